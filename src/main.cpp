@@ -1,0 +1,42 @@
+// The program only wires the libraries together.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include "common/message_box_ui.h"
+#include "shell/database.h"
+#include "shell/first_window_ui.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vavretail"));
+    QApplication::setApplicationDisplayName(kAppTitle);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption dataOpt(QStringList{QStringLiteral("d"), QStringLiteral("data")},
+                               QStringLiteral("Application folder holding Sql.txt and the data."),
+                               QStringLiteral("folder"));
+    parser.addOption(dataOpt);
+    parser.process(app);
+    QString folder = parser.value(dataOpt);
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+
+    MessageBoxPrompts boxes;
+    setPrompts(&boxes);
+    try {
+        ShowFirstWindow(RunStartup(QDir(folder).absolutePath()));
+    } catch (const DbError& e) {
+        QMessageBox::critical(nullptr, kAppTitle, QStringLiteral("The program cannot start:\n") + e.text());
+        ShutdownConnections();
+        return 1;
+    }
+    const int rc = app.exec();
+    setPrompts(nullptr);
+    ShutdownConnections();
+    return rc;
+}

@@ -1,0 +1,80 @@
+#include "schema/catalogue.h"
+
+#include "shell/dialect.h"
+
+namespace schema {
+
+Column T(const char* name, int length) { return {QString::fromLatin1(name), ColType::Text, length}; }
+Column I(const char* name) { return {QString::fromLatin1(name), ColType::Int, 0}; }
+Column I0(const char* name) { return {QString::fromLatin1(name), ColType::Int, 0, true, QStringLiteral("0")}; }
+Column F(const char* name) { return {QString::fromLatin1(name), ColType::Float, 0}; }
+Column F0(const char* name) { return {QString::fromLatin1(name), ColType::Float, 0, true, QStringLiteral("0")}; }
+Column D(const char* name) { return {QString::fromLatin1(name), ColType::Date, 0}; }
+Column DT(const char* name) { return {QString::fromLatin1(name), ColType::DateTime, 0}; }
+Column B(const char* name) { return {QString::fromLatin1(name), ColType::Blob, 0}; }
+Column ID(const char* name) { return {QString::fromLatin1(name), ColType::Identity, 0, true}; }
+Column WithDefault(Column c, const char* sqlDefault, bool notNull) {
+    c.defaultValue = QString::fromLatin1(sqlDefault);
+    c.notNull = notNull;
+    return c;
+}
+
+namespace {
+bool hasColumn(const Table& t, const QString& name) {
+    for (const Column& c : t.columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+std::vector<Table> withRowIdentity(std::vector<Table> tables) {
+    for (Table& t : tables) {
+        if (t.store != Store::Company) continue;
+        if (t.rowIdentity && !hasColumn(t, QStringLiteral("id"))) t.columns.push_back(ID("id"));
+        if (!hasColumn(t, QStringLiteral("SYNID"))) t.columns.push_back(I("SYNID"));
+    }
+    return tables;
+}
+}  // namespace
+
+const std::vector<Table>& tablesOf(Store store) {
+    static const std::vector<Table> mainT = mainTables();
+    static const std::vector<Table> stagingT = stagingTables();
+    static const std::vector<Table> companyT = withRowIdentity(companyTables());
+    switch (store) {
+        case Store::Main: return mainT;
+        case Store::Staging: return stagingT;
+        case Store::Company: break;
+    }
+    return companyT;
+}
+
+const Table* findTable(Store store, const QString& name) {
+    for (const Table& t : tablesOf(store))
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QString columnDdl(const Column& c, Engine e) {
+    QString type;
+    switch (c.type) {
+        case ColType::Text: type = dialect::textType(e); break;
+        case ColType::Int: type = dialect::intType(e); break;
+        case ColType::Float: type = dialect::floatType(e); break;
+        case ColType::Date: type = dialect::dateType(e); break;
+        case ColType::DateTime: type = dialect::dateTimeType(e); break;
+        case ColType::Blob: type = dialect::blobType(e); break;
+        case ColType::Identity: return c.name + QLatin1Char(' ') + dialect::identityType(e);
+    }
+    QString out = c.name + QLatin1Char(' ') + type;
+    if (c.notNull) out += QStringLiteral(" NOT NULL");
+    if (!c.defaultValue.isEmpty()) out += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    return out;
+}
+
+QString createTableDdl(const Table& t, Engine e) {
+    QStringList cols;
+    for (const Column& c : t.columns) cols << columnDdl(c, e);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+}
+
+}  // namespace schema

@@ -1,0 +1,73 @@
+#pragma once
+// The declarative table catalogue: the single source for creating databases,
+// adding missing tables and columns on every open, the staging files, the
+// re-index run and the schema tests. Columns are listed in table order.
+#include <QString>
+#include <vector>
+
+#include "shell/database.h"
+
+namespace schema {
+
+enum class Store { Main, Company, Staging };
+
+enum class ColType {
+    Text,      // case-insensitive text; length kept for reference (0 = max)
+    Int,
+    Float,     // float and money alike: amounts are doubles
+    Date,      // calendar date, yyyy-MM-dd
+    DateTime,  // moment, yyyy-MM-dd HH:mm:ss
+    Blob,
+    Identity,  // never reused
+};
+
+struct Column {
+    Column() = default;
+    Column(QString n, ColType t, int len, bool nn = false, QString def = QString())
+        : name(std::move(n)), type(t), length(len), notNull(nn), defaultValue(std::move(def)) {}
+    QString name;
+    ColType type = ColType::Text;
+    int length = 50;
+    bool notNull = false;
+    QString defaultValue;  // SQL literal, e.g. "0" or "'Local'"
+};
+
+struct Table {
+    Table() = default;
+    Table(QString n, Store s, std::vector<Column> c, bool identity = true)
+        : name(std::move(n)), store(s), columns(std::move(c)), rowIdentity(identity) {}
+    QString name;
+    Store store = Store::Company;
+    std::vector<Column> columns;
+    // Company tables get id (identity) and SYNID appended unless the table
+    // lists its own identity (SBATCH: IID).
+    bool rowIdentity = true;
+};
+
+// Column builders, to keep the table lists short and readable.
+Column T(const char* name, int length = 50);  // text(n); 0 = max
+Column I(const char* name);                   // int NULL
+Column I0(const char* name);                  // int NOT NULL DEFAULT 0
+Column F(const char* name);                   // float / money
+Column F0(const char* name);                  // float NOT NULL DEFAULT 0
+Column D(const char* name);                   // date
+Column DT(const char* name);                  // datetime
+Column B(const char* name);                   // binary
+Column ID(const char* name);                  // identity
+Column WithDefault(Column c, const char* sqlDefault, bool notNull = false);
+
+// All tables of one store, in creation order, with the row-identity columns
+// of company tables already appended.
+const std::vector<Table>& tablesOf(Store store);
+const Table* findTable(Store store, const QString& name);
+
+// Per-store lists, each defined beside its tables.
+std::vector<Table> mainTables();
+std::vector<Table> stagingTables();
+std::vector<Table> companyTables();
+
+// SQL type text of a column on an engine.
+QString columnDdl(const Column& c, Engine e);
+QString createTableDdl(const Table& t, Engine e);
+
+}  // namespace schema

@@ -1,0 +1,54 @@
+// All tables of a company database, in the order a new database creates them.
+#include "schema/company_tables.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <iterator>
+
+namespace schema {
+
+namespace {
+
+// The order of creation, then the tables that older databases received only
+// from the re-index run (and the company copies of main and staging tables).
+constexpr const char* kCreationOrder[] = {
+    "Batch", "GCategory", "Bank", "Atend", "VOUCHERS", "UNIT", "Tax", "SYNCTBL", "SSize", "SORD",
+    "SMan", "Sld", "Scheme", "SalR", "Salea", "Sale", "RSld", "ROrder", "Recv", "QPN", "Purr",
+    "Pura", "Pur", "PSLIP", "PRODUCT_BR", "Product", "PRICELOGIC", "PORD", "Pict", "PerForma",
+    "Paym", "Ord", "Loyalty", "LedTbl", "LBill", "IGroup", "Head", "Grp", "Gpr", "GND",
+    "DELIVERYSCH", "Dairy", "CustPoint", "CUSTOMER", "Conversion", "ComputerSr", "Company",
+    "Color",
+    // re-index only
+    "REPORTS", "AGECATEGORY", "Productfor", "SizePricesMarkup", "HSN", "DayStarandEnd",
+    "ACCOUNTSETTLEMENT", "SETTTBL", "CUSTOMERFAMILY", "CHPrint", "CRMACTIVITY", "CRMCOMPLAINT",
+    "SBATCH", "PayRev", "tempSld", "TaxRep", "TaxReport", "VIEWLOG", "PMeter", "LocalSale",
+    "LocalSld"};
+
+}  // namespace
+
+std::vector<Table> companyTables() {
+    std::vector<Table> pool;
+    for (auto group : {lineTables, saleTables, purchaseTables, itemTables, accountTables,
+                       customerTables, legacyTables}) {
+        std::vector<Table> g = group();
+        std::move(g.begin(), g.end(), std::back_inserter(pool));
+    }
+
+    std::vector<Table> out;
+    out.reserve(pool.size());
+    for (const char* name : kCreationOrder) {
+        const auto it = std::find_if(pool.begin(), pool.end(), [name](const Table& t) {
+            return t.name == QLatin1String(name);
+        });
+        Q_ASSERT_X(it != pool.end(), "companyTables", name);
+        if (it == pool.end()) continue;
+        out.push_back(std::move(*it));
+        pool.erase(it);
+    }
+    // A table missing from the order list still gets created, last.
+    Q_ASSERT_X(pool.empty(), "companyTables", "table without a place in the creation order");
+    std::move(pool.begin(), pool.end(), std::back_inserter(out));
+    return out;
+}
+
+}  // namespace schema

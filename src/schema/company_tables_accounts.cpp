@@ -1,0 +1,71 @@
+// Company tables of accounting.
+#include "schema/company_tables.h"
+
+namespace schema {
+
+std::vector<Table> accountTables() {
+    const Store C = Store::Company;
+    std::vector<Table> t;
+
+    // One ledger account. Balance: Dr - Cr plus DrAmt - CrAmt of its LedTbl rows.
+    // CType "Local" means inside the state (SGST + CGST); anything else is IGST.
+    t.push_back({"Head", C, {T("Acno"), T("Acname", 0), T("Add1", 0), T("Add2", 0), T("Phno"),
+                             T("MNo"), T("Email"), T("Fax"), T("Status"), F("Dr"), F("Cr"),
+                             F("Oct"), F("Disc"), F("Lt"), T("Remark"), T("CurBal"), T("GName"),
+                             T("DOB", 255), T("DOA", 255), T("ACType", 255), T("VATNo", 255),
+                             T("CSTNo", 255), T("PANNo", 255), T("AREA"), T("STATE"), T("CITY"),
+                             T("PIN", 150), T("ADD3", 250), T("CNAME", 250), T("PAymentType", 250),
+                             WithDefault(T("CType"), "'Local'"),
+                             WithDefault(T("Registationtype", 250), "'Regular'")}});
+
+    // One ledger group.
+    t.push_back({"Grp", C, {T("GCode"), T("GName"), T("MainGroup"), T("Gtype"), T("ACType"),
+                            T("ACSide"), I("INDEXID")}});
+
+    // One account side of a posting; a document's rows are found by Billno with Sts.
+    t.push_back({"LedTbl", C, {T("VNO"), D("Vdate"), T("Acno"), T("Name", 0), T("Vmode", 1),
+                               T("BCode"), T("Sts", 1), F("CrAmt"), F("DrAmt"), F("Qnty"),
+                               T("Narr1", 0), T("Refno"), D("RefDate"), T("Vtype"),
+                               T("SAcName", 250), T("Sacno"), I("Srno"), T("Billno"),
+                               T("Reco", 255), T("VARIFYED"), I("VID"), T("CHRETNO"), I0("SYN"),
+                               I0("FREZ"), I("STID"), I("TallyIndex")}});
+
+    // A pending bill kept outside Sale and Pur: opening bills, notes, settlement carries.
+    t.push_back({"LBill", C, {T("Billno"), D("Vdate"), T("Acno"), T("Acname", 250), T("Add1", 250),
+                              T("Pamt_type"), F("Samt"), F("DiscRate"), F("Discount"), F("TaxAmt"),
+                              F("Bamt"), F("RecAmt"), F("BalAmt"), F("DrCr"), T("InvTime", 100),
+                              T("InvUser"), T("EntryType"), F("TAXAMOUNT"), F("BILLAMT"),
+                              F("LRECAMT"), T("PBILLNO"), T("Remark", 250), T("DPNAME", 150),
+                              T("SMAN", 150), T("PONO", 250), I0("SYN")}});
+
+    // Adjustment of a payment or debit note against a purchase-side bill.
+    t.push_back({"Paym", C, {T("Billno"), D("VDate"), T("BOOK", 15), T("BOOKNAME", 100), T("ACNO"),
+                             T("ACNAME", 150), T("Rdate"), T("CHNO", 15), T("CHDATE"), F("RECAMT"),
+                             F("ADJAMT"), F("BAMT"), T("BANK"), T("SRNo"), F("TrecAmt"),
+                             T("PBillno"), T("MBCODE"), T("MBNAME"), T("RECTYPE"), F("TDS"),
+                             T("RTYPE"), T("TDSStatus"), T("Refno"), T("sUSER"),
+                             F("CurrencyAmount"), F("CurrencyRATE"), T("REMARK", 250), I0("SYN"),
+                             I0("FREZ")}});
+
+    // Adjustment of a receipt or credit note against a sale-side bill.
+    t.push_back({"Recv", C, {T("Billno"), D("VDate"), T("BOOK", 15), T("BOOKNAME"), T("ACNO"),
+                             T("ACNAME", 250), D("RDate"), T("CHNO", 15), T("CHDATE"), F("RECAMT"),
+                             F("ADJAMT"), F("BAMT"), T("BANK"), T("SrNo"), F("TRECAMT"),
+                             T("CMCode"), T("MBCODE"), T("MBNAME"), T("RECTYPE"), F("TDS"),
+                             T("RTYPE"), T("TDSStatus"), T("RefNo"), T("sUSER"),
+                             F("CurrencyAmount"), F("CurrencyRate"), T("REMARK", 250), I0("SYN"),
+                             I0("FREZ")}});
+
+    // A cheque to print.
+    t.push_back({"CHPrint", C, {T("AcName", 150), T("ChDate"), T("Amount"), T("SrNo"), T("Vdate"),
+                                T("InWords"), T("CHNO", 150), T("ACPAYEE", 150), I0("SYN")}});
+
+    // One account settlement with its totals.
+    t.push_back({"SETTTBL", C, {I("SRNo"), D("VDate"), F("TOTALSALE"), F("TOTALRECEIPT"),
+                                F("TOTALADJ"), F("TOTALCLOSING"), T("REMARK", 250), T("AcNo"),
+                                T("AcName")}});
+
+    return t;
+}
+
+}  // namespace schema

@@ -1,0 +1,89 @@
+// Company tables of items, batches and their look-ups.
+#include "schema/company_tables.h"
+
+namespace schema {
+
+std::vector<Table> itemTables() {
+    const Store C = Store::Company;
+    std::vector<Table> t;
+
+    // One item. CurQty is rewritten as the sum of its batches' CurQty, never accumulated.
+    t.push_back({"Product", C, {T("ICode"), T("IName", 0), T("IGroup"), T("Company", 255),
+                                T("Packing", 15), T("Stax", 15), T("PTax", 15), I("MinQty"),
+                                I("MaxQty"), F("SRate"), F("Prate"), I("BoxSize"), T("Lotno", 20),
+                                F("OpQty"), F("CurQty"), T("IType", 255), T("ITEMDISC", 255),
+                                T("IMAGEPATH", 255), B("IMAGES"), I0("Weighingscale"), T("EXTRA1"),
+                                T("EXTRA2"), T("EXTRA3"), T("EXTRA4"), T("EXTRA5"), T("EXTRA6"),
+                                F("ICOMM"), F("SCOMM"), F("MRP"), T("EXTRA7"), T("EXTRA8"),
+                                T("HSNCODE"), T("AgeCategory"), T("Productfor"), F("Rate1"),
+                                F("Rate2"), F("Rate3"), F("Rate4"), F("Rate5")}});
+
+    // An additional barcode of an item; a barcode belongs to one item only.
+    t.push_back({"PRODUCT_BR", C, {T("ICODE"), T("LOTNO")}});
+
+    // One stock batch of an item; (ICode, Bhno) is unique. CurQty is recomputed from the
+    // lines. SFROM and SUPTO are dates, as in Scheme and SBATCH.
+    t.push_back({"Batch", C, {T("SR"), T("Bhno"), T("ICode"), T("IName", 0), T("STax"), F("Mrp"),
+                              F("SRate"), F("PRate"), F("NRate"), F("OpQty"), F("CurQty"),
+                              T("LotNo"), T("Colour"), T("SSize"), T("PCode"), F("AVGRate"),
+                              F("OPRATE"), T("BILLNO", 255), T("EXP"), T("MFG"), D("SFROM"),
+                              D("SUPTO"), F("SQTY"), F("ONQTY"), F("ONQTY1"), F("DISC"), I("SCHM"),
+                              T("STYLE"), T("COMPANY"), T("FIT"), D("PURDATE"), T("REMARK", 250),
+                              T("GODOWN", 250), T("BRAND"), I("ImportID"), T("BRANDBARCODE")}});
+
+    // Stock taking: a copy of a counted Batch row whose CurQty counts the scans. ID holds
+    // the Batch row's id, so the row identity is IID.
+    t.push_back({"SBATCH", C, {ID("IID"), I("ID"), T("SR"), T("Bhno"), T("ICode"), T("IName", 150),
+                               T("STax"), F("Mrp"), F("SRate"), F("PRate"), F("NRate"), F("OpQty"),
+                               F("CurQty"), T("LotNo"), T("Colour"), T("SSize"), T("PCode"),
+                               F("AvgRate"), F("OpRate"), T("BillNo"), D("SFROM"), D("SUPTO"),
+                               F("SQTY"), F("ONQTY"), F("ONQTY1"), F("DISC"), I("SCHM"), T("EXP"),
+                               T("MFG"), T("STYLE"), T("COMPANY"), T("FIT"), D("PURDATE"),
+                               T("REMARK", 250), T("GODOWN", 250), T("BRAND")}, false});
+
+    // One item category; BARGEN is its batch-number scheme.
+    t.push_back({"IGroup", C, {T("GCode", 150), T("GName", 150), T("BARGEN")}});
+
+    // A category placed under a master category.
+    t.push_back({"GCategory", C, {T("GCode"), T("MGName"), T("BARGEN")}});
+
+    // One manufacturer or brand, with its linked supplier account.
+    t.push_back({"Company", C, {T("CompName", 255), T("CompCode", 255), T("Add1", 255),
+                                T("Add2", 255), T("Phone", 255), T("Email", 255), T("Fax", 255),
+                                T("State", 255), T("Margen", 255), T("AcNo", 255), T("AcName", 255),
+                                T("SName", 255)}});
+
+    // One GST tax type: rates, posting account and calculation switches.
+    t.push_back({"Tax", C, {T("TaxCode", 6), T("taxname"), T("taxtype"), F("taxRate"), F("Stax"),
+                            F("Cst"), T("Acno"), T("Acname"), T("OnMRP"), T("OnDiscount"),
+                            T("OnInclusive")}});
+
+    // One HSN code; a MULTITAX code takes STAX1 below ONVALUE and STAX2 from it.
+    t.push_back({"HSN", C, {T("UNIT"), T("HSNCODE"), T("SHORTNAME", 150), F("MULTITAX"),
+                            F("ONVALUE"), T("STAX1"), T("STAX2")}});
+
+    // One unit; Product.Packing holds its name.
+    t.push_back({"UNIT", C, {T("UCode"), T("UName")}});
+
+    // One size of a size category, with the price steps of the multi-size purchase grid.
+    t.push_back({"SSize", C, {T("SSize"), I("SRNO"), T("CCODE"), F("MRP"), F("SRATE")}});
+
+    // Markups of a price category for the multi-size purchase grid.
+    t.push_back({"SizePricesMarkup", C,
+                 {T("Category"), F("MRP"), F("SRATE"), F("PRATE")}});
+
+    // An item or batch scheme valid SFrom..SUpto: OnQty earns SQty free, OnQty1 earns Disc
+    // percent.
+    t.push_back({"Scheme", C, {T("ICode"), T("IName", 150), T("Bhno"), D("SFrom"), D("SUpto"),
+                               F("SQty"), F("OnQty"), F("OnQty1"), F("Disc")}});
+
+    // Age categories of items (seeded).
+    t.push_back({"AGECATEGORY", C, {T("AGECATEGORY"), F("MINAGE"), F("MAXAGE"), I("sIndex")}});
+
+    // Target groups of items (seeded).
+    t.push_back({"Productfor", C, {T("Productfor"), I("sIndex")}});
+
+    return t;
+}
+
+}  // namespace schema

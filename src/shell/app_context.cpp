@@ -1,0 +1,121 @@
+#include "shell/app_context.h"
+
+#include <QHostInfo>
+#include <QSqlRecord>
+
+#include "common/nulls.h"
+
+QString gAppFolder;
+Db gMainConn, gCompanyConn, gTempConn;
+QString gCompanyConnStr;
+QStringList gSqlTxt, gSqlLocalTxt, gFtpTxt;
+QString gSqlTxtRead;
+QString gCompanyId, gInstDir, gCompanyDb;
+QString gCompanyName, gOrgName, gCompanyAdd1, gCompanyAdd2, gCompanyPhones, gCompanyMobile;
+QString gCompanyVatNo, gCompanyCstNo, gCompanyTinNo, gStoreId, gDeviceId, gDateFormat;
+QDate gFinYearFrom, gFinYearUpto;
+int gUserCount = 0;
+QString gUserName, gUserType, gLoginTime;
+QString gComputerName, gWinUserName;
+QString gFormMode, gReportKind, gEntryMode;
+int gDayEndFlag = 0;
+
+namespace {
+QString gMachineOverride;
+
+// FromDate/UPTODate count only when they hold a date.
+QDate dateOf(const QVariant& v) {
+    if (v.isNull()) return QDate();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// The company fields shared by both loaders, from one MComp row.
+void fillCompany(const QSqlRecord& r) {
+    gOrgName = NullText(r.value(QStringLiteral("OrgName")));
+    gCompanyName = NullText(r.value(QStringLiteral("COMPANY")));
+    gCompanyAdd1 = NullText(r.value(QStringLiteral("ADD1")));
+    gCompanyAdd2 = NullText(r.value(QStringLiteral("Add2")));
+    gCompanyPhones = NullText(r.value(QStringLiteral("Phone1"))) + QLatin1Char(',') +
+                     NullText(r.value(QStringLiteral("Phone2")));
+    gCompanyMobile = NullText(r.value(QStringLiteral("MOBILE")));
+    gCompanyTinNo = NullText(r.value(QStringLiteral("Tinno")));
+    gCompanyVatNo = NullText(r.value(QStringLiteral("VATNO")));
+    gCompanyCstNo = NullText(r.value(QStringLiteral("CSTNO")));
+    gStoreId = NullText(r.value(QStringLiteral("STOREID")));
+    gDeviceId = NullText(r.value(QStringLiteral("DEVICEID")));
+    gFinYearFrom = dateOf(r.value(QStringLiteral("FromDate")));
+    gDateFormat = NullText(r.value(QStringLiteral("DateFormat")));
+}
+
+int countUsers() {
+    return gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM UserMaster WHERE COALESCE(INSTDIR,'') = ?"),
+                            {gInstDir})
+        .toInt();
+}
+
+std::optional<QSqlRecord> companyRow() {
+    bool ok = false;
+    const qlonglong id = gCompanyId.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    QSqlQuery q = gMainConn.exec(QStringLiteral("SELECT * FROM MComp WHERE COMPANYID = ?"), {id});
+    if (!q.next()) return std::nullopt;
+    return q.record();
+}
+}  // namespace
+
+void ResetCompanyContext() {
+    gOrgName.clear();
+    gCompanyName.clear();
+    gCompanyAdd1.clear();
+    gCompanyAdd2.clear();
+    gCompanyPhones.clear();
+    gCompanyMobile.clear();
+    gCompanyTinNo.clear();
+    gCompanyVatNo.clear();
+    gCompanyCstNo.clear();
+    gStoreId.clear();
+    gDeviceId.clear();
+    gDateFormat.clear();
+    gFinYearFrom = QDate();
+    gFinYearUpto = QDate();
+    gUserCount = 0;
+}
+
+NextWindow LoadCompany() {
+    const auto row = companyRow();
+    if (row) {
+        // A company replaces the whole company part of the context: a year the
+        // row does not hold stays unset instead of keeping another company's.
+        ResetCompanyContext();
+        fillCompany(*row);
+        gInstDir = NullText(row->value(QStringLiteral("INSTDIR")));
+        gFinYearUpto = dateOf(row->value(QStringLiteral("UPTODate")));
+    }
+    gUserCount = countUsers();
+    return gUserCount < 2 ? NextWindow::MainWindow : NextWindow::Login;
+}
+
+NextWindow LoadSelectedCompany() {
+    const auto row = companyRow();
+    if (row) {
+        const QDate upto = gFinYearUpto;
+        const int users = gUserCount;
+        ResetCompanyContext();
+        fillCompany(*row);
+        gFinYearUpto = upto;
+        gUserCount = users;
+    }
+    return gUserCount < 2 ? NextWindow::MainWindow : NextWindow::Login;
+}
+
+QString GetMachineNames() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
+    gWinUserName = user;
+    gComputerName = gMachineOverride.isEmpty() ? QHostInfo::localHostName() : gMachineOverride;
+    return gComputerName;
+}
+
+void SetMachineNameOverride(const QString& name) { gMachineOverride = name; }

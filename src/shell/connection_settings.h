@@ -1,0 +1,40 @@
+#pragma once
+// The settings files of the application folder and the databases they name.
+#include <QString>
+#include <QStringList>
+
+#include "shell/database.h"
+
+// Reads a settings file into holder (line 1 in holder[0]); lines already read
+// stay when a later line fails. Throws when the file cannot be read.
+int ReadSettingsLines(const QString& path, QStringList& holder);  // lines read
+// Sql.txt into gSqlTxt; sets gSqlTxtRead to "YES" once a line was read.
+void ReadSqlTxt(const QString& path);
+void ReadSqlLocalTxt(const QString& path);
+void ReadFtpTxt(const QString& path);
+
+// The engine and server named by Sql.txt lines: line 1 "sqlite" or empty for
+// the embedded engine, else a PostgreSQL host[:port]; line 2 the main
+// database; lines 3 and 4 user and password; line 5 exactly "Local" for the
+// operating-system login.
+ServerSettings SettingsFromLines(const QString& appFolder, const QStringList& lines);
+// The same from gSqlTxt and gAppFolder.
+ServerSettings CurrentServerSettings();
+
+// Makes sure the main database exists, asking before creating it. On Yes it
+// is created with its tables and gMainConn is left open on it; a failure
+// leaves nothing behind. Returns true when it created the database.
+bool CheckMainDatabase(const QString& name);
+// Opens gMainConn on the main database (after CheckMainDatabase).
+void OpenMainConnection();
+// Makes sure a company database exists (asking before creating it), opens
+// gCompanyConn on it and brings its tables up to date. Throws when the
+// database is missing after the question.
+void OpenCompanyDatabase(const QString& name);
+
+// Existence tests on the main database, answering "True" or "False".
+QString TableExists(const QString& table);
+QString FieldExists(const QString& table, const QString& column);
+
+// The question asked before a database is created.
+QString CreateDatabaseQuestion(const QString& name);

@@ -1,0 +1,309 @@
+#include "shell/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+#include <atomic>
+
+#include "shell/dialect.h"
+
+namespace {
+std::atomic<int> gDdl{0};
+
+QString describe(const QSqlError& e) {
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty()) t = e.driverText().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
+    return t;
+}
+
+// A null QString is the program's empty text, not SQL NULL (which callers
+// pass as an invalid QVariant); the drivers would otherwise bind it as NULL.
+void bindAll(QSqlQuery& q, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            q.bindValue(i, QString(QLatin1String("")));
+        else
+            q.bindValue(i, v);
+    }
+}
+
+// SQLite: connections wait for a writer instead of failing at once.
+constexpr const char* kSqliteOptions = "QSQLITE_BUSY_TIMEOUT=15000";
+
+void initSqlite(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+QSqlDatabase addPg(const ServerSettings& s, const QString& database, const QString& connName) {
+    if (QSqlDatabase::contains(connName)) QSqlDatabase::removeDatabase(connName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
+    db.setHostName(s.host);
+    db.setPort(s.port);
+    db.setDatabaseName(database);
+    if (!s.osLogin) {
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+    }
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    return db;
+}
+
+QString tempConnName(const char* what) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(what), QUuid::createUuid().toString(QUuid::Id128));
+}
+
+// Runs fn on a connection to the PostgreSQL maintenance database and removes it.
+template <typename Fn>
+auto withMaintenance(const ServerSettings& s, Fn fn) {
+    const QString cn = tempConnName("maint");
+    struct Remover {
+        QString n;
+        ~Remover() { QSqlDatabase::removeDatabase(n); }
+    } remover{cn};
+    QSqlDatabase db = addPg(s, QStringLiteral("postgres"), cn);
+    if (!db.open()) throw DbError(describe(db.lastError()));
+    Db h(cn, Engine::PostgreSQL, QStringLiteral("postgres"));
+    auto result = fn(h);
+    db.close();
+    return result;
+}
+}  // namespace
+
+Db::Db(const QString& connectionName, Engine engine, const QString& recordedName)
+    : name_(connectionName), engine_(engine), recorded_(recordedName) {}
+
+QSqlDatabase Db::handle() const {
+    if (name_.isEmpty()) throw DbError(QStringLiteral("The database connection is not open"));
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (!db.isValid()) throw DbError(QStringLiteral("Unknown connection %1").arg(name_));
+    if (!db.isOpen()) {
+        if (!db.open()) throw DbError(describe(db.lastError()));
+        if (engine_ == Engine::SQLite) initSqlite(db);
+    }
+    return db;
+}
+
+bool Db::isOpen() const {
+    return !name_.isEmpty() && QSqlDatabase::database(name_, false).isOpen();
+}
+
+void Db::close() const {
+    if (!name_.isEmpty() && QSqlDatabase::contains(name_)) QSqlDatabase::database(name_, false).close();
+}
+
+QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
+    QSqlDatabase db = handle();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(describe(q.lastError()));
+    bindAll(q, params);
+    if (!q.exec()) throw DbError(describe(q.lastError()));
+    return q;
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantList& params) const {
+    QSqlQuery q = exec(sql, params);
+    if (q.next()) return q.value(0);
+    return QVariant();
+}
+
+int Db::execCount(const QString& sql, const QVariantList& params) const {
+    return exec(sql, params).numRowsAffected();
+}
+
+qint64 Db::insertReturning(const QString& sql, const QVariantList& params) const {
+    QSqlQuery q = exec(sql, params);
+    if (!q.next()) throw DbError(QStringLiteral("The new row's identity was not returned"));
+    return q.value(0).toLongLong();
+}
+
+void Db::execDdl(const QString& sql) const {
+    QSqlDatabase db = handle();
+    QSqlQuery q(db);
+    ++gDdl;
+    if (!q.exec(sql)) throw DbError(describe(q.lastError()) + QStringLiteral(" [") + sql + QLatin1Char(']'));
+}
+
+int Db::ddlCount() { return gDdl.load(); }
+void Db::resetDdlCount() { gDdl = 0; }
+
+QStringList Db::tables() const {
+    QStringList out;
+    QSqlQuery q = exec(dialect::tableListSql(engine_));
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+bool Db::tableExists(const QString& table) const {
+    for (const QString& t : tables())
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QStringList Db::columns(const QString& table) const {
+    QStringList out;
+    QSqlQuery q = exec(dialect::columnListSql(engine_), {table});
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+bool Db::fieldExists(const QString& table, const QString& column) const {
+    const QStringList cols = columns(table);
+    if (cols.isEmpty() && !tableExists(table))
+        throw DbError(QStringLiteral("Invalid object name '%1'.").arg(table));
+    for (const QString& c : cols)
+        if (c.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// --- UnitOfWork -------------------------------------------------------------
+
+UnitOfWork::UnitOfWork(const Db& db) : db_(db) {
+    QSqlQuery q(db_.handle());
+    const QString begin = db_.isPg() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    if (!q.exec(begin)) throw DbError(describe(q.lastError()));
+}
+
+UnitOfWork::~UnitOfWork() {
+    if (done_) return;
+    QSqlDatabase db = QSqlDatabase::database(db_.connectionName(), false);
+    if (db.isOpen()) QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+}
+
+void UnitOfWork::commit() {
+    QSqlQuery q(db_.handle());
+    if (!q.exec(QStringLiteral("COMMIT"))) throw DbError(describe(q.lastError()));
+    done_ = true;
+}
+
+void UnitOfWork::lockSeries(const QString& key) {
+    if (db_.isPg()) db_.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {key});
+}
+
+QVariant SqlDateParam(const QDate& d) {
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+}
+
+QVariant SqlDateTimeParam(const QDateTime& d) {
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+}
+
+// --- Databases on a server ------------------------------------------------
+
+bool IsSafeDatabaseName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,63}$"));
+    return re.match(name).hasMatch();
+}
+
+static void requireSafeName(const QString& name) {
+    if (!IsSafeDatabaseName(name))
+        throw DbError(QStringLiteral("Invalid database name \"%1\": only letters, digits and _ are allowed")
+                          .arg(name));
+}
+
+QString SqliteDatabasePath(const ServerSettings& s, const QString& name) {
+    QDir dir(QDir(s.appFolder).filePath(QStringLiteral("Data")));
+    const QString wanted = name + QStringLiteral(".sqlite");
+    // The server compared names without case; so does the file look-up.
+    for (const QString& f : dir.entryList({QStringLiteral("*.sqlite")}, QDir::Files))
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+    return dir.filePath(wanted);
+}
+
+bool DatabaseExists(const ServerSettings& s, const QString& name) {
+    requireSafeName(name);
+    if (s.engine == Engine::SQLite) return QFileInfo::exists(SqliteDatabasePath(s, name));
+    return withMaintenance(s, [&](const Db& m) {
+        return m.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"),
+                        {name.toLower()})
+                   .toInt() > 0;
+    });
+}
+
+void CreateDatabase(const ServerSettings& s, const QString& name) {
+    requireSafeName(name);
+    if (s.engine == Engine::SQLite) {
+        QDir().mkpath(QDir(s.appFolder).filePath(QStringLiteral("Data")));
+        const QString path = SqliteDatabasePath(s, name);
+        if (QFileInfo::exists(path)) throw DbError(QStringLiteral("Database %1 already exists").arg(name));
+        Db db = OpenSqliteFile(path, tempConnName("create"), true);
+        const QString cn = db.connectionName();
+        db.close();
+        QSqlDatabase::removeDatabase(cn);
+        return;
+    }
+    withMaintenance(s, [&](const Db& m) {
+        // The name was checked above: identifiers cannot be bound.
+        m.execDdl(QStringLiteral("CREATE DATABASE %1").arg(name.toLower()));
+        return 0;
+    });
+    const QString cn = tempConnName("ext");
+    {
+        QSqlDatabase db = addPg(s, name.toLower(), cn);
+        if (!db.open()) {
+            const QString err = describe(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(cn);
+            throw DbError(err);
+        }
+        QSqlQuery q(db);
+        const bool ok = q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        const QString err = describe(q.lastError());
+        q = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(cn);
+        if (!ok) {
+            DropDatabase(s, name);
+            throw DbError(err);
+        }
+    }
+}
+
+void DropDatabase(const ServerSettings& s, const QString& name) {
+    requireSafeName(name);
+    if (s.engine == Engine::SQLite) {
+        const QString path = SqliteDatabasePath(s, name);
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        return;
+    }
+    withMaintenance(s, [&](const Db& m) {
+        m.execDdl(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name.toLower()));
+        return 0;
+    });
+}
+
+Db OpenDatabase(const ServerSettings& s, const QString& name, const QString& connectionName) {
+    requireSafeName(name);
+    if (s.engine == Engine::SQLite) {
+        const QString path = SqliteDatabasePath(s, name);
+        if (!QFileInfo::exists(path))
+            throw DbError(QStringLiteral("Cannot open database \"%1\": it does not exist").arg(name));
+        Db db = OpenSqliteFile(path, connectionName, false);
+        return Db(connectionName, Engine::SQLite, name);
+    }
+    QSqlDatabase db = addPg(s, name.toLower(), connectionName);
+    if (!db.open()) throw DbError(describe(db.lastError()));
+    return Db(connectionName, Engine::PostgreSQL, name);
+}
+
+Db OpenSqliteFile(const QString& path, const QString& connectionName, bool create) {
+    if (!create && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("Cannot open \"%1\": the file does not exist").arg(path));
+    if (QSqlDatabase::contains(connectionName)) QSqlDatabase::removeDatabase(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QString::fromLatin1(kSqliteOptions));
+    if (!db.open()) throw DbError(describe(db.lastError()));
+    initSqlite(db);
+    return Db(connectionName, Engine::SQLite, QFileInfo(path).completeBaseName());
+}

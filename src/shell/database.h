@@ -1,0 +1,118 @@
+#pragma once
+// The database layer: one handle type for the three stores on both engines.
+// Every statement binds its values; engine differences live in dialect.h.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+
+#include "common/app_error.h"
+
+enum class Engine { SQLite, PostgreSQL };
+
+// A failed statement or connection; what() and text() carry the description
+// shown after "Error :".
+class DbError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// Where the databases of an installation live, read from Sql.txt.
+struct ServerSettings {
+    Engine engine = Engine::SQLite;
+    QString appFolder;  // the data root: Sql.txt, Data/, company folders
+    QString host;       // PostgreSQL host name or socket folder
+    int port = 5432;
+    QString mainDb;     // line 2, with its recorded case
+    QString user;
+    QString password;
+    bool osLogin = false;  // line 5 "Local"
+};
+
+// One named connection. Copies share the same underlying connection.
+class Db {
+public:
+    Db() = default;
+    Db(const QString& connectionName, Engine engine, const QString& recordedName);
+
+    bool valid() const { return !name_.isEmpty(); }
+    Engine engine() const { return engine_; }
+    bool isPg() const { return engine_ == Engine::PostgreSQL; }
+    const QString& connectionName() const { return name_; }
+    // The database name as the system records it (Sql.txt line 2, TBL_STAR).
+    const QString& recordedName() const { return recorded_; }
+
+    // The live handle; a connection found closed is opened again with the
+    // settings it was first opened with.
+    QSqlDatabase handle() const;
+    bool isOpen() const;
+    void close() const;
+
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
+    // First column of the first row, or an invalid QVariant when no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+    // Number of rows changed.
+    int execCount(const QString& sql, const QVariantList& params = {}) const;
+    // Runs "INSERT ... RETURNING <column>" and gives the new identity.
+    qint64 insertReturning(const QString& sql, const QVariantList& params = {}) const;
+    // Schema statements: counted so that callers and tests can see that an
+    // up-to-date database gets none.
+    void execDdl(const QString& sql) const;
+
+    bool tableExists(const QString& table) const;  // tables and views, any case
+    // Throws when the table itself is missing, as the original did.
+    bool fieldExists(const QString& table, const QString& column) const;
+    QStringList columns(const QString& table) const;  // in table order
+    QStringList tables() const;
+
+    // Schema statements run on any connection since the program started.
+    static int ddlCount();
+    static void resetDdlCount();
+
+private:
+    QString name_;
+    Engine engine_ = Engine::SQLite;
+    QString recorded_;
+};
+
+// Commits when told, rolls back in its destructor otherwise. On SQLite the
+// write lock is taken at once so that "largest + 1" numbers taken inside are
+// not shared with another workstation.
+class UnitOfWork {
+public:
+    explicit UnitOfWork(const Db& db);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+    void commit();
+    // PostgreSQL: holds an advisory lock on a numbering series until the end
+    // of the transaction. SQLite's write lock already covers it.
+    void lockSeries(const QString& key);
+
+private:
+    Db db_;
+    bool done_ = false;
+};
+
+// Date binding: calendar dates go to SQL as yyyy-MM-dd on both engines.
+QVariant SqlDateParam(const QDate& d);
+QVariant SqlDateTimeParam(const QDateTime& d);
+
+// --- Databases on a server ------------------------------------------------
+// Database names made from data hold only [A-Za-z0-9_].
+bool IsSafeDatabaseName(const QString& name);
+bool DatabaseExists(const ServerSettings& s, const QString& name);
+// Makes an empty database (throws on a name outside [A-Za-z0-9_]).
+void CreateDatabase(const ServerSettings& s, const QString& name);
+// Removes a database; used to leave nothing half-made after a failed creation.
+void DropDatabase(const ServerSettings& s, const QString& name);
+// Opens a connection under connectionName (replacing one of that name) on an
+// existing database; throws when it cannot be opened.
+Db OpenDatabase(const ServerSettings& s, const QString& name, const QString& connectionName);
+// SQLite path of a database: <appFolder>/Data/<name>.sqlite (existing file of
+// another letter case preferred).
+QString SqliteDatabasePath(const ServerSettings& s, const QString& name);
+// Opens a local SQLite file (the staging files); creates it when create is set.
+Db OpenSqliteFile(const QString& path, const QString& connectionName, bool create);

@@ -1,0 +1,39 @@
+#pragma once
+// The few places where SQLite and PostgreSQL differ. Everything else is
+// written once for both engines.
+#include <QString>
+
+#include "shell/database.h"
+
+namespace dialect {
+
+// Column types of the catalogue, by engine.
+QString textType(Engine e);      // case-insensitive text
+QString intType(Engine e);
+QString floatType(Engine e);     // amounts and quantities
+QString dateType(Engine e);      // calendar dates, yyyy-MM-dd
+QString dateTimeType(Engine e);  // moments, yyyy-MM-dd HH:mm:ss
+QString blobType(Engine e);
+// An identity column as part of CREATE TABLE.
+QString identityType(Engine e);
+// An identity column added to an existing table (PostgreSQL numbers the
+// existing rows; SQLite cannot add one and rebuilds the table instead).
+QString addedIdentityType(Engine e);
+
+// Year and month of a date column as integers, for grouping.
+QString yearOf(Engine e, const QString& column);
+QString monthOf(Engine e, const QString& column);
+
+// SQL that lists tables and views, and the columns of a table (bound name).
+QString tableListSql(Engine e);
+QString columnListSql(Engine e);
+
+// Names are folded to lower case on PostgreSQL.
+QString serverName(Engine e, const QString& recordedName);
+
+}  // namespace dialect
+
+namespace dialect {
+// Every (table, column) pair of the database, in table and column order.
+QString allColumnsSql(Engine e);
+}  // namespace dialect

@@ -1,0 +1,9 @@
+#pragma once
+#include <QWidget>
+
+#include "shell/startup.h"
+
+// A window for a form that is not built yet, titled with the form's name.
+QWidget* OpenPlaceholderForm(const QString& formName, QWidget* parent = nullptr);
+// Shows the first window the start-up chose; returns the window on top.
+QWidget* ShowFirstWindow(FirstWindow w);

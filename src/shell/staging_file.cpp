@@ -1,0 +1,64 @@
+#include "shell/staging_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "schema/schema_engine.h"
+#include "shell/app_context.h"
+
+namespace {
+const QString kStagingFile = QStringLiteral("tempTbl.sqlite");
+
+std::vector<schema::Table> stagingSet(std::initializer_list<const char*> names) {
+    std::vector<schema::Table> out;
+    for (const char* n : names) out.push_back(*schema::findTable(schema::Store::Staging, QLatin1String(n)));
+    return out;
+}
+}  // namespace
+
+QString StagingFilePath() { return QDir(gAppFolder).filePath(kStagingFile); }
+
+QString InstStagingFilePath() {
+    // The code names a folder: it must not lead outside the application folder.
+    if (!IsSafeDatabaseName(gInstDir))
+        throw DbError(QStringLiteral("Invalid installation code \"%1\"").arg(gInstDir));
+    return QDir(gAppFolder).filePath(gInstDir + QLatin1Char('/') + kStagingFile);
+}
+
+void OpenTempConnection() {
+    gTempConn = OpenSqliteFile(StagingFilePath(), kTempConnName, true);
+    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP"}));
+}
+
+void CheckInstTempDb() {
+    const QString path = InstStagingFilePath();
+    if (QFileInfo::exists(path)) return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString cn = QStringLiteral("instStaging");
+    {
+        Db db = OpenSqliteFile(path, cn, true);
+        try {
+            schema::EnsureTables(db, stagingSet({"LOCALSALE", "LOCALSLD", "SERV"}));
+        } catch (...) {
+            db.close();
+            QSqlDatabase::removeDatabase(cn);
+            QFile::remove(path);
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(cn);
+}
+
+void CheckTempDb() {
+    CheckInstTempDb();
+    if (!gTempConn.valid()) {
+        OpenTempConnection();
+        return;
+    }
+    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP"}));
+}
+
+QString TempTableExists(const QString& table) {
+    return gTempConn.tableExists(table) ? QStringLiteral("True") : QStringLiteral("False");
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The local staging files that report templates read: one in the application
+// folder (gTempConn) and one per installation code in its company folder.
+#include <QString>
+
+// Path of the application folder's staging file.
+QString StagingFilePath();
+// Path of the per-installation copy of gInstDir.
+QString InstStagingFilePath();
+
+// Opens gTempConn on the application folder's staging file, making the file
+// and its tables when missing (the program ships without one).
+void OpenTempConnection();
+// Makes sure the per-installation copy exists with LOCALSALE, LOCALSLD and
+// SERV; an existing copy is left alone. gTempConn is not touched.
+void CheckInstTempDb();
+// CheckInstTempDb, then the application folder's staging tables.
+void CheckTempDb();
+// "True" when the file gTempConn points at has the table (any case).
+QString TempTableExists(const QString& table);

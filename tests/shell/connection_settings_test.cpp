@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "shell/app_context.h"
+#include "shell/connection_settings.h"
+#include "test_env.h"
+
+TEST(SqlTxt, EngineAndLoginFromLines) {
+    struct Case {
+        QStringList lines;
+        Engine engine;
+        QString host;
+        int port;
+        bool osLogin;
+        QString user, password;
+    };
+    const Case cases[] = {
+        {{"sqlite", "Main"}, Engine::SQLite, "", 5432, false, "", ""},
+        {{"", "Main"}, Engine::SQLite, "", 5432, false, "", ""},
+        {{"SQLite", "Main"}, Engine::SQLite, "", 5432, false, "", ""},
+        {{"db.local:5433", "Main", "sa", "pw", "Local"}, Engine::PostgreSQL, "db.local", 5433, true, "", ""},
+        {{"db.local", "Main", "sa", "pw", "local"}, Engine::PostgreSQL, "db.local", 5432, false, "sa", "pw"},
+        {{"db.local", "Main", "sa", "pw"}, Engine::PostgreSQL, "db.local", 5432, false, "sa", "pw"},
+        {{"db.local", "Main", "sa", "pw", ""}, Engine::PostgreSQL, "db.local", 5432, false, "sa", "pw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join('|').toStdString());
+        const ServerSettings s = SettingsFromLines("/app", c.lines);
+        EXPECT_EQ(s.engine, c.engine);
+        EXPECT_EQ(s.mainDb, "Main");
+        if (c.engine == Engine::PostgreSQL) {
+            EXPECT_EQ(s.host, c.host);
+            EXPECT_EQ(s.port, c.port);
+            EXPECT_EQ(s.osLogin, c.osLogin);
+            EXPECT_EQ(s.user, c.user);
+            EXPECT_EQ(s.password, c.password);
+        }
+    }
+    EXPECT_THROW(SettingsFromLines("/app", {"sqlite"}), DbError);
+}
+
+TEST(SqlTxt, ReaderFillsHolderAndFlag) {
+    TestInstallation inst;
+    inst.writeSqlTxt({"sqlite", "Shop", "user", "pa'ss", "Local"});
+    gSqlTxt.clear();
+    gSqlTxtRead.clear();
+    ReadSqlTxt(inst.folder() + "/Sql.txt");
+    ASSERT_EQ(gSqlTxt.size(), 5);
+    EXPECT_EQ(gSqlTxt[1], "Shop");
+    EXPECT_EQ(gSqlTxt[3], "pa'ss");
+    EXPECT_EQ(gSqlTxtRead, "YES");
+    EXPECT_THROW(ReadSqlTxt(inst.folder() + "/missing.txt"), DbError);
+}
+
+TEST(MainDatabase, DecliningCreationLeavesNothing) {
+    TestInstallation inst;
+    gAppFolder = inst.folder();
+    ReadSqlTxt(inst.folder() + "/Sql.txt");
+    inst.prompts.answers = {Answer::No};
+    EXPECT_FALSE(CheckMainDatabase(inst.mainDb()));
+    ASSERT_EQ(inst.prompts.asked.size(), 1);
+    EXPECT_EQ(inst.prompts.asked[0],
+              "DATABASE  (" + inst.mainDb() + ") NOT EXIST , DO YOU WANT TO CREATE NEW DATABASE ?");
+    EXPECT_FALSE(DatabaseExists(inst.settings(), inst.mainDb()));
+    EXPECT_THROW(OpenMainConnection(), DbError);
+}
+
+TEST(MainDatabase, ExistenceTestsIgnoreCaseAndFailOnMissingTable) {
+    TestInstallation inst;
+    gAppFolder = inst.folder();
+    ReadSqlTxt(inst.folder() + "/Sql.txt");
+    inst.prompts.answers = {Answer::Yes};
+    ASSERT_TRUE(CheckMainDatabase(inst.mainDb()));
+    EXPECT_EQ(TableExists("sms"), "True");
+    EXPECT_EQ(TableExists("NoSuchTable"), "False");
+    EXPECT_EQ(FieldExists("mcomp", "companyid"), "True");
+    EXPECT_EQ(FieldExists("MCOMP", "NoSuchColumn"), "False");
+    EXPECT_THROW(FieldExists("NoSuchTable", "x"), DbError);
+    gMainConn.execDdl("CREATE VIEW vwUsers AS SELECT UserName1 FROM UserMaster");
+    EXPECT_EQ(TableExists("VWUSERS"), "True");
+    // A closed connection is opened again when next used.
+    gMainConn.close();
+    EXPECT_EQ(TableExists("UserMaster"), "True");
+    // The same name in another letter case is the same database.
+    EXPECT_TRUE(DatabaseExists(inst.settings(), inst.mainDb().toUpper()));
+}

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/dates.h"
+#include "schema/catalogue.h"
+#include "schema/schema_engine.h"
+#include "shell/app_context.h"
+#include "shell/connection_settings.h"
+#include "shell/staging_file.h"
+#include "shell/startup.h"
+#include "test_env.h"
+
+namespace {
+
+// A main database made by the program, with the workstation "TILL-1" defined.
+void prepareMain(TestInstallation& inst) {
+    inst.prompts.answers = {Answer::Yes};
+    SetMachineNameOverride("TILL-1");
+    ASSERT_EQ(RunStartup(inst.folder()), FirstWindow::ComputerForm);
+    gMainConn.exec("INSERT INTO ComputerSr (ComputerName, Sr) VALUES (?, ?)", {"TILL-1", "S"});
+}
+
+void addCompany(const QString& instDir, const QVariant& tblStar, const QVariant& from = QVariant(),
+                const QVariant& upto = QVariant()) {
+    gMainConn.exec("INSERT INTO MComp (Company, INSTDIR, TBL_STAR, FromDate, UptoDate, Phone1) "
+                   "VALUES (?, ?, ?, ?, ?, ?)",
+                   {"Shop " + instDir, instDir, tblStar, from, upto, "22"});
+}
+
+void addUsers(const QString& instDir, int n) {
+    for (int i = 0; i < n; ++i)
+        gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1) VALUES (?, ?)",
+                       {instDir, QString("user%1").arg(i)});
+}
+
+FirstWindow restart(TestInstallation& inst) {
+    ShutdownConnections();
+    inst.prompts.answers = {Answer::Yes};
+    return RunStartup(inst.folder());
+}
+
+}  // namespace
+
+TEST(Startup, NewInstallationThenNoSchemaWorkOnSecondStart) {
+    TestInstallation inst;
+    prepareMain(inst);
+    EXPECT_EQ(inst.prompts.told, QStringList{"Please Define computer Name !!"});
+    EXPECT_TRUE(QFileInfo::exists(StagingFilePath()));
+    EXPECT_EQ(TempTableExists("localsale"), "True");
+    EXPECT_EQ(TempTableExists("TEMPREP"), "True");
+
+    ShutdownConnections();
+    Db::resetDdlCount();
+    inst.prompts.asked.clear();
+    EXPECT_EQ(RunStartup(inst.folder()), FirstWindow::CompanyCreation);
+    EXPECT_EQ(Db::ddlCount(), 0);
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+}
+
+TEST(Startup, RoutingByCompaniesAndUsers) {
+    struct Case {
+        const char* name;
+        int companies;
+        bool withDb;
+        int users;
+        FirstWindow expected;
+    };
+    const Case cases[] = {
+        {"no company", 0, true, 0, FirstWindow::CompanyCreation},
+        {"one company, no user", 1, true, 0, FirstWindow::MainWindow},
+        {"one company, one user", 1, true, 1, FirstWindow::MainWindow},
+        {"one company, two users", 1, true, 2, FirstWindow::Login},
+        {"one company without database", 1, false, 0, FirstWindow::CompanyList},
+        {"two companies", 2, true, 0, FirstWindow::MainWindowAndCompanyList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestInstallation inst;
+        prepareMain(inst);
+        const QString coDb = inst.dbName("Co1");
+        for (int i = 0; i < c.companies; ++i)
+            addCompany(QString("A24%1").arg(i + 1, 3, 10, QChar('0')),
+                       c.withDb ? QVariant(i == 0 ? coDb : inst.dbName("Co2")) : QVariant(""));
+        addUsers("A24001", c.users);
+        EXPECT_EQ(restart(inst), c.expected);
+        if (c.expected == FirstWindow::MainWindow || c.expected == FirstWindow::Login) {
+            EXPECT_TRUE(DatabaseExists(inst.settings(), coDb));
+            EXPECT_TRUE(gCompanyConn.isOpen());
+            EXPECT_EQ(gInstDir, "A24001");
+            EXPECT_EQ(gCompanyId, "1");
+            EXPECT_EQ(gCompanyName, "Shop A24001");
+            EXPECT_EQ(gCompanyPhones, "22,");
+            EXPECT_EQ(gUserCount, c.users);
+            EXPECT_TRUE(QFileInfo::exists(InstStagingFilePath()));
+        } else {
+            EXPECT_FALSE(gCompanyConn.valid());
+        }
+    }
+}
+
+TEST(Startup, WorkstationFoundWhateverTheLetterCase) {
+    TestInstallation inst;
+    prepareMain(inst);
+    SetMachineNameOverride("till-1");
+    EXPECT_EQ(restart(inst), FirstWindow::CompanyCreation);
+    EXPECT_EQ(gComputerName, "till-1");
+}
+
+TEST(Startup, FailuresNameTheirCause) {
+    TestInstallation inst;
+    QFile::remove(inst.folder() + "/Sql.txt");
+    try {
+        RunStartup(inst.folder());
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("Sql.txt")) << e.text().toStdString();
+    }
+    // The main database declined: the open fails and nothing is created.
+    ShutdownConnections();
+    inst.writeSqlTxt(inst.defaultSqlTxt());
+    inst.prompts.answers = {Answer::No};
+    EXPECT_THROW(RunStartup(inst.folder()), DbError);
+    EXPECT_FALSE(DatabaseExists(inst.settings(), inst.mainDb()));
+    // A company database the user declines to create stops the start-up.
+    ShutdownConnections();
+    prepareMain(inst);
+    addCompany("A24001", inst.dbName("Co1"));
+    ShutdownConnections();
+    inst.prompts.answers = {Answer::No};
+    EXPECT_THROW(RunStartup(inst.folder()), DbError);
+    EXPECT_FALSE(DatabaseExists(inst.settings(), inst.dbName("Co1")));
+}
+
+TEST(Startup, OldMainLayoutGetsExactlyTheMissingColumns) {
+    TestInstallation inst;
+    const ServerSettings s = inst.settings();
+    CreateDatabase(s, inst.mainDb());
+    {
+        Db db = OpenDatabase(s, inst.mainDb(), "oldlayout");
+        const QString text = s.engine == Engine::SQLite ? "TEXT COLLATE NOCASE" : "citext";
+        db.execDdl(QString("CREATE TABLE MComp (Company %1, INSTDIR %1, TBL_STAR %1)").arg(text));
+        db.execDdl(QString("CREATE TABLE SMS (SMSAPI %1, SMSSALESORDBRANCH %1)").arg(text));
+        db.execDdl(QString("CREATE TABLE ComputerSr (ComputerName %1, Sr %1)").arg(text));
+        db.exec("INSERT INTO MComp (Company, INSTDIR, TBL_STAR) VALUES ('First', 'F24001', '')");
+        db.exec("INSERT INTO MComp (Company, INSTDIR, TBL_STAR) VALUES ('Second', 'S24001', '')");
+        db.exec("INSERT INTO ComputerSr (ComputerName, Sr) VALUES ('TILL-1', 'S')");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("oldlayout");
+    SetMachineNameOverride("TILL-1");
+    EXPECT_EQ(RunStartup(inst.folder()), FirstWindow::MainWindowAndCompanyList);
+
+    // Old columns stay first, in place; the missing ones follow in catalogue order.
+    const QStringList sms = gMainConn.columns("SMS");
+    EXPECT_EQ(sms.mid(0, 2).join(',').toLower(), "smsapi,smssalesordbranch");
+    EXPECT_TRUE(sms.contains("SMSSALESORD", Qt::CaseInsensitive));
+    const schema::Table* catalogueSms = schema::findTable(schema::Store::Main, "SMS");
+    EXPECT_EQ(sms.size(), int(catalogueSms->columns.size()));
+
+    QSqlQuery q = gMainConn.exec("SELECT Company, COMPANYID FROM MComp ORDER BY COMPANYID");
+    QStringList ids;
+    while (q.next()) ids << q.value(0).toString() + "=" + q.value(1).toString();
+    EXPECT_EQ(ids, (QStringList{"First=1", "Second=2"}));
+    // A new company continues the numbering.
+    gMainConn.exec("INSERT INTO MComp (Company) VALUES ('Third')");
+    EXPECT_EQ(gMainConn.scalar("SELECT COMPANYID FROM MComp WHERE Company = 'third'").toInt(), 3);
+}
+
+TEST(Context, SwitchingCompanyReplacesTheWholeCompanyPart) {
+    TestInstallation inst;
+    prepareMain(inst);
+    addCompany("A24001", inst.dbName("Co1"), SqlDateParam(QDate(2024, 4, 1)), SqlDateParam(QDate(2025, 3, 31)));
+    addCompany("B24001", inst.dbName("Co2"));
+    gMainConn.exec("UPDATE MComp SET Phone1 = NULL, Phone2 = NULL WHERE INSTDIR = 'B24001'");
+
+    gCompanyId = "1";
+    LoadCompany();
+    EXPECT_EQ(gFinYearFrom, QDate(2024, 4, 1));
+    EXPECT_EQ(gFinYearUpto, QDate(2025, 3, 31));
+    EXPECT_TRUE(IsInFinYear(QDate(2024, 4, 1)));
+    EXPECT_TRUE(IsInFinYear(QDate(2025, 3, 31)));
+    EXPECT_FALSE(IsInFinYear(QDate(2025, 4, 1)));
+
+    gCompanyId = "2";
+    LoadCompany();
+    EXPECT_EQ(gCompanyName, "Shop B24001");
+    EXPECT_EQ(gCompanyPhones, ",");
+    EXPECT_FALSE(gFinYearFrom.isValid());
+    EXPECT_FALSE(gFinYearUpto.isValid());
+    EXPECT_THROW(IsInFinYear(QDate(2024, 6, 1)), AppError);
+
+    // An unknown company changes nothing but still counts users.
+    gCompanyId = "99";
+    addUsers("B24001", 2);
+    EXPECT_EQ(LoadCompany(), NextWindow::Login);
+    EXPECT_EQ(gCompanyName, "Shop B24001");
+}
+
+TEST(Context, NullInstallationCodeCountsUsersWithoutOne) {
+    TestInstallation inst;
+    prepareMain(inst);
+    addCompany("X", inst.dbName("Co1"));
+    gMainConn.exec("UPDATE MComp SET INSTDIR = NULL");
+    gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1) VALUES ('', 'a')");
+    gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1) VALUES (NULL, 'b')");
+    gCompanyId = "1";
+    EXPECT_EQ(LoadCompany(), NextWindow::Login);
+    EXPECT_EQ(gInstDir, "");
+}

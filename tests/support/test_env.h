@@ -1,0 +1,39 @@
+#pragma once
+// A throwaway installation for tests: an application folder with Sql.txt for
+// the engine under test (RETAIL_TEST_ENGINE=sqlite or pg) and cleanup of every
+// database it made.
+#include <QString>
+#include <QTemporaryDir>
+
+#include "common/prompts.h"
+#include "shell/database.h"
+
+Engine TestEngine();
+const char* TestEngineName();
+
+class TestInstallation {
+public:
+    TestInstallation();
+    ~TestInstallation();
+
+    const QString& folder() const { return folder_; }
+    // A database name unique to this installation, starting with the prefix.
+    QString dbName(const QString& stem) const;
+    const QString& mainDb() const { return mainDb_; }
+    ServerSettings settings() const;
+    // Writes Sql.txt with the given lines (default: the engine's own lines).
+    void writeSqlTxt(const QStringList& lines) const;
+    QStringList defaultSqlTxt() const;
+
+    ScriptedPrompts prompts;
+
+private:
+    QTemporaryDir dir_;
+    QString folder_;
+    QString prefix_;
+    QString mainDb_;
+};
+
+// Opens a fresh empty database of the engine under test under a connection
+// name, dropped again with the installation.
+Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QString& connectionName);
