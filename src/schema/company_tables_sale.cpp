@@ -3,13 +3,6 @@
 
 namespace schema {
 
-namespace {
-Column NotNull(Column c) {
-    c.notNull = true;
-    return c;
-}
-}  // namespace
-
 std::vector<Table> saleTables() {
     const Store C = Store::Company;
     std::vector<Table> t;
@@ -81,8 +74,9 @@ std::vector<Table> saleTables() {
                               T("INAME", 200), T("BHNO", 200), T("Y", 150), T("AIRWAY", 150),
                               T("REFNO", 150), T("COD", 150)}});
 
-    // Delivery schedule names offered on sale orders; writers give SCHINDEX.
-    t.push_back({"DELIVERYSCH", C, {T("SCHNAME"), NotNull(I("SCHINDEX"))}});
+    // Delivery schedule names offered on sale orders. SCHINDEX may not be
+    // Null; its default lets an older table gain the column.
+    t.push_back({"DELIVERYSCH", C, {T("SCHNAME"), I0("SCHINDEX")}});
 
     return t;
 }
