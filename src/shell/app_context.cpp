@@ -50,7 +50,7 @@ void fillCompany(const QSqlRecord& r) {
 }
 
 int countUsers() {
-    return gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM UserMaster WHERE COALESCE(INSTDIR,'') = ?"),
+    return gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM UserMaster WHERE INSTDIR = ?"),
                             {gInstDir})
         .toInt();
 }

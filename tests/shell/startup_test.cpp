@@ -205,7 +205,10 @@ TEST(Context, NullInstallationCodeCountsUsersWithoutOne) {
     gMainConn.exec("UPDATE MComp SET INSTDIR = NULL");
     gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1) VALUES ('', 'a')");
     gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1) VALUES (NULL, 'b')");
+    gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1) VALUES ('', 'c')");
     gCompanyId = "1";
+    // Users recorded with an empty code count; a Null code is no code at all.
     EXPECT_EQ(LoadCompany(), NextWindow::Login);
+    EXPECT_EQ(gUserCount, 2);
     EXPECT_EQ(gInstDir, "");
 }
