@@ -11,6 +11,7 @@ QString NullText(const QVariant& v) {
         case QMetaType::QDateTime:
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         case QMetaType::Double:
+        case QMetaType::Float:
             // Whole amounts read as "5", not "5.0", on both engines.
             return QString::number(v.toDouble(), 'g', 15);
         default:
@@ -18,10 +19,80 @@ QString NullText(const QVariant& v) {
     }
 }
 
+double LeadingNumber(const QString& text) {
+    // Gather the characters that continue a number, skipping blanks, then
+    // convert what was gathered.
+    QString n;
+    enum { Sign, Whole, Fraction, ExpSign, Exponent } state = Sign;
+    bool digits = false;
+    qsizetype expStart = -1;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
+        const bool digit = c >= u'0' && c <= u'9';
+        if (state == Sign) {
+            state = Whole;
+            if (c == u'-' || c == u'+') {
+                n += c;
+                continue;
+            }
+        }
+        if (state == Whole || state == Fraction) {
+            if (digit) {
+                n += c;
+                digits = true;
+            } else if (c == u'.' && state == Whole) {
+                n += c;
+                state = Fraction;
+            } else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && digits) {
+                expStart = n.size();
+                n += u'e';
+                state = ExpSign;
+            } else {
+                break;
+            }
+        } else if (state == ExpSign) {
+            state = Exponent;
+            if (c == u'-' || c == u'+') {
+                n += c;
+            } else if (digit) {
+                n += c;
+            } else {
+                break;
+            }
+        } else if (digit) {
+            n += c;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0.0;
+    // An exponent mark without digits does not count.
+    if (expStart >= 0 && !n.back().isDigit()) n.truncate(expStart);
+    bool ok = false;
+    const double d = n.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
 double NullVal(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return 0.0;
-    bool ok = false;
-    double d = (v.typeId() == QMetaType::QString) ? v.toString().trimmed().toDouble(&ok)
-                                                  : v.toDouble(&ok);
-    return ok ? d : 0.0;
+    switch (v.typeId()) {
+        case QMetaType::Bool:  // its text is a word
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::QTime:
+            return 0.0;
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            return LeadingNumber(v.toString());
+        default: {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            return ok ? d : LeadingNumber(v.toString());
+        }
+    }
+}
+
+QString NullDateText(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QStringLiteral("  /  /    ");
+    return NullText(v);
 }

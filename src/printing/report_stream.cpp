@@ -1,0 +1,228 @@
+#include "printing/report_stream.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "common/app_error.h"
+#include "common/code_page.h"
+#include "shell/app_context.h"
+
+ReportStream gReportStream;
+int gLineNo = 0;
+std::array<QString, 21> gHeaderLines;
+std::array<QString, 21> gFooterLines;
+
+namespace {
+
+const QByteArray kCrLf("\r\n");
+
+std::function<void(const QString&)>& viewerHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// A file of the application folder whatever the letter case of its name
+// (the installation's files come from Windows).
+QString findInAppFolder(const QString& name) {
+    const QDir dir(gAppFolder);
+    const QString exact = dir.filePath(name);
+    if (QFileInfo::exists(exact)) return exact;
+    for (const QString& e : dir.entryList(QDir::Files))
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    return QString();
+}
+
+// Lines of an 8-bit text file, up to 20, into entries 1.. of the array.
+void readLines(const QString& name, std::array<QString, 21>& lines) {
+    const QString path = findInAppFolder(name);
+    if (path.isEmpty()) return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QList<QByteArray> raw = f.readAll().split('\n');
+    if (!raw.isEmpty() && raw.back().isEmpty()) raw.removeLast();  // the last line's own end
+    for (int i = 0; i < raw.size() && i < 20; ++i) {
+        QByteArray l = raw[i];
+        if (l.endsWith('\r')) l.chop(1);
+        lines[i + 1] = FromCodePage(l);
+    }
+}
+
+// Printer.txt: "PORT=target" lines, names without regard to case.
+QString printerSetting(const QString& key) {
+    const QString path = findInAppFolder(QStringLiteral("Printer.txt"));
+    if (path.isEmpty()) return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        QString name = line.left(eq).trimmed();
+        if (name.endsWith(u':')) name.chop(1);
+        if (name.compare(key, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+QString finishedDevTxt() {
+    if (gReportStream.isOpen()) gReportStream.close();
+    const QString path = DevTxtPath();
+    if (!QFileInfo::exists(path)) throw AppError(QStringLiteral("File not found: ") + path);
+    return path;
+}
+
+void copyToDevice(const QString& file, const QString& device) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(in.errorString() + QStringLiteral(": ") + file);
+    const QByteArray bytes = in.readAll();
+    QFile out(device);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
+        !out.flush())
+        throw AppError(out.errorString() + QStringLiteral(": ") + device);
+}
+
+void sendToQueue(const QString& file, const QString& queue) {
+    QStringList args;
+    if (!queue.isEmpty()) args << QStringLiteral("-d") << queue;
+    args << QStringLiteral("-o") << QStringLiteral("raw") << file;
+    QProcess p;
+    p.start(QStringLiteral("lp"), args);
+    if (!p.waitForStarted(10000))
+        throw AppError(QStringLiteral("Cannot run lp: ") + p.errorString());
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        throw AppError(QStringLiteral("The printer did not take the document") +
+                       (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
+}
+
+}  // namespace
+
+// --- The stream ----------------------------------------------------------
+
+void ReportStream::open(const QString& path) {
+    if (file_.isOpen()) file_.close();
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(file_.errorString() + QStringLiteral(": ") + path);
+    line_ = 1;
+}
+
+void ReportStream::put(const QByteArray& bytes) {
+    if (!file_.isOpen()) throw AppError(QStringLiteral("The print file is not open"));
+    if (file_.write(bytes) != bytes.size())
+        throw AppError(file_.errorString() + QStringLiteral(": ") + path());
+}
+
+void ReportStream::write(const QString& text) { put(ToCodePage(text)); }
+
+void ReportStream::writeLine(const QString& text) {
+    put(ToCodePage(text) + kCrLf);
+    ++line_;
+}
+
+void ReportStream::writeBlankLines(int n) {
+    if (n <= 0) return;
+    put(kCrLf.repeated(n));
+    line_ += n;
+}
+
+void ReportStream::close() {
+    if (!file_.isOpen()) return;
+    const bool flushed = file_.flush();
+    file_.close();
+    if (!flushed) throw AppError(file_.errorString() + QStringLiteral(": ") + path());
+}
+
+QString DevTxtPath() { return QDir(gAppFolder).filePath(QStringLiteral("DEV.txt")); }
+
+void OpenReportStream() { gReportStream.open(DevTxtPath()); }
+
+// --- Writing helpers -----------------------------------------------------
+
+QString SpaceWrite(int count) {
+    if (count > 0) gReportStream.write(QString(count, u' '));
+    return QString();
+}
+
+QString CenterStr(const QString& text, int width) {
+    const int half = (width - static_cast<int>(text.size())) / 2;
+    const QString pad = half > 0 ? QString(half, u' ') : QString();
+    gReportStream.write(pad + text + pad);
+    return QString();
+}
+
+int PageBreak(int& count) {
+    if (count <= 64) return count;
+    const QString si(QChar(15)), dc2(QChar(18));
+    const QString end = QStringLiteral("End Page... ");
+    const QString cont = QStringLiteral("Continue Page... ");
+    gReportStream.writeLine(si + QString(78 - end.size(), u' ') + end + dc2);
+    gReportStream.writeBlankLines(5);
+    gReportStream.writeLine(si + QString(78 - cont.size(), u' ') + cont + dc2);
+    count = 0;
+    return 0;
+}
+
+int StreamPageBreak(int& pageCount, int linesPerPage, ReportStream& s) {
+    if (s.line() == pageCount * linesPerPage) {
+        s.writeLine(QString(QChar(12)));
+        s.writeBlankLines(2);
+        ++pageCount;
+    }
+    return pageCount;
+}
+
+void DoDraft10Cpi(ReportStream& s) {
+    const QString esc(QChar(27));
+    s.writeLine(esc + QStringLiteral("P"));
+    s.writeLine(esc + QStringLiteral("XO"));
+}
+
+void ReadHeaderFooter() {
+    readLines(QStringLiteral("Header.txt"), gHeaderLines);
+    readLines(QStringLiteral("Footer.txt"), gFooterLines);
+}
+
+// --- Delivery ------------------------------------------------------------
+
+void SetViewerHook(std::function<void(const QString& devTxtPath)> hook) {
+    viewerHook() = std::move(hook);
+}
+
+void ShowReportInViewer() {
+    const QString path = finishedDevTxt();
+    if (!viewerHook()) throw AppError(QStringLiteral("The text viewer is not available"));
+    viewerHook()(path);
+}
+
+void SendReportToPrinter(const QString& port) {
+    const QString path = finishedDevTxt();
+    QString name = port.trimmed();
+    if (name.endsWith(u':')) name.chop(1);
+    if (name.isEmpty()) name = QStringLiteral("LPT1");
+    const QString target = printerSetting(name);
+    if (target.isEmpty()) {
+        if (name.compare(QLatin1String("LPT1"), Qt::CaseInsensitive) != 0)
+            throw AppError(QStringLiteral("No printer is set up for the port ") + name);
+        sendToQueue(path, QString());
+    } else if (target.startsWith(u'/')) {
+        copyToDevice(path, target);
+    } else {
+        sendToQueue(path, target);
+    }
+}
+
+void RunPrintCommand() {
+    const QString path = finishedDevTxt();
+    QString program = printerSetting(QStringLiteral("COMMAND"));
+    if (program.isEmpty()) program = QStringLiteral("vav.sh");
+    // A name of the application folder's own script, else a program on the path.
+    const QString local = QDir(gAppFolder).filePath(program);
+    if (QFileInfo(program).isRelative() && (QFileInfo::exists(local) || program.contains(u'/')))
+        program = local;
+    if (!QProcess::startDetached(program, {path}, gAppFolder))
+        throw AppError(QStringLiteral("Cannot run the print command ") + program);
+}

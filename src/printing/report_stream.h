@@ -1,0 +1,81 @@
+#pragma once
+// DEV.txt: the one raw text print file of the application folder. Every text
+// bill, document, report and label is written whole into it through
+// gReportStream (emptied at open, lines ended CR LF, text in the 8-bit code
+// page, printer control characters 12, 14, 15, 18 and 27 kept byte for byte)
+// and then delivered: shown in the text viewer, sent raw to a printer, or
+// handed to the print command.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <array>
+#include <functional>
+
+class ReportStream {
+public:
+    // Empties the file (creating it when missing) and opens it for writing.
+    // A stream still open from an interrupted document is closed first.
+    void open(const QString& path);
+    void write(const QString& text);
+    void writeLine(const QString& text = QString());
+    void writeBlankLines(int n);
+    void close();
+    bool isOpen() const { return file_.isOpen(); }
+    // The line the next write goes to, from 1.
+    int line() const { return line_; }
+    QString path() const { return file_.fileName(); }
+
+private:
+    void put(const QByteArray& bytes);
+    QFile file_;
+    int line_ = 1;
+};
+
+extern ReportStream gReportStream;
+// Line count of the current page of a text report (PageBreak).
+extern int gLineNo;
+// Lines 1..20 of Header.txt and Footer.txt (index 0 unused).
+extern std::array<QString, 21> gHeaderLines;
+extern std::array<QString, 21> gFooterLines;
+
+// Application folder + "/DEV.txt".
+QString DevTxtPath();
+// Opens gReportStream on DEV.txt of the application folder.
+void OpenReportStream();
+
+// Writes count blanks (none for a count of 0 or less); returns "" so that a
+// caller can end the same line with the result.
+QString SpaceWrite(int count);
+// Writes (width - length) / 2 blanks, the text and the same blanks again, no
+// line end; returns "". An odd difference leaves the line one column short.
+QString CenterStr(const QString& text, int width);
+// Over 64 lines: writes the "End Page... " and "Continue Page... " block and
+// sets count to 0; otherwise writes nothing. Returns the count.
+int PageBreak(int& count);
+// When the stream's line equals pageCount x linesPerPage: a form feed line
+// and two empty lines, and the page count goes up by one. Returns it.
+int StreamPageBreak(int& pageCount, int linesPerPage, ReportStream& s);
+// Printer back to draft 10 cpi: ESC "P" and ESC "XO", a line each.
+void DoDraft10Cpi(ReportStream& s);
+// Fills gHeaderLines and gFooterLines from Header.txt and Footer.txt of the
+// application folder (up to 20 lines each); a missing file leaves its lines
+// as they were.
+void ReadHeaderFooter();
+
+// --- Delivery of the finished DEV.txt ------------------------------------
+// The main window connects this to the text viewer frmRpt.
+void SetViewerHook(std::function<void(const QString& devTxtPath)> hook);
+// Shows DEV.txt in the text viewer.
+void ShowReportInViewer();
+// Sends DEV.txt unchanged to the printer a port name stands for ("LPT1", or
+// the port of the parameters). Printer.txt in the application folder maps a
+// port to a printer, one "PORT=target" a line: a target beginning with "/" is
+// a device file, any other a CUPS queue (printed raw). "LPT1" without a line
+// goes raw to the default CUPS queue; any other port must be configured.
+// Failures are AppErrors.
+void SendReportToPrinter(const QString& port = QStringLiteral("LPT1"));
+// Hands DEV.txt to the print command: the "COMMAND=program" line of
+// Printer.txt, else vav.sh of the application folder. The program runs
+// without a shell, with the file's path as its one argument, and is not
+// waited for. A program that cannot be started is an AppError.
+void RunPrintCommand();
