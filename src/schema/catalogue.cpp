@@ -48,6 +48,24 @@ const std::vector<Table>& tablesOf(Store store) {
     return companyT;
 }
 
+const std::vector<Index>& indexesOf(Store store) {
+    static const std::vector<Index> none;
+    static const std::vector<Index> company = companyIndexes();
+    return store == Store::Company ? company : none;
+}
+
+const std::vector<View>& viewsOf(Store store) {
+    static const std::vector<View> none;
+    static const std::vector<View> company = companyViews();
+    return store == Store::Company ? company : none;
+}
+
+const std::vector<SeedRows>& seedsOf(Store store) {
+    static const std::vector<SeedRows> none;
+    static const std::vector<SeedRows> company = companySeeds();
+    return store == Store::Company ? company : none;
+}
+
 const Table* findTable(Store store, const QString& name) {
     for (const Table& t : tablesOf(store))
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;

@@ -3,6 +3,8 @@
 // adding missing tables and columns on every open, the staging files, the
 // re-index run and the schema tests. Columns are listed in table order.
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 #include "shell/database.h"
@@ -44,6 +46,31 @@ struct Table {
     bool rowIdentity = true;
 };
 
+// An index the catalogue keeps on a table. A unique index on text columns
+// ignores letter case, as the columns themselves do.
+struct Index {
+    QString name;
+    QString table;
+    QStringList columns;
+    bool unique = false;
+};
+
+// A view kept in SQL both engines accept. Views are created after every table
+// and in list order, so a view may read the views listed before it.
+struct View {
+    QString name;
+    QString select;  // the SELECT that defines it
+};
+
+// Starting rows of a look-up table: each row is inserted only when no row
+// with its key text (first column) exists, compared without case and
+// surrounding blanks.
+struct SeedRows {
+    QString table;
+    QStringList columns;  // the key column first
+    std::vector<QVariantList> rows;
+};
+
 // Column builders, to keep the table lists short and readable.
 Column T(const char* name, int length = 50);  // text(n); 0 = max
 Column I(const char* name);                   // int NULL
@@ -60,11 +87,18 @@ Column WithDefault(Column c, const char* sqlDefault, bool notNull = false);
 // of company tables already appended.
 const std::vector<Table>& tablesOf(Store store);
 const Table* findTable(Store store, const QString& name);
+// Indexes, views and starting rows of one store, in creation order.
+const std::vector<Index>& indexesOf(Store store);
+const std::vector<View>& viewsOf(Store store);
+const std::vector<SeedRows>& seedsOf(Store store);
 
 // Per-store lists, each defined beside its tables.
 std::vector<Table> mainTables();
 std::vector<Table> stagingTables();
 std::vector<Table> companyTables();
+std::vector<Index> companyIndexes();
+std::vector<View> companyViews();
+std::vector<SeedRows> companySeeds();
 
 // SQL type text of a column on an engine.
 QString columnDdl(const Column& c, Engine e);

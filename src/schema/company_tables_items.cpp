@@ -87,3 +87,41 @@ std::vector<Table> itemTables() {
 }
 
 }  // namespace schema
+
+namespace schema {
+
+std::vector<Index> companyIndexes() {
+    // One batch per item and batch number: BATCHPRO's insert-or-update relies on it.
+    return {Index{QStringLiteral("UX_Batch_ICode_Bhno"),
+                  QStringLiteral("Batch"),
+                  {QStringLiteral("ICode"), QStringLiteral("Bhno")},
+                  true}};
+}
+
+std::vector<SeedRows> companySeeds() {
+    std::vector<SeedRows> out;
+    // "Age 3-4" runs to 5 and "Age 18 or above" has MAXAGE 0: the list stands as shipped.
+    out.push_back({QStringLiteral("AGECATEGORY"),
+                   {QStringLiteral("AGECATEGORY"), QStringLiteral("MINAGE"),
+                    QStringLiteral("MAXAGE"), QStringLiteral("sIndex")},
+                   {{QStringLiteral("None"), 0, 0, 1},
+                    {QStringLiteral("Age 0-1"), 0, 1, 2},
+                    {QStringLiteral("Age 1-2"), 1, 2, 3},
+                    {QStringLiteral("Age 3-4"), 3, 5, 4},
+                    {QStringLiteral("Age 6-8"), 6, 8, 5},
+                    {QStringLiteral("Age 9-12"), 9, 12, 6},
+                    {QStringLiteral("Age 13-18"), 13, 18, 7},
+                    {QStringLiteral("Age 18 or above"), 18, 0, 8}}});
+    out.push_back({QStringLiteral("Productfor"),
+                   {QStringLiteral("Productfor"), QStringLiteral("sIndex")},
+                   {{QStringLiteral("None"), 1},
+                    {QStringLiteral("Kids"), 2},
+                    {QStringLiteral("Boys"), 3},
+                    {QStringLiteral("Girls"), 4},
+                    {QStringLiteral("Gents"), 5},
+                    {QStringLiteral("Womens"), 6},
+                    {QStringLiteral("Unisex"), 7}}});
+    return out;
+}
+
+}  // namespace schema

@@ -11,6 +11,10 @@ namespace {
 
 using ColumnMap = QHash<QString, QStringList>;  // lower-case table -> columns
 
+// Held while a database's schema is brought up to date, so that two
+// workstations opening an older database at once do not both change it.
+const QString kSchemaLock = QStringLiteral("schema");
+
 ColumnMap readColumns(const Db& db) {
     ColumnMap out;
     QSqlQuery q = db.exec(dialect::allColumnsSql(db.engine()));
@@ -25,6 +29,27 @@ QSet<QString> readTableNames(const Db& db) {
     return out;
 }
 
+QSet<QString> readLowerNames(const Db& db, const QString& sql) {
+    QSet<QString> out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) out.insert(q.value(0).toString().toLower());
+    return out;
+}
+
+QSet<QString> readIndexNames(const Db& db) {
+    return readLowerNames(
+        db, db.isPg() ? QStringLiteral("SELECT indexname FROM pg_indexes "
+                                       "WHERE schemaname = current_schema()")
+                      : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+}
+
+QSet<QString> readViewNames(const Db& db) {
+    return readLowerNames(
+        db, db.isPg() ? QStringLiteral("SELECT table_name FROM information_schema.views "
+                                       "WHERE table_schema = current_schema()")
+                      : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
+}
+
 bool containsCi(const QStringList& list, const QString& name) {
     for (const QString& s : list)
         if (s.compare(name, Qt::CaseInsensitive) == 0) return true;
@@ -34,12 +59,11 @@ bool containsCi(const QStringList& list, const QString& name) {
 struct Plan {
     std::vector<const Table*> create;
     std::vector<std::pair<const Table*, std::vector<const Column*>>> extend;
+    bool tablesChange() const { return !create.empty() || !extend.empty(); }
 };
 
-Plan makePlan(const Db& db, const std::vector<Table>& tables) {
+Plan makePlan(const std::vector<Table>& tables, const ColumnMap& cols, const QSet<QString>& names) {
     Plan p;
-    const ColumnMap cols = readColumns(db);
-    const QSet<QString> names = readTableNames(db);
     for (const Table& t : tables) {
         const QString key = t.name.toLower();
         if (!names.contains(key)) {
@@ -55,9 +79,14 @@ Plan makePlan(const Db& db, const std::vector<Table>& tables) {
     return p;
 }
 
+Plan makePlan(const Db& db, const std::vector<Table>& tables) {
+    return makePlan(tables, readColumns(db), readTableNames(db));
+}
+
 // SQLite cannot add an identity column: the table is rebuilt with its own
 // columns kept as they are and the missing ones appended; existing rows are
-// numbered in their stored order.
+// numbered in their stored order. The table's indexes go with it; the caller
+// makes the catalogue's again.
 void rebuildSqliteTable(const Db& db, const Table& t, const std::vector<const Column*>& missing) {
     QStringList defs, names;
     QSqlQuery q = db.exec(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?) "
@@ -100,32 +129,215 @@ void addColumns(const Db& db, const Table& t, const std::vector<const Column*>& 
     }
 }
 
-EnsureReport reportOf(const Plan& p) {
-    EnsureReport r;
+void applyTables(const Db& db, const Plan& p) {
+    for (const Table* t : p.create) db.execDdl(createTableDdl(*t, db.engine()));
+    for (const auto& [t, cols] : p.extend) addColumns(db, *t, cols);
+}
+
+void addTableReport(EnsureReport& r, const Plan& p) {
     for (const Table* t : p.create) r.createdTables << t->name;
     for (const auto& [t, cols] : p.extend)
         for (const Column* c : cols) r.addedColumns << t->name + QLatin1Char('.') + c->name;
+}
+
+// --- indexes, views and starting rows -----------------------------------------
+
+// Does a unique index's key repeat among the rows? Rows with a Null part
+// never clash.
+bool keyRepeats(const Db& db, const Index& ix) {
+    const QString cols = ix.columns.join(QStringLiteral(", "));
+    QStringList notNull;
+    for (const QString& c : ix.columns) notNull << c + QStringLiteral(" IS NOT NULL");
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING COUNT(*) > 1 LIMIT 1")
+                    .arg(ix.table, notNull.join(QStringLiteral(" AND ")), cols))
+        .isValid();
+}
+
+struct IndexPlan {
+    std::vector<const Index*> create;
+    QStringList skipped;
+};
+
+// Missing indexes of the store. A table about to be created, or one that
+// still lacks a key column (added empty), cannot repeat a key.
+IndexPlan planIndexes(const Db& db, const std::vector<Index>& indexes, const ColumnMap& cols,
+                      const QSet<QString>& tableNames, const QSet<QString>& indexNames) {
+    IndexPlan out;
+    for (const Index& ix : indexes) {
+        if (indexNames.contains(ix.name.toLower())) continue;
+        bool filled = tableNames.contains(ix.table.toLower());
+        for (const QString& c : ix.columns)
+            filled = filled && containsCi(cols.value(ix.table.toLower()), c);
+        if (ix.unique && filled && keyRepeats(db, ix))
+            out.skipped << ix.name;
+        else
+            out.create.push_back(&ix);
+    }
+    return out;
+}
+
+void createIndex(const Db& db, const Index& ix) {
+    db.execDdl(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, ix.table,
+                        ix.columns.join(QStringLiteral(", "))));
+}
+
+using SeedPlan = std::vector<std::pair<const SeedRows*, std::vector<const QVariantList*>>>;
+
+QString seedKey(const QVariant& v) { return v.toString().trimmed().toLower(); }
+
+SeedPlan planSeeds(const Db& db, const std::vector<SeedRows>& seeds, const ColumnMap& cols,
+                   const QSet<QString>& tableNames) {
+    SeedPlan out;
+    for (const SeedRows& s : seeds) {
+        QSet<QString> have;
+        if (tableNames.contains(s.table.toLower()) &&
+            containsCi(cols.value(s.table.toLower()), s.columns.first())) {
+            QSqlQuery q =
+                db.exec(QStringLiteral("SELECT %1 FROM %2").arg(s.columns.first(), s.table));
+            while (q.next()) have.insert(seedKey(q.value(0)));
+        }
+        std::vector<const QVariantList*> missing;
+        for (const QVariantList& row : s.rows)
+            if (!have.contains(seedKey(row.first()))) missing.push_back(&row);
+        if (!missing.empty()) out.emplace_back(&s, std::move(missing));
+    }
+    return out;
+}
+
+void addSeedReport(EnsureReport& r, const SeedPlan& plan) {
+    for (const auto& [s, rows] : plan)
+        for (const QVariantList* row : rows)
+            r.seededRows << s->table + QLatin1Char('.') + row->first().toString();
+}
+
+void insertSeeds(const Db& db, const SeedPlan& plan) {
+    for (const auto& [s, rows] : plan) {
+        QStringList marks;
+        for (int i = 0; i < s->columns.size(); ++i) marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(s->table, s->columns.join(QStringLiteral(", ")),
+                                     marks.join(QStringLiteral(", ")));
+        for (const QVariantList* row : rows) db.exec(sql, *row);
+    }
+}
+
+// Drops the views that exist, the later ones first (they may read the earlier).
+void dropViews(const Db& db, const std::vector<View>& views, const QSet<QString>& viewNames) {
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        if (viewNames.contains(it->name.toLower()))
+            db.execDdl(QStringLiteral("DROP VIEW %1").arg(it->name));
+}
+
+void createView(const Db& db, const View& v) {
+    db.execDdl(QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select));
+}
+
+struct StorePlan {
+    Plan tables;
+    IndexPlan indexes;
+    std::vector<const View*> views;
+    SeedPlan seeds;
+};
+
+StorePlan planStore(const Db& db, Store store) {
+    StorePlan p;
+    const ColumnMap cols = readColumns(db);
+    const QSet<QString> names = readTableNames(db);
+    p.tables = makePlan(tablesOf(store), cols, names);
+    if (!indexesOf(store).empty())
+        p.indexes = planIndexes(db, indexesOf(store), cols, names, readIndexNames(db));
+    for (const View& v : viewsOf(store))
+        if (!names.contains(v.name.toLower())) p.views.push_back(&v);
+    p.seeds = planSeeds(db, seedsOf(store), cols, names);
+    return p;
+}
+
+EnsureReport reportOf(const StorePlan& p) {
+    EnsureReport r;
+    addTableReport(r, p.tables);
+    for (const Index* ix : p.indexes.create) r.createdIndexes << ix->name;
+    r.skippedIndexes = p.indexes.skipped;
+    for (const View* v : p.views) r.createdViews << v->name;
+    addSeedReport(r, p.seeds);
     return r;
 }
 
 }  // namespace
 
 EnsureReport PlanTables(const Db& db, const std::vector<Table>& tables) {
-    return reportOf(makePlan(db, tables));
+    EnsureReport r;
+    addTableReport(r, makePlan(db, tables));
+    return r;
 }
 
 EnsureReport EnsureTables(const Db& db, const std::vector<Table>& tables) {
-    const Plan p = makePlan(db, tables);
-    EnsureReport r = reportOf(p);
-    if (!r.changed()) return r;
+    if (!PlanTables(db, tables).changed()) return {};
     UnitOfWork uow(db);
-    for (const Table* t : p.create) db.execDdl(createTableDdl(*t, db.engine()));
-    for (const auto& [t, cols] : p.extend) addColumns(db, *t, cols);
+    // Another workstation may have done it meanwhile: look again under the lock.
+    uow.lockSeries(kSchemaLock);
+    const Plan p = makePlan(db, tables);
+    EnsureReport r;
+    addTableReport(r, p);
+    applyTables(db, p);
     uow.commit();
     return r;
 }
 
-EnsureReport EnsureStore(const Db& db, Store store) { return EnsureTables(db, tablesOf(store)); }
+EnsureReport PlanStore(const Db& db, Store store) { return reportOf(planStore(db, store)); }
+
+EnsureReport EnsureStore(const Db& db, Store store) {
+    if (const EnsureReport planned = PlanStore(db, store); !planned.changed()) return planned;
+
+    UnitOfWork uow(db);
+    uow.lockSeries(kSchemaLock);
+    const StorePlan p = planStore(db, store);
+    EnsureReport r;
+    const std::vector<View>& views = viewsOf(store);
+    if (!p.tables.tablesChange()) {
+        r = reportOf(p);
+        for (const Index* ix : p.indexes.create) createIndex(db, *ix);
+        for (const View* v : p.views) createView(db, *v);
+    } else {
+        // Views read the tables: SQLite refuses to rebuild a table a view
+        // reads, so they are dropped first and made again at the end.
+        const QSet<QString> viewNames = readViewNames(db);
+        dropViews(db, views, viewNames);
+        applyTables(db, p.tables);
+        addTableReport(r, p.tables);
+        // A rebuilt table lost its indexes: look again.
+        const ColumnMap cols = readColumns(db);
+        const QSet<QString> names = readTableNames(db);
+        const IndexPlan ixPlan = planIndexes(db, indexesOf(store), cols, names, readIndexNames(db));
+        for (const Index* ix : ixPlan.create) {
+            createIndex(db, *ix);
+            r.createdIndexes << ix->name;
+        }
+        r.skippedIndexes = ixPlan.skipped;
+        for (const View& v : views) {
+            if (names.contains(v.name.toLower())) continue;  // another object has the name
+            createView(db, v);
+            if (!viewNames.contains(v.name.toLower())) r.createdViews << v.name;
+        }
+        addSeedReport(r, p.seeds);
+    }
+    insertSeeds(db, p.seeds);
+    uow.commit();
+    return r;
+}
+
+void RecreateViews(const Db& db, Store store) {
+    const std::vector<View>& views = viewsOf(store);
+    if (views.empty()) return;
+    UnitOfWork uow(db);
+    const QSet<QString> viewNames = readViewNames(db);
+    dropViews(db, views, viewNames);
+    const QSet<QString> names = readTableNames(db);
+    for (const View& v : views)
+        if (!names.contains(v.name.toLower())) createView(db, v);
+    uow.commit();
+}
 
 void CreateMainTables(const Db& db) {
     UnitOfWork uow(db);

@@ -1,0 +1,47 @@
+#pragma once
+// BATCHPRO: writes one stock batch of the company database, inserting it when
+// its item code and batch number are new and updating it otherwise.
+#include <QDate>
+#include <QString>
+
+#include "shell/database.h"
+
+namespace schema {
+
+// The procedure's parameters after @ID, in its order. Texts longer than the
+// procedure's parameter takes are cut to it (a tax code to 5 characters).
+struct BatchProArgs {
+    QString BHNO;   // 50; with ICODE names the batch
+    QString ICODE;  // 50
+    QString INAME;  // 200
+    double MRP = 0;
+    double SRATE = 0;
+    double NRATE = 0;
+    double PRATE = 0;   // also written to OPRATE
+    QString TAX;        // 5, written to STAX
+    QString BatchType;  // 1, written to SR
+    QDate PURDATE;      // invalid: Null
+    QString PBILLNO;    // 50, written to BILLNO
+    QString ACNO;       // 50, written to PCODE
+    QString SSIZE;      // 250
+    QString COLOUR;     // 250
+    QString MFG;        // 250
+    QString GODOWN;     // 250
+    QString EXP;        // 50
+    QString COMPANY;    // 50
+    QString FIT;        // 50
+    QString STYLE;      // 50
+    int SYN = 0;        // accepted and not used
+    double OPQTY = 0;
+};
+
+// Returns the new batch's id after an insert, 0 after an update. An update
+// writes every listed column again (OPQTY and OPRATE included) and keeps
+// REMARK; CURQTY, LOTNO and AVGRATE are never written. Item code and batch
+// number are trimmed and compare without case.
+// Runs in the caller's unit of work; safe without one, also when two
+// workstations write the same new batch at once (one inserts, the other
+// updates).
+qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args);
+
+}  // namespace schema

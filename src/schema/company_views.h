@@ -1,0 +1,36 @@
+#pragma once
+// The company database's views. vwsldforsale, vwsldforpur and vwBatch are SQL
+// views (catalogue.h, viewsOf); vwDOB reads dates kept as typed text, which
+// SQL cannot test portably, so it is a routine with the view's columns.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+#include "shell/database.h"
+
+namespace schema {
+
+// One row of vwDOB. Text columns are Null where the view gives no value (a
+// family member without a customer, an address with a missing part).
+struct DobRow {
+    QVariant CNAME;
+    QDate WISHDATE;
+    QString Celebration;  // "<years> - Birthday", "<years> - Anniversary", "<years>- Birthday"
+    QVariant MOBILE;
+    QVariant EMAIL;
+    QVariant Address;  // ADD1 + ADD2 + ADD3 + CITY, joined without separators
+    QString CTYPE;     // "Member" or "Family"
+};
+
+// Birthdays and anniversaries of customers and birthdays of their families,
+// for every date text that reads as a date; years counted to today.
+std::vector<DobRow> vwDOB(const Db& companyDb, const QDate& today);
+
+// A date typed as text (DOB, DOA): yyyy-MM-dd (also with / or . and an
+// optional time), yyyyMMdd, or day first as the program writes dates
+// (dd/MM/yyyy, dd-MM-yyyy, dd.MM.yyyy, two-digit years up to 49 in this
+// century), or with an English month name (05-Jun-1990). Invalid otherwise.
+QDate DateFromText(const QString& text);
+
+}  // namespace schema
