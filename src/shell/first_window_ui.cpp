@@ -1,11 +1,19 @@
 #include "shell/first_window_ui.h"
 
 #include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QVBoxLayout>
 
-QWidget* OpenPlaceholderForm(const QString& formName, QWidget* parent) {
+#include "masters/account_forms_ui.h"
+#include "schema/frmReIndexingSql.h"
+#include "shell/company_forms_ui.h"
+#include "shell/form_manager_ui.h"
+#include "shell/frmParameter.h"
+#include "shell/frmStartdays.h"
+#include "shell/frmUserRight.h"
+#include "shell/frmmainho.h"
+#include "shell/user_rights.h"
+
+QWidget* MakePlaceholderForm(const QString& formName, QWidget* parent) {
     auto* w = new QWidget(parent, Qt::Window);
     w->setObjectName(formName);
     w->setWindowTitle(formName);
@@ -13,35 +21,49 @@ QWidget* OpenPlaceholderForm(const QString& formName, QWidget* parent) {
     auto* layout = new QVBoxLayout(w);
     layout->addWidget(new QLabel(QStringLiteral("%1 is not available yet.").arg(formName), w));
     w->resize(420, 160);
+    return w;
+}
+
+QWidget* OpenPlaceholderForm(const QString& formName, QWidget* parent) {
+    QWidget* w = MakePlaceholderForm(formName, parent);
     w->show();
     return w;
 }
 
-namespace {
-QMainWindow* openMainWindow() {
-    auto* m = new QMainWindow;
-    m->setObjectName(QStringLiteral("frmmainho"));
-    m->setWindowTitle(QStringLiteral("frmmainho"));
-    m->setAttribute(Qt::WA_DeleteOnClose);
-    m->setCentralWidget(new QMdiArea(m));
-    m->resize(1024, 700);
-    m->show();
-    return m;
+void RegisterAllForms() {
+    RegisterShellForms();
+    RegisterCompanyAndUserForms();
+    RegisterCashDayForms();
+    RegisterUserRightForms();
+    RegisterParameterForms();
+    RegisterAccountForms();
+    FormManager::instance().registerForm(
+        QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
+    InstallUserRights();
 }
-}  // namespace
 
 QWidget* ShowFirstWindow(FirstWindow w) {
+    RegisterAllForms();
+    FormManager& forms = FormManager::instance();
     switch (w) {
-        case FirstWindow::ComputerForm: return OpenPlaceholderForm(QStringLiteral("frmGetComputerSR"));
-        case FirstWindow::CompanyCreation: return OpenPlaceholderForm(QStringLiteral("frmCompanyCreation"));
-        case FirstWindow::CompanyList: return OpenPlaceholderForm(QStringLiteral("frmCompanyList"));
-        case FirstWindow::Login: return OpenPlaceholderForm(QStringLiteral("frmLoging"));
-        case FirstWindow::MainWindow: return openMainWindow();
+        // The company and computer forms end the program when they close as a first window.
+        case FirstWindow::ComputerForm:
+            return MarkedStartupWindow(forms.open(QStringLiteral("frmGetComputerSR")));
+        case FirstWindow::CompanyCreation:
+            return MarkedStartupWindow(forms.open(QStringLiteral("frmCompanyCreation")));
+        case FirstWindow::CompanyList:
+            return MarkedStartupWindow(forms.open(QStringLiteral("frmCompanyList")));
+        case FirstWindow::Login:
+            return forms.open(QStringLiteral("frmLoging"));
+        case FirstWindow::MainWindow:
+            return forms.open(QStringLiteral("frmmainho"));
         case FirstWindow::MainWindowAndCompanyList: {
-            QMainWindow* m = openMainWindow();
-            m->setEnabled(false);
-            QWidget* list = OpenPlaceholderForm(QStringLiteral("frmCompanyList"), m);
-            QObject::connect(list, &QObject::destroyed, m, [m] { m->setEnabled(true); });
+            QWidget* m = forms.open(QStringLiteral("frmmainho"));
+            QWidget* list = MarkedStartupWindow(forms.open(QStringLiteral("frmCompanyList")));
+            if (m && list) {
+                m->setEnabled(false);
+                QObject::connect(list, &QObject::destroyed, m, [m] { m->setEnabled(true); });
+            }
             return list;
         }
     }

@@ -1,0 +1,13 @@
+#pragma once
+// The common look of the working forms: colours, fonts, grid row heights and
+// the optional background picture Child.bmp of the application folder.
+#include <QString>
+
+class QWidget;
+
+// The style rules every styled form carries, by control type.
+QString FormStyleSheet();
+// Gives the form and all its controls the common look; forms call it at the
+// end of building themselves. Without Child.bmp the form keeps the picture it
+// has.
+void SetFormStyle(QWidget* form);

@@ -1,0 +1,42 @@
+#pragma once
+// Exports of lists and grids to a new spreadsheet workbook (.xlsx), and the
+// safe way every export file reaches its name.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A sheet as texts, row by row; the first row holds the headings.
+using SheetRows = QList<QStringList>;
+
+// A new export file written under a temporary name beside its final one.
+// commit() puts it in place whole; without a commit (a failure) neither the
+// partial file nor an older file of the final name is left, so nobody takes
+// an old export for the new one.
+class ExportFile {
+public:
+    explicit ExportFile(const QString& target);
+    ~ExportFile();
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+
+    const QString& target() const { return target_; }
+    const QString& tempPath() const { return temp_; }
+    // Throws AppError when the file cannot be put in place.
+    void commit();
+
+private:
+    QString target_;
+    QString temp_;
+    bool committed_ = false;
+};
+
+// Writes rows into the first sheet of a new workbook at path, each cell as
+// the text shown (row r, column c of the list to cell r+1, c+1). Throws
+// AppError on any failure, leaving no file at path.
+void WriteXlsxWorkbook(const QString& path, const SheetRows& rows);
+
+// A name for a new export in folder that no file holds yet:
+// <stem>_<yyyyMMdd_HHmmss>[_n].<extension>. The folder is made when missing.
+QString NewExportPath(const QString& folder, const QString& stem, const QString& extension);
+// The folder exports go to: "Export" under the application folder.
+QString ExportFolder();

@@ -1,0 +1,85 @@
+#include "common/grid_export_ui.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTreeView>
+
+#include "common/app_error.h"
+#include "common/open_document_ui.h"
+#include "common/prompts.h"
+
+namespace {
+
+QHeaderView* headerOf(const QAbstractItemView* view) {
+    if (auto* t = qobject_cast<const QTableView*>(view)) return t->horizontalHeader();
+    if (auto* t = qobject_cast<const QTreeView*>(view)) return t->header();
+    return nullptr;
+}
+
+bool rowHidden(const QAbstractItemView* view, int row) {
+    if (auto* t = qobject_cast<const QTableView*>(view)) return t->isRowHidden(row);
+    if (auto* t = qobject_cast<const QTreeView*>(view))
+        return t->isRowHidden(row, view->rootIndex());
+    return false;
+}
+
+// The export is named after the screen it comes from.
+QString stemOf(const QAbstractItemView* view) {
+    QString stem = view->window()->objectName();
+    stem.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
+    return stem.isEmpty() ? QStringLiteral("Export") : stem;
+}
+
+QString writeAndOpen(const QAbstractItemView* view) {
+    const QString path = NewExportPath(ExportFolder(), stemOf(view), QStringLiteral("xlsx"));
+    WriteXlsxWorkbook(path, SheetFromView(view));
+    if (!OpenDocument(view->window(), path))
+        throw AppError(QStringLiteral("No program opens %1").arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+}  // namespace
+
+SheetRows SheetFromView(const QAbstractItemView* view) {
+    SheetRows rows;
+    const QAbstractItemModel* model = view->model();
+    if (!model) return rows;
+    const QHeaderView* header = headerOf(view);
+    QList<int> columns;
+    for (int v = 0; v < model->columnCount(view->rootIndex()); ++v) {
+        // Columns in the order the screen shows them.
+        const int c = header ? header->logicalIndex(v) : v;
+        if (header && header->isSectionHidden(c)) continue;
+        columns << c;
+    }
+    // A grid that keeps its headings in its first row hides its header.
+    if (!header || !header->isHidden()) {
+        QStringList headings;
+        for (int c : columns)
+            headings << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        rows << headings;
+    }
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+        if (rowHidden(view, r)) continue;
+        QStringList cells;
+        for (int c : columns)
+            cells << model->index(r, c, view->rootIndex()).data(Qt::DisplayRole).toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+QString GridToExcel(const QAbstractItemView* grid) { return writeAndOpen(grid); }
+
+void ExportGridToExcel(const QAbstractItemView* grid) {
+    try {
+        writeAndOpen(grid);
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+    }
+}
+
+QString ExportListViewToExcel(const QAbstractItemView* list) { return writeAndOpen(list); }

@@ -1,0 +1,32 @@
+#include "masters/account_forms_ui.h"
+
+#include <QDir>
+#include <QTreeWidget>
+
+#include "common/app_error.h"
+#include "common/grid_export.h"
+#include "common/grid_export_ui.h"
+#include "common/open_document_ui.h"
+#include "masters/frmAccount.h"
+#include "masters/frmAccountGroup.h"
+#include "masters/frmheadlist.h"
+#include "shell/form_manager_ui.h"
+
+void RegisterAccountForms() {
+    FormManager& forms = FormManager::instance();
+    forms.registerForm(QStringLiteral("frmAccount"), [] { return new frmAccount; });
+    forms.registerForm(QStringLiteral("frmAccountGroup"), [] { return new frmAccountGroup; });
+    forms.registerForm(QStringLiteral("frmheadlist"), [] { return new frmheadlist; });
+}
+
+void ExportListWithGap(const QTreeWidget* list, int columns) {
+    SheetRows rows = SheetFromView(list);
+    for (QStringList& r : rows)
+        if (r.size() > columns) r = r.mid(0, columns);
+    if (!rows.isEmpty()) rows.insert(1, QStringList());
+    const QString path =
+        NewExportPath(ExportFolder(), list->window()->objectName(), QStringLiteral("xlsx"));
+    WriteXlsxWorkbook(path, rows);
+    if (!OpenDocument(list->window(), path))
+        throw AppError(QStringLiteral("No program opens %1").arg(QDir::toNativeSeparators(path)));
+}

@@ -1,0 +1,333 @@
+#include "masters/account_heads.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "common/nulls.h"
+#include "common/text_format.h"
+#include "masters/master_code.h"
+#include "printing/report_stream.h"
+
+const QStringList& GstStateList() {
+    static const QStringList states = {
+        QStringLiteral("01-Jammu & Kashmir"),
+        QStringLiteral("02-Himachal Pradesh"),
+        QStringLiteral("03-Punjab"),
+        QStringLiteral("04-Chandigarh"),
+        QStringLiteral("05-Uttarakhand"),
+        QStringLiteral("06-Haryana"),
+        QStringLiteral("07-Delhi"),
+        QStringLiteral("08-Rajasthan"),
+        QStringLiteral("09-Uttar Pradesh"),
+        QStringLiteral("10-Bihar"),
+        QStringLiteral("11-Sikkim"),
+        QStringLiteral("12-Arunachal Pradesh"),
+        QStringLiteral("13-Nagaland"),
+        QStringLiteral("14-Manipur"),
+        QStringLiteral("15-Mizoram"),
+        QStringLiteral("16-Tripura"),
+        QStringLiteral("17-Meghalaya"),
+        QStringLiteral("18-Assam"),
+        QStringLiteral("19-West Bengal"),
+        QStringLiteral("20-Jharkhand"),
+        QStringLiteral("21-Odisha"),
+        QStringLiteral("22-Chhattisgarh"),
+        QStringLiteral("23-Madhya Pradesh"),
+        QStringLiteral("24-Gujarat"),
+        QStringLiteral("25-Daman & Diu"),
+        QStringLiteral("26-Dadra & Nagar Haveli"),
+        QStringLiteral("27-Maharashtra"),
+        QStringLiteral("29-Karnataka"),
+        QStringLiteral("30-Goa"),
+        QStringLiteral("31-Lakshdweep"),
+        QStringLiteral("32-Kerala"),
+        QStringLiteral("33-Tamil Nadu"),
+        QStringLiteral("34-Pondicherry"),
+        QStringLiteral("35-Andaman & Nicobar Islands"),
+        QStringLiteral("36-Telengana"),
+        QStringLiteral("37-Andhra Pradesh"),
+        QStringLiteral("97-Other Territory"),
+    };
+    return states;
+}
+
+const QStringList& AccountTypeList() {
+    static const QStringList l = {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("S")};
+    return l;
+}
+
+const QStringList& CustomerTypeList() {
+    static const QStringList l = {QStringLiteral("Local"), QStringLiteral("Out of State"),
+                                  QStringLiteral("Out of Country")};
+    return l;
+}
+
+const QStringList& RegistrationTypeList() {
+    static const QStringList l = {QStringLiteral("Regular"), QStringLiteral("Composition"),
+                                  QStringLiteral("Consumer")};
+    return l;
+}
+
+QString AccountTypeForGroup(const QString& group) {
+    if (group == QLatin1String("Sundry Creditors")) return QStringLiteral("S");
+    if (group == QLatin1String("Sundry Debtors")) return QStringLiteral("C");
+    return {};
+}
+
+QString GroupForAccountType(const QString& acType) {
+    if (acType == QLatin1String("S")) return QStringLiteral("Sundry Creditors");
+    if (acType == QLatin1String("C")) return QStringLiteral("Sundry Debtors");
+    return {};
+}
+
+QString AccountNameForm(const QString& typed) { return typed.trimmed().toUpper(); }
+
+bool AccountNameExists(const Db& db, const QString& name) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcName = ?"),
+                     {AccountNameForm(name)})
+               .toInt() > 0;
+}
+
+std::optional<Refusal> SaveAccount(const Db& db, AccountEntry& e, bool codeProposed) {
+    if (e.code.trimmed().isEmpty())
+        return Refusal{QStringLiteral("Invalid Code!!"), int(AccountField::Code)};
+    if (e.name.isEmpty())
+        return Refusal{QStringLiteral("Invalid Data Entered "), int(AccountField::Name)};
+    if (e.group.isEmpty())
+        return Refusal{QStringLiteral("Invalid Data Entered "), int(AccountField::Group)};
+    e.name = AccountNameForm(e.name);
+
+    UnitOfWork uow(db);
+    if (codeProposed) {
+        e.code = TakeMasterCode(db, uow, MasterCode::Account, e.name);
+    } else {
+        e.code = e.code.trimmed();
+        LockMasterCodeSeries(uow, MasterCode::Account);
+    }
+    const double dr = LeadingNumber(e.opDr);
+    const double cr = LeadingNumber(e.opCr);
+    const QString status = e.blocked ? QStringLiteral("1") : QStringLiteral("0");
+    const QString payment = e.cash ? QStringLiteral("P") : QStringLiteral("C");
+    const bool exists =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = ?"), {e.code}).toInt() > 0;
+    if (!exists) {
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO Head (Acno, AcName, Add1, Add2, Add3, GName, DR, CR, CurBal, AcType, "
+                "PHNo, MNo, Email, DOB, DOA, VatNo, CSTNo, PANNo, PIN, AREA, CNAME, Status, "
+                "PaymentType, CType, Registationtype, Fax) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?)"),
+            {e.code,    e.name,    e.add1,
+             e.add2,    e.add3,    e.group,
+             dr,        cr,        PlainNumber(dr - cr),
+             e.acType,  e.phone,   e.mobile,
+             e.email,   e.dob,     e.doa,
+             e.gstin,   e.aadhaar, e.pan,
+             e.pin,     e.area,    e.contact,
+             status,    payment,   e.custType,
+             e.regType, e.state});
+    } else {
+        db.exec(
+            QStringLiteral(
+                "UPDATE Head SET AcName = ?, Add1 = ?, Add2 = ?, Add3 = ?, PIN = ?, AREA = ?, "
+                "CNAME = ?, GName = ?, Dr = ?, Cr = ?, AcType = ?, PHNo = ?, MNo = ?, Email = ?, "
+                "DOB = ?, DOA = ?, VATNo = ?, CSTNo = ?, PANNo = ?, Status = ?, PaymentType = ?, "
+                "CTYPE = ?, Registationtype = ?, Fax = ? WHERE Acno = ?"),
+            {e.name,     e.add1,    e.add2,  e.add3,    e.pin,   e.area,   e.contact,
+             e.group,    dr,        cr,      e.acType,  e.phone, e.mobile, e.email,
+             e.dob,      e.doa,     e.gstin, e.aadhaar, e.pan,   status,   payment,
+             e.custType, e.regType, e.state, e.code});
+    }
+    uow.commit();
+    return std::nullopt;
+}
+
+std::optional<AccountEntry> LoadAccount(const Db& db, const QString& acno) {
+    QSqlQuery q =
+        db.exec(QStringLiteral(
+                    "SELECT AcName, Acno, Add1, Add2, GName, DR, CR, PHNo, MNo, Email, DOB, DOA, "
+                    "VatNo, CSTNo, PANNo, CNAME, AREA, PIN, Add3, CType, Registationtype, Fax, "
+                    "Status, PaymentType, AcType FROM Head WHERE Acno = ?"),
+                {acno});
+    if (!q.next()) return std::nullopt;
+    auto t = [&q](int i) { return NullText(q.value(i)); };
+    AccountEntry e;
+    e.name = t(0);
+    e.code = t(1);
+    e.add1 = t(2);
+    e.add2 = t(3);
+    e.group = t(4);
+    e.opDr = PlainNumber(NullVal(q.value(5)));
+    e.opCr = PlainNumber(NullVal(q.value(6)));
+    e.phone = t(7);
+    e.mobile = t(8);
+    e.email = t(9);
+    e.dob = t(10);
+    e.doa = t(11);
+    e.gstin = t(12);
+    e.aadhaar = t(13);
+    e.pan = t(14);
+    e.contact = t(15);
+    e.area = t(16);
+    e.pin = t(17);
+    e.add3 = t(18);
+    e.custType = t(19);
+    e.regType = t(20);
+    e.state = t(21);
+    e.blocked = NullVal(q.value(22)) != 0;
+    e.cash = t(23) == QLatin1String("P");
+    e.acType = t(24);
+    return e;
+}
+
+void FillMissingRegistrationType(const Db& db, const QString& regType) {
+    db.exec(QStringLiteral("UPDATE Head SET Registationtype = ? WHERE Registationtype IS NULL OR "
+                           "Registationtype = ''"),
+            {regType});
+}
+
+QStringList AccountListHeadings() {
+    return {QStringLiteral("Code"),
+            QStringLiteral("Name"),
+            QStringLiteral("Add1"),
+            QStringLiteral("Add2"),
+            QStringLiteral("Phone"),
+            QStringLiteral("Mobile"),
+            QStringLiteral("Email"),
+            QStringLiteral("GSTIN No."),
+            QStringLiteral("Adhar No."),
+            QStringLiteral("PAN No."),
+            QStringLiteral("Led Group"),
+            QStringLiteral("Dr"),
+            QStringLiteral("Cr"),
+            QStringLiteral("Payment Type"),
+            QStringLiteral("Customer Type"),
+            QStringLiteral("Registation Type"),
+            QStringLiteral("State Code")};
+}
+
+AccountListResult AccountList(const Db& db, const QString& group, const QString& filter,
+                              const QString& acType) {
+    QString sql = QStringLiteral(
+        "SELECT Acno, AcName, Add1, Add2, PhNo, MNo, Email, VatNo, CstNo, PANNo, GName, "
+        "DR, CR, PaymentType, CType, Registationtype, Fax, AcType FROM Head");
+    QStringList where;
+    QVariantList params;
+    if (!group.isEmpty()) {
+        where << QStringLiteral("GName = ?");
+        params << group;
+    }
+    if (!filter.isEmpty()) {
+        where << QStringLiteral("AcName LIKE ?");
+        params << filter + QLatin1Char('%');
+    }
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY AcName");
+    QSqlQuery q = db.exec(sql, params);
+    AccountListResult r;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i <= 16; ++i)
+            row << ((i == 11 || i == 12) ? PlainNumber(NullVal(q.value(i))) : NullText(q.value(i)));
+        r.rows.push_back(row);
+        if (NullText(q.value(17)) == acType) ++r.typeCount;
+    }
+    return r;
+}
+
+int LedgerRowsOfAccount(const Db& db, const QString& acno) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Acno = ?"), {acno}).toInt();
+}
+
+std::optional<QString> DeleteAccount(const Db& db, const QString& acno) {
+    UnitOfWork uow(db);
+    const int rows = LedgerRowsOfAccount(db, acno);
+    if (rows > 0)
+        return QStringLiteral("The account %1 cannot be deleted: it has %2 ledger entries.")
+            .arg(acno)
+            .arg(rows);
+    db.exec(QStringLiteral("DELETE FROM Head WHERE Acno = ?"), {acno});
+    uow.commit();
+    return std::nullopt;
+}
+
+QStringList HeadListHeadings() {
+    return {QStringLiteral("Code"),   QStringLiteral("Name"),  QStringLiteral("Group"),
+            QStringLiteral("Add1"),   QStringLiteral("Add2"),  QStringLiteral("Phone"),
+            QStringLiteral("Mobile"), QStringLiteral("Op Dr"), QStringLiteral("Op Cr")};
+}
+
+QList<QStringList> HeadList(const Db& db, bool byGroup, const QString& filter) {
+    const QString cols =
+        QStringLiteral("SELECT Acno, AcName, GName, Add1, Add2, PhNo, MNo, DR, CR FROM Head");
+    QSqlQuery q;
+    if (filter.trimmed().isEmpty())
+        q = db.exec(cols + QStringLiteral(" ORDER BY AcName"));
+    else
+        q = db.exec(cols +
+                        (byGroup ? QStringLiteral(" WHERE GName LIKE ?")
+                                 : QStringLiteral(" WHERE AcName LIKE ?")) +
+                        QStringLiteral(" ORDER BY AcName"),
+                    {filter + QLatin1Char('%')});
+    QList<QStringList> rows;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < 9; ++i) row << NullText(q.value(i));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void MoveAccountsToGroup(const Db& db, const QStringList& acnos, const QString& group) {
+    UnitOfWork uow(db);
+    for (const QString& acno : acnos)
+        db.exec(QStringLiteral("UPDATE Head SET GName = ? WHERE AcNo = ?"), {group, acno});
+    uow.commit();
+}
+
+namespace {
+QString leftTrimmed(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u' ') ++i;
+    return text.mid(i);
+}
+}  // namespace
+
+HeadListPrint WriteHeadListReport(const Db& db, bool allGroups, const QString& group) {
+    const QString cols = QStringLiteral("SELECT Acno, AcName, Add1, Add2 FROM Head");
+    QSqlQuery q = allGroups
+                      ? db.exec(cols + QStringLiteral(" ORDER BY AcName"))
+                      : db.exec(cols + QStringLiteral(" WHERE GName = ? ORDER BY AcName"), {group});
+    if (!q.next()) return HeadListPrint::NoRows;
+    if (q.value(0).isNull()) return HeadListPrint::NoLedgerType;
+
+    OpenReportStream();
+    ReportStream& s = gReportStream;
+    int pageNo = 1;
+    DoDraft10Cpi(s);
+    s.writeBlankLines(2);
+    CenterStr(QStringLiteral("List of Account Heads"), 70);
+    s.writeLine();
+    s.writeLine();
+    const QString rule = QStringLiteral(" ") + QString(77, u'=');
+    s.writeLine(rule);
+    QString code = QStringLiteral("CODE"), name = QStringLiteral("NAME"),
+            addr = QStringLiteral("ADDRESS & CITY");
+    s.writeLine(QStringLiteral("  ") + PadRight(code, 10) + PadRight(name, 30) +
+                PadRight(addr, 33));
+    s.writeLine(rule);
+    do {
+        QString acno = NullText(q.value(0));
+        QString acName = NullText(q.value(1));
+        QString address = leftTrimmed(NullText(q.value(2))) + QLatin1Char(' ') +
+                          leftTrimmed(NullText(q.value(3)));
+        s.writeLine(QStringLiteral("  ") + PadRight(acno, 10) + PadRight(acName, 25) +
+                    PadRight(address, 40));
+        StreamPageBreak(pageNo, 54, s);
+    } while (q.next());
+    s.writeLine(rule);
+    s.writeLine(QString(QChar(12)));
+    s.close();
+    return HeadListPrint::Written;
+}

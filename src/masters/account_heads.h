@@ -1,0 +1,74 @@
+#pragma once
+// Account heads (Head): the account master's save, load, list and delete, the
+// account head list with its group move, and its text print.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "masters/ledger_groups.h"
+#include "shell/database.h"
+
+// GST state codes and names offered for an account's state, in list order.
+const QStringList& GstStateList();
+// Fixed lists of the account master; the first entry is preselected.
+const QStringList& AccountTypeList();       // "A", "C", "S"
+const QStringList& CustomerTypeList();      // "Local", ...
+const QStringList& RegistrationTypeList();  // "Regular", ...
+
+// "Sundry Debtors" gives "C", "Sundry Creditors" "S", any other group "".
+QString AccountTypeForGroup(const QString& group);
+// The reverse: "C" gives "Sundry Debtors", "S" "Sundry Creditors", else "".
+QString GroupForAccountType(const QString& acType);
+
+// Account names are kept in upper case.
+QString AccountNameForm(const QString& typed);
+// Does an account of that name exist (without letter case)?
+bool AccountNameExists(const Db& db, const QString& name);
+
+struct AccountEntry {
+    QString code, name, add1, add2, add3, group;
+    QString opDr, opCr;  // as typed; their leading numbers are stored
+    QString acType, phone, mobile, email, dob, doa, gstin, aadhaar, pan, pin, area, contact;
+    bool blocked = false;
+    bool cash = false;
+    QString custType, regType, state;
+};
+
+enum class AccountField { Code, Name, Group };
+
+// Inserts the account, or updates the row its code names (the current
+// balance of a stored account is left as it is). With codeProposed (a new
+// account still carrying the proposed code) the code is taken afresh inside
+// the save, so two workstations never save under one code; the code used is
+// written back into entry.code.
+std::optional<Refusal> SaveAccount(const Db& db, AccountEntry& entry, bool codeProposed = false);
+std::optional<AccountEntry> LoadAccount(const Db& db, const QString& acno);
+
+// Gives every account without a registration type the given one.
+void FillMissingRegistrationType(const Db& db, const QString& regType);
+
+// One row of the account master's list: code and 16 more columns.
+QStringList AccountListHeadings();
+struct AccountListResult {
+    QList<QStringList> rows;
+    int typeCount = 0;  // listed accounts of the chosen account type
+};
+AccountListResult AccountList(const Db& db, const QString& group, const QString& filter,
+                              const QString& acType);
+
+// Ledger rows that name the account.
+int LedgerRowsOfAccount(const Db& db, const QString& acno);
+// Deletes the account unless ledger rows name it (the refusal then).
+std::optional<QString> DeleteAccount(const Db& db, const QString& acno);
+
+// The account head list: by name or by group, name order; 9 columns.
+QStringList HeadListHeadings();
+QList<QStringList> HeadList(const Db& db, bool byGroup, const QString& filter);
+// Moves the accounts into the group, in one transaction.
+void MoveAccountsToGroup(const Db& db, const QStringList& acnos, const QString& group);
+
+enum class HeadListPrint { Written, NoRows, NoLedgerType };
+// Writes the "List of Account Heads" text into DEV.txt through gReportStream:
+// every account, or those of one group.
+HeadListPrint WriteHeadListReport(const Db& db, bool allGroups, const QString& group);

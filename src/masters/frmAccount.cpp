@@ -1,0 +1,449 @@
+#include "masters/frmAccount.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/form_style_ui.h"
+#include "common/prompts.h"
+#include "masters/account_forms_ui.h"
+#include "masters/account_heads.h"
+#include "masters/ledger_groups.h"
+#include "masters/master_code.h"
+#include "shell/app_context.h"
+#include "shell/company_forms_ui.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
+frmAccount::frmAccount(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmAccount"));
+    setWindowTitle(QStringLiteral("Account Entry"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    layoutControls();
+    SetFormStyle(this);
+    connect(cmdNew, &QPushButton::clicked, this, &frmAccount::cmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmAccount::LoadSelectedAccount);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmAccount::cmdDelete_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmAccount::cmdAdd_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmAccount::Command1_Click);
+    connect(CMDEXIT, &QPushButton::clicked, this, &frmAccount::CMDEXIT_Click);
+    connect(cmdHeadList, &QPushButton::clicked, this,
+            [] { FormManager::instance().open(QStringLiteral("frmheadlist")); });
+    connect(Lv1, &QTreeWidget::itemDoubleClicked, this, &frmAccount::LoadSelectedAccount);
+    connect(txtFilter, &QLineEdit::textChanged, this, &frmAccount::RefreshAccountList);
+    connect(txtGroup, &QComboBox::activated, this, &frmAccount::txtGroup_Click);
+    connect(txtACType, &QComboBox::activated, this, &frmAccount::txtACType_Changed);
+    load();
+}
+
+void frmAccount::layoutControls() {
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->installEventFilter(this);
+        return e;
+    };
+    auto combo = [this](const char* name, bool editable) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(editable);
+        c->installEventFilter(this);
+        return c;
+    };
+    txtGroup = combo("txtGroup", true);
+    txtGroup->setToolTip(QStringLiteral("Press F10 for Add New Group"));
+    txtName = edit("txtName");
+    txtAdd1 = edit("txtAdd1");
+    txtAdd2 = edit("txtAdd2");
+    txtAdd3 = edit("txtAdd3");
+    txtPIN = edit("txtPIN");
+    txtArea = edit("txtArea");
+    txtPHNo = edit("txtPHNo");
+    txtMobile = edit("txtMobile");
+    txtEmail = edit("txtEmail");
+    txtDOb = edit("txtDOb");
+    txtDOA = edit("txtDOA");
+    txtVATNo = edit("txtVATNo");
+    txtCSTNo = edit("txtCSTNo");
+    txtPAnNo = edit("txtPAnNo");
+    txtContactPer = edit("txtContactPer");
+    txtACType = combo("txtACType", false);
+    txtACType->addItems(AccountTypeList());
+    txtCode = edit("txtCode");
+    chkBlocked = new QCheckBox(QStringLiteral("Blocked"), this);
+    chkBlocked->setObjectName(QStringLiteral("chkBlocked"));
+    auto* payment = new QGroupBox(QStringLiteral("Payment Type"), this);
+    OpCash = new QRadioButton(QStringLiteral("Cash"), payment);
+    OpCash->setObjectName(QStringLiteral("OpCash"));
+    OpCredit = new QRadioButton(QStringLiteral("Credit"), payment);
+    OpCredit->setObjectName(QStringLiteral("OpCredit"));
+    OpCredit->setChecked(true);
+    auto* pl = new QHBoxLayout(payment);
+    pl->addWidget(OpCash);
+    pl->addWidget(OpCredit);
+    txtCategory = combo("txtCategory", false);
+    txtCategory->addItems(GstStateList());
+    txtCategory->setCurrentIndex(-1);
+    txtRegistationtype = combo("txtRegistationtype", false);
+    txtRegistationtype->addItems(RegistrationTypeList());
+    txtCustType = combo("txtCustType", false);
+    txtCustType->addItems(CustomerTypeList());
+    txtOpBalDr = edit("txtOpBalDr");
+    txtOpBalCr = edit("txtOpBalCr");
+    for (QLineEdit* b : {txtOpBalDr, txtOpBalCr}) b->setInputMask(QString());
+
+    auto* left = new QFormLayout;
+    left->addRow(QStringLiteral("Led Group"), txtGroup);
+    left->addRow(QStringLiteral("M/S"), txtName);
+    left->addRow(QStringLiteral("Address"), txtAdd1);
+    left->addRow(QString(), txtAdd2);
+    left->addRow(QString(), txtAdd3);
+    auto pair = [](QWidget* a, const char* caption, QWidget* b) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(a);
+        h->addWidget(new QLabel(QString::fromUtf8(caption)));
+        h->addWidget(b);
+        return h;
+    };
+    left->addRow(QStringLiteral("PIN"), pair(txtPIN, "Area", txtArea));
+    left->addRow(QStringLiteral("Phone"), pair(txtPHNo, "Mobile", txtMobile));
+    left->addRow(QStringLiteral("E-Mail"), txtEmail);
+    left->addRow(QStringLiteral("DOB"), pair(txtDOb, "DOA", txtDOA));
+    left->addRow(QStringLiteral("GSTN No."), txtVATNo);
+    left->addRow(QStringLiteral("Adhar No."), txtCSTNo);
+    left->addRow(QStringLiteral("PAN No."), txtPAnNo);
+    left->addRow(QStringLiteral("Contact Per"), txtContactPer);
+
+    auto* right = new QFormLayout;
+    right->addRow(QStringLiteral("Category:"), txtACType);
+    right->addRow(QStringLiteral("Code"), txtCode);
+    right->addRow(chkBlocked);
+    right->addRow(payment);
+    right->addRow(QStringLiteral("State Name:"), txtCategory);
+    right->addRow(QStringLiteral("Registration type*"), txtRegistationtype);
+    right->addRow(QStringLiteral("Category"), txtCustType);
+    right->addRow(QStringLiteral("OpBal Dr"), txtOpBalDr);
+    right->addRow(QStringLiteral("OpBal Cr"), txtOpBalCr);
+
+    auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    cmdNew = button("&New", "cmdNew");
+    cmdEdit = button("&Edit", "cmdEdit");
+    cmdDelete = button("&Delete", "cmdDelete");
+    cmdAdd = button("&Save", "cmdAdd");
+    Command1 = button("&Export", "Command1");
+    // The account head list has no other opener.
+    cmdHeadList = button("Head &List", "cmdHeadList");
+    CMDEXIT = button("E&xit", "CMDEXIT");
+    CMDEXIT->setToolTip(QStringLiteral("Exit from Account Head  Entry"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete, cmdAdd, Command1, cmdHeadList, CMDEXIT})
+        buttons->addWidget(b);
+
+    txtFilter = new QLineEdit(this);
+    txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    auto* filter = new QHBoxLayout;
+    filter->addWidget(new QLabel(QStringLiteral("Filter")));
+    filter->addWidget(txtFilter, 1);
+    filter->addWidget(new QLabel(QStringLiteral("Total Customers")));
+    filter->addWidget(Text1);
+
+    Lv1 = new QTreeWidget(this);
+    Lv1->setObjectName(QStringLiteral("Lv1"));
+    Lv1->setRootIsDecorated(false);
+    Lv1->setToolTip(QStringLiteral("Press Dbl click for Edit & Del press for Delete"));
+    Lv1->setHeaderLabels(AccountListHeadings());
+    Lv1->setSortingEnabled(true);
+    Lv1->sortByColumn(-1, Qt::AscendingOrder);
+    Lv1->installEventFilter(this);
+    Lv1->setColumnWidth(6, 1500 / kTwipsPerPixel);
+    for (int c : {7, 8, 9, 10}) Lv1->setColumnWidth(c, 2000 / kTwipsPerPixel);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(columns);
+    v->addLayout(buttons);
+    v->addLayout(filter);
+    v->addWidget(Lv1, 1);
+}
+
+void frmAccount::load() {
+    try {
+        FillMissingRegistrationType(gCompanyConn, RegistrationTypeList().first());
+        RefreshAccountList();
+        FillAccountGroupList();
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error : ") + e.text());
+    }
+}
+
+void frmAccount::FillAccountGroupList() {
+    const QString typed = txtGroup->currentText();
+    txtGroup->clear();
+    try {
+        txtGroup->addItems(GroupNames(gCompanyConn));
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error : ") + e.text());
+    }
+    txtGroup->setEditText(typed);
+}
+
+void frmAccount::RefreshAccountList() {
+    Lv1->clear();
+    Text1->clear();
+    try {
+        const AccountListResult list = AccountList(gCompanyConn, txtGroup->currentText(),
+                                                   txtFilter->text(), txtACType->currentText());
+        const bool sorted = Lv1->isSortingEnabled();
+        Lv1->setSortingEnabled(false);
+        for (const QStringList& row : list.rows) new QTreeWidgetItem(Lv1, row);
+        Lv1->setSortingEnabled(sorted);
+        if (Lv1->topLevelItemCount() > 0) Lv1->setCurrentItem(Lv1->topLevelItem(0));
+        if (list.typeCount > 0) Text1->setText(QString::number(list.typeCount));
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+    }
+}
+
+void frmAccount::ClearAccountBoxes() {
+    for (QLineEdit* b :
+         {txtName, txtCode, txtAdd1, txtAdd2, txtAdd3, txtOpBalDr, txtOpBalCr, txtPHNo, txtMobile,
+          txtEmail, txtDOb, txtDOA, txtVATNo, txtCSTNo, txtPAnNo, txtPIN, txtArea, txtContactPer})
+        b->clear();
+    txtGroup->setEditText(QString());
+    proposedCode_.clear();
+}
+
+void frmAccount::cmdNew_Click() {
+    mode_ = QStringLiteral("NEW");
+    txtGroup->setFocus();
+}
+
+void frmAccount::txtName_LostFocus() {
+    txtName->setText(AccountNameForm(txtName->text()));
+    if (mode_ != QLatin1String("NEW") || txtName->text().isEmpty()) return;
+    try {
+        if (AccountNameExists(gCompanyConn, txtName->text())) {
+            prompts().tell(kAppTitle, QStringLiteral("Customer Name already exist !!"));
+            QTimer::singleShot(0, txtName, qOverload<>(&QWidget::setFocus));
+            return;
+        }
+        if (txtCode->isEnabled()) {
+            proposedCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Account, txtName->text());
+            txtCode->setText(proposedCode_);
+        }
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+    }
+}
+
+void frmAccount::txtGroup_Click() {
+    const QString type = AccountTypeForGroup(txtGroup->currentText());
+    if (!type.isEmpty()) txtACType->setCurrentText(type);
+    RefreshAccountList();
+}
+
+void frmAccount::txtACType_Changed() {
+    RefreshAccountList();
+    const QString group = GroupForAccountType(txtACType->currentText());
+    if (!group.isEmpty()) txtGroup->setEditText(group);
+}
+
+void frmAccount::cmdAdd_Click() {
+    AccountEntry e;
+    e.code = txtCode->text();
+    e.name = txtName->text();
+    e.add1 = txtAdd1->text();
+    e.add2 = txtAdd2->text();
+    e.add3 = txtAdd3->text();
+    e.group = txtGroup->currentText();
+    e.opDr = txtOpBalDr->text();
+    e.opCr = txtOpBalCr->text();
+    e.acType = txtACType->currentText();
+    e.phone = txtPHNo->text();
+    e.mobile = txtMobile->text();
+    e.email = txtEmail->text();
+    e.dob = txtDOb->text();
+    e.doa = txtDOA->text();
+    e.gstin = txtVATNo->text();
+    e.aadhaar = txtCSTNo->text();
+    e.pan = txtPAnNo->text();
+    e.pin = txtPIN->text();
+    e.area = txtArea->text();
+    e.contact = txtContactPer->text();
+    e.blocked = chkBlocked->isChecked();
+    e.cash = OpCash->isChecked();
+    e.custType = txtCustType->currentText();
+    e.regType = txtRegistationtype->currentText();
+    e.state = txtCategory->currentText();
+    const bool proposed = mode_ == QLatin1String("NEW") && txtCode->isEnabled() &&
+                          !proposedCode_.isEmpty() && txtCode->text() == proposedCode_;
+    try {
+        if (const auto refusal = SaveAccount(gCompanyConn, e, proposed)) {
+            prompts().tell(kAppTitle, refusal->message);
+            switch (AccountField(refusal->field)) {
+                case AccountField::Code:
+                    txtCode->setFocus();
+                    break;
+                case AccountField::Name:
+                    txtName->setFocus();
+                    break;
+                case AccountField::Group:
+                    txtGroup->setFocus();
+                    break;
+            }
+            return;
+        }
+    } catch (const AppError& ex) {
+        prompts().tell(kAppTitle, QStringLiteral("Error :") + ex.text());
+        return;
+    }
+    mode_ = QStringLiteral("NEW");
+    ClearAccountBoxes();
+    RefreshAccountList();
+    txtName->setFocus();
+}
+
+void frmAccount::LoadSelectedAccount() {
+    QTreeWidgetItem* item = Lv1->currentItem();
+    if (Lv1->topLevelItemCount() == 0 || !item) return;
+    try {
+        if (const auto a = LoadAccount(gCompanyConn, item->text(0))) {
+            txtName->setText(a->name);
+            txtCode->setText(a->code);
+            txtAdd1->setText(a->add1);
+            txtAdd2->setText(a->add2);
+            txtGroup->setEditText(a->group);
+            txtOpBalDr->setText(a->opDr);
+            txtOpBalCr->setText(a->opCr);
+            txtPHNo->setText(a->phone);
+            txtMobile->setText(a->mobile);
+            txtEmail->setText(a->email);
+            txtDOb->setText(a->dob);
+            txtDOA->setText(a->doa);
+            txtVATNo->setText(a->gstin);
+            txtCSTNo->setText(a->aadhaar);
+            txtPAnNo->setText(a->pan);
+            txtContactPer->setText(a->contact);
+            txtArea->setText(a->area);
+            txtPIN->setText(a->pin);
+            txtAdd3->setText(a->add3);
+            txtCustType->setCurrentText(a->custType);
+            txtRegistationtype->setCurrentText(a->regType);
+            txtCategory->setCurrentText(a->state);
+            chkBlocked->setChecked(a->blocked);
+            (a->cash ? OpCash : OpCredit)->setChecked(true);
+            txtACType->setCurrentText(a->acType);
+        }
+    } catch (const AppError&) {
+        // A row that cannot be read leaves the boxes as they are.
+    }
+    mode_ = QStringLiteral("EDIT");
+    proposedCode_.clear();
+    txtCode->setEnabled(false);
+    txtGroup->setFocus();
+    if (txtGroup->lineEdit()) txtGroup->lineEdit()->selectAll();
+}
+
+void frmAccount::cmdDelete_Click() {
+    QTreeWidgetItem* item = Lv1->currentItem();
+    if (Lv1->topLevelItemCount() == 0 || !item) return;
+    if (prompts().ask(kAppTitle,
+                      QStringLiteral(" Are you want to Delete This Account ?        ")) ==
+        Answer::Yes) {
+        try {
+            if (const auto refusal = DeleteAccount(gCompanyConn, item->text(0)))
+                prompts().tell(kAppTitle, *refusal);
+        } catch (const AppError& e) {
+            prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        }
+    }
+    RefreshAccountList();
+}
+
+void frmAccount::ExportAccountList() { ExportListWithGap(Lv1, 13); }
+
+void frmAccount::Command1_Click() {
+    try {
+        ExportAccountList();
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error:") + e.text());
+    }
+}
+
+void frmAccount::CMDEXIT_Click() {
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to cancel  & Exit ?")) != Answer::Yes)
+        return;
+    close();
+}
+
+bool frmAccount::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && watched == txtName) {
+        txtName_LostFocus();
+    } else if (event->type() == QEvent::FocusOut && watched == txtACType) {
+        txtACType_Changed();
+    } else if (event->type() == QEvent::FocusIn &&
+               (watched == txtOpBalDr || watched == txtOpBalCr)) {
+        QTimer::singleShot(0, static_cast<QLineEdit*>(watched), &QLineEdit::selectAll);
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == txtOpBalCr && enter) {
+            cmdAdd->setFocus();
+            return true;
+        }
+        if (watched == Lv1 && enter) {
+            LoadSelectedAccount();
+            return true;
+        }
+        if (watched == Lv1 && key->key() == Qt::Key_Delete) {
+            cmdDelete_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmAccount::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10) {
+        FormManager::instance().open(QStringLiteral("frmAccountGroup"));
+        return;
+    }
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmAccount::changeEvent(QEvent* event) {
+    // A group made meanwhile (F10) is offered at once.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FillAccountGroupList();
+    QWidget::changeEvent(event);
+}
+
+void frmAccount::closeEvent(QCloseEvent* event) {
+    SetButtonMenuEnabled(true);
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// "Account Entry": the ledger accounts of the company (parties, books,
+// income, expense and tax accounts).
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+class frmAccount : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmAccount(QWidget* parent = nullptr);
+
+    void RefreshAccountList();
+    void FillAccountGroupList();
+    void ClearAccountBoxes();
+    // Loads the selected account of Lv1 into the boxes.
+    void LoadSelectedAccount();
+    void ExportAccountList();
+    const QString& entryMode() const { return mode_; }
+
+    QComboBox* txtGroup = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtAdd1 = nullptr;
+    QLineEdit* txtAdd2 = nullptr;
+    QLineEdit* txtAdd3 = nullptr;
+    QLineEdit* txtPIN = nullptr;
+    QLineEdit* txtArea = nullptr;
+    QLineEdit* txtPHNo = nullptr;
+    QLineEdit* txtMobile = nullptr;
+    QLineEdit* txtEmail = nullptr;
+    QLineEdit* txtDOb = nullptr;
+    QLineEdit* txtDOA = nullptr;
+    QLineEdit* txtVATNo = nullptr;
+    QLineEdit* txtCSTNo = nullptr;
+    QLineEdit* txtPAnNo = nullptr;
+    QLineEdit* txtContactPer = nullptr;
+    QComboBox* txtACType = nullptr;
+    QLineEdit* txtCode = nullptr;
+    QCheckBox* chkBlocked = nullptr;
+    QRadioButton* OpCash = nullptr;
+    QRadioButton* OpCredit = nullptr;
+    QComboBox* txtCategory = nullptr;
+    QComboBox* txtRegistationtype = nullptr;
+    QComboBox* txtCustType = nullptr;
+    QLineEdit* txtOpBalDr = nullptr;
+    QLineEdit* txtOpBalCr = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdHeadList = nullptr;
+    QPushButton* CMDEXIT = nullptr;
+    QLineEdit* txtFilter = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QTreeWidget* Lv1 = nullptr;
+
+public slots:
+    void cmdNew_Click();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void Command1_Click();
+    void CMDEXIT_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layoutControls();
+    void load();
+    void txtName_LostFocus();
+    void txtACType_Changed();
+    void txtGroup_Click();
+
+    QString mode_;
+    // The code the name check proposed; a save still carrying it takes the
+    // code afresh.
+    QString proposedCode_;
+};

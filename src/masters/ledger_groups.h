@@ -1,0 +1,90 @@
+#pragma once
+// Ledger groups (Grp): the standard group set, the old-name renames, the
+// group list and the group save, delete and reset of the group master.
+// The financial reports place an account by its group's AcType and AcSide,
+// so an account whose GName names no Grp row drops out of them: delete and
+// reset keep that from happening.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+#include "shell/database.h"
+
+struct StandardGroup {
+    const char* name;    // GName and GCode
+    const char* parent;  // Gtype
+    const char* mainGroup;
+    const char* acType;
+    const char* acSide;
+    int indexId;
+};
+
+// The 28 standard groups in the order of their IndexId.
+const std::vector<StandardGroup>& StandardGroups();
+
+struct GroupRename {
+    const char* oldName;
+    const char* standardName;
+};
+
+// Group names of older versions and the standard names replacing them, in
+// the order they are applied.
+const std::vector<GroupRename>& GroupRenames();
+
+// Inserts every standard group whose GCode no row holds. Returns how many.
+int InsertMissingStandardGroups(const Db& db);
+
+// The parent-group choices: nothing when Grp is empty, else "Main" and every
+// group name in name order.
+QStringList UnderGroupList(const Db& db);
+// Every GName in name order (the account master's group box).
+QStringList GroupNames(const Db& db);
+
+// Statement and side as the group list shows them; Null (an invalid
+// variant) gives "".
+QString StatementCaption(const QVariant& acType);
+QString SideCaption(const QVariant& acSide);
+
+struct GroupListRow {
+    QString name, parent, mainGroup, statement, side;
+};
+// The filter's initial text, which lists every group.
+inline const QString kGroupFilterHint = QStringLiteral("Search / Filter");
+// Groups whose name, parent or type begins with the filter; every group for
+// an empty filter or the hint text. Ordered by name.
+QList<GroupListRow> GroupList(const Db& db, const QString& filter);
+int GroupCount(const Db& db);
+
+struct GroupEntry {
+    QString name;
+    QString parent;
+    QString mainGroup;
+    QString acType;  // "TR", "PL", "BL" or ""
+    QString acSide;  // "DR", "CR" or ""
+    QString index;   // as typed; its number is stored
+};
+
+enum class GroupField { Name, Parent };
+struct Refusal {
+    QString message;
+    int field = 0;  // which box gets the focus (an enum value of the caller's kind)
+};
+
+// Inserts the group or, when its name exists, updates that row. A refusal
+// (empty name or parent) writes nothing.
+std::optional<Refusal> SaveGroup(const Db& db, const GroupEntry& entry);
+
+// How many accounts name the group.
+int AccountsInGroup(const Db& db, const QString& name);
+// Deletes the group unless accounts still name it (then the refusal, and
+// nothing is deleted).
+std::optional<QString> DeleteGroup(const Db& db, const QString& name);
+
+// Replaces all groups by the standard set and moves accounts of the old
+// names onto the standard names, in one transaction. A group of the
+// operator's own that accounts still name is put back as it was (a bare row
+// under "Main" when it never had one), so every account keeps a group.
+void ResetGroupsToStandard(const Db& db);

@@ -1,0 +1,206 @@
+#include "shell/form_manager_ui.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "shell/app_context.h"
+#include "shell/first_window_ui.h"
+#include "shell/user_rights.h"
+
+namespace {
+// Forms that stand alone until they are built: the main window itself, the
+// windows that replace it, and those the start-up may show first.
+const QStringList kIndependentByDefault = {
+    QStringLiteral("frmmainho"),          QStringLiteral("frmLoging"),
+    QStringLiteral("frmAutoBackup"),      QStringLiteral("frmCompanyList"),
+    QStringLiteral("frmCompanyCreation"), QStringLiteral("frmGetComputerSR"),
+};
+
+QMdiSubWindow* subWindowOf(QWidget* form) {
+    return qobject_cast<QMdiSubWindow*>(form->parentWidget());
+}
+
+// The window that carries the form on screen.
+QWidget* frameOf(QWidget* form) {
+    if (QMdiSubWindow* sub = subWindowOf(form)) return sub;
+    return form;
+}
+
+constexpr int kTwipsPerPixel = 15;
+
+// A closed form lingers until its deferred delete; it counts as unloaded from
+// the moment a close request ends with the form hidden.
+const char* const kClosing = "formManagerClosing";
+
+class CloseWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            watched->setProperty(kClosing, true);
+        else if (event->type() == QEvent::Show)
+            watched->setProperty(kClosing, false);
+        return false;
+    }
+};
+
+CloseWatcher* closeWatcher() {
+    static CloseWatcher* watcher = new CloseWatcher;
+    return watcher;
+}
+
+bool isUnloading(QWidget* form) {
+    return form->property(kClosing).toBool() && (form->isHidden() || frameOf(form)->isHidden());
+}
+}  // namespace
+
+FormManager& FormManager::instance() {
+    static FormManager manager;
+    return manager;
+}
+
+void FormManager::registerForm(const QString& name, Factory factory, FormPlacement placement) {
+    registry_.insert(name, Entry{std::move(factory), placement});
+}
+
+void FormManager::unregisterForm(const QString& name) { registry_.remove(name); }
+
+bool FormManager::isRegistered(const QString& name) const { return registry_.contains(name); }
+
+FormPlacement FormManager::placementOf(const QString& name) const {
+    auto it = registry_.constFind(name);
+    if (it != registry_.constEnd()) return it->placement;
+    return kIndependentByDefault.contains(name) ? FormPlacement::Independent : FormPlacement::Mdi;
+}
+
+QWidget* FormManager::find(const QString& name) const {
+    auto it = open_.constFind(name);
+    if (it == open_.constEnd() || !*it) return nullptr;
+    QWidget* form = it->data();
+    return isUnloading(form) ? nullptr : form;
+}
+
+QStringList FormManager::openForms() const {
+    QStringList names;
+    for (auto it = open_.constBegin(); it != open_.constEnd(); ++it)
+        if (find(it.key())) names << it.key();
+    return names;
+}
+
+void FormManager::close(const QString& name) {
+    if (QWidget* form = find(name)) frameOf(form)->close();
+}
+
+void FormManager::setMdiArea(QMdiArea* area) { mdiArea_ = area; }
+
+void FormManager::setOwner(QWidget* owner) { owner_ = owner; }
+
+QWidget* FormManager::create(const QString& name) {
+    auto it = registry_.constFind(name);
+    QWidget* form =
+        (it != registry_.constEnd() && it->factory) ? it->factory() : MakePlaceholderForm(name);
+    if (form->objectName().isEmpty()) form->setObjectName(name);
+    // Closing a form unloads it; the next opening loads it afresh.
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->installEventFilter(closeWatcher());
+    return form;
+}
+
+void FormManager::place(QWidget* form, FormPlacement placement) {
+    if (placement == FormPlacement::Mdi && mdiArea_) {
+        QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A form that closes itself takes its frame with it.
+        // (queued: the frame may itself be deleting the form)
+        QObject::connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
+        sub->show();
+        return;
+    }
+    QWidget* owner = placement == FormPlacement::Independent ? nullptr : owner_.data();
+    if (owner == form) owner = nullptr;
+    form->setParent(owner, form->windowFlags() | Qt::Window);
+    form->show();
+}
+
+void FormManager::bringToFront(QWidget* form) {
+    if (QMdiSubWindow* sub = subWindowOf(form)) {
+        if (sub->isMinimized()) sub->showNormal();
+        sub->show();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        sub->raise();
+        return;
+    }
+    if (form->isMinimized()) form->showNormal();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void FormManager::applyPresets(QWidget* form, const QList<FormPreset>& presets) {
+    auto* modeForm = dynamic_cast<ModeForm*>(form);
+    for (const FormPreset& p : presets) {
+        if (modeForm && modeForm->applyPreset(p)) continue;
+        switch (p.kind) {
+            case FormPreset::Kind::Caption:
+                form->setWindowTitle(p.text);
+                break;
+            case FormPreset::Kind::CheckOn:
+                if (auto* b = form->findChild<QAbstractButton*>(p.control)) b->setChecked(true);
+                break;
+            case FormPreset::Kind::SelectEntry:
+                if (auto* c = form->findChild<QComboBox*>(p.control))
+                    c->setCurrentIndex(p.value);
+                else if (auto* l = form->findChild<QListWidget*>(p.control))
+                    l->setCurrentRow(p.value);
+                break;
+            case FormPreset::Kind::Disable:
+                if (auto* w = form->findChild<QWidget*>(p.control)) w->setEnabled(false);
+                break;
+            case FormPreset::Kind::Top: {
+                QWidget* frame = frameOf(form);
+                frame->move(frame->x(), p.value / kTwipsPerPixel);
+                break;
+            }
+        }
+    }
+}
+
+QWidget* FormManager::open(const FormOpening& opening) {
+    if (opening.form.isEmpty()) return nullptr;
+    // Every opener is checked, not only the menus.
+    if (!MayOpenForm(opening)) return nullptr;
+    if (opening.formMode) gFormMode = *opening.formMode;
+    if (opening.reportKind) gReportKind = *opening.reportKind;
+
+    QWidget* form = find(opening.form);
+    const bool created = form == nullptr;
+    if (created) {
+        form = create(opening.form);
+        open_.insert(opening.form, form);
+        const QString name = opening.form;
+        QObject::connect(form, &QObject::destroyed, [this, name] {
+            if (!open_.value(name)) open_.remove(name);
+        });
+        place(form, placementOf(opening.form));
+        applyPresets(form, opening.presets);
+    } else {
+        auto* modeForm = dynamic_cast<ModeForm*>(form);
+        // A typed entry is never lost or re-labelled by another opener.
+        if (!modeForm || !modeForm->hasUnsavedEntry()) {
+            if (modeForm) modeForm->applyMode();
+            applyPresets(form, opening.presets);
+        }
+        bringToFront(form);
+    }
+    if (observer_) observer_(opening, form, created);
+    return form;
+}
+
+QWidget* FormManager::open(const QString& name) {
+    FormOpening opening;
+    opening.form = name;
+    return open(opening);
+}

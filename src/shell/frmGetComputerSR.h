@@ -1,0 +1,39 @@
+#pragma once
+// "Get Computer Series": workstations and their bill series.
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class frmGetComputerSR : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmGetComputerSR(QWidget* parent = nullptr);
+
+    // Refills LV1 from ComputerSr.
+    void LoadComputerList();
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtComputerName = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtSr = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QTreeWidget* LV1 = nullptr;
+
+public slots:
+    void Command1_Click();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layoutControls();
+    void txtSr_Change();
+};

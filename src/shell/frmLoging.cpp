@@ -1,0 +1,166 @@
+#include "shell/frmLoging.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "common/form_style_ui.h"
+#include "common/prompts.h"
+#include "shell/app_context.h"
+#include "shell/company_forms_ui.h"
+#include "shell/form_manager_ui.h"
+#include "shell/users.h"
+
+namespace {
+void showError(const AppError& e) {
+    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+}
+constexpr int kTwipsPerPixel = 15;
+}  // namespace
+
+frmLoging::frmLoging(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmLoging"));
+    setWindowTitle(QStringLiteral("Login"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    layoutControls();
+    // The common look brings the application folder's Child.bmp as background.
+    SetFormStyle(this);
+
+    connect(cmdSubmit, &QPushButton::clicked, this, &frmLoging::cmdSubmit_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmLoging::cmdExit_Click);
+
+    try {
+        lstUserId->addItems(UsersOfInstallation(gMainConn, gInstDir));
+    } catch (const AppError& e) {
+        showError(e);
+    }
+}
+
+void frmLoging::layoutControls() {
+    auto label = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    lblWelcome = label("lblWelcome", QStringLiteral("Welcome to Vav Verovud"));
+    QFont big = lblWelcome->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    lblWelcome->setFont(big);
+    lblEnter =
+        label("lblEnter", QStringLiteral("Please enter your User ID and your Master Password."));
+    imgLock = label("imgLock", QString());
+    imgLock->setPixmap(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(32, 32));
+    lblUserIDCap = label("lblUserIDCap", QStringLiteral("User ID:"));
+    lstUserId = new QComboBox(this);
+    lstUserId->setObjectName(QStringLiteral("lstUserId"));
+    lblMasterPasswordCap = label("lblMasterPasswordCap", QStringLiteral("Master Password:"));
+    txtMasterPassword = new QLineEdit(this);
+    txtMasterPassword->setObjectName(QStringLiteral("txtMasterPassword"));
+    txtMasterPassword->setEchoMode(QLineEdit::Password);
+    lblForgotMasterPassword =
+        label("lblForgotMasterPassword", QStringLiteral("Forgot your Master Password?"));
+    cmdSubmit = new QPushButton(QStringLiteral("&Login"), this);
+    cmdSubmit->setObjectName(QStringLiteral("cmdSubmit"));
+    cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdCreate = new QPushButton(QStringLiteral("&Create new User ID"), this);
+    cmdCreate->setObjectName(QStringLiteral("cmdCreate"));
+    cmdCreate->setEnabled(false);
+    lblUserIDCap->setBuddy(lstUserId);
+    lblMasterPasswordCap->setBuddy(txtMasterPassword);
+    lstUserId->installEventFilter(this);
+    txtMasterPassword->installEventFilter(this);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(imgLock);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(lblWelcome);
+    texts->addWidget(lblEnter);
+    head->addLayout(texts, 1);
+    auto* grid = new QGridLayout;
+    grid->addWidget(lblUserIDCap, 0, 0);
+    grid->addWidget(lstUserId, 0, 1);
+    grid->addWidget(lblMasterPasswordCap, 1, 0);
+    grid->addWidget(txtMasterPassword, 1, 1);
+    grid->addWidget(lblForgotMasterPassword, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdCreate);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSubmit);
+    buttons->addWidget(cmdExit);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(head);
+    v->addLayout(grid);
+    v->addLayout(buttons);
+    setTabOrder(lstUserId, txtMasterPassword);
+    setTabOrder(txtMasterPassword, cmdSubmit);
+    resize(440, std::max(3120 / kTwipsPerPixel, sizeHint().height()));
+}
+
+void frmLoging::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (replacedMain_) return;
+    replacedMain_ = true;
+    // The login stands in for the main window, which comes back after it;
+    // closing the main window shows the exit backup, which goes too.
+    FormManager& forms = FormManager::instance();
+    forms.close(QStringLiteral("frmmainho"));
+    forms.close(QStringLiteral("frmAutoBackup"));
+}
+
+bool frmLoging::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == lstUserId) {
+                txtMasterPassword->setFocus();
+                return true;
+            }
+            if (watched == txtMasterPassword) {
+                cmdSubmit_Click();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmLoging::cmdSubmit_Click() {
+    LoginResult r;
+    try {
+        r = CheckLogin(gMainConn, gInstDir, lstUserId->currentText(), txtMasterPassword->text());
+    } catch (const AppError& e) {
+        showError(e);
+        return;
+    }
+    if (r.check == LoginCheck::UnknownUser) {
+        prompts().tell(kLoginDeniedTitle, kLoginDeniedText);
+        lstUserId->setFocus();
+        return;
+    }
+    if (r.check == LoginCheck::WrongPassword) {
+        prompts().tell(kLoginDeniedTitle, kLoginDeniedText);
+        txtMasterPassword->selectAll();
+        txtMasterPassword->setFocus();
+        return;
+    }
+    ApplyLogin(r, QDateTime::currentDateTime());
+    txtMasterPassword->clear();
+    OpenNextWindow(NextWindow::MainWindow);
+    close();
+}
+
+void frmLoging::cmdExit_Click() { EndProgram(); }
+
+void frmLoging::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    SetMainWindowEnabled(true);
+}

@@ -1,0 +1,869 @@
+#include "shell/frmParameter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "common/account_lookup.h"
+#include "common/app_error.h"
+#include "common/email.h"
+#include "common/form_style_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "printing/barcode_template_tags.h"
+#include "shell/app_context.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+#include "shell/frmViewLog.h"
+#include "shell/parameter_screen.h"
+
+namespace {
+
+QLabel* label(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);  // the tag hints hold "<...>"
+    return l;
+}
+
+QLineEdit* line(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    return c;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+void errorBox(const AppError& e) {
+    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+}
+
+bool flagOn(const QString& stored) { return LeadingNumber(stored) != 0; }
+
+}  // namespace
+
+frmParameter::frmParameter(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmParameter"));
+    setWindowTitle(QStringLiteral("System "));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    bindFields();
+    showRecord(Parameters(), true);  // the defaults, until a stored row says otherwise
+
+    SetFormStyle(this);
+    txtBarcode->setCurrentIndex(0);
+    try {
+        fillAccountLists();
+        ReadParaMeter();
+    } catch (const AppError& e) {
+        errorBox(e);
+    }
+    // The button menu waits while the parameters are edited.
+    if (QWidget* menu = FormManager::instance().find(QStringLiteral("frmMain"))) {
+        disabledMenu_ = menu;
+        menu->setEnabled(false);
+    }
+    lblLotNoNote->setStyleSheet(QStringLiteral("font-size: 7pt;"));
+}
+
+frmParameter::~frmParameter() {
+    if (disabledMenu_) disabledMenu_->setEnabled(true);
+}
+
+// --- Controls -----------------------------------------------------------------------
+
+void frmParameter::buildControls() {
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(buildSystemTab(), QStringLiteral("System"));
+    SSTab1->addTab(buildPrintTab(), QStringLiteral("Print"));
+    SSTab1->addTab(buildPostingTab(), QStringLiteral("Posting A/c"));
+    SSTab1->addTab(buildOthersTab(), QStringLiteral("Others"));
+    SSTab1->addTab(buildSmsTab(), QStringLiteral("SMS"));
+    SSTab1->addTab(buildQuopnTab(), QStringLiteral("Quopn"));
+    SSTab1->addTab(buildEmailTab(), QStringLiteral("E-Mail"));
+
+    cmdOk = button(this, "cmdOk", QStringLiteral("&Ok"));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
+    cmdApply = button(this, "cmdApply", QStringLiteral("&Apply"));
+    connect(cmdOk, &QPushButton::clicked, this, &frmParameter::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmParameter::cmdCancel_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmParameter::cmdApply_Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdApply);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(SSTab1, 1);
+    v->addLayout(buttons);
+    resize(820, 560);
+}
+
+QWidget* frmParameter::buildSystemTab() {
+    auto* tab = new QWidget;
+    auto* checks = new QGridLayout;
+    chkBarcode = check(tab, "chkBarcode", QStringLiteral("BarCode System"));
+    ChkNegative = check(tab, "ChkNegative", QStringLiteral("Negative Stock Not Allow"));
+    chkRateChangeSale =
+        check(tab, "chkRateChangeSale", QStringLiteral("Rate Change Allow in Sale"));
+    chkRateChangePurchase =
+        check(tab, "chkRateChangePurchase", QStringLiteral("Rate Change Allow In Purchase"));
+    ChkFocusQty = check(tab, "ChkFocusQty", QStringLiteral("Set Focus On Qty"));
+    chkModify = check(tab, "chkModify", QStringLiteral("Allow Modify Security"));
+    ChkRoundf = check(tab, "ChkRoundf", QStringLiteral("Round Inv Amount"));
+    chkViewLog = check(tab, "chkViewLog", QStringLiteral("Create View Log."));
+    ChkExtra = check(tab, "ChkExtra", QStringLiteral("Extra Field (Sale)"));
+    chkAutoPurchase =
+        check(tab, "chkAutoPurchase", QStringLiteral("Auto Purchase  from Sale Invoice"));
+    chkactivatedayendfeatures =
+        check(tab, "chkactivatedayendfeatures", QStringLiteral("Activate day end features"));
+    const QList<QCheckBox*> boxes = {chkBarcode,
+                                     ChkNegative,
+                                     chkRateChangeSale,
+                                     chkRateChangePurchase,
+                                     ChkFocusQty,
+                                     chkModify,
+                                     ChkRoundf,
+                                     chkViewLog,
+                                     ChkExtra,
+                                     chkAutoPurchase,
+                                     chkactivatedayendfeatures};
+    for (int i = 0; i < boxes.size(); ++i) checks->addWidget(boxes[i], i / 2, i % 2);
+
+    txtBillingRate = list(tab, "txtBillingRate", param_lists::BillingRateBase());
+    txtStockRate = list(tab, "txtStockRate", param_lists::StockRates());
+    cmbBarCode = list(tab, "cmbBarCode", param_lists::BarcodeDigits());
+    txtbillmessage = line(tab, "txtbillmessage");
+    txtCreditLimit = line(tab, "txtCreditLimit");
+    txtSRate = line(tab, "txtSRate");
+    txtAddCharge = line(tab, "txtAddCharge");
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(label(QStringLiteral("Billing Rate"), tab), 0, 0);
+    fields->addWidget(txtBillingRate, 0, 1);
+    fields->addWidget(label(QStringLiteral("Stock on Rate"), tab), 0, 2);
+    fields->addWidget(txtStockRate, 0, 3);
+    fields->addWidget(label(QStringLiteral("Mesage "), tab), 1, 0);
+    fields->addWidget(txtbillmessage, 1, 1, 1, 3);
+    fields->addWidget(label(QStringLiteral("Customer Limit"), tab), 2, 0);
+    fields->addWidget(txtCreditLimit, 2, 1);
+    fields->addWidget(label(QStringLiteral("Add % For SRate"), tab), 2, 2);
+    fields->addWidget(txtSRate, 2, 3);
+    fields->addWidget(label(QStringLiteral("Add Amt"), tab), 3, 0);
+    fields->addWidget(txtAddCharge, 3, 1);
+    fields->addWidget(label(QStringLiteral("Barcode Digit "), tab), 3, 2);
+    fields->addWidget(cmbBarCode, 3, 3);
+
+    auto* rateCode = new QGroupBox(tab);
+    rateCode->setObjectName(QStringLiteral("RATECODE"));
+    auto* digits = new QGridLayout(rateCode);
+    for (int d = 0; d < 10; ++d) {
+        auto* l = label(QString::number(d), rateCode);
+        l->setAlignment(Qt::AlignCenter);
+        digits->addWidget(l, 0, d);
+        A[d] = line(rateCode, QStringLiteral("A%1").arg(d).toLatin1().constData());
+        A[d]->setMaxLength(5);
+        digits->addWidget(A[d], 1, d);
+    }
+
+    auto* v = new QVBoxLayout(tab);
+    v->addLayout(checks);
+    v->addLayout(fields);
+    v->addWidget(rateCode);
+    v->addStretch(1);
+    return tab;
+}
+
+QWidget* frmParameter::buildPrintTab() {
+    auto* tab = new QWidget;
+    auto* g = new QGridLayout;
+    struct Row {
+        const char* caption;
+        QComboBox*& list_;
+        const char* listName;
+        QStringList items;
+        QLineEdit*& file;
+        const char* fileName;
+    };
+    Row rows[] = {
+        {"Sale Bill Format", txtSaleFormat, "txtSaleFormat", param_lists::SaleBillFormats(),
+         txtRPTBill, "txtRPTBill"},
+        {"Purchase Format", txtPurchaseFormat, "txtPurchaseFormat", param_lists::PurchaseFormats(),
+         txtRPTPur, "txtRPTPur"},
+        {"Sale Return", txtSaleReturn, "txtSaleReturn", param_lists::SaleReturnFormats(),
+         txtRPTSalR, "txtRPTSalR"},
+        {"Purchase Return", txtPurchaseReturn, "txtPurchaseReturn",
+         param_lists::PurchaseReturnFormats(), txtRPTPurR, "txtRPTPurR"},
+        {"Performa Inv", txtPerForma, "txtPerForma", param_lists::PerformaFormats(), txtRPTPerforma,
+         "txtRPTPerforma"},
+        {"BarCode", txtBarCodeFormat, "txtBarCodeFormat", param_lists::LabelFormats(),
+         txtRPTBarCode, "txtRPTBarCode"},
+    };
+    int r = 0;
+    for (Row& row : rows) {
+        row.list_ = list(tab, row.listName, row.items);
+        row.file = line(tab, row.fileName);
+        g->addWidget(label(QLatin1String(row.caption), tab), r, 0);
+        g->addWidget(row.list_, r, 1);
+        g->addWidget(row.file, r, 2);
+        ++r;
+    }
+    connect(txtBarCodeFormat, &QComboBox::activated, this, &frmParameter::txtBarCodeFormat_Click);
+
+    txtLeftMargin = line(tab, "txtLeftMargin");
+    txtTopMargin = line(tab, "txtTopMargin");
+    txtport = line(tab, "txtport");
+    txtNoofCopy = line(tab, "txtNoofCopy");
+    txtBarLebal = line(tab, "txtBarLebal");
+    txtBarCodeColumn = line(tab, "txtBarCodeColumn");
+    txtBRCDPad = line(tab, "txtBRCDPad");
+    auto* f = new QGridLayout;
+    const std::pair<const char*, QLineEdit*> boxes[] = {
+        {"Left Margin", txtLeftMargin},
+        {"Top Margin", txtTopMargin},
+        {"Port", txtport},
+        {"No of Copy", txtNoofCopy},
+        {"Label of BarCode", txtBarLebal},
+        {"Column in Label", txtBarCodeColumn},
+        {"BRCD Pad No.", txtBRCDPad},
+    };
+    int i = 0;
+    for (const auto& [caption, box] : boxes) {
+        f->addWidget(label(QLatin1String(caption), tab), i / 2, (i % 2) * 2);
+        f->addWidget(box, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+
+    cmdReTransfer = button(tab, "cmdReTransfer", QStringLiteral("Re-Transfer Account Balance"));
+    cmdChangePurSeries = button(tab, "cmdChangePurSeries", QStringLiteral("Change Pur Series"));
+    connect(cmdReTransfer, &QPushButton::clicked, this,
+            [] { FormManager::instance().open(QStringLiteral("frmtransfer")); });
+    connect(cmdChangePurSeries, &QPushButton::clicked, this,
+            [] { FormManager::instance().open(QStringLiteral("frmChangePurchaseSerises")); });
+    auto* b = new QHBoxLayout;
+    b->addWidget(cmdReTransfer);
+    b->addWidget(cmdChangePurSeries);
+    b->addStretch(1);
+
+    auto* v = new QVBoxLayout(tab);
+    v->addLayout(g);
+    v->addLayout(f);
+    v->addLayout(b);
+    v->addStretch(1);
+    return tab;
+}
+
+QWidget* frmParameter::buildPostingTab() {
+    auto* tab = new QWidget;
+    auto frame = [&](const QString& title,
+                     const QList<std::pair<const char*, std::pair<QComboBox*, QLineEdit*>>>& rows) {
+        auto* box = new QGroupBox(title, tab);
+        auto* g = new QGridLayout(box);
+        int r = 0;
+        for (const auto& [caption, pair] : rows) {
+            pair.first->setParent(box);
+            pair.second->setParent(box);
+            g->addWidget(label(QLatin1String(caption), box), r, 0);
+            g->addWidget(pair.first, r, 1);
+            g->addWidget(pair.second, r, 2);
+            ++r;
+        }
+        g->setColumnStretch(1, 3);
+        g->setColumnStretch(2, 1);
+        return box;
+    };
+    txtSDiscAcName = list(tab, "txtSDiscAcName");
+    txtSDiscAcno = line(tab, "txtSDiscAcno");
+    txtSOtherAcname = list(tab, "txtSOtherAcname");
+    txtSOtherAcNo = line(tab, "txtSOtherAcNo");
+    txtSROffAcname = list(tab, "txtSROffAcname");
+    txtSRoffACno = line(tab, "txtSRoffACno");
+    txtSRetAcName = list(tab, "txtSRetAcName");
+    txtSRetAcno = line(tab, "txtSRetAcno");
+    txttaxAcName = list(tab, "txttaxAcName");
+    txtTaxAcNo = line(tab, "txtTaxAcNo");
+    txtPDiscAcName = list(tab, "txtPDiscAcName");
+    txtPDiscAcno = line(tab, "txtPDiscAcno");
+    txtPOtherAcname = list(tab, "txtPOtherAcname");
+    txtPOtherAcNo = line(tab, "txtPOtherAcNo");
+    txtPROffAcname = list(tab, "txtPROffAcname");
+    txtPRoffACno = line(tab, "txtPRoffACno");
+    txtPRetAcName = list(tab, "txtPRetAcName");
+    txtPRetAcno = line(tab, "txtPRetAcno");
+
+    QGroupBox* sale = frame(QStringLiteral("Sale"), {{"Discount", {txtSDiscAcName, txtSDiscAcno}},
+                                                     {"Other", {txtSOtherAcname, txtSOtherAcNo}},
+                                                     {"Round off", {txtSROffAcname, txtSRoffACno}},
+                                                     {"S.Ret Adj.", {txtSRetAcName, txtSRetAcno}},
+                                                     {"Tax A/c", {txttaxAcName, txtTaxAcNo}}});
+    QGroupBox* purchase =
+        frame(QStringLiteral("Purchase"), {{"Discount", {txtPDiscAcName, txtPDiscAcno}},
+                                           {"Other", {txtPOtherAcname, txtPOtherAcNo}},
+                                           {"Round off", {txtPROffAcname, txtPRoffACno}},
+                                           {"S.Ret Adj.", {txtPRetAcName, txtPRetAcno}}});
+    accountRows_ = {{txtSDiscAcName, txtSDiscAcno, true},   {txtSOtherAcname, txtSOtherAcNo, true},
+                    {txtSROffAcname, txtSRoffACno, true},   {txtSRetAcName, txtSRetAcno, true},
+                    {txttaxAcName, txtTaxAcNo, false},      {txtPDiscAcName, txtPDiscAcno, true},
+                    {txtPOtherAcname, txtPOtherAcNo, true}, {txtPROffAcname, txtPRoffACno, true},
+                    {txtPRetAcName, txtPRetAcno, true}};
+    for (const AccountRow& row : accountRows_) {
+        QComboBox* name = row.name;
+        connect(name->lineEdit(), &QLineEdit::editingFinished, this,
+                [this, name] { AccountName_LostFocus(name); });
+        connect(name, &QComboBox::activated, this, [this, name] { AccountName_LostFocus(name); });
+        if (row.numberLookup) {
+            QLineEdit* number = row.number;
+            connect(number, &QLineEdit::editingFinished, this,
+                    [this, number] { AccountNo_LostFocus(number); });
+        }
+    }
+
+    auto* v = new QVBoxLayout(tab);
+    v->addWidget(sale);
+    v->addWidget(purchase);
+    v->addStretch(1);
+    return tab;
+}
+
+QWidget* frmParameter::buildOthersTab() {
+    auto* tab = new QWidget;
+    cmdAddSizes = button(tab, "cmdAddSizes", QStringLiteral("Add sizes"));
+    connect(cmdAddSizes, &QPushButton::clicked, this,
+            [] { FormManager::instance().open(QStringLiteral("frmSSize")); });
+
+    auto* rates = new QGridLayout;
+    txtRate1 = line(tab, "txtRate1");
+    txtRate2 = line(tab, "txtRate2");
+    txtRate3 = line(tab, "txtRate3");
+    txtRate4 = line(tab, "txtRate4");
+    txtRate5 = line(tab, "txtRate5");
+    const QList<QLineEdit*> rateBoxes = {txtRate1, txtRate2, txtRate3, txtRate4, txtRate5};
+    for (int i = 0; i < rateBoxes.size(); ++i) {
+        rates->addWidget(label(QStringLiteral("Rate %1").arg(i + 1), tab), i, 0);
+        rates->addWidget(rateBoxes[i], i, 1);
+    }
+
+    auto* scale = new QGroupBox(tab);
+    auto* sg = new QGridLayout(scale);
+    chkweighingscale = check(scale, "chkweighingscale", QStringLiteral("Weighing scale"));
+    txtPrefix = line(scale, "txtPrefix");
+    txtProductLenth = line(scale, "txtProductLenth");
+    txtWeightLenth = line(scale, "txtWeightLenth");
+    sg->addWidget(chkweighingscale, 0, 0, 1, 2);
+    sg->addWidget(label(QStringLiteral("Prefix:"), scale), 1, 0);
+    sg->addWidget(txtPrefix, 1, 1);
+    sg->addWidget(label(QStringLiteral("Product code Lenth:"), scale), 2, 0);
+    sg->addWidget(txtProductLenth, 2, 1);
+    sg->addWidget(label(QStringLiteral("Weight Lenth:"), scale), 3, 0);
+    sg->addWidget(txtWeightLenth, 3, 1);
+    auto* note = label(
+        QStringLiteral("Note : if your Product Sale in PCS then  must  Unit Name {PCS}, and if "
+                       "Product  sale in Weight  then {KGS}"),
+        scale);
+    note->setWordWrap(true);
+    sg->addWidget(note, 4, 0, 1, 2);
+
+    txtBackupPath = line(tab, "txtBackupPath");
+    auto* backup = new QGridLayout;
+    backup->addWidget(label(QStringLiteral("Default backup drives"), tab), 0, 0);
+    backup->addWidget(txtBackupPath, 0, 1);
+    backup->addWidget(label(QStringLiteral("Ex. :      C:\\dropbox\\backup\\"), tab), 1, 1);
+
+    txtSSize = line(tab, "txtSSize");
+    txtColour = line(tab, "txtColour");
+    txtSMAN = line(tab, "txtSMAN");
+    txtBatch = line(tab, "txtBatch");
+    auto* caps = new QGridLayout;
+    const std::pair<const char*, QLineEdit*> capBoxes[] = {
+        {"SSize", txtSSize}, {"Colour", txtColour}, {"SMan", txtSMAN}, {"Batch", txtBatch}};
+    int i = 0;
+    for (const auto& [caption, box] : capBoxes) {
+        caps->addWidget(label(QLatin1String(caption), tab), 0, i);
+        caps->addWidget(box, 1, i);
+        ++i;
+    }
+
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(cmdAddSizes, 0, Qt::AlignLeft);
+    left->addLayout(rates);
+    top->addLayout(left);
+    top->addWidget(scale, 1);
+    auto* v = new QVBoxLayout(tab);
+    v->addLayout(top);
+    v->addLayout(backup);
+    v->addLayout(caps);
+    v->addStretch(1);
+    return tab;
+}
+
+QWidget* frmParameter::buildSmsTab() {
+    auto* tab = new QWidget;
+    chkSMS = check(tab, "chkSMS", QStringLiteral("SMS"));
+
+    auto* api = new QGroupBox(QStringLiteral("SMS API Details"), tab);
+    auto* g = new QGridLayout(api);
+    txtAPI = line(api, "txtAPI");
+    txtSMSUserID = line(api, "txtSMSUserID");
+    txtSMSPass = line(api, "txtSMSPass");
+    txtSMSPass->setEchoMode(QLineEdit::Password);  // a secret: never shown back in clear
+    txtDimID = line(api, "txtDimID");
+    g->addWidget(label(QStringLiteral(" SMS Provider API"), api), 0, 0);
+    g->addWidget(txtAPI, 0, 1, 1, 2);
+    g->addWidget(label(QStringLiteral("<Mobile>, <Message>,<TemplateId>"), api), 1, 1, 1, 2);
+    g->addWidget(label(QStringLiteral("User ID/AUTH_KEY"), api), 2, 0);
+    g->addWidget(txtSMSUserID, 2, 1, 1, 2);
+    g->addWidget(label(QStringLiteral("Password/Key"), api), 3, 0);
+    g->addWidget(txtSMSPass, 3, 1, 1, 2);
+    g->addWidget(label(QStringLiteral("SENDER ID :"), api), 4, 0);
+    g->addWidget(txtDimID, 4, 1, 1, 2);
+    g->addWidget(label(QStringLiteral("Template ID"), api), 5, 2);
+
+    struct Row {
+        const char* caption;
+        QLineEdit*& message;
+        const char* messageName;
+        QLineEdit*& templateId;
+        const char* templateName;
+    };
+    Row rows[] = {
+        {"Billing", txtSale, "txtSale", txtbillingSMSTemplate, "txtbillingSMSTemplate"},
+        {"Outstanding.", txtOutStanding, "txtOutStanding", txtOutStandingSMSTemplate,
+         "txtOutStandingSMSTemplate"},
+        {"Receipt.", txtReceipt, "txtReceipt", txtReceiptSMSTemplate, "txtReceiptSMSTemplate"},
+        {"SMS For Vender.", txtVenderSMS, "txtVenderSMS", txtVendorSMSTemplate,
+         "txtVendorSMSTemplate"},
+        {"SMS For Sales Order.", txtSMSSalesOrder, "txtSMSSalesOrder", txtsalesorderSMSTemplate,
+         "txtsalesorderSMSTemplate"},
+        {"SMS For Branch (Order).", txtSMSforBranch, "txtSMSforBranch", txtBranchSMSTemplate,
+         "txtBranchSMSTemplate"},
+    };
+    int r = 6;
+    for (Row& row : rows) {
+        row.message = line(api, row.messageName);
+        row.templateId = line(api, row.templateName);
+        g->addWidget(label(QLatin1String(row.caption), api), r, 0);
+        g->addWidget(row.message, r, 1);
+        g->addWidget(row.templateId, r, 2);
+        ++r;
+    }
+    g->addWidget(
+        label(QStringLiteral("<BILLNO>,<DATE>, <AMOUNT>, <CUSTOMER>,<DDATE>,<ADV>,<ICODE>,<INAME>"),
+              api),
+        r, 1, 1, 2);
+    g->setColumnStretch(1, 3);
+    g->setColumnStretch(2, 1);
+
+    txtBarcode = list(tab, "txtBarcode", param_lists::AutoBarcodes());
+    lblLotNoNote =
+        label(QStringLiteral(
+                  "dear customer if you selected \"LOTNO\" then recommended please start you "
+                  "software from Start (first delete your all previous record and then start)"),
+              tab);
+    lblLotNoNote->setObjectName(QStringLiteral("lblLotNoNote"));
+    lblLotNoNote->setWordWrap(true);
+    chkStored = check(tab, "chkStored", QStringLiteral("stored procedure in sql"));
+    auto* bottom = new QGridLayout;
+    bottom->addWidget(label(QStringLiteral("Auto Barcode:"), tab), 0, 0);
+    bottom->addWidget(txtBarcode, 0, 1);
+    bottom->addWidget(lblLotNoNote, 1, 0, 1, 2);
+    bottom->addWidget(chkStored, 2, 0, 1, 2);
+
+    auto* v = new QVBoxLayout(tab);
+    v->addWidget(chkSMS);
+    v->addWidget(api);
+    v->addLayout(bottom);
+    v->addStretch(1);
+    return tab;
+}
+
+QWidget* frmParameter::buildQuopnTab() {
+    auto* tab = new QWidget;
+    auto* g = new QGridLayout;
+    txtAPI1 = line(tab, "txtAPI1");
+    txtAPI2 = line(tab, "txtAPI2");
+    txtAPI3 = line(tab, "txtAPI3");
+    txtAPI4 = line(tab, "txtAPI4");
+    const std::pair<const char*, QLineEdit*> rows[] = {{"Single Quopn", txtAPI1},
+                                                       {"Redeem Quopn", txtAPI2},
+                                                       {"Redeem Wallet ", txtAPI3},
+                                                       {"Register Wallet ", txtAPI4}};
+    int r = 0;
+    for (const auto& [caption, box] : rows) {
+        g->addWidget(label(QLatin1String(caption), tab), r, 0);
+        g->addWidget(box, r, 1);
+        ++r;
+    }
+    auto* v = new QVBoxLayout(tab);
+    v->addLayout(g);
+    v->addStretch(1);
+    return tab;
+}
+
+QWidget* frmParameter::buildEmailTab() {
+    auto* tab = new QWidget;
+    auto* user = new QGroupBox(QStringLiteral("User Information"), tab);
+    auto* ug = new QGridLayout(user);
+    txtYourName = line(user, "txtYourName");
+    txtEmailId = line(user, "txtEmailId");
+    ug->addWidget(label(QStringLiteral("Your Name:"), user), 0, 0);
+    ug->addWidget(txtYourName, 0, 1);
+    ug->addWidget(label(QStringLiteral("E-Mail Address:"), user), 1, 0);
+    ug->addWidget(txtEmailId, 1, 1);
+
+    auto* server = new QGroupBox(QStringLiteral("Server Information"), tab);
+    auto* sg = new QGridLayout(server);
+    txtAccountType = list(server, "txtAccountType", param_lists::MailAccountTypes());
+    txtIncomingMailServer = line(server, "txtIncomingMailServer");
+    txtOutgoingMailServer = line(server, "txtOutgoingMailServer");
+    sg->addWidget(label(QStringLiteral("Account Type:"), server), 0, 0);
+    sg->addWidget(txtAccountType, 0, 1);
+    sg->addWidget(label(QStringLiteral("Incoming Mail server(pop):"), server), 1, 0);
+    sg->addWidget(txtIncomingMailServer, 1, 1);
+    sg->addWidget(label(QStringLiteral("Outgoing mail server (smtp):"), server), 2, 0);
+    sg->addWidget(txtOutgoingMailServer, 2, 1);
+    connect(txtAccountType, &QComboBox::activated, this, &frmParameter::txtAccountType_Click);
+
+    auto* login = new QGroupBox(QStringLiteral("Login Information"), tab);
+    auto* lg = new QGridLayout(login);
+    txtUserName = line(login, "txtUserName");
+    txtUserPassword = line(login, "txtUserPassword");
+    txtUserPassword->setEchoMode(QLineEdit::Password);  // a secret: never shown back in clear
+    lg->addWidget(label(QStringLiteral("User Name:"), login), 0, 0);
+    lg->addWidget(txtUserName, 0, 1);
+    lg->addWidget(label(QStringLiteral("Password:"), login), 1, 0);
+    lg->addWidget(txtUserPassword, 1, 1);
+
+    txtPOP = line(tab, "txtPOP");
+    txtSMTP = line(tab, "txtSMTP");
+    auto* ports = new QHBoxLayout;
+    ports->addWidget(label(QStringLiteral("(POP3):"), tab));
+    ports->addWidget(txtPOP);
+    ports->addWidget(label(QStringLiteral("(SMTP):"), tab));
+    ports->addWidget(txtSMTP);
+    ports->addStretch(1);
+
+    txtIncomingEmail = line(tab, "txtIncomingEmail");
+    chkSentAllEmail =
+        check(tab, "chkSentAllEmail", QStringLiteral("Sent All Entry as Email on this id"));
+    auto* incoming = new QGridLayout;
+    incoming->addWidget(label(QStringLiteral("E-Mail Address:"), tab), 0, 0);
+    incoming->addWidget(txtIncomingEmail, 0, 1);
+    incoming->addWidget(chkSentAllEmail, 1, 1);
+
+    cmdCheckEmail = button(tab, "cmdCheckEmail", QStringLiteral("Check email Configration"));
+    connect(cmdCheckEmail, &QPushButton::clicked, this, &frmParameter::cmdCheckEmail_Click);
+
+    auto* v = new QVBoxLayout(tab);
+    v->addWidget(user);
+    v->addWidget(server);
+    v->addWidget(login);
+    v->addLayout(ports);
+    v->addLayout(incoming);
+    v->addWidget(cmdCheckEmail, 0, Qt::AlignLeft);
+    v->addStretch(1);
+    return tab;
+}
+
+// Which control shows which column; Read and Write both go by these lists.
+void frmParameter::bindFields() {
+    using P = Parameters;
+    using S = SmsSettings;
+    flags_ = {{chkBarcode, &P::BarCode},
+              {ChkNegative, &P::Negative},
+              {chkRateChangeSale, &P::ChangeSaleRate},
+              {chkRateChangePurchase, &P::ChangePurRate},
+              {ChkFocusQty, &P::FocusQty},
+              {chkModify, &P::AllowModify},
+              {ChkRoundf, &P::Roundf},
+              {chkViewLog, &P::ViewLog},
+              {ChkExtra, &P::Extra},
+              {chkStored, &P::STORED},
+              {chkSentAllEmail, &P::SentEmail},
+              {chkweighingscale, &P::WS}};
+    intFlags_ = {{chkSMS, &P::SMS},
+                 {chkAutoPurchase, &P::AutoPurchase},
+                 {chkactivatedayendfeatures, &P::DayEnd}};
+    lists_ = {{txtBillingRate, &P::SaleRate},
+              {txtStockRate, &P::StockRate},
+              {txtSaleFormat, &P::SaleBillFormat},
+              {txtPurchaseFormat, &P::PurBillFormat},
+              {txtSaleReturn, &P::SaleReturnFormat},
+              {txtPurchaseReturn, &P::PurReturnFormat},
+              {txtPerForma, &P::PerForma},
+              {txtBarCodeFormat, &P::BarCodeFormat},
+              {cmbBarCode, &P::BarcodeDigit},
+              {txtBarcode, &P::BARGEN},
+              {txtAccountType, &P::Email_AccountType},
+              {txtSDiscAcName, &P::SDiscAcName},
+              {txtSOtherAcname, &P::SOtherAcName},
+              {txtSROffAcname, &P::SROffAcName},
+              {txtSRetAcName, &P::SRetAcName},
+              {txttaxAcName, &P::TaxAcName},
+              {txtPDiscAcName, &P::PDiscAcName},
+              {txtPOtherAcname, &P::POtherAcName},
+              {txtPROffAcname, &P::PROffAcName},
+              {txtPRetAcName, &P::PRetAcName}};
+    texts_ = {{txtport, &P::PrinterPort},
+              {txtNoofCopy, &P::NoofCopy},
+              {A[0], &P::A0},
+              {A[1], &P::A1},
+              {A[2], &P::A2},
+              {A[3], &P::A3},
+              {A[4], &P::A4},
+              {A[5], &P::A5},
+              {A[6], &P::A6},
+              {A[7], &P::A7},
+              {A[8], &P::A8},
+              {A[9], &P::A9},
+              {txtbillmessage, &P::BillMessage},
+              {txtBarLebal, &P::BarLebal},
+              {txtSDiscAcno, &P::SDiscAcNo},
+              {txtSOtherAcNo, &P::SOtherAcNo},
+              {txtSRoffACno, &P::SROffAcNo},
+              {txtSRetAcno, &P::SRetAcNo},
+              {txtPDiscAcno, &P::PDiscAcNo},
+              {txtPOtherAcNo, &P::POtherAcNo},
+              {txtPRoffACno, &P::PROffAcNo},
+              {txtPRetAcno, &P::PRetAcNo},
+              {txtTaxAcNo, &P::TaxAcNo},
+              {txtRPTBill, &P::RPTSale},
+              {txtRPTPur, &P::RPTPur},
+              {txtRPTSalR, &P::RPTSalR},
+              {txtRPTPurR, &P::RPTPurR},
+              {txtRPTPerforma, &P::RPTPerforma},
+              {txtRPTBarCode, &P::RPTBarCode},
+              {txtCreditLimit, &P::CLimit},
+              {txtSRate, &P::SRate},
+              {txtAddCharge, &P::AddCharge},
+              {txtSSize, &P::CAP_SSIZE},
+              {txtColour, &P::CAP_COLOUR},
+              {txtBatch, &P::CAP_BATCH},
+              {txtSMAN, &P::CAP_SMAN},
+              {txtBarCodeColumn, &P::BARC},
+              {txtAPI1, &P::API1},
+              {txtAPI2, &P::API2},
+              {txtAPI3, &P::API3},
+              {txtAPI4, &P::API4},
+              {txtYourName, &P::Email_YourName},
+              {txtEmailId, &P::Email_Id},
+              {txtIncomingMailServer, &P::email_incomingServer},
+              {txtOutgoingMailServer, &P::email_outgoingserver},
+              {txtUserName, &P::Email_UserId},
+              {txtUserPassword, &P::Email_Password},
+              {txtPOP, &P::Email_Pop},
+              {txtSMTP, &P::Email_smtp},
+              {txtIncomingEmail, &P::IncomingEmail},
+              {txtBackupPath, &P::AutoBackup},
+              {txtPrefix, &P::sPrefix},
+              {txtProductLenth, &P::ICodeLenth},
+              {txtWeightLenth, &P::WeightLenth},
+              {txtBRCDPad, &P::BRCDPAD}};
+    smsTexts_ = {{txtAPI, &S::SMSAPI},
+                 {txtSMSUserID, &S::SMSID},
+                 {txtSMSPass, &S::SMSPASSWORD},
+                 {txtDimID, &S::DIMID},
+                 {txtSale, &S::SMSSALE},
+                 {txtOutStanding, &S::SMSBALANCE},
+                 {txtReceipt, &S::SMSRECEIPT},
+                 {txtVenderSMS, &S::SMSRepair},
+                 {txtSMSSalesOrder, &S::SMSSALESORD},
+                 {txtSMSforBranch, &S::SMSSALESORDBRANCH},
+                 {txtbillingSMSTemplate, &S::TEMPSMSSALE},
+                 {txtOutStandingSMSTemplate, &S::TEMPSMSBALANCE},
+                 {txtReceiptSMSTemplate, &S::TEMPSMSRECEIPT},
+                 {txtVendorSMSTemplate, &S::TEMPSMSRepair},
+                 {txtsalesorderSMSTemplate, &S::TEMPSMSSALESORD},
+                 {txtBranchSMSTemplate, &S::TEMPSMSSALESORDBRANCH}};
+}
+
+// --- Reading and writing ---------------------------------------------------------------
+
+void frmParameter::showRecord(const Parameters& p, bool withRates) {
+    for (const auto& b : flags_) b.box->setChecked(flagOn(p.*b.field));
+    for (const auto& b : intFlags_) b.box->setChecked(p.*b.field != 0);
+    for (const auto& b : lists_) b.box->setCurrentText(p.*b.field);
+    for (const auto& b : texts_) b.box->setText(p.*b.field);
+    for (const auto& b : smsTexts_) b.box->setText(p.sms.*b.field);
+    txtLeftMargin->setText(QString::number(p.LeftMargin));
+    txtTopMargin->setText(QString::number(p.TopMargin));
+    const QList<QLineEdit*> rateBoxes = {txtRate1, txtRate2, txtRate3, txtRate4, txtRate5};
+    const QString Parameters::*names[] = {&Parameters::Rate1, &Parameters::Rate2,
+                                          &Parameters::Rate3, &Parameters::Rate4,
+                                          &Parameters::Rate5};
+    // A rate name stored empty leaves the box as it is (its default name).
+    for (int i = 0; i < 5; ++i)
+        if (withRates || !(p.*names[i]).isEmpty()) rateBoxes[i]->setText(p.*names[i]);
+}
+
+void frmParameter::fillAccountLists() {
+    if (!gCompanyConn.valid()) return;
+    const QStringList names = AccountNames(gCompanyConn);
+    for (const AccountRow& row : accountRows_) {
+        const QString kept = row.name->currentText();
+        row.name->clear();
+        row.name->addItems(names);
+        row.name->setCurrentText(kept);
+    }
+}
+
+void frmParameter::ReadParaMeter() {
+    const QString billingRate = txtBillingRate->currentText();
+    txtBillingRate->clear();
+    txtBillingRate->addItems(param_lists::BillingRateBase());
+    txtBillingRate->setCurrentText(billingRate);
+
+    record_ = LoadParameters(gMainConn, gInstDir);
+    if (!record_.rowFound) {
+        // Nothing stored yet: the defaults stay and the SMS frame is empty.
+        record_.sms = SmsSettings();
+        return;
+    }
+    showRecord(record_, false);
+    for (QLineEdit* rate : {txtRate1, txtRate2, txtRate3, txtRate4, txtRate5})
+        txtBillingRate->addItem(rate->text());
+    txtBillingRate->setCurrentText(record_.SaleRate);
+}
+
+void frmParameter::WriteParaMeter() {
+    Parameters p = record_;
+    for (const auto& b : flags_)
+        p.*b.field = b.box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    for (const auto& b : intFlags_) p.*b.field = b.box->isChecked() ? 1 : 0;
+    for (const auto& b : lists_) p.*b.field = b.box->currentText();
+    for (const auto& b : texts_) p.*b.field = b.box->text();
+    for (const auto& b : smsTexts_) p.sms.*b.field = b.box->text();
+    p.LeftMargin = WholeNumberOf(txtLeftMargin->text());
+    p.TopMargin = WholeNumberOf(txtTopMargin->text());
+    p.Rate1 = txtRate1->text();
+    p.Rate2 = txtRate2->text();
+    p.Rate3 = txtRate3->text();
+    p.Rate4 = txtRate4->text();
+    p.Rate5 = txtRate5->text();
+
+    SaveParameters(gMainConn, gInstDir, p);
+    record_ = p;
+    // The boxes show what was saved.
+    txtBarCodeColumn->setText(p.BARC);
+    txtLeftMargin->setText(QString::number(p.LeftMargin));
+    txtTopMargin->setText(QString::number(p.TopMargin));
+}
+
+bool frmParameter::apply() {
+    if (BackupFolderMissing(txtBackupPath->text()))
+        prompts().tell(kAppTitle, QStringLiteral("Backup path Not Exist"));
+    try {
+        WriteParaMeter();
+    } catch (const AppError& e) {
+        errorBox(e);
+        return false;
+    }
+    return true;
+}
+
+// --- Handlers ------------------------------------------------------------------------------
+
+void frmParameter::cmdApply_Click() { apply(); }
+
+void frmParameter::cmdOk_Click() {
+    if (!apply()) return;
+    gLeftMargin = record_.LeftMargin;
+    gTopMargin = record_.TopMargin;
+    close();
+}
+
+void frmParameter::cmdCancel_Click() { close(); }
+
+void frmParameter::cmdCheckEmail_Click() {
+    // The test goes out with the saved settings, not with unsaved changes.
+    try {
+        const Parameters saved = LoadParameters(gMainConn, gInstDir);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const MailResult r = SendEmail(TestMailRecipient(saved), QStringLiteral("test mail"),
+                                       QStringLiteral("test mail"), QString());
+        QApplication::restoreOverrideCursor();
+        if (r.ok) prompts().tell(kAppTitle, QStringLiteral("Email Send !!"));
+    } catch (const AppError& e) {
+        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        errorBox(e);
+    }
+}
+
+void frmParameter::txtBarCodeFormat_Click(int index) {
+    if (txtBarCodeFormat->itemText(index) == QLatin1String("BRCD"))
+        prompts().tell(kAppTitle, BarcodeTemplateTags());
+}
+
+void frmParameter::txtAccountType_Click(int index) {
+    const std::optional<MailPreset> preset = MailPresetFor(txtAccountType->itemText(index));
+    if (!preset) return;
+    txtIncomingMailServer->setText(preset->incomingServer);
+    txtOutgoingMailServer->setText(preset->outgoingServer);
+    txtSMTP->setText(preset->smtpPort);
+    txtPOP->setText(preset->popPort);
+}
+
+void frmParameter::AccountName_LostFocus(QComboBox* nameList) {
+    if (!gCompanyConn.valid()) return;
+    for (const AccountRow& row : accountRows_) {
+        if (row.name != nameList) continue;
+        try {
+            const QString acNo = GetAcNo(gCompanyConn, nameList->currentText());
+            if (!acNo.isEmpty()) row.number->setText(acNo);
+        } catch (const AppError& e) {
+            errorBox(e);
+        }
+    }
+}
+
+void frmParameter::AccountNo_LostFocus(QLineEdit* numberBox) {
+    if (!gCompanyConn.valid()) return;
+    for (const AccountRow& row : accountRows_) {
+        if (row.number != numberBox || !row.numberLookup) continue;
+        try {
+            const QString name = AccountNameOfNo(gCompanyConn, numberBox->text());
+            if (!name.isEmpty()) row.name->setCurrentText(name);
+        } catch (const AppError& e) {
+            errorBox(e);
+        }
+    }
+}
+
+void frmParameter::keyPressEvent(QKeyEvent* event) {
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void RegisterParameterForms() {
+    FormManager& forms = FormManager::instance();
+    forms.registerForm(QStringLiteral("frmParameter"), [] { return new frmParameter; });
+    forms.registerForm(QStringLiteral("frmViewLog"), [] { return new frmViewLog; });
+}

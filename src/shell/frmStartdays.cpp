@@ -1,0 +1,304 @@
+#include "shell/frmStartdays.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "common/app_error.h"
+#include "common/form_style_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "shell/app_context.h"
+#include "shell/computer_series.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+#include "shell/users.h"
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// Box-name stems and labels of the thirteen rows, as kCashDenominations.
+struct DenominationRow {
+    const char* stem;
+    const char* startLabel;
+    const char* endLabel;
+};
+const std::array<DenominationRow, kCashDenominationCount> kRows = {{
+    {"2000", "Note   2000", "Note   2000"},
+    {"500", "Note   500", "Note   500"},
+    {"200", "Note   200", "Note   200"},
+    {"100", "Note   100", "Note   100"},
+    {"50", "Note   50", "Note   50"},
+    {"20", "Note   20", "Note   20"},
+    {"10", "Note   10", "Note   10"},
+    {"Coine_100", "Coin  100", "Coine  100"},
+    {"Coine_50", "Coin  50", "Coine  50"},
+    {"Coine_10", "Coin  10", "Coine  10"},
+    {"Coine_5", "Coin  5", "Coine  5"},
+    {"Coine_2", "Coin  2", "Coine  2"},
+    {"Coine_1", "Coin  1", "Coine  1"},
+}};
+constexpr int kNoteRows = 7;
+
+QString plainNumber(double v) { return NullText(QVariant(v)); }
+
+QLineEdit* box(QWidget* parent, const QString& name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+void showError(const AppError& e) {
+    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+}
+
+}  // namespace
+
+frmStartdays::frmStartdays(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmStartdays"));
+    setWindowTitle(QStringLiteral("Start Day "));
+    layoutControls();
+    SetFormStyle(this);
+    resize(14990 / kTwipsPerPixel, 8990 / kTwipsPerPixel);
+
+    const bool mayClose = MayCloseCashDays(gUserName, gUserType);
+    try {
+        txtUserId->addItems(UsersOfInstallation(gMainConn, gInstDir));
+        const QString series = ComputerSeriesOf(gMainConn, gComputerName);
+        txtSR->setText(series.isEmpty() ? QStringLiteral("S") : series);
+    } catch (const AppError& e) {
+        showError(e);
+    }
+    // Only a super user works on other users' days; everyone else on his own.
+    txtUserId->setEnabled(mayClose && !gUserName.isEmpty());
+    cmdvarifyDayend->setEnabled(mayClose);
+
+    int at = txtUserId->findText(gUserName, Qt::MatchFixedString);
+    if (at < 0) {
+        txtUserId->insertItem(0, gUserName);
+        at = 0;
+    }
+    txtUserId->setCurrentIndex(at);
+    connect(txtUserId, &QComboBox::currentTextChanged, this, &frmStartdays::LoadUserDay);
+    LoadUserDay();
+    txtStartDatetime->setText(
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+}
+
+QGroupBox* frmStartdays::buildFrame(const QString& title, bool start) {
+    auto* frame = new QGroupBox(title, this);
+    auto* grid = new QGridLayout(frame);
+    // A label shows "&" as it stands; the caption "Date && Time" reads so.
+    auto* dateLabel = new QLabel(QStringLiteral("Date & Time"), frame);
+    QLineEdit* when =
+        box(frame, start ? QStringLiteral("txtStartDatetime") : QStringLiteral("txtenddatetime"));
+    when->setReadOnly(true);
+    grid->addWidget(dateLabel, 0, 0);
+    grid->addWidget(when, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Notes Details"), frame), 1, 0, 1, 3);
+    auto* counts = new QIntValidator(0, 9999999, frame);
+    int row = 2;
+    for (int i = 0; i < kCashDenominationCount; ++i) {
+        if (i == kNoteRows)
+            grid->addWidget(new QLabel(QStringLiteral("Coine details"), frame), row++, 0, 1, 3);
+        const QString stem = QLatin1String(kRows[i].stem);
+        QLineEdit* count =
+            box(frame, (start ? QStringLiteral("txtStart_") : QStringLiteral("txtEnd_")) + stem);
+        QLineEdit* value = box(frame, count->objectName() + (start ? QStringLiteral("_value")
+                                                                   : QStringLiteral("_Value")));
+        count->setValidator(counts);
+        value->setReadOnly(true);
+        value->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(
+            new QLabel(QLatin1String(start ? kRows[i].startLabel : kRows[i].endLabel), frame), row,
+            0);
+        grid->addWidget(count, row, 1);
+        grid->addWidget(value, row, 2);
+        const int denomination = kCashDenominations[i];
+        connect(count, &QLineEdit::textChanged, this,
+                [this, value, denomination](const QString& text) {
+                    value->setText(plainNumber(LeadingNumber(text) * denomination));
+                    RecomputeTotals();
+                });
+        (start ? txtStart : txtEnd).append(count);
+        (start ? txtStartValue : txtEndValue).append(value);
+        ++row;
+    }
+    QLineEdit* other =
+        box(frame, start ? QStringLiteral("txtStartOther") : QStringLiteral("txtEndOthers"));
+    other->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), other));
+    connect(other, &QLineEdit::textChanged, this, &frmStartdays::RecomputeTotals);
+    grid->addWidget(new QLabel(QStringLiteral("Other Amounts"), frame), row, 0);
+    grid->addWidget(other, row++, 1, 1, 2);
+    if (!start) {
+        txtRemarks = box(frame, QStringLiteral("txtRemarks"));
+        txtRemarks->setMaxLength(250);
+        grid->addWidget(new QLabel(QStringLiteral("Remarks"), frame), row, 0);
+        grid->addWidget(txtRemarks, row++, 1, 1, 2);
+    }
+    QLineEdit* total = box(frame, start ? QStringLiteral("txtStart_Total_value")
+                                        : QStringLiteral("txtEnd_Total_Value"));
+    total->setReadOnly(true);
+    total->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(new QLabel(QStringLiteral("Total Amt:"), frame), row, 0);
+    grid->addWidget(total, row, 1, 1, 2);
+    if (start) {
+        txtStartDatetime = when;
+        txtStartOther = other;
+        txtStart_Total_value = total;
+    } else {
+        txtenddatetime = when;
+        txtEndOthers = other;
+        txtEnd_Total_Value = total;
+    }
+    return frame;
+}
+
+void frmStartdays::layoutControls() {
+    auto* top = new QHBoxLayout;
+    txtUserId = new QComboBox(this);
+    txtUserId->setObjectName(QStringLiteral("txtUserId"));
+    txtUserId->setMinimumWidth(180);
+    txtSR = box(this, QStringLiteral("txtSR"));
+    txtSR->setReadOnly(true);
+    txtSR->setMaximumWidth(80);
+    top->addWidget(new QLabel(QStringLiteral("User ID"), this));
+    top->addWidget(txtUserId);
+    top->addSpacing(20);
+    top->addWidget(new QLabel(QStringLiteral("Computer SR."), this));
+    top->addWidget(txtSR);
+    top->addStretch(1);
+
+    Frame1 = buildFrame(QStringLiteral("Days start"), true);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame2 = buildFrame(QStringLiteral("Days ends"), false);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(Frame1);
+    frames->addWidget(Frame2);
+
+    cmdUpdate = new QPushButton(QStringLiteral("Update"), this);
+    cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
+    cmdvarifyDayend = new QPushButton(QStringLiteral("Varify Admin && Day End"), this);
+    cmdvarifyDayend->setObjectName(QStringLiteral("cmdvarifyDayend"));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdUpdate);
+    buttons->addWidget(cmdvarifyDayend);
+    buttons->addWidget(cmdCancel);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addLayout(frames);
+    outer->addLayout(buttons);
+
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmStartdays::cmdUpdate_Click);
+    connect(cmdvarifyDayend, &QPushButton::clicked, this, &frmStartdays::cmdvarifyDayend_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QString frmStartdays::selectedUser() const { return txtUserId->currentText().trimmed(); }
+
+CashCount frmStartdays::startCount() const {
+    CashCount c;
+    for (int i = 0; i < kCashDenominationCount; ++i)
+        c.counts[i] = static_cast<int>(LeadingNumber(txtStart[i]->text()));
+    c.other = LeadingNumber(txtStartOther->text());
+    return c;
+}
+
+CashCount frmStartdays::endCount() const {
+    CashCount c;
+    for (int i = 0; i < kCashDenominationCount; ++i)
+        c.counts[i] = static_cast<int>(LeadingNumber(txtEnd[i]->text()));
+    c.other = LeadingNumber(txtEndOthers->text());
+    return c;
+}
+
+void frmStartdays::RecomputeTotals() {
+    txtStart_Total_value->setText(plainNumber(CashTotal(startCount())));
+    txtEnd_Total_Value->setText(plainNumber(CashTotal(endCount())));
+}
+
+void frmStartdays::clearScreen() {
+    for (auto* list : {&txtStart, &txtStartValue, &txtEnd, &txtEndValue})
+        for (QLineEdit* e : *list) e->clear();
+    txtStartOther->clear();
+    txtEndOthers->clear();
+    txtRemarks->clear();
+}
+
+void frmStartdays::LoadUserDay() {
+    clearScreen();
+    std::optional<CashDay> day;
+    try {
+        day = OpenCashDay(gCompanyConn, selectedUser());
+    } catch (const AppError& e) {
+        showError(e);
+    }
+    if (!day) {
+        Frame2->setEnabled(false);
+        RecomputeTotals();
+        return;
+    }
+    txtStartDatetime->setText(day->startDate.toString(QStringLiteral("dd/MM/yyyy")));
+    txtenddatetime->setText(
+        day->endDate.isValid() ? day->endDate.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    for (int i = 0; i < kCashDenominationCount; ++i) {
+        txtStart[i]->setText(QString::number(day->start.counts[i]));
+        txtEnd[i]->setText(QString::number(day->end.counts[i]));
+    }
+    txtStartOther->setText(plainNumber(day->start.other));
+    txtEndOthers->setText(plainNumber(day->end.other));
+    txtRemarks->setText(day->remark);
+    Frame2->setEnabled(true);
+    RecomputeTotals();
+}
+
+void frmStartdays::cmdUpdate_Click() {
+    RecomputeTotals();
+    try {
+        SaveCashDay(gCompanyConn, selectedUser(), txtSR->text(), startCount(), endCount(),
+                    txtRemarks->text(), QDateTime::currentDateTime());
+    } catch (const AppError& e) {
+        showError(e);
+        return;
+    }
+    prompts().tell(kAppTitle, kCashDayUpdatedMessage);
+}
+
+void frmStartdays::cmdvarifyDayend_Click() {
+    if (!MayCloseCashDays(gUserName, gUserType)) return;
+    try {
+        CloseCashDay(gCompanyConn, selectedUser(), gUserName, txtRemarks->text(),
+                     QDateTime::currentDateTime());
+    } catch (const AppError& e) {
+        showError(e);
+        return;
+    }
+    prompts().tell(kAppTitle, kCashDayClosedMessage);
+    // The closed day is never shown again: the user now has none open.
+    LoadUserDay();
+}
+
+void frmStartdays::keyPressEvent(QKeyEvent* event) {
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void RegisterCashDayForms() {
+    FormManager::instance().registerForm(QStringLiteral("frmStartdays"),
+                                         [] { return new frmStartdays; });
+}

@@ -1,0 +1,164 @@
+#pragma once
+// The main window's menus, picture buttons and the button menu as plain data:
+// every item with its array name, index, caption, initial state and the
+// command it runs. User rights are stored against the array names and
+// indices, so neither may move.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "shell/database.h"
+
+// A setting a command gives its target before showing it. Controls are found
+// by their object name; an element of a control array is named "Name(i)".
+struct FormPreset {
+    enum class Kind {
+        Caption,      // the window caption becomes text
+        CheckOn,      // the option button `control` is set on
+        SelectEntry,  // entry `value` of the list `control` is selected
+        Disable,      // the control is disabled
+        Top,          // the window's top goes to `value` twips
+    };
+    Kind kind = Kind::Caption;
+    QString control;
+    QString text;
+    int value = 0;
+
+    bool operator==(const FormPreset&) const = default;
+};
+
+// What a command asks the form manager to open, with the mode it sets first.
+struct FormOpening {
+    QString form;
+    std::optional<QString> formMode;    // gFormMode, set before opening
+    std::optional<QString> reportKind;  // gReportKind, set before opening
+    QList<FormPreset> presets;
+
+    bool operator==(const FormOpening&) const = default;
+};
+
+enum class CommandKind {
+    OpenForm,        // opening
+    SaleInvoice,     // the cash-day gate, then the billing screen of the shop
+    TouchBilling,    // the cash-day gate, then frmTuch
+    ChangeLogin,     // the main window closes, then frmLoging opens
+    DownloadUpdate,  // the question, then the update address in the browser
+    NoCommand,       // does nothing and shows nothing
+    Separator,
+    Submenu,         // opens the array named in `submenu`
+    SwitchFrame,     // button menu: hides `hideFrame`, shows `showFrame`
+    CloseButtonMenu  // button menu "X"
+};
+
+struct MenuCommand {
+    CommandKind kind = CommandKind::NoCommand;
+    FormOpening opening;
+    QString submenu;
+    QString showFrame, hideFrame;
+};
+
+struct MenuItem {
+    QString array;
+    int index = 0;
+    QString caption;  // as stored: "&&" shows one ampersand
+    MenuCommand command;
+    bool visible = true;  // as created
+    bool enabled = true;
+};
+
+struct MenuArray {
+    QString name;
+    QList<MenuItem> items;
+};
+
+// A top menu of the menu bar and the arrays it shows, one after another.
+struct TopMenu {
+    QString name;
+    QString caption;
+    QStringList arrays;
+};
+
+// The menu bar, left to right.
+const QList<TopMenu>& TopMenus();
+// Every menu array, submenus included.
+const QList<MenuArray>& MenuArrays();
+const MenuArray* FindMenuArray(const QString& name);
+const MenuItem* FindMenuItem(const QString& array, int index);
+
+// The array of the item added after the existing ones that opens the button
+// menu; no rights group reaches it.
+inline const QString kButtonMenuArray = QStringLiteral("mnuButtonMenu");
+
+// The picture buttons Image1(0) to Image1(16) of the main window.
+struct PictureButton {
+    int index = 0;
+    QString tooltip;
+    MenuCommand command;
+};
+const QList<PictureButton>& PictureButtons();
+
+// The buttons of the button menu frmMain, frame by frame.
+struct MenuButton {
+    QString frame;  // "" for the form itself
+    QString name;
+    QString caption;
+    MenuCommand command;
+    bool visible = true;
+};
+const QList<MenuButton>& ButtonMenuButtons();
+// The button menu's frames: name and caption, Frame1's four first.
+struct ButtonFrame {
+    QString name;
+    QString caption;
+    QString parent;  // "Frame1" for the four inner frames, "" otherwise
+};
+const QList<ButtonFrame>& ButtonMenuFrames();
+
+// --- The billing gate --------------------------------------------------------
+
+// What an opener of a billing screen does. With the day-end switch on and no
+// open cash day of the user (OpenCashDay), message holds "Please Start your Day !!" and form is
+// the day form; otherwise message is empty and form is the billing screen.
+struct BillingGate {
+    QString message;
+    QString form;
+};
+// The standard screens: frmSale1 for the shop "Vir Idu" (exact text), else
+// frmSale2.
+QString BillingScreenFor(const QString& orgName);
+BillingGate DecideBillingScreen(const Db& company, int dayEndFlag, const QString& userName,
+                                const QString& billingForm);
+
+// --- Rights seam ---------------------------------------------------------------
+
+// Where a command comes from: a menu item (array, index; a top menu has its
+// name as array and index -1), a picture button ("Image1", i) or a button of
+// the button menu ("frmMain", -1, button name).
+struct CommandSource {
+    enum class Origin { Menu, PictureButton, ButtonMenu };
+    Origin origin = Origin::Menu;
+    QString array;
+    int index = -1;
+    QString name;
+};
+
+struct ItemAccess {
+    bool visible = true;
+    bool enabled = true;
+};
+
+// The one place that decides whether an item is shown, enabled and may run.
+// Everything is allowed until a rights policy is installed.
+using AccessHook = std::function<ItemAccess(const CommandSource&)>;
+void SetAccessHook(AccessHook hook);
+ItemAccess AccessFor(const CommandSource& source);
+bool MayRun(const CommandSource& source);
+
+// --- Help menu -------------------------------------------------------------------
+
+// The question of "Download 'Varn' Latest Version ".
+QString DownloadUpdateQuestion();
+// Where the update archive is fetched from.
+QString UpdateDownloadUrl();

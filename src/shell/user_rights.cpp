@@ -1,0 +1,494 @@
+#include "shell/user_rights.h"
+
+#include <QSqlQuery>
+
+#include "common/app_error.h"
+#include "common/nulls.h"
+#include "shell/app_context.h"
+
+namespace {
+
+struct GroupDef {
+    const char* name;
+    const char* heading;
+    const char* array;
+    int capacity;
+};
+
+// Listing order of the editor's grid.
+const GroupDef kGroups[] = {
+    {"CREATION", "CREATION", "Create_company", 20},
+    {"MASTER", "MASTER", "MASTER_MENU", 25},
+    {"ACCOUNT", "ACCOUNT", "ACCOUNT_MENU", 25},
+    {"SALE", "SALE", "MENU_SALE", 25},
+    {"PURCHASE", "PURCHASE", "MENU_PURCHASE_ID", 25},
+    {"REPORT", "REPORT", "REPORT_MENU", 25},
+    {"MENU_REPORT_SALE", "REPORT-->SALE", "MENU_REPORT_SALE", 25},
+    {"MENU_REPORT_PUR", "REPORT-->PURCHASE", "MENU_REPORT_PUR", 25},
+    {"MENU_REPORT_OUTSTANDING", "REPORT-->OUTSTANDING", "MENU_REPORT_OUTSTANDING", 25},
+    {"MENU_REPORT_TAX", "REPORT-->TAX REPORT", "MENU_REPORT_TAX", 25},
+    {"MENU_REPORT_STOCK", "REPORT-STOCK REPORT", "Stockreportmenu", 10},
+    {"PRODUCTION", "PRODUCTION", "", 10},
+    {"UTILITY", "UTILITY", "MENU_UTILITY", 30},
+};
+
+struct RowDef {
+    int row;
+    const char* number;
+    const char* group;
+    const char* caption;
+    const char* key;
+    int index;
+};
+
+// Each row controls the item its caption names. Rows whose caption names no
+// item of the menus (Notepad, Calculator, Toolbar, ...) and the second
+// "Delete Utility" and "View Log" rows of UTILITY are left out: they would
+// control nothing, or the item of another row.
+const RowDef kRows[] = {
+    {1, "1", "CREATION", "Create Company", "Create_Company", 0},
+    {2, "2", "CREATION", "Select Company", "Create_Company", 1},
+    {3, "3", "CREATION", "Change Login", "Create_Company", 3},
+    {4, "4", "CREATION", "Change Password", "Create_Company", 4},
+    {5, "5", "CREATION", "Create User Master", "Create User Master", 2},
+    {6, "6", "CREATION", "User Right", "Create_Company", 5},
+    {7, "7", "CREATION", "Database Re-Index", "Create_Company", 6},
+    {8, "8", "CREATION", "Query Analyzer", "Create_Company", 7},
+    {9, "9", "CREATION", "Define computer", "Create_Company", 8},
+    {10, "10", "CREATION", "Branch/ Stores Master", "Create_Company", 9},
+    {11, "11", "CREATION", "Apps Users", "Create_Company", 10},
+    {1, "9", "MASTER", "Create Ledger  Group", "PRODUCT", 1},
+    {2, "10", "MASTER", "Create Ledger   (Customer / Suppliers / Account)", "CUSTOMER", 2},
+    {3, "11", "MASTER", "Create Category", "SUPPLIER", 3},
+    {4, "12", "MASTER", "Create MFG/ Branch Master", "CATEGORY", 4},
+    {5, "13", "MASTER", "Create  Product Master", "COMPANY", 5},
+    {6, "14", "MASTER", "Create  Salesman", "AREA", 6},
+    {7, "15", "MASTER", "Create  Tax Masters", "TRANSPORT", 7},
+    {8, "16", "MASTER", "Create  Unit Masters", "DEPARTMENT", 8},
+    {9, "17", "MASTER", "Create  Opening Stock", "GODOWN", 9},
+    {10, "18", "MASTER", "Stock Adjustment", "SALESMAN", 10},
+    {11, "19", "MASTER", "Create  Scheme Master", "TAX", 11},
+    {12, "20", "MASTER", "Create  Loyalty Program", "UNIT", 12},
+    {13, "21", "MASTER", "Customer List", "BANK", 14},
+    {1, "9", "ACCOUNT", "Cash Receipt", "CASHRECEIPT", 1},
+    {2, "10", "ACCOUNT", "Cash Payment", "CASHPAYMENT", 2},
+    {3, "11", "ACCOUNT", "Deposit", "DEPOSIT", 3},
+    {4, "12", "ACCOUNT", "Withdrawal", "WITHDRAWAL", 4},
+    {5, "13", "ACCOUNT", "Journal", "JOURNAL", 5},
+    {6, "14", "ACCOUNT", "Voucher list", "VOUCHERLIST", 7},
+    {7, "15", "ACCOUNT", "Day Book", "ACCOUNT_MENU", 8},
+    {8, "16", "ACCOUNT", "Party ledger", "PAYMENT", 9},
+    {9, "17", "ACCOUNT", "Bank Statement & Reco", "PAYMENTREP", 10},
+    {10, "18", "ACCOUNT", "Trail Balance", "RECEIPT", 11},
+    {11, "18", "ACCOUNT", "Group trial Balance", "RECEIPT", 12},
+    {12, "19", "ACCOUNT", "Interest Calculation", "RECEIPTREP", 13},
+    {1, "75", "SALE", "Sale Invoice", "SALE", 1},
+    {2, "76", "SALE", "Sales Return", "COUNTERSALE", 2},
+    {3, "77", "SALE", "Performa / Challan Entry", "SALERETURN", 3},
+    {4, "78", "SALE", "Sale Order", "CREDITNOTE", 4},
+    {5, "79", "SALE", "Stock Outward to Branch / Stores", "SCHALAN", 5},
+    {6, "80", "SALE", "Packing Slip", "CASHMEMO", 6},
+    {7, "81", "SALE", "Stock Conversion", "INVSUMMARY", 7},
+    {1, "75", "PURCHASE", "Purchase Entry", "PURCHASE", 1},
+    {2, "76", "PURCHASE", "Purchase Return", "PCHALLAN", 2},
+    {3, "78", "PURCHASE", "Performa Purchase / Challan Entry", "PURRETURN", 3},
+    {4, "79", "PURCHASE", "Purchase Order Entry", "DEBITNOTE", 4},
+    {5, "80", "PURCHASE", "Stock Inward from Branch / Stores", "INQUERY", 5},
+    {6, "81", "PURCHASE", "Debit Notes", "PURORD", 6},
+    {7, "82", "PURCHASE", "Credit Notes", "PURORDLIST", 7},
+    {1, "39", "REPORT", "Sale Report", "REPORT", 0},
+    {2, "40", "REPORT", "Purchase report", "REPORT", 1},
+    {3, "41", "REPORT", "Business intelligence Report", "REPORT", 2},
+    {4, "42", "REPORT", "Stock Report", "REPORT", 3},
+    {5, "43", "REPORT", "Tax Report", "REPORT", 4},
+    {6, "44", "REPORT", "OUTSTANDING REPORT", "REPORT", 5},
+    {7, "45", "REPORT", "Batch/ Expiry wise reporting", "REPORT", 6},
+    {8, "46", "REPORT", "Fast Moving Product", "REPORT", 7},
+    {9, "47", "REPORT", "Dump Product", "REPORT", 8},
+    {10, "48", "REPORT", "Loyalty report", "REPORT", 9},
+    {11, "49", "REPORT", "Customer Loyalty Points", "REPORT", 10},
+    {1, "75", "MENU_REPORT_SALE", "Daily Sale & Purchase", "MENU_REPORT_SALE", 1},
+    {2, "76", "MENU_REPORT_SALE", "Sale Sheet", "MENU_REPORT_SALE", 2},
+    {3, "77", "MENU_REPORT_SALE", "Product Wise Sale", "MENU_REPORT_SALE", 3},
+    {4, "78", "MENU_REPORT_SALE", "Product Date Wise Sale & Purchase", "MENU_REPORT_SALE", 4},
+    {5, "79", "MENU_REPORT_SALE", "Company & Category Wise Sale", "MENU_REPORT_SALE", 5},
+    {6, "80", "MENU_REPORT_SALE", "Date Wise Sale", "MENU_REPORT_SALE", 6},
+    {7, "81", "MENU_REPORT_SALE", "Head Wise Sale", "MENU_REPORT_SALE", 7},
+    {8, "82", "MENU_REPORT_SALE", "Batch / Style / Size Wise Sale", "MENU_REPORT_SALE", 8},
+    {9, "83", "MENU_REPORT_SALE", "Customize Report", "MENU_REPORT_SALE", 9},
+    {10, "84", "MENU_REPORT_SALE", "Salesman Wise Sale", "MENU_REPORT_SALE", 10},
+    {11, "85", "MENU_REPORT_SALE", "Performa Sale", "MENU_REPORT_SALE", 11},
+    {12, "86", "MENU_REPORT_SALE", "Sales & Purchase Report", "MENU_REPORT_SALE", 12},
+    {13, "87", "MENU_REPORT_SALE", "Customer Wise Sale", "MENU_REPORT_SALE", 14},
+    {14, "88", "MENU_REPORT_SALE", "Customer Loyalty Point", "MENU_REPORT_SALE", 15},
+    {15, "89", "MENU_REPORT_SALE", "Top Most Valuable Customer", "MENU_REPORT_SALE", 16},
+    {16, "90", "MENU_REPORT_SALE", "Customer wise interested item list", "MENU_REPORT_SALE", 17},
+    {17, "91", "MENU_REPORT_SALE", "Daily Sale Return Report", "MENU_REPORT_SALE", 19},
+    {18, "92", "MENU_REPORT_SALE", "Product Wise Sale Report", "MENU_REPORT_SALE", 20},
+    {1, "50", "MENU_REPORT_PUR", "Daily Purchase Sheet", "MENU_REPORT_PUR", 0},
+    {2, "51", "MENU_REPORT_PUR", "Monthly Purchase Sheet", "MENU_REPORT_PUR", 1},
+    {3, "52", "MENU_REPORT_PUR", "Purchase & sale Report", "MENU_REPORT_PUR", 2},
+    {4, "53", "MENU_REPORT_PUR", "Product wise purchase", "MENU_REPORT_PUR", 3},
+    {5, "54", "MENU_REPORT_PUR", "Supplier Wise purchase", "MENU_REPORT_PUR", 4},
+    {6, "55", "MENU_REPORT_PUR", "Category wise purchase report", "MENU_REPORT_PUR", 5},
+    {7, "56", "MENU_REPORT_PUR", "Company / Brand wise Purchase", "MENU_REPORT_PUR", 6},
+    {8, "57", "MENU_REPORT_PUR", "Performa Purchase", "MENU_REPORT_PUR", 7},
+    {9, "57", "MENU_REPORT_PUR", "Date wise purchase  Return", "MENU_REPORT_PUR", 9},
+    {10, "57", "MENU_REPORT_PUR", "Supplier wise purchase return.", "MENU_REPORT_PUR", 10},
+    {1, "58", "MENU_REPORT_OUTSTANDING", "Supplier Outstanding Report ", "MENU_REPORT_OUTSTANDING",
+     0},
+    {2, "59", "MENU_REPORT_OUTSTANDING", "Customer Outstanding Report", "MENU_REPORT_OUTSTANDING",
+     1},
+    {3, "60", "MENU_REPORT_OUTSTANDING", "Sales Hand Outstanding Report", "MENU_REPORT_OUTSTANDING",
+     2},
+    {1, "67", "MENU_REPORT_TAX", "Sale Tax Report", "MENU_REPORT_TAX", 1},
+    {2, "68", "MENU_REPORT_TAX", "Sale Tax Report Monthly", "MENU_REPORT_TAX", 2},
+    {3, "69", "MENU_REPORT_TAX", "Purchase Tax Report", "MENU_REPORT_TAX", 3},
+    {4, "70", "MENU_REPORT_TAX", "Purchase Tax Report Monthly", "MENU_REPORT_TAX", 4},
+    {5, "71", "MENU_REPORT_TAX", "Sale Tax Return", "MENU_REPORT_TAX", 5},
+    {1, "67", "MENU_REPORT_STOCK", "Batch List", "MENU_REPORT_STOCK", 1},
+    {2, "68", "MENU_REPORT_STOCK", "Product Query", "MENU_REPORT_STOCK", 2},
+    {3, "69", "MENU_REPORT_STOCK", "Stock Summary", "MENU_REPORT_STOCK", 3},
+    {4, "70", "MENU_REPORT_STOCK", "Sales & Stock Report", "MENU_REPORT_STOCK", 4},
+    {5, "71", "MENU_REPORT_STOCK", "Stock Search", "MENU_REPORT_STOCK", 10},
+    {6, "72", "MENU_REPORT_STOCK", "Monthly Stocks", "MENU_REPORT_STOCK", 6},
+    {7, "72", "MENU_REPORT_STOCK", "Stock in hand", "MENU_REPORT_STOCK", 7},
+    {8, "74", "MENU_REPORT_STOCK", "Date Wise Stock Outword Listt new", "MENU_REPORT_STOCK", 8},
+    {9, "74", "MENU_REPORT_STOCK", "Date Wise Stock Inword List", "MENU_REPORT_STOCK", 9},
+    {1, "75", "UTILITY", "System Parameters", "UTILITY", 1},
+    {2, "76", "UTILITY", "Data Backup", "UTILITY", 3},
+    {3, "78", "UTILITY", "Delete Utility", "UTILITY", 5},
+    {4, "79", "UTILITY", "Delete Category wise stock", "UTILITY", 6},
+    {5, "79", "UTILITY", "Stock Tacking", "UTILITY", 8},
+    {6, "80", "UTILITY", "View Log", "UTILITY", 11},
+    {10, "84", "UTILITY", "Label Printing", "UTILITY", 10},
+};
+
+// Items switched by the user's type alone: enabled for a super user,
+// disabled for an ordinary one.
+const struct {
+    const char* array;
+    int index;
+} kSuperUserItems[] = {
+    {"MENU_UTILITY", 1},   {"MENU_UTILITY", 3},    {"MENU_UTILITY", 4},   {"MENU_UTILITY", 5},
+    {"MENU_UTILITY", 6},   {"MENU_UTILITY", 7},    {"Create_company", 2}, {"Create_company", 4},
+    {"Create_company", 5}, {"Create_company", 10}, {"REPORT_MENU", 2},
+};
+const QString kHoMenu = QStringLiteral("ho");
+
+QString itemKey(const QString& array, int index) {
+    return QStringLiteral("%1(%2)").arg(array).arg(index);
+}
+
+ItemAccess both(ItemAccess a, const ItemAccess& b) {
+    a.visible = a.visible && b.visible;
+    a.enabled = a.enabled && b.enabled;
+    return a;
+}
+
+bool allowed(const ItemAccess& a) { return a.visible && a.enabled; }
+
+bool sameTarget(const FormOpening& a, const FormOpening& b) {
+    return a.form == b.form && a.formMode == b.formMode && a.reportKind == b.reportKind;
+}
+
+// The menu items that run the command: those with the very same command, or
+// failing that those opening the same form in the same mode.
+QList<const MenuItem*> itemsRunning(const MenuCommand& command) {
+    QList<const MenuItem*> exact, similar;
+    for (const MenuArray& a : MenuArrays()) {
+        for (const MenuItem& item : a.items) {
+            if (item.command.kind != command.kind) continue;
+            if (item.command.opening == command.opening)
+                exact << &item;
+            else if (sameTarget(item.command.opening, command.opening))
+                similar << &item;
+        }
+    }
+    return exact.isEmpty() ? similar : exact;
+}
+
+}  // namespace
+
+// --- Catalogue -------------------------------------------------------------------
+
+const QList<MenuRightGroup>& MenuRightsCatalogue() {
+    static const QList<MenuRightGroup> groups = [] {
+        QList<MenuRightGroup> out;
+        for (const GroupDef& g : kGroups) {
+            MenuRightGroup group{QLatin1String(g.name),
+                                 QLatin1String(g.heading),
+                                 QLatin1String(g.array),
+                                 g.capacity,
+                                 {}};
+            for (const RowDef& r : kRows)
+                if (group.name == QLatin1String(r.group))
+                    group.rows.append({r.row, QLatin1String(r.number), group.name,
+                                       QString::fromUtf8(r.caption), QString::fromUtf8(r.key),
+                                       r.index});
+            out.append(group);
+        }
+        return out;
+    }();
+    return groups;
+}
+
+QStringList MenuFilterGroups() {
+    return {QStringLiteral("CREATION"),
+            QStringLiteral("MASTER"),
+            QStringLiteral("SALE"),
+            QStringLiteral("PURCHASE"),
+            QStringLiteral("ACCOUNT"),
+            QStringLiteral("REPORT"),
+            QStringLiteral("MENU_REPORT_SALE"),
+            QStringLiteral("MENU_REPORT_PUR"),
+            QStringLiteral("MENU_REPORT_OUTSTANDING"),
+            QStringLiteral("MENU_REPORT_TAX"),
+            QStringLiteral("MENU_REPORT_STOCK"),
+            QStringLiteral("UTILITY")};
+}
+
+QString MenuArrayOfGroup(const QString& group) {
+    const QString g = group.trimmed();
+    for (const GroupDef& d : kGroups)
+        if (g.compare(QLatin1String(d.name), Qt::CaseInsensitive) == 0)
+            return QLatin1String(d.array);
+    return {};
+}
+
+QList<RightsGridLine> RightsGridLines(const QString& groupFilter) {
+    const QString filter = groupFilter.trimmed();
+    QList<RightsGridLine> out;
+    for (const MenuRightGroup& g : MenuRightsCatalogue()) {
+        if (!filter.isEmpty() && filter.compare(g.name, Qt::CaseInsensitive) != 0) continue;
+        out.append({true, g.heading, {}});
+        for (const MenuRightRow& r : g.rows) out.append({false, QString(), r});
+    }
+    return out;
+}
+
+// --- Engine ------------------------------------------------------------------------
+
+QList<SavedRight> LoadSavedRights(const Db& main, const QString& userName, const QString& instDir) {
+    QList<SavedRight> out;
+    QSqlQuery q = main.exec(
+        QStringLiteral("SELECT MENUNAMEID, MENUNAMEINDEX, HIDEID, DISABLEID FROM UserRight "
+                       "WHERE USERNAME = ? AND INSTDIR = ? ORDER BY ID"),
+        {userName.trimmed(), instDir});
+    while (q.next())
+        out.append({NullText(q.value(0)), NullText(q.value(1)),
+                    static_cast<int>(NullVal(q.value(2))), static_cast<int>(NullVal(q.value(3)))});
+    return out;
+}
+
+UserRights::UserRights(const QString& userType, const QList<SavedRight>& rows)
+    : restricted_(true), ordinary_(userType == QLatin1String("F")) {
+    if (ordinary_)
+        for (const auto& item : kSuperUserItems)
+            disabled_ << itemKey(QLatin1String(item.array), item.index);
+    // Rows only ever hide or disable; one naming no item acts on nothing.
+    for (const SavedRight& r : rows) {
+        const QString array = MenuArrayOfGroup(r.group);
+        if (array.isEmpty()) continue;
+        const int index = static_cast<int>(LeadingNumber(r.index));
+        if (!FindMenuItem(array, index)) continue;
+        if (r.hide == 1)
+            hidden_ << itemKey(array, index);
+        else if (r.disable == 1)
+            disabled_ << itemKey(array, index);
+    }
+}
+
+ItemAccess UserRights::ownAccess(const QString& array, int index) const {
+    const QString key = itemKey(array, index);
+    return {!hidden_.contains(key), !disabled_.contains(key)};
+}
+
+ItemAccess UserRights::arrayAccess(const QString& array, int depth) const {
+    ItemAccess a;
+    // Guards against a submenu that would lead back to itself.
+    if (depth > 8) return a;
+    for (const TopMenu& top : TopMenus())
+        if (top.arrays.contains(array) && top.name == kHoMenu && ordinary_) a.visible = false;
+    for (const MenuArray& parent : MenuArrays())
+        for (const MenuItem& item : parent.items)
+            if (item.command.kind == CommandKind::Submenu && item.command.submenu == array)
+                a = both(a, menuAccess(parent.name, item.index, depth + 1));
+    return a;
+}
+
+ItemAccess UserRights::menuAccess(const QString& array, int index, int depth) const {
+    return both(ownAccess(array, index), arrayAccess(array, depth));
+}
+
+ItemAccess UserRights::access(const CommandSource& source) const {
+    if (!restricted_) return {};
+    switch (source.origin) {
+        case CommandSource::Origin::Menu:
+            if (source.index < 0) return {!(ordinary_ && source.array == kHoMenu), true};
+            return menuAccess(source.array, source.index, 0);
+        case CommandSource::Origin::PictureButton:
+            for (const PictureButton& pb : PictureButtons())
+                if (pb.index == source.index)
+                    return mayRun(pb.command) ? ItemAccess{} : ItemAccess{true, false};
+            return {};
+        case CommandSource::Origin::ButtonMenu:
+            for (const MenuButton& b : ButtonMenuButtons())
+                if (b.name == source.name)
+                    return mayRun(b.command) ? ItemAccess{} : ItemAccess{true, false};
+            return {};
+    }
+    return {};
+}
+
+bool UserRights::mayRun(const MenuCommand& command) const {
+    if (!restricted_) return true;
+    switch (command.kind) {
+        case CommandKind::OpenForm:
+        case CommandKind::SaleInvoice:
+        case CommandKind::TouchBilling:
+        case CommandKind::ChangeLogin:
+        case CommandKind::DownloadUpdate:
+            break;
+        default:
+            return true;
+    }
+    const QList<const MenuItem*> items = itemsRunning(command);
+    if (items.isEmpty()) return true;
+    for (const MenuItem* item : items)
+        if (allowed(menuAccess(item->array, item->index, 0))) return true;
+    return false;
+}
+
+bool UserRights::mayOpen(const FormOpening& opening) const {
+    if (!restricted_) return true;
+    // The billing screens are what "Sale Invoice" opens, whichever the shop uses.
+    if (opening.form == BillingScreenFor(QStringLiteral("Vir Idu")) ||
+        opening.form == BillingScreenFor(QString())) {
+        MenuCommand sale;
+        sale.kind = CommandKind::SaleInvoice;
+        if (!mayRun(sale)) return false;
+    }
+    MenuCommand c;
+    c.kind = CommandKind::OpenForm;
+    c.opening = opening;
+    return mayRun(c);
+}
+
+UserRights LoadUserRights(const Db& main, const QString& userName, const QString& userType,
+                          const QString& instDir) {
+    if (userName.trimmed().isEmpty()) return {};
+    return UserRights(userType, LoadSavedRights(main, userName, instDir));
+}
+
+namespace {
+struct RightsCache {
+    bool valid = false;
+    QString user, type, instDir;
+    UserRights rights;
+};
+RightsCache& cache() {
+    static RightsCache c;
+    return c;
+}
+}  // namespace
+
+void ReloadUserRights() { cache().valid = false; }
+
+const UserRights& CurrentUserRights() {
+    RightsCache& c = cache();
+    const QString user = gUserName.trimmed().toUpper();
+    if (c.valid && c.user == user && c.type == gUserType && c.instDir == gInstDir) return c.rights;
+    c.user = user;
+    c.type = gUserType;
+    c.instDir = gInstDir;
+    try {
+        c.rights = LoadUserRights(gMainConn, user, gUserType, gInstDir);
+        c.valid = true;
+    } catch (const AppError&) {
+        // The type's limits still hold; the rows are read again next time.
+        c.rights = user.isEmpty() ? UserRights() : UserRights(gUserType, {});
+        c.valid = false;
+    }
+    return c.rights;
+}
+
+void InstallUserRights() {
+    ReloadUserRights();
+    SetAccessHook([](const CommandSource& source) { return CurrentUserRights().access(source); });
+}
+
+bool MayOpenForm(const FormOpening& opening) { return CurrentUserRights().mayOpen(opening); }
+
+// --- Editor --------------------------------------------------------------------------
+
+QStringList UserCodesOfInstallation(const Db& main, const QString& instDir) {
+    QStringList out;
+    QSqlQuery q = main.exec(
+        QStringLiteral("SELECT UserCode FROM UserMaster WHERE INSTDIR = ? ORDER BY UserCode"),
+        {instDir});
+    while (q.next()) out << NullText(q.value(0));
+    return out;
+}
+
+std::optional<AdditionalRights> LoadAdditionalRights(const Db& main, const QString& userCode,
+                                                     const QString& instDir) {
+    QSqlQuery q = main.exec(QStringLiteral("SELECT DISABLEEXPORT, DISABLEPRINT, DISABLERATEINSALE, "
+                                           "DISABLERATEINPUR, DISCOUNTLIMIT FROM USERRIGHTADDINAL "
+                                           "WHERE USERCODE = ? AND INSTDIR = ? LIMIT 1"),
+                            {userCode.trimmed(), instDir});
+    if (!q.next()) return std::nullopt;
+    return AdditionalRights{NullVal(q.value(0)) == 1, NullVal(q.value(1)) == 1,
+                            NullVal(q.value(2)) == 1, NullVal(q.value(3)) == 1,
+                            NullVal(q.value(4))};
+}
+
+std::optional<RightTicks> LoadSavedTicks(const Db& main, const QString& instDir,
+                                         const QString& userCode, const QString& group, int index) {
+    QSqlQuery q = main.exec(
+        QStringLiteral("SELECT HIDEID, DISABLEID, NEWID, EDITID, VIEWID, DELETEID, PRINTID "
+                       "FROM UserRight WHERE INSTDIR = ? AND USERNAME = ? AND MENUNAMEID = ? "
+                       "AND MENUNAMEINDEX = ? ORDER BY ID LIMIT 1"),
+        {instDir, userCode.trimmed(), group, QString::number(index)});
+    if (!q.next()) return std::nullopt;
+    const auto on = [&q](int i) { return NullVal(q.value(i)) == 1; };
+    return RightTicks{on(0), on(1), on(2), on(3), on(4), on(5), on(6)};
+}
+
+void SaveUserRights(const Db& main, const QString& instDir, const QString& userCode,
+                    const QString& group, const QList<ListedRight>& listed,
+                    const AdditionalRights& additional) {
+    const QString user = userCode.trimmed();
+    const QString filter = group.trimmed();
+    UnitOfWork work(main);
+    if (filter.isEmpty())
+        main.exec(QStringLiteral("DELETE FROM UserRight WHERE INSTDIR = ? AND USERNAME = ?"),
+                  {instDir, user});
+    else
+        main.exec(
+            QStringLiteral(
+                "DELETE FROM UserRight WHERE INSTDIR = ? AND USERNAME = ? AND MENUNAMEID = ?"),
+            {instDir, user, filter});
+    const auto bit = [](bool b) { return b ? 1 : 0; };
+    for (const ListedRight& r : listed) {
+        main.exec(QStringLiteral(
+                      "INSERT INTO UserRight (USERNAME, INSTDIR, MENUID, MENUNAME, MENUNAMEID, "
+                      "MENUNAMEINDEX, HIDEID, DISABLEID, NEWID, EDITID, VIEWID, DELETEID, PRINTID, "
+                      "USERID, FORMNAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {user, instDir, r.row.number.toInt(), r.row.caption, r.row.group,
+                   QString::number(r.row.index), bit(r.ticks.hide), bit(r.ticks.disable),
+                   bit(r.ticks.newEntry), bit(r.ticks.edit), bit(r.ticks.view), bit(r.ticks.remove),
+                   bit(r.ticks.print), user, r.row.key});
+    }
+    main.exec(QStringLiteral("DELETE FROM USERRIGHTADDINAL WHERE USERCODE = ? AND INSTDIR = ?"),
+              {user, instDir});
+    main.exec(
+        QStringLiteral(
+            "INSERT INTO USERRIGHTADDINAL (USERCODE, INSTDIR, DISABLEEXPORT, DISABLEPRINT, "
+            "DISABLERATEINSALE, DISABLERATEINPUR, DISCOUNTLIMIT) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {user, instDir, bit(additional.disableExport), bit(additional.disablePrint),
+         bit(additional.disableRateInSale), bit(additional.disableRateInPurchase),
+         additional.discountLimit});
+    work.commit();
+    ReloadUserRights();
+}

@@ -1,0 +1,255 @@
+#include "shell/users.h"
+
+#include <sodium.h>
+
+#include <QSqlQuery>
+
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "shell/app_context.h"
+
+namespace {
+
+void ensureSodium() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw AppError(QStringLiteral("The password library cannot start"));
+}
+
+// The check boxes are stored as their value with a leading blank (" 1").
+QString flagText(bool on) { return on ? QStringLiteral(" 1") : QStringLiteral(" 0"); }
+
+const QString kUserRowsSql = QStringLiteral(
+    "SELECT Password1, UserType FROM UserMaster WHERE UserName1 = ? AND INSTDIR = ?");
+
+}  // namespace
+
+// --- Password hashing ---------------------------------------------------------
+
+QString HashPassword(const QString& password) {
+    ensureSodium();
+    const QByteArray utf8 = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw AppError(QStringLiteral("Not enough memory to protect the password"));
+    return QString::fromLatin1(out);
+}
+
+bool IsPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
+
+bool PasswordMatches(const QString& stored, const QString& typed) {
+    if (!IsPasswordHash(stored)) return stored == typed;
+    ensureSodium();
+    const QByteArray hash = stored.toLatin1();
+    const QByteArray utf8 = typed.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
+                                    static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+// --- Login ----------------------------------------------------------------------
+
+QStringList UsersOfInstallation(const Db& main, const QString& instDir) {
+    QStringList out;
+    QSqlQuery q = main.exec(
+        QStringLiteral("SELECT UserName1 FROM UserMaster WHERE INSTDIR = ? ORDER BY UserName1"),
+        {instDir});
+    while (q.next()) out << NullText(q.value(0));
+    return out;
+}
+
+LoginResult CheckLogin(const Db& main, const QString& instDir, const QString& userName,
+                       const QString& password) {
+    LoginResult r;
+    const QString name = userName.trimmed();
+    QSqlQuery q = main.exec(kUserRowsSql, {name, instDir});
+    bool found = false;
+    std::optional<QString> matchedPlain;
+    while (q.next()) {
+        found = true;
+        if (q.value(0).isNull()) continue;
+        const QString stored = q.value(0).toString();
+        if (!PasswordMatches(stored, password)) continue;
+        r.check = LoginCheck::Ok;
+        r.userType = NullVal(q.value(1)) == 1 ? QStringLiteral("T") : QStringLiteral("F");
+        if (!IsPasswordHash(stored)) matchedPlain = stored;
+        break;
+    }
+    q = QSqlQuery();
+    if (!found) return r;
+    if (r.check != LoginCheck::Ok) {
+        r.check = LoginCheck::WrongPassword;
+        return r;
+    }
+    r.userName = name.toUpper();
+    if (matchedPlain) {
+        // An older database's plain password is accepted once, then only its hash is kept.
+        main.exec(QStringLiteral(
+                      "UPDATE UserMaster SET Password1 = ? WHERE UserName1 = ? AND INSTDIR = ? "
+                      "AND Password1 = ?"),
+                  {HashPassword(password), name, instDir, *matchedPlain});
+    }
+    return r;
+}
+
+void ApplyLogin(const LoginResult& r, const QDateTime& now) {
+    gUserType = r.userType;
+    gUserName = r.userName;
+    gLoginTime = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// --- User master -----------------------------------------------------------------
+
+std::optional<StoredUser> FindUser(const Db& main, const QString& instDir, const QString& userId) {
+    QSqlQuery q =
+        main.exec(QStringLiteral("SELECT UserName1, HintQuestion, HintAnswer, UserType, ComboList "
+                                 "FROM UserMaster WHERE UserName1 = ? AND INSTDIR = ?"),
+                  {userId.trimmed(), instDir});
+    if (!q.next()) return std::nullopt;
+    StoredUser u;
+    u.userId = NullText(q.value(0));
+    u.questionNull = q.value(1).isNull();
+    u.question = NullText(q.value(1));
+    u.answerNull = q.value(2).isNull();
+    u.answer = NullText(q.value(2));
+    u.superUser = static_cast<int>(NullVal(q.value(3)));
+    u.display = static_cast<int>(NullVal(q.value(4)));
+    return u;
+}
+
+std::optional<UserRefusal> SaveUser(const Db& main, const QString& instDir, const UserEntry& entry,
+                                    const QString& editingUser) {
+    const QString name = entry.userId.trimmed();
+    const QString password = entry.password.trimmed();
+    const QString confirmation = entry.confirmation.trimmed();
+    const QString question = entry.question.trimmed();
+    const QString answer = entry.answer.trimmed();
+    const QString invalidId = QStringLiteral("Invalid User ID");
+
+    if (name.isEmpty())
+        return UserRefusal{invalidId, QStringLiteral("Please choose a User ID."),
+                           QStringLiteral("txtUserId")};
+
+    UnitOfWork uow(main);
+    uow.lockSeries(QStringLiteral("UserMaster:") + instDir);
+    const bool exists = FindUser(main, instDir, name).has_value();
+    const bool editing = exists && name.compare(editingUser.trimmed(), Qt::CaseInsensitive) == 0;
+    if (exists && !editing)
+        return UserRefusal{
+            invalidId,
+            QStringLiteral("The User ID you've chossen already exists in our database. "
+                           "Please choose another."),
+            QStringLiteral("txtUserId")};
+
+    // Editing with both password boxes left empty keeps the stored password.
+    const bool keepPassword = editing && password.isEmpty() && confirmation.isEmpty();
+    if (!keepPassword) {
+        if (password.isEmpty())
+            return UserRefusal{
+                kAppTitle, QStringLiteral("Please choose a Master Password to protect your data."),
+                QStringLiteral("txtMasterPassword1")};
+        if (confirmation != password)
+            return UserRefusal{
+                QStringLiteral("Master Password NOT confirmed"),
+                QStringLiteral(
+                    "Please make sure that you've confirmed your Master Password correctly!"),
+                QStringLiteral("txtMasterPassword2")};
+        if (password.size() < 6)
+            return UserRefusal{
+                QStringLiteral("Invalid Master Password"),
+                QStringLiteral("Master Password should consist of 6 characters at least."),
+                QStringLiteral("txtMasterPassword1")};
+    }
+    if (question.isEmpty())
+        return UserRefusal{kUserFormCaption, QStringLiteral("Incomplete information."),
+                           QStringLiteral("txtQuestion")};
+    if (answer.isEmpty())
+        return UserRefusal{kUserFormCaption, QStringLiteral("Incomplete information."),
+                           QStringLiteral("txtAnswer")};
+
+    if (!editing) {
+        main.exec(
+            QStringLiteral(
+                "INSERT INTO UserMaster (UserCode, UserName1, Password1, UserType, HintQuestion, "
+                "HintAnswer, ComboList, INSTDIR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {name, name, HashPassword(password), flagText(entry.superUser), question, answer,
+             flagText(entry.display), instDir});
+    } else if (keepPassword) {
+        main.exec(
+            QStringLiteral("UPDATE UserMaster SET UserType = ?, HintQuestion = ?, HintAnswer = ?, "
+                           "ComboList = ? WHERE UserName1 = ? AND INSTDIR = ?"),
+            {flagText(entry.superUser), question, answer, flagText(entry.display), name, instDir});
+    } else {
+        main.exec(
+            QStringLiteral("UPDATE UserMaster SET Password1 = ?, UserType = ?, HintQuestion = ?, "
+                           "HintAnswer = ?, ComboList = ? WHERE UserName1 = ? AND INSTDIR = ?"),
+            {HashPassword(password), flagText(entry.superUser), question, answer,
+             flagText(entry.display), name, instDir});
+    }
+    uow.commit();
+    return std::nullopt;
+}
+
+void DeleteUser(const Db& main, const QString& instDir, const QString& userId) {
+    main.exec(QStringLiteral("DELETE FROM UserMaster WHERE UserName1 = ? AND INSTDIR = ?"),
+              {userId.trimmed(), instDir});
+}
+
+QString DeleteUserQuestion(const QString& userId) {
+    return QStringLiteral("Warning: You are about to Delete the User ID ") + userId +
+           QStringLiteral(
+               ". \r\nDeleting the User ID will remove all the user's data.\r\n"
+               "Do you wish to delete this User ID?");
+}
+
+// --- Password change --------------------------------------------------------------
+
+QString PasswordChangeMessage(PasswordChange outcome) {
+    switch (outcome) {
+        case PasswordChange::Changed:
+            return QStringLiteral("your password Change Successfully");
+        case PasswordChange::UnknownUser:
+            return QStringLiteral("Selected User name is invalid Please select other one");
+        case PasswordChange::WrongOldPassword:
+            return QStringLiteral("Invalid password Please  enter other one");
+        case PasswordChange::ConfirmationDiffers:
+            return QStringLiteral("Config Password not Match");
+    }
+    return QString();
+}
+
+QString PasswordChangeControl(PasswordChange outcome) {
+    switch (outcome) {
+        case PasswordChange::Changed:
+            return QString();
+        case PasswordChange::UnknownUser:
+            return QStringLiteral("lstUserId");
+        case PasswordChange::WrongOldPassword:
+            return QStringLiteral("txtOldPassWord");
+        case PasswordChange::ConfirmationDiffers:
+            return QStringLiteral("txtConfigPassword");
+    }
+    return QString();
+}
+
+PasswordChange ChangePassword(const Db& main, const QString& instDir, const QString& userName,
+                              const QString& oldPassword, const QString& newPassword,
+                              const QString& confirmation) {
+    const QString name = userName.trimmed();
+    UnitOfWork uow(main);
+    QSqlQuery q = main.exec(kUserRowsSql, {name, instDir});
+    bool found = false, matched = false;
+    while (q.next() && !matched) {
+        found = true;
+        matched = !q.value(0).isNull() && PasswordMatches(q.value(0).toString(), oldPassword);
+    }
+    q = QSqlQuery();
+    if (!found) return PasswordChange::UnknownUser;
+    if (!matched) return PasswordChange::WrongOldPassword;
+    if (confirmation != newPassword) return PasswordChange::ConfirmationDiffers;
+    main.exec(
+        QStringLiteral("UPDATE UserMaster SET Password1 = ? WHERE UserName1 = ? AND INSTDIR = ?"),
+        {HashPassword(newPassword), name, instDir});
+    uow.commit();
+    return PasswordChange::Changed;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Users of an installation (UserMaster of the main database): login, the user
+// master's save and delete, and the password change. Passwords are kept as
+// salted hashes only; a plain password left by an older database is accepted
+// once and replaced by its hash.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "shell/database.h"
+
+// --- Password hashing ---------------------------------------------------------
+
+// A salted hash of the password (libsodium's argon2 string).
+QString HashPassword(const QString& password);
+// Does the stored value (hash, or a plain password of an older database)
+// accept the typed password? Letter case counts. A Null or empty stored value
+// never matches a hash.
+bool PasswordMatches(const QString& stored, const QString& typed);
+bool IsPasswordHash(const QString& stored);
+
+// --- Login ----------------------------------------------------------------------
+
+// The installation's user names, for the login and password lists.
+QStringList UsersOfInstallation(const Db& main, const QString& instDir);
+
+enum class LoginCheck { Ok, UnknownUser, WrongPassword };
+
+struct LoginResult {
+    LoginCheck check = LoginCheck::UnknownUser;
+    QString userName;  // upper case, for gUserName
+    QString userType;  // "T" for a super user, else "F"
+};
+
+// Checks a login against the installation's users; the name compares without
+// letter case. A matching plain password is replaced by its hash.
+LoginResult CheckLogin(const Db& main, const QString& instDir, const QString& userName,
+                       const QString& password);
+// Sets gUserName, gUserType and gLoginTime after a successful check.
+void ApplyLogin(const LoginResult& r, const QDateTime& now);
+
+inline const QString kLoginDeniedTitle = QStringLiteral("Access Denied");
+inline const QString kLoginDeniedText =
+    QStringLiteral("One or more error occured. Invalid User ID or Master Password.");
+
+// --- User master -----------------------------------------------------------------
+
+struct UserEntry {
+    QString userId;
+    QString password;
+    QString confirmation;
+    QString question;
+    QString answer;
+    bool superUser = false;
+    bool display = false;
+};
+
+// A user as the master loads it for editing (the password is never read back).
+struct StoredUser {
+    QString userId;
+    QString question;  // Null reads as empty
+    QString answer;
+    bool questionNull = true;
+    bool answerNull = true;
+    int superUser = 0;
+    int display = 0;
+};
+
+struct UserRefusal {
+    QString title;
+    QString message;
+    QString control;  // the box that gets the focus
+};
+
+inline const QString kUserFormCaption = QStringLiteral("User ID settings");
+
+// The user of the installation, or nothing.
+std::optional<StoredUser> FindUser(const Db& main, const QString& instDir, const QString& userId);
+
+// Saves a user of the installation: a new row, or the existing row of that
+// name when editingUser names it (the user loaded for editing). Both password
+// boxes empty while editing keeps the stored password. The name, password,
+// question and answer are trimmed before they are checked and stored.
+std::optional<UserRefusal> SaveUser(const Db& main, const QString& instDir, const UserEntry& entry,
+                                    const QString& editingUser);
+// Removes the user from the installation only.
+void DeleteUser(const Db& main, const QString& instDir, const QString& userId);
+QString DeleteUserQuestion(const QString& userId);
+
+// --- Password change --------------------------------------------------------------
+
+enum class PasswordChange { Changed, UnknownUser, WrongOldPassword, ConfirmationDiffers };
+
+inline const QString kChangePasswordCaption = QStringLiteral("Change Password");
+// The message and the box that gets the focus for an outcome.
+QString PasswordChangeMessage(PasswordChange outcome);
+QString PasswordChangeControl(PasswordChange outcome);
+
+// Changes the password of that user of the installation only.
+PasswordChange ChangePassword(const Db& main, const QString& instDir, const QString& userName,
+                              const QString& oldPassword, const QString& newPassword,
+                              const QString& confirmation);

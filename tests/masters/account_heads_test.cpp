@@ -1,0 +1,274 @@
+#include "masters/account_heads.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlQuery>
+
+#include "common/nulls.h"
+#include "printing/report_stream.h"
+#include "schema/schema_engine.h"
+#include "shell/app_context.h"
+#include "test_env.h"
+
+namespace {
+
+Db companyDb(TestInstallation& inst) {
+    Db db = OpenScratchDatabase(inst, QStringLiteral("Accounts"), QStringLiteral("accounts"));
+    schema::CreateCompanyTables(db);
+    return db;
+}
+
+AccountEntry entry(const QString& code, const QString& name, const QString& group) {
+    AccountEntry e;
+    e.code = code;
+    e.name = name;
+    e.group = group;
+    e.acType = QStringLiteral("A");
+    e.custType = QStringLiteral("Local");
+    e.regType = QStringLiteral("Regular");
+    return e;
+}
+
+QVariant headValue(const Db& db, const QString& acno, const char* column) {
+    // The column comes from the test's own text, never from data.
+    return db.scalar(
+        QStringLiteral("SELECT %1 FROM Head WHERE Acno = ?").arg(QLatin1String(column)), {acno});
+}
+
+}  // namespace
+
+TEST(AccountHeads, SaveRefusals) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* group;
+        const char* message;
+        AccountField field;
+    };
+    const Case cases[] = {
+        {"   ", "", "", "Invalid Code!!", AccountField::Code},  // the code first, even with no name
+        {"RAM001", "", "Sundry Debtors", "Invalid Data Entered ", AccountField::Name},
+        {"RAM001", "RAM", "", "Invalid Data Entered ", AccountField::Group},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        AccountEntry e = entry(c.code, c.name, c.group);
+        const auto r = SaveAccount(db, e);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r->field, int(c.field));
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head")).toInt(), 0);
+}
+
+TEST(AccountHeads, NewAccountStoresUpperCaseNameAndBalanceUpdateKeepsIt) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    AccountEntry e = entry(QStringLiteral("RAM001"), QStringLiteral("ram traders"),
+                           QStringLiteral("Sundry Debtors"));
+    e.opDr = QStringLiteral("1500.50");
+    e.opCr = QStringLiteral("200");
+    e.cash = true;
+    e.blocked = true;
+    e.state = GstStateList().at(23);
+    ASSERT_FALSE(SaveAccount(db, e));
+    EXPECT_EQ(NullText(headValue(db, "RAM001", "AcName")), "RAM TRADERS");
+    EXPECT_DOUBLE_EQ(NullVal(headValue(db, "RAM001", "CurBal")), 1300.5);
+    EXPECT_EQ(NullText(headValue(db, "RAM001", "PaymentType")), "P");
+    EXPECT_EQ(NullText(headValue(db, "RAM001", "Fax")), "24-Gujarat");
+
+    // Same code again (even from a new entry): an update, CurBal untouched.
+    AccountEntry again = entry(QStringLiteral("RAM001"), QStringLiteral("Ram Traders Ltd"),
+                               QStringLiteral("Sundry Debtors"));
+    again.opDr = QStringLiteral("9000");
+    ASSERT_FALSE(SaveAccount(db, again));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(NullVal(headValue(db, "RAM001", "DR")), 9000);
+    EXPECT_DOUBLE_EQ(NullVal(headValue(db, "RAM001", "CurBal")), 1300.5);
+    EXPECT_EQ(NullText(headValue(db, "RAM001", "PaymentType")), "C");
+
+    const auto loaded = LoadAccount(db, QStringLiteral("RAM001"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->name, "RAM TRADERS LTD");
+    EXPECT_EQ(loaded->opDr, "9000");
+    EXPECT_EQ(loaded->opCr, "0");
+    EXPECT_FALSE(loaded->cash);
+    EXPECT_FALSE(loaded->blocked);
+    EXPECT_FALSE(LoadAccount(db, QStringLiteral("NONE")));
+}
+
+TEST(AccountHeads, ProposedCodeIsTakenAfreshAtSave) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    // Another workstation saved RAM001 after this one proposed it.
+    AccountEntry first =
+        entry(QStringLiteral("RAM001"), QStringLiteral("RAM"), QStringLiteral("Sundry Debtors"));
+    ASSERT_FALSE(SaveAccount(db, first));
+    AccountEntry second =
+        entry(QStringLiteral("RAM001"), QStringLiteral("RAMESH"), QStringLiteral("Sundry Debtors"));
+    ASSERT_FALSE(SaveAccount(db, second, /*codeProposed=*/true));
+    EXPECT_EQ(second.code, "RAM002");
+    EXPECT_EQ(NullText(headValue(db, "RAM001", "AcName")), "RAM");
+    EXPECT_EQ(NullText(headValue(db, "RAM002", "AcName")), "RAMESH");
+}
+
+TEST(AccountHeads, StateListAndTypeGroupMapping) {
+    const QStringList& s = GstStateList();
+    ASSERT_EQ(s.size(), 37);
+    EXPECT_EQ(s.first(), "01-Jammu & Kashmir");
+    EXPECT_EQ(s.at(26), "27-Maharashtra");
+    EXPECT_EQ(s.at(27), "29-Karnataka");  // there is no 28
+    EXPECT_EQ(s.at(35), "37-Andhra Pradesh");
+    EXPECT_EQ(s.last(), "97-Other Territory");
+    for (int i = 0; i < s.size(); ++i) EXPECT_EQ(s.at(i).at(2), u'-') << i;
+
+    EXPECT_EQ(AccountTypeForGroup(QStringLiteral("Sundry Debtors")), "C");
+    EXPECT_EQ(AccountTypeForGroup(QStringLiteral("Sundry Creditors")), "S");
+    EXPECT_EQ(AccountTypeForGroup(QStringLiteral("Cash-in-Hand")), "");
+    EXPECT_EQ(GroupForAccountType(QStringLiteral("S")), "Sundry Creditors");
+    EXPECT_EQ(GroupForAccountType(QStringLiteral("C")), "Sundry Debtors");
+    EXPECT_EQ(GroupForAccountType(QStringLiteral("A")), "");
+}
+
+TEST(AccountHeads, AccountListFiltersAndCountsType) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    const char* rows[][4] = {{"D1", "RAVI", "Sundry Debtors", "C"},
+                             {"D2", "RAJU", "Sundry Debtors", "C"},
+                             {"D3", "MOHAN", "Sundry Debtors", "C"},
+                             {"S1", "RAM SUPPLY", "Sundry Creditors", "S"},
+                             {"D4", "RANI", "Sundry Debtors", "A"}};
+    for (auto& r : rows) {
+        AccountEntry e = entry(r[0], r[1], r[2]);
+        e.acType = QString::fromUtf8(r[3]);
+        ASSERT_FALSE(SaveAccount(db, e));
+    }
+    const auto list = AccountList(db, QStringLiteral("Sundry Debtors"), QStringLiteral("RA"),
+                                  QStringLiteral("C"));
+    ASSERT_EQ(list.rows.size(), 3);
+    EXPECT_EQ(list.rows[0][1], "RAJU");
+    EXPECT_EQ(list.rows[1][1], "RANI");
+    EXPECT_EQ(list.rows[2][1], "RAVI");
+    EXPECT_EQ(list.rows[0].size(), 17);
+    EXPECT_EQ(list.rows[0][11], "0");
+    EXPECT_EQ(list.typeCount, 2);
+    EXPECT_EQ(AccountList(db, QString(), QString(), QStringLiteral("S")).rows.size(), 5);
+    EXPECT_EQ(AccountListHeadings().size(), 17);
+}
+
+TEST(AccountHeads, MissingRegistrationTypeIsFilled) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    db.exec(
+        QStringLiteral("INSERT INTO Head (Acno, AcName, Registationtype) VALUES ('A', 'A', NULL)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Head (Acno, AcName, Registationtype) VALUES ('B', 'B', '')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Head (Acno, AcName, Registationtype) VALUES ('C', 'C', 'Composition')"));
+    FillMissingRegistrationType(db, RegistrationTypeList().first());
+    EXPECT_EQ(NullText(headValue(db, "A", "Registationtype")), "Regular");
+    EXPECT_EQ(NullText(headValue(db, "B", "Registationtype")), "Regular");
+    EXPECT_EQ(NullText(headValue(db, "C", "Registationtype")), "Composition");
+}
+
+TEST(AccountHeads, AccountWithLedgerRowsIsNotDeleted) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    for (const char* code : {"USED1", "FREE1"}) {
+        AccountEntry e = entry(code, code, QStringLiteral("Sundry Debtors"));
+        ASSERT_FALSE(SaveAccount(db, e));
+    }
+    db.exec(QStringLiteral("INSERT INTO LedTbl (VNO, Acno, DrAmt) VALUES ('1', 'USED1', 100)"));
+    const auto refusal = DeleteAccount(db, QStringLiteral("USED1"));
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->contains("USED1"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = 'USED1'")).toInt(),
+              1);
+    EXPECT_FALSE(DeleteAccount(db, QStringLiteral("FREE1")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head")).toInt(), 1);
+}
+
+TEST(AccountHeads, HeadListByNameOrGroupAndGroupMove) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    db.exec(QStringLiteral(
+        "INSERT INTO Head (Acno, AcName, GName, DR) VALUES ('C1', 'ZED', 'Sundry Creditors', 5)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Head (Acno, AcName, GName) VALUES ('D1', 'ALPHA', 'Sundry Debtors')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Head (Acno, AcName, GName) VALUES ('K1', 'CASH', 'Cash-in-Hand')"));
+    auto codes = [](const QList<QStringList>& rows) {
+        QStringList c;
+        for (const QStringList& r : rows) c << r.first();
+        return c;
+    };
+    EXPECT_EQ(codes(HeadList(db, true, QStringLiteral("SUN"))), (QStringList{"D1", "C1"}));
+    EXPECT_EQ(codes(HeadList(db, false, QStringLiteral("  "))), (QStringList{"D1", "K1", "C1"}));
+    EXPECT_EQ(codes(HeadList(db, false, QStringLiteral("Z"))), (QStringList{"C1"}));
+    const QStringList zed = HeadList(db, false, QStringLiteral("Z")).first();
+    EXPECT_EQ(zed, (QStringList{"C1", "ZED", "Sundry Creditors", "", "", "", "", "5", ""}));
+
+    MoveAccountsToGroup(db, {QStringLiteral("C1"), QStringLiteral("K1")},
+                        QStringLiteral("Sundry Debtors"));
+    EXPECT_EQ(codes(HeadList(db, true, QStringLiteral("Sundry D"))),
+              (QStringList{"D1", "K1", "C1"}));
+}
+
+TEST(AccountHeads, HeadListPrintLayoutAndPageBreaks) {
+    TestInstallation inst;
+    gAppFolder = inst.folder();
+    Db db = companyDb(inst);
+    EXPECT_EQ(WriteHeadListReport(db, true, QString()), HeadListPrint::NoRows);
+    for (int i = 1; i <= 60; ++i)
+        db.exec(
+            QStringLiteral("INSERT INTO Head (Acno, AcName, Add1, Add2, GName) VALUES (?, ?, ?, ?, "
+                           "'Sundry Debtors')"),
+            {QStringLiteral("A%1").arg(i, 3, 10, QChar('0')),
+             QStringLiteral("PARTY %1").arg(i, 3, 10, QChar('0')), QStringLiteral("  MAIN ROAD"),
+             i == 1 ? QVariant() : QVariant(QStringLiteral(" SURAT"))});
+    EXPECT_EQ(WriteHeadListReport(db, false, QString()), HeadListPrint::NoRows);
+    ASSERT_EQ(WriteHeadListReport(db, true, QString()), HeadListPrint::Written);
+
+    QFile f(DevTxtPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QList<QByteArray> lines = text.split('\n');
+    ASSERT_TRUE(text.endsWith("\r\n"));
+    lines.removeLast();
+    for (QByteArray& l : lines) {
+        ASSERT_TRUE(l.endsWith('\r'));
+        l.chop(1);
+    }
+    const QByteArray rule = " " + QByteArray(77, '=');
+    QList<QByteArray> expected = {
+        "\x1bP",
+        "\x1bXO",
+        "",
+        "",
+        QByteArray(24, ' ') + "List of Account Heads" + QByteArray(24, ' '),
+        "",
+        rule,
+        "  CODE      NAME                          ADDRESS & CITY                   ",
+        rule};
+    auto line = [](int i, const char* add) {
+        QByteArray code = QStringLiteral("A%1").arg(i, 3, 10, QChar('0')).toLatin1();
+        QByteArray name = QStringLiteral("PARTY %1").arg(i, 3, 10, QChar('0')).toLatin1();
+        QByteArray address = add;
+        return "  " + code.leftJustified(10) + name.leftJustified(25) + address.leftJustified(40);
+    };
+    for (int i = 1; i <= 60; ++i) {
+        expected << line(i, i == 1 ? "MAIN ROAD " : "MAIN ROAD SURAT");
+        // Line 53 written: the next line would be 54, the end of page one.
+        if (expected.size() == 53)
+            expected << "\f"
+                     << ""
+                     << "";
+    }
+    expected << rule << "\f";
+    ASSERT_EQ(lines.size(), expected.size());
+    for (int i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+    EXPECT_EQ(lines.count("\f"), 2);
+}

@@ -1,0 +1,202 @@
+#include "masters/ledger_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "common/nulls.h"
+#include "schema/schema_engine.h"
+#include "test_env.h"
+
+namespace {
+
+Db companyDb(TestInstallation& inst) {
+    Db db = OpenScratchDatabase(inst, QStringLiteral("Groups"), QStringLiteral("groups"));
+    schema::CreateCompanyTables(db);
+    return db;
+}
+
+void addAccount(const Db& db, const QString& acno, const QString& group) {
+    db.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, GName) VALUES (?, ?, ?)"),
+            {acno, acno, group});
+}
+
+QString groupOf(const Db& db, const QString& acno) {
+    return NullText(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = ?"), {acno}));
+}
+
+}  // namespace
+
+TEST(LedgerGroups, StandardGroupsInsertedOnceWithTheirColumns) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    EXPECT_EQ(InsertMissingStandardGroups(db), 28);
+    EXPECT_EQ(InsertMissingStandardGroups(db), 0);
+    EXPECT_EQ(GroupCount(db), 28);
+
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT GName, GCode, Gtype, MainGroup, AcType, AcSide, IndexId "
+                               "FROM Grp ORDER BY IndexId"));
+    int i = 0;
+    while (q.next()) {
+        const StandardGroup& g = StandardGroups().at(i++);
+        SCOPED_TRACE(g.name);
+        EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(g.name));
+        EXPECT_EQ(q.value(1).toString(), QString::fromUtf8(g.name));
+        EXPECT_EQ(q.value(2).toString(), QString::fromUtf8(g.parent));
+        EXPECT_EQ(q.value(3).toString(), QString::fromUtf8(g.mainGroup));
+        EXPECT_EQ(q.value(4).toString(), QString::fromUtf8(g.acType));
+        EXPECT_EQ(q.value(5).toString(), QString::fromUtf8(g.acSide));
+        EXPECT_EQ(q.value(6).toInt(), i);
+    }
+    EXPECT_EQ(i, 28);
+    // Spot checks against the table as the reports read it.
+    const auto& g = StandardGroups();
+    EXPECT_STREQ(g[6].name, "Bank OD A/c");
+    EXPECT_STREQ(g[6].parent, "Loans (Liability)");
+    EXPECT_STREQ(g[13].acSide, "CR");
+    EXPECT_STREQ(g[14].mainGroup, "ASSETS");
+    EXPECT_STREQ(g[26].acType, "PL");
+    EXPECT_STREQ(g[27].name, "InDirect Incomes");
+}
+
+TEST(LedgerGroups, GroupIsRecognisedByCodeAndDeletedStandardGroupComesBack) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    // A user group coded "Provisions" stops row 5; one named so under another code does not.
+    db.exec(QStringLiteral(
+        "INSERT INTO Grp (GName, GCode, Gtype) VALUES ('Provisions', 'Provisions', 'Main')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Grp (GName, GCode, Gtype) VALUES ('Investments', 'INV', 'Main')"));
+    EXPECT_EQ(InsertMissingStandardGroups(db), 27);
+    EXPECT_EQ(
+        NullText(db.scalar(QStringLiteral("SELECT Gtype FROM Grp WHERE GCode = 'Provisions'"))),
+        "Main");
+
+    ASSERT_FALSE(DeleteGroup(db, QStringLiteral("Fixed Assets")).has_value());
+    EXPECT_EQ(InsertMissingStandardGroups(db), 1);
+}
+
+TEST(LedgerGroups, UnderGroupListAndGroupListFilter) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    EXPECT_TRUE(UnderGroupList(db).isEmpty());
+    InsertMissingStandardGroups(db);
+    const QStringList under = UnderGroupList(db);
+    ASSERT_EQ(under.size(), 29);
+    EXPECT_EQ(under.first(), "Main");
+    EXPECT_EQ(under.at(1), "Bank Accounts");
+
+    EXPECT_EQ(GroupList(db, QString()).size(), 28);
+    EXPECT_EQ(GroupList(db, kGroupFilterHint).size(), 28);
+    db.exec(
+        QStringLiteral("INSERT INTO Grp (GName, GCode, Gtype, MainGroup) VALUES ('Staff', 'Staff', "
+                       "'Sundry Debtors', 'Assets')"));
+    QStringList names;
+    for (const GroupListRow& r : GroupList(db, QStringLiteral("Sun"))) names << r.name;
+    EXPECT_EQ(names, (QStringList{"Staff", "Sundry Creditors", "Sundry Debtors"}));
+
+    const GroupListRow staff = GroupList(db, QStringLiteral("Staff")).first();
+    EXPECT_EQ(staff.statement, "");  // Null AcType
+    EXPECT_EQ(StatementCaption(QStringLiteral("BL")), "Balance Sheet");
+    EXPECT_EQ(StatementCaption(QStringLiteral("TR")), "Trading Account");
+    EXPECT_EQ(StatementCaption(QStringLiteral("")), "P&L Account");
+    EXPECT_EQ(SideCaption(QStringLiteral("DR")), "Debit");
+    EXPECT_EQ(SideCaption(QStringLiteral("XX")), "Credit");
+}
+
+TEST(LedgerGroups, SaveRefusesAndInsertsOrUpdatesByName) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    GroupEntry e{QString(), QStringLiteral("Main"), QString(), QString(), QString(), QString()};
+    auto r = SaveGroup(db, e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, " Invalid Group !!");
+    e.name = QStringLiteral("Staff Advances");
+    e.parent.clear();
+    r = SaveGroup(db, e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, " Invalid Group Type!!");
+    EXPECT_EQ(GroupCount(db), 0);
+
+    e = {QStringLiteral("Staff Advances"),
+         QStringLiteral("Main"),
+         QStringLiteral("Assets"),
+         QStringLiteral("BL"),
+         QStringLiteral("DR"),
+         QStringLiteral("7")};
+    EXPECT_FALSE(SaveGroup(db, e));
+    e.parent = QStringLiteral("Current Assets");
+    e.index.clear();  // Edit does not fill the index: 0 is stored
+    EXPECT_FALSE(SaveGroup(db, e));
+    EXPECT_EQ(GroupCount(db), 1);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT GCode, Gtype, IndexId FROM Grp"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Staff Advances");
+    EXPECT_EQ(q.value(1).toString(), "Current Assets");
+    EXPECT_EQ(q.value(2).toInt(), 0);
+}
+
+TEST(LedgerGroups, GroupHoldingAccountsIsNotDeleted) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    InsertMissingStandardGroups(db);
+    addAccount(db, QStringLiteral("RAM001"), QStringLiteral("Sundry Debtors"));
+    const auto refusal = DeleteGroup(db, QStringLiteral("Sundry Debtors"));
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->contains("Sundry Debtors"));
+    EXPECT_EQ(GroupCount(db), 28);
+    EXPECT_FALSE(DeleteGroup(db, QStringLiteral("Sundry Creditors")));
+    EXPECT_EQ(GroupCount(db), 27);
+}
+
+TEST(LedgerGroups, ResetRenamesOldNamesAndKeepsCustomGroupsInUse) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    db.exec(QStringLiteral(
+        "INSERT INTO Grp (GName, GCode, Gtype, MainGroup, AcType, AcSide, IndexId) "
+        "VALUES ('Staff Advances', 'STF', 'Current Assets', 'Assets', 'BL', 'DR', 40)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Grp (GName, GCode, Gtype) VALUES ('Unused', 'Unused', 'Main')"));
+    struct Case {
+        const char* acno;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"A1", "SUNDRY DEBTORS", "Sundry Debtors"},
+        {"A2", "CASH IN HAND", "Cash-in-Hand"},
+        {"A3", "BANK", "Bank Accounts"},
+        {"A4", "CURRENT LIABILITES", "Current Liabilities"},
+        {"A5", "DIRECT INCOME", "Direct Incomes"},
+        {"A6", "SALE ACCOUNT", "Sales Accounts"},
+        {"A7", "LOAN & ADV", "Loans & Advances (Asset)"},
+        {"A8", "Staff Advances", "Staff Advances"},
+        {"A9", "Typed By Hand", "Typed By Hand"},
+    };
+    for (const Case& c : cases) addAccount(db, c.acno, c.before);
+
+    ResetGroupsToStandard(db);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.acno);
+        EXPECT_EQ(groupOf(db, c.acno), QString::fromUtf8(c.after));
+    }
+    // Every account's group has its row; the unused custom group is gone.
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                            "SELECT COUNT(*) FROM Head WHERE GName NOT IN (SELECT GName FROM Grp)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(GroupCount(db), 30);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp WHERE GName = 'Unused'")).toInt(),
+              0);
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT GCode, AcType, AcSide, IndexId FROM Grp WHERE GName = 'Staff Advances'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "STF");
+    EXPECT_EQ(q.value(1).toString(), "BL");
+    EXPECT_EQ(q.value(3).toInt(), 40);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp WHERE GCode = 'Sundry Debtors'"))
+                  .toInt(),
+              1);
+}

@@ -1,0 +1,276 @@
+// The computer, company and company list forms driven as the operator would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "company_test_support.h"
+#include "shell/company_forms_ui.h"
+#include "shell/company_selection.h"
+#include "shell/form_manager_ui.h"
+#include "shell/frmCompanyCreation.h"
+#include "shell/frmCompanyList.h"
+#include "shell/frmGetComputerSR.h"
+#include "shell/frmmainho.h"
+
+namespace {
+
+class CompanyFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inst = std::make_unique<TestInstallation>();
+        MakeMainDatabase(*inst);
+        RegisterShellForms();
+        RegisterCompanyAndUserForms();
+        SetEndProgramHook([this] { ++ended; });
+    }
+
+    void TearDown() override {
+        SetEndProgramHook(nullptr);
+        FormManager& forms = FormManager::instance();
+        for (int round = 0; round < 3; ++round) {
+            for (const QString& name : forms.openForms()) forms.close(name);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QApplication::processEvents();
+        SetCompanyDbPrefix(QString());
+        inst.reset();
+    }
+
+    template <typename Form>
+    Form* open(const char* name, bool startup) {
+        auto* f = qobject_cast<Form*>(FormManager::instance().open(QLatin1String(name)));
+        if (f && startup) MarkStartupWindow(f);
+        return f;
+    }
+
+    static void leave(QWidget* box) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+    }
+
+    static void press(QWidget* w, int key) {
+        QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &k);
+    }
+
+    static QStringList gridNames(const QTableWidget* grid) {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 1)) out << grid->item(r, 1)->text();
+        return out;
+    }
+
+    std::unique_ptr<TestInstallation> inst;
+    int ended = 0;
+};
+
+}  // namespace
+
+TEST_F(CompanyFormsTest, ComputerSeriesForm) {
+    SetMachineNameOverride("TILL-7");
+    auto* f = open<frmGetComputerSR>("frmGetComputerSR", true);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Get Computer Series");
+
+    f->txtSr->setText("s");
+    EXPECT_EQ(f->txtSr->text(), "S");
+    f->cmdAdd->click();
+    EXPECT_EQ(inst->prompts.told, QStringList({"Invalid Entry !!"}));
+    f->Command1->click();
+    EXPECT_EQ(f->txtComputerName->text(), "TILL-7");
+    f->txtSr->setText("   ");
+    f->cmdAdd->click();
+    EXPECT_EQ(inst->prompts.told.last(), "Invalid SR !!");
+
+    f->txtSr->setText("a");
+    f->cmdAdd->click();
+    ASSERT_EQ(f->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->LV1->topLevelItem(0)->text(0), "TILL-7");
+    EXPECT_EQ(f->LV1->topLevelItem(0)->text(1), "A");
+    EXPECT_EQ(f->txtComputerName->text(), "");
+    EXPECT_EQ(f->txtSr->text(), "");
+
+    inst->prompts.answers = {Answer::Yes};
+    f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
+    f->cmdDelete->click();
+    EXPECT_EQ(inst->prompts.asked.last(), "Do you want to Delete ?");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+
+    // Opened by the start-up, closing it ends the program.
+    f->close();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(CompanyFormsTest, ComputerFormFromTheMenuGivesTheMainWindowBack) {
+    QWidget* main = FormManager::instance().open(QStringLiteral("frmmainho"));
+    auto* f = open<frmGetComputerSR>("frmGetComputerSR", false);
+    EXPECT_FALSE(main->isEnabled());
+    f->close();
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(CompanyFormsTest, NewCompanyOnTheStartupRoad) {
+    auto* f = open<frmCompanyCreation>("frmCompanyCreation", true);
+    ASSERT_NE(f, nullptr);
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(f->FromDate->text(), QString("01/04/%1").arg(year));
+    EXPECT_EQ(f->UpToDate->text(), QString("31/03/%1").arg(year + 1));
+    EXPECT_EQ(f->mode(), "NEW");
+
+    f->acompany->setText("anand's stores");
+    leave(f->acompany);
+    const QString code = "A" + QString::number(year % 100).rightJustified(2, QChar('0')) + "001";
+    EXPECT_EQ(f->acompany->text(), "ANAND'S STORES");
+    EXPECT_EQ(f->txtDir->text(), code);
+    EXPECT_EQ(f->txtDatabaseName->text(), CompanyDbPrefix() + code);
+
+    f->aEmail->setText("Shop@Mail");
+    leave(f->aEmail);
+    EXPECT_EQ(inst->prompts.told, QStringList({"This is not valid email address !!"}));
+    EXPECT_EQ(f->aEmail->text(), "");
+    f->aEmail->setText("Shop@Mail.IN");
+    leave(f->aEmail);
+    EXPECT_EQ(f->aEmail->text(), "shop@mail.in");
+    f->amno->setText("98a25");
+    EXPECT_FALSE(f->amno->hasAcceptableInput());
+
+    f->Command2->click();
+    EXPECT_EQ(inst->prompts.told.last(), "Please Select Org Name !!");
+    f->txtOrg->setCurrentIndex(1);
+    f->acity->setText("SURAT");
+    f->acountry->setText("INDIA");
+    f->RegName->setText("R PATEL");
+    f->amno->setText("9825012345");
+    inst->prompts.told.clear();
+    inst->prompts.answers = {Answer::Yes};  // create the company database
+    f->Command2->click();
+    EXPECT_EQ(inst->prompts.told, QStringList());
+    EXPECT_EQ(inst->prompts.asked.last(), CreateDatabaseQuestion(CompanyDbPrefix() + code));
+
+    // The program goes on with the new company: no login with no user.
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(gInstDir, code);
+    EXPECT_EQ(gCompanyName, "ANAND'S STORES");
+    EXPECT_EQ(gOrgName, "Vir Idu");
+    EXPECT_TRUE(gCompanyConn.tableExists("Product"));
+    EXPECT_NE(FormManager::instance().find("frmmainho"), nullptr);
+    EXPECT_EQ(FormManager::instance().find("frmCompanyCreation"), nullptr);
+}
+
+TEST_F(CompanyFormsTest, RefusedOrFailedSaveKeepsTheTypedData) {
+    CreateCompany("BHARAT", "TAKEN1");
+    auto* f = open<frmCompanyCreation>("frmCompanyCreation", false);
+    f->acompany->setText("ANAND");
+    leave(f->acompany);
+    f->txtOrg->setCurrentIndex(0);
+    f->acity->setText("SURAT");
+    f->acountry->setText("INDIA");
+    f->RegName->setText("R PATEL");
+
+    // Declining the new database writes nothing.
+    inst->prompts.answers = {Answer::No};
+    f->Command2->click();
+    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM MComp").toInt(), 1);
+    EXPECT_EQ(f->acompany->text(), "ANAND");
+
+    // A code another company holds is refused; the boxes stay filled.
+    f->txtDir->setText("taken1");
+    f->txtDatabaseName->setText(CompanyDbPrefix() + "TAKEN1");
+    f->Command2->click();
+    EXPECT_EQ(inst->prompts.told.last(), "This installation directory already exists !!");
+    EXPECT_EQ(f->acity->text(), "SURAT");
+    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM MComp").toInt(), 1);
+
+    // A code that cannot name a folder fails with its reason, nothing kept.
+    f->txtDir->setText("A/B");
+    f->Command2->click();
+    EXPECT_TRUE(inst->prompts.told.last().startsWith("Error :Invalid installation code"));
+    EXPECT_EQ(f->RegName->text(), "R PATEL");
+
+    // Opened from a menu, Cancel only closes the form.
+    f->cmdCancel->click();
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(CompanyFormsTest, CompanyListSelectEditHideDelete) {
+    CreateCompany("ANAND", "SHOP1");
+    CreateCompany("BHARAT", "SHOP2");
+    for (const char* u : {"ravi", "meena"})
+        gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1) VALUES (?, ?)", {"SHOP2", u});
+
+    QWidget* main = FormManager::instance().open(QStringLiteral("frmmainho"));
+    auto* list = open<frmCompanyList>("frmCompanyList", true);
+    EXPECT_FALSE(main->isEnabled());
+    EXPECT_EQ(gridNames(list->MSGrid), QStringList({"ANAND", "BHARAT"}));
+    EXPECT_FALSE(list->cmdDelete->isEnabled());
+
+    // Hide with F3, all with F5, show again with F6.
+    list->MSGrid->setCurrentCell(1, 1);
+    inst->prompts.answers = {Answer::Yes};
+    press(list->MSGrid, Qt::Key_F3);
+    EXPECT_EQ(inst->prompts.asked.last(), "Do you want to Hide this Company !!");
+    EXPECT_EQ(gridNames(list->MSGrid), QStringList({"ANAND"}));
+    press(list->MSGrid, Qt::Key_F5);
+    EXPECT_EQ(gridNames(list->MSGrid), QStringList({"ANAND", "BHARAT"}));
+    list->MSGrid->setCurrentCell(1, 1);
+    inst->prompts.answers = {Answer::Yes};
+    press(list->MSGrid, Qt::Key_F6);
+    EXPECT_EQ(inst->prompts.asked.last(), "Do you want to Show this Company !!");
+    EXPECT_EQ(gridNames(list->MSGrid), QStringList({"ANAND", "BHARAT"}));
+
+    // Edit opens the company form on that row without touching the current company.
+    gInstDir = "CURRENT";
+    list->MSGrid->setCurrentCell(0, 1);
+    list->cmdEdit->click();
+    auto* form =
+        qobject_cast<frmCompanyCreation*>(FormManager::instance().find("frmCompanyCreation"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->mode(), "EDIT");
+    EXPECT_EQ(form->acompany->text(), "ANAND");
+    EXPECT_EQ(form->txtDir->text(), "SHOP1");
+    EXPECT_EQ(gInstDir, "CURRENT");
+    form->close();
+    EXPECT_EQ(ended, 0);
+
+    // Delete waits for F2 and asks first.
+    press(list->MSGrid, Qt::Key_F2);
+    EXPECT_TRUE(list->cmdDelete->isEnabled());
+    list->MSGrid->setCurrentCell(0, 1);
+    inst->prompts.answers = {Answer::No};
+    list->cmdDelete->click();
+    EXPECT_EQ(inst->prompts.asked.last(), "Are you sure Delete Company    :  ANAND\r");
+    EXPECT_EQ(gridNames(list->MSGrid), QStringList({"ANAND", "BHARAT"}));
+
+    // Choosing the company with two users leads to the login.
+    list->MSGrid->setCurrentCell(1, 1);
+    press(list->MSGrid, Qt::Key_Return);
+    EXPECT_EQ(gInstDir, "SHOP2");
+    EXPECT_EQ(gCompanyName, "BHARAT");
+    EXPECT_NE(FormManager::instance().find("frmLoging"), nullptr);
+    EXPECT_EQ(FormManager::instance().find("frmCompanyList"), nullptr);
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(CompanyFormsTest, LeavingTheStartupListEndsTheProgram) {
+    CreateCompany("ANAND", "SHOP1");
+    auto* list = open<frmCompanyList>("frmCompanyList", true);
+    list->cmdExit->click();
+    EXPECT_EQ(ended, 1);
+
+    // From the menu the list only closes and the main window comes back.
+    QWidget* main = FormManager::instance().open(QStringLiteral("frmmainho"));
+    list = open<frmCompanyList>("frmCompanyList", false);
+    EXPECT_FALSE(main->isEnabled());
+    list->cmdExit->click();
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(ended, 1);
+}

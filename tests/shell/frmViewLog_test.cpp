@@ -1,0 +1,102 @@
+#include "shell/frmViewLog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "common/view_log.h"
+#include "schema/schema_engine.h"
+#include "shell/app_context.h"
+#include "test_env.h"
+
+namespace {
+
+struct ViewerFixture : ::testing::Test {
+    TestInstallation inst;
+    void SetUp() override {
+        gMainConn = OpenScratchDatabase(inst, "Main", kMainConnName);
+        schema::CreateMainTables(gMainConn);
+        gFinYearFrom = QDate(2024, 4, 1);
+        gUserType = "T";
+    }
+    void TearDown() override {
+        gFinYearFrom = QDate();
+        gUserType.clear();
+    }
+    void add(const QString& billNo, const QString& billDate, double amt, const QString& editDate) {
+        gMainConn.exec(
+            "INSERT INTO ViewLog (Billno, BillDate, BillAmt, Disc, Type, UserName, EditDate, "
+            "AcName) "
+            "VALUES (?, ?, ?, 'Create', 'Sale', 'RAVI', ?, 'Party')",
+            {billNo, billDate, amt, editDate});
+    }
+    static QStringList column(QTreeWidget* lv, int c) {
+        QStringList out;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) out << lv->topLevelItem(i)->text(c);
+        return out;
+    }
+    int rowsInTable() { return gMainConn.scalar("SELECT COUNT(*) FROM ViewLog").toInt(); }
+};
+
+}  // namespace
+
+TEST_F(ViewerFixture, ListsUpToTheUptoDayAndSortsAsText) {
+    add("1", "10/04/2024", 90, "1");
+    add("2", "11/04/2024", 5, "2");
+    add("3", "01/04/2024", 100, "3");
+    frmViewLog f;
+    EXPECT_EQ(f.windowTitle(), "View Log.");
+    EXPECT_EQ(f.txtFrom->date(), QDate(2024, 4, 1));
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);  // empty until asked
+    f.txtUpto->setDate(QDate(2024, 4, 10));
+    f.cmdShow->click();
+    EXPECT_EQ(column(f.LV1, 1), (QStringList{"1", "3"}));
+    EXPECT_EQ(f.LV1->topLevelItem(0)->text(4), "90.00");
+    EXPECT_EQ(f.LV1->topLevelItem(0)->text(9), "Party");
+
+    f.LV1_ColumnClick(4);
+    EXPECT_EQ(column(f.LV1, 4), (QStringList{"100.00", "90.00"}));
+    f.LV1_ColumnClick(4);
+    EXPECT_EQ(column(f.LV1, 4), (QStringList{"90.00", "100.00"}));
+    f.LV1_ColumnClick(1);
+    EXPECT_EQ(column(f.LV1, 1), (QStringList{"1", "3"}));
+
+    // Typing a filter refills at once; a quote is just text.
+    f.txtFilter->setText("Cre");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    f.txtFilter->setText("Ra'");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_TRUE(inst.prompts.told.isEmpty());
+}
+
+TEST_F(ViewerFixture, RemovalAsksAndIsRefusedToAnOrdinaryUser) {
+    add("1", "", 1, "1");
+    add("2", "", 2, "2");
+    {
+        frmViewLog f;
+        inst.prompts.answers = {Answer::No};
+        f.cmdremove->click();
+        EXPECT_EQ(inst.prompts.asked, QStringList{"Do You Want to Delete\nAll ViewLog ?"});
+        EXPECT_EQ(rowsInTable(), 2);
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 2);  // refreshed after No as well
+
+        inst.prompts.answers = {Answer::Yes};
+        f.cmdremove->click();
+        EXPECT_EQ(rowsInTable(), 0);
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    }
+    add("3", "", 3, "3");
+    gUserType = "F";
+    inst.prompts.asked.clear();
+    frmViewLog f;
+    EXPECT_FALSE(f.cmdremove->isEnabled());
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdremove_Click();
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(inst.prompts.told, QStringList{"Only a super user can remove the log."});
+    EXPECT_EQ(rowsInTable(), 1);
+}
