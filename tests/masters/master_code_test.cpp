@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QThread>
@@ -149,7 +151,12 @@ TEST(MasterCode, TwoWorkstationsNeverShareACode) {
     const QString insert = QStringLiteral("INSERT INTO UNIT (UCode, UName) VALUES (?, ?)");
 
     QString secondCode, secondError;
-    qint64 secondWaitedMs = 0;
+    // One clock for both sides: the second may only take its code once the
+    // first has begun to commit, however slowly its connection opened.
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> secondTookAt{0};
+    qint64 firstCommitAt = 0;
     std::unique_ptr<std::thread> second;
     {
         UnitOfWork uow(first);
@@ -159,11 +166,9 @@ TEST(MasterCode, TwoWorkstationsNeverShareACode) {
             const QString cn = QStringLiteral("ws2");
             try {
                 Db other = OpenDatabase(s, dbName, cn);
-                QElapsedTimer t;
-                t.start();
                 UnitOfWork uow2(other);
                 secondCode = TakeMasterCode(other, uow2, MasterCode::Unit, "BOXES");
-                secondWaitedMs = t.elapsed();
+                secondTookAt = clock.elapsed();
                 other.exec(insert, {secondCode, "BOXES"});
                 uow2.commit();
                 other.close();
@@ -174,11 +179,12 @@ TEST(MasterCode, TwoWorkstationsNeverShareACode) {
         });
         QThread::msleep(400);
         EXPECT_EQ(code, "BOX001");
+        firstCommitAt = clock.elapsed();
         uow.commit();
     }
     second->join();
     EXPECT_EQ(secondError, "");
     EXPECT_EQ(secondCode, "BOX002");
-    EXPECT_GE(secondWaitedMs, 300);
+    EXPECT_GE(secondTookAt.load(), firstCommitAt);
     EXPECT_EQ(first.scalar("SELECT COUNT(DISTINCT UCode) FROM UNIT").toInt(), 2);
 }
