@@ -1,0 +1,133 @@
+#include "masters/customer_lists.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+CustomerSalesTable salesTable(const Db& db, const QString& where, const QVariantList& datesTwice,
+                              const QString& tail, const QVariantList& tailParams) {
+    // The period test appears in both sub-queries, so its values are bound twice.
+    const QString sub = QStringLiteral("FROM Sale WHERE Sale.Mobile = CUSTOMER.MOBILE AND ") + where;
+    QString sql = QStringLiteral("SELECT CUSTOMER.MOBILE, CUSTOMER.CNAME, CUSTOMER.ADD1, "
+                                 "CUSTOMER.ADD2, CUSTOMER.ADD3, "
+                                 "(SELECT SUM(Sale.Bamt) %1) AS BAMT, "
+                                 "(SELECT COUNT(*) %1) AS TBILL FROM CUSTOMER")
+                      .arg(sub) +
+                  tail;
+    QVariantList p = datesTwice;
+    p << datesTwice << tailParams;
+    CustomerSalesTable t;
+    QSqlQuery q = db.exec(sql, p);
+    while (q.next()) {
+        const double value = q.value(5).toDouble();
+        if (!(value > 0)) continue;
+        CustomerSalesRow r;
+        r.mobile = q.value(0).toString();
+        r.name = q.value(1).toString();
+        r.add1 = q.value(2).toString();
+        r.add2 = q.value(3).toString();
+        r.add3 = q.value(4).toString();
+        r.saleValue = value;
+        r.bills = q.value(6).toInt();
+        t.totalValue += r.saleValue;
+        t.totalBills += r.bills;
+        t.rows << r;
+    }
+    return t;
+}
+
+}  // namespace
+
+QList<int> WishMonths(const QDate& today) {
+    const int m = today.month();
+    const int other = today.day() <= 15 ? (m == 1 ? 12 : m - 1) : (m == 12 ? 1 : m + 1);
+    return {m, other};
+}
+
+std::vector<schema::DobRow> CustomerWishList(const Db& db, const QDate& today) {
+    const QList<int> months = WishMonths(today);
+    std::vector<schema::DobRow> out;
+    for (schema::DobRow& r : schema::vwDOB(db, today))
+        if (months.contains(r.WISHDATE.month())) out.push_back(std::move(r));
+    return out;
+}
+
+SmsRunResult SendCustomerSms(const QList<SmsRecipient>& to, const QString& message,
+                             const QString& templateId, const SmsSender& sender) {
+    SmsRunResult r;
+    if (message.trimmed().isEmpty()) return r;
+    const SmsSender send = sender ? sender
+                                  : [](QString& mobile, const QString& text, const QString& tid) {
+                                        return SubmitSMSToGateway(mobile, text, tid);
+                                    };
+    for (const SmsRecipient& rcp : to) {
+        if (rcp.mobile.trimmed().isEmpty()) continue;
+        QString text = message;
+        text.replace(QStringLiteral("<Customer>"), rcp.name);
+        QString mobile = rcp.mobile;
+        if (send(mobile, text, templateId).ok)
+            ++r.sent;
+        else
+            ++r.failed;
+    }
+    return r;
+}
+
+QString SmsRunSummary(const SmsRunResult& r) {
+    return QStringLiteral("SMS Process Done\nSent: %1\nFailed: %2").arg(r.sent).arg(r.failed);
+}
+
+int DeleteCustomers(const Db& db, const QStringList& mobiles) {
+    UnitOfWork uow(db);
+    int n = 0;
+    for (const QString& m : mobiles)
+        n += db.execCount(QStringLiteral("DELETE FROM CUSTOMER WHERE MOBILE = ?"), {m});
+    uow.commit();
+    return n;
+}
+
+QList<BoughtItem> ItemsBoughtByCustomer(const Db& db, const QString& mobile, const QDate& from,
+                                        const QDate& upto) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT Sld.ICode, Sld.Iname, SUM(COALESCE(Sld.Qnty, 0) + "
+                       "COALESCE(Sld.Free, 0)), COUNT(*) FROM Sld "
+                       "JOIN Sale ON Sale.Billno = Sld.Billno "
+                       "WHERE Sld.Rec_Type = 'S' AND Sale.Mobile = ? AND Sale.Vdate >= ? "
+                       "AND Sale.Vdate <= ? GROUP BY Sld.ICode, Sld.Iname "
+                       "ORDER BY Sld.ICode, Sld.Iname"),
+        {mobile, SqlDateParam(from), SqlDateParam(upto)});
+    QList<BoughtItem> out;
+    while (q.next())
+        out << BoughtItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+                          q.value(3).toInt()};
+    return out;
+}
+
+CustomerSalesTable TopCustomers(const Db& db, int year, std::optional<int> month) {
+    // A year or month as a date range: no engine-specific date functions.
+    const QDate from = month ? QDate(year, *month, 1) : QDate(year, 1, 1);
+    const QDate next = month ? from.addMonths(1) : from.addYears(1);
+    CustomerSalesTable t =
+        salesTable(db, QStringLiteral("Sale.Vdate >= ? AND Sale.Vdate < ?"),
+                   {SqlDateParam(from), SqlDateParam(next)}, QString(), {});
+    std::stable_sort(t.rows.begin(), t.rows.end(),
+                     [](const CustomerSalesRow& a, const CustomerSalesRow& b) {
+                         return a.saleValue > b.saleValue;
+                     });
+    return t;
+}
+
+CustomerSalesTable CustomerSales(const Db& db, const QDate& from, const QDate& upto,
+                                 const QString& filter) {
+    QString tail;
+    QVariantList p;
+    if (!filter.isEmpty()) {
+        tail = QStringLiteral(" WHERE CUSTOMER.MOBILE LIKE ? OR CUSTOMER.CNAME LIKE ? OR "
+                              "CUSTOMER.ADD1 LIKE ?");
+        const QString like = filter + QLatin1Char('%');
+        p << like << like << like;
+    }
+    tail += QStringLiteral(" ORDER BY CUSTOMER.CNAME");
+    return salesTable(db, QStringLiteral("Sale.Vdate >= ? AND Sale.Vdate <= ?"),
+                      {SqlDateParam(from), SqlDateParam(upto)}, tail, p);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Shop customers and prospects (CUSTOMER, keyed by mobile) and their family
+// members (CUSTOMERFAMILY).
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "shell/database.h"
+
+enum class CustomerKind { Customer = 0, Prospect = 1 };
+
+// The kind a form works on: "CUSTOMER" gives customers, anything else prospects.
+CustomerKind CustomerKindForMode(const QString& formMode);
+
+struct CustomerEntry {
+    QString mobile;
+    QString email;
+    QString name;
+    QString add1, add2, add3;
+    QString area;
+    QString city;
+    double disc = 0;
+    double opPoint = 0;
+    QString dob;
+    QString doa;
+    QString prospectType;  // "HOT", "WORM", "COLD" or empty
+    QString leadBy;
+    QString gstNo;
+    QString regType;
+};
+
+// The first check the save refuses, with its message; empty when fine.
+QString CustomerRefusal(const CustomerEntry& e);
+
+// Inserts or updates by mobile; the stored type follows kind. Throws AppError
+// on a refusal. Gives true when a row was inserted.
+bool SaveCustomer(const Db& db, const CustomerEntry& e, CustomerKind kind);
+
+std::optional<CustomerEntry> LoadCustomer(const Db& db, const QString& mobile);
+
+// Rows of the kind (every row without one) whose name, mobile, e-mail, area,
+// city or PIN begins with the filter, by name.
+QList<CustomerEntry> ListCustomers(const Db& db, std::optional<CustomerKind> kind,
+                                   const QString& filter);
+
+// Removes the customer only; family rows and bills stay.
+int DeleteCustomer(const Db& db, const QString& mobile);
+
+QStringList LeadSources(const Db& db);
+
+struct FamilyMember {
+    qint64 id = 0;  // 0: a new member
+    QString name;
+    QString dob;
+    QString relation;
+    QString mobile;
+    QString email;
+    QString address;
+};
+
+QList<FamilyMember> LoadFamily(const Db& db, const QString& customerMobile);
+// Inserts when id finds no member, else updates it; gives the member's id.
+qint64 SaveFamilyMember(const Db& db, const QString& customerMobile, const QString& customerEmail,
+                        const FamilyMember& m);
+int DeleteFamilyMember(const Db& db, qint64 id);
+
+// Family needs a customer's mobile first.
+bool FamilyMobileAccepted(const QString& mobile);
+
+inline const QString kCustInvalidMobile = QStringLiteral("Invalid Mobile No ");
+inline const QString kCustInvalidName = QStringLiteral("Invalid Customer Name");
+inline const QString kCustSelectMember = QStringLiteral("Please Select Member details ");

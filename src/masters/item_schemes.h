@@ -1,0 +1,76 @@
+#pragma once
+// Item schemes: free goods for every full multiple of a quantity bought and a
+// discount percent from a quantity on, for a period. One row of Scheme per
+// item and batch; the billing screens look a scheme up by item only.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "shell/database.h"
+
+struct SchemeTerms {
+    QDate from;
+    QDate upto;
+    double onQty = 0;   // bought for the free goods (0: no free goods)
+    double sQty = 0;    // free for every onQty
+    double onQty1 = 0;  // bought for the discount
+    double disc = 0;    // discount percent
+};
+
+struct SchemeRow {
+    qint64 id = 0;
+    QString icode;
+    QString iname;
+    QString bhno;
+    SchemeTerms terms;
+};
+
+struct SchemeEffect {
+    bool inPeriod = false;
+    double freeQty = 0;        // valid when freeApplies
+    bool freeApplies = false;
+    double discPercent = 0;    // valid when discApplies
+    bool discApplies = false;
+};
+
+// The scheme of an item: the first row for its code, whatever the batch.
+std::optional<SchemeRow> FindItemScheme(const Db& db, const QString& icode);
+
+// What the scheme gives a line of qty on a document dated docDate.
+SchemeEffect ApplyScheme(const SchemeTerms& terms, const QDate& docDate, double qty);
+
+// "Scheme :  On Qty  10 -  2   Scheme Discount  20 - 5"
+QString SchemeCaption(const SchemeTerms& terms);
+
+// The checks made before a save writes anything; empty when the entry is fine.
+QString SchemeEntryRefusal(const SchemeTerms& terms);
+
+// Replaces the item's schemes by one row per batch of the item ("On All
+// Batch"); an item without batches is left with none. Gives the rows written.
+int SaveSchemeAllBatches(const Db& db, const QString& icode, const QString& iname,
+                         const SchemeTerms& terms);
+
+enum class SchemeBatchSave { Inserted, Updated, InvalidProduct, InvalidBatch };
+// One batch: inserts, or updates the item and batch's row when it has one.
+SchemeBatchSave SaveSchemeForBatch(const Db& db, const QString& icode, const QString& iname,
+                                   const QString& bhno, const SchemeTerms& terms);
+
+// The edit save: rewrites the scheme of the item and batch.
+int UpdateScheme(const Db& db, const QString& icode, const QString& bhno, const QString& iname,
+                 const SchemeTerms& terms);
+
+bool ProductExists(const Db& db, const QString& icode);
+
+// Every scheme in item name order (the scheme list).
+QList<SchemeRow> LoadSchemes(const Db& db);
+
+int DeleteSchemes(const Db& db, const QList<qint64>& ids);
+
+// Removes every scheme of each item and batch that has a row ended before today.
+int DeleteExpiredSchemes(const Db& db, const QDate& today);
+
+inline const QString kSchemeInvalidDate = QStringLiteral("INVALID DATE !!");
+inline const QString kSchemeInvalid = QStringLiteral("Invalid Scheme ");
+inline const QString kSchemeInvalidProduct = QStringLiteral("Invalid Product Selected!!");
+inline const QString kSchemeInvalidBatch = QStringLiteral("INVALID BATCH !!");

@@ -1,0 +1,32 @@
+#pragma once
+// Manufacturers and brands (table Company). Items hold the manufacturer's
+// name in Product.Company, so a rename carries over in the same transaction.
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "shell/database.h"
+
+// The state box of a new form.
+inline const QString kManufacturerDefaultState = QStringLiteral(" MAHARASTRA");
+
+struct ManufacturerEntry {
+    QString name, code, add1, add2, state, phone, fax, email;
+    QString margin;  // as typed; its number is stored
+    QString acno, acname, shortName;
+};
+
+// Inserts the manufacturer, or updates the row of its code; after an update
+// of the one loaded for Modify (loadedName), renames it on every item.
+// Refusal: "Invalid Company !!" for a blank name.
+std::optional<QString> SaveManufacturer(const Db& db, const ManufacturerEntry& entry,
+                                        const QString& loadedName = {});
+std::optional<ManufacturerEntry> LoadManufacturer(const Db& db, const QString& code);
+// Rows in name order: code, name, add 1, add 2, state, phone, fax, e-mail.
+QList<QStringList> ManufacturerList(const Db& db);
+// Deletes the manufacturer unless items carry its name.
+std::optional<QString> DeleteManufacturer(const Db& db, const QString& code);
+// Supplier accounts (AcType "S"): numbers and names, in the table's order.
+QStringList SupplierAccountNumbers(const Db& db);
+QStringList SupplierAccountNames(const Db& db);

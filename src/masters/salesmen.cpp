@@ -1,0 +1,191 @@
+#include "masters/salesmen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include "common/app_error.h"
+#include "masters/master_code.h"
+
+namespace {
+
+const char* kSmanColumns = "SCode, SName, Add1, Add2, Phone, Mobile, Target, Commission, BarCode";
+
+SalesmanEntry readSalesman(const QSqlQuery& q) {
+    SalesmanEntry e;
+    e.code = q.value(0).toString();
+    e.name = q.value(1).toString();
+    e.add1 = q.value(2).toString();
+    e.add2 = q.value(3).toString();
+    e.phone = q.value(4).toString();
+    e.mobile = q.value(5).toString();
+    e.target = q.value(6).toDouble();
+    e.commission = q.value(7).toDouble();
+    e.barCode = q.value(8).toString();
+    return e;
+}
+
+// A value inside an EPL2 quoted field: a quote or backslash in the data would
+// end the field early, so both are escaped the way EPL2 reads them.
+QString cardValue(const QString& v, QChar quote) {
+    QString s = v.trimmed();
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(quote, QStringLiteral("\\") + quote);
+    return quote + s + quote;
+}
+
+}  // namespace
+
+QString SalesmanRefusal(const SalesmanEntry& e) {
+    if (e.name.trimmed().isEmpty()) return kSmanInvalidName;
+    if (e.code.trimmed().isEmpty()) return kSmanInvalidCode;
+    if (e.commission > 100) return kSmanInvalidCommission;
+    return {};
+}
+
+bool SaveSalesman(const Db& db, const SalesmanEntry& e, const QString& pendingBarCode) {
+    const QString refusal = SalesmanRefusal(e);
+    if (!refusal.isEmpty()) throw AppError(refusal);
+    const QString name = e.name.toUpper();
+    UnitOfWork uow(db);
+    LockMasterCodeSeries(uow, MasterCode::Salesman);
+    const bool exists =
+        db.scalar(QStringLiteral("SELECT 1 FROM SMan WHERE SCode = ? LIMIT 1"), {e.code}).isValid();
+    if (exists) {
+        db.exec(QStringLiteral("UPDATE SMan SET SName = ?, Add1 = ?, Add2 = ?, Phone = ?, "
+                               "Mobile = ?, Target = ?, Commission = ? WHERE SCode = ?"),
+                {name, e.add1, e.add2, e.phone, e.mobile, e.target, e.commission, e.code});
+    } else {
+        db.exec(QStringLiteral("INSERT INTO SMan (SName, SCode, Add1, Add2, Phone, Mobile, Target, "
+                               "BarCode, Commission) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {name, e.code, e.add1, e.add2, e.phone, e.mobile, e.target, pendingBarCode,
+                 e.commission});
+    }
+    uow.commit();
+    return !exists;
+}
+
+std::optional<SalesmanEntry> LoadSalesman(const Db& db, const QString& code) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM SMan WHERE SCode = ? LIMIT 1")
+                              .arg(QLatin1String(kSmanColumns)),
+                          {code});
+    if (!q.next()) return std::nullopt;
+    return readSalesman(q);
+}
+
+QList<SalesmanEntry> LoadSalesmen(const Db& db) {
+    QList<SalesmanEntry> all;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM SMan ORDER BY SName").arg(QLatin1String(kSmanColumns)));
+    while (q.next()) all << readSalesman(q);
+    return all;
+}
+
+bool SalesmanHasLines(const Db& db, const QString& code) {
+    return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE SMan = ? LIMIT 1"), {code}).isValid();
+}
+
+SalesmanDelete DeleteSalesman(const Db& db, const QString& code) {
+    if (code.trimmed().isEmpty()) return SalesmanDelete::NoCode;
+    UnitOfWork uow(db);
+    if (SalesmanHasLines(db, code)) return SalesmanDelete::HasLines;
+    db.exec(QStringLiteral("DELETE FROM SMan WHERE SCode = ?"), {code});
+    uow.commit();
+    return SalesmanDelete::Deleted;
+}
+
+QString EnsureSalesmanCardCode(const Db& db, const QString& code) {
+    UnitOfWork uow(db);
+    const QString current =
+        db.scalar(QStringLiteral("SELECT BarCode FROM SMan WHERE SCode = ?"), {code}).toString();
+    if (!current.trimmed().isEmpty()) return current;
+    const QString name =
+        db.scalar(QStringLiteral("SELECT SName FROM SMan WHERE SCode = ?"), {code}).toString();
+    const QString card = TakeMasterCode(db, uow, MasterCode::SalesmanCard, name.toUpper());
+    db.exec(QStringLiteral("UPDATE SMan SET BarCode = ? WHERE SCode = ?"), {card, code});
+    uow.commit();
+    return card;
+}
+
+bool WriteSalesmanCard(const Db& db, const QString& folder, const QString& barCode,
+                       const QString& heading, QChar quote) {
+    QFile f(QDir(folder).filePath(QStringLiteral("DEV.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(f.errorString());
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM SMan WHERE BarCode = ? LIMIT 1")
+                              .arg(QLatin1String(kSmanColumns)),
+                          {barCode});
+    if (!q.next()) return false;
+    const SalesmanEntry s = readSalesman(q);
+    const QStringList lines = {
+        QStringLiteral("ON,D"),
+        QStringLiteral("Q304,1"),
+        QStringLiteral("q405"),
+        QStringLiteral("S2"),
+        QStringLiteral("D7"),
+        QStringLiteral("ZT"),
+        QStringLiteral("JF"),
+        QStringLiteral("N"),
+        QStringLiteral("A18,6,0,4,2,2,N,") + cardValue(heading, quote),
+        QStringLiteral("B13,107,0,1,2,0,59,B,") + cardValue(s.barCode, quote),
+        QStringLiteral("A13,70,0,1,2,2,N,") + cardValue(s.name, quote),
+        QStringLiteral("A17,197,0,2,1,1,N,") + cardValue(s.add1, quote),
+        QStringLiteral("A17,224,0,2,1,1,N,") + cardValue(s.add2, quote),
+        QStringLiteral("A18,249,0,2,1,1,N,") +
+            cardValue(s.phone + QStringLiteral(", ") + s.mobile, quote),
+        QStringLiteral("P1"),
+        QStringLiteral("N"),
+    };
+    QByteArray out;
+    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    if (f.write(out) != out.size()) throw AppError(f.errorString());
+    f.close();
+    return true;
+}
+
+CommissionReport SalesmanCommission(const Db& db, const QString& code, const QDate& from,
+                                    const QDate& upto) {
+    QString sql = QStringLiteral(
+        "SELECT Sld.Billno, Sld.Vdate, Sld.Iname, Sld.Qnty, Sld.Rate, Sld.Total, "
+        "(Sld.Total - Sld.Total * COALESCE(Sld.Disc, 0) * 0.01) * "
+        "(1 - COALESCE(Sale.DiscRate, 0) * 0.01) AS NTotal, "
+        "Sld.ICOMM, Sld.SCOMM, SMan.SName, SMan.Commission "
+        "FROM Sld LEFT JOIN Sale ON Sale.Billno = Sld.Billno "
+        "LEFT JOIN SMan ON SMan.SCode = Sld.SMan "
+        "WHERE Sld.Rec_Type = 'S' AND Sld.Vdate >= ? AND Sld.Vdate <= ?");
+    QVariantList params{SqlDateParam(from), SqlDateParam(upto)};
+    if (!code.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND (Sld.SMan = ? OR Sale.SMan = ?)");
+        params << code << code;
+    }
+    sql += QStringLiteral(" ORDER BY Sld.Billno, Sld.id");
+    CommissionReport r;
+    QSqlQuery q = db.exec(sql, params);
+    while (q.next()) {
+        CommissionLine l;
+        l.billNo = q.value(0).toString();
+        const QVariant d = q.value(1);
+        l.date = d.metaType().id() == QMetaType::QDate
+                     ? d.toDate()
+                     : QDate::fromString(d.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        l.itemName = q.value(2).toString();
+        l.qty = q.value(3).toDouble();
+        if (!q.value(4).isNull()) l.rate = q.value(4).toDouble();
+        const double net = q.value(6).toDouble();
+        if (!q.value(5).isNull()) l.netAmount = net;
+        const double icomm = q.value(7).toDouble();
+        l.commissionPercent = icomm > 0 ? icomm : q.value(10).toDouble();
+        l.commissionByPercent = net * l.commissionPercent / 100.0;
+        l.commissionFixed = q.value(8).toDouble();
+        l.commissionTotal = l.commissionByPercent + l.commissionFixed;
+        l.salesmanName = q.value(9).toString();
+        r.totals.qty += l.qty;
+        r.totals.netAmount += net;
+        r.totals.commissionPercent += l.commissionPercent;
+        r.totals.commissionByPercent += l.commissionByPercent;
+        r.totals.commissionFixed += l.commissionFixed;
+        r.totals.commissionTotal += l.commissionTotal;
+        r.lines << l;
+    }
+    return r;
+}

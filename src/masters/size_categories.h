@@ -1,0 +1,37 @@
+#pragma once
+// Size categories (SSize: up to 40 ordered sizes per category) and price
+// categories (SizePricesMarkup) read by the multi-size purchase grid.
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "shell/database.h"
+
+inline constexpr int kSizeRows = 40;
+
+struct SizeRow {
+    int srno = 0;
+    QString size;
+};
+
+struct SizeCategory {
+    QList<SizeRow> sizes;  // in SRNO order
+    double mrp = 0, srate = 0;  // from the first size
+};
+
+QStringList SizeCategoryNames(const Db& db);
+SizeCategory LoadSizeCategory(const Db& db, const QString& category);
+// cells: the size column of grid rows 1..40 (index 0 = row 1). Replaces the
+// category's sizes in one transaction; non-empty cells are stored upper-cased
+// with their row number. Refusal "Invalid Category !!" for a blank category.
+std::optional<QString> SaveSizeCategory(const Db& db, const QString& category,
+                                        const QStringList& cells, double mrp, double srate);
+
+struct PriceMarkup {
+    double mrp = 0, srate = 0, prate = 0;
+};
+QStringList PriceCategoryNames(const Db& db);
+std::optional<PriceMarkup> LoadPriceMarkup(const Db& db, const QString& category);
+std::optional<QString> SavePriceMarkup(const Db& db, const QString& category,
+                                       const PriceMarkup& prices);

@@ -1,0 +1,67 @@
+#include "masters/units.h"
+
+#include <QSqlQuery>
+
+#include "common/nulls.h"
+#include "masters/master_code.h"
+
+static const QString kFillAll = QStringLiteral("Fill up all the required fields.");
+
+static QList<QStringList> unitRows(QSqlQuery q) {
+    QList<QStringList> rows;
+    while (q.next())
+        rows << QStringList{NullText(q.value(0)), NullText(q.value(1))};
+    return rows;
+}
+
+QList<QStringList> AllUnits(const Db& db) {
+    return unitRows(db.exec(QStringLiteral("SELECT UCode, UName FROM UNIT")));
+}
+
+QList<QStringList> FilterUnits(const Db& db, const QString& filter) {
+    return unitRows(db.exec(
+        QStringLiteral("SELECT UCode, UName FROM UNIT WHERE UName LIKE ? ORDER BY UName"),
+        {filter + QLatin1Char('%')}));
+}
+
+std::optional<QString> AddUnit(const Db& db, QString& code, const QString& name,
+                               bool codeProposed) {
+    if (code.isEmpty() || name.isEmpty())
+        return kFillAll;
+    const QString upper = name.toUpper();
+    UnitOfWork uow(db);
+    if (codeProposed)
+        code = TakeMasterCode(db, uow, MasterCode::Unit, upper);
+    db.exec(QStringLiteral("INSERT INTO UNIT (UName, UCode) VALUES (?, ?)"), {upper, code});
+    uow.commit();
+    return std::nullopt;
+}
+
+std::optional<QString> UpdateUnit(const Db& db, const QString& code, const QString& name,
+                                  const QString& oldName) {
+    if (code.isEmpty() || name.isEmpty())
+        return kFillAll;
+    const QString upper = name.toUpper();
+    UnitOfWork uow(db);
+    db.exec(QStringLiteral("UPDATE UNIT SET UCode = ?, UName = ? WHERE UCode = ?"),
+            {code, upper, code});
+    db.exec(QStringLiteral("UPDATE Product SET Packing = ? WHERE Packing = ?"), {upper, oldName});
+    uow.commit();
+    return std::nullopt;
+}
+
+std::optional<QString> DeleteUnit(const Db& db, const QString& code) {
+    UnitOfWork uow(db);
+    const QString name =
+        NullText(db.scalar(QStringLiteral("SELECT UName FROM UNIT WHERE UCode = ?"), {code}));
+    const int n =
+        name.isEmpty()
+            ? 0
+            : db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE Packing = ?"), {name})
+                  .toInt();
+    if (n > 0)
+        return QStringLiteral("Unit %1 is used by %2 items; it cannot be deleted.").arg(name).arg(n);
+    db.exec(QStringLiteral("DELETE FROM UNIT WHERE UCode = ?"), {code});
+    uow.commit();
+    return std::nullopt;
+}

@@ -1,0 +1,184 @@
+#include "masters/salesmen.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/app_error.h"
+#include "masters/master_code.h"
+#include "schema/schema_engine.h"
+#include "test_env.h"
+
+namespace {
+
+Db smanDb(TestInstallation& inst) {
+    Db db = OpenScratchDatabase(inst, QStringLiteral("Salesmen"), QStringLiteral("salesmen"));
+    schema::CreateCompanyTables(db);
+    return db;
+}
+
+SalesmanEntry salesman(const QString& code, const QString& name, double commission = 0) {
+    SalesmanEntry e;
+    e.code = code;
+    e.name = name;
+    e.commission = commission;
+    return e;
+}
+
+void addLine(const Db& db, const QString& bill, QDate date, const QString& sman, double total,
+             double disc, QVariant icomm, double scomm, const QString& recType = QStringLiteral("S")) {
+    db.exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, SMan, Iname, Qnty, Rate, Total, Disc, "
+                           "ICOMM, SCOMM, Rec_Type) VALUES (?, ?, ?, 'ITEM', 1, ?, ?, ?, ?, ?, ?)"),
+            {bill, SqlDateParam(date), sman, total, total, disc, icomm, scomm, recType});
+}
+
+void addBill(const Db& db, const QString& bill, const QString& sman, double discRate) {
+    db.exec(QStringLiteral("INSERT INTO Sale (Billno, SMan, DiscRate) VALUES (?, ?, ?)"),
+            {bill, sman, discRate});
+}
+
+}  // namespace
+
+TEST(Salesmen, NewSalesmanGetsCodeAndCardBarcode) {
+    TestInstallation inst;
+    Db db = smanDb(inst);
+    const QString code = ProposeMasterCode(db, MasterCode::Salesman, QStringLiteral("RAMESH"));
+    const QString card = ProposeMasterCode(db, MasterCode::SalesmanCard, QStringLiteral("RAMESH"));
+    EXPECT_EQ(code, QStringLiteral("RAM001"));
+    EXPECT_EQ(card, QStringLiteral("RAM001"));
+    EXPECT_TRUE(SaveSalesman(db, salesman(code, QStringLiteral("ramesh"), 2), card));
+    auto s = LoadSalesman(db, QStringLiteral("RAM001"));
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->name, QStringLiteral("RAMESH"));
+    EXPECT_EQ(s->barCode, QStringLiteral("RAM001"));
+
+    // A second save with the same code updates and keeps the barcode.
+    SalesmanEntry again = salesman(code, QStringLiteral("RAMESH K"), 3);
+    EXPECT_FALSE(SaveSalesman(db, again, QStringLiteral("OTHER")));
+    s = LoadSalesman(db, code);
+    EXPECT_EQ(s->name, QStringLiteral("RAMESH K"));
+    EXPECT_EQ(s->barCode, QStringLiteral("RAM001"));
+    EXPECT_DOUBLE_EQ(s->commission, 3);
+    EXPECT_EQ(LoadSalesmen(db).size(), 1);
+}
+
+TEST(Salesmen, SaveRefusals) {
+    struct Case {
+        SalesmanEntry e;
+        QString text;
+    } cases[] = {
+        {salesman(QStringLiteral("A001"), QString()), QStringLiteral("Invalid Item Name ")},
+        {salesman(QString(), QStringLiteral("A")), QStringLiteral("Invalid Item Code")},
+        {salesman(QStringLiteral("A001"), QStringLiteral("A"), 100.5),
+         QStringLiteral("Invalid Commission Amount !!")},
+        {salesman(QStringLiteral("A001"), QStringLiteral("A"), 100), QString()},
+        {salesman(QStringLiteral("A001"), QStringLiteral("A"), -1), QString()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SalesmanRefusal(c.e), c.text) << c.e.commission;
+
+    TestInstallation inst;
+    Db db = smanDb(inst);
+    try {
+        SaveSalesman(db, salesman(QStringLiteral("A001"), QStringLiteral("A"), 100.5), {});
+        FAIL() << "saved";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Invalid Commission Amount !!"));
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMan")).toInt(), 0);
+}
+
+TEST(Salesmen, UsedOnALineCannotBeDeleted) {
+    TestInstallation inst;
+    Db db = smanDb(inst);
+    SaveSalesman(db, salesman(QStringLiteral("RAM001"), QStringLiteral("RAMESH")), QStringLiteral("RAM001"));
+    SaveSalesman(db, salesman(QStringLiteral("SUR001"), QStringLiteral("SURESH")), QStringLiteral("SUR001"));
+    addLine(db, QStringLiteral("1"), QDate(2026, 5, 1), QStringLiteral("RAM001"), 100, 0, 0, 0,
+            QStringLiteral("R"));
+    EXPECT_EQ(DeleteSalesman(db, QStringLiteral("RAM001")), SalesmanDelete::HasLines);
+    EXPECT_EQ(DeleteSalesman(db, QString()), SalesmanDelete::NoCode);
+    EXPECT_EQ(DeleteSalesman(db, QStringLiteral("SUR001")), SalesmanDelete::Deleted);
+    EXPECT_TRUE(LoadSalesman(db, QStringLiteral("RAM001")).has_value());
+    EXPECT_FALSE(LoadSalesman(db, QStringLiteral("SUR001")).has_value());
+}
+
+TEST(Salesmen, IdCardFile) {
+    TestInstallation inst;
+    Db db = smanDb(inst);
+    SalesmanEntry e = salesman(QStringLiteral("RAM001"), QStringLiteral("RAMESH"));
+    e.add1 = QStringLiteral(" 12 MG ROAD ");
+    e.add2 = QStringLiteral("PUNE");
+    e.mobile = QStringLiteral("9876543210");
+    SaveSalesman(db, e, QString());
+    // No barcode yet: one is proposed from the name and stored.
+    EXPECT_EQ(EnsureSalesmanCardCode(db, QStringLiteral("RAM001")), QStringLiteral("RAM001"));
+    EXPECT_EQ(LoadSalesman(db, QStringLiteral("RAM001"))->barCode, QStringLiteral("RAM001"));
+
+    const QString folder = inst.folder();
+    ASSERT_TRUE(WriteSalesmanCard(db, folder, QStringLiteral("RAM001"), QStringLiteral("MY SHOP")));
+    QFile f(folder + QStringLiteral("/DEV.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray expected =
+        "ON,D\r\nQ304,1\r\nq405\r\nS2\r\nD7\r\nZT\r\nJF\r\nN\r\n"
+        "A18,6,0,4,2,2,N,\"MY SHOP\"\r\n"
+        "B13,107,0,1,2,0,59,B,\"RAM001\"\r\n"
+        "A13,70,0,1,2,2,N,\"RAMESH\"\r\n"
+        "A17,197,0,2,1,1,N,\"12 MG ROAD\"\r\n"
+        "A17,224,0,2,1,1,N,\"PUNE\"\r\n"
+        "A18,249,0,2,1,1,N,\", 9876543210\"\r\n"
+        "P1\r\nN\r\n";
+    EXPECT_EQ(f.readAll(), expected);
+    f.close();
+
+    // A quote in an address stays inside its field.
+    e.add1 = QStringLiteral("SHOP \"A\" LANE");
+    SaveSalesman(db, e, QString());
+    ASSERT_TRUE(WriteSalesmanCard(db, folder, QStringLiteral("RAM001"), QStringLiteral("MY SHOP")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("A17,197,0,2,1,1,N,\"SHOP \\\"A\\\" LANE\"\r\n"));
+    f.close();
+
+    // An unknown barcode leaves the file empty.
+    EXPECT_FALSE(WriteSalesmanCard(db, folder, QStringLiteral("NONE01"), QStringLiteral("MY SHOP")));
+    EXPECT_EQ(QFile(folder + QStringLiteral("/DEV.txt")).size(), 0);
+}
+
+TEST(Salesmen, CommissionReport) {
+    TestInstallation inst;
+    Db db = smanDb(inst);
+    SaveSalesman(db, salesman(QStringLiteral("S1"), QStringLiteral("SAM"), 1.5), {});
+    SaveSalesman(db, salesman(QStringLiteral("T1"), QStringLiteral("TOM"), 4), {});
+    const QDate d(2026, 5, 5);
+    addBill(db, QStringLiteral("B1"), QStringLiteral("S1"), 0);
+    addLine(db, QStringLiteral("B1"), d, QStringLiteral("S1"), 500, 0, 2, 10);  // own 2 %
+    addLine(db, QStringLiteral("B1"), d, QStringLiteral("S1"), 200, 0, QVariant(), 0);  // SAM's 1.5 %
+    addLine(db, QStringLiteral("B1"), d, QStringLiteral("T1"), 100, 0, 0, 0);  // TOM's line on SAM's bill
+    addBill(db, QStringLiteral("B2"), QStringLiteral("T1"), 10);
+    addLine(db, QStringLiteral("B2"), d, QStringLiteral("T1"), 1000, 5, 0, 0);  // net 855
+    addLine(db, QStringLiteral("B3"), d.addDays(30), QStringLiteral("S1"), 100, 0, 0, 0);  // outside
+    addLine(db, QStringLiteral("B4"), d, QStringLiteral("S1"), 100, 0, 0, 0, QStringLiteral("R"));
+
+    const CommissionReport sam = SalesmanCommission(db, QStringLiteral("S1"), d, d);
+    ASSERT_EQ(sam.lines.size(), 3);
+    EXPECT_DOUBLE_EQ(sam.lines[0].commissionByPercent, 10);
+    EXPECT_DOUBLE_EQ(sam.lines[0].commissionTotal, 20);
+    EXPECT_DOUBLE_EQ(sam.lines[1].commissionPercent, 1.5);
+    EXPECT_DOUBLE_EQ(sam.lines[1].commissionByPercent, 3);
+    EXPECT_DOUBLE_EQ(sam.lines[2].commissionPercent, 4);  // its own salesman's percent
+    EXPECT_EQ(sam.lines[2].salesmanName, QStringLiteral("TOM"));
+    EXPECT_DOUBLE_EQ(sam.totals.netAmount, 800);
+    EXPECT_DOUBLE_EQ(sam.totals.commissionPercent, 7.5);
+    EXPECT_DOUBLE_EQ(sam.totals.commissionTotal, 27);
+
+    // Every salesman: each line takes its own salesman's percent.
+    const CommissionReport all = SalesmanCommission(db, QString(), d, d);
+    ASSERT_EQ(all.lines.size(), 4);
+    EXPECT_NEAR(*all.lines[3].netAmount, 855, 1e-9);
+    EXPECT_DOUBLE_EQ(all.lines[3].commissionPercent, 4);
+    EXPECT_NEAR(all.lines[3].commissionByPercent, 34.2, 1e-9);
+    EXPECT_DOUBLE_EQ(all.totals.qty, 4);
+
+    const CommissionReport none = SalesmanCommission(db, QStringLiteral("S1"), d.addDays(1), d.addDays(2));
+    EXPECT_TRUE(none.lines.isEmpty());
+    EXPECT_DOUBLE_EQ(none.totals.commissionTotal, 0);
+}

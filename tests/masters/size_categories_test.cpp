@@ -1,0 +1,75 @@
+#include "masters/size_categories.h"
+
+#include <gtest/gtest.h>
+
+#include "common/app_error.h"
+#include "schema/schema_engine.h"
+#include "test_env.h"
+
+namespace {
+
+Db companyDb(TestInstallation& inst) {
+    Db db = OpenScratchDatabase(inst, QStringLiteral("Sizes"), QStringLiteral("sizes"));
+    schema::CreateCompanyTables(db);
+    return db;
+}
+
+QStringList grid(std::initializer_list<std::pair<int, const char*>> cells) {
+    QStringList g;
+    for (int i = 0; i < kSizeRows; ++i)
+        g << QString();
+    for (const auto& [row, text] : cells)
+        g[row - 1] = QString::fromLatin1(text);
+    return g;
+}
+
+}  // namespace
+
+TEST(SizeCategories, RowsKeepTheirNumbersAndEmptyUpdateRemoves) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    EXPECT_EQ(SaveSizeCategory(db, QStringLiteral("  "), grid({{1, "S"}}), 0, 0).value_or(QString()),
+              "Invalid Category !!");
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{1, "s"}, {2, "M"}, {5, "xl"}}),
+                                  499, 450));
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("JEANS"), grid({{1, "30"}}), 0, 0));
+    const SizeCategory c = LoadSizeCategory(db, QStringLiteral("SHIRT"));
+    ASSERT_EQ(c.sizes.size(), 3);
+    EXPECT_EQ(c.sizes[0].srno, 1);
+    EXPECT_EQ(c.sizes[1].srno, 2);
+    EXPECT_EQ(c.sizes[2].srno, 5);
+    EXPECT_EQ(c.sizes[0].size, "S");
+    EXPECT_EQ(c.sizes[2].size, "XL");
+    EXPECT_EQ(c.mrp, 499);
+    EXPECT_EQ(c.srate, 450);
+
+    // Saving again replaces, never adds.
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{3, "L"}}), 0, 0));
+    EXPECT_EQ(LoadSizeCategory(db, QStringLiteral("SHIRT")).sizes.size(), 1);
+
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({}), 0, 0));
+    EXPECT_EQ(SizeCategoryNames(db), QStringList{QStringLiteral("JEANS")});
+}
+
+TEST(SizeCategories, FailedSaveKeepsOldSizes) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{1, "S"}, {2, "M"}}), 0, 0));
+    // Break the table so the inserts fail after the delete, on both engines.
+    db.execDdl(QStringLiteral("ALTER TABLE SSize RENAME COLUMN SRATE TO SRATE_GONE"));
+    EXPECT_THROW(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{1, "L"}}), 0, 0), AppError);
+    db.execDdl(QStringLiteral("ALTER TABLE SSize RENAME COLUMN SRATE_GONE TO SRATE"));
+    EXPECT_EQ(LoadSizeCategory(db, QStringLiteral("SHIRT")).sizes.size(), 2);
+}
+
+TEST(PriceMarkup, UpdateChangesOnlyThatCategory) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    ASSERT_FALSE(SavePriceMarkup(db, QStringLiteral("A"), {100, 90, 70}));
+    ASSERT_FALSE(SavePriceMarkup(db, QStringLiteral("B"), {200, 180, 140}));
+    ASSERT_FALSE(SavePriceMarkup(db, QStringLiteral("A"), {110, 95, 75}));
+    EXPECT_EQ(PriceCategoryNames(db), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(LoadPriceMarkup(db, QStringLiteral("A"))->mrp, 110);
+    EXPECT_EQ(LoadPriceMarkup(db, QStringLiteral("B"))->prate, 140);
+    EXPECT_FALSE(LoadPriceMarkup(db, QStringLiteral("C")));
+}
