@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "common/message_box_ui.h"
+#include "printing/report_stream.h"
 #include "shell/database.h"
 #include "shell/first_window_ui.h"
 #include "shell/startup.h"
@@ -29,8 +30,10 @@ int main(int argc, char** argv) {
     MessageBoxPrompts boxes;
     setPrompts(&boxes);
     try {
-        ShowFirstWindow(RunStartup(QDir(folder).absolutePath()));
-    } catch (const DbError& e) {
+        const FirstWindow first = RunStartup(QDir(folder).absolutePath());
+        ApplyCodePageSetting();
+        ShowFirstWindow(first);
+    } catch (const AppError& e) {
         QMessageBox::critical(nullptr, kAppTitle, QStringLiteral("The program cannot start:\n") + e.text());
         ShutdownConnections();
         return 1;

@@ -49,7 +49,7 @@ void readLines(const QString& name, std::array<QString, 21>& lines) {
 }
 
 // Printer.txt: "PORT=target" lines, names without regard to case.
-QString printerSetting(const QString& key) {
+QString printerSettingOf(const QString& key) {
     const QString path = findInAppFolder(QStringLiteral("Printer.txt"));
     if (path.isEmpty()) return QString();
     QFile f(path);
@@ -99,6 +99,10 @@ void sendToQueue(const QString& file, const QString& queue) {
 }
 
 }  // namespace
+
+QString PrinterSetting(const QString& key) { return printerSettingOf(key); }
+
+void ApplyCodePageSetting() { SetTextCodePage(PrinterSetting(QStringLiteral("CODEPAGE"))); }
 
 // --- The stream ----------------------------------------------------------
 
@@ -203,7 +207,7 @@ void SendReportToPrinter(const QString& port) {
     QString name = port.trimmed();
     if (name.endsWith(u':')) name.chop(1);
     if (name.isEmpty()) name = QStringLiteral("LPT1");
-    const QString target = printerSetting(name);
+    const QString target = PrinterSetting(name);
     if (target.isEmpty()) {
         if (name.compare(QLatin1String("LPT1"), Qt::CaseInsensitive) != 0)
             throw AppError(QStringLiteral("No printer is set up for the port ") + name);
@@ -217,7 +221,7 @@ void SendReportToPrinter(const QString& port) {
 
 void RunPrintCommand() {
     const QString path = finishedDevTxt();
-    QString program = printerSetting(QStringLiteral("COMMAND"));
+    QString program = PrinterSetting(QStringLiteral("COMMAND"));
     if (program.isEmpty()) program = QStringLiteral("vav.sh");
     // A name of the application folder's own script, else a program on the path.
     const QString local = QDir(gAppFolder).filePath(program);

@@ -79,3 +79,9 @@ void SendReportToPrinter(const QString& port = QStringLiteral("LPT1"));
 // without a shell, with the file's path as its one argument, and is not
 // waited for. A program that cannot be started is an AppError.
 void RunPrintCommand();
+
+// A "NAME=value" line of Printer.txt in the application folder ("" when absent).
+QString PrinterSetting(const QString& key);
+// Selects the code page of raw print files from Printer.txt's "CODEPAGE=" line
+// (Windows-1252 when absent); an unknown code page is an AppError.
+void ApplyCodePageSetting();

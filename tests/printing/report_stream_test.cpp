@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "common/app_error.h"
+#include "common/code_page.h"
 #include "shell/app_context.h"
 
 namespace {
@@ -199,4 +200,19 @@ TEST_F(DevTxt, DeliveryToViewerDeviceQueueAndCommand) {
 
     put("Printer.txt", "COMMAND=no-such-print-command\n");
     EXPECT_THROW(RunPrintCommand(), AppError);
+}
+
+// The code page comes from Printer.txt; without the line it is Windows-1252.
+TEST_F(DevTxt, CodePageSettingSelectsTheBytesWritten) {
+    put("Printer.txt", "CODEPAGE=ISO-8859-7\r\n");
+    ApplyCodePageSetting();
+    EXPECT_EQ(ToCodePage(QStringLiteral("\u03b1")), QByteArray("\xe1"));
+    put("Printer.txt", "PORT=/dev/null\r\n");
+    ApplyCodePageSetting();
+    EXPECT_EQ(ToCodePage(QStringLiteral("\u20ac")), QByteArray("\x80"));
+    EXPECT_EQ(ToCodePage(QStringLiteral("\u03b1")), QByteArray("?"));
+    put("Printer.txt", "CODEPAGE=NO-SUCH-PAGE\r\n");
+    EXPECT_THROW(ApplyCodePageSetting(), AppError);
+    put("Printer.txt", "");
+    ApplyCodePageSetting();
 }
