@@ -185,7 +185,8 @@ void frmAccountGroup::ShowGroupCount() {
     }
 }
 
-void frmAccountGroup::Command1_Click() {
+// Empties the entry boxes for the next group and refreshes the lists.
+void frmAccountGroup::clearEntry() {
     agname->clear();
     txtType->setEditText(QString());
     acType_.clear();
@@ -194,6 +195,10 @@ void frmAccountGroup::Command1_Click() {
     agname->setFocus();
     FillUnderGroupList();
     RefreshGroupList();
+}
+
+void frmAccountGroup::Command1_Click() {
+    clearEntry();
     ShowGroupCount();
 }
 
@@ -244,14 +249,7 @@ void frmAccountGroup::cmdSave_Click() {
         showError(e.text());
         return;
     }
-    agname->clear();
-    txtType->setEditText(QString());
-    acType_.clear();
-    acSide_.clear();
-    txtIndex->clear();
-    agname->setFocus();
-    FillUnderGroupList();
-    RefreshGroupList();
+    clearEntry();
 }
 
 void frmAccountGroup::cmdDelete_Click() {

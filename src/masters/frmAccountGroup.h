@@ -47,6 +47,7 @@ public:
 
 public slots:
     void Command1_Click();
+    void clearEntry();
     void cmdEdit_Click();
     void cmdSave_Click();
     void cmdDelete_Click();
