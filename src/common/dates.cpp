@@ -1,5 +1,8 @@
 #include "common/dates.h"
 
+#include <QRegularExpression>
+#include <QTime>
+
 #include "common/app_error.h"
 #include "shell/app_context.h"
 
@@ -44,4 +47,60 @@ int MonthNo(const QString& name) {
     for (int i = 0; i < 12; ++i)
         if (name == QLatin1String(kMonths[i])) return i + 1;
     return 0;
+}
+
+namespace {
+
+int fullYear(const QString& y) {
+    const int n = y.toInt();
+    if (y.size() == 2) return n < 50 ? 2000 + n : 1900 + n;  // the server's two-digit year rule
+    return n;
+}
+
+int monthFromName(const QString& name) {
+    static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    static const char* const kFull[] = {"january",   "february", "march",    "april",
+                                        "may",       "june",     "july",     "august",
+                                        "september", "october",  "november", "december"};
+    const QString n = name.toLower();
+    for (int i = 0; i < 12; ++i)
+        if (n == QLatin1String(kMonths[i]) || n == QLatin1String(kFull[i])) return i + 1;
+    return 0;
+}
+
+QDate checked(int y, int m, int d) {
+    // The server's date type starts in 1753.
+    if (y < 1753 || y > 9999) return {};
+    return QDate(y, m, d);  // invalid when the day does not exist
+}
+
+}  // namespace
+
+QDate DateFromText(const QString& text) {
+    const QString t = text.trimmed();
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d{1,7})?)?)?$)"));
+    static const QRegularExpression compact(QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})$)"));
+    static const QRegularExpression dayFirst(
+        QStringLiteral(R"(^(\d{1,2})([-/.])(\d{1,2})\2(\d{4}|\d{2})$)"));
+    static const QRegularExpression named(
+        QStringLiteral(R"(^(\d{1,2})[-/ ]([A-Za-z]{3,9})[-/ ,]+(\d{4}|\d{2})$)"));
+
+    if (const auto m = iso.match(t); m.hasMatch()) {
+        const QDate d =
+            checked(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (m.captured(4).isEmpty()) return d;
+        const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        return time.isValid() ? d : QDate();
+    }
+    if (const auto m = compact.match(t); m.hasMatch())
+        return checked(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (const auto m = dayFirst.match(t); m.hasMatch())
+        return checked(fullYear(m.captured(4)), m.captured(3).toInt(), m.captured(1).toInt());
+    if (const auto m = named.match(t); m.hasMatch()) {
+        const int month = monthFromName(m.captured(2));
+        return month ? checked(fullYear(m.captured(3)), month, m.captured(1).toInt()) : QDate();
+    }
+    return {};
 }

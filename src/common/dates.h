@@ -24,3 +24,9 @@ bool IsInFinYear(const QDateTime& d);
 QString MonthName(int n);
 // 1..12 for the exact English name (letter case counts), else 0.
 int MonthNo(const QString& name);
+
+// A date typed as text (birth dates, bill dates): yyyy-MM-dd (also with / or . and an
+// optional time), yyyyMMdd, or day first as the program writes dates
+// (dd/MM/yyyy, dd-MM-yyyy, dd.MM.yyyy, two-digit years up to 49 in this
+// century), or with an English month name (05-Jun-1990). Invalid otherwise.
+QDate DateFromText(const QString& text);

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "shell/app_context.h"
@@ -41,17 +42,11 @@ void WriteViewLog(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
 
 QDate ViewLogBillDate(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return {};
-    static const char* const forms[] = {"dd/MM/yyyy", "d/M/yyyy",   "dd-MM-yyyy",
-                                        "d-M-yyyy",   "dd.MM.yyyy", "d.M.yyyy",
-                                        "yyyy-MM-dd", "yyyy-M-d",   "yyyy/MM/dd"};
-    for (const char* f : forms) {
-        const QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid()) return d;
-    }
+    const QDate d = DateFromText(t);
+    if (d.isValid()) return d;
     // A date written with its time of day.
     const QString first = t.section(QLatin1Char(' '), 0, 0);
-    return first != t ? ViewLogBillDate(first) : QDate();
+    return first != t ? DateFromText(first) : QDate();
 }
 
 std::vector<ViewLogRow> ListViewLog(const Db& mainDb, const QString& filter, const QDate& from,

@@ -2,6 +2,7 @@
 // The company database's views. vwsldforsale, vwsldforpur and vwBatch are SQL
 // views (catalogue.h, viewsOf); vwDOB reads dates kept as typed text, which
 // SQL cannot test portably, so it is a routine with the view's columns.
+#include "common/dates.h"
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -27,10 +28,5 @@ struct DobRow {
 // for every date text that reads as a date; years counted to today.
 std::vector<DobRow> vwDOB(const Db& companyDb, const QDate& today);
 
-// A date typed as text (DOB, DOA): yyyy-MM-dd (also with / or . and an
-// optional time), yyyyMMdd, or day first as the program writes dates
-// (dd/MM/yyyy, dd-MM-yyyy, dd.MM.yyyy, two-digit years up to 49 in this
-// century), or with an English month name (05-Jun-1990). Invalid otherwise.
-QDate DateFromText(const QString& text);
 
 }  // namespace schema
