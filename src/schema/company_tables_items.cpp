@@ -95,7 +95,12 @@ std::vector<Index> companyIndexes() {
     return {Index{QStringLiteral("UX_Batch_ICode_Bhno"),
                   QStringLiteral("Batch"),
                   {QStringLiteral("ICode"), QStringLiteral("Bhno")},
-                  true}};
+                  true},
+            // The stock recompute sums a batch's lines through it.
+            Index{QStringLiteral("IX_Sld_ICode_Bhno"),
+                  QStringLiteral("Sld"),
+                  {QStringLiteral("ICode"), QStringLiteral("Bhno")},
+                  false}};
 }
 
 std::vector<SeedRows> companySeeds() {

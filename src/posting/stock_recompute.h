@@ -1,0 +1,28 @@
+#pragma once
+// Stock is derived, never carried: a batch's current quantity is its opening
+// quantity plus the lines that name it; an item's is the sum of its batches.
+// Callers write their lines first, then recompute the batches and items they
+// touched (including the batches of lines just deleted).
+#include <optional>
+
+#include <QString>
+
+#include "shell/database.h"
+
+// Kinds of document line (Sld.Rec_Type) that add to or take from a batch;
+// any other kind (orders, …) does not move stock.
+inline constexpr const char* kStockInKinds = "PALKX";
+inline constexpr const char* kStockOutKinds = "MRSY";
+
+// One batch (ICode, Bhno): one UPDATE evaluated by the database.
+void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno);
+// Every batch in one statement.
+void UpdateAllBatchStock(const Db& db);
+// Product.CurQty = sum of the item's batches (0 without batches).
+void UpdateProductStock(const Db& db, const QString& icode);
+// Rate of the item's newest purchase line; empty when there is none or that
+// line's rate is empty.
+std::optional<double> LastPurchaseRate(const Db& db, const QString& icode);
+// Older recompute that also stores AVGRate (purchase Total / (Qnty + Free));
+// counts P, K, L, A in and S, M, R out, then recomputes the item.
+void RecalcBatchStockAndAvgRate(const Db& db, const QString& icode, const QString& bhno);

@@ -1,0 +1,106 @@
+#include "posting/stock_recompute.h"
+
+#include <gtest/gtest.h>
+
+#include "schema/schema_engine.h"
+#include "test_env.h"
+
+namespace {
+
+class StockRecompute : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = OpenScratchDatabase(inst, QStringLiteral("Stock"), QStringLiteral("stock"));
+        schema::CreateCompanyTables(db);
+        db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, CurQty) VALUES ('A1', 'SHIRT', 99)"));
+    }
+    void batch(const QString& bhno, const QVariant& opQty) {
+        db.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES ('A1', ?, ?, 77)"),
+                {bhno, opQty});
+    }
+    void line(const QString& bhno, const QString& kind, const QVariant& qty,
+              const QVariant& free = QVariant(), const QString& date = QStringLiteral("2026-04-01"),
+              const QVariant& rate = QVariant()) {
+        db.exec(QStringLiteral("INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty, Free, Vdate, Rate) "
+                               "VALUES ('A1', ?, ?, ?, ?, ?, ?)"),
+                {bhno, kind, qty, free, date, rate});
+    }
+    double batchQty(const QString& bhno) {
+        return db.scalar(QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = 'A1' AND Bhno = ?"), {bhno})
+            .toDouble();
+    }
+    double itemQty() {
+        return db.scalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = 'A1'")).toDouble();
+    }
+
+    TestInstallation inst;
+    Db db;
+};
+
+}  // namespace
+
+TEST_F(StockRecompute, EveryKindOfLineMovesTheBatchAsItsKindSays) {
+    batch(QStringLiteral("B1"), 5);
+    line("B1", "P", 10);
+    line("B1", "A", -1);
+    line("B1", "L", 2);
+    line("B1", "K", 3);
+    line("B1", "X", 4);
+    line("B1", "M", 1);
+    line("B1", "R", 1);
+    line("B1", "S", 3, 1);
+    line("B1", "Y", 2);
+    line("B1", "O", 7);   // an order moves nothing
+    line("B1", "S", QVariant(), 2);  // empty quantity counts as 0, its free still goes out
+    batch(QStringLiteral("B2"), 4);
+    batch(QStringLiteral("B3"), QVariant());
+
+    UpdateBatchStock(db, "A1", "B1");
+    // 5 + (10 - 1 + 2 + 3 + 4) - (1 + 1 + 4 + 2 + 2)
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 13);
+    EXPECT_DOUBLE_EQ(batchQty("B2"), 77) << "only the named batch is touched";
+
+    UpdateAllBatchStock(db);
+    EXPECT_DOUBLE_EQ(batchQty("B2"), 4);
+    EXPECT_DOUBLE_EQ(batchQty("B3"), 0);
+    UpdateProductStock(db, "A1");
+    EXPECT_DOUBLE_EQ(itemQty(), 17);
+
+    // Removing a document's lines and recomputing gives back the earlier stock.
+    db.exec(QStringLiteral("DELETE FROM Sld WHERE Bhno = 'B1' AND Rec_Type = 'P'"));
+    UpdateBatchStock(db, "A1", "B1");
+    UpdateProductStock(db, "A1");
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 3);
+    EXPECT_DOUBLE_EQ(itemQty(), 7);
+}
+
+TEST_F(StockRecompute, ItemWithoutBatchesHasNoStockAndCodesAreBound) {
+    UpdateProductStock(db, "A1");
+    EXPECT_DOUBLE_EQ(itemQty(), 0);
+    // A quote in a code is data, not SQL.
+    db.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, OpQty) VALUES ('O''NEIL', 'B''1', 2)"));
+    UpdateBatchStock(db, "O'NEIL", "B'1");
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = 'O''NEIL'")).toDouble(), 2);
+}
+
+TEST_F(StockRecompute, LastPurchaseRateIsTheNewestPurchaseLine) {
+    batch(QStringLiteral("B1"), 0);
+    EXPECT_FALSE(LastPurchaseRate(db, "A1"));
+    line("B1", "P", 1, QVariant(), "2026-04-01", 90.5);
+    line("B1", "S", 1, QVariant(), "2026-06-01", 150);
+    line("B1", "P", 1, QVariant(), "2026-05-01", 95.25);
+    EXPECT_EQ(LastPurchaseRate(db, "A1").value_or(-1), 95.25);
+    line("B1", "P", 1, QVariant(), "2026-05-02", QVariant());
+    EXPECT_FALSE(LastPurchaseRate(db, "A1")) << "an empty newest rate gives no rate";
+}
+
+TEST_F(StockRecompute, OlderRecomputeAlsoStoresTheAverageRate) {
+    batch(QStringLiteral("B1"), 2);
+    db.exec(QStringLiteral("INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty, Free, Total) VALUES "
+                           "('A1', 'B1', 'P', 3, 1, 400), ('A1', 'B1', 'P', 6, 0, 600), "
+                           "('A1', 'B1', 'X', 5, 0, 0), ('A1', 'B1', 'S', 1, 0, 0)"));
+    RecalcBatchStockAndAvgRate(db, "A1", "B1");
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 11) << "branch receipts are not counted by the older rule";
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT AVGRate FROM Batch WHERE Bhno = 'B1'")).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(itemQty(), 11);
+}
