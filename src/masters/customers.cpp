@@ -8,7 +8,7 @@ namespace {
 
 const char* kCustColumns =
     "MOBILE, EMAIL, CNAME, ADD1, ADD2, ADD3, AREA, CITY, DISC, OPPOINT, DOB, DOA, ProspectType, "
-    "LEADBY, GSTNO, REGISTATIONTYPE";
+    "LEADBY, GSTNO, REGISTATIONTYPE, PHONE, PIN";
 
 CustomerEntry readCustomer(const QSqlQuery& q) {
     CustomerEntry e;
@@ -28,6 +28,8 @@ CustomerEntry readCustomer(const QSqlQuery& q) {
     e.leadBy = q.value(13).toString();
     e.gstNo = q.value(14).toString();
     e.regType = q.value(15).toString();
+    e.phone = q.value(16).toString();
+    e.pin = q.value(17).toString();
     return e;
 }
 

@@ -28,6 +28,9 @@ struct CustomerEntry {
     QString leadBy;
     QString gstNo;
     QString regType;
+    // Read for the lists only; the entry form does not write them.
+    QString phone;
+    QString pin;
 };
 
 // The first check the save refuses, with its message; empty when fine.

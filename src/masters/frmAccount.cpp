@@ -19,6 +19,7 @@
 
 #include "common/form_style_ui.h"
 #include "common/prompts.h"
+#include "common/tree_list_ui.h"
 #include "masters/account_forms_ui.h"
 #include "masters/account_heads.h"
 #include "masters/ledger_groups.h"
@@ -219,11 +220,7 @@ void frmAccount::RefreshAccountList() {
     try {
         const AccountListResult list = AccountList(gCompanyConn, txtGroup->currentText(),
                                                    txtFilter->text(), txtACType->currentText());
-        const bool sorted = Lv1->isSortingEnabled();
-        Lv1->setSortingEnabled(false);
-        for (const QStringList& row : list.rows) new QTreeWidgetItem(Lv1, row);
-        Lv1->setSortingEnabled(sorted);
-        if (Lv1->topLevelItemCount() > 0) Lv1->setCurrentItem(Lv1->topLevelItem(0));
+        FillTreeRows(Lv1, list.rows);
         if (list.typeCount > 0) Text1->setText(QString::number(list.typeCount));
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());

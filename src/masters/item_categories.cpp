@@ -20,6 +20,15 @@ QList<QStringList> CategoryList(const Db& db, const QString& filter) {
     return rows;
 }
 
+std::optional<QStringList> LoadCategory(const Db& db, const QString& code) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT GCode, GName, BARGEN FROM IGroup WHERE GCode = ? "
+                                         "ORDER BY id LIMIT 1"),
+                          {code});
+    if (!q.next())
+        return std::nullopt;
+    return QStringList{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))};
+}
+
 std::optional<QString> AddCategory(const Db& db, QString& code, const QString& name,
                                    const QString& scheme, bool codeProposed) {
     if (code.isEmpty() || name.isEmpty())
@@ -93,12 +102,19 @@ QList<QStringList> GroupCategoryCounts(const Db& db) {
     return rows;
 }
 
-QStringList GroupCategoryMembers(const Db& db, const QString& group) {
+QList<QStringList> GroupMemberRows(const Db& db, const QString& group) {
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT GCode FROM GCategory WHERE MGName = ? ORDER BY GCode"), {group});
-    QStringList names;
+        QStringLiteral("SELECT id, GCode FROM GCategory WHERE MGName = ? ORDER BY GCode"), {group});
+    QList<QStringList> rows;
     while (q.next())
-        names << NullText(q.value(0));
+        rows << QStringList{NullText(q.value(0)), NullText(q.value(1))};
+    return rows;
+}
+
+QStringList GroupCategoryMembers(const Db& db, const QString& group) {
+    QStringList names;
+    for (const QStringList& row : GroupMemberRows(db, group))
+        names << row[1];
     return names;
 }
 

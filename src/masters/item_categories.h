@@ -10,6 +10,9 @@
 
 // Rows: code, name, scheme. All in name order, or those whose name begins with the filter.
 QList<QStringList> CategoryList(const Db& db, const QString& filter);
+// The category of the code (the first row when a code was stored twice):
+// code, name, scheme; nullopt when no row has it.
+std::optional<QStringList> LoadCategory(const Db& db, const QString& code);
 // Adds a category (name upper-cased); with codeProposed the code is taken
 // afresh inside the save and written back. Refusal: "Fill up all the required fields.".
 std::optional<QString> AddCategory(const Db& db, QString& code, const QString& name,
@@ -26,6 +29,8 @@ QStringList FreeCategories(const Db& db);
 // Rows: member count, group name.
 QList<QStringList> GroupCategoryCounts(const Db& db);
 QStringList GroupCategoryMembers(const Db& db, const QString& group);
+// The members with their membership row: id, category name; in name order.
+QList<QStringList> GroupMemberRows(const Db& db, const QString& group);
 // Refusal "Invalid Category !!" when either name is empty.
 std::optional<QString> AddMembership(const Db& db, const QString& group, const QString& category);
 void DeleteMembership(const Db& db, const QString& group, const QString& category);

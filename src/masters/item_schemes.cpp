@@ -4,6 +4,8 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "masters/item_list_model.h"
+
 namespace {
 
 const char* kSchemeColumns = "id, ICode, IName, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, Disc";
@@ -47,10 +49,10 @@ QString figure(double v) {
 }  // namespace
 
 std::optional<SchemeRow> FindItemScheme(const Db& db, const QString& icode) {
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT %1 FROM Scheme WHERE ICode = ? ORDER BY id LIMIT 1")
-            .arg(QLatin1String(kSchemeColumns)),
-        {icode});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT %1 FROM Scheme WHERE ICode = ? ORDER BY id LIMIT 1")
+                    .arg(QLatin1String(kSchemeColumns)),
+                {icode});
     if (!q.next()) return std::nullopt;
     return readRow(q);
 }
@@ -89,38 +91,133 @@ bool ProductExists(const Db& db, const QString& icode) {
         .isValid();
 }
 
-int SaveSchemeAllBatches(const Db& db, const QString& icode, const QString& iname,
-                         const SchemeTerms& terms) {
-    UnitOfWork uow(db);
+namespace {
+
+// The writes below run inside the caller's transaction.
+int writeAllBatches(const Db& db, const QString& icode, const QString& iname,
+                    const SchemeTerms& terms) {
     db.exec(QStringLiteral("DELETE FROM Scheme WHERE ICode = ?"), {icode});
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ?"), {icode});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ? ORDER BY id"), {icode});
     QStringList batches;
     while (q.next()) batches << q.value(0).toString();
     for (const QString& b : batches) insertRow(db, icode, iname, b, terms);
-    uow.commit();
     return int(batches.size());
 }
 
-SchemeBatchSave SaveSchemeForBatch(const Db& db, const QString& icode, const QString& iname,
-                                   const QString& bhno, const SchemeTerms& terms) {
+SchemeBatchSave writeForBatch(const Db& db, const QString& icode, const QString& iname,
+                              const QString& bhno, const SchemeTerms& terms) {
     if (!ProductExists(db, icode)) return SchemeBatchSave::InvalidProduct;
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM Batch WHERE ICode = ? AND Bhno = ? LIMIT 1"),
-                   {icode, bhno})
-             .isValid())
-        return SchemeBatchSave::InvalidBatch;
-    UnitOfWork uow(db);
-    SchemeBatchSave result;
+    if (!ItemBatchExists(db, icode, bhno)) return SchemeBatchSave::InvalidBatch;
     if (db.scalar(QStringLiteral("SELECT 1 FROM Scheme WHERE ICode = ? AND Bhno = ? LIMIT 1"),
                   {icode, bhno})
             .isValid()) {
         UpdateScheme(db, icode, bhno, iname, terms);
-        result = SchemeBatchSave::Updated;
-    } else {
-        insertRow(db, icode, iname, bhno, terms);
-        result = SchemeBatchSave::Inserted;
+        return SchemeBatchSave::Updated;
+    }
+    insertRow(db, icode, iname, bhno, terms);
+    return SchemeBatchSave::Inserted;
+}
+
+}  // namespace
+
+int SaveSchemeAllBatches(const Db& db, const QString& icode, const QString& iname,
+                         const SchemeTerms& terms) {
+    UnitOfWork uow(db);
+    const int n = writeAllBatches(db, icode, iname, terms);
+    uow.commit();
+    return n;
+}
+
+SchemeBatchSave SaveSchemeForBatch(const Db& db, const QString& icode, const QString& iname,
+                                   const QString& bhno, const SchemeTerms& terms) {
+    UnitOfWork uow(db);
+    const SchemeBatchSave result = writeForBatch(db, icode, iname, bhno, terms);
+    if (result == SchemeBatchSave::Inserted || result == SchemeBatchSave::Updated) uow.commit();
+    return result;
+}
+
+bool ItemBatchExists(const Db& db, const QString& icode, const QString& bhno) {
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Batch WHERE ICode = ? AND Bhno = ? LIMIT 1"),
+                {icode, bhno})
+        .isValid();
+}
+
+QList<SchemeItem> SchemeItemList(const Db& db, const QString& filter) {
+    ItemListSpec spec;
+    spec.filterFields = {{QStringLiteral("IName"), ItemMatch::Contains},
+                         {QStringLiteral("IGroup"), ItemMatch::BeginsWith},
+                         {QStringLiteral("Company"), ItemMatch::BeginsWith}};
+    QVariantList params;
+    const QString where = ItemFilterCondition(spec, filter, params);
+    QString sql = QStringLiteral("SELECT ICode, IName, IGroup, Company, Stax, SRate FROM Product");
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY IName, id");
+    QList<SchemeItem> items;
+    QSqlQuery q = db.exec(sql, params);
+    while (q.next()) {
+        SchemeItem i;
+        i.icode = q.value(0).toString();
+        i.iname = q.value(1).toString();
+        i.group = q.value(2).toString();
+        i.company = q.value(3).toString();
+        i.stax = q.value(4).toString();
+        i.srate = q.value(5).toDouble();
+        items << i;
+    }
+    return items;
+}
+
+QString ItemCodeByName(const Db& db, const QString& iname) {
+    return db
+        .scalar(QStringLiteral("SELECT ICode FROM Product WHERE IName = ? ORDER BY id LIMIT 1"),
+                {iname.trimmed()})
+        .toString();
+}
+
+SchemeSaveResult SaveSchemeEntry(const Db& db, const SchemeEntry& entry) {
+    SchemeSaveResult r;
+    r.refusal = SchemeEntryRefusal(entry.terms);
+    if (!r.refusal.isEmpty()) {
+        if (r.refusal == kSchemeInvalid) r.focus = SchemeFocus::OnQty;
+        return r;
+    }
+    UnitOfWork uow(db);
+    if (entry.editing) {
+        UpdateScheme(db, entry.icode, entry.bhno, entry.iname, entry.terms);
+        uow.commit();
+        return r;
+    }
+    QList<QPair<QString, QString>> items;
+    if (!entry.icode.trimmed().isEmpty()) items.append({entry.icode, entry.iname});
+    items += entry.ticked;
+    QString batch = entry.bhno;
+    QStringList written;
+    for (const auto& [icode, iname] : items) {
+        // An item ticked and also chosen by name is written once.
+        if (icode.trimmed().isEmpty() || written.contains(icode.trimmed(), Qt::CaseInsensitive))
+            continue;
+        written << icode.trimmed();
+        SchemeBatchSave step = SchemeBatchSave::Inserted;
+        if (!ProductExists(db, icode))
+            step = SchemeBatchSave::InvalidProduct;
+        else if (entry.allBatches)
+            writeAllBatches(db, icode, iname, entry.terms);
+        else
+            step = writeForBatch(db, icode, iname, batch, entry.terms);
+        if (step == SchemeBatchSave::InvalidProduct || step == SchemeBatchSave::InvalidBatch) {
+            const bool product = step == SchemeBatchSave::InvalidProduct;
+            r.refusal = product ? kSchemeInvalidProduct : kSchemeInvalidBatch;
+            r.focus = product ? SchemeFocus::ItemName : SchemeFocus::None;
+            r.icode = icode;
+            r.iname = iname;
+            return r;  // rolled back: nothing of this save stays
+        }
+        batch.clear();  // the batch box belongs to the first item written
     }
     uow.commit();
-    return result;
+    return r;
 }
 
 int UpdateScheme(const Db& db, const QString& icode, const QString& bhno, const QString& iname,
@@ -143,7 +240,8 @@ QList<SchemeRow> LoadSchemes(const Db& db) {
 int DeleteSchemes(const Db& db, const QList<qint64>& ids) {
     UnitOfWork uow(db);
     int n = 0;
-    for (qint64 id : ids) n += db.execCount(QStringLiteral("DELETE FROM Scheme WHERE id = ?"), {id});
+    for (qint64 id : ids)
+        n += db.execCount(QStringLiteral("DELETE FROM Scheme WHERE id = ?"), {id});
     uow.commit();
     return n;
 }

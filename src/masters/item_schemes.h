@@ -4,7 +4,9 @@
 // item and batch; the billing screens look a scheme up by item only.
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "shell/database.h"
@@ -28,9 +30,9 @@ struct SchemeRow {
 
 struct SchemeEffect {
     bool inPeriod = false;
-    double freeQty = 0;        // valid when freeApplies
+    double freeQty = 0;  // valid when freeApplies
     bool freeApplies = false;
-    double discPercent = 0;    // valid when discApplies
+    double discPercent = 0;  // valid when discApplies
     bool discApplies = false;
 };
 
@@ -69,6 +71,53 @@ int DeleteSchemes(const Db& db, const QList<qint64>& ids);
 
 // Removes every scheme of each item and batch that has a row ended before today.
 int DeleteExpiredSchemes(const Db& db, const QDate& today);
+
+// One row of the scheme screen's item list.
+struct SchemeItem {
+    QString icode;
+    QString iname;
+    QString group;
+    QString company;
+    QString stax;
+    double srate = 0;
+};
+
+// The items in name order: every item for an empty filter (blanks ignored),
+// else those whose name contains it or whose category or manufacturer begins
+// with it.
+QList<SchemeItem> SchemeItemList(const Db& db, const QString& filter);
+
+// The code of the item of that name ("" when none).
+QString ItemCodeByName(const Db& db, const QString& iname);
+
+bool ItemBatchExists(const Db& db, const QString& icode, const QString& bhno);
+
+// What the scheme screen's save works on.
+struct SchemeEntry {
+    bool editing = false;  // mode "EDIT": rewrite the scheme of code and batch
+    QString icode;         // the item chosen by name (or loaded by Edit)
+    QString iname;
+    QString bhno;
+    bool allBatches = false;  // "On All Batch"
+    SchemeTerms terms;
+    // Ticked rows of the item list, in list order (mode "NEW").
+    QList<QPair<QString, QString>> ticked;  // code, name
+};
+
+enum class SchemeFocus { None, OnQty, ItemName };
+
+struct SchemeSaveResult {
+    QString refusal;  // empty when saved
+    SchemeFocus focus = SchemeFocus::None;
+    // The item the save stopped at (refusals of an item).
+    QString icode;
+    QString iname;
+};
+
+// The save of the scheme screen. Mode "NEW" writes the item chosen by name
+// and then every ticked item; only the first item written takes the batch of
+// the batch box. All or nothing: a refused item leaves every scheme as it was.
+SchemeSaveResult SaveSchemeEntry(const Db& db, const SchemeEntry& entry);
 
 inline const QString kSchemeInvalidDate = QStringLiteral("INVALID DATE !!");
 inline const QString kSchemeInvalid = QStringLiteral("Invalid Scheme ");

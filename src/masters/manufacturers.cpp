@@ -3,14 +3,21 @@
 #include <QSqlQuery>
 
 #include "common/nulls.h"
+#include "masters/master_code.h"
 
-std::optional<QString> SaveManufacturer(const Db& db, const ManufacturerEntry& e,
-                                        const QString& loadedName) {
+std::optional<QString> SaveManufacturer(const Db& db, const ManufacturerEntry& entry,
+                                        const QString& loadedName, bool codeProposed,
+                                        QString* takenCode) {
+    ManufacturerEntry e = entry;
     if (e.name.trimmed().isEmpty())
         return QStringLiteral("Invalid Company !!");
     // One form of the margin for insert and update: its number.
     const QString margin = QString::number(LeadingNumber(e.margin));
     UnitOfWork uow(db);
+    if (codeProposed)
+        e.code = TakeMasterCode(db, uow, MasterCode::Manufacturer, e.name);
+    if (takenCode)
+        *takenCode = e.code;
     const int n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Company WHERE CompCode = ?"),
                             {e.code})
                       .toInt();
@@ -89,9 +96,11 @@ static QStringList supplierColumn(const Db& db, const QString& sql) {
 }
 
 QStringList SupplierAccountNumbers(const Db& db) {
-    return supplierColumn(db, QStringLiteral("SELECT Acno FROM Head WHERE AcType = ?"));
+    return supplierColumn(db,
+                          QStringLiteral("SELECT Acno FROM Head WHERE AcType = ? ORDER BY id"));
 }
 
 QStringList SupplierAccountNames(const Db& db) {
-    return supplierColumn(db, QStringLiteral("SELECT AcName FROM Head WHERE AcType = ?"));
+    return supplierColumn(
+        db, QStringLiteral("SELECT AcName FROM Head WHERE AcType = ? ORDER BY id"));
 }

@@ -19,9 +19,13 @@ struct ManufacturerEntry {
 
 // Inserts the manufacturer, or updates the row of its code; after an update
 // of the one loaded for Modify (loadedName), renames it on every item.
+// With codeProposed the code is taken afresh inside the save, so a code
+// another workstation took meanwhile is never overwritten; the code used is
+// returned through takenCode when given.
 // Refusal: "Invalid Company !!" for a blank name.
 std::optional<QString> SaveManufacturer(const Db& db, const ManufacturerEntry& entry,
-                                        const QString& loadedName = {});
+                                        const QString& loadedName = {}, bool codeProposed = false,
+                                        QString* takenCode = nullptr);
 std::optional<ManufacturerEntry> LoadManufacturer(const Db& db, const QString& code);
 // Rows in name order: code, name, add 1, add 2, state, phone, fax, e-mail.
 QList<QStringList> ManufacturerList(const Db& db);

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "common/app_error.h"
+#include "common/code_page.h"
 #include "masters/master_code.h"
 
 namespace {
@@ -49,16 +50,25 @@ bool SaveSalesman(const Db& db, const SalesmanEntry& e, const QString& pendingBa
     const QString name = e.name.toUpper();
     UnitOfWork uow(db);
     LockMasterCodeSeries(uow, MasterCode::Salesman);
-    const bool exists =
-        db.scalar(QStringLiteral("SELECT 1 FROM SMan WHERE SCode = ? LIMIT 1"), {e.code}).isValid();
+    QString code = e.code;
+    QString barCode = pendingBarCode;
+    bool exists =
+        db.scalar(QStringLiteral("SELECT 1 FROM SMan WHERE SCode = ? LIMIT 1"), {code}).isValid();
+    // A proposed code that another workstation saved meanwhile: this is still
+    // a new salesman, so he gets the next free code rather than their row.
+    if (exists && !pendingBarCode.isEmpty() &&
+        code.compare(pendingBarCode, Qt::CaseInsensitive) == 0) {
+        code = barCode = TakeMasterCode(db, uow, MasterCode::Salesman, name);
+        exists = false;
+    }
     if (exists) {
         db.exec(QStringLiteral("UPDATE SMan SET SName = ?, Add1 = ?, Add2 = ?, Phone = ?, "
                                "Mobile = ?, Target = ?, Commission = ? WHERE SCode = ?"),
-                {name, e.add1, e.add2, e.phone, e.mobile, e.target, e.commission, e.code});
+                {name, e.add1, e.add2, e.phone, e.mobile, e.target, e.commission, code});
     } else {
         db.exec(QStringLiteral("INSERT INTO SMan (SName, SCode, Add1, Add2, Phone, Mobile, Target, "
                                "BarCode, Commission) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {name, e.code, e.add1, e.add2, e.phone, e.mobile, e.target, pendingBarCode,
+                {name, code, e.add1, e.add2, e.phone, e.mobile, e.target, barCode,
                  e.commission});
     }
     uow.commit();
@@ -110,8 +120,7 @@ QString EnsureSalesmanCardCode(const Db& db, const QString& code) {
 bool WriteSalesmanCard(const Db& db, const QString& folder, const QString& barCode,
                        const QString& heading, QChar quote) {
     QFile f(QDir(folder).filePath(QStringLiteral("DEV.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(f.errorString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw AppError(f.errorString());
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM SMan WHERE BarCode = ? LIMIT 1")
                               .arg(QLatin1String(kSmanColumns)),
                           {barCode});
@@ -137,7 +146,7 @@ bool WriteSalesmanCard(const Db& db, const QString& folder, const QString& barCo
         QStringLiteral("N"),
     };
     QByteArray out;
-    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    for (const QString& l : lines) out += ToCodePage(l) + "\r\n";
     if (f.write(out) != out.size()) throw AppError(f.errorString());
     f.close();
     return true;

@@ -25,6 +25,8 @@ QString SalesmanRefusal(const SalesmanEntry& e);
 
 // Inserts or updates by code alone (the name is kept in upper case). A new
 // salesman gets pendingBarCode as card barcode; an update keeps the old one.
+// A code equal to pendingBarCode was proposed for a new salesman: when it has
+// been taken meanwhile, the next free code is taken for both instead.
 // Gives true when a row was inserted. Throws AppError on a refusal.
 bool SaveSalesman(const Db& db, const SalesmanEntry& e, const QString& pendingBarCode);
 

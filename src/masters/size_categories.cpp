@@ -38,14 +38,18 @@ std::optional<QString> SaveSizeCategory(const Db& db, const QString& category,
     if (category.trimmed().isEmpty())
         return kInvalidCategory;
     UnitOfWork uow(db);
+    // Older data can hold more sizes than the grid shows; those are kept after it.
+    const QList<SizeRow> unseen = LoadSizeCategory(db, category).sizes.mid(kSizeRows);
     db.exec(QStringLiteral("DELETE FROM SSize WHERE CCODE = ?"), {category});
+    const QString insert = QStringLiteral(
+        "INSERT INTO SSize (SRNO, SSize, CCODE, MRP, SRATE) VALUES (?, ?, ?, ?, ?)");
     for (int i = 0; i < cells.size() && i < kSizeRows; ++i) {
         if (cells[i].isEmpty())
             continue;
-        db.exec(QStringLiteral("INSERT INTO SSize (SRNO, SSize, CCODE, MRP, SRATE) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {i + 1, cells[i].toUpper(), category, mrp, srate});
+        db.exec(insert, {i + 1, cells[i].toUpper(), category, mrp, srate});
     }
+    for (int i = 0; i < unseen.size(); ++i)
+        db.exec(insert, {kSizeRows + 1 + i, unseen[i].size, category, mrp, srate});
     uow.commit();
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/nulls.h"
+#include "common/text_format.h"
 
 double InclusiveTaxShare(double rate) {
     if (rate <= 0)
@@ -103,8 +104,10 @@ std::optional<QString> DeleteTaxType(const Db& db, const QString& code) {
 QList<QStringList> TaxTypeList(const Db& db) {
     QList<QStringList> rows;
     QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT TaxCode, taxname, taxRate, taxtype, Cst, Stax, Acname FROM Tax"));
-    const auto money = [](const QVariant& v) { return QString::number(NullVal(v), 'f', 2); };
+        "SELECT TaxCode, taxname, taxRate, taxtype, Cst, Stax, Acname FROM Tax ORDER BY id"));
+    const auto money = [](const QVariant& v) {
+        return FormatNumber(NullVal(v), QStringLiteral("#0.00"));
+    };
     while (q.next())
         rows << QStringList{NullText(q.value(0)), NullText(q.value(1)), money(q.value(2)),
                             NullText(q.value(3)), money(q.value(4)), money(q.value(5)),

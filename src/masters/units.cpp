@@ -15,13 +15,21 @@ static QList<QStringList> unitRows(QSqlQuery q) {
 }
 
 QList<QStringList> AllUnits(const Db& db) {
-    return unitRows(db.exec(QStringLiteral("SELECT UCode, UName FROM UNIT")));
+    return unitRows(db.exec(QStringLiteral("SELECT UCode, UName FROM UNIT ORDER BY id")));
 }
 
 QList<QStringList> FilterUnits(const Db& db, const QString& filter) {
     return unitRows(db.exec(
         QStringLiteral("SELECT UCode, UName FROM UNIT WHERE UName LIKE ? ORDER BY UName"),
         {filter + QLatin1Char('%')}));
+}
+
+std::optional<QStringList> LoadUnit(const Db& db, const QString& code) {
+    const QList<QStringList> rows =
+        unitRows(db.exec(QStringLiteral("SELECT UCode, UName FROM UNIT WHERE UCode = ?"), {code}));
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
 }
 
 std::optional<QString> AddUnit(const Db& db, QString& code, const QString& name,
@@ -45,7 +53,9 @@ std::optional<QString> UpdateUnit(const Db& db, const QString& code, const QStri
     UnitOfWork uow(db);
     db.exec(QStringLiteral("UPDATE UNIT SET UCode = ?, UName = ? WHERE UCode = ?"),
             {code, upper, code});
-    db.exec(QStringLiteral("UPDATE Product SET Packing = ? WHERE Packing = ?"), {upper, oldName});
+    if (!oldName.isEmpty())
+        db.exec(QStringLiteral("UPDATE Product SET Packing = ? WHERE Packing = ?"),
+                {upper, oldName});
     uow.commit();
     return std::nullopt;
 }

@@ -13,12 +13,16 @@
 QList<QStringList> AllUnits(const Db& db);
 QList<QStringList> FilterUnits(const Db& db, const QString& filter);
 
+// The unit of the code: code, name; nullopt when no row has it.
+std::optional<QStringList> LoadUnit(const Db& db, const QString& code);
+
 // Adds a unit (name upper-cased). With codeProposed the code is taken afresh
 // inside the save; the code used is written back. A refusal when code or
 // name is empty: "Fill up all the required fields.".
 std::optional<QString> AddUnit(const Db& db, QString& code, const QString& name,
                                bool codeProposed = false);
-// Renames the unit of the code and every item that carried the old name.
+// Renames the unit of the code and every item that carried the old name
+// (no item when oldName is empty: the unit was not loaded by Edit).
 std::optional<QString> UpdateUnit(const Db& db, const QString& code, const QString& name,
                                   const QString& oldName);
 // Deletes the unit unless items carry its name; then the message saying so.

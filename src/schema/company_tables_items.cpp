@@ -96,6 +96,20 @@ std::vector<Index> companyIndexes() {
                   QStringLiteral("Batch"),
                   {QStringLiteral("ICode"), QStringLiteral("Bhno")},
                   true},
+            // One row per master code: codes are taken under a series lock, the
+            // index makes a slip in that impossible to store.
+            Index{QStringLiteral("UX_Product_ICode"), QStringLiteral("Product"),
+                  {QStringLiteral("ICode")}, true},
+            Index{QStringLiteral("UX_IGroup_GCode"), QStringLiteral("IGroup"),
+                  {QStringLiteral("GCode")}, true},
+            Index{QStringLiteral("UX_UNIT_UCode"), QStringLiteral("UNIT"),
+                  {QStringLiteral("UCode")}, true},
+            Index{QStringLiteral("UX_Company_CompCode"), QStringLiteral("Company"),
+                  {QStringLiteral("CompCode")}, true},
+            Index{QStringLiteral("UX_Head_Acno"), QStringLiteral("Head"),
+                  {QStringLiteral("Acno")}, true},
+            Index{QStringLiteral("UX_SMan_SCode"), QStringLiteral("SMan"),
+                  {QStringLiteral("SCode")}, true},
             // The stock recompute sums a batch's lines through it.
             Index{QStringLiteral("IX_Sld_ICode_Bhno"),
                   QStringLiteral("Sld"),

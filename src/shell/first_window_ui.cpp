@@ -4,6 +4,11 @@
 #include <QVBoxLayout>
 
 #include "masters/account_forms_ui.h"
+#include "masters/customer_forms_ui.h"
+#include "masters/item_lookup_forms_ui.h"
+#include "masters/item_master_forms_ui.h"
+#include "masters/item_query_forms_ui.h"
+#include "masters/scheme_salesman_forms_ui.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
@@ -37,6 +42,11 @@ void RegisterAllForms() {
     RegisterUserRightForms();
     RegisterParameterForms();
     RegisterAccountForms();
+    RegisterItemLookupForms();
+    RegisterItemMasterForms();
+    RegisterItemQueryForms();
+    RegisterCustomerForms();
+    RegisterSchemeSalesmanForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

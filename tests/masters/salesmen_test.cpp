@@ -182,3 +182,18 @@ TEST(Salesmen, CommissionReport) {
     EXPECT_TRUE(none.lines.isEmpty());
     EXPECT_DOUBLE_EQ(none.totals.commissionTotal, 0);
 }
+
+TEST(Salesmen, ProposedCodeSavedMeanwhileElsewhereGivesTheNextCode) {
+    TestInstallation inst;
+    Db db = smanDb(inst);
+    const QString mine = ProposeMasterCode(db, MasterCode::Salesman, QStringLiteral("RAMESH"));
+    const QString theirs = ProposeMasterCode(db, MasterCode::Salesman, QStringLiteral("RAMAN"));
+    ASSERT_EQ(mine, theirs);
+    EXPECT_TRUE(SaveSalesman(db, salesman(theirs, QStringLiteral("RAMAN"), 1), theirs));
+    EXPECT_TRUE(SaveSalesman(db, salesman(mine, QStringLiteral("RAMESH"), 2), mine));
+    EXPECT_EQ(LoadSalesman(db, QStringLiteral("RAM001"))->name, QStringLiteral("RAMAN"));
+    auto second = LoadSalesman(db, QStringLiteral("RAM002"));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->name, QStringLiteral("RAMESH"));
+    EXPECT_EQ(second->barCode, QStringLiteral("RAM002"));
+}

@@ -62,6 +62,20 @@ TEST(SizeCategories, FailedSaveKeepsOldSizes) {
     EXPECT_EQ(LoadSizeCategory(db, QStringLiteral("SHIRT")).sizes.size(), 2);
 }
 
+TEST(SizeCategories, SizesBeyondTheGridSurviveAnUpdate) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    for (int i = 1; i <= kSizeRows + 2; ++i)
+        db.exec(QStringLiteral("INSERT INTO SSize (SRNO, SSize, CCODE) VALUES (?, ?, 'SHOES')"),
+                {i, QStringLiteral("S%1").arg(i)});
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHOES"), grid({{1, "uk6"}}), 0, 0));
+    const SizeCategory c = LoadSizeCategory(db, QStringLiteral("SHOES"));
+    ASSERT_EQ(c.sizes.size(), 3);
+    EXPECT_EQ(c.sizes[0].size, "UK6");
+    EXPECT_EQ(c.sizes[1].size, "S41");
+    EXPECT_EQ(c.sizes[2].size, "S42");
+}
+
 TEST(PriceMarkup, UpdateChangesOnlyThatCategory) {
     TestInstallation inst;
     Db db = companyDb(inst);

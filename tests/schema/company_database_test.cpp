@@ -106,7 +106,10 @@ TEST(CompanyDatabase, OlderDatabaseGainsWhatIsMissingAndKeepsWhatItHas) {
     const EnsureReport r = EnsureStore(db, Store::Company);
     EXPECT_EQ(r.createdTables.size(), 66);
     EXPECT_TRUE(r.addedColumns.contains("Batch.id"));
-    EXPECT_EQ(r.createdIndexes, QStringList{"UX_Batch_ICode_Bhno"});
+    QStringList allIndexes;
+    for (const Index& ix : indexesOf(Store::Company)) allIndexes << ix.name;
+    EXPECT_TRUE(allIndexes.contains("UX_Batch_ICode_Bhno"));
+    EXPECT_EQ(r.createdIndexes, allIndexes);
     EXPECT_EQ(r.createdViews, (QStringList{"vwsldforsale", "vwsldforpur", "vwBatch"}));
 
     QStringList expected = {"icode", "bhno", "curqty"};

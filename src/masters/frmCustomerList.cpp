@@ -1,0 +1,184 @@
+#include "masters/frmCustomerList.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/app_error.h"
+#include "common/dates.h"
+#include "common/form_style_ui.h"
+#include "common/grid_export_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "masters/customer_forms_ui.h"
+#include "shell/app_context.h"
+#include "shell/enter_as_tab_ui.h"
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
+frmCustomerList::frmCustomerList(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmCustomerList"));
+    setWindowTitle(QStringLiteral("Customer List"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    layoutControls();
+    SetFormStyle(this);
+    connect(Command2, &QPushButton::clicked, this, &frmCustomerList::LoadCustomerList);
+    connect(Command6, &QPushButton::clicked, this, [this] { ShowWishList(QDate::currentDate()); });
+    connect(Command3, &QPushButton::clicked, this, &frmCustomerList::Command3_Click);
+    connect(Command5, &QPushButton::clicked, this, &frmCustomerList::Command5_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmCustomerList::cmdDelete_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmCustomerList::Command1_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmCustomerList::Command4_Click);
+    LoadCustomerList();
+}
+
+void frmCustomerList::layoutControls() {
+    auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    LV1 = new QTreeWidget(this);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setSortingEnabled(true);
+    LV1->sortByColumn(-1, Qt::AscendingOrder);
+    Command2 = button("Filter", "Command2");
+    txtFilter = edit("txtFilter");
+    Command6 = button("Wish to", "Command6");
+    Command3 = button("Select All", "Command3");
+    Command5 = button("Invert All", "Command5");
+    cmdDelete = button("Delete", "cmdDelete");
+    Command1 = button("Export", "Command1");
+    txtMSg = edit("txtMSg");
+    txtSMSTemplateid = edit("txtSMSTemplateid");
+    Command4 = button("Send SMS", "Command4");
+
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(Command2);
+    tools->addWidget(txtFilter, 1);
+    for (QPushButton* b : {Command6, Command3, Command5, cmdDelete, Command1}) tools->addWidget(b);
+
+    auto* sms = new QGridLayout;
+    sms->addWidget(new QLabel(QStringLiteral("Message"), this), 0, 0);
+    sms->addWidget(txtMSg, 0, 1);
+    sms->addWidget(new QLabel(QStringLiteral("Template Id"), this), 1, 0);
+    sms->addWidget(txtSMSTemplateid, 1, 1);
+    sms->addWidget(
+        new QLabel(
+            QStringLiteral(
+                "For personalisation your sms use List Header like . (Customer , <Customer>)"),
+            this),
+        2, 1);
+    sms->addWidget(Command4, 0, 2, 2, 1);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(tools);
+    v->addWidget(LV1, 1);
+    v->addLayout(sms);
+}
+
+void frmCustomerList::LoadCustomerList() {
+    try {
+        ShowCustomerList(LV1, ListCustomers(gCompanyConn, std::nullopt, txtFilter->text()), false,
+                         true);
+    } catch (const AppError& e) {
+        LV1->clear();
+        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+    }
+}
+
+void frmCustomerList::ShowWishList(const QDate& today) {
+    LV1->clear();
+    static const QStringList headings = {QStringLiteral("Mobile"),
+                                         QStringLiteral("Member Name"),
+                                         QStringLiteral("Wish Date"),
+                                         QStringLiteral("Celebration of "),
+                                         QStringLiteral("Email"),
+                                         QStringLiteral("Address"),
+                                         QStringLiteral("Member as"),
+                                         QString(),
+                                         QString(),
+                                         QString()};
+    static const int widths[] = {2500, 3500, 1500, 1500, 2500, 3500};
+    LV1->setColumnCount(int(headings.size()));
+    LV1->setHeaderLabels(headings);
+    for (int c = 0; c < 6; ++c) LV1->setColumnWidth(c, widths[c] / kTwipsPerPixel);
+    try {
+        const bool sorted = LV1->isSortingEnabled();
+        LV1->setSortingEnabled(false);
+        for (const schema::DobRow& r : CustomerWishList(gCompanyConn, today)) {
+            auto* item = new QTreeWidgetItem(
+                LV1, QStringList{NullText(r.MOBILE), NullText(r.CNAME), DateDMY(r.WISHDATE),
+                                 r.Celebration, NullText(r.EMAIL), NullText(r.Address), r.CTYPE});
+            item->setCheckState(0, Qt::Unchecked);
+        }
+        LV1->setSortingEnabled(sorted);
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+    }
+}
+
+void frmCustomerList::setAllTicks(bool ticked) {
+    for (int i = 0; i < LV1->topLevelItemCount(); ++i)
+        LV1->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmCustomerList::Command3_Click() { setAllTicks(true); }
+
+// "Invert All" clears every tick, as the shop has always used it.
+void frmCustomerList::Command5_Click() { setAllTicks(false); }
+
+void frmCustomerList::cmdDelete_Click() {
+    const QString title = QCoreApplication::organizationName().isEmpty()
+                              ? kAppTitle
+                              : QCoreApplication::organizationName();
+    if (prompts().ask(title, QStringLiteral("Do you want to delete this customer ?")) !=
+        Answer::Yes)
+        return;
+    QStringList mobiles;
+    for (int i = 0; i < LV1->topLevelItemCount(); ++i)
+        if (LV1->topLevelItem(i)->checkState(0) == Qt::Checked)
+            mobiles << LV1->topLevelItem(i)->text(0);
+    try {
+        DeleteCustomers(gCompanyConn, mobiles);
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+    }
+    LoadCustomerList();
+}
+
+void frmCustomerList::Command1_Click() {
+    try {
+        ExportListViewToExcel(LV1);
+    } catch (const AppError&) {
+        // The export is a convenience; a failure leaves the form as it was.
+    }
+}
+
+void frmCustomerList::Command4_Click() {
+    QList<SmsRecipient> to;
+    for (int i = 0; i < LV1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = LV1->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked) to << SmsRecipient{item->text(0), item->text(1)};
+    }
+    const SmsRunResult r = SendCustomerSms(to, txtMSg->text(), txtSMSTemplateid->text(), smsSender);
+    prompts().tell(kAppTitle, SmsRunSummary(r));
+}
+
+void frmCustomerList::keyPressEvent(QKeyEvent* event) {
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}

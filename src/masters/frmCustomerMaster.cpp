@@ -1,0 +1,538 @@
+#include "masters/frmCustomerMaster.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/app_error.h"
+#include "common/form_style_ui.h"
+#include "common/grid_export_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "masters/customer_forms_ui.h"
+#include "shell/app_context.h"
+#include "shell/enter_as_tab_ui.h"
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+const QStringList kRegistrationTypes = {QStringLiteral("Regular"), QStringLiteral("Composition"),
+                                        QStringLiteral("Consumer"), QStringLiteral("Unregistered"),
+                                        QStringLiteral("Unknown")};
+const QStringList kRelations = {
+    QStringLiteral("Husband"),  QStringLiteral("Wife"),    QStringLiteral("Son"),
+    QStringLiteral("Daughter"), QStringLiteral("Brother"), QStringLiteral("Sister"),
+    QStringLiteral("Mother"),   QStringLiteral("Father"),  QStringLiteral("Other")};
+
+void tellError(const AppError& e) {
+    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+}
+
+}  // namespace
+
+frmCustomerMaster::frmCustomerMaster(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmCustomerMaster"));
+    setWindowTitle(QStringLiteral("Customer Details entry "));
+    setAttribute(Qt::WA_DeleteOnClose);
+    layoutControls();
+    SetFormStyle(this);
+    // The title band keeps its own colour and font over the common look.
+    Picture2->setStyleSheet(QStringLiteral("background-color: rgb(255, 192, 128);"));
+    QFont title = Label40->font();
+    title.setBold(true);
+    title.setPointSize(14);
+    Label40->setFont(title);
+
+    connect(Command3, &QPushButton::clicked, this, &frmCustomerMaster::Command3_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmCustomerMaster::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmCustomerMaster::Command2_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmCustomerMaster::cmdExport_Click);
+    connect(cmdfamily, &QPushButton::clicked, this, &frmCustomerMaster::cmdfamily_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmCustomerMaster::cmdUpdate_Click);
+    connect(Command4, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdClearDates, &QPushButton::clicked, this, [this] {
+        txtDOB->clear();
+        txtDOA->clear();
+    });
+    connect(txtfilter, &QLineEdit::textChanged, this, &frmCustomerMaster::RefreshCustomerList);
+    connect(MV1, &QCalendarWidget::clicked, this, [this](QDate d) {
+        (calendarServes_ == QLatin1String("DOB") ? txtDOB : txtDOA)
+            ->setText(d.toString(QStringLiteral("yyyy-MM-dd")));
+        MV1->hide();
+    });
+    connect(MV2, &QCalendarWidget::clicked, this, [this](QDate d) {
+        txtfmlyDOB->setText(d.toString(QStringLiteral("yyyy-MM-dd")));
+        MV2->hide();
+    });
+    connect(FMLYGRID, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { FMLYGRID_DblClick(row); });
+    connect(Command5, &QPushButton::clicked, this, &frmCustomerMaster::Command5_Click);
+    connect(cmdfmlydelete, &QPushButton::clicked, this, &frmCustomerMaster::cmdfmlydelete_Click);
+    connect(Command6, &QPushButton::clicked, Framefmly, &QWidget::hide);
+
+    applyMode();
+    FillLeadSources();
+}
+
+void frmCustomerMaster::layoutControls() {
+    auto edit = [this](const char* name, QWidget* parent) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        e->installEventFilter(this);
+        return e;
+    };
+    auto combo = [this](const char* name, QWidget* parent, const QStringList& items) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(true);
+        c->addItems(items);
+        c->setCurrentIndex(-1);
+        c->installEventFilter(this);
+        return c;
+    };
+    auto button = [](const char* caption, const char* name, QWidget* parent) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+
+    Picture2 = new QFrame(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Label40 = new QLabel(Picture2);
+    Label40->setObjectName(QStringLiteral("Label40"));
+    Label40->setAlignment(Qt::AlignCenter);
+    (new QHBoxLayout(Picture2))->addWidget(Label40);
+
+    Pt1 = new QWidget(this);
+    Pt1->setObjectName(QStringLiteral("Pt1"));
+    txtMobile = edit("txtMobile", Pt1);
+    txtEmail = edit("txtEmail", Pt1);
+    txtCustomerName = edit("txtCustomerName", Pt1);
+    txtAdd1 = edit("txtAdd1", Pt1);
+    txtAdd2 = edit("txtAdd2", Pt1);
+    txtAdd3 = edit("txtAdd3", Pt1);
+    txtArea = edit("txtArea", Pt1);
+    txtGSTNo = edit("txtGSTNo", Pt1);
+    txtCity = edit("txtCity", Pt1);
+    txtCDisc = edit("txtCDisc", Pt1);
+    txtOpPoint = edit("txtOpPoint", Pt1);
+    txtDOB = edit("txtDOB", Pt1);
+    txtDOA = edit("txtDOA", Pt1);
+    MV1 = new QCalendarWidget(Pt1);
+    MV1->setObjectName(QStringLiteral("MV1"));
+    MV1->hide();
+    cmdClearDates = button("Clear DOB/DOM", "cmdClearDates", Pt1);
+    txtLeadby = combo("txtLeadby", Pt1, {});
+    txtRegistationtype = combo("txtRegistationtype", Pt1, kRegistrationTypes);
+    FrameProspect = new QGroupBox(QStringLiteral("Prospect Type"), Pt1);
+    FrameProspect->setObjectName(QStringLiteral("FrameProspect"));
+    OpHot = new QRadioButton(QStringLiteral("Hot"), FrameProspect);
+    OpHot->setObjectName(QStringLiteral("OpHot"));
+    OpWorm = new QRadioButton(QStringLiteral("Worm"), FrameProspect);
+    OpWorm->setObjectName(QStringLiteral("OpWorm"));
+    OpCold = new QRadioButton(QStringLiteral("Cold"), FrameProspect);
+    OpCold->setObjectName(QStringLiteral("OpCold"));
+    auto* pl = new QHBoxLayout(FrameProspect);
+    for (QRadioButton* r : {OpHot, OpWorm, OpCold}) pl->addWidget(r);
+
+    auto* left = new QFormLayout;
+    left->addRow(QStringLiteral("Mobile*"), txtMobile);
+    left->addRow(QStringLiteral("Email*"), txtEmail);
+    left->addRow(QStringLiteral("Customer*"), txtCustomerName);
+    left->addRow(QStringLiteral("Address"), txtAdd1);
+    left->addRow(QString(), txtAdd2);
+    left->addRow(QStringLiteral("Land Mark:"), txtAdd3);
+    left->addRow(QStringLiteral("Area:"), txtArea);
+    left->addRow(QStringLiteral("GSTIN No."), txtGSTNo);
+
+    auto* right = new QFormLayout;
+    right->addRow(QStringLiteral("City"), txtCity);
+    right->addRow(QStringLiteral("Discount%"), txtCDisc);
+    right->addRow(QStringLiteral("Opening  points:"), txtOpPoint);
+    right->addRow(QStringLiteral("Date of birth:"), txtDOB);
+    right->addRow(QStringLiteral("Date of marriage:"), txtDOA);
+    right->addRow(cmdClearDates);
+    right->addRow(QStringLiteral("Lead source:"), txtLeadby);
+    right->addRow(QStringLiteral("Registration type*"), txtRegistationtype);
+    right->addRow(FrameProspect);
+
+    Command3 = button("&New", "Command3", Pt1);
+    Command1 = button("Edit", "Command1", Pt1);
+    Command2 = button("Delete", "Command2", Pt1);
+    cmdExport = button("Export", "cmdExport", Pt1);
+    cmdfamily = button("Family", "cmdfamily", Pt1);
+    cmdUpdate = button("&Save", "cmdUpdate", Pt1);
+    Command4 = button("Close", "Command4", Pt1);
+    txtfilter = new QLineEdit(Pt1);
+    txtfilter->setObjectName(QStringLiteral("txtfilter"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Command3, Command1, Command2, cmdExport, cmdfamily, cmdUpdate, Command4})
+        buttons->addWidget(b);
+    buttons->addWidget(new QLabel(QStringLiteral("Filter:"), Pt1));
+    buttons->addWidget(txtfilter, 1);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
+    columns->addWidget(MV1);
+    auto* pt = new QVBoxLayout(Pt1);
+    pt->setContentsMargins(0, 0, 0, 0);
+    pt->addLayout(columns);
+    pt->addLayout(buttons);
+
+    Framefmly = new QGroupBox(QStringLiteral("Family details"), this);
+    Framefmly->setObjectName(QStringLiteral("Framefmly"));
+    txtfmlyName = edit("txtfmlyName", Framefmly);
+    txtfmlyDOB = edit("txtfmlyDOB", Framefmly);
+    MV2 = new QCalendarWidget(Framefmly);
+    MV2->setObjectName(QStringLiteral("MV2"));
+    MV2->hide();
+    txtfmlyEmail = edit("txtfmlyEmail", Framefmly);
+    txtFmlyMobile = edit("txtFmlyMobile", Framefmly);
+    txtfmlyRelation = combo("txtfmlyRelation", Framefmly, kRelations);
+    txtFmlyAddress = edit("txtFmlyAddress", Framefmly);
+    txtFmlyId = new QLabel(QStringLiteral("0"), Framefmly);
+    txtFmlyId->setObjectName(QStringLiteral("txtFmlyId"));
+    txtFmlyId->hide();
+    FMLYGRID = new QTableWidget(Framefmly);
+    FMLYGRID->setObjectName(QStringLiteral("FMLYGRID"));
+    FMLYGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FMLYGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FMLYGRID->setSelectionMode(QAbstractItemView::SingleSelection);
+    FMLYGRID->verticalHeader()->hide();
+    cmdfmlydelete = button("Delete", "cmdfmlydelete", Framefmly);
+    Command5 = button("&Save", "Command5", Framefmly);
+    Command6 = button("Cancel", "Command6", Framefmly);
+    auto* fl = new QFormLayout;
+    fl->addRow(QStringLiteral("Name :"), txtfmlyName);
+    fl->addRow(QStringLiteral("Date of birth:"), txtfmlyDOB);
+    fl->addRow(QStringLiteral("Email :"), txtfmlyEmail);
+    fl->addRow(QStringLiteral("Mobile:"), txtFmlyMobile);
+    fl->addRow(QStringLiteral("Relation:"), txtfmlyRelation);
+    fl->addRow(QStringLiteral("Address:"), txtFmlyAddress);
+    auto* fb = new QHBoxLayout;
+    for (QPushButton* b : {cmdfmlydelete, Command5, Command6}) fb->addWidget(b);
+    fl->addRow(fb);
+    auto* fh = new QHBoxLayout(Framefmly);
+    fh->addLayout(fl);
+    fh->addWidget(MV2);
+    fh->addWidget(FMLYGRID, 1);
+    Framefmly->hide();
+
+    LV1 = new QTreeWidget(this);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setSortingEnabled(true);
+    LV1->sortByColumn(-1, Qt::AscendingOrder);
+    LV1->setHeaderLabels(CustomerListHeadings(true));
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Picture2);
+    v->addWidget(Pt1);
+    v->addWidget(Framefmly);
+    v->addWidget(LV1, 1);
+}
+
+bool frmCustomerMaster::hasUnsavedEntry() const {
+    return !txtMobile->text().isEmpty() || !txtCustomerName->text().trimmed().isEmpty();
+}
+
+void frmCustomerMaster::applyMode() {
+    kind_ = CustomerKindForMode(gFormMode);
+    const bool customers = kind_ == CustomerKind::Customer;
+    FrameProspect->setVisible(!customers);
+    Label40->setText(customers ? QStringLiteral("CUSTOMER ENTRY")
+                               : QStringLiteral("PROSPECT ENTRY"));
+    RefreshCustomerList();
+}
+
+void frmCustomerMaster::RefreshCustomerList() {
+    try {
+        ShowCustomerList(LV1, ListCustomers(gCompanyConn, kind_, txtfilter->text()), true, false);
+    } catch (const AppError& e) {
+        LV1->clear();
+        tellError(e);
+    }
+}
+
+void frmCustomerMaster::FillLeadSources() {
+    const QString typed = txtLeadby->currentText();
+    txtLeadby->clear();
+    try {
+        txtLeadby->addItems(LeadSources(gCompanyConn));
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+    txtLeadby->setEditText(typed);
+}
+
+void frmCustomerMaster::setProspectType(const QString& type) {
+    for (QRadioButton* r : {OpHot, OpWorm, OpCold}) {
+        // Exclusive buttons cannot all be cleared while exclusive.
+        r->setAutoExclusive(false);
+        r->setChecked(false);
+        r->setAutoExclusive(true);
+    }
+    const QString t = type.trimmed().toUpper();
+    if (t == QLatin1String("HOT"))
+        OpHot->setChecked(true);
+    else if (t == QLatin1String("WORM"))
+        OpWorm->setChecked(true);
+    else if (t == QLatin1String("COLD"))
+        OpCold->setChecked(true);
+}
+
+QString frmCustomerMaster::prospectType() const {
+    if (OpHot->isChecked()) return QStringLiteral("HOT");
+    if (OpWorm->isChecked()) return QStringLiteral("WORM");
+    if (OpCold->isChecked()) return QStringLiteral("COLD");
+    return {};
+}
+
+void frmCustomerMaster::showEntry(const CustomerEntry& e) {
+    txtCustomerName->setText(e.name);
+    txtMobile->setText(e.mobile);
+    txtEmail->setText(e.email);
+    txtAdd1->setText(e.add1);
+    txtAdd2->setText(e.add2);
+    txtAdd3->setText(e.add3);
+    txtArea->setText(e.area);
+    txtCity->setText(e.city);
+    txtCDisc->setText(PlainNumber(e.disc));
+    txtOpPoint->setText(PlainNumber(e.opPoint));
+    txtDOB->setText(e.dob);
+    txtDOA->setText(e.doa);
+    txtGSTNo->setText(e.gstNo);
+    txtRegistationtype->setEditText(e.regType);
+    // Lead source and prospect type are shown too, so that saving the row
+    // again keeps them instead of writing whatever the boxes last held.
+    txtLeadby->setEditText(e.leadBy);
+    setProspectType(e.prospectType);
+}
+
+bool frmCustomerMaster::ShowCustomer(const QString& mobile) {
+    try {
+        if (const auto e = LoadCustomer(gCompanyConn, mobile)) {
+            showEntry(*e);
+            return true;
+        }
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+    return false;
+}
+
+void frmCustomerMaster::txtMobile_LostFocus() { ShowCustomer(txtMobile->text()); }
+
+void frmCustomerMaster::clearEntryBoxes() {
+    for (QLineEdit* b : {txtMobile, txtCustomerName, txtEmail, txtAdd1, txtAdd2, txtAdd3, txtArea,
+                         txtCity, txtCDisc, txtGSTNo, txtOpPoint, txtDOB, txtDOA})
+        b->clear();
+}
+
+void frmCustomerMaster::Command3_Click() {
+    // A new entry starts empty, so nothing of the customer shown before is
+    // saved under the next mobile.
+    clearEntryBoxes();
+    txtLeadby->setEditText(QString());
+    txtRegistationtype->setEditText(QString());
+    setProspectType(QString());
+    MV1->hide();
+    txtMobile->setFocus();
+}
+
+void frmCustomerMaster::Command1_Click() {
+    QTreeWidgetItem* item = LV1->currentItem();
+    if (LV1->topLevelItemCount() == 0 || !item) return;
+    ShowCustomer(item->text(0));
+}
+
+void frmCustomerMaster::cmdUpdate_Click() {
+    CustomerEntry e;
+    e.prospectType = prospectType();
+    e.mobile = txtMobile->text();
+    e.email = txtEmail->text();
+    e.name = txtCustomerName->text();
+    e.add1 = txtAdd1->text();
+    e.add2 = txtAdd2->text();
+    e.add3 = txtAdd3->text();
+    e.area = txtArea->text();
+    e.city = txtCity->text();
+    e.disc = LeadingNumber(txtCDisc->text());
+    e.opPoint = LeadingNumber(txtOpPoint->text());
+    e.dob = txtDOB->text();
+    e.doa = txtDOA->text();
+    e.leadBy = txtLeadby->currentText();
+    e.gstNo = txtGSTNo->text();
+    e.regType = txtRegistationtype->currentText();
+    const QString refusal = CustomerRefusal(e);
+    if (!refusal.isEmpty()) {
+        prompts().tell(kAppTitle, refusal);
+        (refusal == kCustInvalidMobile ? txtMobile : txtCustomerName)->setFocus();
+        return;
+    }
+    try {
+        SaveCustomer(gCompanyConn, e, kind_);
+    } catch (const AppError& ex) {
+        tellError(ex);
+        return;
+    }
+    clearEntryBoxes();
+    MV1->hide();
+    RefreshCustomerList();
+    FillLeadSources();
+    Command3->setFocus();
+}
+
+void frmCustomerMaster::Command2_Click() {
+    QTreeWidgetItem* item = LV1->currentItem();
+    if (LV1->topLevelItemCount() == 0 || !item) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete this entry ?")) !=
+        Answer::Yes)
+        return;
+    try {
+        DeleteCustomer(gCompanyConn, item->text(0));
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+    RefreshCustomerList();
+}
+
+void frmCustomerMaster::cmdExport_Click() {
+    try {
+        ExportListViewToExcel(LV1);
+    } catch (const AppError&) {
+        // The export is a convenience; a failure leaves the form as it was.
+    }
+}
+
+void frmCustomerMaster::cmdfamily_Click() {
+    if (!FamilyMobileAccepted(txtMobile->text())) {
+        prompts().tell(kAppTitle, kCustSelectMember);
+        txtMobile->setFocus();
+        return;
+    }
+    if (Framefmly->isVisible()) {
+        Framefmly->hide();
+        return;
+    }
+    Framefmly->show();
+    FillFamilyGrid();
+}
+
+void frmCustomerMaster::FillFamilyGrid() {
+    static const QStringList headings = {QStringLiteral("Id"),      QStringLiteral("Name"),
+                                         QStringLiteral("DOB"),     QStringLiteral("Mobile"),
+                                         QStringLiteral("Email"),   QStringLiteral("Address"),
+                                         QStringLiteral("Relation")};
+    static const int widths[] = {1, 2000, 1500, 1500, 2500, 2500, 2500};
+    FMLYGRID->clearContents();
+    FMLYGRID->setColumnCount(7);
+    FMLYGRID->setHorizontalHeaderLabels(headings);
+    for (int c = 0; c < 7; ++c) FMLYGRID->setColumnWidth(c, widths[c] / kTwipsPerPixel);
+    FMLYGRID->setColumnHidden(0, true);
+    FMLYGRID->setRowCount(1);
+    try {
+        const QList<FamilyMember> family = LoadFamily(gCompanyConn, txtMobile->text());
+        FMLYGRID->setRowCount(int(family.size()) + 1);
+        int row = 0;
+        for (const FamilyMember& m : family) {
+            const QStringList cells{
+                QString::number(m.id), m.name, m.dob, m.mobile, m.email, m.address, m.relation};
+            for (int c = 0; c < 7; ++c) FMLYGRID->setItem(row, c, new QTableWidgetItem(cells[c]));
+            ++row;
+        }
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+}
+
+void frmCustomerMaster::FMLYGRID_DblClick(int row) {
+    auto cell = [this, row](int c) {
+        const QTableWidgetItem* it = FMLYGRID->item(row, c);
+        return it ? it->text() : QString();
+    };
+    txtFmlyId->setText(cell(0));
+    txtfmlyName->setText(cell(1));
+    txtfmlyDOB->setText(cell(2));
+    txtFmlyMobile->setText(cell(3));
+    txtfmlyEmail->setText(cell(4));
+    txtFmlyAddress->setText(cell(5));
+    txtfmlyRelation->setEditText(cell(6));
+    txtfmlyName->setFocus();
+}
+
+void frmCustomerMaster::Command5_Click() {
+    FamilyMember m;
+    m.id = qint64(LeadingNumber(txtFmlyId->text()));
+    m.name = txtfmlyName->text();
+    m.dob = txtfmlyDOB->text();
+    m.relation = txtfmlyRelation->currentText();
+    m.mobile = txtFmlyMobile->text();
+    m.email = txtfmlyEmail->text();
+    m.address = txtFmlyAddress->text();
+    try {
+        SaveFamilyMember(gCompanyConn, txtMobile->text(), txtEmail->text(), m);
+    } catch (const AppError& e) {
+        tellError(e);
+        return;
+    }
+    FillFamilyGrid();
+    for (QLineEdit* b : {txtfmlyDOB, txtfmlyName, txtFmlyMobile, txtfmlyEmail, txtFmlyAddress})
+        b->clear();
+    txtFmlyId->setText(QStringLiteral("0"));
+}
+
+void frmCustomerMaster::cmdfmlydelete_Click() {
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete this entry ?")) !=
+        Answer::Yes)
+        return;
+    const int row = FMLYGRID->currentRow();
+    const QTableWidgetItem* it = row >= 0 ? FMLYGRID->item(row, 0) : nullptr;
+    const qint64 id = it ? qint64(LeadingNumber(it->text())) : 0;
+    try {
+        if (id != 0) DeleteFamilyMember(gCompanyConn, id);
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+    FillFamilyGrid();
+}
+
+bool frmCustomerMaster::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && watched == txtMobile) {
+        // A message box or another window taking the focus is no leaving of the box.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtMobile_LostFocus();
+    } else if (event->type() == QEvent::FocusIn && (watched == txtDOB || watched == txtDOA)) {
+        calendarServes_ = watched == txtDOB ? QStringLiteral("DOB") : QStringLiteral("DOA");
+        MV1->show();
+    } else if (event->type() == QEvent::FocusIn && watched == txtfmlyDOB) {
+        MV2->show();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmCustomerMaster::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}

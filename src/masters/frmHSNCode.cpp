@@ -1,0 +1,248 @@
+#include "masters/frmHSNCode.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/app_error.h"
+#include "common/form_style_ui.h"
+#include "common/prompts.h"
+#include "common/tree_list_ui.h"
+#include "masters/hsn_codes.h"
+#include "masters/tax_types.h"
+#include "shell/app_context.h"
+#include "shell/enter_as_tab_ui.h"
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+void tellError(const AppError& e) {
+    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+}
+}  // namespace
+
+frmHSNCode::frmHSNCode(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmHSNCode"));
+    setWindowTitle(QStringLiteral("HSN Code"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    layoutControls();
+    connect(cmdnew, &QPushButton::clicked, this, &frmHSNCode::cmdnew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmHSNCode::cmdEdit_Click);
+    connect(cmdyes, &QPushButton::clicked, this, &frmHSNCode::cmdyes_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmHSNCode::cmdRemove_Click);
+    connect(cmdno, &QPushButton::clicked, this, &QWidget::close);
+    load();
+}
+
+void frmHSNCode::layoutControls() {
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    auto combo = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(true);
+        return c;
+    };
+    auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    txtCode = edit("txtCode");
+    TxtName = edit("TxtName");
+    txtUnit = edit("txtUnit");
+    chkmultitax = new QCheckBox(QStringLiteral("apply GST tax slap on this HSN Code"), this);
+    chkmultitax->setObjectName(QStringLiteral("chkmultitax"));
+    txtOnValue = edit("txtOnValue");
+    txtStax1 = combo("txtStax1");
+    txtSTax2 = combo("txtSTax2");
+
+    auto* boxes = new QFormLayout;
+    boxes->addRow(QStringLiteral("HSN Code"), txtCode);
+    boxes->addRow(QStringLiteral("Short Name"), TxtName);
+    boxes->addRow(QStringLiteral("UQC"), txtUnit);
+    boxes->addRow(chkmultitax);
+    auto* slab = new QGridLayout;
+    slab->addWidget(new QLabel(QStringLiteral("Price slap"), this), 0, 1);
+    slab->addWidget(new QLabel(QStringLiteral("Less (<)"), this), 1, 0);
+    slab->addWidget(txtOnValue, 1, 1, 2, 1);
+    slab->addWidget(new QLabel(QStringLiteral("GST(%)"), this), 1, 2);
+    slab->addWidget(txtStax1, 1, 3);
+    slab->addWidget(new QLabel(QStringLiteral("(>=)"), this), 2, 0);
+    slab->addWidget(new QLabel(QStringLiteral("GST(%)"), this), 2, 2);
+    slab->addWidget(txtSTax2, 2, 3);
+
+    cmdnew = button("&New", "cmdnew");
+    cmdEdit = button("&Edit", "cmdEdit");
+    cmdyes = button("&Save", "cmdyes");
+    cmdRemove = button("&Delete", "cmdRemove");
+    cmdno = button("&Close", "cmdno");
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdnew, cmdEdit, cmdyes, cmdRemove, cmdno}) buttons->addWidget(b);
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    LV1 = new QTreeWidget(Frame2);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setHeaderLabels({QStringLiteral("HSN Code"), QStringLiteral("Short Name"),
+                          QStringLiteral("Unit"), QStringLiteral("GST Slap Active"),
+                          QStringLiteral("Taxable value"), QStringLiteral("GST Slap-I"),
+                          QStringLiteral("GST Slap-II")});
+    LV1->setColumnWidth(0, 2000 / kTwipsPerPixel);
+    LV1->setColumnWidth(1, 5500 / kTwipsPerPixel);
+    LV1->setSortingEnabled(true);
+    LV1->sortByColumn(-1, Qt::AscendingOrder);
+    lblRecord = new QLabel(QStringLiteral("Total Records :"), Frame2);
+    lblRecord->setObjectName(QStringLiteral("lblRecord"));
+    lblCounts = new QLabel(QStringLiteral("0"), Frame2);
+    lblCounts->setObjectName(QStringLiteral("lblCounts"));
+    auto* count = new QHBoxLayout;
+    count->addStretch(1);
+    count->addWidget(lblRecord);
+    count->addWidget(lblCounts);
+    auto* fv = new QVBoxLayout(Frame2);
+    fv->addWidget(LV1, 1);
+    fv->addLayout(count);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(boxes);
+    v->addLayout(slab);
+    v->addLayout(buttons);
+    v->addWidget(Frame2, 1);
+}
+
+void frmHSNCode::load() {
+    ClearHsnBoxes();
+    RefreshHsnList();
+    SetFormStyle(this);
+    for (QLabel* l : {lblRecord, lblCounts}) l->setStyleSheet(QStringLiteral("font-size: 7pt;"));
+    move(10 / kTwipsPerPixel, 10 / kTwipsPerPixel);
+    mode_ = QStringLiteral("NEW");
+    try {
+        const QStringList codes = SaleTaxCodes(gCompanyConn);
+        // Without sale types the slab boxes keep what they offer.
+        if (!codes.isEmpty()) {
+            for (QComboBox* c : {txtStax1, txtSTax2}) {
+                c->clear();
+                c->addItems(codes);
+                c->setEditText(QString());
+            }
+        }
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+}
+
+void frmHSNCode::ShowHsnCount() {
+    try {
+        lblCounts->setText(QString::number(HsnCount(gCompanyConn)));
+    } catch (const AppError& e) {
+        lblCounts->setText(QStringLiteral("0"));
+        tellError(e);
+    }
+}
+
+void frmHSNCode::RefreshHsnList() {
+    LV1->clear();
+    try {
+        FillTreeRows(LV1, HsnList(gCompanyConn));
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+    ShowHsnCount();
+}
+
+void frmHSNCode::ClearHsnBoxes() {
+    for (QLineEdit* b : {TxtName, txtCode, txtUnit}) b->clear();
+    ShowHsnCount();
+}
+
+void frmHSNCode::cmdnew_Click() {
+    ClearHsnBoxes();
+    txtCode->setFocus();
+    mode_ = QStringLiteral("NEW");
+}
+
+void frmHSNCode::cmdEdit_Click() {
+    QTreeWidgetItem* item = LV1->currentItem();
+    if (LV1->topLevelItemCount() > 0 && item) {
+        try {
+            if (const auto h = LoadHsn(gCompanyConn, item->text(0))) {
+                TxtName->setText(h->shortName);
+                txtCode->setText(h->code);
+                txtUnit->setText(h->unit);
+                chkmultitax->setChecked(h->multiTax);
+                txtOnValue->setText(h->onValue);
+                txtStax1->setEditText(h->stax1);
+                txtSTax2->setEditText(h->stax2);
+            }
+        } catch (const AppError& e) {
+            tellError(e);
+        }
+        mode_ = QStringLiteral("EDIT");
+    }
+    TxtName->setFocus();
+}
+
+void frmHSNCode::cmdyes_Click() {
+    HsnEntry e;
+    e.code = txtCode->text();
+    e.shortName = TxtName->text();
+    e.unit = txtUnit->text();
+    e.multiTax = chkmultitax->isChecked();
+    e.onValue = txtOnValue->text();
+    e.stax1 = txtStax1->currentText();
+    e.stax2 = txtSTax2->currentText();
+    try {
+        if (const auto refusal = SaveHsn(gCompanyConn, e)) {
+            prompts().tell(kAppTitle, refusal->message);
+            (HsnField(refusal->field) == HsnField::Name ? TxtName : txtCode)->setFocus();
+            return;
+        }
+    } catch (const AppError& ex) {
+        tellError(ex);
+        return;
+    }
+    RefreshHsnList();
+    ClearHsnBoxes();
+    mode_ = QStringLiteral("NEW");
+}
+
+void frmHSNCode::cmdRemove_Click() {
+    QTreeWidgetItem* item = LV1->currentItem();
+    if (LV1->topLevelItemCount() == 0 || !item) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Delete ?\n") + item->text(1)) ==
+        Answer::Yes) {
+        try {
+            // A code items carry stays.
+            if (const auto refusal = DeleteHsn(gCompanyConn, item->text(0)))
+                prompts().tell(kAppTitle, *refusal);
+            else
+                ClearHsnBoxes();
+        } catch (const AppError& e) {
+            tellError(e);
+        }
+    }
+    RefreshHsnList();
+}
+
+void frmHSNCode::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}

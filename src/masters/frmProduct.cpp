@@ -1,0 +1,1074 @@
+#include "masters/frmProduct.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "common/form_style_ui.h"
+#include "common/grid_export_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "masters/item_captions.h"
+#include "masters/item_list_model.h"
+#include "masters/master_code.h"
+#include "masters/product_barcodes.h"
+#include "masters/product_opening_batch.h"
+#include "masters/tax_types.h"
+#include "shell/app_context.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+}  // namespace
+
+// The item list with check boxes in its first column while "Check list
+// active" is ticked; ticks are kept by item code, so a refilter keeps them.
+class CheckableItemList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    void setCheckable(bool on) {
+        beginResetModel();
+        checkable_ = on;
+        endResetModel();
+    }
+    bool checkable() const { return checkable_; }
+    QStringList ticked() const { return QStringList(ticked_.begin(), ticked_.end()); }
+    void clearTicks() { ticked_.clear(); }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        if (checkable_ && index.column() == 0) f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::CheckStateRole) {
+            if (!checkable_ || index.column() != 0) return {};
+            return ticked_.contains(codeOf(index)) ? Qt::Checked : Qt::Unchecked;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::CheckStateRole || !checkable_ || index.column() != 0)
+            return QIdentityProxyModel::setData(index, value, role);
+        const QString code = codeOf(index);
+        if (value.toInt() == Qt::Checked)
+            ticked_.insert(code);
+        else
+            ticked_.remove(code);
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+
+private:
+    QString codeOf(const QModelIndex& index) const {
+        const auto* items = static_cast<const ItemListModel*>(sourceModel());
+        return items->codeAt(mapToSource(index).row());
+    }
+    bool checkable_ = false;
+    QSet<QString> ticked_;
+};
+
+frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmProduct"));
+    setWindowTitle(QStringLiteral("Product Entry"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    choosePicture = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(
+            owner, QString(), QString(),
+            QStringLiteral("All Files (*.*);;JPEG (*.JPG *.jpg);;Bitmap (*.BMP *.bmp)"));
+    };
+    layoutControls();
+    SetFormStyle(this);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmProduct::cmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmProduct::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmProduct::cmdDelete_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmProduct::cmdSave_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmProduct::cmdRefresh_Click);
+    connect(cmdSerch, &QPushButton::clicked, this, &frmProduct::cmdSerch_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmProduct::cmdExit_Click);
+    connect(chkAddStock, &QCheckBox::clicked, this, &frmProduct::chkAddStock_Click);
+    connect(Check1, &QCheckBox::clicked, this, &frmProduct::Check1_Click);
+    connect(chkbox, &QCheckBox::clicked, this, &frmProduct::chkbox_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmProduct::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmProduct::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmProduct::Command3_Click);
+    connect(Command6, &QPushButton::clicked, this, &frmProduct::Command6_Click);
+    connect(cmdImage, &QPushButton::clicked, this, &frmProduct::cmdImage_Click);
+    connect(txtSearch, &QLineEdit::textChanged, this, &frmProduct::LoadItemList);
+    connect(byName, &QRadioButton::toggled, this, &frmProduct::LoadItemList);
+    for (QLineEdit* box : {txtMin, txtMax, txtCase, txtOpQty, txtSRate, txtPrate})
+        connect(box, &QLineEdit::textChanged, this, [this, box] { checkNumberBox(box); });
+    connect(txtCategry, &QComboBox::editTextChanged, this,
+            [this] { searchPickList(txtCategry, ListofCat, true); });
+    connect(txtCompany, &QComboBox::editTextChanged, this,
+            [this] { searchPickList(txtCompany, ListofCompany, false); });
+    for (QListWidget* list : {ListofCat, ListofCompany})
+        connect(list, &QListWidget::itemDoubleClicked, this, [this, list] {
+            takePickListEntry(list == ListofCat ? txtCategry : txtCompany, list);
+        });
+    load();
+}
+
+void frmProduct::layoutControls() {
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->installEventFilter(this);
+        return e;
+    };
+    auto combo = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->installEventFilter(this);
+        return c;
+    };
+    auto check = [this](const char* caption, const char* name) {
+        auto* c = new QCheckBox(QString::fromUtf8(caption), this);
+        c->setObjectName(QLatin1String(name));
+        return c;
+    };
+    auto pickList = [this](const char* name) {
+        auto* l = new QListWidget(this);
+        l->setObjectName(QLatin1String(name));
+        l->hide();
+        l->installEventFilter(this);
+        return l;
+    };
+    txtName = edit("txtName");
+    txtCode = edit("txtCode");
+    Autocode = check("Auto Code Gen.", "Autocode");
+    txtCategry = combo("txtCategry");
+    txtCategry->setToolTip(QStringLiteral("Press F10 for Add New Category"));
+    ListofCat = pickList("ListofCat");
+    txtpacking = combo("txtpacking");
+    txtCompany = combo("txtCompany");
+    txtCompany->setToolTip(QStringLiteral("Press F10 for Add New Company"));
+    ListofCompany = pickList("ListofCompany");
+    txtStax = combo("txtStax");
+    txtPTax = combo("txtPTax");
+    txtMin = edit("txtMin");
+    txtMax = edit("txtMax");
+    txtSRate = edit("txtSRate");
+    txtINSRate = edit("txtINSRate");
+    txtPrate = edit("txtPrate");
+    txtCase = edit("txtCase");
+    txtCase->setText(QStringLiteral("1"));
+    Label9 = new QLabel(QStringLiteral("Barcode"), this);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->installEventFilter(this);
+    Label9->setCursor(Qt::PointingHandCursor);
+    txtBarCode = edit("txtBarCode");
+    txtHSNCode = combo("txtHSNCode");
+    txtDescription = edit("txtDescription");
+    txtCommission = edit("txtCommission");
+    txtSComm = edit("txtSComm");
+    chkweighingscale = check("Weighing scale", "chkweighingscale");
+    chkAddStock = check("Add Stock", "chkAddStock");
+    Label19 = new QLabel(QStringLiteral("Opening qty:"), this);
+    Label19->setObjectName(QStringLiteral("Label19"));
+    txtOpQty = edit("txtOpQty");
+    Label19->hide();
+    txtOpQty->hide();
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(120, 120);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setScaledContents(true);
+    Image1->installEventFilter(this);
+    txtImagePAth = edit("txtImagePAth");
+    cmdImage = new QPushButton(QStringLiteral("&Image"), this);
+    cmdImage->setObjectName(QStringLiteral("cmdImage"));
+    Check1 = check("Other details / nutrition facts", "Check1");
+
+    auto* boxes = new QGridLayout;
+    auto place = [boxes](int row, int col, const char* caption, QWidget* w) {
+        auto* l = new QLabel(QString::fromUtf8(caption));
+        l->setBuddy(w);
+        boxes->addWidget(l, row, col * 2);
+        boxes->addWidget(w, row, col * 2 + 1);
+    };
+    place(0, 0, "Name", txtName);
+    place(1, 0, "Code", txtCode);
+    boxes->addWidget(Autocode, 1, 2, 1, 2);
+    place(2, 0, "Category", txtCategry);
+    place(2, 1, "Packing ", txtpacking);
+    place(3, 0, "Company", txtCompany);
+    place(4, 0, "STax", txtStax);
+    place(4, 1, "PTax", txtPTax);
+    place(5, 0, "Min Level", txtMin);
+    place(5, 1, "Max Level", txtMax);
+    place(6, 0, "Sale Rate", txtSRate);
+    place(6, 1, "MRP.", txtINSRate);
+    place(7, 0, "Pur Rate", txtPrate);
+    place(7, 1, "Case", txtCase);
+    boxes->addWidget(Label9, 8, 0);
+    boxes->addWidget(txtBarCode, 8, 1);
+    place(8, 1, "HSN Code", txtHSNCode);
+    place(9, 0, "Description", txtDescription);
+    place(10, 0, "Commission(%):", txtCommission);
+    place(10, 1, "Commission(Rs):", txtSComm);
+    boxes->addWidget(chkweighingscale, 11, 0, 1, 2);
+    boxes->addWidget(chkAddStock, 11, 2);
+    boxes->addWidget(Label19, 12, 2);
+    boxes->addWidget(txtOpQty, 12, 3);
+    boxes->addWidget(Check1, 12, 0, 1, 2);
+
+    auto* picture = new QVBoxLayout;
+    picture->addWidget(Image1);
+    picture->addWidget(txtImagePAth);
+    picture->addWidget(cmdImage);
+    picture->addStretch();
+
+    // Extra barcodes.
+    Frame2 = new QGroupBox(QStringLiteral("Add Multi Bar Code"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    txtLotno = new QLineEdit(Frame2);
+    txtLotno->setObjectName(QStringLiteral("txtLotno"));
+    List1 = new QListWidget(Frame2);
+    List1->setObjectName(QStringLiteral("List1"));
+    auto frameButton = [](QWidget* parent, const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    Command1 = frameButton(Frame2, "Add", "Command1");
+    Command2 = frameButton(Frame2, "Delete", "Command2");
+    Command3 = frameButton(Frame2, "Close", "Command3");
+    auto* f2 = new QVBoxLayout(Frame2);
+    f2->addWidget(txtLotno);
+    f2->addWidget(List1);
+    auto* f2b = new QHBoxLayout;
+    for (QPushButton* b : {Command1, Command2, Command3}) f2b->addWidget(b);
+    f2->addLayout(f2b);
+    Frame2->hide();
+
+    // Other details.
+    Frame4 = new QGroupBox(QStringLiteral("Other details / nutrition facts"), this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto* f4 = new QGridLayout(Frame4);
+    txtAgeCategory = new QComboBox(Frame4);
+    txtAgeCategory->setObjectName(QStringLiteral("txtAgeCategory"));
+    txtAgeCategory->setEditable(true);
+    txtProductfor = new QComboBox(Frame4);
+    txtProductfor->setObjectName(QStringLiteral("txtProductfor"));
+    txtProductfor->setEditable(true);
+    f4->addWidget(new QLabel(QStringLiteral("Age Category"), Frame4), 0, 0);
+    f4->addWidget(txtAgeCategory, 0, 1);
+    f4->addWidget(new QLabel(QStringLiteral("Product for"), Frame4), 0, 2);
+    f4->addWidget(txtProductfor, 0, 3);
+    const char* labelNames[6] = {"Label25", "Label24", "Label20", "Label23", "Label22", "Label21"};
+    for (int i = 0; i < 6; ++i) {
+        extraLabels[i] = new QLabel(QStringLiteral("Extra%1").arg(i + 1), Frame4);
+        extraLabels[i]->setObjectName(QLatin1String(labelNames[i]));
+        extraLabels[i]->installEventFilter(this);
+        txtExtra[i] = new QLineEdit(Frame4);
+        txtExtra[i]->setObjectName(QStringLiteral("txtExtra%1").arg(i + 1));
+        f4->addWidget(extraLabels[i], 1 + i / 2, (i % 2) * 2);
+        f4->addWidget(txtExtra[i], 1 + i / 2, (i % 2) * 2 + 1);
+    }
+    for (int i = 0; i < 5; ++i) {
+        txtCRate[i] = new QLabel(QStringLiteral("Sale Rate"), Frame4);
+        txtCRate[i]->setObjectName(QStringLiteral("txtCRate%1").arg(i + 1));
+        txtRate[i] = new QLineEdit(Frame4);
+        txtRate[i]->setObjectName(QStringLiteral("txtRate%1").arg(i + 1));
+        f4->addWidget(txtCRate[i], 4 + i / 2, (i % 2) * 2);
+        f4->addWidget(txtRate[i], 4 + i / 2, (i % 2) * 2 + 1);
+    }
+    Command6 = frameButton(Frame4, "Close", "Command6");
+    f4->addWidget(Command6, 7, 3);
+    txtCap = new QLineEdit(Frame4);
+    txtCap->setObjectName(QStringLiteral("txtCap"));
+    txtCap->installEventFilter(this);
+    txtCap->hide();
+    Frame4->hide();
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(boxes, 3);
+    top->addLayout(picture);
+    auto* frames = new QVBoxLayout;
+    frames->addWidget(Frame2);
+    frames->addWidget(Frame4);
+    frames->addStretch();
+    top->addLayout(frames, 2);
+
+    auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    cmdNew = button("&New", "cmdNew");
+    cmdEdit = button("&Edit", "cmdEdit");
+    cmdDelete = button("&Delete", "cmdDelete");
+    cmdSave = button("&Save", "cmdSave");
+    cmdRefresh = button("&Refresh", "cmdRefresh");
+    cmdSerch = button("&Export", "cmdSerch");
+    cmdExit = button("E&xit", "cmdExit");
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete, cmdSave, cmdRefresh, cmdSerch, cmdExit})
+        buttons->addWidget(b);
+
+    txtSearch = edit("txtSearch");
+    byCode = new QRadioButton(QStringLiteral("By Code/Barcode"), this);
+    byCode->setObjectName(QStringLiteral("byCode"));
+    byName = new QRadioButton(QStringLiteral("By Name"), this);
+    byName->setObjectName(QStringLiteral("byName"));
+    byCode->setChecked(true);
+    chkbox = check("Check list active", "chkbox");
+    auto* search = new QHBoxLayout;
+    search->addWidget(txtSearch, 1);
+    search->addWidget(byCode);
+    search->addWidget(byName);
+    search->addWidget(chkbox);
+
+    checks_ = new CheckableItemList(this);
+    try {
+        itemModel = new ItemListModel(gCompanyConn, ItemMasterListSpec(false), this);
+        checks_->setSourceModel(itemModel);
+    } catch (const AppError& e) {
+        showError(e.text());  // the form opens without its list
+    }
+    lv1 = new QTreeView(this);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    lv1->setRootIsDecorated(false);
+    lv1->setUniformRowHeights(true);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->setModel(checks_);
+    lv1->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    lv1->setSortingEnabled(true);
+    lv1->setColumnWidth(10, 1200 / kTwipsPerPixel);
+    lv1->installEventFilter(this);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addLayout(buttons);
+    v->addLayout(search);
+    v->addWidget(lv1, 1);
+}
+
+void frmProduct::showError(const QString& text) {
+    prompts().tell(kAppTitle, QStringLiteral("Error :") + text);
+}
+
+void frmProduct::load() {
+    try {
+        const ItemFormLists lists = LoadItemFormLists(gCompanyConn);
+        txtpacking->addItems(lists.units);
+        txtpacking->setEditText(QStringLiteral("PCS"));
+        cmdSave->setEnabled(false);
+        LoadItemList();
+        fillPickLists();
+        txtStax->clear();
+        txtStax->addItems(lists.saleTaxes);
+        txtPTax->clear();
+        txtPTax->addItems(lists.purchaseTaxes);
+        txtHSNCode->addItems(lists.hsnCodes);
+        txtHSNCode->setEditText(QString());
+        txtAgeCategory->addItems(lists.ageCategories);
+        txtProductfor->addItems(lists.productFors);
+        ApplyItemCaptions();
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+}
+
+void frmProduct::fillPickLists() {
+    const QString category = txtCategry->currentText();
+    const QString company = txtCompany->currentText();
+    const QStringList categories = CategoryNames(gCompanyConn);
+    const QStringList companies = ManufacturerNames(gCompanyConn);
+    const QSignalBlocker b1(txtCategry), b2(txtCompany);
+    ListofCat->clear();
+    ListofCat->addItems(categories);
+    txtCategry->clear();
+    txtCategry->addItems(categories);
+    txtCategry->setEditText(category);
+    ListofCompany->clear();
+    ListofCompany->addItems(companies);
+    txtCompany->clear();
+    txtCompany->addItems(companies);
+    txtCompany->setEditText(company);
+}
+
+void frmProduct::fillTaxBoxes() {
+    const QString stax = txtStax->currentText();
+    const QString ptax = txtPTax->currentText();
+    txtPTax->clear();
+    txtPTax->addItems(PurchaseTaxCodes(gCompanyConn));
+    txtStax->clear();
+    txtStax->addItems(SaleTaxCodes(gCompanyConn));
+    txtStax->setEditText(stax);
+    txtPTax->setEditText(ptax);
+}
+
+void frmProduct::ApplyItemCaptions() {
+    for (const auto& [label, caption] : LabelCaptions(gMainConn, kProductCaptionPage))
+        if (auto* l = findChild<QLabel*>(label)) l->setText(caption);
+    const QStringList rates = RateCaptions(gMainConn, gInstDir);
+    for (int i = 0; i < rates.size() && i < 5; ++i) txtCRate[i]->setText(rates[i]);
+}
+
+void frmProduct::LoadItemList() {
+    if (!itemModel) return;
+    try {
+        const bool named = byName->isChecked();
+        const bool listedByName =
+            itemModel->spec().filterFields.first().field == QLatin1String("IName");
+        if (listedByName != named) itemModel->setSpec(ItemMasterListSpec(named));
+        itemModel->setFilter(txtSearch->text());
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+}
+
+QStringList frmProduct::tickedCodes() const { return checks_->ticked(); }
+
+QString frmProduct::selectedCode() const {
+    if (!itemModel) return {};
+    const QModelIndex current = lv1->currentIndex();
+    const int row = current.isValid() ? checks_->mapToSource(current).row() : 0;
+    return itemModel->codeAt(row);
+}
+
+void frmProduct::ClearItemForm() {
+    for (QLineEdit* b : {txtName, txtCode, txtMin, txtMax, txtCommission, txtSComm, txtSRate,
+                         txtPrate, txtINSRate, txtOpQty, txtBarCode, txtDescription})
+        b->clear();
+    for (QLineEdit* b : txtRate) b->clear();
+    txtCategry->setEditText(QString());
+    txtCompany->setEditText(QString());
+    ListofCat->hide();
+    ListofCompany->hide();
+    txtCase->setText(QStringLiteral("1"));
+    chkweighingscale->setChecked(false);
+    Frame2->hide();
+    proposedCode_.clear();
+}
+
+void frmProduct::setButtonsForEntry(bool entering) {
+    cmdNew->setEnabled(!entering);
+    cmdEdit->setEnabled(!entering);
+    cmdDelete->setEnabled(!entering);
+    cmdSave->setEnabled(entering);
+}
+
+void frmProduct::cmdNew_Click() {
+    mode_ = QStringLiteral("NEW");
+    ClearItemForm();
+    txtStax->setEditText(QStringLiteral("S0%"));
+    txtPTax->setEditText(QStringLiteral("P0%"));
+    setButtonsForEntry(true);
+    txtName->setFocus();
+}
+
+void frmProduct::LoadItemRecord(const LoadedProduct& item) {
+    const ProductEntry& e = item.entry;
+    auto show = [&item](ProductField f) { return !item.nullFields.count(f); };
+    txtName->setText(e.name);
+    txtCode->setText(e.code);
+    struct Box {
+        ProductField field;
+        QLineEdit* box;
+        const QString& value;
+    };
+    for (const Box& b :
+         {Box{ProductField::MinLevel, txtMin, e.minLevel},
+          Box{ProductField::MaxLevel, txtMax, e.maxLevel},
+          Box{ProductField::SaleRate, txtSRate, e.saleRate},
+          Box{ProductField::PurRate, txtPrate, e.purRate},
+          Box{ProductField::Case, txtCase, e.caseSize},
+          Box{ProductField::Barcode, txtBarCode, e.barcode},
+          Box{ProductField::Description, txtDescription, e.description},
+          Box{ProductField::Commission, txtCommission, e.commission},
+          Box{ProductField::SComm, txtSComm, e.sComm}, Box{ProductField::Mrp, txtINSRate, e.mrp}})
+        if (show(b.field)) b.box->setText(b.value);
+    struct Combo {
+        ProductField field;
+        QComboBox* box;
+        const QString& value;
+    };
+    for (const Combo& c :
+         {Combo{ProductField::Packing, txtpacking, e.packing},
+          Combo{ProductField::Category, txtCategry, e.category},
+          Combo{ProductField::STax, txtStax, e.stax}, Combo{ProductField::PTax, txtPTax, e.ptax},
+          Combo{ProductField::Company, txtCompany, e.company},
+          Combo{ProductField::Hsn, txtHSNCode, e.hsn},
+          Combo{ProductField::AgeCategory, txtAgeCategory, e.ageCategory},
+          Combo{ProductField::ProductFor, txtProductfor, e.productFor}})
+        if (show(c.field)) c.box->setEditText(c.value);
+    if (show(ProductField::WeighingScale)) chkweighingscale->setChecked(e.weighingScale);
+    for (int i = 0; i < 6; ++i)
+        if (show(ProductField(int(ProductField::Extra1) + i))) txtExtra[i]->setText(e.extras[i]);
+    for (int i = 0; i < 5; ++i)
+        if (show(ProductField(int(ProductField::Rate1) + i))) txtRate[i]->setText(e.rates[i]);
+    ListofCat->hide();
+    ListofCompany->hide();
+    if (show(ProductField::ImagePath) && !e.imagePath.isEmpty() && QFileInfo::exists(e.imagePath)) {
+        txtImagePAth->setText(e.imagePath);
+        showPicture(e.imagePath);
+    }
+}
+
+void frmProduct::LoadItemBarcodes() {
+    List1->clear();
+    try {
+        const QStringList codes = ItemBarcodes(gCompanyConn, txtCode->text());
+        if (!codes.isEmpty()) txtBarCode->setText(codes.first());
+        List1->addItems(codes);
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+}
+
+void frmProduct::cmdEdit_Click() {
+    mode_ = QStringLiteral("EDIT");
+    proposedCode_.clear();
+    if (itemModel && itemModel->rowCount() > 0) {
+        try {
+            if (const auto item = LoadProduct(gCompanyConn, selectedCode())) {
+                LoadItemRecord(*item);
+                LoadItemBarcodes();
+            }
+        } catch (const AppError& e) {
+            showError(e.text());
+        }
+        txtName->setFocus();
+        txtName->selectAll();
+    }
+    setButtonsForEntry(true);
+}
+
+ProductEntry frmProduct::entryFromBoxes() const {
+    ProductEntry e;
+    e.name = txtName->text();
+    e.code = txtCode->text();
+    e.category = txtCategry->currentText();
+    e.packing = txtpacking->currentText();
+    e.company = txtCompany->currentText();
+    e.stax = txtStax->currentText();
+    e.ptax = txtPTax->currentText();
+    e.minLevel = txtMin->text();
+    e.maxLevel = txtMax->text();
+    e.saleRate = txtSRate->text();
+    e.mrp = txtINSRate->text();
+    e.purRate = txtPrate->text();
+    e.caseSize = txtCase->text();
+    e.barcode = txtBarCode->text();
+    e.hsn = txtHSNCode->currentText();
+    e.description = txtDescription->text();
+    e.commission = txtCommission->text();
+    e.sComm = txtSComm->text();
+    e.weighingScale = chkweighingscale->isChecked();
+    e.imagePath = txtImagePAth->text();
+    for (int i = 0; i < 6; ++i) e.extras[i] = txtExtra[i]->text();
+    e.ageCategory = txtAgeCategory->currentText();
+    e.productFor = txtProductfor->currentText();
+    for (int i = 0; i < 5; ++i) e.rates[i] = txtRate[i]->text();
+    e.addStock = chkAddStock->isChecked();
+    e.opQty = txtOpQty->text();
+    return e;
+}
+
+void frmProduct::focusField(ProductField field) {
+    switch (field) {
+        case ProductField::Name:
+            txtName->setFocus();
+            break;
+        case ProductField::Code:
+            txtCode->setFocus();
+            break;
+        case ProductField::Packing:
+            txtpacking->setFocus();
+            break;
+        case ProductField::Category:
+            txtCategry->setFocus();
+            break;
+        case ProductField::STax:
+            txtStax->setFocus();
+            break;
+        case ProductField::PTax:
+            txtPTax->setFocus();
+            break;
+        case ProductField::SaleRate:
+            txtSRate->setFocus();
+            break;
+        case ProductField::Mrp:
+            txtINSRate->setFocus();
+            break;
+        case ProductField::PurRate:
+            txtPrate->setFocus();
+            break;
+        default:
+            break;  // the barcode refusal leaves the focus where it was
+    }
+}
+
+void frmProduct::cmdSave_Click() {
+    ProductEntry e = entryFromBoxes();
+    ProductSaveOptions o;
+    o.newMode = mode_ == QLatin1String("NEW");
+    o.codeProposed = o.newMode && Autocode->isChecked() && !proposedCode_.isEmpty() &&
+                     txtCode->text() == proposedCode_;
+    o.today = QDate::currentDate();
+    try {
+        if (const auto refusal = SaveProduct(gCompanyConn, e, o)) {
+            prompts().tell(kAppTitle, refusal->message);
+            focusField(ProductField(refusal->field));
+            return;
+        }
+    } catch (const AppError& ex) {
+        showError(ex.text());
+        return;
+    }
+    ClearItemForm();
+    cmdRefresh_Click();
+    cmdNew->setFocus();
+    mode_ = QStringLiteral("NEW");
+    LoadItemList();
+}
+
+void frmProduct::cmdRefresh_Click() {
+    setButtonsForEntry(false);
+    ClearItemForm();
+    try {
+        fillPickLists();
+        fillTaxBoxes();
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+    LoadItemList();
+}
+
+void frmProduct::cmdDelete_Click() {
+    if (!itemModel || itemModel->rowCount() == 0) return;
+    try {
+        if (!chkbox->isChecked()) {
+            const QString code = selectedCode();
+            if (ProductHasLines(gCompanyConn, code)) {
+                prompts().tell(kAppTitle, kProductInUse);
+                return;
+            }
+            if (const auto item = LoadProduct(gCompanyConn, code)) LoadItemRecord(*item);
+        }
+        bool deleted = false;
+        const QString code = txtCode->text().trimmed();
+        if (!code.isEmpty()) {
+            if (ProductHasLines(gCompanyConn, code)) {
+                prompts().tell(kAppTitle, kProductInUse);
+                return;
+            }
+            const QString question = QStringLiteral("Product Code: ") + code + QLatin1Char('\n') +
+                                     QStringLiteral("Producr Name: ") + txtName->text() +
+                                     QLatin1Char('\n') +
+                                     QStringLiteral("Are you sure you want to Delete this Code ?");
+            if (prompts().ask(kAppTitle, question) == Answer::Yes) {
+                if (const auto refusal = DeleteProduct(gCompanyConn, code)) {
+                    prompts().tell(kAppTitle, *refusal);
+                    return;
+                }
+                deleted = true;
+            } else {
+                prompts().tell(kAppTitle, QStringLiteral("No Product to delete."));
+            }
+        } else if (prompts().ask(kAppTitle,
+                                 QStringLiteral("Are you sure you want to delete selected product "
+                                                "?, (Note: only non transactional product will be "
+                                                "deleting !!)")) == Answer::Yes) {
+            DeleteProductsWithoutLines(gCompanyConn, tickedCodes());
+            checks_->clearTicks();
+            deleted = true;
+        }
+        ClearItemForm();
+        LoadItemList();
+        if (deleted) prompts().tell(kAppTitle, QStringLiteral("Product deleted."));
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+}
+
+void frmProduct::cmdSerch_Click() {
+    try {
+        if (itemModel) itemModel->fetchAll();
+        ExportListViewToExcel(lv1);
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+}
+
+void frmProduct::cmdExit_Click() { close(); }
+
+void frmProduct::chkAddStock_Click() {
+    const bool on = chkAddStock->isChecked();
+    Label19->setVisible(on);
+    txtOpQty->setVisible(on);
+    if (!on) return;
+    try {
+        if (const auto notice =
+                ExistingStockNotice(gCompanyConn, txtCode->text(),
+                                    LeadingNumber(txtINSRate->text()), txtINSRate->text()))
+            prompts().tell(kAppTitle, *notice);
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+}
+
+void frmProduct::Check1_Click() { Frame4->setVisible(Check1->isChecked()); }
+
+void frmProduct::Command6_Click() { Frame4->hide(); }
+
+void frmProduct::chkbox_Click() { checks_->setCheckable(chkbox->isChecked()); }
+
+void frmProduct::Label9_Click() {
+    if (Frame2->isVisible()) {
+        Frame2->hide();
+        return;
+    }
+    LoadItemBarcodes();
+    Frame2->show();
+}
+
+void frmProduct::Command1_Click() {
+    try {
+        if (const auto refusal = AddItemBarcode(gCompanyConn, txtCode->text(), txtLotno->text())) {
+            prompts().tell(kAppTitle, refusal->message);
+            if (BarcodeField(refusal->field) == BarcodeField::Name)
+                txtName->setFocus();
+            else
+                txtLotno->setFocus();
+            return;
+        }
+    } catch (const AppError& e) {
+        showError(e.text());
+        return;
+    }
+    txtLotno->clear();
+    LoadItemBarcodes();
+}
+
+void frmProduct::Command2_Click() {
+    QListWidgetItem* item = List1->currentItem();
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure you want to Delete this Code ?")) !=
+        Answer::Yes)
+        return;
+    try {
+        DeleteItemBarcode(gCompanyConn, txtCode->text(), item ? item->text() : QString());
+    } catch (const AppError& e) {
+        showError(e.text());
+        return;
+    }
+    delete item;  // the list no longer offers a barcode that is gone
+    prompts().tell(kAppTitle, QStringLiteral("Barcode deleted."));
+}
+
+void frmProduct::Command3_Click() { Frame2->hide(); }
+
+void frmProduct::showPicture(const QString& path) {
+    const QPixmap picture(path);
+    Image1->setPixmap(picture);
+}
+
+void frmProduct::cmdImage_Click() {
+    const QString path = choosePicture ? choosePicture(this) : QString();
+    txtImagePAth->setText(path);
+    if (path.isEmpty())
+        Image1->clear();
+    else
+        showPicture(path);
+}
+
+void frmProduct::openPictureViewer() {
+    const QPixmap picture = Image1->pixmap();
+    if (QWidget* viewer = FormManager::instance().open(QStringLiteral("frmImgViewer")))
+        QMetaObject::invokeMethod(viewer, "setPicture", Q_ARG(QPixmap, picture));
+}
+
+void frmProduct::editCaption(QLabel* label) {
+    captionLabel_ = label->objectName();
+    txtCap->setGeometry(label->x(), label->y(), std::max(label->width(), 120), txtCap->height());
+    txtCap->setText(label->text());
+    txtCap->show();
+    txtCap->raise();
+    txtCap->setFocus();
+    txtCap->selectAll();
+}
+
+void frmProduct::saveCaption() {
+    auto* label = findChild<QLabel*>(captionLabel_);
+    if (!label) return;
+    try {
+        SaveLabelCaption(gMainConn, kProductCaptionPage, captionLabel_, txtCap->text());
+        label->setText(txtCap->text());
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+    txtCap->hide();
+}
+
+bool frmProduct::cancelQuestion(bool restoreButtons) {
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel operation ?")) !=
+        Answer::Yes)
+        return false;
+    ClearItemForm();
+    if (restoreButtons) {
+        cmdNew->setEnabled(true);
+        cmdEdit->setEnabled(true);
+        cmdDelete->setEnabled(true);
+        cmdNew->setFocus();
+    }
+    return true;
+}
+
+void frmProduct::txtName_LostFocus() {
+    txtName->setText(txtName->text().toUpper());
+    if (mode_ != QLatin1String("NEW") || !Autocode->isChecked() ||
+        txtName->text().trimmed().isEmpty())
+        return;
+    try {
+        proposedCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Product, txtName->text());
+        txtCode->setText(proposedCode_);
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+}
+
+void frmProduct::txtCode_LostFocus() {
+    if (mode_ != QLatin1String("NEW") || txtCode->text().trimmed().isEmpty()) return;
+    try {
+        if (MasterCodeTaken(gCompanyConn, MasterCode::Product, txtCode->text().trimmed())) {
+            prompts().tell(kAppTitle, QStringLiteral("Code Already Exist !!"));
+            QTimer::singleShot(0, txtCode, qOverload<>(&QWidget::setFocus));
+        }
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+}
+
+void frmProduct::txtCategry_LostFocus() {
+    if (txtCategry->currentText().isEmpty()) return;
+    try {
+        if (const auto stored = StoredCategoryName(gCompanyConn, txtCategry->currentText())) {
+            const QSignalBlocker block(txtCategry);
+            txtCategry->setEditText(*stored);
+        }
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
+}
+
+void frmProduct::checkNumberBox(QLineEdit* box) {
+    if (checkingNumber_ || IsEmptyOrNumber(box->text())) return;
+    checkingNumber_ = true;
+    prompts().tell(kAppTitle, QStringLiteral("Invalid Data"));
+    box->clear();
+    box->setFocus();
+    checkingNumber_ = false;
+}
+
+void frmProduct::searchPickList(QComboBox* box, QListWidget* list, bool categories) {
+    const QString text = box->currentText();
+    if (text.isEmpty()) return;
+    try {
+        const auto stored = categories ? StoredCategoryName(gCompanyConn, text)
+                                       : StoredManufacturerName(gCompanyConn, text);
+        if (stored) return;
+    } catch (const AppError& e) {
+        showError(e.text());
+        return;
+    }
+    showPickList(box, list);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
+            list->setCurrentRow(i);
+            break;
+        }
+}
+
+void frmProduct::showPickList(QComboBox* box, QListWidget* list) {
+    const QPoint below = box->mapTo(this, QPoint(0, box->height() + 50 / kTwipsPerPixel));
+    list->setGeometry(below.x(), below.y(), box->width(), 8 * box->height());
+    list->show();
+    list->raise();
+}
+
+void frmProduct::takePickListEntry(QComboBox* box, QListWidget* list) {
+    if (QListWidgetItem* item = list->currentItem()) {
+        const QSignalBlocker block(box);
+        box->setEditText(item->text());
+    }
+    list->hide();
+    box->setFocus();
+}
+
+// Keys of the category and company boxes; true when the key was taken.
+bool frmProduct::pickListKeys(QComboBox* box, QListWidget* list, QKeyEvent* key, QWidget* next,
+                              const char* masterForm) {
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (box->currentText().isEmpty()) {
+                showPickList(box, list);
+                return true;
+            }
+            if (list->isVisible()) takePickListEntry(box, list);
+            next->setFocus();
+            return true;
+        case Qt::Key_Escape:
+            list->hide();
+            cancelQuestion(true);
+            return true;
+        case Qt::Key_F4:
+            showPickList(box, list);
+            return true;
+        case Qt::Key_Down:
+            if (!list->isVisible()) return false;
+            list->setFocus();
+            if (list->currentRow() < 0 && list->count() > 0) list->setCurrentRow(0);
+            return true;
+        case Qt::Key_F10:
+            FormManager::instance().open(QString::fromUtf8(masterForm));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut) {
+        if (watched == txtName)
+            txtName_LostFocus();
+        else if (watched == txtCode)
+            txtCode_LostFocus();
+        else if (watched == txtCategry)
+            txtCategry_LostFocus();
+    } else if (type == QEvent::FocusIn) {
+        if (watched == txtSRate || watched == txtINSRate || watched == txtPrate ||
+            watched == txtOpQty)
+            QTimer::singleShot(0, static_cast<QLineEdit*>(watched), &QLineEdit::selectAll);
+        else if (watched == txtCategry || watched == txtCompany) {
+            try {
+                fillPickLists();
+            } catch (const AppError& e) {
+                showError(e.text());
+            }
+        }
+    } else if (type == QEvent::MouseButtonRelease) {
+        if (watched == Label9)
+            Label9_Click();
+        else if (watched == Image1 && !Image1->pixmap().isNull())
+            openPictureViewer();
+    } else if (type == QEvent::MouseButtonDblClick) {
+        for (QLabel* l : extraLabels)
+            if (watched == l) {
+                editCaption(l);
+                return true;
+            }
+        if (watched == txtCategry || watched == txtCompany) {
+            try {
+                fillPickLists();
+            } catch (const AppError& e) {
+                showError(e.text());
+                return true;
+            }
+            if (watched == txtCategry)
+                showPickList(txtCategry, ListofCat);
+            else
+                showPickList(txtCompany, ListofCompany);
+            return true;
+        }
+    } else if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The apostrophe never enters these boxes.
+        if (key->text() == QLatin1String("'") &&
+            (watched == txtName || watched == txtCode || watched == txtCategry ||
+             watched == txtpacking || watched == txtCompany))
+            return true;
+        if (watched == txtCategry)
+            return pickListKeys(txtCategry, ListofCat, key, txtpacking, "frmCategories") ||
+                   QWidget::eventFilter(watched, event);
+        if (watched == txtCompany)
+            return pickListKeys(txtCompany, ListofCompany, key, txtStax, "frmgcompany") ||
+                   QWidget::eventFilter(watched, event);
+        if (watched == ListofCat || watched == ListofCompany) {
+            if (isEnter(key)) {
+                auto* list = static_cast<QListWidget*>(watched);
+                takePickListEntry(list == ListofCat ? txtCategry : txtCompany, list);
+                return true;
+            }
+            return false;
+        }
+        if (watched == txtCap) {
+            if (isEnter(key)) {
+                saveCaption();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                txtCap->hide();
+                return true;
+            }
+            return false;
+        }
+        if (watched == txtSearch && isEnter(key)) {
+            lv1->setFocus();
+            return true;
+        }
+        struct Step {
+            QObject* box;
+            QWidget* next;
+        };
+        const Step steps[] = {
+            {txtName, txtCode},           {txtCode, txtCategry},      {txtpacking, txtCompany},
+            {txtStax, txtPTax},           {txtPTax, txtMin},          {txtMin, txtMax},
+            {txtMax, txtSRate},           {txtSRate, txtINSRate},     {txtINSRate, txtPrate},
+            {txtPrate, txtCase},          {txtCase, txtBarCode},      {txtBarCode, txtHSNCode},
+            {txtHSNCode, txtDescription}, {txtOpQty, txtDescription}, {txtDescription, cmdSave}};
+        for (const Step& s : steps) {
+            if (watched != s.box) continue;
+            if (isEnter(key)) {
+                s.next->setFocus();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                if (watched == txtDescription)
+                    close();
+                else if (watched != txtStax)
+                    cancelQuestion(true);
+                return true;
+            }
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmProduct::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancelQuestion(false);
+        return;
+    }
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}

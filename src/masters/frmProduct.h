@@ -1,0 +1,157 @@
+#pragma once
+// "Product Entry": the item master, with the item's opening stock, its extra
+// barcodes, the other-details frame with captions the user names, and its
+// picture.
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "masters/products.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTreeView;
+class ItemListModel;
+class CheckableItemList;
+
+class frmProduct : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmProduct(QWidget* parent = nullptr);
+
+    void LoadItemList();
+    void LoadItemRecord(const LoadedProduct& item);
+    void LoadItemBarcodes();
+    void ClearItemForm();
+    void ApplyItemCaptions();
+    const QString& entryMode() const { return mode_; }
+    // Item codes of the list rows read so far that are ticked.
+    QStringList tickedCodes() const;
+
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtCode = nullptr;
+    QCheckBox* Autocode = nullptr;
+    QComboBox* txtCategry = nullptr;
+    QListWidget* ListofCat = nullptr;
+    QComboBox* txtpacking = nullptr;
+    QComboBox* txtCompany = nullptr;
+    QListWidget* ListofCompany = nullptr;
+    QComboBox* txtStax = nullptr;
+    QComboBox* txtPTax = nullptr;
+    QLineEdit* txtMin = nullptr;
+    QLineEdit* txtMax = nullptr;
+    QLineEdit* txtSRate = nullptr;
+    QLineEdit* txtINSRate = nullptr;
+    QLineEdit* txtPrate = nullptr;
+    QLineEdit* txtCase = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* txtBarCode = nullptr;
+    QComboBox* txtHSNCode = nullptr;
+    QLineEdit* txtDescription = nullptr;
+    QLineEdit* txtCommission = nullptr;
+    QLineEdit* txtSComm = nullptr;
+    QCheckBox* chkweighingscale = nullptr;
+    QCheckBox* chkAddStock = nullptr;
+    QLabel* Label19 = nullptr;
+    QLineEdit* txtOpQty = nullptr;
+    QLabel* Image1 = nullptr;
+    QLineEdit* txtImagePAth = nullptr;
+    QPushButton* cmdImage = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QTreeView* lv1 = nullptr;
+    ItemListModel* itemModel = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QRadioButton* byCode = nullptr;
+    QRadioButton* byName = nullptr;
+    QCheckBox* chkbox = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdSerch = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+    // Extra barcodes.
+    QGroupBox* Frame2 = nullptr;
+    QLineEdit* txtLotno = nullptr;
+    QListWidget* List1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+
+    // Other details / nutrition facts.
+    QGroupBox* Frame4 = nullptr;
+    QComboBox* txtAgeCategory = nullptr;
+    QComboBox* txtProductfor = nullptr;
+    // Label25, Label24, Label20, Label23, Label22, Label21 over Extra1..Extra6.
+    std::array<QLabel*, 6> extraLabels{};
+    std::array<QLineEdit*, 6> txtExtra{};
+    std::array<QLabel*, 5> txtCRate{};
+    std::array<QLineEdit*, 5> txtRate{};
+    QLineEdit* txtCap = nullptr;
+    QPushButton* Command6 = nullptr;
+
+    // The picture file dialog ("" when abandoned); tests answer it.
+    std::function<QString(QWidget*)> choosePicture;
+
+public slots:
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdRefresh_Click();
+    void cmdSerch_Click();
+    void cmdExit_Click();
+    void chkAddStock_Click();
+    void Check1_Click();
+    void chkbox_Click();
+    void Label9_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command6_Click();
+    void cmdImage_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void layoutControls();
+    void load();
+    void fillPickLists();
+    void fillTaxBoxes();
+    void showError(const QString& text);
+    ProductEntry entryFromBoxes() const;
+    void focusField(ProductField field);
+    void setButtonsForEntry(bool entering);
+    bool cancelQuestion(bool restoreButtons);
+    void txtName_LostFocus();
+    void txtCode_LostFocus();
+    void txtCategry_LostFocus();
+    void checkNumberBox(QLineEdit* box);
+    void searchPickList(QComboBox* box, QListWidget* list, bool categories);
+    void showPickList(QComboBox* box, QListWidget* list);
+    void takePickListEntry(QComboBox* box, QListWidget* list);
+    bool pickListKeys(QComboBox* box, QListWidget* list, QKeyEvent* key, QWidget* next,
+                      const char* masterForm);
+    void editCaption(QLabel* label);
+    void saveCaption();
+    void showPicture(const QString& path);
+    void openPictureViewer();
+    QString selectedCode() const;
+
+    QString mode_;
+    QString proposedCode_;
+    QString captionLabel_;  // control name of the label whose caption is edited
+    bool checkingNumber_ = false;
+    CheckableItemList* checks_ = nullptr;
+};

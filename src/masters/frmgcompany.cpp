@@ -1,0 +1,321 @@
+#include "masters/frmgcompany.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/app_error.h"
+#include "common/form_style_ui.h"
+#include "common/prompts.h"
+#include "common/tree_list_ui.h"
+#include "masters/manufacturers.h"
+#include "masters/master_code.h"
+#include "masters/tax_types.h"
+#include "shell/app_context.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+void tellError(const AppError& e) {
+    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+}
+}  // namespace
+
+frmgcompany::frmgcompany(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmgcompany"));
+    setWindowTitle(QStringLiteral("Company Entry "));
+    setAttribute(Qt::WA_DeleteOnClose);
+    layoutControls();
+    connect(cmdModify, &QPushButton::clicked, this, &frmgcompany::cmdModify_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmgcompany::cmdRemove_Click);
+    connect(cmdYes, &QPushButton::clicked, this, &frmgcompany::cmdYes_Click);
+    connect(cmdNo, &QPushButton::clicked, this, &QWidget::close);
+    load();
+}
+
+void frmgcompany::layoutControls() {
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->installEventFilter(this);
+        return e;
+    };
+    auto combo = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(true);
+        c->installEventFilter(this);
+        return c;
+    };
+    auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    aName = edit("aName");
+    acode = edit("acode");
+    add1 = edit("add1");
+    add2 = edit("add2");
+    astate = edit("astate");
+    aPhone = edit("aPhone");
+    aFAX = edit("aFAX");
+    aEmail = edit("aEmail");
+    amargin = edit("amargin");
+    Asname = edit("Asname");
+    aacname = combo("aacname");
+    aacno = combo("aacno");
+    for (QComboBox* c : {aacname, aacno})
+        c->setToolTip(QStringLiteral("Press F10 for Add New Account"));
+
+    auto* grid = new QGridLayout;
+    auto row = [&](int r, const char* a, QWidget* wa, const char* b, QWidget* wb) {
+        grid->addWidget(new QLabel(QString::fromUtf8(a), this), r, 0);
+        grid->addWidget(wa, r, 1);
+        if (wb) {
+            grid->addWidget(new QLabel(QString::fromUtf8(b), this), r, 2);
+            grid->addWidget(wb, r, 3);
+        }
+    };
+    row(0, "Name :", aName, "Code :", acode);
+    row(1, "Address:", add1, "", nullptr);
+    row(2, "", add2, "", nullptr);
+    row(3, "State :", astate, "Phone", aPhone);
+    row(4, "Fax", aFAX, "E-Mail", aEmail);
+    row(5, "Mergin :", amargin, "Short Name :", Asname);
+    row(6, "Party  :", aacname, "", aacno);
+
+    cmdModify = button("&Modify", "cmdModify");
+    cmdRemove = button("&Remove", "cmdRemove");
+    cmdYes = button("&Yes", "cmdYes");
+    cmdNo = button("&No", "cmdNo");
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdModify, cmdRemove, cmdYes, cmdNo}) buttons->addWidget(b);
+
+    LV1 = new QTreeWidget(this);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Company"),
+                          QStringLiteral("Add 1"), QStringLiteral("Add 2"), QStringLiteral("State"),
+                          QStringLiteral("Phone"), QStringLiteral("Fax"),
+                          QStringLiteral("E-Mail")});
+    LV1->setSortingEnabled(true);
+    LV1->sortByColumn(-1, Qt::AscendingOrder);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(grid);
+    v->addLayout(buttons);
+    v->addWidget(LV1, 1);
+}
+
+void frmgcompany::load() {
+    move(10 / kTwipsPerPixel, 10 / kTwipsPerPixel);
+    resize(9630 / kTwipsPerPixel, 8989 / kTwipsPerPixel);
+    SetFormStyle(this);
+    ClearManufacturerBoxes();
+    RefreshManufacturerList();
+    mode_ = QStringLiteral("NEW");
+    astate->setText(kManufacturerDefaultState);
+    AACNO_CALL();
+    AACNAME_CALL();
+}
+
+void frmgcompany::AACNO_CALL() {
+    try {
+        aacno->addItems(SupplierAccountNumbers(gCompanyConn));
+        aacno->setEditText(QString());
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+}
+
+void frmgcompany::AACNAME_CALL() {
+    try {
+        aacname->addItems(SupplierAccountNames(gCompanyConn));
+        aacname->setEditText(QString());
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+}
+
+void frmgcompany::RefreshManufacturerList() {
+    LV1->clear();
+    try {
+        FillTreeRows(LV1, ManufacturerList(gCompanyConn));
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+}
+
+void frmgcompany::ClearManufacturerBoxes() {
+    for (QLineEdit* b : {aName, acode, add1, add2, astate, amargin, aPhone, aFAX, aEmail})
+        b->clear();
+    aacno->setEditText(QString());
+    aacname->setEditText(QString());
+    proposedCode_.clear();
+}
+
+void frmgcompany::aName_LostFocus() {
+    // A manufacturer loaded by Modify keeps its code.
+    if (mode_ != QLatin1String("NEW") || aName->text().trimmed().isEmpty()) return;
+    try {
+        proposedCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Manufacturer, aName->text());
+        acode->setText(proposedCode_);
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+}
+
+void frmgcompany::aacname_LostFocus() {
+    try {
+        const QString acno = AccountCodeOfName(gCompanyConn, aacname->currentText());
+        if (!acno.isEmpty()) aacno->setEditText(acno);
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+}
+
+void frmgcompany::NEW_WRITE() {
+    ManufacturerEntry e;
+    e.name = aName->text();
+    e.code = acode->text();
+    e.add1 = add1->text();
+    e.add2 = add2->text();
+    e.state = astate->text();
+    e.phone = aPhone->text();
+    e.fax = aFAX->text();
+    e.email = aEmail->text();
+    e.margin = amargin->text();
+    e.acno = aacno->currentText();
+    e.acname = aacname->currentText();
+    e.shortName = Asname->text();
+    const bool proposed =
+        mode_ == QLatin1String("NEW") && !proposedCode_.isEmpty() && e.code == proposedCode_;
+    const auto refusal = SaveManufacturer(gCompanyConn, e, loadedName_, proposed);
+    if (refusal) throw AppError(*refusal);
+}
+
+void frmgcompany::cmdYes_Click() {
+    if (aName->text().trimmed().isEmpty()) {
+        prompts().tell(kAppTitle, QStringLiteral("Invalid Company !!"));
+        return;
+    }
+    try {
+        NEW_WRITE();
+    } catch (const AppError& e) {
+        tellError(e);
+        return;
+    }
+    mode_ = QStringLiteral("NEW");
+    loadedName_.clear();
+    ClearManufacturerBoxes();
+    aName->setFocus();
+    RefreshManufacturerList();
+}
+
+void frmgcompany::cmdModify_Click() {
+    QTreeWidgetItem* item = LV1->currentItem();
+    if (LV1->topLevelItemCount() == 0 || !item) return;
+    try {
+        const auto m = LoadManufacturer(gCompanyConn, item->text(0));
+        if (!m) return;
+        aName->setText(m->name);
+        acode->setText(m->code);
+        add1->setText(m->add1);
+        add2->setText(m->add2);
+        astate->setText(m->state);
+        aPhone->setText(m->phone);
+        aFAX->setText(m->fax);
+        aEmail->setText(m->email);
+        amargin->setText(m->margin);
+        aacno->setEditText(m->acno);
+        aacname->setEditText(m->acname);
+        Asname->setText(m->shortName);
+        loadedName_ = m->name;
+        proposedCode_.clear();
+        // Leaving the name box now proposes no new code: the save updates this one.
+        mode_ = QStringLiteral("EDIT");
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+}
+
+void frmgcompany::cmdRemove_Click() {
+    QTreeWidgetItem* item = LV1->currentItem();
+    if (LV1->topLevelItemCount() == 0 || !item) return;
+    if (prompts().ask(kAppTitle,
+                      QStringLiteral("Are you sure to Delete This Company ? \nCompany Name :") +
+                          item->text(1)) != Answer::Yes)
+        return;
+    try {
+        // A manufacturer items still name stays.
+        if (const auto refusal = DeleteManufacturer(gCompanyConn, item->text(0)))
+            prompts().tell(kAppTitle, *refusal);
+    } catch (const AppError& e) {
+        tellError(e);
+    }
+    RefreshManufacturerList();
+}
+
+bool frmgcompany::boxKey(QWidget* box, QKeyEvent* key) {
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool esc = key->key() == Qt::Key_Escape;
+    if (key->key() == Qt::Key_F10 && (box == aacno || box == aacname)) {
+        FormManager::instance().open(QStringLiteral("frmAccount"));
+        return true;
+    }
+    if (box == Asname && (enter || esc)) {
+        cmdYes->setFocus();
+        return true;
+    }
+    if (esc) {
+        cmdNo->setFocus();
+        return true;
+    }
+    if (!enter) return false;
+    if (box == aName) {
+        if (!aName->text().isEmpty()) acode->setFocus();
+        return true;
+    }
+    if (box == acode) {
+        if (!acode->text().isEmpty()) add1->setFocus();
+        return true;
+    }
+    const QList<QWidget*> order{add1,   add2,  astate,  aPhone,  aFAX,
+                                aEmail, aacno, aacname, amargin, Asname};
+    const int at = order.indexOf(box);
+    if (at < 0 || at + 1 >= order.size()) return false;
+    order[at + 1]->setFocus();
+    return true;
+}
+
+bool frmgcompany::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+        case QEvent::FocusOut:
+            if (watched == aName) aName_LostFocus();
+            if (watched == aacname) aacname_LostFocus();
+            break;
+        case QEvent::FocusIn:
+            if (watched == astate) QTimer::singleShot(0, astate, &QLineEdit::selectAll);
+            break;
+        case QEvent::KeyPress:
+            if (box && boxKey(box, static_cast<QKeyEvent*>(event))) return true;
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmgcompany::keyPressEvent(QKeyEvent* event) {
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}

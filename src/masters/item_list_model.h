@@ -1,0 +1,110 @@
+#pragma once
+// The item lists of the screens (pick lists, the product list, the item
+// master's list) over the company's Product rows. Rows are read a page at a
+// time as the view scrolls, so a list of a hundred thousand items opens and
+// refilters on every keystroke without reading them all.
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "shell/database.h"
+
+// One column of an item list.
+struct ItemListColumn {
+    enum class Source {
+        Field,            // a Product column
+        BatchOpeningSum,  // sum of the item's Batch.OpQty (0 without batches)
+        BatchCurrentSum,  // sum of the item's Batch.CurQty (0 without batches)
+    };
+    QString heading{};
+    QString field{};   // the Product column of Source::Field
+    QString format{};  // FormatNumber pattern ("#0.00"); empty: the stored value as text
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Source source = Source::Field;
+};
+
+// How the typed text is matched against one Product column.
+enum class ItemMatch { BeginsWith, Contains, Equals };
+struct ItemFilterField {
+    QString field{};
+    ItemMatch match = ItemMatch::BeginsWith;
+};
+
+// What a list shows: its columns, the columns the typed text is matched
+// against (any of them may match), and the Product column it is ordered by.
+// Column names come from the program, never from input; a name the Product
+// table does not have is a programming error (AppError).
+struct ItemListSpec {
+    QList<ItemListColumn> columns{};
+    QList<ItemFilterField> filterFields{};
+    QString orderBy{};
+};
+
+// The WHERE condition (without "WHERE") of a filter text over Product, with
+// its values appended to params; "" for a blank text (every item).
+QString ItemFilterCondition(const ItemListSpec& spec, const QString& text, QVariantList& params);
+
+// Nothing is read until setFilter or refresh (or a view's first fetch).
+// setFilter, refresh and setSpec throw AppError on failure; fetchMore and sort,
+// which views call from their event handlers, show the failure ("Error :")
+// instead.
+class ItemListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ItemListModel(const Db& db, ItemListSpec spec, QObject* parent = nullptr);
+
+    const ItemListSpec& spec() const { return spec_; }
+    // Another set of columns, filter columns or order; the list is read again.
+    void setSpec(ItemListSpec spec);
+
+    // Refilters: the list restarts with the first page of the items the text
+    // matches (every item when the text is blank).
+    void setFilter(const QString& text);
+    const QString& filter() const { return filter_; }
+    // Reads the list again from its first page (after the items changed).
+    void refresh();
+
+    int pageSize() const { return pageSize_; }
+    void setPageSize(int rows);
+    // Items the current filter matches, counted by the database.
+    int totalCount() const;
+    // Reads every remaining page (exports, rebuilds over the whole list).
+    void fetchAll();
+
+    // Item code of a row read so far ("" outside).
+    QString codeAt(int row) const;
+    // The stored value of a cell (Null as an invalid QVariant).
+    QVariant valueAt(int row, int column) const;
+    // The text a cell shows.
+    QString textAt(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+    // A heading click orders by that column; a column below 0 restores the
+    // list's own order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    void restart();
+    // The next page after the rows read so far; marks the end when short.
+    QVector<QVector<QVariant>> readPage();
+    QString selectSql() const;
+
+    Db db_;
+    ItemListSpec spec_;
+    QString filter_;
+    QString orderColumn_;
+    bool descending_ = false;
+    int pageSize_ = 200;
+    bool exhausted_ = false;
+    // Per row: the item code, then one value per column.
+    QVector<QVector<QVariant>> rows_;
+};

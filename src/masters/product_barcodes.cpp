@@ -1,0 +1,67 @@
+#include "masters/product_barcodes.h"
+
+#include <QSqlQuery>
+
+#include "common/nulls.h"
+#include "masters/master_code.h"
+
+std::optional<BarcodeHolder> OtherBarcodeHolder(const Db& db, const QString& barcode,
+                                                const QString& code) {
+    const QString lot = barcode.trimmed();
+    if (lot.isEmpty()) return std::nullopt;
+    const QVariantList params{lot, code.trimmed()};
+    QSqlQuery q = db.exec(QStringLiteral("SELECT PRODUCT_BR.ICODE, Product.IName FROM PRODUCT_BR "
+                                         "LEFT JOIN Product ON Product.ICode = PRODUCT_BR.ICODE "
+                                         "WHERE PRODUCT_BR.LOTNO = ? AND PRODUCT_BR.ICODE <> ? "
+                                         "ORDER BY PRODUCT_BR.id LIMIT 1"),
+                          params);
+    if (q.next()) return BarcodeHolder{NullText(q.value(0)), NullText(q.value(1))};
+    q = db.exec(QStringLiteral("SELECT ICode, IName FROM Product WHERE LotNo = ? AND ICode <> ? "
+                               "ORDER BY id LIMIT 1"),
+                params);
+    if (q.next()) return BarcodeHolder{NullText(q.value(0)), NullText(q.value(1))};
+    return std::nullopt;
+}
+
+QString BarcodeAssignedMessage(const BarcodeHolder& holder) {
+    return QStringLiteral("your current barcode already assigned in Product, Code:") + holder.code +
+           QLatin1Char('\n') + QStringLiteral("Name:") + holder.name;
+}
+
+void StoreItemBarcode(const Db& db, const QString& code, const QString& barcode) {
+    const QString lot = barcode.trimmed();
+    if (lot.isEmpty()) return;
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT_BR WHERE LOTNO = ?"), {lot})
+            .toInt() > 0)
+        return;
+    db.exec(QStringLiteral("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES (?, ?)"),
+            {code.trimmed(), lot});
+}
+
+QStringList ItemBarcodes(const Db& db, const QString& code) {
+    QStringList out;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT LOTNO FROM PRODUCT_BR WHERE ICODE = ? ORDER BY id"),
+                {code.trimmed()});
+    while (q.next()) out << NullText(q.value(0));
+    return out;
+}
+
+std::optional<Refusal> AddItemBarcode(const Db& db, const QString& code, const QString& barcode) {
+    UnitOfWork uow(db);
+    // The item saves hold the same series, so a barcode is never given to two
+    // items at once.
+    LockMasterCodeSeries(uow, MasterCode::Product);
+    if (code.trimmed().isEmpty() || !MasterCodeTaken(db, MasterCode::Product, code.trimmed()))
+        return Refusal{QStringLiteral("Product Code not Exist  !!"), int(BarcodeField::Name)};
+    if (const auto holder = OtherBarcodeHolder(db, barcode, code))
+        return Refusal{BarcodeAssignedMessage(*holder), int(BarcodeField::Barcode)};
+    StoreItemBarcode(db, code, barcode);
+    uow.commit();
+    return std::nullopt;
+}
+
+void DeleteItemBarcode(const Db& db, const QString& code, const QString& barcode) {
+    db.exec(QStringLiteral("DELETE FROM PRODUCT_BR WHERE ICODE = ? AND LOTNO = ?"),
+            {code.trimmed(), barcode});
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Barcodes of items: the main one in Product.LotNo and any number of further
+// ones in PRODUCT_BR. A barcode belongs to one item only, wherever it is held,
+// because the counter finds the item by it.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "masters/ledger_groups.h"  // Refusal
+#include "shell/database.h"
+
+struct BarcodeHolder {
+    QString code;
+    QString name;  // empty when the holder has no Product row
+};
+
+// The item other than `code` that holds the barcode, in PRODUCT_BR first,
+// then as its main barcode. Nothing for a blank barcode.
+std::optional<BarcodeHolder> OtherBarcodeHolder(const Db& db, const QString& barcode,
+                                                const QString& code);
+// "your current barcode already assigned in Product, Code:…" naming the holder.
+QString BarcodeAssignedMessage(const BarcodeHolder& holder);
+
+// Adds the barcode to the item's PRODUCT_BR rows unless some row holds it
+// already; a blank barcode is not stored. Runs in the caller's transaction.
+void StoreItemBarcode(const Db& db, const QString& code, const QString& barcode);
+
+// The item's PRODUCT_BR barcodes in the order they were added.
+QStringList ItemBarcodes(const Db& db, const QString& code);
+
+enum class BarcodeField { Name, Barcode };
+
+// The extra-barcode panel's Add: refused for an item not saved yet ("Product
+// Code not Exist  !!", focus to the name) and for a barcode another item
+// holds (the assigned message); a barcode the item holds already or a blank
+// one adds nothing.
+std::optional<Refusal> AddItemBarcode(const Db& db, const QString& code, const QString& barcode);
+// Removes the barcode from the item's PRODUCT_BR rows.
+void DeleteItemBarcode(const Db& db, const QString& code, const QString& barcode);

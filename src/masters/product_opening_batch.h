@@ -1,0 +1,47 @@
+#pragma once
+// The opening-stock batch the item master writes when "Add Stock" is ticked:
+// one batch per item and MRP (or the single weighing-scale batch "*"), made
+// through BATCHPRO, given its batch barcode, then recomputed.
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "shell/database.h"
+
+struct OpeningStock {
+    QString code, name, stax, company;
+    QString typedBarcode;  // the item's barcode box
+    double mrp = 0, saleRate = 0, purRate = 0;
+    double opQty = 0;
+    QDate today;
+};
+
+struct OpeningBatchResult {
+    QString bhno;
+    qint64 id = 0;  // the batch made or overwritten; 0 when nothing was written
+    QString lotNo;  // the barcode given to the batch; empty when none was given
+};
+
+// "*" for a weighing-scale item, else the code followed by the MRP as "#0.00"
+// (RIC001 at 45 gives RIC00145.00).
+QString OpeningBatchNumber(const Db& db, const QString& code, double mrp);
+
+// Current quantity of the item's batch at that MRP, when it has one.
+std::optional<double> StockAtMrp(const Db& db, const QString& code, double mrp);
+// The notice "Add Stock" shows when such a batch exists ("ALLREDY STOCK EXIST
+// IN MRP : …"); mrpText is the MRP box as typed.
+std::optional<QString> ExistingStockNotice(const Db& db, const QString& code, double mrp,
+                                           const QString& mrpText);
+
+// The barcode of a new batch: the typed barcode when PRODUCT_BR holds it, else
+// the item's main barcode of two characters or more, else "9" and the batch id
+// in seven digits (a lot number of the lot series once ids outgrow seven
+// digits).
+QString OpeningBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode,
+                          const QString& code, qint64 id);
+
+// Writes the opening batch when the quantity is above zero and the item has
+// no batch at the MRP, then recomputes the batch of the computed number in
+// every case. Runs inside the save's transaction, after the item row is
+// written.
+OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const OpeningStock& s);

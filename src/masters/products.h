@@ -1,0 +1,129 @@
+#pragma once
+// The item master (Product): the save with its barcode, opening-stock batch
+// and name propagation, the read of one item, the delete, and the look-up
+// lists of the item form.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <set>
+
+#include "masters/item_list_model.h"
+#include "masters/ledger_groups.h"  // Refusal
+#include "shell/database.h"
+
+// The boxes of the item form a refusal sends the focus to, or a read leaves alone.
+enum class ProductField {
+    Name,
+    Code,
+    Category,
+    Packing,
+    Company,
+    STax,
+    PTax,
+    MinLevel,
+    MaxLevel,
+    SaleRate,
+    Mrp,
+    PurRate,
+    Case,
+    Barcode,
+    Hsn,
+    Description,
+    Commission,
+    SComm,
+    WeighingScale,
+    ImagePath,
+    Extra1,
+    Extra2,
+    Extra3,
+    Extra4,
+    Extra5,
+    Extra6,
+    AgeCategory,
+    ProductFor,
+    Rate1,
+    Rate2,
+    Rate3,
+    Rate4,
+    Rate5,
+};
+
+// An item as the form holds it; number boxes as typed (their leading number
+// is stored, 0 when empty).
+struct ProductEntry {
+    QString name, code, category, packing, company, stax, ptax;
+    QString minLevel, maxLevel, saleRate, mrp, purRate, caseSize;
+    QString barcode, hsn, description, commission, sComm;
+    bool weighingScale = false;
+    QString imagePath;
+    std::array<QString, 6> extras;
+    QString ageCategory, productFor;
+    std::array<QString, 5> rates;
+    // "Add Stock": the opening quantity is stored and the opening batch written.
+    // Without it a stored item keeps its opening quantity.
+    bool addStock = false;
+    QString opQty;
+};
+
+struct ProductSaveOptions {
+    bool newMode = false;       // the form's mode is "NEW"
+    bool codeProposed = false;  // the code is still the one proposed: take it afresh
+    QDate today;
+};
+
+// The item save, in one transaction: the checks in the form's order (the
+// first failing one is returned and nothing is written), the barcode, the
+// item row (inserted or updated as the stored rows say, not the mode), the
+// opening batch with "Add Stock", the new name on the item's lines, batches
+// and schemes, and the item's current quantity as the sum of its batches.
+// Writes back the code used and, when the opening batch got one, its barcode.
+std::optional<Refusal> SaveProduct(const Db& db, ProductEntry& entry,
+                                   const ProductSaveOptions& options);
+
+// Sets IName on every document line, batch and scheme of the item.
+void PropagateItemName(const Db& db, const QString& code, const QString& name);
+
+struct LoadedProduct {
+    ProductEntry entry;                 // opening quantity not read
+    std::set<ProductField> nullFields;  // Null columns: their boxes keep what they hold
+};
+// The item's row as the form shows it: sale and purchase rates "#0.00".
+std::optional<LoadedProduct> LoadProduct(const Db& db, const QString& code);
+
+// Does any document line name the item?
+bool ProductHasLines(const Db& db, const QString& code);
+inline const QString kProductInUse =
+    QStringLiteral("Transaction  exist in this Product !! Can't Delete");
+// Deletes the item and its extra barcodes unless lines name it (then the
+// refusal). Its batches stay.
+std::optional<QString> DeleteProduct(const Db& db, const QString& code);
+// The check-list delete: every listed item without lines goes; returns how many.
+int DeleteProductsWithoutLines(const Db& db, const QStringList& codes);
+
+// Pick lists and boxes of the item form.
+struct ItemFormLists {
+    QStringList units, categories, companies, saleTaxes, purchaseTaxes, hsnCodes, ageCategories,
+        productFors;
+};
+ItemFormLists LoadItemFormLists(const Db& db);
+QStringList CategoryNames(const Db& db);
+QStringList ManufacturerNames(const Db& db);
+// Codes of the purchase tax types, in the table's order.
+QStringList PurchaseTaxCodes(const Db& db);
+// The stored category / manufacturer whose name equals the text (without
+// letter case), as stored.
+std::optional<QString> StoredCategoryName(const Db& db, const QString& text);
+std::optional<QString> StoredManufacturerName(const Db& db, const QString& text);
+
+// The item master's list: code, name, packing, category, taxes, levels, rates,
+// HSN, barcode, the opening and current quantities of its batches, and the
+// other item columns; ordered by name. By name the text is found in the name
+// or begins the company or category; otherwise it begins the code or is the
+// main barcode.
+ItemListSpec ItemMasterListSpec(bool byName);
+
+// The check of the number boxes while typing: empty or a number (blanks
+// around it allowed).
+bool IsEmptyOrNumber(const QString& text);

@@ -1,0 +1,518 @@
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "common/nulls.h"
+#include "masters/customer_forms_ui.h"
+#include "masters/customers.h"
+#include "masters/frmCustomerList.h"
+#include "masters/frmCustomerMaster.h"
+#include "masters/frmCustomertopmostvaluable.h"
+#include "masters/frmCustomerwiseInteresteditemlist.h"
+#include "schema/schema_engine.h"
+#include "shell/app_context.h"
+#include "shell/form_manager_ui.h"
+#include "test_env.h"
+
+namespace {
+
+struct CustomerFormsFixture : ::testing::Test {
+    TestInstallation inst;
+    void SetUp() override {
+        gAppFolder = inst.folder();
+        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
+        schema::CreateCompanyTables(gCompanyConn);
+        gFormMode = QStringLiteral("CUSTOMER");
+    }
+    void TearDown() override { gFormMode.clear(); }
+    QVariant value(const char* sql, const QVariantList& p = {}) {
+        return gCompanyConn.scalar(QString::fromUtf8(sql), p);
+    }
+    int count(const char* sql, const QVariantList& p = {}) { return value(sql, p).toInt(); }
+    void addCustomer(const QString& mobile, const QString& name, CustomerKind kind,
+                     const QString& dob = {}, const QString& doa = {}) {
+        CustomerEntry e;
+        e.mobile = mobile;
+        e.name = name;
+        e.dob = dob;
+        e.doa = doa;
+        SaveCustomer(gCompanyConn, e, kind);
+    }
+    void addBill(const QString& bill, const QString& mobile, QDate d, double bamt) {
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Sale (Billno, Mobile, Vdate, Bamt) VALUES (?, ?, ?, ?)"),
+            {bill, mobile, SqlDateParam(d), bamt});
+    }
+    void addLine(const QString& bill, const QString& icode, double qty, const QString& recType) {
+        gCompanyConn.exec(QStringLiteral("INSERT INTO Sld (Billno, ICode, Iname, Qnty, Free, "
+                                         "Rec_Type) VALUES (?, ?, ?, ?, 0, ?)"),
+                          {bill, icode, icode + QStringLiteral(" NAME"), qty, recType});
+    }
+};
+
+void leave(QWidget* box) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+}
+
+QStringList listColumn(const QTreeWidget* list, int column) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+    return out;
+}
+
+QString cell(const QTableWidget* g, int row, int col) {
+    const QTableWidgetItem* it = g->item(row, col);
+    return it ? it->text() : QString();
+}
+
+QStringList gridRow(const QTableWidget* g, int row) {
+    QStringList out;
+    for (int c = 1; c < g->columnCount(); ++c) out << cell(g, row, c);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(CustomerFormsFixture, RegistersTheFourForms) {
+    RegisterCustomerForms();
+    for (const char* name : {"frmCustomerMaster", "frmCustomerList",
+                             "frmCustomerwiseInteresteditemlist", "frmCustomertopmostvaluable"})
+        EXPECT_TRUE(FormManager::instance().isRegistered(QString::fromUtf8(name))) << name;
+}
+
+TEST_F(CustomerFormsFixture, MasterRefusesThenSavesEditsAndDeletesCustomers) {
+    frmCustomerMaster f;
+    EXPECT_EQ(f.windowTitle(), "Customer Details entry ");
+    EXPECT_EQ(f.Label40->text(), "CUSTOMER ENTRY");
+    EXPECT_TRUE(f.FrameProspect->isHidden());
+    EXPECT_EQ(f.LV1->headerItem()->text(12), "Lead By");
+
+    // Only the length of the mobile counts.
+    struct Case {
+        const char* mobile;
+        const char* name;
+        const char* refusal;
+    } refusals[] = {{"987654321", "ASHA", "Invalid Mobile No "},
+                    {"", "ASHA", "Invalid Mobile No "},
+                    {"9876543210", "   ", "Invalid Customer Name"}};
+    for (const Case& c : refusals) {
+        f.txtMobile->setText(QString::fromUtf8(c.mobile));
+        f.txtCustomerName->setText(QString::fromUtf8(c.name));
+        f.cmdUpdate->click();
+        EXPECT_EQ(inst.prompts.told.last(), QString::fromUtf8(c.refusal)) << c.mobile;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 0);
+
+    f.txtMobile->setText(QStringLiteral("ABCDEFGHIJ"));  // letters are not refused
+    f.txtCustomerName->setText(QStringLiteral("ASHA"));
+    f.txtCity->setText(QStringLiteral("PUNE"));
+    f.txtCDisc->setText(QStringLiteral("5.5x"));
+    f.txtOpPoint->setText(QString());
+    f.txtDOB->setText(QStringLiteral("1990-06-20"));
+    f.txtDOA->setText(QStringLiteral("15/02/2015"));
+    f.txtLeadby->setEditText(QStringLiteral("Walk in"));
+    f.txtRegistationtype->setEditText(QStringLiteral("Consumer"));
+    f.cmdUpdate->click();
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM CUSTOMER WHERE MOBILE = 'ABCDEFGHIJ' AND CUSTOMERTYPE = 0 "
+              "AND DISC = 5.5 AND OPPOINT = 0 AND LEADBY = 'Walk in' "
+              "AND COALESCE(ProspectType, '') = ''"),
+        1);
+    // The customer's own boxes are emptied; lead source and registration type stay.
+    EXPECT_TRUE(f.txtMobile->text().isEmpty());
+    EXPECT_TRUE(f.txtCustomerName->text().isEmpty());
+    EXPECT_TRUE(f.txtDOB->text().isEmpty());
+    EXPECT_EQ(f.txtLeadby->currentText(), "Walk in");
+    EXPECT_EQ(f.txtRegistationtype->currentText(), "Consumer");
+    EXPECT_EQ(f.txtLeadby->findText(QStringLiteral("Walk in")), 0);
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.LV1->topLevelItem(0)->text(8), "PUNE");
+
+    // Edit shows both dates in their own boxes; saving again keeps them.
+    f.txtLeadby->setEditText(QStringLiteral("Newspaper"));
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    f.Command1->click();
+    EXPECT_EQ(f.txtDOB->text(), "1990-06-20");
+    EXPECT_EQ(f.txtDOA->text(), "15/02/2015");
+    EXPECT_EQ(f.txtLeadby->currentText(), "Walk in");
+    EXPECT_EQ(f.txtCDisc->text(), "5.5");
+    f.txtCity->setText(QStringLiteral("MUMBAI"));
+    f.cmdUpdate->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER WHERE DOB = '1990-06-20' AND DOA = '15/02/2015' "
+                    "AND CITY = 'MUMBAI' AND LEADBY = 'Walk in'"),
+              1);
+
+    // Leaving the mobile box with a known number shows that customer; New empties every box.
+    f.txtMobile->setText(QStringLiteral("ABCDEFGHIJ"));
+    leave(f.txtMobile);
+    EXPECT_EQ(f.txtCustomerName->text(), "ASHA");
+    f.Command3->click();
+    for (QLineEdit* b : {f.txtMobile, f.txtCustomerName, f.txtCity, f.txtDOB, f.txtDOA, f.txtCDisc})
+        EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
+    EXPECT_TRUE(f.txtLeadby->currentText().isEmpty());
+
+    // The calendar writes the date into the box it serves.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(f.txtDOA, &in);
+    emit f.MV1->clicked(QDate(2001, 3, 4));
+    EXPECT_EQ(f.txtDOA->text(), "2001-03-04");
+    EXPECT_TRUE(f.txtDOB->text().isEmpty());
+
+    // Delete asks; No keeps the row, Yes removes it and leaves the family rows.
+    SaveFamilyMember(gCompanyConn, QStringLiteral("ABCDEFGHIJ"), QString(),
+                     FamilyMember{0, QStringLiteral("RAVI"), {}, {}, {}, {}, {}});
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    inst.prompts.answers = {Answer::No};
+    f.Command2->click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Do you want to delete this entry ?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 1);
+    inst.prompts.answers = {Answer::Yes};
+    f.Command2->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMERFAMILY"), 1);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+}
+
+TEST_F(CustomerFormsFixture, ProspectModeListsProspectsAndTurnsCustomersIntoProspects) {
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("CUST"), CustomerKind::Customer);
+    addCustomer(QStringLiteral("9000000002"), QStringLiteral("PROS"), CustomerKind::Prospect);
+    gFormMode = QStringLiteral("PROSPECT");
+    frmCustomerMaster f;
+    EXPECT_EQ(f.Label40->text(), "PROSPECT ENTRY");
+    EXPECT_FALSE(f.FrameProspect->isHidden());
+    EXPECT_EQ(listColumn(f.LV1, 0), QStringList{"9000000002"});
+
+    f.txtMobile->setText(QStringLiteral("9000000001"));
+    leave(f.txtMobile);
+    EXPECT_EQ(f.txtCustomerName->text(), "CUST");
+    f.OpWorm->setChecked(true);
+    f.cmdUpdate->click();
+    EXPECT_EQ(count("SELECT CUSTOMERTYPE FROM CUSTOMER WHERE MOBILE = '9000000001'"), 1);
+    EXPECT_EQ(NullText(value("SELECT ProspectType FROM CUSTOMER WHERE MOBILE = '9000000001'")),
+              "WORM");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+
+    // Editing a prospect shows its type, so a save keeps it.
+    f.Command3->click();
+    EXPECT_FALSE(f.OpWorm->isChecked());
+    f.LV1->setCurrentItem(f.LV1->findItems(QStringLiteral("9000000001"), Qt::MatchExactly)[0]);
+    f.Command1->click();
+    EXPECT_TRUE(f.OpWorm->isChecked());
+    f.cmdUpdate->click();
+    EXPECT_EQ(NullText(value("SELECT ProspectType FROM CUSTOMER WHERE MOBILE = '9000000001'")),
+              "WORM");
+
+    // The filter narrows the kind's rows.
+    f.txtfilter->setText(QStringLiteral("PRO"));
+    EXPECT_EQ(listColumn(f.LV1, 0), QStringList{"9000000002"});
+
+    // Opened again from the customer menu while nothing is typed: the form
+    // takes the new kind.
+    f.Command3->click();
+    EXPECT_FALSE(f.hasUnsavedEntry());
+    f.txtfilter->clear();
+    gFormMode = QStringLiteral("CUSTOMER");
+    f.applyMode();
+    EXPECT_EQ(f.Label40->text(), "CUSTOMER ENTRY");
+    EXPECT_TRUE(f.FrameProspect->isHidden());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    f.txtMobile->setText(QStringLiteral("9000000002"));
+    leave(f.txtMobile);
+    EXPECT_TRUE(f.hasUnsavedEntry());
+    f.cmdUpdate->click();
+    EXPECT_EQ(count("SELECT CUSTOMERTYPE FROM CUSTOMER WHERE MOBILE = '9000000002'"), 0);
+    EXPECT_EQ(listColumn(f.LV1, 0), QStringList{"9000000002"});
+}
+
+TEST_F(CustomerFormsFixture, FamilyMembersAreAddedUpdatedAndDeleted) {
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("ASHA"), CustomerKind::Customer);
+    frmCustomerMaster f;
+    f.txtMobile->setText(QStringLiteral("900000000"));
+    f.cmdfamily->click();
+    EXPECT_EQ(inst.prompts.told.last(), "Please Select Member details ");
+    EXPECT_TRUE(f.Framefmly->isHidden());
+
+    f.txtMobile->setText(QStringLiteral("9000000001"));
+    f.txtEmail->setText(QStringLiteral("asha@example.com"));
+    f.cmdfamily->click();
+    EXPECT_FALSE(f.Framefmly->isHidden());
+    EXPECT_EQ(f.FMLYGRID->rowCount(), 1);  // no member: one empty row
+    EXPECT_EQ(f.FMLYGRID->horizontalHeaderItem(6)->text(), "Relation");
+
+    f.txtfmlyName->setText(QStringLiteral("RAVI"));
+    f.txtfmlyDOB->setText(QStringLiteral("2010-01-05"));
+    f.txtfmlyRelation->setEditText(QStringLiteral("Son"));
+    f.Command5->click();
+    ASSERT_EQ(f.FMLYGRID->rowCount(), 2);
+    EXPECT_EQ(cell(f.FMLYGRID, 0, 1), "RAVI");
+    EXPECT_EQ(cell(f.FMLYGRID, 0, 6), "Son");
+    EXPECT_TRUE(f.txtfmlyName->text().isEmpty());
+    EXPECT_EQ(f.txtfmlyRelation->currentText(), "Son");
+    EXPECT_EQ(f.txtFmlyId->text(), "0");
+    EXPECT_EQ(NullText(value("SELECT EMAIL FROM CUSTOMERFAMILY")), "asha@example.com");
+
+    // A pick from the grid updates that member.
+    f.FMLYGRID_DblClick(0);
+    EXPECT_EQ(f.txtfmlyName->text(), "RAVI");
+    EXPECT_EQ(f.txtfmlyDOB->text(), "2010-01-05");
+    f.txtfmlyName->setText(QStringLiteral("RAVI K"));
+    f.Command5->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMERFAMILY"), 1);
+    EXPECT_EQ(cell(f.FMLYGRID, 0, 1), "RAVI K");
+
+    // A save after a save adds, even under a listed name.
+    f.txtfmlyName->setText(QStringLiteral("RAVI K"));
+    f.Command5->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMERFAMILY"), 2);
+    EXPECT_EQ(f.FMLYGRID->rowCount(), 3);
+
+    // Delete asks and removes the selected member only; the empty row deletes nothing.
+    f.FMLYGRID->setCurrentCell(2, 1);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdfmlydelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMERFAMILY"), 2);
+    f.FMLYGRID->setCurrentCell(0, 1);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdfmlydelete->click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Do you want to delete this entry ?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMERFAMILY"), 1);
+    EXPECT_EQ(f.FMLYGRID->rowCount(), 2);
+
+    f.Command6->click();
+    EXPECT_TRUE(f.Framefmly->isHidden());
+}
+
+TEST_F(CustomerFormsFixture, CustomerListFiltersTicksAndDeletes) {
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("BINA"), CustomerKind::Customer);
+    addCustomer(QStringLiteral("9000000002"), QStringLiteral("ASHA"), CustomerKind::Prospect);
+    gCompanyConn.exec(QStringLiteral(
+        "UPDATE CUSTOMER SET PHONE = '020-1', PIN = '411001' WHERE MOBILE = '9000000001'"));
+    frmCustomerList f;
+    EXPECT_EQ(f.windowTitle(), "Customer List");
+    // Customers and prospects alike, by name.
+    EXPECT_EQ(listColumn(f.LV1, 1), (QStringList{"ASHA", "BINA"}));
+    EXPECT_EQ(f.LV1->headerItem()->text(11), "DOM");
+    EXPECT_EQ(f.LV1->columnCount(), 12);
+    EXPECT_EQ(f.LV1->topLevelItem(1)->text(6), "020-1");
+    f.txtFilter->setText(QStringLiteral("4110"));
+    f.Command2->click();
+    EXPECT_EQ(listColumn(f.LV1, 1), QStringList{"BINA"});
+    f.txtFilter->clear();
+    f.Command2->click();
+
+    f.Command3->click();
+    EXPECT_EQ(f.LV1->topLevelItem(0)->checkState(0), Qt::Checked);
+    f.LV1->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    f.Command5->click();  // clears every tick
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(f.LV1->topLevelItem(i)->checkState(0), Qt::Unchecked);
+
+    f.LV1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    inst.prompts.answers = {Answer::No};
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Do you want to delete this customer ?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 2);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER WHERE MOBILE = '9000000002'"), 0);
+    EXPECT_EQ(listColumn(f.LV1, 1), QStringList{"BINA"});
+}
+
+TEST_F(CustomerFormsFixture, WishListCoversTheMonthsAroundTodayAndDeletesTheCustomerOfAMember) {
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("DEC"), CustomerKind::Customer,
+                QStringLiteral("20/12/1990"));
+    addCustomer(QStringLiteral("9000000002"), QStringLiteral("JAN"), CustomerKind::Customer, {},
+                QStringLiteral("10-01-2015"));
+    addCustomer(QStringLiteral("9000000003"), QStringLiteral("JUN"), CustomerKind::Customer,
+                QStringLiteral("1980-06-01"));
+    SaveFamilyMember(gCompanyConn, QStringLiteral("9000000003"), QString(),
+                     FamilyMember{0,
+                                  QStringLiteral("KID"),
+                                  QStringLiteral("2015-01-25"),
+                                  QStringLiteral("Son"),
+                                  {},
+                                  {},
+                                  {}});
+    frmCustomerList f;
+    struct Case {
+        QDate today;
+        QStringList names;
+    } cases[] = {
+        {QDate(2026, 1, 15), {"DEC", "JAN", "KID"}},
+        {QDate(2026, 1, 16), {"JAN", "KID"}},
+        {QDate(2026, 12, 15), {"DEC"}},
+        {QDate(2026, 12, 16), {"DEC", "JAN", "KID"}},
+        {QDate(2026, 6, 16), {"JUN"}},
+    };
+    for (const Case& c : cases) {
+        f.ShowWishList(c.today);
+        QStringList names = listColumn(f.LV1, 1);
+        names.sort();
+        EXPECT_EQ(names, c.names) << c.today.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_EQ(f.LV1->headerItem()->text(3), "Celebration of ");
+    EXPECT_EQ(f.LV1->columnCount(), 10);
+
+    f.ShowWishList(QDate(2026, 1, 20));
+    const auto kid = f.LV1->findItems(QStringLiteral("KID"), Qt::MatchExactly, 1);
+    ASSERT_EQ(kid.size(), 1);
+    EXPECT_EQ(kid[0]->text(0), "9000000003");
+    EXPECT_EQ(kid[0]->text(2), "25/01/2015");
+    EXPECT_EQ(kid[0]->text(6), "Family");
+    // Ticking a family member deletes the customer it belongs to.
+    kid[0]->setCheckState(0, Qt::Checked);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER WHERE MOBILE = '9000000003'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMERFAMILY"), 1);
+    EXPECT_EQ(f.LV1->columnCount(), 12);  // back to the customers
+}
+
+TEST_F(CustomerFormsFixture, SmsGoesToTickedRowsWithTheirNamesAndReportsTheCounts) {
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("ASHA"), CustomerKind::Customer);
+    addCustomer(QStringLiteral("9000000002"), QStringLiteral("BINA"), CustomerKind::Customer);
+    addCustomer(QStringLiteral("9000000003"), QStringLiteral("CHAND"), CustomerKind::Customer);
+    frmCustomerList f;
+    QStringList sent;
+    f.smsSender = [&](QString& mobile, const QString& text, const QString& tid) {
+        sent << mobile + QLatin1Char('|') + text + QLatin1Char('|') + tid;
+        SmsResult r;
+        r.ok = mobile != QStringLiteral("9000000002");
+        return r;
+    };
+    f.LV1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    f.LV1->topLevelItem(1)->setCheckState(0, Qt::Checked);
+
+    // An empty message sends nothing and still reports.
+    f.Command4->click();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(inst.prompts.told.last().startsWith(QStringLiteral("SMS Process Done")));
+
+    f.txtMSg->setText(QStringLiteral("Dear <Customer>, sale today"));
+    f.txtSMSTemplateid->setText(QStringLiteral("T9"));
+    f.Command4->click();
+    EXPECT_EQ(sent, (QStringList{"9000000001|Dear ASHA, sale today|T9",
+                                 "9000000002|Dear BINA, sale today|T9"}));
+    EXPECT_EQ(inst.prompts.told.last(), SmsRunSummary(SmsRunResult{1, 1}));
+}
+
+TEST_F(CustomerFormsFixture, InterestedItemsListsCustomerSalesAndTheirItems) {
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("BINA"), CustomerKind::Customer);
+    addCustomer(QStringLiteral("9000000002"), QStringLiteral("ASHA"), CustomerKind::Customer);
+    addCustomer(QStringLiteral("9000000003"), QStringLiteral("NOBILL"), CustomerKind::Customer);
+    addBill(QStringLiteral("S1"), QStringLiteral("9000000001"), QDate(2026, 3, 5), 100);
+    addBill(QStringLiteral("S2"), QStringLiteral("9000000001"), QDate(2026, 3, 9), 250.5);
+    addBill(QStringLiteral("S3"), QStringLiteral("9000000002"), QDate(2026, 3, 6), 40);
+    addBill(QStringLiteral("S4"), QStringLiteral("9000000002"), QDate(2026, 4, 6), 999);
+    addLine(QStringLiteral("S1"), QStringLiteral("SOAP"), 2, QStringLiteral("S"));
+    addLine(QStringLiteral("S2"), QStringLiteral("SOAP"), 10, QStringLiteral("S"));
+    addLine(QStringLiteral("S2"), QStringLiteral("BRUSH"), 1, QStringLiteral("S"));
+    addLine(QStringLiteral("S2"), QStringLiteral("OIL"), 3, QStringLiteral("S"));
+    addLine(QStringLiteral("S2"), QStringLiteral("RICE"), 7, QStringLiteral("L"));  // a return
+
+    frmCustomerwiseInteresteditemlist f;
+    EXPECT_EQ(f.windowTitle(), "Customer wise interested items list");
+    EXPECT_EQ(f.txtFrom->date(), QDate::currentDate());
+    f.txtFrom->setDate(QDate(2026, 3, 1));
+    f.txtUpto->setDate(QDate(2026, 3, 31));
+    f.cmdFilter->click();
+    ASSERT_EQ(f.MSGrid->rowCount(), 3);
+    EXPECT_TRUE(f.MSGrid->isColumnHidden(0));
+    EXPECT_EQ(gridRow(f.MSGrid, 0), (QStringList{"9000000002", "ASHA", "", "", "", "40", "1"}));
+    EXPECT_EQ(gridRow(f.MSGrid, 1), (QStringList{"9000000001", "BINA", "", "", "", "350.5", "2"}));
+    EXPECT_EQ(gridRow(f.MSGrid, 2), (QStringList{"", "", "", "", "Total :", "390.5", "3"}));
+    EXPECT_TRUE(f.MSGrid->item(2, 6)->font().bold());
+
+    f.txtFilter->setText(QStringLiteral("BI"));
+    f.cmdFilter->click();
+    ASSERT_EQ(f.MSGrid->rowCount(), 2);
+    EXPECT_EQ(cell(f.MSGrid, 0, 2), "BINA");
+
+    // The items of the customer of a row: sale lines only, one row per item.
+    f.ShowItemsOfRow(0);
+    ASSERT_EQ(f.MSGridITEM->rowCount(), 3);
+    QStringList codes;
+    for (int r = 0; r < 3; ++r) codes << cell(f.MSGridITEM, r, 1);
+    EXPECT_EQ(codes, (QStringList{"BRUSH", "OIL", "SOAP"}));
+    EXPECT_EQ(gridRow(f.MSGridITEM, 2), (QStringList{"SOAP", "SOAP NAME", "12", "2"}));
+
+    // Heading clicks sort ascending, descending, ascending, numbers as numbers.
+    const int qty = 3;
+    auto qtys = [&] {
+        QStringList out;
+        for (int r = 0; r < f.MSGridITEM->rowCount(); ++r) out << cell(f.MSGridITEM, r, qty);
+        return out;
+    };
+    f.SortItemGrid(qty);
+    EXPECT_EQ(qtys(), (QStringList{"1", "3", "12"}));
+    EXPECT_EQ(f.MSGridITEM->horizontalHeaderItem(qty)->text(), "> Total Sale Qty");
+    f.SortItemGrid(qty);
+    EXPECT_EQ(qtys(), (QStringList{"12", "3", "1"}));
+    EXPECT_EQ(f.MSGridITEM->horizontalHeaderItem(qty)->text(), "< Total Sale Qty");
+    f.SortItemGrid(qty);
+    EXPECT_EQ(qtys(), (QStringList{"1", "3", "12"}));
+    EXPECT_EQ(f.MSGridITEM->horizontalHeaderItem(qty)->text(), "> Total Sale Qty");
+    EXPECT_EQ(cell(f.MSGridITEM, 2, 1), "SOAP");  // rows move whole
+
+    // A customer without items leaves the headings only.
+    f.txtFilter->clear();
+    f.cmdFilter->click();
+    f.ShowItemsOfRow(0);
+    EXPECT_EQ(f.MSGridITEM->rowCount(), 0);
+}
+
+TEST_F(CustomerFormsFixture, TopCustomersRankByYearOrMonth) {
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("ASHA"), CustomerKind::Customer);
+    addCustomer(QStringLiteral("9000000002"), QStringLiteral("BINA"), CustomerKind::Customer);
+    addBill(QStringLiteral("S1"), QStringLiteral("9000000001"), QDate(2025, 5, 2), 100);
+    addBill(QStringLiteral("S2"), QStringLiteral("9000000001"), QDate(2025, 5, 20), 250);
+    addBill(QStringLiteral("S3"), QStringLiteral("9000000002"), QDate(2025, 6, 1), 500);
+
+    frmCustomertopmostvaluable f;
+    EXPECT_EQ(f.windowTitle(), "Top most valuable Customers");
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(f.txtYear->itemText(0), QString::number(year - 1));
+    EXPECT_EQ(f.txtYear->itemText(1), QString::number(year));
+    EXPECT_EQ(f.txtMonth->count(), 12);
+    EXPECT_EQ(f.txtMonth->itemText(0), "January");
+    EXPECT_TRUE(f.txtMonth->isHidden());
+    f.OpMonthly->setChecked(true);
+    EXPECT_FALSE(f.txtMonth->isHidden());
+
+    // The year box holds only last year and this year; the rule takes any year.
+    f.txtYear->addItem(QStringLiteral("2025"));
+    f.txtYear->setCurrentText(QStringLiteral("2025"));
+    f.txtMonth->setCurrentText(QStringLiteral("May"));
+    f.cmdFilter->click();
+    ASSERT_EQ(f.MSGrid->rowCount(), 2);
+    EXPECT_EQ(gridRow(f.MSGrid, 0), (QStringList{"9000000001", "ASHA", "", "", "", "350", "2"}));
+    EXPECT_EQ(gridRow(f.MSGrid, 1), (QStringList{"", "", "", "", "Total :", "350", "2"}));
+    EXPECT_EQ(f.MSGrid->horizontalHeaderItem(6)->text(), "Sale Values");
+
+    f.OpYearly->setChecked(true);
+    f.cmdFilter->click();
+    ASSERT_EQ(f.MSGrid->rowCount(), 3);
+    EXPECT_EQ(cell(f.MSGrid, 0, 2), "BINA");  // highest value first
+    EXPECT_EQ(gridRow(f.MSGrid, 2), (QStringList{"", "", "", "", "Total :", "850", "3"}));
+    EXPECT_EQ(f.PB1->maximum(), 3);
+
+    // A period without sales: the total row with empty sums.
+    f.txtYear->setCurrentText(QString::number(year));
+    f.cmdFilter->click();
+    ASSERT_EQ(f.MSGrid->rowCount(), 1);
+    EXPECT_EQ(gridRow(f.MSGrid, 0), (QStringList{"", "", "", "", "Total :", "", ""}));
+    EXPECT_TRUE(f.MSGrid->item(0, 5)->font().bold());
+}

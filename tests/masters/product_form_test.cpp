@@ -1,0 +1,298 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include "masters/frmProduct.h"
+#include "masters/item_list_model.h"
+#include "masters/item_master_forms_ui.h"
+#include "product_fixture.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+struct ProductFormFixture : ProductFixture {
+    void SetUp() override {
+        ProductFixture::SetUp();
+        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        schema::CreateMainTables(gMainConn);
+        gInstDir = QStringLiteral("R26001");
+    }
+    static void leave(QWidget* w) {
+        QFocusEvent e(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    static void key(QWidget* w, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    static void click(QWidget* w) {
+        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    static void doubleClick(QWidget* w) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    static void select(frmProduct& f, const QString& code) {
+        for (int r = 0; r < f.itemModel->rowCount(); ++r)
+            if (f.itemModel->codeAt(r) == code) {
+                f.lv1->setCurrentIndex(f.lv1->model()->index(r, 0));
+                return;
+            }
+        FAIL() << "no row " << code.toStdString();
+    }
+    static void fill(frmProduct& f, const char* name) {
+        f.txtName->setText(QString::fromUtf8(name));
+        leave(f.txtName);
+        f.txtCategry->setEditText(QStringLiteral("RICE"));
+        f.txtSRate->setText(QStringLiteral("450"));
+        f.txtINSRate->setText(QStringLiteral("499"));
+        f.txtPrate->setText(QStringLiteral("400"));
+    }
+};
+
+}  // namespace
+
+TEST_F(ProductFormFixture, NewItemWithOpeningStockIsSavedAndListed) {
+    frmProduct f;
+    EXPECT_EQ(f.windowTitle(), "Product Entry");
+    EXPECT_FALSE(f.cmdSave->isEnabled());
+    EXPECT_EQ(f.txtpacking->currentText(), "PCS");
+    EXPECT_EQ(f.txtStax->count(), 2);
+    EXPECT_EQ(f.txtAgeCategory->itemText(0), "None");
+    EXPECT_TRUE(f.txtOpQty->isHidden());
+    EXPECT_TRUE(f.Frame2->isHidden());
+    EXPECT_TRUE(f.Frame4->isHidden());
+    EXPECT_EQ(f.lv1->model()->columnCount(), 21);
+    EXPECT_EQ(f.lv1->model()->headerData(13, Qt::Horizontal).toString(), "Opn Qty");
+
+    f.cmdNew->click();
+    EXPECT_EQ(f.entryMode(), "NEW");
+    EXPECT_EQ(f.txtStax->currentText(), "S0%");
+    EXPECT_EQ(f.txtPTax->currentText(), "P0%");
+    EXPECT_FALSE(f.cmdNew->isEnabled());
+    EXPECT_TRUE(f.cmdSave->isEnabled());
+    f.Autocode->setChecked(true);
+    fill(f, "rice bag");
+    EXPECT_EQ(f.txtName->text(), "RICE BAG");
+    EXPECT_EQ(f.txtCode->text(), "RIC001");
+    f.chkAddStock->click();
+    EXPECT_FALSE(f.txtOpQty->isHidden());
+    f.txtOpQty->setText(QStringLiteral("12"));
+    f.txtBarCode->setText(QStringLiteral("8901234"));
+    f.cmdSave->click();
+    ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join(u'|').toStdString();
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'RIC001' AND LotNo = '8901234'"), 1);
+    EXPECT_TRUE(f.txtName->text().isEmpty());
+    EXPECT_EQ(f.txtCase->text(), "1");
+    EXPECT_FALSE(f.cmdSave->isEnabled());
+    EXPECT_TRUE(f.cmdNew->isEnabled());
+    ASSERT_EQ(f.itemModel->rowCount(), 1);
+    EXPECT_EQ(f.itemModel->textAt(0, 1), "RICE BAG");
+    EXPECT_EQ(f.itemModel->textAt(0, 8), "499.00");
+    EXPECT_DOUBLE_EQ(NullVal(f.itemModel->valueAt(0, 13)), 12);
+    EXPECT_DOUBLE_EQ(NullVal(f.itemModel->valueAt(0, 14)), 12);
+
+    // A refusal keeps the entry; "Add Stock" stays ticked after a save, so
+    // its rate checks come first.
+    f.cmdNew->click();
+    f.txtCode->setText(QStringLiteral("X1"));
+    f.cmdSave->click();
+    f.chkAddStock->click();
+    f.cmdSave->click();
+    EXPECT_EQ(inst.prompts.told, (QStringList{"Invalid Sale Rate !!", "Invalid Item Name "}));
+    EXPECT_EQ(f.txtCode->text(), "X1");
+    EXPECT_EQ(f.entryMode(), "NEW");
+}
+
+TEST_F(ProductFormFixture, TypingChecksAndSearch) {
+    for (const char* code : {"ABC001", "XYZ001"}) {
+        ProductEntry e = entry(code, code[0] == 'A' ? "ALPHA" : "ZETA CAB");
+        e.barcode = code[0] == 'A' ? QStringLiteral("ab") : QString();
+        ASSERT_FALSE(save(e));
+    }
+    frmProduct f;
+    f.cmdNew->click();
+    f.txtCase->setText(QStringLiteral("a"));
+    EXPECT_EQ(inst.prompts.told, (QStringList{"Invalid Data"}));
+    EXPECT_TRUE(f.txtCase->text().isEmpty());
+    f.txtINSRate->setText(QStringLiteral("abc"));  // MRP has no such check
+    EXPECT_EQ(inst.prompts.told.size(), 1);
+
+    f.txtCode->setText(QStringLiteral("abc001"));
+    leave(f.txtCode);
+    EXPECT_EQ(inst.prompts.told.last(), "Code Already Exist !!");
+
+    f.txtCategry->setEditText(QStringLiteral("rice"));
+    leave(f.txtCategry);
+    EXPECT_EQ(f.txtCategry->currentText(), "RICE");
+
+    QKeyEvent apostrophe(QEvent::KeyPress, Qt::Key_Apostrophe, Qt::NoModifier, QStringLiteral("'"));
+    f.txtName->clear();
+    QCoreApplication::sendEvent(f.txtName, &apostrophe);
+    EXPECT_TRUE(f.txtName->text().isEmpty());
+
+    f.txtSearch->setText(QStringLiteral("ab"));
+    ASSERT_EQ(f.itemModel->rowCount(), 1);
+    EXPECT_EQ(f.itemModel->codeAt(0), "ABC001");
+    f.byName->setChecked(true);
+    ASSERT_EQ(f.itemModel->rowCount(), 1);
+    EXPECT_EQ(f.itemModel->codeAt(0), "XYZ001");
+    f.txtSearch->clear();
+    EXPECT_EQ(f.itemModel->rowCount(), 2);
+}
+
+TEST_F(ProductFormFixture, EditShowsTheItemAndItsFirstExtraBarcode) {
+    ProductEntry e = entry("RIC001", "RICE BAG");
+    e.barcode = QStringLiteral("MAIN1");
+    e.hsn = QStringLiteral("1006");
+    ASSERT_FALSE(save(e));
+    gCompanyConn.exec(QStringLiteral("UPDATE Product SET SRate = 45.5 WHERE ICode = 'RIC001'"));
+    frmProduct f;
+    f.txtHSNCode->setEditText(QStringLiteral("kept"));
+    select(f, QStringLiteral("RIC001"));
+    f.cmdEdit->click();
+    EXPECT_EQ(f.entryMode(), "EDIT");
+    EXPECT_EQ(f.txtName->text(), "RICE BAG");
+    EXPECT_EQ(f.txtSRate->text(), "45.50");
+    EXPECT_EQ(f.txtHSNCode->currentText(), "1006");
+    EXPECT_EQ(f.txtBarCode->text(), "MAIN1");
+    EXPECT_TRUE(f.cmdSave->isEnabled());
+
+    // Extra barcodes: the panel adds to the saved item only.
+    click(f.Label9);
+    EXPECT_FALSE(f.Frame2->isHidden());
+    EXPECT_EQ(f.List1->count(), 1);
+    f.txtLotno->setText(QStringLiteral("EXTRA2"));
+    f.Command1->click();
+    EXPECT_EQ(f.List1->count(), 2);
+    EXPECT_TRUE(f.txtLotno->text().isEmpty());
+    f.List1->setCurrentRow(1);
+    inst.prompts.answers = {Answer::Yes};
+    f.Command2->click();
+    EXPECT_EQ(inst.prompts.told.last(), "Barcode deleted.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR WHERE ICODE = 'RIC001'"), 1);
+    f.txtCode->setText(QStringLiteral("NEW999"));
+    f.txtLotno->setText(QStringLiteral("EXTRA3"));
+    f.Command1->click();
+    EXPECT_EQ(inst.prompts.told.last(), "Product Code not Exist  !!");
+
+    // Renamed through the form.
+    f.txtCode->setText(QStringLiteral("RIC001"));
+    f.txtName->setText(QStringLiteral("RICE SACK"));
+    f.cmdSave->click();
+    EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'RIC001'")), "RICE SACK");
+    EXPECT_EQ(f.entryMode(), "NEW");
+}
+
+TEST_F(ProductFormFixture, DeleteAsksAndRefusesItemsWithLines) {
+    for (const char* code : {"AAA001", "BBB001", "CCC001"}) {
+        ProductEntry e = entry(code, code);
+        ASSERT_FALSE(save(e));
+    }
+    addLine("AAA001", "B1", "S", 1);
+    frmProduct f;
+    select(f, QStringLiteral("AAA001"));
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.told,
+              (QStringList{"Transaction  exist in this Product !! Can't Delete"}));
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+
+    select(f, QStringLiteral("BBB001"));
+    inst.prompts.answers = {Answer::No};
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.asked.last(),
+              "Product Code: BBB001\nProducr Name: BBB001\nAre you sure you want to Delete this "
+              "Code ?");
+    EXPECT_EQ(inst.prompts.told.last(), "No Product to delete.");
+    select(f, QStringLiteral("BBB001"));
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.told.last(), "Product deleted.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Product"), 2);
+
+    // The check list deletes the ticked items without lines.
+    f.chkbox->click();
+    for (int r = 0; r < f.itemModel->rowCount(); ++r)
+        f.lv1->model()->setData(f.lv1->model()->index(r, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(f.tickedCodes().size(), 2);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.asked.last(),
+              "Are you sure you want to delete selected product ?, (Note: only non transactional "
+              "product will be deleting !!)");
+    EXPECT_EQ(inst.prompts.told.last(), "Product deleted.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Product"), 1);
+    EXPECT_EQ(f.itemModel->rowCount(), 1);
+}
+
+TEST_F(ProductFormFixture, AddStockWarnsOfStockAtThatMrp) {
+    ProductEntry e = entry("RIC001", "RICE BAG");
+    e.addStock = true;
+    e.opQty = QStringLiteral("7");
+    ASSERT_FALSE(save(e));
+    frmProduct f;
+    select(f, QStringLiteral("RIC001"));
+    f.cmdEdit->click();
+    f.chkAddStock->click();
+    EXPECT_EQ(inst.prompts.told,
+              (QStringList{"ALLREDY STOCK EXIST IN MRP : 499\nCURRENT QTY : 7"}));
+    f.chkAddStock->click();
+    EXPECT_TRUE(f.txtOpQty->isHidden());
+}
+
+TEST_F(ProductFormFixture, CaptionsPictureAndCancel) {
+    {
+        frmProduct f;
+        doubleClick(f.extraLabels[1]);
+        EXPECT_FALSE(f.txtCap->isHidden());
+        EXPECT_EQ(f.txtCap->text(), "Extra2");
+        f.txtCap->setText(QStringLiteral("Shade"));
+        key(f.txtCap, Qt::Key_Return);
+        EXPECT_TRUE(f.txtCap->isHidden());
+        EXPECT_EQ(f.extraLabels[1]->text(), "Shade");
+        EXPECT_EQ(f.txtCRate[0]->text(), "Sale Rate");
+
+        const QString picture = inst.folder() + QStringLiteral("/item.png");
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(picture));
+        f.choosePicture = [&picture](QWidget*) { return picture; };
+        f.cmdImage->click();
+        EXPECT_EQ(f.txtImagePAth->text(), picture);
+        EXPECT_FALSE(f.Image1->pixmap().isNull());
+        f.choosePicture = [](QWidget*) { return QString(); };
+        f.cmdImage->click();
+        EXPECT_TRUE(f.txtImagePAth->text().isEmpty());
+        EXPECT_TRUE(f.Image1->pixmap().isNull());
+
+        f.cmdNew->click();
+        f.txtName->setText(QStringLiteral("HALF TYPED"));
+        inst.prompts.answers = {Answer::Yes};
+        key(f.txtName, Qt::Key_Escape);
+        EXPECT_EQ(inst.prompts.asked.last(), "Do you want to Cancel operation ?");
+        EXPECT_TRUE(f.txtName->text().isEmpty());
+        EXPECT_TRUE(f.cmdNew->isEnabled());
+    }
+    frmProduct again;
+    EXPECT_EQ(again.extraLabels[1]->text(), "Shade");
+}
+
+TEST_F(ProductFormFixture, ItemMasterIsRegisteredByName) {
+    RegisterItemMasterForms();
+    EXPECT_TRUE(FormManager::instance().isRegistered(QStringLiteral("frmProduct")));
+}
