@@ -17,15 +17,34 @@ QString kindList(const char* kinds) {
 // One correlated sum per batch: lines of the "in" kinds add, of the "out"
 // kinds subtract, anything else counts nothing. The kinds are the program's
 // own constants, never typed text.
+QString signedLineQty() {
+    return QStringLiteral(
+               "CASE WHEN Sld.Rec_Type IN (%1) THEN COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0) "
+               "WHEN Sld.Rec_Type IN (%2) THEN -(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) "
+               "ELSE 0 END")
+        .arg(kindList(kStockInKinds), kindList(kStockOutKinds));
+}
+
 QString recomputeSql() {
     static const QString sql =
         QStringLiteral(
             "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + COALESCE(("
-            "SELECT SUM(CASE WHEN Sld.Rec_Type IN (%1) THEN COALESCE(Sld.Qnty, 0) + "
-            "COALESCE(Sld.Free, 0) WHEN Sld.Rec_Type IN (%2) THEN -(COALESCE(Sld.Qnty, 0) + "
-            "COALESCE(Sld.Free, 0)) ELSE 0 END) FROM Sld "
-            "WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = Batch.Bhno), 0)")
-            .arg(kindList(kStockInKinds), kindList(kStockOutKinds));
+            "SELECT SUM(%1) FROM Sld WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = Batch.Bhno), 0)")
+            .arg(signedLineQty());
+    return sql;
+}
+
+// The whole stock at once: the lines are summed in one pass and only batches
+// whose quantity changes are written (rewriting every row is what costs).
+QString recomputeAllSql() {
+    static const QString sql =
+        QStringLiteral(
+            "UPDATE Batch SET CurQty = n.q FROM ("
+            "SELECT b.id AS bid, COALESCE(b.OpQty, 0) + COALESCE(s.q, 0) AS q FROM Batch b "
+            "LEFT JOIN (SELECT Sld.ICode, Sld.Bhno, SUM(%1) AS q FROM Sld "
+            "GROUP BY Sld.ICode, Sld.Bhno) s ON s.ICode = b.ICode AND s.Bhno = b.Bhno) n "
+            "WHERE Batch.id = n.bid AND (Batch.CurQty IS NULL OR Batch.CurQty <> n.q)")
+            .arg(signedLineQty());
     return sql;
 }
 
@@ -36,7 +55,7 @@ void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno) {
             {icode, bhno});
 }
 
-void UpdateAllBatchStock(const Db& db) { db.exec(recomputeSql()); }
+void UpdateAllBatchStock(const Db& db) { db.exec(recomputeAllSql()); }
 
 void UpdateProductStock(const Db& db, const QString& icode) {
     db.exec(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "

@@ -100,6 +100,10 @@ TEST(ItemListBenchmark, DISABLED_KeystrokeAndFullRecompute) {
     t.restart();
     UpdateAllBatchStock(db);
     std::printf("[%s] UpdateAllBatchStock: %.0f ms\n", TestEngineName(), msSince(t));
+    t.restart();
+    UpdateAllBatchStock(db);
+    std::printf("[%s] UpdateAllBatchStock again, nothing changed: %.0f ms\n", TestEngineName(),
+                msSince(t));
 
     // Proposed for PostgreSQL (a LIKE on citext cannot use an index): the
     // lowered item name, code and barcode indexed for prefix matching, and the
