@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/tree_list_ui.h"
 #include "masters/account_forms_ui.h"
@@ -55,39 +56,26 @@ frmAccount::frmAccount(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmAccount::layoutControls() {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->installEventFilter(this);
-        return e;
-    };
-    auto combo = [this](const char* name, bool editable) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(editable);
-        c->installEventFilter(this);
-        return c;
-    };
-    txtGroup = combo("txtGroup", true);
+    txtGroup = NamedCombo(this, "txtGroup", true, this);
     txtGroup->setToolTip(QStringLiteral("Press F10 for Add New Group"));
-    txtName = edit("txtName");
-    txtAdd1 = edit("txtAdd1");
-    txtAdd2 = edit("txtAdd2");
-    txtAdd3 = edit("txtAdd3");
-    txtPIN = edit("txtPIN");
-    txtArea = edit("txtArea");
-    txtPHNo = edit("txtPHNo");
-    txtMobile = edit("txtMobile");
-    txtEmail = edit("txtEmail");
-    txtDOb = edit("txtDOb");
-    txtDOA = edit("txtDOA");
-    txtVATNo = edit("txtVATNo");
-    txtCSTNo = edit("txtCSTNo");
-    txtPAnNo = edit("txtPAnNo");
-    txtContactPer = edit("txtContactPer");
-    txtACType = combo("txtACType", false);
+    txtName = NamedEdit(this, "txtName", this);
+    txtAdd1 = NamedEdit(this, "txtAdd1", this);
+    txtAdd2 = NamedEdit(this, "txtAdd2", this);
+    txtAdd3 = NamedEdit(this, "txtAdd3", this);
+    txtPIN = NamedEdit(this, "txtPIN", this);
+    txtArea = NamedEdit(this, "txtArea", this);
+    txtPHNo = NamedEdit(this, "txtPHNo", this);
+    txtMobile = NamedEdit(this, "txtMobile", this);
+    txtEmail = NamedEdit(this, "txtEmail", this);
+    txtDOb = NamedEdit(this, "txtDOb", this);
+    txtDOA = NamedEdit(this, "txtDOA", this);
+    txtVATNo = NamedEdit(this, "txtVATNo", this);
+    txtCSTNo = NamedEdit(this, "txtCSTNo", this);
+    txtPAnNo = NamedEdit(this, "txtPAnNo", this);
+    txtContactPer = NamedEdit(this, "txtContactPer", this);
+    txtACType = NamedCombo(this, "txtACType", false, this);
     txtACType->addItems(AccountTypeList());
-    txtCode = edit("txtCode");
+    txtCode = NamedEdit(this, "txtCode", this);
     chkBlocked = new QCheckBox(QStringLiteral("Blocked"), this);
     chkBlocked->setObjectName(QStringLiteral("chkBlocked"));
     auto* payment = new QGroupBox(QStringLiteral("Payment Type"), this);
@@ -99,15 +87,15 @@ void frmAccount::layoutControls() {
     auto* pl = new QHBoxLayout(payment);
     pl->addWidget(OpCash);
     pl->addWidget(OpCredit);
-    txtCategory = combo("txtCategory", false);
+    txtCategory = NamedCombo(this, "txtCategory", false, this);
     txtCategory->addItems(GstStateList());
     txtCategory->setCurrentIndex(-1);
-    txtRegistationtype = combo("txtRegistationtype", false);
+    txtRegistationtype = NamedCombo(this, "txtRegistationtype", false, this);
     txtRegistationtype->addItems(RegistrationTypeList());
-    txtCustType = combo("txtCustType", false);
+    txtCustType = NamedCombo(this, "txtCustType", false, this);
     txtCustType->addItems(CustomerTypeList());
-    txtOpBalDr = edit("txtOpBalDr");
-    txtOpBalCr = edit("txtOpBalCr");
+    txtOpBalDr = NamedEdit(this, "txtOpBalDr", this);
+    txtOpBalCr = NamedEdit(this, "txtOpBalCr", this);
     for (QLineEdit* b : {txtOpBalDr, txtOpBalCr}) b->setInputMask(QString());
 
     auto* left = new QFormLayout;
@@ -143,19 +131,14 @@ void frmAccount::layoutControls() {
     right->addRow(QStringLiteral("OpBal Dr"), txtOpBalDr);
     right->addRow(QStringLiteral("OpBal Cr"), txtOpBalCr);
 
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    cmdNew = button("&New", "cmdNew");
-    cmdEdit = button("&Edit", "cmdEdit");
-    cmdDelete = button("&Delete", "cmdDelete");
-    cmdAdd = button("&Save", "cmdAdd");
-    Command1 = button("&Export", "Command1");
+    cmdNew = NamedButton(this, "&New", "cmdNew");
+    cmdEdit = NamedButton(this, "&Edit", "cmdEdit");
+    cmdDelete = NamedButton(this, "&Delete", "cmdDelete");
+    cmdAdd = NamedButton(this, "&Save", "cmdAdd");
+    Command1 = NamedButton(this, "&Export", "Command1");
     // The account head list has no other opener.
-    cmdHeadList = button("Head &List", "cmdHeadList");
-    CMDEXIT = button("E&xit", "CMDEXIT");
+    cmdHeadList = NamedButton(this, "Head &List", "cmdHeadList");
+    CMDEXIT = NamedButton(this, "E&xit", "CMDEXIT");
     CMDEXIT->setToolTip(QStringLiteral("Exit from Account Head  Entry"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete, cmdAdd, Command1, cmdHeadList, CMDEXIT})

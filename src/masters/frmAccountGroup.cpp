@@ -18,6 +18,7 @@
 
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "masters/ledger_groups.h"
 #include "shell/app_context.h"
@@ -46,15 +47,13 @@ void frmAccountGroup::layoutControls() {
         return w;
     };
     auto* entry = new QGroupBox(this);
-    agname = static_cast<QLineEdit*>(named(new QLineEdit(entry), "agname"));
-    txtType = static_cast<QComboBox*>(named(new QComboBox(entry), "txtType"));
-    txtType->setEditable(true);
-    txtMain = static_cast<QComboBox*>(named(new QComboBox(entry), "txtMain"));
-    txtMain->setEditable(true);
+    agname = NamedEdit(entry, "agname");
+    txtType = NamedCombo(entry, "txtType", true);
+    txtMain = NamedCombo(entry, "txtMain", true);
     txtMain->addItems({QStringLiteral("Assets"), QStringLiteral("Expenses"),
                        QStringLiteral("Income"), QStringLiteral("Liabilities")});
     txtMain->setCurrentIndex(-1);
-    txtIndex = static_cast<QLineEdit*>(named(new QLineEdit(entry), "txtIndex"));
+    txtIndex = NamedEdit(entry, "txtIndex");
 
     auto* statement = new QGroupBox(entry);
     OpTrading = static_cast<QRadioButton*>(
@@ -84,17 +83,13 @@ void frmAccountGroup::layoutControls() {
     form->addRow(statement);
     form->addRow(side);
 
-    auto button = [this, &named](const char* caption, const char* name) {
-        return static_cast<QPushButton*>(
-            named(new QPushButton(QString::fromUtf8(caption), this), name));
-    };
-    Command1 = button("&New", "Command1");
-    cmdEdit = button("&Edit", "cmdEdit");
-    cmdSave = button("Save", "cmdSave");
-    cmdDelete = button("&Delete", "cmdDelete");
-    cmdExport = button("E&xport", "cmdExport");
-    cmdExit = button("&Close", "cmdExit");
-    Command2 = button("Reset Group for Tally", "Command2");
+    Command1 = NamedButton(this, "&New", "Command1");
+    cmdEdit = NamedButton(this, "&Edit", "cmdEdit");
+    cmdSave = NamedButton(this, "Save", "cmdSave");
+    cmdDelete = NamedButton(this, "&Delete", "cmdDelete");
+    cmdExport = NamedButton(this, "E&xport", "cmdExport");
+    cmdExit = NamedButton(this, "&Close", "cmdExit");
+    Command2 = NamedButton(this, "Reset Group for Tally", "Command2");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {Command1, cmdEdit, cmdSave, cmdDelete, cmdExport, cmdExit, Command2})
         buttons->addWidget(b);

@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,13 +12,13 @@
 
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/tree_list_ui.h"
 #include "masters/item_categories.h"
 #include "masters/master_code.h"
 #include "shell/app_context.h"
-#include "shell/enter_as_tab_ui.h"
 #include "shell/parameter_screen.h"
 
 namespace {
@@ -37,7 +36,8 @@ QTreeWidget* makeTree(QWidget* parent, const char* name, const QStringList& head
 }
 }  // namespace
 
-frmCategories::frmCategories(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmCategories::frmCategories(QWidget* parent)
+    : CodeNameMasterForm(parent, kCaption, MasterCode::Category, &LoadCategory) {
     setObjectName(QStringLiteral("frmCategories"));
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,43 +56,26 @@ frmCategories::frmCategories(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmCategories::layoutControls() {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    auto combo = [this](const char* name, bool editable) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(editable);
-        return c;
-    };
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
     lblLevel1 = new QLabel(QStringLiteral("Categories (Level -I)"), this);
     lblLevel2 = new QLabel(QStringLiteral("Group Categories (Level -2)"), this);
-    txtCategoryName = edit("txtCategoryName");
-    txtCategoryName->installEventFilter(this);
-    txtCategoryID = edit("txtCategoryID");
-    txtBarcode = combo("txtBarcode", true);
+    txtCategoryName = NamedEdit(this, "txtCategoryName", this);
+    txtCategoryID = NamedEdit(this, "txtCategoryID");
+    txtBarcode = NamedCombo(this, "txtBarcode", true);
     txtBarcode->addItems(param_lists::AutoBarcodes());
-    cmdAdd = button("&Add", "cmdAdd");
-    cmdEdit = button("&Edit", "cmdEdit");
-    cmdUpdate = button("&Update", "cmdUpdate");
-    cmdDelete = button("&Delete", "cmdDelete");
-    cmdClose = button("&Close", "cmdClose");
-    cmdRefresh = button("&Refresh", "cmdRefresh");
-    txtSearch = edit("txtSearch");
+    cmdAdd = NamedButton(this, "&Add", "cmdAdd");
+    cmdEdit = NamedButton(this, "&Edit", "cmdEdit");
+    cmdUpdate = NamedButton(this, "&Update", "cmdUpdate");
+    cmdDelete = NamedButton(this, "&Delete", "cmdDelete");
+    cmdClose = NamedButton(this, "&Close", "cmdClose");
+    cmdRefresh = NamedButton(this, "&Refresh", "cmdRefresh");
+    txtSearch = NamedEdit(this, "txtSearch");
     lv1 = makeTree(
         this, "lv1",
         {QStringLiteral("Category ID"), QStringLiteral("Category Name"), QStringLiteral("Bacode")});
-    txtGCategory = combo("txtGCategory", true);
-    txtCategory = combo("txtCategory", false);
-    Command1 = button("&Add", "Command1");
-    Command2 = button("&Delete", "Command2");
+    txtGCategory = NamedCombo(this, "txtGCategory", true);
+    txtCategory = NamedCombo(this, "txtCategory", false);
+    Command1 = NamedButton(this, "&Add", "Command1");
+    Command2 = NamedButton(this, "&Delete", "Command2");
     LV2 = makeTree(this, "LV2", {QStringLiteral("Category ID"), QStringLiteral("Category Name")});
     LV3 = makeTree(this, "LV3", {QStringLiteral("Group ID"), QStringLiteral("Group Name")});
 
@@ -198,86 +181,27 @@ void frmCategories::RefreshGroupMembers() {
     }
 }
 
-void frmCategories::ClearCategoryBoxes() {
-    txtCategoryID->clear();
-    txtCategoryName->clear();
-    txtSearch->clear();
-    proposedCode_.clear();
-}
-
-void frmCategories::txtCategoryName_LostFocus() {
-    txtCategoryName->setText(txtCategoryName->text().toUpper());
-    if (!cmdAdd->isEnabled() || txtCategoryName->text().isEmpty()) return;
-    try {
-        proposedCode_ =
-            ProposeMasterCode(gCompanyConn, MasterCode::Category, txtCategoryName->text());
-        txtCategoryID->setText(proposedCode_);
-    } catch (const AppError& e) {
-        prompts().tell(kCaption, e.text());
-    }
-}
+void frmCategories::ClearCategoryBoxes() { clearEntry(); }
 
 void frmCategories::cmdAdd_Click() {
-    if (!adding_) {
-        cmdDelete->setEnabled(false);
-        cmdUpdate->setEnabled(false);
-        cmdEdit->setEnabled(false);
-        ClearCategoryBoxes();
-        txtCategoryName->setFocus();
-        cmdAdd->setText(QStringLiteral("&Save"));
-        adding_ = true;
+    if (!isAdding()) {
+        beginAdd();
         cmdRefresh_Click();
         return;
     }
-    QString code = txtCategoryID->text();
-    const bool proposed = !proposedCode_.isEmpty() && code == proposedCode_;
-    try {
-        if (const auto refusal = AddCategory(gCompanyConn, code, txtCategoryName->text(),
-                                             txtBarcode->currentText(), proposed)) {
-            prompts().tell(kCaption, *refusal);
-            return;
-        }
-        RefreshCategoryList();
-        FillFreeCategoryList();
-        prompts().tell(kCaption, QStringLiteral("New category has been added."));
-        ClearCategoryBoxes();
-        cmdAdd->setText(QStringLiteral("&Add"));
-        cmdDelete->setEnabled(true);
-        cmdEdit->setEnabled(true);
-        adding_ = false;
-        cmdRefresh_Click();
-    } catch (const AppError& e) {
-        prompts().tell(kCaption, e.text());
-    }
+    const bool saved = saveAdd(
+        [this](QString& code, bool proposed) {
+            return AddCategory(gCompanyConn, code, txtCategoryName->text(),
+                               txtBarcode->currentText(), proposed);
+        },
+        [this] {
+            RefreshCategoryList();
+            FillFreeCategoryList();
+        });
+    if (saved) cmdRefresh_Click();
 }
 
-bool frmCategories::loadSelectedCategory() {
-    QTreeWidgetItem* item = lv1->currentItem();
-    if (lv1->topLevelItemCount() == 0 || !item) return false;
-    const auto c = LoadCategory(gCompanyConn, item->text(0));
-    if (!c) return false;
-    txtCategoryID->setText(c->value(0));
-    txtCategoryName->setText(c->value(1));
-    oldName_ = c->value(1);
-    return true;
-}
-
-void frmCategories::cmdEdit_Click() {
-    if (lv1->topLevelItemCount() == 0) return;
-    try {
-        loadSelectedCategory();
-    } catch (const AppError& e) {
-        prompts().tell(kCaption, e.text());
-        return;
-    }
-    proposedCode_.clear();
-    cmdDelete->setEnabled(false);
-    cmdEdit->setEnabled(false);
-    cmdAdd->setEnabled(false);
-    cmdUpdate->setEnabled(true);
-    txtCategoryName->setFocus();
-    txtCategoryName->selectAll();
-}
+void frmCategories::cmdEdit_Click() { editSelected(); }
 
 void frmCategories::cmdUpdate_Click() {
     try {
@@ -291,10 +215,7 @@ void frmCategories::cmdUpdate_Click() {
         prompts().tell(kCaption, e.text());
         return;
     }
-    oldName_.clear();
-    cmdAdd->setEnabled(true);
-    cmdEdit->setEnabled(true);
-    cmdDelete->setEnabled(true);
+    endUpdate();
     cmdUpdate->setEnabled(false);
     ClearCategoryBoxes();
     RefreshCategoryList();
@@ -305,41 +226,17 @@ void frmCategories::cmdUpdate_Click() {
 }
 
 void frmCategories::cmdDelete_Click() {
-    try {
-        if (lv1->topLevelItemCount() > 0) loadSelectedCategory();
-    } catch (const AppError& e) {
-        prompts().tell(kCaption, e.text());
-        return;
-    }
-    const QString code = txtCategoryID->text();
-    if (code.isEmpty()) {
-        prompts().tell(kAppTitle, QStringLiteral("No Category to delete."));
-        return;
-    }
-    const QString question = QStringLiteral("Category ID: ") + code +
-                             QStringLiteral("\nCategory Name: ") + txtCategoryName->text() +
-                             QStringLiteral("\nAre you sure you want to Delete this category?");
-    if (prompts().ask(kAppTitle, question) != Answer::Yes) return;
-    try {
-        // A category that items or a group category name stays.
-        if (const auto refusal = DeleteCategory(gCompanyConn, code)) {
-            prompts().tell(kAppTitle, *refusal);
-            return;
-        }
-    } catch (const AppError& e) {
-        prompts().tell(kCaption, e.text());
-        return;
-    }
-    oldName_.clear();
-    ClearCategoryBoxes();
-    RefreshCategoryList();
-    FillFreeCategoryList();
-    prompts().tell(kAppTitle, QStringLiteral("Category deleted."));
+    // A category that items or a group category name stays.
+    deleteSelected(&DeleteCategory, [this] {
+        oldName_.clear();
+        ClearCategoryBoxes();
+        RefreshCategoryList();
+        FillFreeCategoryList();
+    });
 }
 
 void frmCategories::cmdRefresh_Click() {
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdUpdate}) b->setEnabled(true);
-    ClearCategoryBoxes();
+    resetEntry();
     txtBarcode->setEditText(defaultScheme_);
 }
 
@@ -382,25 +279,4 @@ void frmCategories::Command2_Click() {
     FillGroupCategoryList();
     RefreshGroupCounts();
     RefreshGroupMembers();
-}
-
-bool frmCategories::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtCategoryName && event->type() == QEvent::FocusOut)
-        txtCategoryName_LostFocus();
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmCategories::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (adding_ &&
-            prompts().ask(kCaption, QStringLiteral("Cancel operation?")) == Answer::Yes) {
-            ClearCategoryBoxes();
-            cmdAdd->setText(QStringLiteral("&Add"));
-            cmdDelete->setEnabled(true);
-            cmdUpdate->setEnabled(true);
-            adding_ = false;
-        }
-        return;
-    }
-    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
 }

@@ -1,16 +1,12 @@
 #pragma once
 // "Categories": item categories (level I) and the group categories that
 // gather them for the group-wise reports (level 2).
-#include <QString>
-#include <QWidget>
+#include "masters/code_name_master_ui.h"
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
-class frmCategories : public QWidget {
+class frmCategories : public CodeNameMasterForm {
     Q_OBJECT
 public:
     explicit frmCategories(QWidget* parent = nullptr);
@@ -21,22 +17,11 @@ public:
     void FillGroupCategoryList();
     void FillFreeCategoryList();
     void ClearCategoryBoxes();
-    bool isAdding() const { return adding_; }
     const QString& defaultScheme() const { return defaultScheme_; }
 
     QLabel* lblLevel1 = nullptr;
     QLabel* lblLevel2 = nullptr;
-    QLineEdit* txtCategoryName = nullptr;
-    QLineEdit* txtCategoryID = nullptr;
     QComboBox* txtBarcode = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdUpdate = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdClose = nullptr;
-    QPushButton* cmdRefresh = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QTreeWidget* lv1 = nullptr;
     QComboBox* txtGCategory = nullptr;
     QComboBox* txtCategory = nullptr;
     QPushButton* Command1 = nullptr;
@@ -53,18 +38,9 @@ public slots:
     void Command1_Click();
     void Command2_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void layoutControls();
     void load();
-    bool loadSelectedCategory();
-    void txtCategoryName_LostFocus();
 
     QString defaultScheme_;
-    QString oldName_;
-    QString proposedCode_;
-    bool adding_ = false;
 };

@@ -14,6 +14,7 @@
 #include "common/dates.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "masters/customer_forms_ui.h"
@@ -41,31 +42,21 @@ frmCustomerList::frmCustomerList(QWidget* parent) : QWidget(parent, Qt::Window) 
 }
 
 void frmCustomerList::layoutControls() {
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
     LV1 = new QTreeWidget(this);
     LV1->setObjectName(QStringLiteral("LV1"));
     LV1->setRootIsDecorated(false);
     LV1->setSortingEnabled(true);
     LV1->sortByColumn(-1, Qt::AscendingOrder);
-    Command2 = button("Filter", "Command2");
-    txtFilter = edit("txtFilter");
-    Command6 = button("Wish to", "Command6");
-    Command3 = button("Select All", "Command3");
-    Command5 = button("Invert All", "Command5");
-    cmdDelete = button("Delete", "cmdDelete");
-    Command1 = button("Export", "Command1");
-    txtMSg = edit("txtMSg");
-    txtSMSTemplateid = edit("txtSMSTemplateid");
-    Command4 = button("Send SMS", "Command4");
+    Command2 = NamedButton(this, "Filter", "Command2");
+    txtFilter = NamedEdit(this, "txtFilter");
+    Command6 = NamedButton(this, "Wish to", "Command6");
+    Command3 = NamedButton(this, "Select All", "Command3");
+    Command5 = NamedButton(this, "Invert All", "Command5");
+    cmdDelete = NamedButton(this, "Delete", "cmdDelete");
+    Command1 = NamedButton(this, "Export", "Command1");
+    txtMSg = NamedEdit(this, "txtMSg");
+    txtSMSTemplateid = NamedEdit(this, "txtSMSTemplateid");
+    Command4 = NamedButton(this, "Send SMS", "Command4");
 
     auto* tools = new QHBoxLayout;
     tools->addWidget(Command2);

@@ -21,6 +21,7 @@
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -91,25 +92,11 @@ frmCustomerMaster::frmCustomerMaster(QWidget* parent) : QWidget(parent, Qt::Wind
 }
 
 void frmCustomerMaster::layoutControls() {
-    auto edit = [this](const char* name, QWidget* parent) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
-        e->installEventFilter(this);
-        return e;
-    };
     auto combo = [this](const char* name, QWidget* parent, const QStringList& items) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
+        auto* c = NamedCombo(parent, name, true, this);
         c->addItems(items);
         c->setCurrentIndex(-1);
-        c->installEventFilter(this);
         return c;
-    };
-    auto button = [](const char* caption, const char* name, QWidget* parent) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-        b->setObjectName(QLatin1String(name));
-        return b;
     };
 
     Picture2 = new QFrame(this);
@@ -121,23 +108,23 @@ void frmCustomerMaster::layoutControls() {
 
     Pt1 = new QWidget(this);
     Pt1->setObjectName(QStringLiteral("Pt1"));
-    txtMobile = edit("txtMobile", Pt1);
-    txtEmail = edit("txtEmail", Pt1);
-    txtCustomerName = edit("txtCustomerName", Pt1);
-    txtAdd1 = edit("txtAdd1", Pt1);
-    txtAdd2 = edit("txtAdd2", Pt1);
-    txtAdd3 = edit("txtAdd3", Pt1);
-    txtArea = edit("txtArea", Pt1);
-    txtGSTNo = edit("txtGSTNo", Pt1);
-    txtCity = edit("txtCity", Pt1);
-    txtCDisc = edit("txtCDisc", Pt1);
-    txtOpPoint = edit("txtOpPoint", Pt1);
-    txtDOB = edit("txtDOB", Pt1);
-    txtDOA = edit("txtDOA", Pt1);
+    txtMobile = NamedEdit(Pt1, "txtMobile", this);
+    txtEmail = NamedEdit(Pt1, "txtEmail", this);
+    txtCustomerName = NamedEdit(Pt1, "txtCustomerName", this);
+    txtAdd1 = NamedEdit(Pt1, "txtAdd1", this);
+    txtAdd2 = NamedEdit(Pt1, "txtAdd2", this);
+    txtAdd3 = NamedEdit(Pt1, "txtAdd3", this);
+    txtArea = NamedEdit(Pt1, "txtArea", this);
+    txtGSTNo = NamedEdit(Pt1, "txtGSTNo", this);
+    txtCity = NamedEdit(Pt1, "txtCity", this);
+    txtCDisc = NamedEdit(Pt1, "txtCDisc", this);
+    txtOpPoint = NamedEdit(Pt1, "txtOpPoint", this);
+    txtDOB = NamedEdit(Pt1, "txtDOB", this);
+    txtDOA = NamedEdit(Pt1, "txtDOA", this);
     MV1 = new QCalendarWidget(Pt1);
     MV1->setObjectName(QStringLiteral("MV1"));
     MV1->hide();
-    cmdClearDates = button("Clear DOB/DOM", "cmdClearDates", Pt1);
+    cmdClearDates = NamedButton(Pt1, "Clear DOB/DOM", "cmdClearDates");
     txtLeadby = combo("txtLeadby", Pt1, {});
     txtRegistationtype = combo("txtRegistationtype", Pt1, kRegistrationTypes);
     FrameProspect = new QGroupBox(QStringLiteral("Prospect Type"), Pt1);
@@ -172,13 +159,13 @@ void frmCustomerMaster::layoutControls() {
     right->addRow(QStringLiteral("Registration type*"), txtRegistationtype);
     right->addRow(FrameProspect);
 
-    Command3 = button("&New", "Command3", Pt1);
-    Command1 = button("Edit", "Command1", Pt1);
-    Command2 = button("Delete", "Command2", Pt1);
-    cmdExport = button("Export", "cmdExport", Pt1);
-    cmdfamily = button("Family", "cmdfamily", Pt1);
-    cmdUpdate = button("&Save", "cmdUpdate", Pt1);
-    Command4 = button("Close", "Command4", Pt1);
+    Command3 = NamedButton(Pt1, "&New", "Command3");
+    Command1 = NamedButton(Pt1, "Edit", "Command1");
+    Command2 = NamedButton(Pt1, "Delete", "Command2");
+    cmdExport = NamedButton(Pt1, "Export", "cmdExport");
+    cmdfamily = NamedButton(Pt1, "Family", "cmdfamily");
+    cmdUpdate = NamedButton(Pt1, "&Save", "cmdUpdate");
+    Command4 = NamedButton(Pt1, "Close", "Command4");
     txtfilter = new QLineEdit(Pt1);
     txtfilter->setObjectName(QStringLiteral("txtfilter"));
     auto* buttons = new QHBoxLayout;
@@ -198,15 +185,15 @@ void frmCustomerMaster::layoutControls() {
 
     Framefmly = new QGroupBox(QStringLiteral("Family details"), this);
     Framefmly->setObjectName(QStringLiteral("Framefmly"));
-    txtfmlyName = edit("txtfmlyName", Framefmly);
-    txtfmlyDOB = edit("txtfmlyDOB", Framefmly);
+    txtfmlyName = NamedEdit(Framefmly, "txtfmlyName", this);
+    txtfmlyDOB = NamedEdit(Framefmly, "txtfmlyDOB", this);
     MV2 = new QCalendarWidget(Framefmly);
     MV2->setObjectName(QStringLiteral("MV2"));
     MV2->hide();
-    txtfmlyEmail = edit("txtfmlyEmail", Framefmly);
-    txtFmlyMobile = edit("txtFmlyMobile", Framefmly);
+    txtfmlyEmail = NamedEdit(Framefmly, "txtfmlyEmail", this);
+    txtFmlyMobile = NamedEdit(Framefmly, "txtFmlyMobile", this);
     txtfmlyRelation = combo("txtfmlyRelation", Framefmly, kRelations);
-    txtFmlyAddress = edit("txtFmlyAddress", Framefmly);
+    txtFmlyAddress = NamedEdit(Framefmly, "txtFmlyAddress", this);
     txtFmlyId = new QLabel(QStringLiteral("0"), Framefmly);
     txtFmlyId->setObjectName(QStringLiteral("txtFmlyId"));
     txtFmlyId->hide();
@@ -216,9 +203,9 @@ void frmCustomerMaster::layoutControls() {
     FMLYGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
     FMLYGRID->setSelectionMode(QAbstractItemView::SingleSelection);
     FMLYGRID->verticalHeader()->hide();
-    cmdfmlydelete = button("Delete", "cmdfmlydelete", Framefmly);
-    Command5 = button("&Save", "Command5", Framefmly);
-    Command6 = button("Cancel", "Command6", Framefmly);
+    cmdfmlydelete = NamedButton(Framefmly, "Delete", "cmdfmlydelete");
+    Command5 = NamedButton(Framefmly, "&Save", "Command5");
+    Command6 = NamedButton(Framefmly, "Cancel", "Command6");
     auto* fl = new QFormLayout;
     fl->addRow(QStringLiteral("Name :"), txtfmlyName);
     fl->addRow(QStringLiteral("Date of birth:"), txtfmlyDOB);

@@ -16,6 +16,7 @@
 #include "common/dates.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/customer_lists.h"
@@ -46,11 +47,6 @@ frmCustomertopmostvaluable::frmCustomertopmostvaluable(QWidget* parent)
 }
 
 void frmCustomertopmostvaluable::layoutControls() {
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
     OpYearly = new QRadioButton(QStringLiteral("Yearly"), this);
     OpYearly->setObjectName(QStringLiteral("OpYearly"));
     OpMonthly = new QRadioButton(QStringLiteral("Monthly"), this);
@@ -63,9 +59,9 @@ void frmCustomertopmostvaluable::layoutControls() {
     txtMonth->setObjectName(QStringLiteral("txtMonth"));
     lblMonth->hide();
     txtMonth->hide();
-    cmdFilter = button("Filter", "cmdFilter");
-    cmdExport = button("Export", "cmdExport");
-    Command1 = button("Close", "Command1");
+    cmdFilter = NamedButton(this, "Filter", "cmdFilter");
+    cmdExport = NamedButton(this, "Export", "cmdExport");
+    Command1 = NamedButton(this, "Close", "Command1");
     PB1 = new QProgressBar(this);
     PB1->setObjectName(QStringLiteral("PB1"));
     PB1->setValue(0);

@@ -16,6 +16,7 @@
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/customer_forms_ui.h"
@@ -78,11 +79,6 @@ void frmCustomerwiseInteresteditemlist::layoutControls() {
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         return d;
     };
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
     auto grid = [this](const char* name) {
         auto* g = new QTableWidget(this);
         g->setObjectName(QLatin1String(name));
@@ -96,9 +92,9 @@ void frmCustomerwiseInteresteditemlist::layoutControls() {
     txtUpto = dateBox("txtUpto");
     txtFilter = new QLineEdit(this);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    cmdFilter = button("Filter", "cmdFilter");
-    cmdExport = button("Export", "cmdExport");
-    Command1 = button("Close", "Command1");
+    cmdFilter = NamedButton(this, "Filter", "cmdFilter");
+    cmdExport = NamedButton(this, "Export", "cmdExport");
+    Command1 = NamedButton(this, "Close", "Command1");
     PB1 = new QProgressBar(this);
     PB1->setObjectName(QStringLiteral("PB1"));
     PB1->setValue(0);

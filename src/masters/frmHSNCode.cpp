@@ -15,6 +15,7 @@
 
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/tree_list_ui.h"
 #include "masters/hsn_codes.h"
@@ -44,30 +45,14 @@ frmHSNCode::frmHSNCode(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmHSNCode::layoutControls() {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    auto combo = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        return c;
-    };
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    txtCode = edit("txtCode");
-    TxtName = edit("TxtName");
-    txtUnit = edit("txtUnit");
+    txtCode = NamedEdit(this, "txtCode");
+    TxtName = NamedEdit(this, "TxtName");
+    txtUnit = NamedEdit(this, "txtUnit");
     chkmultitax = new QCheckBox(QStringLiteral("apply GST tax slap on this HSN Code"), this);
     chkmultitax->setObjectName(QStringLiteral("chkmultitax"));
-    txtOnValue = edit("txtOnValue");
-    txtStax1 = combo("txtStax1");
-    txtSTax2 = combo("txtSTax2");
+    txtOnValue = NamedEdit(this, "txtOnValue");
+    txtStax1 = NamedCombo(this, "txtStax1", true);
+    txtSTax2 = NamedCombo(this, "txtSTax2", true);
 
     auto* boxes = new QFormLayout;
     boxes->addRow(QStringLiteral("HSN Code"), txtCode);
@@ -84,11 +69,11 @@ void frmHSNCode::layoutControls() {
     slab->addWidget(new QLabel(QStringLiteral("GST(%)"), this), 2, 2);
     slab->addWidget(txtSTax2, 2, 3);
 
-    cmdnew = button("&New", "cmdnew");
-    cmdEdit = button("&Edit", "cmdEdit");
-    cmdyes = button("&Save", "cmdyes");
-    cmdRemove = button("&Delete", "cmdRemove");
-    cmdno = button("&Close", "cmdno");
+    cmdnew = NamedButton(this, "&New", "cmdnew");
+    cmdEdit = NamedButton(this, "&Edit", "cmdEdit");
+    cmdyes = NamedButton(this, "&Save", "cmdyes");
+    cmdRemove = NamedButton(this, "&Delete", "cmdRemove");
+    cmdno = NamedButton(this, "&Close", "cmdno");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdnew, cmdEdit, cmdyes, cmdRemove, cmdno}) buttons->addWidget(b);
 

@@ -23,6 +23,7 @@
 
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "masters/item_captions.h"
@@ -132,23 +133,9 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmProduct::layoutControls() {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->installEventFilter(this);
-        return e;
-    };
     auto combo = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
+        auto* c = NamedCombo(this, name, true, this);
         c->setInsertPolicy(QComboBox::NoInsert);
-        c->installEventFilter(this);
-        return c;
-    };
-    auto check = [this](const char* caption, const char* name) {
-        auto* c = new QCheckBox(QString::fromUtf8(caption), this);
-        c->setObjectName(QLatin1String(name));
         return c;
     };
     auto pickList = [this](const char* name) {
@@ -158,9 +145,9 @@ void frmProduct::layoutControls() {
         l->installEventFilter(this);
         return l;
     };
-    txtName = edit("txtName");
-    txtCode = edit("txtCode");
-    Autocode = check("Auto Code Gen.", "Autocode");
+    txtName = NamedEdit(this, "txtName", this);
+    txtCode = NamedEdit(this, "txtCode", this);
+    Autocode = NamedCheck(this, "Auto Code Gen.", "Autocode");
     txtCategry = combo("txtCategry");
     txtCategry->setToolTip(QStringLiteral("Press F10 for Add New Category"));
     ListofCat = pickList("ListofCat");
@@ -170,27 +157,27 @@ void frmProduct::layoutControls() {
     ListofCompany = pickList("ListofCompany");
     txtStax = combo("txtStax");
     txtPTax = combo("txtPTax");
-    txtMin = edit("txtMin");
-    txtMax = edit("txtMax");
-    txtSRate = edit("txtSRate");
-    txtINSRate = edit("txtINSRate");
-    txtPrate = edit("txtPrate");
-    txtCase = edit("txtCase");
+    txtMin = NamedEdit(this, "txtMin", this);
+    txtMax = NamedEdit(this, "txtMax", this);
+    txtSRate = NamedEdit(this, "txtSRate", this);
+    txtINSRate = NamedEdit(this, "txtINSRate", this);
+    txtPrate = NamedEdit(this, "txtPrate", this);
+    txtCase = NamedEdit(this, "txtCase", this);
     txtCase->setText(QStringLiteral("1"));
     Label9 = new QLabel(QStringLiteral("Barcode"), this);
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->installEventFilter(this);
     Label9->setCursor(Qt::PointingHandCursor);
-    txtBarCode = edit("txtBarCode");
+    txtBarCode = NamedEdit(this, "txtBarCode", this);
     txtHSNCode = combo("txtHSNCode");
-    txtDescription = edit("txtDescription");
-    txtCommission = edit("txtCommission");
-    txtSComm = edit("txtSComm");
-    chkweighingscale = check("Weighing scale", "chkweighingscale");
-    chkAddStock = check("Add Stock", "chkAddStock");
+    txtDescription = NamedEdit(this, "txtDescription", this);
+    txtCommission = NamedEdit(this, "txtCommission", this);
+    txtSComm = NamedEdit(this, "txtSComm", this);
+    chkweighingscale = NamedCheck(this, "Weighing scale", "chkweighingscale");
+    chkAddStock = NamedCheck(this, "Add Stock", "chkAddStock");
     Label19 = new QLabel(QStringLiteral("Opening qty:"), this);
     Label19->setObjectName(QStringLiteral("Label19"));
-    txtOpQty = edit("txtOpQty");
+    txtOpQty = NamedEdit(this, "txtOpQty", this);
     Label19->hide();
     txtOpQty->hide();
     Image1 = new QLabel(this);
@@ -199,10 +186,10 @@ void frmProduct::layoutControls() {
     Image1->setFrameShape(QFrame::Box);
     Image1->setScaledContents(true);
     Image1->installEventFilter(this);
-    txtImagePAth = edit("txtImagePAth");
+    txtImagePAth = NamedEdit(this, "txtImagePAth", this);
     cmdImage = new QPushButton(QStringLiteral("&Image"), this);
     cmdImage->setObjectName(QStringLiteral("cmdImage"));
-    Check1 = check("Other details / nutrition facts", "Check1");
+    Check1 = NamedCheck(this, "Other details / nutrition facts", "Check1");
 
     auto* boxes = new QGridLayout;
     auto place = [boxes](int row, int col, const char* caption, QWidget* w) {
@@ -315,29 +302,24 @@ void frmProduct::layoutControls() {
     frames->addStretch();
     top->addLayout(frames, 2);
 
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    cmdNew = button("&New", "cmdNew");
-    cmdEdit = button("&Edit", "cmdEdit");
-    cmdDelete = button("&Delete", "cmdDelete");
-    cmdSave = button("&Save", "cmdSave");
-    cmdRefresh = button("&Refresh", "cmdRefresh");
-    cmdSerch = button("&Export", "cmdSerch");
-    cmdExit = button("E&xit", "cmdExit");
+    cmdNew = NamedButton(this, "&New", "cmdNew");
+    cmdEdit = NamedButton(this, "&Edit", "cmdEdit");
+    cmdDelete = NamedButton(this, "&Delete", "cmdDelete");
+    cmdSave = NamedButton(this, "&Save", "cmdSave");
+    cmdRefresh = NamedButton(this, "&Refresh", "cmdRefresh");
+    cmdSerch = NamedButton(this, "&Export", "cmdSerch");
+    cmdExit = NamedButton(this, "E&xit", "cmdExit");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete, cmdSave, cmdRefresh, cmdSerch, cmdExit})
         buttons->addWidget(b);
 
-    txtSearch = edit("txtSearch");
+    txtSearch = NamedEdit(this, "txtSearch", this);
     byCode = new QRadioButton(QStringLiteral("By Code/Barcode"), this);
     byCode->setObjectName(QStringLiteral("byCode"));
     byName = new QRadioButton(QStringLiteral("By Name"), this);
     byName->setObjectName(QStringLiteral("byName"));
     byCode->setChecked(true);
-    chkbox = check("Check list active", "chkbox");
+    chkbox = NamedCheck(this, "Check list active", "chkbox");
     auto* search = new QHBoxLayout;
     search->addWidget(txtSearch, 1);
     search->addWidget(byCode);

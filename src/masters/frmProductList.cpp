@@ -12,6 +12,7 @@
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "masters/item_list_model.h"
 #include "masters/product_list.h"
@@ -47,16 +48,11 @@ void frmProductList::layoutControls() {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     txtFilter = new QLineEdit(Frame1);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), Frame1);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    Command1 = button("&Show", "Command1");
-    Command2 = button("&Update", "Command2");
-    cmdPrint = button("&Print", "cmdPrint");
-    cmdExport = button("Export", "cmdExport");
-    cmdExit = button("E&xit", "cmdExit");
+    Command1 = NamedButton(Frame1, "&Show", "Command1");
+    Command2 = NamedButton(Frame1, "&Update", "Command2");
+    cmdPrint = NamedButton(Frame1, "&Print", "cmdPrint");
+    cmdExport = NamedButton(Frame1, "Export", "cmdExport");
+    cmdExit = NamedButton(Frame1, "E&xit", "cmdExit");
     PB1 = new QProgressBar(Frame1);
     PB1->setObjectName(QStringLiteral("PB1"));
     PB1->setRange(0, 1);

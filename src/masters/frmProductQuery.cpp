@@ -16,6 +16,7 @@
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/item_list_model.h"
@@ -67,15 +68,10 @@ void frmProductQuery::layoutControls() {
     named(OpQty, "OpQty");
     txtClosing = new QLabel(this);
     named(txtClosing, "txtClosing");
-    auto button = [this, named](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        named(b, name);
-        return b;
-    };
-    cmdShow = button("&Show", "cmdShow");
-    cmdPrint = button("&Print", "cmdPrint");
-    cmdExport = button("&Export", "cmdExport");
-    Command1 = button("&Close", "Command1");
+    cmdShow = NamedButton(this, "&Show", "cmdShow");
+    cmdPrint = NamedButton(this, "&Print", "cmdPrint");
+    cmdExport = NamedButton(this, "&Export", "cmdExport");
+    Command1 = NamedButton(this, "&Close", "Command1");
 
     auto* top = new QGridLayout;
     top->addWidget(label("Product"), 0, 0);

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "common/app_error.h"
+#include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -59,11 +60,6 @@ frmSSize::frmSSize(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmSSize::layoutControls() {
-    auto edit = [this](const char* name, QWidget* parent) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     txtCategory = new QComboBox(Frame1);
@@ -88,9 +84,9 @@ void frmSSize::layoutControls() {
 
     fraPrices = new QGroupBox(QStringLiteral("Prices Category"), Frame1);
     fraPrices->setObjectName(QStringLiteral("fraPrices"));
-    txtMRP = edit("txtMRP", fraPrices);
-    txtSRate = edit("txtSRate", fraPrices);
-    txtPRate = edit("txtPRate", fraPrices);
+    txtMRP = NamedEdit(fraPrices, "txtMRP");
+    txtSRate = NamedEdit(fraPrices, "txtSRate");
+    txtPRate = NamedEdit(fraPrices, "txtPRate");
     auto* prices = new QFormLayout(fraPrices);
     prices->addRow(QStringLiteral("MRP"), txtMRP);
     prices->addRow(QStringLiteral("Sale Rate"), txtSRate);

@@ -13,6 +13,7 @@
 
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
@@ -46,19 +47,14 @@ frmSaleMan::frmSaleMan(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmSaleMan::layoutControls() {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    txtName = edit("txtName");
-    txtCode = edit("txtCode");
-    txtAdd1 = edit("txtAdd1");
-    txtAdd2 = edit("txtAdd2");
-    txtPhone = edit("txtPhone");
-    txtMobile = edit("txtMobile");
-    txtTarget = edit("txtTarget");
-    txtcommission = edit("txtcommission");
+    txtName = NamedEdit(this, "txtName");
+    txtCode = NamedEdit(this, "txtCode");
+    txtAdd1 = NamedEdit(this, "txtAdd1");
+    txtAdd2 = NamedEdit(this, "txtAdd2");
+    txtPhone = NamedEdit(this, "txtPhone");
+    txtMobile = NamedEdit(this, "txtMobile");
+    txtTarget = NamedEdit(this, "txtTarget");
+    txtcommission = NamedEdit(this, "txtcommission");
     txtName->installEventFilter(this);
     txtCode->installEventFilter(this);
 
@@ -76,18 +72,13 @@ void frmSaleMan::layoutControls() {
     row(6, "Target", txtTarget);
     row(7, "Commission(%)", txtcommission);
 
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    cmdnew = button("&New", "cmdnew");
-    cmdEdit = button("&Edit", "cmdEdit");
-    cmdSave = button("&Save", "cmdSave");
-    cmdDelete = button("&Delete", "cmdDelete");
-    cmdRefresh = button("&Refresh", "cmdRefresh");
-    cmdCard = button("PrintCard", "cmdCard");
-    cmdExit = button("E&xit", "cmdExit");
+    cmdnew = NamedButton(this, "&New", "cmdnew");
+    cmdEdit = NamedButton(this, "&Edit", "cmdEdit");
+    cmdSave = NamedButton(this, "&Save", "cmdSave");
+    cmdDelete = NamedButton(this, "&Delete", "cmdDelete");
+    cmdRefresh = NamedButton(this, "&Refresh", "cmdRefresh");
+    cmdCard = NamedButton(this, "PrintCard", "cmdCard");
+    cmdExit = NamedButton(this, "E&xit", "cmdExit");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdnew, cmdEdit, cmdSave, cmdDelete, cmdRefresh, cmdCard, cmdExit})
         buttons->addWidget(b);

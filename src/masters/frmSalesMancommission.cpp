@@ -17,6 +17,7 @@
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/salesmen.h"
@@ -69,15 +70,10 @@ void frmSalesMancommission::layoutControls() {
     txtFrom = dateBox(F1, "txtFrom");
     txtUpto = dateBox(F1, "txtUpto");
     for (QDateEdit* d : {txtFrom, txtUpto}) d->installEventFilter(this);
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), F1);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    cmdShow = button("&Show", "cmdShow");
-    cmdExport = button("&Export", "cmdExport");
-    cmdPrint = button("&Print", "cmdPrint");  // no action, as in the shop's version
-    cmdClose = button("&Close", "cmdClose");
+    cmdShow = NamedButton(F1, "&Show", "cmdShow");
+    cmdExport = NamedButton(F1, "&Export", "cmdExport");
+    cmdPrint = NamedButton(F1, "&Print", "cmdPrint");  // no action, as in the shop's version
+    cmdClose = NamedButton(F1, "&Close", "cmdClose");
     PB1 = new QProgressBar(F1);
     PB1->setObjectName(QStringLiteral("PB1"));
     PB1->setValue(0);

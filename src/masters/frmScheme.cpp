@@ -21,6 +21,7 @@
 #include "common/app_error.h"
 #include "common/dates.h"
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -94,20 +95,14 @@ frmScheme::frmScheme(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmScheme::layoutControls() {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->installEventFilter(this);
-        return e;
-    };
-    txtfilter = edit("txtfilter");
+    txtfilter = NamedEdit(this, "txtfilter", this);
     auto* nameBox = new ItemNameBox(this);
     txtIName = nameBox;
     txtIName->setObjectName(QStringLiteral("txtIName"));
     txtIName->setEditable(true);
     txtIName->setInsertPolicy(QComboBox::NoInsert);
     txtIName->lineEdit()->installEventFilter(this);
-    txtICode = edit("txtICode");
+    txtICode = NamedEdit(this, "txtICode", this);
     txtBHNo = new QComboBox(this);
     txtBHNo->setObjectName(QStringLiteral("txtBHNo"));
     txtBHNo->setEditable(true);
@@ -123,10 +118,10 @@ void frmScheme::layoutControls() {
     aUpto = dateBox(this, "aUpto");
     aFrom->installEventFilter(this);
     aUpto->installEventFilter(this);
-    txtOnQty = edit("txtOnQty");
-    txtSQty = edit("txtSQty");
-    txtOnQty1 = edit("txtOnQty1");
-    txtDisc = edit("txtDisc");
+    txtOnQty = NamedEdit(this, "txtOnQty", this);
+    txtSQty = NamedEdit(this, "txtSQty", this);
+    txtOnQty1 = NamedEdit(this, "txtOnQty1", this);
+    txtDisc = NamedEdit(this, "txtDisc", this);
     chkall = new QCheckBox(QStringLiteral("Select all"), this);
     chkall->setObjectName(QStringLiteral("chkall"));
 
@@ -146,16 +141,11 @@ void frmScheme::layoutControls() {
     LV1->sortByColumn(-1, Qt::AscendingOrder);
     LV1->installEventFilter(this);
 
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    cmdEdit = button("&Edit", "cmdEdit");
-    cmdDelete = button("&Delete", "cmdDelete");
-    cmdSave = button("&Save", "cmdSave");
-    cmdExit = button("E&xit", "cmdExit");
-    Command1 = button("&Delete all expried scheme", "Command1");
+    cmdEdit = NamedButton(this, "&Edit", "cmdEdit");
+    cmdDelete = NamedButton(this, "&Delete", "cmdDelete");
+    cmdSave = NamedButton(this, "&Save", "cmdSave");
+    cmdExit = NamedButton(this, "E&xit", "cmdExit");
+    Command1 = NamedButton(this, "&Delete all expried scheme", "Command1");
 
     auto* entry = new QGridLayout;
     entry->addWidget(new QLabel(QStringLiteral("Filter Scheme items"), this), 0, 0);

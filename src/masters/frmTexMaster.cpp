@@ -18,6 +18,7 @@
 
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -60,25 +61,10 @@ frmTexMaster::frmTexMaster(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmTexMaster::layoutControls() {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    auto check = [this](const char* caption, const char* name) {
-        auto* c = new QCheckBox(QString::fromUtf8(caption), this);
-        c->setObjectName(QLatin1String(name));
-        return c;
-    };
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
     Label3 = new QLabel(QStringLiteral("GST Tax type entry"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    txttaxCode = edit("txttaxCode");
-    txttaxName = edit("txttaxName");
+    txttaxCode = NamedEdit(this, "txttaxCode");
+    txttaxName = NamedEdit(this, "txttaxName");
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     txtOptionSale = new QRadioButton(QStringLiteral("Sale"), Frame1);
@@ -88,17 +74,17 @@ void frmTexMaster::layoutControls() {
     auto* fl = new QHBoxLayout(Frame1);
     fl->addWidget(txtOptionSale);
     fl->addWidget(txtOptionPurchase);
-    txtTaxRate = edit("txtTaxRate");
-    txtSearch = edit("txtSearch");
-    txtCst = edit("txtCst");
+    txtTaxRate = NamedEdit(this, "txtTaxRate");
+    txtSearch = NamedEdit(this, "txtSearch");
+    txtCst = NamedEdit(this, "txtCst");
     aAcname = new QComboBox(this);
     aAcname->setObjectName(QStringLiteral("aAcname"));
     aAcname->setEditable(true);
     aAcname->installEventFilter(this);
-    OnMrp = check("Tax Calculate On MRP", "OnMrp");
-    OnDiscount = check("Tax Calculate after Discount", "OnDiscount");
-    OnInclusive = check("Inclusive Tax Type", "OnInclusive");
-    ChkUpdateNewRate = check("UpdateTax Rate", "ChkUpdateNewRate");
+    OnMrp = NamedCheck(this, "Tax Calculate On MRP", "OnMrp");
+    OnDiscount = NamedCheck(this, "Tax Calculate after Discount", "OnDiscount");
+    OnInclusive = NamedCheck(this, "Inclusive Tax Type", "OnInclusive");
+    ChkUpdateNewRate = NamedCheck(this, "UpdateTax Rate", "ChkUpdateNewRate");
     PB1 = new QProgressBar(this);
     PB1->setObjectName(QStringLiteral("PB1"));
     PB1->setValue(0);
@@ -118,12 +104,12 @@ void frmTexMaster::layoutControls() {
     top->addLayout(boxes, 3);
     top->addLayout(flags, 2);
 
-    cmdNew = button("&New", "cmdNew");
-    cmdEdit = button("&Edit", "cmdEdit");
-    cmdSave = button("&Save", "cmdSave");
-    cmdDelete = button("&Delete", "cmdDelete");
-    cmdRefresh = button("&Refresh", "cmdRefresh");
-    cmdExit = button("E&xit", "cmdExit");
+    cmdNew = NamedButton(this, "&New", "cmdNew");
+    cmdEdit = NamedButton(this, "&Edit", "cmdEdit");
+    cmdSave = NamedButton(this, "&Save", "cmdSave");
+    cmdDelete = NamedButton(this, "&Delete", "cmdDelete");
+    cmdRefresh = NamedButton(this, "&Refresh", "cmdRefresh");
+    cmdExit = NamedButton(this, "E&xit", "cmdExit");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdNew, cmdEdit, cmdSave, cmdDelete, cmdRefresh, cmdExit})
         buttons->addWidget(b);

@@ -13,6 +13,7 @@
 
 #include "common/app_error.h"
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/tree_list_ui.h"
 #include "masters/manufacturers.h"
@@ -43,36 +44,18 @@ frmgcompany::frmgcompany(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmgcompany::layoutControls() {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->installEventFilter(this);
-        return e;
-    };
-    auto combo = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->installEventFilter(this);
-        return c;
-    };
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    aName = edit("aName");
-    acode = edit("acode");
-    add1 = edit("add1");
-    add2 = edit("add2");
-    astate = edit("astate");
-    aPhone = edit("aPhone");
-    aFAX = edit("aFAX");
-    aEmail = edit("aEmail");
-    amargin = edit("amargin");
-    Asname = edit("Asname");
-    aacname = combo("aacname");
-    aacno = combo("aacno");
+    aName = NamedEdit(this, "aName", this);
+    acode = NamedEdit(this, "acode", this);
+    add1 = NamedEdit(this, "add1", this);
+    add2 = NamedEdit(this, "add2", this);
+    astate = NamedEdit(this, "astate", this);
+    aPhone = NamedEdit(this, "aPhone", this);
+    aFAX = NamedEdit(this, "aFAX", this);
+    aEmail = NamedEdit(this, "aEmail", this);
+    amargin = NamedEdit(this, "amargin", this);
+    Asname = NamedEdit(this, "Asname", this);
+    aacname = NamedCombo(this, "aacname", true, this);
+    aacno = NamedCombo(this, "aacno", true, this);
     for (QComboBox* c : {aacname, aacno})
         c->setToolTip(QStringLiteral("Press F10 for Add New Account"));
 
@@ -93,10 +76,10 @@ void frmgcompany::layoutControls() {
     row(5, "Mergin :", amargin, "Short Name :", Asname);
     row(6, "Party  :", aacname, "", aacno);
 
-    cmdModify = button("&Modify", "cmdModify");
-    cmdRemove = button("&Remove", "cmdRemove");
-    cmdYes = button("&Yes", "cmdYes");
-    cmdNo = button("&No", "cmdNo");
+    cmdModify = NamedButton(this, "&Modify", "cmdModify");
+    cmdRemove = NamedButton(this, "&Remove", "cmdRemove");
+    cmdYes = NamedButton(this, "&Yes", "cmdYes");
+    cmdNo = NamedButton(this, "&No", "cmdNo");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdModify, cmdRemove, cmdYes, cmdNo}) buttons->addWidget(b);
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "masters/account_forms_ui.h"
 #include "masters/account_heads.h"
@@ -77,16 +78,11 @@ void frmheadlist::layoutControls() {
     txtGroup->setObjectName(QStringLiteral("txtGroup"));
     txtGroup->setEditable(true);
     txtGroup->hide();
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), F1);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    cmdUpdate = button("&Update Group", "cmdUpdate");
+    cmdUpdate = NamedButton(F1, "&Update Group", "cmdUpdate");
     cmdUpdate->setEnabled(false);
-    cmdExport = button("Export", "cmdExport");
-    cmdprint = button("&Print", "cmdprint");
-    Exit = button("E&xit", "Exit");
+    cmdExport = NamedButton(F1, "Export", "cmdExport");
+    cmdprint = NamedButton(F1, "&Print", "cmdprint");
+    Exit = NamedButton(F1, "E&xit", "Exit");
 
     auto* row1 = new QHBoxLayout;
     row1->addWidget(OpName);

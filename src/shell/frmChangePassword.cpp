@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "shell/app_context.h"
 #include "shell/company_forms_ui.h"
@@ -40,8 +41,7 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QWidget(parent, Qt::Wind
 
 void frmChangePassword::layoutControls() {
     auto secret = [](QWidget* parent, const char* name) {
-        auto* b = new QLineEdit(parent);
-        b->setObjectName(QLatin1String(name));
+        auto* b = NamedEdit(parent, name);
         b->setEchoMode(QLineEdit::Password);
         return b;
     };

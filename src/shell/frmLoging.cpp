@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "shell/app_context.h"
 #include "shell/company_forms_ui.h"
@@ -44,29 +45,25 @@ frmLoging::frmLoging(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmLoging::layoutControls() {
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    lblWelcome = label("lblWelcome", QStringLiteral("Welcome to Vav Verovud"));
+    lblWelcome = NamedLabel(this, QStringLiteral("Welcome to Vav Verovud"), "lblWelcome");
     QFont big = lblWelcome->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     lblWelcome->setFont(big);
-    lblEnter =
-        label("lblEnter", QStringLiteral("Please enter your User ID and your Master Password."));
-    imgLock = label("imgLock", QString());
+    lblEnter = NamedLabel(
+        this, QStringLiteral("Please enter your User ID and your Master Password."), "lblEnter");
+    imgLock = NamedLabel(this, QString(), "imgLock");
     imgLock->setPixmap(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(32, 32));
-    lblUserIDCap = label("lblUserIDCap", QStringLiteral("User ID:"));
+    lblUserIDCap = NamedLabel(this, QStringLiteral("User ID:"), "lblUserIDCap");
     lstUserId = new QComboBox(this);
     lstUserId->setObjectName(QStringLiteral("lstUserId"));
-    lblMasterPasswordCap = label("lblMasterPasswordCap", QStringLiteral("Master Password:"));
+    lblMasterPasswordCap =
+        NamedLabel(this, QStringLiteral("Master Password:"), "lblMasterPasswordCap");
     txtMasterPassword = new QLineEdit(this);
     txtMasterPassword->setObjectName(QStringLiteral("txtMasterPassword"));
     txtMasterPassword->setEchoMode(QLineEdit::Password);
     lblForgotMasterPassword =
-        label("lblForgotMasterPassword", QStringLiteral("Forgot your Master Password?"));
+        NamedLabel(this, QStringLiteral("Forgot your Master Password?"), "lblForgotMasterPassword");
     cmdSubmit = new QPushButton(QStringLiteral("&Login"), this);
     cmdSubmit->setObjectName(QStringLiteral("cmdSubmit"));
     cmdExit = new QPushButton(QStringLiteral("E&xit"), this);

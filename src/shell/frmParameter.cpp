@@ -17,6 +17,7 @@
 #include "common/app_error.h"
 #include "common/email.h"
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "printing/barcode_template_tags.h"
@@ -34,31 +35,11 @@ QLabel* label(const QString& text, QWidget* parent) {
     return l;
 }
 
-QLineEdit* line(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
+    auto* c = NamedCombo(parent, name, true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
     return c;
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 void errorBox(const AppError& e) {
@@ -110,9 +91,9 @@ void frmParameter::buildControls() {
     SSTab1->addTab(buildQuopnTab(), QStringLiteral("Quopn"));
     SSTab1->addTab(buildEmailTab(), QStringLiteral("E-Mail"));
 
-    cmdOk = button(this, "cmdOk", QStringLiteral("&Ok"));
-    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
-    cmdApply = button(this, "cmdApply", QStringLiteral("&Apply"));
+    cmdOk = NamedButton(this, QStringLiteral("&Ok"), "cmdOk");
+    cmdCancel = NamedButton(this, QStringLiteral("&Cancel"), "cmdCancel");
+    cmdApply = NamedButton(this, QStringLiteral("&Apply"), "cmdApply");
     connect(cmdOk, &QPushButton::clicked, this, &frmParameter::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmParameter::cmdCancel_Click);
     connect(cmdApply, &QPushButton::clicked, this, &frmParameter::cmdApply_Click);
@@ -131,21 +112,21 @@ void frmParameter::buildControls() {
 QWidget* frmParameter::buildSystemTab() {
     auto* tab = new QWidget;
     auto* checks = new QGridLayout;
-    chkBarcode = check(tab, "chkBarcode", QStringLiteral("BarCode System"));
-    ChkNegative = check(tab, "ChkNegative", QStringLiteral("Negative Stock Not Allow"));
+    chkBarcode = NamedCheck(tab, QStringLiteral("BarCode System"), "chkBarcode");
+    ChkNegative = NamedCheck(tab, QStringLiteral("Negative Stock Not Allow"), "ChkNegative");
     chkRateChangeSale =
-        check(tab, "chkRateChangeSale", QStringLiteral("Rate Change Allow in Sale"));
+        NamedCheck(tab, QStringLiteral("Rate Change Allow in Sale"), "chkRateChangeSale");
     chkRateChangePurchase =
-        check(tab, "chkRateChangePurchase", QStringLiteral("Rate Change Allow In Purchase"));
-    ChkFocusQty = check(tab, "ChkFocusQty", QStringLiteral("Set Focus On Qty"));
-    chkModify = check(tab, "chkModify", QStringLiteral("Allow Modify Security"));
-    ChkRoundf = check(tab, "ChkRoundf", QStringLiteral("Round Inv Amount"));
-    chkViewLog = check(tab, "chkViewLog", QStringLiteral("Create View Log."));
-    ChkExtra = check(tab, "ChkExtra", QStringLiteral("Extra Field (Sale)"));
+        NamedCheck(tab, QStringLiteral("Rate Change Allow In Purchase"), "chkRateChangePurchase");
+    ChkFocusQty = NamedCheck(tab, QStringLiteral("Set Focus On Qty"), "ChkFocusQty");
+    chkModify = NamedCheck(tab, QStringLiteral("Allow Modify Security"), "chkModify");
+    ChkRoundf = NamedCheck(tab, QStringLiteral("Round Inv Amount"), "ChkRoundf");
+    chkViewLog = NamedCheck(tab, QStringLiteral("Create View Log."), "chkViewLog");
+    ChkExtra = NamedCheck(tab, QStringLiteral("Extra Field (Sale)"), "ChkExtra");
     chkAutoPurchase =
-        check(tab, "chkAutoPurchase", QStringLiteral("Auto Purchase  from Sale Invoice"));
+        NamedCheck(tab, QStringLiteral("Auto Purchase  from Sale Invoice"), "chkAutoPurchase");
     chkactivatedayendfeatures =
-        check(tab, "chkactivatedayendfeatures", QStringLiteral("Activate day end features"));
+        NamedCheck(tab, QStringLiteral("Activate day end features"), "chkactivatedayendfeatures");
     const QList<QCheckBox*> boxes = {chkBarcode,
                                      ChkNegative,
                                      chkRateChangeSale,
@@ -162,10 +143,10 @@ QWidget* frmParameter::buildSystemTab() {
     txtBillingRate = list(tab, "txtBillingRate", param_lists::BillingRateBase());
     txtStockRate = list(tab, "txtStockRate", param_lists::StockRates());
     cmbBarCode = list(tab, "cmbBarCode", param_lists::BarcodeDigits());
-    txtbillmessage = line(tab, "txtbillmessage");
-    txtCreditLimit = line(tab, "txtCreditLimit");
-    txtSRate = line(tab, "txtSRate");
-    txtAddCharge = line(tab, "txtAddCharge");
+    txtbillmessage = NamedEdit(tab, "txtbillmessage");
+    txtCreditLimit = NamedEdit(tab, "txtCreditLimit");
+    txtSRate = NamedEdit(tab, "txtSRate");
+    txtAddCharge = NamedEdit(tab, "txtAddCharge");
 
     auto* fields = new QGridLayout;
     fields->addWidget(label(QStringLiteral("Billing Rate"), tab), 0, 0);
@@ -190,7 +171,7 @@ QWidget* frmParameter::buildSystemTab() {
         auto* l = label(QString::number(d), rateCode);
         l->setAlignment(Qt::AlignCenter);
         digits->addWidget(l, 0, d);
-        A[d] = line(rateCode, QStringLiteral("A%1").arg(d).toLatin1().constData());
+        A[d] = NamedEdit(rateCode, QStringLiteral("A%1").arg(d).toLatin1().constData());
         A[d]->setMaxLength(5);
         digits->addWidget(A[d], 1, d);
     }
@@ -231,7 +212,7 @@ QWidget* frmParameter::buildPrintTab() {
     int r = 0;
     for (Row& row : rows) {
         row.list_ = list(tab, row.listName, row.items);
-        row.file = line(tab, row.fileName);
+        row.file = NamedEdit(tab, row.fileName);
         g->addWidget(label(QLatin1String(row.caption), tab), r, 0);
         g->addWidget(row.list_, r, 1);
         g->addWidget(row.file, r, 2);
@@ -239,13 +220,13 @@ QWidget* frmParameter::buildPrintTab() {
     }
     connect(txtBarCodeFormat, &QComboBox::activated, this, &frmParameter::txtBarCodeFormat_Click);
 
-    txtLeftMargin = line(tab, "txtLeftMargin");
-    txtTopMargin = line(tab, "txtTopMargin");
-    txtport = line(tab, "txtport");
-    txtNoofCopy = line(tab, "txtNoofCopy");
-    txtBarLebal = line(tab, "txtBarLebal");
-    txtBarCodeColumn = line(tab, "txtBarCodeColumn");
-    txtBRCDPad = line(tab, "txtBRCDPad");
+    txtLeftMargin = NamedEdit(tab, "txtLeftMargin");
+    txtTopMargin = NamedEdit(tab, "txtTopMargin");
+    txtport = NamedEdit(tab, "txtport");
+    txtNoofCopy = NamedEdit(tab, "txtNoofCopy");
+    txtBarLebal = NamedEdit(tab, "txtBarLebal");
+    txtBarCodeColumn = NamedEdit(tab, "txtBarCodeColumn");
+    txtBRCDPad = NamedEdit(tab, "txtBRCDPad");
     auto* f = new QGridLayout;
     const std::pair<const char*, QLineEdit*> boxes[] = {
         {"Left Margin", txtLeftMargin},
@@ -263,8 +244,10 @@ QWidget* frmParameter::buildPrintTab() {
         ++i;
     }
 
-    cmdReTransfer = button(tab, "cmdReTransfer", QStringLiteral("Re-Transfer Account Balance"));
-    cmdChangePurSeries = button(tab, "cmdChangePurSeries", QStringLiteral("Change Pur Series"));
+    cmdReTransfer =
+        NamedButton(tab, QStringLiteral("Re-Transfer Account Balance"), "cmdReTransfer");
+    cmdChangePurSeries =
+        NamedButton(tab, QStringLiteral("Change Pur Series"), "cmdChangePurSeries");
     connect(cmdReTransfer, &QPushButton::clicked, this,
             [] { FormManager::instance().open(QStringLiteral("frmtransfer")); });
     connect(cmdChangePurSeries, &QPushButton::clicked, this,
@@ -302,23 +285,23 @@ QWidget* frmParameter::buildPostingTab() {
         return box;
     };
     txtSDiscAcName = list(tab, "txtSDiscAcName");
-    txtSDiscAcno = line(tab, "txtSDiscAcno");
+    txtSDiscAcno = NamedEdit(tab, "txtSDiscAcno");
     txtSOtherAcname = list(tab, "txtSOtherAcname");
-    txtSOtherAcNo = line(tab, "txtSOtherAcNo");
+    txtSOtherAcNo = NamedEdit(tab, "txtSOtherAcNo");
     txtSROffAcname = list(tab, "txtSROffAcname");
-    txtSRoffACno = line(tab, "txtSRoffACno");
+    txtSRoffACno = NamedEdit(tab, "txtSRoffACno");
     txtSRetAcName = list(tab, "txtSRetAcName");
-    txtSRetAcno = line(tab, "txtSRetAcno");
+    txtSRetAcno = NamedEdit(tab, "txtSRetAcno");
     txttaxAcName = list(tab, "txttaxAcName");
-    txtTaxAcNo = line(tab, "txtTaxAcNo");
+    txtTaxAcNo = NamedEdit(tab, "txtTaxAcNo");
     txtPDiscAcName = list(tab, "txtPDiscAcName");
-    txtPDiscAcno = line(tab, "txtPDiscAcno");
+    txtPDiscAcno = NamedEdit(tab, "txtPDiscAcno");
     txtPOtherAcname = list(tab, "txtPOtherAcname");
-    txtPOtherAcNo = line(tab, "txtPOtherAcNo");
+    txtPOtherAcNo = NamedEdit(tab, "txtPOtherAcNo");
     txtPROffAcname = list(tab, "txtPROffAcname");
-    txtPRoffACno = line(tab, "txtPRoffACno");
+    txtPRoffACno = NamedEdit(tab, "txtPRoffACno");
     txtPRetAcName = list(tab, "txtPRetAcName");
-    txtPRetAcno = line(tab, "txtPRetAcno");
+    txtPRetAcno = NamedEdit(tab, "txtPRetAcno");
 
     QGroupBox* sale = frame(QStringLiteral("Sale"), {{"Discount", {txtSDiscAcName, txtSDiscAcno}},
                                                      {"Other", {txtSOtherAcname, txtSOtherAcNo}},
@@ -356,16 +339,16 @@ QWidget* frmParameter::buildPostingTab() {
 
 QWidget* frmParameter::buildOthersTab() {
     auto* tab = new QWidget;
-    cmdAddSizes = button(tab, "cmdAddSizes", QStringLiteral("Add sizes"));
+    cmdAddSizes = NamedButton(tab, QStringLiteral("Add sizes"), "cmdAddSizes");
     connect(cmdAddSizes, &QPushButton::clicked, this,
             [] { FormManager::instance().open(QStringLiteral("frmSSize")); });
 
     auto* rates = new QGridLayout;
-    txtRate1 = line(tab, "txtRate1");
-    txtRate2 = line(tab, "txtRate2");
-    txtRate3 = line(tab, "txtRate3");
-    txtRate4 = line(tab, "txtRate4");
-    txtRate5 = line(tab, "txtRate5");
+    txtRate1 = NamedEdit(tab, "txtRate1");
+    txtRate2 = NamedEdit(tab, "txtRate2");
+    txtRate3 = NamedEdit(tab, "txtRate3");
+    txtRate4 = NamedEdit(tab, "txtRate4");
+    txtRate5 = NamedEdit(tab, "txtRate5");
     const QList<QLineEdit*> rateBoxes = {txtRate1, txtRate2, txtRate3, txtRate4, txtRate5};
     for (int i = 0; i < rateBoxes.size(); ++i) {
         rates->addWidget(label(QStringLiteral("Rate %1").arg(i + 1), tab), i, 0);
@@ -374,10 +357,10 @@ QWidget* frmParameter::buildOthersTab() {
 
     auto* scale = new QGroupBox(tab);
     auto* sg = new QGridLayout(scale);
-    chkweighingscale = check(scale, "chkweighingscale", QStringLiteral("Weighing scale"));
-    txtPrefix = line(scale, "txtPrefix");
-    txtProductLenth = line(scale, "txtProductLenth");
-    txtWeightLenth = line(scale, "txtWeightLenth");
+    chkweighingscale = NamedCheck(scale, QStringLiteral("Weighing scale"), "chkweighingscale");
+    txtPrefix = NamedEdit(scale, "txtPrefix");
+    txtProductLenth = NamedEdit(scale, "txtProductLenth");
+    txtWeightLenth = NamedEdit(scale, "txtWeightLenth");
     sg->addWidget(chkweighingscale, 0, 0, 1, 2);
     sg->addWidget(label(QStringLiteral("Prefix:"), scale), 1, 0);
     sg->addWidget(txtPrefix, 1, 1);
@@ -392,16 +375,16 @@ QWidget* frmParameter::buildOthersTab() {
     note->setWordWrap(true);
     sg->addWidget(note, 4, 0, 1, 2);
 
-    txtBackupPath = line(tab, "txtBackupPath");
+    txtBackupPath = NamedEdit(tab, "txtBackupPath");
     auto* backup = new QGridLayout;
     backup->addWidget(label(QStringLiteral("Default backup drives"), tab), 0, 0);
     backup->addWidget(txtBackupPath, 0, 1);
     backup->addWidget(label(QStringLiteral("Ex. :      C:\\dropbox\\backup\\"), tab), 1, 1);
 
-    txtSSize = line(tab, "txtSSize");
-    txtColour = line(tab, "txtColour");
-    txtSMAN = line(tab, "txtSMAN");
-    txtBatch = line(tab, "txtBatch");
+    txtSSize = NamedEdit(tab, "txtSSize");
+    txtColour = NamedEdit(tab, "txtColour");
+    txtSMAN = NamedEdit(tab, "txtSMAN");
+    txtBatch = NamedEdit(tab, "txtBatch");
     auto* caps = new QGridLayout;
     const std::pair<const char*, QLineEdit*> capBoxes[] = {
         {"SSize", txtSSize}, {"Colour", txtColour}, {"SMan", txtSMAN}, {"Batch", txtBatch}};
@@ -428,15 +411,15 @@ QWidget* frmParameter::buildOthersTab() {
 
 QWidget* frmParameter::buildSmsTab() {
     auto* tab = new QWidget;
-    chkSMS = check(tab, "chkSMS", QStringLiteral("SMS"));
+    chkSMS = NamedCheck(tab, QStringLiteral("SMS"), "chkSMS");
 
     auto* api = new QGroupBox(QStringLiteral("SMS API Details"), tab);
     auto* g = new QGridLayout(api);
-    txtAPI = line(api, "txtAPI");
-    txtSMSUserID = line(api, "txtSMSUserID");
-    txtSMSPass = line(api, "txtSMSPass");
+    txtAPI = NamedEdit(api, "txtAPI");
+    txtSMSUserID = NamedEdit(api, "txtSMSUserID");
+    txtSMSPass = NamedEdit(api, "txtSMSPass");
     txtSMSPass->setEchoMode(QLineEdit::Password);  // a secret: never shown back in clear
-    txtDimID = line(api, "txtDimID");
+    txtDimID = NamedEdit(api, "txtDimID");
     g->addWidget(label(QStringLiteral(" SMS Provider API"), api), 0, 0);
     g->addWidget(txtAPI, 0, 1, 1, 2);
     g->addWidget(label(QStringLiteral("<Mobile>, <Message>,<TemplateId>"), api), 1, 1, 1, 2);
@@ -469,8 +452,8 @@ QWidget* frmParameter::buildSmsTab() {
     };
     int r = 6;
     for (Row& row : rows) {
-        row.message = line(api, row.messageName);
-        row.templateId = line(api, row.templateName);
+        row.message = NamedEdit(api, row.messageName);
+        row.templateId = NamedEdit(api, row.templateName);
         g->addWidget(label(QLatin1String(row.caption), api), r, 0);
         g->addWidget(row.message, r, 1);
         g->addWidget(row.templateId, r, 2);
@@ -491,7 +474,7 @@ QWidget* frmParameter::buildSmsTab() {
               tab);
     lblLotNoNote->setObjectName(QStringLiteral("lblLotNoNote"));
     lblLotNoNote->setWordWrap(true);
-    chkStored = check(tab, "chkStored", QStringLiteral("stored procedure in sql"));
+    chkStored = NamedCheck(tab, QStringLiteral("stored procedure in sql"), "chkStored");
     auto* bottom = new QGridLayout;
     bottom->addWidget(label(QStringLiteral("Auto Barcode:"), tab), 0, 0);
     bottom->addWidget(txtBarcode, 0, 1);
@@ -509,10 +492,10 @@ QWidget* frmParameter::buildSmsTab() {
 QWidget* frmParameter::buildQuopnTab() {
     auto* tab = new QWidget;
     auto* g = new QGridLayout;
-    txtAPI1 = line(tab, "txtAPI1");
-    txtAPI2 = line(tab, "txtAPI2");
-    txtAPI3 = line(tab, "txtAPI3");
-    txtAPI4 = line(tab, "txtAPI4");
+    txtAPI1 = NamedEdit(tab, "txtAPI1");
+    txtAPI2 = NamedEdit(tab, "txtAPI2");
+    txtAPI3 = NamedEdit(tab, "txtAPI3");
+    txtAPI4 = NamedEdit(tab, "txtAPI4");
     const std::pair<const char*, QLineEdit*> rows[] = {{"Single Quopn", txtAPI1},
                                                        {"Redeem Quopn", txtAPI2},
                                                        {"Redeem Wallet ", txtAPI3},
@@ -533,8 +516,8 @@ QWidget* frmParameter::buildEmailTab() {
     auto* tab = new QWidget;
     auto* user = new QGroupBox(QStringLiteral("User Information"), tab);
     auto* ug = new QGridLayout(user);
-    txtYourName = line(user, "txtYourName");
-    txtEmailId = line(user, "txtEmailId");
+    txtYourName = NamedEdit(user, "txtYourName");
+    txtEmailId = NamedEdit(user, "txtEmailId");
     ug->addWidget(label(QStringLiteral("Your Name:"), user), 0, 0);
     ug->addWidget(txtYourName, 0, 1);
     ug->addWidget(label(QStringLiteral("E-Mail Address:"), user), 1, 0);
@@ -543,8 +526,8 @@ QWidget* frmParameter::buildEmailTab() {
     auto* server = new QGroupBox(QStringLiteral("Server Information"), tab);
     auto* sg = new QGridLayout(server);
     txtAccountType = list(server, "txtAccountType", param_lists::MailAccountTypes());
-    txtIncomingMailServer = line(server, "txtIncomingMailServer");
-    txtOutgoingMailServer = line(server, "txtOutgoingMailServer");
+    txtIncomingMailServer = NamedEdit(server, "txtIncomingMailServer");
+    txtOutgoingMailServer = NamedEdit(server, "txtOutgoingMailServer");
     sg->addWidget(label(QStringLiteral("Account Type:"), server), 0, 0);
     sg->addWidget(txtAccountType, 0, 1);
     sg->addWidget(label(QStringLiteral("Incoming Mail server(pop):"), server), 1, 0);
@@ -555,16 +538,16 @@ QWidget* frmParameter::buildEmailTab() {
 
     auto* login = new QGroupBox(QStringLiteral("Login Information"), tab);
     auto* lg = new QGridLayout(login);
-    txtUserName = line(login, "txtUserName");
-    txtUserPassword = line(login, "txtUserPassword");
+    txtUserName = NamedEdit(login, "txtUserName");
+    txtUserPassword = NamedEdit(login, "txtUserPassword");
     txtUserPassword->setEchoMode(QLineEdit::Password);  // a secret: never shown back in clear
     lg->addWidget(label(QStringLiteral("User Name:"), login), 0, 0);
     lg->addWidget(txtUserName, 0, 1);
     lg->addWidget(label(QStringLiteral("Password:"), login), 1, 0);
     lg->addWidget(txtUserPassword, 1, 1);
 
-    txtPOP = line(tab, "txtPOP");
-    txtSMTP = line(tab, "txtSMTP");
+    txtPOP = NamedEdit(tab, "txtPOP");
+    txtSMTP = NamedEdit(tab, "txtSMTP");
     auto* ports = new QHBoxLayout;
     ports->addWidget(label(QStringLiteral("(POP3):"), tab));
     ports->addWidget(txtPOP);
@@ -572,15 +555,15 @@ QWidget* frmParameter::buildEmailTab() {
     ports->addWidget(txtSMTP);
     ports->addStretch(1);
 
-    txtIncomingEmail = line(tab, "txtIncomingEmail");
+    txtIncomingEmail = NamedEdit(tab, "txtIncomingEmail");
     chkSentAllEmail =
-        check(tab, "chkSentAllEmail", QStringLiteral("Sent All Entry as Email on this id"));
+        NamedCheck(tab, QStringLiteral("Sent All Entry as Email on this id"), "chkSentAllEmail");
     auto* incoming = new QGridLayout;
     incoming->addWidget(label(QStringLiteral("E-Mail Address:"), tab), 0, 0);
     incoming->addWidget(txtIncomingEmail, 0, 1);
     incoming->addWidget(chkSentAllEmail, 1, 1);
 
-    cmdCheckEmail = button(tab, "cmdCheckEmail", QStringLiteral("Check email Configration"));
+    cmdCheckEmail = NamedButton(tab, QStringLiteral("Check email Configration"), "cmdCheckEmail");
     connect(cmdCheckEmail, &QPushButton::clicked, this, &frmParameter::cmdCheckEmail_Click);
 
     auto* v = new QVBoxLayout(tab);

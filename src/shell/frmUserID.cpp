@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "shell/app_context.h"
 #include "shell/company_forms_ui.h"
@@ -43,14 +44,12 @@ frmUserID::frmUserID(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void frmUserID::layoutControls() {
     auto label = [](QWidget* parent, const char* name, const QString& text) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(QLatin1String(name));
+        auto* l = NamedLabel(parent, text, name);
         l->setWordWrap(true);
         return l;
     };
     auto box = [](QWidget* parent, const char* name, bool secret) {
-        auto* b = new QLineEdit(parent);
-        b->setObjectName(QLatin1String(name));
+        auto* b = NamedEdit(parent, name);
         if (secret) b->setEchoMode(QLineEdit::Password);
         return b;
     };

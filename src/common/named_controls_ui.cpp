@@ -1,0 +1,40 @@
+#include "common/named_controls_ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QPushButton* NamedButton(QWidget* parent, const QString& caption, const char* name) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QCheckBox* NamedCheck(QWidget* parent, const QString& caption, const char* name) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QLineEdit* NamedEdit(QWidget* parent, const char* name, QObject* filter) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (filter) e->installEventFilter(filter);
+    return e;
+}
+
+QComboBox* NamedCombo(QWidget* parent, const char* name, bool editable, QObject* filter) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(editable);
+    if (filter) c->installEventFilter(filter);
+    return c;
+}

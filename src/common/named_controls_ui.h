@@ -1,0 +1,18 @@
+#pragma once
+// Builders for the controls the forms make by hand. Every control gets its
+// object name, by which the rights screen and the tests find it.
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QString;
+class QWidget;
+
+QPushButton* NamedButton(QWidget* parent, const QString& caption, const char* name);
+QCheckBox* NamedCheck(QWidget* parent, const QString& caption, const char* name);
+QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name);
+// A form that reacts to the box's focus or keys passes itself as the filter.
+QLineEdit* NamedEdit(QWidget* parent, const char* name, QObject* filter = nullptr);
+QComboBox* NamedCombo(QWidget* parent, const char* name, bool editable, QObject* filter = nullptr);
