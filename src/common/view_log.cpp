@@ -1,6 +1,7 @@
 #include "common/view_log.h"
 
 #include <QLocale>
+#include <QSqlRecord>
 
 #include "common/dates.h"
 #include "common/nulls.h"

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,6 +94,8 @@ QStringList FormManager::openForms() const {
 void FormManager::close(const QString& name) {
     if (QWidget* form = find(name)) frameOf(form)->close();
 }
+
+QMdiArea* FormManager::mdiArea() const { return mdiArea_; }
 
 void FormManager::setMdiArea(QMdiArea* area) { mdiArea_ = area; }
 

@@ -62,7 +62,7 @@ public:
 
     // The main window's document area; Mdi forms open there while it exists.
     void setMdiArea(QMdiArea* area);
-    QMdiArea* mdiArea() const { return mdiArea_; }
+    QMdiArea* mdiArea() const;
     // The owner of Owned forms (the main window).
     void setOwner(QWidget* owner);
     QWidget* owner() const { return owner_; }

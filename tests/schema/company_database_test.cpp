@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QSqlRecord>
 
 #include "schema/catalogue.h"
 #include "schema/company_views.h"
