@@ -332,6 +332,6 @@ MailResult SendEmail(const QString& recipient, const QString& subject, const QSt
         r.ok = false;
         r.error = e.text();
     }
-    if (!r.ok) prompts().tell(kAppTitle, QStringLiteral("Error :") + r.error);
+    if (!r.ok) TellError(r.error);
     return r;
 }

@@ -10,7 +10,6 @@
 #include "shell/app_context.h"
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 const char* const kPictureProperty = "formStylePicture";
 
 int rowHeight(int twips) { return (twips + kTwipsPerPixel - 1) / kTwipsPerPixel; }

@@ -5,6 +5,9 @@
 
 class QWidget;
 
+// Sizes in the layouts are given in twips, as the screens were designed.
+inline constexpr int kTwipsPerPixel = 15;
+
 // The style rules every styled form carries, by control type.
 QString FormStyleSheet();
 // Gives the form and all its controls the common look; forms call it at the

@@ -78,7 +78,7 @@ void ExportGridToExcel(const QAbstractItemView* grid) {
     try {
         writeAndOpen(grid);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 

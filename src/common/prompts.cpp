@@ -24,3 +24,5 @@ Answer ScriptedPrompts::ask(const QString&, const QString& text) {
 }
 
 void ScriptedPrompts::tell(const QString&, const QString& text) { told << text; }
+
+void TellError(const QString& reason) { prompts().tell(kAppTitle, QStringLiteral("Error :") + reason); }

@@ -24,6 +24,9 @@ void setPrompts(Prompts* p);
 // The program's own title for message boxes.
 inline const QString kAppTitle = QStringLiteral("Vav Verovud");
 
+// A failed action, told as "Error :" and its reason under the program's title.
+void TellError(const QString& reason);
+
 // Answers questions from a preset queue (No when empty) and records every text.
 class ScriptedPrompts : public Prompts {
 public:

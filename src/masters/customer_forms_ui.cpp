@@ -8,16 +8,13 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "common/form_style_ui.h"
 #include "common/text_format.h"
 #include "masters/frmCustomerList.h"
 #include "masters/frmCustomerMaster.h"
 #include "masters/frmCustomertopmostvaluable.h"
 #include "masters/frmCustomerwiseInteresteditemlist.h"
 #include "shell/form_manager_ui.h"
-
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
 
 void RegisterCustomerForms() {
     FormManager& forms = FormManager::instance();

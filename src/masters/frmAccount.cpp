@@ -30,10 +30,6 @@
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
-
 frmAccount::frmAccount(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAccount"));
     setWindowTitle(QStringLiteral("Account Entry"));
@@ -206,7 +202,7 @@ void frmAccount::RefreshAccountList() {
         FillTreeRows(Lv1, list.rows);
         if (list.typeCount > 0) Text1->setText(QString::number(list.typeCount));
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -238,7 +234,7 @@ void frmAccount::txtName_LostFocus() {
             txtCode->setText(proposedCode_);
         }
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -300,7 +296,7 @@ void frmAccount::cmdAdd_Click() {
             return;
         }
     } catch (const AppError& ex) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + ex.text());
+        TellError(ex.text());
         return;
     }
     mode_ = QStringLiteral("NEW");
@@ -360,7 +356,7 @@ void frmAccount::cmdDelete_Click() {
             if (const auto refusal = DeleteAccount(gCompanyConn, item->text(0)))
                 prompts().tell(kAppTitle, *refusal);
         } catch (const AppError& e) {
-            prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+            TellError(e.text());
         }
     }
     RefreshAccountList();

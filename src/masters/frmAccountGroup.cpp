@@ -125,10 +125,6 @@ void frmAccountGroup::layoutControls() {
     v->addWidget(LV1, 1);
 }
 
-void frmAccountGroup::showError(const QString& text) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + text);
-}
-
 void frmAccountGroup::Form_Load() {
     move(1, 1);
     for (QLabel* l : {lblCounts, lblRecord}) {
@@ -139,7 +135,7 @@ void frmAccountGroup::Form_Load() {
     try {
         InsertMissingStandardGroups(gCompanyConn);
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
     FillUnderGroupList();
     RefreshGroupList();
@@ -152,7 +148,7 @@ void frmAccountGroup::FillUnderGroupList() {
     try {
         txtType->addItems(UnderGroupList(gCompanyConn));
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
     txtType->setEditText(typed);
 }
@@ -167,7 +163,7 @@ void frmAccountGroup::RefreshGroupList() {
         LV1->setSortingEnabled(sorted);
         if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
     ShowGroupCount();
 }
@@ -176,7 +172,7 @@ void frmAccountGroup::ShowGroupCount() {
     try {
         lblCounts->setText(QString::number(GroupCount(gCompanyConn)));
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -241,7 +237,7 @@ void frmAccountGroup::cmdSave_Click() {
             return;
         }
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
         return;
     }
     clearEntry();
@@ -256,7 +252,7 @@ void frmAccountGroup::cmdDelete_Click() {
             if (const auto refusal = DeleteGroup(gCompanyConn, item->text(0)))
                 prompts().tell(kAppTitle, *refusal);
         } catch (const AppError& e) {
-            showError(e.text());
+            TellError(e.text());
         }
     }
     RefreshGroupList();
@@ -283,7 +279,7 @@ void frmAccountGroup::Command2_Click() {
     try {
         ResetGroupsToStandard(gCompanyConn);
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
     Form_Load();
 }

@@ -60,7 +60,6 @@ protected:
 
 private:
     void layoutControls();
-    void showError(const QString& text);
 
     // The chosen statement and side of the group being entered.
     QString acType_;

@@ -22,7 +22,6 @@
 #include "shell/parameter_screen.h"
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 const QString kCaption = QStringLiteral("Categories");
 
 QTreeWidget* makeTree(QWidget* parent, const char* name, const QStringList& headings) {

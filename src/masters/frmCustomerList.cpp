@@ -21,10 +21,6 @@
 #include "shell/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
-
 frmCustomerList::frmCustomerList(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmCustomerList"));
     setWindowTitle(QStringLiteral("Customer List"));
@@ -88,7 +84,7 @@ void frmCustomerList::LoadCustomerList() {
                          true);
     } catch (const AppError& e) {
         LV1->clear();
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -119,7 +115,7 @@ void frmCustomerList::ShowWishList(const QDate& today) {
         }
         LV1->setSortingEnabled(sorted);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -147,7 +143,7 @@ void frmCustomerList::cmdDelete_Click() {
     try {
         DeleteCustomers(gCompanyConn, mobiles);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
     LoadCustomerList();
 }

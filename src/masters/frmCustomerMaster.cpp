@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 const QStringList kRegistrationTypes = {QStringLiteral("Regular"), QStringLiteral("Composition"),
                                         QStringLiteral("Consumer"), QStringLiteral("Unregistered"),
                                         QStringLiteral("Unknown")};
@@ -40,10 +38,6 @@ const QStringList kRelations = {
     QStringLiteral("Husband"),  QStringLiteral("Wife"),    QStringLiteral("Son"),
     QStringLiteral("Daughter"), QStringLiteral("Brother"), QStringLiteral("Sister"),
     QStringLiteral("Mother"),   QStringLiteral("Father"),  QStringLiteral("Other")};
-
-void tellError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
 
 }  // namespace
 
@@ -254,7 +248,7 @@ void frmCustomerMaster::RefreshCustomerList() {
         ShowCustomerList(LV1, ListCustomers(gCompanyConn, kind_, txtfilter->text()), true, false);
     } catch (const AppError& e) {
         LV1->clear();
-        tellError(e);
+        TellError(e.text());
     }
 }
 
@@ -264,7 +258,7 @@ void frmCustomerMaster::FillLeadSources() {
     try {
         txtLeadby->addItems(LeadSources(gCompanyConn));
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
     txtLeadby->setEditText(typed);
 }
@@ -320,7 +314,7 @@ bool frmCustomerMaster::ShowCustomer(const QString& mobile) {
             return true;
         }
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
     return false;
 }
@@ -377,7 +371,7 @@ void frmCustomerMaster::cmdUpdate_Click() {
     try {
         SaveCustomer(gCompanyConn, e, kind_);
     } catch (const AppError& ex) {
-        tellError(ex);
+        TellError(ex.text());
         return;
     }
     clearEntryBoxes();
@@ -396,7 +390,7 @@ void frmCustomerMaster::Command2_Click() {
     try {
         DeleteCustomer(gCompanyConn, item->text(0));
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
     RefreshCustomerList();
 }
@@ -446,7 +440,7 @@ void frmCustomerMaster::FillFamilyGrid() {
             ++row;
         }
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
 }
 
@@ -477,7 +471,7 @@ void frmCustomerMaster::Command5_Click() {
     try {
         SaveFamilyMember(gCompanyConn, txtMobile->text(), txtEmail->text(), m);
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
         return;
     }
     FillFamilyGrid();
@@ -496,7 +490,7 @@ void frmCustomerMaster::cmdfmlydelete_Click() {
     try {
         if (id != 0) DeleteFamilyMember(gCompanyConn, id);
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
     FillFamilyGrid();
 }

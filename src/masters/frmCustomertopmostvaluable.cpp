@@ -98,7 +98,7 @@ void frmCustomertopmostvaluable::LoadTopCustomers() {
             {1500, 4500, 2500, 2500, 2500, 2000, 2000},
             TopCustomers(gCompanyConn, txtYear->currentText().toInt(), month));
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 

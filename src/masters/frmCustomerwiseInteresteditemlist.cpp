@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 QString withoutMarker(const QString& heading) {
     if (heading.startsWith(QLatin1String("> ")) || heading.startsWith(QLatin1String("< ")))
         return heading.mid(2);
@@ -139,7 +137,7 @@ void frmCustomerwiseInteresteditemlist::LoadCustomerSales() {
             {1500, 2500, 2500, 2500, 2500, 2000, 2000},
             CustomerSales(gCompanyConn, txtFrom->date(), txtUpto->date(), txtFilter->text()));
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -177,7 +175,7 @@ void frmCustomerwiseInteresteditemlist::ShowItemsOfRow(int row) {
             PB1->setValue(PB1->value() + 1);
         }
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 

@@ -23,14 +23,6 @@
 #include "shell/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-
-void tellError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
-}  // namespace
-
 frmHSNCode::frmHSNCode(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmHSNCode"));
     setWindowTitle(QStringLiteral("HSN Code"));
@@ -127,7 +119,7 @@ void frmHSNCode::load() {
             }
         }
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
 }
 
@@ -136,7 +128,7 @@ void frmHSNCode::ShowHsnCount() {
         lblCounts->setText(QString::number(HsnCount(gCompanyConn)));
     } catch (const AppError& e) {
         lblCounts->setText(QStringLiteral("0"));
-        tellError(e);
+        TellError(e.text());
     }
 }
 
@@ -145,7 +137,7 @@ void frmHSNCode::RefreshHsnList() {
     try {
         FillTreeRows(LV1, HsnList(gCompanyConn));
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
     ShowHsnCount();
 }
@@ -175,7 +167,7 @@ void frmHSNCode::cmdEdit_Click() {
                 txtSTax2->setEditText(h->stax2);
             }
         } catch (const AppError& e) {
-            tellError(e);
+            TellError(e.text());
         }
         mode_ = QStringLiteral("EDIT");
     }
@@ -198,7 +190,7 @@ void frmHSNCode::cmdyes_Click() {
             return;
         }
     } catch (const AppError& ex) {
-        tellError(ex);
+        TellError(ex.text());
         return;
     }
     RefreshHsnList();
@@ -218,7 +210,7 @@ void frmHSNCode::cmdRemove_Click() {
             else
                 ClearHsnBoxes();
         } catch (const AppError& e) {
-            tellError(e);
+            TellError(e.text());
         }
     }
     RefreshHsnList();

@@ -37,7 +37,6 @@
 #include "shell/form_manager_ui.h"
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 }  // namespace
@@ -331,7 +330,7 @@ void frmProduct::layoutControls() {
         itemModel = new ItemListModel(gCompanyConn, ItemMasterListSpec(false), this);
         checks_->setSourceModel(itemModel);
     } catch (const AppError& e) {
-        showError(e.text());  // the form opens without its list
+        TellError(e.text());  // the form opens without its list
     }
     lv1 = new QTreeView(this);
     lv1->setObjectName(QStringLiteral("lv1"));
@@ -352,10 +351,6 @@ void frmProduct::layoutControls() {
     v->addWidget(lv1, 1);
 }
 
-void frmProduct::showError(const QString& text) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + text);
-}
-
 void frmProduct::load() {
     try {
         const ItemFormLists lists = LoadItemFormLists(gCompanyConn);
@@ -374,7 +369,7 @@ void frmProduct::load() {
         txtProductfor->addItems(lists.productFors);
         ApplyItemCaptions();
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -423,7 +418,7 @@ void frmProduct::LoadItemList() {
         if (listedByName != named) itemModel->setSpec(ItemMasterListSpec(named));
         itemModel->setFilter(txtSearch->text());
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -522,7 +517,7 @@ void frmProduct::LoadItemBarcodes() {
         if (!codes.isEmpty()) txtBarCode->setText(codes.first());
         List1->addItems(codes);
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -536,7 +531,7 @@ void frmProduct::cmdEdit_Click() {
                 LoadItemBarcodes();
             }
         } catch (const AppError& e) {
-            showError(e.text());
+            TellError(e.text());
         }
         txtName->setFocus();
         txtName->selectAll();
@@ -623,7 +618,7 @@ void frmProduct::cmdSave_Click() {
             return;
         }
     } catch (const AppError& ex) {
-        showError(ex.text());
+        TellError(ex.text());
         return;
     }
     ClearItemForm();
@@ -640,7 +635,7 @@ void frmProduct::cmdRefresh_Click() {
         fillPickLists();
         fillTaxBoxes();
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
     LoadItemList();
 }
@@ -688,7 +683,7 @@ void frmProduct::cmdDelete_Click() {
         LoadItemList();
         if (deleted) prompts().tell(kAppTitle, QStringLiteral("Product deleted."));
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -697,7 +692,7 @@ void frmProduct::cmdSerch_Click() {
         if (itemModel) itemModel->fetchAll();
         ExportListViewToExcel(lv1);
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -714,7 +709,7 @@ void frmProduct::chkAddStock_Click() {
                                     LeadingNumber(txtINSRate->text()), txtINSRate->text()))
             prompts().tell(kAppTitle, *notice);
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -744,7 +739,7 @@ void frmProduct::Command1_Click() {
             return;
         }
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
         return;
     }
     txtLotno->clear();
@@ -759,7 +754,7 @@ void frmProduct::Command2_Click() {
     try {
         DeleteItemBarcode(gCompanyConn, txtCode->text(), item ? item->text() : QString());
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
         return;
     }
     delete item;  // the list no longer offers a barcode that is gone
@@ -805,7 +800,7 @@ void frmProduct::saveCaption() {
         SaveLabelCaption(gMainConn, kProductCaptionPage, captionLabel_, txtCap->text());
         label->setText(txtCap->text());
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
     txtCap->hide();
 }
@@ -833,7 +828,7 @@ void frmProduct::txtName_LostFocus() {
         proposedCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Product, txtName->text());
         txtCode->setText(proposedCode_);
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -845,7 +840,7 @@ void frmProduct::txtCode_LostFocus() {
             QTimer::singleShot(0, txtCode, qOverload<>(&QWidget::setFocus));
         }
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -857,7 +852,7 @@ void frmProduct::txtCategry_LostFocus() {
             txtCategry->setEditText(*stored);
         }
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -878,7 +873,7 @@ void frmProduct::searchPickList(QComboBox* box, QListWidget* list, bool categori
                                        : StoredManufacturerName(gCompanyConn, text);
         if (stored) return;
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
         return;
     }
     showPickList(box, list);
@@ -955,7 +950,7 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
             try {
                 fillPickLists();
             } catch (const AppError& e) {
-                showError(e.text());
+                TellError(e.text());
             }
         }
     } else if (type == QEvent::MouseButtonRelease) {
@@ -973,7 +968,7 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
             try {
                 fillPickLists();
             } catch (const AppError& e) {
-                showError(e.text());
+                TellError(e.text());
                 return true;
             }
             if (watched == txtCategry)

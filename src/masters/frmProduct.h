@@ -129,7 +129,6 @@ private:
     void load();
     void fillPickLists();
     void fillTaxBoxes();
-    void showError(const QString& text);
     ProductEntry entryFromBoxes() const;
     void focusField(ProductField field);
     void setButtonsForEntry(bool entering);

@@ -19,12 +19,6 @@
 #include "shell/app_context.h"
 #include "shell/form_manager_ui.h"
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-
-void tellError(const AppError& e) { prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text()); }
-}  // namespace
-
 frmProductList::frmProductList(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmProductList"));
     setWindowTitle(QStringLiteral("Product List"));
@@ -88,7 +82,7 @@ void frmProductList::LoadProductGrid() {
         PB1->setRange(0, qMax(found, 1));
         PB1->setValue(qMin(model_->rowCount(), found));
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
 }
 
@@ -102,7 +96,7 @@ void frmProductList::Command2_Click() {
     try {
         RebuildProductBarcodes(gCompanyConn, model_->filter());
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
         return;
     }
     prompts().tell(kAppTitle, QStringLiteral("UPDATE"));
@@ -112,7 +106,7 @@ void frmProductList::cmdExport_Click() {
     try {
         model_->fetchAll();
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
         return;
     }
     ExportGridToExcel(MsGrid);

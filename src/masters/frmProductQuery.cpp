@@ -24,12 +24,6 @@
 #include "shell/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-
-void tellError(const AppError& e) { prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text()); }
-}  // namespace
-
 frmProductQuery::frmProductQuery(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmProductQuery"));
     setWindowTitle(QStringLiteral("Product Query"));
@@ -152,7 +146,7 @@ void frmProductQuery::FillItemPickList() {
     try {
         itemModel_->setFilter(txtIName->text());
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
     if (itemModel_->rowCount() > 0) ListofItem->setCurrentIndex(itemModel_->index(0, 0));
 }
@@ -176,7 +170,7 @@ void frmProductQuery::FillItemBatches() {
     try {
         txtBatch->addItems(ItemBatchNumbers(gCompanyConn, txtICODE->text()));
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
     txtBatch->setCurrentIndex(-1);
     txtBatch->clearEditText();
@@ -240,7 +234,7 @@ void frmProductQuery::LoadItemWiseStock(const QString& code) {
         card_ = ::LoadItemWiseStock(gCompanyConn, code, txtBatch->currentText(), txtfilter->text());
         cardShown_ = true;
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
         return;
     }
     fillGrid();
@@ -278,7 +272,7 @@ void frmProductQuery::cmdPrint_Click() {
         LoadLedger();
         ShowReportInViewer();
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
 }
 

@@ -139,7 +139,7 @@ void frmSSize::fillCategoryList() {
         txtCategory->setCurrentIndex(0);
         LoadCategory();
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -163,7 +163,7 @@ void frmSSize::LoadCategory() {
         for (int r = 0; r < c.sizes.size() && r < kSizeRows; ++r)
             MSGrid->item(r, kSizeColumn)->setText(c.sizes[r].size);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -239,7 +239,7 @@ void frmSSize::cmdUpdate_Click() {
         txtCategory->addItems(names);
         txtCategory->setEditText(category);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
         return;
     }
     prompts().tell(kAppTitle, QStringLiteral("UPDATE!!"));

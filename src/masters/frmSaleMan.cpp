@@ -24,10 +24,6 @@
 #include "shell/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
-
 frmSaleMan::frmSaleMan(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmSaleMan"));
     setWindowTitle(QStringLiteral("Sales Man Entry"));
@@ -101,10 +97,6 @@ void frmSaleMan::layoutControls() {
     cmdSave->setEnabled(false);
 }
 
-void frmSaleMan::showError(const QString& text) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + text);
-}
-
 void frmSaleMan::ClearBoxes() {
     for (QLineEdit* b :
          {txtName, txtCode, txtAdd1, txtAdd2, txtPhone, txtMobile, txtTarget, txtcommission})
@@ -120,7 +112,7 @@ void frmSaleMan::FillList() {
     try {
         all = LoadSalesmen(gCompanyConn);
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
         return;
     }
     const bool sorted = LV1->isSortingEnabled();
@@ -156,7 +148,7 @@ void frmSaleMan::cmdnew_Click() {
         setEditing(true);
         txtName->setFocus();
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -166,7 +158,7 @@ void frmSaleMan::txtName_LostFocus() {
     try {
         CODEGEN();
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -178,7 +170,7 @@ void frmSaleMan::txtCode_LostFocus() {
             QTimer::singleShot(0, txtCode, qOverload<>(&QWidget::setFocus));
         }
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -205,7 +197,7 @@ void frmSaleMan::cmdEdit_Click() {
         }
         setEditing(true);
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -233,7 +225,7 @@ void frmSaleMan::cmdSave_Click() {
     try {
         SaveSalesman(gCompanyConn, e, pendingBarCode_);
     } catch (const AppError& ex) {
-        showError(ex.text());
+        TellError(ex.text());
         return;
     }
     ClearBoxes();
@@ -247,7 +239,7 @@ void frmSaleMan::cmdRefresh_Click() {
         ClearBoxes();
         FillList();
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -284,7 +276,7 @@ void frmSaleMan::cmdDelete_Click() {
         FillList();
         prompts().tell(kAppTitle, kSmanDeleted);
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 
@@ -296,7 +288,7 @@ void frmSaleMan::cmdCard_Click() {
         ZebraSMan(pendingBarCode_, heading, QStringLiteral("\""));
         ShowReportInViewer();
     } catch (const AppError& e) {
-        showError(e.text());
+        TellError(e.text());
     }
 }
 

@@ -56,7 +56,6 @@ private:
     void loadSelected();
     QString selectedCode() const;
     void setEditing(bool editing);
-    void showError(const QString& text);
 
     QString pendingBarCode_;
 };

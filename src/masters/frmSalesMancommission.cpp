@@ -25,7 +25,6 @@
 #include "shell/enter_as_tab_ui.h"
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 constexpr int kColumns = 12;
 
 QDateEdit* dateBox(QWidget* parent, const char* name) {
@@ -56,7 +55,7 @@ frmSalesMancommission::frmSalesMancommission(QWidget* parent) : QWidget(parent, 
         codes.sort(Qt::CaseInsensitive);  // in code order, as codes compare
         txtSMan->addItems(codes);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
     txtSMan->setCurrentIndex(txtSMan->count() > 0 ? 0 : -1);
 }
@@ -128,7 +127,7 @@ void frmSalesMancommission::LoadSalesman() {
         report = SalesmanCommission(gCompanyConn, txtSMan->currentText().trimmed(), txtFrom->date(),
                                     txtUpto->date());
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
         return;
     }
     PB1->setMaximum(int(report.lines.size()) + 1);

@@ -31,7 +31,6 @@
 #include "shell/form_manager_ui.h"
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 
 // The item box's drop-down calls up the item list instead of its own list.
 class ItemNameBox : public QComboBox {
@@ -240,7 +239,7 @@ void frmScheme::loadScheme() {
     try {
         rows = LoadSchemes(gCompanyConn);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
         return;
     }
     const bool sorted = LV1->isSortingEnabled();
@@ -273,7 +272,7 @@ void frmScheme::txtIName_LostFocus() {
         ListofBatch->addItems(batches);
         keepEditText(txtBHNo, batches);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -330,7 +329,7 @@ void frmScheme::cmdDelete_Click() {
         try {
             DeleteSchemes(gCompanyConn, ids);
         } catch (const AppError& e) {
-            prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+            TellError(e.text());
         }
     }
     loadScheme();
@@ -344,7 +343,7 @@ void frmScheme::Command1_Click() {
         try {
             DeleteExpiredSchemes(gCompanyConn, today);
         } catch (const AppError& e) {
-            prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+            TellError(e.text());
         }
     }
     loadScheme();
@@ -371,7 +370,7 @@ void frmScheme::cmdSave_Click() {
     try {
         r = SaveSchemeEntry(gCompanyConn, e);
     } catch (const AppError& ex) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + ex.text());
+        TellError(ex.text());
         return;
     }
     if (!r.refusal.isEmpty()) {

@@ -29,14 +29,6 @@
 #include "shell/enter_as_tab_ui.h"
 #include "shell/parameter_screen.h"
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-
-void tellError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
-}  // namespace
-
 frmTexMaster::frmTexMaster(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmTexMaster"));
     setWindowTitle(QStringLiteral("GST tax Type Entry"));
@@ -142,7 +134,7 @@ void frmTexMaster::load() {
         aAcname->addItems(AccountNames(gCompanyConn));
         aAcname->setEditText(QString());
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
 }
 
@@ -151,7 +143,7 @@ void frmTexMaster::RefreshTaxList() {
     try {
         FillTreeRows(lv1, TaxTypeList(gCompanyConn));
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
 }
 
@@ -196,7 +188,7 @@ bool frmTexMaster::showSelectedType() {
         OnInclusive->setChecked(t->onInclusive);
         return true;
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
         return false;
     }
 }
@@ -225,7 +217,7 @@ void frmTexMaster::aAcname_LostFocus() {
         acno_ = AccountCodeOfName(gCompanyConn, aAcname->currentText());
     } catch (const AppError& e) {
         acno_.clear();
-        tellError(e);
+        TellError(e.text());
     }
 }
 
@@ -277,7 +269,7 @@ void frmTexMaster::cmdSave_Click() {
         RefreshTaxList();
         cmdSave->setEnabled(false);
     } catch (const AppError& ex) {
-        tellError(ex);
+        TellError(ex.text());
     }
 }
 
@@ -302,7 +294,7 @@ void frmTexMaster::cmdDelete_Click() {
         RefreshTaxList();
         prompts().tell(kAppTitle, QStringLiteral("tax type deleted."));
     } catch (const AppError& e) {
-        tellError(e);
+        TellError(e.text());
     }
 }
 

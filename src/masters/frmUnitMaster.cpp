@@ -17,7 +17,6 @@
 #include "shell/app_context.h"
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 const QString kCaption = QStringLiteral("Unit Master");
 }  // namespace
 

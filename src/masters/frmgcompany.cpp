@@ -24,10 +24,9 @@
 #include "shell/form_manager_ui.h"
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 
 void tellError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+    TellError(e.text());
 }
 }  // namespace
 

@@ -20,10 +20,6 @@
 #include "printing/report_stream.h"
 #include "shell/app_context.h"
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
-
 frmheadlist::frmheadlist(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmheadlist"));
     setWindowTitle(QStringLiteral("Account Head List. . . ."));
@@ -45,7 +41,7 @@ frmheadlist::frmheadlist(QWidget* parent) : QWidget(parent, Qt::Window) {
         txtGroup->addItems(GroupNames(gCompanyConn));
         txtGroup->setCurrentIndex(-1);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -119,7 +115,7 @@ void frmheadlist::LoadHeadList() {
             if (ChkActive->isChecked()) item->setCheckState(0, Qt::Unchecked);
         }
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -136,7 +132,7 @@ void frmheadlist::cmdUpdate_Click() {
     try {
         MoveAccountsToGroup(gCompanyConn, ticked, txtGroup->currentText());
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
     LoadHeadList();
 }
@@ -145,7 +141,7 @@ void frmheadlist::cmdExport_Click() {
     try {
         ExportListWithGap(LV1, 9);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -164,6 +160,6 @@ void frmheadlist::cmdprint_Click() {
         }
     } catch (const AppError& e) {
         if (gReportStream.isOpen()) gReportStream.close();
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }

@@ -209,7 +209,7 @@ void ItemListModel::fetchMore(const QModelIndex& parent) {
         // Views fetch from their event handlers: the failure is shown here and
         // the list stops where it is.
         exhausted_ = true;
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
         return;
     }
     if (page.isEmpty()) return;
@@ -236,6 +236,6 @@ void ItemListModel::sort(int column, Qt::SortOrder order) {
     try {
         restart();
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }

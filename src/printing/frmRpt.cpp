@@ -60,7 +60,7 @@ QColor colourOf(int entry) {
     }
 }
 
-void showError(const QString& text) { prompts().tell(kAppTitle, QStringLiteral("Error :") + text); }
+void showError(const QString& text) { TellError(text); }
 
 // The installation's mail; SendEmail shows its own failure.
 bool sendWithInstallationMail(const QString& recipient, const QString& subject,

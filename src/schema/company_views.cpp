@@ -77,7 +77,6 @@ std::vector<View> companyViews() {
 
 // --- vwDOB -------------------------------------------------------------------
 
-
 namespace {
 
 // ADD1 + ADD2 + ADD3 + CITY: no value when any part has none.

@@ -68,7 +68,7 @@ void frmReIndexingSql::cmdStart_Click() {
         schema::RunReIndex({show(PB1), show(PB2)});
         prompts().tell(kAppTitle, QStringLiteral("Process Complete "));
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
     endProgram();
 }

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "common/form_style_ui.h"
 #include "shell/app_context.h"
 #include "shell/first_window_ui.h"
 #include "shell/user_rights.h"
@@ -29,8 +30,6 @@ QWidget* frameOf(QWidget* form) {
     if (QMdiSubWindow* sub = subWindowOf(form)) return sub;
     return form;
 }
-
-constexpr int kTwipsPerPixel = 15;
 
 // A closed form lingers until its deferred delete; it counts as unloaded from
 // the moment a close request ends with the form hidden.

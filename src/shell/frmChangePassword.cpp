@@ -17,10 +17,6 @@
 #include "shell/enter_as_tab_ui.h"
 #include "shell/users.h"
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
-
 frmChangePassword::frmChangePassword(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmChangePassword"));
     setWindowTitle(kChangePasswordCaption);
@@ -35,7 +31,7 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QWidget(parent, Qt::Wind
         // Only this installation's users: the change applies to them alone.
         lstUserId->addItems(UsersOfInstallation(gMainConn, gInstDir));
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
 }
 
@@ -87,7 +83,7 @@ void frmChangePassword::cmdChange_Click() {
         r = ChangePassword(gMainConn, gInstDir, lstUserId->currentText(), txtOldPassWord->text(),
                            txtNewPassword->text(), txtConfigPassword->text());
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
         return;
     }
     prompts().tell(kChangePasswordCaption, PasswordChangeMessage(r));

@@ -20,9 +20,6 @@
 #include "shell/enter_as_tab_ui.h"
 
 namespace {
-void showError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
 
 QLineEdit* box(QWidget* parent, const char* name) {
     auto* b = new QLineEdit(parent);
@@ -218,7 +215,7 @@ void frmCompanyCreation::ReadCompanyinfo() {
     try {
         r = ReadCompany(gMainConn, txtCompanyID->text().trimmed().toLongLong());
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
         return;
     }
     if (!r) return;
@@ -269,7 +266,7 @@ void frmCompanyCreation::CODEGEN() {
         proposal_ =
             ProposeInstallationCode(gMainConn, acompany->text(), QDate::currentDate().year());
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
         return;
     }
     txtDir->setText(proposal_);
@@ -355,7 +352,7 @@ bool frmCompanyCreation::Company_Write() {
         saved = WriteCompany(gMainConn, settings, r, options);
     } catch (const AppError& e) {
         // Nothing of the company was kept; the typed boxes stay for another try.
-        showError(e);
+        TellError(e.text());
         return false;
     }
     if (saved.outcome == CompanyWrite::InstDirExists) {
@@ -370,7 +367,7 @@ bool frmCompanyCreation::Company_Write() {
         try {
             next = LoadSavedCompany(saved);
         } catch (const AppError& e) {
-            showError(e);
+            TellError(e.text());
             return true;
         }
         movedOn_ = true;

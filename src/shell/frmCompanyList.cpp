@@ -15,11 +15,7 @@
 #include "shell/frmCompanyCreation.h"
 
 namespace {
-void showError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
 
-constexpr int kTwipsPerPixel = 15;
 const int kNormalWidths[] = {2, 4500, 1500, 1800, 1800, 1800};
 const int kAllWidths[] = {2, 5000, 1500, 2000, 2000, 1800};
 }  // namespace
@@ -84,7 +80,7 @@ void frmCompanyList::load() {
     try {
         NormaliseCompanyListFlags(gMainConn);
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
     SetMainWindowEnabled(false);
     LoadCompanyGrid();
@@ -96,7 +92,7 @@ void frmCompanyList::fillGrid(bool all) {
     try {
         rows_ = LoadCompanyRows(gMainConn, all);
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
     // With no company the grid keeps one empty row.
     MSGrid->setRowCount(std::max<qsizetype>(1, rows_.size()));
@@ -128,7 +124,7 @@ void frmCompanyList::HideCompany() {
         try {
             ::HideCompany(gMainConn, row->instDir);
         } catch (const AppError& e) {
-            showError(e);
+            TellError(e.text());
         }
     }
     LoadCompanyGrid();
@@ -140,7 +136,7 @@ void frmCompanyList::UnhideCompany() {
         try {
             ::UnhideCompany(gMainConn, row->instDir);
         } catch (const AppError& e) {
-            showError(e);
+            TellError(e.text());
         }
     }
     LoadCompanyGrid();
@@ -153,7 +149,7 @@ void frmCompanyList::cmdSelect_Click() {
     try {
         next = SelectCompany(*row);
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
         return;
     }
     if (!next) return;
@@ -183,7 +179,7 @@ void frmCompanyList::cmdDelete_Click() {
         try {
             DeleteCompanyRow(gMainConn, row->id);
         } catch (const AppError& e) {
-            showError(e);
+            TellError(e.text());
         }
     }
     load();

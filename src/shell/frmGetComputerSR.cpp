@@ -17,12 +17,6 @@
 #include "shell/computer_series.h"
 #include "shell/enter_as_tab_ui.h"
 
-namespace {
-void showError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
-}  // namespace
-
 frmGetComputerSR::frmGetComputerSR(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmGetComputerSR"));
     setWindowTitle(QStringLiteral("Get Computer Series"));
@@ -91,7 +85,7 @@ void frmGetComputerSR::LoadComputerList() {
         for (const ComputerSeries& c : LoadComputerSeries(gMainConn))
             LV1->addTopLevelItem(new QTreeWidgetItem(QStringList{c.computer, c.series}));
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
 }
 
@@ -114,7 +108,7 @@ void frmGetComputerSR::cmdAdd_Click() {
             return;
         }
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
         return;
     }
     LoadComputerList();
@@ -130,7 +124,7 @@ void frmGetComputerSR::cmdDelete_Click() {
             try {
                 DeleteComputerSeries(gMainConn, item->text(0));
             } catch (const AppError& e) {
-                showError(e);
+                TellError(e.text());
             }
         }
     }

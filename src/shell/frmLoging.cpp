@@ -19,13 +19,6 @@
 #include "shell/form_manager_ui.h"
 #include "shell/users.h"
 
-namespace {
-void showError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
-constexpr int kTwipsPerPixel = 15;
-}  // namespace
-
 frmLoging::frmLoging(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmLoging"));
     setWindowTitle(QStringLiteral("Login"));
@@ -40,7 +33,7 @@ frmLoging::frmLoging(QWidget* parent) : QWidget(parent, Qt::Window) {
     try {
         lstUserId->addItems(UsersOfInstallation(gMainConn, gInstDir));
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
 }
 
@@ -135,7 +128,7 @@ void frmLoging::cmdSubmit_Click() {
     try {
         r = CheckLogin(gMainConn, gInstDir, lstUserId->currentText(), txtMasterPassword->text());
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
         return;
     }
     if (r.check == LoginCheck::UnknownUser) {

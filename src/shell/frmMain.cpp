@@ -68,7 +68,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     try {
         ReadSmsTemplates(gMainConn, gInstDir, SmsFields::TextsOnly);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
     gMaintFlag = 0;
     buttons_.value(QStringLiteral("cmdViewLog"))->setVisible(gMaintFlag == 1);

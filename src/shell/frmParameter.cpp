@@ -43,7 +43,7 @@ QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}
 }
 
 void errorBox(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+    TellError(e.text());
 }
 
 bool flagOn(const QString& stored) { return LeadingNumber(stored) != 0; }

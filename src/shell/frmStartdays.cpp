@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 // Box-name stems and labels of the thirteen rows, as kCashDenominations.
 struct DenominationRow {
     const char* stem;
@@ -58,10 +56,6 @@ QLineEdit* box(QWidget* parent, const QString& name) {
     return e;
 }
 
-void showError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
-
 }  // namespace
 
 frmStartdays::frmStartdays(QWidget* parent) : QWidget(parent) {
@@ -77,7 +71,7 @@ frmStartdays::frmStartdays(QWidget* parent) : QWidget(parent) {
         const QString series = ComputerSeriesOf(gMainConn, gComputerName);
         txtSR->setText(series.isEmpty() ? QStringLiteral("S") : series);
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
     // Only a super user works on other users' days; everyone else on his own.
     txtUserId->setEnabled(mayClose && !gUserName.isEmpty());
@@ -247,7 +241,7 @@ void frmStartdays::LoadUserDay() {
     try {
         day = OpenCashDay(gCompanyConn, selectedUser());
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
     if (!day) {
         Frame2->setEnabled(false);
@@ -274,7 +268,7 @@ void frmStartdays::cmdUpdate_Click() {
         SaveCashDay(gCompanyConn, selectedUser(), txtSR->text(), startCount(), endCount(),
                     txtRemarks->text(), QDateTime::currentDateTime());
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
         return;
     }
     prompts().tell(kAppTitle, kCashDayUpdatedMessage);
@@ -286,7 +280,7 @@ void frmStartdays::cmdvarifyDayend_Click() {
         CloseCashDay(gCompanyConn, selectedUser(), gUserName, txtRemarks->text(),
                      QDateTime::currentDateTime());
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
         return;
     }
     prompts().tell(kAppTitle, kCashDayClosedMessage);

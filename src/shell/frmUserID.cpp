@@ -20,12 +20,6 @@
 #include "shell/enter_as_tab_ui.h"
 #include "shell/users.h"
 
-namespace {
-void showError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
-}  // namespace
-
 frmUserID::frmUserID(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmUserID"));
     setWindowTitle(kUserFormCaption);
@@ -150,7 +144,7 @@ void frmUserID::LoadUserList() {
         for (const QString& name : UsersOfInstallation(gMainConn, gInstDir))
             LV1->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
 }
 
@@ -170,7 +164,7 @@ void frmUserID::ShowSelectedUser() {
         chkDisplay->setChecked(u->display != 0);
         loadedUser_ = u->userId;
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
 }
 
@@ -200,7 +194,7 @@ void frmUserID::cmdOK_Click() {
             return;
         }
     } catch (const AppError& err) {
-        showError(err);
+        TellError(err.text());
         return;
     }
     LoadUserList();
@@ -215,7 +209,7 @@ void frmUserID::cmdDeleteUserID_Click() {
         try {
             DeleteUser(gMainConn, gInstDir, name);
         } catch (const AppError& err) {
-            showError(err);
+            TellError(err.text());
             return;
         }
         ClearUserFields();

@@ -23,13 +23,8 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 const QColor kGroupColour(255, 255, 100);
 constexpr int kGroupRole = Qt::UserRole + 1;
-
-void showError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
-}
 
 QTableWidgetItem* cell(const QString& text = QString()) {
     auto* item = new QTableWidgetItem(text);
@@ -52,7 +47,7 @@ frmUserRight::frmUserRight(QWidget* parent) : QWidget(parent) {
     try {
         txtUser->addItems(UserCodesOfInstallation(gMainConn, gInstDir));
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
     txtUser->setCurrentIndex(-1);
     clearGrid();
@@ -229,7 +224,7 @@ void frmUserRight::cmdShow_Click() {
         MarkSavedRights();
     } catch (const AppError& e) {
         clearGrid();
-        showError(e);
+        TellError(e.text());
         return;
     }
     cmdUpdate->setEnabled(true);
@@ -275,7 +270,7 @@ void frmUserRight::cmdUpdate_Click() {
     try {
         SaveUserRights(gMainConn, gInstDir, user, txtMenu->currentText(), listed, additional);
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
         return;
     }
     prompts().tell(kUserRightCaption, kUserRightsSavedMessage);

@@ -114,7 +114,7 @@ void frmViewLog::ViewLog() {
     try {
         rows = ListViewLog(gMainConn, txtFilter->text(), boundOf(txtFrom), boundOf(txtUpto));
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
         return;
     }
     QList<QTreeWidgetItem*> items;
@@ -155,7 +155,7 @@ void frmViewLog::cmdremove_Click() {
             Answer::Yes)
             ClearViewLog(gMainConn);
     } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
+        TellError(e.text());
     }
     ViewLog();
 }

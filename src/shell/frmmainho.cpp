@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "common/form_style_ui.h"
 #include "common/open_document_ui.h"
 #include "common/prompts.h"
 #include "printing/frmRpt.h"
@@ -29,14 +30,8 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 QString itemKey(const QString& array, int index) {
     return QStringLiteral("%1(%2)").arg(array).arg(index);
-}
-
-void showError(const AppError& e) {
-    prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text());
 }
 
 // The buttons' pictures are our own: the initials of the tooltip on a tile
@@ -78,7 +73,7 @@ void OpenBillingScreen(const QString& billingForm) {
     try {
         gate = DecideBillingScreen(gCompanyConn, gDayEndFlag, gUserName, billingForm);
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
         return;
     }
     if (!gate.message.isEmpty()) prompts().tell(kAppTitle, gate.message);
@@ -159,7 +154,7 @@ void frmmainho::load() {
         ReadSmsTemplates(gMainConn, gInstDir, SmsFields::TextsAndTemplateIds);
         ReadDayEndFlag(gMainConn, gInstDir);
     } catch (const AppError& e) {
-        showError(e);
+        TellError(e.text());
     }
     if (!gUserName.isEmpty()) ApplyRightsfromMainPage_menu();
 }

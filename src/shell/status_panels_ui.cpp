@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "common/form_style_ui.h"
 #include "shell/app_context.h"
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 // Num Lock and Caps Lock as the X server reports them with each key event.
 constexpr quint32 kX11LockMask = 1u << 1;
 constexpr quint32 kX11NumLockMask = 1u << 4;
