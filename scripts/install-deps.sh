@@ -3,9 +3,9 @@
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6charts6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev
-  libsodium-dev libcurl4-openssl-dev libxlsxwriter-dev libfreexl-dev
+  libsodium-dev libcurl4-openssl-dev libxlsxwriter-dev libfreexl-dev zlib1g-dev
   postgresql postgresql-client
 )
 missing=()

@@ -4,6 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
+"$here/scripts/check-layers.sh"
 "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 

@@ -7,7 +7,7 @@
 
 #include "common/message_box_ui.h"
 #include "printing/report_stream.h"
-#include "shell/database.h"
+#include "db/database.h"
 #include "shell/first_window_ui.h"
 #include "shell/startup.h"
 

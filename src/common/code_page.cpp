@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 
 namespace {
 

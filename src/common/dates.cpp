@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
-#include "common/app_error.h"
-#include "shell/app_context.h"
+#include "db/app_error.h"
+#include "db/app_context.h"
 
 namespace {
 const char* const kMonths[12] = {"January",   "February", "March",    "April",

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/http_client.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 

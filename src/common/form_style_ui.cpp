@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QWidget>
 
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 const char* const kPictureProperty = "formStylePicture";

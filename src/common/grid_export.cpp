@@ -9,8 +9,8 @@
 #include <QRandomGenerator>
 #include <cstdio>
 
-#include "common/app_error.h"
-#include "shell/app_context.h"
+#include "db/app_error.h"
+#include "db/app_context.h"
 
 ExportFile::ExportFile(const QString& target) : target_(target) {
     const QFileInfo info(target);

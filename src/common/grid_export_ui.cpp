@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QTreeView>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/open_document_ui.h"
 #include "common/prompts.h"
 

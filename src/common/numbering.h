@@ -7,7 +7,7 @@
 // it, so two workstations saving at once never share a number.
 #include <QString>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 struct Parameters;
 

@@ -9,7 +9,7 @@
 // the defaults below, which are also what a first save writes.
 #include <QString>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 struct SmsSettings {
     QString SMSAPI;       // gateway URL template with <Mobile>, <Message>, <TemplateId>

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/grid_export.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 ReportRenderer& renderer() {

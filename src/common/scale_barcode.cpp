@@ -1,6 +1,6 @@
 #include "common/scale_barcode.h"
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 
 QString ScaleBarcodeCode(const QString& code, int start, int length) {
     if (code.isEmpty() || start < 1 || length < 0) return QString();

@@ -3,7 +3,7 @@
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/url_helpers.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 QString SmsMobileNumber(const QString& mobile) { return QStringLiteral("91") + mobile.right(10); }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 QString ViewLogTime(const QDateTime& t) {
     return QLocale::c().toString(t.time(), QStringLiteral("hh:mm AP"));

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 struct ViewLogEntry {
     QString billNo;    // the number as shown in the document's number box

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTreeWidget>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/grid_export.h"
 #include "common/grid_export_ui.h"
 #include "common/open_document_ui.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "masters/ledger_groups.h"
-#include "shell/database.h"
+#include "db/database.h"
 
 // GST state codes and names offered for an account's state, in list order.
 const QStringList& GstStateList();

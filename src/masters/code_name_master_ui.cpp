@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/prompts.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
 CodeNameMasterForm::CodeNameMasterForm(QWidget* parent, const QString& caption, MasterCode kind,

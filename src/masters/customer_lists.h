@@ -10,7 +10,7 @@
 
 #include "common/sms_gateway.h"
 #include "schema/company_views.h"
-#include "shell/database.h"
+#include "db/database.h"
 
 // The two months the wish list covers on a day: this month and the one
 // before up to the 15th, this month and the next from the 16th on, across

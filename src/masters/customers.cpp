@@ -2,7 +2,7 @@
 
 #include <QSqlQuery>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 enum class CustomerKind { Customer = 0, Prospect = 1 };
 

@@ -25,7 +25,7 @@
 #include "masters/account_heads.h"
 #include "masters/ledger_groups.h"
 #include "masters/master_code.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"

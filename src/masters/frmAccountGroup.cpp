@@ -21,7 +21,7 @@
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "masters/ledger_groups.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
 frmAccountGroup::frmAccountGroup(QWidget* parent) : QWidget(parent, Qt::Window) {

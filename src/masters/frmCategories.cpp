@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/parameters.h"
@@ -18,7 +18,7 @@
 #include "common/tree_list_ui.h"
 #include "masters/item_categories.h"
 #include "masters/master_code.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/parameter_screen.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
@@ -26,7 +26,7 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/customer_forms_ui.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/dates.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
@@ -20,7 +20,7 @@
 #include "common/prompts.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/customer_lists.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
 frmCustomertopmostvaluable::frmCustomertopmostvaluable(QWidget* parent)

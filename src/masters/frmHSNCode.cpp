@@ -13,14 +13,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/tree_list_ui.h"
 #include "masters/hsn_codes.h"
 #include "masters/tax_types.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
 frmHSNCode::frmHSNCode(QWidget* parent) : QWidget(parent, Qt::Window) {

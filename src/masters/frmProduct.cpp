@@ -32,7 +32,7 @@
 #include "masters/product_barcodes.h"
 #include "masters/product_opening_batch.h"
 #include "masters/tax_types.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 

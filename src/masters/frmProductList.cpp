@@ -9,14 +9,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "masters/item_list_model.h"
 #include "masters/product_list.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 
 frmProductList::frmProductList(QWidget* parent) : QWidget(parent, Qt::Window) {

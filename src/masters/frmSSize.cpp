@@ -15,13 +15,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/size_categories.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
 

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
@@ -21,7 +21,7 @@
 #include "masters/master_code.h"
 #include "masters/salesmen.h"
 #include "printing/report_stream.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
 frmSaleMan::frmSaleMan(QWidget* parent) : QWidget(parent, Qt::Window) {

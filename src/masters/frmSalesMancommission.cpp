@@ -14,14 +14,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/salesmen.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/dates.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
@@ -26,7 +26,7 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/item_stock_card.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
@@ -24,7 +24,7 @@
 #include "common/text_format.h"
 #include "common/tree_list_ui.h"
 #include "masters/tax_types.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/parameter_screen.h"

@@ -8,13 +8,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/tree_list_ui.h"
 #include "masters/units.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 const QString kCaption = QStringLiteral("Unit Master");

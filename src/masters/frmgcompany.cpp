@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
@@ -19,7 +19,7 @@
 #include "masters/manufacturers.h"
 #include "masters/master_code.h"
 #include "masters/tax_types.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 

@@ -18,7 +18,7 @@
 #include "masters/account_heads.h"
 #include "masters/ledger_groups.h"
 #include "printing/report_stream.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 frmheadlist::frmheadlist(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmheadlist"));

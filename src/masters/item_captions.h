@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // The item form's page in CAPMASTER.
 inline const QString kProductCaptionPage = QStringLiteral("PRODUCT");

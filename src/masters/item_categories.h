@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // Rows: code, name, scheme. All in name order, or those whose name begins with the filter.
 QList<QStringList> CategoryList(const Db& db, const QString& filter);

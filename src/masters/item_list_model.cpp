@@ -1,6 +1,6 @@
 #include "masters/item_list_model.h"
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"

@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <QVector>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // One column of an item list.
 struct ItemListColumn {

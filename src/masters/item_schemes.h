@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 struct SchemeTerms {
     QDate from;

@@ -7,7 +7,7 @@
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "printing/report_stream.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 ItemListSpec ItemPickListSpec() {
     ItemListSpec s;

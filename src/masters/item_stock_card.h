@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "masters/item_list_model.h"
-#include "shell/database.h"
+#include "db/database.h"
 
 // The pick list under the name box: code, name, category, company, sale tax
 // and sale rate ("0.00"); the items whose name, code or main barcode begins

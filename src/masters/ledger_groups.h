@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 struct StandardGroup {
     const char* name;    // GName and GCode

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // The state box of a new form.
 inline const QString kManufacturerDefaultState = QStringLiteral(" MAHARASTRA");

@@ -8,7 +8,7 @@
 // at the same moment never get the same code.
 #include <QString>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 enum class MasterCode {
     Product,       // Product.ICode

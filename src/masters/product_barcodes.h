@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "masters/ledger_groups.h"  // Refusal
-#include "shell/database.h"
+#include "db/database.h"
 
 struct BarcodeHolder {
     QString code;

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "masters/item_list_model.h"
-#include "shell/database.h"
+#include "db/database.h"
 
 // The grid: "ICode", "IName", "Category", "Company", "STax", "PTax", "Unit",
 // "SRate", "PRate" ("#0.00"), "LotNo"; the items whose code, name, category,

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 struct OpeningStock {
     QString code, name, stax, company;

@@ -11,7 +11,7 @@
 
 #include "masters/item_list_model.h"
 #include "masters/ledger_groups.h"  // Refusal
-#include "shell/database.h"
+#include "db/database.h"
 
 // The boxes of the item form a refusal sends the focus to, or a read leaves alone.
 enum class ProductField {

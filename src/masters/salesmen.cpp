@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/code_page.h"
 #include "masters/master_code.h"
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 inline constexpr int kSizeRows = 40;
 

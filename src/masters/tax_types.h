@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "masters/ledger_groups.h"  // Refusal
-#include "shell/database.h"
+#include "db/database.h"
 
 struct TaxTypeEntry {
     QString code, name;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // Rows: code, name. Every unit in the table's order; or the units whose
 // name begins with the filter, in name order.

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // Kinds of document line (Sld.Rec_Type) that add to or take from a batch;
 // any other kind (orders, …) does not move stock.

@@ -18,13 +18,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/code_page.h"
 #include "common/email.h"
 #include "common/prompts.h"
 #include "printing/report_stream.h"
 #include "printing/rtf_writer.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 
 namespace {

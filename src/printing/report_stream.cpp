@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/code_page.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 ReportStream gReportStream;
 int gLineNo = 0;

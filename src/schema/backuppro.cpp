@@ -8,7 +8,7 @@
 #include <QUuid>
 #include <filesystem>
 
-#include "shell/dialect.h"
+#include "db/dialect.h"
 
 namespace schema {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 namespace schema {
 

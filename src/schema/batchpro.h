@@ -4,7 +4,7 @@
 #include <QDate>
 #include <QString>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 namespace schema {
 

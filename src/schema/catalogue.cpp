@@ -1,6 +1,6 @@
 #include "schema/catalogue.h"
 
-#include "shell/dialect.h"
+#include "db/dialect.h"
 
 namespace schema {
 

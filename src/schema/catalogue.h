@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <vector>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 namespace schema {
 

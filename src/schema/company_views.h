@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <vector>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 namespace schema {
 

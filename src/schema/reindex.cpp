@@ -1,8 +1,8 @@
 #include "schema/reindex.h"
 
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
-#include "shell/staging_file.h"
+#include "db/app_context.h"
+#include "schema/staging_file.h"
 
 namespace schema {
 

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QSet>
 
-#include "shell/dialect.h"
+#include "db/dialect.h"
 
 namespace schema {
 

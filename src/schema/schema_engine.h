@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "schema/catalogue.h"
-#include "shell/database.h"
+#include "db/database.h"
 
 namespace schema {
 

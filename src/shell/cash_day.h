@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // The thirteen denominations in rupees, notes first, in the order of the
 // table's columns and of the screen's rows.

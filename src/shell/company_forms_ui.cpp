@@ -10,6 +10,7 @@
 #include "shell/frmLoging.h"
 #include "shell/frmUserID.h"
 #include "shell/frmmainho.h"
+#include "shell/company_load.h"
 
 namespace {
 std::function<void()> gEndHook;

@@ -4,7 +4,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "shell/app_context.h"
+#include "db/app_context.h"
+#include "shell/company_load.h"
 
 // Registers frmGetComputerSR, frmCompanyCreation, frmCompanyList, frmLoging,
 // frmUserID and frmChangePassword with the form manager.

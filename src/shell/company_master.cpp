@@ -12,7 +12,8 @@
 #include "masters/master_code.h"
 #include "schema/schema_engine.h"
 #include "shell/connection_settings.h"
-#include "shell/staging_file.h"
+#include "schema/staging_file.h"
+#include "shell/company_load.h"
 
 namespace {
 

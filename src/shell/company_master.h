@@ -6,8 +6,9 @@
 #include <QString>
 #include <optional>
 
-#include "shell/app_context.h"
-#include "shell/database.h"
+#include "db/app_context.h"
+#include "shell/company_load.h"
+#include "db/database.h"
 
 // The company form's boxes, as typed. Dates are the boxes' day/month/year texts.
 struct CompanyRecord {

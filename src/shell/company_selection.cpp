@@ -5,7 +5,8 @@
 
 #include "common/nulls.h"
 #include "shell/connection_settings.h"
-#include "shell/staging_file.h"
+#include "schema/staging_file.h"
+#include "shell/company_load.h"
 
 namespace {
 QDate dateOf(const QVariant& v) {

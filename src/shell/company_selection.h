@@ -5,8 +5,9 @@
 #include <QString>
 #include <optional>
 
-#include "shell/app_context.h"
-#include "shell/database.h"
+#include "db/app_context.h"
+#include "shell/company_load.h"
+#include "db/database.h"
 
 struct CompanyListRow {
     QString id, company, instDir, fromDate, uptoDate, dbName;  // dates as "yyyy-MM-dd"

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 struct ComputerSeries {
     QString computer;

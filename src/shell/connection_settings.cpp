@@ -6,7 +6,7 @@
 
 #include "common/prompts.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 int ReadSettingsLines(const QString& path, QStringList& holder) {
     QFile f(path);

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // Reads a settings file into holder (line 1 in holder[0]); lines already read
 // stay when a later line fails. Throws when the file cannot be read.

@@ -8,7 +8,7 @@
 #include <QMdiSubWindow>
 
 #include "common/form_style_ui.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/first_window_ui.h"
 #include "shell/user_rights.h"
 

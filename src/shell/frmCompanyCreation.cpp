@@ -18,6 +18,7 @@
 #include "shell/company_forms_ui.h"
 #include "shell/connection_settings.h"
 #include "shell/enter_as_tab_ui.h"
+#include "shell/company_load.h"
 
 namespace {
 

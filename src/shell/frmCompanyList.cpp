@@ -13,6 +13,7 @@
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmCompanyCreation.h"
+#include "shell/company_load.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "shell/company_selection.h"
+#include "shell/company_load.h"
 
 class QPushButton;
 class QTableWidget;

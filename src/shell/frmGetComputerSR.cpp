@@ -12,7 +12,8 @@
 
 #include "common/form_style_ui.h"
 #include "common/prompts.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
+#include "shell/company_load.h"
 #include "shell/company_forms_ui.h"
 #include "shell/computer_series.h"
 #include "shell/enter_as_tab_ui.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/prompts.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/frmmainho.h"
 #include "shell/main_window_load.h"
 #include "shell/menu_commands.h"

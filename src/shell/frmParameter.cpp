@@ -14,14 +14,14 @@
 #include <QVBoxLayout>
 
 #include "common/account_lookup.h"
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/email.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "printing/barcode_template_tags.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmViewLog.h"

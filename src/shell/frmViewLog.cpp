@@ -12,11 +12,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/prompts.h"
 #include "common/view_log.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
 namespace {

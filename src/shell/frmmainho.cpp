@@ -21,7 +21,7 @@
 #include "common/open_document_ui.h"
 #include "common/prompts.h"
 #include "printing/frmRpt.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmMain.h"
 #include "shell/main_window_load.h"

@@ -3,7 +3,7 @@
 #include <QSqlRecord>
 
 #include "common/nulls.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 QString gSmsSale, gSmsReceipt, gSmsBalance, gSmsRepair, gSmsSaleOrd, gSmsSaleOrdBranch;
 QString gSmsSaleTemplateId, gSmsBalanceTemplateId, gSmsReceiptTemplateId, gSmsRepairTemplateId,

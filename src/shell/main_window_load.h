@@ -3,7 +3,7 @@
 // when they load: the SMS message templates and the day-end switch.
 #include <QString>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // SMS message texts and the gateway's template ids, with tags such as
 // "<BILLNO>" that the sending screens replace.

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // A setting a command gives its target before showing it. Controls are found
 // by their object name; an element of a control array is named "Name(i)".

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/parameters.h"
-#include "shell/database.h"
+#include "db/database.h"
 
 namespace param_lists {
 QStringList SaleBillFormats();

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "common/form_style_ui.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 // Num Lock and Caps Lock as the X server reports them with each key event.

@@ -2,9 +2,9 @@
 
 #include <QSqlQuery>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/nulls.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 

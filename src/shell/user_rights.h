@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "shell/database.h"
+#include "db/database.h"
 #include "shell/menu_commands.h"
 
 // --- Catalogue -------------------------------------------------------------------

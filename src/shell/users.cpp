@@ -6,7 +6,7 @@
 
 #include "common/nulls.h"
 #include "common/prompts.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "loopback_peers.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "common/account_lookup.h"
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 TEST(FieldReaders, NullValReadsTheNumberATextBeginsWith) {

@@ -18,7 +18,7 @@
 #include "common/open_document_ui.h"
 #include "common/pdf_export_ui.h"
 #include "common/prompts.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 

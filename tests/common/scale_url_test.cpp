@@ -2,7 +2,7 @@
 
 #include <QTcpServer>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/code_page.h"
 #include "common/scale_barcode.h"
 #include "common/url_helpers.h"

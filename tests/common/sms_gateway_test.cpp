@@ -5,7 +5,7 @@
 #include "common/parameters.h"
 #include "loopback_peers.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/amount_words.h"
-#include "common/app_error.h"
+#include "db/app_error.h"
 
 TEST(TextLayout, PaddingLeavesTheTextInTheArgumentAndNeverCuts) {
     QString a = "12";

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "masters/frmheadlist.h"
 #include "printing/report_stream.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "masters/frmCustomertopmostvaluable.h"
 #include "masters/frmCustomerwiseInteresteditemlist.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 #include "test_env.h"
 

@@ -14,7 +14,7 @@
 #include "masters/item_stock_card.h"
 #include "posting/stock_recompute.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 namespace {

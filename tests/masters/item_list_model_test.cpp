@@ -2,10 +2,10 @@
 
 #include <QSet>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "masters/item_list_model.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "masters/frmUnitMaster.h"
 #include "masters/frmgcompany.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 #include "test_env.h"
 

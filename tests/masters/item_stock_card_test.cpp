@@ -7,7 +7,7 @@
 #include "masters/item_stock_card.h"
 #include "printing/report_stream.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "common/nulls.h"
 #include "masters/products.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 struct ProductFixture : ::testing::Test {

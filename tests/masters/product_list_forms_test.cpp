@@ -10,7 +10,7 @@
 #include "masters/frmProductList.h"
 #include "masters/item_list_model.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 #include "test_env.h"
 

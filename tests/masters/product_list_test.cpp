@@ -2,7 +2,7 @@
 
 #include "masters/product_list.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "masters/master_code.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"

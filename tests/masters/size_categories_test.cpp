@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
 

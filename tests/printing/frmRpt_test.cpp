@@ -13,7 +13,7 @@
 #include "common/prompts.h"
 #include "printing/report_stream.h"
 #include "printing/rtf_writer.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 #include "common/code_page.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 

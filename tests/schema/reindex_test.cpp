@@ -7,7 +7,8 @@
 #include "schema/frmReIndexingSql.h"
 #include "schema/schema_engine.h"
 #include "schema_snapshot.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
+#include "shell/company_load.h"
 #include "shell/startup.h"
 #include "test_env.h"
 

@@ -3,7 +3,7 @@
 // columns and row count, and every index.
 #include <QStringList>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 inline QStringList SchemaSnapshot(const Db& db) {
     QStringList out;

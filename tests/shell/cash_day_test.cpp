@@ -11,7 +11,7 @@
 
 #include "common/nulls.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/frmStartdays.h"
 #include "shell/menu_commands.h"
 #include "test_env.h"

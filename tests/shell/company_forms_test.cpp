@@ -19,6 +19,7 @@
 #include "shell/frmCompanyList.h"
 #include "shell/frmGetComputerSR.h"
 #include "shell/frmmainho.h"
+#include "shell/company_load.h"
 
 namespace {
 

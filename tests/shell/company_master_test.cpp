@@ -10,7 +10,8 @@
 #include "masters/master_code.h"
 #include "schema/catalogue.h"
 #include "shell/connection_settings.h"
-#include "shell/staging_file.h"
+#include "schema/staging_file.h"
+#include "shell/company_load.h"
 
 namespace {
 

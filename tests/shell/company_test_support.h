@@ -4,7 +4,8 @@
 // prefix so that every database a test makes is dropped with it.
 #include <gtest/gtest.h>
 
-#include "shell/app_context.h"
+#include "db/app_context.h"
+#include "shell/company_load.h"
 #include "shell/company_master.h"
 #include "shell/connection_settings.h"
 #include "shell/startup.h"

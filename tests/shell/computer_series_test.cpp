@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "company_test_support.h"
+#include "shell/company_load.h"
 
 namespace {
 QStringList listed() {

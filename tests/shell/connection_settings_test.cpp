@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/connection_settings.h"
 #include "test_env.h"
 

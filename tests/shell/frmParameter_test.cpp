@@ -14,7 +14,7 @@
 #include "common/parameters.h"
 #include "printing/barcode_template_tags.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 namespace {

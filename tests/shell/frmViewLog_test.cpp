@@ -10,7 +10,7 @@
 
 #include "common/view_log.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "test_env.h"
 
 namespace {

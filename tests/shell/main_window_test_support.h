@@ -8,7 +8,8 @@
 #include <QMdiArea>
 
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
+#include "shell/company_load.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmmainho.h"
 #include "shell/startup.h"

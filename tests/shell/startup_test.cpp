@@ -6,9 +6,10 @@
 #include "common/dates.h"
 #include "schema/catalogue.h"
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
+#include "shell/company_load.h"
 #include "shell/connection_settings.h"
-#include "shell/staging_file.h"
+#include "schema/staging_file.h"
 #include "shell/startup.h"
 #include "test_env.h"
 

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 #include "shell/frmUserRight.h"
 #include "test_env.h"
 

@@ -4,7 +4,8 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
-#include "shell/app_context.h"
+#include "db/app_context.h"
+#include "shell/company_load.h"
 #include "shell/connection_settings.h"
 #include "shell/startup.h"
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "common/prompts.h"
-#include "shell/database.h"
+#include "db/database.h"
 
 Engine TestEngine();
 const char* TestEngineName();

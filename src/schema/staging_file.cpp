@@ -1,10 +1,10 @@
-#include "shell/staging_file.h"
+#include "schema/staging_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "schema/schema_engine.h"
-#include "shell/app_context.h"
+#include "db/app_context.h"
 
 namespace {
 const QString kStagingFile = QStringLiteral("tempTbl.sqlite");

@@ -1,4 +1,4 @@
-#include "shell/dialect.h"
+#include "db/dialect.h"
 
 namespace dialect {
 

@@ -3,7 +3,7 @@
 // written once for both engines.
 #include <QString>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 namespace dialect {
 

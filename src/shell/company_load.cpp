@@ -1,24 +1,10 @@
-#include "shell/app_context.h"
+#include "shell/company_load.h"
 
 #include <QHostInfo>
 #include <QSqlRecord>
+#include <optional>
 
 #include "common/nulls.h"
-
-QString gAppFolder;
-Db gMainConn, gCompanyConn, gTempConn;
-QString gCompanyConnStr;
-QStringList gSqlTxt, gSqlLocalTxt, gFtpTxt;
-QString gSqlTxtRead;
-QString gCompanyId, gInstDir, gCompanyDb;
-QString gCompanyName, gOrgName, gCompanyAdd1, gCompanyAdd2, gCompanyPhones, gCompanyMobile;
-QString gCompanyVatNo, gCompanyCstNo, gCompanyTinNo, gStoreId, gDeviceId, gDateFormat;
-QDate gFinYearFrom, gFinYearUpto;
-int gUserCount = 0;
-QString gUserName, gUserType, gLoginTime;
-QString gComputerName, gWinUserName;
-QString gFormMode, gReportKind, gEntryMode;
-int gDayEndFlag = 0;
 
 namespace {
 QString gMachineOverride;
@@ -64,24 +50,6 @@ std::optional<QSqlRecord> companyRow() {
     return q.record();
 }
 }  // namespace
-
-void ResetCompanyContext() {
-    gOrgName.clear();
-    gCompanyName.clear();
-    gCompanyAdd1.clear();
-    gCompanyAdd2.clear();
-    gCompanyPhones.clear();
-    gCompanyMobile.clear();
-    gCompanyTinNo.clear();
-    gCompanyVatNo.clear();
-    gCompanyCstNo.clear();
-    gStoreId.clear();
-    gDeviceId.clear();
-    gDateFormat.clear();
-    gFinYearFrom = QDate();
-    gFinYearUpto = QDate();
-    gUserCount = 0;
-}
 
 NextWindow LoadCompany() {
     const auto row = companyRow();

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <stdexcept>
 
-#include "common/app_error.h"
+#include "db/app_error.h"
 
 enum class Engine { SQLite, PostgreSQL };
 

@@ -1,4 +1,4 @@
-#include "shell/database.h"
+#include "db/database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 #include <QUuid>
 #include <atomic>
 
-#include "shell/dialect.h"
+#include "db/dialect.h"
 
 namespace {
 std::atomic<int> gDdl{0};

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "db/database.h"
 
 // The data root: Sql.txt, Data/, company folders and print files live here.
 extern QString gAppFolder;
@@ -33,19 +33,6 @@ inline const QString kMainConnName = QStringLiteral("gMainConn");
 inline const QString kCompanyConnName = QStringLiteral("gCompanyConn");
 inline const QString kTempConnName = QStringLiteral("gTempConn");
 
-// The window a company load leads to.
-enum class NextWindow { MainWindow, Login };
-
 // Clears everything that belongs to a company, so that values of a previously
 // loaded company never mix with the next one.
 void ResetCompanyContext();
-// Fills the company part from the MComp row of gCompanyId and counts the
-// installation's users.
-NextWindow LoadCompany();
-// The company list's variant: gInstDir and gFinYearUpto are set by the
-// selection, gUserCount counted by it.
-NextWindow LoadSelectedCompany();
-// The computer name (also sets gComputerName and gWinUserName).
-QString GetMachineNames();
-// Test seam: a fixed computer name instead of the host's (empty to clear).
-void SetMachineNameOverride(const QString& name);

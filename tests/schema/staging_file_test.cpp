@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "shell/app_context.h"
-#include "shell/staging_file.h"
+#include "db/app_context.h"
+#include "schema/staging_file.h"
 #include "test_env.h"
 
 TEST(StagingFile, InstallationCopyIsMadeOnceWithItsThreeTables) {

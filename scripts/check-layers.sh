@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Fails when the layering of src/ is broken: the core library (every file not
+# named frm* or *_ui.*) must not see Qt Widgets or Qt Gui, the bottom folder
+# db/ includes no other folder of src/, and core folders include each other
+# without a cycle.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+python3 - <<'PY'
+import collections, glob, os, re, sys
+bad = []
+edges = collections.defaultdict(set)
+for f in sorted(glob.glob('*/*.h') + glob.glob('*/*.cpp')):
+    folder, name = f.split('/')
+    if name.startswith('frm') or '_ui.' in name or name.startswith('pch_'):
+        continue
+    text = open(f, encoding='utf-8').read()
+    for m in re.finditer(r'#include\s*<(Qt(?:Widgets|Gui)[^>]*|Q(?:Widget|Application|MessageBox|Dialog|Painter|Image|Pixmap|Color|Font)\b[^>]*)>', text):
+        bad.append(f'{f}: core file includes <{m.group(1)}>')
+    for m in re.finditer(r'#include\s*"([a-z_]+)/[^"]+"', text):
+        other = m.group(1)
+        if other == folder:
+            continue
+        if folder == 'db':
+            bad.append(f'{f}: the bottom folder db/ includes {other}/')
+        edges[folder].add(other)
+# cycles between core folders
+state = {}
+def visit(n, path):
+    state[n] = 1
+    for m in sorted(edges.get(n, ())):
+        if state.get(m) == 1:
+            bad.append('include cycle: ' + ' -> '.join(path[path.index(m):] + [m]))
+        elif m not in state:
+            visit(m, path + [m])
+    state[n] = 2
+for n in sorted(edges):
+    if n not in state:
+        visit(n, [n])
+for b in bad:
+    print(b)
+sys.exit(1 if bad else 0)
+PY
