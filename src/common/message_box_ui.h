@@ -3,7 +3,8 @@
 
 // Prompts shown as modal message boxes.
 class MessageBoxPrompts : public Prompts {
-public:
-    Answer ask(const QString& title, const QString& text) override;
-    void tell(const QString& title, const QString& text) override;
+protected:
+    Answer doAsk(const QString& title, const QString& text, Icon icon) override;
+    void doTell(const QString& title, const QString& text, Icon icon) override;
+    std::optional<QString> doInput(const QString& title, const QString& text, const QString& initial) override;
 };

@@ -12,8 +12,8 @@
 struct Parameters;
 
 // Series keys for UnitOfWork::lockSeries.
-inline const QString kVoucherSeries = QStringLiteral("LedTbl.VNo");
-inline const QString kLotSeries = QStringLiteral("Batch.LotNo");
+inline const QString kVoucherSeries = locks::voucherNumber().key;
+inline const QString kLotSeries = locks::lotNumber().key;
 
 // Next ledger voucher number: "V" and seven digits, one above the highest
 // (by text) of LedTbl; "V0000001" for an empty ledger. An AppError when the

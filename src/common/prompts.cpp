@@ -1,28 +1,73 @@
 #include "common/prompts.h"
 
+#include "db/app_context.h"
+
 namespace {
 // Before the forms library installs its handler nothing can be shown: questions
 // are answered No, so nothing is created without a person saying so.
 class SilentPrompts : public Prompts {
-public:
-    Answer ask(const QString&, const QString&) override { return Answer::No; }
-    void tell(const QString&, const QString&) override {}
+protected:
+    Answer doAsk(const QString&, const QString&, Icon) override { return Answer::No; }
+    void doTell(const QString&, const QString&, Icon) override {}
+    std::optional<QString> doInput(const QString&, const QString&, const QString&) override { return std::nullopt; }
 };
 SilentPrompts gSilent;
 Prompts* gPrompts = &gSilent;
+
+void refuseInsideTransaction(const QString& text) {
+    if (UnitOfWork::openOn(kMainConnName) || UnitOfWork::openOn(kCompanyConnName))
+        throw MessageInTransaction(
+            QStringLiteral("A message was to be shown while the action's transaction was open: ") + text);
+}
 }  // namespace
+
+Answer Prompts::ask(const QString& title, const QString& text, Icon icon) {
+    refuseInsideTransaction(text);
+    return doAsk(title, text, icon);
+}
+
+void Prompts::tell(const QString& title, const QString& text, Icon icon) {
+    refuseInsideTransaction(text);
+    doTell(title, text, icon);
+}
+
+std::optional<QString> Prompts::input(const QString& title, const QString& text, const QString& initial) {
+    refuseInsideTransaction(text);
+    return doInput(title, text, initial);
+}
 
 Prompts& prompts() { return *gPrompts; }
 void setPrompts(Prompts* p) { gPrompts = p ? p : &gSilent; }
 
-Answer ScriptedPrompts::ask(const QString&, const QString& text) {
+Answer ScriptedPrompts::doAsk(const QString& title, const QString& text, Icon icon) {
     asked << text;
+    shown.push_back({Shown::Ask, title, text, icon});
     if (answers.empty()) return Answer::No;
     Answer a = answers.front();
     answers.pop_front();
     return a;
 }
 
-void ScriptedPrompts::tell(const QString&, const QString& text) { told << text; }
+void ScriptedPrompts::doTell(const QString& title, const QString& text, Icon icon) {
+    told << text;
+    shown.push_back({Shown::Tell, title, text, icon});
+}
 
-void TellError(const QString& reason) { prompts().tell(kAppTitle, QStringLiteral("Error :") + reason); }
+std::optional<QString> ScriptedPrompts::doInput(const QString& title, const QString& text, const QString&) {
+    asked << text;
+    shown.push_back({Shown::Input, title, text, Icon::Question});
+    if (inputs.empty()) return std::nullopt;
+    auto a = inputs.front();
+    inputs.pop_front();
+    return a;
+}
+
+void Warnings::show(const QString& title, Icon icon) {
+    const QStringList t = texts_;
+    texts_.clear();
+    for (const QString& x : t) prompts().tell(title, x, icon);
+}
+
+void TellError(const QString& reason) {
+    prompts().tell(kAppTitle, QStringLiteral("Error :") + reason, Icon::Critical);
+}

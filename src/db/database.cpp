@@ -6,12 +6,34 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
+#include <QHash>
+#include <QMutex>
+#include <algorithm>
 #include <atomic>
 
 #include "db/dialect.h"
 
 namespace {
 std::atomic<int> gDdl{0};
+
+// Open units of work per connection name (their nesting depth).
+QMutex gUowMutex;
+QHash<QString, int> gUowDepth;
+
+int uowDepth(const QString& conn) {
+    QMutexLocker l(&gUowMutex);
+    return gUowDepth.value(conn, 0);
+}
+int enterUow(const QString& conn) {
+    QMutexLocker l(&gUowMutex);
+    return ++gUowDepth[conn];
+}
+void leaveUow(const QString& conn) {
+    QMutexLocker l(&gUowMutex);
+    if (--gUowDepth[conn] <= 0) gUowDepth.remove(conn);
+}
+
+DbError errorOf(const QSqlError& e, const QString& extra = QString());
 
 QString describe(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
@@ -22,6 +44,10 @@ QString describe(const QSqlError& e) {
 
 // A null QString is the program's empty text, not SQL NULL (which callers
 // pass as an invalid QVariant); the drivers would otherwise bind it as NULL.
+DbError errorOf(const QSqlError& e, const QString& extra) {
+    return DbError(describe(e) + extra, e.nativeErrorCode());
+}
+
 void bindAll(QSqlQuery& q, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params.at(i);
@@ -84,6 +110,9 @@ QSqlDatabase Db::handle() const {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.isValid()) throw DbError(QStringLiteral("Unknown connection %1").arg(name_));
     if (!db.isOpen()) {
+        // Reopening would carry the rest of the action on in autocommit.
+        if (uowDepth(name_) > 0)
+            throw DbError(QStringLiteral("The connection to the database was lost during the action"));
         if (!db.open()) throw DbError(describe(db.lastError()));
         if (engine_ == Engine::SQLite) initSqlite(db);
     }
@@ -102,9 +131,9 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
     QSqlDatabase db = handle();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(describe(q.lastError()));
+    if (!q.prepare(sql)) throw errorOf(q.lastError());
     bindAll(q, params);
-    if (!q.exec()) throw DbError(describe(q.lastError()));
+    if (!q.exec()) throw errorOf(q.lastError());
     return q;
 }
 
@@ -128,7 +157,7 @@ void Db::execDdl(const QString& sql) const {
     QSqlDatabase db = handle();
     QSqlQuery q(db);
     ++gDdl;
-    if (!q.exec(sql)) throw DbError(describe(q.lastError()) + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    if (!q.exec(sql)) throw errorOf(q.lastError(), QStringLiteral(" [") + sql + QLatin1Char(']'));
 }
 
 int Db::ddlCount() { return gDdl.load(); }
@@ -165,26 +194,67 @@ bool Db::fieldExists(const QString& table, const QString& column) const {
 
 // --- UnitOfWork -------------------------------------------------------------
 
+bool DbError::retryable() const {
+    // PostgreSQL: serialization_failure, deadlock_detected.
+    return sqlState_ == QLatin1String("40001") || sqlState_ == QLatin1String("40P01");
+}
+
 UnitOfWork::UnitOfWork(const Db& db) : db_(db) {
-    QSqlQuery q(db_.handle());
-    const QString begin = db_.isPg() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
-    if (!q.exec(begin)) throw DbError(describe(q.lastError()));
+    QSqlDatabase h = db_.handle();
+    const int depth = uowDepth(db_.connectionName()) + 1;
+    QSqlQuery q(h);
+    QString begin;
+    if (depth > 1)
+        begin = QStringLiteral("SAVEPOINT uow_%1").arg(depth);
+    else
+        begin = db_.isPg() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    if (!q.exec(begin)) throw errorOf(q.lastError());
+    depth_ = enterUow(db_.connectionName());
 }
 
 UnitOfWork::~UnitOfWork() {
-    if (done_) return;
-    QSqlDatabase db = QSqlDatabase::database(db_.connectionName(), false);
-    if (db.isOpen()) QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    if (depth_ == 0) return;
+    if (!done_) {
+        QSqlDatabase db = QSqlDatabase::database(db_.connectionName(), false);
+        if (db.isOpen()) {
+            QSqlQuery q(db);
+            if (depth_ > 1) {
+                q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT uow_%1").arg(depth_));
+                q.exec(QStringLiteral("RELEASE SAVEPOINT uow_%1").arg(depth_));
+            } else {
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+        }
+    }
+    leaveUow(db_.connectionName());
 }
 
 void UnitOfWork::commit() {
+    if (done_ || depth_ == 0) throw DbError(QStringLiteral("The action was already committed"));
     QSqlQuery q(db_.handle());
-    if (!q.exec(QStringLiteral("COMMIT"))) throw DbError(describe(q.lastError()));
+    const QString sql =
+        depth_ > 1 ? QStringLiteral("RELEASE SAVEPOINT uow_%1").arg(depth_) : QStringLiteral("COMMIT");
+    if (!q.exec(sql)) throw errorOf(q.lastError());
     done_ = true;
+    // The transaction (or savepoint) has ended: later work on this
+    // connection is not part of it.
+    leaveUow(db_.connectionName());
+    depth_ = 0;
 }
+
+bool UnitOfWork::openOn(const QString& connectionName) { return uowDepth(connectionName) > 0; }
 
 void UnitOfWork::lockSeries(const QString& key) {
     if (db_.isPg()) db_.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {key});
+}
+
+void UnitOfWork::lock(std::initializer_list<LockKey> keys) { lock(QList<LockKey>(keys)); }
+
+void UnitOfWork::lock(QList<LockKey> keys) {
+    std::sort(keys.begin(), keys.end(), [](const LockKey& a, const LockKey& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.key < b.key;
+    });
+    for (const LockKey& k : keys) lockSeries(k.key);
 }
 
 QVariant SqlDateParam(const QDate& d) {

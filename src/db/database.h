@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <stdexcept>
+#include <type_traits>
+#include <initializer_list>
+#include <QList>
 
 #include "db/app_error.h"
 
@@ -17,6 +20,14 @@ enum class Engine { SQLite, PostgreSQL };
 class DbError : public AppError {
 public:
     using AppError::AppError;
+    DbError(const QString& text, const QString& sqlState) : AppError(text), sqlState_(sqlState) {}
+    // The server's error code (SQLSTATE on PostgreSQL), empty when none.
+    const QString& sqlState() const { return sqlState_; }
+    // A deadlock or serialization failure: the action may be run again.
+    bool retryable() const;
+
+private:
+    QString sqlState_;
 };
 
 // Where the databases of an installation live, read from Sql.txt.
@@ -77,9 +88,15 @@ private:
     QString recorded_;
 };
 
-// Commits when told, rolls back in its destructor otherwise. On SQLite the
-// write lock is taken at once so that "largest + 1" numbers taken inside are
-// not shared with another workstation.
+struct LockKey;
+
+// One action's transaction. Commits when told, rolls back in its destructor
+// otherwise. A unit of work opened while another is open on the same
+// connection joins it through a savepoint: its commit only releases the
+// savepoint, its failure undoes its own part, and only the outermost commit
+// ends the transaction. On SQLite the outermost takes the write lock at once
+// so that "largest + 1" numbers taken inside are not shared with another
+// workstation.
 class UnitOfWork {
 public:
     explicit UnitOfWork(const Db& db);
@@ -87,14 +104,48 @@ public:
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;
     void commit();
-    // PostgreSQL: holds an advisory lock on a numbering series until the end
-    // of the transaction. SQLite's write lock already covers it.
+    const Db& db() const { return db_; }
+    bool outermost() const { return depth_ == 1; }
+    // PostgreSQL: holds an advisory lock on a series until the end of the
+    // transaction. SQLite's write lock already covers it.
     void lockSeries(const QString& key);
+    // Takes the given locks in the one fixed order (see series_locks.h).
+    void lock(std::initializer_list<LockKey> keys);
+    void lock(QList<LockKey> keys);
+
+    // Whether a unit of work is open on the connection of that name.
+    static bool openOn(const QString& connectionName);
 
 private:
     Db db_;
+    int depth_ = 0;
     bool done_ = false;
 };
+
+// Runs one action in its own unit of work and commits it. On PostgreSQL an
+// action that fails with a deadlock or serialization error is run once more
+// from the start before the error reaches the caller. Inside an open unit of
+// work it only joins it (the outer action retries as a whole).
+template <typename Fn>
+auto RunAction(const Db& db, Fn fn) {
+    for (int attempt = 0;; ++attempt) {
+        const bool nested = UnitOfWork::openOn(db.connectionName());
+        try {
+            UnitOfWork uow(db);
+            if constexpr (std::is_void_v<decltype(fn(uow))>) {
+                fn(uow);
+                uow.commit();
+                return;
+            } else {
+                auto result = fn(uow);
+                uow.commit();
+                return result;
+            }
+        } catch (const DbError& e) {
+            if (nested || attempt > 0 || !e.retryable()) throw;
+        }
+    }
+}
 
 // Date binding: calendar dates go to SQL as yyyy-MM-dd on both engines.
 QVariant SqlDateParam(const QDate& d);
@@ -116,3 +167,5 @@ Db OpenDatabase(const ServerSettings& s, const QString& name, const QString& con
 QString SqliteDatabasePath(const ServerSettings& s, const QString& name);
 // Opens a local SQLite file (the staging files); creates it when create is set.
 Db OpenSqliteFile(const QString& path, const QString& connectionName, bool create);
+
+#include "db/series_locks.h"

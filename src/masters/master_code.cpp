@@ -49,7 +49,7 @@ QString startsWithPattern(const QString& prefix) {
 
 QString seriesKey(MasterCode kind) {
     const Member& m = memberOf(kind);
-    return QStringLiteral("code:%1.%2").arg(QLatin1String(m.table), QLatin1String(m.column));
+    return locks::masterCode(QLatin1String(m.table), QLatin1String(m.column)).key;
 }
 
 }  // namespace
