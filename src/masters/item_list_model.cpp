@@ -1,6 +1,7 @@
 #include "masters/item_list_model.h"
 
 #include "db/app_error.h"
+#include "db/like.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -35,7 +36,7 @@ QString columnExpression(const ItemListColumn& c) {
 
 }  // namespace
 
-QString ItemFilterCondition(const ItemListSpec& spec, const QString& text, QVariantList& params) {
+QString ItemFilterCondition(Engine e, const ItemListSpec& spec, const QString& text, QVariantList& params) {
     if (text.trimmed().isEmpty() || spec.filterFields.isEmpty()) return QString();
     QStringList terms;
     for (const ItemFilterField& f : spec.filterFields) {
@@ -43,15 +44,17 @@ QString ItemFilterCondition(const ItemListSpec& spec, const QString& text, QVari
         // Both sides lowered, as the columns compare: the same answer as a
         // LIKE on the column, and a PostgreSQL index on the lowered column can
         // serve a prefix (a LIKE on citext cannot use one).
-        const QString lowered = QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT)) LIKE lower(?)");
+        const QString lowered =
+            LikeSql(e, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT))")).replace(
+                QStringLiteral("LIKE ?"), QStringLiteral("LIKE lower(?)"));
         switch (f.match) {
             case ItemMatch::BeginsWith:
                 terms << lowered;
-                params << QVariant(text + QLatin1Char('%'));
+                params << QVariant(LikePattern(text, LikeMatch::StartsWith));
                 break;
             case ItemMatch::Contains:
                 terms << lowered;
-                params << QVariant(QLatin1Char('%') + text + QLatin1Char('%'));
+                params << QVariant(LikePattern(text, LikeMatch::Contains));
                 break;
             case ItemMatch::Equals:
                 terms << col + QStringLiteral(" = ?");
@@ -111,7 +114,7 @@ QVector<QVector<QVariant>> ItemListModel::readPage() {
     if (exhausted_) return {};
     QVariantList params;
     QString sql = selectSql();
-    const QString cond = ItemFilterCondition(spec_, filter_, params);
+    const QString cond = ItemFilterCondition(db_.engine(), spec_, filter_, params);
     if (!cond.isEmpty()) sql += QStringLiteral(" WHERE ") + cond;
     // Ties (and Null names) in one fixed order on both engines, so pages never
     // overlap or skip a row.
@@ -140,7 +143,7 @@ QVector<QVector<QVariant>> ItemListModel::readPage() {
 int ItemListModel::totalCount() const {
     QVariantList params;
     QString sql = QStringLiteral("SELECT COUNT(*) FROM Product");
-    const QString cond = ItemFilterCondition(spec_, filter_, params);
+    const QString cond = ItemFilterCondition(db_.engine(), spec_, filter_, params);
     if (!cond.isEmpty()) sql += QStringLiteral(" WHERE ") + cond;
     return db_.scalar(sql, params).toInt();
 }

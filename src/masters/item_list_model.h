@@ -45,7 +45,7 @@ struct ItemListSpec {
 
 // The WHERE condition (without "WHERE") of a filter text over Product, with
 // its values appended to params; "" for a blank text (every item).
-QString ItemFilterCondition(const ItemListSpec& spec, const QString& text, QVariantList& params);
+QString ItemFilterCondition(Engine e, const ItemListSpec& spec, const QString& text, QVariantList& params);
 
 // Nothing is read until setFilter or refresh (or a view's first fetch).
 // setFilter, refresh and setSpec throw AppError on failure; fetchMore and sort,

@@ -150,7 +150,7 @@ QList<SchemeItem> SchemeItemList(const Db& db, const QString& filter) {
                          {QStringLiteral("IGroup"), ItemMatch::BeginsWith},
                          {QStringLiteral("Company"), ItemMatch::BeginsWith}};
     QVariantList params;
-    const QString where = ItemFilterCondition(spec, filter, params);
+    const QString where = ItemFilterCondition(db.engine(), spec, filter, params);
     QString sql = QStringLiteral("SELECT ICode, IName, IGroup, Company, Stax, SRate FROM Product");
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY IName, id");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text_format.h"
+#include "db/like.h"
 
 namespace {
 
@@ -36,17 +37,6 @@ constexpr int kLastCounter = 999;
 
 QString counterText(int n) { return ZeroPad(QString::number(n), 3); }
 
-// LIKE pattern for "starts with prefix", with the prefix's own wildcards escaped.
-QString startsWithPattern(const QString& prefix) {
-    QString out;
-    for (const QChar c : prefix) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out + QLatin1Char('%');
-}
-
 QString seriesKey(MasterCode kind) {
     const Member& m = memberOf(kind);
     return locks::masterCode(QLatin1String(m.table), QLatin1String(m.column)).key;
@@ -76,9 +66,9 @@ QString MasterCodePrefix(MasterCode kind, const QString& name, int year) {
 
 QString NextFreeCode(const Db& db, MasterCode kind, const QString& prefix) {
     const Member& m = memberOf(kind);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE ? ESCAPE '\\'")
+    const QString sql = (QStringLiteral("SELECT %1 FROM %2 WHERE ") + LikeSql(db.engine(), QStringLiteral("%1")))
                             .arg(QLatin1String(m.column), QLatin1String(m.table));
-    QSqlQuery q = db.exec(sql, {startsWithPattern(prefix)});
+    QSqlQuery q = db.exec(sql, {LikePattern(prefix, LikeMatch::StartsWith)});
     std::vector<bool> taken(kLastCounter + 1, false);
     while (q.next()) {
         if (q.value(0).isNull()) continue;

@@ -46,7 +46,7 @@ BarcodeRebuild RebuildProductBarcodes(const Db& db, const QString& filter) {
     const ItemListSpec spec = ProductListSpec();
     QVariantList params;
     QString sql = QStringLiteral("SELECT ICode, Lotno FROM Product");
-    const QString cond = ItemFilterCondition(spec, filter, params);
+    const QString cond = ItemFilterCondition(db.engine(), spec, filter, params);
     if (!cond.isEmpty()) sql += QStringLiteral(" WHERE ") + cond;
     sql += QStringLiteral(" ORDER BY ICode NULLS FIRST, id");
     // Read whole before writing: a PostgreSQL connection runs one statement at a time.

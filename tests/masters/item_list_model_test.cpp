@@ -161,3 +161,22 @@ TEST_F(ItemListModelFixture, OtherMatchesBatchSumsAndUnknownColumns) {
     EXPECT_THROW(m.setSpec(bad), AppError);
     EXPECT_TRUE(db.tableExists(QStringLiteral("Product")));
 }
+
+// Percent and underscore typed in a filter are letters, not wildcards.
+TEST_F(ItemListModelFixture, TypedWildcardsMatchThemselves) {
+    item("I1", "50% OFF SOAP");
+    item("I2", "50 SOAP");
+    item("I3", "A_1");
+    item("I4", "AB1");
+    item("I5", "BACK\\SLASH");
+    item("I6", "BACKXSLASH");
+    ItemListModel m(db, pickSpec());
+    const struct {
+        const char* typed;
+        QStringList want;
+    } cases[] = {{"50%", {"I1"}}, {"A_1", {"I3"}}, {"a_", {"I3"}}, {"BACK\\", {"I5"}}, {"50", {"I2", "I1"}}};
+    for (const auto& c : cases) {
+        m.setFilter(QString::fromUtf8(c.typed));
+        EXPECT_EQ(codes(m), c.want) << c.typed;
+    }
+}
