@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "common/prompts.h"
+#include "db/app_context.h"
+#include "db/database.h"
+#include "test_env.h"
+
+namespace {
+
+struct UnitOfWorkFixture : ::testing::Test {
+    TestInstallation inst;
+    Db db;
+    void SetUp() override {
+        db = OpenScratchDatabase(inst, QStringLiteral("Uow"), kCompanyConnName);
+        db.execDdl(QStringLiteral("CREATE TABLE T (n INTEGER, tag TEXT)"));
+    }
+    void TearDown() override { db.close(); }
+    int rows() const { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(); }
+    void add(int n, const QString& tag = QString()) {
+        db.exec(QStringLiteral("INSERT INTO T (n, tag) VALUES (?, ?)"), {n, tag});
+    }
+};
+
+// A routine that saves alone: its own unit of work, committed.
+void saveAlone(const Db& db, int n) {
+    UnitOfWork uow(db);
+    db.exec(QStringLiteral("INSERT INTO T (n) VALUES (?)"), {n});
+    uow.commit();
+}
+
+}  // namespace
+
+TEST_F(UnitOfWorkFixture, InnerCommitsJoinTheOuterActionOnBothEngines) {
+    {
+        UnitOfWork outer(db);
+        add(1);
+        saveAlone(db, 2);
+        saveAlone(db, 3);
+        // The outer action fails: nothing of it stays, the inner commits included.
+    }
+    EXPECT_EQ(rows(), 0);
+
+    {
+        UnitOfWork outer(db);
+        add(1);
+        saveAlone(db, 2);
+        outer.commit();
+    }
+    EXPECT_EQ(rows(), 2);
+
+    saveAlone(db, 4);  // alone it still commits
+    EXPECT_EQ(rows(), 3);
+}
+
+TEST_F(UnitOfWorkFixture, AFailedInnerPartIsUndoneAndTheOuterGoesOn) {
+    UnitOfWork outer(db);
+    add(1);
+    try {
+        UnitOfWork inner(db);
+        add(2);
+        db.exec(QStringLiteral("INSERT INTO NoSuchTable (x) VALUES (1)"));
+        inner.commit();
+    } catch (const DbError&) {
+    }
+    // PostgreSQL aborts the whole transaction on an error unless the inner
+    // part ran under its own savepoint: the outer action can still write.
+    add(3);
+    outer.commit();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUM(n) FROM T")).toInt(), 4);
+}
+
+TEST_F(UnitOfWorkFixture, RunActionCommitsAndGivesTheResult) {
+    const int n = RunAction(db, [&](UnitOfWork&) {
+        add(7);
+        return 7;
+    });
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_THROW(RunAction(db,
+                           [&](UnitOfWork&) {
+                               add(8);
+                               throw AppError(QStringLiteral("refused"));
+                           }),
+                 AppError);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(UnitOfWork::openOn(db.connectionName()));
+}
+
+TEST_F(UnitOfWorkFixture, NoMessageBoxWhileATransactionIsOpen) {
+    {
+        UnitOfWork uow(db);
+        EXPECT_THROW(prompts().ask(kAppTitle, QStringLiteral("Replace?")), MessageInTransaction);
+        EXPECT_THROW(prompts().tell(kAppTitle, QStringLiteral("Saved")), MessageInTransaction);
+        EXPECT_THROW(prompts().input(kAppTitle, QStringLiteral("Label Start From :")), MessageInTransaction);
+    }
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    inst.prompts.inputs.push_back(QStringLiteral("3"));
+    EXPECT_EQ(prompts().input(QStringLiteral("Labels"), QStringLiteral("Label Start From :")), QStringLiteral("3"));
+    prompts().tell(QStringLiteral("T"), QStringLiteral("done"), Icon::Warning);
+    ASSERT_EQ(inst.prompts.shown.size(), 2u);
+    EXPECT_EQ(inst.prompts.shown[0].title, QStringLiteral("Labels"));
+    EXPECT_EQ(inst.prompts.shown[1].icon, Icon::Warning);
+
+    // Warnings collected inside are shown after the action.
+    Warnings w;
+    RunAction(db, [&](UnitOfWork&) { w.add(QStringLiteral("Account not defined")); });
+    w.show();
+    EXPECT_EQ(inst.prompts.told.last(), QStringLiteral("Account not defined"));
+}
+
+TEST_F(UnitOfWorkFixture, ALostConnectionFailsTheActionInsteadOfGoingOnInAutocommit) {
+    UnitOfWork uow(db);
+    add(1);
+    QSqlDatabase::database(db.connectionName(), false).close();
+    EXPECT_THROW(add(2), DbError);
+}
+
+// Many workstations numbering "largest + 1" under the named locks: every
+// number distinct, no deadlock, whatever order the keys are listed in.
+TEST_F(UnitOfWorkFixture, NamedLocksInOneOrderGiveDistinctNumbersWithoutDeadlock) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite's write lock serialises every action";
+    constexpr int kWorkers = 8, kActions = 50;
+    const ServerSettings s = inst.settings();
+    const QString name = inst.dbName(QStringLiteral("Uow"));
+    std::atomic<int> failures{0}, retries{0};
+    std::mutex m;
+    QStringList errors;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            const QString cn = QStringLiteral("uow_worker_%1").arg(w);
+            try {
+                Db c = OpenDatabase(s, name, cn);
+                for (int a = 0; a < kActions; ++a) {
+                    int attempts = 0;
+                    RunAction(c, [&](UnitOfWork& uow) {
+                        ++attempts;
+                        // Half the workers list the keys backwards.
+                        if (w % 2)
+                            uow.lock({locks::masterCode(QStringLiteral("Product"), QStringLiteral("ICode")),
+                                      locks::voucherNumber(), locks::documentSeries(QStringLiteral("T"))});
+                        else
+                            uow.lock({locks::documentSeries(QStringLiteral("T")), locks::voucherNumber(),
+                                      locks::masterCode(QStringLiteral("Product"), QStringLiteral("ICode"))});
+                        const int next = c.scalar(QStringLiteral("SELECT COALESCE(MAX(n), 0) + 1 FROM T")).toInt();
+                        c.exec(QStringLiteral("INSERT INTO T (n, tag) VALUES (?, ?)"), {next, cn});
+                    });
+                    if (attempts > 1) ++retries;
+                }
+                c.close();
+            } catch (const std::exception& e) {
+                ++failures;
+                std::lock_guard<std::mutex> l(m);
+                errors << QString::fromUtf8(e.what());
+            }
+            QSqlDatabase::removeDatabase(cn);
+        });
+    }
+    for (auto& t : workers) t.join();
+    EXPECT_EQ(failures.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(retries.load(), 0);
+    EXPECT_EQ(rows(), kWorkers * kActions);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT n) FROM T")).toInt(), kWorkers * kActions);
+}
+
+// Two actions that lock in opposite orders deadlock once; the one the server
+// picks is run again from the start and both end done, once each.
+TEST_F(UnitOfWorkFixture, ADeadlockedActionRunsAgainOnce) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "advisory locks exist on PostgreSQL only";
+    const ServerSettings s = inst.settings();
+    const QString name = inst.dbName(QStringLiteral("Uow"));
+    std::atomic<int> bothHoldFirst{0};
+    std::atomic<int> attempts{0}, failures{0};
+    auto worker = [&](int w) {
+        const QString cn = QStringLiteral("uow_dead_%1").arg(w);
+        try {
+            Db c = OpenDatabase(s, name, cn);
+            c.execDdl(QStringLiteral("SET deadlock_timeout = '50ms'"));
+            RunAction(c, [&](UnitOfWork& uow) {
+                const int attempt = ++attempts;
+                uow.lockSeries(w ? QStringLiteral("B") : QStringLiteral("A"));
+                if (attempt <= 2) {
+                    // The first two attempts meet: each holds its first lock.
+                    ++bothHoldFirst;
+                    while (bothHoldFirst.load() < 2) std::this_thread::yield();
+                }
+                uow.lockSeries(w ? QStringLiteral("A") : QStringLiteral("B"));
+                c.exec(QStringLiteral("INSERT INTO T (n, tag) VALUES (?, ?)"), {w, cn});
+            });
+            c.close();
+        } catch (const std::exception& e) {
+            ++failures;
+            ADD_FAILURE() << e.what();
+        }
+        QSqlDatabase::removeDatabase(cn);
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(attempts.load(), 3);  // one of them ran twice
+    EXPECT_EQ(rows(), 2);
+}
