@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "common/message_box_ui.h"
+#include "printing/printer_ui.h"
 #include "printing/report_stream.h"
 #include "db/database.h"
 #include "shell/first_window_ui.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
 
     MessageBoxPrompts boxes;
     setPrompts(&boxes);
+    DesktopPrinter printer;
+    SetPrinter(&printer);
     try {
         const FirstWindow first = RunStartup(QDir(folder).absolutePath());
         ApplyCodePageSetting();
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rc = app.exec();
+    SetPrinter(nullptr);
     setPrompts(nullptr);
     ShutdownConnections();
     return rc;

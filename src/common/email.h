@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "common/clock.h"
+
 // How the connection to the SMTP server is protected. The installation's
 // settings only ever give ImplicitTls (port 465) or StartTls (any other port);
 // None exists for a loopback test peer and is never chosen from settings.
@@ -42,7 +44,7 @@ QString EmailHtmlBody(const QString& body);
 // CR LF line ends). Throws AppError when the attachment cannot be read.
 QByteArray BuildMailMessage(const MailSettings& s, const QString& recipient, const QString& subject,
                             const QString& htmlBody, const QString& attachmentPath,
-                            const QDateTime& now = QDateTime::currentDateTime());
+                            const QDateTime& now = Now());
 
 // Sends one message with the given settings; the body is used as given.
 MailResult SendMail(const MailSettings& s, const QString& recipient, const QString& subject,

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 
+#include "common/clock.h"
 #include "db/app_error.h"
 #include "db/app_context.h"
 
@@ -63,7 +64,7 @@ QString NewExportPath(const QString& folder, const QString& stem, const QString&
         throw AppError(
             QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
     const QString base = stem + QLatin1Char('_') +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+                         Now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString name = base + QLatin1Char('.') + extension;
     for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)
         name = base + QLatin1Char('_') + QString::number(n) + QLatin1Char('.') + extension;

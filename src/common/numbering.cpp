@@ -52,9 +52,9 @@ QString PriceCode(const Db& mainDb, const QString& instDir, double rate) {
     return PriceCode(LoadParameters(mainDb, instDir), rate);
 }
 
-void WriteVoucher(const Db& companyDb, const QString& voucherName, const QString& voucherType,
-                  const QString& dateText, const QString& voucherNo, const QString& billNo,
-                  const QString& amountText, const QString& trId) {
+void WriteVoucher(const Db& companyDb, UnitOfWork&, const QString& voucherName,
+                  const QString& voucherType, const QString& dateText, const QString& voucherNo,
+                  const QString& billNo, const QString& amountText, const QString& trId) {
     const QString bill = billNo.trimmed();
     companyDb.exec(QStringLiteral("DELETE FROM VOUCHERS WHERE BILLNO = ?"), {bill});
     companyDb.exec(

@@ -32,10 +32,10 @@ QString PriceCode(const Parameters& p, double rate);
 // The same with the installation's parameters read from the main database.
 QString PriceCode(const Db& mainDb, const QString& instDir, double rate);
 
-// Replaces the bill's VOUCHERS rows by one row. The amount text is read as a
-// number. Runs inside the caller's transaction (the bill's save).
-void WriteVoucher(const Db& companyDb, const QString& voucherName, const QString& voucherType,
-                  const QString& dateText, const QString& voucherNo, const QString& billNo,
-                  const QString& amountText, const QString& trId);
+// Replaces the bill's VOUCHERS rows by one row, inside the caller's unit of
+// work (the bill's save). The amount text is read as a number.
+void WriteVoucher(const Db& companyDb, UnitOfWork& uow, const QString& voucherName,
+                  const QString& voucherType, const QString& dateText, const QString& voucherNo,
+                  const QString& billNo, const QString& amountText, const QString& trId);
 // Deletes one VOUCHERS row by its id; an unknown id changes nothing.
 void DeleteVoucherById(const Db& companyDb, qint64 id);

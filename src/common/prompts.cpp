@@ -57,9 +57,11 @@ std::optional<QString> ScriptedPrompts::doInput(const QString& title, const QStr
     asked << text;
     shown.push_back({Shown::Input, title, text, Icon::Question});
     if (inputs.empty()) return std::nullopt;
-    auto a = inputs.front();
+    const bool given = inputs.front().has_value();
+    const QString typed = given ? *inputs.front() : QString();
     inputs.pop_front();
-    return a;
+    if (!given) return std::nullopt;
+    return typed;
 }
 
 void Warnings::show(const QString& title, Icon icon) {

@@ -44,23 +44,29 @@ UrlParts ParseUrl(const QString& url) {
         u.Scheme = rest.left(sep);
         rest = rest.mid(sep + 3);
     }
-    const qsizetype colon = rest.indexOf(u':');
     const qsizetype slash = rest.indexOf(u'/');
-    if (colon >= 0 && (slash < 0 || colon < slash)) {
-        u.Host = rest.left(colon);
-        u.Port = portOf(slash < 0 ? rest.mid(colon + 1) : rest.mid(colon + 1, slash - colon - 1));
-        if (slash < 0) {
-            u.Path = QStringLiteral("/");
-            return u;
-        }
-    } else if (slash < 0) {
-        u.Host = rest;
-        u.Path = QStringLiteral("/");
-        return u;
+    QString authority = slash < 0 ? rest : rest.left(slash);
+    // "user:password@" names no host.
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
+        authority = authority.mid(at + 1);
+    const qsizetype close = authority.indexOf(u']');
+    if (authority.startsWith(u'[') && close > 0) {
+        // A bracketed IPv6 address, then perhaps ":port".
+        u.Host = authority.mid(1, close - 1);
+        const QString after = authority.mid(close + 1);
+        if (after.startsWith(u':')) u.Port = portOf(after.mid(1));
+    } else if (authority.count(u':') > 1) {
+        u.Host = authority;  // a bare IPv6 address cannot carry a port
+    } else if (const qsizetype colon = authority.indexOf(u':'); colon >= 0) {
+        u.Host = authority.left(colon);
+        u.Port = portOf(authority.mid(colon + 1));
     } else {
-        u.Host = rest.left(slash);
+        u.Host = authority;
     }
-    splitPath(u, rest.mid(slash));
+    if (slash < 0)
+        u.Path = QStringLiteral("/");
+    else
+        splitPath(u, rest.mid(slash));
     return u;
 }
 

@@ -15,7 +15,9 @@ struct UrlParts {
     QString Query;  // after the first "?" of the path part
 };
 
-// Splits a URL. "scheme://host:81" gives host "host", port 81 and path "/".
+// Splits a URL. "scheme://host:81" gives host "host", port 81 and path "/";
+// "http://[::1]:8080/x" host "::1" and port 8080; a "user:password@" before
+// the host is left out.
 UrlParts ParseUrl(const QString& url);
 
 // Can a connection to the URL's host be made now? Tries a TCP connection to

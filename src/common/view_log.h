@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "common/clock.h"
 #include "db/database.h"
 
 struct ViewLogEntry {
@@ -26,7 +27,7 @@ QString ViewLogEditDate(const QDateTime& t);
 
 // Appends one row for the logged-in user (gUserName) on gMainConn. A failure
 // throws DbError for the writer to handle.
-void WriteViewLog(const ViewLogEntry& e, const QDateTime& now = QDateTime::currentDateTime());
+void WriteViewLog(const ViewLogEntry& e, const QDateTime& now = Now());
 void WriteViewLog(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
                   const QString& userName);
 

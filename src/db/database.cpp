@@ -53,6 +53,9 @@ void bindAll(QSqlQuery& q, const QVariantList& params) {
         const QVariant& v = params.at(i);
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             q.bindValue(i, QString(QLatin1String("")));
+        else if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+            // SQLite would cut the text at a NUL and PostgreSQL refuses it.
+            q.bindValue(i, QString(v.toString()).remove(QChar(0)));
         else
             q.bindValue(i, v);
     }
@@ -197,6 +200,14 @@ bool Db::fieldExists(const QString& table, const QString& column) const {
 bool DbError::retryable() const {
     // PostgreSQL: serialization_failure, deadlock_detected.
     return sqlState_ == QLatin1String("40001") || sqlState_ == QLatin1String("40P01");
+}
+
+bool DbError::uniqueViolation() const {
+    // PostgreSQL: unique_violation; SQLite: the extended codes of a unique or
+    // primary key constraint (older drivers give only the primary code 19).
+    return sqlState_ == QLatin1String("23505") || sqlState_ == QLatin1String("2067") ||
+           sqlState_ == QLatin1String("1555") ||
+           (sqlState_ == QLatin1String("19") && text().contains(QLatin1String("UNIQUE constraint failed")));
 }
 
 UnitOfWork::UnitOfWork(const Db& db) : db_(db) {

@@ -25,6 +25,8 @@ public:
     const QString& sqlState() const { return sqlState_; }
     // A deadlock or serialization failure: the action may be run again.
     bool retryable() const;
+    // A row refused by a unique index: the caller tells which value is taken.
+    bool uniqueViolation() const;
 
 private:
     QString sqlState_;

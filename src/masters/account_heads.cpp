@@ -5,6 +5,7 @@
 
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "db/like.h"
 #include "masters/master_code.h"
 #include "printing/report_stream.h"
 
@@ -88,7 +89,8 @@ bool AccountNameExists(const Db& db, const QString& name) {
                .toInt() > 0;
 }
 
-std::optional<Refusal> SaveAccount(const Db& db, AccountEntry& e, bool codeProposed) {
+std::optional<Refusal> SaveAccount(const Db& db, UnitOfWork& uow, AccountEntry& e,
+                                   bool codeProposed) {
     if (e.code.trimmed().isEmpty())
         return Refusal{QStringLiteral("Invalid Code!!"), int(AccountField::Code)};
     if (e.name.isEmpty())
@@ -97,7 +99,6 @@ std::optional<Refusal> SaveAccount(const Db& db, AccountEntry& e, bool codePropo
         return Refusal{QStringLiteral("Invalid Data Entered "), int(AccountField::Group)};
     e.name = AccountNameForm(e.name);
 
-    UnitOfWork uow(db);
     if (codeProposed) {
         e.code = TakeMasterCode(db, uow, MasterCode::Account, e.name);
     } else {
@@ -139,8 +140,12 @@ std::optional<Refusal> SaveAccount(const Db& db, AccountEntry& e, bool codePropo
              e.dob,      e.doa,     e.gstin, e.aadhaar, e.pan,   status,   payment,
              e.custType, e.regType, e.state, e.code});
     }
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<Refusal> SaveAccount(const Db& db, AccountEntry& entry, bool codeProposed) {
+    return RunAction(db,
+                     [&](UnitOfWork& uow) { return SaveAccount(db, uow, entry, codeProposed); });
 }
 
 std::optional<AccountEntry> LoadAccount(const Db& db, const QString& acno) {
@@ -181,10 +186,14 @@ std::optional<AccountEntry> LoadAccount(const Db& db, const QString& acno) {
     return e;
 }
 
-void FillMissingRegistrationType(const Db& db, const QString& regType) {
-    db.exec(QStringLiteral("UPDATE Head SET Registationtype = ? WHERE Registationtype IS NULL OR "
-                           "Registationtype = ''"),
+void FillMissingRegistrationType(const Db& db, UnitOfWork&, const QString& regType) {
+    db.exec(QStringLiteral("UPDATE Head SET Registationtype = ? WHERE Registationtype IS "
+                           "NULL OR Registationtype = ''"),
             {regType});
+}
+
+void FillMissingRegistrationType(const Db& db, const QString& regType) {
+    RunAction(db, [&](UnitOfWork& uow) { FillMissingRegistrationType(db, uow, regType); });
 }
 
 QStringList AccountListHeadings() {
@@ -219,8 +228,8 @@ AccountListResult AccountList(const Db& db, const QString& group, const QString&
         params << group;
     }
     if (!filter.isEmpty()) {
-        where << QStringLiteral("AcName LIKE ?");
-        params << filter + QLatin1Char('%');
+        where << LikeSql(db.engine(), QStringLiteral("AcName"));
+        params << LikePattern(filter, LikeMatch::StartsWith);
     }
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY AcName");
@@ -240,16 +249,18 @@ int LedgerRowsOfAccount(const Db& db, const QString& acno) {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Acno = ?"), {acno}).toInt();
 }
 
-std::optional<QString> DeleteAccount(const Db& db, const QString& acno) {
-    UnitOfWork uow(db);
+std::optional<QString> DeleteAccount(const Db& db, UnitOfWork&, const QString& acno) {
     const int rows = LedgerRowsOfAccount(db, acno);
     if (rows > 0)
         return QStringLiteral("The account %1 cannot be deleted: it has %2 ledger entries.")
             .arg(acno)
             .arg(rows);
     db.exec(QStringLiteral("DELETE FROM Head WHERE Acno = ?"), {acno});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> DeleteAccount(const Db& db, const QString& acno) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteAccount(db, uow, acno); });
 }
 
 QStringList HeadListHeadings() {
@@ -265,11 +276,11 @@ QList<QStringList> HeadList(const Db& db, bool byGroup, const QString& filter) {
     if (filter.trimmed().isEmpty())
         q = db.exec(cols + QStringLiteral(" ORDER BY AcName"));
     else
-        q = db.exec(cols +
-                        (byGroup ? QStringLiteral(" WHERE GName LIKE ?")
-                                 : QStringLiteral(" WHERE AcName LIKE ?")) +
-                        QStringLiteral(" ORDER BY AcName"),
-                    {filter + QLatin1Char('%')});
+        q = db.exec(
+            cols + QStringLiteral(" WHERE ") +
+                LikeSql(db.engine(), byGroup ? QStringLiteral("GName") : QStringLiteral("AcName")) +
+                QStringLiteral(" ORDER BY AcName"),
+            {LikePattern(filter, LikeMatch::StartsWith)});
     QList<QStringList> rows;
     while (q.next()) {
         QStringList row;
@@ -279,11 +290,14 @@ QList<QStringList> HeadList(const Db& db, bool byGroup, const QString& filter) {
     return rows;
 }
 
-void MoveAccountsToGroup(const Db& db, const QStringList& acnos, const QString& group) {
-    UnitOfWork uow(db);
+void MoveAccountsToGroup(const Db& db, UnitOfWork&, const QStringList& acnos,
+                         const QString& group) {
     for (const QString& acno : acnos)
         db.exec(QStringLiteral("UPDATE Head SET GName = ? WHERE AcNo = ?"), {group, acno});
-    uow.commit();
+}
+
+void MoveAccountsToGroup(const Db& db, const QStringList& acnos, const QString& group) {
+    RunAction(db, [&](UnitOfWork& uow) { MoveAccountsToGroup(db, uow, acnos, group); });
 }
 
 namespace {

@@ -41,11 +41,16 @@ enum class AccountField { Code, Name, Group };
 // balance of a stored account is left as it is). With codeProposed (a new
 // account still carrying the proposed code) the code is taken afresh inside
 // the save, so two workstations never save under one code; the code used is
-// written back into entry.code.
+// written back into entry.code. The first form works inside the caller's
+// action (it holds the account code series until that action ends); the
+// second is an action of its own.
+std::optional<Refusal> SaveAccount(const Db& db, UnitOfWork& uow, AccountEntry& entry,
+                                   bool codeProposed = false);
 std::optional<Refusal> SaveAccount(const Db& db, AccountEntry& entry, bool codeProposed = false);
 std::optional<AccountEntry> LoadAccount(const Db& db, const QString& acno);
 
 // Gives every account without a registration type the given one.
+void FillMissingRegistrationType(const Db& db, UnitOfWork& uow, const QString& regType);
 void FillMissingRegistrationType(const Db& db, const QString& regType);
 
 // One row of the account master's list: code and 16 more columns.
@@ -60,12 +65,15 @@ AccountListResult AccountList(const Db& db, const QString& group, const QString&
 // Ledger rows that name the account.
 int LedgerRowsOfAccount(const Db& db, const QString& acno);
 // Deletes the account unless ledger rows name it (the refusal then).
+std::optional<QString> DeleteAccount(const Db& db, UnitOfWork& uow, const QString& acno);
 std::optional<QString> DeleteAccount(const Db& db, const QString& acno);
 
 // The account head list: by name or by group, name order; 9 columns.
 QStringList HeadListHeadings();
 QList<QStringList> HeadList(const Db& db, bool byGroup, const QString& filter);
 // Moves the accounts into the group, in one transaction.
+void MoveAccountsToGroup(const Db& db, UnitOfWork& uow, const QStringList& acnos,
+                         const QString& group);
 void MoveAccountsToGroup(const Db& db, const QStringList& acnos, const QString& group);
 
 enum class HeadListPrint { Written, NoRows, NoLedgerType };

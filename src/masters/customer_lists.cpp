@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 
+#include "db/like.h"
+
 namespace {
 
 CustomerSalesTable salesTable(const Db& db, const QString& where, const QVariantList& datesTwice,
@@ -77,13 +79,15 @@ QString SmsRunSummary(const SmsRunResult& r) {
     return QStringLiteral("SMS Process Done\nSent: %1\nFailed: %2").arg(r.sent).arg(r.failed);
 }
 
-int DeleteCustomers(const Db& db, const QStringList& mobiles) {
-    UnitOfWork uow(db);
+int DeleteCustomers(const Db& db, UnitOfWork&, const QStringList& mobiles) {
     int n = 0;
     for (const QString& m : mobiles)
         n += db.execCount(QStringLiteral("DELETE FROM CUSTOMER WHERE MOBILE = ?"), {m});
-    uow.commit();
     return n;
+}
+
+int DeleteCustomers(const Db& db, const QStringList& mobiles) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteCustomers(db, uow, mobiles); });
 }
 
 QList<BoughtItem> ItemsBoughtByCustomer(const Db& db, const QString& mobile, const QDate& from,
@@ -122,10 +126,12 @@ CustomerSalesTable CustomerSales(const Db& db, const QDate& from, const QDate& u
     QString tail;
     QVariantList p;
     if (!filter.isEmpty()) {
-        tail = QStringLiteral(" WHERE CUSTOMER.MOBILE LIKE ? OR CUSTOMER.CNAME LIKE ? OR "
-                              "CUSTOMER.ADD1 LIKE ?");
-        const QString like = filter + QLatin1Char('%');
-        p << like << like << like;
+        QStringList terms;
+        for (const char* c : {"CUSTOMER.MOBILE", "CUSTOMER.CNAME", "CUSTOMER.ADD1"}) {
+            terms << LikeSql(db.engine(), QLatin1String(c));
+            p << LikePattern(filter, LikeMatch::StartsWith);
+        }
+        tail = QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR "));
     }
     tail += QStringLiteral(" ORDER BY CUSTOMER.CNAME");
     return salesTable(db, QStringLiteral("Sale.Vdate >= ? AND Sale.Vdate <= ?"),

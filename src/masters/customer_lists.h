@@ -38,6 +38,7 @@ SmsRunResult SendCustomerSms(const QList<SmsRecipient>& to, const QString& messa
 QString SmsRunSummary(const SmsRunResult& r);
 
 // Removes the customers of those mobiles (family rows stay).
+int DeleteCustomers(const Db& db, UnitOfWork& uow, const QStringList& mobiles);
 int DeleteCustomers(const Db& db, const QStringList& mobiles);
 
 struct BoughtItem {

@@ -1,8 +1,10 @@
 #include "masters/customers.h"
 
 #include <QSqlQuery>
+#include <iterator>
 
 #include "db/app_error.h"
+#include "db/like.h"
 
 namespace {
 
@@ -47,36 +49,93 @@ QString CustomerRefusal(const CustomerEntry& e) {
 
 bool FamilyMobileAccepted(const QString& mobile) { return mobile.size() > 9; }
 
-bool SaveCustomer(const Db& db, const CustomerEntry& e, CustomerKind kind) {
+namespace {
+
+// Column names by CustomerColumn, in the enum's order: the only source of the
+// names the upsert writes.
+const char* const kColumnNames[] = {
+    "EMAIL",  "CNAME",           "ADD1",  "ADD2", "ADD3",         "AREA",         "CITY",
+    "DISC",   "OPPOINT",         "DOB",   "DOA",  "CUSTOMERTYPE", "ProspectType", "LEADBY",
+    "GSTNO",  "REGISTATIONTYPE", "PHONE", "PIN",  "NAME",         "FMPER1",       "FPER1",
+    "FMPER2", "FPER2",           "CTYPE",
+};
+static_assert(std::size(kColumnNames) == size_t(CustomerColumn::CType) + 1);
+
+QString columnName(CustomerColumn c) { return QLatin1String(kColumnNames[int(c)]); }
+
+}  // namespace
+
+LockKey CustomerMobileLock(const QString& mobile) {
+    return locks::customerMobile(mobile.trimmed());
+}
+
+bool UpsertCustomerByMobile(const Db& db, UnitOfWork& uow, const QString& mobile,
+                            const CustomerValues& values) {
+    const QString key = mobile.trimmed();
+    QStringList names;
+    QVariantList params;
+    for (const CustomerValue& v : values) {
+        const QString name = columnName(v.column);
+        if (names.contains(name))
+            throw AppError(QStringLiteral("Customer column %1 given twice").arg(name));
+        names << name;
+        params << v.value;
+    }
+    // Look up, then insert: the lock keeps a second workstation from
+    // inserting the same mobile between the two.
+    uow.lock({CustomerMobileLock(key)});
+    const bool exists =
+        db.scalar(QStringLiteral("SELECT 1 FROM CUSTOMER WHERE MOBILE = ? LIMIT 1"), {key})
+            .isValid();
+    if (exists) {
+        if (names.isEmpty()) return false;
+        params << key;
+        db.exec(QStringLiteral("UPDATE CUSTOMER SET %1 = ? WHERE MOBILE = ?")
+                    .arg(names.join(QStringLiteral(" = ?, "))),
+                params);
+        return false;
+    }
+    QString marks = QStringLiteral("?");
+    for (qsizetype i = 0; i < names.size(); ++i) marks += QStringLiteral(", ?");
+    params.prepend(key);
+    names.prepend(QStringLiteral("MOBILE"));
+    db.exec(QStringLiteral("INSERT INTO CUSTOMER (%1) VALUES (%2)")
+                .arg(names.join(QStringLiteral(", ")), marks),
+            params);
+    return true;
+}
+
+CustomerValues CustomerMasterValues(const CustomerEntry& e, CustomerKind kind) {
+    using C = CustomerColumn;
+    return {{C::Email, e.email},
+            {C::Name, e.name},
+            {C::Add1, e.add1},
+            {C::Add2, e.add2},
+            {C::Add3, e.add3},
+            {C::Area, e.area},
+            {C::City, e.city},
+            {C::Disc, e.disc},
+            {C::OpPoint, e.opPoint},
+            {C::Dob, e.dob},
+            {C::Doa, e.doa},
+            {C::CustomerType, int(kind)},
+            {C::ProspectType, e.prospectType},
+            {C::LeadBy, e.leadBy},
+            {C::GstNo, e.gstNo},
+            {C::RegType, e.regType}};
+}
+
+bool SaveCustomer(const Db& db, UnitOfWork& uow, const CustomerEntry& e, CustomerKind kind) {
     const QString refusal = CustomerRefusal(e);
     if (!refusal.isEmpty()) throw AppError(refusal);
-    UnitOfWork uow(db);
-    const bool exists =
-        db.scalar(QStringLiteral("SELECT 1 FROM CUSTOMER WHERE MOBILE = ? LIMIT 1"), {e.mobile})
-            .isValid();
-    const QVariantList values{e.email,  e.name,  e.add1, e.add2,         e.add3,
-                              e.area,   e.city,  e.disc, e.opPoint,      e.dob,
-                              e.doa,    int(kind), e.prospectType, e.leadBy, e.gstNo,
-                              e.regType};
-    if (exists) {
-        QVariantList p = values;
-        p << e.mobile;
-        db.exec(QStringLiteral("UPDATE CUSTOMER SET EMAIL = ?, CNAME = ?, ADD1 = ?, ADD2 = ?, "
-                               "ADD3 = ?, AREA = ?, CITY = ?, DISC = ?, OPPOINT = ?, DOB = ?, "
-                               "DOA = ?, CUSTOMERTYPE = ?, ProspectType = ?, LEADBY = ?, "
-                               "GSTNO = ?, REGISTATIONTYPE = ? WHERE MOBILE = ?"),
-                p);
-    } else {
-        QVariantList p{e.mobile};
-        p << values;
-        db.exec(QStringLiteral("INSERT INTO CUSTOMER (MOBILE, EMAIL, CNAME, ADD1, ADD2, ADD3, AREA, "
-                               "CITY, DISC, OPPOINT, DOB, DOA, CUSTOMERTYPE, ProspectType, LEADBY, "
-                               "GSTNO, REGISTATIONTYPE) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                p);
-    }
-    uow.commit();
-    return !exists;
+    return UpsertCustomerByMobile(db, uow, e.mobile, CustomerMasterValues(e, kind));
+}
+
+bool SaveCustomer(const Db& db, const CustomerEntry& e, CustomerKind kind) {
+    // Refused before the action starts: nothing to open a transaction for.
+    const QString refusal = CustomerRefusal(e);
+    if (!refusal.isEmpty()) throw AppError(refusal);
+    return RunAction(db, [&](UnitOfWork& uow) { return SaveCustomer(db, uow, e, kind); });
 }
 
 std::optional<CustomerEntry> LoadCustomer(const Db& db, const QString& mobile) {
@@ -97,10 +156,12 @@ QList<CustomerEntry> ListCustomers(const Db& db, std::optional<CustomerKind> kin
         p << int(*kind);
     }
     if (!filter.isEmpty()) {
-        sql += QStringLiteral(" AND (CNAME LIKE ? OR MOBILE LIKE ? OR EMAIL LIKE ? OR AREA LIKE ? "
-                              "OR CITY LIKE ? OR PIN LIKE ?)");
-        const QString like = filter + QLatin1Char('%');
-        for (int i = 0; i < 6; ++i) p << like;
+        QStringList terms;
+        for (const char* c : {"CNAME", "MOBILE", "EMAIL", "AREA", "CITY", "PIN"}) {
+            terms << LikeSql(db.engine(), QLatin1String(c));
+            p << LikePattern(filter, LikeMatch::StartsWith);
+        }
+        sql += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     sql += QStringLiteral(" ORDER BY CNAME");
     QList<CustomerEntry> rows;
@@ -109,8 +170,12 @@ QList<CustomerEntry> ListCustomers(const Db& db, std::optional<CustomerKind> kin
     return rows;
 }
 
-int DeleteCustomer(const Db& db, const QString& mobile) {
+int DeleteCustomer(const Db& db, UnitOfWork&, const QString& mobile) {
     return db.execCount(QStringLiteral("DELETE FROM CUSTOMER WHERE MOBILE = ?"), {mobile});
+}
+
+int DeleteCustomer(const Db& db, const QString& mobile) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteCustomer(db, uow, mobile); });
 }
 
 QStringList LeadSources(const Db& db) {
@@ -141,9 +206,8 @@ QList<FamilyMember> LoadFamily(const Db& db, const QString& customerMobile) {
     return out;
 }
 
-qint64 SaveFamilyMember(const Db& db, const QString& customerMobile, const QString& customerEmail,
-                        const FamilyMember& m) {
-    UnitOfWork uow(db);
+qint64 SaveFamilyMember(const Db& db, UnitOfWork&, const QString& customerMobile,
+                        const QString& customerEmail, const FamilyMember& m) {
     const bool exists =
         m.id != 0 &&
         db.scalar(QStringLiteral("SELECT 1 FROM CUSTOMERFAMILY WHERE id = ?"), {m.id}).isValid();
@@ -160,10 +224,20 @@ qint64 SaveFamilyMember(const Db& db, const QString& customerMobile, const QStri
             {customerMobile, customerEmail, m.name, m.dob, m.relation, m.mobile, m.email,
              m.address});
     }
-    uow.commit();
     return id;
 }
 
-int DeleteFamilyMember(const Db& db, qint64 id) {
+qint64 SaveFamilyMember(const Db& db, const QString& customerMobile, const QString& customerEmail,
+                        const FamilyMember& m) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        return SaveFamilyMember(db, uow, customerMobile, customerEmail, m);
+    });
+}
+
+int DeleteFamilyMember(const Db& db, UnitOfWork&, qint64 id) {
     return db.execCount(QStringLiteral("DELETE FROM CUSTOMERFAMILY WHERE id = ?"), {id});
+}
+
+int DeleteFamilyMember(const Db& db, qint64 id) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteFamilyMember(db, uow, id); });
 }

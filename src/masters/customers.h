@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 #include "db/database.h"
@@ -36,8 +37,58 @@ struct CustomerEntry {
 // The first check the save refuses, with its message; empty when fine.
 QString CustomerRefusal(const CustomerEntry& e);
 
-// Inserts or updates by mobile; the stored type follows kind. Throws AppError
-// on a refusal. Gives true when a row was inserted.
+// The CUSTOMER columns a screen may write besides the mobile. Screens write
+// different sets of them (the master 16, a bill's customer box fewer).
+enum class CustomerColumn {
+    Email,
+    Name,
+    Add1,
+    Add2,
+    Add3,
+    Area,
+    City,
+    Disc,
+    OpPoint,
+    Dob,
+    Doa,
+    CustomerType,
+    ProspectType,
+    LeadBy,
+    GstNo,
+    RegType,
+    Phone,
+    Pin,
+    FullName,
+    FmPer1,
+    FPer1,
+    FmPer2,
+    FPer2,
+    CType,
+};
+struct CustomerValue {
+    CustomerColumn column;
+    QVariant value;
+};
+using CustomerValues = QList<CustomerValue>;
+
+// Inserts the customer of the mobile (trimmed) with the given columns, or sets
+// only those columns of its stored row; the others keep what they hold. Holds
+// the mobile's look-up lock until the caller's action ends, so two
+// workstations saving one mobile make one row: a caller that takes later
+// series locks takes CustomerMobileLock first. Gives true when a row was
+// inserted.
+bool UpsertCustomerByMobile(const Db& db, UnitOfWork& uow, const QString& mobile,
+                            const CustomerValues& values);
+LockKey CustomerMobileLock(const QString& mobile);
+
+// The columns the customer master writes, in its order; the type follows kind.
+CustomerValues CustomerMasterValues(const CustomerEntry& e, CustomerKind kind);
+
+// The customer master's save: inserts or updates by mobile; the stored type
+// follows kind. Throws AppError on a refusal. Gives true when a row was
+// inserted. The first form works inside the caller's action; the second is
+// an action of its own.
+bool SaveCustomer(const Db& db, UnitOfWork& uow, const CustomerEntry& e, CustomerKind kind);
 bool SaveCustomer(const Db& db, const CustomerEntry& e, CustomerKind kind);
 
 std::optional<CustomerEntry> LoadCustomer(const Db& db, const QString& mobile);
@@ -48,6 +99,7 @@ QList<CustomerEntry> ListCustomers(const Db& db, std::optional<CustomerKind> kin
                                    const QString& filter);
 
 // Removes the customer only; family rows and bills stay.
+int DeleteCustomer(const Db& db, UnitOfWork& uow, const QString& mobile);
 int DeleteCustomer(const Db& db, const QString& mobile);
 
 QStringList LeadSources(const Db& db);
@@ -64,8 +116,11 @@ struct FamilyMember {
 
 QList<FamilyMember> LoadFamily(const Db& db, const QString& customerMobile);
 // Inserts when id finds no member, else updates it; gives the member's id.
+qint64 SaveFamilyMember(const Db& db, UnitOfWork& uow, const QString& customerMobile,
+                        const QString& customerEmail, const FamilyMember& m);
 qint64 SaveFamilyMember(const Db& db, const QString& customerMobile, const QString& customerEmail,
                         const FamilyMember& m);
+int DeleteFamilyMember(const Db& db, UnitOfWork& uow, qint64 id);
 int DeleteFamilyMember(const Db& db, qint64 id);
 
 // Family needs a customer's mobile first.

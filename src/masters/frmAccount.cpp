@@ -336,8 +336,10 @@ void frmAccount::LoadSelectedAccount() {
             (a->cash ? OpCash : OpCredit)->setChecked(true);
             txtACType->setCurrentText(a->acType);
         }
-    } catch (const AppError&) {
-        // A row that cannot be read leaves the boxes as they are.
+    } catch (const AppError& e) {
+        // The boxes still hold what they held: not this account, so no Edit.
+        TellError(e.text());
+        return;
     }
     mode_ = QStringLiteral("EDIT");
     proposedCode_.clear();

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
+#include "common/clock.h"
 #include "common/dates.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
@@ -28,7 +29,7 @@ frmCustomerList::frmCustomerList(QWidget* parent) : QWidget(parent, Qt::Window) 
     layoutControls();
     SetFormStyle(this);
     connect(Command2, &QPushButton::clicked, this, &frmCustomerList::LoadCustomerList);
-    connect(Command6, &QPushButton::clicked, this, [this] { ShowWishList(QDate::currentDate()); });
+    connect(Command6, &QPushButton::clicked, this, [this] { ShowWishList(Today()); });
     connect(Command3, &QPushButton::clicked, this, &frmCustomerList::Command3_Click);
     connect(Command5, &QPushButton::clicked, this, &frmCustomerList::Command5_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmCustomerList::cmdDelete_Click);
@@ -151,8 +152,8 @@ void frmCustomerList::cmdDelete_Click() {
 void frmCustomerList::Command1_Click() {
     try {
         ExportListViewToExcel(LV1);
-    } catch (const AppError&) {
-        // The export is a convenience; a failure leaves the form as it was.
+    } catch (const AppError& e) {
+        TellError(e.text());
     }
 }
 

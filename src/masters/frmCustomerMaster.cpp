@@ -398,8 +398,8 @@ void frmCustomerMaster::Command2_Click() {
 void frmCustomerMaster::cmdExport_Click() {
     try {
         ExportListViewToExcel(LV1);
-    } catch (const AppError&) {
-        // The export is a convenience; a failure leaves the form as it was.
+    } catch (const AppError& e) {
+        TellError(e.text());
     }
 }
 

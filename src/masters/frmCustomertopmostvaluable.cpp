@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
+#include "common/clock.h"
 #include "common/dates.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
@@ -30,12 +31,12 @@ frmCustomertopmostvaluable::frmCustomertopmostvaluable(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     layoutControls();
     SetFormStyle(this);
-    const int year = QDate::currentDate().year();
+    const int year = Today().year();
     txtYear->addItem(QString::number(year - 1));
     txtYear->addItem(QString::number(year));
     txtYear->setCurrentIndex(1);
     for (int m = 1; m <= 12; ++m) txtMonth->addItem(MonthName(m));
-    txtMonth->setCurrentIndex(QDate::currentDate().month() - 1);
+    txtMonth->setCurrentIndex(Today().month() - 1);
     connect(OpYearly, &QRadioButton::toggled, this, [this](bool on) {
         lblMonth->setVisible(!on);
         txtMonth->setVisible(!on);
@@ -103,11 +104,7 @@ void frmCustomertopmostvaluable::LoadTopCustomers() {
 }
 
 void frmCustomertopmostvaluable::cmdExport_Click() {
-    try {
-        GridToExcel(MSGrid);
-    } catch (const AppError&) {
-        // The export is a convenience; a failure leaves the form as it was.
-    }
+    ExportGridToExcel(MSGrid);
 }
 
 void frmCustomertopmostvaluable::keyPressEvent(QKeyEvent* event) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "db/app_error.h"
+#include "common/clock.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
@@ -57,8 +58,8 @@ frmCustomerwiseInteresteditemlist::frmCustomerwiseInteresteditemlist(QWidget* pa
         f.setPointSize(16);
         l->setFont(f);
     }
-    txtFrom->setDate(QDate::currentDate());
-    txtUpto->setDate(QDate::currentDate());
+    txtFrom->setDate(Today());
+    txtUpto->setDate(Today());
     connect(cmdFilter, &QPushButton::clicked, this,
             &frmCustomerwiseInteresteditemlist::LoadCustomerSales);
     connect(cmdExport, &QPushButton::clicked, this,
@@ -206,11 +207,7 @@ void frmCustomerwiseInteresteditemlist::SortItemGrid(int column) {
 }
 
 void frmCustomerwiseInteresteditemlist::cmdExport_Click() {
-    try {
-        GridToExcel(MSGrid);
-    } catch (const AppError&) {
-        // The export is a convenience; a failure leaves the form as it was.
-    }
+    ExportGridToExcel(MSGrid);
 }
 
 void frmCustomerwiseInteresteditemlist::keyPressEvent(QKeyEvent* event) {

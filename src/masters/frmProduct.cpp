@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +20,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
+#include "common/file_dialogs_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
@@ -94,7 +95,7 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Product Entry"));
     setAttribute(Qt::WA_DeleteOnClose);
     choosePicture = [](QWidget* owner) {
-        return QFileDialog::getOpenFileName(
+        return fileDialogs().openFile(
             owner, QString(), QString(),
             QStringLiteral("All Files (*.*);;JPEG (*.JPG *.jpg);;Bitmap (*.BMP *.bmp)"));
     };
@@ -610,7 +611,7 @@ void frmProduct::cmdSave_Click() {
     o.newMode = mode_ == QLatin1String("NEW");
     o.codeProposed = o.newMode && Autocode->isChecked() && !proposedCode_.isEmpty() &&
                      txtCode->text() == proposedCode_;
-    o.today = QDate::currentDate();
+    o.today = Today();
     try {
         if (const auto refusal = SaveProduct(gCompanyConn, e, o)) {
             prompts().tell(kAppTitle, refusal->message);
@@ -820,7 +821,7 @@ bool frmProduct::cancelQuestion(bool restoreButtons) {
 }
 
 void frmProduct::txtName_LostFocus() {
-    txtName->setText(txtName->text().toUpper());
+    txtName->setText(ItemNameForm(txtName->text()));
     if (mode_ != QLatin1String("NEW") || !Autocode->isChecked() ||
         txtName->text().trimmed().isEmpty())
         return;

@@ -28,7 +28,6 @@
 namespace {
 constexpr int kIndexColumn = 0;
 constexpr int kSizeColumn = 1;
-const QString kInvalidCategory = QStringLiteral("Invalid Category !!");
 }  // namespace
 
 frmSSize::frmSSize(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -207,11 +206,6 @@ void frmSSize::editorEnter() {
 
 void frmSSize::cmdUpdate_Click() {
     const QString category = txtCategory->currentText();
-    if (category.trimmed().isEmpty()) {
-        prompts().tell(kAppTitle, kInvalidCategory);
-        txtCategory->setFocus();
-        return;
-    }
     try {
         std::optional<QString> refusal;
         if (priceMode_) {
@@ -230,6 +224,7 @@ void frmSSize::cmdUpdate_Click() {
         }
         if (refusal) {
             prompts().tell(kAppTitle, *refusal);
+            txtCategory->setFocus();  // the only refusal is the category's
             return;
         }
         // The list shows what the tables now hold; the entry stays on screen.

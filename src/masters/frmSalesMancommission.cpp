@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
+#include "common/clock.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
@@ -46,7 +47,7 @@ frmSalesMancommission::frmSalesMancommission(QWidget* parent) : QWidget(parent, 
     connect(cmdExport, &QPushButton::clicked, this, [this] { ExportGridToExcel(MSGrid); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     txtFrom->setDate(today);
     txtUpto->setDate(today);
     try {

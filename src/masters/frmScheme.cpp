@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "db/app_error.h"
+#include "common/clock.h"
 #include "common/dates.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
@@ -85,7 +86,7 @@ frmScheme::frmScheme(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     move(10 / kTwipsPerPixel + 1, 10 / kTwipsPerPixel + 1);
     resize(14900 / kTwipsPerPixel, 8950 / kTwipsPerPixel);
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     aFrom->setDate(today);
     aUpto->setDate(today);
     FillItemList();
@@ -200,8 +201,9 @@ void frmScheme::FillItemList() {
     QList<SchemeItem> items;
     try {
         items = SchemeItemList(gCompanyConn, txtfilter->text());
-    } catch (const AppError&) {
-        return;  // the list stays empty; the operator may type again
+    } catch (const AppError& e) {
+        TellError(e.text());  // the list stays empty; the operator may type again
+        return;
     }
     const bool sorted = ListofItem->isSortingEnabled();
     ListofItem->setSortingEnabled(false);
@@ -280,7 +282,8 @@ void frmScheme::txtBHNo_Change(const QString& text) {
     if (text.isEmpty()) return;
     try {
         if (ItemBatchExists(gCompanyConn, txtICode->text().trimmed(), text.trimmed())) return;
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        TellError(e.text());
         return;
     }
     ListofBatch->show();
@@ -337,7 +340,7 @@ void frmScheme::cmdDelete_Click() {
 
 void frmScheme::Command1_Click() {
     if (LV1->topLevelItemCount() == 0) return;
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete all expried scheme :") +
                                      DateDMY(today)) == Answer::Yes) {
         try {

@@ -4,7 +4,7 @@
 
 #include "common/nulls.h"
 
-std::optional<Refusal> SaveHsn(const Db& db, const HsnEntry& e) {
+std::optional<Refusal> SaveHsn(const Db& db, UnitOfWork& uow, const HsnEntry& e) {
     if (e.shortName.trimmed().isEmpty())
         return Refusal{QStringLiteral("Blank Name Not Allow Please Enterd   !!"),
                        int(HsnField::Name)};
@@ -13,7 +13,7 @@ std::optional<Refusal> SaveHsn(const Db& db, const HsnEntry& e) {
                        int(HsnField::Code)};
     const int multi = e.multiTax ? 1 : 0;
     const double onValue = LeadingNumber(e.onValue);
-    UnitOfWork uow(db);
+    uow.lock({locks::lookupKey(QStringLiteral("HSN.HSNCODE"), e.code)});
     const int n =
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM HSN WHERE HSNCODE = ?"), {e.code}).toInt();
     if (n == 0)
@@ -24,8 +24,11 @@ std::optional<Refusal> SaveHsn(const Db& db, const HsnEntry& e) {
         db.exec(QStringLiteral("UPDATE HSN SET SHORTNAME = ?, UNIT = ?, MULTITAX = ?, ONVALUE = ?, "
                                "STAX1 = ?, STAX2 = ? WHERE HSNCODE = ?"),
                 {e.shortName, e.unit, multi, onValue, e.stax1, e.stax2, e.code});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<Refusal> SaveHsn(const Db& db, const HsnEntry& e) {
+    return RunAction(db, [&](UnitOfWork& uow) { return SaveHsn(db, uow, e); });
 }
 
 std::optional<HsnEntry> LoadHsn(const Db& db, const QString& code) {
@@ -62,8 +65,7 @@ QList<QStringList> HsnList(const Db& db) {
     return rows;
 }
 
-std::optional<QString> DeleteHsn(const Db& db, const QString& code) {
-    UnitOfWork uow(db);
+std::optional<QString> DeleteHsn(const Db& db, UnitOfWork&, const QString& code) {
     const int n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE HSNCODE = ?"),
                             {code})
                       .toInt();
@@ -72,6 +74,9 @@ std::optional<QString> DeleteHsn(const Db& db, const QString& code) {
             .arg(code)
             .arg(n);
     db.exec(QStringLiteral("DELETE FROM HSN WHERE HSNCODE = ?"), {code});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> DeleteHsn(const Db& db, const QString& code) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteHsn(db, uow, code); });
 }

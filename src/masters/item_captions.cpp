@@ -5,10 +5,9 @@
 #include "common/nulls.h"
 #include "common/parameters.h"
 
-void SaveLabelCaption(const Db& mainDb, const QString& page, const QString& label,
+void SaveLabelCaption(const Db& mainDb, UnitOfWork& uow, const QString& page, const QString& label,
                       const QString& caption) {
-    UnitOfWork uow(mainDb);
-    uow.lockSeries(QStringLiteral("CAPMASTER"));
+    uow.lock({locks::lookupKey(QStringLiteral("CAPMASTER"), page + QLatin1Char('.') + label)});
     const int changed = mainDb.execCount(
         QStringLiteral("UPDATE CAPMASTER SET LABELCAP = ? WHERE PAGENAME = ? AND LABELNAME = ?"),
         {caption, page, label});
@@ -16,7 +15,12 @@ void SaveLabelCaption(const Db& mainDb, const QString& page, const QString& labe
         mainDb.exec(QStringLiteral(
                         "INSERT INTO CAPMASTER (PAGENAME, LABELNAME, LABELCAP) VALUES (?, ?, ?)"),
                     {page, label, caption});
-    uow.commit();
+}
+
+void SaveLabelCaption(const Db& mainDb, const QString& page, const QString& label,
+                      const QString& caption) {
+    RunAction(mainDb,
+              [&](UnitOfWork& uow) { SaveLabelCaption(mainDb, uow, page, label, caption); });
 }
 
 QList<QPair<QString, QString>> LabelCaptions(const Db& mainDb, const QString& page) {

@@ -12,7 +12,10 @@
 // The item form's page in CAPMASTER.
 inline const QString kProductCaptionPage = QStringLiteral("PRODUCT");
 
-// Stores the caption of the page's label, replacing one stored before.
+// Stores the caption of the page's label, replacing one stored before, under
+// the label's look-up key.
+void SaveLabelCaption(const Db& mainDb, UnitOfWork& uow, const QString& page, const QString& label,
+                      const QString& caption);
 void SaveLabelCaption(const Db& mainDb, const QString& page, const QString& label,
                       const QString& caption);
 // The page's stored captions: label name, caption.

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/nulls.h"
+#include "db/like.h"
 #include "masters/master_code.h"
 
 static const QString kFillAll = QStringLiteral("Fill up all the required fields.");
@@ -11,9 +12,10 @@ QList<QStringList> CategoryList(const Db& db, const QString& filter) {
     QSqlQuery q =
         filter.isEmpty()
             ? db.exec(QStringLiteral("SELECT GCode, GName, BARGEN FROM IGroup ORDER BY GName"))
-            : db.exec(QStringLiteral("SELECT GCode, GName, BARGEN FROM IGroup WHERE GName LIKE ? "
-                                     "ORDER BY GName"),
-                      {filter + QLatin1Char('%')});
+            : db.exec(QStringLiteral("SELECT GCode, GName, BARGEN FROM IGroup WHERE ") +
+                          LikeSql(db.engine(), QStringLiteral("GName")) +
+                          QStringLiteral(" ORDER BY GName"),
+                      {LikePattern(filter, LikeMatch::StartsWith)});
     QList<QStringList> rows;
     while (q.next())
         rows << QStringList{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))};
@@ -29,26 +31,31 @@ std::optional<QStringList> LoadCategory(const Db& db, const QString& code) {
     return QStringList{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))};
 }
 
-std::optional<QString> AddCategory(const Db& db, QString& code, const QString& name,
-                                   const QString& scheme, bool codeProposed) {
+std::optional<QString> AddCategory(const Db& db, UnitOfWork& uow, QString& code,
+                                   const QString& name, const QString& scheme, bool codeProposed) {
     if (code.isEmpty() || name.isEmpty())
         return kFillAll;
     const QString upper = name.toUpper();
-    UnitOfWork uow(db);
     if (codeProposed)
         code = TakeMasterCode(db, uow, MasterCode::Category, upper);
     db.exec(QStringLiteral("INSERT INTO IGroup (GName, GCode, BARGEN) VALUES (?, ?, ?)"),
             {upper, code, scheme});
-    uow.commit();
     return std::nullopt;
 }
 
-std::optional<QString> UpdateCategory(const Db& db, const QString& code, const QString& name,
-                                      const QString& scheme, const QString& oldName) {
+std::optional<QString> AddCategory(const Db& db, QString& code, const QString& name,
+                                   const QString& scheme, bool codeProposed) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        return AddCategory(db, uow, code, name, scheme, codeProposed);
+    });
+}
+
+std::optional<QString> UpdateCategory(const Db& db, UnitOfWork&, const QString& code,
+                                      const QString& name, const QString& scheme,
+                                      const QString& oldName) {
     if (code.isEmpty() || name.isEmpty())
         return kFillAll;
     const QString upper = name.toUpper();
-    UnitOfWork uow(db);
     db.exec(QStringLiteral("UPDATE IGroup SET GName = ?, BARGEN = ? WHERE GCode = ?"),
             {upper, scheme, code});
     if (!oldName.isEmpty()) {
@@ -56,12 +63,16 @@ std::optional<QString> UpdateCategory(const Db& db, const QString& code, const Q
         // The membership follows the name, or the category would show as free again.
         db.exec(QStringLiteral("UPDATE GCategory SET GCode = ? WHERE GCode = ?"), {upper, oldName});
     }
-    uow.commit();
     return std::nullopt;
 }
 
-std::optional<QString> DeleteCategory(const Db& db, const QString& code) {
-    UnitOfWork uow(db);
+std::optional<QString> UpdateCategory(const Db& db, const QString& code, const QString& name,
+                                      const QString& scheme, const QString& oldName) {
+    return RunAction(
+        db, [&](UnitOfWork& uow) { return UpdateCategory(db, uow, code, name, scheme, oldName); });
+}
+
+std::optional<QString> DeleteCategory(const Db& db, UnitOfWork&, const QString& code) {
     const QString name =
         NullText(db.scalar(QStringLiteral("SELECT GName FROM IGroup WHERE GCode = ?"), {code}));
     if (!name.isEmpty()) {
@@ -79,8 +90,11 @@ std::optional<QString> DeleteCategory(const Db& db, const QString& code) {
                 .arg(name, uses.join(QStringLiteral(", ")));
     }
     db.exec(QStringLiteral("DELETE FROM IGroup WHERE GCode = ?"), {code});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> DeleteCategory(const Db& db, const QString& code) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteCategory(db, uow, code); });
 }
 
 QStringList FreeCategories(const Db& db) {
@@ -118,7 +132,8 @@ QStringList GroupCategoryMembers(const Db& db, const QString& group) {
     return names;
 }
 
-std::optional<QString> AddMembership(const Db& db, const QString& group, const QString& category) {
+std::optional<QString> AddMembership(const Db& db, UnitOfWork&, const QString& group,
+                                     const QString& category) {
     if (category.isEmpty() || group.isEmpty())
         return QStringLiteral("Invalid Category !!");
     db.exec(QStringLiteral("INSERT INTO GCategory (MGName, GCode) VALUES (?, ?)"),
@@ -126,7 +141,15 @@ std::optional<QString> AddMembership(const Db& db, const QString& group, const Q
     return std::nullopt;
 }
 
-void DeleteMembership(const Db& db, const QString& group, const QString& category) {
+std::optional<QString> AddMembership(const Db& db, const QString& group, const QString& category) {
+    return RunAction(db, [&](UnitOfWork& uow) { return AddMembership(db, uow, group, category); });
+}
+
+void DeleteMembership(const Db& db, UnitOfWork&, const QString& group, const QString& category) {
     db.exec(QStringLiteral("DELETE FROM GCategory WHERE MGName = ? AND GCode = ?"),
             {group, category});
+}
+
+void DeleteMembership(const Db& db, const QString& group, const QString& category) {
+    RunAction(db, [&](UnitOfWork& uow) { DeleteMembership(db, uow, group, category); });
 }

@@ -15,13 +15,20 @@ QList<QStringList> CategoryList(const Db& db, const QString& filter);
 std::optional<QStringList> LoadCategory(const Db& db, const QString& code);
 // Adds a category (name upper-cased); with codeProposed the code is taken
 // afresh inside the save and written back. Refusal: "Fill up all the required fields.".
+std::optional<QString> AddCategory(const Db& db, UnitOfWork& uow, QString& code,
+                                   const QString& name, const QString& scheme,
+                                   bool codeProposed = false);
 std::optional<QString> AddCategory(const Db& db, QString& code, const QString& name,
                                    const QString& scheme, bool codeProposed = false);
 // Updates the category of the code; with oldName, renames it on every item
 // and group membership in the same transaction.
+std::optional<QString> UpdateCategory(const Db& db, UnitOfWork& uow, const QString& code,
+                                      const QString& name, const QString& scheme,
+                                      const QString& oldName);
 std::optional<QString> UpdateCategory(const Db& db, const QString& code, const QString& name,
                                       const QString& scheme, const QString& oldName);
 // Deletes the category unless items or a group category name it.
+std::optional<QString> DeleteCategory(const Db& db, UnitOfWork& uow, const QString& code);
 std::optional<QString> DeleteCategory(const Db& db, const QString& code);
 
 // Categories no group category holds, in name order.
@@ -32,5 +39,8 @@ QStringList GroupCategoryMembers(const Db& db, const QString& group);
 // The members with their membership row: id, category name; in name order.
 QList<QStringList> GroupMemberRows(const Db& db, const QString& group);
 // Refusal "Invalid Category !!" when either name is empty.
+std::optional<QString> AddMembership(const Db& db, UnitOfWork& uow, const QString& group,
+                                     const QString& category);
 std::optional<QString> AddMembership(const Db& db, const QString& group, const QString& category);
+void DeleteMembership(const Db& db, UnitOfWork& uow, const QString& group, const QString& category);
 void DeleteMembership(const Db& db, const QString& group, const QString& category);

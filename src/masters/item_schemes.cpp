@@ -91,9 +91,13 @@ bool ProductExists(const Db& db, const QString& icode) {
         .isValid();
 }
 
+LockKey SchemeItemLock(const QString& icode) {
+    return locks::lookupKey(QStringLiteral("Scheme.ICode"), icode);
+}
+
 namespace {
 
-// The writes below run inside the caller's transaction.
+// The writes below run inside the caller's action, which holds the item's key.
 int writeAllBatches(const Db& db, const QString& icode, const QString& iname,
                     const SchemeTerms& terms) {
     db.exec(QStringLiteral("DELETE FROM Scheme WHERE ICode = ?"), {icode});
@@ -101,40 +105,45 @@ int writeAllBatches(const Db& db, const QString& icode, const QString& iname,
         db.exec(QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ? ORDER BY id"), {icode});
     QStringList batches;
     while (q.next()) batches << q.value(0).toString();
+    q = QSqlQuery();
     for (const QString& b : batches) insertRow(db, icode, iname, b, terms);
     return int(batches.size());
 }
 
-SchemeBatchSave writeForBatch(const Db& db, const QString& icode, const QString& iname,
-                              const QString& bhno, const SchemeTerms& terms) {
+// The refusal of one batch's save, or Inserted when it may go ahead.
+SchemeBatchSave checkBatch(const Db& db, const QString& icode, const QString& bhno) {
     if (!ProductExists(db, icode)) return SchemeBatchSave::InvalidProduct;
     if (!ItemBatchExists(db, icode, bhno)) return SchemeBatchSave::InvalidBatch;
-    if (db.scalar(QStringLiteral("SELECT 1 FROM Scheme WHERE ICode = ? AND Bhno = ? LIMIT 1"),
-                  {icode, bhno})
-            .isValid()) {
-        UpdateScheme(db, icode, bhno, iname, terms);
+    return SchemeBatchSave::Inserted;
+}
+
+SchemeBatchSave writeForBatch(const Db& db, const QString& icode, const QString& iname,
+                              const QString& bhno, const SchemeTerms& t) {
+    if (db.execCount(QStringLiteral("UPDATE Scheme SET IName = ?, SFrom = ?, SUpto = ?, "
+                                    "OnQty = ?, SQty = ?, OnQty1 = ?, Disc = ? "
+                                    "WHERE ICode = ? AND Bhno = ?"),
+                     {iname, SqlDateParam(t.from), SqlDateParam(t.upto), t.onQty, t.sQty, t.onQty1,
+                      t.disc, icode, bhno}) > 0)
         return SchemeBatchSave::Updated;
-    }
-    insertRow(db, icode, iname, bhno, terms);
+    insertRow(db, icode, iname, bhno, t);
     return SchemeBatchSave::Inserted;
 }
 
 }  // namespace
 
-int SaveSchemeAllBatches(const Db& db, const QString& icode, const QString& iname,
+int SaveSchemeAllBatches(const Db& db, UnitOfWork& uow, const QString& icode, const QString& iname,
                          const SchemeTerms& terms) {
-    UnitOfWork uow(db);
-    const int n = writeAllBatches(db, icode, iname, terms);
-    uow.commit();
-    return n;
+    uow.lock({SchemeItemLock(icode)});
+    return writeAllBatches(db, icode, iname, terms);
 }
 
-SchemeBatchSave SaveSchemeForBatch(const Db& db, const QString& icode, const QString& iname,
-                                   const QString& bhno, const SchemeTerms& terms) {
-    UnitOfWork uow(db);
-    const SchemeBatchSave result = writeForBatch(db, icode, iname, bhno, terms);
-    if (result == SchemeBatchSave::Inserted || result == SchemeBatchSave::Updated) uow.commit();
-    return result;
+SchemeBatchSave SaveSchemeForBatch(const Db& db, UnitOfWork& uow, const QString& icode,
+                                   const QString& iname, const QString& bhno,
+                                   const SchemeTerms& terms) {
+    uow.lock({SchemeItemLock(icode)});
+    const SchemeBatchSave refusal = checkBatch(db, icode, bhno);
+    if (refusal != SchemeBatchSave::Inserted) return refusal;
+    return writeForBatch(db, icode, iname, bhno, terms);
 }
 
 bool ItemBatchExists(const Db& db, const QString& icode, const QString& bhno) {
@@ -176,52 +185,67 @@ QString ItemCodeByName(const Db& db, const QString& iname) {
         .toString();
 }
 
-SchemeSaveResult SaveSchemeEntry(const Db& db, const SchemeEntry& entry) {
+SchemeSaveResult SaveSchemeEntry(const Db& db, UnitOfWork& uow, const SchemeEntry& entry) {
     SchemeSaveResult r;
     r.refusal = SchemeEntryRefusal(entry.terms);
     if (!r.refusal.isEmpty()) {
         if (r.refusal == kSchemeInvalid) r.focus = SchemeFocus::OnQty;
         return r;
     }
-    UnitOfWork uow(db);
     if (entry.editing) {
-        UpdateScheme(db, entry.icode, entry.bhno, entry.iname, entry.terms);
-        uow.commit();
+        UpdateScheme(db, uow, entry.icode, entry.bhno, entry.iname, entry.terms);
         return r;
     }
+    struct Step {
+        QString icode, iname, bhno;
+    };
     QList<QPair<QString, QString>> items;
     if (!entry.icode.trimmed().isEmpty()) items.append({entry.icode, entry.iname});
     items += entry.ticked;
-    QString batch = entry.bhno;
+    QList<Step> steps;
     QStringList written;
+    QString batch = entry.bhno;
     for (const auto& [icode, iname] : items) {
         // An item ticked and also chosen by name is written once.
         if (icode.trimmed().isEmpty() || written.contains(icode.trimmed(), Qt::CaseInsensitive))
             continue;
         written << icode.trimmed();
-        SchemeBatchSave step = SchemeBatchSave::Inserted;
-        if (!ProductExists(db, icode))
-            step = SchemeBatchSave::InvalidProduct;
-        else if (entry.allBatches)
-            writeAllBatches(db, icode, iname, entry.terms);
-        else
-            step = writeForBatch(db, icode, iname, batch, entry.terms);
-        if (step == SchemeBatchSave::InvalidProduct || step == SchemeBatchSave::InvalidBatch) {
-            const bool product = step == SchemeBatchSave::InvalidProduct;
-            r.refusal = product ? kSchemeInvalidProduct : kSchemeInvalidBatch;
-            r.focus = product ? SchemeFocus::ItemName : SchemeFocus::None;
-            r.icode = icode;
-            r.iname = iname;
-            return r;  // rolled back: nothing of this save stays
-        }
+        steps.append({icode, iname, batch});
         batch.clear();  // the batch box belongs to the first item written
     }
-    uow.commit();
+    QList<LockKey> keys;
+    for (const Step& s : steps) keys << SchemeItemLock(s.icode);
+    uow.lock(keys);
+    // Every item is checked first: a refused one leaves all schemes as they were.
+    for (const Step& s : steps) {
+        const SchemeBatchSave check =
+            entry.allBatches ? (ProductExists(db, s.icode) ? SchemeBatchSave::Inserted
+                                                           : SchemeBatchSave::InvalidProduct)
+                             : checkBatch(db, s.icode, s.bhno);
+        if (check == SchemeBatchSave::Inserted) continue;
+        const bool product = check == SchemeBatchSave::InvalidProduct;
+        r.refusal = product ? kSchemeInvalidProduct : kSchemeInvalidBatch;
+        r.focus = product ? SchemeFocus::ItemName : SchemeFocus::None;
+        r.icode = s.icode;
+        r.iname = s.iname;
+        return r;
+    }
+    for (const Step& s : steps) {
+        if (entry.allBatches)
+            writeAllBatches(db, s.icode, s.iname, entry.terms);
+        else
+            writeForBatch(db, s.icode, s.iname, s.bhno, entry.terms);
+    }
     return r;
 }
 
-int UpdateScheme(const Db& db, const QString& icode, const QString& bhno, const QString& iname,
-                 const SchemeTerms& t) {
+SchemeSaveResult SaveSchemeEntry(const Db& db, const SchemeEntry& entry) {
+    return RunAction(db, [&](UnitOfWork& uow) { return SaveSchemeEntry(db, uow, entry); });
+}
+
+int UpdateScheme(const Db& db, UnitOfWork& uow, const QString& icode, const QString& bhno,
+                 const QString& iname, const SchemeTerms& t) {
+    uow.lock({SchemeItemLock(icode)});
     return db.execCount(QStringLiteral("UPDATE Scheme SET IName = ?, SFrom = ?, SUpto = ?, "
                                        "OnQty = ?, SQty = ?, OnQty1 = ?, Disc = ? "
                                        "WHERE ICode = ? AND Bhno = ?"),
@@ -237,17 +261,18 @@ QList<SchemeRow> LoadSchemes(const Db& db) {
     return rows;
 }
 
-int DeleteSchemes(const Db& db, const QList<qint64>& ids) {
-    UnitOfWork uow(db);
+int DeleteSchemes(const Db& db, UnitOfWork&, const QList<qint64>& ids) {
     int n = 0;
     for (qint64 id : ids)
         n += db.execCount(QStringLiteral("DELETE FROM Scheme WHERE id = ?"), {id});
-    uow.commit();
     return n;
 }
 
-int DeleteExpiredSchemes(const Db& db, const QDate& today) {
-    UnitOfWork uow(db);
+int DeleteSchemes(const Db& db, const QList<qint64>& ids) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteSchemes(db, uow, ids); });
+}
+
+int DeleteExpiredSchemes(const Db& db, UnitOfWork&, const QDate& today) {
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT DISTINCT ICode, COALESCE(Bhno, '') FROM Scheme WHERE SUpto < ?"),
         {SqlDateParam(today)});
@@ -258,6 +283,9 @@ int DeleteExpiredSchemes(const Db& db, const QDate& today) {
         n += db.execCount(
             QStringLiteral("DELETE FROM Scheme WHERE ICode = ? AND COALESCE(Bhno, '') = ?"),
             {k.first, k.second});
-    uow.commit();
     return n;
+}
+
+int DeleteExpiredSchemes(const Db& db, const QDate& today) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteExpiredSchemes(db, uow, today); });
 }

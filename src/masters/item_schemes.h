@@ -48,28 +48,37 @@ QString SchemeCaption(const SchemeTerms& terms);
 // The checks made before a save writes anything; empty when the entry is fine.
 QString SchemeEntryRefusal(const SchemeTerms& terms);
 
+// The scheme rows of an item are looked up, then written, under the item's
+// look-up key. The writers below run inside the caller's action and take it;
+// a caller that holds later locks takes SchemeItemLock at its start.
+LockKey SchemeItemLock(const QString& icode);
+
 // Replaces the item's schemes by one row per batch of the item ("On All
 // Batch"); an item without batches is left with none. Gives the rows written.
-int SaveSchemeAllBatches(const Db& db, const QString& icode, const QString& iname,
+int SaveSchemeAllBatches(const Db& db, UnitOfWork& uow, const QString& icode, const QString& iname,
                          const SchemeTerms& terms);
 
 enum class SchemeBatchSave { Inserted, Updated, InvalidProduct, InvalidBatch };
-// One batch: inserts, or updates the item and batch's row when it has one.
-SchemeBatchSave SaveSchemeForBatch(const Db& db, const QString& icode, const QString& iname,
-                                   const QString& bhno, const SchemeTerms& terms);
+// One batch: inserts, or updates the item and batch's row when it has one. A
+// refusal writes nothing.
+SchemeBatchSave SaveSchemeForBatch(const Db& db, UnitOfWork& uow, const QString& icode,
+                                   const QString& iname, const QString& bhno,
+                                   const SchemeTerms& terms);
 
 // The edit save: rewrites the scheme of the item and batch.
-int UpdateScheme(const Db& db, const QString& icode, const QString& bhno, const QString& iname,
-                 const SchemeTerms& terms);
+int UpdateScheme(const Db& db, UnitOfWork& uow, const QString& icode, const QString& bhno,
+                 const QString& iname, const SchemeTerms& terms);
 
 bool ProductExists(const Db& db, const QString& icode);
 
 // Every scheme in item name order (the scheme list).
 QList<SchemeRow> LoadSchemes(const Db& db);
 
+int DeleteSchemes(const Db& db, UnitOfWork& uow, const QList<qint64>& ids);
 int DeleteSchemes(const Db& db, const QList<qint64>& ids);
 
 // Removes every scheme of each item and batch that has a row ended before today.
+int DeleteExpiredSchemes(const Db& db, UnitOfWork& uow, const QDate& today);
 int DeleteExpiredSchemes(const Db& db, const QDate& today);
 
 // One row of the scheme screen's item list.
@@ -116,7 +125,11 @@ struct SchemeSaveResult {
 
 // The save of the scheme screen. Mode "NEW" writes the item chosen by name
 // and then every ticked item; only the first item written takes the batch of
-// the batch box. All or nothing: a refused item leaves every scheme as it was.
+// the batch box. All or nothing: every item is checked before anything is
+// written, so a refused item leaves every scheme as it was. The first form
+// works inside the caller's action (taking the items' look-up keys at its
+// start); the second is an action of its own.
+SchemeSaveResult SaveSchemeEntry(const Db& db, UnitOfWork& uow, const SchemeEntry& entry);
 SchemeSaveResult SaveSchemeEntry(const Db& db, const SchemeEntry& entry);
 
 inline const QString kSchemeInvalidDate = QStringLiteral("INVALID DATE !!");

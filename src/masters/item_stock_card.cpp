@@ -6,8 +6,9 @@
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
-#include "printing/report_stream.h"
 #include "db/app_context.h"
+#include "db/like.h"
+#include "printing/report_stream.h"
 
 ItemListSpec ItemPickListSpec() {
     ItemListSpec s;
@@ -117,10 +118,12 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
         params << bhno;
     }
     if (!filter.isEmpty()) {
-        sql += QStringLiteral(" AND (Batch.STYLE LIKE ? OR Batch.Colour LIKE ? OR "
-                              "Batch.SSize LIKE ? OR Batch.COMPANY LIKE ?)");
-        const QString like = filter + QLatin1Char('%');
-        params << like << like << like << like;
+        QStringList terms;
+        for (const char* c : {"Batch.STYLE", "Batch.Colour", "Batch.SSize", "Batch.COMPANY"}) {
+            terms << LikeSql(db.engine(), QLatin1String(c));
+            params << LikePattern(filter, LikeMatch::StartsWith);
+        }
+        sql += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     sql += QStringLiteral(" ORDER BY Sld.Rec_Type, Sld.id");
 

@@ -4,40 +4,8 @@
 #include <QVariant>
 
 #include "common/nulls.h"
-
-const std::vector<StandardGroup>& StandardGroups() {
-    static const std::vector<StandardGroup> groups = {
-        {"Capital Account", "MAIN", "LIABILITIES", "BL", "CR", 1},
-        {"Current Liabilities", "MAIN", "LIABILITIES", "BL", "CR", 2},
-        {"Sundry Creditors", "CURRENT LIABILITIES", "LIABILITIES", "BL", "CR", 3},
-        {"Duties & Taxes", "CURRENT LIABILITIES", "LIABILITIES", "BL", "DR", 4},
-        {"Provisions", "CURRENT LIABILITIES", "LIABILITIES", "BL", "DR", 5},
-        {"Loans (Liability)", "MAIN", "LIABILITIES", "BL", "CR", 6},
-        {"Bank OD A/c", "Loans (Liability)", "LIABILITIES", "BL", "CR", 7},
-        {"Secured Loans", "MAIN", "LIABILITIES", "BL", "CR", 8},
-        {"Unsecured Loans", "MAIN", "LIABILITIES", "BL", "DR", 9},
-        {"Suspense A/C", "MAIN", "LIABILITIES", "BL", "CR", 10},
-        {"Current Assets", "MAIN", "ASSITS", "BL", "DR", 11},
-        {"Bank Accounts", "CAPITAL ACCOUNT", "ASSITS", "BL", "DR", 12},
-        {"Cash-in-Hand", "CAPITAL ACCOUNT", "ASSITS", "BL", "DR", 13},
-        {"Stock-in-Hand", "CAPITAL ACCOUNT", "ASSITS", "BL", "CR", 14},
-        {"Sundry Debtors", "CURRENT ASSETS", "ASSETS", "BL", "DR", 15},
-        {"Fixed Assets", "MAIN", "ASSITS", "BL", "DR", 16},
-        {"Investments", "MAIN", "ASSETS", "BL", "DR", 17},
-        {"Deposits (ASSET)", "CAPITAL ACCOUNT", "ASSITS", "BL", "DR", 18},
-        {"Branch / Divisions", "MAIN", "ASSITS", "BL", "CR", 19},
-        {"Reserves & Surplus", "MAIN", "ASSITS", "BL", "CR", 20},
-        {"Loans & Advances (Asset)", "CURRENT ASSETS", "ASSETS", "BL", "DR", 21},
-        {"Misc.Expenses (ASSET)", "CURRENT ASSETS", "ASSITS", "BL", "DR", 22},
-        {"Sales Accounts", "MAIN", "INCOME", "TR", "CR", 23},
-        {"Purchase Accounts", "MAIN", "EXPENSES", "TR", "DR", 24},
-        {"Direct Incomes", "MAIN", "INCOME", "TR", "CR", 25},
-        {"Direct Expenses", "MAIN", "EXPENSES", "TR", "DR", 26},
-        {"Indirect Expenses", "MAIN", "EXPENSES", "PL", "DR", 27},
-        {"InDirect Incomes", "MAIN", "INCOME", "PL", "CR", 28},
-    };
-    return groups;
-}
+#include "db/like.h"
+#include "schema/schema_engine.h"
 
 const std::vector<GroupRename>& GroupRenames() {
     static const std::vector<GroupRename> renames = {
@@ -65,32 +33,12 @@ const std::vector<GroupRename>& GroupRenames() {
     return renames;
 }
 
-namespace {
-
-int insertMissing(const Db& db) {
-    int added = 0;
-    for (const StandardGroup& g : StandardGroups()) {
-        const QString name = QString::fromUtf8(g.name);
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp WHERE GCode = ?"), {name}).toInt() >
-            0)
-            continue;
-        db.exec(QStringLiteral(
-                    "INSERT INTO Grp (GName, GCode, Gtype, MainGroup, AcType, AcSide, IndexId) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {name, name, QString::fromUtf8(g.parent), QString::fromUtf8(g.mainGroup),
-                 QString::fromUtf8(g.acType), QString::fromUtf8(g.acSide), g.indexId});
-        ++added;
-    }
-    return added;
+int InsertMissingStandardGroups(const Db& db, UnitOfWork&) {
+    return schema::InsertMissingRows(db, schema::StandardGroupSeeds());
 }
 
-}  // namespace
-
 int InsertMissingStandardGroups(const Db& db) {
-    UnitOfWork uow(db);
-    const int added = insertMissing(db);
-    uow.commit();
-    return added;
+    return RunAction(db, [&](UnitOfWork& uow) { return InsertMissingStandardGroups(db, uow); });
 }
 
 QStringList GroupNames(const Db& db) {
@@ -126,11 +74,12 @@ QList<GroupListRow> GroupList(const Db& db, const QString& filter) {
     if (filter.isEmpty() || filter == kGroupFilterHint) {
         q = db.exec(cols + QStringLiteral("ORDER BY GName"));
     } else {
-        const QString like = filter + QLatin1Char('%');
-        q = db.exec(
-            cols + QStringLiteral(
-                       "WHERE GName LIKE ? OR Gtype LIKE ? OR MainGroup LIKE ? ORDER BY GName"),
-            {like, like, like});
+        const QString like = LikePattern(filter, LikeMatch::StartsWith);
+        q = db.exec(cols + QStringLiteral("WHERE %1 OR %2 OR %3 ORDER BY GName")
+                               .arg(LikeSql(db.engine(), QStringLiteral("GName")),
+                                    LikeSql(db.engine(), QStringLiteral("Gtype")),
+                                    LikeSql(db.engine(), QStringLiteral("MainGroup"))),
+                    {like, like, like});
     }
     QList<GroupListRow> rows;
     while (q.next())
@@ -143,13 +92,19 @@ int GroupCount(const Db& db) {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp")).toInt();
 }
 
-std::optional<Refusal> SaveGroup(const Db& db, const GroupEntry& e) {
+namespace {
+std::optional<Refusal> checkGroup(const GroupEntry& e) {
     if (e.name.isEmpty())
         return Refusal{QStringLiteral(" Invalid Group !!"), int(GroupField::Name)};
     if (e.parent.isEmpty())
         return Refusal{QStringLiteral(" Invalid Group Type!!"), int(GroupField::Parent)};
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<Refusal> SaveGroup(const Db& db, UnitOfWork&, const GroupEntry& e) {
+    if (auto refusal = checkGroup(e)) return refusal;
     const int index = static_cast<int>(LeadingNumber(e.index));
-    UnitOfWork uow(db);
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp WHERE GName = ?"), {e.name}).toInt() ==
         0) {
         db.exec(QStringLiteral(
@@ -162,16 +117,20 @@ std::optional<Refusal> SaveGroup(const Db& db, const GroupEntry& e) {
                     "IndexId = ? WHERE GName = ?"),
                 {e.name, e.parent, e.mainGroup, e.acType, e.acSide, index, e.name});
     }
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<Refusal> SaveGroup(const Db& db, const GroupEntry& e) {
+    // A refusal is told before any transaction is opened.
+    if (auto refusal = checkGroup(e)) return refusal;
+    return RunAction(db, [&](UnitOfWork& uow) { return SaveGroup(db, uow, e); });
 }
 
 int AccountsInGroup(const Db& db, const QString& name) {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE GName = ?"), {name}).toInt();
 }
 
-std::optional<QString> DeleteGroup(const Db& db, const QString& name) {
-    UnitOfWork uow(db);
+std::optional<QString> DeleteGroup(const Db& db, UnitOfWork&, const QString& name) {
     const int used = AccountsInGroup(db, name);
     if (used > 0)
         return QStringLiteral(
@@ -180,8 +139,11 @@ std::optional<QString> DeleteGroup(const Db& db, const QString& name) {
             .arg(name)
             .arg(used);
     db.exec(QStringLiteral("DELETE FROM Grp WHERE GName = ?"), {name});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> DeleteGroup(const Db& db, const QString& name) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteGroup(db, uow, name); });
 }
 
 void ResetGroupsToStandard(const Db& db) {
@@ -200,7 +162,7 @@ void ResetGroupsToStandard(const Db& db) {
                  {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)}});
     }
     db.exec(QStringLiteral("DELETE FROM Grp"));
-    insertMissing(db);
+    InsertMissingStandardGroups(db, uow);
     for (const GroupRename& r : GroupRenames())
         db.exec(QStringLiteral("UPDATE Head SET GName = ? WHERE GName = ?"),
                 {QString::fromUtf8(r.standardName), QString::fromUtf8(r.oldName)});

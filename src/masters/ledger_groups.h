@@ -12,18 +12,11 @@
 #include <vector>
 
 #include "db/database.h"
+#include "schema/standard_groups.h"
 
-struct StandardGroup {
-    const char* name;    // GName and GCode
-    const char* parent;  // Gtype
-    const char* mainGroup;
-    const char* acType;
-    const char* acSide;
-    int indexId;
-};
-
-// The 28 standard groups in the order of their IndexId.
-const std::vector<StandardGroup>& StandardGroups();
+// The standard groups are the company database's own starting rows.
+using schema::StandardGroup;
+using schema::StandardGroups;
 
 struct GroupRename {
     const char* oldName;
@@ -34,7 +27,9 @@ struct GroupRename {
 // the order they are applied.
 const std::vector<GroupRename>& GroupRenames();
 
-// Inserts every standard group whose GCode no row holds. Returns how many.
+// Inserts every standard group whose GCode no row holds, by the schema
+// engine's starting-row rule. Returns how many.
+int InsertMissingStandardGroups(const Db& db, UnitOfWork& uow);
 int InsertMissingStandardGroups(const Db& db);
 
 // The parent-group choices: nothing when Grp is empty, else "Main" and every
@@ -73,14 +68,18 @@ struct Refusal {
     int field = 0;  // which box gets the focus (an enum value of the caller's kind)
 };
 
-// Inserts the group or, when its name exists, updates that row. A refusal
-// (empty name or parent) writes nothing.
+// Inserts the group or, when its name exists, updates that row, inside the
+// caller's unit of work. A refusal (empty name or parent) writes nothing.
+std::optional<Refusal> SaveGroup(const Db& db, UnitOfWork& uow, const GroupEntry& entry);
+// The same as one action of its own.
 std::optional<Refusal> SaveGroup(const Db& db, const GroupEntry& entry);
 
 // How many accounts name the group.
 int AccountsInGroup(const Db& db, const QString& name);
 // Deletes the group unless accounts still name it (then the refusal, and
-// nothing is deleted).
+// nothing is deleted), inside the caller's unit of work.
+std::optional<QString> DeleteGroup(const Db& db, UnitOfWork& uow, const QString& name);
+// The same as one action of its own.
 std::optional<QString> DeleteGroup(const Db& db, const QString& name);
 
 // Replaces all groups by the standard set and moves accounts of the old

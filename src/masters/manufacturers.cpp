@@ -5,15 +5,16 @@
 #include "common/nulls.h"
 #include "masters/master_code.h"
 
-std::optional<QString> SaveManufacturer(const Db& db, const ManufacturerEntry& entry,
-                                        const QString& loadedName, bool codeProposed,
-                                        QString* takenCode) {
+std::optional<QString> SaveManufacturer(const Db& db, UnitOfWork& uow,
+                                        const ManufacturerEntry& entry, const QString& loadedName,
+                                        bool codeProposed, QString* takenCode) {
     ManufacturerEntry e = entry;
     if (e.name.trimmed().isEmpty())
         return QStringLiteral("Invalid Company !!");
     // One form of the margin for insert and update: its number.
     const QString margin = QString::number(LeadingNumber(e.margin));
-    UnitOfWork uow(db);
+    // The code is looked up, then inserted: under the code series.
+    LockMasterCodeSeries(uow, MasterCode::Manufacturer);
     if (codeProposed)
         e.code = TakeMasterCode(db, uow, MasterCode::Manufacturer, e.name);
     if (takenCode)
@@ -37,8 +38,15 @@ std::optional<QString> SaveManufacturer(const Db& db, const ManufacturerEntry& e
             db.exec(QStringLiteral("UPDATE Product SET Company = ? WHERE Company = ?"),
                     {e.name, loadedName});
     }
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> SaveManufacturer(const Db& db, const ManufacturerEntry& entry,
+                                        const QString& loadedName, bool codeProposed,
+                                        QString* takenCode) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        return SaveManufacturer(db, uow, entry, loadedName, codeProposed, takenCode);
+    });
 }
 
 std::optional<ManufacturerEntry> LoadManufacturer(const Db& db, const QString& code) {
@@ -69,8 +77,7 @@ QList<QStringList> ManufacturerList(const Db& db) {
     return rows;
 }
 
-std::optional<QString> DeleteManufacturer(const Db& db, const QString& code) {
-    UnitOfWork uow(db);
+std::optional<QString> DeleteManufacturer(const Db& db, UnitOfWork&, const QString& code) {
     const QString name = NullText(
         db.scalar(QStringLiteral("SELECT CompName FROM Company WHERE CompCode = ?"), {code}));
     const int n =
@@ -83,8 +90,11 @@ std::optional<QString> DeleteManufacturer(const Db& db, const QString& code) {
             .arg(name)
             .arg(n);
     db.exec(QStringLiteral("DELETE FROM Company WHERE CompCode = ?"), {code});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> DeleteManufacturer(const Db& db, const QString& code) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteManufacturer(db, uow, code); });
 }
 
 static QStringList supplierColumn(const Db& db, const QString& sql) {

@@ -22,7 +22,12 @@ struct ManufacturerEntry {
 // With codeProposed the code is taken afresh inside the save, so a code
 // another workstation took meanwhile is never overwritten; the code used is
 // returned through takenCode when given.
-// Refusal: "Invalid Company !!" for a blank name.
+// Refusal: "Invalid Company !!" for a blank name. The first form works inside
+// the caller's action and holds the manufacturer code series to its end.
+std::optional<QString> SaveManufacturer(const Db& db, UnitOfWork& uow,
+                                        const ManufacturerEntry& entry,
+                                        const QString& loadedName = {}, bool codeProposed = false,
+                                        QString* takenCode = nullptr);
 std::optional<QString> SaveManufacturer(const Db& db, const ManufacturerEntry& entry,
                                         const QString& loadedName = {}, bool codeProposed = false,
                                         QString* takenCode = nullptr);
@@ -30,6 +35,7 @@ std::optional<ManufacturerEntry> LoadManufacturer(const Db& db, const QString& c
 // Rows in name order: code, name, add 1, add 2, state, phone, fax, e-mail.
 QList<QStringList> ManufacturerList(const Db& db);
 // Deletes the manufacturer unless items carry its name.
+std::optional<QString> DeleteManufacturer(const Db& db, UnitOfWork& uow, const QString& code);
 std::optional<QString> DeleteManufacturer(const Db& db, const QString& code);
 // Supplier accounts (AcType "S"): numbers and names, in the table's order.
 QStringList SupplierAccountNumbers(const Db& db);

@@ -37,12 +37,12 @@ constexpr int kLastCounter = 999;
 
 QString counterText(int n) { return ZeroPad(QString::number(n), 3); }
 
-QString seriesKey(MasterCode kind) {
-    const Member& m = memberOf(kind);
-    return locks::masterCode(QLatin1String(m.table), QLatin1String(m.column)).key;
-}
-
 }  // namespace
+
+LockKey MasterCodeLock(MasterCode kind) {
+    const Member& m = memberOf(kind);
+    return locks::masterCode(QLatin1String(m.table), QLatin1String(m.column));
+}
 
 QString MasterCodeTable(MasterCode kind) { return QLatin1String(memberOf(kind).table); }
 QString MasterCodeColumn(MasterCode kind) { return QLatin1String(memberOf(kind).column); }
@@ -92,7 +92,7 @@ QString ProposeMasterCode(const Db& db, MasterCode kind, const QString& name, in
     return NextFreeCode(db, kind, MasterCodePrefix(kind, name, year));
 }
 
-void LockMasterCodeSeries(UnitOfWork& uow, MasterCode kind) { uow.lockSeries(seriesKey(kind)); }
+void LockMasterCodeSeries(UnitOfWork& uow, MasterCode kind) { uow.lock({MasterCodeLock(kind)}); }
 
 QString TakeMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
                        int year) {

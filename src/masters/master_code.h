@@ -46,6 +46,8 @@ QString TakeMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QSt
 // Holds the kind's series without taking a code (a save that keeps a code the
 // operator typed and checks it is free).
 void LockMasterCodeSeries(UnitOfWork& uow, MasterCode kind);
+// The kind's series lock, for an action that takes its locks together.
+LockKey MasterCodeLock(MasterCode kind);
 
 // Is the code held by a row of the kind's table (without letter case)?
 bool MasterCodeTaken(const Db& db, MasterCode kind, const QString& code);

@@ -28,9 +28,14 @@ QString BarcodeAssignedMessage(const BarcodeHolder& holder) {
            QLatin1Char('\n') + QStringLiteral("Name:") + holder.name;
 }
 
-void StoreItemBarcode(const Db& db, const QString& code, const QString& barcode) {
+LockKey ItemBarcodeLock(const QString& barcode) {
+    return locks::lookupKey(QStringLiteral("PRODUCT_BR.LOTNO"), barcode.trimmed());
+}
+
+void StoreItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const QString& barcode) {
     const QString lot = barcode.trimmed();
     if (lot.isEmpty()) return;
+    uow.lock({ItemBarcodeLock(lot), MasterCodeLock(MasterCode::Product)});
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT_BR WHERE LOTNO = ?"), {lot})
             .toInt() > 0)
         return;
@@ -47,21 +52,30 @@ QStringList ItemBarcodes(const Db& db, const QString& code) {
     return out;
 }
 
-std::optional<Refusal> AddItemBarcode(const Db& db, const QString& code, const QString& barcode) {
-    UnitOfWork uow(db);
-    // The item saves hold the same series, so a barcode is never given to two
+std::optional<Refusal> AddItemBarcode(const Db& db, UnitOfWork& uow, const QString& code,
+                                      const QString& barcode) {
+    // The item saves hold the same locks, so a barcode is never given to two
     // items at once.
-    LockMasterCodeSeries(uow, MasterCode::Product);
+    QList<LockKey> keys{MasterCodeLock(MasterCode::Product)};
+    if (!barcode.trimmed().isEmpty()) keys << ItemBarcodeLock(barcode);
+    uow.lock(keys);
     if (code.trimmed().isEmpty() || !MasterCodeTaken(db, MasterCode::Product, code.trimmed()))
         return Refusal{QStringLiteral("Product Code not Exist  !!"), int(BarcodeField::Name)};
     if (const auto holder = OtherBarcodeHolder(db, barcode, code))
         return Refusal{BarcodeAssignedMessage(*holder), int(BarcodeField::Barcode)};
-    StoreItemBarcode(db, code, barcode);
-    uow.commit();
+    StoreItemBarcode(db, uow, code, barcode);
     return std::nullopt;
 }
 
-void DeleteItemBarcode(const Db& db, const QString& code, const QString& barcode) {
+std::optional<Refusal> AddItemBarcode(const Db& db, const QString& code, const QString& barcode) {
+    return RunAction(db, [&](UnitOfWork& uow) { return AddItemBarcode(db, uow, code, barcode); });
+}
+
+void DeleteItemBarcode(const Db& db, UnitOfWork&, const QString& code, const QString& barcode) {
     db.exec(QStringLiteral("DELETE FROM PRODUCT_BR WHERE ICODE = ? AND LOTNO = ?"),
             {code.trimmed(), barcode});
+}
+
+void DeleteItemBarcode(const Db& db, const QString& code, const QString& barcode) {
+    RunAction(db, [&](UnitOfWork& uow) { DeleteItemBarcode(db, uow, code, barcode); });
 }

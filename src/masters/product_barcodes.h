@@ -21,9 +21,16 @@ std::optional<BarcodeHolder> OtherBarcodeHolder(const Db& db, const QString& bar
 // "your current barcode already assigned in Product, Code:…" naming the holder.
 QString BarcodeAssignedMessage(const BarcodeHolder& holder);
 
+// The look-up key of a barcode in PRODUCT_BR.
+LockKey ItemBarcodeLock(const QString& barcode);
+
 // Adds the barcode to the item's PRODUCT_BR rows unless some row holds it
-// already; a blank barcode is not stored. Runs in the caller's transaction.
-void StoreItemBarcode(const Db& db, const QString& code, const QString& barcode);
+// already; a blank barcode is not stored. Runs in the caller's action and
+// holds the barcode's look-up key and the item code series (which the item
+// saves and the barcode rebuild hold) to its end, so two workstations never
+// store one barcode twice; a caller that holds other locks takes
+// ItemBarcodeLock and MasterCodeLock(MasterCode::Product) at its start.
+void StoreItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const QString& barcode);
 
 // The item's PRODUCT_BR barcodes in the order they were added.
 QStringList ItemBarcodes(const Db& db, const QString& code);
@@ -34,6 +41,9 @@ enum class BarcodeField { Name, Barcode };
 // Code not Exist  !!", focus to the name) and for a barcode another item
 // holds (the assigned message); a barcode the item holds already or a blank
 // one adds nothing.
+std::optional<Refusal> AddItemBarcode(const Db& db, UnitOfWork& uow, const QString& code,
+                                      const QString& barcode);
 std::optional<Refusal> AddItemBarcode(const Db& db, const QString& code, const QString& barcode);
 // Removes the barcode from the item's PRODUCT_BR rows.
+void DeleteItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const QString& barcode);
 void DeleteItemBarcode(const Db& db, const QString& code, const QString& barcode);

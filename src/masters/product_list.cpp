@@ -27,9 +27,8 @@ ItemListSpec ProductListSpec() {
     return s;
 }
 
-BarcodeRebuild RebuildProductBarcodes(const Db& db, const QString& filter) {
+BarcodeRebuild RebuildProductBarcodes(const Db& db, UnitOfWork& uow, const QString& filter) {
     BarcodeRebuild done;
-    UnitOfWork uow(db);
     // The item master registers barcodes under the same series.
     LockMasterCodeSeries(uow, MasterCode::Product);
     done.removed = db.execCount(QStringLiteral(
@@ -68,6 +67,9 @@ BarcodeRebuild RebuildProductBarcodes(const Db& db, const QString& filter) {
         held.insert(lot.toLower());
         ++done.added;
     }
-    uow.commit();
     return done;
+}
+
+BarcodeRebuild RebuildProductBarcodes(const Db& db, const QString& filter) {
+    return RunAction(db, [&](UnitOfWork& uow) { return RebuildProductBarcodes(db, uow, filter); });
 }

@@ -22,4 +22,7 @@ struct BarcodeRebuild {
 // exist, then registers the main barcode of every item the filter lists (in
 // list order) that is not blank and that no PRODUCT_BR row holds yet, so a
 // barcode shared by two items goes to the first.
+// The first form works inside the caller's action, holding the item code
+// series (the item saves' lock) to its end.
+BarcodeRebuild RebuildProductBarcodes(const Db& db, UnitOfWork& uow, const QString& filter);
 BarcodeRebuild RebuildProductBarcodes(const Db& db, const QString& filter);

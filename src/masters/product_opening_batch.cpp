@@ -6,6 +6,7 @@
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/text_format.h"
+#include "masters/master_code.h"
 #include "posting/stock_recompute.h"
 #include "schema/batchpro.h"
 
@@ -60,6 +61,8 @@ QString OpeningBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBar
 }
 
 OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const OpeningStock& s) {
+    // Looks the item's batch up, then writes it: under the item saves' lock.
+    uow.lock({locks::lotNumber(), MasterCodeLock(MasterCode::Product)});
     const QString code = s.code.trimmed();
     OpeningBatchResult r;
     r.bhno = OpeningBatchNumber(db, code, s.mrp);

@@ -42,6 +42,8 @@ QString OpeningBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBar
 
 // Writes the opening batch when the quantity is above zero and the item has
 // no batch at the MRP, then recomputes the batch of the computed number in
-// every case. Runs inside the save's transaction, after the item row is
-// written.
+// every case. Runs inside the caller's action, after the item row is written;
+// it holds the lot series and the item code series (the item saves' lock)
+// until the action ends, which a caller holding other locks takes at its
+// start (ProductSaveLocks).
 OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const OpeningStock& s);

@@ -114,26 +114,35 @@ void updateItem(const Db& db, const ProductEntry& e) {
 }
 
 void trimKeys(ProductEntry& e) {
-    for (QString* s : {&e.name, &e.code, &e.category, &e.packing, &e.company, &e.stax, &e.ptax,
-                       &e.barcode, &e.hsn})
+    for (QString* s :
+         {&e.code, &e.category, &e.packing, &e.company, &e.stax, &e.ptax, &e.barcode, &e.hsn})
         *s = s->trimmed();
+    e.name = ItemNameForm(e.name);
 }
 
 }  // namespace
 
-std::optional<Refusal> SaveProduct(const Db& db, ProductEntry& entry,
+QString ItemNameForm(const QString& typed) { return typed.trimmed().toUpper(); }
+
+QList<LockKey> ProductSaveLocks(const ProductEntry& entry) {
+    QList<LockKey> keys{MasterCodeLock(MasterCode::Product)};
+    if (!entry.barcode.trimmed().isEmpty()) keys << ItemBarcodeLock(entry.barcode);
+    // The opening batch may take a lot number.
+    if (entry.addStock) keys << locks::lotNumber();
+    return keys;
+}
+
+std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& entry,
                                    const ProductSaveOptions& options) {
     ProductEntry e = entry;
     trimKeys(e);
-    UnitOfWork uow(db);
+    uow.lock(ProductSaveLocks(e));
     if (options.newMode && options.codeProposed && !e.name.isEmpty())
         e.code = TakeMasterCode(db, uow, MasterCode::Product, e.name);
-    else
-        LockMasterCodeSeries(uow, MasterCode::Product);
     if (auto refusal = check(db, e, options.newMode)) return refusal;
 
     const bool exists = MasterCodeTaken(db, MasterCode::Product, e.code);
-    StoreItemBarcode(db, e.code, e.barcode);
+    StoreItemBarcode(db, uow, e.code, e.barcode);
     if (exists)
         updateItem(db, e);
     else
@@ -153,16 +162,27 @@ std::optional<Refusal> SaveProduct(const Db& db, ProductEntry& entry,
         s.today = options.today;
         lotNo = WriteBatchNew_StorePro(db, uow, s).lotNo;
     }
-    if (exists) PropagateItemName(db, e.code, e.name);
+    if (exists) PropagateItemName(db, uow, e.code, e.name);
     UpdateProductStock(db, e.code);
-    uow.commit();
 
     entry.code = e.code;
+    entry.name = e.name;
     if (!lotNo.isEmpty()) entry.barcode = lotNo;
     return std::nullopt;
 }
 
-void PropagateItemName(const Db& db, const QString& code, const QString& name) {
+std::optional<Refusal> SaveProduct(const Db& db, ProductEntry& entry,
+                                   const ProductSaveOptions& options) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        // A run again after a deadlock starts from the entry as typed.
+        ProductEntry attempt = entry;
+        auto refusal = SaveProduct(db, uow, attempt, options);
+        if (!refusal) entry = attempt;
+        return refusal;
+    });
+}
+
+void PropagateItemName(const Db& db, UnitOfWork&, const QString& code, const QString& name) {
     for (const char* table : {"Sld", "Batch", "Scheme"})
         db.exec(QStringLiteral("UPDATE %1 SET IName = ? WHERE ICode = ?").arg(QLatin1String(table)),
                 {name, code});
@@ -229,24 +249,29 @@ void deleteItemRows(const Db& db, const QString& code) {
 }
 }  // namespace
 
-std::optional<QString> DeleteProduct(const Db& db, const QString& code) {
-    UnitOfWork uow(db);
+std::optional<QString> DeleteProduct(const Db& db, UnitOfWork&, const QString& code) {
     if (ProductHasLines(db, code)) return kProductInUse;
     deleteItemRows(db, code.trimmed());
-    uow.commit();
     return std::nullopt;
 }
 
-int DeleteProductsWithoutLines(const Db& db, const QStringList& codes) {
-    UnitOfWork uow(db);
+std::optional<QString> DeleteProduct(const Db& db, const QString& code) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteProduct(db, uow, code); });
+}
+
+int DeleteProductsWithoutLines(const Db& db, UnitOfWork&, const QStringList& codes) {
     int deleted = 0;
     for (const QString& code : codes) {
         if (ProductHasLines(db, code)) continue;
         deleteItemRows(db, code.trimmed());
         ++deleted;
     }
-    uow.commit();
     return deleted;
+}
+
+int DeleteProductsWithoutLines(const Db& db, const QStringList& codes) {
+    return RunAction(db,
+                     [&](UnitOfWork& uow) { return DeleteProductsWithoutLines(db, uow, codes); });
 }
 
 namespace {

@@ -73,17 +73,28 @@ struct ProductSaveOptions {
     QDate today;
 };
 
-// The item save, in one transaction: the checks in the form's order (the
-// first failing one is returned and nothing is written), the barcode, the
-// item row (inserted or updated as the stored rows say, not the mode), the
-// opening batch with "Add Stock", the new name on the item's lines, batches
-// and schemes, and the item's current quantity as the sum of its batches.
-// Writes back the code used and, when the opening batch got one, its barcode.
+// Item names are kept in upper case, trimmed.
+QString ItemNameForm(const QString& typed);
+
+// The item save: the checks in the form's order (the first failing one is
+// returned and nothing is written), the barcode, the item row (inserted or
+// updated as the stored rows say, not the mode) with its name in upper case,
+// the opening batch with "Add Stock", the new name on the item's lines,
+// batches and schemes, and the item's current quantity as the sum of its
+// batches. Writes back the code and name used and, when the opening batch got
+// one, its barcode. The first form works inside the caller's action: it takes the
+// barcode's look-up key, the lot series (with "Add Stock") and the item code
+// series, which the caller takes at its start when it holds later locks. The
+// second is an action of its own.
+std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& entry,
+                                   const ProductSaveOptions& options);
 std::optional<Refusal> SaveProduct(const Db& db, ProductEntry& entry,
                                    const ProductSaveOptions& options);
+// The locks SaveProduct takes at its start.
+QList<LockKey> ProductSaveLocks(const ProductEntry& entry);
 
 // Sets IName on every document line, batch and scheme of the item.
-void PropagateItemName(const Db& db, const QString& code, const QString& name);
+void PropagateItemName(const Db& db, UnitOfWork& uow, const QString& code, const QString& name);
 
 struct LoadedProduct {
     ProductEntry entry;                 // opening quantity not read
@@ -98,8 +109,10 @@ inline const QString kProductInUse =
     QStringLiteral("Transaction  exist in this Product !! Can't Delete");
 // Deletes the item and its extra barcodes unless lines name it (then the
 // refusal). Its batches stay.
+std::optional<QString> DeleteProduct(const Db& db, UnitOfWork& uow, const QString& code);
 std::optional<QString> DeleteProduct(const Db& db, const QString& code);
 // The check-list delete: every listed item without lines goes; returns how many.
+int DeleteProductsWithoutLines(const Db& db, UnitOfWork& uow, const QStringList& codes);
 int DeleteProductsWithoutLines(const Db& db, const QStringList& codes);
 
 // Pick lists and boxes of the item form.

@@ -1,5 +1,7 @@
 #include "masters/salesmen.h"
 
+#include "printing/report_stream.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -44,11 +46,11 @@ QString SalesmanRefusal(const SalesmanEntry& e) {
     return {};
 }
 
-bool SaveSalesman(const Db& db, const SalesmanEntry& e, const QString& pendingBarCode) {
+bool SaveSalesman(const Db& db, UnitOfWork& uow, const SalesmanEntry& e,
+                  const QString& pendingBarCode) {
     const QString refusal = SalesmanRefusal(e);
     if (!refusal.isEmpty()) throw AppError(refusal);
     const QString name = e.name.toUpper();
-    UnitOfWork uow(db);
     LockMasterCodeSeries(uow, MasterCode::Salesman);
     QString code = e.code;
     QString barCode = pendingBarCode;
@@ -71,8 +73,14 @@ bool SaveSalesman(const Db& db, const SalesmanEntry& e, const QString& pendingBa
                 {name, code, e.add1, e.add2, e.phone, e.mobile, e.target, barCode,
                  e.commission});
     }
-    uow.commit();
     return !exists;
+}
+
+bool SaveSalesman(const Db& db, const SalesmanEntry& e, const QString& pendingBarCode) {
+    // Refused before the action starts: nothing to open a transaction for.
+    const QString refusal = SalesmanRefusal(e);
+    if (!refusal.isEmpty()) throw AppError(refusal);
+    return RunAction(db, [&](UnitOfWork& uow) { return SaveSalesman(db, uow, e, pendingBarCode); });
 }
 
 std::optional<SalesmanEntry> LoadSalesman(const Db& db, const QString& code) {
@@ -95,17 +103,22 @@ bool SalesmanHasLines(const Db& db, const QString& code) {
     return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE SMan = ? LIMIT 1"), {code}).isValid();
 }
 
-SalesmanDelete DeleteSalesman(const Db& db, const QString& code) {
+SalesmanDelete DeleteSalesman(const Db& db, UnitOfWork&, const QString& code) {
     if (code.trimmed().isEmpty()) return SalesmanDelete::NoCode;
-    UnitOfWork uow(db);
     if (SalesmanHasLines(db, code)) return SalesmanDelete::HasLines;
     db.exec(QStringLiteral("DELETE FROM SMan WHERE SCode = ?"), {code});
-    uow.commit();
     return SalesmanDelete::Deleted;
 }
 
-QString EnsureSalesmanCardCode(const Db& db, const QString& code) {
-    UnitOfWork uow(db);
+SalesmanDelete DeleteSalesman(const Db& db, const QString& code) {
+    if (code.trimmed().isEmpty()) return SalesmanDelete::NoCode;
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteSalesman(db, uow, code); });
+}
+
+QString EnsureSalesmanCardCode(const Db& db, UnitOfWork& uow, const QString& code) {
+    // Read, then written: under the card series, so two workstations printing
+    // one card store one code.
+    LockMasterCodeSeries(uow, MasterCode::SalesmanCard);
     const QString current =
         db.scalar(QStringLiteral("SELECT BarCode FROM SMan WHERE SCode = ?"), {code}).toString();
     if (!current.trimmed().isEmpty()) return current;
@@ -113,18 +126,26 @@ QString EnsureSalesmanCardCode(const Db& db, const QString& code) {
         db.scalar(QStringLiteral("SELECT SName FROM SMan WHERE SCode = ?"), {code}).toString();
     const QString card = TakeMasterCode(db, uow, MasterCode::SalesmanCard, name.toUpper());
     db.exec(QStringLiteral("UPDATE SMan SET BarCode = ? WHERE SCode = ?"), {card, code});
-    uow.commit();
     return card;
+}
+
+QString EnsureSalesmanCardCode(const Db& db, const QString& code) {
+    return RunAction(db, [&](UnitOfWork& uow) { return EnsureSalesmanCardCode(db, uow, code); });
 }
 
 bool WriteSalesmanCard(const Db& db, const QString& folder, const QString& barCode,
                        const QString& heading, QChar quote) {
-    QFile f(QDir(folder).filePath(QStringLiteral("DEV.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw AppError(f.errorString());
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM SMan WHERE BarCode = ? LIMIT 1")
                               .arg(QLatin1String(kSmanColumns)),
                           {barCode});
-    if (!q.next()) return false;
+    // Written whole or not at all, as every DEV.txt document; an unknown
+    // card leaves it empty, so no earlier card is printed by mistake.
+    ReportStream card;
+    card.open(QDir(folder).filePath(QStringLiteral("DEV.txt")));
+    if (!q.next()) {
+        card.close();
+        return false;
+    }
     const SalesmanEntry s = readSalesman(q);
     const QStringList lines = {
         QStringLiteral("ON,D"),
@@ -145,10 +166,8 @@ bool WriteSalesmanCard(const Db& db, const QString& folder, const QString& barCo
         QStringLiteral("P1"),
         QStringLiteral("N"),
     };
-    QByteArray out;
-    for (const QString& l : lines) out += ToCodePage(l) + "\r\n";
-    if (f.write(out) != out.size()) throw AppError(f.errorString());
-    f.close();
+    for (const QString& l : lines) card.writeLine(l);
+    card.close();
     return true;
 }
 

@@ -27,7 +27,11 @@ QString SalesmanRefusal(const SalesmanEntry& e);
 // salesman gets pendingBarCode as card barcode; an update keeps the old one.
 // A code equal to pendingBarCode was proposed for a new salesman: when it has
 // been taken meanwhile, the next free code is taken for both instead.
-// Gives true when a row was inserted. Throws AppError on a refusal.
+// Gives true when a row was inserted. Throws AppError on a refusal. The first
+// form works inside the caller's action and holds the salesman code series to
+// its end.
+bool SaveSalesman(const Db& db, UnitOfWork& uow, const SalesmanEntry& e,
+                  const QString& pendingBarCode);
 bool SaveSalesman(const Db& db, const SalesmanEntry& e, const QString& pendingBarCode);
 
 std::optional<SalesmanEntry> LoadSalesman(const Db& db, const QString& code);
@@ -37,9 +41,11 @@ QList<SalesmanEntry> LoadSalesmen(const Db& db);  // by name
 bool SalesmanHasLines(const Db& db, const QString& code);
 
 enum class SalesmanDelete { Deleted, HasLines, NoCode };
+SalesmanDelete DeleteSalesman(const Db& db, UnitOfWork& uow, const QString& code);
 SalesmanDelete DeleteSalesman(const Db& db, const QString& code);
 
 // The card barcode of a salesman, proposing and storing one when it has none.
+QString EnsureSalesmanCardCode(const Db& db, UnitOfWork& uow, const QString& code);
 QString EnsureSalesmanCardCode(const Db& db, const QString& code);
 
 // Writes the EPL2 card of the salesman with that card barcode to

@@ -4,8 +4,6 @@
 
 #include "common/nulls.h"
 
-static const QString kInvalidCategory = QStringLiteral("Invalid Category !!");
-
 static QStringList firstColumn(QSqlQuery q) {
     QStringList out;
     while (q.next())
@@ -33,11 +31,11 @@ SizeCategory LoadSizeCategory(const Db& db, const QString& category) {
     return c;
 }
 
-std::optional<QString> SaveSizeCategory(const Db& db, const QString& category,
+std::optional<QString> SaveSizeCategory(const Db& db, UnitOfWork& uow, const QString& category,
                                         const QStringList& cells, double mrp, double srate) {
-    if (category.trimmed().isEmpty())
-        return kInvalidCategory;
-    UnitOfWork uow(db);
+    if (category.trimmed().isEmpty()) return kSizeInvalidCategory;
+    // Two saves of one category would both delete, then both insert.
+    uow.lock({locks::lookupKey(QStringLiteral("SSize.CCODE"), category)});
     // Older data can hold more sizes than the grid shows; those are kept after it.
     const QList<SizeRow> unseen = LoadSizeCategory(db, category).sizes.mid(kSizeRows);
     db.exec(QStringLiteral("DELETE FROM SSize WHERE CCODE = ?"), {category});
@@ -50,8 +48,14 @@ std::optional<QString> SaveSizeCategory(const Db& db, const QString& category,
     }
     for (int i = 0; i < unseen.size(); ++i)
         db.exec(insert, {kSizeRows + 1 + i, unseen[i].size, category, mrp, srate});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> SaveSizeCategory(const Db& db, const QString& category,
+                                        const QStringList& cells, double mrp, double srate) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        return SaveSizeCategory(db, uow, category, cells, mrp, srate);
+    });
 }
 
 QStringList PriceCategoryNames(const Db& db) {
@@ -68,11 +72,10 @@ std::optional<PriceMarkup> LoadPriceMarkup(const Db& db, const QString& category
     return PriceMarkup{NullVal(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2))};
 }
 
-std::optional<QString> SavePriceMarkup(const Db& db, const QString& category,
+std::optional<QString> SavePriceMarkup(const Db& db, UnitOfWork& uow, const QString& category,
                                        const PriceMarkup& p) {
-    if (category.trimmed().isEmpty())
-        return kInvalidCategory;
-    UnitOfWork uow(db);
+    if (category.trimmed().isEmpty()) return kSizeInvalidCategory;
+    uow.lock({locks::lookupKey(QStringLiteral("SizePricesMarkup.Category"), category)});
     const int n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SizePricesMarkup WHERE Category = ?"),
                             {category})
                       .toInt();
@@ -84,6 +87,10 @@ std::optional<QString> SavePriceMarkup(const Db& db, const QString& category,
         db.exec(QStringLiteral("UPDATE SizePricesMarkup SET MRP = ?, SRATE = ?, PRATE = ? "
                                "WHERE Category = ?"),
                 {p.mrp, p.srate, p.prate, category});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> SavePriceMarkup(const Db& db, const QString& category,
+                                       const PriceMarkup& p) {
+    return RunAction(db, [&](UnitOfWork& uow) { return SavePriceMarkup(db, uow, category, p); });
 }

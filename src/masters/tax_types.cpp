@@ -13,7 +13,8 @@ double InclusiveTaxShare(double rate) {
 
 static QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
-std::optional<Refusal> SaveTaxType(const Db& db, const TaxTypeEntry& e, bool isNew, bool reRate) {
+std::optional<Refusal> SaveTaxType(const Db& db, UnitOfWork& uow, const TaxTypeEntry& e, bool isNew,
+                                   bool reRate) {
     if (e.name.isEmpty())
         return Refusal{QStringLiteral("Invalid Tax  Name "), int(TaxTypeField::Name)};
     if (e.code.isEmpty())
@@ -21,7 +22,6 @@ std::optional<Refusal> SaveTaxType(const Db& db, const TaxTypeEntry& e, bool isN
     if (e.rate.isEmpty())
         return Refusal{QStringLiteral("Invalid Rate"), int(TaxTypeField::Rate)};
     const double rate = LeadingNumber(e.rate);
-    UnitOfWork uow(db);
     if (isNew) {
         db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxRate, taxtype, Stax, Cst, "
                                "Acno, Acname, OnMRP, OnDiscount, OnInclusive) "
@@ -34,11 +34,13 @@ std::optional<Refusal> SaveTaxType(const Db& db, const TaxTypeEntry& e, bool isN
                                "OnInclusive = ? WHERE TaxCode = ?"),
                 {e.name, rate, e.type, e.cess, e.acno, e.acname, flag(e.onMrp),
                  flag(e.onDiscount), e.inclusiveShare, flag(e.onInclusive), e.code});
-        if (e.onInclusive && reRate)
-            ReRateTaxLines(db, e.code);
+        if (e.onInclusive && reRate) ReRateTaxLines(db, uow, e.code);
     }
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<Refusal> SaveTaxType(const Db& db, const TaxTypeEntry& e, bool isNew, bool reRate) {
+    return RunAction(db, [&](UnitOfWork& uow) { return SaveTaxType(db, uow, e, isNew, reRate); });
 }
 
 std::optional<TaxTypeEntry> LoadTaxType(const Db& db, const QString& code) {
@@ -63,7 +65,7 @@ std::optional<TaxTypeEntry> LoadTaxType(const Db& db, const QString& code) {
     return e;
 }
 
-int ReRateTaxLines(const Db& db, const QString& code) {
+int ReRateTaxLines(const Db& db, UnitOfWork&, const QString& code) {
     const double share = NullVal(db.scalar(
         QStringLiteral("SELECT Stax FROM Tax WHERE TaxCode = ?"), {code}));
     // Each line from its own rate (per line, not per bill and item).
@@ -91,14 +93,16 @@ QString TaxTypeUsage(const Db& db, const QString& code) {
     return parts.join(QStringLiteral(", "));
 }
 
-std::optional<QString> DeleteTaxType(const Db& db, const QString& code) {
-    UnitOfWork uow(db);
+std::optional<QString> DeleteTaxType(const Db& db, UnitOfWork&, const QString& code) {
     const QString used = TaxTypeUsage(db, code);
     if (!used.isEmpty())
         return QStringLiteral("Tax type %1 is used by %2; it cannot be deleted.").arg(code, used);
     db.exec(QStringLiteral("DELETE FROM Tax WHERE TaxCode = ?"), {code});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> DeleteTaxType(const Db& db, const QString& code) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteTaxType(db, uow, code); });
 }
 
 QList<QStringList> TaxTypeList(const Db& db) {

@@ -27,19 +27,22 @@ double InclusiveTaxShare(double rate);
 // Inserts (isNew) or updates the type of the entry's code. After an update of
 // an inclusive type with reRate, the lines of that type are re-rated in the
 // same transaction. Refusals in the form's order: name, code, rate.
+std::optional<Refusal> SaveTaxType(const Db& db, UnitOfWork& uow, const TaxTypeEntry& entry,
+                                   bool isNew, bool reRate);
 std::optional<Refusal> SaveTaxType(const Db& db, const TaxTypeEntry& entry, bool isNew,
                                    bool reRate);
 std::optional<TaxTypeEntry> LoadTaxType(const Db& db, const QString& code);
 
 // Lines (Sld) of the type with a positive rate get IRate = Rate less STax per
 // cent and IDISC = STax; lines of rate zero or less are left as they are.
-// Returns the number of lines written. Runs inside the caller's transaction.
-int ReRateTaxLines(const Db& db, const QString& code);
+// Returns the number of lines written. Runs inside the caller's action.
+int ReRateTaxLines(const Db& db, UnitOfWork& uow, const QString& code);
 
 // What still names the type ("" when nothing does).
 QString TaxTypeUsage(const Db& db, const QString& code);
 // Deletes the type unless items, document lines or HSN codes name it; then
 // the message saying what uses it.
+std::optional<QString> DeleteTaxType(const Db& db, UnitOfWork& uow, const QString& code);
 std::optional<QString> DeleteTaxType(const Db& db, const QString& code);
 
 // List rows: code, name, rate, type, cess, STax (numbers "#0.00"), account name.

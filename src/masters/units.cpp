@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/nulls.h"
+#include "db/like.h"
 #include "masters/master_code.h"
 
 static const QString kFillAll = QStringLiteral("Fill up all the required fields.");
@@ -19,9 +20,10 @@ QList<QStringList> AllUnits(const Db& db) {
 }
 
 QList<QStringList> FilterUnits(const Db& db, const QString& filter) {
-    return unitRows(db.exec(
-        QStringLiteral("SELECT UCode, UName FROM UNIT WHERE UName LIKE ? ORDER BY UName"),
-        {filter + QLatin1Char('%')}));
+    return unitRows(db.exec(QStringLiteral("SELECT UCode, UName FROM UNIT WHERE ") +
+                                LikeSql(db.engine(), QStringLiteral("UName")) +
+                                QStringLiteral(" ORDER BY UName"),
+                            {LikePattern(filter, LikeMatch::StartsWith)}));
 }
 
 std::optional<QStringList> LoadUnit(const Db& db, const QString& code) {
@@ -32,36 +34,42 @@ std::optional<QStringList> LoadUnit(const Db& db, const QString& code) {
     return rows.first();
 }
 
-std::optional<QString> AddUnit(const Db& db, QString& code, const QString& name,
+std::optional<QString> AddUnit(const Db& db, UnitOfWork& uow, QString& code, const QString& name,
                                bool codeProposed) {
     if (code.isEmpty() || name.isEmpty())
         return kFillAll;
     const QString upper = name.toUpper();
-    UnitOfWork uow(db);
     if (codeProposed)
         code = TakeMasterCode(db, uow, MasterCode::Unit, upper);
     db.exec(QStringLiteral("INSERT INTO UNIT (UName, UCode) VALUES (?, ?)"), {upper, code});
-    uow.commit();
     return std::nullopt;
 }
 
-std::optional<QString> UpdateUnit(const Db& db, const QString& code, const QString& name,
-                                  const QString& oldName) {
+std::optional<QString> AddUnit(const Db& db, QString& code, const QString& name,
+                               bool codeProposed) {
+    return RunAction(db,
+                     [&](UnitOfWork& uow) { return AddUnit(db, uow, code, name, codeProposed); });
+}
+
+std::optional<QString> UpdateUnit(const Db& db, UnitOfWork&, const QString& code,
+                                  const QString& name, const QString& oldName) {
     if (code.isEmpty() || name.isEmpty())
         return kFillAll;
     const QString upper = name.toUpper();
-    UnitOfWork uow(db);
     db.exec(QStringLiteral("UPDATE UNIT SET UCode = ?, UName = ? WHERE UCode = ?"),
             {code, upper, code});
     if (!oldName.isEmpty())
         db.exec(QStringLiteral("UPDATE Product SET Packing = ? WHERE Packing = ?"),
                 {upper, oldName});
-    uow.commit();
     return std::nullopt;
 }
 
-std::optional<QString> DeleteUnit(const Db& db, const QString& code) {
-    UnitOfWork uow(db);
+std::optional<QString> UpdateUnit(const Db& db, const QString& code, const QString& name,
+                                  const QString& oldName) {
+    return RunAction(db, [&](UnitOfWork& uow) { return UpdateUnit(db, uow, code, name, oldName); });
+}
+
+std::optional<QString> DeleteUnit(const Db& db, UnitOfWork&, const QString& code) {
     const QString name =
         NullText(db.scalar(QStringLiteral("SELECT UName FROM UNIT WHERE UCode = ?"), {code}));
     const int n =
@@ -72,6 +80,9 @@ std::optional<QString> DeleteUnit(const Db& db, const QString& code) {
     if (n > 0)
         return QStringLiteral("Unit %1 is used by %2 items; it cannot be deleted.").arg(name).arg(n);
     db.exec(QStringLiteral("DELETE FROM UNIT WHERE UCode = ?"), {code});
-    uow.commit();
     return std::nullopt;
+}
+
+std::optional<QString> DeleteUnit(const Db& db, const QString& code) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteUnit(db, uow, code); });
 }

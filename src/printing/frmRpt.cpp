@@ -4,12 +4,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -21,7 +19,9 @@
 #include "db/app_error.h"
 #include "common/code_page.h"
 #include "common/email.h"
+#include "common/file_dialogs_ui.h"
 #include "common/prompts.h"
+#include "printing/printer_ui.h"
 #include "printing/report_stream.h"
 #include "printing/rtf_writer.h"
 #include "db/app_context.h"
@@ -224,6 +224,7 @@ void frmRpt::loadFile(const QString& path) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     RTB->setPlainText(text);
     RTB->moveCursor(QTextCursor::Start);
+    source_ = path;
 }
 
 QString frmRpt::text() const { return RTB->toPlainText(); }
@@ -306,22 +307,25 @@ void frmRpt::printWithUsb() {
     }
 }
 
-void frmRpt::printView(QPrinter& printer) {
+bool frmRpt::printView() {
     const QTextCursor c = RTB->textCursor();
-    if (!c.hasSelection()) {
-        RTB->print(&printer);
-        return;
-    }
     QTextDocument part;
-    part.setDefaultFont(RTB->document()->defaultFont());
-    QTextCursor(&part).insertFragment(c.selection());
-    part.print(&printer);
+    if (c.hasSelection()) {
+        part.setDefaultFont(RTB->document()->defaultFont());
+        QTextCursor(&part).insertFragment(c.selection());
+    }
+    PrintJob job = PagesJob(c.hasSelection() ? part : *RTB->document(), source_);
+    job.askUser = true;
+    return ThePrinter().print(job);
 }
 
 void frmRpt::PrnRTB() {
     Select_Click();
-    QPrinter printer;
-    RTB->print(&printer);
+    try {
+        ThePrinter().print(PagesJob(*RTB->document(), source_));
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
     RTB->moveCursor(QTextCursor::Start);
 }
 
@@ -353,17 +357,16 @@ void frmRpt::onFind() {
 }
 
 void frmRpt::onPrint() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, RTB->textCursor().hasSelection());
-    if (dialog.exec() == QDialog::Accepted) printView(printer);
+    try {
+        printView();
+    } catch (const AppError& e) {
+        showError(e.text());
+    }
 }
 
 void frmRpt::onSave() {
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), QString(),
-                                                      QStringLiteral("All Files (*.*)"));
+    const QString name = fileDialogs().saveFile(this, QStringLiteral("Save As"), QString(),
+                                                QStringLiteral("All Files (*.*)"));
     if (name.isEmpty()) return;
     try {
         saveAs(name);

@@ -6,7 +6,6 @@
 #include <functional>
 
 class QComboBox;
-class QPrinter;
 class QTextCharFormat;
 class QTextEdit;
 class QToolButton;
@@ -38,8 +37,9 @@ public:
     void PrnButt();
     // DEV.txt to the configured print command.
     void printWithUsb();
-    // Prints the selection, or all when nothing is selected.
-    void printView(QPrinter& printer);
+    // Prints the selection, or all when nothing is selected, on the printer
+    // and with the copies the user chooses. False when he declines.
+    bool printView();
     // Prints the whole text on the default printer.
     void PrnRTB();
     // Writes the view as rich text; sets the caption to the name.
@@ -63,6 +63,7 @@ private:
     void mergeIntoSelection(const std::function<void(QTextCharFormat&)>& change);
 
     QTextEdit* RTB = nullptr;
+    QString source_;  // the file shown: the name of what is printed
 };
 
 // Test seam for "&Mail": sends recipient, subject and attachment; the

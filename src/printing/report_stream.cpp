@@ -1,12 +1,16 @@
 #include "printing/report_stream.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSaveFile>
+#include <exception>
+#include <utility>
 
 #include "db/app_error.h"
 #include "common/code_page.h"
 #include "db/app_context.h"
+#include "printing/printer.h"
 
 ReportStream gReportStream;
 int gLineNo = 0;
@@ -72,30 +76,11 @@ QString finishedDevTxt() {
     return path;
 }
 
-void copyToDevice(const QString& file, const QString& device) {
-    QFile in(file);
+QByteArray contentOf(const QString& path) {
+    QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        throw AppError(in.errorString() + QStringLiteral(": ") + file);
-    const QByteArray bytes = in.readAll();
-    QFile out(device);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
-        !out.flush())
-        throw AppError(out.errorString() + QStringLiteral(": ") + device);
-}
-
-void sendToQueue(const QString& file, const QString& queue) {
-    QStringList args;
-    if (!queue.isEmpty()) args << QStringLiteral("-d") << queue;
-    args << QStringLiteral("-o") << QStringLiteral("raw") << file;
-    QProcess p;
-    p.start(QStringLiteral("lp"), args);
-    if (!p.waitForStarted(10000))
-        throw AppError(QStringLiteral("Cannot run lp: ") + p.errorString());
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        throw AppError(QStringLiteral("The printer did not take the document") +
-                       (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-    }
+        throw AppError(in.errorString() + QStringLiteral(": ") + path);
+    return in.readAll();
 }
 
 }  // namespace
@@ -106,18 +91,59 @@ void ApplyCodePageSetting() { SetTextCodePage(PrinterSetting(QStringLiteral("COD
 
 // --- The stream ----------------------------------------------------------
 
+namespace {
+
+int gWriteFaultAfterLines = -1;
+
+// The first n lines of a document (all of it when it has fewer).
+QByteArray firstLines(const QByteArray& bytes, int n) {
+    qsizetype end = 0;
+    for (int i = 0; i < n; ++i) {
+        const qsizetype next = bytes.indexOf(kCrLf, end);
+        if (next < 0) return bytes;
+        end = next + kCrLf.size();
+    }
+    return bytes.left(end);
+}
+
+// Writes a temporary file beside the target and renames it over the target,
+// so the target holds either its old content or the new, never a part.
+void replaceWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw AppError(out.errorString() + QStringLiteral(": ") + path);
+    if (gWriteFaultAfterLines >= 0) {
+        const int lines = std::exchange(gWriteFaultAfterLines, -1);
+        out.write(firstLines(bytes, lines));
+        out.flush();
+        throw AppError(QStringLiteral("No space left on device: ") + path);
+    }
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        throw AppError(out.errorString() + QStringLiteral(": ") + path);
+}
+
+// A writer that fails may still close the stream on its way out; what it has
+// written then is not a document.
+bool failureUnderway() { return std::uncaught_exceptions() > 0 || std::current_exception(); }
+
+}  // namespace
+
+void SetReportWriteFaultAfterLines(int lines) { gWriteFaultAfterLines = lines; }
+
 void ReportStream::open(const QString& path) {
-    if (file_.isOpen()) file_.close();
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(file_.errorString() + QStringLiteral(": ") + path);
+    abandon();
+    const QFileInfo file(path);
+    if (!file.absoluteDir().exists())
+        throw AppError(QStringLiteral("The folder of the print file does not exist: ") +
+                       QDir::toNativeSeparators(path));
+    path_ = path;
+    open_ = true;
     line_ = 1;
 }
 
 void ReportStream::put(const QByteArray& bytes) {
-    if (!file_.isOpen()) throw AppError(QStringLiteral("The print file is not open"));
-    if (file_.write(bytes) != bytes.size())
-        throw AppError(file_.errorString() + QStringLiteral(": ") + path());
+    if (!open_) throw AppError(QStringLiteral("The print file is not open"));
+    buffer_ += bytes;
 }
 
 void ReportStream::write(const QString& text) { put(ToCodePage(text)); }
@@ -134,10 +160,16 @@ void ReportStream::writeBlankLines(int n) {
 }
 
 void ReportStream::close() {
-    if (!file_.isOpen()) return;
-    const bool flushed = file_.flush();
-    file_.close();
-    if (!flushed) throw AppError(file_.errorString() + QStringLiteral(": ") + path());
+    if (!open_) return;
+    const QByteArray document = std::exchange(buffer_, QByteArray());
+    open_ = false;
+    if (failureUnderway()) return;
+    replaceWhole(path_, document);
+}
+
+void ReportStream::abandon() {
+    buffer_.clear();
+    open_ = false;
 }
 
 QString DevTxtPath() { return QDir(gAppFolder).filePath(QStringLiteral("DEV.txt")); }
@@ -207,16 +239,14 @@ void SendReportToPrinter(const QString& port) {
     QString name = port.trimmed();
     if (name.endsWith(u':')) name.chop(1);
     if (name.isEmpty()) name = QStringLiteral("LPT1");
-    const QString target = PrinterSetting(name);
-    if (target.isEmpty()) {
-        if (name.compare(QLatin1String("LPT1"), Qt::CaseInsensitive) != 0)
-            throw AppError(QStringLiteral("No printer is set up for the port ") + name);
-        sendToQueue(path, QString());
-    } else if (target.startsWith(u'/')) {
-        copyToDevice(path, target);
-    } else {
-        sendToQueue(path, target);
-    }
+    PrintJob job;
+    job.document = path;
+    job.target = PrinterSetting(name);
+    if (job.target.isEmpty() && name.compare(QLatin1String("LPT1"), Qt::CaseInsensitive) != 0)
+        throw AppError(QStringLiteral("No printer is set up for the port ") + name);
+    job.route = job.target.startsWith(u'/') ? PrintRoute::Device : PrintRoute::Queue;
+    job.bytes = contentOf(path);
+    ThePrinter().print(job);
 }
 
 void RunPrintCommand() {
@@ -227,6 +257,10 @@ void RunPrintCommand() {
     const QString local = QDir(gAppFolder).filePath(program);
     if (QFileInfo(program).isRelative() && (QFileInfo::exists(local) || program.contains(u'/')))
         program = local;
-    if (!QProcess::startDetached(program, {path}, gAppFolder))
-        throw AppError(QStringLiteral("Cannot run the print command ") + program);
+    PrintJob job;
+    job.route = PrintRoute::Command;
+    job.document = path;
+    job.bytes = contentOf(path);
+    job.target = program;
+    ThePrinter().print(job);
 }

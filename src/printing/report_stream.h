@@ -1,33 +1,46 @@
 #pragma once
 // DEV.txt: the one raw text print file of the application folder. Every text
 // bill, document, report and label is written whole into it through
-// gReportStream (emptied at open, lines ended CR LF, text in the 8-bit code
-// page, printer control characters 12, 14, 15, 18 and 27 kept byte for byte)
-// and then delivered: shown in the text viewer, sent raw to a printer, or
-// handed to the print command.
+// gReportStream (lines ended CR LF, text in the 8-bit code page, printer
+// control characters 12, 14, 15, 18 and 27 kept byte for byte) and then
+// delivered through the printer seam: shown in the text viewer, sent raw to
+// a printer, or handed to the print command.
+//
+// A document is built in memory and replaces DEV.txt in one step when the
+// stream is closed (a temporary file beside it, renamed over it), so a writer
+// that fails halfway, or another program instance printing at that moment,
+// never sees half a document: DEV.txt holds the last whole one.
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <array>
 #include <functional>
 
 class ReportStream {
 public:
-    // Empties the file (creating it when missing) and opens it for writing.
-    // A stream still open from an interrupted document is closed first.
+    // Starts a new document for the file at path; a document still open from
+    // an interrupted writer is dropped. The file is not touched until close().
     void open(const QString& path);
     void write(const QString& text);
     void writeLine(const QString& text = QString());
     void writeBlankLines(int n);
+    // Replaces the file with the document (creating it when missing). Called
+    // while a failure is on its way (during unwinding or in a catch block)
+    // it drops the document instead, so a writer's clean-up never puts half a
+    // document in place. A failure to write is an AppError and leaves the
+    // previous file as it was.
     void close();
-    bool isOpen() const { return file_.isOpen(); }
+    // Drops the document; the file keeps its previous content.
+    void abandon();
+    bool isOpen() const { return open_; }
     // The line the next write goes to, from 1.
     int line() const { return line_; }
-    QString path() const { return file_.fileName(); }
+    QString path() const { return path_; }
 
 private:
     void put(const QByteArray& bytes);
-    QFile file_;
+    QString path_;
+    QByteArray buffer_;
+    bool open_ = false;
     int line_ = 1;
 };
 
@@ -62,22 +75,27 @@ void DoDraft10Cpi(ReportStream& s);
 // as they were.
 void ReadHeaderFooter();
 
+// Tests: the next close() fails after writing that many lines of the document
+// into the temporary file (-1: never), as a full disk would.
+void SetReportWriteFaultAfterLines(int lines);
+
 // --- Delivery of the finished DEV.txt ------------------------------------
 // The main window connects this to the text viewer frmRpt.
 void SetViewerHook(std::function<void(const QString& devTxtPath)> hook);
 // Shows DEV.txt in the text viewer.
 void ShowReportInViewer();
-// Sends DEV.txt unchanged to the printer a port name stands for ("LPT1", or
-// the port of the parameters). Printer.txt in the application folder maps a
-// port to a printer, one "PORT=target" a line: a target beginning with "/" is
-// a device file, any other a CUPS queue (printed raw). "LPT1" without a line
-// goes raw to the default CUPS queue; any other port must be configured.
-// Failures are AppErrors.
+// Sends DEV.txt unchanged, through ThePrinter(), to the printer a port name
+// stands for ("LPT1", or the port of the parameters). Printer.txt in the
+// application folder maps a port to a printer, one "PORT=target" a line: a
+// target beginning with "/" is a device file, any other a CUPS queue (raw).
+// "LPT1" without a line goes raw to the default CUPS queue; any other port
+// must be configured. Failures are AppErrors.
 void SendReportToPrinter(const QString& port = QStringLiteral("LPT1"));
-// Hands DEV.txt to the print command: the "COMMAND=program" line of
-// Printer.txt, else vav.sh of the application folder. The program runs
-// without a shell, with the file's path as its one argument, and is not
-// waited for. A program that cannot be started is an AppError.
+// Hands DEV.txt, through ThePrinter(), to the print command: the
+// "COMMAND=program" line of Printer.txt, else vav.sh of the application
+// folder. The program runs without a shell, with the file's path as its one
+// argument, and is not waited for. A program that cannot be started is an
+// AppError.
 void RunPrintCommand();
 
 // A "NAME=value" line of Printer.txt in the application folder ("" when absent).

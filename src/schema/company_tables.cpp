@@ -16,13 +16,14 @@ constexpr const char* kCreationOrder[] = {
     "SMan", "Sld", "Scheme", "SalR", "Salea", "Sale", "RSld", "ROrder", "Recv", "QPN", "Purr",
     "Pura", "Pur", "PSLIP", "PRODUCT_BR", "Product", "PRICELOGIC", "PORD", "Pict", "PerForma",
     "Paym", "Ord", "Loyalty", "LedTbl", "LBill", "IGroup", "Head", "Grp", "Gpr", "GND",
-    "DELIVERYSCH", "Dairy", "CustPoint", "CUSTOMER", "Conversion", "ComputerSr", "Company",
-    "Color",
+    "DELIVERYSCH", "Dairy", "CustPoint", "CUSTOMER", "Conversion", "ComputerSr", "Company", "Color",
     // re-index only
     "REPORTS", "AGECATEGORY", "Productfor", "SizePricesMarkup", "HSN", "DayStarandEnd",
     "ACCOUNTSETTLEMENT", "SETTTBL", "CUSTOMERFAMILY", "CHPrint", "CRMACTIVITY", "CRMCOMPLAINT",
     "SBATCH", "PayRev", "tempSld", "TaxRep", "TaxReport", "VIEWLOG", "PMeter", "LocalSale",
-    "LocalSld"};
+    "LocalSld",
+    // the layout version
+    "SCHEMAINFO"};
 
 }  // namespace
 
@@ -33,6 +34,8 @@ std::vector<Table> companyTables() {
         std::vector<Table> g = group();
         std::move(g.begin(), g.end(), std::back_inserter(pool));
     }
+    // Layout version of the database, as the main database keeps it.
+    pool.push_back({"SCHEMAINFO", Store::Company, {T("ITEM"), I("VERSION")}});
 
     std::vector<Table> out;
     out.reserve(pool.size());

@@ -1,5 +1,6 @@
 // Company tables of items, batches and their look-ups.
 #include "schema/company_tables.h"
+#include "schema/standard_groups.h"
 
 namespace schema {
 
@@ -140,6 +141,7 @@ std::vector<SeedRows> companySeeds() {
                     {QStringLiteral("Gents"), 5},
                     {QStringLiteral("Womens"), 6},
                     {QStringLiteral("Unisex"), 7}}});
+    out.push_back(StandardGroupSeeds());
     return out;
 }
 

@@ -15,6 +15,27 @@ using ColumnMap = QHash<QString, QStringList>;  // lower-case table -> columns
 // workstations opening an older database at once do not both change it.
 const QString kSchemaLock = QStringLiteral("schema");
 
+const QString kLayoutTable = QStringLiteral("SCHEMAINFO");
+const QString kLayoutItem = QStringLiteral("LAYOUT");
+
+bool keepsLayout(Store store) { return findTable(store, kLayoutTable) != nullptr; }
+
+// Refuses a database that a newer program has laid out; gives the version.
+int checkedLayout(const Db& db, Store store) {
+    if (!keepsLayout(store)) return kLayoutVersion;
+    const int stored = StoredLayoutVersion(db);
+    if (stored > kLayoutVersion) throw LayoutTooNew(db.recordedName(), stored, kLayoutVersion);
+    return stored;
+}
+
+// Later layout changes that adding columns cannot make go before this.
+void writeLayout(const Db& db) {
+    if (db.execCount(QStringLiteral("UPDATE SCHEMAINFO SET VERSION = ? WHERE ITEM = ?"),
+                     {kLayoutVersion, kLayoutItem}) == 0)
+        db.exec(QStringLiteral("INSERT INTO SCHEMAINFO (ITEM, VERSION) VALUES (?, ?)"),
+                {kLayoutItem, kLayoutVersion});
+}
+
 ColumnMap readColumns(const Db& db) {
     ColumnMap out;
     QSqlQuery q = db.exec(dialect::allColumnsSql(db.engine()));
@@ -239,10 +260,12 @@ struct StorePlan {
     IndexPlan indexes;
     std::vector<const View*> views;
     SeedPlan seeds;
+    std::optional<int> layoutFrom;
 };
 
 StorePlan planStore(const Db& db, Store store) {
     StorePlan p;
+    if (const int stored = checkedLayout(db, store); stored < kLayoutVersion) p.layoutFrom = stored;
     const ColumnMap cols = readColumns(db);
     const QSet<QString> names = readTableNames(db);
     p.tables = makePlan(tablesOf(store), cols, names);
@@ -261,10 +284,31 @@ EnsureReport reportOf(const StorePlan& p) {
     r.skippedIndexes = p.indexes.skipped;
     for (const View* v : p.views) r.createdViews << v->name;
     addSeedReport(r, p.seeds);
+    r.layoutFrom = p.layoutFrom;
     return r;
 }
 
 }  // namespace
+
+LayoutTooNew::LayoutTooNew(const QString& database, int stored, int known)
+    : AppError(QStringLiteral("The database \"%1\" has layout version %2, but this program knows "
+                              "layout versions up to %3: it was made or updated by a newer "
+                              "version of the program. Open it with that version; nothing was "
+                              "changed.")
+                   .arg(database)
+                   .arg(stored)
+                   .arg(known)),
+      stored_(stored) {}
+
+int StoredLayoutVersion(const Db& db) {
+    if (!db.tableExists(kLayoutTable)) return 0;
+    const QStringList cols = db.columns(kLayoutTable);
+    if (!containsCi(cols, QStringLiteral("ITEM")) || !containsCi(cols, QStringLiteral("VERSION")))
+        return 0;
+    const QVariant v = db.scalar(
+        QStringLiteral("SELECT MAX(VERSION) FROM SCHEMAINFO WHERE ITEM = ?"), {kLayoutItem});
+    return v.isValid() && !v.isNull() ? v.toInt() : 0;
+}
 
 EnsureReport PlanTables(const Db& db, const std::vector<Table>& tables) {
     EnsureReport r;
@@ -321,8 +365,10 @@ EnsureReport EnsureStore(const Db& db, Store store) {
             if (!viewNames.contains(v.name.toLower())) r.createdViews << v.name;
         }
         addSeedReport(r, p.seeds);
+        r.layoutFrom = p.layoutFrom;
     }
     insertSeeds(db, p.seeds);
+    if (p.layoutFrom) writeLayout(db);
     uow.commit();
     return r;
 }
@@ -330,6 +376,7 @@ EnsureReport EnsureStore(const Db& db, Store store) {
 void RecreateViews(const Db& db, Store store) {
     const std::vector<View>& views = viewsOf(store);
     if (views.empty()) return;
+    checkedLayout(db, store);
     UnitOfWork uow(db);
     const QSet<QString> viewNames = readViewNames(db);
     dropViews(db, views, viewNames);
@@ -339,11 +386,26 @@ void RecreateViews(const Db& db, Store store) {
     uow.commit();
 }
 
+int InsertMissingRows(const Db& db, const SeedRows& seeds) {
+    ColumnMap cols;
+    QSet<QString> names;
+    const QString key = seeds.table.toLower();
+    if (db.tableExists(seeds.table)) {
+        names.insert(key);
+        cols.insert(key, db.columns(seeds.table));
+    }
+    const std::vector<SeedRows> list{seeds};
+    const SeedPlan plan = planSeeds(db, list, cols, names);
+    insertSeeds(db, plan);
+    int added = 0;
+    for (const auto& entry : plan) added += static_cast<int>(entry.second.size());
+    return added;
+}
+
 void CreateMainTables(const Db& db) {
     UnitOfWork uow(db);
     for (const Table& t : tablesOf(Store::Main)) db.execDdl(createTableDdl(t, db.engine()));
-    db.exec(QStringLiteral("INSERT INTO SCHEMAINFO (ITEM, VERSION) VALUES (?, ?)"),
-            {QStringLiteral("LAYOUT"), kLayoutVersion});
+    writeLayout(db);
     uow.commit();
 }
 

@@ -50,10 +50,13 @@ void appendCount(QVariantList& params, const CashCount& c) {
 
 }  // namespace
 
+double CashRowValue(int row, int count) {
+    return static_cast<double>(count) * kCashDenominations[row];
+}
+
 double CashTotal(const CashCount& count) {
     double total = count.other;
-    for (int i = 0; i < kCashDenominationCount; ++i)
-        total += static_cast<double>(count.counts[i]) * kCashDenominations[i];
+    for (int i = 0; i < kCashDenominationCount; ++i) total += CashRowValue(i, count.counts[i]);
     return total;
 }
 
@@ -141,12 +144,19 @@ CashDaySaved SaveCashDay(const Db& company, const QString& userName, const QStri
     return CashDaySaved::Updated;
 }
 
-void CloseCashDay(const Db& company, const QString& userName, const QString& adminName,
+bool CloseCashDay(const Db& company, const QString& userName, const QString& adminName,
                   const QString& remark, const QDateTime& now) {
-    company.exec(
+    const int closed = company.execCount(
         QStringLiteral("UPDATE DayStarandEnd SET Dayend = 1, Enddate = ?, endTime = ?, Remark = ?, "
                        "AdminID = ? WHERE UserID = ? AND Dayend = 0"),
         {SqlDateParam(now.date()), CashDayTime(now), remark, adminName, userName.trimmed()});
+    return closed > 0;
+}
+
+QString NoOpenCashDayMessage(const QString& userName) {
+    const QString user = userName.trimmed();
+    return user.isEmpty() ? QStringLiteral("There is no open day to close.")
+                          : QStringLiteral("%1 has no open day to close.").arg(user);
 }
 
 bool MayCloseCashDays(const QString& loggedInUser, const QString& userType) {

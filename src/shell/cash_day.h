@@ -24,7 +24,11 @@ struct CashCount {
     bool operator==(const CashCount&) const = default;
 };
 
-// The value of all counted notes and coins plus the other amount.
+// The value of the notes or coins counted in one row (index into
+// kCashDenominations).
+double CashRowValue(int row, int count);
+// The value of all counted notes and coins plus the other amount: the one
+// total of the screen and of the saved row.
 double CashTotal(const CashCount& count);
 
 struct CashDay {
@@ -61,9 +65,9 @@ CashDaySaved SaveCashDay(const Db& company, const QString& userName, const QStri
                          const QDateTime& now);
 
 // Closes the user's open day, recording who closed it and when; the end
-// figures stay as the last update saved them. A user with no open day is left
-// as he is.
-void CloseCashDay(const Db& company, const QString& userName, const QString& adminName,
+// figures stay as the last update saved them. False when the user has no open
+// day (nothing is changed).
+bool CloseCashDay(const Db& company, const QString& userName, const QString& adminName,
                   const QString& remark, const QDateTime& now);
 
 // May the logged-in user close days (and so choose whose day he works on)? A
@@ -72,3 +76,5 @@ bool MayCloseCashDays(const QString& loggedInUser, const QString& userType);
 
 inline const QString kCashDayUpdatedMessage = QStringLiteral("your record successfully updated !!");
 inline const QString kCashDayClosedMessage = QStringLiteral("your record successfully day end !!");
+// Told instead of the closing message when the user had no open day.
+QString NoOpenCashDayMessage(const QString& userName);

@@ -33,6 +33,7 @@ void fillCompany(const QSqlRecord& r) {
     gDeviceId = NullText(r.value(QStringLiteral("DEVICEID")));
     gFinYearFrom = dateOf(r.value(QStringLiteral("FromDate")));
     gDateFormat = NullText(r.value(QStringLiteral("DateFormat")));
+    gFinYearUpto = dateOf(r.value(QStringLiteral("UPTODate")));
 }
 
 int countUsers() {
@@ -59,7 +60,6 @@ NextWindow LoadCompany() {
         ResetCompanyContext();
         fillCompany(*row);
         gInstDir = NullText(row->value(QStringLiteral("INSTDIR")));
-        gFinYearUpto = dateOf(row->value(QStringLiteral("UPTODate")));
     }
     gUserCount = countUsers();
     return gUserCount < 2 ? NextWindow::MainWindow : NextWindow::Login;
@@ -68,14 +68,26 @@ NextWindow LoadCompany() {
 NextWindow LoadSelectedCompany() {
     const auto row = companyRow();
     if (row) {
-        const QDate upto = gFinYearUpto;
+        // The year end comes from the chosen row too: one the row does not
+        // hold stays unset, never the previous company's.
         const int users = gUserCount;
         ResetCompanyContext();
         fillCompany(*row);
-        gFinYearUpto = upto;
         gUserCount = users;
     }
     return gUserCount < 2 ? NextWindow::MainWindow : NextWindow::Login;
+}
+
+void ForgetCompany() {
+    const QString name = gCompanyConn.connectionName();
+    gCompanyConn.close();
+    gCompanyConn = Db();
+    if (!name.isEmpty()) QSqlDatabase::removeDatabase(name);
+    gCompanyConnStr.clear();
+    gCompanyId.clear();
+    gInstDir.clear();
+    gCompanyDb.clear();
+    ResetCompanyContext();
 }
 
 QString GetMachineNames() {

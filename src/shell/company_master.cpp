@@ -63,6 +63,20 @@ const QString kColumns = QStringLiteral(
     "UserName, FromDate, UptoDate, DateFormat, OrgName, STOREID, DEVICEID, BRANCHID, INSTDIR, "
     "TBL_STAR");
 
+bool instDirRepeats(const Db& main) {
+    return main
+        .scalar(QStringLiteral("SELECT INSTDIR FROM MComp WHERE INSTDIR IS NOT NULL GROUP BY "
+                               "INSTDIR HAVING COUNT(*) > 1 LIMIT 1"))
+        .isValid();
+}
+
+void createInstDirIndex(const Db& main) {
+    UnitOfWork uow(main);  // a savepoint when the caller has a transaction open
+    main.execDdl(
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS MComp_INSTDIR_key ON MComp (INSTDIR)"));
+    uow.commit();
+}
+
 // A unique index backs the installation code once the recorded codes allow
 // one; the series lock of the save guards it either way.
 void ensureInstDirIndex(const Db& main) {
@@ -75,15 +89,16 @@ void ensureInstDirIndex(const Db& main) {
         QMutexLocker lock(&guard);
         if (done.contains(key)) return;
     }
-    const QVariant dup =
-        main.scalar(QStringLiteral("SELECT INSTDIR FROM MComp WHERE INSTDIR IS NOT NULL GROUP BY "
-                                   "INSTDIR HAVING COUNT(*) > 1 LIMIT 1"));
-    if (dup.isValid()) return;
+    if (instDirRepeats(main)) return;
     try {
-        main.execDdl(QStringLiteral(
-            "CREATE UNIQUE INDEX IF NOT EXISTS MComp_INSTDIR_key ON MComp (INSTDIR)"));
+        createInstDirIndex(main);
     } catch (const DbError&) {
-        // Another workstation made it at the same moment.
+        // Two races are expected here: another workstation saved a repeated
+        // code since the look above (the index waits for a later save), or
+        // it made the index at the same moment (IF NOT EXISTS passes now).
+        // Any other failure fails the save.
+        if (instDirRepeats(main)) return;
+        createInstDirIndex(main);
     }
     QMutexLocker lock(&guard);
     done.insert(key);
@@ -310,11 +325,16 @@ std::optional<CompanyRecord> ReadCompany(const Db& main, qint64 companyId) {
 }
 
 NextWindow LoadSavedCompany(const CompanyWriteResult& saved) {
-    gCompanyId = QString::number(saved.companyId);
-    gCompanyDb = saved.dbName;
-    gInstDir = saved.instDir;
-    CheckInstTempDb();
-    OpenCompanyDatabase(saved.dbName);
-    gCompanyConnStr = saved.dbName;
-    return LoadCompany();
+    try {
+        gCompanyId = QString::number(saved.companyId);
+        gCompanyDb = saved.dbName;
+        gInstDir = saved.instDir;
+        CheckInstTempDb();
+        OpenCompanyDatabase(saved.dbName);
+        gCompanyConnStr = saved.dbName;
+        return LoadCompany();
+    } catch (...) {
+        ForgetCompany();
+        throw;
+    }
 }

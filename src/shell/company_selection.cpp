@@ -8,12 +8,6 @@
 #include "schema/staging_file.h"
 #include "shell/company_load.h"
 
-namespace {
-QDate dateOf(const QVariant& v) {
-    return QDate::fromString(NullText(v).left(10), QStringLiteral("yyyy-MM-dd"));
-}
-}  // namespace
-
 void NormaliseCompanyListFlags(const Db& main) {
     main.exec(QStringLiteral("UPDATE MComp SET Dir = ? WHERE Dir IS NULL"), {QStringLiteral("0")});
 }
@@ -58,24 +52,28 @@ std::optional<NextWindow> SelectCompany(const CompanyListRow& row) {
     const qlonglong id = row.id.trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;  // the empty row of an empty list
 
-    gInstDir = row.instDir;
-    gCompanyDb = row.dbName;
-    gCompanyId = row.id;
-    CheckTempDb();
-    ReadSqlTxt(QDir(gAppFolder).filePath(QStringLiteral("Sql.txt")));
-    gCompanyConnStr = gCompanyDb;
-    gCompanyConn.close();
-    OpenCompanyDatabase(gCompanyDb);
+    try {
+        gInstDir = row.instDir;
+        gCompanyDb = row.dbName;
+        gCompanyId = row.id;
+        CheckTempDb();
+        ReadSqlTxt(QDir(gAppFolder).filePath(QStringLiteral("Sql.txt")));
+        gCompanyConnStr = gCompanyDb;
+        gCompanyConn.close();
+        OpenCompanyDatabase(gCompanyDb);
 
-    gUserCount =
-        gMainConn
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM UserMaster WHERE INSTDIR = ?"), {gInstDir})
-            .toInt();
-    QSqlQuery q = gMainConn.exec(
-        QStringLiteral("SELECT FromDate, UptoDate FROM MComp WHERE COMPANYID = ?"), {id});
-    if (!q.next()) return std::nullopt;
-    if (!q.value(0).isNull()) gFinYearFrom = dateOf(q.value(0));
-    if (!q.value(1).isNull()) gFinYearUpto = dateOf(q.value(1));
-    q = QSqlQuery();
-    return LoadSelectedCompany();
+        gUserCount =
+            gMainConn
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM UserMaster WHERE INSTDIR = ?"),
+                        {gInstDir})
+                .toInt();
+        if (!gMainConn.scalar(QStringLiteral("SELECT 1 FROM MComp WHERE COMPANYID = ?"), {id})
+                 .isValid())
+            return std::nullopt;
+        return LoadSelectedCompany();
+    } catch (...) {
+        // Half of another company is worse than none: the list stays open.
+        ForgetCompany();
+        throw;
+    }
 }

@@ -33,6 +33,50 @@ void ReadSqlTxt(const QString& path) {
 void ReadSqlLocalTxt(const QString& path) { ReadSettingsLines(path, gSqlLocalTxt); }
 void ReadFtpTxt(const QString& path) { ReadSettingsLines(path, gFtpTxt); }
 
+namespace {
+// Line 1 of Sql.txt: host[:port], [IPv6 address][:port], a bare IPv6
+// address (more than one colon, the default port) or a socket folder.
+void readServer(const QString& server, ServerSettings& s) {
+    auto refuse = [&](const QString& why) {
+        throw DbError(QStringLiteral("Sql.txt line 1 \"%1\" %2").arg(server, why));
+    };
+    auto readPort = [&](const QString& text) {
+        bool ok = false;
+        const int port = text.toInt(&ok);
+        if (!ok || port < 1 || port > 65535) refuse(QStringLiteral("names no valid port"));
+        s.port = port;
+    };
+    if (server.contains(QLatin1Char('@')))
+        refuse(QStringLiteral("holds a user name: the user and password go on lines 3 and 4"));
+    if (server.startsWith(QLatin1Char('['))) {
+        const qsizetype close = server.indexOf(QLatin1Char(']'));
+        if (close < 0) refuse(QStringLiteral("opens an address with \"[\" but does not close it"));
+        s.host = server.mid(1, close - 1).trimmed();
+        if (s.host.isEmpty()) refuse(QStringLiteral("names no host between \"[\" and \"]\""));
+        const QString after = server.mid(close + 1);
+        if (after.isEmpty()) return;
+        if (!after.startsWith(QLatin1Char(':')))
+            refuse(QStringLiteral("may only have \":port\" after the address"));
+        readPort(after.mid(1));
+        return;
+    }
+    if (server.count(QLatin1Char(':')) > 1) {
+        s.host = server;
+        return;
+    }
+    // A socket folder may itself hold no colon.
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = colon > 0 ? server.mid(colon + 1).toInt(&ok) : 0;
+    if (ok) {
+        s.host = server.left(colon);
+        s.port = port;
+    } else {
+        s.host = server;
+    }
+}
+}  // namespace
+
 ServerSettings SettingsFromLines(const QString& appFolder, const QStringList& lines) {
     auto line = [&](int n) { return n <= lines.size() ? lines.at(n - 1).trimmed() : QString(); };
     ServerSettings s;
@@ -43,16 +87,7 @@ ServerSettings SettingsFromLines(const QString& appFolder, const QStringList& li
         s.engine = Engine::SQLite;
     } else {
         s.engine = Engine::PostgreSQL;
-        // host[:port]; a socket folder may itself hold no colon.
-        const int colon = server.lastIndexOf(QLatin1Char(':'));
-        bool ok = false;
-        const int port = colon > 0 ? server.mid(colon + 1).toInt(&ok) : 0;
-        if (ok) {
-            s.host = server.left(colon);
-            s.port = port;
-        } else {
-            s.host = server;
-        }
+        readServer(server, s);
         // Only the exact text "Local" selects the operating-system login.
         s.osLogin = lines.size() >= 5 && lines.at(4).trimmed() == QLatin1String("Local");
         if (!s.osLogin) {
@@ -108,12 +143,12 @@ void OpenCompanyDatabase(const QString& name) {
         gCompanyConn = OpenDatabase(s, name, kCompanyConnName);
         schema::CreateCompanyTables(gCompanyConn);
     } catch (...) {
-        if (created) {
-            gCompanyConn.close();
-            gCompanyConn = Db();
-            QSqlDatabase::removeDatabase(kCompanyConnName);
-            DropDatabase(s, name);
-        }
+        // The connection now names this database: none is better than one
+        // that the rest of the context does not describe.
+        gCompanyConn.close();
+        gCompanyConn = Db();
+        QSqlDatabase::removeDatabase(kCompanyConnName);
+        if (created) DropDatabase(s, name);
         throw;
     }
 }

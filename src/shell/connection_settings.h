@@ -14,9 +14,10 @@ void ReadSqlLocalTxt(const QString& path);
 void ReadFtpTxt(const QString& path);
 
 // The engine and server named by Sql.txt lines: line 1 "sqlite" or empty for
-// the embedded engine, else a PostgreSQL host[:port]; line 2 the main
-// database; lines 3 and 4 user and password; line 5 exactly "Local" for the
-// operating-system login.
+// the embedded engine, else a PostgreSQL host[:port] ("[::1]:5433" for an
+// IPv6 address with a port, "::1" alone for the default port); line 2 the
+// main database; lines 3 and 4 user and password; line 5 exactly "Local" for
+// the operating-system login. A line 1 that cannot be read so is refused.
 ServerSettings SettingsFromLines(const QString& appFolder, const QStringList& lines);
 // The same from gSqlTxt and gAppFolder.
 ServerSettings CurrentServerSettings();

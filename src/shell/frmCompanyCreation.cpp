@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
 #include "common/form_style_ui.h"
 #include "common/prompts.h"
 #include "shell/company_forms_ui.h"
@@ -171,7 +172,7 @@ void frmCompanyCreation::layoutControls() {
 }
 
 void frmCompanyCreation::resetYear() {
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     FromDate->setText(DefaultYearFrom(today));
     UpToDate->setText(DefaultYearUpto(today));
 }
@@ -265,7 +266,7 @@ void frmCompanyCreation::ClearCompanyFields() {
 void frmCompanyCreation::CODEGEN() {
     try {
         proposal_ =
-            ProposeInstallationCode(gMainConn, acompany->text(), QDate::currentDate().year());
+            ProposeInstallationCode(gMainConn, acompany->text(), Today().year());
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -341,7 +342,7 @@ bool frmCompanyCreation::Company_Write() {
     try {
         const ServerSettings settings = CurrentServerSettings();
         CompanyWriteOptions options;
-        options.year = QDate::currentDate().year();
+        options.year = Today().year();
         options.codeIsProposal = mode_ == QLatin1String("NEW") && !proposal_.isEmpty() &&
                                  r.instDir.trimmed() == proposal_;
         const QString dbName = r.dbName.trimmed();

@@ -150,6 +150,7 @@ void frmCompanyList::cmdSelect_Click() {
     try {
         next = SelectCompany(*row);
     } catch (const AppError& e) {
+        companyLost_ = true;  // the selection let the previous company go
         TellError(e.text());
         return;
     }
@@ -227,8 +228,9 @@ void frmCompanyList::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     SetButtonMenuEnabled(true);
     if (chosen_) return;
-    // Opened by the start-up, no company is loaded yet: leaving the list ends the program.
-    if (IsStartupWindow(this))
+    // No company is loaded (none yet at start-up, or the chosen one could not
+    // be opened and the previous one was let go): leaving the list ends the program.
+    if (IsStartupWindow(this) || companyLost_)
         EndProgram();
     else
         SetMainWindowEnabled(true);

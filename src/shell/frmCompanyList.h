@@ -50,4 +50,5 @@ private:
 
     QList<CompanyListRow> rows_;
     bool chosen_ = false;
+    bool companyLost_ = false;  // a failed selection left no company loaded
 };

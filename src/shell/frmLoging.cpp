@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
@@ -143,7 +144,7 @@ void frmLoging::cmdSubmit_Click() {
         txtMasterPassword->setFocus();
         return;
     }
-    ApplyLogin(r, QDateTime::currentDateTime());
+    ApplyLogin(r, Now());
     txtMasterPassword->clear();
     OpenNextWindow(NextWindow::MainWindow);
     close();

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
+#include "common/clock.h"
 #include "common/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -50,6 +51,9 @@ constexpr int kNoteRows = 7;
 
 QString plainNumber(double v) { return NullText(QVariant(v)); }
 
+// The count a box holds: the number its text starts with, whole.
+int countIn(const QString& text) { return static_cast<int>(LeadingNumber(text)); }
+
 QLineEdit* box(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
@@ -85,8 +89,7 @@ frmStartdays::frmStartdays(QWidget* parent) : QWidget(parent) {
     txtUserId->setCurrentIndex(at);
     connect(txtUserId, &QComboBox::currentTextChanged, this, &frmStartdays::LoadUserDay);
     LoadUserDay();
-    txtStartDatetime->setText(
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    txtStartDatetime->setText(Now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
 
 QGroupBox* frmStartdays::buildFrame(const QString& title, bool start) {
@@ -118,12 +121,10 @@ QGroupBox* frmStartdays::buildFrame(const QString& title, bool start) {
             0);
         grid->addWidget(count, row, 1);
         grid->addWidget(value, row, 2);
-        const int denomination = kCashDenominations[i];
-        connect(count, &QLineEdit::textChanged, this,
-                [this, value, denomination](const QString& text) {
-                    value->setText(plainNumber(LeadingNumber(text) * denomination));
-                    RecomputeTotals();
-                });
+        connect(count, &QLineEdit::textChanged, this, [this, value, i](const QString& text) {
+            value->setText(plainNumber(CashRowValue(i, countIn(text))));
+            RecomputeTotals();
+        });
         (start ? txtStart : txtEnd).append(count);
         (start ? txtStartValue : txtEndValue).append(value);
         ++row;
@@ -209,7 +210,7 @@ QString frmStartdays::selectedUser() const { return txtUserId->currentText().tri
 CashCount frmStartdays::startCount() const {
     CashCount c;
     for (int i = 0; i < kCashDenominationCount; ++i)
-        c.counts[i] = static_cast<int>(LeadingNumber(txtStart[i]->text()));
+        c.counts[i] = countIn(txtStart[i]->text());
     c.other = LeadingNumber(txtStartOther->text());
     return c;
 }
@@ -217,7 +218,7 @@ CashCount frmStartdays::startCount() const {
 CashCount frmStartdays::endCount() const {
     CashCount c;
     for (int i = 0; i < kCashDenominationCount; ++i)
-        c.counts[i] = static_cast<int>(LeadingNumber(txtEnd[i]->text()));
+        c.counts[i] = countIn(txtEnd[i]->text());
     c.other = LeadingNumber(txtEndOthers->text());
     return c;
 }
@@ -266,7 +267,7 @@ void frmStartdays::cmdUpdate_Click() {
     RecomputeTotals();
     try {
         SaveCashDay(gCompanyConn, selectedUser(), txtSR->text(), startCount(), endCount(),
-                    txtRemarks->text(), QDateTime::currentDateTime());
+                    txtRemarks->text(), Now());
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -276,14 +277,15 @@ void frmStartdays::cmdUpdate_Click() {
 
 void frmStartdays::cmdvarifyDayend_Click() {
     if (!MayCloseCashDays(gUserName, gUserType)) return;
+    bool closed = false;
     try {
-        CloseCashDay(gCompanyConn, selectedUser(), gUserName, txtRemarks->text(),
-                     QDateTime::currentDateTime());
+        closed = CloseCashDay(gCompanyConn, selectedUser(), gUserName, txtRemarks->text(), Now());
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
-    prompts().tell(kAppTitle, kCashDayClosedMessage);
+    prompts().tell(kAppTitle,
+                   closed ? kCashDayClosedMessage : NoOpenCashDayMessage(selectedUser()));
     // The closed day is never shown again: the user now has none open.
     LoadUserDay();
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
+#include "common/clock.h"
 #include "common/form_style_ui.h"
 #include "common/prompts.h"
 #include "common/view_log.h"
@@ -44,7 +45,7 @@ frmViewLog::frmViewLog(QWidget* parent) : QWidget(parent, Qt::Window) {
     SetFormStyle(this);
 
     txtFrom->setDate(gFinYearFrom.isValid() ? gFinYearFrom : kNoDate);
-    txtUpto->setDate(QDate::currentDate());
+    txtUpto->setDate(Today());
     // Emptying the whole log is for a super user; the click checks it again.
     cmdremove->setEnabled(CanClearViewLog(gUserType));
 

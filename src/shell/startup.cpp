@@ -1,15 +1,31 @@
 #include "shell/startup.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 #include "common/nulls.h"
 #include "common/prompts.h"
-#include "schema/schema_engine.h"
 #include "db/app_context.h"
+#include "schema/schema_engine.h"
+#include "schema/staging_file.h"
 #include "shell/company_load.h"
 #include "shell/connection_settings.h"
-#include "schema/staging_file.h"
+
+namespace {
+// An embedded main database always holds its first page: an empty file is a
+// copy or a disk that failed, and taking it for a new database would forget
+// every company of the installation.
+void refuseEmptyMainFile(const ServerSettings& s) {
+    if (s.engine != Engine::SQLite) return;
+    const QFileInfo f(SqliteDatabasePath(s, s.mainDb));
+    if (f.exists() && f.size() == 0)
+        throw DbError(QStringLiteral("The main database file %1 is empty (0 bytes): it is damaged. "
+                                     "Restore it from a backup, or remove it to begin a new "
+                                     "installation.")
+                          .arg(QDir::toNativeSeparators(f.filePath())));
+}
+}  // namespace
 
 FirstWindow RunStartup(const QString& appFolder) {
     gAppFolder = appFolder;
@@ -18,7 +34,7 @@ FirstWindow RunStartup(const QString& appFolder) {
     ReadSqlTxt(sqlTxt);
     const ServerSettings settings = CurrentServerSettings();
 
-    CheckMainDatabase(settings.mainDb);
+    if (!CheckMainDatabase(settings.mainDb)) refuseEmptyMainFile(settings);
     OpenMainConnection();
     // Older main databases get their missing tables and columns.
     schema::EnsureStore(gMainConn, schema::Store::Main);

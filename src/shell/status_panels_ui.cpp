@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "common/clock.h"
 #include "common/form_style_ui.h"
 #include "db/app_context.h"
 
@@ -62,8 +63,9 @@ void StatusPanels::showCompanyAndUser() {
 }
 
 void StatusPanels::tick() {
-    panels_[4]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    panels_[5]->setText(QTime::currentTime().toString(QStringLiteral("hh:mm AP")));
+    const QDateTime now = Now();
+    panels_[4]->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
+    panels_[5]->setText(now.toString(QStringLiteral("hh:mm AP")));
 }
 
 bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {

@@ -2,9 +2,10 @@
 
 #include <QSqlQuery>
 
-#include "db/app_error.h"
 #include "common/nulls.h"
+#include "common/prompts.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
 
 namespace {
 
@@ -381,9 +382,17 @@ UserRights LoadUserRights(const Db& main, const QString& userName, const QString
     return UserRights(userType, LoadSavedRights(main, userName, instDir));
 }
 
+UserRights MostRestrictedRights() {
+    QList<SavedRight> all;
+    for (const MenuRightGroup& g : MenuRightsCatalogue())
+        for (const MenuRightRow& r : g.rows) all.append({g.name, QString::number(r.index), 1, 1});
+    return UserRights(QStringLiteral("F"), all);
+}
+
 namespace {
 struct RightsCache {
     bool valid = false;
+    bool failureTold = false;  // the last read failed and the user knows
     QString user, type, instDir;
     UserRights rights;
 };
@@ -398,17 +407,26 @@ void ReloadUserRights() { cache().valid = false; }
 const UserRights& CurrentUserRights() {
     RightsCache& c = cache();
     const QString user = gUserName.trimmed().toUpper();
-    if (c.valid && c.user == user && c.type == gUserType && c.instDir == gInstDir) return c.rights;
+    const bool sameUser = c.user == user && c.type == gUserType && c.instDir == gInstDir;
+    if (c.valid && sameUser) return c.rights;
+    if (!sameUser) c.failureTold = false;
     c.user = user;
     c.type = gUserType;
     c.instDir = gInstDir;
     try {
         c.rights = LoadUserRights(gMainConn, user, gUserType, gInstDir);
         c.valid = true;
-    } catch (const AppError&) {
-        // The type's limits still hold; the rows are read again next time.
-        c.rights = user.isEmpty() ? UserRights() : UserRights(gUserType, {});
+        c.failureTold = false;
+    } catch (const AppError& e) {
+        // Fail closed: rights that cannot be read must not open every menu.
+        // The rows are read again next time; the user is told once.
+        c.rights = MostRestrictedRights();
         c.valid = false;
+        if (!c.failureTold && !UnitOfWork::openOn(kMainConnName) &&
+            !UnitOfWork::openOn(kCompanyConnName)) {
+            c.failureTold = true;
+            prompts().tell(kUserRightCaption, kRightsUnreadableText.arg(e.text()), Icon::Critical);
+        }
     }
     return c.rights;
 }

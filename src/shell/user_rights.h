@@ -93,10 +93,15 @@ private:
 
 UserRights LoadUserRights(const Db& main, const QString& userName, const QString& userType,
                           const QString& instDir);
+// What a user gets whose rights cannot be read: an ordinary user with every
+// item a right can be set for hidden.
+UserRights MostRestrictedRights();
 
 // Puts the logged-in user's rights (gUserName, gUserType, gInstDir on
 // gMainConn) behind the main window's access seam. They are read once per
-// user and again after ReloadUserRights.
+// user and again after ReloadUserRights. When they cannot be read the user
+// gets MostRestrictedRights and is told once; they are read again on the
+// next look.
 void InstallUserRights();
 void ReloadUserRights();
 // The logged-in user's rights as the seam holds them.
@@ -148,5 +153,9 @@ void SaveUserRights(const Db& main, const QString& instDir, const QString& userC
                     const AdditionalRights& additional);
 
 inline const QString kUserRightCaption = QStringLiteral("User Right");
+// Told when the logged-in user's rights cannot be read; %1 is the cause.
+inline const QString kRightsUnreadableText = QStringLiteral(
+    "Your user rights could not be read, so the menus they govern are closed until they can be: "
+    "%1");
 inline const QString kUserRightsSavedMessage =
     QStringLiteral("your user rights Change Successfully");

@@ -25,13 +25,28 @@ const QString kUserRowsSql = QStringLiteral(
 
 // --- Password hashing ---------------------------------------------------------
 
+PasswordHashCost InteractivePasswordHashCost() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashCost LowestPasswordHashCost() {
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+namespace {
+PasswordHashCost gHashCost = InteractivePasswordHashCost();
+}
+
+PasswordHashCost CurrentPasswordHashCost() { return gHashCost; }
+
+void SetPasswordHashCost(const PasswordHashCost& cost) { gHashCost = cost; }
+
 QString HashPassword(const QString& password) {
     ensureSodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          gHashCost.opsLimit, gHashCost.memLimit) != 0)
         throw AppError(QStringLiteral("Not enough memory to protect the password"));
     return QString::fromLatin1(out);
 }

@@ -6,13 +6,26 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 
 #include "db/database.h"
 
 // --- Password hashing ---------------------------------------------------------
 
-// A salted hash of the password (libsodium's argon2 string).
+// The work a new password hash costs. The program keeps the interactive
+// cost; tests lower it. A stored hash carries its own cost, so hashes made
+// under any setting keep verifying.
+struct PasswordHashCost {
+    unsigned long long opsLimit;
+    size_t memLimit;
+};
+PasswordHashCost InteractivePasswordHashCost();
+PasswordHashCost LowestPasswordHashCost();
+PasswordHashCost CurrentPasswordHashCost();
+void SetPasswordHashCost(const PasswordHashCost& cost);
+
+// A salted hash of the password (libsodium's argon2 string) at the current cost.
 QString HashPassword(const QString& password);
 // Does the stored value (hash, or a plain password of an older database)
 // accept the typed password? Letter case counts. A Null or empty stored value

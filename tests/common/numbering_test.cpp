@@ -92,9 +92,20 @@ TEST(PriceCodes, DigitsReplacedByTheirTexts) {
 }
 
 TEST_F(Numbering, VouchersOfABillAreReplacedAndDeletedById) {
-    WriteVoucher(db, "Quopn", "Quopn", "05/03/2024", "TR1", "SA0000001", "50", "A0000001");
-    WriteVoucher(db, "Quopn", "Quopn", "05/03/2024", "TR2", "SA0000001", "75.5abc", "A0000001");
-    WriteVoucher(db, "Quopn", "Quopn", "05/03/2024", "TR3", "SA0000002", "10", "A0000002");
+    RunAction(db, [&](UnitOfWork& uow) {
+        WriteVoucher(db, uow, "Quopn", "Quopn", "05/03/2024", "TR1", "SA0000001", "50", "A0000001");
+        WriteVoucher(db, uow, "Quopn", "Quopn", "05/03/2024", "TR2", "SA0000001", "75.5abc",
+                     "A0000001");
+        WriteVoucher(db, uow, "Quopn", "Quopn", "05/03/2024", "TR3", "SA0000002", "10", "A0000002");
+    });
+    // A bill save that fails after replacing its voucher leaves the old one.
+    EXPECT_THROW(RunAction(db,
+                           [&](UnitOfWork& uow) {
+                               WriteVoucher(db, uow, "Quopn", "Quopn", "06/03/2024", "TR9",
+                                            "SA0000001", "1", "A0000001");
+                               throw AppError("the bill's save failed");
+                           }),
+                 AppError);
     QSqlQuery q =
         db.exec("SELECT VOUCHERNO, VOUCHERAMT, id FROM VOUCHERS WHERE BILLNO = ?", {"SA0000001"});
     ASSERT_TRUE(q.next());

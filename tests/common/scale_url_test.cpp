@@ -62,6 +62,13 @@ TEST(Urls, ParseEveryShape) {
         {"http://host:70000/x", "http", "host", 0, "/x", ""},
         {"http://host:40000/x", "http", "host", 40000, "/x", ""},
         {"", "", "", 0, "/", ""},
+        // IPv6 hosts and a user-info part
+        {"http://[::1]:8080/x", "http", "::1", 8080, "/x", ""},
+        {"http://[::1]/x?a=1", "http", "::1", 0, "/x", "a=1"},
+        {"http://user:pw@host/x", "http", "host", 0, "/x", ""},
+        {"http://user:pw@host:81", "http", "host", 81, "/", ""},
+        {"https://user@[2001:db8::1]:8443/sms", "https", "2001:db8::1", 8443, "/sms", ""},
+        {"http://::1/x", "http", "::1", 0, "/x", ""},
     };
     for (const auto& c : cases) {
         const UrlParts u = ParseUrl(c.url);
@@ -83,4 +90,9 @@ TEST(Urls, ConnectionCheckTriesTheHost) {
     EXPECT_FALSE(
         IsInternetConnected(QStringLiteral("http://127.0.0.1:%1/support").arg(port), 2000));
     EXPECT_FALSE(IsInternetConnected(""));
+
+    QTcpServer v6;
+    if (v6.listen(QHostAddress::LocalHostIPv6)) {
+        EXPECT_TRUE(IsInternetConnected(QStringLiteral("http://[::1]:%1/").arg(v6.serverPort())));
+    }
 }

@@ -207,3 +207,24 @@ TEST_F(UnitOfWorkFixture, ADeadlockedActionRunsAgainOnce) {
     EXPECT_EQ(attempts.load(), 3);  // one of them ran twice
     EXPECT_EQ(rows(), 2);
 }
+
+TEST_F(UnitOfWorkFixture, ANulInATextIsDroppedAlikeOnBothEngines) {
+    add(1, QStringLiteral("A") + QChar(0) + QStringLiteral("B"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT tag FROM T")).toString(), QStringLiteral("AB"));
+}
+
+TEST_F(UnitOfWorkFixture, AUniqueIndexRefusalIsKnownAsSuch) {
+    db.execDdl(QStringLiteral("CREATE UNIQUE INDEX T_n ON T (n)"));
+    add(1);
+    try {
+        add(1);
+        FAIL() << "the index let a second row in";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.uniqueViolation()) << e.sqlState().toStdString() << " " << e.what();
+    }
+    try {
+        db.exec(QStringLiteral("INSERT INTO Nothing (n) VALUES (1)"));
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.uniqueViolation());
+    }
+}

@@ -136,8 +136,11 @@ TEST_F(AccountFormsFixture, AccountFormTypeAndGroupFollowEachOtherAndNameCheckRu
     EXPECT_EQ(NullText(gCompanyConn.scalar(QStringLiteral("SELECT Registationtype FROM Head"))),
               "Regular");
 
-    f.txtGroup->addItem(QStringLiteral("Sundry Debtors"));
-    emit f.txtGroup->activated(f.txtGroup->findText(QStringLiteral("Sundry Debtors")));
+    // A new company has the standard groups already; pick one as the operator does.
+    if (f.txtGroup->findText(QStringLiteral("Sundry Debtors")) < 0)
+        f.txtGroup->addItem(QStringLiteral("Sundry Debtors"));
+    f.txtGroup->setCurrentIndex(f.txtGroup->findText(QStringLiteral("Sundry Debtors")));
+    emit f.txtGroup->activated(f.txtGroup->currentIndex());
     EXPECT_EQ(f.txtACType->currentText(), "C");
     f.txtACType->setCurrentText(QStringLiteral("S"));
     QFocusEvent leaveType(QEvent::FocusOut);
@@ -204,4 +207,23 @@ TEST_F(AccountFormsFixture, HeadListPrintShowsTheFileOrTellsWhyNot) {
     f.cmdprint->click();
     EXPECT_EQ(shown, DevTxtPath());
     SetViewerHook({});
+}
+
+// An account that cannot be read is told, and the form does not go into Edit
+// with the boxes of whatever it showed before.
+TEST_F(AccountFormsFixture, AccountThatCannotBeReadIsToldAndNotEdited) {
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Head (Acno, AcName, GName) VALUES ('A1', 'ALPHA', 'Misc')"));
+    frmAccount f;
+    ASSERT_EQ(f.Lv1->topLevelItemCount(), 1);
+    const QString modeBefore = f.entryMode();
+    f.Lv1->setCurrentItem(f.Lv1->topLevelItem(0));
+    gCompanyConn.execDdl(QStringLiteral("ALTER TABLE Head RENAME TO Head_gone"));
+    f.cmdEdit->click();
+    gCompanyConn.execDdl(QStringLiteral("ALTER TABLE Head_gone RENAME TO Head"));
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :")) << inst.prompts.told[0].toStdString();
+    EXPECT_EQ(f.entryMode(), modeBefore);
+    EXPECT_NE(f.entryMode(), "EDIT");
+    EXPECT_TRUE(f.txtCode->isEnabled());
 }

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "common/nulls.h"
+#include "db/app_context.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/customers.h"
 #include "masters/frmCustomerList.h"
@@ -23,7 +26,6 @@
 #include "masters/frmCustomertopmostvaluable.h"
 #include "masters/frmCustomerwiseInteresteditemlist.h"
 #include "schema/schema_engine.h"
-#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 #include "test_env.h"
 
@@ -515,4 +517,29 @@ TEST_F(CustomerFormsFixture, TopCustomersRankByYearOrMonth) {
     ASSERT_EQ(f.MSGrid->rowCount(), 1);
     EXPECT_EQ(gridRow(f.MSGrid, 0), (QStringList{"", "", "", "", "Total :", "", ""}));
     EXPECT_TRUE(f.MSGrid->item(0, 5)->font().bold());
+}
+
+TEST_F(CustomerFormsFixture, ExportFailuresAreTold) {
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("ASHA"), CustomerKind::Customer);
+    // The export folder cannot be made: a file stands in its place.
+    QFile blocker(QDir(inst.folder()).filePath(QStringLiteral("Export")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    frmCustomerMaster master;
+    frmCustomerList list;
+    frmCustomertopmostvaluable top;
+    frmCustomerwiseInteresteditemlist items;
+    const std::pair<const char*, QPushButton*> buttons[] = {
+        {"customer master", master.cmdExport},
+        {"customer list", list.Command1},
+        {"top customers", top.cmdExport},
+        {"items per customer", items.cmdExport}};
+    for (const auto& [form, button] : buttons) {
+        SCOPED_TRACE(form);
+        inst.prompts.told.clear();
+        button->click();
+        ASSERT_EQ(inst.prompts.told.size(), 1);
+        EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :"))
+            << inst.prompts.told[0].toStdString();
+    }
 }

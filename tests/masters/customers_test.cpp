@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <latch>
+#include <random>
+#include <thread>
+
+#include "common/nulls.h"
 #include "db/app_error.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
@@ -121,4 +131,160 @@ TEST(Customers, FamilyAddUpdateDelete) {
     // Deleting the customer leaves its family rows.
     EXPECT_EQ(DeleteCustomer(db, mobile), 1);
     EXPECT_EQ(LoadFamily(db, mobile).size(), 1);
+}
+
+TEST(Customers, UpsertWritesOnlyTheGivenColumns) {
+    TestInstallation inst;
+    Db db = custDb(inst);
+    using C = CustomerColumn;
+    CustomerEntry full = customer(QStringLiteral("9000000001"), QStringLiteral("ASHA"));
+    full.dob = QStringLiteral("1990-04-12");
+    full.leadBy = QStringLiteral("WALK IN");
+    full.gstNo = QStringLiteral("27AAAAA0000A1Z5");
+    full.disc = 5;
+    SaveCustomer(db, full, CustomerKind::Prospect);
+    auto upsert = [&](const QString& mobile, const CustomerValues& values) {
+        return RunAction(
+            db, [&](UnitOfWork& uow) { return UpsertCustomerByMobile(db, uow, mobile, values); });
+    };
+    auto column = [&](const char* col, const char* mobile) {
+        return db.scalar(
+            QStringLiteral("SELECT %1 FROM CUSTOMER WHERE MOBILE = ?").arg(QLatin1String(col)),
+            {QString::fromLatin1(mobile)});
+    };
+
+    // A bill's customer box writes its few columns; the master's others stay.
+    EXPECT_FALSE(upsert(QStringLiteral(" 9000000001 "), {{C::Email, QStringLiteral("a@x.in")},
+                                                         {C::Name, QStringLiteral("ASHA K")},
+                                                         {C::Add1, QStringLiteral("MG ROAD")},
+                                                         {C::City, QStringLiteral("PUNE")}}));
+    const auto stored = LoadCustomer(db, full.mobile);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->name, "ASHA K");
+    EXPECT_EQ(stored->email, "a@x.in");
+    EXPECT_EQ(stored->city, "PUNE");
+    EXPECT_EQ(stored->dob, full.dob);
+    EXPECT_EQ(stored->leadBy, full.leadBy);
+    EXPECT_EQ(stored->gstNo, full.gstNo);
+    EXPECT_DOUBLE_EQ(stored->disc, 5);
+    EXPECT_EQ(column("CUSTOMERTYPE", "9000000001").toInt(), 1);
+
+    // A new mobile: the mobile and the given columns, the others as the table makes them.
+    EXPECT_TRUE(upsert(QStringLiteral("9000000002"),
+                       {{C::Name, QStringLiteral("BINA")}, {C::Phone, QStringLiteral("0201")}}));
+    EXPECT_EQ(NullText(column("PHONE", "9000000002")), "0201");
+    EXPECT_TRUE(column("DOB", "9000000002").isNull());
+    EXPECT_EQ(column("CUSTOMERTYPE", "9000000002").toInt(), 0);
+
+    // Nothing given changes nothing; a column given twice is refused.
+    EXPECT_FALSE(upsert(QStringLiteral("9000000002"), {}));
+    EXPECT_THROW(upsert(QStringLiteral("9000000002"),
+                        {{C::Name, QStringLiteral("X")}, {C::Name, QStringLiteral("Y")}}),
+                 AppError);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 2);
+}
+
+// Workstations saving the same mobiles at the same moment, each on its own
+// connection: one row per mobile.
+TEST(CustomersConcurrency, OneRowPerMobileWhateverTheWorkstations) {
+    TestInstallation inst;
+    Db db = custDb(inst);
+    const ServerSettings s = inst.settings();
+    const QString dbName = inst.dbName(QStringLiteral("Customers"));
+    constexpr int kStations = 4;
+    constexpr int kMobiles = 40;
+    QStringList mobiles;
+    for (int i = 0; i < kMobiles; ++i)
+        mobiles << QStringLiteral("98%1").arg(i, 8, 10, QLatin1Char('0'));
+
+    std::latch start(kStations);
+    std::vector<QString> errors(kStations);
+    std::vector<std::thread> stations;
+    for (int n = 0; n < kStations; ++n) {
+        stations.emplace_back([&, n] {
+            const QString cn = QStringLiteral("station%1").arg(n);
+            {
+                QStringList order = mobiles;
+                std::shuffle(order.begin(), order.end(), std::mt19937(n));
+                Db own;
+                try {
+                    own = OpenDatabase(s, dbName, cn);
+                } catch (const AppError& e) {
+                    errors[n] = e.text();
+                }
+                start.arrive_and_wait();  // every station starts together
+                try {
+                    for (const QString& m : order)
+                        if (own.valid())
+                            SaveCustomer(own, customer(m, QStringLiteral("STATION %1").arg(n)),
+                                         CustomerKind::Customer);
+                } catch (const AppError& e) {
+                    errors[n] = e.text();
+                }
+                if (own.valid()) own.close();
+            }
+            QSqlDatabase::removeDatabase(cn);
+        });
+    }
+    for (std::thread& t : stations) t.join();
+    for (const QString& e : errors) EXPECT_EQ(e, QString());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), kMobiles);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT MOBILE) FROM CUSTOMER")).toInt(),
+              kMobiles);
+}
+
+// The second workstation's save of a mobile waits until the first's action,
+// which has just inserted it, ends; then it updates that row.
+TEST(CustomersConcurrency, SecondSaveOfAMobileWaitsForTheFirst) {
+    TestInstallation inst;
+    Db db = custDb(inst);
+    const ServerSettings s = inst.settings();
+    const QString dbName = inst.dbName(QStringLiteral("Customers"));
+    const QString mobile = QStringLiteral("9811111111");
+    std::atomic<bool> secondDone{false};
+    bool secondInserted = true;
+    QString secondError;
+    std::unique_ptr<std::thread> second;
+    bool secondWaited = false;
+    {
+        UnitOfWork first(db);
+        ASSERT_TRUE(UpsertCustomerByMobile(db, first, mobile,
+                                           {{CustomerColumn::Name, QStringLiteral("FIRST")}}));
+        second = std::make_unique<std::thread>([&] {
+            const QString cn = QStringLiteral("second");
+            try {
+                Db other = OpenDatabase(s, dbName, cn);
+                secondInserted = SaveCustomer(other, customer(mobile, QStringLiteral("SECOND")),
+                                              CustomerKind::Customer);
+                other.close();
+            } catch (const AppError& e) {
+                secondError = e.text();
+            }
+            QSqlDatabase::removeDatabase(cn);
+            secondDone = true;
+        });
+        if (db.isPg()) {
+            // Wait until the second really waits on a lock (or has gone ahead without one).
+            QElapsedTimer clock;
+            clock.start();
+            while (!secondDone && clock.elapsed() < 10000) {
+                if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = "
+                                             "'advisory' AND NOT granted"))
+                        .toInt() > 0) {
+                    secondWaited = true;
+                    break;
+                }
+                QThread::msleep(10);
+            }
+        } else {
+            secondWaited = true;  // SQLite: the write lock holds every other writer
+        }
+        first.commit();
+    }
+    second->join();
+    EXPECT_TRUE(secondWaited);
+    EXPECT_EQ(secondError, QString());
+    EXPECT_FALSE(secondInserted);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 1);
+    EXPECT_EQ(LoadCustomer(db, mobile)->name, "SECOND");
 }

@@ -31,6 +31,21 @@ SchemeTerms terms(QDate from, QDate upto, double onQty, double sQty, double onQt
     return t;
 }
 
+// The writers below work inside a caller's action; each call here is one.
+SchemeBatchSave saveForBatch(const Db& db, const char* code, const char* name, const char* bhno,
+                             const SchemeTerms& t) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        return SaveSchemeForBatch(db, uow, QString::fromUtf8(code), QString::fromUtf8(name),
+                                  QString::fromUtf8(bhno), t);
+    });
+}
+
+int saveAllBatches(const Db& db, const char* code, const char* name, const SchemeTerms& t) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        return SaveSchemeAllBatches(db, uow, QString::fromUtf8(code), QString::fromUtf8(name), t);
+    });
+}
+
 int schemeCount(const Db& db, const QString& code) {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Scheme WHERE ICode = ?"), {code}).toInt();
 }
@@ -88,17 +103,13 @@ TEST(SchemeStore, SaveLookUpAndDelete) {
     const SchemeTerms t = terms(QDate(2026, 5, 1), QDate(2026, 5, 10), 10, 2, 20, 5);
 
     // One batch: inserted, then updated in place; the other batch untouched.
-    EXPECT_EQ(SaveSchemeForBatch(db, QStringLiteral("SHI001"), QStringLiteral("SHIRT"), QStringLiteral("B1"), t),
-              SchemeBatchSave::Inserted);
+    EXPECT_EQ(saveForBatch(db, "SHI001", "SHIRT", "B1", t), SchemeBatchSave::Inserted);
     SchemeTerms t2 = t;
     t2.disc = 7;
-    EXPECT_EQ(SaveSchemeForBatch(db, QStringLiteral("SHI001"), QStringLiteral("SHIRT"), QStringLiteral("B1"), t2),
-              SchemeBatchSave::Updated);
+    EXPECT_EQ(saveForBatch(db, "SHI001", "SHIRT", "B1", t2), SchemeBatchSave::Updated);
     EXPECT_EQ(schemeCount(db, QStringLiteral("SHI001")), 1);
-    EXPECT_EQ(SaveSchemeForBatch(db, QStringLiteral("SHI001"), QStringLiteral("SHIRT"), QStringLiteral("B9"), t),
-              SchemeBatchSave::InvalidBatch);
-    EXPECT_EQ(SaveSchemeForBatch(db, QStringLiteral("NOPE"), QStringLiteral("X"), QStringLiteral("B1"), t),
-              SchemeBatchSave::InvalidProduct);
+    EXPECT_EQ(saveForBatch(db, "SHI001", "SHIRT", "B9", t), SchemeBatchSave::InvalidBatch);
+    EXPECT_EQ(saveForBatch(db, "NOPE", "X", "B1", t), SchemeBatchSave::InvalidProduct);
 
     // The look-up ignores the batch and gives the stored terms back.
     auto found = FindItemScheme(db, QStringLiteral("shi001"));
@@ -109,14 +120,19 @@ TEST(SchemeStore, SaveLookUpAndDelete) {
     EXPECT_FALSE(FindItemScheme(db, QStringLiteral("PAN001")).has_value());
 
     // All batches replaces the item's rows; an item without batches gets none.
-    EXPECT_EQ(SaveSchemeAllBatches(db, QStringLiteral("SHI001"), QStringLiteral("SHIRT"), t), 2);
+    EXPECT_EQ(saveAllBatches(db, "SHI001", "SHIRT", t), 2);
     EXPECT_EQ(schemeCount(db, QStringLiteral("SHI001")), 2);
-    EXPECT_EQ(SaveSchemeAllBatches(db, QStringLiteral("PAN001"), QStringLiteral("PANT"), t), 0);
+    EXPECT_EQ(saveAllBatches(db, "PAN001", "PANT", t), 0);
 
     // Edit rewrites the row of the code and batch.
     SchemeTerms t3 = t;
     t3.onQty = 12;
-    EXPECT_EQ(UpdateScheme(db, QStringLiteral("SHI001"), QStringLiteral("B2"), QStringLiteral("SHIRT"), t3), 1);
+    EXPECT_EQ(RunAction(db,
+                        [&](UnitOfWork& uow) {
+                            return UpdateScheme(db, uow, QStringLiteral("SHI001"),
+                                                QStringLiteral("B2"), QStringLiteral("SHIRT"), t3);
+                        }),
+              1);
 
     // Ticked rows only are deleted.
     QList<SchemeRow> rows = LoadSchemes(db);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <QTreeWidget>
 
 #include "common/nulls.h"
+#include "db/app_context.h"
+#include "masters/frmAccountGroup.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
 
@@ -13,6 +16,14 @@ namespace {
 Db companyDb(TestInstallation& inst) {
     Db db = OpenScratchDatabase(inst, QStringLiteral("Groups"), QStringLiteral("groups"));
     schema::CreateCompanyTables(db);
+    return db;
+}
+
+// A company database whose groups were all deleted (an older database, or
+// one after a failed reset).
+Db noGroups(TestInstallation& inst) {
+    Db db = companyDb(inst);
+    db.exec(QStringLiteral("DELETE FROM Grp"));
     return db;
 }
 
@@ -30,6 +41,10 @@ QString groupOf(const Db& db, const QString& acno) {
 TEST(LedgerGroups, StandardGroupsInsertedOnceWithTheirColumns) {
     TestInstallation inst;
     Db db = companyDb(inst);
+    // A new company database has them already.
+    EXPECT_EQ(GroupCount(db), 28);
+    EXPECT_EQ(InsertMissingStandardGroups(db), 0);
+    db.exec(QStringLiteral("DELETE FROM Grp"));
     EXPECT_EQ(InsertMissingStandardGroups(db), 28);
     EXPECT_EQ(InsertMissingStandardGroups(db), 0);
     EXPECT_EQ(GroupCount(db), 28);
@@ -62,7 +77,7 @@ TEST(LedgerGroups, StandardGroupsInsertedOnceWithTheirColumns) {
 
 TEST(LedgerGroups, GroupIsRecognisedByCodeAndDeletedStandardGroupComesBack) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = noGroups(inst);
     // A user group coded "Provisions" stops row 5; one named so under another code does not.
     db.exec(QStringLiteral(
         "INSERT INTO Grp (GName, GCode, Gtype) VALUES ('Provisions', 'Provisions', 'Main')"));
@@ -79,7 +94,7 @@ TEST(LedgerGroups, GroupIsRecognisedByCodeAndDeletedStandardGroupComesBack) {
 
 TEST(LedgerGroups, UnderGroupListAndGroupListFilter) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = noGroups(inst);
     EXPECT_TRUE(UnderGroupList(db).isEmpty());
     InsertMissingStandardGroups(db);
     const QStringList under = UnderGroupList(db);
@@ -105,9 +120,34 @@ TEST(LedgerGroups, UnderGroupListAndGroupListFilter) {
     EXPECT_EQ(SideCaption(QStringLiteral("XX")), "Credit");
 }
 
+// Typed % and _ are letters in the filter, not wildcards.
+TEST(LedgerGroups, FilterMatchesTypedWildcardsAsLetters) {
+    TestInstallation inst;
+    Db db = noGroups(inst);
+    for (const char* name : {"50% Staff", "50 Staff", "A_1 Loans", "AB1 Loans"})
+        db.exec(QStringLiteral("INSERT INTO Grp (GName, GCode, Gtype) VALUES (?, ?, 'Main')"),
+                {QString::fromUtf8(name), QString::fromUtf8(name)});
+    const struct {
+        const char* filter;
+        QStringList names;
+    } cases[] = {
+        {"50%", {"50% Staff"}},
+        {"A_1", {"A_1 Loans"}},
+        {"50", {"50 Staff", "50% Staff"}},
+        {"a", {"AB1 Loans", "A_1 Loans"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        QStringList names;
+        for (const GroupListRow& r : GroupList(db, QString::fromUtf8(c.filter))) names << r.name;
+        names.sort();  // the engines' collations order punctuation differently
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST(LedgerGroups, SaveRefusesAndInsertsOrUpdatesByName) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = noGroups(inst);
     GroupEntry e{QString(), QStringLiteral("Main"), QString(), QString(), QString(), QString()};
     auto r = SaveGroup(db, e);
     ASSERT_TRUE(r);
@@ -140,7 +180,6 @@ TEST(LedgerGroups, SaveRefusesAndInsertsOrUpdatesByName) {
 TEST(LedgerGroups, GroupHoldingAccountsIsNotDeleted) {
     TestInstallation inst;
     Db db = companyDb(inst);
-    InsertMissingStandardGroups(db);
     addAccount(db, QStringLiteral("RAM001"), QStringLiteral("Sundry Debtors"));
     const auto refusal = DeleteGroup(db, QStringLiteral("Sundry Debtors"));
     ASSERT_TRUE(refusal);
@@ -148,6 +187,57 @@ TEST(LedgerGroups, GroupHoldingAccountsIsNotDeleted) {
     EXPECT_EQ(GroupCount(db), 28);
     EXPECT_FALSE(DeleteGroup(db, QStringLiteral("Sundry Creditors")));
     EXPECT_EQ(GroupCount(db), 27);
+}
+
+// Save and delete work inside a caller's action: it commits or undoes them
+// with the rest of its work.
+TEST(LedgerGroups, SaveAndDeleteJoinTheCallersAction) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    const GroupEntry staff{QStringLiteral("Staff Advances"),
+                           QStringLiteral("Current Assets"),
+                           QStringLiteral("Assets"),
+                           QStringLiteral("BL"),
+                           QStringLiteral("DR"),
+                           QStringLiteral("40")};
+    EXPECT_THROW(RunAction(db,
+                           [&](UnitOfWork& uow) {
+                               EXPECT_FALSE(SaveGroup(db, uow, staff));
+                               EXPECT_FALSE(DeleteGroup(db, uow, QStringLiteral("Provisions")));
+                               throw AppError(QStringLiteral("the account save failed"));
+                           }),
+                 AppError);
+    EXPECT_EQ(GroupCount(db), 28);
+    EXPECT_EQ(GroupList(db, QStringLiteral("Staff")).size(), 0);
+
+    RunAction(db, [&](UnitOfWork& uow) {
+        EXPECT_FALSE(SaveGroup(db, uow, staff));
+        EXPECT_FALSE(DeleteGroup(db, uow, QStringLiteral("Provisions")));
+    });
+    EXPECT_EQ(GroupList(db, QStringLiteral("Staff")).size(), 1);
+    EXPECT_EQ(GroupList(db, QStringLiteral("Provisions")).size(), 0);
+    EXPECT_EQ(GroupCount(db), 28);
+}
+
+// The group master's load finds the standard groups in place: it adds none.
+TEST(LedgerGroups, GroupFormOnANewCompanyAddsNoGroup) {
+    TestInstallation inst;
+    gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Form"), kCompanyConnName);
+    schema::CreateCompanyTables(gCompanyConn);
+    const QString rows = QStringLiteral("SELECT COUNT(*), MAX(id) FROM Grp");
+    QSqlQuery q = gCompanyConn.exec(rows);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 28);
+    const qint64 lastId = q.value(1).toLongLong();
+    q = QSqlQuery();
+    {
+        frmAccountGroup form;
+        EXPECT_EQ(form.LV1->topLevelItemCount(), 28);
+    }
+    q = gCompanyConn.exec(rows);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 28);
+    EXPECT_EQ(q.value(1).toLongLong(), lastId);
 }
 
 TEST(LedgerGroups, ResetRenamesOldNamesAndKeepsCustomGroupsInUse) {

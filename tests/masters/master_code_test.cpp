@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QThread>
+#include <atomic>
 #include <thread>
 
+#include "lock_wait.h"
 #include "schema/catalogue.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
@@ -158,6 +157,7 @@ TEST(MasterCode, TwoWorkstationsNeverShareACode) {
     std::atomic<qint64> secondTookAt{0};
     qint64 firstCommitAt = 0;
     std::unique_ptr<std::thread> second;
+    LockWaitProbe probe;
     {
         UnitOfWork uow(first);
         const QString code = TakeMasterCode(first, uow, MasterCode::Unit, "BOX");
@@ -166,6 +166,7 @@ TEST(MasterCode, TwoWorkstationsNeverShareACode) {
             const QString cn = QStringLiteral("ws2");
             try {
                 Db other = OpenDatabase(s, dbName, cn);
+                probe.watch(other);
                 UnitOfWork uow2(other);
                 secondCode = TakeMasterCode(other, uow2, MasterCode::Unit, "BOXES");
                 secondTookAt = clock.elapsed();
@@ -177,7 +178,8 @@ TEST(MasterCode, TwoWorkstationsNeverShareACode) {
             }
             QSqlDatabase::removeDatabase(cn);
         });
-        QThread::msleep(400);
+        // Commit only once the second really waits for this series.
+        EXPECT_TRUE(probe.waitUntilBlocked(first));
         EXPECT_EQ(code, "BOX001");
         firstCommitAt = clock.elapsed();
         uow.commit();

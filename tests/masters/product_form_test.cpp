@@ -240,6 +240,50 @@ TEST_F(ProductFormFixture, DeleteAsksAndRefusesItemsWithLines) {
     EXPECT_EQ(f.itemModel->rowCount(), 1);
 }
 
+// The save tells nothing while its transaction is open (the prompts seam would
+// throw): its refusal and its failure are told once the action has ended.
+TEST_F(ProductFormFixture, SaveTellsRefusalsAndFailuresAfterItsTransaction) {
+    ProductEntry held = entry("HLD001", "HELD");
+    held.barcode = QStringLiteral("8901");
+    ASSERT_FALSE(save(held));
+    frmProduct f;
+    f.cmdNew->click();
+    fill(f, "held");
+    f.txtCode->setText(QStringLiteral("NEW001"));
+    f.txtBarCode->setText(QStringLiteral("8901"));
+    f.cmdSave->click();
+    EXPECT_EQ(inst.prompts.told,
+              QStringList{QStringLiteral("your current barcode already assigned in Product, "
+                                         "Code:HLD001\nName:HELD")});
+
+    // The item row itself is refused (one item per name here), after its
+    // barcode was stored: the error is told and nothing of the save stays.
+    gCompanyConn.execDdl(
+        QStringLiteral("CREATE UNIQUE INDEX test_one_item_per_name ON Product (IName)"));
+    inst.prompts.told.clear();
+    f.txtBarCode->setText(QStringLiteral("7777"));
+    f.cmdSave->click();
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :")) << inst.prompts.told[0].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR WHERE LOTNO = '7777'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Product"), 1);
+    EXPECT_EQ(f.entryMode(), "NEW");
+    EXPECT_EQ(f.txtCode->text(), "NEW001");  // the entry stays for another try
+}
+
+// A name typed in small letters and saved straight away (the box never left)
+// is stored in capitals.
+TEST_F(ProductFormFixture, NameSavedWithoutLeavingItsBoxIsUpperCase) {
+    frmProduct f;
+    f.cmdNew->click();
+    fill(f, "rice bag");
+    f.txtCode->setText(QStringLiteral("RIC001"));
+    f.txtName->setText(QStringLiteral("rice bag"));
+    f.cmdSave->click();
+    ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join(u'|').toStdString();
+    EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'RIC001'")), "RICE BAG");
+}
+
 TEST_F(ProductFormFixture, AddStockWarnsOfStockAtThatMrp) {
     ProductEntry e = entry("RIC001", "RICE BAG");
     e.addStock = true;

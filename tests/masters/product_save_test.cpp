@@ -241,6 +241,29 @@ TEST_F(ProductFixture, ProposedCodeTakenMeanwhileIsTakenAfresh) {
     EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'RIC002'")), "RICE BAG");
 }
 
+// The save itself keeps names in upper case, whatever the form did with the box.
+TEST_F(ProductFixture, NameIsStoredInUpperCaseHoweverItWasTyped) {
+    ProductEntry e = entry("RIC001", " rice bag ");
+    e.addStock = true;
+    e.opQty = QStringLiteral("3");
+    ProductSaveOptions o;
+    o.newMode = true;
+    o.codeProposed = true;
+    o.today = today;
+    ASSERT_FALSE(SaveProduct(gCompanyConn, e, o));
+    EXPECT_EQ(e.code, "RIC001");
+    EXPECT_EQ(e.name, "RICE BAG");
+    EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'RIC001'")), "RICE BAG");
+    EXPECT_EQ(NullText(value("SELECT IName FROM Batch WHERE ICode = 'RIC001'")), "RICE BAG");
+
+    addLine("RIC001", "RIC001499.00", "S", 1);
+    ProductEntry edit = entry("RIC001", "basmati");
+    ASSERT_FALSE(save(edit, false));
+    EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'RIC001'")), "BASMATI");
+    EXPECT_EQ(NullText(value("SELECT Iname FROM Sld WHERE ICode = 'RIC001'")), "BASMATI");
+    EXPECT_EQ(ItemNameForm(QStringLiteral(" dal  ")), "DAL");
+}
+
 TEST_F(ProductFixture, FailedStepLeavesEverythingAsItWas) {
     ProductEntry e = entry("RIC001", "RICE BAG");
     ASSERT_FALSE(save(e));

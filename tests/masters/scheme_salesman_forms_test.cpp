@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <functional>
 
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "db/app_context.h"
 #include "masters/frmSaleMan.h"
 #include "masters/frmSalesMancommission.h"
 #include "masters/frmScheme.h"
@@ -23,7 +25,6 @@
 #include "masters/item_stock_card.h"
 #include "printing/report_stream.h"
 #include "schema/schema_engine.h"
-#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 #include "test_env.h"
 
@@ -532,4 +533,30 @@ TEST_F(SchemeSalesmanForms, SchemeDeleteTickedAndExpired) {
               "Do you want to delete all expried scheme :" + today.toString("dd/MM/yyyy"));
     ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
     EXPECT_EQ(f.LV1->topLevelItem(0)->text(0), "I4");
+}
+
+// Look-ups that fail are told, not taken for "nothing found".
+TEST_F(SchemeSalesmanForms, SchemeLookUpFailuresAreTold) {
+    addItem(QStringLiteral("I1"), QStringLiteral("SOAP"), {QStringLiteral("B1")});
+    frmScheme f;
+    ASSERT_EQ(f.ListofItem->topLevelItemCount(), 1);
+    struct Case {
+        const char* table;
+        std::function<void()> type;
+    };
+    const Case cases[] = {
+        {"Product", [&] { f.txtfilter->setText(QStringLiteral("so")); }},
+        {"Batch", [&] { emit f.txtBHNo->lineEdit()->textEdited(QStringLiteral("B")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        gCompanyConn.execDdl(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table));
+        inst.prompts.told.clear();
+        c.type();
+        gCompanyConn.execDdl(QStringLiteral("ALTER TABLE %1_gone RENAME TO %1").arg(table));
+        ASSERT_EQ(inst.prompts.told.size(), 1);
+        EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :"))
+            << inst.prompts.told[0].toStdString();
+    }
 }

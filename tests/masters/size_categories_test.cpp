@@ -55,11 +55,17 @@ TEST(SizeCategories, FailedSaveKeepsOldSizes) {
     TestInstallation inst;
     Db db = companyDb(inst);
     ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{1, "S"}, {2, "M"}}), 0, 0));
-    // Break the table so the inserts fail after the delete, on both engines.
-    db.execDdl(QStringLiteral("ALTER TABLE SSize RENAME COLUMN SRATE TO SRATE_GONE"));
-    EXPECT_THROW(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{1, "L"}}), 0, 0), AppError);
-    db.execDdl(QStringLiteral("ALTER TABLE SSize RENAME COLUMN SRATE_GONE TO SRATE"));
-    EXPECT_EQ(LoadSizeCategory(db, QStringLiteral("SHIRT")).sizes.size(), 2);
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("JEANS"), grid({{1, "L"}}), 0, 0));
+    // Each size in one category only: SHIRT's new "L" is refused by the insert
+    // itself, after its old sizes were deleted.
+    db.execDdl(QStringLiteral("CREATE UNIQUE INDEX test_one_category_per_size ON SSize (SSize)"));
+    EXPECT_THROW(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{1, "XL"}, {2, "L"}}), 0, 0),
+                 AppError);
+    const SizeCategory shirt = LoadSizeCategory(db, QStringLiteral("SHIRT"));
+    ASSERT_EQ(shirt.sizes.size(), 2);
+    EXPECT_EQ(shirt.sizes[0].size, "S");
+    EXPECT_EQ(shirt.sizes[1].size, "M");
+    EXPECT_FALSE(UnitOfWork::openOn(db.connectionName()));
 }
 
 TEST(SizeCategories, SizesBeyondTheGridSurviveAnUpdate) {

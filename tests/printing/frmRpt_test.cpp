@@ -9,8 +9,11 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolButton>
 
+#include "common/file_dialogs_ui.h"
 #include "common/prompts.h"
+#include "printing/printer.h"
 #include "printing/report_stream.h"
 #include "printing/rtf_writer.h"
 #include "db/app_context.h"
@@ -185,6 +188,71 @@ TEST_F(Viewer, MailSendsTheFileAsWritten) {
     frmRpt* v = ShowTextViewer(path("DEV.txt"));
     v->mailTo("shop@example.com");
     EXPECT_EQ(sent, (QStringList{"shop@example.com", "Report", DevTxtPath()}));
+}
+
+TEST_F(Viewer, PrintsTheViewOrItsSelectionThroughThePrinter) {
+    RecordingPrinter printer;
+    ScopedPrinter installed(printer);
+    put("DEV.txt", "Tea 10\r\nSugar 5\r\n");
+    frmRpt* v = ShowTextViewer(path("DEV.txt"));
+    auto* cmdPrint = v->findChild<QToolButton*>("cmdPrint");
+    ASSERT_TRUE(cmdPrint);
+
+    // The whole text on the default printer, asking nothing.
+    v->PrnRTB();
+    // The selection only, on the printer and with the copies chosen.
+    select(v, 7, 12);
+    printer.dialogAnswers = {RecordingPrinter::Choice{"Office_Laser", 2}, std::nullopt};
+    cmdPrint->click();
+    // Closing the dialog prints nothing.
+    cmdPrint->click();
+    EXPECT_EQ(printer.dialogsShown, 2);
+    ASSERT_EQ(printer.printed.size(), 2);
+    const RecordingPrinter::Printed& all = printer.printed[0];
+    EXPECT_EQ(all.route, PrintRoute::Pages);
+    EXPECT_EQ(all.document, path("DEV.txt"));
+    EXPECT_EQ(all.text, "Tea 10\nSugar 5\n");
+    EXPECT_EQ(all.target, "");
+    EXPECT_EQ(all.copies, 1);
+    const RecordingPrinter::Printed& part = printer.printed[1];
+    EXPECT_EQ(part.text, "Sugar");
+    EXPECT_EQ(part.target, "Office_Laser");
+    EXPECT_EQ(part.copies, 2);
+
+    // "&Print" of the menu sends DEV.txt raw, as written.
+    v->PrnButt();
+    ASSERT_EQ(printer.printed.size(), 3);
+    EXPECT_EQ(printer.printed[2].route, PrintRoute::Queue);
+    EXPECT_EQ(printer.printed[2].bytes, "Tea 10\r\nSugar 5\r\n");
+    EXPECT_TRUE(prompts.told.isEmpty());
+}
+
+TEST_F(Viewer, SaveAsAsksForTheNameThroughTheFileDialogs) {
+    ScriptedFileDialogs dialogs;
+    ScopedFileDialogs installed(dialogs);
+    put("DEV.txt", "Total 10\r\n");
+    frmRpt* v = ShowTextViewer(path("DEV.txt"));
+    auto* save = v->findChild<QToolButton*>("Save");
+    ASSERT_TRUE(save);
+    dialogs.answers = {path("bill.rtf")};
+    save->click();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, FileDialogs::Kind::Save);
+    EXPECT_EQ(dialogs.asked[0].caption, "Save As");
+    EXPECT_EQ(dialogs.asked[0].filter, "All Files (*.*)");
+    EXPECT_TRUE(read("bill.rtf").startsWith("{\\rtf1"));
+    EXPECT_EQ(v->windowTitle(), path("bill.rtf"));
+
+    // Cancelled: nothing is written, the caption stays.
+    save->click();
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(v->windowTitle(), path("bill.rtf"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    // A name that cannot be written is told.
+    dialogs.answers = {path("no/such/dir/bill.rtf")};
+    save->click();
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].startsWith("Error :"));
 }
 
 TEST(RtfWriter, FontsColoursAndEscapes) {

@@ -11,6 +11,7 @@
 #include "db/app_error.h"
 #include "common/code_page.h"
 #include "db/app_context.h"
+#include "printing/printer.h"
 
 namespace {
 
@@ -52,7 +53,97 @@ protected:
     QString saved;
 };
 
+// Undoes the write-failure hook even when an assertion ends the test.
+struct WriteFaultReset {
+    ~WriteFaultReset() { SetReportWriteFaultAfterLines(-1); }
+};
+
+// Writes document B, five lines; with failAt, the writer fails before that line.
+void writeDocumentB(int failAt = 0) {
+    OpenReportStream();
+    for (int i = 1; i <= 5; ++i) {
+        if (i == failAt) throw AppError(QStringLiteral("The query of the report failed"));
+        gReportStream.writeLine(QStringLiteral("B line %1").arg(i));
+    }
+    gReportStream.close();
+}
+
 }  // namespace
+
+TEST_F(DevTxt, AFailedDocumentLeavesTheLastWholeOne) {
+    const QByteArray a("document A\r\n\x0c\r\n");
+    OpenReportStream();
+    gReportStream.writeLine("document A");
+    gReportStream.writeLine(QString(QChar(12)));
+    gReportStream.close();
+    ASSERT_EQ(file(), a);
+
+    // The writer fails after 3 lines; its clean-up closes the stream as the
+    // writers do on their way out.
+    try {
+        writeDocumentB(4);
+    } catch (const AppError&) {
+        if (gReportStream.isOpen()) gReportStream.close();
+    }
+    EXPECT_EQ(file(), a);
+    EXPECT_FALSE(gReportStream.isOpen());
+    // One that leaves the stream open: the file is still A.
+    EXPECT_THROW(writeDocumentB(4), AppError);
+    EXPECT_EQ(file(), a);
+
+    // Writing the file fails after 3 lines (a full disk): A stays, and no
+    // temporary file is left beside it.
+    {
+        WriteFaultReset reset;
+        SetReportWriteFaultAfterLines(3);
+        EXPECT_THROW(writeDocumentB(), AppError);
+    }
+    EXPECT_EQ(file(), a);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"DEV.txt"});
+
+    // A reader that opened A (another instance printing it) reads A whole
+    // while B replaces it; B then holds B only, nothing of the failed tries.
+    QFile reader(DevTxtPath());
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    writeDocumentB();
+    EXPECT_EQ(reader.readAll(), a);
+    EXPECT_EQ(file(), "B line 1\r\nB line 2\r\nB line 3\r\nB line 4\r\nB line 5\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"DEV.txt"});
+}
+
+TEST_F(DevTxt, DeliveryGoesThroughThePrinter) {
+    RecordingPrinter printer;
+    ScopedPrinter installed(printer);
+    OpenReportStream();
+    gReportStream.writeLine(QString(QChar(15)) + "Bill" + QChar(18));
+    gReportStream.close();
+    const QByteArray doc = file();
+    put("Printer.txt", "LPT2=/dev/usb/lp0\nLPT3=Counter_Epson\nCOMMAND=/usr/bin/print-bill\n");
+
+    SendReportToPrinter();
+    SendReportToPrinter("lpt2:");
+    SendReportToPrinter("LPT3");
+    RunPrintCommand();
+    EXPECT_THROW(SendReportToPrinter("COM3"), AppError);
+    const struct {
+        PrintRoute route;
+        QString target;
+    } expected[] = {
+        {PrintRoute::Queue, ""},  // LPT1 without a line: the default queue
+        {PrintRoute::Device, "/dev/usb/lp0"},
+        {PrintRoute::Queue, "Counter_Epson"},
+        {PrintRoute::Command, "/usr/bin/print-bill"},
+    };
+    ASSERT_EQ(printer.printed.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const RecordingPrinter::Printed& p = printer.printed[i];
+        EXPECT_EQ(p.route, expected[i].route) << i;
+        EXPECT_EQ(p.target, expected[i].target) << i;
+        EXPECT_EQ(p.document, DevTxtPath()) << i;
+        EXPECT_EQ(p.bytes, doc) << i;
+        EXPECT_EQ(p.copies, 1) << i;
+    }
+}
 
 TEST_F(DevTxt, EachDocumentReplacesTheFileWholeWithCrLfAndControlBytes) {
     ASSERT_FALSE(QFile::exists(DevTxtPath()));  // a missing file is made
@@ -215,4 +306,18 @@ TEST_F(DevTxt, CodePageSettingSelectsTheBytesWritten) {
     EXPECT_THROW(ApplyCodePageSetting(), AppError);
     put("Printer.txt", "");
     ApplyCodePageSetting();
+}
+
+TEST_F(DevTxt, SystemPrinterPrintsEachCopy) {
+    const QString device = QDir(dir.path()).filePath("lp0");
+    PrintJob job;
+    job.route = PrintRoute::Device;
+    job.bytes = "label\r\n";
+    job.target = device;
+    job.copies = 2;
+    SystemPrinter printer;
+    EXPECT_TRUE(printer.print(job));
+    EXPECT_EQ(file("lp0"), "label\r\nlabel\r\n");
+    job.route = PrintRoute::Pages;  // pages need the forms library's printer
+    EXPECT_THROW(printer.print(job), AppError);
 }

@@ -56,6 +56,7 @@ TEST(BackupPro, OneFilePerDatabaseNamedAsRecordedAndReplacedTheSameDay) {
     mainDb.exec("INSERT INTO Grp (GName) VALUES ('main-row')");
     Db coDb = OpenScratchDatabase(inst, "Co24", "bkco");
     CreateCompanyTables(coDb);
+    coDb.exec("DELETE FROM Grp");  // the standard groups: only the test's rows are counted
     coDb.exec("INSERT INTO Grp (GName) VALUES ('co-row-1')");
 
     const QString folder = inst.folder() + "/Backup/02_05_24_10_30";

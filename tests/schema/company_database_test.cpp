@@ -2,10 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QSqlRecord>
+#include <functional>
 
 #include "schema/catalogue.h"
 #include "schema/company_views.h"
 #include "schema/schema_engine.h"
+#include "schema/standard_groups.h"
 #include "schema_snapshot.h"
 #include "test_env.h"
 
@@ -48,7 +50,7 @@ TEST(CompanyDatabase, NewDatabaseIsCompleteAtOnceAndASecondOpenChangesNothing) {
     CreateCompanyTables(db);
 
     const std::vector<Table>& tables = tablesOf(Store::Company);
-    EXPECT_EQ(tables.size(), 69u);
+    EXPECT_EQ(tables.size(), 70u);
     for (const Table& t : tables) {
         SCOPED_TRACE(t.name.toStdString());
         QStringList expected;
@@ -79,6 +81,23 @@ TEST(CompanyDatabase, NewDatabaseIsCompleteAtOnceAndASecondOpenChangesNothing) {
     EXPECT_EQ(
         rows(db, "SELECT Productfor, sIndex FROM Productfor ORDER BY sIndex"),
         (QStringList{"None|1", "Kids|2", "Boys|3", "Girls|4", "Gents|5", "Womens|6", "Unisex|7"}));
+    // The standard ledger groups, before any screen has been opened.
+    QStringList groups;
+    for (const StandardGroup& g : StandardGroups())
+        groups << QStringList{g.name,
+                              g.name,
+                              g.parent,
+                              g.mainGroup,
+                              g.acType,
+                              g.acSide,
+                              QString::number(g.indexId)}
+                      .join('|');
+    EXPECT_EQ(groups.size(), 28);
+    EXPECT_EQ(rows(db,
+                   "SELECT GCode, GName, Gtype, MainGroup, AcType, AcSide, IndexId FROM Grp "
+                   "ORDER BY IndexId"),
+              groups);
+    EXPECT_EQ(StoredLayoutVersion(db), kLayoutVersion);
 
     const QStringList before = SchemaSnapshot(db);
     EXPECT_FALSE(PlanStore(db, Store::Company).changed());
@@ -105,7 +124,7 @@ TEST(CompanyDatabase, OlderDatabaseGainsWhatIsMissingAndKeepsWhatItHas) {
     db.exec("INSERT INTO Productfor (Productfor, sIndex) VALUES ('kids', 9)");
 
     const EnsureReport r = EnsureStore(db, Store::Company);
-    EXPECT_EQ(r.createdTables.size(), 66);
+    EXPECT_EQ(r.createdTables.size(), 67);
     EXPECT_TRUE(r.addedColumns.contains("Batch.id"));
     QStringList allIndexes;
     for (const Index& ix : indexesOf(Store::Company)) allIndexes << ix.name;
@@ -163,6 +182,52 @@ TEST(CompanyDatabase, StartingRowsAreAddedOnlyUnderTheirMissingNames) {
     EXPECT_EQ(db.scalar("SELECT MINAGE FROM AGECATEGORY WHERE AGECATEGORY = 'None'").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Productfor").toInt(), 8);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM AGECATEGORY").toInt(), 8);
+    db.close();
+}
+
+TEST(CompanyDatabase, LayoutVersionIsKeptAndANewerLayoutIsRefusedUntouched) {
+    TestInstallation inst;
+    Db db = OpenScratchDatabase(inst, "Layout", "layoutconn");
+    CreateCompanyTables(db);
+    EXPECT_EQ(rows(db, "SELECT ITEM, VERSION FROM SCHEMAINFO"),
+              QStringList{QString("LAYOUT|%1").arg(kLayoutVersion)});
+
+    // A newer program's database, missing what this one would add: nothing is written.
+    db.exec("UPDATE SCHEMAINFO SET VERSION = ?", {kLayoutVersion + 1});
+    db.execDdl("DROP TABLE HSN");
+    db.exec("DELETE FROM Grp WHERE GCode = 'Provisions'");
+    const QStringList before = SchemaSnapshot(db);
+    Db::resetDdlCount();
+    for (const auto& run : std::vector<std::function<void()>>{
+             [&] { CreateCompanyTables(db); }, [&] { PlanStore(db, Store::Company); },
+             [&] { RecreateViews(db, Store::Company); }}) {
+        try {
+            run();
+            ADD_FAILURE() << "a database of a newer layout was taken";
+        } catch (const LayoutTooNew& e) {
+            EXPECT_TRUE(e.text().contains(QString("layout version %1").arg(kLayoutVersion + 1)))
+                << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString("up to %1").arg(kLayoutVersion)))
+                << e.text().toStdString();
+            EXPECT_EQ(e.stored(), kLayoutVersion + 1);
+        }
+    }
+    EXPECT_EQ(Db::ddlCount(), 0);
+    EXPECT_EQ(SchemaSnapshot(db), before);
+
+    // An older database, without the row (or the table): brought up to date, then recorded.
+    db.execDdl("DROP TABLE SCHEMAINFO");
+    EXPECT_EQ(StoredLayoutVersion(db), 0);
+    const EnsureReport r = EnsureStore(db, Store::Company);
+    EXPECT_EQ(r.layoutFrom, 0);
+    EXPECT_TRUE(r.createdTables.contains("HSN"));
+    EXPECT_TRUE(r.seededRows.contains("Grp.Provisions"));
+    EXPECT_EQ(StoredLayoutVersion(db), kLayoutVersion);
+    db.exec("DELETE FROM SCHEMAINFO");
+    EXPECT_EQ(EnsureStore(db, Store::Company).layoutFrom, 0);
+    EXPECT_EQ(rows(db, "SELECT ITEM, VERSION FROM SCHEMAINFO"),
+              QStringList{QString("LAYOUT|%1").arg(kLayoutVersion)});
+    EXPECT_FALSE(PlanStore(db, Store::Company).changed());
     db.close();
 }
 

@@ -3,11 +3,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "db/app_context.h"
 #include "schema/catalogue.h"
 #include "schema/frmReIndexingSql.h"
 #include "schema/schema_engine.h"
 #include "schema_snapshot.h"
-#include "db/app_context.h"
+#include "scoped_changes.h"
 #include "shell/company_load.h"
 #include "shell/startup.h"
 #include "test_env.h"
@@ -111,7 +112,7 @@ TEST(ReIndex, AFailureIsReportedAndLeavesThatDatabaseAsItWas) {
 TEST(ReIndex, WithoutACompanyTheMainDatabaseAndStagingFileAreDone) {
     TestInstallation inst;
     inst.prompts.answers = {Answer::Yes};
-    SetMachineNameOverride("TILL-1");
+    const MachineNameGuard machine("TILL-1");
     ASSERT_EQ(RunStartup(inst.folder()), FirstWindow::ComputerForm);
     inst.prompts.told.clear();
     const QString smsLast = schema::findTable(schema::Store::Main, "SMS")->columns.back().name;

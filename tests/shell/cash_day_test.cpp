@@ -6,9 +6,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
+#include "common/clock.h"
 #include "common/nulls.h"
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
@@ -39,6 +39,8 @@ TEST(CashTotalTest, ValuesEveryDenominationAndTheOtherAmount) {
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(CashTotal(c.count), c.total);
     EXPECT_EQ(kCashDenominations[10], 5);
+    EXPECT_DOUBLE_EQ(CashRowValue(1, 3), 1500);
+    EXPECT_DOUBLE_EQ(CashRowValue(7, 2), 200);
 }
 
 class CashDayDb : public ::testing::Test {
@@ -154,10 +156,12 @@ TEST_F(CashDayDb, EachUserHasHisOwnDay) {
     EXPECT_FALSE(OpenCashDay(gCompanyConn, "RAVI"));
     ASSERT_TRUE(OpenCashDay(gCompanyConn, "SITA"));
     EXPECT_EQ(OpenCashDay(gCompanyConn, "SITA")->start.counts[1], 1);
-    // Closing a user with no open day changes nothing.
-    CloseCashDay(gCompanyConn, "NOBODY", "ADMIN", "", evening);
+    // Closing a user with no open day changes nothing and says so.
+    EXPECT_FALSE(CloseCashDay(gCompanyConn, "NOBODY", "ADMIN", "", evening));
+    EXPECT_FALSE(CloseCashDay(gCompanyConn, "RAVI", "ADMIN", "", evening));
+    EXPECT_TRUE(CloseCashDay(gCompanyConn, " sita ", "ADMIN", "", evening));
     EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM DayStarandEnd WHERE Dayend = 1").toInt(),
-              1);
+              2);
 }
 
 TEST_F(CashDayDb, NewestOpenRowIsTheDay) {
@@ -192,8 +196,10 @@ TEST_F(CashDayDb, OrdinaryUserWorksOnHisOwnDayOnly) {
     gMainConn.exec("INSERT INTO ComputerSr (ComputerName, Sr) VALUES (?, ?)", {"TILL-1", "B"});
     gUserName = "RAVI";
     gUserType = "F";
+    ScopedClock clock(QDateTime(QDate(2025, 6, 10), QTime(9, 41, 5)));
     {
         frmStartdays f;
+        EXPECT_EQ(f.txtStartDatetime->text(), "10/06/2025 09:41:05");
         EXPECT_EQ(f.windowTitle(), "Start Day ");
         EXPECT_FALSE(f.txtUserId->isEnabled());
         EXPECT_FALSE(f.cmdvarifyDayend->isEnabled());
@@ -219,9 +225,8 @@ TEST_F(CashDayDb, OrdinaryUserWorksOnHisOwnDayOnly) {
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 1547.5);
     EXPECT_EQ(q.value(1).toString(), "B");
     EXPECT_EQ(q.value(2).toInt(), 0);
-    EXPECT_TRUE(
-        QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(q.value(3).toString()).hasMatch());
-    EXPECT_EQ(NullText(q.value(4)), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(q.value(3).toString(), "09:41:05");
+    EXPECT_EQ(NullText(q.value(4)), "2025-06-10");
 
     // Opened again, the day shows with its other amount; the ordinary user cannot close it.
     frmStartdays f;
@@ -259,6 +264,13 @@ TEST_F(CashDayDb, SuperUserClosesAnotherUsersDay) {
     EXPECT_EQ(q.value(2).toString(), "short by 10");
     EXPECT_TRUE(f.txtStart[2]->text().isEmpty());
     EXPECT_FALSE(f.Frame2->isEnabled());
+
+    // Sita has no open day now: a second closing is not told as done.
+    f.cmdvarifyDayend->click();
+    EXPECT_EQ(inst.prompts.told, (QStringList{"your record successfully day end !!",
+                                              "Sita has no open day to close."}));
+    EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM DayStarandEnd WHERE Dayend = 1").toInt(),
+              1);
 }
 
 TEST_F(CashDayDb, WithoutLoginTheShopClosesItsOwnDay) {

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "common/clock.h"
+#include "common/nulls.h"
 #include "company_test_support.h"
 #include "shell/company_forms_ui.h"
 #include "shell/company_selection.h"
@@ -18,6 +20,7 @@
 #include "shell/frmCompanyCreation.h"
 #include "shell/frmCompanyList.h"
 #include "shell/frmGetComputerSR.h"
+#include "shell/frmStartdays.h"
 #include "shell/frmmainho.h"
 #include "shell/company_load.h"
 
@@ -165,6 +168,58 @@ TEST_F(CompanyFormsTest, NewCompanyOnTheStartupRoad) {
     EXPECT_TRUE(gCompanyConn.tableExists("Product"));
     EXPECT_NE(FormManager::instance().find("frmmainho"), nullptr);
     EXPECT_EQ(FormManager::instance().find("frmCompanyCreation"), nullptr);
+}
+
+// The form's "today" is the program's clock: the code's year, the default
+// financial year, and the cash day of the new company all follow it.
+TEST_F(CompanyFormsTest, TheClockDatesANewCompanyAndItsCashDay) {
+    ScopedClock clock(QDateTime(QDate(2025, 6, 10), QTime(10, 15, 30)));
+    auto* f = open<frmCompanyCreation>("frmCompanyCreation", true);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FromDate->text(), "01/04/2025");
+    EXPECT_EQ(f->UpToDate->text(), "31/03/2026");
+    f->acompany->setText("SHREE GANESH");
+    leave(f->acompany);
+    EXPECT_TRUE(f->txtDir->text().startsWith("S25")) << f->txtDir->text().toStdString();
+    f->txtOrg->setCurrentIndex(0);
+    f->acity->setText("SURAT");
+    f->acountry->setText("INDIA");
+    f->RegName->setText("R PATEL");
+    inst->prompts.answers = {Answer::Yes};
+    f->Command2->click();
+    ASSERT_EQ(inst->prompts.told, QStringList());
+
+    QSqlQuery q = gMainConn.exec("SELECT INSTDIR, FromDate, UptoDate FROM MComp WHERE Company = ?",
+                                 {"SHREE GANESH"});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "S25001");
+    EXPECT_EQ(NullText(q.value(1)), "2025-04-01");
+    EXPECT_EQ(NullText(q.value(2)), "2026-03-31");
+    EXPECT_EQ(gInstDir, "S25001");
+    EXPECT_EQ(gFinYearFrom, QDate(2025, 4, 1));
+    EXPECT_EQ(gFinYearUpto, QDate(2026, 3, 31));
+
+    // The shop's first cash day, started and then closed on the set clock.
+    {
+        frmStartdays d;
+        EXPECT_EQ(d.txtStartDatetime->text(), "10/06/2025 10:15:30");
+        d.txtStart[0]->setText("2");
+        d.cmdUpdate->click();
+        SetClock(QDateTime(QDate(2025, 6, 11), QTime(8, 0, 1)));
+        d.cmdvarifyDayend->click();
+    }
+    EXPECT_EQ(inst->prompts.told, (QStringList{kCashDayUpdatedMessage, kCashDayClosedMessage}));
+    q = gCompanyConn.exec(
+        "SELECT Startdate, StartTime, StartwithAmount, Enddate, endTime, Dayend "
+        "FROM DayStarandEnd");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(NullText(q.value(0)), "2025-06-10");
+    EXPECT_EQ(q.value(1).toString(), "10:15:30");
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 4000);
+    EXPECT_EQ(NullText(q.value(3)), "2025-06-11");
+    EXPECT_EQ(q.value(4).toString(), "08:00:01");
+    EXPECT_EQ(q.value(5).toInt(), 1);
+    EXPECT_FALSE(q.next());
 }
 
 TEST_F(CompanyFormsTest, RefusedOrFailedSaveKeepsTheTypedData) {

@@ -3,15 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QThread>
 #include <thread>
 
 #include "company_test_support.h"
+#include "lock_wait.h"
 #include "masters/master_code.h"
 #include "schema/catalogue.h"
-#include "shell/connection_settings.h"
 #include "schema/staging_file.h"
+#include "schema_snapshot.h"
 #include "shell/company_load.h"
+#include "shell/connection_settings.h"
 
 namespace {
 
@@ -223,6 +224,41 @@ TEST(CompanyMaster, FailureLeavesNothing) {
     EXPECT_TRUE(DatabaseExists(s, name));
 }
 
+// The unique index on the installation code is left out only for the races
+// it expects (codes repeated in older data, or another workstation making it
+// at the same moment); any other failure to make it fails the save.
+TEST(CompanyMaster, InstallationCodeIndexIgnoresOnlyItsRaces) {
+    {
+        TestInstallation inst;
+        CompanyPrefixReset reset;
+        MakeMainDatabase(inst);
+        // Older data repeating a code: no index, and the save goes on.
+        for (int i = 0; i < 2; ++i)
+            gMainConn.exec("INSERT INTO MComp (Company, INSTDIR) VALUES ('OLD', 'OLD1')");
+        CreateCompany("ANAND", "SHOP1");
+        EXPECT_FALSE(HasIndex(gMainConn, "MComp_INSTDIR_key"));
+        EXPECT_EQ(companyRows(), 3);
+    }
+    TestInstallation inst;
+    CompanyPrefixReset reset;
+    MakeMainDatabase(inst);
+    // A failure that is not the race: the index cannot be made at all.
+    if (gMainConn.isPg()) {
+        gMainConn.execDdl(
+            "CREATE FUNCTION refuse_index() RETURNS event_trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN RAISE EXCEPTION 'indexes are refused here'; END $$");
+        gMainConn.execDdl(
+            "CREATE EVENT TRIGGER refuse_index ON ddl_command_start WHEN TAG IN ('CREATE INDEX') "
+            "EXECUTE FUNCTION refuse_index()");
+    } else {
+        gMainConn.execDdl("CREATE TABLE MComp_INSTDIR_key (x INTEGER)");
+    }
+    EXPECT_THROW(CreateCompany("ANAND", "SHOP1"), DbError);
+    EXPECT_EQ(companyRows(), 0);
+    EXPECT_FALSE(companyFolder("SHOP1"));
+    if (gMainConn.isPg()) gMainConn.execDdl("DROP EVENT TRIGGER refuse_index");
+}
+
 // Two workstations save a new "A" company at the same moment with the same
 // proposal in their boxes: each gets its own code, row, folder and database.
 TEST(CompanyMaster, TwoWorkstationsGetDifferentCodes) {
@@ -233,6 +269,7 @@ TEST(CompanyMaster, TwoWorkstationsGetDifferentCodes) {
 
     QString codes[2], errors[2];
     std::vector<std::thread> stations;
+    LockWaitProbe probe;
     {
         // A third workstation holds the series while both start their save.
         UnitOfWork holder(gMainConn);
@@ -242,6 +279,7 @@ TEST(CompanyMaster, TwoWorkstationsGetDifferentCodes) {
                 const QString cn = QStringLiteral("station%1").arg(i);
                 try {
                     Db main = OpenDatabase(s, s.mainDb, cn);
+                    probe.watch(main);
                     codes[i] = WriteCompany(main, s, NewCompany(i ? "AMBIKA" : "ANAND", "A24001"),
                                             proposalOptions(2024))
                                    .instDir;
@@ -252,7 +290,8 @@ TEST(CompanyMaster, TwoWorkstationsGetDifferentCodes) {
                 QSqlDatabase::removeDatabase(cn);
             });
         }
-        QThread::msleep(300);
+        // Both really wait for the holder before it lets them go.
+        EXPECT_TRUE(probe.waitUntilBlocked(gMainConn, 2));
         holder.commit();
     }
     for (std::thread& t : stations) t.join();

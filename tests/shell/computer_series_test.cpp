@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "company_test_support.h"
+#include "scoped_changes.h"
 #include "shell/company_load.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST(ComputerSeries, AddChangeRefuseDelete) {
 
     // The start-up finds the computer it was told about.
     ShutdownConnections();
-    SetMachineNameOverride("TILL-1");
+    const MachineNameGuard machine("TILL-1");
     EXPECT_EQ(RunStartup(inst.folder()), FirstWindow::CompanyCreation);
 
     DeleteComputerSeries(gMainConn, "TILL-1");

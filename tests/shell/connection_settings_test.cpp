@@ -17,10 +17,52 @@ TEST(SqlTxt, EngineAndLoginFromLines) {
         {{"sqlite", "Main"}, Engine::SQLite, "", 5432, false, "", ""},
         {{"", "Main"}, Engine::SQLite, "", 5432, false, "", ""},
         {{"SQLite", "Main"}, Engine::SQLite, "", 5432, false, "", ""},
-        {{"db.local:5433", "Main", "sa", "pw", "Local"}, Engine::PostgreSQL, "db.local", 5433, true, "", ""},
-        {{"db.local", "Main", "sa", "pw", "local"}, Engine::PostgreSQL, "db.local", 5432, false, "sa", "pw"},
+        {{"db.local:5433", "Main", "sa", "pw", "Local"},
+         Engine::PostgreSQL,
+         "db.local",
+         5433,
+         true,
+         "",
+         ""},
+        {{"db.local", "Main", "sa", "pw", "local"},
+         Engine::PostgreSQL,
+         "db.local",
+         5432,
+         false,
+         "sa",
+         "pw"},
         {{"db.local", "Main", "sa", "pw"}, Engine::PostgreSQL, "db.local", 5432, false, "sa", "pw"},
-        {{"db.local", "Main", "sa", "pw", ""}, Engine::PostgreSQL, "db.local", 5432, false, "sa", "pw"},
+        {{"db.local", "Main", "sa", "pw", ""},
+         Engine::PostgreSQL,
+         "db.local",
+         5432,
+         false,
+         "sa",
+         "pw"},
+        // IPv6: bracketed with a port, bracketed alone, bare (the default port).
+        {{"[::1]:5433", "Main", "sa", "pw"}, Engine::PostgreSQL, "::1", 5433, false, "sa", "pw"},
+        {{"[fe80::1%eth0]", "Main", "sa", "pw"},
+         Engine::PostgreSQL,
+         "fe80::1%eth0",
+         5432,
+         false,
+         "sa",
+         "pw"},
+        {{"::1", "Main", "sa", "pw"}, Engine::PostgreSQL, "::1", 5432, false, "sa", "pw"},
+        {{"2001:db8::5", "Main", "sa", "pw"},
+         Engine::PostgreSQL,
+         "2001:db8::5",
+         5432,
+         false,
+         "sa",
+         "pw"},
+        {{"/var/run/postgresql", "Main", "", "", "Local"},
+         Engine::PostgreSQL,
+         "/var/run/postgresql",
+         5432,
+         true,
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.join('|').toStdString());
@@ -36,6 +78,29 @@ TEST(SqlTxt, EngineAndLoginFromLines) {
         }
     }
     EXPECT_THROW(SettingsFromLines("/app", {"sqlite"}), DbError);
+}
+
+// A first line that cannot be read as a server is refused with its reason,
+// never taken for some other host.
+TEST(SqlTxt, UnreadableServerLineIsRefused) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"[::1", "does not close it"}, {"[::1]5433", "only have \":port\""},
+        {"[::1]:", "no valid port"},   {"[::1]:99999", "no valid port"},
+        {"[]:5432", "no host"},        {"postgres@db.local:5432", "lines 3 and 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            SettingsFromLines("/app", {c.line, "Main"});
+            ADD_FAILURE() << "taken";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(c.line)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(c.reason)) << e.text().toStdString();
+        }
+    }
 }
 
 TEST(SqlTxt, ReaderFillsHolderAndFlag) {

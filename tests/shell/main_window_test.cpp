@@ -7,6 +7,7 @@
 
 #include "common/open_document_ui.h"
 #include "main_window_test_support.h"
+#include "scoped_changes.h"
 #include "shell/main_window_load.h"
 
 namespace {
@@ -233,7 +234,7 @@ const char* const kUnset = "(unset)";
 }  // namespace
 
 TEST_F(MainWindowTest, EveryMenuItemHasItsCaptionStateAndCommand) {
-    SetOpenDocumentHook([](const QString&) { return true; });
+    const auto documents = ScopedHook(SetOpenDocumentHook, [](const QString&) { return true; });
     frmmainho* w = openMain();
     ASSERT_TRUE(w);
     int checked = 0;
@@ -294,7 +295,6 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsCaptionStateAndCommand) {
     int items = 0;
     for (const MenuArray& a : MenuArrays()) items += a.items.size();
     EXPECT_EQ(items, int(std::size(kMenu)));
-    SetOpenDocumentHook(nullptr);
 }
 
 TEST_F(MainWindowTest, MenuBarCaptionsAndWindowCaption) {
@@ -500,7 +500,7 @@ TEST_F(MainWindowTest, ADatabaseFailureAtTheGateIsShown) {
 
 TEST_F(MainWindowTest, UpdateDownloadAsksThenOpensTheAddress) {
     QStringList targets;
-    SetOpenDocumentHook([&targets](const QString& t) {
+    const auto documents = ScopedHook(SetOpenDocumentHook, [&targets](const QString& t) {
         targets << t;
         return true;
     });
@@ -518,7 +518,6 @@ TEST_F(MainWindowTest, UpdateDownloadAsksThenOpensTheAddress) {
               "1:First Download this 'Derododar.ire' file.\n2:Extract 'Derododar.ire file you get "
               "Varn-GST file.\n"
               "3:Copy and  paste 'Varn-GST' in Application Folder (Copy and Replace)");
-    SetOpenDocumentHook(nullptr);
 }
 
 TEST_F(MainWindowTest, RightsSeamHidesDisablesAndRefuses) {

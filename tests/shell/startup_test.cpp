@@ -1,16 +1,19 @@
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/dates.h"
+#include "db/app_context.h"
 #include "schema/catalogue.h"
 #include "schema/schema_engine.h"
-#include "db/app_context.h"
+#include "schema/staging_file.h"
+#include "scoped_changes.h"
 #include "shell/company_load.h"
 #include "shell/connection_settings.h"
-#include "schema/staging_file.h"
-#include "shell/startup.h"
 #include "test_env.h"
 
 namespace {
@@ -104,7 +107,7 @@ TEST(Startup, RoutingByCompaniesAndUsers) {
 TEST(Startup, WorkstationFoundWhateverTheLetterCase) {
     TestInstallation inst;
     prepareMain(inst);
-    SetMachineNameOverride("till-1");
+    const MachineNameGuard machine("till-1");
     EXPECT_EQ(restart(inst), FirstWindow::CompanyCreation);
     EXPECT_EQ(gComputerName, "till-1");
 }
@@ -134,6 +137,29 @@ TEST(Startup, FailuresNameTheirCause) {
     EXPECT_FALSE(DatabaseExists(inst.settings(), inst.dbName("Co1")));
 }
 
+// An embedded main database file of no bytes is a damaged one: the start-up
+// says so and leaves it, instead of taking it for a new, empty installation.
+TEST(Startup, EmptyMainDatabaseFileIsReportedDamaged) {
+    if (TestEngine() != Engine::SQLite) GTEST_SKIP() << "an embedded database file only";
+    TestInstallation inst;
+    const QString path = SqliteDatabasePath(inst.settings(), inst.mainDb());
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    try {
+        RunStartup(inst.folder());
+        FAIL() << "the empty file was taken for a database";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("damaged")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(path))) << e.text().toStdString();
+    }
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_FALSE(gMainConn.valid());
+}
+
 TEST(Startup, OldMainLayoutGetsExactlyTheMissingColumns) {
     TestInstallation inst;
     const ServerSettings s = inst.settings();
@@ -150,7 +176,7 @@ TEST(Startup, OldMainLayoutGetsExactlyTheMissingColumns) {
         db.close();
     }
     QSqlDatabase::removeDatabase("oldlayout");
-    SetMachineNameOverride("TILL-1");
+    const MachineNameGuard machine("TILL-1");
     EXPECT_EQ(RunStartup(inst.folder()), FirstWindow::MainWindowAndCompanyList);
 
     // Old columns stay first, in place; the missing ones follow in catalogue order.

@@ -482,3 +482,32 @@ TEST_F(UserRightsDb, GroupFilterReplacesOnlyThatGroupAndAChangeClearsTheGrid) {
 }
 
 }  // namespace
+
+// Rights that cannot be read close the menus they govern (even a super user's)
+// and say why, once; once they can be read again they apply as saved.
+TEST_F(UserRightsDb, UnreadableRightsFailClosedAndAreToldOnce) {
+    save("RAVI", "A24001", "SALE", "2", 1, 0);
+    gUserName = "RAVI";
+    gUserType = "T";
+    InstallUserRights();
+    ASSERT_TRUE(MayRun({CommandSource::Origin::Menu, "MENU_SALE", 1, {}}));
+
+    gMainConn.execDdl("ALTER TABLE UserRight RENAME TO UserRight_away");
+    ReloadUserRights();
+    const CommandSource sale{CommandSource::Origin::Menu, "MENU_SALE", 1, {}};
+    EXPECT_FALSE(MayRun(sale));
+    EXPECT_FALSE(AccessFor({CommandSource::Origin::Menu, "MASTER_MENU", 1, {}}).visible);
+    EXPECT_FALSE(AccessFor({CommandSource::Origin::Menu, "MENU_UTILITY", 1, {}}).enabled);
+    EXPECT_FALSE(MayOpenForm({"frmSale2", {}, {}, {}}));
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].startsWith(kRightsUnreadableText.arg(QString())));
+    EXPECT_EQ(inst.prompts.shown.back().icon, Icon::Critical);
+    // Read again at every look, but told only once.
+    EXPECT_FALSE(MayRun(sale));
+    EXPECT_EQ(inst.prompts.told.size(), 1);
+
+    gMainConn.execDdl("ALTER TABLE UserRight_away RENAME TO UserRight");
+    EXPECT_TRUE(MayRun(sale));
+    EXPECT_FALSE(AccessFor({CommandSource::Origin::Menu, "MENU_SALE", 2, {}}).visible);
+    EXPECT_EQ(inst.prompts.told.size(), 1);
+}

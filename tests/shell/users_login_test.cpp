@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "company_test_support.h"
+#include "scoped_changes.h"
 #include "shell/users.h"
 
 namespace {
@@ -73,6 +74,36 @@ TEST(Login, PasswordsAreCheckedThroughTheirHash) {
     EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "meena", "Meena#22").userType, "F");
     EXPECT_EQ(kLoginDeniedTitle, "Access Denied");
     EXPECT_EQ(kLoginDeniedText, "One or more error occured. Invalid User ID or Master Password.");
+}
+
+// The cost is a setting (tests run at the lowest): a hash keeps the cost it
+// was made with, and verifies whatever the setting is now.
+TEST(Login, HashesVerifyWhateverCostTheyWereMadeWith) {
+    const PasswordHashCost saved = CurrentPasswordHashCost();
+    const ScopeGuard restore([saved] { SetPasswordHashCost(saved); });
+    const PasswordHashCost interactive = InteractivePasswordHashCost();
+    const PasswordHashCost lowest = LowestPasswordHashCost();
+    EXPECT_GT(interactive.opsLimit, lowest.opsLimit);
+    EXPECT_GT(interactive.memLimit, lowest.memLimit);
+
+    SetPasswordHashCost(interactive);
+    const QString strong = HashPassword("Secret1");
+    SetPasswordHashCost(lowest);
+    const QString light = HashPassword("Secret1");
+    // The cost is written into the hash itself (memory in KiB, then passes).
+    EXPECT_TRUE(strong.contains(
+        QString("m=%1,t=%2,").arg(interactive.memLimit / 1024).arg(interactive.opsLimit)))
+        << strong.toStdString();
+    EXPECT_TRUE(
+        light.contains(QString("m=%1,t=%2,").arg(lowest.memLimit / 1024).arg(lowest.opsLimit)))
+        << light.toStdString();
+    for (const PasswordHashCost& now : {lowest, interactive}) {
+        SetPasswordHashCost(now);
+        for (const QString& stored : {strong, light}) {
+            EXPECT_TRUE(PasswordMatches(stored, "Secret1"));
+            EXPECT_FALSE(PasswordMatches(stored, "secret1"));
+        }
+    }
 }
 
 TEST(Login, OlderPlainPasswordIsReplacedByItsHash) {

@@ -11,6 +11,9 @@
 Engine TestEngine();
 const char* TestEngineName();
 
+// While it lives, its prompts answer the program's boxes; its end undoes
+// that, the machine name override and the connections, so a helper that sets
+// them may rely on it (see scoped_changes.h for changes of a smaller scope).
 class TestInstallation {
 public:
     TestInstallation();

@@ -1,0 +1,69 @@
+#pragma once
+// The entry boxes every form uses for numbers and dates. A number box refuses
+// text that is not a number ("Invalid Data", the box emptied, the cursor
+// back) instead of letting a rule read it cut short; a date box reads the
+// usual typed forms, shows them back as dd/MM/yyyy and never puts another
+// date in place of the one typed.
+#include <QDate>
+#include <QLineEdit>
+#include <optional>
+
+class QCalendarWidget;
+
+struct NumberKind {
+    bool allowNegative = false;
+    bool whole = false;  // counts, levels: whole numbers only
+};
+
+class NumberBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using Kind = NumberKind;
+    NumberBox(QWidget* parent, const char* name, Kind kind = NumberKind(), QObject* filter = nullptr);
+
+    // The number typed (0 for an empty box); nothing when the text is not one.
+    std::optional<double> value() const;
+    // The number typed, for a box already checked.
+    double number() const { return value().value_or(0); }
+    void setNumber(double v, int decimals = -1);
+    // Refuses the text when it is not a number; true when it is.
+    bool check();
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    Kind kind_;
+};
+
+class DateBox : public QLineEdit {
+    Q_OBJECT
+public:
+    DateBox(QWidget* parent, const char* name, const QString& caption, bool noFuture = false,
+            QObject* filter = nullptr);
+
+    // The date typed; nothing when the box is empty or cannot be read.
+    std::optional<QDate> date() const;
+    void setDate(const QDate& d);
+    bool isEmpty() const { return text().trimmed().isEmpty(); }
+    // Refuses a text that is not a date (or a future date where none is
+    // taken), naming the box; true when empty or fine.
+    bool check();
+    // Opens the calendar under the box (F4 or Alt+Down).
+    void openCalendar();
+    QCalendarWidget* calendar() const { return calendar_; }
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString caption_;
+    bool noFuture_;
+    QCalendarWidget* calendar_ = nullptr;
+};
+
+// Checks every number and date box of the form in tab order; the first one
+// refused gets the cursor. Forms call it before a save.
+bool CheckEntryBoxes(QWidget* form);

@@ -1,0 +1,112 @@
+#include "layout_check.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTreeView>
+
+namespace {
+
+QString nameOf(const QWidget* w) {
+    QString n = w->objectName();
+    if (n.isEmpty()) n = QString::fromLatin1(w->metaObject()->className());
+    if (auto* l = qobject_cast<const QLabel*>(w)) n += QStringLiteral(" \"%1\"").arg(l->text());
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) n += QStringLiteral(" \"%1\"").arg(b->text());
+    return n;
+}
+
+// Every ancestor up to the form is shown: the control is meant to be seen.
+bool shownInForm(const QWidget* w, const QWidget* form) {
+    for (const QWidget* p = w; p && p != form; p = p->parentWidget())
+        if (p->isHidden()) return false;
+    return true;
+}
+
+// The part of the form a control can be seen through (scroll areas and
+// frames cut what lies outside them).
+QRect visibleRect(const QWidget* w, const QWidget* form) {
+    QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        r &= QRect(p->mapTo(form, QPoint(0, 0)), p->size());
+    return r;
+}
+
+// Content of a scroll area (a grid's cell editor, a scrolled panel) is meant
+// to move into view.
+bool insideScrollArea(const QWidget* w, const QWidget* form) {
+    for (const QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+    return false;
+}
+
+int textWidth(const QWidget* w, const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('&'));  // mnemonic markers take no room
+    int widest = 0;
+    for (const QString& line : t.split(QLatin1Char('\n'))) widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
+}  // namespace
+
+QStringList LayoutProblems(QWidget* form, QSize screen) {
+    QStringList out;
+    QWidget* top = form;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) top = sub;
+    if (top->width() > screen.width() || top->height() > screen.height())
+        top->resize(top->size().boundedTo(screen));
+    if (!top->isVisible()) top->show();
+    QApplication::processEvents();
+    const QSize min = top->minimumSizeHint();
+    if (min.width() > screen.width() || min.height() > screen.height())
+        out << QStringLiteral("%1: needs %2x%3, more than the screen").arg(nameOf(form)).arg(min.width()).arg(min.height());
+
+    const QRect formRect = form->rect();
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!shownInForm(w, form) || w->isWindow()) continue;
+        const bool control = qobject_cast<QAbstractButton*>(w) || w->focusPolicy() != Qt::NoFocus ||
+                             qobject_cast<QLabel*>(w);
+        if (!control) continue;
+        if (insideScrollArea(w, form) || w->inherits("QScrollBar")) continue;
+        const QRect full(w->mapTo(form, QPoint(0, 0)), w->size());
+        const QRect seen = visibleRect(w, form) & formRect;
+        if (seen.width() < full.width() - 2 || seen.height() < full.height() - 2)
+            out << QStringLiteral("%1: outside the visible form").arg(nameOf(w));
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull() && !l->text().isEmpty() &&
+                                                  l->textFormat() != Qt::RichText) {
+            if (textWidth(l, l->text()) > l->contentsRect().width())
+                out << QStringLiteral("%1: caption cut (%2 of %3 pixels)")
+                           .arg(nameOf(l))
+                           .arg(l->contentsRect().width())
+                           .arg(textWidth(l, l->text()));
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
+            int room = b->width();
+            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+                room -= b->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+            else
+                room -= 6;
+            if (textWidth(b, b->text()) > room)
+                out << QStringLiteral("%1: caption cut").arg(nameOf(b));
+        }
+    }
+    for (QHeaderView* h : form->findChildren<QHeaderView*>()) {
+        if (!shownInForm(h, form) || h->orientation() != Qt::Horizontal || !h->model()) continue;
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s) || h->sectionSize(s) == 0) continue;
+            const QString t = h->model()->headerData(s, Qt::Horizontal).toString();
+            if (!t.isEmpty() && textWidth(h, t) + 8 > h->sectionSize(s))
+                out << QStringLiteral("%1: heading \"%2\" cut").arg(nameOf(h->parentWidget())).arg(t);
+        }
+    }
+    return out;
+}
