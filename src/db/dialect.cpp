@@ -43,15 +43,22 @@ QString tableListSql(Engine e) {
     return e == Engine::SQLite
                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
                                 "AND name NOT LIKE 'sqlite_%' ORDER BY name")
-               : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                "WHERE table_schema = current_schema() ORDER BY table_name");
+               // The catalogue itself: information_schema's views cost tens of
+               // milliseconds a call.
+               : QStringLiteral("SELECT c.relname::text FROM pg_class c "
+                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'p', 'm') "
+                                "ORDER BY c.relname::text");
 }
 QString columnListSql(Engine e) {
     return e == Engine::SQLite
                ? QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid")
-               : QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                "WHERE table_schema = current_schema() AND table_name = lower(?) "
-                                "ORDER BY ordinal_position");
+               : QStringLiteral("SELECT a.attname::text FROM pg_attribute a "
+                                "JOIN pg_class c ON c.oid = a.attrelid "
+                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relname = lower(?) "
+                                "AND c.relkind IN ('r', 'v', 'p', 'm') AND a.attnum > 0 AND NOT a.attisdropped "
+                                "ORDER BY a.attnum");
 }
 
 QString serverName(Engine e, const QString& recordedName) {
@@ -66,8 +73,11 @@ QString allColumnsSql(Engine e) {
                ? QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
                                 "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite_%' "
                                 "ORDER BY m.name, p.cid")
-               : QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                                "WHERE table_schema = current_schema() "
-                                "ORDER BY table_name, ordinal_position");
+               : QStringLiteral("SELECT c.relname::text, a.attname::text FROM pg_attribute a "
+                                "JOIN pg_class c ON c.oid = a.attrelid "
+                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'p', 'm') "
+                                "AND a.attnum > 0 AND NOT a.attisdropped "
+                                "ORDER BY c.relname::text, a.attnum");
 }
 }  // namespace dialect
