@@ -7,6 +7,9 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <QHash>
+#include <QPointer>
+#include <QSqlDriver>
+#include <memory>
 #include <QMutex>
 #include <algorithm>
 #include <atomic>
@@ -34,6 +37,30 @@ void leaveUow(const QString& conn) {
 }
 
 DbError errorOf(const QSqlError& e, const QString& extra = QString());
+
+// Statements prepared once per connection and reused: on PostgreSQL a fresh
+// statement costs a PREPARE and a DEALLOCATE round trip besides its EXECUTE.
+// Only the routines that finish with the statement before they return use
+// it (scalar, execCount, insertReturning); exec() hands its query to the
+// caller and prepares anew.
+struct StatementCache {
+    QPointer<QSqlDriver> driver;
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements;
+};
+QMutex gCacheMutex;
+QHash<QString, StatementCache> gCaches;
+constexpr int kMaxCachedStatements = 256;
+
+void dropStatements(const QString& conn) {
+    QHash<QString, std::shared_ptr<QSqlQuery>> gone;
+    {
+        QMutexLocker l(&gCacheMutex);
+        auto it = gCaches.find(conn);
+        if (it == gCaches.end()) return;
+        gone.swap(it->statements);
+        gCaches.erase(it);
+    }
+}
 
 QString describe(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
@@ -116,6 +143,7 @@ QSqlDatabase Db::handle() const {
         // Reopening would carry the rest of the action on in autocommit.
         if (uowDepth(name_) > 0)
             throw DbError(QStringLiteral("The connection to the database was lost during the action"));
+        dropStatements(name_);
         if (!db.open()) throw DbError(describe(db.lastError()));
         if (engine_ == Engine::SQLite) initSqlite(db);
     }
@@ -127,6 +155,7 @@ bool Db::isOpen() const {
 }
 
 void Db::close() const {
+    dropStatements(name_);
     if (!name_.isEmpty() && QSqlDatabase::contains(name_)) QSqlDatabase::database(name_, false).close();
 }
 
@@ -140,23 +169,59 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
     return q;
 }
 
+std::shared_ptr<QSqlQuery> Db::prepared(const QString& sql) const {
+    QSqlDatabase db = handle();
+    {
+        QMutexLocker l(&gCacheMutex);
+        StatementCache& c = gCaches[name_];
+        if (c.driver != db.driver()) {
+            c.statements.clear();
+            c.driver = db.driver();
+        }
+        if (auto q = c.statements.value(sql)) return q;
+    }
+    auto q = std::make_shared<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) throw errorOf(q->lastError());
+    QMutexLocker l(&gCacheMutex);
+    StatementCache& c = gCaches[name_];
+    if (c.statements.size() >= kMaxCachedStatements) c.statements.clear();
+    c.statements.insert(sql, q);
+    return q;
+}
+
+template <typename Fn>
+auto Db::runPrepared(const QString& sql, const QVariantList& params, Fn read) const {
+    const std::shared_ptr<QSqlQuery> q = prepared(sql);
+    // Done with the statement whatever happens: SQLite releases its read,
+    // PostgreSQL its result.
+    struct Finish {
+        QSqlQuery& q;
+        ~Finish() { q.finish(); }
+    } finish{*q};
+    bindAll(*q, params);
+    if (!q->exec()) throw errorOf(q->lastError());
+    return read(*q);
+}
+
 QVariant Db::scalar(const QString& sql, const QVariantList& params) const {
-    QSqlQuery q = exec(sql, params);
-    if (q.next()) return q.value(0);
-    return QVariant();
+    return runPrepared(sql, params, [](QSqlQuery& q) { return q.next() ? q.value(0) : QVariant(); });
 }
 
 int Db::execCount(const QString& sql, const QVariantList& params) const {
-    return exec(sql, params).numRowsAffected();
+    return runPrepared(sql, params, [](QSqlQuery& q) { return q.numRowsAffected(); });
 }
 
 qint64 Db::insertReturning(const QString& sql, const QVariantList& params) const {
-    QSqlQuery q = exec(sql, params);
-    if (!q.next()) throw DbError(QStringLiteral("The new row's identity was not returned"));
-    return q.value(0).toLongLong();
+    return runPrepared(sql, params, [](QSqlQuery& q) {
+        if (!q.next()) throw DbError(QStringLiteral("The new row's identity was not returned"));
+        return q.value(0).toLongLong();
+    });
 }
 
 void Db::execDdl(const QString& sql) const {
+    // A changed table may change what a prepared statement returns.
+    dropStatements(name_);
     QSqlDatabase db = handle();
     QSqlQuery q(db);
     ++gDdl;

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <stdexcept>
 #include <type_traits>
+#include <memory>
 #include <initializer_list>
 #include <QList>
 
@@ -85,6 +86,9 @@ public:
     static void resetDdlCount();
 
 private:
+    std::shared_ptr<QSqlQuery> prepared(const QString& sql) const;
+    template <typename Fn>
+    auto runPrepared(const QString& sql, const QVariantList& params, Fn read) const;
     QString name_;
     Engine engine_ = Engine::SQLite;
     QString recorded_;
