@@ -6,6 +6,8 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/like.h"
+#include "masters/customers.h"
+#include "masters/master_checks.h"
 #include "masters/master_code.h"
 #include "printing/report_stream.h"
 
@@ -81,35 +83,74 @@ QString GroupForAccountType(const QString& acType) {
     return {};
 }
 
-QString AccountNameForm(const QString& typed) { return typed.trimmed().toUpper(); }
+QString AccountNameForm(const QString& typed) { return KeyText(typed).toUpper(); }
 
-bool AccountNameExists(const Db& db, const QString& name) {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcName = ?"),
-                     {AccountNameForm(name)})
-               .toInt() > 0;
+std::optional<AccountRef> AccountWithName(const Db& db, const QString& name,
+                                          const QString& exceptCode) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Acno, AcName FROM Head WHERE AcName = ? AND "
+                                         "COALESCE(Acno, '') <> ? ORDER BY Acno LIMIT 1"),
+                          {AccountNameForm(name), KeyText(exceptCode)});
+    if (!q.next()) return std::nullopt;
+    return AccountRef{NullText(q.value(0)), NullText(q.value(1))};
 }
 
-std::optional<Refusal> SaveAccount(const Db& db, UnitOfWork& uow, AccountEntry& e,
-                                   bool codeProposed) {
-    if (e.code.trimmed().isEmpty())
-        return Refusal{QStringLiteral("Invalid Code!!"), int(AccountField::Code)};
+QString AccountNameTaken(const AccountRef& holder) {
+    return QStringLiteral("Customer Name already exist !!\n") +
+           HeldBy(QStringLiteral("Account"), holder.code, holder.name, QStringLiteral("name"));
+}
+
+namespace {
+std::optional<Refusal> checkAccount(AccountEntry& e) {
+    e.code = KeyText(e.code);
+    e.name = AccountNameForm(e.name);
+    e.group = KeyText(e.group);
+    if (e.code.isEmpty()) return Refusal{QStringLiteral("Invalid Code!!"), int(AccountField::Code)};
     if (e.name.isEmpty())
         return Refusal{QStringLiteral("Invalid Data Entered "), int(AccountField::Name)};
     if (e.group.isEmpty())
         return Refusal{QStringLiteral("Invalid Data Entered "), int(AccountField::Group)};
-    e.name = AccountNameForm(e.name);
+    if (auto r = TooLong(QStringLiteral("Code"), e.code, {{"Head", "Acno"}}))
+        return Refusal{*r, int(AccountField::Code)};
+    if (auto r = TooLong(QStringLiteral("Led Group"), e.group, {{"Head", "GName"}}))
+        return Refusal{*r, int(AccountField::Group)};
+    if (QString r = PastDateRefusal(e.dob, QStringLiteral("DOB")); !r.isEmpty())
+        return Refusal{r, int(AccountField::Dob)};
+    if (QString r = PastDateRefusal(e.doa, QStringLiteral("DOA")); !r.isEmpty())
+        return Refusal{r, int(AccountField::Doa)};
+    return std::nullopt;
+}
+}  // namespace
 
-    if (codeProposed) {
-        e.code = TakeMasterCode(db, uow, MasterCode::Account, e.name);
-    } else {
-        e.code = e.code.trimmed();
-        LockMasterCodeSeries(uow, MasterCode::Account);
+std::optional<Refusal> SaveAccount(const Db& db, UnitOfWork& uow, AccountEntry& e,
+                                   bool codeProposed) {
+    if (auto refusal = checkAccount(e)) return refusal;
+    const bool isNew = e.loadedCode.trimmed().isEmpty();
+    if (!isNew) e.code = KeyText(e.loadedCode);
+    // Names and codes are checked and written under the code series, so two
+    // workstations cannot both find one free.
+    LockMasterCodeSeries(uow, MasterCode::Account);
+    if (const auto holder = AccountWithName(db, e.name, isNew ? QString() : e.code))
+        return Refusal{AccountNameTaken(*holder), int(AccountField::Name)};
+    if (isNew) {
+        if (codeProposed) {
+            e.code = TakeMasterCode(db, uow, MasterCode::Account, e.name);
+        } else {
+            QSqlQuery q =
+                db.exec(QStringLiteral("SELECT Acno, AcName FROM Head WHERE Acno = ? LIMIT 1"),
+                        {e.code});
+            if (q.next())
+                return Refusal{HeldBy(QStringLiteral("Account"), NullText(q.value(0)),
+                                      NullText(q.value(1)), QStringLiteral("code")),
+                               int(AccountField::Code)};
+        }
     }
-    const double dr = LeadingNumber(e.opDr);
-    const double cr = LeadingNumber(e.opCr);
+    const double dr = e.opDr;
+    const double cr = e.opCr;
     const QString status = e.blocked ? QStringLiteral("1") : QStringLiteral("0");
     const QString payment = e.cash ? QStringLiteral("P") : QStringLiteral("C");
+    // An account loaded for editing and deleted meanwhile is written again.
     const bool exists =
+        !isNew &&
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = ?"), {e.code}).toInt() > 0;
     if (!exists) {
         db.exec(
@@ -144,8 +185,14 @@ std::optional<Refusal> SaveAccount(const Db& db, UnitOfWork& uow, AccountEntry& 
 }
 
 std::optional<Refusal> SaveAccount(const Db& db, AccountEntry& entry, bool codeProposed) {
-    return RunAction(db,
-                     [&](UnitOfWork& uow) { return SaveAccount(db, uow, entry, codeProposed); });
+    // Refused before the action starts: nothing to open a transaction for.
+    AccountEntry checked = entry;
+    if (auto refusal = checkAccount(checked)) return refusal;
+    return SaveOrSayTaken(
+        db, [&](UnitOfWork& uow) { return SaveAccount(db, uow, entry, codeProposed); },
+        [&]() -> std::optional<Refusal> {
+            return Refusal{CodeTakenMeanwhile(entry.code), int(AccountField::Code)};
+        });
 }
 
 std::optional<AccountEntry> LoadAccount(const Db& db, const QString& acno) {
@@ -163,8 +210,8 @@ std::optional<AccountEntry> LoadAccount(const Db& db, const QString& acno) {
     e.add1 = t(2);
     e.add2 = t(3);
     e.group = t(4);
-    e.opDr = PlainNumber(NullVal(q.value(5)));
-    e.opCr = PlainNumber(NullVal(q.value(6)));
+    e.opDr = NullVal(q.value(5));
+    e.opCr = NullVal(q.value(6));
     e.phone = t(7);
     e.mobile = t(8);
     e.email = t(9);
@@ -183,6 +230,7 @@ std::optional<AccountEntry> LoadAccount(const Db& db, const QString& acno) {
     e.blocked = NullVal(q.value(22)) != 0;
     e.cash = t(23) == QLatin1String("P");
     e.acType = t(24);
+    e.loadedCode = e.code;
     return e;
 }
 
@@ -250,11 +298,19 @@ int LedgerRowsOfAccount(const Db& db, const QString& acno) {
 }
 
 std::optional<QString> DeleteAccount(const Db& db, UnitOfWork&, const QString& acno) {
-    const int rows = LedgerRowsOfAccount(db, acno);
-    if (rows > 0)
-        return QStringLiteral("The account %1 cannot be deleted: it has %2 ledger entries.")
-            .arg(acno)
-            .arg(rows);
+    Users users;
+    AddUsers(users, db,
+             QStringLiteral("SELECT 'voucher ' || COALESCE(Vtype || ' ', '') || COALESCE(VNO, '') "
+                            "FROM LedTbl WHERE Acno = ? ORDER BY Vdate, id"),
+             QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Acno = ?"), {acno});
+    if (users.total > 0) {
+        const QString name =
+            NullText(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = ?"), {acno}));
+        const bool named = !name.isEmpty() && name != acno;
+        return InUseRefusal(
+            QStringLiteral("Account %1").arg(named ? QStringLiteral("%1 (%2)").arg(acno, name) : acno),
+            users);
+    }
     db.exec(QStringLiteral("DELETE FROM Head WHERE Acno = ?"), {acno});
     return std::nullopt;
 }

@@ -21,29 +21,43 @@ QString AccountTypeForGroup(const QString& group);
 // The reverse: "C" gives "Sundry Debtors", "S" "Sundry Creditors", else "".
 QString GroupForAccountType(const QString& acType);
 
-// Account names are kept in upper case.
+// Account names are kept in upper case, without blanks around them.
 QString AccountNameForm(const QString& typed);
-// Does an account of that name exist (without letter case)?
-bool AccountNameExists(const Db& db, const QString& name);
+
+struct AccountRef {
+    QString code, name;
+};
+// The account that holds the name (without letter case), other than the
+// account of exceptCode.
+std::optional<AccountRef> AccountWithName(const Db& db, const QString& name,
+                                          const QString& exceptCode = QString());
+// "Customer Name already exist !!" and the account that holds the name.
+QString AccountNameTaken(const AccountRef& holder);
 
 struct AccountEntry {
     QString code, name, add1, add2, add3, group;
-    QString opDr, opCr;  // as typed; their leading numbers are stored
+    double opDr = 0, opCr = 0;  // opening balance on each side
+    // Birth and anniversary dates as stored (the form writes yyyy-MM-dd).
     QString acType, phone, mobile, email, dob, doa, gstin, aadhaar, pan, pin, area, contact;
     bool blocked = false;
     bool cash = false;
     QString custType, regType, state;
+    // The code of the account loaded for editing; empty for a new account.
+    QString loadedCode;
 };
 
-enum class AccountField { Code, Name, Group };
+enum class AccountField { Code, Name, Group, Dob, Doa };
 
-// Inserts the account, or updates the row its code names (the current
-// balance of a stored account is left as it is). With codeProposed (a new
+// Inserts a new account, or updates the loaded one (the current balance of
+// a stored account is left as it is). Codes and names are unique without
+// letter case: a new account's code, or any account's name, that another
+// account holds is refused naming that account. With codeProposed (a new
 // account still carrying the proposed code) the code is taken afresh inside
 // the save, so two workstations never save under one code; the code used is
 // written back into entry.code. The first form works inside the caller's
 // action (it holds the account code series until that action ends); the
-// second is an action of its own.
+// second is an action of its own, which also tells a code another
+// workstation saved meanwhile in words.
 std::optional<Refusal> SaveAccount(const Db& db, UnitOfWork& uow, AccountEntry& entry,
                                    bool codeProposed = false);
 std::optional<Refusal> SaveAccount(const Db& db, AccountEntry& entry, bool codeProposed = false);
@@ -64,7 +78,8 @@ AccountListResult AccountList(const Db& db, const QString& group, const QString&
 
 // Ledger rows that name the account.
 int LedgerRowsOfAccount(const Db& db, const QString& acno);
-// Deletes the account unless ledger rows name it (the refusal then).
+// Deletes the account unless ledger rows name it (the refusal then names the
+// first of their vouchers).
 std::optional<QString> DeleteAccount(const Db& db, UnitOfWork& uow, const QString& acno);
 std::optional<QString> DeleteAccount(const Db& db, const QString& acno);
 

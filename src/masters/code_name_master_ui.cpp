@@ -1,29 +1,53 @@
 #include "masters/code_name_master_ui.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "db/app_error.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
+#include "masters/master_entry_ui.h"
 #include "shell/enter_as_tab_ui.h"
+
+namespace {
+const QString kCancelQuestion = QStringLiteral("Cancel operation?");
+}  // namespace
 
 CodeNameMasterForm::CodeNameMasterForm(QWidget* parent, const QString& caption, MasterCode kind,
                                        RecordLoader load)
     : QWidget(parent, Qt::Window), caption_(caption), kind_(kind), load_(load) {}
+
+void CodeNameMasterForm::setUpEntry(const QList<QWidget*>& otherEntryBoxes) {
+    otherEntry_ = otherEntryBoxes;
+    watch_ = new EntryWatch(this);
+    watch_->watch(QList<QWidget*>{txtCategoryName, txtCategoryID} + otherEntry_);
+    ShowCharacters(txtCategoryName, kNameBoxChars);
+    FitHeadings(lv1);
+    openEntry(false, false);
+}
+
+void CodeNameMasterForm::openEntry(bool adding, bool editing) {
+    adding_ = adding;
+    editing_ = editing;
+    OpenEntryBoxes(QList<QWidget*>{txtCategoryName} + otherEntry_, adding || editing);
+    OpenEntryBoxes({txtCategoryID}, adding);
+}
 
 void CodeNameMasterForm::clearEntry() {
     txtCategoryID->clear();
     txtCategoryName->clear();
     txtSearch->clear();
     proposedCode_.clear();
+    loadedId_ = 0;
+    if (watch_) watch_->reset();
 }
 
 void CodeNameMasterForm::proposeCode() {
     txtCategoryName->setText(txtCategoryName->text().toUpper());
-    if (!cmdAdd->isEnabled() || txtCategoryName->text().isEmpty()) return;
+    if (!adding_ || !cmdAdd->isEnabled() || txtCategoryName->text().isEmpty()) return;
     try {
         proposedCode_ = ProposeMasterCode(gCompanyConn, kind_, txtCategoryName->text());
         txtCategoryID->setText(proposedCode_);
@@ -37,9 +61,9 @@ void CodeNameMasterForm::beginAdd() {
     cmdUpdate->setEnabled(false);
     cmdEdit->setEnabled(false);
     clearEntry();
+    openEntry(true, false);
     txtCategoryName->setFocus();
     cmdAdd->setText(QStringLiteral("&Save"));
-    adding_ = true;
 }
 
 bool CodeNameMasterForm::saveAdd(const RecordAdder& add, const std::function<void()>& refill) {
@@ -56,7 +80,7 @@ bool CodeNameMasterForm::saveAdd(const RecordAdder& add, const std::function<voi
         cmdAdd->setText(QStringLiteral("&Add"));
         cmdDelete->setEnabled(true);
         cmdEdit->setEnabled(true);
-        adding_ = false;
+        openEntry(false, false);
         return true;
     } catch (const AppError& e) {
         prompts().tell(caption_, e.text());
@@ -65,25 +89,29 @@ bool CodeNameMasterForm::saveAdd(const RecordAdder& add, const std::function<voi
 }
 
 bool CodeNameMasterForm::loadSelected() {
-    QTreeWidgetItem* item = lv1->currentItem();
-    if (lv1->topLevelItemCount() == 0 || !item) return false;
-    const auto record = load_(gCompanyConn, item->text(0));
+    if (lv1->topLevelItemCount() == 0 || !lv1->currentItem()) return false;
+    const qint64 id = CurrentRowId(lv1);
+    const auto record = load_(gCompanyConn, id);
     if (!record) return false;
     txtCategoryID->setText(record->value(0));
     txtCategoryName->setText(record->value(1));
     oldName_ = record->value(1);
+    loadedId_ = id;
+    watch_->reset();
     return true;
 }
 
 void CodeNameMasterForm::editSelected() {
     if (lv1->topLevelItemCount() == 0) return;
     try {
-        loadSelected();
+        if (!loadSelected()) return;
     } catch (const AppError& e) {
         prompts().tell(caption_, e.text());
         return;
     }
     proposedCode_.clear();
+    cmdAdd->setText(QStringLiteral("&Add"));
+    openEntry(false, true);
     cmdDelete->setEnabled(false);
     cmdEdit->setEnabled(false);
     cmdAdd->setEnabled(false);
@@ -95,6 +123,8 @@ void CodeNameMasterForm::editSelected() {
 void CodeNameMasterForm::endUpdate() {
     // The items are renamed once; a later update without Edit renames none.
     oldName_.clear();
+    loadedId_ = 0;
+    openEntry(false, false);
     cmdAdd->setEnabled(true);
     cmdEdit->setEnabled(true);
     cmdDelete->setEnabled(true);
@@ -108,7 +138,7 @@ void CodeNameMasterForm::deleteSelected(RecordRemover remove, const std::functio
         return;
     }
     const QString code = txtCategoryID->text();
-    if (code.isEmpty()) {
+    if (code.isEmpty() || loadedId_ == 0) {
         prompts().tell(kAppTitle, QStringLiteral("No Category to delete."));
         return;
     }
@@ -117,8 +147,8 @@ void CodeNameMasterForm::deleteSelected(RecordRemover remove, const std::functio
                              QStringLiteral("\nAre you sure you want to Delete this category?");
     if (prompts().ask(kAppTitle, question) != Answer::Yes) return;
     try {
-        // One still in use stays; the refusal says why.
-        if (const auto refusal = remove(gCompanyConn, code)) {
+        // Exactly the row shown goes; one still in use stays and the refusal names its users.
+        if (const auto refusal = remove(gCompanyConn, loadedId_)) {
             prompts().tell(kAppTitle, *refusal);
             return;
         }
@@ -133,6 +163,17 @@ void CodeNameMasterForm::deleteSelected(RecordRemover remove, const std::functio
 void CodeNameMasterForm::resetEntry() {
     for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdUpdate}) b->setEnabled(true);
     clearEntry();
+    oldName_.clear();
+    // An add in progress stays open (Add keeps its caption); an edit ends.
+    openEntry(adding_, false);
+}
+
+void CodeNameMasterForm::cancelEntry() {
+    clearEntry();
+    oldName_.clear();
+    cmdAdd->setText(QStringLiteral("&Add"));
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdUpdate}) b->setEnabled(true);
+    openEntry(false, false);
 }
 
 bool CodeNameMasterForm::eventFilter(QObject* watched, QEvent* event) {
@@ -142,15 +183,20 @@ bool CodeNameMasterForm::eventFilter(QObject* watched, QEvent* event) {
 
 void CodeNameMasterForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (adding_ &&
-            prompts().ask(caption_, QStringLiteral("Cancel operation?")) == Answer::Yes) {
-            clearEntry();
-            cmdAdd->setText(QStringLiteral("&Add"));
-            cmdDelete->setEnabled(true);
-            cmdUpdate->setEnabled(true);
-            adding_ = false;
-        }
+        // Something typed: asked, and Yes gives the entry up; nothing typed: the form closes.
+        if (!watch_->dirty())
+            close();
+        else if (prompts().ask(caption_, kCancelQuestion) == Answer::Yes)
+            cancelEntry();
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void CodeNameMasterForm::closeEvent(QCloseEvent* event) {
+    if (!watch_->mayDiscard(caption_, kCancelQuestion)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

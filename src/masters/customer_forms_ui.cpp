@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "common/dates.h"
 #include "common/form_style_ui.h"
 #include "common/text_format.h"
 #include "masters/frmCustomerList.h"
@@ -36,9 +37,17 @@ QStringList CustomerListHeadings(bool withLeadBy) {
     return h;
 }
 
+namespace {
+// Stored dates show as the program writes dates; older free text as it stands.
+QString shownDate(const QString& stored) {
+    const QDate d = DateFromText(stored.trimmed());
+    return d.isValid() ? DateDMY(d) : stored;
+}
+}  // namespace
+
 QStringList CustomerListRow(const CustomerEntry& e, bool withLeadBy) {
     QStringList r{e.mobile, e.name, e.email, e.add1, e.add2, e.add3,
-                  e.phone,  e.area, e.city,  e.pin,  e.dob,  e.doa};
+                  e.phone,  e.area, e.city,  e.pin,  shownDate(e.dob),  shownDate(e.doa)};
     if (withLeadBy) r << e.leadBy;
     return r;
 }

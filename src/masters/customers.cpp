@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <iterator>
 
+#include "common/clock.h"
+#include "common/dates.h"
 #include "db/app_error.h"
 #include "db/like.h"
 
@@ -41,13 +43,45 @@ CustomerKind CustomerKindForMode(const QString& formMode) {
     return formMode == QLatin1String("CUSTOMER") ? CustomerKind::Customer : CustomerKind::Prospect;
 }
 
-QString CustomerRefusal(const CustomerEntry& e) {
-    if (e.mobile.size() <= 9) return kCustInvalidMobile;
-    if (e.name.trimmed().isEmpty()) return kCustInvalidName;
+std::optional<QString> CustomerMobileKey(const QString& typed) {
+    QString m;
+    for (const QChar c : typed)
+        if (!c.isSpace()) m += c;
+    if (m.startsWith(QLatin1String("+91")))
+        m.remove(0, 3);
+    else if (m.size() == 12 && m.startsWith(QLatin1String("91")))
+        m.remove(0, 2);
+    else if (m.size() == 11 && m.startsWith(QLatin1Char('0')))
+        m.remove(0, 1);
+    if (m.size() != 10) return std::nullopt;
+    for (const QChar c : m)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    return m;
+}
+
+QString PastDateRefusal(const QString& text, const QString& caption) {
+    if (text.trimmed().isEmpty()) return {};
+    const QDate d = DateFromText(text.trimmed());
+    if (!d.isValid()) return QStringLiteral("Invalid date in %1").arg(caption);
+    if (d > Today()) return QStringLiteral("%1 cannot be after today").arg(caption);
     return {};
 }
 
-bool FamilyMobileAccepted(const QString& mobile) { return mobile.size() > 9; }
+QString CustomerRefusal(const CustomerEntry& e) {
+    if (!CustomerMobileKey(e.mobile)) return kCustInvalidMobile;
+    if (e.name.trimmed().isEmpty()) return kCustInvalidName;
+    if (QString r = PastDateRefusal(e.dob, kCustDobCaption); !r.isEmpty()) return r;
+    return PastDateRefusal(e.doa, kCustDoaCaption);
+}
+
+CustomerField CustomerRefusalField(const QString& refusal) {
+    if (refusal == kCustInvalidMobile) return CustomerField::Mobile;
+    if (refusal.contains(kCustDobCaption)) return CustomerField::Dob;
+    if (refusal.contains(kCustDoaCaption)) return CustomerField::Doa;
+    return CustomerField::Name;
+}
+
+bool FamilyMobileAccepted(const QString& mobile) { return CustomerMobileKey(mobile).has_value(); }
 
 namespace {
 
@@ -65,13 +99,19 @@ QString columnName(CustomerColumn c) { return QLatin1String(kColumnNames[int(c)]
 
 }  // namespace
 
-LockKey CustomerMobileLock(const QString& mobile) {
-    return locks::customerMobile(mobile.trimmed());
-}
+namespace {
+// The stored key of a typed mobile: the number when it reads as one, else the
+// text as it stands (older rows).
+QString lookupKey(const QString& mobile) { return CustomerMobileKey(mobile).value_or(mobile.trimmed()); }
+}  // namespace
+
+LockKey CustomerMobileLock(const QString& mobile) { return locks::customerMobile(lookupKey(mobile)); }
 
 bool UpsertCustomerByMobile(const Db& db, UnitOfWork& uow, const QString& mobile,
                             const CustomerValues& values) {
-    const QString key = mobile.trimmed();
+    const auto number = CustomerMobileKey(mobile);
+    if (!number) throw AppError(kCustInvalidMobile);
+    const QString key = *number;
     QStringList names;
     QVariantList params;
     for (const CustomerValue& v : values) {
@@ -141,7 +181,7 @@ bool SaveCustomer(const Db& db, const CustomerEntry& e, CustomerKind kind) {
 std::optional<CustomerEntry> LoadCustomer(const Db& db, const QString& mobile) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM CUSTOMER WHERE MOBILE = ? LIMIT 1")
                               .arg(QLatin1String(kCustColumns)),
-                          {mobile});
+                          {lookupKey(mobile)});
     if (!q.next()) return std::nullopt;
     return readCustomer(q);
 }
@@ -191,7 +231,7 @@ QList<FamilyMember> LoadFamily(const Db& db, const QString& customerMobile) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT id, CNAME, DOB, FAMILYRELATIONS, FAMILYMOBILE, "
                                          "FAMILYEMAIL, FAMILYADDRESS FROM CUSTOMERFAMILY "
                                          "WHERE MOBILE = ? ORDER BY id"),
-                          {customerMobile});
+                          {lookupKey(customerMobile)});
     while (q.next()) {
         FamilyMember m;
         m.id = q.value(0).toLongLong();
@@ -208,6 +248,7 @@ QList<FamilyMember> LoadFamily(const Db& db, const QString& customerMobile) {
 
 qint64 SaveFamilyMember(const Db& db, UnitOfWork&, const QString& customerMobile,
                         const QString& customerEmail, const FamilyMember& m) {
+    if (const QString r = PastDateRefusal(m.dob, kCustDobCaption); !r.isEmpty()) throw AppError(r);
     const bool exists =
         m.id != 0 &&
         db.scalar(QStringLiteral("SELECT 1 FROM CUSTOMERFAMILY WHERE id = ?"), {m.id}).isValid();
@@ -221,7 +262,7 @@ qint64 SaveFamilyMember(const Db& db, UnitOfWork&, const QString& customerMobile
             QStringLiteral("INSERT INTO CUSTOMERFAMILY (MOBILE, EMAIL, CNAME, DOB, FAMILYRELATIONS, "
                            "FAMILYMOBILE, FAMILYEMAIL, FAMILYADDRESS) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-            {customerMobile, customerEmail, m.name, m.dob, m.relation, m.mobile, m.email,
+            {lookupKey(customerMobile), customerEmail, m.name, m.dob, m.relation, m.mobile, m.email,
              m.address});
     }
     return id;
@@ -229,6 +270,8 @@ qint64 SaveFamilyMember(const Db& db, UnitOfWork&, const QString& customerMobile
 
 qint64 SaveFamilyMember(const Db& db, const QString& customerMobile, const QString& customerEmail,
                         const FamilyMember& m) {
+    // Refused before the action starts.
+    if (const QString r = PastDateRefusal(m.dob, kCustDobCaption); !r.isEmpty()) throw AppError(r);
     return RunAction(db, [&](UnitOfWork& uow) {
         return SaveFamilyMember(db, uow, customerMobile, customerEmail, m);
     });

@@ -14,6 +14,12 @@ enum class CustomerKind { Customer = 0, Prospect = 1 };
 // The kind a form works on: "CUSTOMER" gives customers, anything else prospects.
 CustomerKind CustomerKindForMode(const QString& formMode);
 
+// A mobile number as typed, read the one way every screen that writes or
+// looks up a customer reads it: blanks removed, a leading "+91", "91" (on 12
+// digits) or "0" (on 11 digits) dropped, then exactly 10 digits. Nothing for
+// anything else.
+std::optional<QString> CustomerMobileKey(const QString& typed);
+
 struct CustomerEntry {
     QString mobile;
     QString email;
@@ -23,6 +29,8 @@ struct CustomerEntry {
     QString city;
     double disc = 0;
     double opPoint = 0;
+    // Birth and marriage dates as stored: the forms write yyyy-MM-dd, older
+    // rows may hold other forms.
     QString dob;
     QString doa;
     QString prospectType;  // "HOT", "WORM", "COLD" or empty
@@ -34,8 +42,12 @@ struct CustomerEntry {
     QString pin;
 };
 
-// The first check the save refuses, with its message; empty when fine.
+// The first check the save refuses, with its message; empty when fine. A
+// birth or marriage date must be a date and not after today.
 QString CustomerRefusal(const CustomerEntry& e);
+// The customer's field a refusal is about, for the form's cursor.
+enum class CustomerField { Mobile, Name, Dob, Doa };
+CustomerField CustomerRefusalField(const QString& refusal);
 
 // The CUSTOMER columns a screen may write besides the mobile. Screens write
 // different sets of them (the master 16, a bill's customer box fewer).
@@ -71,8 +83,10 @@ struct CustomerValue {
 };
 using CustomerValues = QList<CustomerValue>;
 
-// Inserts the customer of the mobile (trimmed) with the given columns, or sets
-// only those columns of its stored row; the others keep what they hold. Holds
+// Inserts the customer of the mobile (read by CustomerMobileKey; any other
+// text is refused with kCustInvalidMobile and nothing is written) with the
+// given columns, or sets only those columns of its stored row; the others
+// keep what they hold. Holds
 // the mobile's look-up lock until the caller's action ends, so two
 // workstations saving one mobile make one row: a caller that takes later
 // series locks takes CustomerMobileLock first. Gives true when a row was
@@ -91,6 +105,8 @@ CustomerValues CustomerMasterValues(const CustomerEntry& e, CustomerKind kind);
 bool SaveCustomer(const Db& db, UnitOfWork& uow, const CustomerEntry& e, CustomerKind kind);
 bool SaveCustomer(const Db& db, const CustomerEntry& e, CustomerKind kind);
 
+// The customer of a typed mobile (read by CustomerMobileKey; a text that is
+// no mobile is looked up as it stands, so older rows stay reachable).
 std::optional<CustomerEntry> LoadCustomer(const Db& db, const QString& mobile);
 
 // Rows of the kind (every row without one) whose name, mobile, e-mail, area,
@@ -116,6 +132,7 @@ struct FamilyMember {
 
 QList<FamilyMember> LoadFamily(const Db& db, const QString& customerMobile);
 // Inserts when id finds no member, else updates it; gives the member's id.
+// A birth date after today is refused (AppError) and nothing is written.
 qint64 SaveFamilyMember(const Db& db, UnitOfWork& uow, const QString& customerMobile,
                         const QString& customerEmail, const FamilyMember& m);
 qint64 SaveFamilyMember(const Db& db, const QString& customerMobile, const QString& customerEmail,
@@ -125,7 +142,13 @@ int DeleteFamilyMember(const Db& db, qint64 id);
 
 // Family needs a customer's mobile first.
 bool FamilyMobileAccepted(const QString& mobile);
+// A birth or marriage date as it is to be stored: empty, or a date not after
+// today; otherwise the refusal naming the caption.
+QString PastDateRefusal(const QString& text, const QString& caption);
 
 inline const QString kCustInvalidMobile = QStringLiteral("Invalid Mobile No ");
 inline const QString kCustInvalidName = QStringLiteral("Invalid Customer Name");
 inline const QString kCustSelectMember = QStringLiteral("Please Select Member details ");
+// The captions the date refusals name (those of the date boxes).
+inline const QString kCustDobCaption = QStringLiteral("Date of birth");
+inline const QString kCustDoaCaption = QStringLiteral("Date of marriage");

@@ -1,8 +1,10 @@
 #include "masters/frmAccount.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
@@ -25,6 +28,8 @@
 #include "masters/account_heads.h"
 #include "masters/ledger_groups.h"
 #include "masters/master_code.h"
+#include "masters/master_entry_ui.h"
+#include "masters/stored_dates_ui.h"
 #include "db/app_context.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
@@ -48,6 +53,26 @@ frmAccount::frmAccount(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(txtFilter, &QLineEdit::textChanged, this, &frmAccount::RefreshAccountList);
     connect(txtGroup, &QComboBox::activated, this, &frmAccount::txtGroup_Click);
     connect(txtACType, &QComboBox::activated, this, &frmAccount::txtACType_Changed);
+
+    entryBoxes_ = {txtGroup,  txtName,       txtAdd1,   txtAdd2,     txtAdd3,    txtPIN,
+                   txtArea,   txtPHNo,       txtMobile, txtEmail,    txtDOb,     txtDOA,
+                   txtVATNo,  txtCSTNo,      txtPAnNo,  txtContactPer, txtACType, txtCode,
+                   chkBlocked, OpCash,       OpCredit,  txtCategory, txtRegistationtype,
+                   txtCustType, txtOpBalDr,  txtOpBalCr};
+    entry_ = new EntryWatch(this);
+    entry_->watch(entryBoxes_);
+    for (QWidget* w : entryBoxes_) {
+        QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            connect(c, &QComboBox::activated, this, &frmAccount::startEntryOnKey);
+            edit = c->lineEdit();
+        }
+        if (edit) connect(edit, &QLineEdit::textEdited, this, &frmAccount::startEntryOnKey);
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            connect(b, &QAbstractButton::clicked, this, &frmAccount::startEntryOnKey);
+    }
+    ShowCharacters(txtName, kNameBoxChars);
+    FitHeadings(Lv1);
     load();
 }
 
@@ -63,8 +88,9 @@ void frmAccount::layoutControls() {
     txtPHNo = NamedEdit(this, "txtPHNo", this);
     txtMobile = NamedEdit(this, "txtMobile", this);
     txtEmail = NamedEdit(this, "txtEmail", this);
-    txtDOb = NamedEdit(this, "txtDOb", this);
-    txtDOA = NamedEdit(this, "txtDOA", this);
+    // Nobody is born or married in the future.
+    txtDOb = new DateBox(this, "txtDOb", QStringLiteral("DOB"), true, this);
+    txtDOA = new DateBox(this, "txtDOA", QStringLiteral("DOA"), true, this);
     txtVATNo = NamedEdit(this, "txtVATNo", this);
     txtCSTNo = NamedEdit(this, "txtCSTNo", this);
     txtPAnNo = NamedEdit(this, "txtPAnNo", this);
@@ -72,6 +98,7 @@ void frmAccount::layoutControls() {
     txtACType = NamedCombo(this, "txtACType", false, this);
     txtACType->addItems(AccountTypeList());
     txtCode = NamedEdit(this, "txtCode", this);
+    LimitToColumn(txtCode, {{"Head", "Acno"}});
     chkBlocked = new QCheckBox(QStringLiteral("Blocked"), this);
     chkBlocked->setObjectName(QStringLiteral("chkBlocked"));
     auto* payment = new QGroupBox(QStringLiteral("Payment Type"), this);
@@ -90,9 +117,14 @@ void frmAccount::layoutControls() {
     txtRegistationtype->addItems(RegistrationTypeList());
     txtCustType = NamedCombo(this, "txtCustType", false, this);
     txtCustType->addItems(CustomerTypeList());
-    txtOpBalDr = NamedEdit(this, "txtOpBalDr", this);
-    txtOpBalCr = NamedEdit(this, "txtOpBalCr", this);
-    for (QLineEdit* b : {txtOpBalDr, txtOpBalCr}) b->setInputMask(QString());
+    // Each side has its own box: neither takes a minus sign.
+    txtOpBalDr = new NumberBox(this, "txtOpBalDr", NumberKind(), this);
+    txtOpBalCr = new NumberBox(this, "txtOpBalCr", NumberKind(), this);
+    LimitToColumn(txtGroup->lineEdit(), {{"Head", "GName"}});
+    LimitToColumn(txtPHNo, {{"Head", "Phno"}});
+    LimitToColumn(txtMobile, {{"Head", "MNo"}});
+    LimitToColumn(txtEmail, {{"Head", "Email"}});
+    LimitToColumn(txtArea, {{"Head", "AREA"}});
 
     auto* left = new QFormLayout;
     left->addRow(QStringLiteral("Led Group"), txtGroup);
@@ -180,6 +212,7 @@ void frmAccount::load() {
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error : ") + e.text());
     }
+    entry_->reset();
 }
 
 void frmAccount::FillAccountGroupList() {
@@ -207,35 +240,55 @@ void frmAccount::RefreshAccountList() {
 }
 
 void frmAccount::ClearAccountBoxes() {
-    for (QLineEdit* b :
-         {txtName, txtCode, txtAdd1, txtAdd2, txtAdd3, txtOpBalDr, txtOpBalCr, txtPHNo, txtMobile,
-          txtEmail, txtDOb, txtDOA, txtVATNo, txtCSTNo, txtPAnNo, txtPIN, txtArea, txtContactPer})
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{
+             txtName, txtCode, txtAdd1, txtAdd2, txtAdd3, txtOpBalDr, txtOpBalCr, txtPHNo,
+             txtMobile, txtEmail, txtDOb, txtDOA, txtVATNo, txtCSTNo, txtPAnNo, txtPIN, txtArea,
+             txtContactPer})
         b->clear();
     txtGroup->setEditText(QString());
     proposedCode_.clear();
+    loadedCode_.clear();
+    checkedName_.clear();
 }
 
 void frmAccount::cmdNew_Click() {
     mode_ = QStringLiteral("NEW");
+    loadedCode_.clear();
+    checkedName_.clear();
     txtGroup->setFocus();
 }
 
+void frmAccount::startEntryOnKey() {
+    // The operator typed without pressing New first: this is a new account.
+    if (mode_.isEmpty()) mode_ = QStringLiteral("NEW");
+}
+
 void frmAccount::txtName_LostFocus() {
-    txtName->setText(AccountNameForm(txtName->text()));
-    if (mode_ != QLatin1String("NEW") || txtName->text().isEmpty()) return;
+    const QString upper = AccountNameForm(txtName->text());
+    if (upper != txtName->text()) txtName->setText(upper);
+    if (mode_ != QLatin1String("NEW") || upper.isEmpty() || upper == checkedName_) return;
+    checkedName_ = upper;
+    checkName();
+}
+
+// Warns of a name another account holds (without trapping the cursor),
+// otherwise proposes the code.
+void frmAccount::checkName() {
     try {
-        if (AccountNameExists(gCompanyConn, txtName->text())) {
-            prompts().tell(kAppTitle, QStringLiteral("Customer Name already exist !!"));
-            QTimer::singleShot(0, txtName, qOverload<>(&QWidget::setFocus));
+        if (const auto holder = AccountWithName(gCompanyConn, txtName->text())) {
+            prompts().tell(kAppTitle, AccountNameTaken(*holder), Icon::Critical);
             return;
         }
-        if (txtCode->isEnabled()) {
-            proposedCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Account, txtName->text());
-            txtCode->setText(proposedCode_);
-        }
+        proposeCode();
     } catch (const AppError& e) {
         TellError(e.text());
     }
+}
+
+void frmAccount::proposeCode() {
+    // A code box closed by an earlier Edit still takes the proposal.
+    proposedCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Account, txtName->text());
+    txtCode->setText(proposedCode_);
 }
 
 void frmAccount::txtGroup_Click() {
@@ -251,6 +304,19 @@ void frmAccount::txtACType_Changed() {
 }
 
 void frmAccount::cmdAdd_Click() {
+    if (!CheckEntryBoxes(this)) return;
+    // Saved straight after typing the name (Alt+S): the code is proposed now.
+    if (mode_ != QLatin1String("EDIT") && KeyText(txtCode->text()).isEmpty() &&
+        !AccountNameForm(txtName->text()).isEmpty()) {
+        if (mode_.isEmpty()) mode_ = QStringLiteral("NEW");
+        txtName->setText(AccountNameForm(txtName->text()));
+        try {
+            proposeCode();
+        } catch (const AppError& ex) {
+            TellError(ex.text());
+            return;
+        }
+    }
     AccountEntry e;
     e.code = txtCode->text();
     e.name = txtName->text();
@@ -258,14 +324,14 @@ void frmAccount::cmdAdd_Click() {
     e.add2 = txtAdd2->text();
     e.add3 = txtAdd3->text();
     e.group = txtGroup->currentText();
-    e.opDr = txtOpBalDr->text();
-    e.opCr = txtOpBalCr->text();
+    e.opDr = txtOpBalDr->number();
+    e.opCr = txtOpBalCr->number();
     e.acType = txtACType->currentText();
     e.phone = txtPHNo->text();
     e.mobile = txtMobile->text();
     e.email = txtEmail->text();
-    e.dob = txtDOb->text();
-    e.doa = txtDOA->text();
+    e.dob = StoredDateText(txtDOb);
+    e.doa = StoredDateText(txtDOA);
     e.gstin = txtVATNo->text();
     e.aadhaar = txtCSTNo->text();
     e.pan = txtPAnNo->text();
@@ -277,20 +343,27 @@ void frmAccount::cmdAdd_Click() {
     e.custType = txtCustType->currentText();
     e.regType = txtRegistationtype->currentText();
     e.state = txtCategory->currentText();
-    const bool proposed = mode_ == QLatin1String("NEW") && txtCode->isEnabled() &&
-                          !proposedCode_.isEmpty() && txtCode->text() == proposedCode_;
+    if (mode_ == QLatin1String("EDIT")) e.loadedCode = loadedCode_;
+    const bool proposed = mode_ != QLatin1String("EDIT") && !proposedCode_.isEmpty() &&
+                          txtCode->text() == proposedCode_;
     try {
         if (const auto refusal = SaveAccount(gCompanyConn, e, proposed)) {
-            prompts().tell(kAppTitle, refusal->message);
+            prompts().tell(kAppTitle, refusal->message, Icon::Critical);
             switch (AccountField(refusal->field)) {
                 case AccountField::Code:
-                    txtCode->setFocus();
+                    (txtCode->isEnabled() ? static_cast<QWidget*>(txtCode) : txtName)->setFocus();
                     break;
                 case AccountField::Name:
                     txtName->setFocus();
                     break;
                 case AccountField::Group:
                     txtGroup->setFocus();
+                    break;
+                case AccountField::Dob:
+                    txtDOb->setFocus();
+                    break;
+                case AccountField::Doa:
+                    txtDOA->setFocus();
                     break;
             }
             return;
@@ -301,6 +374,7 @@ void frmAccount::cmdAdd_Click() {
     }
     mode_ = QStringLiteral("NEW");
     ClearAccountBoxes();
+    entry_->reset();
     RefreshAccountList();
     txtName->setFocus();
 }
@@ -315,13 +389,13 @@ void frmAccount::LoadSelectedAccount() {
             txtAdd1->setText(a->add1);
             txtAdd2->setText(a->add2);
             txtGroup->setEditText(a->group);
-            txtOpBalDr->setText(a->opDr);
-            txtOpBalCr->setText(a->opCr);
+            txtOpBalDr->setNumber(a->opDr);
+            txtOpBalCr->setNumber(a->opCr);
             txtPHNo->setText(a->phone);
             txtMobile->setText(a->mobile);
             txtEmail->setText(a->email);
-            txtDOb->setText(a->dob);
-            txtDOA->setText(a->doa);
+            ShowStoredDate(txtDOb, a->dob);
+            ShowStoredDate(txtDOA, a->doa);
             txtVATNo->setText(a->gstin);
             txtCSTNo->setText(a->aadhaar);
             txtPAnNo->setText(a->pan);
@@ -343,6 +417,9 @@ void frmAccount::LoadSelectedAccount() {
     }
     mode_ = QStringLiteral("EDIT");
     proposedCode_.clear();
+    loadedCode_ = txtCode->text();
+    checkedName_ = txtName->text();
+    entry_->reset();
     txtCode->setEnabled(false);
     txtGroup->setFocus();
     if (txtGroup->lineEdit()) txtGroup->lineEdit()->selectAll();
@@ -374,15 +451,28 @@ void frmAccount::Command1_Click() {
     }
 }
 
-void frmAccount::CMDEXIT_Click() {
-    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to cancel  & Exit ?")) != Answer::Yes)
+void frmAccount::CMDEXIT_Click() { close(); }
+
+void frmAccount::cancelOrClose() {
+    if (!entry_->dirty()) {
+        close();
         return;
-    close();
+    }
+    if (prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes) return;
+    ClearAccountBoxes();
+    if (mode_ == QLatin1String("EDIT")) mode_ = QStringLiteral("NEW");
+    entry_->reset();
+    txtGroup->setFocus();
 }
 
 bool frmAccount::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == txtName) {
-        txtName_LostFocus();
+        // Not when the cursor leaves the window (a message box, another form)
+        // or goes to Exit: the operator is leaving, not moving on.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            QApplication::focusWidget() != CMDEXIT)
+            txtName_LostFocus();
     } else if (event->type() == QEvent::FocusOut && watched == txtACType) {
         txtACType_Changed();
     } else if (event->type() == QEvent::FocusIn &&
@@ -408,6 +498,10 @@ bool frmAccount::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAccount::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancelOrClose();
+        return;
+    }
     if (event->key() == Qt::Key_F10) {
         FormManager::instance().open(QStringLiteral("frmAccountGroup"));
         return;
@@ -422,6 +516,12 @@ void frmAccount::changeEvent(QEvent* event) {
 }
 
 void frmAccount::closeEvent(QCloseEvent* event) {
+    if (entry_->dirty() &&
+        prompts().ask(kAppTitle, QStringLiteral("Do you want to cancel  & Exit ?")) != Answer::Yes) {
+        event->ignore();
+        return;
+    }
+    entry_->reset();  // asked once, however the close arrives
     SetButtonMenuEnabled(true);
     QWidget::closeEvent(event);
 }

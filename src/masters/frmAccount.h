@@ -4,6 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+class DateBox;
+class EntryWatch;
+class NumberBox;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -34,8 +37,8 @@ public:
     QLineEdit* txtPHNo = nullptr;
     QLineEdit* txtMobile = nullptr;
     QLineEdit* txtEmail = nullptr;
-    QLineEdit* txtDOb = nullptr;
-    QLineEdit* txtDOA = nullptr;
+    DateBox* txtDOb = nullptr;
+    DateBox* txtDOA = nullptr;
     QLineEdit* txtVATNo = nullptr;
     QLineEdit* txtCSTNo = nullptr;
     QLineEdit* txtPAnNo = nullptr;
@@ -48,8 +51,8 @@ public:
     QComboBox* txtCategory = nullptr;
     QComboBox* txtRegistationtype = nullptr;
     QComboBox* txtCustType = nullptr;
-    QLineEdit* txtOpBalDr = nullptr;
-    QLineEdit* txtOpBalCr = nullptr;
+    NumberBox* txtOpBalDr = nullptr;
+    NumberBox* txtOpBalCr = nullptr;
     QPushButton* cmdNew = nullptr;
     QPushButton* cmdEdit = nullptr;
     QPushButton* cmdDelete = nullptr;
@@ -78,11 +81,24 @@ private:
     void layoutControls();
     void load();
     void txtName_LostFocus();
+    void checkName();
+    void proposeCode();
     void txtACType_Changed();
     void txtGroup_Click();
+    // A key typed while no entry is open starts a new account.
+    void startEntryOnKey();
+    // Escape: asks before emptying what was typed; closes when nothing was.
+    void cancelOrClose();
 
     QString mode_;
     // The code the name check proposed; a save still carrying it takes the
     // code afresh.
     QString proposedCode_;
+    // The code of the account loaded for editing.
+    QString loadedCode_;
+    // The name as last checked: the check warns once per change of the box,
+    // not each time the cursor leaves it.
+    QString checkedName_;
+    EntryWatch* entry_ = nullptr;
+    QList<QWidget*> entryBoxes_;
 };

@@ -1,5 +1,6 @@
 #include "masters/frmAccountGroup.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,11 +17,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
+#include "masters/account_forms_ui.h"
 #include "masters/ledger_groups.h"
+#include "masters/master_entry_ui.h"
 #include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
@@ -38,7 +42,14 @@ frmAccountGroup::frmAccountGroup(QWidget* parent) : QWidget(parent, Qt::Window) 
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(Command2, &QPushButton::clicked, this, &frmAccountGroup::Command2_Click);
     connect(Image8, &QToolButton::clicked, this, &frmAccountGroup::RefreshGroupList);
+    entry_ = new EntryWatch(this);
+    entry_->watch({agname, txtType, txtMain, txtIndex, OpTrading, OpPL, OpBalanceSheet, OpDr, OpCr});
+    ShowCharacters(agname, kNameBoxChars);
+    LimitToColumn(agname, {{"Grp", "GName"}, {"Grp", "GCode"}, {"Head", "GName"}});
+    LimitToColumn(txtType->lineEdit(), {{"Grp", "Gtype"}});
+    LimitToColumn(txtMain->lineEdit(), {{"Grp", "MainGroup"}});
     Form_Load();
+    FitHeadings(LV1);
 }
 
 void frmAccountGroup::layoutControls() {
@@ -53,7 +64,7 @@ void frmAccountGroup::layoutControls() {
     txtMain->addItems({QStringLiteral("Assets"), QStringLiteral("Expenses"),
                        QStringLiteral("Income"), QStringLiteral("Liabilities")});
     txtMain->setCurrentIndex(-1);
-    txtIndex = NamedEdit(entry, "txtIndex");
+    txtIndex = new NumberBox(entry, "txtIndex", NumberKind{false, true});
 
     auto* statement = new QGroupBox(entry);
     OpTrading = static_cast<QRadioButton*>(
@@ -156,12 +167,10 @@ void frmAccountGroup::FillUnderGroupList() {
 void frmAccountGroup::RefreshGroupList() {
     LV1->clear();
     try {
-        const bool sorted = LV1->isSortingEnabled();
-        LV1->setSortingEnabled(false);
+        QList<ListRow> rows;
         for (const GroupListRow& r : GroupList(gCompanyConn, txtFilter->text()))
-            new QTreeWidgetItem(LV1, {r.name, r.parent, r.mainGroup, r.statement, r.side});
-        LV1->setSortingEnabled(sorted);
-        if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+            rows.push_back({r.id, {r.name, r.parent, r.mainGroup, r.statement, r.side}});
+        FillListRows(LV1, rows);
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -183,12 +192,19 @@ void frmAccountGroup::clearEntry() {
     acType_.clear();
     acSide_.clear();
     txtIndex->clear();
+    editing_ = 0;
+    entry_->reset();
     agname->setFocus();
     FillUnderGroupList();
     RefreshGroupList();
 }
 
 void frmAccountGroup::Command1_Click() {
+    // What was typed is not dropped unasked.
+    if (!entry_->mayDiscard(kAppTitle, kCancelOperation)) {
+        agname->setFocus();
+        return;
+    }
     clearEntry();
     ShowGroupCount();
 }
@@ -211,10 +227,13 @@ void frmAccountGroup::cmdEdit_Click() {
         OpDr->setChecked(true);
     else if (side == QLatin1String("Credit"))
         OpCr->setChecked(true);
+    editing_ = CurrentRowId(LV1);
+    entry_->reset();
     agname->setFocus();
 }
 
 void frmAccountGroup::cmdSave_Click() {
+    if (!CheckEntryBoxes(this)) return;
     if (OpTrading->isChecked())
         acType_ = QStringLiteral("TR");
     else if (OpPL->isChecked())
@@ -225,11 +244,17 @@ void frmAccountGroup::cmdSave_Click() {
         acSide_ = QStringLiteral("DR");
     else if (OpCr->isChecked())
         acSide_ = QStringLiteral("CR");
-    const GroupEntry entry{agname->text(), txtType->currentText(), txtMain->currentText(), acType_,
-                           acSide_,        txtIndex->text()};
+    GroupEntry entry;
+    entry.name = agname->text();
+    entry.parent = txtType->currentText();
+    entry.mainGroup = txtMain->currentText();
+    entry.acType = acType_;
+    entry.acSide = acSide_;
+    entry.index = int(txtIndex->number());
+    entry.editing = editing_;
     try {
         if (const auto refusal = SaveGroup(gCompanyConn, entry)) {
-            prompts().tell(kAppTitle, refusal->message);
+            prompts().tell(kAppTitle, refusal->message, Icon::Critical);
             if (refusal->field == int(GroupField::Name))
                 agname->setFocus();
             else
@@ -249,7 +274,7 @@ void frmAccountGroup::cmdDelete_Click() {
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this Group ")) ==
         Answer::Yes) {
         try {
-            if (const auto refusal = DeleteGroup(gCompanyConn, item->text(0)))
+            if (const auto refusal = DeleteGroup(gCompanyConn, CurrentRowId(LV1)))
                 prompts().tell(kAppTitle, *refusal);
         } catch (const AppError& e) {
             TellError(e.text());
@@ -284,8 +309,30 @@ void frmAccountGroup::Command2_Click() {
     Form_Load();
 }
 
+void frmAccountGroup::cancelOrClose() {
+    if (!entry_->dirty()) {
+        close();
+        return;
+    }
+    if (prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes) return;
+    clearEntry();
+}
+
 void frmAccountGroup::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancelOrClose();
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmAccountGroup::closeEvent(QCloseEvent* event) {
+    if (!entry_->mayDiscard(kAppTitle, kCancelOperation)) {
+        event->ignore();
+        return;
+    }
+    entry_->reset();  // asked once, however the close arrives
+    QWidget::closeEvent(event);
 }
 
 bool frmAccountGroup::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class EntryWatch;
+class NumberBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +28,7 @@ public:
     QLineEdit* agname = nullptr;
     QComboBox* txtType = nullptr;
     QComboBox* txtMain = nullptr;
-    QLineEdit* txtIndex = nullptr;
+    NumberBox* txtIndex = nullptr;
     QRadioButton* OpTrading = nullptr;
     QRadioButton* OpPL = nullptr;
     QRadioButton* OpBalanceSheet = nullptr;
@@ -57,11 +59,17 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
+    // Escape: asks before emptying what was typed; closes when nothing was.
+    void cancelOrClose();
 
     // The chosen statement and side of the group being entered.
     QString acType_;
     QString acSide_;
+    // The row Edit loaded (0 while a new group is typed).
+    qint64 editing_ = 0;
+    EntryWatch* entry_ = nullptr;
 };

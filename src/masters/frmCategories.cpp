@@ -10,15 +10,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/tree_list_ui.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
 #include "masters/item_categories.h"
 #include "masters/master_code.h"
-#include "db/app_context.h"
+#include "masters/master_entry_ui.h"
 #include "shell/parameter_screen.h"
 
 namespace {
@@ -113,11 +114,21 @@ void frmCategories::layoutControls() {
     auto* h = new QHBoxLayout(this);
     h->addLayout(level1, 1);
     h->addLayout(level2, 1);
+
+    const QList<QWidget*> order{
+        txtCategoryName, txtCategoryID, txtBarcode, cmdAdd,    cmdEdit, cmdUpdate,
+        cmdDelete,       cmdClose,      cmdRefresh, txtSearch, lv1,     txtGCategory,
+        txtCategory,     Command1,      Command2,   LV2,       LV3};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
 void frmCategories::load() {
     move(10 / kTwipsPerPixel, 10 / kTwipsPerPixel);
     SetFormStyle(this);
+    setUpEntry({txtBarcode});
+    FitHeadings(LV2);
+    FitHeadings(LV3);
+    LimitToColumn(txtGCategory->lineEdit(), {{"GCategory", "MGName"}});
     for (QLabel* title : {lblLevel1, lblLevel2})
         title->setStyleSheet(
             QStringLiteral("font-family: \"Courier New\"; font-size: 18pt; font-weight: bold;"));
@@ -137,7 +148,7 @@ void frmCategories::load() {
 
 void frmCategories::RefreshCategoryList() {
     try {
-        FillTreeRows(lv1, CategoryList(gCompanyConn, txtSearch->text()));
+        FillListRows(lv1, CategoryRows(gCompanyConn, txtSearch->text()));
     } catch (const AppError& e) {
         prompts().tell(kCaption, e.text());
     }
@@ -205,8 +216,8 @@ void frmCategories::cmdEdit_Click() { editSelected(); }
 void frmCategories::cmdUpdate_Click() {
     try {
         if (const auto refusal =
-                UpdateCategory(gCompanyConn, txtCategoryID->text(), txtCategoryName->text(),
-                               txtBarcode->currentText(), oldName_)) {
+                UpdateCategory(gCompanyConn, loadedId_, txtCategoryID->text(),
+                               txtCategoryName->text(), txtBarcode->currentText(), oldName_)) {
             prompts().tell(kCaption, *refusal);
             return;
         }

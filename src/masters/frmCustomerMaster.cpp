@@ -1,6 +1,6 @@
 #include "masters/frmCustomerMaster.h"
 
-#include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
@@ -26,6 +27,8 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/customer_forms_ui.h"
+#include "masters/master_entry_ui.h"
+#include "masters/stored_dates_ui.h"
 #include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
@@ -53,6 +56,8 @@ frmCustomerMaster::frmCustomerMaster(QWidget* parent) : QWidget(parent, Qt::Wind
     title.setBold(true);
     title.setPointSize(14);
     Label40->setFont(title);
+    ShowCharacters(txtCustomerName, kNameBoxChars);
+    ShowCharacters(txtfmlyName, kNameBoxChars);
 
     connect(Command3, &QPushButton::clicked, this, &frmCustomerMaster::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &frmCustomerMaster::Command1_Click);
@@ -62,25 +67,24 @@ frmCustomerMaster::frmCustomerMaster(QWidget* parent) : QWidget(parent, Qt::Wind
     connect(cmdUpdate, &QPushButton::clicked, this, &frmCustomerMaster::cmdUpdate_Click);
     connect(Command4, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdClearDates, &QPushButton::clicked, this, [this] {
+        if (!txtDOB->isEmpty() || !txtDOA->isEmpty()) entry_->touch();
         txtDOB->clear();
         txtDOA->clear();
     });
     connect(txtfilter, &QLineEdit::textChanged, this, &frmCustomerMaster::RefreshCustomerList);
-    connect(MV1, &QCalendarWidget::clicked, this, [this](QDate d) {
-        (calendarServes_ == QLatin1String("DOB") ? txtDOB : txtDOA)
-            ->setText(d.toString(QStringLiteral("yyyy-MM-dd")));
-        MV1->hide();
-    });
-    connect(MV2, &QCalendarWidget::clicked, this, [this](QDate d) {
-        txtfmlyDOB->setText(d.toString(QStringLiteral("yyyy-MM-dd")));
-        MV2->hide();
-    });
     connect(FMLYGRID, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { FMLYGRID_DblClick(row); });
     connect(Command5, &QPushButton::clicked, this, &frmCustomerMaster::Command5_Click);
     connect(cmdfmlydelete, &QPushButton::clicked, this, &frmCustomerMaster::cmdfmlydelete_Click);
     connect(Command6, &QPushButton::clicked, Framefmly, &QWidget::hide);
 
+    entry_ = new EntryWatch(this);
+    entry_->watch({txtMobile, txtEmail, txtCustomerName, txtAdd1, txtAdd2, txtAdd3, txtArea,
+                   txtGSTNo, txtCity, txtCDisc, txtOpPoint, txtDOB, txtDOA, txtLeadby,
+                   txtRegistationtype, OpHot, OpWorm, OpCold});
+    family_ = new EntryWatch(this);
+    family_->watch({txtfmlyName, txtfmlyDOB, txtfmlyEmail, txtFmlyMobile, txtfmlyRelation,
+                    txtFmlyAddress});
     applyMode();
     FillLeadSources();
 }
@@ -111,14 +115,14 @@ void frmCustomerMaster::layoutControls() {
     txtArea = NamedEdit(Pt1, "txtArea", this);
     txtGSTNo = NamedEdit(Pt1, "txtGSTNo", this);
     txtCity = NamedEdit(Pt1, "txtCity", this);
-    txtCDisc = NamedEdit(Pt1, "txtCDisc", this);
-    txtOpPoint = NamedEdit(Pt1, "txtOpPoint", this);
-    txtDOB = NamedEdit(Pt1, "txtDOB", this);
-    txtDOA = NamedEdit(Pt1, "txtDOA", this);
-    MV1 = new QCalendarWidget(Pt1);
-    MV1->setObjectName(QStringLiteral("MV1"));
-    MV1->hide();
+    txtCDisc = new NumberBox(Pt1, "txtCDisc", NumberKind(), this);
+    txtOpPoint = new NumberBox(Pt1, "txtOpPoint", NumberKind(), this);
+    // Nobody is born or married in the future.
+    txtDOB = new DateBox(Pt1, "txtDOB", kCustDobCaption, true, this);
+    txtDOA = new DateBox(Pt1, "txtDOA", kCustDoaCaption, true, this);
     cmdClearDates = NamedButton(Pt1, "Clear DOB/DOM", "cmdClearDates");
+    // Out of the Enter walk: Enter on it would empty the dates just typed.
+    cmdClearDates->setFocusPolicy(Qt::NoFocus);
     txtLeadby = combo("txtLeadby", Pt1, {});
     txtRegistationtype = combo("txtRegistationtype", Pt1, kRegistrationTypes);
     FrameProspect = new QGroupBox(QStringLiteral("Prospect Type"), Pt1);
@@ -171,7 +175,6 @@ void frmCustomerMaster::layoutControls() {
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 3);
     columns->addLayout(right, 2);
-    columns->addWidget(MV1);
     auto* pt = new QVBoxLayout(Pt1);
     pt->setContentsMargins(0, 0, 0, 0);
     pt->addLayout(columns);
@@ -180,10 +183,7 @@ void frmCustomerMaster::layoutControls() {
     Framefmly = new QGroupBox(QStringLiteral("Family details"), this);
     Framefmly->setObjectName(QStringLiteral("Framefmly"));
     txtfmlyName = NamedEdit(Framefmly, "txtfmlyName", this);
-    txtfmlyDOB = NamedEdit(Framefmly, "txtfmlyDOB", this);
-    MV2 = new QCalendarWidget(Framefmly);
-    MV2->setObjectName(QStringLiteral("MV2"));
-    MV2->hide();
+    txtfmlyDOB = new DateBox(Framefmly, "txtfmlyDOB", kCustDobCaption, true, this);
     txtfmlyEmail = NamedEdit(Framefmly, "txtfmlyEmail", this);
     txtFmlyMobile = NamedEdit(Framefmly, "txtFmlyMobile", this);
     txtfmlyRelation = combo("txtfmlyRelation", Framefmly, kRelations);
@@ -212,7 +212,6 @@ void frmCustomerMaster::layoutControls() {
     fl->addRow(fb);
     auto* fh = new QHBoxLayout(Framefmly);
     fh->addLayout(fl);
-    fh->addWidget(MV2);
     fh->addWidget(FMLYGRID, 1);
     Framefmly->hide();
 
@@ -297,14 +296,15 @@ void frmCustomerMaster::showEntry(const CustomerEntry& e) {
     txtCity->setText(e.city);
     txtCDisc->setText(PlainNumber(e.disc));
     txtOpPoint->setText(PlainNumber(e.opPoint));
-    txtDOB->setText(e.dob);
-    txtDOA->setText(e.doa);
+    ShowStoredDate(txtDOB, e.dob);
+    ShowStoredDate(txtDOA, e.doa);
     txtGSTNo->setText(e.gstNo);
     txtRegistationtype->setEditText(e.regType);
     // Lead source and prospect type are shown too, so that saving the row
     // again keeps them instead of writing whatever the boxes last held.
     txtLeadby->setEditText(e.leadBy);
     setProspectType(e.prospectType);
+    entry_->reset();
 }
 
 bool frmCustomerMaster::ShowCustomer(const QString& mobile) {
@@ -319,22 +319,41 @@ bool frmCustomerMaster::ShowCustomer(const QString& mobile) {
     return false;
 }
 
-void frmCustomerMaster::txtMobile_LostFocus() { ShowCustomer(txtMobile->text()); }
+void frmCustomerMaster::txtMobile_LostFocus() {
+    // The number shows as it is stored and looked up.
+    if (const auto key = CustomerMobileKey(txtMobile->text()); key && *key != txtMobile->text())
+        txtMobile->setText(*key);
+    ShowCustomer(txtMobile->text());
+}
 
 void frmCustomerMaster::clearEntryBoxes() {
-    for (QLineEdit* b : {txtMobile, txtCustomerName, txtEmail, txtAdd1, txtAdd2, txtAdd3, txtArea,
-                         txtCity, txtCDisc, txtGSTNo, txtOpPoint, txtDOB, txtDOA})
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{
+             txtMobile, txtCustomerName, txtEmail, txtAdd1, txtAdd2, txtAdd3, txtArea, txtCity,
+             txtCDisc, txtGSTNo, txtOpPoint, txtDOB, txtDOA})
         b->clear();
+}
+
+void frmCustomerMaster::clearFamilyBoxes() {
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtfmlyDOB, txtfmlyName, txtFmlyMobile,
+                                                          txtfmlyEmail, txtFmlyAddress})
+        b->clear();
+    txtFmlyId->setText(QStringLiteral("0"));
+    family_->reset();
 }
 
 void frmCustomerMaster::Command3_Click() {
     // A new entry starts empty, so nothing of the customer shown before is
-    // saved under the next mobile.
+    // saved under the next mobile; what was typed is not dropped unasked.
+    if (entry_->dirty() &&
+        prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes) {
+        txtMobile->setFocus();
+        return;
+    }
     clearEntryBoxes();
     txtLeadby->setEditText(QString());
     txtRegistationtype->setEditText(QString());
     setProspectType(QString());
-    MV1->hide();
+    entry_->reset();
     txtMobile->setFocus();
 }
 
@@ -344,7 +363,22 @@ void frmCustomerMaster::Command1_Click() {
     ShowCustomer(item->text(0));
 }
 
+void frmCustomerMaster::cancelOrClose() {
+    if (!entry_->dirty() && !family_->dirty()) {
+        close();
+        return;
+    }
+    if (prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes)
+        return;
+    clearEntryBoxes();
+    entry_->reset();
+    clearFamilyBoxes();
+    Framefmly->hide();
+    txtMobile->setFocus();
+}
+
 void frmCustomerMaster::cmdUpdate_Click() {
+    if (!CheckEntryBoxes(Pt1)) return;
     CustomerEntry e;
     e.prospectType = prospectType();
     e.mobile = txtMobile->text();
@@ -355,17 +389,30 @@ void frmCustomerMaster::cmdUpdate_Click() {
     e.add3 = txtAdd3->text();
     e.area = txtArea->text();
     e.city = txtCity->text();
-    e.disc = LeadingNumber(txtCDisc->text());
-    e.opPoint = LeadingNumber(txtOpPoint->text());
-    e.dob = txtDOB->text();
-    e.doa = txtDOA->text();
+    e.disc = txtCDisc->number();
+    e.opPoint = txtOpPoint->number();
+    e.dob = StoredDateText(txtDOB);
+    e.doa = StoredDateText(txtDOA);
     e.leadBy = txtLeadby->currentText();
     e.gstNo = txtGSTNo->text();
     e.regType = txtRegistationtype->currentText();
     const QString refusal = CustomerRefusal(e);
     if (!refusal.isEmpty()) {
         prompts().tell(kAppTitle, refusal);
-        (refusal == kCustInvalidMobile ? txtMobile : txtCustomerName)->setFocus();
+        switch (CustomerRefusalField(refusal)) {
+            case CustomerField::Mobile:
+                txtMobile->setFocus();
+                break;
+            case CustomerField::Name:
+                txtCustomerName->setFocus();
+                break;
+            case CustomerField::Dob:
+                txtDOB->setFocus();
+                break;
+            case CustomerField::Doa:
+                txtDOA->setFocus();
+                break;
+        }
         return;
     }
     try {
@@ -375,7 +422,7 @@ void frmCustomerMaster::cmdUpdate_Click() {
         return;
     }
     clearEntryBoxes();
-    MV1->hide();
+    entry_->reset();
     RefreshCustomerList();
     FillLeadSources();
     Command3->setFocus();
@@ -451,7 +498,7 @@ void frmCustomerMaster::FMLYGRID_DblClick(int row) {
     };
     txtFmlyId->setText(cell(0));
     txtfmlyName->setText(cell(1));
-    txtfmlyDOB->setText(cell(2));
+    ShowStoredDate(txtfmlyDOB, cell(2));
     txtFmlyMobile->setText(cell(3));
     txtfmlyEmail->setText(cell(4));
     txtFmlyAddress->setText(cell(5));
@@ -460,10 +507,11 @@ void frmCustomerMaster::FMLYGRID_DblClick(int row) {
 }
 
 void frmCustomerMaster::Command5_Click() {
+    if (!txtfmlyDOB->check()) return;
     FamilyMember m;
     m.id = qint64(LeadingNumber(txtFmlyId->text()));
     m.name = txtfmlyName->text();
-    m.dob = txtfmlyDOB->text();
+    m.dob = StoredDateText(txtfmlyDOB);
     m.relation = txtfmlyRelation->currentText();
     m.mobile = txtFmlyMobile->text();
     m.email = txtfmlyEmail->text();
@@ -475,9 +523,7 @@ void frmCustomerMaster::Command5_Click() {
         return;
     }
     FillFamilyGrid();
-    for (QLineEdit* b : {txtfmlyDOB, txtfmlyName, txtFmlyMobile, txtfmlyEmail, txtFmlyAddress})
-        b->clear();
-    txtFmlyId->setText(QStringLiteral("0"));
+    clearFamilyBoxes();
 }
 
 void frmCustomerMaster::cmdfmlydelete_Click() {
@@ -501,19 +547,26 @@ bool frmCustomerMaster::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             txtMobile_LostFocus();
-    } else if (event->type() == QEvent::FocusIn && (watched == txtDOB || watched == txtDOA)) {
-        calendarServes_ = watched == txtDOB ? QStringLiteral("DOB") : QStringLiteral("DOA");
-        MV1->show();
-    } else if (event->type() == QEvent::FocusIn && watched == txtfmlyDOB) {
-        MV2->show();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void frmCustomerMaster::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        close();
+        cancelOrClose();
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmCustomerMaster::closeEvent(QCloseEvent* event) {
+    if ((entry_->dirty() || family_->dirty()) &&
+        prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes) {
+        event->ignore();
+        return;
+    }
+    // Asked once, however the close arrives (a sub-window passes its own on).
+    entry_->reset();
+    family_->reset();
+    QWidget::closeEvent(event);
 }

@@ -7,7 +7,9 @@
 #include "masters/customers.h"
 #include "shell/form_manager_ui.h"
 
-class QCalendarWidget;
+class DateBox;
+class EntryWatch;
+class NumberBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -46,11 +48,11 @@ public:
     QLineEdit* txtArea = nullptr;
     QLineEdit* txtGSTNo = nullptr;
     QLineEdit* txtCity = nullptr;
-    QLineEdit* txtCDisc = nullptr;
-    QLineEdit* txtOpPoint = nullptr;
-    QLineEdit* txtDOB = nullptr;
-    QLineEdit* txtDOA = nullptr;
-    QCalendarWidget* MV1 = nullptr;
+    NumberBox* txtCDisc = nullptr;
+    NumberBox* txtOpPoint = nullptr;
+    // Birth and marriage dates; F4 opens their calendar.
+    DateBox* txtDOB = nullptr;
+    DateBox* txtDOA = nullptr;
     QPushButton* cmdClearDates = nullptr;
     QComboBox* txtLeadby = nullptr;
     QComboBox* txtRegistationtype = nullptr;
@@ -70,8 +72,7 @@ public:
 
     QGroupBox* Framefmly = nullptr;
     QLineEdit* txtfmlyName = nullptr;
-    QLineEdit* txtfmlyDOB = nullptr;
-    QCalendarWidget* MV2 = nullptr;
+    DateBox* txtfmlyDOB = nullptr;
     QLineEdit* txtfmlyEmail = nullptr;
     QLineEdit* txtFmlyMobile = nullptr;
     QComboBox* txtfmlyRelation = nullptr;
@@ -97,6 +98,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
@@ -104,7 +106,13 @@ private:
     void setProspectType(const QString& type);
     QString prospectType() const;
     void clearEntryBoxes();
+    // Escape: asks before emptying what was typed; closes when nothing was.
+    void cancelOrClose();
+    void clearFamilyBoxes();
 
     CustomerKind kind_ = CustomerKind::Customer;
-    QString calendarServes_;  // "DOB" or "DOA"
+    // The customer's and the family member's boxes as last emptied, loaded
+    // or saved.
+    EntryWatch* entry_ = nullptr;
+    EntryWatch* family_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "masters/frmHSNCode.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -13,14 +14,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "db/app_error.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
-#include "common/tree_list_ui.h"
-#include "masters/hsn_codes.h"
-#include "masters/tax_types.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
+#include "masters/hsn_codes.h"
+#include "masters/master_entry_ui.h"
+#include "masters/tax_types.h"
 #include "shell/enter_as_tab_ui.h"
 
 frmHSNCode::frmHSNCode(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -40,11 +42,13 @@ void frmHSNCode::layoutControls() {
     txtCode = NamedEdit(this, "txtCode");
     TxtName = NamedEdit(this, "TxtName");
     txtUnit = NamedEdit(this, "txtUnit");
+    LimitToColumn(txtUnit, {{"HSN", "UNIT"}});
     chkmultitax = new QCheckBox(QStringLiteral("apply GST tax slap on this HSN Code"), this);
     chkmultitax->setObjectName(QStringLiteral("chkmultitax"));
-    txtOnValue = NamedEdit(this, "txtOnValue");
+    txtOnValue = new NumberBox(this, "txtOnValue");
     txtStax1 = NamedCombo(this, "txtStax1", true);
     txtSTax2 = NamedCombo(this, "txtSTax2", true);
+    for (QComboBox* c : {txtStax1, txtSTax2}) LimitToColumn(c->lineEdit(), {{"HSN", "STAX1"}});
 
     auto* boxes = new QFormLayout;
     boxes->addRow(QStringLiteral("HSN Code"), txtCode);
@@ -99,6 +103,14 @@ void frmHSNCode::layoutControls() {
     v->addLayout(slab);
     v->addLayout(buttons);
     v->addWidget(Frame2, 1);
+
+    const QList<QWidget*> order{txtCode,   TxtName,  txtUnit, chkmultitax, txtOnValue,
+                                txtStax1,  txtSTax2, cmdnew,  cmdEdit,     cmdyes,
+                                cmdRemove, cmdno,    LV1};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    watch_ = new EntryWatch(this);
+    watch_->watch({txtCode, TxtName, txtUnit, chkmultitax, txtOnValue, txtStax1, txtSTax2});
 }
 
 void frmHSNCode::load() {
@@ -106,8 +118,10 @@ void frmHSNCode::load() {
     RefreshHsnList();
     SetFormStyle(this);
     for (QLabel* l : {lblRecord, lblCounts}) l->setStyleSheet(QStringLiteral("font-size: 7pt;"));
+    ShowCharacters(TxtName, kNameBoxChars);
+    FitHeadings(LV1);
     move(10 / kTwipsPerPixel, 10 / kTwipsPerPixel);
-    mode_ = QStringLiteral("NEW");
+    setMode(QStringLiteral("NEW"));
     try {
         const QStringList codes = SaleTaxCodes(gCompanyConn);
         // Without sale types the slab boxes keep what they offer.
@@ -121,6 +135,14 @@ void frmHSNCode::load() {
     } catch (const AppError& e) {
         TellError(e.text());
     }
+    txtCode->setFocus();
+}
+
+void frmHSNCode::setMode(const QString& mode) {
+    mode_ = mode;
+    if (mode == QLatin1String("NEW")) loadedId_ = 0;
+    // The code of a row being edited stays: items carry it.
+    OpenEntryBoxes({txtCode}, mode == QLatin1String("NEW"));
 }
 
 void frmHSNCode::ShowHsnCount() {
@@ -135,7 +157,7 @@ void frmHSNCode::ShowHsnCount() {
 void frmHSNCode::RefreshHsnList() {
     LV1->clear();
     try {
-        FillTreeRows(LV1, HsnList(gCompanyConn));
+        FillListRows(LV1, HsnRows(gCompanyConn));
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -144,43 +166,49 @@ void frmHSNCode::RefreshHsnList() {
 
 void frmHSNCode::ClearHsnBoxes() {
     for (QLineEdit* b : {TxtName, txtCode, txtUnit}) b->clear();
+    watch_->reset();
     ShowHsnCount();
 }
 
 void frmHSNCode::cmdnew_Click() {
+    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
     ClearHsnBoxes();
+    setMode(QStringLiteral("NEW"));
     txtCode->setFocus();
-    mode_ = QStringLiteral("NEW");
 }
 
 void frmHSNCode::cmdEdit_Click() {
-    QTreeWidgetItem* item = LV1->currentItem();
-    if (LV1->topLevelItemCount() > 0 && item) {
+    if (LV1->topLevelItemCount() > 0 && LV1->currentItem()) {
+        if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
         try {
-            if (const auto h = LoadHsn(gCompanyConn, item->text(0))) {
+            if (const auto h = LoadHsn(gCompanyConn, CurrentRowId(LV1))) {
                 TxtName->setText(h->shortName);
                 txtCode->setText(h->code);
                 txtUnit->setText(h->unit);
                 chkmultitax->setChecked(h->multiTax);
-                txtOnValue->setText(h->onValue);
+                txtOnValue->setNumber(h->onValue);
                 txtStax1->setEditText(h->stax1);
                 txtSTax2->setEditText(h->stax2);
+                watch_->reset();
+                setMode(QStringLiteral("EDIT"));
+                loadedId_ = h->id;
             }
         } catch (const AppError& e) {
             TellError(e.text());
         }
-        mode_ = QStringLiteral("EDIT");
     }
     TxtName->setFocus();
 }
 
 void frmHSNCode::cmdyes_Click() {
+    if (!CheckEntryBoxes(this)) return;
     HsnEntry e;
+    e.id = mode_ == QLatin1String("EDIT") ? loadedId_ : 0;
     e.code = txtCode->text();
     e.shortName = TxtName->text();
     e.unit = txtUnit->text();
     e.multiTax = chkmultitax->isChecked();
-    e.onValue = txtOnValue->text();
+    e.onValue = txtOnValue->number();
     e.stax1 = txtStax1->currentText();
     e.stax2 = txtSTax2->currentText();
     try {
@@ -195,20 +223,24 @@ void frmHSNCode::cmdyes_Click() {
     }
     RefreshHsnList();
     ClearHsnBoxes();
-    mode_ = QStringLiteral("NEW");
+    setMode(QStringLiteral("NEW"));
+    txtCode->setFocus();
 }
 
 void frmHSNCode::cmdRemove_Click() {
     QTreeWidgetItem* item = LV1->currentItem();
     if (LV1->topLevelItemCount() == 0 || !item) return;
+    const qint64 id = CurrentRowId(LV1);
     if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Delete ?\n") + item->text(1)) ==
         Answer::Yes) {
         try {
-            // A code items carry stays.
-            if (const auto refusal = DeleteHsn(gCompanyConn, item->text(0)))
+            // Exactly the row selected goes; a code items carry stays.
+            if (const auto refusal = DeleteHsn(gCompanyConn, id)) {
                 prompts().tell(kAppTitle, *refusal);
-            else
+            } else {
                 ClearHsnBoxes();
+                setMode(QStringLiteral("NEW"));
+            }
         } catch (const AppError& e) {
             TellError(e.text());
         }
@@ -218,8 +250,16 @@ void frmHSNCode::cmdRemove_Click() {
 
 void frmHSNCode::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        close();
+        close();  // asks first when something typed would be lost
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmHSNCode::closeEvent(QCloseEvent* event) {
+    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class EntryWatch;
+class NumberBox;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -20,12 +22,14 @@ public:
     void ShowHsnCount();
     void ClearHsnBoxes();
     const QString& entryMode() const { return mode_; }
+    // The row loaded by Edit; 0 in mode "NEW".
+    qint64 loadedId() const { return loadedId_; }
 
     QLineEdit* txtCode = nullptr;
     QLineEdit* TxtName = nullptr;
     QLineEdit* txtUnit = nullptr;
     QCheckBox* chkmultitax = nullptr;
-    QLineEdit* txtOnValue = nullptr;
+    NumberBox* txtOnValue = nullptr;
     QComboBox* txtStax1 = nullptr;
     QComboBox* txtSTax2 = nullptr;
     QGroupBox* Frame2 = nullptr;
@@ -46,10 +50,15 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
     void load();
+    // Mode "NEW": every box open; "EDIT": the code of the loaded row stays.
+    void setMode(const QString& mode);
 
     QString mode_;
+    qint64 loadedId_ = 0;
+    EntryWatch* watch_ = nullptr;
 };

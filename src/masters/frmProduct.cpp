@@ -1,6 +1,8 @@
 #include "masters/frmProduct.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -21,25 +23,62 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
+#include "common/entry_boxes_ui.h"
+#include "common/entry_values.h"
 #include "common/file_dialogs_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
 #include "masters/item_captions.h"
 #include "masters/item_list_model.h"
 #include "masters/master_code.h"
 #include "masters/product_barcodes.h"
 #include "masters/product_opening_batch.h"
 #include "masters/tax_types.h"
-#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 
 namespace {
 
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+// A check on leaving a box is for the cursor moving on inside the form, not
+// for the window losing the focus or a list opening.
+bool movesOnInside(const QEvent* e) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(e)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// Room for the sample text inside a line edit or combo box.
+void showRoomFor(QWidget* box, const QString& sample) {
+    box->ensurePolished();
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(sample) + 16);
+}
+
+// The items of a combo box replaced by a new list, keeping what the box
+// holds; nothing happens when the list is the same.
+void refill(QComboBox* box, const QStringList& items) {
+    QStringList now;
+    for (int i = 0; i < box->count(); ++i) now << box->itemText(i);
+    if (now == items) return;
+    const QString typed = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setEditText(typed);
+}
+
+void refill(QListWidget* list, const QStringList& items) {
+    QStringList now;
+    for (int i = 0; i < list->count(); ++i) now << list->item(i)->text();
+    if (now == items) return;
+    list->clear();
+    list->addItems(items);
+}
 }  // namespace
 
 // The item list with check boxes in its first column while "Check list
@@ -101,6 +140,18 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
     };
     layoutControls();
     SetFormStyle(this);
+    // Sizes that follow the form's fonts.
+    showRoomFor(txtName, QString(40, QLatin1Char('N')));
+    showRoomFor(txtBarCode, QStringLiteral("8901234567890"));
+    for (QWidget* panel : {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame4)})
+        panel->ensurePolished();
+    if (auto* side = findChild<QWidget*>(QStringLiteral("panels")))
+        side->setFixedWidth(std::max(Frame2->sizeHint().width(), Frame4->sizeHint().width()));
+    // Free texts stop at their column's width; keys are refused whole instead.
+    txtName->setMaxLength(ProductTextWidth(ProductField::Name));
+    txtDescription->setMaxLength(ProductTextWidth(ProductField::Description));
+    for (int i = 0; i < 6; ++i)
+        txtExtra[i]->setMaxLength(ProductTextWidth(ProductField(int(ProductField::Extra1) + i)));
 
     connect(cmdNew, &QPushButton::clicked, this, &frmProduct::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmProduct::cmdEdit_Click);
@@ -119,8 +170,6 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdImage, &QPushButton::clicked, this, &frmProduct::cmdImage_Click);
     connect(txtSearch, &QLineEdit::textChanged, this, &frmProduct::LoadItemList);
     connect(byName, &QRadioButton::toggled, this, &frmProduct::LoadItemList);
-    for (QLineEdit* box : {txtMin, txtMax, txtCase, txtOpQty, txtSRate, txtPrate})
-        connect(box, &QLineEdit::textChanged, this, [this, box] { checkNumberBox(box); });
     connect(txtCategry, &QComboBox::editTextChanged, this,
             [this] { searchPickList(txtCategry, ListofCat, true); });
     connect(txtCompany, &QComboBox::editTextChanged, this,
@@ -129,8 +178,25 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] {
             takePickListEntry(list == ListofCat ? txtCategry : txtCompany, list);
         });
+    // Back from another window (the tax or category master, say): the lists
+    // may have changed. The form's own pick lists, drop-downs and message
+    // boxes are not another window.
+    auto inside = [this](const QWidget* w) {
+        for (; w; w = w->parentWidget())
+            if (w == this) return true;
+        return false;
+    };
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this, inside](QWidget* old, QWidget* now) {
+                              if (inside(now) && !inside(old)) refreshLists();
+                          });
     load();
+    setEntering(false);
+    cmdNew->setFocus();
 }
+
+// The boxes go before QObject would drop the connection.
+frmProduct::~frmProduct() { disconnect(focusWatch_); }
 
 void frmProduct::layoutControls() {
     auto combo = [this](const char* name) {
@@ -145,6 +211,8 @@ void frmProduct::layoutControls() {
         l->installEventFilter(this);
         return l;
     };
+    const NumberKind amount;
+    const NumberKind whole{false, true};
     txtName = NamedEdit(this, "txtName", this);
     txtCode = NamedEdit(this, "txtCode", this);
     Autocode = NamedCheck(this, "Auto Code Gen.", "Autocode");
@@ -157,27 +225,29 @@ void frmProduct::layoutControls() {
     ListofCompany = pickList("ListofCompany");
     txtStax = combo("txtStax");
     txtPTax = combo("txtPTax");
-    txtMin = NamedEdit(this, "txtMin", this);
-    txtMax = NamedEdit(this, "txtMax", this);
-    txtSRate = NamedEdit(this, "txtSRate", this);
-    txtINSRate = NamedEdit(this, "txtINSRate", this);
-    txtPrate = NamedEdit(this, "txtPrate", this);
-    txtCase = NamedEdit(this, "txtCase", this);
+    txtMin = new NumberBox(this, "txtMin", whole, this);
+    txtMax = new NumberBox(this, "txtMax", whole, this);
+    txtSRate = new NumberBox(this, "txtSRate", amount, this);
+    txtINSRate = new NumberBox(this, "txtINSRate", amount, this);
+    txtPrate = new NumberBox(this, "txtPrate", amount, this);
+    txtCase = new NumberBox(this, "txtCase", whole, this);
     txtCase->setText(QStringLiteral("1"));
     Label9 = new QLabel(QStringLiteral("Barcode"), this);
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->installEventFilter(this);
     Label9->setCursor(Qt::PointingHandCursor);
+    Label9->setToolTip(QStringLiteral("F3: more barcodes of the item"));
     txtBarCode = NamedEdit(this, "txtBarCode", this);
+    txtBarCode->setToolTip(Label9->toolTip());
     txtHSNCode = combo("txtHSNCode");
     txtDescription = NamedEdit(this, "txtDescription", this);
-    txtCommission = NamedEdit(this, "txtCommission", this);
-    txtSComm = NamedEdit(this, "txtSComm", this);
+    txtCommission = new NumberBox(this, "txtCommission", amount, this);
+    txtSComm = new NumberBox(this, "txtSComm", amount, this);
     chkweighingscale = NamedCheck(this, "Weighing scale", "chkweighingscale");
     chkAddStock = NamedCheck(this, "Add Stock", "chkAddStock");
     Label19 = new QLabel(QStringLiteral("Opening qty:"), this);
     Label19->setObjectName(QStringLiteral("Label19"));
-    txtOpQty = NamedEdit(this, "txtOpQty", this);
+    txtOpQty = new NumberBox(this, "txtOpQty", amount, this);
     Label19->hide();
     txtOpQty->hide();
     Image1 = new QLabel(this);
@@ -187,42 +257,61 @@ void frmProduct::layoutControls() {
     Image1->setScaledContents(true);
     Image1->installEventFilter(this);
     txtImagePAth = NamedEdit(this, "txtImagePAth", this);
+    txtImagePAth->setFixedWidth(120);
     cmdImage = new QPushButton(QStringLiteral("&Image"), this);
     cmdImage->setObjectName(QStringLiteral("cmdImage"));
     Check1 = NamedCheck(this, "Other details / nutrition facts", "Check1");
 
     auto* boxes = new QGridLayout;
-    auto place = [boxes](int row, int col, const char* caption, QWidget* w) {
-        auto* l = new QLabel(QString::fromUtf8(caption));
+    auto caption = [boxes](int row, int col, const char* text, QWidget* w) {
+        auto* l = new QLabel(QString::fromUtf8(text));
         l->setBuddy(w);
-        boxes->addWidget(l, row, col * 2);
-        boxes->addWidget(w, row, col * 2 + 1);
+        boxes->addWidget(l, row, col);
     };
-    place(0, 0, "Name", txtName);
-    place(1, 0, "Code", txtCode);
+    caption(0, 0, "Name", txtName);
+    boxes->addWidget(txtName, 0, 1, 1, 3);
+    caption(1, 0, "Code", txtCode);
+    boxes->addWidget(txtCode, 1, 1);
     boxes->addWidget(Autocode, 1, 2, 1, 2);
-    place(2, 0, "Category", txtCategry);
-    place(2, 1, "Packing ", txtpacking);
-    place(3, 0, "Company", txtCompany);
-    place(4, 0, "STax", txtStax);
-    place(4, 1, "PTax", txtPTax);
-    place(5, 0, "Min Level", txtMin);
-    place(5, 1, "Max Level", txtMax);
-    place(6, 0, "Sale Rate", txtSRate);
-    place(6, 1, "MRP.", txtINSRate);
-    place(7, 0, "Pur Rate", txtPrate);
-    place(7, 1, "Case", txtCase);
+    caption(2, 0, "Category", txtCategry);
+    boxes->addWidget(txtCategry, 2, 1);
+    caption(2, 2, "Packing ", txtpacking);
+    boxes->addWidget(txtpacking, 2, 3);
+    caption(3, 0, "Company", txtCompany);
+    boxes->addWidget(txtCompany, 3, 1, 1, 3);
+    caption(4, 0, "STax", txtStax);
+    boxes->addWidget(txtStax, 4, 1);
+    caption(4, 2, "PTax", txtPTax);
+    boxes->addWidget(txtPTax, 4, 3);
+    caption(5, 0, "Min Level", txtMin);
+    boxes->addWidget(txtMin, 5, 1);
+    caption(5, 2, "Max Level", txtMax);
+    boxes->addWidget(txtMax, 5, 3);
+    caption(6, 0, "Sale Rate", txtSRate);
+    boxes->addWidget(txtSRate, 6, 1);
+    caption(6, 2, "MRP.", txtINSRate);
+    boxes->addWidget(txtINSRate, 6, 3);
+    caption(7, 0, "Pur Rate", txtPrate);
+    boxes->addWidget(txtPrate, 7, 1);
+    caption(7, 2, "Case", txtCase);
+    boxes->addWidget(txtCase, 7, 3);
     boxes->addWidget(Label9, 8, 0);
     boxes->addWidget(txtBarCode, 8, 1);
-    place(8, 1, "HSN Code", txtHSNCode);
-    place(9, 0, "Description", txtDescription);
-    place(10, 0, "Commission(%):", txtCommission);
-    place(10, 1, "Commission(Rs):", txtSComm);
+    caption(8, 2, "HSN Code", txtHSNCode);
+    boxes->addWidget(txtHSNCode, 8, 3);
+    caption(9, 0, "Description", txtDescription);
+    boxes->addWidget(txtDescription, 9, 1, 1, 3);
+    caption(10, 0, "Commission(%):", txtCommission);
+    boxes->addWidget(txtCommission, 10, 1);
+    caption(10, 2, "Commission(Rs):", txtSComm);
+    boxes->addWidget(txtSComm, 10, 3);
     boxes->addWidget(chkweighingscale, 11, 0, 1, 2);
-    boxes->addWidget(chkAddStock, 11, 2);
+    boxes->addWidget(chkAddStock, 11, 2, 1, 2);
+    boxes->addWidget(Check1, 12, 0, 1, 2);
     boxes->addWidget(Label19, 12, 2);
     boxes->addWidget(txtOpQty, 12, 3);
-    boxes->addWidget(Check1, 12, 0, 1, 2);
+    boxes->setColumnStretch(1, 1);
+    boxes->setColumnStretch(3, 1);
 
     auto* picture = new QVBoxLayout;
     picture->addWidget(Image1);
@@ -235,8 +324,11 @@ void frmProduct::layoutControls() {
     Frame2->setObjectName(QStringLiteral("Frame2"));
     txtLotno = new QLineEdit(Frame2);
     txtLotno->setObjectName(QStringLiteral("txtLotno"));
+    txtLotno->installEventFilter(this);
     List1 = new QListWidget(Frame2);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->installEventFilter(this);
+    List1->setMaximumHeight(110);
     auto frameButton = [](QWidget* parent, const char* caption, const char* name) {
         auto* b = new QPushButton(QString::fromUtf8(caption), parent);
         b->setObjectName(QLatin1String(name));
@@ -260,9 +352,11 @@ void frmProduct::layoutControls() {
     txtAgeCategory = new QComboBox(Frame4);
     txtAgeCategory->setObjectName(QStringLiteral("txtAgeCategory"));
     txtAgeCategory->setEditable(true);
+    txtAgeCategory->installEventFilter(this);
     txtProductfor = new QComboBox(Frame4);
     txtProductfor->setObjectName(QStringLiteral("txtProductfor"));
     txtProductfor->setEditable(true);
+    txtProductfor->installEventFilter(this);
     f4->addWidget(new QLabel(QStringLiteral("Age Category"), Frame4), 0, 0);
     f4->addWidget(txtAgeCategory, 0, 1);
     f4->addWidget(new QLabel(QStringLiteral("Product for"), Frame4), 0, 2);
@@ -272,7 +366,7 @@ void frmProduct::layoutControls() {
         extraLabels[i] = new QLabel(QStringLiteral("Extra%1").arg(i + 1), Frame4);
         extraLabels[i]->setObjectName(QLatin1String(labelNames[i]));
         extraLabels[i]->installEventFilter(this);
-        txtExtra[i] = new QLineEdit(Frame4);
+        txtExtra[i] = NamedEdit(Frame4, "", this);
         txtExtra[i]->setObjectName(QStringLiteral("txtExtra%1").arg(i + 1));
         f4->addWidget(extraLabels[i], 1 + i / 2, (i % 2) * 2);
         f4->addWidget(txtExtra[i], 1 + i / 2, (i % 2) * 2 + 1);
@@ -280,7 +374,7 @@ void frmProduct::layoutControls() {
     for (int i = 0; i < 5; ++i) {
         txtCRate[i] = new QLabel(QStringLiteral("Sale Rate"), Frame4);
         txtCRate[i]->setObjectName(QStringLiteral("txtCRate%1").arg(i + 1));
-        txtRate[i] = new QLineEdit(Frame4);
+        txtRate[i] = new NumberBox(Frame4, "", amount, this);
         txtRate[i]->setObjectName(QStringLiteral("txtRate%1").arg(i + 1));
         f4->addWidget(txtCRate[i], 4 + i / 2, (i % 2) * 2);
         f4->addWidget(txtRate[i], 4 + i / 2, (i % 2) * 2 + 1);
@@ -293,14 +387,20 @@ void frmProduct::layoutControls() {
     txtCap->hide();
     Frame4->hide();
 
-    auto* top = new QHBoxLayout;
-    top->addLayout(boxes, 3);
-    top->addLayout(picture);
-    auto* frames = new QVBoxLayout;
+    // The panels open beside the boxes in room kept for them, so opening one
+    // never narrows the boxes and their captions.
+    auto* side = new QWidget(this);
+    side->setObjectName(QStringLiteral("panels"));
+    auto* frames = new QVBoxLayout(side);
+    frames->setContentsMargins(0, 0, 0, 0);
     frames->addWidget(Frame2);
     frames->addWidget(Frame4);
     frames->addStretch();
-    top->addLayout(frames, 2);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(boxes, 1);
+    top->addLayout(picture);
+    top->addWidget(side);
 
     cmdNew = NamedButton(this, "&New", "cmdNew");
     cmdEdit = NamedButton(this, "&Edit", "cmdEdit");
@@ -350,6 +450,15 @@ void frmProduct::layoutControls() {
     v->addLayout(buttons);
     v->addLayout(search);
     v->addWidget(lv1, 1);
+
+    // Tab follows the order Enter takes.
+    QWidget* order[] = {txtName,     txtCode,        Autocode,      txtCategry, txtpacking,
+                        txtCompany,  txtStax,        txtPTax,       txtMin,     txtMax,
+                        txtSRate,    txtINSRate,     txtPrate,      txtCase,    txtBarCode,
+                        txtHSNCode,  txtDescription, txtCommission, txtSComm,   chkweighingscale,
+                        chkAddStock, txtOpQty,       cmdSave,       cmdNew,     cmdEdit,
+                        cmdDelete,   cmdRefresh,     cmdSerch,      cmdExit};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void frmProduct::load() {
@@ -433,8 +542,9 @@ QString frmProduct::selectedCode() const {
 }
 
 void frmProduct::ClearItemForm() {
-    for (QLineEdit* b : {txtName, txtCode, txtMin, txtMax, txtCommission, txtSComm, txtSRate,
-                         txtPrate, txtINSRate, txtOpQty, txtBarCode, txtDescription})
+    for (QLineEdit* b : {txtName, txtCode, txtBarCode, txtDescription}) b->clear();
+    for (NumberBox* b :
+         {txtMin, txtMax, txtCommission, txtSComm, txtSRate, txtPrate, txtINSRate, txtOpQty})
         b->clear();
     for (QLineEdit* b : txtRate) b->clear();
     txtCategry->setEditText(QString());
@@ -445,21 +555,57 @@ void frmProduct::ClearItemForm() {
     chkweighingscale->setChecked(false);
     Frame2->hide();
     proposedCode_.clear();
+    codeWarned_.clear();
+    barcodeWarned_.clear();
 }
 
-void frmProduct::setButtonsForEntry(bool entering) {
+QList<QWidget*> frmProduct::entryControls() const {
+    QList<QWidget*> out = {
+        txtName,          txtCode,     txtCategry,     txtpacking,     txtCompany,    txtStax,
+        txtPTax,          txtMin,      txtMax,         txtSRate,       txtINSRate,    txtPrate,
+        txtCase,          txtBarCode,  txtHSNCode,     txtDescription, txtCommission, txtSComm,
+        chkweighingscale, chkAddStock, txtOpQty,       txtImagePAth,   cmdImage,      txtLotno,
+        Command1,         Command2,    txtAgeCategory, txtProductfor};
+    for (QWidget* w : txtExtra) out << w;
+    for (QWidget* w : txtRate) out << w;
+    return out;
+}
+
+// What the user has typed, to tell whether anything would be lost.
+QStringList frmProduct::entrySnapshot() const {
+    QStringList out;
+    for (QWidget* w : entryControls()) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            out << e->text();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            out << c->currentText();
+        else if (auto* b = qobject_cast<QCheckBox*>(w))
+            out << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return out;
+}
+
+bool frmProduct::hasUnsavedEntry() const {
+    return cmdSave->isEnabled() && entrySnapshot() != baseline_;
+}
+
+void frmProduct::setEntering(bool entering) {
     cmdNew->setEnabled(!entering);
     cmdEdit->setEnabled(!entering);
     cmdDelete->setEnabled(!entering);
     cmdSave->setEnabled(entering);
+    // Outside New and Edit nothing typed could be saved: the boxes take none.
+    for (QWidget* w : entryControls()) w->setEnabled(entering);
+    baseline_ = entrySnapshot();
 }
 
 void frmProduct::cmdNew_Click() {
     mode_ = QStringLiteral("NEW");
+    editedCode_.clear();
     ClearItemForm();
     txtStax->setEditText(QStringLiteral("S0%"));
     txtPTax->setEditText(QStringLiteral("P0%"));
-    setButtonsForEntry(true);
+    setEntering(true);
     txtName->setFocus();
 }
 
@@ -468,22 +614,31 @@ void frmProduct::LoadItemRecord(const LoadedProduct& item) {
     auto show = [&item](ProductField f) { return !item.nullFields.count(f); };
     txtName->setText(e.name);
     txtCode->setText(e.code);
-    struct Box {
+    struct Text {
         ProductField field;
         QLineEdit* box;
         const QString& value;
     };
-    for (const Box& b :
-         {Box{ProductField::MinLevel, txtMin, e.minLevel},
-          Box{ProductField::MaxLevel, txtMax, e.maxLevel},
-          Box{ProductField::SaleRate, txtSRate, e.saleRate},
-          Box{ProductField::PurRate, txtPrate, e.purRate},
-          Box{ProductField::Case, txtCase, e.caseSize},
-          Box{ProductField::Barcode, txtBarCode, e.barcode},
-          Box{ProductField::Description, txtDescription, e.description},
-          Box{ProductField::Commission, txtCommission, e.commission},
-          Box{ProductField::SComm, txtSComm, e.sComm}, Box{ProductField::Mrp, txtINSRate, e.mrp}})
-        if (show(b.field)) b.box->setText(b.value);
+    for (const Text& t : {Text{ProductField::Barcode, txtBarCode, e.barcode},
+                          Text{ProductField::Description, txtDescription, e.description}})
+        if (show(t.field)) t.box->setText(t.value);
+    struct Number {
+        ProductField field;
+        NumberBox* box;
+        double value;
+    };
+    for (const Number& n : {Number{ProductField::MinLevel, txtMin, double(e.minLevel)},
+                            Number{ProductField::MaxLevel, txtMax, double(e.maxLevel)},
+                            Number{ProductField::Case, txtCase, double(e.caseSize)},
+                            Number{ProductField::Commission, txtCommission, e.commission},
+                            Number{ProductField::SComm, txtSComm, e.sComm},
+                            Number{ProductField::Mrp, txtINSRate, e.mrp}})
+        if (show(n.field)) n.box->setNumber(n.value);
+    // Sale and purchase rates show as money.
+    if (show(ProductField::SaleRate))
+        txtSRate->setText(FormatNumber(e.saleRate, QStringLiteral("#0.00")));
+    if (show(ProductField::PurRate))
+        txtPrate->setText(FormatNumber(e.purRate, QStringLiteral("#0.00")));
     struct Combo {
         ProductField field;
         QComboBox* box;
@@ -497,12 +652,15 @@ void frmProduct::LoadItemRecord(const LoadedProduct& item) {
           Combo{ProductField::Hsn, txtHSNCode, e.hsn},
           Combo{ProductField::AgeCategory, txtAgeCategory, e.ageCategory},
           Combo{ProductField::ProductFor, txtProductfor, e.productFor}})
-        if (show(c.field)) c.box->setEditText(c.value);
+        if (show(c.field)) {
+            const QSignalBlocker block(c.box);
+            c.box->setEditText(c.value);
+        }
     if (show(ProductField::WeighingScale)) chkweighingscale->setChecked(e.weighingScale);
     for (int i = 0; i < 6; ++i)
         if (show(ProductField(int(ProductField::Extra1) + i))) txtExtra[i]->setText(e.extras[i]);
     for (int i = 0; i < 5; ++i)
-        if (show(ProductField(int(ProductField::Rate1) + i))) txtRate[i]->setText(e.rates[i]);
+        if (show(ProductField(int(ProductField::Rate1) + i))) txtRate[i]->setNumber(e.rates[i]);
     ListofCat->hide();
     ListofCompany->hide();
     if (show(ProductField::ImagePath) && !e.imagePath.isEmpty() && QFileInfo::exists(e.imagePath)) {
@@ -525,19 +683,21 @@ void frmProduct::LoadItemBarcodes() {
 void frmProduct::cmdEdit_Click() {
     mode_ = QStringLiteral("EDIT");
     proposedCode_.clear();
+    editedCode_.clear();
     if (itemModel && itemModel->rowCount() > 0) {
         try {
             if (const auto item = LoadProduct(gCompanyConn, selectedCode())) {
                 LoadItemRecord(*item);
                 LoadItemBarcodes();
+                editedCode_ = item->entry.code;
             }
         } catch (const AppError& e) {
             TellError(e.text());
         }
-        txtName->setFocus();
-        txtName->selectAll();
     }
-    setButtonsForEntry(true);
+    setEntering(true);
+    txtName->setFocus();
+    txtName->selectAll();
 }
 
 ProductEntry frmProduct::entryFromBoxes() const {
@@ -549,68 +709,107 @@ ProductEntry frmProduct::entryFromBoxes() const {
     e.company = txtCompany->currentText();
     e.stax = txtStax->currentText();
     e.ptax = txtPTax->currentText();
-    e.minLevel = txtMin->text();
-    e.maxLevel = txtMax->text();
-    e.saleRate = txtSRate->text();
-    e.mrp = txtINSRate->text();
-    e.purRate = txtPrate->text();
-    e.caseSize = txtCase->text();
+    // The boxes were checked: each holds a number its column takes.
+    e.minLevel = int(txtMin->number());
+    e.maxLevel = int(txtMax->number());
+    e.saleRate = txtSRate->number();
+    e.mrp = txtINSRate->number();
+    e.purRate = txtPrate->number();
+    e.caseSize = int(txtCase->number());
     e.barcode = txtBarCode->text();
     e.hsn = txtHSNCode->currentText();
     e.description = txtDescription->text();
-    e.commission = txtCommission->text();
-    e.sComm = txtSComm->text();
+    e.commission = txtCommission->number();
+    e.sComm = txtSComm->number();
     e.weighingScale = chkweighingscale->isChecked();
     e.imagePath = txtImagePAth->text();
     for (int i = 0; i < 6; ++i) e.extras[i] = txtExtra[i]->text();
     e.ageCategory = txtAgeCategory->currentText();
     e.productFor = txtProductfor->currentText();
-    for (int i = 0; i < 5; ++i) e.rates[i] = txtRate[i]->text();
+    for (int i = 0; i < 5; ++i) e.rates[i] = txtRate[i]->number();
     e.addStock = chkAddStock->isChecked();
-    e.opQty = txtOpQty->text();
+    e.opQty = txtOpQty->number();
     return e;
 }
 
-void frmProduct::focusField(ProductField field) {
+QWidget* frmProduct::boxOf(ProductField field) const {
     switch (field) {
         case ProductField::Name:
-            txtName->setFocus();
-            break;
+            return txtName;
         case ProductField::Code:
-            txtCode->setFocus();
-            break;
-        case ProductField::Packing:
-            txtpacking->setFocus();
-            break;
+            return txtCode;
         case ProductField::Category:
-            txtCategry->setFocus();
-            break;
+            return txtCategry;
+        case ProductField::Packing:
+            return txtpacking;
+        case ProductField::Company:
+            return txtCompany;
         case ProductField::STax:
-            txtStax->setFocus();
-            break;
+            return txtStax;
         case ProductField::PTax:
-            txtPTax->setFocus();
-            break;
+            return txtPTax;
+        case ProductField::MinLevel:
+            return txtMin;
+        case ProductField::MaxLevel:
+            return txtMax;
         case ProductField::SaleRate:
-            txtSRate->setFocus();
-            break;
+            return txtSRate;
         case ProductField::Mrp:
-            txtINSRate->setFocus();
-            break;
+            return txtINSRate;
         case ProductField::PurRate:
-            txtPrate->setFocus();
-            break;
+            return txtPrate;
+        case ProductField::Case:
+            return txtCase;
+        case ProductField::Barcode:
+            return txtBarCode;
+        case ProductField::Hsn:
+            return txtHSNCode;
+        case ProductField::Description:
+            return txtDescription;
+        case ProductField::Commission:
+            return txtCommission;
+        case ProductField::SComm:
+            return txtSComm;
+        case ProductField::WeighingScale:
+            return chkweighingscale;
+        case ProductField::ImagePath:
+            return txtImagePAth;
+        case ProductField::AgeCategory:
+            return txtAgeCategory;
+        case ProductField::ProductFor:
+            return txtProductfor;
+        case ProductField::OpQty:
+            return txtOpQty;
         default:
-            break;  // the barcode refusal leaves the focus where it was
+            break;
     }
+    if (field >= ProductField::Extra1 && field <= ProductField::Extra6)
+        return txtExtra[int(field) - int(ProductField::Extra1)];
+    if (field >= ProductField::Rate1 && field <= ProductField::Rate5)
+        return txtRate[int(field) - int(ProductField::Rate1)];
+    return nullptr;
+}
+
+void frmProduct::focusField(ProductField field) {
+    // The barcode refusal leaves the focus where it was, as the save always did.
+    if (field == ProductField::Barcode) return;
+    QWidget* box = boxOf(field);
+    if (!box) return;
+    if (Frame4->isAncestorOf(box) && Frame4->isHidden()) {
+        Check1->setChecked(true);
+        Frame4->show();
+    }
+    box->setFocus();
 }
 
 void frmProduct::cmdSave_Click() {
+    if (!CheckEntryBoxes(this)) return;
     ProductEntry e = entryFromBoxes();
     ProductSaveOptions o;
     o.newMode = mode_ == QLatin1String("NEW");
     o.codeProposed = o.newMode && Autocode->isChecked() && !proposedCode_.isEmpty() &&
                      txtCode->text() == proposedCode_;
+    if (mode_ == QLatin1String("EDIT")) o.editedCode = editedCode_;
     o.today = Today();
     try {
         if (const auto refusal = SaveProduct(gCompanyConn, e, o)) {
@@ -630,7 +829,6 @@ void frmProduct::cmdSave_Click() {
 }
 
 void frmProduct::cmdRefresh_Click() {
-    setButtonsForEntry(false);
     ClearItemForm();
     try {
         fillPickLists();
@@ -638,7 +836,25 @@ void frmProduct::cmdRefresh_Click() {
     } catch (const AppError& e) {
         TellError(e.text());
     }
+    setEntering(false);
     LoadItemList();
+}
+
+void frmProduct::refreshLists() {
+    try {
+        const ItemFormLists lists = LoadItemFormLists(gCompanyConn);
+        refill(txtpacking, lists.units);
+        refill(txtStax, lists.saleTaxes);
+        refill(txtPTax, lists.purchaseTaxes);
+        refill(txtHSNCode, lists.hsnCodes);
+        refill(txtCategry, lists.categories);
+        refill(ListofCat, lists.categories);
+        refill(txtCompany, lists.companies);
+        refill(ListofCompany, lists.companies);
+    } catch (const AppError&) {
+        // Runs on every return of the focus: a message here would bring the
+        // focus back and run it again. The lists stay; Refresh tells the error.
+    }
 }
 
 void frmProduct::cmdDelete_Click() {
@@ -699,15 +915,24 @@ void frmProduct::cmdSerch_Click() {
 
 void frmProduct::cmdExit_Click() { close(); }
 
+void frmProduct::closeEvent(QCloseEvent* event) {
+    if (hasUnsavedEntry() &&
+        prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel operation ?")) !=
+            Answer::Yes) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void frmProduct::chkAddStock_Click() {
     const bool on = chkAddStock->isChecked();
     Label19->setVisible(on);
     txtOpQty->setVisible(on);
     if (!on) return;
     try {
-        if (const auto notice =
-                ExistingStockNotice(gCompanyConn, txtCode->text(),
-                                    LeadingNumber(txtINSRate->text()), txtINSRate->text()))
+        if (const auto notice = ExistingStockNotice(
+                gCompanyConn, txtCode->text(), txtINSRate->value().value_or(0), txtINSRate->text()))
             prompts().tell(kAppTitle, *notice);
     } catch (const AppError& e) {
         TellError(e.text());
@@ -721,12 +946,22 @@ void frmProduct::Command6_Click() { Frame4->hide(); }
 void frmProduct::chkbox_Click() { checks_->setCheckable(chkbox->isChecked()); }
 
 void frmProduct::Label9_Click() {
-    if (Frame2->isVisible()) {
+    if (!Frame2->isHidden()) {
         Frame2->hide();
         return;
     }
     LoadItemBarcodes();
     Frame2->show();
+}
+
+void frmProduct::toggleBarcodePanel() {
+    Label9_Click();
+    if (Frame2->isHidden())
+        txtBarCode->setFocus();
+    else if (txtLotno->isEnabled())
+        txtLotno->setFocus();
+    else
+        List1->setFocus();
 }
 
 void frmProduct::Command1_Click() {
@@ -762,7 +997,10 @@ void frmProduct::Command2_Click() {
     prompts().tell(kAppTitle, QStringLiteral("Barcode deleted."));
 }
 
-void frmProduct::Command3_Click() { Frame2->hide(); }
+void frmProduct::Command3_Click() {
+    Frame2->hide();
+    txtBarCode->setFocus();
+}
 
 void frmProduct::showPicture(const QString& path) {
     const QPixmap picture(path);
@@ -806,18 +1044,17 @@ void frmProduct::saveCaption() {
     txtCap->hide();
 }
 
-bool frmProduct::cancelQuestion(bool restoreButtons) {
+void frmProduct::escapePressed() {
+    if (!hasUnsavedEntry()) {
+        close();
+        return;
+    }
     if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel operation ?")) !=
         Answer::Yes)
-        return false;
+        return;
     ClearItemForm();
-    if (restoreButtons) {
-        cmdNew->setEnabled(true);
-        cmdEdit->setEnabled(true);
-        cmdDelete->setEnabled(true);
-        cmdNew->setFocus();
-    }
-    return true;
+    setEntering(false);
+    cmdNew->setFocus();
 }
 
 void frmProduct::txtName_LostFocus() {
@@ -834,14 +1071,32 @@ void frmProduct::txtName_LostFocus() {
 }
 
 void frmProduct::txtCode_LostFocus() {
-    if (mode_ != QLatin1String("NEW") || txtCode->text().trimmed().isEmpty()) return;
+    const QString code = txtCode->text().trimmed();
+    // Told once per change of the box, so the user can always move on.
+    if (code.isEmpty() || code == codeWarned_) return;
     try {
-        if (MasterCodeTaken(gCompanyConn, MasterCode::Product, txtCode->text().trimmed())) {
-            prompts().tell(kAppTitle, QStringLiteral("Code Already Exist !!"));
-            QTimer::singleShot(0, txtCode, qOverload<>(&QWidget::setFocus));
-        }
+        QString warning;
+        if (const auto tooLong = ProductTextTooLong(ProductField::Code, code))
+            warning = *tooLong;
+        else if (mode_ == QLatin1String("NEW"))
+            if (const auto holder = ProductCodeHolder(gCompanyConn, code))
+                warning = QStringLiteral("Code Already Exist !!\n") + ProductHolderLine(*holder);
+        if (warning.isEmpty()) return;
+        codeWarned_ = code;
+        prompts().tell(kAppTitle, warning);
+        QTimer::singleShot(0, txtCode, qOverload<>(&QWidget::setFocus));
     } catch (const AppError& e) {
         TellError(e.text());
+    }
+}
+
+void frmProduct::txtBarCode_LostFocus() {
+    const QString barcode = txtBarCode->text().trimmed();
+    if (barcode == barcodeWarned_) return;
+    if (const auto tooLong = ProductTextTooLong(ProductField::Barcode, barcode)) {
+        barcodeWarned_ = barcode;
+        prompts().tell(kAppTitle, *tooLong);
+        QTimer::singleShot(0, txtBarCode, qOverload<>(&QWidget::setFocus));
     }
 }
 
@@ -855,15 +1110,6 @@ void frmProduct::txtCategry_LostFocus() {
     } catch (const AppError& e) {
         TellError(e.text());
     }
-}
-
-void frmProduct::checkNumberBox(QLineEdit* box) {
-    if (checkingNumber_ || IsEmptyOrNumber(box->text())) return;
-    checkingNumber_ = true;
-    prompts().tell(kAppTitle, QStringLiteral("Invalid Data"));
-    box->clear();
-    box->setFocus();
-    checkingNumber_ = false;
 }
 
 void frmProduct::searchPickList(QComboBox* box, QListWidget* list, bool categories) {
@@ -908,16 +1154,26 @@ bool frmProduct::pickListKeys(QComboBox* box, QListWidget* list, QKeyEvent* key,
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (box->currentText().isEmpty()) {
-                showPickList(box, list);
+                // The category is needed; an empty company moves on once its
+                // list has been offered.
+                if (box == txtCompany && list->isVisible()) {
+                    list->hide();
+                    next->setFocus();
+                } else {
+                    showPickList(box, list);
+                }
                 return true;
             }
             if (list->isVisible()) takePickListEntry(box, list);
             next->setFocus();
             return true;
         case Qt::Key_Escape:
-            list->hide();
-            cancelQuestion(true);
-            return true;
+            // An open list closes first; the next Escape is the form's.
+            if (list->isVisible()) {
+                list->hide();
+                return true;
+            }
+            return false;
         case Qt::Key_F4:
             showPickList(box, list);
             return true;
@@ -934,13 +1190,54 @@ bool frmProduct::pickListKeys(QComboBox* box, QListWidget* list, QKeyEvent* key,
     }
 }
 
+// Enter in a box: on to the next one, unless the box is needed and empty.
+bool frmProduct::enterMoves(QObject* box) {
+    struct Step {
+        QObject* box;
+        QWidget* next;
+        bool needed;
+    };
+    const Step steps[] = {{txtName, txtCode, true},
+                          {txtCode, txtCategry, true},
+                          {txtpacking, txtCompany, true},
+                          {txtStax, txtPTax, true},
+                          {txtPTax, txtMin, true},
+                          {txtMin, txtMax, false},
+                          {txtMax, txtSRate, false},
+                          {txtSRate, txtINSRate, false},
+                          {txtINSRate, txtPrate, false},
+                          {txtPrate, txtCase, false},
+                          {txtCase, txtBarCode, false},
+                          {txtBarCode, txtHSNCode, false},
+                          {txtHSNCode, txtDescription, false},
+                          {txtDescription, txtCommission, false},
+                          {txtCommission, txtSComm, false},
+                          {txtSComm, chkweighingscale, false},
+                          {txtOpQty, cmdSave, true}};
+    for (const Step& s : steps) {
+        if (box != s.box) continue;
+        if (s.needed) {
+            QString text;
+            if (auto* e = qobject_cast<QLineEdit*>(box)) text = e->text();
+            if (auto* c = qobject_cast<QComboBox*>(box)) text = c->currentText();
+            if (text.trimmed().isEmpty()) return true;  // stays
+            if (box == txtOpQty && txtOpQty->value().value_or(0) <= 0) return true;
+        }
+        s.next->setFocus();
+        return true;
+    }
+    return false;
+}
+
 bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusOut) {
         if (watched == txtName)
             txtName_LostFocus();
-        else if (watched == txtCode)
+        else if (watched == txtCode && movesOnInside(event))
             txtCode_LostFocus();
+        else if (watched == txtBarCode && movesOnInside(event))
+            txtBarCode_LostFocus();
         else if (watched == txtCategry)
             txtCategry_LostFocus();
     } else if (type == QEvent::FocusIn) {
@@ -980,21 +1277,31 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == kBarcodePanelKey) {
+            toggleBarcodePanel();
+            return true;
+        }
         // The apostrophe never enters these boxes.
         if (key->text() == QLatin1String("'") &&
             (watched == txtName || watched == txtCode || watched == txtCategry ||
              watched == txtpacking || watched == txtCompany))
             return true;
-        if (watched == txtCategry)
-            return pickListKeys(txtCategry, ListofCat, key, txtpacking, "frmCategories") ||
-                   QWidget::eventFilter(watched, event);
-        if (watched == txtCompany)
-            return pickListKeys(txtCompany, ListofCompany, key, txtStax, "frmgcompany") ||
-                   QWidget::eventFilter(watched, event);
+        if (watched == txtCategry &&
+            pickListKeys(txtCategry, ListofCat, key, txtpacking, "frmCategories"))
+            return true;
+        if (watched == txtCompany &&
+            pickListKeys(txtCompany, ListofCompany, key, txtStax, "frmgcompany"))
+            return true;
         if (watched == ListofCat || watched == ListofCompany) {
+            auto* list = static_cast<QListWidget*>(watched);
+            QComboBox* box = list == ListofCat ? txtCategry : txtCompany;
             if (isEnter(key)) {
-                auto* list = static_cast<QListWidget*>(watched);
-                takePickListEntry(list == ListofCat ? txtCategry : txtCompany, list);
+                takePickListEntry(box, list);
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                list->hide();
+                box->setFocus();
                 return true;
             }
             return false;
@@ -1010,42 +1317,33 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         }
+        if (watched == txtLotno || watched == List1) {
+            if (key->key() == Qt::Key_Escape) {
+                Command3_Click();
+                return true;
+            }
+            return false;
+        }
         if (watched == txtSearch && isEnter(key)) {
             lv1->setFocus();
             return true;
         }
-        struct Step {
-            QObject* box;
-            QWidget* next;
-        };
-        const Step steps[] = {
-            {txtName, txtCode},           {txtCode, txtCategry},      {txtpacking, txtCompany},
-            {txtStax, txtPTax},           {txtPTax, txtMin},          {txtMin, txtMax},
-            {txtMax, txtSRate},           {txtSRate, txtINSRate},     {txtINSRate, txtPrate},
-            {txtPrate, txtCase},          {txtCase, txtBarCode},      {txtBarCode, txtHSNCode},
-            {txtHSNCode, txtDescription}, {txtOpQty, txtDescription}, {txtDescription, cmdSave}};
-        for (const Step& s : steps) {
-            if (watched != s.box) continue;
-            if (isEnter(key)) {
-                s.next->setFocus();
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                if (watched == txtDescription)
-                    close();
-                else if (watched != txtStax)
-                    cancelQuestion(true);
-                return true;
-            }
-            break;
+        if (key->key() == Qt::Key_Escape) {
+            escapePressed();
+            return true;
         }
+        if (isEnter(key) && enterMoves(watched)) return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void frmProduct::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        cancelQuestion(false);
+        escapePressed();
+        return;
+    }
+    if (event->key() == kBarcodePanelKey) {
+        toggleBarcodePanel();
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);

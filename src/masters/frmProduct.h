@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+#include "common/entry_boxes_ui.h"
 #include "masters/products.h"
 
 class QCheckBox;
@@ -25,6 +26,11 @@ class frmProduct : public QWidget {
     Q_OBJECT
 public:
     explicit frmProduct(QWidget* parent = nullptr);
+    ~frmProduct() override;
+
+    // The key that opens and closes the extra-barcode panel from anywhere in
+    // the form.
+    static constexpr int kBarcodePanelKey = Qt::Key_F3;
 
     void LoadItemList();
     void LoadItemRecord(const LoadedProduct& item);
@@ -32,6 +38,12 @@ public:
     void ClearItemForm();
     void ApplyItemCaptions();
     const QString& entryMode() const { return mode_; }
+    // True while a new or edited item holds something typed and not saved.
+    bool hasUnsavedEntry() const;
+    // Reads the unit, tax, HSN, category and manufacturer lists again, keeping
+    // what the boxes hold. Runs whenever the form gets the focus back from
+    // another window, where those lists may have changed.
+    void refreshLists();
     // Item codes of the list rows read so far that are ticked.
     QStringList tickedCodes() const;
 
@@ -45,22 +57,22 @@ public:
     QListWidget* ListofCompany = nullptr;
     QComboBox* txtStax = nullptr;
     QComboBox* txtPTax = nullptr;
-    QLineEdit* txtMin = nullptr;
-    QLineEdit* txtMax = nullptr;
-    QLineEdit* txtSRate = nullptr;
-    QLineEdit* txtINSRate = nullptr;
-    QLineEdit* txtPrate = nullptr;
-    QLineEdit* txtCase = nullptr;
+    NumberBox* txtMin = nullptr;
+    NumberBox* txtMax = nullptr;
+    NumberBox* txtSRate = nullptr;
+    NumberBox* txtINSRate = nullptr;
+    NumberBox* txtPrate = nullptr;
+    NumberBox* txtCase = nullptr;
     QLabel* Label9 = nullptr;
     QLineEdit* txtBarCode = nullptr;
     QComboBox* txtHSNCode = nullptr;
     QLineEdit* txtDescription = nullptr;
-    QLineEdit* txtCommission = nullptr;
-    QLineEdit* txtSComm = nullptr;
+    NumberBox* txtCommission = nullptr;
+    NumberBox* txtSComm = nullptr;
     QCheckBox* chkweighingscale = nullptr;
     QCheckBox* chkAddStock = nullptr;
     QLabel* Label19 = nullptr;
-    QLineEdit* txtOpQty = nullptr;
+    NumberBox* txtOpQty = nullptr;
     QLabel* Image1 = nullptr;
     QLineEdit* txtImagePAth = nullptr;
     QPushButton* cmdImage = nullptr;
@@ -95,7 +107,7 @@ public:
     std::array<QLabel*, 6> extraLabels{};
     std::array<QLineEdit*, 6> txtExtra{};
     std::array<QLabel*, 5> txtCRate{};
-    std::array<QLineEdit*, 5> txtRate{};
+    std::array<NumberBox*, 5> txtRate{};
     QLineEdit* txtCap = nullptr;
     QPushButton* Command6 = nullptr;
 
@@ -123,6 +135,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
@@ -131,12 +144,19 @@ private:
     void fillTaxBoxes();
     ProductEntry entryFromBoxes() const;
     void focusField(ProductField field);
-    void setButtonsForEntry(bool entering);
-    bool cancelQuestion(bool restoreButtons);
+    QWidget* boxOf(ProductField field) const;
+    // Entry boxes take typing only between New/Edit and the end of the entry.
+    void setEntering(bool entering);
+    QList<QWidget*> entryControls() const;
+    QStringList entrySnapshot() const;
+    // Escape anywhere: asks before losing what was typed, else closes.
+    void escapePressed();
+    bool enterMoves(QObject* box);
+    void toggleBarcodePanel();
     void txtName_LostFocus();
     void txtCode_LostFocus();
+    void txtBarCode_LostFocus();
     void txtCategry_LostFocus();
-    void checkNumberBox(QLineEdit* box);
     void searchPickList(QComboBox* box, QListWidget* list, bool categories);
     void showPickList(QComboBox* box, QListWidget* list);
     void takePickListEntry(QComboBox* box, QListWidget* list);
@@ -150,7 +170,10 @@ private:
 
     QString mode_;
     QString proposedCode_;
+    QString editedCode_;                  // the code of the item read by Edit
+    QStringList baseline_;                // the boxes as New or Edit left them
+    QString codeWarned_, barcodeWarned_;  // a box's text is warned about once
     QString captionLabel_;  // control name of the label whose caption is edited
-    bool checkingNumber_ = false;
     CheckableItemList* checks_ = nullptr;
+    QMetaObject::Connection focusWatch_;
 };

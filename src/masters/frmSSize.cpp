@@ -15,13 +15,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "db/app_error.h"
+#include "common/entry_boxes_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "masters/size_categories.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
+#include "masters/master_entry_ui.h"
+#include "masters/size_categories.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
 
@@ -83,9 +85,9 @@ void frmSSize::layoutControls() {
 
     fraPrices = new QGroupBox(QStringLiteral("Prices Category"), Frame1);
     fraPrices->setObjectName(QStringLiteral("fraPrices"));
-    txtMRP = NamedEdit(fraPrices, "txtMRP");
-    txtSRate = NamedEdit(fraPrices, "txtSRate");
-    txtPRate = NamedEdit(fraPrices, "txtPRate");
+    txtMRP = new NumberBox(fraPrices, "txtMRP");
+    txtSRate = new NumberBox(fraPrices, "txtSRate");
+    txtPRate = new NumberBox(fraPrices, "txtPRate");
     auto* prices = new QFormLayout(fraPrices);
     prices->addRow(QStringLiteral("MRP"), txtMRP);
     prices->addRow(QStringLiteral("Sale Rate"), txtSRate);
@@ -111,6 +113,13 @@ void frmSSize::layoutControls() {
     fv->addLayout(buttons);
     auto* v = new QVBoxLayout(this);
     v->addWidget(Frame1);
+
+    const QList<QWidget*> order{txtCategory, MSGrid,   txtMRP,    txtSRate,
+                                txtPRate,    ChkbyRow, cmdUpdate, Command1};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    watch_ = new EntryWatch(this);
+    watch_->watch({txtMRP, txtSRate, txtPRate});
 }
 
 void frmSSize::prepareGrid() {
@@ -144,6 +153,8 @@ void frmSSize::fillCategoryList() {
 
 void frmSSize::LoadCategory() {
     const QString category = txtCategory->currentText();
+    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
+    watch_->reset();
     try {
         if (priceMode_) {
             if (const auto p = LoadPriceMarkup(gCompanyConn, category)) {
@@ -187,6 +198,8 @@ void frmSSize::editorEnter() {
     int column = MSGrid->currentColumn();
     if (row < 0 || column < 0) return;
     const QString text = Text1->text().toUpper();
+    if (const QTableWidgetItem* old = MSGrid->item(row, column); !old || old->text() != text)
+        watch_->touch();
     if (QTableWidgetItem* item = MSGrid->item(row, column))
         item->setText(text);
     else
@@ -206,27 +219,33 @@ void frmSSize::editorEnter() {
 
 void frmSSize::cmdUpdate_Click() {
     const QString category = txtCategory->currentText();
+    if (!CheckEntryBoxes(this)) return;
     try {
-        std::optional<QString> refusal;
+        std::optional<SizeRefusal> refusal;
         if (priceMode_) {
             refusal = SavePriceMarkup(
                 gCompanyConn, category,
-                PriceMarkup{LeadingNumber(txtMRP->text()), LeadingNumber(txtSRate->text()),
-                            LeadingNumber(txtPRate->text())});
+                PriceMarkup{txtMRP->number(), txtSRate->number(), txtPRate->number()});
         } else {
             QStringList cells;
             for (int r = 0; r < kSizeRows; ++r) {
                 const QTableWidgetItem* item = MSGrid->item(r, kSizeColumn);
                 cells << (item ? item->text() : QString());
             }
-            refusal = SaveSizeCategory(gCompanyConn, category, cells, LeadingNumber(txtMRP->text()),
-                                       LeadingNumber(txtSRate->text()));
+            refusal = SaveSizeCategory(gCompanyConn, category, cells, txtMRP->number(),
+                                       txtSRate->number());
         }
         if (refusal) {
-            prompts().tell(kAppTitle, *refusal);
-            txtCategory->setFocus();  // the only refusal is the category's
+            prompts().tell(kAppTitle, refusal->message);
+            if (refusal->row == 0) {
+                txtCategory->setFocus();
+            } else {
+                MSGrid->setCurrentCell(refusal->row - 1, kSizeColumn);
+                MSGrid->setFocus();
+            }
             return;
         }
+        watch_->reset();
         // The list shows what the tables now hold; the entry stays on screen.
         const QStringList names =
             priceMode_ ? PriceCategoryNames(gCompanyConn) : SizeCategoryNames(gCompanyConn);
@@ -260,7 +279,10 @@ bool frmSSize::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == MSGrid && key->key() == Qt::Key_Delete) {
-            if (QTableWidgetItem* item = MSGrid->currentItem()) item->setText(QString());
+            if (QTableWidgetItem* item = MSGrid->currentItem(); item && !item->text().isEmpty()) {
+                item->setText(QString());
+                watch_->touch();
+            }
             return true;
         }
     }
@@ -268,10 +290,18 @@ bool frmSSize::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmSSize::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();  // asks first when something typed would be lost
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
 }
 
 void frmSSize::closeEvent(QCloseEvent* event) {
+    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) {
+        event->ignore();
+        return;
+    }
     SetMainWindowEnabled(true);
     QWidget::closeEvent(event);
 }

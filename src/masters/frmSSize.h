@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class EntryWatch;
+class NumberBox;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,9 +29,9 @@ public:
     QLineEdit* Text1 = nullptr;
     QCheckBox* ChkbyRow = nullptr;
     QGroupBox* fraPrices = nullptr;
-    QLineEdit* txtMRP = nullptr;
-    QLineEdit* txtSRate = nullptr;
-    QLineEdit* txtPRate = nullptr;
+    NumberBox* txtMRP = nullptr;
+    NumberBox* txtSRate = nullptr;
+    NumberBox* txtPRate = nullptr;
     QPushButton* cmdUpdate = nullptr;
     QPushButton* Command1 = nullptr;
 
@@ -49,4 +51,6 @@ private:
     void editorEnter();
 
     bool priceMode_ = false;
+    // Sizes or figures typed since the category was loaded or updated.
+    EntryWatch* watch_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "masters/frmSaleMan.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,17 +13,19 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "db/app_error.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
 #include "masters/master_code.h"
+#include "masters/master_entry_ui.h"
 #include "masters/salesmen.h"
 #include "printing/report_stream.h"
-#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 
 frmSaleMan::frmSaleMan(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -30,6 +34,8 @@ frmSaleMan::frmSaleMan(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     layoutControls();
     SetFormStyle(this);
+    ShowCharacters(txtName, kNameBoxChars);
+    FitHeadings(LV1);
     connect(cmdnew, &QPushButton::clicked, this, &frmSaleMan::cmdnew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmSaleMan::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmSaleMan::cmdSave_Click);
@@ -38,6 +44,7 @@ frmSaleMan::frmSaleMan(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdCard, &QPushButton::clicked, this, &frmSaleMan::cmdCard_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     ClearBoxes();
+    setEditing(false);
     resize(10185 / kTwipsPerPixel, 8820 / kTwipsPerPixel);
     FillList();
 }
@@ -49,8 +56,13 @@ void frmSaleMan::layoutControls() {
     txtAdd2 = NamedEdit(this, "txtAdd2");
     txtPhone = NamedEdit(this, "txtPhone");
     txtMobile = NamedEdit(this, "txtMobile");
-    txtTarget = NamedEdit(this, "txtTarget");
-    txtcommission = NamedEdit(this, "txtcommission");
+    txtTarget = new NumberBox(this, "txtTarget");
+    // A negative commission is taken, as the shop's version took it.
+    txtcommission = new NumberBox(this, "txtcommission", NumberKind{true, false});
+    LimitToColumn(txtAdd1, {{"SMan", "Add1"}});
+    LimitToColumn(txtAdd2, {{"SMan", "Add2"}});
+    LimitToColumn(txtPhone, {{"SMan", "Phone"}});
+    LimitToColumn(txtMobile, {{"SMan", "Mobile"}});
     txtName->installEventFilter(this);
     txtCode->installEventFilter(this);
 
@@ -95,12 +107,25 @@ void frmSaleMan::layoutControls() {
     v->addLayout(buttons);
     v->addWidget(LV1, 1);
     cmdSave->setEnabled(false);
+
+    const QList<QWidget*> order{txtName,    txtCode,       txtAdd1, txtAdd2, txtPhone, txtMobile,
+                                txtTarget,  txtcommission, cmdnew,  cmdEdit, cmdSave,  cmdDelete,
+                                cmdRefresh, cmdCard,       cmdExit, LV1};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    watch_ = new EntryWatch(this);
+    watch_->watch(
+        {txtName, txtCode, txtAdd1, txtAdd2, txtPhone, txtMobile, txtTarget, txtcommission});
 }
 
 void frmSaleMan::ClearBoxes() {
     for (QLineEdit* b :
-         {txtName, txtCode, txtAdd1, txtAdd2, txtPhone, txtMobile, txtTarget, txtcommission})
+         {txtName, txtCode, txtAdd1, txtAdd2, txtPhone, txtMobile,
+          static_cast<QLineEdit*>(txtTarget), static_cast<QLineEdit*>(txtcommission)})
         b->clear();
+    loadedId_ = 0;
+    codeChecked_.clear();
+    if (watch_) watch_->reset();
     // A card barcode proposed for an entry that was given up must not go to
     // the next salesman saved.
     pendingBarCode_.clear();
@@ -117,9 +142,11 @@ void frmSaleMan::FillList() {
     }
     const bool sorted = LV1->isSortingEnabled();
     LV1->setSortingEnabled(false);
-    for (const SalesmanEntry& s : all)
-        new QTreeWidgetItem(LV1, {s.code, s.name, s.add1, s.add2, s.phone, s.mobile,
-                                  PlainNumber(s.target), s.barCode});
+    for (const SalesmanEntry& s : all) {
+        auto* item = new QTreeWidgetItem(LV1, {s.code, s.name, s.add1, s.add2, s.phone, s.mobile,
+                                               PlainNumber(s.target), s.barCode});
+        item->setData(0, Qt::UserRole, s.id);
+    }
     LV1->setSortingEnabled(sorted);
     if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
 }
@@ -134,6 +161,10 @@ void frmSaleMan::setEditing(bool editing) {
     cmdEdit->setEnabled(!editing);
     cmdDelete->setEnabled(!editing);
     cmdSave->setEnabled(editing);
+    // The boxes open with New or Edit; an edited salesman keeps his code.
+    OpenEntryBoxes({txtName, txtAdd1, txtAdd2, txtPhone, txtMobile, txtTarget, txtcommission},
+                   editing);
+    OpenEntryBoxes({txtCode}, editing && gEntryMode == QLatin1String("NEW"));
 }
 
 void frmSaleMan::CODEGEN() {
@@ -153,6 +184,7 @@ void frmSaleMan::cmdnew_Click() {
 }
 
 void frmSaleMan::txtName_LostFocus() {
+    if (txtName->isReadOnly()) return;  // nothing typed: no entry open
     txtName->setText(txtName->text().toUpper());
     if (gEntryMode != QLatin1String("NEW")) return;
     try {
@@ -162,10 +194,15 @@ void frmSaleMan::txtName_LostFocus() {
     }
 }
 
-void frmSaleMan::txtCode_LostFocus() {
-    if (gEntryMode != QLatin1String("NEW")) return;
+void frmSaleMan::txtCode_LostFocus(QWidget* goingTo) {
+    if (gEntryMode != QLatin1String("NEW") || txtCode->isReadOnly()) return;
+    // Not when the user is leaving or giving up the entry; once per change of the box.
+    if (goingTo == cmdExit || goingTo == cmdRefresh) return;
+    const QString code = txtCode->text().trimmed();
+    if (code.isEmpty() || code == codeChecked_) return;
+    codeChecked_ = code;
     try {
-        if (LoadSalesman(gCompanyConn, txtCode->text().trimmed())) {
+        if (FindSalesman(gCompanyConn, code)) {
             prompts().tell(kAppTitle, kSmanCodeExists);
             QTimer::singleShot(0, txtCode, qOverload<>(&QWidget::setFocus));
         }
@@ -175,7 +212,9 @@ void frmSaleMan::txtCode_LostFocus() {
 }
 
 void frmSaleMan::loadSelected() {
-    const auto s = LoadSalesman(gCompanyConn, selectedCode());
+    const QTreeWidgetItem* item = LV1->currentItem();
+    if (!item) return;
+    const auto s = LoadSalesman(gCompanyConn, item->data(0, Qt::UserRole).toLongLong());
     if (!s) return;
     txtName->setText(s->name);
     txtCode->setText(s->code);
@@ -183,13 +222,16 @@ void frmSaleMan::loadSelected() {
     txtAdd2->setText(s->add2);
     txtPhone->setText(s->phone);
     txtMobile->setText(s->mobile);
-    txtTarget->setText(PlainNumber(s->target));
-    txtcommission->setText(PlainNumber(s->commission));
+    txtTarget->setNumber(s->target);
+    txtcommission->setNumber(s->commission);
+    loadedId_ = s->id;
+    watch_->reset();
 }
 
 void frmSaleMan::cmdEdit_Click() {
     try {
         gEntryMode = QStringLiteral("EDIT");
+        ClearBoxes();
         if (LV1->topLevelItemCount() > 0) {
             loadSelected();
             txtName->setFocus();
@@ -202,28 +244,33 @@ void frmSaleMan::cmdEdit_Click() {
 }
 
 void frmSaleMan::cmdSave_Click() {
+    if (!CheckEntryBoxes(this)) return;
     SalesmanEntry e;
+    e.id = gEntryMode == QLatin1String("EDIT") ? loadedId_ : 0;
     e.name = txtName->text();
-    e.code = txtCode->text().trimmed();
+    e.code = txtCode->text();
     e.add1 = txtAdd1->text();
     e.add2 = txtAdd2->text();
     e.phone = txtPhone->text();
     e.mobile = txtMobile->text();
-    e.target = LeadingNumber(txtTarget->text());
-    e.commission = LeadingNumber(txtcommission->text());
-    const QString refusal = SalesmanRefusal(e);
-    if (!refusal.isEmpty()) {
-        prompts().tell(kAppTitle, refusal);
-        if (refusal == kSmanInvalidName)
-            txtName->setFocus();
-        else if (refusal == kSmanInvalidCode)
-            txtCode->setFocus();
-        else
-            txtcommission->setFocus();
-        return;
-    }
+    e.target = txtTarget->number();
+    e.commission = txtcommission->number();
     try {
-        SaveSalesman(gCompanyConn, e, pendingBarCode_);
+        if (const auto refusal = SaveSalesman(gCompanyConn, e, pendingBarCode_)) {
+            prompts().tell(kAppTitle, refusal->message);
+            switch (SalesmanField(refusal->field)) {
+                case SalesmanField::Name:
+                    txtName->setFocus();
+                    break;
+                case SalesmanField::Code:
+                    txtCode->setFocus();
+                    break;
+                case SalesmanField::Commission:
+                    txtcommission->setFocus();
+                    break;
+            }
+            return;
+        }
     } catch (const AppError& ex) {
         TellError(ex.text());
         return;
@@ -245,15 +292,17 @@ void frmSaleMan::cmdRefresh_Click() {
 
 void frmSaleMan::cmdDelete_Click() {
     try {
-        if (LV1->topLevelItemCount() > 0) {
-            if (SalesmanHasLines(gCompanyConn, selectedCode())) {
-                prompts().tell(kAppTitle, kSmanHasLines);
+        if (LV1->topLevelItemCount() > 0 && LV1->currentItem()) {
+            const QString used = SalesmanLinesRefusal(
+                gCompanyConn, LV1->currentItem()->data(0, Qt::UserRole).toLongLong());
+            if (!used.isEmpty()) {
+                prompts().tell(kAppTitle, used);
                 return;
             }
             loadSelected();
         }
         const QString code = txtCode->text().trimmed();
-        if (code.isEmpty()) {
+        if (code.isEmpty() || loadedId_ == 0) {
             prompts().tell(kAppTitle, kSmanNothingToDelete);
             return;
         }
@@ -261,10 +310,11 @@ void frmSaleMan::cmdDelete_Click() {
                                  QStringLiteral("\nSales Man Name: ") + txtName->text() +
                                  QStringLiteral("\nAre you sure you want to Delete this Code ?");
         if (prompts().ask(kAppTitle, question) != Answer::Yes) return;
-        switch (DeleteSalesman(gCompanyConn, code)) {
+        // Exactly the row shown goes.
+        switch (DeleteSalesman(gCompanyConn, loadedId_)) {
             case SalesmanDelete::HasLines:
                 // A bill line written meanwhile keeps the salesman.
-                prompts().tell(kAppTitle, kSmanHasLines);
+                prompts().tell(kAppTitle, SalesmanLinesRefusal(gCompanyConn, loadedId_));
                 return;
             case SalesmanDelete::NoCode:
                 prompts().tell(kAppTitle, kSmanNothingToDelete);
@@ -299,18 +349,40 @@ void frmSaleMan::ZebraSMan(const QString& barCode, const QString& heading, const
 
 bool frmSaleMan::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (watched == txtName) txtName_LostFocus();
-        if (watched == txtCode) txtCode_LostFocus();
+        // The window losing the focus (closing, another window) is not a move on.
+        if (watched == txtCode && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
+            txtCode_LostFocus(QApplication::focusWidget());
     }
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+const QString kCancelEntry = QStringLiteral("Do you want to Cancel This Entry  ?");
+}  // namespace
+
 void frmSaleMan::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel This Entry  ?")) ==
-            Answer::Yes)
+        // Something typed: asked, and Yes gives it up; nothing typed: the form closes.
+        if (!watch_->dirty()) {
+            close();
+        } else if (prompts().ask(kAppTitle, kCancelEntry, Icon::Information) == Answer::Yes) {
             ClearBoxes();
+            setEditing(false);
+            cmdnew->setFocus();
+        }
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmSaleMan::closeEvent(QCloseEvent* event) {
+    if (watch_->dirty() &&
+        prompts().ask(kAppTitle, kCancelEntry, Icon::Information) != Answer::Yes) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

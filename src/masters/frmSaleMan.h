@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class EntryWatch;
+class NumberBox;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -19,6 +21,8 @@ public:
     // Writes the card of the salesman with that card barcode to DEV.txt.
     void ZebraSMan(const QString& barCode, const QString& heading, const QString& quote);
     const QString& pendingBarCode() const { return pendingBarCode_; }
+    // The row loaded by Edit or Delete; 0 when none.
+    qint64 loadedId() const { return loadedId_; }
 
     QLineEdit* txtName = nullptr;
     QLineEdit* txtCode = nullptr;
@@ -26,8 +30,8 @@ public:
     QLineEdit* txtAdd2 = nullptr;
     QLineEdit* txtPhone = nullptr;
     QLineEdit* txtMobile = nullptr;
-    QLineEdit* txtTarget = nullptr;
-    QLineEdit* txtcommission = nullptr;
+    NumberBox* txtTarget = nullptr;
+    NumberBox* txtcommission = nullptr;
     QPushButton* cmdnew = nullptr;
     QPushButton* cmdEdit = nullptr;
     QPushButton* cmdSave = nullptr;
@@ -48,14 +52,19 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
     void txtName_LostFocus();
-    void txtCode_LostFocus();
+    void txtCode_LostFocus(QWidget* goingTo);
     void loadSelected();
     QString selectedCode() const;
     void setEditing(bool editing);
 
     QString pendingBarCode_;
+    qint64 loadedId_ = 0;
+    // The code last pointed out as existing: told once per change of the box.
+    QString codeChecked_;
+    EntryWatch* watch_ = nullptr;
 };

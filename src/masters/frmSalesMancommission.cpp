@@ -1,7 +1,7 @@
 #include "masters/frmSalesMancommission.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,28 +13,22 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "db/app_error.h"
 #include "common/clock.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "masters/salesmen.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
+#include "masters/salesmen.h"
 #include "shell/enter_as_tab_ui.h"
 
 namespace {
 constexpr int kColumns = 12;
-
-QDateEdit* dateBox(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
 }  // namespace
 
 frmSalesMancommission::frmSalesMancommission(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -67,9 +61,8 @@ void frmSalesMancommission::layoutControls() {
     txtSMan = new QComboBox(F1);
     txtSMan->setObjectName(QStringLiteral("txtSMan"));
     txtSMan->setEditable(true);
-    txtFrom = dateBox(F1, "txtFrom");
-    txtUpto = dateBox(F1, "txtUpto");
-    for (QDateEdit* d : {txtFrom, txtUpto}) d->installEventFilter(this);
+    txtFrom = new DateBox(F1, "txtFrom", QStringLiteral("From"), false, this);
+    txtUpto = new DateBox(F1, "txtUpto", QStringLiteral("Upto"), false, this);
     cmdShow = NamedButton(F1, "&Show", "cmdShow");
     cmdExport = NamedButton(F1, "&Export", "cmdExport");
     cmdPrint = NamedButton(F1, "&Print", "cmdPrint");  // no action, as in the shop's version
@@ -97,6 +90,10 @@ void frmSalesMancommission::layoutControls() {
     v->addWidget(F1);
     v->addWidget(MSGrid, 1);
     resize(1000, 600);
+
+    const QList<QWidget*> order{txtSMan,   txtFrom,  txtUpto,  cmdShow,
+                                cmdExport, cmdPrint, cmdClose, MSGrid};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
 void frmSalesMancommission::LoadSalesman() {
@@ -118,15 +115,29 @@ void frmSalesMancommission::LoadSalesman() {
     MSGrid->setColumnCount(kColumns);
     MSGrid->setRowCount(0);
     MSGrid->setHorizontalHeaderLabels(captions);
-    for (int c = 0; c < kColumns; ++c) MSGrid->setColumnWidth(c, widths[c] / kTwipsPerPixel);
+    // The headings are read whole: a column is never narrower than its caption.
+    const QFontMetrics heading = MSGrid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < kColumns; ++c)
+        MSGrid->setColumnWidth(
+            c, std::max(widths[c] / kTwipsPerPixel, heading.horizontalAdvance(captions[c]) + 16));
     MSGrid->setColumnHidden(0, true);
     PB1->setMinimum(0);
     PB1->setValue(0);
 
+    if (!CheckEntryBoxes(this)) return;
+    for (DateBox* d : {txtFrom, txtUpto}) {
+        if (d->date()) continue;
+        prompts().tell(kAppTitle,
+                       QStringLiteral("Invalid date in %1: type it as dd/mm/yyyy")
+                           .arg(d == txtFrom ? QStringLiteral("From") : QStringLiteral("Upto")),
+                       Icon::Warning);
+        d->setFocus();
+        return;
+    }
     CommissionReport report;
     try {
-        report = SalesmanCommission(gCompanyConn, txtSMan->currentText().trimmed(), txtFrom->date(),
-                                    txtUpto->date());
+        report = SalesmanCommission(gCompanyConn, txtSMan->currentText().trimmed(),
+                                    *txtFrom->date(), *txtUpto->date());
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -176,7 +187,7 @@ void frmSalesMancommission::LoadSalesman() {
 
 bool frmSalesMancommission::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        if (auto* d = qobject_cast<QDateEdit*>(watched))
+        if (auto* d = qobject_cast<DateBox*>(watched))
             QTimer::singleShot(0, d, [d] { d->selectAll(); });
     } else if (event->type() == QEvent::KeyPress && watched == txtUpto) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -189,5 +200,10 @@ bool frmSalesMancommission::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmSalesMancommission::keyPressEvent(QKeyEvent* event) {
+    // A report: nothing typed is lost by leaving it.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
 }

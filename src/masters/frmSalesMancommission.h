@@ -2,8 +2,8 @@
 // "Salesman commission": the commission earned on each sale line of a period.
 #include <QWidget>
 
+class DateBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QProgressBar;
 class QPushButton;
@@ -19,8 +19,8 @@ public:
 
     QGroupBox* F1 = nullptr;
     QComboBox* txtSMan = nullptr;
-    QDateEdit* txtFrom = nullptr;
-    QDateEdit* txtUpto = nullptr;
+    DateBox* txtFrom = nullptr;
+    DateBox* txtUpto = nullptr;
     QPushButton* cmdShow = nullptr;
     QPushButton* cmdExport = nullptr;
     QPushButton* cmdPrint = nullptr;

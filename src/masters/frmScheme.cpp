@@ -1,8 +1,8 @@
 #include "masters/frmScheme.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,12 +21,15 @@
 #include "db/app_error.h"
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "masters/account_forms_ui.h"
 #include "masters/item_stock_card.h"
+#include "masters/master_entry_ui.h"
 #include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
@@ -48,14 +51,6 @@ public:
 
 bool isEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
-QDateEdit* dateBox(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    return d;
 }
 
 void keepEditText(QComboBox* box, const QStringList& items) {
@@ -89,9 +84,17 @@ frmScheme::frmScheme(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QDate today = Today();
     aFrom->setDate(today);
     aUpto->setDate(today);
+    txtIName->setMinimumContentsLength(kNameBoxChars);
+    txtIName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    entry_ = new EntryWatch(this);
+    entry_->watch({txtIName, txtICode, txtBHNo, ChkOnBatch, aFrom, aUpto, txtOnQty, txtSQty,
+                   txtOnQty1, txtDisc, chkall});
+    // A tick in the item list is part of the entry too.
+    connect(ListofItem, &QTreeWidget::itemChanged, this, [this] { entry_->touch(); });
     FillItemList();
     loadScheme();
     mode_ = QStringLiteral("NEW");
+    entry_->reset();
 }
 
 void frmScheme::layoutControls() {
@@ -101,12 +104,16 @@ void frmScheme::layoutControls() {
     txtIName->setObjectName(QStringLiteral("txtIName"));
     txtIName->setEditable(true);
     txtIName->setInsertPolicy(QComboBox::NoInsert);
+    // The combo box takes the focus and keys for its line edit (passing them
+    // on past the line edit's filters): both are watched.
+    txtIName->installEventFilter(this);
     txtIName->lineEdit()->installEventFilter(this);
     txtICode = NamedEdit(this, "txtICode", this);
     txtBHNo = new QComboBox(this);
     txtBHNo->setObjectName(QStringLiteral("txtBHNo"));
     txtBHNo->setEditable(true);
     txtBHNo->setInsertPolicy(QComboBox::NoInsert);
+    txtBHNo->installEventFilter(this);
     txtBHNo->lineEdit()->installEventFilter(this);
     ListofBatch = new QListWidget(this);
     ListofBatch->setObjectName(QStringLiteral("ListofBatch"));
@@ -114,14 +121,12 @@ void frmScheme::layoutControls() {
     ListofBatch->hide();
     ChkOnBatch = new QCheckBox(QStringLiteral("On All Batch"), this);
     ChkOnBatch->setObjectName(QStringLiteral("ChkOnBatch"));
-    aFrom = dateBox(this, "aFrom");
-    aUpto = dateBox(this, "aUpto");
-    aFrom->installEventFilter(this);
-    aUpto->installEventFilter(this);
-    txtOnQty = NamedEdit(this, "txtOnQty", this);
-    txtSQty = NamedEdit(this, "txtSQty", this);
-    txtOnQty1 = NamedEdit(this, "txtOnQty1", this);
-    txtDisc = NamedEdit(this, "txtDisc", this);
+    aFrom = new DateBox(this, "aFrom", QStringLiteral("From"), false, this);
+    aUpto = new DateBox(this, "aUpto", QStringLiteral("Upto"), false, this);
+    txtOnQty = new NumberBox(this, "txtOnQty", NumberKind(), this);
+    txtSQty = new NumberBox(this, "txtSQty", NumberKind(), this);
+    txtOnQty1 = new NumberBox(this, "txtOnQty1", NumberKind(), this);
+    txtDisc = new NumberBox(this, "txtDisc", NumberKind(), this);
     chkall = new QCheckBox(QStringLiteral("Select all"), this);
     chkall->setObjectName(QStringLiteral("chkall"));
 
@@ -207,6 +212,7 @@ void frmScheme::FillItemList() {
     }
     const bool sorted = ListofItem->isSortingEnabled();
     ListofItem->setSortingEnabled(false);
+    const QSignalBlocker filling(ListofItem);  // unticked rows are no ticking
     QStringList names;
     for (const SchemeItem& i : items) {
         auto* row =
@@ -217,6 +223,7 @@ void frmScheme::FillItemList() {
         names << i.iname;
     }
     ListofItem->setSortingEnabled(sorted);
+    FitHeadings(ListofItem);
     keepEditText(txtIName, names);
 }
 
@@ -256,6 +263,7 @@ void frmScheme::loadScheme() {
         schemes_.insert(r.id, r);
     }
     LV1->setSortingEnabled(sorted);
+    FitHeadings(LV1);
     if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
 }
 
@@ -311,12 +319,13 @@ void frmScheme::cmdEdit_Click() {
     txtIName->setEditText(r.iname);
     if (r.terms.from.isValid()) aFrom->setDate(r.terms.from);
     if (r.terms.upto.isValid()) aUpto->setDate(r.terms.upto);
-    txtOnQty->setText(PlainNumber(r.terms.onQty));
-    txtSQty->setText(PlainNumber(r.terms.sQty));
-    txtOnQty1->setText(PlainNumber(r.terms.onQty1));
-    txtDisc->setText(PlainNumber(r.terms.disc));
+    txtOnQty->setNumber(r.terms.onQty);
+    txtSQty->setNumber(r.terms.sQty);
+    txtOnQty1->setNumber(r.terms.onQty1);
+    txtDisc->setNumber(r.terms.disc);
     txtBHNo->setEditText(r.bhno);
     mode_ = QStringLiteral("EDIT");
+    entry_->reset();
     txtIName->setFocus();
 }
 
@@ -353,18 +362,19 @@ void frmScheme::Command1_Click() {
 }
 
 void frmScheme::cmdSave_Click() {
+    if (!CheckEntryBoxes(this)) return;
     SchemeEntry e;
     e.editing = mode_ == QLatin1String("EDIT");
     e.icode = txtICode->text().trimmed();
     e.iname = txtIName->currentText().trimmed();
     e.bhno = txtBHNo->currentText().trimmed();
     e.allBatches = ChkOnBatch->isChecked();
-    e.terms.from = aFrom->date();
-    e.terms.upto = aUpto->date();
-    e.terms.onQty = LeadingNumber(txtOnQty->text());
-    e.terms.sQty = LeadingNumber(txtSQty->text());
-    e.terms.onQty1 = LeadingNumber(txtOnQty1->text());
-    e.terms.disc = LeadingNumber(txtDisc->text());
+    e.terms.from = aFrom->date().value_or(QDate());
+    e.terms.upto = aUpto->date().value_or(QDate());
+    e.terms.onQty = txtOnQty->number();
+    e.terms.sQty = txtSQty->number();
+    e.terms.onQty1 = txtOnQty1->number();
+    e.terms.disc = txtDisc->number();
     for (int i = 0; i < ListofItem->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = ListofItem->topLevelItem(i);
         if (row->checkState(0) == Qt::Checked) e.ticked.append({row->text(0), row->text(1)});
@@ -393,7 +403,36 @@ void frmScheme::cmdSave_Click() {
     txtBHNo->setEditText(QString());
     txtIName->setEditText(QString());
     txtICode->clear();
-    for (QLineEdit* b : {txtOnQty1, txtOnQty, txtSQty, txtDisc}) b->clear();
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtOnQty1, txtOnQty, txtSQty, txtDisc})
+        b->clear();
+    entry_->reset();
+}
+
+void frmScheme::clearEntry() {
+    mode_ = QStringLiteral("NEW");
+    txtBHNo->setEditText(QString());
+    txtIName->setEditText(QString());
+    txtICode->clear();
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtOnQty1, txtOnQty, txtSQty, txtDisc})
+        b->clear();
+    aFrom->setDate(Today());
+    aUpto->setDate(Today());
+    ChkOnBatch->setChecked(false);
+    chkall->setChecked(false);
+    for (int i = 0; i < ListofItem->topLevelItemCount(); ++i)
+        ListofItem->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    HideItemList();
+    ListofBatch->hide();
+    entry_->reset();
+    txtIName->setFocus();
+}
+
+void frmScheme::cancelOrClose() {
+    if (!entry_->dirty()) {
+        close();
+        return;
+    }
+    if (prompts().ask(kAppTitle, kCancelOperation) == Answer::Yes) clearEntry();
 }
 
 bool frmScheme::filterKey(QKeyEvent* key) {
@@ -449,16 +488,17 @@ bool frmScheme::batchKey(QKeyEvent* key) {
 }
 
 bool frmScheme::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && watched == txtIName->lineEdit()) {
+    if (event->type() == QEvent::FocusOut &&
+        (watched == txtIName || watched == txtIName->lineEdit())) {
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             txtIName_LostFocus();
     } else if (event->type() == QEvent::FocusIn && (watched == aFrom || watched == aUpto)) {
-        auto* d = static_cast<QDateEdit*>(watched);
+        auto* d = static_cast<DateBox*>(watched);
         QTimer::singleShot(0, d, [d] { d->selectAll(); });
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == txtfilter) return filterKey(key) || QWidget::eventFilter(watched, event);
-        if (watched == txtBHNo->lineEdit())
+        if (watched == txtBHNo || watched == txtBHNo->lineEdit())
             return batchKey(key) || QWidget::eventFilter(watched, event);
         if (watched == ListofItem && key->key() == Qt::Key_Escape) {
             HideItemList();
@@ -494,5 +534,18 @@ bool frmScheme::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmScheme::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancelOrClose();
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmScheme::closeEvent(QCloseEvent* event) {
+    if (!entry_->mayDiscard(kAppTitle, kCancelOperation)) {
+        event->ignore();
+        return;
+    }
+    entry_->reset();  // asked once, however the close arrives
+    QWidget::closeEvent(event);
 }

@@ -7,9 +7,11 @@
 
 #include "masters/item_schemes.h"
 
+class DateBox;
+class EntryWatch;
+class NumberBox;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -35,12 +37,12 @@ public:
     QComboBox* txtBHNo = nullptr;
     QListWidget* ListofBatch = nullptr;
     QCheckBox* ChkOnBatch = nullptr;
-    QDateEdit* aFrom = nullptr;
-    QDateEdit* aUpto = nullptr;
-    QLineEdit* txtOnQty = nullptr;
-    QLineEdit* txtSQty = nullptr;
-    QLineEdit* txtOnQty1 = nullptr;
-    QLineEdit* txtDisc = nullptr;
+    DateBox* aFrom = nullptr;
+    DateBox* aUpto = nullptr;
+    NumberBox* txtOnQty = nullptr;
+    NumberBox* txtSQty = nullptr;
+    NumberBox* txtOnQty1 = nullptr;
+    NumberBox* txtDisc = nullptr;
     QCheckBox* chkall = nullptr;
     QTreeWidget* ListofItem = nullptr;
     QTreeWidget* LV1 = nullptr;
@@ -60,6 +62,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
@@ -68,7 +71,11 @@ private:
     void takeBatchFromList();
     bool filterKey(QKeyEvent* key);
     bool batchKey(QKeyEvent* key);
+    // Escape: asks before emptying what was typed; closes when nothing was.
+    void cancelOrClose();
+    void clearEntry();
 
     QString mode_ = QStringLiteral("NEW");
     QHash<qint64, SchemeRow> schemes_;
+    EntryWatch* entry_ = nullptr;
 };

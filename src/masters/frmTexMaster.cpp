@@ -12,19 +12,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "db/app_error.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
-#include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "common/tree_list_ui.h"
-#include "masters/tax_types.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
+#include "masters/master_entry_ui.h"
+#include "masters/tax_types.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/parameter_screen.h"
@@ -36,6 +35,8 @@ frmTexMaster::frmTexMaster(QWidget* parent) : QWidget(parent, Qt::Window) {
     layoutControls();
     SetFormStyle(this);
     Label3->setStyleSheet(QStringLiteral("font-size: 18pt;"));
+    ShowCharacters(txttaxName, kNameBoxChars);
+    FitHeadings(lv1);
     connect(cmdNew, &QPushButton::clicked, this, &frmTexMaster::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmTexMaster::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmTexMaster::cmdSave_Click);
@@ -66,13 +67,11 @@ void frmTexMaster::layoutControls() {
     auto* fl = new QHBoxLayout(Frame1);
     fl->addWidget(txtOptionSale);
     fl->addWidget(txtOptionPurchase);
-    txtTaxRate = NamedEdit(this, "txtTaxRate");
-    txtSearch = NamedEdit(this, "txtSearch");
-    txtCst = NamedEdit(this, "txtCst");
-    aAcname = new QComboBox(this);
-    aAcname->setObjectName(QStringLiteral("aAcname"));
-    aAcname->setEditable(true);
-    aAcname->installEventFilter(this);
+    txtTaxRate = new NumberBox(this, "txtTaxRate");
+    txtSearch = new NumberBox(this, "txtSearch");
+    txtCst = new NumberBox(this, "txtCst");
+    aAcname = NamedCombo(this, "aAcname", true, this);
+    LimitToColumn(aAcname->lineEdit(), {{"Tax", "Acname"}});
     OnMrp = NamedCheck(this, "Tax Calculate On MRP", "OnMrp");
     OnDiscount = NamedCheck(this, "Tax Calculate after Discount", "OnDiscount");
     OnInclusive = NamedCheck(this, "Inclusive Tax Type", "OnInclusive");
@@ -83,7 +82,7 @@ void frmTexMaster::layoutControls() {
 
     auto* boxes = new QFormLayout;
     boxes->addRow(QStringLiteral("Code"), txttaxCode);
-    boxes->addRow(QString(), txttaxName);
+    boxes->addRow(QStringLiteral("Name"), txttaxName);
     boxes->addRow(Frame1);
     boxes->addRow(QStringLiteral("GST (%)"), txtTaxRate);
     boxes->addRow(QStringLiteral("Discount%(-)"), txtSearch);
@@ -121,10 +120,22 @@ void frmTexMaster::layoutControls() {
     v->addLayout(buttons);
     v->addWidget(PB1);
     v->addWidget(lv1, 1);
+
+    // Enter and Tab walk the boxes in the order of the entry, then the buttons.
+    const QList<QWidget*> order{
+        txttaxCode, txttaxName, txtOptionSale, txtOptionPurchase, txtTaxRate,  txtSearch,
+        txtCst,     aAcname,    OnMrp,         OnDiscount,        OnInclusive, ChkUpdateNewRate,
+        cmdNew,     cmdEdit,    cmdSave,       cmdDelete,         cmdRefresh,  cmdExit,
+        lv1};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    watch_ = new EntryWatch(this);
+    watch_->watch({txttaxCode, txttaxName, txtOptionSale, txtOptionPurchase, txtTaxRate, txtSearch,
+                   txtCst, aAcname, OnMrp, OnDiscount, OnInclusive, ChkUpdateNewRate});
 }
 
 void frmTexMaster::load() {
-    cmdSave->setEnabled(false);
+    setEntryButtons(true);
     txtOptionSale->setChecked(true);
     type_ = QStringLiteral("Sale");
     move(10 / kTwipsPerPixel, 10 / kTwipsPerPixel);
@@ -136,21 +147,26 @@ void frmTexMaster::load() {
     } catch (const AppError& e) {
         TellError(e.text());
     }
+    cmdNew->setFocus();
 }
 
 void frmTexMaster::RefreshTaxList() {
     lv1->clear();
     try {
-        FillTreeRows(lv1, TaxTypeList(gCompanyConn));
+        FillListRows(lv1, TaxTypeList(gCompanyConn));
     } catch (const AppError& e) {
         TellError(e.text());
     }
 }
 
 void frmTexMaster::ClearTaxBoxes() {
-    for (QLineEdit* b : {txttaxName, txttaxCode, txtTaxRate, txtSearch, txtCst}) b->clear();
+    for (QLineEdit* b : {txttaxName, txttaxCode, static_cast<QLineEdit*>(txtTaxRate),
+                         static_cast<QLineEdit*>(txtSearch), static_cast<QLineEdit*>(txtCst)})
+        b->clear();
     aAcname->setEditText(QString());
     acno_.clear();
+    loadedId_ = 0;
+    watch_->reset();
 }
 
 void frmTexMaster::setEntryButtons(bool idle) {
@@ -158,6 +174,12 @@ void frmTexMaster::setEntryButtons(bool idle) {
     cmdEdit->setEnabled(idle);
     cmdDelete->setEnabled(idle);
     cmdSave->setEnabled(!idle);
+    OpenEntryBoxes({txttaxName, txtOptionSale, txtOptionPurchase, txtTaxRate, txtSearch, txtCst,
+                    aAcname, OnMrp, OnDiscount, OnInclusive, ChkUpdateNewRate},
+                   !idle);
+    // The code of a type being edited stays: items and lines name it.
+    OpenEntryBoxes({txttaxCode}, !idle && mode_ == QLatin1String("NEW"));
+    if (idle) mode_.clear();
 }
 
 void frmTexMaster::cmdNew_Click() {
@@ -168,24 +190,25 @@ void frmTexMaster::cmdNew_Click() {
 }
 
 bool frmTexMaster::showSelectedType() {
-    QTreeWidgetItem* item = lv1->currentItem();
-    if (lv1->topLevelItemCount() == 0 || !item) return false;
+    if (lv1->topLevelItemCount() == 0 || !lv1->currentItem()) return false;
     try {
-        const auto t = LoadTaxType(gCompanyConn, item->text(0));
+        const auto t = LoadTaxType(gCompanyConn, CurrentRowId(lv1));
         if (!t) return false;
         txttaxName->setText(t->name);
         txttaxCode->setText(t->code);
-        txtTaxRate->setText(t->rate);
+        txtTaxRate->setNumber(t->rate.value_or(0));
         if (t->type == QLatin1String("Sale")) txtOptionSale->setChecked(true);
         if (t->type == QLatin1String("Purchase")) txtOptionPurchase->setChecked(true);
-        txtCst->setText(PlainNumber(t->cess));
-        txtSearch->setText(PlainNumber(t->inclusiveShare));
+        txtCst->setNumber(t->cess);
+        txtSearch->setNumber(t->inclusiveShare);
         acno_ = t->acno;
         aAcname->setEditText(t->acname);
         OnMrp->setChecked(t->onMrp);
         OnDiscount->setChecked(t->onDiscount);
         // Ticking it here recomputes the share from the rate shown.
         OnInclusive->setChecked(t->onInclusive);
+        loadedId_ = t->id;
+        watch_->reset();
         return true;
     } catch (const AppError& e) {
         TellError(e.text());
@@ -195,18 +218,20 @@ bool frmTexMaster::showSelectedType() {
 
 void frmTexMaster::cmdEdit_Click() {
     mode_ = QStringLiteral("EDIT");
-    if (showSelectedType()) {
+    ClearTaxBoxes();
+    const bool shown = showSelectedType();
+    setEntryButtons(false);
+    if (shown) {
         txttaxName->setFocus();
         txttaxName->selectAll();
     }
-    setEntryButtons(false);
 }
 
 void frmTexMaster::OnInclusive_Click(bool ticked) {
     if (ticked) {
         ChkUpdateNewRate->setChecked(true);
-        const double rate = LeadingNumber(txtTaxRate->text());
-        if (rate > 0) txtSearch->setText(PlainNumber(InclusiveTaxShare(rate)));
+        const double rate = txtTaxRate->value().value_or(0);
+        if (rate > 0) txtSearch->setNumber(InclusiveTaxShare(rate));
     } else {
         txtSearch->clear();
     }
@@ -222,52 +247,53 @@ void frmTexMaster::aAcname_LostFocus() {
 }
 
 void frmTexMaster::cmdSave_Click() {
-    type_ = txtOptionPurchase->isChecked() ? QStringLiteral("Purchase") : QStringLiteral("Sale");
     const bool isNew = mode_ == QLatin1String("NEW");
     const bool isEdit = mode_ == QLatin1String("EDIT");
+    if (!isNew && !isEdit) return;  // a save in neither mode writes nothing
+    if (!CheckEntryBoxes(this)) return;
+    type_ = txtOptionPurchase->isChecked() ? QStringLiteral("Purchase") : QStringLiteral("Sale");
     TaxTypeEntry e;
+    e.id = isEdit ? loadedId_ : 0;
     e.code = txttaxCode->text();
     e.name = txttaxName->text();
     e.type = type_;
-    e.rate = txtTaxRate->text();
-    e.inclusiveShare = LeadingNumber(txtSearch->text());
-    e.cess = LeadingNumber(txtCst->text());
+    if (!txtTaxRate->text().trimmed().isEmpty()) e.rate = txtTaxRate->number();
+    e.inclusiveShare = txtSearch->number();
+    e.cess = txtCst->number();
     e.acno = acno_;
     e.acname = aAcname->currentText();
     e.onMrp = OnMrp->isChecked();
     e.onDiscount = OnDiscount->isChecked();
     e.onInclusive = OnInclusive->isChecked();
     try {
-        if (isNew || isEdit) {
-            const bool reRate = isEdit && e.onInclusive && ChkUpdateNewRate->isChecked();
-            if (reRate) {
-                PB1->setRange(0, 1);
-                PB1->setValue(0);
-            }
-            if (const auto refusal = SaveTaxType(gCompanyConn, e, isNew, reRate)) {
-                prompts().tell(kAppTitle, refusal->message);
-                switch (TaxTypeField(refusal->field)) {
-                    case TaxTypeField::Name:
-                        txttaxName->setFocus();
-                        break;
-                    case TaxTypeField::Code:
-                        txttaxCode->setFocus();
-                        break;
-                    case TaxTypeField::Rate:
-                        txtTaxRate->setFocus();
-                        break;
-                }
-                return;
-            }
-            if (reRate) {
-                PB1->setValue(1);
-                PB1->setValue(0);
-            }
-            ClearTaxBoxes();
-            setEntryButtons(true);
+        const bool reRate = isEdit && e.onInclusive && ChkUpdateNewRate->isChecked();
+        if (reRate) {
+            PB1->setRange(0, 1);
+            PB1->setValue(0);
         }
+        if (const auto refusal = SaveTaxType(gCompanyConn, e, isNew, reRate)) {
+            prompts().tell(kAppTitle, refusal->message);
+            switch (TaxTypeField(refusal->field)) {
+                case TaxTypeField::Name:
+                    txttaxName->setFocus();
+                    break;
+                case TaxTypeField::Code:
+                    txttaxCode->setFocus();
+                    break;
+                case TaxTypeField::Rate:
+                    txtTaxRate->setFocus();
+                    break;
+            }
+            return;
+        }
+        if (reRate) {
+            PB1->setValue(1);
+            PB1->setValue(0);
+        }
+        ClearTaxBoxes();
+        setEntryButtons(true);
         RefreshTaxList();
-        cmdSave->setEnabled(false);
+        cmdNew->setFocus();
     } catch (const AppError& ex) {
         TellError(ex.text());
     }
@@ -276,7 +302,7 @@ void frmTexMaster::cmdSave_Click() {
 void frmTexMaster::cmdDelete_Click() {
     if (lv1->topLevelItemCount() > 0) showSelectedType();
     const QString code = txttaxCode->text();
-    if (code.isEmpty()) {
+    if (code.isEmpty() || loadedId_ == 0) {
         prompts().tell(kAppTitle, QStringLiteral("No taxtype to delete."));
         return;
     }
@@ -285,8 +311,8 @@ void frmTexMaster::cmdDelete_Click() {
                              QStringLiteral("\nAre you sure you want to Delete this Code ?");
     if (prompts().ask(kAppTitle, question) != Answer::Yes) return;
     try {
-        // A type that items, lines or HSN codes still name stays.
-        if (const auto refusal = DeleteTaxType(gCompanyConn, code)) {
+        // Exactly the row shown goes; one that items, lines or HSN codes still name stays.
+        if (const auto refusal = DeleteTaxType(gCompanyConn, loadedId_)) {
             prompts().tell(kAppTitle, *refusal);
             return;
         }
@@ -299,6 +325,8 @@ void frmTexMaster::cmdDelete_Click() {
 }
 
 void frmTexMaster::cmdRefresh_Click() {
+    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
+    ClearTaxBoxes();
     setEntryButtons(true);
     RefreshTaxList();
 }
@@ -310,15 +338,24 @@ bool frmTexMaster::eventFilter(QObject* watched, QEvent* event) {
 
 void frmTexMaster::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel operation ?")) ==
-            Answer::Yes)
+        // Something typed: asked, and Yes drops it; nothing typed: the form closes.
+        if (!watch_->dirty()) {
+            close();
+        } else if (prompts().ask(kAppTitle, kCancelOperation) == Answer::Yes) {
             ClearTaxBoxes();
+            setEntryButtons(true);
+            cmdNew->setFocus();
+        }
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
 }
 
 void frmTexMaster::closeEvent(QCloseEvent* event) {
+    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) {
+        event->ignore();
+        return;
+    }
     SetMainWindowEnabled(true);
     QWidget::closeEvent(event);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class EntryWatch;
+class NumberBox;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -22,15 +24,17 @@ public:
     void ClearTaxBoxes();
     const QString& entryMode() const { return mode_; }
     const QString& accountCode() const { return acno_; }
+    // The row shown for Edit or Delete; 0 when none.
+    qint64 loadedId() const { return loadedId_; }
 
     QLineEdit* txttaxCode = nullptr;
     QLineEdit* txttaxName = nullptr;
     QGroupBox* Frame1 = nullptr;
     QRadioButton* txtOptionSale = nullptr;
     QRadioButton* txtOptionPurchase = nullptr;
-    QLineEdit* txtTaxRate = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QLineEdit* txtCst = nullptr;
+    NumberBox* txtTaxRate = nullptr;
+    NumberBox* txtSearch = nullptr;
+    NumberBox* txtCst = nullptr;
     QComboBox* aAcname = nullptr;
     QCheckBox* OnMrp = nullptr;
     QCheckBox* OnDiscount = nullptr;
@@ -61,6 +65,8 @@ protected:
 private:
     void layoutControls();
     void load();
+    // Idle: New, Edit and Delete on, the boxes closed; otherwise Save on and
+    // the boxes open (the code only for a new type).
     void setEntryButtons(bool idle);
     bool showSelectedType();
     void OnInclusive_Click(bool ticked);
@@ -69,4 +75,6 @@ private:
     QString mode_;
     QString type_ = QStringLiteral("Sale");
     QString acno_;
+    qint64 loadedId_ = 0;
+    EntryWatch* watch_ = nullptr;
 };

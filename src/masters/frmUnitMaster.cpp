@@ -8,13 +8,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "db/app_error.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
-#include "common/tree_list_ui.h"
-#include "masters/units.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
+#include "masters/master_entry_ui.h"
+#include "masters/units.h"
 
 namespace {
 const QString kCaption = QStringLiteral("Unit Master");
@@ -27,6 +27,7 @@ frmUnitMaster::frmUnitMaster(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     layoutControls();
     SetFormStyle(this);
+    setUpEntry({});
     connect(cmdAdd, &QPushButton::clicked, this, &frmUnitMaster::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmUnitMaster::cmdEdit_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmUnitMaster::cmdUpdate_Click);
@@ -35,7 +36,7 @@ frmUnitMaster::frmUnitMaster(QWidget* parent)
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& filter) {
         try {
-            FillTreeRows(lv1, FilterUnits(gCompanyConn, filter));
+            FillListRows(lv1, FilteredUnitRows(gCompanyConn, filter));
         } catch (const AppError& e) {
             prompts().tell(kCaption, e.text());
         }
@@ -82,11 +83,16 @@ void frmUnitMaster::layoutControls() {
     v->addLayout(buttons);
     v->addLayout(filter);
     v->addWidget(lv1, 1);
+
+    // The Part's order: name, then code, then the buttons, the filter and the list.
+    const QList<QWidget*> order{txtCategoryName, txtCategoryID, cmdAdd,   cmdUpdate, cmdEdit,
+                                cmdDelete,       cmdRefresh,    cmdClose, txtSearch, lv1};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
 void frmUnitMaster::refillAll() {
     try {
-        FillTreeRows(lv1, AllUnits(gCompanyConn));
+        FillListRows(lv1, UnitRows(gCompanyConn));
     } catch (const AppError& e) {
         prompts().tell(kCaption, e.text());
     }
@@ -111,7 +117,7 @@ void frmUnitMaster::cmdEdit_Click() { editSelected(); }
 
 void frmUnitMaster::cmdUpdate_Click() {
     try {
-        if (const auto refusal = UpdateUnit(gCompanyConn, txtCategoryID->text(),
+        if (const auto refusal = UpdateUnit(gCompanyConn, loadedId_, txtCategoryID->text(),
                                             txtCategoryName->text(), oldName_)) {
             prompts().tell(kCaption, *refusal);
             return;

@@ -1,5 +1,6 @@
 #include "masters/frmgcompany.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,23 +12,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "db/app_error.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
-#include "common/tree_list_ui.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
 #include "masters/manufacturers.h"
 #include "masters/master_code.h"
+#include "masters/master_entry_ui.h"
 #include "masters/tax_types.h"
-#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 
 namespace {
 
-void tellError(const AppError& e) {
-    TellError(e.text());
-}
+void tellError(const AppError& e) { TellError(e.text()); }
 }  // namespace
 
 frmgcompany::frmgcompany(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -51,12 +51,22 @@ void frmgcompany::layoutControls() {
     aPhone = NamedEdit(this, "aPhone", this);
     aFAX = NamedEdit(this, "aFAX", this);
     aEmail = NamedEdit(this, "aEmail", this);
-    amargin = NamedEdit(this, "amargin", this);
+    amargin = new NumberBox(this, "amargin", NumberKind(), this);
     Asname = NamedEdit(this, "Asname", this);
     aacname = NamedCombo(this, "aacname", true, this);
     aacno = NamedCombo(this, "aacno", true, this);
     for (QComboBox* c : {aacname, aacno})
         c->setToolTip(QStringLiteral("Press F10 for Add New Account"));
+    // Free texts take no more than their column holds.
+    LimitToColumn(add1, {{"Company", "Add1"}});
+    LimitToColumn(add2, {{"Company", "Add2"}});
+    LimitToColumn(astate, {{"Company", "State"}});
+    LimitToColumn(aPhone, {{"Company", "Phone"}});
+    LimitToColumn(aFAX, {{"Company", "Fax"}});
+    LimitToColumn(aEmail, {{"Company", "Email"}});
+    LimitToColumn(Asname, {{"Company", "SName"}});
+    LimitToColumn(aacname->lineEdit(), {{"Company", "AcName"}});
+    LimitToColumn(aacno->lineEdit(), {{"Company", "AcNo"}});
 
     auto* grid = new QGridLayout;
     auto row = [&](int r, const char* a, QWidget* wa, const char* b, QWidget* wb) {
@@ -96,15 +106,27 @@ void frmgcompany::layoutControls() {
     v->addLayout(grid);
     v->addLayout(buttons);
     v->addWidget(LV1, 1);
+
+    // Tab walks the boxes as Enter does.
+    const QList<QWidget*> order{aName,  acode,  add1,      add2,      astate,  aPhone,
+                                aFAX,   aEmail, aacno,     aacname,   amargin, Asname,
+                                cmdYes, cmdNo,  cmdModify, cmdRemove, LV1};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    watch_ = new EntryWatch(this);
+    watch_->watch(
+        {aName, acode, add1, add2, astate, aPhone, aFAX, aEmail, amargin, Asname, aacname, aacno});
 }
 
 void frmgcompany::load() {
     move(10 / kTwipsPerPixel, 10 / kTwipsPerPixel);
     resize(9630 / kTwipsPerPixel, 8989 / kTwipsPerPixel);
     SetFormStyle(this);
+    ShowCharacters(aName, kNameBoxChars);
+    FitHeadings(LV1);
     ClearManufacturerBoxes();
     RefreshManufacturerList();
-    mode_ = QStringLiteral("NEW");
+    setMode(QStringLiteral("NEW"));
     astate->setText(kManufacturerDefaultState);
     AACNO_CALL();
     AACNAME_CALL();
@@ -131,18 +153,34 @@ void frmgcompany::AACNAME_CALL() {
 void frmgcompany::RefreshManufacturerList() {
     LV1->clear();
     try {
-        FillTreeRows(LV1, ManufacturerList(gCompanyConn));
+        FillListRows(LV1, ManufacturerRows(gCompanyConn));
     } catch (const AppError& e) {
         tellError(e);
     }
 }
 
 void frmgcompany::ClearManufacturerBoxes() {
-    for (QLineEdit* b : {aName, acode, add1, add2, astate, amargin, aPhone, aFAX, aEmail})
+    for (QLineEdit* b :
+         {aName, acode, add1, add2, astate, static_cast<QLineEdit*>(amargin), aPhone, aFAX, aEmail})
         b->clear();
     aacno->setEditText(QString());
     aacname->setEditText(QString());
     proposedCode_.clear();
+    watch_->reset();
+}
+
+void frmgcompany::setMode(const QString& mode) {
+    mode_ = mode;
+    if (mode == QLatin1String("NEW")) {
+        loadedId_ = 0;
+        loadedName_.clear();
+    }
+    OpenEntryBoxes({acode}, mode == QLatin1String("NEW"));
+}
+
+void frmgcompany::dropPercentSign() {
+    const QString t = amargin->text().trimmed();
+    if (t.endsWith(QLatin1Char('%'))) amargin->setText(t.chopped(1).trimmed());
 }
 
 void frmgcompany::aName_LostFocus() {
@@ -165,8 +203,9 @@ void frmgcompany::aacname_LostFocus() {
     }
 }
 
-void frmgcompany::NEW_WRITE() {
+bool frmgcompany::NEW_WRITE() {
     ManufacturerEntry e;
+    e.id = mode_ == QLatin1String("EDIT") ? loadedId_ : 0;
     e.name = aName->text();
     e.code = acode->text();
     e.add1 = add1->text();
@@ -175,14 +214,23 @@ void frmgcompany::NEW_WRITE() {
     e.phone = aPhone->text();
     e.fax = aFAX->text();
     e.email = aEmail->text();
-    e.margin = amargin->text();
+    e.margin = amargin->number();
     e.acno = aacno->currentText();
     e.acname = aacname->currentText();
     e.shortName = Asname->text();
     const bool proposed =
         mode_ == QLatin1String("NEW") && !proposedCode_.isEmpty() && e.code == proposedCode_;
-    const auto refusal = SaveManufacturer(gCompanyConn, e, loadedName_, proposed);
-    if (refusal) throw AppError(*refusal);
+    try {
+        if (const auto refusal = SaveManufacturer(gCompanyConn, e, loadedName_, proposed)) {
+            prompts().tell(kAppTitle, refusal->message);
+            (refusal->field == ManufacturerField::Code ? acode : aName)->setFocus();
+            return false;
+        }
+    } catch (const AppError& ex) {
+        tellError(ex);
+        return false;
+    }
+    return true;
 }
 
 void frmgcompany::cmdYes_Click() {
@@ -190,15 +238,11 @@ void frmgcompany::cmdYes_Click() {
         prompts().tell(kAppTitle, QStringLiteral("Invalid Company !!"));
         return;
     }
-    try {
-        NEW_WRITE();
-    } catch (const AppError& e) {
-        tellError(e);
-        return;
-    }
-    mode_ = QStringLiteral("NEW");
-    loadedName_.clear();
+    dropPercentSign();
+    if (!CheckEntryBoxes(this)) return;
+    if (!NEW_WRITE()) return;
     ClearManufacturerBoxes();
+    setMode(QStringLiteral("NEW"));
     aName->setFocus();
     RefreshManufacturerList();
 }
@@ -206,8 +250,9 @@ void frmgcompany::cmdYes_Click() {
 void frmgcompany::cmdModify_Click() {
     QTreeWidgetItem* item = LV1->currentItem();
     if (LV1->topLevelItemCount() == 0 || !item) return;
+    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
     try {
-        const auto m = LoadManufacturer(gCompanyConn, item->text(0));
+        const auto m = LoadManufacturer(gCompanyConn, CurrentRowId(LV1));
         if (!m) return;
         aName->setText(m->name);
         acode->setText(m->code);
@@ -217,14 +262,16 @@ void frmgcompany::cmdModify_Click() {
         aPhone->setText(m->phone);
         aFAX->setText(m->fax);
         aEmail->setText(m->email);
-        amargin->setText(m->margin);
+        amargin->setNumber(m->margin);
         aacno->setEditText(m->acno);
         aacname->setEditText(m->acname);
         Asname->setText(m->shortName);
-        loadedName_ = m->name;
         proposedCode_.clear();
         // Leaving the name box now proposes no new code: the save updates this one.
-        mode_ = QStringLiteral("EDIT");
+        setMode(QStringLiteral("EDIT"));
+        loadedName_ = m->name;
+        loadedId_ = m->id;
+        watch_->reset();
     } catch (const AppError& e) {
         tellError(e);
     }
@@ -237,10 +284,15 @@ void frmgcompany::cmdRemove_Click() {
                       QStringLiteral("Are you sure to Delete This Company ? \nCompany Name :") +
                           item->text(1)) != Answer::Yes)
         return;
+    const qint64 id = CurrentRowId(LV1);
     try {
-        // A manufacturer items still name stays.
-        if (const auto refusal = DeleteManufacturer(gCompanyConn, item->text(0)))
+        // Exactly the row selected goes; one items still name stays.
+        if (const auto refusal = DeleteManufacturer(gCompanyConn, id))
             prompts().tell(kAppTitle, *refusal);
+        else if (id == loadedId_) {
+            ClearManufacturerBoxes();
+            setMode(QStringLiteral("NEW"));
+        }
     } catch (const AppError& e) {
         tellError(e);
     }
@@ -283,6 +335,7 @@ bool frmgcompany::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QWidget*>(watched);
     switch (event->type()) {
         case QEvent::FocusOut:
+            if (watched == amargin) dropPercentSign();
             if (watched == aName) aName_LostFocus();
             if (watched == aacname) aacname_LostFocus();
             break;
@@ -299,5 +352,19 @@ bool frmgcompany::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmgcompany::keyPressEvent(QKeyEvent* event) {
+    // Esc in a box goes to "&No" (boxKey); Esc anywhere else leaves, asking
+    // first when something typed would be lost.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmgcompany::closeEvent(QCloseEvent* event) {
+    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

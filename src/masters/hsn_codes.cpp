@@ -2,81 +2,129 @@
 
 #include <QSqlQuery>
 
+#include "common/entry_values.h"
 #include "common/nulls.h"
 
-std::optional<Refusal> SaveHsn(const Db& db, UnitOfWork& uow, const HsnEntry& e) {
-    if (e.shortName.trimmed().isEmpty())
+namespace {
+
+const QString kWhat = QStringLiteral("HSN");
+
+std::optional<Refusal> heldByOther(const Db& db, const QString& column, const QString& value,
+                                   qint64 self, const QString& field, HsnField box) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT HSNCODE, SHORTNAME FROM HSN WHERE %1 = ? AND id <> ? "
+                               "ORDER BY id LIMIT 1")
+                    .arg(column),
+                {value, self});
+    if (!q.next()) return std::nullopt;
+    return Refusal{HeldBy(kWhat, NullText(q.value(0)), NullText(q.value(1)), field), int(box)};
+}
+
+}  // namespace
+
+std::optional<Refusal> SaveHsn(const Db& db, UnitOfWork& uow, const HsnEntry& entry) {
+    HsnEntry e = entry;
+    e.code = KeyText(e.code);
+    e.shortName = KeyText(e.shortName);
+    e.unit = CleanTypedText(e.unit);
+    e.stax1 = KeyText(e.stax1);
+    e.stax2 = KeyText(e.stax2);
+    if (e.shortName.isEmpty())
         return Refusal{QStringLiteral("Blank Name Not Allow Please Enterd   !!"),
                        int(HsnField::Name)};
-    if (e.code.trimmed().isEmpty())
+    if (e.code.isEmpty())
         return Refusal{QStringLiteral("Blank HSN CODE Not Allow Please Enterd   !!"),
                        int(HsnField::Code)};
+    if (const auto r = TooLong(QStringLiteral("HSN Code"), e.code,
+                               {{"HSN", "HSNCODE"}, {"Product", "HSNCODE"}}))
+        return Refusal{*r, int(HsnField::Code)};
+    if (const auto r = TooLong(QStringLiteral("Short Name"), e.shortName, {{"HSN", "SHORTNAME"}}))
+        return Refusal{*r, int(HsnField::Name)};
     const int multi = e.multiTax ? 1 : 0;
-    const double onValue = LeadingNumber(e.onValue);
-    uow.lock({locks::lookupKey(QStringLiteral("HSN.HSNCODE"), e.code)});
-    const int n =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM HSN WHERE HSNCODE = ?"), {e.code}).toInt();
-    if (n == 0)
+    // Checked, then written: one save of an HSN code at a time.
+    uow.lock({locks::lookupKey(QStringLiteral("HSN"), QString())});
+    if (e.id == 0) {
+        if (auto r = heldByOther(db, QStringLiteral("HSNCODE"), e.code, 0, QStringLiteral("code"),
+                                 HsnField::Code))
+            return r;
+    }
+    if (auto r = heldByOther(db, QStringLiteral("SHORTNAME"), e.shortName, e.id,
+                             QStringLiteral("short name"), HsnField::Name))
+        return r;
+    if (e.id == 0)
         db.exec(QStringLiteral("INSERT INTO HSN (SHORTNAME, HSNCODE, UNIT, MULTITAX, ONVALUE, "
                                "STAX1, STAX2) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {e.shortName, e.code, e.unit, multi, onValue, e.stax1, e.stax2});
+                {e.shortName, e.code, e.unit, multi, e.onValue, e.stax1, e.stax2});
     else
         db.exec(QStringLiteral("UPDATE HSN SET SHORTNAME = ?, UNIT = ?, MULTITAX = ?, ONVALUE = ?, "
-                               "STAX1 = ?, STAX2 = ? WHERE HSNCODE = ?"),
-                {e.shortName, e.unit, multi, onValue, e.stax1, e.stax2, e.code});
+                               "STAX1 = ?, STAX2 = ? WHERE id = ?"),
+                {e.shortName, e.unit, multi, e.onValue, e.stax1, e.stax2, e.id});
     return std::nullopt;
 }
 
 std::optional<Refusal> SaveHsn(const Db& db, const HsnEntry& e) {
-    return RunAction(db, [&](UnitOfWork& uow) { return SaveHsn(db, uow, e); });
+    return SaveOrSayTaken(
+        db, [&](UnitOfWork& uow) { return SaveHsn(db, uow, e); },
+        [&] {
+            return std::optional<Refusal>(
+                Refusal{CodeTakenMeanwhile(KeyText(e.code)), int(HsnField::Code)});
+        });
 }
 
-std::optional<HsnEntry> LoadHsn(const Db& db, const QString& code) {
+std::optional<HsnEntry> LoadHsn(const Db& db, qint64 id) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT HSNCODE, SHORTNAME, UNIT, MULTITAX, ONVALUE, "
-                                         "STAX1, STAX2 FROM HSN WHERE HSNCODE = ?"),
-                          {code});
-    if (!q.next())
-        return std::nullopt;
+                                         "STAX1, STAX2, id FROM HSN WHERE id = ?"),
+                          {id});
+    if (!q.next()) return std::nullopt;
     HsnEntry e;
     e.code = NullText(q.value(0));
     e.shortName = NullText(q.value(1));
     e.unit = NullText(q.value(2));
     e.multiTax = NullVal(q.value(3)) != 0;
-    e.onValue = QString::number(NullVal(q.value(4)));
+    e.onValue = NullVal(q.value(4));
     e.stax1 = NullText(q.value(5));
     e.stax2 = NullText(q.value(6));
+    e.id = q.value(7).toLongLong();
     return e;
 }
 
-int HsnCount(const Db& db) {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM HSN")).toInt();
-}
+int HsnCount(const Db& db) { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM HSN")).toInt(); }
 
-QList<QStringList> HsnList(const Db& db) {
-    QList<QStringList> rows;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT HSNCODE, SHORTNAME, UNIT, MULTITAX, ONVALUE, "
-                                         "STAX1, STAX2 FROM HSN ORDER BY HSNCODE"));
+QList<ListRow> HsnRows(const Db& db) {
+    QList<ListRow> rows;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT HSNCODE, SHORTNAME, UNIT, MULTITAX, ONVALUE, "
+                               "STAX1, STAX2, id FROM HSN ORDER BY HSNCODE, id"));
     while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < 7; ++i)
-            r << NullText(q.value(i));
+        ListRow r{q.value(7).toLongLong(), {}};
+        for (int i = 0; i < 7; ++i) r.cells << NullText(q.value(i));
         rows << r;
     }
     return rows;
 }
 
-std::optional<QString> DeleteHsn(const Db& db, UnitOfWork&, const QString& code) {
-    const int n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE HSNCODE = ?"),
-                            {code})
-                      .toInt();
-    if (n > 0)
-        return QStringLiteral("HSN code %1 is used by %2 items; it cannot be deleted.")
-            .arg(code)
-            .arg(n);
-    db.exec(QStringLiteral("DELETE FROM HSN WHERE HSNCODE = ?"), {code});
+QList<QStringList> HsnList(const Db& db) { return CellsOf(HsnRows(db)); }
+
+std::optional<QString> DeleteHsn(const Db& db, UnitOfWork&, qint64 id) {
+    const QString code =
+        NullText(db.scalar(QStringLiteral("SELECT HSNCODE FROM HSN WHERE id = ?"), {id}));
+    // Another row of the same code still answers for the items.
+    const bool twin =
+        db.scalar(QStringLiteral("SELECT 1 FROM HSN WHERE HSNCODE = ? AND id <> ? LIMIT 1"),
+                  {code, id})
+            .isValid();
+    if (!code.isEmpty() && !twin) {
+        Users users;
+        AddUsers(users, db,
+                 QStringLiteral("SELECT ICode || ' ' || COALESCE(IName, '') FROM Product "
+                                "WHERE HSNCODE = ? ORDER BY ICode LIMIT 3"),
+                 QStringLiteral("SELECT COUNT(*) FROM Product WHERE HSNCODE = ?"), {code});
+        if (users.total > 0) return InUseRefusal(QStringLiteral("HSN code %1").arg(code), users);
+    }
+    db.exec(QStringLiteral("DELETE FROM HSN WHERE id = ?"), {id});
     return std::nullopt;
 }
 
-std::optional<QString> DeleteHsn(const Db& db, const QString& code) {
-    return RunAction(db, [&](UnitOfWork& uow) { return DeleteHsn(db, uow, code); });
+std::optional<QString> DeleteHsn(const Db& db, qint64 id) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteHsn(db, uow, id); });
 }

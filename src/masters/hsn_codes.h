@@ -1,31 +1,35 @@
 #pragma once
 // HSN codes (table HSN): one row per code, with an optional two-slab GST rule
 // that picks STAX1 below ONVALUE and STAX2 from it.
-#include <optional>
-
 #include <QString>
 #include <QStringList>
+#include <optional>
 
-#include "masters/ledger_groups.h"  // Refusal
 #include "db/database.h"
+#include "masters/ledger_groups.h"  // Refusal
+#include "masters/master_checks.h"
 
 struct HsnEntry {
+    qint64 id = 0;  // the row loaded for Edit; 0 for a new code
     QString code, shortName, unit;
     bool multiTax = false;
-    QString onValue;  // as typed; its numeric value is stored, 0 when empty
+    double onValue = 0;
     QString stax1, stax2;
 };
 
 enum class HsnField { Name, Code };
 
-// Inserts the code, or updates its row when it exists (whatever the form's
-// mode), under the code's look-up key.
+// Inserts a new code (no id) or updates the row of the id; the code of a
+// row never changes. Refusals: blank short name, blank code, either too long
+// for its column, a code or short name another row holds (without letter
+// case).
 std::optional<Refusal> SaveHsn(const Db& db, UnitOfWork& uow, const HsnEntry& entry);
 std::optional<Refusal> SaveHsn(const Db& db, const HsnEntry& entry);
-std::optional<HsnEntry> LoadHsn(const Db& db, const QString& code);
+std::optional<HsnEntry> LoadHsn(const Db& db, qint64 id);
 int HsnCount(const Db& db);
 // Rows in code order: code, short name, unit, multitax, on value, slab I, slab II.
+QList<ListRow> HsnRows(const Db& db);
 QList<QStringList> HsnList(const Db& db);
-// Deletes the code unless items carry it; then the message saying so.
-std::optional<QString> DeleteHsn(const Db& db, UnitOfWork& uow, const QString& code);
-std::optional<QString> DeleteHsn(const Db& db, const QString& code);
+// Deletes the row unless items carry its code; then the message naming them.
+std::optional<QString> DeleteHsn(const Db& db, UnitOfWork& uow, qint64 id);
+std::optional<QString> DeleteHsn(const Db& db, qint64 id);

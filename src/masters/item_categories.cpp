@@ -6,58 +6,90 @@
 #include "db/like.h"
 #include "masters/master_code.h"
 
-static const QString kFillAll = QStringLiteral("Fill up all the required fields.");
+namespace {
 
-QList<QStringList> CategoryList(const Db& db, const QString& filter) {
-    QSqlQuery q =
-        filter.isEmpty()
-            ? db.exec(QStringLiteral("SELECT GCode, GName, BARGEN FROM IGroup ORDER BY GName"))
-            : db.exec(QStringLiteral("SELECT GCode, GName, BARGEN FROM IGroup WHERE ") +
-                          LikeSql(db.engine(), QStringLiteral("GName")) +
-                          QStringLiteral(" ORDER BY GName"),
-                      {LikePattern(filter, LikeMatch::StartsWith)});
-    QList<QStringList> rows;
+const QString kFillAll = QStringLiteral("Fill up all the required fields.");
+constexpr MasterTable kCategories{"IGroup", "GCode", "GName", "Category"};
+
+std::optional<QString> nameTooLong(const QString& name) {
+    // Items and group memberships carry the name.
+    return TooLong(QStringLiteral("Name"), name,
+                   {{"IGroup", "GName"}, {"Product", "IGroup"}, {"GCategory", "GCode"}});
+}
+
+QList<ListRow> categoryRows(QSqlQuery q) {
+    QList<ListRow> rows;
     while (q.next())
-        rows << QStringList{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))};
+        rows << ListRow{q.value(3).toLongLong(),
+                        {NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))}};
     return rows;
 }
 
-std::optional<QStringList> LoadCategory(const Db& db, const QString& code) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT GCode, GName, BARGEN FROM IGroup WHERE GCode = ? "
-                                         "ORDER BY id LIMIT 1"),
-                          {code});
-    if (!q.next())
-        return std::nullopt;
-    return QStringList{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))};
+}  // namespace
+
+QList<ListRow> CategoryRows(const Db& db, const QString& filter) {
+    if (filter.isEmpty())
+        return categoryRows(db.exec(
+            QStringLiteral("SELECT GCode, GName, BARGEN, id FROM IGroup ORDER BY GName, id")));
+    return categoryRows(db.exec(
+        QStringLiteral("SELECT GCode, GName, BARGEN, id FROM IGroup WHERE ") +
+            LikeSql(db.engine(), QStringLiteral("GName")) + QStringLiteral(" ORDER BY GName, id"),
+        {LikePattern(filter, LikeMatch::StartsWith)}));
+}
+
+QList<QStringList> CategoryList(const Db& db, const QString& filter) {
+    return CellsOf(CategoryRows(db, filter));
+}
+
+std::optional<QStringList> LoadCategory(const Db& db, qint64 id) {
+    const QList<ListRow> rows = categoryRows(
+        db.exec(QStringLiteral("SELECT GCode, GName, BARGEN, id FROM IGroup WHERE id = ?"), {id}));
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first().cells;
 }
 
 std::optional<QString> AddCategory(const Db& db, UnitOfWork& uow, QString& code,
                                    const QString& name, const QString& scheme, bool codeProposed) {
-    if (code.isEmpty() || name.isEmpty())
-        return kFillAll;
-    const QString upper = name.toUpper();
-    if (codeProposed)
-        code = TakeMasterCode(db, uow, MasterCode::Category, upper);
+    code = KeyText(code);
+    const QString upper = KeyText(name).toUpper();
+    if (code.isEmpty() || upper.isEmpty()) return kFillAll;
+    if (const auto r = TooLong(QStringLiteral("Code"), code, {{"IGroup", "GCode"}})) return r;
+    if (const auto r = nameTooLong(upper)) return r;
+    // Checked, then written: under the category code series.
+    LockMasterCodeSeries(uow, MasterCode::Category);
+    if (codeProposed) code = TakeMasterCode(db, uow, MasterCode::Category, upper);
+    if (const auto held = HeldInTable(db, kCategories, code, upper, 0)) return held->message;
     db.exec(QStringLiteral("INSERT INTO IGroup (GName, GCode, BARGEN) VALUES (?, ?, ?)"),
-            {upper, code, scheme});
+            {upper, code, KeyText(scheme)});
     return std::nullopt;
 }
 
 std::optional<QString> AddCategory(const Db& db, QString& code, const QString& name,
                                    const QString& scheme, bool codeProposed) {
-    return RunAction(db, [&](UnitOfWork& uow) {
-        return AddCategory(db, uow, code, name, scheme, codeProposed);
-    });
+    return SaveOrSayTaken(
+        db, [&](UnitOfWork& uow) { return AddCategory(db, uow, code, name, scheme, codeProposed); },
+        [&] {
+            return std::optional<QString>(
+                TakenAfterAll(db, kCategories, KeyText(code), KeyText(name).toUpper()));
+        });
 }
 
-std::optional<QString> UpdateCategory(const Db& db, UnitOfWork&, const QString& code,
+std::optional<QString> UpdateCategory(const Db& db, UnitOfWork& uow, qint64 id, const QString& code,
                                       const QString& name, const QString& scheme,
                                       const QString& oldName) {
-    if (code.isEmpty() || name.isEmpty())
-        return kFillAll;
-    const QString upper = name.toUpper();
-    db.exec(QStringLiteral("UPDATE IGroup SET GName = ?, BARGEN = ? WHERE GCode = ?"),
-            {upper, scheme, code});
+    const QString upper = KeyText(name).toUpper();
+    if (KeyText(code).isEmpty() || upper.isEmpty()) return kFillAll;
+    if (const auto r = nameTooLong(upper)) return r;
+    LockMasterCodeSeries(uow, MasterCode::Category);
+    if (id == 0)
+        id = db.scalar(QStringLiteral("SELECT id FROM IGroup WHERE GCode = ? ORDER BY id LIMIT 1"),
+                       {KeyText(code)})
+                 .toLongLong();
+    if (id == 0) return std::nullopt;  // no category of that code
+    if (const auto held = HeldInTable(db, kCategories, QString(), upper, id)) return held->message;
+    // The code stays: only the name and scheme change.
+    db.exec(QStringLiteral("UPDATE IGroup SET GName = ?, BARGEN = ? WHERE id = ?"),
+            {upper, KeyText(scheme), id});
     if (!oldName.isEmpty()) {
         db.exec(QStringLiteral("UPDATE Product SET IGroup = ? WHERE IGroup = ?"), {upper, oldName});
         // The membership follows the name, or the category would show as free again.
@@ -66,44 +98,44 @@ std::optional<QString> UpdateCategory(const Db& db, UnitOfWork&, const QString& 
     return std::nullopt;
 }
 
-std::optional<QString> UpdateCategory(const Db& db, const QString& code, const QString& name,
-                                      const QString& scheme, const QString& oldName) {
-    return RunAction(
-        db, [&](UnitOfWork& uow) { return UpdateCategory(db, uow, code, name, scheme, oldName); });
+std::optional<QString> UpdateCategory(const Db& db, qint64 id, const QString& code,
+                                      const QString& name, const QString& scheme,
+                                      const QString& oldName) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        return UpdateCategory(db, uow, id, code, name, scheme, oldName);
+    });
 }
 
-std::optional<QString> DeleteCategory(const Db& db, UnitOfWork&, const QString& code) {
+std::optional<QString> DeleteCategory(const Db& db, UnitOfWork&, qint64 id) {
     const QString name =
-        NullText(db.scalar(QStringLiteral("SELECT GName FROM IGroup WHERE GCode = ?"), {code}));
-    if (!name.isEmpty()) {
-        QStringList uses;
-        const int items =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE IGroup = ?"), {name}).toInt();
-        if (items > 0)
-            uses << QStringLiteral("%1 items").arg(items);
-        const QString group = NullText(db.scalar(
-            QStringLiteral("SELECT MGName FROM GCategory WHERE GCode = ? LIMIT 1"), {name}));
-        if (!group.isEmpty())
-            uses << QStringLiteral("group category %1").arg(group);
-        if (!uses.isEmpty())
-            return QStringLiteral("Category %1 is used by %2; it cannot be deleted.")
-                .arg(name, uses.join(QStringLiteral(", ")));
+        NullText(db.scalar(QStringLiteral("SELECT GName FROM IGroup WHERE id = ?"), {id}));
+    // Items and memberships name the category: another row of that name still serves them.
+    if (!name.isEmpty() && !NameHeldElsewhere(db, kCategories, id)) {
+        Users users;
+        AddUsers(users, db,
+                 QStringLiteral("SELECT ICode || ' ' || COALESCE(IName, '') FROM Product "
+                                "WHERE IGroup = ? ORDER BY ICode LIMIT 3"),
+                 QStringLiteral("SELECT COUNT(*) FROM Product WHERE IGroup = ?"), {name});
+        AddUsers(users, db,
+                 QStringLiteral("SELECT 'group category ' || MGName FROM GCategory "
+                                "WHERE GCode = ? ORDER BY MGName LIMIT 3"),
+                 QStringLiteral("SELECT COUNT(*) FROM GCategory WHERE GCode = ?"), {name});
+        if (users.total > 0) return InUseRefusal(QStringLiteral("Category %1").arg(name), users);
     }
-    db.exec(QStringLiteral("DELETE FROM IGroup WHERE GCode = ?"), {code});
+    db.exec(QStringLiteral("DELETE FROM IGroup WHERE id = ?"), {id});
     return std::nullopt;
 }
 
-std::optional<QString> DeleteCategory(const Db& db, const QString& code) {
-    return RunAction(db, [&](UnitOfWork& uow) { return DeleteCategory(db, uow, code); });
+std::optional<QString> DeleteCategory(const Db& db, qint64 id) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteCategory(db, uow, id); });
 }
 
 QStringList FreeCategories(const Db& db) {
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT GName FROM IGroup WHERE (SELECT COUNT(*) FROM GCategory "
-        "WHERE GCategory.GCode = IGroup.GName) = 0 ORDER BY GName"));
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT GName FROM IGroup WHERE (SELECT COUNT(*) FROM GCategory "
+                               "WHERE GCategory.GCode = IGroup.GName) = 0 ORDER BY GName"));
     QStringList names;
-    while (q.next())
-        names << NullText(q.value(0));
+    while (q.next()) names << NullText(q.value(0));
     return names;
 }
 
@@ -111,8 +143,7 @@ QList<QStringList> GroupCategoryCounts(const Db& db) {
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT MGName, COUNT(*) FROM GCategory GROUP BY MGName ORDER BY MGName"));
     QList<QStringList> rows;
-    while (q.next())
-        rows << QStringList{NullText(q.value(1)), NullText(q.value(0))};
+    while (q.next()) rows << QStringList{NullText(q.value(1)), NullText(q.value(0))};
     return rows;
 }
 
@@ -120,22 +151,30 @@ QList<QStringList> GroupMemberRows(const Db& db, const QString& group) {
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT id, GCode FROM GCategory WHERE MGName = ? ORDER BY GCode"), {group});
     QList<QStringList> rows;
-    while (q.next())
-        rows << QStringList{NullText(q.value(0)), NullText(q.value(1))};
+    while (q.next()) rows << QStringList{NullText(q.value(0)), NullText(q.value(1))};
     return rows;
 }
 
 QStringList GroupCategoryMembers(const Db& db, const QString& group) {
     QStringList names;
-    for (const QStringList& row : GroupMemberRows(db, group))
-        names << row[1];
+    for (const QStringList& row : GroupMemberRows(db, group)) names << row[1];
     return names;
 }
 
-std::optional<QString> AddMembership(const Db& db, UnitOfWork&, const QString& group,
-                                     const QString& category) {
-    if (category.isEmpty() || group.isEmpty())
-        return QStringLiteral("Invalid Category !!");
+std::optional<QString> AddMembership(const Db& db, UnitOfWork& uow, const QString& typedGroup,
+                                     const QString& typedCategory) {
+    QString group = KeyText(typedGroup);
+    const QString category = KeyText(typedCategory);
+    if (category.isEmpty() || group.isEmpty()) return QStringLiteral("Invalid Category !!");
+    if (const auto r =
+            TooLong(QStringLiteral("Group Category Name"), group, {{"GCategory", "MGName"}}))
+        return r;
+    uow.lock({locks::lookupKey(QStringLiteral("GCategory"), QString())});
+    // A group typed in another letter case is the same group: it keeps its spelling.
+    const QString stored = NullText(db.scalar(
+        QStringLiteral("SELECT MGName FROM GCategory WHERE MGName = ? ORDER BY id LIMIT 1"),
+        {group}));
+    if (!stored.isEmpty()) group = stored;
     db.exec(QStringLiteral("INSERT INTO GCategory (MGName, GCode) VALUES (?, ?)"),
             {group, category});
     return std::nullopt;

@@ -5,6 +5,8 @@
 
 #include "common/nulls.h"
 #include "db/like.h"
+#include "db/series_locks.h"
+#include "masters/master_checks.h"
 #include "schema/schema_engine.h"
 
 const std::vector<GroupRename>& GroupRenames() {
@@ -69,7 +71,8 @@ QString SideCaption(const QVariant& acSide) {
 }
 
 QList<GroupListRow> GroupList(const Db& db, const QString& filter) {
-    const QString cols = QStringLiteral("SELECT GName, Gtype, MainGroup, AcType, AcSide FROM Grp ");
+    const QString cols =
+        QStringLiteral("SELECT GName, Gtype, MainGroup, AcType, AcSide, id FROM Grp ");
     QSqlQuery q;
     if (filter.isEmpty() || filter == kGroupFilterHint) {
         q = db.exec(cols + QStringLiteral("ORDER BY GName"));
@@ -83,8 +86,9 @@ QList<GroupListRow> GroupList(const Db& db, const QString& filter) {
     }
     QList<GroupListRow> rows;
     while (q.next())
-        rows.push_back({NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2)),
-                        StatementCaption(q.value(3)), SideCaption(q.value(4))});
+        rows.push_back({q.value(5).toLongLong(), NullText(q.value(0)), NullText(q.value(1)),
+                        NullText(q.value(2)), StatementCaption(q.value(3)),
+                        SideCaption(q.value(4))});
     return rows;
 }
 
@@ -93,57 +97,81 @@ int GroupCount(const Db& db) {
 }
 
 namespace {
-std::optional<Refusal> checkGroup(const GroupEntry& e) {
+std::optional<Refusal> checkGroup(GroupEntry& e) {
+    e.name = KeyText(e.name);
+    e.parent = KeyText(e.parent);
     if (e.name.isEmpty())
         return Refusal{QStringLiteral(" Invalid Group !!"), int(GroupField::Name)};
     if (e.parent.isEmpty())
         return Refusal{QStringLiteral(" Invalid Group Type!!"), int(GroupField::Parent)};
+    if (auto r = TooLong(QStringLiteral("Group Name"), e.name,
+                         {{"Grp", "GName"}, {"Grp", "GCode"}, {"Head", "GName"}}))
+        return Refusal{*r, int(GroupField::Name)};
+    if (auto r = TooLong(QStringLiteral("Under Group"), e.parent, {{"Grp", "Gtype"}}))
+        return Refusal{*r, int(GroupField::Parent)};
     return std::nullopt;
 }
 }  // namespace
 
-std::optional<Refusal> SaveGroup(const Db& db, UnitOfWork&, const GroupEntry& e) {
+std::optional<Refusal> SaveGroup(const Db& db, UnitOfWork& uow, const GroupEntry& entry) {
+    GroupEntry e = entry;
     if (auto refusal = checkGroup(e)) return refusal;
-    const int index = static_cast<int>(LeadingNumber(e.index));
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp WHERE GName = ?"), {e.name}).toInt() ==
-        0) {
+    uow.lock({locks::lookupKey(QStringLiteral("Grp.GName"), e.name.toUpper())});
+    // The group that holds the name, in any letter case.
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT id, GName FROM Grp WHERE GName = ? ORDER BY id LIMIT 1"), {e.name});
+    const bool held = q.next();
+    const qint64 holder = held ? q.value(0).toLongLong() : 0;
+    const QString holderName = held ? NullText(q.value(1)) : QString();
+    q = QSqlQuery();
+    if (held && holder != e.editing)
+        return Refusal{QStringLiteral("Group %1 already exists; choose it in the list and press "
+                                      "Edit to change it.")
+                           .arg(holderName),
+                       int(GroupField::Name)};
+    if (!held) {
         db.exec(QStringLiteral(
                     "INSERT INTO Grp (GName, GCode, Gtype, MainGroup, AcType, AcSide, IndexId) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {e.name, e.name, e.parent, e.mainGroup, e.acType, e.acSide, index});
+                {e.name, e.name, e.parent, e.mainGroup, e.acType, e.acSide, e.index});
     } else {
+        // The name is the group's key: its letter case stays as stored.
         db.exec(QStringLiteral(
-                    "UPDATE Grp SET GCode = ?, Gtype = ?, MainGroup = ?, AcType = ?, AcSide = ?, "
-                    "IndexId = ? WHERE GName = ?"),
-                {e.name, e.parent, e.mainGroup, e.acType, e.acSide, index, e.name});
+                    "UPDATE Grp SET GCode = GName, Gtype = ?, MainGroup = ?, AcType = ?, "
+                    "AcSide = ?, IndexId = ? WHERE id = ?"),
+                {e.parent, e.mainGroup, e.acType, e.acSide, e.index, holder});
     }
     return std::nullopt;
 }
 
-std::optional<Refusal> SaveGroup(const Db& db, const GroupEntry& e) {
+std::optional<Refusal> SaveGroup(const Db& db, const GroupEntry& entry) {
     // A refusal is told before any transaction is opened.
+    GroupEntry e = entry;
     if (auto refusal = checkGroup(e)) return refusal;
-    return RunAction(db, [&](UnitOfWork& uow) { return SaveGroup(db, uow, e); });
+    return RunAction(db, [&](UnitOfWork& uow) { return SaveGroup(db, uow, entry); });
 }
 
 int AccountsInGroup(const Db& db, const QString& name) {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE GName = ?"), {name}).toInt();
 }
 
-std::optional<QString> DeleteGroup(const Db& db, UnitOfWork&, const QString& name) {
-    const int used = AccountsInGroup(db, name);
-    if (used > 0)
-        return QStringLiteral(
-                   "The group \"%1\" cannot be deleted: %2 account(s) are under it. "
-                   "Move them to another group first.")
-            .arg(name)
-            .arg(used);
-    db.exec(QStringLiteral("DELETE FROM Grp WHERE GName = ?"), {name});
+std::optional<QString> DeleteGroup(const Db& db, UnitOfWork&, qint64 id) {
+    const QString name =
+        NullText(db.scalar(QStringLiteral("SELECT GName FROM Grp WHERE id = ?"), {id}));
+    Users users;
+    AddUsers(users, db,
+             QStringLiteral("SELECT COALESCE(Acno, '') || ' ' || COALESCE(AcName, '') FROM Head "
+                            "WHERE GName = ? ORDER BY AcName, Acno"),
+             QStringLiteral("SELECT COUNT(*) FROM Head WHERE GName = ?"), {name});
+    if (users.total > 0)
+        return InUseRefusal(QStringLiteral("Group %1").arg(name), users) +
+               QStringLiteral(" Move those accounts to another group first.");
+    db.exec(QStringLiteral("DELETE FROM Grp WHERE id = ?"), {id});
     return std::nullopt;
 }
 
-std::optional<QString> DeleteGroup(const Db& db, const QString& name) {
-    return RunAction(db, [&](UnitOfWork& uow) { return DeleteGroup(db, uow, name); });
+std::optional<QString> DeleteGroup(const Db& db, qint64 id) {
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteGroup(db, uow, id); });
 }
 
 void ResetGroupsToStandard(const Db& db) {

@@ -44,6 +44,7 @@ QString StatementCaption(const QVariant& acType);
 QString SideCaption(const QVariant& acSide);
 
 struct GroupListRow {
+    qint64 id = 0;  // the row clicked is the row loaded and deleted
     QString name, parent, mainGroup, statement, side;
 };
 // The filter's initial text, which lists every group.
@@ -59,7 +60,9 @@ struct GroupEntry {
     QString mainGroup;
     QString acType;  // "TR", "PL", "BL" or ""
     QString acSide;  // "DR", "CR" or ""
-    QString index;   // as typed; its number is stored
+    int index = 0;
+    // The group loaded for editing (its row id); 0 for a new group.
+    qint64 editing = 0;
 };
 
 enum class GroupField { Name, Parent };
@@ -68,19 +71,23 @@ struct Refusal {
     int field = 0;  // which box gets the focus (an enum value of the caller's kind)
 };
 
-// Inserts the group or, when its name exists, updates that row, inside the
-// caller's unit of work. A refusal (empty name or parent) writes nothing.
+// Inserts a new group, or updates the group loaded for editing when its name
+// is kept; a changed name makes a new group. Names are unique without letter
+// case: a name another group holds is refused naming that group (the
+// operator edits that group instead). Inside the caller's unit of work; a
+// refusal writes nothing.
 std::optional<Refusal> SaveGroup(const Db& db, UnitOfWork& uow, const GroupEntry& entry);
 // The same as one action of its own.
 std::optional<Refusal> SaveGroup(const Db& db, const GroupEntry& entry);
 
 // How many accounts name the group.
 int AccountsInGroup(const Db& db, const QString& name);
-// Deletes the group unless accounts still name it (then the refusal, and
-// nothing is deleted), inside the caller's unit of work.
-std::optional<QString> DeleteGroup(const Db& db, UnitOfWork& uow, const QString& name);
+// Deletes the group of that row unless accounts still name it (then the
+// refusal naming the first of them, and nothing is deleted), inside the
+// caller's unit of work.
+std::optional<QString> DeleteGroup(const Db& db, UnitOfWork& uow, qint64 id);
 // The same as one action of its own.
-std::optional<QString> DeleteGroup(const Db& db, const QString& name);
+std::optional<QString> DeleteGroup(const Db& db, qint64 id);
 
 // Replaces all groups by the standard set and moves accounts of the old
 // names onto the standard names, in one transaction. A group of the

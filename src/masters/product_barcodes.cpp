@@ -2,8 +2,19 @@
 
 #include <QSqlQuery>
 
+#include "common/entry_values.h"
 #include "common/nulls.h"
 #include "masters/master_code.h"
+#include "schema/catalogue.h"
+
+namespace {
+int extraBarcodeWidth() {
+    for (const schema::Column& c :
+         schema::findTable(schema::Store::Company, QStringLiteral("PRODUCT_BR"))->columns)
+        if (c.name.compare(QLatin1String("LOTNO"), Qt::CaseInsensitive) == 0) return c.length;
+    return 0;
+}
+}  // namespace
 
 std::optional<BarcodeHolder> OtherBarcodeHolder(const Db& db, const QString& barcode,
                                                 const QString& code) {
@@ -33,7 +44,7 @@ LockKey ItemBarcodeLock(const QString& barcode) {
 }
 
 void StoreItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const QString& barcode) {
-    const QString lot = barcode.trimmed();
+    const QString lot = CleanTypedText(barcode).trimmed();
     if (lot.isEmpty()) return;
     uow.lock({ItemBarcodeLock(lot), MasterCodeLock(MasterCode::Product)});
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT_BR WHERE LOTNO = ?"), {lot})
@@ -53,14 +64,19 @@ QStringList ItemBarcodes(const Db& db, const QString& code) {
 }
 
 std::optional<Refusal> AddItemBarcode(const Db& db, UnitOfWork& uow, const QString& code,
-                                      const QString& barcode) {
+                                      const QString& typed) {
+    const QString barcode = CleanTypedText(typed).trimmed();
     // The item saves hold the same locks, so a barcode is never given to two
     // items at once.
     QList<LockKey> keys{MasterCodeLock(MasterCode::Product)};
-    if (!barcode.trimmed().isEmpty()) keys << ItemBarcodeLock(barcode);
+    if (!barcode.isEmpty()) keys << ItemBarcodeLock(barcode);
     uow.lock(keys);
     if (code.trimmed().isEmpty() || !MasterCodeTaken(db, MasterCode::Product, code.trimmed()))
         return Refusal{QStringLiteral("Product Code not Exist  !!"), int(BarcodeField::Name)};
+    // A barcode cut short would be another barcode: refused whole.
+    if (const int width = extraBarcodeWidth(); barcode.length() > width)
+        return Refusal{QStringLiteral("Barcode is too long: at most %1 characters").arg(width),
+                       int(BarcodeField::Barcode)};
     if (const auto holder = OtherBarcodeHolder(db, barcode, code))
         return Refusal{BarcodeAssignedMessage(*holder), int(BarcodeField::Barcode)};
     StoreItemBarcode(db, uow, code, barcode);

@@ -40,7 +40,7 @@ enum class BarcodeField { Name, Barcode };
 // The extra-barcode panel's Add: refused for an item not saved yet ("Product
 // Code not Exist  !!", focus to the name) and for a barcode another item
 // holds (the assigned message); a barcode the item holds already or a blank
-// one adds nothing.
+// one adds nothing; one longer than PRODUCT_BR.LOTNO takes is refused.
 std::optional<Refusal> AddItemBarcode(const Db& db, UnitOfWork& uow, const QString& code,
                                       const QString& barcode);
 std::optional<Refusal> AddItemBarcode(const Db& db, const QString& code, const QString& barcode);

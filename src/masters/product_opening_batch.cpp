@@ -27,8 +27,22 @@ QString OpeningBatchNumber(const Db& db, const QString& code, double mrp) {
                                  "Weighingscale = 1"),
                   {code.trimmed()})
             .toInt() > 0;
+    return OpeningBatchNumberFor(code, mrp, weighed);
+}
+
+QString OpeningBatchNumberFor(const QString& code, double mrp, bool weighed) {
     if (weighed) return QStringLiteral("*");
     return code.trimmed() + FormatNumber(mrp, QStringLiteral("#0.00"));
+}
+
+std::optional<QString> OpeningBatchNumberTooLong(const QString& bhno) {
+    if (bhno.length() <= kBatchNumberWidth) return std::nullopt;
+    return QStringLiteral(
+               "The batch number %1 is too long (%2 characters; a batch keeps %3). "
+               "Shorten the item code.")
+        .arg(bhno)
+        .arg(bhno.length())
+        .arg(kBatchNumberWidth);
 }
 
 std::optional<double> StockAtMrp(const Db& db, const QString& code, double mrp) {
@@ -66,6 +80,7 @@ OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const O
     const QString code = s.code.trimmed();
     OpeningBatchResult r;
     r.bhno = OpeningBatchNumber(db, code, s.mrp);
+    if (const auto tooLong = OpeningBatchNumberTooLong(r.bhno)) throw AppError(*tooLong);
     if (s.opQty > 0 && !StockAtMrp(db, code, s.mrp)) {
         schema::BatchProArgs a;
         a.BHNO = r.bhno;

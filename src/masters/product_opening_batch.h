@@ -23,8 +23,16 @@ struct OpeningBatchResult {
 };
 
 // "*" for a weighing-scale item, else the code followed by the MRP as "#0.00"
-// (RIC001 at 45 gives RIC00145.00).
+// (RIC001 at 45 gives RIC00145.00); the first reads whether the stored item is
+// weighed.
 QString OpeningBatchNumber(const Db& db, const QString& code, double mrp);
+QString OpeningBatchNumberFor(const QString& code, double mrp, bool weighed);
+
+// A batch keeps this many characters of its number (BATCHPRO cuts the rest,
+// and a cut number is a batch the item's stock never counts).
+inline constexpr int kBatchNumberWidth = 50;
+// The refusal of a batch number a batch cannot hold whole.
+std::optional<QString> OpeningBatchNumberTooLong(const QString& bhno);
 
 // Current quantity of the item's batch at that MRP, when it has one.
 std::optional<double> StockAtMrp(const Db& db, const QString& code, double mrp);
@@ -41,7 +49,8 @@ QString OpeningBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBar
                           const QString& code, qint64 id);
 
 // Writes the opening batch when the quantity is above zero and the item has
-// no batch at the MRP, then recomputes the batch of the computed number in
+// no batch at the MRP (throws AppError, writing nothing, for a batch number
+// too long to keep whole), then recomputes the batch of the computed number in
 // every case. Runs inside the caller's action, after the item row is written;
 // it holds the lot series and the item code series (the item saves' lock)
 // until the action ends, which a caller holding other locks takes at its

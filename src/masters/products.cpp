@@ -1,7 +1,11 @@
 #include "masters/products.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "common/entry_values.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "masters/hsn_codes.h"
@@ -13,12 +17,9 @@
 #include "masters/tax_types.h"
 #include "masters/units.h"
 #include "posting/stock_recompute.h"
+#include "schema/catalogue.h"
 
 namespace {
-
-double val(const QString& text) { return LeadingNumber(text); }
-// Levels and the case size are whole-number columns.
-qint64 whole(const QString& text) { return qint64(RoundHalfAway(LeadingNumber(text))); }
 
 bool taxExists(const Db& db, const QString& code) {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tax WHERE TaxCode = ?"), {code}).toInt() >
@@ -29,13 +30,78 @@ std::optional<Refusal> refuse(const char* text, ProductField field) {
     return Refusal{QString::fromUtf8(text), int(field)};
 }
 
-std::optional<Refusal> check(const Db& db, const ProductEntry& e, bool newMode) {
-    if (newMode && !e.code.isEmpty() && MasterCodeTaken(db, MasterCode::Product, e.code))
-        return refuse("Product Code Exits !! Please Type New Product Code !!", ProductField::Name);
+struct TextOf {
+    ProductField field;
+    QString* text;
+};
+
+// Every text the save writes, with the box it comes from.
+std::vector<TextOf> textsOf(ProductEntry& e) {
+    std::vector<TextOf> out = {{ProductField::Name, &e.name},
+                               {ProductField::Code, &e.code},
+                               {ProductField::Category, &e.category},
+                               {ProductField::Packing, &e.packing},
+                               {ProductField::Company, &e.company},
+                               {ProductField::STax, &e.stax},
+                               {ProductField::PTax, &e.ptax},
+                               {ProductField::Barcode, &e.barcode},
+                               {ProductField::Hsn, &e.hsn},
+                               {ProductField::Description, &e.description},
+                               {ProductField::ImagePath, &e.imagePath},
+                               {ProductField::AgeCategory, &e.ageCategory},
+                               {ProductField::ProductFor, &e.productFor}};
+    for (int i = 0; i < 6; ++i)
+        out.push_back({ProductField(int(ProductField::Extra1) + i), &e.extras[i]});
+    return out;
+}
+
+struct AmountOf {
+    ProductField field;
+    double value;
+};
+
+std::vector<AmountOf> amountsOf(const ProductEntry& e) {
+    std::vector<AmountOf> out = {
+        {ProductField::SaleRate, e.saleRate}, {ProductField::Mrp, e.mrp},
+        {ProductField::PurRate, e.purRate},   {ProductField::Commission, e.commission},
+        {ProductField::SComm, e.sComm},       {ProductField::OpQty, e.opQty}};
+    for (int i = 0; i < 5; ++i)
+        out.push_back({ProductField(int(ProductField::Rate1) + i), e.rates[i]});
+    return out;
+}
+
+std::optional<Refusal> codeHeldRefusal(const ProductHolder& holder) {
+    return Refusal{QStringLiteral("Product Code Exits !! Please Type New Product Code !!\n") +
+                       ProductHolderLine(holder),
+                   int(ProductField::Name)};
+}
+
+std::optional<Refusal> check(const Db& db, ProductEntry& e, const ProductSaveOptions& o) {
+    for (const TextOf& t : textsOf(e))
+        if (const auto tooLong = ProductTextTooLong(t.field, *t.text))
+            return Refusal{*tooLong, int(t.field)};
+    // Callers other than the form's number boxes: nothing a column cannot hold.
+    for (const AmountOf& a : amountsOf(e))
+        if (!std::isfinite(a.value) || std::abs(a.value) >= kMaxAmount)
+            return refuse("Invalid Data", a.field);
+    if (!e.code.isEmpty()) {
+        if (o.newMode) {
+            if (const auto holder = ProductCodeHolder(db, e.code)) return codeHeldRefusal(*holder);
+        } else if (!o.editedCode.trimmed().isEmpty() &&
+                   e.code.compare(o.editedCode.trimmed(), Qt::CaseInsensitive) != 0) {
+            // A code typed over the edited item's must not overwrite another item.
+            if (const auto holder = ProductCodeHolder(db, e.code)) return codeHeldRefusal(*holder);
+        }
+    }
     if (e.addStock) {
-        if (val(e.saleRate) <= 0) return refuse("Invalid Sale Rate !!", ProductField::SaleRate);
-        if (val(e.mrp) <= 0) return refuse("Invalid MRP Rate !!", ProductField::Mrp);
-        if (val(e.purRate) <= 0) return refuse("Invalid Pur Rate !!", ProductField::PurRate);
+        if (e.saleRate <= 0) return refuse("Invalid Sale Rate !!", ProductField::SaleRate);
+        if (e.mrp <= 0) return refuse("Invalid MRP Rate !!", ProductField::Mrp);
+        if (e.purRate <= 0) return refuse("Invalid Pur Rate !!", ProductField::PurRate);
+        if (e.opQty <= 0)
+            return refuse("Type the Opening qty, or untick Add Stock", ProductField::OpQty);
+        if (const auto tooLong =
+                OpeningBatchNumberTooLong(OpeningBatchNumberFor(e.code, e.mrp, e.weighingScale)))
+            return Refusal{*tooLong, int(ProductField::Code)};
     }
     if (e.name.isEmpty()) return refuse("Invalid Item Name ", ProductField::Name);
     if (e.code.isEmpty()) return refuse("Invalid Item Code", ProductField::Code);
@@ -63,27 +129,13 @@ const QStringList kColumns = {
     QStringLiteral("Rate4"),    QStringLiteral("Rate5")};
 
 QVariantList values(const ProductEntry& e) {
-    QVariantList v{e.name,
-                   e.category,
-                   e.packing,
-                   e.stax,
-                   e.ptax,
-                   whole(e.minLevel),
-                   whole(e.maxLevel),
-                   val(e.saleRate),
-                   val(e.purRate),
-                   whole(e.caseSize),
-                   e.barcode,
-                   e.company,
-                   e.description,
-                   e.imagePath,
-                   e.weighingScale ? 1 : 0,
-                   val(e.commission),
-                   val(e.sComm),
-                   val(e.mrp)};
+    QVariantList v{e.name,       e.category, e.packing,     e.stax,      e.ptax,
+                   e.minLevel,   e.maxLevel, e.saleRate,    e.purRate,   e.caseSize,
+                   e.barcode,    e.company,  e.description, e.imagePath, e.weighingScale ? 1 : 0,
+                   e.commission, e.sComm,    e.mrp};
     for (const QString& x : e.extras) v << x;
     v << e.hsn << e.ageCategory << e.productFor;
-    for (const QString& r : e.rates) v << val(r);
+    for (double r : e.rates) v << r;
     return v;
 }
 
@@ -91,7 +143,7 @@ void insertItem(const Db& db, const ProductEntry& e) {
     QStringList marks;
     for (int i = 0; i < kColumns.size(); ++i) marks << QStringLiteral("?");
     QVariantList v{e.code};
-    v << values(e) << (e.addStock ? val(e.opQty) : 0.0) << 0.0 << QStringLiteral("0");
+    v << values(e) << (e.addStock ? e.opQty : 0.0) << 0.0 << QStringLiteral("0");
     db.exec(QStringLiteral("INSERT INTO Product (ICode, %1, OpQty, CurQty, IType) "
                            "VALUES (?, %2, ?, ?, ?)")
                 .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
@@ -105,7 +157,7 @@ void updateItem(const Db& db, const ProductEntry& e) {
     // An edit that leaves the opening quantity alone keeps the stored one.
     if (e.addStock) {
         sets << QStringLiteral("OpQty = ?");
-        v << val(e.opQty);
+        v << e.opQty;
     }
     v << e.code;
     db.exec(QStringLiteral("UPDATE Product SET %1 WHERE ICode = ?")
@@ -113,16 +165,122 @@ void updateItem(const Db& db, const ProductEntry& e) {
             v);
 }
 
-void trimKeys(ProductEntry& e) {
+// Texts as they are stored: no control characters (PostgreSQL refuses a NUL,
+// SQLite cuts the text at it), keys trimmed, the name in upper case.
+void cleanTexts(ProductEntry& e) {
+    for (const TextOf& t : textsOf(e)) *t.text = CleanTypedText(*t.text);
     for (QString* s :
          {&e.code, &e.category, &e.packing, &e.company, &e.stax, &e.ptax, &e.barcode, &e.hsn})
         *s = s->trimmed();
     e.name = ItemNameForm(e.name);
 }
 
+int wholeNumber(const QVariant& v) {
+    const double d = NullVal(v);
+    if (!std::isfinite(d)) return 0;
+    return int(std::clamp(d, double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
+}
+
+// The captions a message names the boxes by.
+const char* const kCaptions[] = {"Name",           "Code",           "Category",
+                                 "Packing",        "Company",        "STax",
+                                 "PTax",           "Min Level",      "Max Level",
+                                 "Sale Rate",      "MRP.",           "Pur Rate",
+                                 "Case",           "Barcode",        "HSN Code",
+                                 "Description",    "Commission(%):", "Commission(Rs):",
+                                 "Weighing scale", "Picture path",   "Extra1",
+                                 "Extra2",         "Extra3",         "Extra4",
+                                 "Extra5",         "Extra6",         "Age Category",
+                                 "Product for",    "Rate1",          "Rate2",
+                                 "Rate3",          "Rate4",          "Rate5",
+                                 "Opening qty:"};
+static_assert(std::size(kCaptions) == int(ProductField::OpQty) + 1);
+
+// The Product column each text box is stored in.
+const char* columnOf(ProductField field) {
+    switch (field) {
+        case ProductField::Code:
+            return "ICode";
+        case ProductField::Category:
+            return "IGroup";
+        case ProductField::Packing:
+            return "Packing";
+        case ProductField::Company:
+            return "Company";
+        case ProductField::STax:
+            return "Stax";
+        case ProductField::PTax:
+            return "PTax";
+        case ProductField::Barcode:
+            return "Lotno";
+        case ProductField::Hsn:
+            return "HSNCODE";
+        case ProductField::Description:
+            return "ITEMDISC";
+        case ProductField::ImagePath:
+            return "IMAGEPATH";
+        case ProductField::AgeCategory:
+            return "AgeCategory";
+        case ProductField::ProductFor:
+            return "Productfor";
+        case ProductField::Extra1:
+            return "EXTRA1";
+        case ProductField::Extra2:
+            return "EXTRA2";
+        case ProductField::Extra3:
+            return "EXTRA3";
+        case ProductField::Extra4:
+            return "EXTRA4";
+        case ProductField::Extra5:
+            return "EXTRA5";
+        case ProductField::Extra6:
+            return "EXTRA6";
+        default:
+            return nullptr;
+    }
+}
+
+// Product.IName has no width, but the name is copied into schemes and stock
+// counts, whose name columns take 150.
+constexpr int kItemNameWidth = 150;
+
 }  // namespace
 
-QString ItemNameForm(const QString& typed) { return typed.trimmed().toUpper(); }
+QString ItemNameForm(const QString& typed) { return CleanTypedText(typed).trimmed().toUpper(); }
+
+int ProductTextWidth(ProductField field) {
+    if (field == ProductField::Name) return kItemNameWidth;
+    const char* column = columnOf(field);
+    if (!column) return 0;
+    static const schema::Table* product =
+        schema::findTable(schema::Store::Company, QStringLiteral("Product"));
+    for (const schema::Column& c : product->columns)
+        if (c.name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0) return c.length;
+    return 0;
+}
+
+std::optional<QString> ProductTextTooLong(ProductField field, const QString& text) {
+    const int width = ProductTextWidth(field);
+    if (width <= 0 || text.length() <= width) return std::nullopt;
+    return QStringLiteral("%1 is too long: at most %2 characters")
+        .arg(QString::fromUtf8(kCaptions[int(field)]).remove(QLatin1Char(':')).trimmed())
+        .arg(width);
+}
+
+std::optional<ProductHolder> ProductCodeHolder(const Db& db, const QString& code) {
+    const QString key = code.trimmed();
+    if (key.isEmpty()) return std::nullopt;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT ICode, IName FROM Product WHERE ICode = ? ORDER BY id LIMIT 1"),
+        {key});
+    if (!q.next()) return std::nullopt;
+    return ProductHolder{NullText(q.value(0)), NullText(q.value(1))};
+}
+
+QString ProductHolderLine(const ProductHolder& holder) {
+    return QStringLiteral("Code %1 belongs to %2").arg(holder.code, holder.name);
+}
 
 QList<LockKey> ProductSaveLocks(const ProductEntry& entry) {
     QList<LockKey> keys{MasterCodeLock(MasterCode::Product)};
@@ -135,11 +293,11 @@ QList<LockKey> ProductSaveLocks(const ProductEntry& entry) {
 std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& entry,
                                    const ProductSaveOptions& options) {
     ProductEntry e = entry;
-    trimKeys(e);
+    cleanTexts(e);
     uow.lock(ProductSaveLocks(e));
     if (options.newMode && options.codeProposed && !e.name.isEmpty())
         e.code = TakeMasterCode(db, uow, MasterCode::Product, e.name);
-    if (auto refusal = check(db, e, options.newMode)) return refusal;
+    if (auto refusal = check(db, e, options)) return refusal;
 
     const bool exists = MasterCodeTaken(db, MasterCode::Product, e.code);
     StoreItemBarcode(db, uow, e.code, e.barcode);
@@ -155,10 +313,10 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
         s.stax = e.stax;
         s.company = e.company;
         s.typedBarcode = e.barcode;
-        s.mrp = val(e.mrp);
-        s.saleRate = val(e.saleRate);
-        s.purRate = val(e.purRate);
-        s.opQty = val(e.opQty);
+        s.mrp = e.mrp;
+        s.saleRate = e.saleRate;
+        s.purRate = e.purRate;
+        s.opQty = e.opQty;
         s.today = options.today;
         lotNo = WriteBatchNew_StorePro(db, uow, s).lotNo;
     }
@@ -173,13 +331,28 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
 
 std::optional<Refusal> SaveProduct(const Db& db, ProductEntry& entry,
                                    const ProductSaveOptions& options) {
-    return RunAction(db, [&](UnitOfWork& uow) {
-        // A run again after a deadlock starts from the entry as typed.
-        ProductEntry attempt = entry;
-        auto refusal = SaveProduct(db, uow, attempt, options);
-        if (!refusal) entry = attempt;
-        return refusal;
-    });
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) {
+            // A run again after a deadlock starts from the entry as typed.
+            ProductEntry attempt = entry;
+            auto refusal = SaveProduct(db, uow, attempt, options);
+            if (!refusal) entry = attempt;
+            return refusal;
+        });
+    } catch (const DbError& e) {
+        if (!e.uniqueViolation()) throw;
+        // Another workstation got there between the checks and the write:
+        // told in words, never in the driver's.
+        const QString code = CleanTypedText(entry.code).trimmed();
+        if (const auto holder = ProductCodeHolder(db, code))
+            return Refusal{QStringLiteral("The item was not saved: ") + ProductHolderLine(*holder) +
+                               QLatin1Char('.'),
+                           int(ProductField::Code)};
+        return Refusal{QStringLiteral("The item was not saved: another item already holds a "
+                                      "value of item %1 that must be unique.")
+                           .arg(code),
+                       int(ProductField::Code)};
+    }
 }
 
 void PropagateItemName(const Db& db, UnitOfWork&, const QString& code, const QString& name) {
@@ -200,40 +373,52 @@ std::optional<LoadedProduct> LoadProduct(const Db& db, const QString& code) {
     LoadedProduct out;
     ProductEntry& e = out.entry;
     int col = 0;
-    auto take = [&](QString& box, std::optional<ProductField> field, bool money = false) {
+    // A Null column leaves its box as it is.
+    auto present = [&](std::optional<ProductField> field) {
         const QVariant v = q.value(col++);
         if (field && v.isNull()) {
             out.nullFields.insert(*field);
-            return;
+            return QVariant();
         }
-        box = money ? FormatNumber(NullVal(v), QStringLiteral("#0.00")) : NullText(v);
+        return v;
     };
-    take(e.name, std::nullopt);
-    take(e.code, std::nullopt);
-    take(e.packing, ProductField::Packing);
-    take(e.category, ProductField::Category);
-    take(e.stax, ProductField::STax);
-    take(e.ptax, ProductField::PTax);
-    take(e.minLevel, ProductField::MinLevel);
-    take(e.maxLevel, ProductField::MaxLevel);
-    take(e.saleRate, ProductField::SaleRate, true);
-    take(e.purRate, ProductField::PurRate, true);
-    take(e.caseSize, ProductField::Case);
-    take(e.barcode, ProductField::Barcode);
-    take(e.company, ProductField::Company);
-    take(e.description, ProductField::Description);
-    QString scale;
-    take(scale, ProductField::WeighingScale);
-    e.weighingScale = LeadingNumber(scale) != 0;
-    take(e.commission, ProductField::Commission);
-    take(e.sComm, ProductField::SComm);
-    take(e.mrp, ProductField::Mrp);
-    for (int i = 0; i < 6; ++i) take(e.extras[i], ProductField(int(ProductField::Extra1) + i));
-    take(e.hsn, ProductField::Hsn);
-    take(e.ageCategory, ProductField::AgeCategory);
-    take(e.productFor, ProductField::ProductFor);
-    for (int i = 0; i < 5; ++i) take(e.rates[i], ProductField(int(ProductField::Rate1) + i));
-    take(e.imagePath, ProductField::ImagePath);
+    auto text = [&](QString& box, std::optional<ProductField> field) {
+        const QVariant v = present(field);
+        if (v.isValid()) box = NullText(v);
+    };
+    auto number = [&](double& box, ProductField field) {
+        const QVariant v = present(field);
+        if (v.isValid()) box = NullVal(v);
+    };
+    auto whole = [&](int& box, ProductField field) {
+        const QVariant v = present(field);
+        if (v.isValid()) box = wholeNumber(v);
+    };
+    text(e.name, std::nullopt);
+    text(e.code, std::nullopt);
+    text(e.packing, ProductField::Packing);
+    text(e.category, ProductField::Category);
+    text(e.stax, ProductField::STax);
+    text(e.ptax, ProductField::PTax);
+    whole(e.minLevel, ProductField::MinLevel);
+    whole(e.maxLevel, ProductField::MaxLevel);
+    number(e.saleRate, ProductField::SaleRate);
+    number(e.purRate, ProductField::PurRate);
+    whole(e.caseSize, ProductField::Case);
+    text(e.barcode, ProductField::Barcode);
+    text(e.company, ProductField::Company);
+    text(e.description, ProductField::Description);
+    const QVariant scale = present(ProductField::WeighingScale);
+    if (scale.isValid()) e.weighingScale = NullVal(scale) != 0;
+    number(e.commission, ProductField::Commission);
+    number(e.sComm, ProductField::SComm);
+    number(e.mrp, ProductField::Mrp);
+    for (int i = 0; i < 6; ++i) text(e.extras[i], ProductField(int(ProductField::Extra1) + i));
+    text(e.hsn, ProductField::Hsn);
+    text(e.ageCategory, ProductField::AgeCategory);
+    text(e.productFor, ProductField::ProductFor);
+    for (int i = 0; i < 5; ++i) number(e.rates[i], ProductField(int(ProductField::Rate1) + i));
+    text(e.imagePath, ProductField::ImagePath);
     return out;
 }
 
@@ -370,14 +555,4 @@ ItemListSpec ItemMasterListSpec(bool byName) {
                           {QStringLiteral("Lotno"), ItemMatch::Equals}};
     s.orderBy = QStringLiteral("IName");
     return s;
-}
-
-bool IsEmptyOrNumber(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    if (!t.front().isDigit() && t.front() != u'.' && t.front() != u'-' && t.front() != u'+')
-        return false;
-    bool ok = false;
-    t.toDouble(&ok);
-    return ok;
 }

@@ -48,28 +48,35 @@ enum class ProductField {
     Rate3,
     Rate4,
     Rate5,
+    OpQty,
 };
 
-// An item as the form holds it; number boxes as typed (their leading number
-// is stored, 0 when empty).
+// An item as the form holds it, numbers as typed in their boxes (an empty
+// box is 0).
 struct ProductEntry {
     QString name, code, category, packing, company, stax, ptax;
-    QString minLevel, maxLevel, saleRate, mrp, purRate, caseSize;
-    QString barcode, hsn, description, commission, sComm;
+    int minLevel = 0, maxLevel = 0;  // whole-number columns
+    double saleRate = 0, mrp = 0, purRate = 0;
+    int caseSize = 0;
+    QString barcode, hsn, description;
+    double commission = 0, sComm = 0;
     bool weighingScale = false;
     QString imagePath;
     std::array<QString, 6> extras;
     QString ageCategory, productFor;
-    std::array<QString, 5> rates;
+    std::array<double, 5> rates{};
     // "Add Stock": the opening quantity is stored and the opening batch written.
     // Without it a stored item keeps its opening quantity.
     bool addStock = false;
-    QString opQty;
+    double opQty = 0;
 };
 
 struct ProductSaveOptions {
     bool newMode = false;       // the form's mode is "NEW"
     bool codeProposed = false;  // the code is still the one proposed: take it afresh
+    // Under Edit, the code of the item read: a code typed over it that another
+    // item holds is refused instead of overwriting that item.
+    QString editedCode;
     QDate today;
 };
 
@@ -77,15 +84,19 @@ struct ProductSaveOptions {
 QString ItemNameForm(const QString& typed);
 
 // The item save: the checks in the form's order (the first failing one is
-// returned and nothing is written), the barcode, the item row (inserted or
+// returned and nothing is written; texts longer than their column, a code
+// another item holds in any letter case and an opening batch number longer
+// than a batch takes are refused too), the barcode, the item row (inserted or
 // updated as the stored rows say, not the mode) with its name in upper case,
 // the opening batch with "Add Stock", the new name on the item's lines,
 // batches and schemes, and the item's current quantity as the sum of its
-// batches. Writes back the code and name used and, when the opening batch got
-// one, its barcode. The first form works inside the caller's action: it takes the
-// barcode's look-up key, the lot series (with "Add Stock") and the item code
-// series, which the caller takes at its start when it holds later locks. The
-// second is an action of its own.
+// batches. Control characters are dropped from every text. Writes back the
+// code and name used and, when the opening batch got one, its barcode. The
+// first form works inside the caller's action: it takes the barcode's look-up
+// key, the lot series (with "Add Stock") and the item code series, which the
+// caller takes at its start when it holds later locks. The second is an
+// action of its own; a row the unique index refuses comes back as a refusal
+// in words.
 std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& entry,
                                    const ProductSaveOptions& options);
 std::optional<Refusal> SaveProduct(const Db& db, ProductEntry& entry,
@@ -100,8 +111,24 @@ struct LoadedProduct {
     ProductEntry entry;                 // opening quantity not read
     std::set<ProductField> nullFields;  // Null columns: their boxes keep what they hold
 };
-// The item's row as the form shows it: sale and purchase rates "#0.00".
+// The item's row.
 std::optional<LoadedProduct> LoadProduct(const Db& db, const QString& code);
+
+// The item that holds the code (without letter case): its code as stored and
+// its name.
+struct ProductHolder {
+    QString code, name;
+};
+std::optional<ProductHolder> ProductCodeHolder(const Db& db, const QString& code);
+// "Code RIC001 belongs to RICE BAG", the line that names the holder.
+QString ProductHolderLine(const ProductHolder& holder);
+
+// The most characters a text box of the item form may hold: its Product
+// column's width; the name takes what the narrowest table it is copied to
+// takes. 0: no limit.
+int ProductTextWidth(ProductField field);
+// "Code is too long: at most 50 characters" for a text over its width.
+std::optional<QString> ProductTextTooLong(ProductField field, const QString& text);
 
 // Does any document line name the item?
 bool ProductHasLines(const Db& db, const QString& code);
@@ -136,7 +163,3 @@ std::optional<QString> StoredManufacturerName(const Db& db, const QString& text)
 // or begins the company or category; otherwise it begins the code or is the
 // main barcode.
 ItemListSpec ItemMasterListSpec(bool byName);
-
-// The check of the number boxes while typing: empty or a number (blanks
-// around it allowed).
-bool IsEmptyOrNumber(const QString& text);

@@ -1,18 +1,20 @@
 #include "masters/salesmen.h"
 
-#include "printing/report_stream.h"
-
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 
-#include "db/app_error.h"
 #include "common/code_page.h"
+#include "common/entry_values.h"
+#include "db/app_error.h"
 #include "masters/master_code.h"
+#include "printing/report_stream.h"
 
 namespace {
 
-const char* kSmanColumns = "SCode, SName, Add1, Add2, Phone, Mobile, Target, Commission, BarCode";
+const char* kSmanColumns =
+    "SCode, SName, Add1, Add2, Phone, Mobile, Target, Commission, BarCode, id";
+constexpr MasterTable kSalesmen{"SMan", "SCode", "SName", "Salesman"};
 
 SalesmanEntry readSalesman(const QSqlQuery& q) {
     SalesmanEntry e;
@@ -25,6 +27,7 @@ SalesmanEntry readSalesman(const QSqlQuery& q) {
     e.target = q.value(6).toDouble();
     e.commission = q.value(7).toDouble();
     e.barCode = q.value(8).toString();
+    e.id = q.value(9).toLongLong();
     return e;
 }
 
@@ -37,56 +40,79 @@ QString cardValue(const QString& v, QChar quote) {
     return quote + s + quote;
 }
 
+Refusal refused(const QString& message, SalesmanField field) { return {message, int(field)}; }
+
 }  // namespace
 
-QString SalesmanRefusal(const SalesmanEntry& e) {
-    if (e.name.trimmed().isEmpty()) return kSmanInvalidName;
-    if (e.code.trimmed().isEmpty()) return kSmanInvalidCode;
-    if (e.commission > 100) return kSmanInvalidCommission;
-    return {};
+std::optional<Refusal> SalesmanRefusal(const SalesmanEntry& e) {
+    const QString name = KeyText(e.name);
+    const QString code = KeyText(e.code);
+    if (name.isEmpty()) return refused(kSmanInvalidName, SalesmanField::Name);
+    if (code.isEmpty()) return refused(kSmanInvalidCode, SalesmanField::Code);
+    if (e.commission > 100) return refused(kSmanInvalidCommission, SalesmanField::Commission);
+    if (const auto r = TooLong(QStringLiteral("Name"), name, {{"SMan", "SName"}}))
+        return refused(*r, SalesmanField::Name);
+    // Bills and their lines carry the code.
+    if (const auto r = TooLong(QStringLiteral("Code"), code,
+                               {{"SMan", "SCode"}, {"Sld", "SMan"}, {"Sale", "SMan"}}))
+        return refused(*r, SalesmanField::Code);
+    return std::nullopt;
 }
 
-bool SaveSalesman(const Db& db, UnitOfWork& uow, const SalesmanEntry& e,
-                  const QString& pendingBarCode) {
-    const QString refusal = SalesmanRefusal(e);
-    if (!refusal.isEmpty()) throw AppError(refusal);
-    const QString name = e.name.toUpper();
+std::optional<Refusal> SaveSalesman(const Db& db, UnitOfWork& uow, SalesmanEntry& e,
+                                    const QString& pendingBarCode) {
+    if (auto r = SalesmanRefusal(e)) return r;
+    const QString name = KeyText(e.name).toUpper();
+    e.code = KeyText(e.code);
+    for (QString* t : {&e.add1, &e.add2, &e.phone, &e.mobile}) *t = CleanTypedText(*t);
     LockMasterCodeSeries(uow, MasterCode::Salesman);
-    QString code = e.code;
     QString barCode = pendingBarCode;
-    bool exists =
-        db.scalar(QStringLiteral("SELECT 1 FROM SMan WHERE SCode = ? LIMIT 1"), {code}).isValid();
+    const bool isNew = e.id == 0;
     // A proposed code that another workstation saved meanwhile: this is still
     // a new salesman, so he gets the next free code rather than their row.
-    if (exists && !pendingBarCode.isEmpty() &&
-        code.compare(pendingBarCode, Qt::CaseInsensitive) == 0) {
-        code = barCode = TakeMasterCode(db, uow, MasterCode::Salesman, name);
-        exists = false;
-    }
-    if (exists) {
-        db.exec(QStringLiteral("UPDATE SMan SET SName = ?, Add1 = ?, Add2 = ?, Phone = ?, "
-                               "Mobile = ?, Target = ?, Commission = ? WHERE SCode = ?"),
-                {name, e.add1, e.add2, e.phone, e.mobile, e.target, e.commission, code});
+    if (isNew && !pendingBarCode.isEmpty() &&
+        e.code.compare(pendingBarCode, Qt::CaseInsensitive) == 0 &&
+        MasterCodeTaken(db, MasterCode::Salesman, e.code))
+        e.code = barCode = TakeMasterCode(db, uow, MasterCode::Salesman, name);
+    if (const auto held = HeldInTable(db, kSalesmen, isNew ? e.code : QString(), name, e.id))
+        return refused(held->message, held->code ? SalesmanField::Code : SalesmanField::Name);
+    if (isNew) {
+        e.id = db.insertReturning(
+            QStringLiteral("INSERT INTO SMan (SName, SCode, Add1, Add2, Phone, Mobile, Target, "
+                           "BarCode, Commission) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
+            {name, e.code, e.add1, e.add2, e.phone, e.mobile, e.target, barCode, e.commission});
     } else {
-        db.exec(QStringLiteral("INSERT INTO SMan (SName, SCode, Add1, Add2, Phone, Mobile, Target, "
-                               "BarCode, Commission) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {name, code, e.add1, e.add2, e.phone, e.mobile, e.target, barCode,
-                 e.commission});
+        // The code stays: bills and lines carry it.
+        db.exec(QStringLiteral("UPDATE SMan SET SName = ?, Add1 = ?, Add2 = ?, Phone = ?, "
+                               "Mobile = ?, Target = ?, Commission = ? WHERE id = ?"),
+                {name, e.add1, e.add2, e.phone, e.mobile, e.target, e.commission, e.id});
     }
-    return !exists;
+    return std::nullopt;
 }
 
-bool SaveSalesman(const Db& db, const SalesmanEntry& e, const QString& pendingBarCode) {
+std::optional<Refusal> SaveSalesman(const Db& db, SalesmanEntry& e, const QString& pendingBarCode) {
     // Refused before the action starts: nothing to open a transaction for.
-    const QString refusal = SalesmanRefusal(e);
-    if (!refusal.isEmpty()) throw AppError(refusal);
-    return RunAction(db, [&](UnitOfWork& uow) { return SaveSalesman(db, uow, e, pendingBarCode); });
+    if (auto r = SalesmanRefusal(e)) return r;
+    return SaveOrSayTaken(
+        db, [&](UnitOfWork& uow) { return SaveSalesman(db, uow, e, pendingBarCode); },
+        [&] {
+            return std::optional<Refusal>(
+                refused(TakenAfterAll(db, kSalesmen, KeyText(e.code), KeyText(e.name).toUpper()),
+                        SalesmanField::Code));
+        });
 }
 
-std::optional<SalesmanEntry> LoadSalesman(const Db& db, const QString& code) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM SMan WHERE SCode = ? LIMIT 1")
+std::optional<SalesmanEntry> LoadSalesman(const Db& db, qint64 id) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM SMan WHERE id = ?").arg(QLatin1String(kSmanColumns)), {id});
+    if (!q.next()) return std::nullopt;
+    return readSalesman(q);
+}
+
+std::optional<SalesmanEntry> FindSalesman(const Db& db, const QString& code) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM SMan WHERE SCode = ? ORDER BY id LIMIT 1")
                               .arg(QLatin1String(kSmanColumns)),
-                          {code});
+                          {KeyText(code)});
     if (!q.next()) return std::nullopt;
     return readSalesman(q);
 }
@@ -94,7 +120,7 @@ std::optional<SalesmanEntry> LoadSalesman(const Db& db, const QString& code) {
 QList<SalesmanEntry> LoadSalesmen(const Db& db) {
     QList<SalesmanEntry> all;
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT %1 FROM SMan ORDER BY SName").arg(QLatin1String(kSmanColumns)));
+        QStringLiteral("SELECT %1 FROM SMan ORDER BY SName, id").arg(QLatin1String(kSmanColumns)));
     while (q.next()) all << readSalesman(q);
     return all;
 }
@@ -103,16 +129,32 @@ bool SalesmanHasLines(const Db& db, const QString& code) {
     return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE SMan = ? LIMIT 1"), {code}).isValid();
 }
 
-SalesmanDelete DeleteSalesman(const Db& db, UnitOfWork&, const QString& code) {
+QString SalesmanLinesRefusal(const Db& db, qint64 id) {
+    const QString code =
+        db.scalar(QStringLiteral("SELECT SCode FROM SMan WHERE id = ?"), {id}).toString();
+    // Another row of the same code still answers for the lines.
+    if (code.trimmed().isEmpty() || CodeHeldElsewhere(db, kSalesmen, id)) return {};
+    Users users;
+    AddUsers(users, db,
+             QStringLiteral("SELECT DISTINCT 'bill ' || Billno FROM Sld WHERE SMan = ? "
+                            "ORDER BY 1 LIMIT 3"),
+             QStringLiteral("SELECT COUNT(DISTINCT Billno) FROM Sld WHERE SMan = ?"), {code});
+    if (users.total == 0) return {};
+    return kSmanHasLines + QStringLiteral("\nUsed by ") + UsersText(users) + QStringLiteral(".");
+}
+
+SalesmanDelete DeleteSalesman(const Db& db, UnitOfWork&, qint64 id) {
+    const QString code =
+        db.scalar(QStringLiteral("SELECT SCode FROM SMan WHERE id = ?"), {id}).toString();
     if (code.trimmed().isEmpty()) return SalesmanDelete::NoCode;
-    if (SalesmanHasLines(db, code)) return SalesmanDelete::HasLines;
-    db.exec(QStringLiteral("DELETE FROM SMan WHERE SCode = ?"), {code});
+    if (!SalesmanLinesRefusal(db, id).isEmpty()) return SalesmanDelete::HasLines;
+    db.exec(QStringLiteral("DELETE FROM SMan WHERE id = ?"), {id});
     return SalesmanDelete::Deleted;
 }
 
-SalesmanDelete DeleteSalesman(const Db& db, const QString& code) {
-    if (code.trimmed().isEmpty()) return SalesmanDelete::NoCode;
-    return RunAction(db, [&](UnitOfWork& uow) { return DeleteSalesman(db, uow, code); });
+SalesmanDelete DeleteSalesman(const Db& db, qint64 id) {
+    if (id == 0) return SalesmanDelete::NoCode;
+    return RunAction(db, [&](UnitOfWork& uow) { return DeleteSalesman(db, uow, id); });
 }
 
 QString EnsureSalesmanCardCode(const Db& db, UnitOfWork& uow, const QString& code) {

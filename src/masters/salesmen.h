@@ -7,8 +7,11 @@
 #include <optional>
 
 #include "db/database.h"
+#include "masters/ledger_groups.h"  // Refusal
+#include "masters/master_checks.h"
 
 struct SalesmanEntry {
+    qint64 id = 0;  // the row loaded for Edit; 0 for a new salesman
     QString code;
     QString name;
     QString add1;
@@ -20,29 +23,38 @@ struct SalesmanEntry {
     QString barCode;
 };
 
-// The first check the save refuses, with its message; empty when fine.
-QString SalesmanRefusal(const SalesmanEntry& e);
+enum class SalesmanField { Name, Code, Commission };
+// The first check the save refuses without the database (field: a
+// SalesmanField): blank name, blank code, commission above 100, a code or
+// name too long for its columns.
+std::optional<Refusal> SalesmanRefusal(const SalesmanEntry& e);
 
-// Inserts or updates by code alone (the name is kept in upper case). A new
-// salesman gets pendingBarCode as card barcode; an update keeps the old one.
-// A code equal to pendingBarCode was proposed for a new salesman: when it has
-// been taken meanwhile, the next free code is taken for both instead.
-// Gives true when a row was inserted. Throws AppError on a refusal. The first
-// form works inside the caller's action and holds the salesman code series to
-// its end.
-bool SaveSalesman(const Db& db, UnitOfWork& uow, const SalesmanEntry& e,
-                  const QString& pendingBarCode);
-bool SaveSalesman(const Db& db, const SalesmanEntry& e, const QString& pendingBarCode);
+// Inserts a new salesman (no id) or updates the row of the id, whose code
+// stays (the name is kept in upper case). A new salesman gets pendingBarCode
+// as card barcode; an update keeps the old one. A code equal to
+// pendingBarCode was proposed for a new salesman: when it has been taken
+// meanwhile, the next free code is taken for both instead; a code typed that
+// another salesman holds is refused, as is a name another one holds (without
+// letter case). The code used and a new row's id are written back to e. The first form works
+// inside the caller's action and holds the salesman code series to its end.
+std::optional<Refusal> SaveSalesman(const Db& db, UnitOfWork& uow, SalesmanEntry& e,
+                                    const QString& pendingBarCode);
+std::optional<Refusal> SaveSalesman(const Db& db, SalesmanEntry& e, const QString& pendingBarCode);
 
-std::optional<SalesmanEntry> LoadSalesman(const Db& db, const QString& code);
+std::optional<SalesmanEntry> LoadSalesman(const Db& db, qint64 id);
+// The salesman holding the code (without letter case).
+std::optional<SalesmanEntry> FindSalesman(const Db& db, const QString& code);
 QList<SalesmanEntry> LoadSalesmen(const Db& db);  // by name
 
-// Does any document line name the salesman?
+// Does any document line name the salesman's code?
 bool SalesmanHasLines(const Db& db, const QString& code);
+// The Part's refusal followed by the first bills whose lines name the
+// salesman of the row; empty when none do (or another row has the code).
+QString SalesmanLinesRefusal(const Db& db, qint64 id);
 
 enum class SalesmanDelete { Deleted, HasLines, NoCode };
-SalesmanDelete DeleteSalesman(const Db& db, UnitOfWork& uow, const QString& code);
-SalesmanDelete DeleteSalesman(const Db& db, const QString& code);
+SalesmanDelete DeleteSalesman(const Db& db, UnitOfWork& uow, qint64 id);
+SalesmanDelete DeleteSalesman(const Db& db, qint64 id);
 
 // The card barcode of a salesman, proposing and storing one when it has none.
 QString EnsureSalesmanCardCode(const Db& db, UnitOfWork& uow, const QString& code);

@@ -69,6 +69,9 @@ struct SeedRows {
     QString table;
     QStringList columns;  // the key column first
     std::vector<QVariantList> rows;
+    // Columns of a unique index: a row whose value there is held already (a
+    // unit renamed but keeping its code) is not added again.
+    QStringList uniqueColumns = {};
 };
 
 // Column builders, to keep the table lists short and readable.

@@ -1,6 +1,7 @@
 // Company tables of items, batches and their look-ups.
 #include "schema/company_tables.h"
 #include "schema/standard_groups.h"
+#include "schema/starting_masters.h"
 
 namespace schema {
 
@@ -142,6 +143,8 @@ std::vector<SeedRows> companySeeds() {
                     {QStringLiteral("Womens"), 6},
                     {QStringLiteral("Unisex"), 7}}});
     out.push_back(StandardGroupSeeds());
+    out.push_back(StartingTaxTypeSeeds());
+    out.push_back(StartingUnitSeeds());
     return out;
 }
 

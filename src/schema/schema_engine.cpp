@@ -219,9 +219,26 @@ SeedPlan planSeeds(const Db& db, const std::vector<SeedRows>& seeds, const Colum
                 db.exec(QStringLiteral("SELECT %1 FROM %2").arg(s.columns.first(), s.table));
             while (q.next()) have.insert(seedKey(q.value(0)));
         }
+        // Values held in the seed's unique columns, by column position.
+        QHash<int, QSet<QString>> held;
+        for (const QString& u : s.uniqueColumns) {
+            const int at = s.columns.indexOf(u);
+            if (at < 0) continue;
+            QSet<QString>& values = held[at];
+            if (tableNames.contains(s.table.toLower()) &&
+                containsCi(cols.value(s.table.toLower()), u)) {
+                QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(u, s.table));
+                while (q.next()) values.insert(seedKey(q.value(0)));
+            }
+        }
         std::vector<const QVariantList*> missing;
-        for (const QVariantList& row : s.rows)
-            if (!have.contains(seedKey(row.first()))) missing.push_back(&row);
+        for (const QVariantList& row : s.rows) {
+            if (have.contains(seedKey(row.first()))) continue;
+            bool free = true;
+            for (auto it = held.cbegin(); it != held.cend(); ++it)
+                free = free && !it.value().contains(seedKey(row.value(it.key())));
+            if (free) missing.push_back(&row);
+        }
         if (!missing.empty()) out.emplace_back(&s, std::move(missing));
     }
     return out;

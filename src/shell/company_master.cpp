@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "common/entry_values.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "masters/master_code.h"
@@ -21,12 +22,16 @@ QString gDbPrefix;
 
 const QString kBoxDate = QStringLiteral("dd/MM/yyyy");
 
-QDate boxDate(const QString& text) { return QDate::fromString(text.trimmed(), kBoxDate); }
+QDate boxDate(const QString& text) { return ParseDateEntry(text).value_or(QDate()); }
 
 QDate requireDate(const QString& text) {
     const QDate d = boxDate(text);
     if (!d.isValid()) throw AppError(QStringLiteral("\"%1\" is not a valid date").arg(text));
     return d;
+}
+
+QString invalidDateText(const QString& caption) {
+    return QStringLiteral("Invalid date in %1: type it as dd/mm/yyyy").arg(caption);
 }
 
 // The values of the insert and update, in the column order below.
@@ -158,10 +163,21 @@ std::optional<CompanyRefusal> CheckCompanyForSave(CompanyRecord& r) {
     if (r.orgName.trimmed().isEmpty())
         return CompanyRefusal{kAppTitle, QStringLiteral("Please Select Org Name !!"),
                               QStringLiteral("txtOrg")};
-    if (!boxDate(r.fromDate).isValid()) {
-        r.fromDate = QStringLiteral("01/04/2017");
-        r.uptoDate = QStringLiteral("31/03/2018");
-    }
+    const QDate from = boxDate(r.fromDate);
+    if (!from.isValid())
+        return CompanyRefusal{kAppTitle, invalidDateText(kFromDateCaption),
+                              QStringLiteral("FromDate")};
+    const QDate upto = boxDate(r.uptoDate);
+    if (!upto.isValid())
+        return CompanyRefusal{kAppTitle, invalidDateText(kUptoDateCaption),
+                              QStringLiteral("UpToDate")};
+    if (upto < from)
+        return CompanyRefusal{
+            kAppTitle,
+            QStringLiteral("%1 cannot be before %2").arg(kUptoDateCaption, kFromDateCaption),
+            QStringLiteral("UpToDate")};
+    r.fromDate = from.toString(kBoxDate);
+    r.uptoDate = upto.toString(kBoxDate);
     if (r.company.trimmed().isEmpty())
         return CompanyRefusal{kCompanyFormCaption, QStringLiteral("Invalid Company Name"),
                               QStringLiteral("acompany")};

@@ -42,8 +42,14 @@ struct CompanyRefusal {
     QString control;
 };
 
-// The save's checks in their order. An invalid From date is replaced by the
-// year 01/04/2017 to 31/03/2018 in the record (no message).
+// The captions the financial-year boxes' messages name.
+inline const QString kFromDateCaption = QStringLiteral("Financial year From");
+inline const QString kUptoDateCaption = QStringLiteral("Financial year Upto");
+
+// The save's checks in their order. A financial-year date that cannot be
+// read (or an Upto before the From) is refused naming its box, never
+// replaced by another date; readable dates are put in the record as
+// dd/MM/yyyy ("1/4/26" becomes "01/04/2026").
 std::optional<CompanyRefusal> CheckCompanyForSave(CompanyRecord& r);
 
 // The installation code of a new company and its database name.

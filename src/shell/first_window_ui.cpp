@@ -54,6 +54,10 @@ void RegisterAllForms() {
 
 QWidget* ShowFirstWindow(FirstWindow w) {
     RegisterAllForms();
+    return OpenFirstWindow(w);
+}
+
+QWidget* OpenFirstWindow(FirstWindow w) {
     FormManager& forms = FormManager::instance();
     switch (w) {
         // The company and computer forms end the program when they close as a first window.

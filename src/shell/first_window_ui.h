@@ -11,3 +11,6 @@ QWidget* MakePlaceholderForm(const QString& formName, QWidget* parent = nullptr)
 void RegisterAllForms();
 // Shows the first window the start-up chose; returns the window on top.
 QWidget* ShowFirstWindow(FirstWindow w);
+// The same with the forms already registered (the start-up going on from a
+// form it showed first).
+QWidget* OpenFirstWindow(FirstWindow w);

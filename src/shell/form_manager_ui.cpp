@@ -70,6 +70,12 @@ void FormManager::unregisterForm(const QString& name) { registry_.remove(name); 
 
 bool FormManager::isRegistered(const QString& name) const { return registry_.contains(name); }
 
+QStringList FormManager::registeredForms() const {
+    QStringList names = registry_.keys();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 FormPlacement FormManager::placementOf(const QString& name) const {
     auto it = registry_.constFind(name);
     if (it != registry_.constEnd()) return it->placement;

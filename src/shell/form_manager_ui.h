@@ -45,6 +45,8 @@ public:
                       FormPlacement placement = FormPlacement::Mdi);
     void unregisterForm(const QString& name);
     bool isRegistered(const QString& name) const;
+    // Names of the registered forms, sorted.
+    QStringList registeredForms() const;
 
     // Opens the form: sets the mode globals the opening names, then loads the
     // form when it is not open, applies the presets and shows it; an open form

@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "db/app_context.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
+#include "shell/typed_entry_ui.h"
 #include "shell/users.h"
 
 frmChangePassword::frmChangePassword(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -25,6 +27,8 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QWidget(parent, Qt::Wind
     SetFormStyle(this);
     connect(cmdChange, &QPushButton::clicked, this, &frmChangePassword::cmdChange_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    typed_ = new TypedEntryWatch(this);
+    typed_->ignore(lstUserId);
 
     SetButtonMenuEnabled(false);
     try {
@@ -90,6 +94,7 @@ void frmChangePassword::cmdChange_Click() {
     if (r == PasswordChange::Changed) {
         // Typed passwords do not stay on the screen.
         for (QLineEdit* b : {txtOldPassWord, txtNewPassword, txtConfigPassword}) b->clear();
+        typed_->reset();
         return;
     }
     QWidget* w = findChild<QWidget*>(PasswordChangeControl(r));
@@ -98,10 +103,15 @@ void frmChangePassword::cmdChange_Click() {
 }
 
 void frmChangePassword::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
 }
 
 void frmChangePassword::closeEvent(QCloseEvent* event) {
+    if (!typed_->acceptClose(event)) return;
     QWidget::closeEvent(event);
     SetButtonMenuEnabled(true);
 }

@@ -6,6 +6,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class TypedEntryWatch;
 
 class frmChangePassword : public QWidget {
     Q_OBJECT
@@ -30,4 +31,5 @@ protected:
 
 private:
     void layoutControls();
+    TypedEntryWatch* typed_ = nullptr;
 };

@@ -14,12 +14,14 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/prompts.h"
 #include "shell/company_forms_ui.h"
 #include "shell/connection_settings.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/company_load.h"
+#include "shell/typed_entry_ui.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ frmCompanyCreation::frmCompanyCreation(QWidget* parent) : QWidget(parent, Qt::Wi
 
     resetYear();
     mode_ = QStringLiteral("NEW");
+    typed_ = new TypedEntryWatch(this);
 }
 
 void frmCompanyCreation::layoutControls() {
@@ -76,9 +79,8 @@ void frmCompanyCreation::layoutControls() {
     atin = box(Frame1, "atin");
     aDlNo = box(Frame1, "aDlNo");
     RegName = box(Frame1, "RegName");
-    FromDate = box(Frame1, "FromDate");
-    UpToDate = box(Frame1, "UpToDate");
-    for (QLineEdit* d : {FromDate, UpToDate}) d->setInputMask(QStringLiteral("00/00/0000"));
+    FromDate = new DateBox(Frame1, "FromDate", kFromDateCaption);
+    UpToDate = new DateBox(Frame1, "UpToDate", kUptoDateCaption);
     txtDateFormat = new QComboBox(Frame1);
     txtDateFormat->setObjectName(QStringLiteral("txtDateFormat"));
     txtDateFormat->addItems({QStringLiteral("YYYY-MM-DD"), QStringLiteral("DD/MM/YYYY")});
@@ -248,6 +250,7 @@ void frmCompanyCreation::ReadCompanyinfo() {
     txtBranchID->setText(r->branchId);
     txtDir->setText(r->instDir);
     txtDatabaseName->setText(r->dbName);
+    typed_->reset();
 }
 
 void frmCompanyCreation::ClearCompanyFields() {
@@ -261,6 +264,7 @@ void frmCompanyCreation::ClearCompanyFields() {
     txtCompanyID->clear();
     proposal_.clear();
     resetYear();
+    if (typed_) typed_->reset();
 }
 
 void frmCompanyCreation::CODEGEN() {
@@ -303,7 +307,7 @@ bool frmCompanyCreation::eventFilter(QObject* watched, QEvent* event) {
 
 void frmCompanyCreation::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        cmdCancel->setFocus();
+        close();
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -321,10 +325,10 @@ void frmCompanyCreation::Command3_Click() {
 }
 
 void frmCompanyCreation::Command2_Click() {
+    // A date the boxes cannot read is refused there, naming the box.
+    if (!CheckEntryBoxes(this)) return;
     CompanyRecord r = record();
     const auto refusal = CheckCompanyForSave(r);
-    FromDate->setText(r.fromDate);
-    UpToDate->setText(r.uptoDate);
     if (refusal) {
         prompts().tell(refusal->title, refusal->message);
         if (auto* w = findChild<QWidget*>(refusal->control)) w->setFocus();
@@ -382,6 +386,7 @@ bool frmCompanyCreation::Company_Write() {
 void frmCompanyCreation::cmdCancel_Click() { close(); }
 
 void frmCompanyCreation::closeEvent(QCloseEvent* event) {
+    if (!movedOn_ && !typed_->acceptClose(event)) return;
     QWidget::closeEvent(event);
     if (IsStartupWindow(this) && !movedOn_) EndProgram();
 }

@@ -4,11 +4,13 @@
 
 #include "shell/company_master.h"
 
+class DateBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TypedEntryWatch;
 
 class frmCompanyCreation : public QWidget {
     Q_OBJECT
@@ -46,8 +48,8 @@ public:
     QLineEdit* atin = nullptr;
     QLineEdit* aDlNo = nullptr;
     QLineEdit* RegName = nullptr;
-    QLineEdit* FromDate = nullptr;
-    QLineEdit* UpToDate = nullptr;
+    DateBox* FromDate = nullptr;
+    DateBox* UpToDate = nullptr;
     QComboBox* txtDateFormat = nullptr;
     QComboBox* txtOrg = nullptr;
     QLineEdit* txtSTOREID = nullptr;
@@ -76,6 +78,7 @@ private:
     void acompany_LostFocus();
     void aEmail_LostFocus();
 
+    TypedEntryWatch* typed_ = nullptr;
     QString mode_ = QStringLiteral("NEW");
     QString proposal_;      // the code CODEGEN put into txtDir
     bool movedOn_ = false;  // the start-up road went on to the company

@@ -104,7 +104,12 @@ void frmCompanyList::fillGrid(bool all) {
             MSGrid->setItem(r, col, new QTableWidgetItem(cells[col]));
     }
     const int* widths = all ? kAllWidths : kNormalWidths;
-    for (int col = 0; col < 6; ++col) MSGrid->setColumnWidth(col, widths[col] / kTwipsPerPixel);
+    // A column is never narrower than its heading ("Financial year From").
+    QHeaderView* head = MSGrid->horizontalHeader();
+    head->ensurePolished();
+    for (int col = 0; col < 6; ++col)
+        MSGrid->setColumnWidth(col, std::max(widths[col] / kTwipsPerPixel,
+                                             col == 0 ? 0 : head->sectionSizeHint(col)));
     // The identity column is there for the program, not for the eye.
     MSGrid->setColumnHidden(0, true);
     MSGrid->setCurrentCell(0, 1);

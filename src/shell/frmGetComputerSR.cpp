@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,9 @@
 #include "shell/company_forms_ui.h"
 #include "shell/computer_series.h"
 #include "shell/enter_as_tab_ui.h"
+#include "shell/first_window_ui.h"
+#include "shell/startup.h"
+#include "shell/typed_entry_ui.h"
 
 frmGetComputerSR::frmGetComputerSR(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmGetComputerSR"));
@@ -30,6 +34,7 @@ frmGetComputerSR::frmGetComputerSR(QWidget* parent) : QWidget(parent, Qt::Window
     connect(cmdDelete, &QPushButton::clicked, this, &frmGetComputerSR::cmdDelete_Click);
     connect(txtSr, &QLineEdit::textChanged, this, &frmGetComputerSR::txtSr_Change);
 
+    typed_ = new TypedEntryWatch(this);
     SetMainWindowEnabled(false);
     LoadComputerList();
 }
@@ -115,7 +120,24 @@ void frmGetComputerSR::cmdAdd_Click() {
     LoadComputerList();
     txtComputerName->clear();
     txtSr->clear();
+    typed_->reset();
     txtComputerName->setFocus();
+    if (goOnWithStartup()) close();
+}
+
+bool frmGetComputerSR::goOnWithStartup() {
+    if (!IsStartupWindow(this) || movedOn_) return false;
+    FirstWindow next;
+    try {
+        if (!ComputerIsDefined(GetMachineNames())) return false;
+        next = ContinueStartup();
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+    movedOn_ = true;
+    OpenFirstWindow(next);
+    return true;
 }
 
 void frmGetComputerSR::cmdDelete_Click() {
@@ -133,14 +155,21 @@ void frmGetComputerSR::cmdDelete_Click() {
 }
 
 void frmGetComputerSR::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
 }
 
 void frmGetComputerSR::closeEvent(QCloseEvent* event) {
+    if (!movedOn_ && !typed_->acceptClose(event)) return;
     QWidget::closeEvent(event);
-    // Opened by the start-up, the program cannot go on without a series.
-    if (IsStartupWindow(this))
-        EndProgram();
-    else
+    if (!IsStartupWindow(this)) {
         SetMainWindowEnabled(true);
+        return;
+    }
+    // Opened by the start-up: the road goes on once this workstation has its
+    // series; without one the program cannot go on.
+    if (!movedOn_ && !goOnWithStartup()) EndProgram();
 }

@@ -6,6 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class TypedEntryWatch;
 
 class frmGetComputerSR : public QWidget {
     Q_OBJECT
@@ -36,4 +37,10 @@ protected:
 private:
     void layoutControls();
     void txtSr_Change();
+    // On the start-up road: once this workstation has its series, the road
+    // goes on to the company (true when it did).
+    bool goOnWithStartup();
+
+    TypedEntryWatch* typed_ = nullptr;
+    bool movedOn_ = false;
 };

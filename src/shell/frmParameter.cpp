@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,16 +17,19 @@
 #include "common/account_lookup.h"
 #include "db/app_error.h"
 #include "common/email.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
+#include "common/text_format.h"
 #include "printing/barcode_template_tags.h"
 #include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmViewLog.h"
 #include "shell/parameter_screen.h"
+#include "shell/typed_entry_ui.h"
 
 namespace {
 
@@ -47,6 +51,9 @@ void errorBox(const AppError& e) {
 }
 
 bool flagOn(const QString& stored) { return LeadingNumber(stored) != 0; }
+
+const NumberKind kWhole{false, true};
+const NumberKind kAmount{false, false};
 
 }  // namespace
 
@@ -72,6 +79,10 @@ frmParameter::frmParameter(QWidget* parent) : QWidget(parent, Qt::Window) {
         menu->setEnabled(false);
     }
     lblLotNoNote->setStyleSheet(QStringLiteral("font-size: 7pt;"));
+    numberBoxes_ = {txtCreditLimit, txtSRate,      txtAddCharge,    txtLeftMargin,
+                    txtTopMargin,   txtNoofCopy,   txtBarCodeColumn, txtBRCDPad,
+                    txtProductLenth, txtWeightLenth, txtPOP,         txtSMTP};
+    typed_ = new TypedEntryWatch(this);
 }
 
 frmParameter::~frmParameter() {
@@ -144,9 +155,9 @@ QWidget* frmParameter::buildSystemTab() {
     txtStockRate = list(tab, "txtStockRate", param_lists::StockRates());
     cmbBarCode = list(tab, "cmbBarCode", param_lists::BarcodeDigits());
     txtbillmessage = NamedEdit(tab, "txtbillmessage");
-    txtCreditLimit = NamedEdit(tab, "txtCreditLimit");
-    txtSRate = NamedEdit(tab, "txtSRate");
-    txtAddCharge = NamedEdit(tab, "txtAddCharge");
+    txtCreditLimit = new NumberBox(tab, "txtCreditLimit", kAmount);
+    txtSRate = new NumberBox(tab, "txtSRate", kAmount);
+    txtAddCharge = new NumberBox(tab, "txtAddCharge", kAmount);
 
     auto* fields = new QGridLayout;
     fields->addWidget(label(QStringLiteral("Billing Rate"), tab), 0, 0);
@@ -220,13 +231,13 @@ QWidget* frmParameter::buildPrintTab() {
     }
     connect(txtBarCodeFormat, &QComboBox::activated, this, &frmParameter::txtBarCodeFormat_Click);
 
-    txtLeftMargin = NamedEdit(tab, "txtLeftMargin");
-    txtTopMargin = NamedEdit(tab, "txtTopMargin");
+    txtLeftMargin = new NumberBox(tab, "txtLeftMargin", kWhole);
+    txtTopMargin = new NumberBox(tab, "txtTopMargin", kWhole);
     txtport = NamedEdit(tab, "txtport");
-    txtNoofCopy = NamedEdit(tab, "txtNoofCopy");
+    txtNoofCopy = new NumberBox(tab, "txtNoofCopy", kWhole);
     txtBarLebal = NamedEdit(tab, "txtBarLebal");
-    txtBarCodeColumn = NamedEdit(tab, "txtBarCodeColumn");
-    txtBRCDPad = NamedEdit(tab, "txtBRCDPad");
+    txtBarCodeColumn = new NumberBox(tab, "txtBarCodeColumn", kWhole);
+    txtBRCDPad = new NumberBox(tab, "txtBRCDPad", kWhole);
     auto* f = new QGridLayout;
     const std::pair<const char*, QLineEdit*> boxes[] = {
         {"Left Margin", txtLeftMargin},
@@ -359,8 +370,8 @@ QWidget* frmParameter::buildOthersTab() {
     auto* sg = new QGridLayout(scale);
     chkweighingscale = NamedCheck(scale, QStringLiteral("Weighing scale"), "chkweighingscale");
     txtPrefix = NamedEdit(scale, "txtPrefix");
-    txtProductLenth = NamedEdit(scale, "txtProductLenth");
-    txtWeightLenth = NamedEdit(scale, "txtWeightLenth");
+    txtProductLenth = new NumberBox(scale, "txtProductLenth", kWhole);
+    txtWeightLenth = new NumberBox(scale, "txtWeightLenth", kWhole);
     sg->addWidget(chkweighingscale, 0, 0, 1, 2);
     sg->addWidget(label(QStringLiteral("Prefix:"), scale), 1, 0);
     sg->addWidget(txtPrefix, 1, 1);
@@ -546,8 +557,8 @@ QWidget* frmParameter::buildEmailTab() {
     lg->addWidget(label(QStringLiteral("Password:"), login), 1, 0);
     lg->addWidget(txtUserPassword, 1, 1);
 
-    txtPOP = NamedEdit(tab, "txtPOP");
-    txtSMTP = NamedEdit(tab, "txtSMTP");
+    txtPOP = new NumberBox(tab, "txtPOP", kWhole);
+    txtSMTP = new NumberBox(tab, "txtSMTP", kWhole);
     auto* ports = new QHBoxLayout;
     ports->addWidget(label(QStringLiteral("(POP3):"), tab));
     ports->addWidget(txtPOP);
@@ -743,10 +754,14 @@ void frmParameter::WriteParaMeter() {
         p.*b.field = b.box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     for (const auto& b : intFlags_) p.*b.field = b.box->isChecked() ? 1 : 0;
     for (const auto& b : lists_) p.*b.field = b.box->currentText();
-    for (const auto& b : texts_) p.*b.field = b.box->text();
+    for (const auto& b : texts_) {
+        // A number box stores the number typed ("1,500" as 1500), an empty one stays empty.
+        auto* n = qobject_cast<NumberBox*>(b.box);
+        p.*b.field = !n || n->text().trimmed().isEmpty() ? b.box->text() : PlainNumber(n->number());
+    }
     for (const auto& b : smsTexts_) p.sms.*b.field = b.box->text();
-    p.LeftMargin = WholeNumberOf(txtLeftMargin->text());
-    p.TopMargin = WholeNumberOf(txtTopMargin->text());
+    p.LeftMargin = static_cast<int>(txtLeftMargin->number());
+    p.TopMargin = static_cast<int>(txtTopMargin->number());
     p.Rate1 = txtRate1->text();
     p.Rate2 = txtRate2->text();
     p.Rate3 = txtRate3->text();
@@ -759,9 +774,22 @@ void frmParameter::WriteParaMeter() {
     txtBarCodeColumn->setText(p.BARC);
     txtLeftMargin->setText(QString::number(p.LeftMargin));
     txtTopMargin->setText(QString::number(p.TopMargin));
+    typed_->reset();
+}
+
+bool frmParameter::checkNumberBoxes() {
+    for (NumberBox* n : numberBoxes_) {
+        if (n->value()) continue;
+        for (int t = 0; t < SSTab1->count(); ++t)
+            if (SSTab1->widget(t)->isAncestorOf(n)) SSTab1->setCurrentIndex(t);
+        n->check();
+        return false;
+    }
+    return true;
 }
 
 bool frmParameter::apply() {
+    if (!checkNumberBoxes()) return false;
     if (BackupFolderMissing(txtBackupPath->text()))
         prompts().tell(kAppTitle, QStringLiteral("Backup path Not Exist"));
     try {
@@ -842,7 +870,16 @@ void frmParameter::AccountNo_LostFocus(QLineEdit* numberBox) {
 }
 
 void frmParameter::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmParameter::closeEvent(QCloseEvent* event) {
+    if (!typed_->acceptClose(event)) return;
+    QWidget::closeEvent(event);
 }
 
 void RegisterParameterForms() {

@@ -8,12 +8,14 @@
 
 #include "common/parameters.h"
 
+class NumberBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TypedEntryWatch;
 
 class frmParameter : public QWidget {
     Q_OBJECT
@@ -34,14 +36,15 @@ public:
         *chkactivatedayendfeatures;
     QComboBox *txtBillingRate, *txtStockRate, *cmbBarCode;
     std::array<QLineEdit*, 10> A{};  // A0 .. A9 of the frame RATECODE
-    QLineEdit *txtbillmessage, *txtCreditLimit, *txtSRate, *txtAddCharge;
+    QLineEdit* txtbillmessage;
+    NumberBox *txtCreditLimit, *txtSRate, *txtAddCharge;
 
     // "Print"
     QComboBox *txtSaleFormat, *txtPurchaseFormat, *txtSaleReturn, *txtPurchaseReturn, *txtPerForma,
         *txtBarCodeFormat;
     QLineEdit *txtRPTBill, *txtRPTPur, *txtRPTSalR, *txtRPTPurR, *txtRPTPerforma, *txtRPTBarCode;
-    QLineEdit *txtLeftMargin, *txtTopMargin, *txtport, *txtNoofCopy, *txtBarLebal,
-        *txtBarCodeColumn, *txtBRCDPad;
+    NumberBox *txtLeftMargin, *txtTopMargin, *txtNoofCopy, *txtBarCodeColumn, *txtBRCDPad;
+    QLineEdit *txtport, *txtBarLebal;
     QPushButton *cmdReTransfer, *cmdChangePurSeries;
 
     // "Posting A/c": account-name lists and number boxes
@@ -54,7 +57,9 @@ public:
     QPushButton* cmdAddSizes;
     QLineEdit *txtRate1, *txtRate2, *txtRate3, *txtRate4, *txtRate5;
     QCheckBox* chkweighingscale;
-    QLineEdit *txtPrefix, *txtProductLenth, *txtWeightLenth, *txtBackupPath;
+    QLineEdit* txtPrefix;
+    NumberBox *txtProductLenth, *txtWeightLenth;
+    QLineEdit* txtBackupPath;
     QLineEdit *txtSSize, *txtColour, *txtSMAN, *txtBatch;
 
     // "SMS"
@@ -74,8 +79,8 @@ public:
     // "E-Mail"
     QLineEdit *txtYourName, *txtEmailId;
     QComboBox* txtAccountType;
-    QLineEdit *txtIncomingMailServer, *txtOutgoingMailServer, *txtUserName, *txtUserPassword,
-        *txtPOP, *txtSMTP;
+    QLineEdit *txtIncomingMailServer, *txtOutgoingMailServer, *txtUserName, *txtUserPassword;
+    NumberBox *txtPOP, *txtSMTP;
     QLineEdit* txtIncomingEmail;
     QCheckBox* chkSentAllEmail;
     QPushButton* cmdCheckEmail;
@@ -95,6 +100,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct AccountRow {
@@ -114,11 +120,15 @@ private:
     void bindFields();
     void showRecord(const Parameters& p, bool withRates);
     void fillAccountLists();
+    // Refuses the first number box that does not hold a number, showing its tab.
+    bool checkNumberBoxes();
     bool apply();
 
     Parameters record_;  // what was read; columns the screen does not show are kept
     std::vector<AccountRow> accountRows_;
     QPointer<QWidget> disabledMenu_;
+    TypedEntryWatch* typed_ = nullptr;
+    std::vector<NumberBox*> numberBoxes_;
 
     template <class Box, class Field>
     struct Binding {

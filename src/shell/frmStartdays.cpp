@@ -3,18 +3,18 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
 #include "common/clock.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -22,6 +22,7 @@
 #include "shell/computer_series.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
+#include "shell/typed_entry_ui.h"
 #include "shell/users.h"
 
 namespace {
@@ -51,8 +52,17 @@ constexpr int kNoteRows = 7;
 
 QString plainNumber(double v) { return NullText(QVariant(v)); }
 
-// The count a box holds: the number its text starts with, whole.
-int countIn(const QString& text) { return static_cast<int>(LeadingNumber(text)); }
+// Counts are whole notes and coins; the other amounts are rupees.
+const NumberKind kCount{false, true};
+const NumberKind kAmount{false, false};
+
+// What a count box holds while it is typed: 0 until it reads as a count.
+int countIn(const NumberBox* box) {
+    const auto v = box->value();
+    return v ? static_cast<int>(*v) : 0;
+}
+
+double amountIn(const NumberBox* box) { return box->value().value_or(0); }
 
 QLineEdit* box(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
@@ -88,6 +98,8 @@ frmStartdays::frmStartdays(QWidget* parent) : QWidget(parent) {
     }
     txtUserId->setCurrentIndex(at);
     connect(txtUserId, &QComboBox::currentTextChanged, this, &frmStartdays::LoadUserDay);
+    typed_ = new TypedEntryWatch(this);
+    typed_->ignore(txtUserId);
     LoadUserDay();
     txtStartDatetime->setText(Now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
@@ -103,17 +115,16 @@ QGroupBox* frmStartdays::buildFrame(const QString& title, bool start) {
     grid->addWidget(dateLabel, 0, 0);
     grid->addWidget(when, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Notes Details"), frame), 1, 0, 1, 3);
-    auto* counts = new QIntValidator(0, 9999999, frame);
     int row = 2;
     for (int i = 0; i < kCashDenominationCount; ++i) {
         if (i == kNoteRows)
             grid->addWidget(new QLabel(QStringLiteral("Coine details"), frame), row++, 0, 1, 3);
         const QString stem = QLatin1String(kRows[i].stem);
-        QLineEdit* count =
-            box(frame, (start ? QStringLiteral("txtStart_") : QStringLiteral("txtEnd_")) + stem);
+        const QByteArray countName =
+            ((start ? QStringLiteral("txtStart_") : QStringLiteral("txtEnd_")) + stem).toLatin1();
+        auto* count = new NumberBox(frame, countName.constData(), kCount);
         QLineEdit* value = box(frame, count->objectName() + (start ? QStringLiteral("_value")
                                                                    : QStringLiteral("_Value")));
-        count->setValidator(counts);
         value->setReadOnly(true);
         value->setFocusPolicy(Qt::NoFocus);
         grid->addWidget(
@@ -121,18 +132,15 @@ QGroupBox* frmStartdays::buildFrame(const QString& title, bool start) {
             0);
         grid->addWidget(count, row, 1);
         grid->addWidget(value, row, 2);
-        connect(count, &QLineEdit::textChanged, this, [this, value, i](const QString& text) {
-            value->setText(plainNumber(CashRowValue(i, countIn(text))));
+        connect(count, &QLineEdit::textChanged, this, [this, count, value, i] {
+            value->setText(plainNumber(CashRowValue(i, countIn(count))));
             RecomputeTotals();
         });
         (start ? txtStart : txtEnd).append(count);
         (start ? txtStartValue : txtEndValue).append(value);
         ++row;
     }
-    QLineEdit* other =
-        box(frame, start ? QStringLiteral("txtStartOther") : QStringLiteral("txtEndOthers"));
-    other->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), other));
+    auto* other = new NumberBox(frame, start ? "txtStartOther" : "txtEndOthers", kAmount);
     connect(other, &QLineEdit::textChanged, this, &frmStartdays::RecomputeTotals);
     grid->addWidget(new QLabel(QStringLiteral("Other Amounts"), frame), row, 0);
     grid->addWidget(other, row++, 1, 1, 2);
@@ -209,17 +217,15 @@ QString frmStartdays::selectedUser() const { return txtUserId->currentText().tri
 
 CashCount frmStartdays::startCount() const {
     CashCount c;
-    for (int i = 0; i < kCashDenominationCount; ++i)
-        c.counts[i] = countIn(txtStart[i]->text());
-    c.other = LeadingNumber(txtStartOther->text());
+    for (int i = 0; i < kCashDenominationCount; ++i) c.counts[i] = countIn(txtStart[i]);
+    c.other = amountIn(txtStartOther);
     return c;
 }
 
 CashCount frmStartdays::endCount() const {
     CashCount c;
-    for (int i = 0; i < kCashDenominationCount; ++i)
-        c.counts[i] = countIn(txtEnd[i]->text());
-    c.other = LeadingNumber(txtEndOthers->text());
+    for (int i = 0; i < kCashDenominationCount; ++i) c.counts[i] = countIn(txtEnd[i]);
+    c.other = amountIn(txtEndOthers);
     return c;
 }
 
@@ -229,11 +235,14 @@ void frmStartdays::RecomputeTotals() {
 }
 
 void frmStartdays::clearScreen() {
-    for (auto* list : {&txtStart, &txtStartValue, &txtEnd, &txtEndValue})
+    for (auto* list : {&txtStart, &txtEnd})
+        for (QLineEdit* e : *list) e->clear();
+    for (auto* list : {&txtStartValue, &txtEndValue})
         for (QLineEdit* e : *list) e->clear();
     txtStartOther->clear();
     txtEndOthers->clear();
     txtRemarks->clear();
+    if (typed_) typed_->reset();
 }
 
 void frmStartdays::LoadUserDay() {
@@ -261,9 +270,12 @@ void frmStartdays::LoadUserDay() {
     txtRemarks->setText(day->remark);
     Frame2->setEnabled(true);
     RecomputeTotals();
+    typed_->reset();
 }
 
 void frmStartdays::cmdUpdate_Click() {
+    // A count or amount that is not a number is refused, never saved as 0.
+    if (!CheckEntryBoxes(this)) return;
     RecomputeTotals();
     try {
         SaveCashDay(gCompanyConn, selectedUser(), txtSR->text(), startCount(), endCount(),
@@ -272,6 +284,7 @@ void frmStartdays::cmdUpdate_Click() {
         TellError(e.text());
         return;
     }
+    typed_->reset();
     prompts().tell(kAppTitle, kCashDayUpdatedMessage);
 }
 
@@ -291,7 +304,16 @@ void frmStartdays::cmdvarifyDayend_Click() {
 }
 
 void frmStartdays::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmStartdays::closeEvent(QCloseEvent* event) {
+    if (!typed_->acceptClose(event)) return;
+    QWidget::closeEvent(event);
 }
 
 void RegisterCashDayForms() {

@@ -6,10 +6,12 @@
 
 #include "shell/cash_day.h"
 
+class NumberBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class TypedEntryWatch;
 
 class frmStartdays : public QWidget {
     Q_OBJECT
@@ -23,12 +25,12 @@ public:
     QLineEdit* txtStartDatetime = nullptr;
     QLineEdit* txtenddatetime = nullptr;
     // Count and value boxes in the order of kCashDenominations.
-    QList<QLineEdit*> txtStart;
+    QList<NumberBox*> txtStart;
     QList<QLineEdit*> txtStartValue;
-    QList<QLineEdit*> txtEnd;
+    QList<NumberBox*> txtEnd;
     QList<QLineEdit*> txtEndValue;
-    QLineEdit* txtStartOther = nullptr;
-    QLineEdit* txtEndOthers = nullptr;
+    NumberBox* txtStartOther = nullptr;
+    NumberBox* txtEndOthers = nullptr;
     QLineEdit* txtStart_Total_value = nullptr;
     QLineEdit* txtEnd_Total_Value = nullptr;
     QLineEdit* txtRemarks = nullptr;
@@ -36,7 +38,8 @@ public:
     QPushButton* cmdvarifyDayend = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-    // The counts as the boxes hold them.
+    // The counts as the boxes hold them (a box not holding a number counts 0
+    // until it is refused on leaving it or at Update).
     CashCount startCount() const;
     CashCount endCount() const;
 
@@ -48,12 +51,15 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
     void clearScreen();
     QGroupBox* buildFrame(const QString& title, bool start);
     QString selectedUser() const;
+
+    TypedEntryWatch* typed_ = nullptr;
 };
 
 void RegisterCashDayForms();

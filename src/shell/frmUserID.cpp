@@ -18,6 +18,7 @@
 #include "db/app_context.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
+#include "shell/typed_entry_ui.h"
 #include "shell/users.h"
 
 frmUserID::frmUserID(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -31,6 +32,7 @@ frmUserID::frmUserID(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdDeleteUserID, &QPushButton::clicked, this, &frmUserID::cmdDeleteUserID_Click);
     connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { ShowSelectedUser(); });
+    typed_ = new TypedEntryWatch(this);
 
     SetButtonMenuEnabled(false);
     LoadUserList();
@@ -163,6 +165,7 @@ void frmUserID::ShowSelectedUser() {
         chkSupperUser->setChecked(u->superUser != 0);
         chkDisplay->setChecked(u->display != 0);
         loadedUser_ = u->userId;
+        typed_->reset();
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -173,6 +176,7 @@ void frmUserID::ClearUserFields() {
         b->clear();
     chkSupperUser->setChecked(false);
     loadedUser_.clear();
+    typed_->reset();
 }
 
 void frmUserID::cmdOK_Click() {
@@ -219,17 +223,14 @@ void frmUserID::cmdDeleteUserID_Click() {
 
 void frmUserID::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        QWidget* f = focusWidget();
-        if (f == txtUserId || f == txtMasterPassword1 || f == txtMasterPassword2 ||
-            f == txtQuestion) {
-            cmdCancel->setFocus();
-            return;
-        }
+        close();
+        return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
 }
 
 void frmUserID::closeEvent(QCloseEvent* event) {
+    if (!typed_->acceptClose(event)) return;
     QWidget::closeEvent(event);
     SetButtonMenuEnabled(true);
 }

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class TypedEntryWatch;
 
 class frmUserID : public QWidget {
     Q_OBJECT
@@ -55,4 +56,5 @@ protected:
 private:
     void layoutControls();
     QString loadedUser_;  // the user ShowSelectedUser loaded for editing
+    TypedEntryWatch* typed_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "shell/frmUserRight.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
@@ -14,12 +15,14 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
+#include "shell/typed_entry_ui.h"
 
 namespace {
 
@@ -54,6 +57,9 @@ frmUserRight::frmUserRight(QWidget* parent) : QWidget(parent) {
     // What is listed belongs to the user and group it was shown for.
     connect(txtUser, &QComboBox::currentTextChanged, this, &frmUserRight::clearGrid);
     connect(txtMenu, &QComboBox::currentTextChanged, this, &frmUserRight::clearGrid);
+    typed_ = new TypedEntryWatch(this);
+    typed_->ignore(txtUser);
+    typed_->ignore(txtMenu);
 }
 
 void frmUserRight::layoutControls() {
@@ -104,8 +110,7 @@ void frmUserRight::layoutControls() {
 
     Label3 = new QLabel(QStringLiteral("Discount limit(%) :"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    TXTDISCLIMITRATE = new QLineEdit(this);
-    TXTDISCLIMITRATE->setObjectName(QStringLiteral("TXTDISCLIMITRATE"));
+    TXTDISCLIMITRATE = new NumberBox(this, "TXTDISCLIMITRATE");
     TXTDISCLIMITRATE->setMaximumWidth(90);
     chkDisablePrint = new QCheckBox(QStringLiteral("Disable Print"), this);
     chkDisablePrint->setObjectName(QStringLiteral("chkDisablePrint"));
@@ -227,11 +232,13 @@ void frmUserRight::cmdShow_Click() {
         TellError(e.text());
         return;
     }
+    typed_->reset();
     cmdUpdate->setEnabled(true);
 }
 
 void frmUserRight::MSGrid_Click(int row, int column) {
     if (row < 0 || row >= MSGrid->rowCount()) return;
+    if (column >= ColHide && column <= ColPrint) typed_->markTyped();
     if (isGroupRow(row)) {
         // Each tick below the heading switches by its own state.
         if (column < ColHide || column > ColPrint) return;
@@ -254,6 +261,8 @@ void frmUserRight::cmdUpdate_Click() {
         return;
     }
     if (MSGrid->rowCount() == 0) return;
+    // A discount limit that is not a number is refused, never saved as 0.
+    if (!CheckEntryBoxes(this)) return;
     QList<ListedRight> listed;
     const QList<RightsGridLine> lines = RightsGridLines(txtMenu->currentText());
     for (int r = 0; r < MSGrid->rowCount() && r < lines.size(); ++r) {
@@ -266,18 +275,28 @@ void frmUserRight::cmdUpdate_Click() {
     const AdditionalRights additional{chkdisableexport->isChecked(), chkDisablePrint->isChecked(),
                                       chkratechangeinsale->isChecked(),
                                       chkratechangeinpurchase->isChecked(),
-                                      LeadingNumber(TXTDISCLIMITRATE->text())};
+                                      TXTDISCLIMITRATE->number()};
     try {
         SaveUserRights(gMainConn, gInstDir, user, txtMenu->currentText(), listed, additional);
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
+    typed_->reset();
     prompts().tell(kUserRightCaption, kUserRightsSavedMessage);
 }
 
 void frmUserRight::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmUserRight::closeEvent(QCloseEvent* event) {
+    if (!typed_->acceptClose(event)) return;
+    QWidget::closeEvent(event);
 }
 
 void RegisterUserRightForms() {

@@ -5,12 +5,14 @@
 
 #include "shell/user_rights.h"
 
+class NumberBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TypedEntryWatch;
 
 class frmUserRight : public QWidget {
     Q_OBJECT
@@ -43,7 +45,7 @@ public:
     QPushButton* cmdCancel = nullptr;
     QTableWidget* MSGrid = nullptr;
     QLabel* Label3 = nullptr;
-    QLineEdit* TXTDISCLIMITRATE = nullptr;
+    NumberBox* TXTDISCLIMITRATE = nullptr;
     QCheckBox* chkDisablePrint = nullptr;
     QCheckBox* chkdisableexport = nullptr;
     QCheckBox* chkratechangeinsale = nullptr;
@@ -59,6 +61,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
@@ -66,6 +69,8 @@ private:
     void MarkSavedRights();
     void clearGrid();
     void setTicked(int row, int column, bool on);
+
+    TypedEntryWatch* typed_ = nullptr;
 };
 
 void RegisterUserRightForms();

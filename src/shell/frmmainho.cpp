@@ -139,7 +139,10 @@ frmmainho::frmmainho(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildPictureButtons();
     buildStatusBar();
+    // The working forms need the whole screen (the cash day's buttons sit
+    // below its thirteen rows on a 768-line screen).
     resize(1024, 700);
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     FormManager::instance().setMdiArea(mdi_);
     FormManager::instance().setOwner(this);

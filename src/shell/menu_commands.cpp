@@ -313,16 +313,18 @@ struct ButtonRow {
 
 const QList<TopMenu>& TopMenus() {
     static const QList<TopMenu> menus = {
-        {"Creation", "Creation", {"Create_company"}},
-        {"Master", "Master", {"MASTER_MENU"}},
-        {"sale", "Sale", {"MENU_SALE"}},
-        {"Purchase", "Purchase", {"MENU_PURCHASE_ID"}},
-        {"Account", "Account", {"ACCOUNT_MENU"}},
-        {"Report", "Report", {"REPORT_MENU"}},
-        {"ho", "HO", {"HO_MENU"}},
-        {"CRM", "CRM", {"CRM_M"}},
-        {"Utility", "Utility", {"MENU_UTILITY", kButtonMenuArray}},
-        {"Help", "Help", {"Submitprob"}},
+        // Alt+letter opens a menu; the daily menus keep their first letter,
+        // so Creation takes its "e" and CRM its "C".
+        {"Creation", "Cr&eation", {"Create_company"}},
+        {"Master", "&Master", {"MASTER_MENU"}},
+        {"sale", "&Sale", {"MENU_SALE"}},
+        {"Purchase", "&Purchase", {"MENU_PURCHASE_ID"}},
+        {"Account", "&Account", {"ACCOUNT_MENU"}},
+        {"Report", "&Report", {"REPORT_MENU"}},
+        {"ho", "H&O", {"HO_MENU"}},
+        {"CRM", "&CRM", {"CRM_M"}},
+        {"Utility", "&Utility", {"MENU_UTILITY", kButtonMenuArray}},
+        {"Help", "&Help", {"Submitprob"}},
     };
     return menus;
 }

@@ -76,7 +76,7 @@ struct MenuArray {
 // A top menu of the menu bar and the arrays it shows, one after another.
 struct TopMenu {
     QString name;
-    QString caption;
+    QString caption;  // with its Alt+letter marked by "&", no two alike
     QStringList arrays;
 };
 

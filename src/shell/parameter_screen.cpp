@@ -1,7 +1,6 @@
 #include "shell/parameter_screen.h"
 
 #include <QDir>
-#include <cmath>
 
 #include "common/nulls.h"
 
@@ -69,12 +68,5 @@ QString AccountNameOfNo(const Db& companyDb, const QString& acNo) {
 }
 
 bool BackupFolderMissing(const QString& path) { return !path.isEmpty() && !QDir(path).exists(); }
-
-int WholeNumberOf(const QString& text) {
-    // Halves to the even number, as the original's integer conversion did.
-    const double v = std::nearbyint(LeadingNumber(text));
-    if (!(std::fabs(v) < 2147483647.0)) return 0;
-    return static_cast<int>(v);
-}
 
 QString TestMailRecipient(const Parameters& saved) { return saved.Email_Id.trimmed(); }

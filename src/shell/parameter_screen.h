@@ -38,8 +38,6 @@ QString AccountNameOfNo(const Db& companyDb, const QString& acNo);
 
 // "Default backup drives" names a folder that does not exist.
 bool BackupFolderMissing(const QString& path);
-// A margin box as a whole number (0 for a text that is not a number).
-int WholeNumberOf(const QString& text);
 
 // Where "Check email Configration" sends its test mail: the installation's
 // own saved sender address.

@@ -40,16 +40,24 @@ FirstWindow RunStartup(const QString& appFolder) {
     schema::EnsureStore(gMainConn, schema::Store::Main);
     OpenTempConnection();
 
-    const QString computer = GetMachineNames();
-    const QVariant found = gMainConn.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM ComputerSr WHERE ComputerName = ?"), {computer.trimmed()});
-    if (found.toInt() == 0) {
+    if (!ComputerIsDefined(GetMachineNames())) {
         prompts().tell(kAppTitle, QStringLiteral("Please Define computer Name !!"));
         return FirstWindow::ComputerForm;
     }
+    return ContinueStartup();
+}
 
-    QSqlQuery q = gMainConn.exec(
-        QStringLiteral("SELECT INSTDIR, TBL_STAR, COMPANYID FROM MComp ORDER BY COMPANYID LIMIT 2"));
+bool ComputerIsDefined(const QString& computer) {
+    return gMainConn
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM ComputerSr WHERE ComputerName = ?"),
+                       {computer.trimmed()})
+               .toInt() > 0;
+}
+
+FirstWindow ContinueStartup() {
+    const QString sqlTxt = QDir(gAppFolder).filePath(QStringLiteral("Sql.txt"));
+    QSqlQuery q = gMainConn.exec(QStringLiteral(
+        "SELECT INSTDIR, TBL_STAR, COMPANYID FROM MComp ORDER BY COMPANYID LIMIT 2"));
     int rows = 0;
     QSqlRecord first;
     while (q.next()) {

@@ -53,11 +53,14 @@ QString HashPassword(const QString& password) {
 
 bool IsPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 
+QString PasswordAsSaved(const QString& typed) { return typed.trimmed(); }
+
 bool PasswordMatches(const QString& stored, const QString& typed) {
-    if (!IsPasswordHash(stored)) return stored == typed;
+    // An older database's plain password may carry blanks around it too.
+    if (!IsPasswordHash(stored)) return PasswordAsSaved(stored) == PasswordAsSaved(typed);
     ensureSodium();
     const QByteArray hash = stored.toLatin1();
-    const QByteArray utf8 = typed.toUtf8();
+    const QByteArray utf8 = PasswordAsSaved(typed).toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
                                     static_cast<unsigned long long>(utf8.size())) == 0;
 }
@@ -74,9 +77,10 @@ QStringList UsersOfInstallation(const Db& main, const QString& instDir) {
 }
 
 LoginResult CheckLogin(const Db& main, const QString& instDir, const QString& userName,
-                       const QString& password) {
+                       const QString& typedPassword) {
     LoginResult r;
     const QString name = userName.trimmed();
+    const QString password = PasswordAsSaved(typedPassword);
     QSqlQuery q = main.exec(kUserRowsSql, {name, instDir});
     bool found = false;
     std::optional<QString> matchedPlain;
@@ -135,8 +139,8 @@ std::optional<StoredUser> FindUser(const Db& main, const QString& instDir, const
 std::optional<UserRefusal> SaveUser(const Db& main, const QString& instDir, const UserEntry& entry,
                                     const QString& editingUser) {
     const QString name = entry.userId.trimmed();
-    const QString password = entry.password.trimmed();
-    const QString confirmation = entry.confirmation.trimmed();
+    const QString password = PasswordAsSaved(entry.password);
+    const QString confirmation = PasswordAsSaved(entry.confirmation);
     const QString question = entry.question.trimmed();
     const QString answer = entry.answer.trimmed();
     const QString invalidId = QStringLiteral("Invalid User ID");
@@ -248,9 +252,13 @@ QString PasswordChangeControl(PasswordChange outcome) {
 }
 
 PasswordChange ChangePassword(const Db& main, const QString& instDir, const QString& userName,
-                              const QString& oldPassword, const QString& newPassword,
-                              const QString& confirmation) {
+                              const QString& typedOld, const QString& typedNew,
+                              const QString& typedConfirmation) {
     const QString name = userName.trimmed();
+    // Saved and compared as the user master and the login do.
+    const QString oldPassword = PasswordAsSaved(typedOld);
+    const QString newPassword = PasswordAsSaved(typedNew);
+    const QString confirmation = PasswordAsSaved(typedConfirmation);
     UnitOfWork uow(main);
     QSqlQuery q = main.exec(kUserRowsSql, {name, instDir});
     bool found = false, matched = false;

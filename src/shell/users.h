@@ -28,9 +28,12 @@ void SetPasswordHashCost(const PasswordHashCost& cost);
 // A salted hash of the password (libsodium's argon2 string) at the current cost.
 QString HashPassword(const QString& password);
 // Does the stored value (hash, or a plain password of an older database)
-// accept the typed password? Letter case counts. A Null or empty stored value
-// never matches a hash.
+// accept the typed password? Letter case counts; blanks around either do not
+// (see PasswordAsSaved). A Null or empty stored value never matches a hash.
 bool PasswordMatches(const QString& stored, const QString& typed);
+// A password as it is saved and as it is compared: without blanks around it
+// (the user master saves it so, and every check reads the typed one so).
+QString PasswordAsSaved(const QString& typed);
 bool IsPasswordHash(const QString& stored);
 
 // --- Login ----------------------------------------------------------------------

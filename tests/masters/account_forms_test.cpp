@@ -6,11 +6,18 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
+#include "common/clock.h"
+#include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "masters/account_heads.h"
 #include "masters/frmAccount.h"
 #include "masters/frmAccountGroup.h"
 #include "masters/frmheadlist.h"
@@ -136,6 +143,15 @@ TEST_F(AccountFormsFixture, AccountFormTypeAndGroupFollowEachOtherAndNameCheckRu
     EXPECT_EQ(NullText(gCompanyConn.scalar(QStringLiteral("SELECT Registationtype FROM Head"))),
               "Regular");
 
+    // Just opened, nothing typed: leaving the name neither checks it nor
+    // proposes a code.
+    f.txtName->setText(QStringLiteral("old party"));
+    QFocusEvent leaveName(QEvent::FocusOut);
+    QCoreApplication::sendEvent(f.txtName, &leaveName);
+    EXPECT_TRUE(f.txtCode->text().isEmpty());
+    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    f.txtName->clear();
+
     // A new company has the standard groups already; pick one as the operator does.
     if (f.txtGroup->findText(QStringLiteral("Sundry Debtors")) < 0)
         f.txtGroup->addItem(QStringLiteral("Sundry Debtors"));
@@ -147,15 +163,15 @@ TEST_F(AccountFormsFixture, AccountFormTypeAndGroupFollowEachOtherAndNameCheckRu
     QCoreApplication::sendEvent(f.txtACType, &leaveType);
     EXPECT_EQ(f.txtGroup->currentText(), "Sundry Creditors");
 
-    // Just opened: leaving the name neither checks it nor proposes a code.
+    // Choosing the group by hand started a new account: leaving the name
+    // checks it.
+    EXPECT_EQ(f.entryMode(), "NEW");
     f.txtName->setText(QStringLiteral("old party"));
     QFocusEvent leave(QEvent::FocusOut);
     QCoreApplication::sendEvent(f.txtName, &leave);
-    EXPECT_TRUE(f.txtCode->text().isEmpty());
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
-    f.cmdNew->click();
-    QCoreApplication::sendEvent(f.txtName, &leave);
-    EXPECT_EQ(inst.prompts.told, (QStringList{"Customer Name already exist !!"}));
+    EXPECT_EQ(inst.prompts.told,
+              (QStringList{"Customer Name already exist !!\nAccount OLD001 (OLD PARTY) already has "
+                           "this name."}));
     EXPECT_TRUE(f.txtCode->text().isEmpty());
 }
 
@@ -226,4 +242,269 @@ TEST_F(AccountFormsFixture, AccountThatCannotBeReadIsToldAndNotEdited) {
     EXPECT_EQ(f.entryMode(), modeBefore);
     EXPECT_NE(f.entryMode(), "EDIT");
     EXPECT_TRUE(f.txtCode->isEnabled());
+}
+
+namespace {
+void addAccount(const QString& acno, const QString& name, const QString& group) {
+    gCompanyConn.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, GName) VALUES (?, ?, ?)"),
+                      {acno, name, group});
+}
+}  // namespace
+
+// The duplicate-name warning comes once per change of the name, never traps
+// the cursor, and never stands between the operator and Exit.
+TEST_F(AccountFormsFixture, NameWarningOncePerChangeAndExitAlwaysWorks) {
+    using namespace form_keys;
+    addAccount(QStringLiteral("RAV001"), QStringLiteral("RAVI STORES"), QStringLiteral("Sundry Debtors"));
+    auto* f = new frmAccount;
+    QPointer<frmAccount> alive(f);
+    if (!show(*f)) {
+        delete f;
+        GTEST_SKIP() << "no active window on this platform";
+    }
+    const QString warning =
+        QStringLiteral("Customer Name already exist !!\nAccount RAV001 (RAVI STORES) already has this name.");
+    f->cmdNew->click();
+    fill(f->txtName, QStringLiteral("ravi stores"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inst.prompts.told, QStringList{warning});
+    EXPECT_EQ(focus(), f->txtAdd1);  // the cursor went on
+
+    // Back and out again without a change: no second warning.
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), f->txtName);
+    press(Qt::Key_Tab);
+    into(f->txtPHNo);
+    EXPECT_EQ(inst.prompts.told.size(), 1);
+
+    // A change of the name is checked again.
+    into(f->txtName);
+    type(QStringLiteral(" 2"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_EQ(f->txtCode->text(), "RAV002");
+    into(f->txtName);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inst.prompts.told, (QStringList{warning, warning}));
+
+    // Exit with the duplicate name still in the box: no warning, one question.
+    into(f->txtName);
+    type(QStringLiteral("X"));
+    press(Qt::Key_Backspace);
+    inst.prompts.answers = {Answer::Yes};
+    QTest::mouseClick(f->CMDEXIT, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(inst.prompts.told.size(), 2);
+    EXPECT_EQ(inst.prompts.asked, QStringList{"Do you want to cancel  & Exit ?"});
+    EXPECT_FALSE(alive);
+    delete alive.data();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 1);
+}
+
+// Typed straight away, without New: the code is proposed and the account
+// saves; opening balances are read whole, wrong ones refused.
+TEST_F(AccountFormsFixture, TypedWithoutNewTheAccountSavesWithItsBalance) {
+    using namespace form_keys;
+    frmAccount f;
+    SHOW_OR_SKIP(f);
+    EXPECT_EQ(f.entryMode(), "");
+    into(f.txtGroup);
+    type(QStringLiteral("Sundry Debtors"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtName);
+    type(QStringLiteral("asha traders"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.entryMode(), "NEW");
+    EXPECT_EQ(f.txtCode->text(), "ASH001");
+
+    // Each balance box refuses what is no number.
+    struct Refused {
+        QLineEdit* box;
+        const char* typed;
+    } refused[] = {{f.txtOpBalDr, "15o00"}, {f.txtOpBalDr, "1.2.3"}, {f.txtOpBalCr, "-5"}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.typed);
+        inst.prompts.told.clear();
+        fill(r.box, QString::fromUtf8(r.typed));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(inst.prompts.told, QStringList{"Invalid Data"});
+        EXPECT_TRUE(r.box->text().isEmpty());
+        EXPECT_EQ(focus(), r.box);
+    }
+    inst.prompts.told.clear();
+    fill(f.txtOpBalDr, QStringLiteral("15,000"));
+    fill(f.txtOpBalCr, QStringLiteral("1,500.50"));
+    press(Qt::Key_Return);  // Enter in the credit box goes to Save
+    EXPECT_EQ(focus(), f.cmdAdd);
+    f.cmdAdd->click();
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+    QSqlQuery q = gCompanyConn.exec(
+        QStringLiteral("SELECT AcName, GName, DR, CR, CurBal FROM Head WHERE Acno = 'ASH001'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "ASHA TRADERS");
+    EXPECT_EQ(q.value(1).toString(), "Sundry Debtors");
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 15000);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 1500.5);
+    EXPECT_DOUBLE_EQ(NullVal(q.value(4)), 13499.5);
+}
+
+// Saved at once after typing the name (the cursor never left the box): the
+// code is proposed at the save.
+TEST_F(AccountFormsFixture, SaveRightAfterTheNameProposesTheCode) {
+    using namespace form_keys;
+    frmAccount f;
+    SHOW_OR_SKIP(f);
+    into(f.txtGroup);
+    type(QStringLiteral("Cash-in-Hand"));
+    into(f.txtName);
+    type(QStringLiteral("petty cash"));
+    f.cmdAdd->animateClick();  // a click by key leaves the focus where it is
+    QTest::qWait(300);
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Head WHERE Acno = 'PET001' AND AcName = 'PETTY CASH'"), 1);
+}
+
+// Birth and anniversary dates are date boxes that take no future date.
+TEST_F(AccountFormsFixture, AccountDatesAreReadAndFutureOnesRefused) {
+    using namespace form_keys;
+    ScopedClock clock(QDateTime(QDate(2026, 5, 10), QTime(10, 0)));
+    frmAccount f;
+    SHOW_OR_SKIP(f);
+    f.cmdNew->click();
+    fill(f.txtGroup, QStringLiteral("Sundry Debtors"));
+    fill(f.txtName, QStringLiteral("meena"));
+    fill(f.txtDOb, QStringLiteral("1/1/2099"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inst.prompts.told, QStringList{"DOB cannot be after today"});
+    EXPECT_EQ(focus(), f.txtDOb);
+    fill(f.txtDOb, QStringLiteral("5/6/90"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtDOb->text(), "05/06/1990");
+    fill(f.txtDOA, QStringLiteral("1/4/26"));
+    press(Qt::Key_Tab);
+    f.cmdAdd->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Head WHERE AcName = 'MEENA' AND DOB = '1990-06-05' "
+                    "AND DOA = '2026-04-01'"),
+              1);
+    // Loaded again, the dates show as typed.
+    f.Lv1->setCurrentItem(f.Lv1->topLevelItem(0));
+    f.cmdEdit->click();
+    EXPECT_EQ(f.txtDOb->text(), "05/06/1990");
+    EXPECT_EQ(f.txtDOA->text(), "01/04/2026");
+}
+
+// Escape in the account and group forms: asks when something typed would be
+// lost (No keeps it, Yes empties the boxes), closes at once otherwise.
+TEST_F(AccountFormsFixture, EscapeAsksOnlyWhenSomethingTypedWouldBeLost) {
+    using namespace form_keys;
+    struct Form {
+        QWidget* form;
+        QLineEdit* name;
+    };
+    auto* account = new frmAccount;
+    auto* group = new frmAccountGroup;
+    for (const Form& c : {Form{account, account->txtName}, Form{group, group->agname}}) {
+        SCOPED_TRACE(c.form->objectName().toStdString());
+        QPointer<QWidget> alive(c.form);
+        if (!show(*c.form)) {
+            delete c.form;
+            continue;
+        }
+        inst.prompts.asked.clear();
+        into(c.name);
+        type(QStringLiteral("STAFF"));
+        inst.prompts.answers = {Answer::No};
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(inst.prompts.asked, QStringList{"Do you want to Cancel operation ?"});
+        EXPECT_EQ(c.name->text(), "STAFF");
+        inst.prompts.answers = {Answer::Yes};
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(c.name->text().isEmpty());
+        press(Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(inst.prompts.asked.size(), 2);
+        EXPECT_FALSE(alive);
+        delete alive.data();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Grp"), 28);
+}
+
+// A new group typed under a standard group's name in another letter case is
+// refused naming it, and the standard group keeps its place in the reports.
+TEST_F(AccountFormsFixture, GroupFormRefusesANameHeldInAnotherCase) {
+    using namespace form_keys;
+    frmAccountGroup f;
+    SHOW_OR_SKIP(f);
+    into(f.agname);
+    type(QStringLiteral("sundry debtors"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("Main"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    type(QStringLiteral("1O"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inst.prompts.told, QStringList{"Invalid Data"});
+    EXPECT_EQ(focus(), f.txtIndex);
+    type(QStringLiteral("5"));
+    inst.prompts.told.clear();
+    f.cmdSave->click();
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].startsWith("Group Sundry Debtors already exists"))
+        << inst.prompts.told[0].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Grp"), 28);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Grp WHERE GName = 'Sundry Debtors' AND Gtype = "
+                    "'Current Assets' AND AcType = 'BL'"),
+              1);
+
+    // A new name with its index typed by keys.
+    fill(f.agname, QStringLiteral("Staff Advances"));
+    fill(f.txtType->lineEdit(), QStringLiteral("Current Assets"));
+    fill(f.txtIndex, QStringLiteral("1,0"));  // not a number
+    press(Qt::Key_Tab);
+    fill(f.txtIndex, QStringLiteral("40"));
+    inst.prompts.told.clear();
+    f.cmdSave->click();
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(count("SELECT IndexId FROM Grp WHERE GName = 'Staff Advances'"), 40);
+}
+
+// The row clicked is the row deleted; a group in use is kept and its first
+// accounts named.
+TEST_F(AccountFormsFixture, GroupDeleteTakesTheClickedRowAndNamesItsAccounts) {
+    for (int i = 1; i <= 5; ++i)
+        addAccount(QStringLiteral("ST%1").arg(i), QStringLiteral("STAFF %1").arg(i),
+                   QStringLiteral("Provisions"));
+    frmAccountGroup f;
+    f.LV1->setCurrentItem(f.LV1->findItems(QStringLiteral("Provisions"), Qt::MatchExactly).first());
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.told,
+              QStringList{"Group Provisions is used by ST1 STAFF 1, ST2 STAFF 2, ST3 STAFF 3 and 2 "
+                          "more; it cannot be deleted. Move those accounts to another group first."});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Grp"), 28);
+    f.LV1->setCurrentItem(f.LV1->findItems(QStringLiteral("Investments"), Qt::MatchExactly).first());
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Grp"), 27);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Grp WHERE GName = 'Investments'"), 0);
+}
+
+// The account forms fit a 1366x768 screen with nothing cut; the name boxes
+// show 40 characters.
+TEST_F(AccountFormsFixture, AccountFormsFitTheSmallScreen) {
+    addAccount(QStringLiteral("A1"), QStringLiteral("ALPHA"), QStringLiteral("Misc"));
+    frmAccount account;
+    EXPECT_EQ(LayoutProblems(&account), QStringList());
+    EXPECT_GE(account.txtName->width(),
+              account.txtName->fontMetrics().horizontalAdvance(QString(40, u'X')));
+    frmAccountGroup group;
+    EXPECT_EQ(LayoutProblems(&group), QStringList());
+    EXPECT_GE(group.agname->width(), group.agname->fontMetrics().horizontalAdvance(QString(40, u'X')));
+    frmheadlist heads;
+    EXPECT_EQ(LayoutProblems(&heads), QStringList());
 }

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include "common/clock.h"
 #include "common/nulls.h"
+#include "masters/master_checks.h"
 #include "printing/report_stream.h"
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
@@ -69,8 +71,8 @@ TEST(AccountHeads, NewAccountStoresUpperCaseNameAndBalanceUpdateKeepsIt) {
     Db db = companyDb(inst);
     AccountEntry e = entry(QStringLiteral("RAM001"), QStringLiteral("ram traders"),
                            QStringLiteral("Sundry Debtors"));
-    e.opDr = QStringLiteral("1500.50");
-    e.opCr = QStringLiteral("200");
+    e.opDr = 1500.50;
+    e.opCr = 200;
     e.cash = true;
     e.blocked = true;
     e.state = GstStateList().at(23);
@@ -80,10 +82,11 @@ TEST(AccountHeads, NewAccountStoresUpperCaseNameAndBalanceUpdateKeepsIt) {
     EXPECT_EQ(NullText(headValue(db, "RAM001", "PaymentType")), "P");
     EXPECT_EQ(NullText(headValue(db, "RAM001", "Fax")), "24-Gujarat");
 
-    // Same code again (even from a new entry): an update, CurBal untouched.
+    // The account loaded for editing is updated, CurBal untouched.
     AccountEntry again = entry(QStringLiteral("RAM001"), QStringLiteral("Ram Traders Ltd"),
                                QStringLiteral("Sundry Debtors"));
-    again.opDr = QStringLiteral("9000");
+    again.opDr = 9000;
+    again.loadedCode = QStringLiteral("RAM001");
     ASSERT_FALSE(SaveAccount(db, again));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head")).toInt(), 1);
     EXPECT_DOUBLE_EQ(NullVal(headValue(db, "RAM001", "DR")), 9000);
@@ -93,11 +96,125 @@ TEST(AccountHeads, NewAccountStoresUpperCaseNameAndBalanceUpdateKeepsIt) {
     const auto loaded = LoadAccount(db, QStringLiteral("RAM001"));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->name, "RAM TRADERS LTD");
-    EXPECT_EQ(loaded->opDr, "9000");
-    EXPECT_EQ(loaded->opCr, "0");
+    EXPECT_EQ(loaded->opDr, 9000);
+    EXPECT_EQ(loaded->opCr, 0);
+    EXPECT_EQ(loaded->loadedCode, "RAM001");
     EXPECT_FALSE(loaded->cash);
     EXPECT_FALSE(loaded->blocked);
     EXPECT_FALSE(LoadAccount(db, QStringLiteral("NONE")));
+}
+
+// A new account never overwrites another: a code or a name another account
+// holds, in any letter case, is refused naming that account.
+TEST(AccountHeads, CodesAndNamesAreUniqueWithoutLetterCase) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    AccountEntry ram =
+        entry(QStringLiteral("RAM001"), QStringLiteral("ram traders"), QStringLiteral("Sundry Debtors"));
+    ram.opDr = 500;
+    ASSERT_FALSE(SaveAccount(db, ram));
+    AccountEntry other =
+        entry(QStringLiteral("OTH001"), QStringLiteral("OTHER"), QStringLiteral("Sundry Debtors"));
+    ASSERT_FALSE(SaveAccount(db, other));
+
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* loaded;  // the account being edited
+        const char* message;
+        AccountField field;
+    };
+    const Case cases[] = {
+        {"ram001", "RAMA", "", "Account RAM001 (RAM TRADERS) already has this code.",
+         AccountField::Code},
+        {" RAM001 ", "RAMA", "", "Account RAM001 (RAM TRADERS) already has this code.",
+         AccountField::Code},
+        {"RAM002", "Ram Traders", "",
+         "Customer Name already exist !!\nAccount RAM001 (RAM TRADERS) already has this name.",
+         AccountField::Name},
+        {"OTH001", "RAM TRADERS", "OTH001",
+         "Customer Name already exist !!\nAccount RAM001 (RAM TRADERS) already has this name.",
+         AccountField::Name},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        AccountEntry e =
+            entry(QString::fromUtf8(c.code), QString::fromUtf8(c.name), QStringLiteral("Sundry Debtors"));
+        e.loadedCode = QString::fromUtf8(c.loaded);
+        const auto r = SaveAccount(db, e);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r->field, int(c.field));
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head")).toInt(), 2);
+    EXPECT_EQ(NullText(headValue(db, "RAM001", "AcName")), "RAM TRADERS");
+    EXPECT_DOUBLE_EQ(NullVal(headValue(db, "RAM001", "DR")), 500);
+    EXPECT_EQ(NullText(headValue(db, "OTH001", "AcName")), "OTHER");
+
+    // An account edited under its own name, in another letter case, saves.
+    ram.loadedCode = QStringLiteral("RAM001");
+    ram.name = QStringLiteral("Ram Traders");
+    ASSERT_FALSE(SaveAccount(db, ram));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head")).toInt(), 2);
+}
+
+// Codes fit their column; birth and anniversary dates are not in the future.
+TEST(AccountHeads, LongCodesAndFutureDatesAreRefused) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    ScopedClock clock(QDateTime(QDate(2026, 5, 10), QTime(12, 0)));
+    struct Case {
+        QString code, dob, doa, message;
+        AccountField field;
+    };
+    const Case cases[] = {
+        {QString(51, u'A'), {}, {}, "Code is too long: at most 50 characters.", AccountField::Code},
+        {"A1", "2026-05-11", {}, "DOB cannot be after today", AccountField::Dob},
+        {"A1", {}, "31/12/2030", "DOA cannot be after today", AccountField::Doa},
+        {"A1", "abc", {}, "Invalid date in DOB", AccountField::Dob},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        AccountEntry e = entry(c.code, QStringLiteral("ASHA"), QStringLiteral("Sundry Debtors"));
+        e.dob = c.dob;
+        e.doa = c.doa;
+        const auto r = SaveAccount(db, e);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->message, c.message);
+        EXPECT_EQ(r->field, int(c.field));
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head")).toInt(), 0);
+    AccountEntry e = entry(QString(50, u'A'), QStringLiteral("ASHA"), QStringLiteral("Sundry Debtors"));
+    e.dob = QStringLiteral("2026-05-10");
+    EXPECT_FALSE(SaveAccount(db, e));
+}
+
+// Another writer puts a row under the code between the save's check and its
+// insert: the unique index refuses it, and the user reads a sentence.
+TEST(AccountHeads, CodeTakenByAnotherWriterMeanwhileIsToldInWords) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    if (db.isPg()) {
+        db.execDdl(QStringLiteral(
+            "CREATE FUNCTION head_twin() RETURNS trigger AS $$ BEGIN "
+            "IF NEW.AcName <> 'TWIN' THEN INSERT INTO Head (Acno, AcName) VALUES (NEW.Acno, 'TWIN'); "
+            "END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db.execDdl(QStringLiteral("CREATE TRIGGER head_twin BEFORE INSERT ON Head FOR EACH ROW "
+                                  "EXECUTE FUNCTION head_twin()"));
+    } else {
+        db.execDdl(QStringLiteral(
+            "CREATE TRIGGER head_twin BEFORE INSERT ON Head WHEN NEW.AcName <> 'TWIN' BEGIN "
+            "INSERT INTO Head (Acno, AcName) VALUES (NEW.Acno, 'TWIN'); END"));
+    }
+    AccountEntry e =
+        entry(QStringLiteral("RAM001"), QStringLiteral("RAM"), QStringLiteral("Sundry Debtors"));
+    const auto r = SaveAccount(db, e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, CodeTakenMeanwhile(QStringLiteral("RAM001")));
+    EXPECT_EQ(r->field, int(AccountField::Code));
+    EXPECT_FALSE(r->message.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive));
+    EXPECT_FALSE(UnitOfWork::openOn(db.connectionName()));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head")).toInt(), 0);
 }
 
 TEST(AccountHeads, ProposedCodeIsTakenAfreshAtSave) {
@@ -181,10 +298,22 @@ TEST(AccountHeads, AccountWithLedgerRowsIsNotDeleted) {
         AccountEntry e = entry(code, code, QStringLiteral("Sundry Debtors"));
         ASSERT_FALSE(SaveAccount(db, e));
     }
-    db.exec(QStringLiteral("INSERT INTO LedTbl (VNO, Acno, DrAmt) VALUES ('1', 'USED1', 100)"));
-    const auto refusal = DeleteAccount(db, QStringLiteral("USED1"));
+    db.exec(QStringLiteral(
+        "INSERT INTO LedTbl (VNO, Vtype, Vdate, Acno, DrAmt) VALUES ('1', 'SALE', ?, 'USED1', 100)"),
+            {SqlDateParam(QDate(2026, 4, 1))});
+    auto refusal = DeleteAccount(db, QStringLiteral("USED1"));
     ASSERT_TRUE(refusal);
-    EXPECT_TRUE(refusal->contains("USED1"));
+    EXPECT_EQ(*refusal, "Account USED1 is used by voucher SALE 1; it cannot be deleted.");
+    // With more vouchers, the first three by date and how many more.
+    for (int v = 2; v <= 5; ++v)
+        db.exec(QStringLiteral("INSERT INTO LedTbl (VNO, Vtype, Vdate, Acno, CrAmt) "
+                               "VALUES (?, 'RCPT', ?, 'USED1', 10)"),
+                {QString::number(v), SqlDateParam(QDate(2026, 4, v))});
+    refusal = DeleteAccount(db, QStringLiteral("USED1"));
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal,
+              "Account USED1 is used by voucher SALE 1, voucher RCPT 2, voucher RCPT 3 and 2 "
+              "more; it cannot be deleted.");
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = 'USED1'")).toInt(),
               1);
     EXPECT_FALSE(DeleteAccount(db, QStringLiteral("FREE1")));

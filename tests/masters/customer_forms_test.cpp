@@ -11,14 +11,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "common/clock.h"
+#include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "db/app_context.h"
+#include "form_keys.h"
+#include "layout_check.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/customers.h"
 #include "masters/frmCustomerList.h"
@@ -119,18 +124,18 @@ TEST_F(CustomerFormsFixture, MasterRefusesThenSavesEditsAndDeletesCustomers) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 0);
 
-    f.txtMobile->setText(QStringLiteral("ABCDEFGHIJ"));  // letters are not refused
+    f.txtMobile->setText(QStringLiteral("9876543210"));
     f.txtCustomerName->setText(QStringLiteral("ASHA"));
     f.txtCity->setText(QStringLiteral("PUNE"));
-    f.txtCDisc->setText(QStringLiteral("5.5x"));
+    f.txtCDisc->setText(QStringLiteral("5.5"));
     f.txtOpPoint->setText(QString());
-    f.txtDOB->setText(QStringLiteral("1990-06-20"));
+    f.txtDOB->setText(QStringLiteral("20/06/1990"));
     f.txtDOA->setText(QStringLiteral("15/02/2015"));
     f.txtLeadby->setEditText(QStringLiteral("Walk in"));
     f.txtRegistationtype->setEditText(QStringLiteral("Consumer"));
     f.cmdUpdate->click();
     EXPECT_EQ(
-        count("SELECT COUNT(*) FROM CUSTOMER WHERE MOBILE = 'ABCDEFGHIJ' AND CUSTOMERTYPE = 0 "
+        count("SELECT COUNT(*) FROM CUSTOMER WHERE MOBILE = '9876543210' AND CUSTOMERTYPE = 0 "
               "AND DISC = 5.5 AND OPPOINT = 0 AND LEADBY = 'Walk in' "
               "AND COALESCE(ProspectType, '') = ''"),
         1);
@@ -148,34 +153,29 @@ TEST_F(CustomerFormsFixture, MasterRefusesThenSavesEditsAndDeletesCustomers) {
     f.txtLeadby->setEditText(QStringLiteral("Newspaper"));
     f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
     f.Command1->click();
-    EXPECT_EQ(f.txtDOB->text(), "1990-06-20");
+    EXPECT_EQ(f.txtDOB->text(), "20/06/1990");
     EXPECT_EQ(f.txtDOA->text(), "15/02/2015");
     EXPECT_EQ(f.txtLeadby->currentText(), "Walk in");
     EXPECT_EQ(f.txtCDisc->text(), "5.5");
     f.txtCity->setText(QStringLiteral("MUMBAI"));
     f.cmdUpdate->click();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER WHERE DOB = '1990-06-20' AND DOA = '15/02/2015' "
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER WHERE DOB = '1990-06-20' AND DOA = '2015-02-15' "
                     "AND CITY = 'MUMBAI' AND LEADBY = 'Walk in'"),
               1);
 
     // Leaving the mobile box with a known number shows that customer; New empties every box.
-    f.txtMobile->setText(QStringLiteral("ABCDEFGHIJ"));
+    f.txtMobile->setText(QStringLiteral("+91 98765 43210"));
     leave(f.txtMobile);
     EXPECT_EQ(f.txtCustomerName->text(), "ASHA");
+    EXPECT_EQ(f.txtMobile->text(), "9876543210");
     f.Command3->click();
-    for (QLineEdit* b : {f.txtMobile, f.txtCustomerName, f.txtCity, f.txtDOB, f.txtDOA, f.txtCDisc})
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{f.txtMobile, f.txtCustomerName, f.txtCity,
+                                                          f.txtDOB, f.txtDOA, f.txtCDisc})
         EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
     EXPECT_TRUE(f.txtLeadby->currentText().isEmpty());
 
-    // The calendar writes the date into the box it serves.
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(f.txtDOA, &in);
-    emit f.MV1->clicked(QDate(2001, 3, 4));
-    EXPECT_EQ(f.txtDOA->text(), "2001-03-04");
-    EXPECT_TRUE(f.txtDOB->text().isEmpty());
-
     // Delete asks; No keeps the row, Yes removes it and leaves the family rows.
-    SaveFamilyMember(gCompanyConn, QStringLiteral("ABCDEFGHIJ"), QString(),
+    SaveFamilyMember(gCompanyConn, QStringLiteral("9876543210"), QString(),
                      FamilyMember{0, QStringLiteral("RAVI"), {}, {}, {}, {}, {}});
     f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
     inst.prompts.answers = {Answer::No};
@@ -256,7 +256,7 @@ TEST_F(CustomerFormsFixture, FamilyMembersAreAddedUpdatedAndDeleted) {
     EXPECT_EQ(f.FMLYGRID->horizontalHeaderItem(6)->text(), "Relation");
 
     f.txtfmlyName->setText(QStringLiteral("RAVI"));
-    f.txtfmlyDOB->setText(QStringLiteral("2010-01-05"));
+    f.txtfmlyDOB->setText(QStringLiteral("05/01/2010"));
     f.txtfmlyRelation->setEditText(QStringLiteral("Son"));
     f.Command5->click();
     ASSERT_EQ(f.FMLYGRID->rowCount(), 2);
@@ -266,11 +266,12 @@ TEST_F(CustomerFormsFixture, FamilyMembersAreAddedUpdatedAndDeleted) {
     EXPECT_EQ(f.txtfmlyRelation->currentText(), "Son");
     EXPECT_EQ(f.txtFmlyId->text(), "0");
     EXPECT_EQ(NullText(value("SELECT EMAIL FROM CUSTOMERFAMILY")), "asha@example.com");
+    EXPECT_EQ(NullText(value("SELECT DOB FROM CUSTOMERFAMILY")), "2010-01-05");
 
     // A pick from the grid updates that member.
     f.FMLYGRID_DblClick(0);
     EXPECT_EQ(f.txtfmlyName->text(), "RAVI");
-    EXPECT_EQ(f.txtfmlyDOB->text(), "2010-01-05");
+    EXPECT_EQ(f.txtfmlyDOB->text(), "05/01/2010");
     f.txtfmlyName->setText(QStringLiteral("RAVI K"));
     f.Command5->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMERFAMILY"), 1);
@@ -542,4 +543,198 @@ TEST_F(CustomerFormsFixture, ExportFailuresAreTold) {
         EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :"))
             << inst.prompts.told[0].toStdString();
     }
+}
+
+// The mobile as staff type it: blanks and the country prefix go, anything
+// but ten digits is refused and nothing is written; the customer is found
+// again by the plain number.
+TEST_F(CustomerFormsFixture, MobileTypedByKeysIsStoredAsTenDigitsOrRefused) {
+    using namespace form_keys;
+    frmCustomerMaster f;
+    SHOW_OR_SKIP(f);
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    } cases[] = {
+        {" 98765432 ", nullptr},
+        {"98220x12345", nullptr},
+        {" 9876543210 ", "9876543210"},
+        {"+91 99887 76655", "9988776655"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        inst.prompts.told.clear();
+        const int before = count("SELECT COUNT(*) FROM CUSTOMER");
+        fill(f.txtMobile, QString::fromUtf8(c.typed));
+        press(Qt::Key_Tab);
+        fill(f.txtCustomerName, QStringLiteral("ASHA"));
+        f.cmdUpdate->click();
+        if (!c.stored) {
+            EXPECT_EQ(inst.prompts.told, QStringList{"Invalid Mobile No "});
+            EXPECT_EQ(focus(), f.txtMobile);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), before);
+        } else {
+            EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER WHERE MOBILE = ?",
+                            {QString::fromUtf8(c.stored)}),
+                      1);
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 2);
+    f.Command3->click();
+    fill(f.txtMobile, QStringLiteral("9876543210"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtCustomerName->text(), "ASHA");
+}
+
+// Discount, points and dates typed by keys: a number never stored cut short,
+// dates read as typed and never in the future.
+TEST_F(CustomerFormsFixture, NumbersAndDatesTypedByKeys) {
+    using namespace form_keys;
+    ScopedClock clock(QDateTime(QDate(2026, 5, 10), QTime(10, 0)));
+    frmCustomerMaster f;
+    SHOW_OR_SKIP(f);
+    fill(f.txtMobile, QStringLiteral("9000000001"));
+    fill(f.txtCustomerName, QStringLiteral("ASHA"));
+
+    // Refused as typed: told, emptied, the cursor back in the box.
+    struct Refused {
+        QLineEdit* box;
+        const char* typed;
+        const char* told;
+    } refused[] = {
+        {f.txtCDisc, "5o", "Invalid Data"},
+        {f.txtOpPoint, "1.2.3", "Invalid Data"},
+        {f.txtCDisc, "-5", "Invalid Data"},
+        {f.txtDOB, "1/1/2099", "Date of birth cannot be after today"},
+        {f.txtDOA, "31/02/2020", "Invalid date in Date of marriage: type it as dd/mm/yyyy"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.typed);
+        inst.prompts.told.clear();
+        fill(r.box, QString::fromUtf8(r.typed));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(inst.prompts.told, QStringList{QString::fromUtf8(r.told)});
+        EXPECT_EQ(focus(), r.box);
+        r.box->clear();  // a refused date stays for correction
+    }
+    fill(f.txtCDisc, QStringLiteral("12.50"));
+    fill(f.txtOpPoint, QStringLiteral("1,000"));
+    fill(f.txtDOB, QStringLiteral("5/6/90"));  // no birth in 2090
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtDOB->text(), "05/06/1990");
+    fill(f.txtDOA, QStringLiteral("1-4-26"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtDOA->text(), "01/04/2026");
+    inst.prompts.told.clear();
+    f.cmdUpdate->click();
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER WHERE MOBILE = '9000000001' AND DISC = 12.5 "
+                    "AND OPPOINT = 1000 AND DOB = '1990-06-05' AND DOA = '2026-04-01'"),
+              1);
+
+    // The calendar: F4 opens it, Enter takes the day and closes it; a click
+    // on another box closes it without setting a date.
+    into(f.txtDOB);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f.txtDOB->calendar() && f.txtDOB->calendar()->isVisible());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.txtDOB->calendar()->isVisible());
+    EXPECT_EQ(f.txtDOB->text(), "10/05/2026");
+    EXPECT_EQ(focus(), f.txtDOB);
+    into(f.txtDOA);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f.txtDOA->calendar()->isVisible());
+    // Through the window, as a click on the screen arrives.
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      f.txtCity->mapTo(&f, f.txtCity->rect().center()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.txtDOA->calendar()->isVisible());
+    EXPECT_TRUE(f.txtDOA->text().isEmpty());
+}
+
+// Escape asks only when something typed would be lost: No keeps it, Yes
+// empties the boxes, and with nothing typed the form closes at once.
+TEST_F(CustomerFormsFixture, EscapeAsksBeforeDroppingWhatWasTyped) {
+    using namespace form_keys;
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("BINA"), CustomerKind::Customer);
+    auto* f = new frmCustomerMaster;
+    QPointer<frmCustomerMaster> alive(f);
+    if (!show(*f)) {
+        delete f;
+        GTEST_SKIP() << "no active window on this platform";
+    }
+    into(f->txtCustomerName);
+    type(QStringLiteral("ASHA"));
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked, QStringList{"Do you want to Cancel operation ?"});
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(f->txtCustomerName->text(), "ASHA");
+
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(f->txtCustomerName->text().isEmpty());
+    EXPECT_EQ(inst.prompts.asked.size(), 2);
+
+    // A customer loaded and left as it was: nothing typed is lost.
+    f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
+    f->Command1->click();
+    EXPECT_EQ(f->txtCustomerName->text(), "BINA");
+    into(f->txtCity);
+    press(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_FALSE(alive);
+    delete alive.data();
+}
+
+// Every customer form fits a 1366x768 screen with nothing cut; the name
+// boxes show 40 characters.
+TEST_F(CustomerFormsFixture, CustomerFormsFitTheSmallScreen) {
+    addCustomer(QStringLiteral("9000000001"), QStringLiteral("ASHA"), CustomerKind::Customer);
+    {
+        frmCustomerMaster f;
+        EXPECT_EQ(LayoutProblems(&f), QStringList());
+        for (QLineEdit* name : {f.txtCustomerName, f.txtfmlyName})
+            EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(QString(40, u'X')))
+                << name->objectName().toStdString();
+        // The family panel shown below the entry area.
+        f.txtMobile->setText(QStringLiteral("9000000001"));
+        f.cmdfamily->click();
+        EXPECT_EQ(LayoutProblems(&f), QStringList());
+        EXPECT_GE(f.txtfmlyName->width(),
+                  f.txtfmlyName->fontMetrics().horizontalAdvance(QString(40, u'X')));
+    }
+    gFormMode = QStringLiteral("PROSPECT");
+    {
+        frmCustomerMaster f;
+        EXPECT_EQ(LayoutProblems(&f), QStringList());
+    }
+    frmCustomerList list;
+    EXPECT_EQ(LayoutProblems(&list), QStringList());
+    frmCustomertopmostvaluable top;
+    EXPECT_EQ(LayoutProblems(&top), QStringList());
+    frmCustomerwiseInteresteditemlist items;
+    EXPECT_EQ(LayoutProblems(&items), QStringList());
+}
+
+// Enter walks the boxes in the order of the form, the dates included, and
+// never presses "Clear DOB/DOM" on the way.
+TEST_F(CustomerFormsFixture, EnterWalksTheBoxesInTheFormsOrder) {
+    using namespace form_keys;
+    frmCustomerMaster f;
+    SHOW_OR_SKIP(f);
+    const QList<QWidget*> order = {f.txtMobile, f.txtEmail,   f.txtCustomerName, f.txtAdd1,
+                                   f.txtAdd2,   f.txtAdd3,    f.txtArea,         f.txtGSTNo,
+                                   f.txtCity,   f.txtCDisc,   f.txtOpPoint,      f.txtDOB,
+                                   f.txtDOA,    f.txtLeadby,  f.txtRegistationtype};
+    into(f.txtMobile);
+    for (int i = 1; i < order.size(); ++i) {
+        if (order[i - 1] == f.txtDOB) type(QStringLiteral("1/2/1980"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(focus(), order[i]) << order[i]->objectName().toStdString();
+    }
+    EXPECT_EQ(f.txtDOB->text(), "01/02/1980");
 }

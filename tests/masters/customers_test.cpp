@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "common/clock.h"
 #include "common/nulls.h"
 #include "db/app_error.h"
 #include "schema/schema_engine.h"
@@ -52,12 +53,96 @@ TEST(Customers, MobileAndNameRefusals) {
         {QString(), QStringLiteral("ASHA"), QStringLiteral("Invalid Mobile No ")},
         {QStringLiteral("9876543210"), QStringLiteral("   "), QStringLiteral("Invalid Customer Name")},
         {QStringLiteral("9876543210"), QStringLiteral("ASHA"), QString()},
-        {QStringLiteral("ABCDEFGHIJ"), QStringLiteral("LETTERS"), QString()},
+        {QStringLiteral("ABCDEFGHIJ"), QStringLiteral("LETTERS"), QStringLiteral("Invalid Mobile No ")},
     };
     for (const Case& c : cases) EXPECT_EQ(refusalOfSave(db, customer(c.mobile, c.name)), c.refusal) << c.mobile.toStdString();
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 1);
     EXPECT_FALSE(FamilyMobileAccepted(QStringLiteral("987654321")));
     EXPECT_TRUE(FamilyMobileAccepted(QStringLiteral("9876543210")));
+}
+
+// One reading of a typed mobile for every save and look-up: blanks out, the
+// country or trunk prefix dropped, then exactly ten digits.
+TEST(Customers, MobileIsReadOneWayForSavesAndLookUps) {
+    TestInstallation inst;
+    Db db = custDb(inst);
+    struct Case {
+        const char* typed;
+        const char* key;  // nullptr: refused
+    } cases[] = {
+        {" 98765432 ", nullptr},         {"98220x12345", nullptr},
+        {"ABCDEFGHIJ", nullptr},         {"98765-43210", nullptr},
+        {"91987654321", nullptr},        {"+91987654321", nullptr},
+        {"98765432100", nullptr},        {" 9876543210 ", "9876543210"},
+        {"+91 98765 43210", "9876543210"}, {"919876543210", "9876543210"},
+        {"09876543210", "9876543210"},   {"98765 43210", "9876543210"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto key = CustomerMobileKey(QString::fromUtf8(c.typed));
+        if (!c.key) {
+            EXPECT_FALSE(key.has_value());
+            EXPECT_EQ(refusalOfSave(db, customer(QString::fromUtf8(c.typed), QStringLiteral("ASHA"))),
+                      kCustInvalidMobile);
+            EXPECT_THROW(RunAction(db,
+                                   [&](UnitOfWork& uow) {
+                                       UpsertCustomerByMobile(
+                                           db, uow, QString::fromUtf8(c.typed),
+                                           {{CustomerColumn::Name, QStringLiteral("ASHA")}});
+                                   }),
+                         AppError);
+        } else {
+            EXPECT_EQ(key, QString::fromUtf8(c.key));
+        }
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 0);
+
+    // Saved with blanks around it, stored and found as ten digits.
+    EXPECT_EQ(refusalOfSave(db, customer(QStringLiteral(" 9876543210 "), QStringLiteral("ASHA"))),
+              QString());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MOBILE FROM CUSTOMER")).toString(), "9876543210");
+    for (const char* typed : {"9876543210", "+91 9876543210", "09876543210"}) {
+        const auto found = LoadCustomer(db, QString::fromUtf8(typed));
+        ASSERT_TRUE(found.has_value()) << typed;
+        EXPECT_EQ(found->name, "ASHA");
+    }
+    // The same number typed another way is the same customer.
+    EXPECT_EQ(refusalOfSave(db, customer(QStringLiteral("+919876543210"), QStringLiteral("ASHA K"))),
+              QString());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 1);
+    EXPECT_EQ(LoadCustomer(db, QStringLiteral("9876543210"))->name, "ASHA K");
+    // A family member hangs on the stored number.
+    SaveFamilyMember(db, QStringLiteral("098765 43210"), QString(),
+                     FamilyMember{0, QStringLiteral("RAVI"), {}, {}, {}, {}, {}});
+    EXPECT_EQ(LoadFamily(db, QStringLiteral("9876543210")).size(), 1);
+}
+
+// Nobody is born or married after today; a date that is none is refused too.
+TEST(Customers, BirthAndMarriageDatesAfterTodayAreRefused) {
+    TestInstallation inst;
+    Db db = custDb(inst);
+    ScopedClock clock(QDateTime(QDate(2026, 5, 10), QTime(12, 0)));
+    struct Case {
+        const char* dob;
+        const char* doa;
+        const char* refusal;
+    } cases[] = {
+        {"2026-05-11", "", "Date of birth cannot be after today"},
+        {"", "01/01/2099", "Date of marriage cannot be after today"},
+        {"31/02/1990", "", "Invalid date in Date of birth"},
+        {"2026-05-10", "1990-01-01", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        CustomerEntry e = customer(QStringLiteral("9000000001"), QStringLiteral("ASHA"));
+        e.dob = QString::fromUtf8(c.dob);
+        e.doa = QString::fromUtf8(c.doa);
+        EXPECT_EQ(refusalOfSave(db, e), QString::fromUtf8(c.refusal));
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 1);
+    FamilyMember kid{0, QStringLiteral("KID"), QStringLiteral("2027-01-01"), {}, {}, {}, {}};
+    EXPECT_THROW(SaveFamilyMember(db, QStringLiteral("9000000001"), QString(), kid), AppError);
+    EXPECT_TRUE(LoadFamily(db, QStringLiteral("9000000001")).isEmpty());
 }
 
 TEST(Customers, KindsAndUpdateByMobile) {

@@ -23,6 +23,14 @@ HsnEntry hsn(const char* code, const char* name) {
     return e;
 }
 
+qint64 idOf(const Db& db, const char* table, const char* column, const char* value) {
+    return db
+        .scalar(QStringLiteral("SELECT id FROM %1 WHERE %2 = ? ORDER BY id LIMIT 1")
+                    .arg(QLatin1String(table), QLatin1String(column)),
+                {QString::fromLatin1(value)})
+        .toLongLong();
+}
+
 void addItem(const Db& db, const char* icode, const char* packing) {
     db.exec(QStringLiteral("INSERT INTO Product (ICode, Packing) VALUES (?, ?)"),
             {QString::fromLatin1(icode), QString::fromLatin1(packing)});
@@ -30,7 +38,7 @@ void addItem(const Db& db, const char* icode, const char* packing) {
 
 }  // namespace
 
-TEST(HsnCodes, RefusalsAndSaveByCodeWhateverTheMode) {
+TEST(HsnCodes, RefusalsNewCodeOnceAndEditByRow) {
     TestInstallation inst;
     Db db = companyDb(inst);
     auto r = SaveHsn(db, hsn("6109", "   "));
@@ -44,19 +52,29 @@ TEST(HsnCodes, RefusalsAndSaveByCodeWhateverTheMode) {
 
     HsnEntry e = hsn("6109", "T-SHIRTS");
     e.multiTax = true;
-    e.onValue = QStringLiteral("1000");
+    e.onValue = 1000;
     e.stax1 = QStringLiteral("S5%");
     e.stax2 = QStringLiteral("S12%");
     ASSERT_FALSE(SaveHsn(db, e));
-    // "New" with the same code overwrites the row; an empty slab value is 0.
+    // A new entry of a code or short name that exists is refused, naming the row.
+    r = SaveHsn(db, hsn(" 6109 ", "KNITTED SHIRTS"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, "HSN 6109 (T-SHIRTS) already has this code.");
+    EXPECT_EQ(r->field, int(HsnField::Code));
+    r = SaveHsn(db, hsn("6110", "t-shirts"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, "HSN 6109 (T-SHIRTS) already has this short name.");
+    EXPECT_EQ(r->field, int(HsnField::Name));
+    // Edit updates the row loaded; an empty slab value is 0.
     HsnEntry again = hsn("6109", "KNITTED SHIRTS");
+    again.id = idOf(db, "HSN", "HSNCODE", "6109");
     ASSERT_FALSE(SaveHsn(db, again));
     EXPECT_EQ(HsnCount(db), 1);
-    const auto back = LoadHsn(db, QStringLiteral("6109"));
+    const auto back = LoadHsn(db, again.id);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->shortName, "KNITTED SHIRTS");
     EXPECT_FALSE(back->multiTax);
-    EXPECT_EQ(back->onValue, "0");
+    EXPECT_EQ(back->onValue, 0);
     EXPECT_EQ(back->stax1, "");
 
     ASSERT_FALSE(SaveHsn(db, hsn("4202", "BAGS")));
@@ -73,39 +91,56 @@ TEST(HsnCodes, SlabBoxesOfferOnlySaleTypes) {
         TaxTypeEntry t;
         t.code = QString::fromLatin1(c);
         t.name = t.code;
-        t.rate = QStringLiteral("5");
+        t.rate = 5.0;
         t.type = c[0] == 'S' ? QStringLiteral("Sale") : QStringLiteral("Purchase");
         ASSERT_FALSE(SaveTaxType(db, t, true, false));
     }
-    EXPECT_EQ(SaleTaxCodes(db), (QStringList{QStringLiteral("S5%"), QStringLiteral("S12%")}));
+    // After the company's own 0% type.
+    EXPECT_EQ(SaleTaxCodes(db),
+              (QStringList{QStringLiteral("S0%"), QStringLiteral("S5%"), QStringLiteral("S12%")}));
 }
 
-TEST(HsnCodes, CodeCarriedByItemsIsNotDeleted) {
+TEST(HsnCodes, CodeCarriedByItemsIsNotDeletedAndTheRefusalNamesThem) {
     TestInstallation inst;
     Db db = companyDb(inst);
     ASSERT_FALSE(SaveHsn(db, hsn("6109", "T-SHIRTS")));
-    db.exec(QStringLiteral("INSERT INTO Product (ICode, HSNCODE) VALUES ('A1', '6109')"));
-    const auto r = DeleteHsn(db, QStringLiteral("6109"));
+    const qint64 id = idOf(db, "HSN", "HSNCODE", "6109");
+    db.exec(QStringLiteral(
+        "INSERT INTO Product (ICode, IName, HSNCODE) VALUES ('TSH001', 'POLO T-SHIRT', '6109')"));
+    auto r = DeleteHsn(db, id);
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r->contains("6109"));
+    EXPECT_EQ(*r, "HSN code 6109 is used by TSH001 POLO T-SHIRT; it cannot be deleted.");
+    for (const char* code : {"TSH004", "TSH003", "TSH002"})
+        db.exec(
+            QStringLiteral("INSERT INTO Product (ICode, IName, HSNCODE) VALUES (?, 'TEE', '6109')"),
+            {QString::fromLatin1(code)});
+    r = DeleteHsn(db, id);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r,
+              "HSN code 6109 is used by TSH001 POLO T-SHIRT, TSH002 TEE, TSH003 TEE and 1 more; "
+              "it cannot be deleted.");
     EXPECT_EQ(HsnCount(db), 1);
     db.exec(QStringLiteral("DELETE FROM Product"));
-    EXPECT_FALSE(DeleteHsn(db, QStringLiteral("6109")));
+    EXPECT_FALSE(DeleteHsn(db, id));
     EXPECT_EQ(HsnCount(db), 0);
 }
 
 TEST(Units, RenameCarriesOverToEveryItem) {
     TestInstallation inst;
     Db db = companyDb(inst);
-    QString code = QStringLiteral("PCS001");
-    ASSERT_FALSE(AddUnit(db, code, QStringLiteral("pcs")));
+    // A new company holds the unit PCS under PCS001.
+    const QString code = QStringLiteral("PCS001");
     addItem(db, "A1", "PCS");
     addItem(db, "A2", "PCS");
     addItem(db, "A3", "KGS");
-    ASSERT_FALSE(UpdateUnit(db, code, QStringLiteral("nos"), QStringLiteral("PCS")));
-    EXPECT_EQ(AllUnits(db), (QList<QStringList>{{QStringLiteral("PCS001"), QStringLiteral("NOS")}}));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE Packing = 'NOS'")).toInt(), 2);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE Packing = 'KGS'")).toInt(), 1);
+    ASSERT_FALSE(UpdateUnit(db, idOf(db, "UNIT", "UCode", "PCS001"), code, QStringLiteral("nos"),
+                            QStringLiteral("PCS")));
+    EXPECT_EQ(AllUnits(db),
+              (QList<QStringList>{{QStringLiteral("PCS001"), QStringLiteral("NOS")}}));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE Packing = 'NOS'")).toInt(), 2);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE Packing = 'KGS'")).toInt(), 1);
 }
 
 TEST(Units, RefusalsProposedCodeFilterAndDelete) {
@@ -115,30 +150,52 @@ TEST(Units, RefusalsProposedCodeFilterAndDelete) {
     EXPECT_EQ(AddUnit(db, none, QStringLiteral("KGS")).value_or(QString()),
               "Fill up all the required fields.");
     QString code = QStringLiteral("ZZZ");
-    EXPECT_EQ(UpdateUnit(db, code, QString(), QString()).value_or(QString()),
+    EXPECT_EQ(UpdateUnit(db, 0, code, QString(), QString()).value_or(QString()),
               "Fill up all the required fields.");
 
     for (const char* name : {"KGS", "BOX", "KMS"}) {
         QString c = ProposeMasterCode(db, MasterCode::Unit, QString::fromLatin1(name));
         ASSERT_FALSE(AddUnit(db, c, QString::fromLatin1(name), true));
     }
-    // Another workstation took KGS's code first: a proposed code is taken afresh.
-    QString stale = QStringLiteral("KGS001");
-    ASSERT_FALSE(AddUnit(db, stale, QStringLiteral("KGS"), true));
-    EXPECT_EQ(stale, "KGS002");
+    // KGMS was proposed KGM001, then another workstation saved KGM under it:
+    // a proposed code is taken afresh.
+    QString stale = ProposeMasterCode(db, MasterCode::Unit, QStringLiteral("KGMS"));
+    QString theirs = ProposeMasterCode(db, MasterCode::Unit, QStringLiteral("KGM"));
+    ASSERT_FALSE(AddUnit(db, theirs, QStringLiteral("KGM"), true));
+    ASSERT_FALSE(AddUnit(db, stale, QStringLiteral("KGMS"), true));
+    EXPECT_EQ(theirs, "KGM001");
+    EXPECT_EQ(stale, "KGM002");
+
+    // A code or name another unit holds, in any letter case; a name wider
+    // than the items' packing.
+    struct Case {
+        const char *code, *name, *message;
+    } refused[] = {
+        {"kgs001", "LTR", "Unit KGS001 (KGS) already has this code."},
+        {"LTR001", " kgs ", "Unit KGS001 (KGS) already has this name."},
+        {"LTR001", "LITRES OF LIQUID", "Name is too long: at most 15 characters."},
+    };
+    for (const Case& c : refused) {
+        QString typed = QString::fromLatin1(c.code);
+        EXPECT_EQ(AddUnit(db, typed, QString::fromLatin1(c.name)).value_or(QString()), c.message);
+    }
+    EXPECT_EQ(UpdateUnit(db, idOf(db, "UNIT", "UCode", "BOX001"), QStringLiteral("BOX001"),
+                         QStringLiteral("Kms"), QString())
+                  .value_or(QString()),
+              "Unit KMS001 (KMS) already has this name.");
 
     QStringList names;
-    for (const auto& row : FilterUnits(db, QStringLiteral("K")))
-        names << row[1];
-    EXPECT_EQ(names, (QStringList{QStringLiteral("KGS"), QStringLiteral("KGS"), QStringLiteral("KMS")}));
-    EXPECT_EQ(FilterUnits(db, QString()).size(), 4);
+    for (const auto& row : FilterUnits(db, QStringLiteral("K"))) names << row[1];
+    EXPECT_EQ(names, (QStringList{QStringLiteral("KGM"), QStringLiteral("KGMS"),
+                                  QStringLiteral("KGS"), QStringLiteral("KMS")}));
+    EXPECT_EQ(FilterUnits(db, QString()).size(), 6);  // with the company's PCS
     EXPECT_EQ(FilterUnits(db, QString())[0][1], "BOX");
 
     addItem(db, "A1", "BOX");
-    const auto r = DeleteUnit(db, QStringLiteral("BOX001"));
+    const auto r = DeleteUnit(db, idOf(db, "UNIT", "UCode", "BOX001"));
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r->contains("BOX"));
-    EXPECT_EQ(AllUnits(db).size(), 4);
-    EXPECT_FALSE(DeleteUnit(db, QStringLiteral("KMS001")));
-    EXPECT_EQ(AllUnits(db).size(), 3);
+    EXPECT_EQ(*r, "Unit BOX is used by A1; it cannot be deleted.");
+    EXPECT_EQ(AllUnits(db).size(), 6);
+    EXPECT_FALSE(DeleteUnit(db, idOf(db, "UNIT", "UCode", "KMS001")));
+    EXPECT_EQ(AllUnits(db).size(), 5);
 }

@@ -21,6 +21,12 @@ QString addCategory(const Db& db, const char* typed) {
     return code;
 }
 
+qint64 idOf(const Db& db, const QString& code) {
+    return db
+        .scalar(QStringLiteral("SELECT id FROM IGroup WHERE GCode = ? ORDER BY id LIMIT 1"), {code})
+        .toLongLong();
+}
+
 }  // namespace
 
 TEST(ItemCategories, LowerCaseNameStoredUpperWithProposedCode) {
@@ -51,22 +57,51 @@ TEST(ItemCategories, MembershipHidesFromFreeListAndRenameFollows) {
     EXPECT_EQ(GroupCategoryCounts(db),
               (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("MENS")}}));
 
-    ASSERT_FALSE(UpdateCategory(db, shi, QStringLiteral("t-shirts"), QStringLiteral("LOTNO"),
-                                QStringLiteral("SHIRTS")));
+    ASSERT_FALSE(UpdateCategory(db, idOf(db, shi), shi, QStringLiteral("t-shirts"),
+                                QStringLiteral("LOTNO"), QStringLiteral("SHIRTS")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT IGroup FROM Product")).toString(), "T-SHIRTS");
-    EXPECT_EQ(GroupCategoryMembers(db, QStringLiteral("MENS")), QStringList{QStringLiteral("T-SHIRTS")});
+    EXPECT_EQ(GroupCategoryMembers(db, QStringLiteral("MENS")),
+              QStringList{QStringLiteral("T-SHIRTS")});
     EXPECT_EQ(FreeCategories(db), QStringList{QStringLiteral("JEANS")});
 
     // In use: refused, naming what uses it.
-    const auto r = DeleteCategory(db, shi);
+    const auto r = DeleteCategory(db, idOf(db, shi));
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r->contains("1 items") && r->contains("MENS")) << r->toStdString();
+    EXPECT_EQ(*r, "Category T-SHIRTS is used by A1, group category MENS; it cannot be deleted.");
 
     DeleteMembership(db, QStringLiteral("MENS"), QStringLiteral("T-SHIRTS"));
-    EXPECT_EQ(FreeCategories(db), (QStringList{QStringLiteral("JEANS"), QStringLiteral("T-SHIRTS")}));
+    EXPECT_EQ(FreeCategories(db),
+              (QStringList{QStringLiteral("JEANS"), QStringLiteral("T-SHIRTS")}));
     EXPECT_TRUE(GroupCategoryCounts(db).isEmpty());
     db.exec(QStringLiteral("DELETE FROM Product"));
-    EXPECT_FALSE(DeleteCategory(db, shi));
+    EXPECT_FALSE(DeleteCategory(db, idOf(db, shi)));
     EXPECT_EQ(CategoryList(db, QStringLiteral("T")).size(), 0);
     EXPECT_EQ(CategoryList(db, QStringLiteral("J")).size(), 1);
+}
+
+TEST(ItemCategories, NameOnceWithoutLetterCaseAndUseCheckedForTheRowDeleted) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    EXPECT_EQ(addCategory(db, "biscuits"), "BIS001");
+    QString code = QStringLiteral("BIS002");
+    EXPECT_EQ(AddCategory(db, code, QStringLiteral(" Biscuits "), QString()).value_or(QString()),
+              "Category BIS001 (BISCUITS) already has this name.");
+    code = QStringLiteral("bis001");
+    EXPECT_EQ(AddCategory(db, code, QStringLiteral("COOKIES"), QString()).value_or(QString()),
+              "Category BIS001 (BISCUITS) already has this code.");
+    code = QStringLiteral("COO001");
+    EXPECT_EQ(AddCategory(db, code, QString(51, QLatin1Char('C')), QString()).value_or(QString()),
+              "Name is too long: at most 50 characters.");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM IGroup")).toInt(), 1);
+
+    // Older data holds the name twice: items carrying it still have the
+    // other row, so either row may go, but not the last one.
+    db.exec(QStringLiteral("INSERT INTO IGroup (GCode, GName) VALUES ('BIS002', 'BISCUITS')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Product (ICode, IName, IGroup) VALUES ('MAR001', 'MARIE', 'BISCUITS')"));
+    EXPECT_FALSE(DeleteCategory(db, idOf(db, QStringLiteral("BIS002"))));
+    EXPECT_EQ(CategoryList(db, QString()).size(), 1);
+    EXPECT_EQ(DeleteCategory(db, idOf(db, QStringLiteral("BIS001"))).value_or(QString()),
+              "Category BISCUITS is used by MAR001 MARIE; it cannot be deleted.");
+    EXPECT_EQ(CategoryList(db, QString()).size(), 1);
 }

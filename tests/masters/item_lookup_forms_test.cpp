@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,9 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
+#include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
+#include "db/app_context.h"
 #include "masters/frmCategories.h"
 #include "masters/frmHSNCode.h"
 #include "masters/frmSSize.h"
@@ -22,7 +25,6 @@
 #include "masters/frmUnitMaster.h"
 #include "masters/frmgcompany.h"
 #include "schema/schema_engine.h"
-#include "db/app_context.h"
 #include "shell/form_manager_ui.h"
 #include "test_env.h"
 
@@ -34,6 +36,9 @@ struct ItemLookupForms : ::testing::Test {
         gAppFolder = inst.folder();
         gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
         schema::CreateCompanyTables(gCompanyConn);
+        // These tests count their own rows: without the company's starting types and unit.
+        gCompanyConn.exec(QStringLiteral("DELETE FROM Tax"));
+        gCompanyConn.exec(QStringLiteral("DELETE FROM UNIT"));
     }
     void exec(const char* sql) { gCompanyConn.exec(QString::fromUtf8(sql)); }
     int count(const char* sql) { return gCompanyConn.scalar(QString::fromUtf8(sql)).toInt(); }
@@ -153,7 +158,8 @@ TEST_F(ItemLookupForms, TaxFormEditReRatesLinesAndDeleteRefusesTypeInUse) {
     f.cmdDelete->click();
     EXPECT_EQ(inst.prompts.asked.last(),
               "Tax Code: SI\nTax Name: INCL\nAre you sure you want to Delete this Code ?");
-    EXPECT_TRUE(inst.prompts.told.last().contains("document lines"));
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Tax type SI is used by bill 1, bill 2; it cannot be deleted.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tax"), 2);
 
     exec("DELETE FROM Sld");
@@ -164,16 +170,19 @@ TEST_F(ItemLookupForms, TaxFormEditReRatesLinesAndDeleteRefusesTypeInUse) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tax"), 1);
     EXPECT_TRUE(f.txttaxCode->text().isEmpty());
 
-    // Escape asks before it empties the boxes.
+    // Escape asks before it drops what was typed.
     select(f.lv1, QStringLiteral("S0"));
     f.cmdEdit_Click();
+    QTest::keyClicks(f.txttaxName, QStringLiteral(" NIL"));
     inst.prompts.answers = {Answer::Yes};
     key(&f, Qt::Key_Escape);
     EXPECT_EQ(inst.prompts.asked.last(), "Do you want to Cancel operation ?");
     EXPECT_TRUE(f.txttaxName->text().isEmpty());
+    EXPECT_TRUE(f.txttaxName->isReadOnly());
+    EXPECT_EQ(f.entryMode(), "");
 }
 
-TEST_F(ItemLookupForms, HsnFormRefusesBlanksOverwritesExistingCodeAndOffersSaleTypes) {
+TEST_F(ItemLookupForms, HsnFormRefusesBlanksAndATakenCodeEditsTheRowLoadedAndOffersSaleTypes) {
     exec("INSERT INTO Tax (TaxCode, taxname, taxRate, taxtype) VALUES ('S5', 'GST 5', 5, 'Sale')");
     exec(
         "INSERT INTO Tax (TaxCode, taxname, taxRate, taxtype) VALUES ('P5', 'GST 5', 5, "
@@ -204,9 +213,15 @@ TEST_F(ItemLookupForms, HsnFormRefusesBlanksOverwritesExistingCodeAndOffersSaleT
                                               "Blank Name Not Allow Please Enterd   !!",
                                               "Blank HSN CODE Not Allow Please Enterd   !!"}));
 
-    // "New" with a code that exists updates that row; an empty slab value is 0.
+    // "New" with a code that exists is refused naming the row; Edit updates it.
     f.cmdnew_Click();
     f.txtCode->setText(QStringLiteral("6109"));
+    f.TxtName->setText(QStringLiteral("KNITTED T-SHIRTS"));
+    f.cmdyes->click();
+    EXPECT_EQ(inst.prompts.told.last(), "HSN 6109 (T-SHIRTS) already has this code.");
+    select(f.LV1, QStringLiteral("6109"));
+    f.cmdEdit_Click();
+    EXPECT_TRUE(f.txtCode->isReadOnly());
     f.TxtName->setText(QStringLiteral("KNITTED T-SHIRTS"));
     f.chkmultitax->setChecked(true);
     f.txtOnValue->clear();
@@ -214,6 +229,7 @@ TEST_F(ItemLookupForms, HsnFormRefusesBlanksOverwritesExistingCodeAndOffersSaleT
     f.txtSTax2->setEditText(QStringLiteral("S12"));
     f.cmdyes->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM HSN"), 1);
+    EXPECT_FALSE(f.txtCode->isReadOnly());
     EXPECT_EQ(text("SELECT SHORTNAME FROM HSN WHERE HSNCODE = '6109'"), "KNITTED T-SHIRTS");
     EXPECT_EQ(text("SELECT STAX2 FROM HSN WHERE HSNCODE = '6109'"), "S12");
     EXPECT_EQ(number("SELECT MULTITAX FROM HSN WHERE HSNCODE = '6109'"), 1);
@@ -241,7 +257,7 @@ TEST_F(ItemLookupForms, HsnFormRefusesBlanksOverwritesExistingCodeAndOffersSaleT
     inst.prompts.answers = {Answer::Yes};
     f.cmdRemove->click();
     EXPECT_EQ(inst.prompts.asked.last(), "Do you want to Delete ?\nSHIRTS");
-    EXPECT_TRUE(inst.prompts.told.last().contains("6205"));
+    EXPECT_EQ(inst.prompts.told.last(), "HSN code 6205 is used by A1; it cannot be deleted.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM HSN"), 2);
     select(f.LV1, QStringLiteral("6109"));
     inst.prompts.answers = {Answer::Yes};
@@ -273,7 +289,7 @@ TEST_F(ItemLookupForms, UnitFormAddsWithProposedCodeAndRenameCarriesToItems) {
 
     // Escape while adding asks, and Yes drops the entry.
     f.cmdAdd->click();
-    f.txtCategoryName->setText(QStringLiteral("kgs"));
+    QTest::keyClicks(f.txtCategoryName, QStringLiteral("kgs"));
     inst.prompts.answers = {Answer::Yes};
     key(&f, Qt::Key_Escape);
     EXPECT_EQ(inst.prompts.asked.last(), "Cancel operation?");
@@ -327,7 +343,7 @@ TEST_F(ItemLookupForms, UnitFormAddsWithProposedCodeAndRenameCarriesToItems) {
     EXPECT_EQ(inst.prompts.asked.last(),
               "Category ID: PCS001\nCategory Name: NOS\nAre you sure you want to Delete this "
               "category?");
-    EXPECT_TRUE(inst.prompts.told.last().contains("NOS"));
+    EXPECT_EQ(inst.prompts.told.last(), "Unit NOS is used by A1, A2; it cannot be deleted.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM UNIT"), 2);
     select(f.lv1, QStringLiteral("KGS001"));
     inst.prompts.answers = {Answer::Yes};
@@ -398,7 +414,9 @@ TEST_F(ItemLookupForms, CategoryFormStoresUpperCaseWithCodeAndGroupsFollowTheNam
     EXPECT_EQ(inst.prompts.asked.last(),
               "Category ID: SHI001\nCategory Name: FORMAL SHIRTS\nAre you sure you want to "
               "Delete this category?");
-    EXPECT_TRUE(inst.prompts.told.last().contains("MENS WEAR"));
+    EXPECT_EQ(
+        inst.prompts.told.last(),
+        "Category FORMAL SHIRTS is used by A1, group category MENS WEAR; it cannot be deleted.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM IGroup"), 2);
 
     // Deleting the last membership frees the category and drops the group.
@@ -489,7 +507,8 @@ TEST_F(ItemLookupForms, ManufacturerFormDefaultsMarginAccountAndModifyKeepsOneRo
     f.cmdRemove->click();
     EXPECT_EQ(inst.prompts.asked.last(),
               "Are you sure to Delete This Company ? \nCompany Name :Raymond Brands");
-    EXPECT_TRUE(inst.prompts.told.last().contains("Raymond Brands"));
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Company Raymond Brands is used by A1; it cannot be deleted.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Company"), 3);
     select(f.LV1, QStringLiteral("Ray003"));
     inst.prompts.answers = {Answer::Yes};
@@ -599,8 +618,14 @@ TEST_F(ItemLookupForms, PriceFormUpdatesOnlyTheChosenCategory) {
     f.txtMRP->setText(QStringLiteral("25"));
     f.txtSRate->setText(QStringLiteral("abc"));
     f.cmdUpdate->click();
+    // Not a number: refused, the box emptied, nothing written.
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Data");
+    EXPECT_TRUE(f.txtSRate->text().isEmpty());
+    EXPECT_EQ(number("SELECT MRP FROM SizePricesMarkup WHERE Category = 'B'"), 20);
+    f.txtSRate->setText(QStringLiteral("22.50"));
+    f.cmdUpdate->click();
     EXPECT_EQ(number("SELECT MRP FROM SizePricesMarkup WHERE Category = 'B'"), 25);
-    EXPECT_EQ(number("SELECT SRATE FROM SizePricesMarkup WHERE Category = 'B'"), 0);
+    EXPECT_EQ(number("SELECT SRATE FROM SizePricesMarkup WHERE Category = 'B'"), 22.5);
     EXPECT_EQ(number("SELECT MRP FROM SizePricesMarkup WHERE Category = 'A'"), 10);
     f.txtCategory->setEditText(QStringLiteral("C"));
     f.cmdUpdate->click();
@@ -615,7 +640,8 @@ TEST_F(ItemLookupForms, ManufacturerEnterWalksTheBoxesAndWaitsForNameAndCode) {
     QApplication::setActiveWindow(&f);
     f.aName->setFocus();
     QCoreApplication::processEvents();
-    if (QApplication::focusWidget() != f.aName) GTEST_SKIP() << "no keyboard focus on this platform";
+    if (QApplication::focusWidget() != f.aName)
+        GTEST_SKIP() << "no keyboard focus on this platform";
     key(f.aName, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), f.aName);
     f.aName->setText(QStringLiteral("Bata"));

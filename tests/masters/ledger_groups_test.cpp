@@ -36,6 +36,22 @@ QString groupOf(const Db& db, const QString& acno) {
     return NullText(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = ?"), {acno}));
 }
 
+qint64 groupId(const Db& db, const QString& name) {
+    return db.scalar(QStringLiteral("SELECT id FROM Grp WHERE GName = ?"), {name}).toLongLong();
+}
+
+GroupEntry group(const QString& name, const QString& parent, const QString& mainGroup = {},
+                 const QString& acType = {}, const QString& acSide = {}, int index = 0) {
+    GroupEntry e;
+    e.name = name;
+    e.parent = parent;
+    e.mainGroup = mainGroup;
+    e.acType = acType;
+    e.acSide = acSide;
+    e.index = index;
+    return e;
+}
+
 }  // namespace
 
 TEST(LedgerGroups, StandardGroupsInsertedOnceWithTheirColumns) {
@@ -88,7 +104,7 @@ TEST(LedgerGroups, GroupIsRecognisedByCodeAndDeletedStandardGroupComesBack) {
         NullText(db.scalar(QStringLiteral("SELECT Gtype FROM Grp WHERE GCode = 'Provisions'"))),
         "Main");
 
-    ASSERT_FALSE(DeleteGroup(db, QStringLiteral("Fixed Assets")).has_value());
+    ASSERT_FALSE(DeleteGroup(db, groupId(db, QStringLiteral("Fixed Assets"))).has_value());
     EXPECT_EQ(InsertMissingStandardGroups(db), 1);
 }
 
@@ -145,10 +161,10 @@ TEST(LedgerGroups, FilterMatchesTypedWildcardsAsLetters) {
     }
 }
 
-TEST(LedgerGroups, SaveRefusesAndInsertsOrUpdatesByName) {
+TEST(LedgerGroups, SaveRefusesAndInsertsOrUpdatesTheEditedGroup) {
     TestInstallation inst;
     Db db = noGroups(inst);
-    GroupEntry e{QString(), QStringLiteral("Main"), QString(), QString(), QString(), QString()};
+    GroupEntry e = group(QString(), QStringLiteral("Main"));
     auto r = SaveGroup(db, e);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->message, " Invalid Group !!");
@@ -159,15 +175,13 @@ TEST(LedgerGroups, SaveRefusesAndInsertsOrUpdatesByName) {
     EXPECT_EQ(r->message, " Invalid Group Type!!");
     EXPECT_EQ(GroupCount(db), 0);
 
-    e = {QStringLiteral("Staff Advances"),
-         QStringLiteral("Main"),
-         QStringLiteral("Assets"),
-         QStringLiteral("BL"),
-         QStringLiteral("DR"),
-         QStringLiteral("7")};
+    e = group(QStringLiteral("Staff Advances"), QStringLiteral("Main"), QStringLiteral("Assets"),
+              QStringLiteral("BL"), QStringLiteral("DR"), 7);
     EXPECT_FALSE(SaveGroup(db, e));
+    // The group loaded by Edit is updated under its name.
+    e.editing = groupId(db, QStringLiteral("Staff Advances"));
     e.parent = QStringLiteral("Current Assets");
-    e.index.clear();  // Edit does not fill the index: 0 is stored
+    e.index = 0;  // Edit does not fill the index: 0 is stored
     EXPECT_FALSE(SaveGroup(db, e));
     EXPECT_EQ(GroupCount(db), 1);
     QSqlQuery q = db.exec(QStringLiteral("SELECT GCode, Gtype, IndexId FROM Grp"));
@@ -177,15 +191,63 @@ TEST(LedgerGroups, SaveRefusesAndInsertsOrUpdatesByName) {
     EXPECT_EQ(q.value(2).toInt(), 0);
 }
 
+// A new group under a name another group holds, in any letter case, is
+// refused naming that group; it no longer overwrites it.
+TEST(LedgerGroups, NewGroupUnderAHeldNameIsRefusedNamingTheGroup) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    const char* const typed[] = {"Sundry Debtors", "sundry debtors", "  SUNDRY DEBTORS "};
+    for (const char* name : typed) {
+        SCOPED_TRACE(name);
+        const auto r = SaveGroup(db, group(QString::fromUtf8(name), QStringLiteral("Main")));
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->message.contains(QStringLiteral("Group Sundry Debtors already exists")))
+            << r->message.toStdString();
+        EXPECT_EQ(r->field, int(GroupField::Name));
+    }
+    EXPECT_EQ(GroupCount(db), 28);
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT Gtype, AcType, AcSide FROM Grp WHERE GName = 'Sundry Debtors'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "CURRENT ASSETS");
+    EXPECT_EQ(q.value(1).toString(), "BL");
+
+    // Edit that group and save it under another letter case: the same row.
+    GroupEntry edited = group(QStringLiteral("sundry debtors"), QStringLiteral("Current Assets"),
+                              QStringLiteral("Assets"), QStringLiteral("BL"),
+                              QStringLiteral("DR"), 15);
+    edited.editing = groupId(db, QStringLiteral("Sundry Debtors"));
+    EXPECT_FALSE(SaveGroup(db, edited));
+    EXPECT_EQ(GroupCount(db), 28);
+    EXPECT_EQ(NullText(db.scalar(QStringLiteral("SELECT GName FROM Grp WHERE id = ?"),
+                                 {edited.editing})),
+              "Sundry Debtors");
+    // ... but renamed onto another group's name: refused.
+    edited.name = QStringLiteral("SUNDRY CREDITORS");
+    const auto r = SaveGroup(db, edited);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->message.contains(QStringLiteral("Sundry Creditors"))) << r->message.toStdString();
+}
+
 TEST(LedgerGroups, GroupHoldingAccountsIsNotDeleted) {
     TestInstallation inst;
     Db db = companyDb(inst);
     addAccount(db, QStringLiteral("RAM001"), QStringLiteral("Sundry Debtors"));
-    const auto refusal = DeleteGroup(db, QStringLiteral("Sundry Debtors"));
+    auto refusal = DeleteGroup(db, groupId(db, QStringLiteral("Sundry Debtors")));
     ASSERT_TRUE(refusal);
-    EXPECT_TRUE(refusal->contains("Sundry Debtors"));
+    EXPECT_TRUE(refusal->startsWith("Group Sundry Debtors is used by RAM001 RAM001; it cannot be "
+                                    "deleted."))
+        << refusal->toStdString();
+    // With more users, the first three by name and how many more.
+    for (const char* acno : {"A1", "A2", "A3", "A4"})
+        addAccount(db, QString::fromUtf8(acno), QStringLiteral("sundry debtors"));
+    refusal = DeleteGroup(db, groupId(db, QStringLiteral("Sundry Debtors")));
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->startsWith("Group Sundry Debtors is used by A1 A1, A2 A2, A3 A3 and 2 "
+                                    "more; it cannot be deleted."))
+        << refusal->toStdString();
     EXPECT_EQ(GroupCount(db), 28);
-    EXPECT_FALSE(DeleteGroup(db, QStringLiteral("Sundry Creditors")));
+    EXPECT_FALSE(DeleteGroup(db, groupId(db, QStringLiteral("Sundry Creditors"))));
     EXPECT_EQ(GroupCount(db), 27);
 }
 
@@ -194,16 +256,14 @@ TEST(LedgerGroups, GroupHoldingAccountsIsNotDeleted) {
 TEST(LedgerGroups, SaveAndDeleteJoinTheCallersAction) {
     TestInstallation inst;
     Db db = companyDb(inst);
-    const GroupEntry staff{QStringLiteral("Staff Advances"),
-                           QStringLiteral("Current Assets"),
-                           QStringLiteral("Assets"),
-                           QStringLiteral("BL"),
-                           QStringLiteral("DR"),
-                           QStringLiteral("40")};
+    const GroupEntry staff = group(QStringLiteral("Staff Advances"),
+                                   QStringLiteral("Current Assets"), QStringLiteral("Assets"),
+                                   QStringLiteral("BL"), QStringLiteral("DR"), 40);
+    const qint64 provisions = groupId(db, QStringLiteral("Provisions"));
     EXPECT_THROW(RunAction(db,
                            [&](UnitOfWork& uow) {
                                EXPECT_FALSE(SaveGroup(db, uow, staff));
-                               EXPECT_FALSE(DeleteGroup(db, uow, QStringLiteral("Provisions")));
+                               EXPECT_FALSE(DeleteGroup(db, uow, provisions));
                                throw AppError(QStringLiteral("the account save failed"));
                            }),
                  AppError);
@@ -212,7 +272,7 @@ TEST(LedgerGroups, SaveAndDeleteJoinTheCallersAction) {
 
     RunAction(db, [&](UnitOfWork& uow) {
         EXPECT_FALSE(SaveGroup(db, uow, staff));
-        EXPECT_FALSE(DeleteGroup(db, uow, QStringLiteral("Provisions")));
+        EXPECT_FALSE(DeleteGroup(db, uow, provisions));
     });
     EXPECT_EQ(GroupList(db, QStringLiteral("Staff")).size(), 1);
     EXPECT_EQ(GroupList(db, QStringLiteral("Provisions")).size(), 0);

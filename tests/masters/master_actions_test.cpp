@@ -29,7 +29,7 @@ struct MasterActions : ProductFixture {
         item = entry("RIC001", "RICE BAG");
         item.barcode = QStringLiteral("8901");
         item.addStock = true;
-        item.opQty = QStringLiteral("10");
+        item.opQty = 10;
         options.newMode = true;
         options.today = today;
     }

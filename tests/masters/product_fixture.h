@@ -17,16 +17,19 @@ struct ProductFixture : ::testing::Test {
         gAppFolder = inst.folder();
         gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
         schema::CreateCompanyTables(gCompanyConn);
+        // A new company may hold some of them already (its starting rows).
         for (const char* row : {"S0%|Sale", "S5%|Sale", "P0%|Purchase", "P5%|Purchase"}) {
             const QStringList p = QString::fromUtf8(row).split(u'|');
-            gCompanyConn.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) "
-                                             "VALUES (?, ?, ?, 0)"),
-                              {p[0], p[0], p[1]});
+            if (count("SELECT COUNT(*) FROM Tax WHERE TaxCode = ?", {p[0]}) == 0)
+                gCompanyConn.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, "
+                                                 "taxRate) VALUES (?, ?, ?, 0)"),
+                                  {p[0], p[0], p[1]});
         }
         gCompanyConn.exec(
             QStringLiteral("INSERT INTO IGroup (GCode, GName) VALUES ('RIC001', 'RICE')"));
-        gCompanyConn.exec(
-            QStringLiteral("INSERT INTO UNIT (UCode, UName) VALUES ('PCS001', 'PCS')"));
+        if (count("SELECT COUNT(*) FROM UNIT WHERE UName = 'PCS'") == 0)
+            gCompanyConn.exec(
+                QStringLiteral("INSERT INTO UNIT (UCode, UName) VALUES ('PCS001', 'PCS')"));
     }
 
     static ProductEntry entry(const char* code, const char* name) {
@@ -37,10 +40,10 @@ struct ProductFixture : ::testing::Test {
         e.packing = QStringLiteral("PCS");
         e.stax = QStringLiteral("S5%");
         e.ptax = QStringLiteral("P5%");
-        e.saleRate = QStringLiteral("450");
-        e.mrp = QStringLiteral("499");
-        e.purRate = QStringLiteral("400");
-        e.caseSize = QStringLiteral("1");
+        e.saleRate = 450;
+        e.mrp = 499;
+        e.purRate = 400;
+        e.caseSize = 1;
         return e;
     }
 

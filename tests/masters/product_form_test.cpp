@@ -128,14 +128,19 @@ TEST_F(ProductFormFixture, TypingChecksAndSearch) {
     frmProduct f;
     f.cmdNew->click();
     f.txtCase->setText(QStringLiteral("a"));
+    leave(f.txtCase);
     EXPECT_EQ(inst.prompts.told, (QStringList{"Invalid Data"}));
     EXPECT_TRUE(f.txtCase->text().isEmpty());
-    f.txtINSRate->setText(QStringLiteral("abc"));  // MRP has no such check
-    EXPECT_EQ(inst.prompts.told.size(), 1);
+    f.txtINSRate->setText(QStringLiteral("abc"));  // MRP gets the same check
+    leave(f.txtINSRate);
+    EXPECT_EQ(inst.prompts.told.size(), 2);
+    EXPECT_TRUE(f.txtINSRate->text().isEmpty());
 
     f.txtCode->setText(QStringLiteral("abc001"));
     leave(f.txtCode);
-    EXPECT_EQ(inst.prompts.told.last(), "Code Already Exist !!");
+    EXPECT_EQ(inst.prompts.told.last(), "Code Already Exist !!\nCode ABC001 belongs to ALPHA");
+    leave(f.txtCode);  // told once for the same code: the user can move on
+    EXPECT_EQ(inst.prompts.told.size(), 3);
 
     f.txtCategry->setEditText(QStringLiteral("rice"));
     leave(f.txtCategry);
@@ -256,15 +261,17 @@ TEST_F(ProductFormFixture, SaveTellsRefusalsAndFailuresAfterItsTransaction) {
               QStringList{QStringLiteral("your current barcode already assigned in Product, "
                                          "Code:HLD001\nName:HELD")});
 
-    // The item row itself is refused (one item per name here), after its
-    // barcode was stored: the error is told and nothing of the save stays.
+    // The item row itself is refused by a unique index (one item per name
+    // here), after its barcode was stored: nothing of the save stays.
     gCompanyConn.execDdl(
         QStringLiteral("CREATE UNIQUE INDEX test_one_item_per_name ON Product (IName)"));
     inst.prompts.told.clear();
     f.txtBarCode->setText(QStringLiteral("7777"));
     f.cmdSave->click();
-    ASSERT_EQ(inst.prompts.told.size(), 1);
-    EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :")) << inst.prompts.told[0].toStdString();
+    // Told in words, not in the driver's.
+    EXPECT_EQ(inst.prompts.told,
+              QStringList{"The item was not saved: another item already holds a value of item "
+                          "NEW001 that must be unique."});
     EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR WHERE LOTNO = '7777'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Product"), 1);
     EXPECT_EQ(f.entryMode(), "NEW");
@@ -287,7 +294,7 @@ TEST_F(ProductFormFixture, NameSavedWithoutLeavingItsBoxIsUpperCase) {
 TEST_F(ProductFormFixture, AddStockWarnsOfStockAtThatMrp) {
     ProductEntry e = entry("RIC001", "RICE BAG");
     e.addStock = true;
-    e.opQty = QStringLiteral("7");
+    e.opQty = 7;
     ASSERT_FALSE(save(e));
     frmProduct f;
     select(f, QStringLiteral("RIC001"));
@@ -302,6 +309,7 @@ TEST_F(ProductFormFixture, AddStockWarnsOfStockAtThatMrp) {
 TEST_F(ProductFormFixture, CaptionsPictureAndCancel) {
     {
         frmProduct f;
+        f.cmdNew->click();
         doubleClick(f.extraLabels[1]);
         EXPECT_FALSE(f.txtCap->isHidden());
         EXPECT_EQ(f.txtCap->text(), "Extra2");
@@ -324,7 +332,6 @@ TEST_F(ProductFormFixture, CaptionsPictureAndCancel) {
         EXPECT_TRUE(f.txtImagePAth->text().isEmpty());
         EXPECT_TRUE(f.Image1->pixmap().isNull());
 
-        f.cmdNew->click();
         f.txtName->setText(QStringLiteral("HALF TYPED"));
         inst.prompts.answers = {Answer::Yes};
         key(f.txtName, Qt::Key_Escape);

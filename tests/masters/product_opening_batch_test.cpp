@@ -81,8 +81,8 @@ TEST_F(ProductFixture, WeighedItemKeepsOneBatchAndItsBarcode) {
     ProductEntry e = entry("SUG001", "SUGAR");
     e.weighingScale = true;
     e.addStock = true;
-    e.mrp = QStringLiteral("40");
-    e.opQty = QStringLiteral("25");
+    e.mrp = 40;
+    e.opQty = 25;
     ASSERT_FALSE(save(e));
     const QString lot = NullText(value("SELECT LotNo FROM Batch WHERE ICode = 'SUG001'"));
     ASSERT_TRUE(lot.startsWith(u'9'));
@@ -90,8 +90,8 @@ TEST_F(ProductFixture, WeighedItemKeepsOneBatchAndItsBarcode) {
     ProductEntry again = entry("SUG001", "SUGAR");
     again.weighingScale = true;
     again.addStock = true;
-    again.mrp = QStringLiteral("42");
-    again.opQty = QStringLiteral("30");
+    again.mrp = 42;
+    again.opQty = 30;
     ASSERT_FALSE(save(again, false));
     EXPECT_EQ(again.barcode, lot);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'SUG001' AND Bhno = '*'"), 1);

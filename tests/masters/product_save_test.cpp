@@ -30,27 +30,34 @@ TEST_F(ProductFixture, SaveRefusesInTheFormsOrderAndWritesNothing) {
              e.code = QStringLiteral("hld001");
              e.name.clear();
          },
-         "Product Code Exits !! Please Type New Product Code !!", ProductField::Name},
+         "Product Code Exits !! Please Type New Product Code !!\nCode HLD001 belongs to HELD",
+         ProductField::Name},
         {"zero sale rate with Add Stock, before an empty name",
          [](ProductEntry& e) {
              e.addStock = true;
-             e.saleRate = QStringLiteral("0");
+             e.saleRate = 0;
              e.name.clear();
          },
          "Invalid Sale Rate !!", ProductField::SaleRate},
-        {"empty MRP with Add Stock",
+        {"no MRP with Add Stock",
          [](ProductEntry& e) {
              e.addStock = true;
-             e.mrp.clear();
-             e.purRate.clear();
+             e.mrp = 0;
+             e.purRate = 0;
          },
          "Invalid MRP Rate !!", ProductField::Mrp},
-        {"text purchase rate with Add Stock",
+        {"no purchase rate with Add Stock",
          [](ProductEntry& e) {
              e.addStock = true;
-             e.purRate = QStringLiteral("abc");
+             e.purRate = 0;
          },
          "Invalid Pur Rate !!", ProductField::PurRate},
+        {"Add Stock without an opening quantity",
+         [](ProductEntry& e) {
+             e.addStock = true;
+             e.opQty = 0;
+         },
+         "Type the Opening qty, or untick Add Stock", ProductField::OpQty},
         {"blank name",
          [](ProductEntry& e) {
              e.name = QStringLiteral("  ");
@@ -95,7 +102,7 @@ TEST_F(ProductFixture, SaveRefusesInTheFormsOrderAndWritesNothing) {
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
         ProductEntry e = entry("NEW001", "NEW ITEM");
-        e.opQty = QStringLiteral("5");
+        e.opQty = 5;
         c.change(e);
         const auto refusal = save(e);
         ASSERT_TRUE(refusal);
@@ -117,9 +124,9 @@ TEST_F(ProductFixture, NewItemWithAddStockWritesOneOpeningBatch) {
     ProductEntry e = entry("RIC001", "RICE BAG");
     e.barcode = QStringLiteral("ABC123");
     e.addStock = true;
-    e.opQty = QStringLiteral("12");
-    e.minLevel = QStringLiteral("2");
-    e.rates = {QStringLiteral("10"), QString(), QStringLiteral("12.5"), QString(), QString()};
+    e.opQty = 12;
+    e.minLevel = 2;
+    e.rates = {10, 0, 12.5, 0, 0};
     ASSERT_FALSE(save(e));
     EXPECT_EQ(e.barcode, "ABC123");  // the batch barcode comes back into the box
 
@@ -169,7 +176,7 @@ TEST_F(ProductFixture, ItemWithoutBarcodeGetsLotFromBatchIdAndStoresNoEmptyBarco
     for (const char* code : {"AAA001", "BBB001"}) {
         ProductEntry e = entry(code, "ITEM");
         e.addStock = true;
-        e.opQty = QStringLiteral("3");
+        e.opQty = 3;
         ASSERT_FALSE(save(e));
         const qint64 id =
             value("SELECT id FROM Batch WHERE ICode = ?", {QString::fromUtf8(code)}).toLongLong();
@@ -183,7 +190,7 @@ TEST_F(ProductFixture, ItemWithoutBarcodeGetsLotFromBatchIdAndStoresNoEmptyBarco
 TEST_F(ProductFixture, EditKeepsOpeningQuantityAndRenamesLinesBatchesAndSchemes) {
     ProductEntry e = entry("RIC001", "RICE BAG");
     e.addStock = true;
-    e.opQty = QStringLiteral("10");
+    e.opQty = 10;
     ASSERT_FALSE(save(e));
     addLine("RIC001", "RIC001499.00", "S", 3, "RICE BAG");
     gCompanyConn.exec(QStringLiteral(
@@ -191,7 +198,7 @@ TEST_F(ProductFixture, EditKeepsOpeningQuantityAndRenamesLinesBatchesAndSchemes)
     UpdateBatchStock(gCompanyConn, QStringLiteral("RIC001"), QStringLiteral("RIC001499.00"));
 
     ProductEntry edit = entry("RIC001", "BASMATI BAG");
-    edit.opQty.clear();
+    edit.opQty = 0;
     ASSERT_FALSE(save(edit, false));
     EXPECT_DOUBLE_EQ(NullVal(value("SELECT OpQty FROM Product WHERE ICode = 'RIC001'")), 10);
     EXPECT_DOUBLE_EQ(NullVal(value("SELECT CurQty FROM Product WHERE ICode = 'RIC001'")), 7);
@@ -205,10 +212,10 @@ TEST_F(ProductFixture, EditKeepsOpeningQuantityAndRenamesLinesBatchesAndSchemes)
     // A second MRP adds a batch; the same MRP again adds nothing.
     ProductEntry more = entry("RIC001", "BASMATI BAG");
     more.addStock = true;
-    more.mrp = QStringLiteral("520");
-    more.opQty = QStringLiteral("5");
+    more.mrp = 520;
+    more.opQty = 5;
     ASSERT_FALSE(save(more, false));
-    more.opQty = QStringLiteral("50");
+    more.opQty = 50;
     ASSERT_FALSE(save(more, false));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'RIC001'"), 2);
     EXPECT_DOUBLE_EQ(NullVal(value("SELECT OpQty FROM Batch WHERE Bhno = 'RIC001520.00'")), 5);
@@ -245,7 +252,7 @@ TEST_F(ProductFixture, ProposedCodeTakenMeanwhileIsTakenAfresh) {
 TEST_F(ProductFixture, NameIsStoredInUpperCaseHoweverItWasTyped) {
     ProductEntry e = entry("RIC001", " rice bag ");
     e.addStock = true;
-    e.opQty = QStringLiteral("3");
+    e.opQty = 3;
     ProductSaveOptions o;
     o.newMode = true;
     o.codeProposed = true;
@@ -271,7 +278,7 @@ TEST_F(ProductFixture, FailedStepLeavesEverythingAsItWas) {
     ProductEntry edit = entry("RIC001", "BASMATI");
     edit.barcode = QStringLiteral("555");
     edit.addStock = true;
-    edit.opQty = QStringLiteral("4");
+    edit.opQty = 4;
     EXPECT_THROW(save(edit, false), DbError);
     EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'RIC001'")), "RICE BAG");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
@@ -285,9 +292,9 @@ TEST_F(ProductFixture, LoadShowsRatesAsMoneyAndReportsNullColumns) {
     const auto p = LoadProduct(gCompanyConn, QStringLiteral("ric001"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->entry.code, "RIC001");
-    EXPECT_EQ(p->entry.saleRate, "45.50");
-    EXPECT_EQ(p->entry.purRate, "40.00");
-    EXPECT_EQ(p->entry.mrp, "49.75");
+    EXPECT_DOUBLE_EQ(p->entry.saleRate, 45.5);
+    EXPECT_DOUBLE_EQ(p->entry.purRate, 40);
+    EXPECT_DOUBLE_EQ(p->entry.mrp, 49.75);
     EXPECT_TRUE(p->entry.weighingScale);
     EXPECT_EQ(p->entry.extras[1], "x");
     EXPECT_TRUE(p->nullFields.count(ProductField::Hsn));
@@ -301,7 +308,7 @@ TEST_F(ProductFixture, DeleteIsRefusedWhileLinesUseTheItem) {
         ProductEntry e = entry(code, "ITEM");
         e.barcode = QString::fromUtf8(code) + QStringLiteral("X");
         e.addStock = true;
-        e.opQty = QStringLiteral("1");
+        e.opQty = 1;
         ASSERT_FALSE(save(e));
     }
     addLine("AAA001", "AAA001499.00", "O", 1);

@@ -3,21 +3,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <functional>
 
+#include "common/clock.h"
+#include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "db/app_context.h"
+#include "form_keys.h"
+#include "layout_check.h"
 #include "masters/frmSaleMan.h"
 #include "masters/frmSalesMancommission.h"
 #include "masters/frmScheme.h"
@@ -128,25 +133,37 @@ TEST_F(SchemeSalesmanForms, SalesmanNewProposesCodeAndCardAndRefusesBadEntries) 
     EXPECT_EQ(f.LV1->topLevelItem(0)->text(7), "RAM001");
     EXPECT_EQ(f.LV1->headerItem()->text(6), "Traget");
 
-    // A code typed again in a new entry is pointed out, and the save updates it.
+    // A code typed again in a new entry is pointed out, and the save refuses it.
     f.cmdnew->click();
     EXPECT_TRUE(f.pendingBarCode().isEmpty());
-    f.txtCode->setText(QStringLiteral("RAM001"));
+    f.txtCode->setText(QStringLiteral("ram001"));
     leave(f.txtCode);
     EXPECT_EQ(inst.prompts.told.last(), "Code Already Exist !!");
+    f.txtName->setText(QStringLiteral("RAJU"));
+    f.cmdSave->click();
+    EXPECT_EQ(inst.prompts.told.last(), "Salesman RAM001 (RAMESH) already has this code.");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SMan")), 1);
+
+    // Edit loads the selected salesman and saves him under his code.
+    f.cmdRefresh->click();
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    f.cmdEdit->click();
+    EXPECT_EQ(gEntryMode, "EDIT");
+    EXPECT_EQ(f.txtName->text(), "RAMESH");
+    EXPECT_EQ(f.txtcommission->text(), "100");
+    EXPECT_TRUE(f.txtCode->isReadOnly());
     f.txtName->setText(QStringLiteral("RAMESH K"));
     f.txtcommission->setText(QStringLiteral("2"));
     f.cmdSave->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SMan")), 1);
     EXPECT_EQ(NullText(gCompanyConn.scalar(QStringLiteral("SELECT SName FROM SMan"))), "RAMESH K");
     EXPECT_EQ(NullText(gCompanyConn.scalar(QStringLiteral("SELECT BarCode FROM SMan"))), "RAM001");
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT Commission FROM SMan")).toDouble(), 2);
 
-    // Edit loads the selected salesman; Esc with Yes clears the boxes.
+    // Esc with something typed asks; Yes clears the boxes.
     f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
     f.cmdEdit->click();
-    EXPECT_EQ(gEntryMode, "EDIT");
-    EXPECT_EQ(f.txtName->text(), "RAMESH K");
-    EXPECT_EQ(f.txtcommission->text(), "2");
+    QTest::keyClicks(f.txtName, QStringLiteral(" KUMAR"));
     inst.prompts.answers = {Answer::Yes};
     press(&f, Qt::Key_Escape);
     EXPECT_EQ(inst.prompts.asked.last(), "Do you want to Cancel This Entry  ?");
@@ -162,7 +179,8 @@ TEST_F(SchemeSalesmanForms, SalesmanDeleteKeepsOneOnABillLine) {
 
     f.LV1->setCurrentItem(rowOf(f.LV1, QStringLiteral("AJA001")));
     f.cmdDelete->click();
-    EXPECT_EQ(inst.prompts.told.last(), "Transaction  exist in this Sales Man !! Can't Delete");
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Transaction  exist in this Sales Man !! Can't Delete\nUsed by bill 1.");
     EXPECT_TRUE(inst.prompts.asked.isEmpty());
 
     f.LV1->setCurrentItem(rowOf(f.LV1, QStringLiteral("BAL001")));
@@ -243,7 +261,7 @@ TEST_F(SchemeSalesmanForms, CommissionGridRowsAndBoldTotal) {
 
     frmSalesMancommission f;
     EXPECT_EQ(f.windowTitle(), "Salesman commission");
-    EXPECT_EQ(f.txtFrom->date(), QDate::currentDate());
+    EXPECT_EQ(f.txtFrom->date(), std::optional<QDate>(QDate::currentDate()));
     ASSERT_EQ(f.txtSMan->count(), 2);
     EXPECT_EQ(f.txtSMan->itemText(0), "S1");
     EXPECT_EQ(f.txtSMan->currentText(), "S1");
@@ -559,4 +577,98 @@ TEST_F(SchemeSalesmanForms, SchemeLookUpFailuresAreTold) {
         EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :"))
             << inst.prompts.told[0].toStdString();
     }
+}
+
+// The scheme's dates and quantities typed by keys: dates read as typed,
+// numbers never stored cut short, anything else refused before a save.
+TEST_F(SchemeSalesmanForms, SchemeDatesAndQuantitiesTypedByKeys) {
+    using namespace form_keys;
+    ScopedClock clock(QDateTime(QDate(2026, 4, 15), QTime(10, 0)));
+    addItem(QStringLiteral("I1"), QStringLiteral("SOAP"), {QStringLiteral("B1")});
+    frmScheme f;
+    SHOW_OR_SKIP(f);
+    EXPECT_EQ(f.aFrom->text(), "15/04/2026");
+    fill(f.txtIName->lineEdit(), QStringLiteral("SOAP"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtICode->text(), "I1");
+    fill(f.txtBHNo->lineEdit(), QStringLiteral("B1"));
+
+    // Enter walks From, Upto, the quantities and on to Save.
+    fill(f.aFrom, QStringLiteral("1/4/26"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.aUpto);
+    EXPECT_EQ(f.aFrom->text(), "01/04/2026");
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("30-4-2026"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtOnQty);
+    type(QStringLiteral("1O"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.told, QStringList{"Invalid Data"});
+    EXPECT_EQ(focus(), f.txtOnQty);
+    type(QStringLiteral("1,000"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("50"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("12"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("7.5"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.cmdSave);
+
+    // A date that is none stops the save before anything is written.
+    f.aUpto->setText(QStringLiteral("31/02/2026"));
+    inst.prompts.told.clear();
+    f.cmdSave->click();
+    EXPECT_EQ(inst.prompts.told, QStringList{"Invalid date in Upto: type it as dd/mm/yyyy"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Scheme")), 0);
+    f.aUpto->setText(QStringLiteral("30/04/2026"));
+    inst.prompts.told.clear();
+    f.cmdSave->click();
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+    const auto row = FindItemScheme(gCompanyConn, QStringLiteral("I1"));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->terms.from, QDate(2026, 4, 1));
+    EXPECT_EQ(row->terms.upto, QDate(2026, 4, 30));
+    EXPECT_DOUBLE_EQ(row->terms.onQty, 1000);
+    EXPECT_DOUBLE_EQ(row->terms.sQty, 50);
+    EXPECT_DOUBLE_EQ(row->terms.onQty1, 12);
+    EXPECT_DOUBLE_EQ(row->terms.disc, 7.5);
+}
+
+// Escape asks only when something typed would be lost; with nothing typed
+// the screen closes at once.
+TEST_F(SchemeSalesmanForms, SchemeEscapeAsksBeforeDroppingWhatWasTyped) {
+    using namespace form_keys;
+    auto* f = new frmScheme;
+    QPointer<frmScheme> alive(f);
+    if (!show(*f)) {
+        delete f;
+        GTEST_SKIP() << "no active window on this platform";
+    }
+    into(f->txtOnQty);
+    type(QStringLiteral("10"));
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(inst.prompts.asked, QStringList{"Do you want to Cancel operation ?"});
+    EXPECT_EQ(f->txtOnQty->text(), "10");
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(f->txtOnQty->text().isEmpty());
+    press(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_FALSE(alive);
+    delete alive.data();
+}
+
+TEST_F(SchemeSalesmanForms, SchemeFormFitsTheSmallScreen) {
+    addItem(QStringLiteral("I1"), QStringLiteral("SOAP"), {QStringLiteral("B1")});
+    frmScheme f;
+    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    f.ShowItemList();
+    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    EXPECT_GE(f.txtIName->width(), f.txtIName->fontMetrics().horizontalAdvance(QString(40, u'x')));
 }

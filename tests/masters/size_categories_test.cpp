@@ -16,10 +16,8 @@ Db companyDb(TestInstallation& inst) {
 
 QStringList grid(std::initializer_list<std::pair<int, const char*>> cells) {
     QStringList g;
-    for (int i = 0; i < kSizeRows; ++i)
-        g << QString();
-    for (const auto& [row, text] : cells)
-        g[row - 1] = QString::fromLatin1(text);
+    for (int i = 0; i < kSizeRows; ++i) g << QString();
+    for (const auto& [row, text] : cells) g[row - 1] = QString::fromLatin1(text);
     return g;
 }
 
@@ -28,10 +26,10 @@ QStringList grid(std::initializer_list<std::pair<int, const char*>> cells) {
 TEST(SizeCategories, RowsKeepTheirNumbersAndEmptyUpdateRemoves) {
     TestInstallation inst;
     Db db = companyDb(inst);
-    EXPECT_EQ(SaveSizeCategory(db, QStringLiteral("  "), grid({{1, "S"}}), 0, 0).value_or(QString()),
+    EXPECT_EQ(SaveSizeCategory(db, QStringLiteral("  "), grid({{1, "S"}}), 0, 0)->message,
               "Invalid Category !!");
-    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{1, "s"}, {2, "M"}, {5, "xl"}}),
-                                  499, 450));
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"),
+                                  grid({{1, "s"}, {2, "M"}, {5, "xl"}}), 499, 450));
     ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("JEANS"), grid({{1, "30"}}), 0, 0));
     const SizeCategory c = LoadSizeCategory(db, QStringLiteral("SHIRT"));
     ASSERT_EQ(c.sizes.size(), 3);
@@ -49,6 +47,37 @@ TEST(SizeCategories, RowsKeepTheirNumbersAndEmptyUpdateRemoves) {
 
     ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({}), 0, 0));
     EXPECT_EQ(SizeCategoryNames(db), QStringList{QStringLiteral("JEANS")});
+}
+
+TEST(SizeCategories, ASizeOnceInACategoryAndTheCategoryKeepsItsSpelling) {
+    TestInstallation inst;
+    Db db = companyDb(inst);
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("Shirt"), grid({{1, "S"}, {2, "M"}}), 0, 0));
+    QStringList longSize = grid({});
+    longSize[2] = QString(51, QLatin1Char('X'));
+    struct Case {
+        QString category;
+        QStringList cells;
+        const char* message;
+        int row;
+    } refused[] = {
+        {QStringLiteral("SHIRT"), grid({{1, "s"}, {2, "M"}, {4, " S "}}),
+         "Size S is in rows 1 and 4.", 4},
+        {QString(51, QLatin1Char('C')), grid({{1, "S"}}),
+         "Category is too long: at most 50 characters.", 0},
+        {QStringLiteral("SHIRT"), longSize, "The size in row 3 is too long: at most 50 characters.",
+         3},
+    };
+    for (const Case& c : refused) {
+        const auto r = SaveSizeCategory(db, c.category, c.cells, 0, 0);
+        ASSERT_TRUE(r) << c.message;
+        EXPECT_EQ(r->message, c.message);
+        EXPECT_EQ(r->row, c.row);
+    }
+    // "SHIRT" is the category "Shirt": its sizes are replaced, its name kept.
+    ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{1, "XL"}}), 0, 0));
+    EXPECT_EQ(SizeCategoryNames(db), QStringList{QStringLiteral("Shirt")});
+    EXPECT_EQ(LoadSizeCategory(db, QStringLiteral("shirt")).sizes.size(), 1);
 }
 
 TEST(SizeCategories, FailedSaveKeepsOldSizes) {

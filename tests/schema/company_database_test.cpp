@@ -117,7 +117,7 @@ TEST(CompanyDatabase, OlderDatabaseGainsWhatIsMissingAndKeepsWhatItHas) {
     db.exec("INSERT INTO Batch (ICode, Bhno, CurQty) VALUES ('A', '1', 5)");
     db.exec("INSERT INTO Batch (ICode, Bhno, CurQty) VALUES ('B', '1', 3)");
     // A column of another type stays as it is.
-    db.execDdl(QString("CREATE TABLE Tax (TaxCode %1)").arg(intType(db)));
+    db.execDdl(QString("CREATE TABLE HSN (HSNCODE %1)").arg(intType(db)));
     // A starting row already there in another letter case, with its own sIndex.
     db.execDdl(QString("CREATE TABLE Productfor (Productfor %1, sIndex %2)")
                    .arg(textType(db), intType(db)));
@@ -138,7 +138,7 @@ TEST(CompanyDatabase, OlderDatabaseGainsWhatIsMissingAndKeepsWhatItHas) {
     EXPECT_EQ(db.columns("Batch").join(',').toLower(), expected.join(','));
     EXPECT_EQ(rows(db, "SELECT id, ICode, CurQty FROM Batch ORDER BY id"),
               (QStringList{"1|A|5", "2|B|3"}));
-    EXPECT_EQ(declaredType(db, "Tax", "TaxCode").toLower(), "integer");
+    EXPECT_EQ(declaredType(db, "HSN", "HSNCODE").toLower(), "integer");
     EXPECT_EQ(rows(db, "SELECT Productfor, sIndex FROM Productfor WHERE Productfor = 'KIDS'"),
               QStringList{"kids|9"});
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Productfor").toInt(), 7);
@@ -182,6 +182,33 @@ TEST(CompanyDatabase, StartingRowsAreAddedOnlyUnderTheirMissingNames) {
     EXPECT_EQ(db.scalar("SELECT MINAGE FROM AGECATEGORY WHERE AGECATEGORY = 'None'").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Productfor").toInt(), 8);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM AGECATEGORY").toInt(), 8);
+    db.close();
+}
+
+// The tax types and unit a new item proposes are there from the start, so
+// that a new company's first item saves; they come back when missing, but a
+// unit renamed under its code is not added a second time.
+TEST(CompanyDatabase, ANewCompanyHoldsTheTaxTypesAndUnitOfANewItem) {
+    TestInstallation inst;
+    Db db = OpenScratchDatabase(inst, "Start", "startconn");
+    CreateCompanyTables(db);
+    EXPECT_EQ(rows(db,
+                   "SELECT TaxCode, taxtype, taxRate, Stax, Cst, OnMRP, OnDiscount, OnInclusive "
+                   "FROM Tax ORDER BY TaxCode DESC"),
+              (QStringList{"S0%|Sale|0|0|0|0|0|0", "P0%|Purchase|0|0|0|0|0|0"}));
+    EXPECT_EQ(rows(db, "SELECT UName, UCode FROM UNIT"), QStringList{"PCS|PCS001"});
+
+    db.exec("DELETE FROM Tax WHERE TaxCode = 'S0%'");
+    db.exec("UPDATE UNIT SET UName = 'NOS'");
+    EnsureReport r = EnsureStore(db, Store::Company);
+    EXPECT_EQ(r.seededRows, QStringList{"Tax.S0%"});
+    EXPECT_EQ(rows(db, "SELECT UName, UCode FROM UNIT"), QStringList{"NOS|PCS001"});
+
+    db.exec("UPDATE UNIT SET UCode = 'NOS001'");
+    db.exec("UPDATE Tax SET TaxCode = ' p0% ' WHERE TaxCode = 'P0%'");
+    r = EnsureStore(db, Store::Company);
+    EXPECT_EQ(r.seededRows, QStringList{"UNIT.PCS"});
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Tax").toInt(), 2);
     db.close();
 }
 

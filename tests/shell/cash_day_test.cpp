@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 
 #include "common/clock.h"
+#include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
@@ -237,6 +240,58 @@ TEST_F(CashDayDb, OrdinaryUserWorksOnHisOwnDayOnly) {
     EXPECT_EQ(f.txtStart_Total_value->text(), "1547.5");
     f.cmdvarifyDayend_Click();
     EXPECT_TRUE(OpenCashDay(gCompanyConn, "Ravi"));
+}
+
+// Counts and amounts as the cashier types them: grouped digits are read, a
+// wrong letter or half a note is refused and nothing is saved, never a number
+// cut short.
+TEST_F(CashDayDb, CountsAreReadAsTypedOrRefused) {
+    addUser("Ravi", "F");
+    gUserName = "RAVI";
+    gUserType = "F";
+    frmStartdays f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    NumberBox* notes500 = f.txtStart[1];
+    NumberBox* notes2000 = f.txtStart[0];
+    NumberBox* coins5 = f.txtStart[10];
+    notes500->setFocus();
+    QTest::keyClicks(notes500, "1,000");
+    EXPECT_EQ(f.txtStartValue[1]->text(), "500000");
+
+    notes2000->setFocus();
+    QTest::keyClicks(notes2000, "5o");
+    QTest::keyClick(notes2000, Qt::Key_Tab);
+    EXPECT_EQ(inst.prompts.told, QStringList{"Invalid Data"});
+    EXPECT_EQ(notes2000->text(), "");
+    EXPECT_TRUE(notes2000->hasFocus());
+
+    const struct {
+        NumberBox* box;
+        const char* typed;
+    } wrong[] = {{coins5, "2.5"}, {f.txtStartOther, "1O"}, {coins5, "-3"}};
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.typed);
+        inst.prompts.told.clear();
+        w.box->clear();
+        QTest::keyClicks(w.box, w.typed);
+        QTest::keyClick(f.cmdUpdate, Qt::Key_Space);
+        EXPECT_EQ(inst.prompts.told, QStringList{"Invalid Data"});
+        EXPECT_EQ(w.box->text(), "");
+        EXPECT_EQ(rows("Ravi"), 0);
+    }
+    inst.prompts.told.clear();
+    QTest::keyClicks(coins5, "7");
+    QTest::keyClicks(f.txtStartOther, "12.50");
+    QTest::keyClick(f.cmdUpdate, Qt::Key_Space);
+    EXPECT_EQ(inst.prompts.told, QStringList{"your record successfully updated !!"});
+    QSqlQuery q =
+        row("Ravi", "start_500, start_2000, start_Coin_5, start_Coin_Other, StartwithAmount");
+    EXPECT_EQ(q.value(0).toInt(), 1000);
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    EXPECT_EQ(q.value(2).toInt(), 7);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 500047.5);
 }
 
 TEST_F(CashDayDb, SuperUserClosesAnotherUsersDay) {

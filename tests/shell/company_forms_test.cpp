@@ -8,14 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "common/clock.h"
+#include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "company_test_support.h"
 #include "shell/company_forms_ui.h"
 #include "shell/company_selection.h"
+#include "shell/computer_series.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmCompanyCreation.h"
 #include "shell/frmCompanyList.h"
@@ -60,6 +64,12 @@ protected:
         QCoreApplication::sendEvent(box, &out);
     }
 
+    // Alt and a caption's letter: a button so pressed clicks a moment later.
+    static void altKey(QWidget* window, Qt::Key key) {
+        QTest::keyClick(window, key, Qt::AltModifier);
+        QTest::qWait(150);
+    }
+
     static void press(QWidget* w, int key) {
         QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &k);
@@ -80,7 +90,7 @@ protected:
 
 TEST_F(CompanyFormsTest, ComputerSeriesForm) {
     SetMachineNameOverride("TILL-7");
-    auto* f = open<frmGetComputerSR>("frmGetComputerSR", true);
+    auto* f = open<frmGetComputerSR>("frmGetComputerSR", false);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Get Computer Series");
 
@@ -107,9 +117,51 @@ TEST_F(CompanyFormsTest, ComputerSeriesForm) {
     f->cmdDelete->click();
     EXPECT_EQ(inst->prompts.asked.last(), "Do you want to Delete ?");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
-
-    // Opened by the start-up, closing it ends the program.
     f->close();
+    EXPECT_EQ(ended, 0);
+}
+
+// The first run: once this workstation has its series, the start-up goes on
+// by itself; Escape and closing ask only for something typed, and without
+// this workstation's series the program cannot go on.
+TEST_F(CompanyFormsTest, StartupComputerFormGoesOnOnceThisComputerIsAdded) {
+    auto* f = open<frmGetComputerSR>("frmGetComputerSR", true);
+    ASSERT_NE(f, nullptr);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::keyClicks(f->txtComputerName, "TILL-9");
+    inst->prompts.answers = {Answer::No};
+    QTest::keyClick(f->txtComputerName, Qt::Key_Escape);
+    EXPECT_EQ(inst->prompts.asked, QStringList{"Do you want to Cancel operation ?"});
+    EXPECT_EQ(FormManager::instance().find("frmGetComputerSR"), f);
+
+    // Another workstation's series: the road still waits for this one.
+    QTest::keyClicks(f->txtSr, "b");
+    altKey(f, Qt::Key_A);
+    EXPECT_EQ(ComputerSeriesOf(gMainConn, "TILL-9"), "B");
+    EXPECT_EQ(FormManager::instance().find("frmGetComputerSR"), f);
+    EXPECT_EQ(FormManager::instance().find("frmCompanyCreation"), nullptr);
+
+    QTest::keyClicks(f->txtComputerName, "till-1");
+    QTest::keyClicks(f->txtSr, "a");
+    altKey(f, Qt::Key_A);
+    EXPECT_EQ(ComputerSeriesOf(gMainConn, "TILL-1"), "A");
+    EXPECT_EQ(FormManager::instance().find("frmGetComputerSR"), nullptr);
+    QWidget* next = FormManager::instance().find("frmCompanyCreation");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(IsStartupWindow(next));
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(inst->prompts.asked.size(), 1);
+
+    // The company form is the first window now: leaving it ends the program.
+    QTest::keyClick(next, Qt::Key_Escape);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(CompanyFormsTest, EscapeOnTheStartupComputerFormEndsTheProgram) {
+    auto* f = open<frmGetComputerSR>("frmGetComputerSR", true);
+    QTest::keyClick(f->txtComputerName, Qt::Key_Escape);
+    EXPECT_TRUE(inst->prompts.asked.isEmpty());
     EXPECT_EQ(ended, 1);
 }
 
@@ -255,6 +307,70 @@ TEST_F(CompanyFormsTest, RefusedOrFailedSaveKeepsTheTypedData) {
     // Opened from a menu, Cancel only closes the form.
     f->cmdCancel->click();
     EXPECT_EQ(ended, 0);
+}
+
+// Financial-year dates typed as shop staff type them: a short year is this
+// century's, a day that does not exist or a word is refused naming the box,
+// nothing is saved and the other date stays as typed.
+TEST_F(CompanyFormsTest, FinancialYearDatesAreReadAsTypedOrRefused) {
+    auto* f = open<frmCompanyCreation>("frmCompanyCreation", false);
+    ASSERT_NE(f, nullptr);
+    QApplication::setActiveWindow(f);
+    QTest::keyClicks(f->RegName, "R PATEL");
+    QTest::keyClicks(f->acompany, "ANAND");
+    leave(f->acompany);
+    QTest::keyClicks(f->acity, "SURAT");
+    QTest::keyClicks(f->acountry, "INDIA");
+    f->txtOrg->setFocus();
+    QTest::keyClick(f->txtOrg, Qt::Key_Down);
+    ASSERT_EQ(f->txtOrg->currentText(), "Single Ver");
+    f->UpToDate->selectAll();
+    QTest::keyClicks(f->UpToDate, "31/3/27");
+    for (const char* wrong : {"31/02/2026", "abc"}) {
+        SCOPED_TRACE(wrong);
+        inst->prompts.told.clear();
+        f->FromDate->selectAll();
+        QTest::keyClicks(f->FromDate, wrong);
+        QTest::keyClick(f->Command2, Qt::Key_Space);
+        ASSERT_EQ(inst->prompts.told.size(), 1);
+        EXPECT_TRUE(inst->prompts.told[0].contains("Financial year From"))
+            << inst->prompts.told[0].toStdString();
+        EXPECT_EQ(f->FromDate->text(), wrong);
+        EXPECT_EQ(f->UpToDate->text(), "31/3/27");
+        EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM MComp").toInt(), 0);
+    }
+    f->FromDate->selectAll();
+    QTest::keyClicks(f->FromDate, "1/4/26");
+    QTest::keyClick(f->FromDate, Qt::Key_Tab);
+    EXPECT_EQ(f->FromDate->text(), "01/04/2026");
+    inst->prompts.answers = {Answer::Yes};  // create the company database
+    QTest::keyClick(f->Command2, Qt::Key_Space);
+    QSqlQuery q = gMainConn.exec("SELECT FromDate, UptoDate FROM MComp WHERE Company = 'ANAND'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(NullText(q.value(0)), "2026-04-01");
+    EXPECT_EQ(NullText(q.value(1)), "2027-03-31");
+}
+
+TEST_F(CompanyFormsTest, EscapeOnTheCompanyFormAsksOnlyWhenSomethingIsTyped) {
+    auto* f = open<frmCompanyCreation>("frmCompanyCreation", true);
+    QTest::keyClicks(f->acity, "SURAT");
+    inst->prompts.answers = {Answer::No};
+    QTest::keyClick(f->acity, Qt::Key_Escape);
+    EXPECT_EQ(inst->prompts.asked, QStringList{"Do you want to Cancel operation ?"});
+    EXPECT_EQ(FormManager::instance().find("frmCompanyCreation"), f);
+    EXPECT_EQ(f->acity->text(), "SURAT");
+    EXPECT_EQ(ended, 0);
+    // Cancel asks the same; Yes leaves, and on the start-up road that ends the program.
+    inst->prompts.answers = {Answer::Yes};
+    f->cmdCancel->click();
+    EXPECT_EQ(inst->prompts.asked.size(), 2);
+    EXPECT_EQ(ended, 1);
+
+    // Nothing typed: Escape closes at once.
+    f = open<frmCompanyCreation>("frmCompanyCreation", false);
+    QTest::keyClick(f->acity, Qt::Key_Escape);
+    EXPECT_EQ(inst->prompts.asked.size(), 2);
+    EXPECT_EQ(FormManager::instance().find("frmCompanyCreation"), nullptr);
 }
 
 TEST_F(CompanyFormsTest, CompanyListSelectEditHideDelete) {

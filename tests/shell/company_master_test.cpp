@@ -36,17 +36,30 @@ TEST(CompanyMaster, SaveRefusalsInOrder) {
     CompanyRecord r;
     r.fromDate = "  /  /    ";
     r.uptoDate = "31/03/2030";
+    const QString fromInvalid = "Invalid date in Financial year From: type it as dd/mm/yyyy";
+    const QString uptoInvalid = "Invalid date in Financial year Upto: type it as dd/mm/yyyy";
     struct Step {
         std::function<void(CompanyRecord&)> fill;  // what the operator types before the next save
-        const char* title;
-        const char* message;
+        QString title;
+        QString message;
         const char* control;
     };
     const Step steps[] = {
         {[](CompanyRecord&) {}, "Vav Verovud", "Please Select Org Name !!", "txtOrg"},
         {[](CompanyRecord& c) { c.orgName = "  "; }, "Vav Verovud", "Please Select Org Name !!",
          "txtOrg"},
-        {[](CompanyRecord& c) { c.orgName = "Vir Idu"; }, "Company Creation",
+        // A date that cannot be read is refused, never replaced by another year.
+        {[](CompanyRecord& c) { c.orgName = "Vir Idu"; }, "Vav Verovud", fromInvalid, "FromDate"},
+        {[](CompanyRecord& c) { c.fromDate = "31/02/2026"; }, "Vav Verovud", fromInvalid,
+         "FromDate"},
+        {[](CompanyRecord& c) {
+             c.fromDate = "1/4/26";
+             c.uptoDate = "abc";
+         },
+         "Vav Verovud", uptoInvalid, "UpToDate"},
+        {[](CompanyRecord& c) { c.uptoDate = "31/03/2026"; }, "Vav Verovud",
+         "Financial year Upto cannot be before Financial year From", "UpToDate"},
+        {[](CompanyRecord& c) { c.uptoDate = "31-3-2027"; }, "Company Creation",
          "Invalid Company Name", "acompany"},
         {[](CompanyRecord& c) { c.company = "RAM'S SHOP"; }, "Company Creation",
          "Invalid City Name", "acity"},
@@ -57,24 +70,21 @@ TEST(CompanyMaster, SaveRefusalsInOrder) {
     };
     for (const Step& s : steps) {
         s.fill(r);
-        SCOPED_TRACE(s.message);
+        SCOPED_TRACE(s.message.toStdString());
         const auto refusal = CheckCompanyForSave(r);
         ASSERT_TRUE(refusal.has_value());
         EXPECT_EQ(refusal->title, s.title);
         EXPECT_EQ(refusal->message, s.message);
         EXPECT_EQ(refusal->control, s.control);
+        if (s.control == QLatin1String("UpToDate")) {
+            EXPECT_EQ(r.fromDate, "1/4/26");  // untouched
+        }
     }
     r.director = "R PATEL";
     EXPECT_FALSE(CheckCompanyForSave(r).has_value());
-    // An invalid From date gives the year 2017-18, whatever Upto said.
-    EXPECT_EQ(r.fromDate, "01/04/2017");
-    EXPECT_EQ(r.uptoDate, "31/03/2018");
-
-    r.fromDate = "01/04/2024";
-    r.uptoDate = "31/03/2025";
-    EXPECT_FALSE(CheckCompanyForSave(r).has_value());
-    EXPECT_EQ(r.fromDate, "01/04/2024");
-    EXPECT_EQ(r.uptoDate, "31/03/2025");
+    // The year typed short is the year meant, shown back in full.
+    EXPECT_EQ(r.fromDate, "01/04/2026");
+    EXPECT_EQ(r.uptoDate, "31/03/2027");
 }
 
 TEST(CompanyMaster, EmailShapes) {

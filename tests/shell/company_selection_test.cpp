@@ -89,7 +89,7 @@ TEST(CompanySelection, ChoosingACompanyMakesItCurrent) {
     EXPECT_EQ(gInstDir, "SHOP2");
     EXPECT_EQ(gCompanyName, "BHARAT");
     EXPECT_EQ(gUserCount, 2);
-    EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM UNIT").toInt(), 0);
+    EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM UNIT WHERE UCode = 'U1'").toInt(), 0);
     EXPECT_EQ(gUserName, "RAVI");
 
     // The empty row of an empty list selects nothing.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include "common/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "printing/barcode_template_tags.h"
 #include "schema/schema_engine.h"
@@ -55,6 +58,7 @@ ScreenValues fillEveryControl(frmParameter& f, bool pattern) {
     const QHash<QString, QString> numeric = {
         {"txtLeftMargin", "7"}, {"txtTopMargin", "3"}, {"txtBarCodeColumn", "2"}};
     ScreenValues v;
+    int number = pattern ? 10 : 20;
     for (QComboBox* c : f.findChildren<QComboBox*>()) {
         const QString value = c->objectName() + (pattern ? " a" : " b");
         c->setCurrentText(value);
@@ -62,8 +66,10 @@ ScreenValues fillEveryControl(frmParameter& f, bool pattern) {
     }
     for (QLineEdit* e : f.findChildren<QLineEdit*>()) {
         if (qobject_cast<QComboBox*>(e->parent())) continue;  // a list's own edit box
-        const QString value =
-            numeric.value(e->objectName(), e->objectName() + (pattern ? " a" : " b"));
+        // Number boxes take numbers only.
+        const QString own = qobject_cast<NumberBox*>(e) ? QString::number(number++)
+                                                        : e->objectName() + (pattern ? " a" : " b");
+        const QString value = numeric.value(e->objectName(), own);
         e->setText(value);
         v.texts[e->objectName()] = value;
     }
@@ -174,9 +180,10 @@ TEST_F(ParameterScreen, NumbersAreSavedAsTheScreenShowsThem) {
         QString barcSaved;
     };
     const Case cases[] = {
-        {"empty", "", "", 0, "1"},         {"zero", "0", "0", 0, "1"},
-        {"negative", "-2", "-2", -2, "1"}, {"words", "abc", "abc", 0, "1"},
+        {"empty", "", "", 0, "1"},
+        {"zero", "0", "0", 0, "1"},
         {"numbers", "12", "3", 12, "3"},
+        {"grouped", "1,200", "1,000", 1200, "1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -188,6 +195,65 @@ TEST_F(ParameterScreen, NumbersAreSavedAsTheScreenShowsThem) {
         EXPECT_EQ(column("BARC").toString(), c.barcSaved);
         EXPECT_EQ(column("LeftMargin").toInt(), c.marginSaved);
     }
+}
+
+// Numbers typed with a wrong letter are refused, never saved cut short or as
+// the text typed; digit-grouping commas are dropped.
+TEST_F(ParameterScreen, NumbersTypedWrongAreRefusedAndNothingIsSaved) {
+    frmParameter f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    const struct {
+        NumberBox* box;
+        const char* typed;
+    } wrong[] = {{f.txtCreditLimit, "5o00"}, {f.txtLeftMargin, "-2"}, {f.txtNoofCopy, "2.5"},
+                 {f.txtSMTP, "46S"}};
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.typed);
+        f.SSTab1->setCurrentIndex(0);
+        inst.prompts.told.clear();
+        w.box->clear();
+        QTest::keyClicks(w.box, w.typed);
+        QTest::keyClick(f.cmdApply, Qt::Key_Space);
+        EXPECT_EQ(inst.prompts.told, QStringList{"Invalid Data"});
+        EXPECT_EQ(w.box->text(), "");
+        EXPECT_TRUE(w.box->isVisible());  // its tab is shown
+        EXPECT_FALSE(saved().rowFound);
+    }
+    f.txtCreditLimit->clear();
+    QTest::keyClicks(f.txtCreditLimit, "1,50,000");
+    QTest::keyClicks(f.txtAddCharge, "12.50");
+    QTest::keyClick(f.cmdApply, Qt::Key_Space);
+    EXPECT_EQ(column("CLimit").toString(), "150000");
+    EXPECT_EQ(column("AddCharge").toString(), "12.5");
+    EXPECT_EQ(column("LeftMargin").toInt(), 0);
+}
+
+TEST_F(ParameterScreen, EscapeAsksOnlyWhenSomethingWasChanged) {
+    auto* f = new frmParameter;
+    f->show();
+    QTest::keyClick(f->txtbillmessage, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    f = new frmParameter;
+    f->show();
+    QTest::keyClicks(f->txtbillmessage, "Thank you");
+    inst.prompts.answers = {Answer::No};
+    QTest::keyClick(f->txtbillmessage, Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked, QStringList{"Do you want to Cancel operation ?"});
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->txtbillmessage->text(), "Thank you");
+    // A ticked switch counts as a change too; Yes leaves without saving.
+    f->cmdApply->click();
+    QTest::keyClick(f->chkBarcode, Qt::Key_Space);
+    inst.prompts.answers = {Answer::Yes};
+    f->cmdCancel->click();
+    EXPECT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(column("BarCode").toString(), "0");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ParameterScreen, MissingBackupFolderWarnsOnceAndStillSaves) {

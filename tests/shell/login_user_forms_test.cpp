@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "company_test_support.h"
@@ -184,4 +185,63 @@ TEST_F(LoginFormsTest, PasswordFormListsThisInstallationOnly) {
     EXPECT_EQ(inst->prompts.told.last(), "your password Change Successfully");
     EXPECT_EQ(f->txtNewPassword->text(), "");
     EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "meena", "Fresh#1").check, LoginCheck::Ok);
+}
+
+// A password typed with blanks around it is saved without them and compared
+// the same way at login: the user gets in with what was saved.
+TEST_F(LoginFormsTest, APasswordSavedWithBlanksLogsInAsSaved) {
+    auto* u = open<frmUserID>("frmUserID");
+    ASSERT_NE(u, nullptr);
+    QApplication::setActiveWindow(u);
+    QTest::keyClicks(u->txtUserId, "asha");
+    QTest::keyClicks(u->txtMasterPassword1, "  padded99  ");
+    QTest::keyClicks(u->txtMasterPassword2, "  padded99  ");
+    QTest::keyClicks(u->txtQuestion, "PET");
+    QTest::keyClicks(u->txtAnswer, "TOM");
+    QTest::keyClick(u->cmdOK, Qt::Key_Space);
+    EXPECT_EQ(items(u->LV1), QStringList({"asha", "meena", "ravi"}));
+    // Saved: nothing typed is pending, so Escape closes without a question.
+    QTest::keyClick(u->txtUserId, Qt::Key_Escape);
+    EXPECT_EQ(FormManager::instance().find("frmUserID"), nullptr);
+    EXPECT_TRUE(inst->prompts.asked.isEmpty());
+
+    for (const char* typed : {"  padded99  ", "padded99"}) {
+        SCOPED_TRACE(typed);
+        gUserName.clear();
+        auto* f = open<frmLoging>("frmLoging");
+        ASSERT_NE(f, nullptr);
+        QApplication::setActiveWindow(f);
+        f->lstUserId->setCurrentText("asha");
+        QTest::keyClicks(f->txtMasterPassword, typed);
+        QTest::keyClick(f->txtMasterPassword, Qt::Key_Return);
+        EXPECT_EQ(gUserName, "ASHA");
+        EXPECT_EQ(FormManager::instance().find("frmLoging"), nullptr);
+    }
+    EXPECT_TRUE(inst->prompts.told.isEmpty()) << inst->prompts.told.join('|').toStdString();
+}
+
+TEST_F(LoginFormsTest, UserFormsAskBeforeLosingWhatIsTyped) {
+    auto* u = open<frmUserID>("frmUserID");
+    QTest::keyClicks(u->txtQuestion, "PET");
+    inst->prompts.answers = {Answer::No};
+    QTest::keyClick(u->txtQuestion, Qt::Key_Escape);
+    EXPECT_EQ(inst->prompts.asked, QStringList{"Do you want to Cancel operation ?"});
+    EXPECT_EQ(FormManager::instance().find("frmUserID"), u);
+    EXPECT_EQ(u->txtQuestion->text(), "PET");
+    inst->prompts.answers = {Answer::Yes};
+    u->cmdCancel->click();
+    EXPECT_EQ(FormManager::instance().find("frmUserID"), nullptr);
+
+    auto* p = open<frmChangePassword>("frmChangePassword");
+    QTest::keyClick(p->txtOldPassWord, Qt::Key_Escape);
+    EXPECT_EQ(FormManager::instance().find("frmChangePassword"), nullptr);
+    p = open<frmChangePassword>("frmChangePassword");
+    QTest::keyClicks(p->txtNewPassword, "Fresh#1");
+    inst->prompts.answers = {Answer::No};
+    p->close();
+    EXPECT_EQ(inst->prompts.asked.size(), 3);
+    EXPECT_EQ(FormManager::instance().find("frmChangePassword"), p);
+    inst->prompts.answers = {Answer::Yes};
+    QTest::keyClick(p->txtNewPassword, Qt::Key_Escape);
+    EXPECT_EQ(FormManager::instance().find("frmChangePassword"), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "common/open_document_ui.h"
@@ -301,7 +302,7 @@ TEST_F(MainWindowTest, MenuBarCaptionsAndWindowCaption) {
     frmmainho* w = openMain();
     QStringList captions, names;
     for (QAction* a : w->menuBar()->actions()) {
-        captions << a->text();
+        captions << QString(a->text()).remove(QLatin1Char('&'));
         names << a->objectName();
     }
     EXPECT_EQ(captions, (QStringList{"Creation", "Master", "Sale", "Purchase", "Account", "Report",
@@ -326,6 +327,38 @@ TEST_F(MainWindowTest, MenuBarCaptionsAndWindowCaption) {
     QApplication::sendPostedEvents();
     w->refreshStatusPanels();
     EXPECT_EQ(w->panelText(2), "RAVI");
+}
+
+// Every top menu opens with Alt and a letter of its own, and the window
+// starts maximised so that the working forms get the whole screen.
+TEST_F(MainWindowTest, TopMenusOpenWithAltAndALetterOfTheirOwn) {
+    frmmainho* w = openMain();
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QMap<QString, QString> letters;  // letter -> menu
+    for (QAction* a : w->menuBar()->actions()) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+        ASSERT_FALSE(mnemonic.isEmpty()) << a->objectName().toStdString();
+        const QString letter = mnemonic.toString();
+        EXPECT_FALSE(letters.contains(letter))
+            << letter.toStdString() << " opens both " << letters.value(letter).toStdString()
+            << " and " << a->objectName().toStdString();
+        letters.insert(letter, a->objectName());
+    }
+    EXPECT_EQ(letters.size(), 10);
+    for (auto it = letters.begin(); it != letters.end(); ++it) {
+        SCOPED_TRACE(it.value().toStdString());
+        const QKeyCombination key = QKeySequence(it.key())[0];
+        QTest::keyClick(w, key.key(), key.keyboardModifiers());
+        QMenu* menu = w->topMenu(it.value());
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 500));
+        // Escape closes the menu, a second one leaves the menu bar.
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::keyClick(w->menuBar(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 500));
+    }
 }
 
 TEST_F(MainWindowTest, PictureButtonsRunTheirCommands) {

@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTest>
 
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
+#include "common/entry_boxes_ui.h"
 #include "shell/frmUserRight.h"
 #include "test_env.h"
 
@@ -402,9 +404,16 @@ TEST_F(UserRightsDb, EditorUpdateWritesEveryListedRowAndTheSwitches) {
     f.MSGrid_Click(salesReturn, frmUserRight::ColHide);
     f.MSGrid_Click(salesReturn, frmUserRight::ColHide);
     f.chkDisablePrint->setChecked(true);
-    f.TXTDISCLIMITRATE->setText("abc");
-    f.cmdUpdate->click();
-    EXPECT_EQ(inst.prompts.told.value(2), "your user rights Change Successfully");
+    // A discount limit typed with a letter is refused, nothing is written.
+    f.show();
+    QTest::keyClicks(f.TXTDISCLIMITRATE, "1O");
+    QTest::keyClick(f.cmdUpdate, Qt::Key_Space);
+    EXPECT_EQ(inst.prompts.told.value(2), "Invalid Data");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserRight"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM USERRIGHTADDINAL"), 0);
+    QTest::keyClicks(f.TXTDISCLIMITRATE, "12.5");
+    QTest::keyClick(f.cmdUpdate, Qt::Key_Space);
+    EXPECT_EQ(inst.prompts.told.value(3), "your user rights Change Successfully");
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM UserRight WHERE USERNAME = 'RAVI' AND INSTDIR = 'A24001' "
                     "AND USERID = 'RAVI'"),
@@ -426,7 +435,7 @@ TEST_F(UserRightsDb, EditorUpdateWritesEveryListedRowAndTheSwitches) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toInt(), 0);
-    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 12.5);
     EXPECT_FALSE(q.next());
 
     // The saved right takes effect for the user.

@@ -269,3 +269,27 @@ TEST(ChangePassword, OnlyThatUserOfThatInstallation) {
     EXPECT_EQ(storedPassword("SHOP2", "ravi"), other);
     EXPECT_FALSE(storedPassword("SHOP1", "ravi").contains("Fresh#99"));
 }
+
+// Blanks around a password are dropped where it is saved and where it is
+// compared alike: the master, the login, the password change and an older
+// database's plain password.
+TEST(Login, BlanksAroundAPasswordAreDroppedAlikeWhenSavedAndCompared) {
+    TestInstallation inst;
+    MakeMainDatabase(inst);
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP1", entry("ravi", "  padded99  "), "").has_value());
+    for (const char* typed : {"  padded99  ", "padded99", "padded99 "}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "ravi", typed).check, LoginCheck::Ok);
+    }
+    EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "ravi", "padded 99").check, LoginCheck::WrongPassword);
+
+    EXPECT_EQ(ChangePassword(gMainConn, "SHOP1", "ravi", " padded99", " Fresh#99 ", "Fresh#99"),
+              PasswordChange::Changed);
+    EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "ravi", "Fresh#99").check, LoginCheck::Ok);
+    EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "ravi", " Fresh#99 ").check, LoginCheck::Ok);
+
+    gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1, Password1) VALUES (?, ?, ?)",
+                   {"SHOP1", "OLDUSER", " plain99 "});
+    EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "OLDUSER", "plain99").check, LoginCheck::Ok);
+    EXPECT_TRUE(IsPasswordHash(storedPassword("SHOP1", "OLDUSER")));
+}

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QStyle>
@@ -56,12 +57,35 @@ int textWidth(const QWidget* w, const QString& text) {
     return widest;
 }
 
+// Where the style draws a button's caption: the frame, padding and
+// indicator of the style in use come off the button's width.
+int captionRoom(const QAbstractButton* b) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(b)) contents = QStyle::SE_CheckBoxContents;
+    if (qobject_cast<const QRadioButton*>(b)) contents = QStyle::SE_RadioButtonContents;
+    int room = b->style()->subElementRect(contents, &opt, b).width();
+    if (!b->icon().isNull()) room -= b->iconSize().width() + 4;
+    return room;
+}
+
 }  // namespace
 
 QStringList LayoutProblems(QWidget* form, QSize screen) {
     QStringList out;
     QWidget* top = form;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) top = sub;
+    QWidget* area = nullptr;  // the document area's viewport, for a form inside one
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        top = sub;
+        if (QMdiArea* mdi = sub->mdiArea()) {
+            area = mdi->viewport();
+            screen = screen.boundedTo(area->size());
+        }
+    }
     if (top->width() > screen.width() || top->height() > screen.height())
         top->resize(top->size().boundedTo(screen));
     if (!top->isVisible()) top->show();
@@ -70,7 +94,8 @@ QStringList LayoutProblems(QWidget* form, QSize screen) {
     if (min.width() > screen.width() || min.height() > screen.height())
         out << QStringLiteral("%1: needs %2x%3, more than the screen").arg(nameOf(form)).arg(min.width()).arg(min.height());
 
-    const QRect formRect = form->rect();
+    QRect formRect = form->rect();
+    if (area) formRect &= QRect(form->mapFrom(area, QPoint(0, 0)), area->size());
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (!shownInForm(w, form) || w->isWindow()) continue;
         const bool control = qobject_cast<QAbstractButton*>(w) || w->focusPolicy() != Qt::NoFocus ||
@@ -90,13 +115,12 @@ QStringList LayoutProblems(QWidget* form, QSize screen) {
                            .arg(textWidth(l, l->text()));
         }
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
-            int room = b->width();
-            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
-                room -= b->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
-            else
-                room -= 6;
+            const int room = captionRoom(b);
             if (textWidth(b, b->text()) > room)
-                out << QStringLiteral("%1: caption cut").arg(nameOf(b));
+                out << QStringLiteral("%1: caption cut (%2 of %3 pixels)")
+                           .arg(nameOf(b))
+                           .arg(room)
+                           .arg(textWidth(b, b->text()));
         }
     }
     for (QHeaderView* h : form->findChildren<QHeaderView*>()) {
