@@ -358,8 +358,8 @@ private:
                 "b.Bhno, x.k % 5 + 1, CASE WHEN x.k % 7 = 3 THEN NULL WHEN x.k % 20 = 0 THEN 1 ELSE 0 END, "
                 "b.SRate, (x.k % 5 + 1) * b.SRate, b.STax, substr(?, x.k % 100 + 1, 1), x.k % 5 + 1, "
                 "'1', b.LotNo, b.Mrp, 'MAIN' "
-                "FROM (SELECT n - 1 AS k, CASE WHEN n % 2 = 0 THEN (CAST(n - 1 AS BIGINT) * 7919) % ? "
-                "ELSE (CAST(n - 1 AS BIGINT) * 7919) % ? END AS j FROM s) x "
+                "FROM (SELECT n - 1 AS k, CASE WHEN n % 2 = 0 THEN (CAST(n / 2 AS BIGINT) * 7919) % ? "
+                "ELSE (CAST(n / 2 AS BIGINT) * 7919) % ? END AS j FROM s) x "
                 "JOIN Batch b ON b.id = x.j + ?")
                          .arg(daysAfter(QStringLiteral("(x.k * 730) / ?"))),
                      {lines_, lines_, QString::fromLatin1(kKindMix), batches,
