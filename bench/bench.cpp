@@ -1,0 +1,817 @@
+// Timings of the paths a shop feels most, each measured beside the raw
+// statements that do the same work on the same data in the same run, so the
+// ratio says how far the program is from what the engine itself costs.
+//
+//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,...]
+//                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
+//
+// One fixture serves every benchmark: a company of 100,000 items, 300,000
+// batches and 1,000,000 document lines (times --scale), made by set-based
+// statements once per run. Run it through scripts/bench.sh.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "common/prompts.h"
+#include "db/app_context.h"
+#include "db/database.h"
+#include "masters/item_list_model.h"
+#include "masters/item_stock_card.h"
+#include "masters/products.h"
+#include "posting/stock_recompute.h"
+#include "schema/catalogue.h"
+#include "schema/schema_engine.h"
+#include "schema/staging_file.h"
+#include "shell/company_load.h"
+#include "shell/connection_settings.h"
+#include "shell/startup.h"
+
+namespace {
+
+// --- what the fixture is made of ----------------------------------------------
+
+// Item nouns with their category; the first three letters (all different)
+// make the item codes, as the master code rule does.
+const char* const kNouns[] = {
+    "RICE:GROCERY", "ATTA:GROCERY", "MAIDA:GROCERY", "SUGAR:GROCERY", "SALT:GROCERY",
+    "JAGGERY:GROCERY", "TOOR DAL:PULSES", "MOONG DAL:PULSES", "URAD DAL:PULSES", "CHANA DAL:PULSES",
+    "MASOOR DAL:PULSES", "RAJMA:PULSES", "KABULI CHANA:PULSES", "POHA:GROCERY", "SOOJI:GROCERY",
+    "BESAN:GROCERY", "OATS:GROCERY", "CORNFLAKES:GROCERY", "VERMICELLI:GROCERY", "NOODLES:GROCERY",
+    "PASTA:GROCERY", "BISCUIT:SNACKS", "COOKIES:SNACKS", "RUSK:SNACKS", "CHIPS:SNACKS",
+    "NAMKEEN:SNACKS", "BHUJIA:SNACKS", "KHAKHRA:SNACKS", "MATHRI:SNACKS", "PAPAD:SNACKS",
+    "PICKLE:GROCERY", "KETCHUP:GROCERY", "JAM:GROCERY", "HONEY:GROCERY", "GHEE:DAIRY",
+    "BUTTER:DAIRY", "PANEER:DAIRY", "CHEESE:DAIRY", "CURD:DAIRY", "MILK POWDER:DAIRY",
+    "LASSI:DAIRY", "CHHACH:DAIRY", "ICE CREAM:DAIRY", "KULFI:DAIRY", "TEA:BEVERAGES",
+    "COFFEE:BEVERAGES", "GREEN TEA:BEVERAGES", "SOFT DRINK:BEVERAGES", "JUICE:BEVERAGES",
+    "SQUASH:BEVERAGES", "WATER BOTTLE:BEVERAGES", "ENERGY DRINK:BEVERAGES", "HALDI:SPICES",
+    "MIRCHI POWDER:SPICES", "DHANIA POWDER:SPICES", "JEERA:SPICES", "GARAM MASALA:SPICES",
+    "ELAICHI:SPICES", "LAUNG:SPICES", "DALCHINI:SPICES", "AJWAIN:SPICES", "SAUNF:SPICES",
+    "METHI:SPICES", "HING:SPICES", "KASURI METHI:SPICES", "KAJU:DRY FRUITS", "BADAM:DRY FRUITS",
+    "KISMIS:DRY FRUITS", "PISTA:DRY FRUITS", "AKHROT:DRY FRUITS", "ANJEER:DRY FRUITS",
+    "DATES:DRY FRUITS", "MUSTARD OIL:OILS", "SUNFLOWER OIL:OILS", "GROUNDNUT OIL:OILS",
+    "COCONUT OIL:OILS", "OLIVE OIL:OILS", "SOAP:PERSONAL CARE", "SHAMPOO:PERSONAL CARE",
+    "CONDITIONER:PERSONAL CARE", "DENTAL CREAM:PERSONAL CARE", "BRUSH:PERSONAL CARE",
+    "FACE WASH:PERSONAL CARE", "FAIRNESS CREAM:PERSONAL CARE", "LOTION:PERSONAL CARE",
+    "TALC:PERSONAL CARE", "DEODORANT:PERSONAL CARE", "PERFUME:PERSONAL CARE",
+    "HAIR OIL:PERSONAL CARE", "KOHL:COSMETICS", "LIPSTICK:COSMETICS", "NAIL POLISH:COSMETICS",
+    "BINDI:COSMETICS", "SINDOOR:COSMETICS", "MEHENDI:COSMETICS", "DETERGENT:HOUSEHOLD",
+    "DISHWASH:HOUSEHOLD", "PHENYL:HOUSEHOLD", "BROOM:HOUSEHOLD", "MOP:HOUSEHOLD",
+    "AGARBATTI:HOUSEHOLD", "CANDLE:HOUSEHOLD", "SAFETY MATCH:HOUSEHOLD", "BATTERY:HOUSEHOLD",
+    "BULB:HOUSEHOLD", "TUBELIGHT:HOUSEHOLD", "EXTENSION BOARD:HOUSEHOLD", "BUCKET:HOUSEHOLD",
+    "TIFFIN BOX:HOUSEHOLD", "PRESSURE COOKER:KITCHENWARE", "KADAI:KITCHENWARE",
+    "TAWA:KITCHENWARE", "NONSTICK PAN:KITCHENWARE", "GLASS SET:KITCHENWARE",
+    "DINNER SET:KITCHENWARE", "FLASK:KITCHENWARE", "KNIFE:KITCHENWARE", "KURTA:GARMENTS",
+    "SAREE:GARMENTS", "CHURIDAR:GARMENTS", "DUPATTA:GARMENTS", "LEGGINGS:GARMENTS",
+    "SHIRT:GARMENTS", "T SHIRT:GARMENTS", "JEANS:GARMENTS", "TROUSER:GARMENTS", "SHORTS:GARMENTS",
+    "LUNGI:GARMENTS", "DHOTI:GARMENTS", "PYJAMA:GARMENTS", "NIGHTY:GARMENTS", "FROCK:KIDS WEAR",
+    "ROMPER:KIDS WEAR", "BABY SUIT:KIDS WEAR", "SCHOOL UNIFORM:KIDS WEAR", "VEST:INNERWEAR",
+    "BRIEF:INNERWEAR", "SOCKS:INNERWEAR", "HANDKERCHIEF:ACCESSORIES", "BELT:ACCESSORIES",
+    "WALLET:ACCESSORIES", "CAP:ACCESSORIES", "UMBRELLA:ACCESSORIES", "SLIPPER:FOOTWEAR",
+    "SANDAL:FOOTWEAR", "SPORTS SHOE:FOOTWEAR", "FORMAL SHOE:FOOTWEAR", "NOTEBOOK:STATIONERY",
+    "PEN:STATIONERY", "COLOUR PENCIL:STATIONERY", "ERASER:STATIONERY", "GEOMETRY BOX:STATIONERY"};
+
+// Manufacturers (Product.Company) and pack sizes, for the rest of the name.
+const char* const kBrands[] = {
+    "SHREE",  "GANGA",   "ANAND",   "SURYA",   "LAXMI",   "KRISHNA", "BHARAT", "JYOTI",
+    "NAVRANG", "SAGAR",  "SHAKTI",  "GOLDEN",  "ROYAL",   "VIJAY",   "PRAGATI", "SARASWATI",
+    "DEVI",   "OM SAI",  "NEELAM",  "KAVERI",  "HIMALAYA", "DECCAN", "MALABAR", "KONKAN",
+    "RAJHANS", "MAYUR",  "KAMAL",   "TULSI",   "CHANDAN", "SWASTIK", "AMRIT",  "SUNRISE"};
+const char* const kSizes[] = {"100G", "200G", "250G", "500G", "1KG",  "5KG",  "100ML",
+                              "250ML", "500ML", "1L",  "S",    "M",    "L",    "XL",
+                              "XXL",  "28",   "30",   "32",   "FREE SIZE", "PACK OF 3"};
+const char* const kTaxes[] = {"S0%", "S5%", "S12%", "S18%", "P0%", "P5%", "P12%", "P18%"};
+
+// Kinds of document line as the program writes them, a hundred lines' worth:
+// mostly sales and purchases, then returns, adjustments, orders, proformas,
+// transfers and the kinds that move nothing.
+const char* const kKindMix =
+    "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS"  // 58 sales
+    "PPPPPPPPPPPP"                                                // 12 purchases
+    "LLLLRRAAAAOOOOOOMMMKKKXXXYYYCN";                             // the rest
+
+// A list of words as one text of fixed-width fields, so a statement can pick
+// word i with substr: the words stay values bound to the statement.
+QString fixedWidth(const QStringList& words, int width) {
+    QString out;
+    for (const QString& w : words) out += w.leftJustified(width, QLatin1Char(' '), true);
+    return out;
+}
+
+QString field(int width, const QString& index) {
+    return QStringLiteral("rtrim(substr(?, (%1) * %2 + 1, %2))").arg(index).arg(width);
+}
+
+// --- timing ---------------------------------------------------------------------
+
+struct Stats {
+    double min = 0, median = 0;
+};
+
+Stats statsOf(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2};
+}
+
+double timeMs(const std::function<void()>& fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1.0e6;
+}
+
+QString ms(double v) {
+    if (v >= 1000) return QStringLiteral("%1 s").arg(v / 1000, 0, 'f', 2);
+    if (v >= 10) return QStringLiteral("%1 ms").arg(v, 0, 'f', 1);
+    return QStringLiteral("%1 ms").arg(v, 0, 'f', 3);
+}
+
+struct Result {
+    QString name;
+    Stats program, reference;
+    QString reference_what;
+    double ratio() const { return reference.median > 0 ? program.median / reference.median : 0; }
+};
+
+void printLine(const char* text) {
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+void printLine(const QString& text) { printLine(text.toUtf8().constData()); }
+
+// --- the run --------------------------------------------------------------------
+
+struct Options {
+    Engine engine = Engine::SQLite;
+    double scale = 1.0;
+    int repeat = 5;
+    QStringList only;
+    QString pgHost = QStringLiteral("127.0.0.1");
+    int pgPort = 5432;
+    QString pgUser = QStringLiteral("postgres");
+    QString pgPassword;
+    bool keep = false;
+};
+
+class Bench {
+public:
+    explicit Bench(Options o) : o_(std::move(o)) {
+        items_ = std::max(200, int(std::lround(100000 * o_.scale)));
+        lines_ = std::max(1000, int(std::lround(1000000 * o_.scale)));
+        saves_ = std::max(50, int(std::lround(1000 * std::min(1.0, o_.scale))));
+        prefix_ = QStringLiteral("bench%1")
+                      .arg(QRandomGenerator::global()->generate() % 1000000, 6, 10, QLatin1Char('0'));
+    }
+
+    bool wants(const char* name) const {
+        return o_.only.isEmpty() || o_.only.contains(QLatin1String(name));
+    }
+
+    void run() {
+        setUpInstallation();
+        fill();
+        if (wants("save")) benchSave();
+        if (wants("keystroke")) benchKeystroke();
+        if (wants("recompute")) benchRecompute();
+        if (wants("create")) benchCreation();
+        if (wants("startup")) benchStartup();
+        printTable();
+    }
+
+    ~Bench() { cleanUp(); }
+
+private:
+    const char* engineName() const { return pg() ? "PostgreSQL" : "SQLite"; }
+    bool pg() const { return o_.engine == Engine::PostgreSQL; }
+
+    ServerSettings settings() const { return SettingsFromLines(folder_, sqlTxt()); }
+    QStringList sqlTxt() const {
+        if (!pg()) return {QStringLiteral("sqlite"), mainDb()};
+        return {o_.pgHost + QLatin1Char(':') + QString::number(o_.pgPort), mainDb(), o_.pgUser,
+                o_.pgPassword};
+    }
+    QString mainDb() const { return prefix_ + QStringLiteral("_main"); }
+    QString companyDb() const { return prefix_ + QStringLiteral("_co"); }
+
+    // A raw statement on the bench's own connection, outside the program's layer.
+    QSqlQuery raw(const QString& sql, const QVariantList& params = {}) const {
+        QSqlQuery q(co_.handle());
+        q.setForwardOnly(true);
+        bool ok = false;
+        if (params.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, params[i]);
+            ok = ok && q.exec();
+        }
+        if (!ok) throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+        return q;
+    }
+    QVariant rawScalar(const QString& sql, const QVariantList& params = {}) const {
+        QSqlQuery q = raw(sql, params);
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    // The installation the program would have after its first days: the main
+    // database, this workstation, and one company whose database the start-up
+    // itself made.
+    void setUpInstallation() {
+        if (!dir_.isValid()) throw AppError(QStringLiteral("no temporary folder"));
+        folder_ = dir_.path();
+        {
+            QFile f(QDir(folder_).filePath(QStringLiteral("Sql.txt")));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write((sqlTxt().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        }
+        setPrompts(&prompts_);
+        SetMachineNameOverride(QStringLiteral("TILL-1"));
+        prompts_.answers = {Answer::Yes};
+        if (RunStartup(folder_) != FirstWindow::ComputerForm)
+            throw AppError(QStringLiteral("unexpected first start"));
+        gMainConn.exec(QStringLiteral("INSERT INTO ComputerSr (ComputerName, Sr) VALUES (?, ?)"),
+                       {QStringLiteral("TILL-1"), QStringLiteral("S")});
+        gMainConn.exec(QStringLiteral("INSERT INTO MComp (Company, INSTDIR, TBL_STAR, Phone1) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {QStringLiteral("Bench Stores"), QStringLiteral("B26001"), companyDb(),
+                        QStringLiteral("22")});
+        ShutdownConnections();
+        prompts_.answers = {Answer::Yes};
+        if (RunStartup(folder_) != FirstWindow::MainWindow)
+            throw AppError(QStringLiteral("the company did not open"));
+        ShutdownConnections();
+        co_ = OpenDatabase(settings(), companyDb(), QStringLiteral("bench_company"));
+    }
+
+    // The two places where the engines differ for the generator alone: a
+    // counted series and a date so many days after a start.
+    QString series() const {
+        return pg() ? QStringLiteral("WITH s(n) AS (SELECT generate_series(1, CAST(? AS integer))) ")
+                    : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                                     "FROM s WHERE n < ?) ");
+    }
+    QString daysAfter(const QString& days) const {
+        return pg() ? QStringLiteral("CAST('2024-04-01' AS date) + (%1)").arg(days)
+                    : QStringLiteral("date('2024-04-01', '+' || (%1) || ' days')").arg(days);
+    }
+
+    void fill() {
+        QStringList nouns, categories;
+        for (const char* entry : kNouns) {
+            const QStringList p = QString::fromLatin1(entry).split(QLatin1Char(':'));
+            nouns << p[0];
+            if (!categories.contains(p[1])) categories << p[1];
+        }
+        QStringList nounCategory;
+        for (const char* entry : kNouns) nounCategory << QString::fromLatin1(entry).section(QLatin1Char(':'), 1);
+        QStringList brands, sizes;
+        for (const char* b : kBrands) brands << QString::fromLatin1(b);
+        for (const char* s : kSizes) sizes << QString::fromLatin1(s);
+        nouns_ = nouns;
+        brands_ = brands;
+        const int nNouns = int(nouns.size());
+
+        const double fillMs = timeMs([&] {
+            UnitOfWork uow(co_);
+            for (const char* t : kTaxes) {
+                const QString code = QString::fromLatin1(t);
+                co_.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) "
+                                        "VALUES (?, ?, ?, ?)"),
+                         {code, QStringLiteral("GST ") + code.mid(1),
+                          code.startsWith(QLatin1Char('S')) ? QStringLiteral("Sale")
+                                                            : QStringLiteral("Purchase"),
+                          code.mid(1, code.size() - 2).toDouble()});
+            }
+            for (int i = 0; i < categories.size(); ++i)
+                co_.exec(QStringLiteral("INSERT INTO IGroup (GCode, GName) VALUES (?, ?)"),
+                         {categories[i].left(3) + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                          categories[i]});
+            for (const char* u : {"PCS", "KG", "LTR", "BOX", "PKT"})
+                co_.exec(QStringLiteral("INSERT INTO UNIT (UCode, UName) VALUES (?, ?)"),
+                         {QString::fromLatin1(u) + QStringLiteral("001"), QString::fromLatin1(u)});
+            for (int i = 0; i < brands.size(); ++i)
+                co_.exec(QStringLiteral("INSERT INTO Company (CompName, CompCode) VALUES (?, ?)"),
+                         {brands[i], brands[i].left(3) + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'))});
+
+            // Items: code = the noun's first three letters and a counter, as
+            // the master code rule gives; a 13-digit main barcode.
+            const QString noun = field(16, QStringLiteral("w"));
+            co_.exec(series() + QStringLiteral(
+                "INSERT INTO Product (ICode, IName, IGroup, Company, Packing, Stax, PTax, MinQty, "
+                "MaxQty, SRate, Prate, BoxSize, Lotno, OpQty, CurQty, IType, Weighingscale, MRP, "
+                "HSNCODE) "
+                "SELECT substr(%1, 1, 3) || substr(CAST(1000 + c AS TEXT), 2, 3), "
+                "%1 || ' ' || %2 || ' ' || %3, %4, %2, 'PCS', "
+                "CASE k % 4 WHEN 0 THEN 'S0%' WHEN 1 THEN 'S5%' WHEN 2 THEN 'S12%' ELSE 'S18%' END, "
+                "CASE k % 4 WHEN 0 THEN 'P0%' WHEN 1 THEN 'P5%' WHEN 2 THEN 'P12%' ELSE 'P18%' END, "
+                "0, 0, (k * 37) % 490 + 10, ((k * 37) % 490 + 10) * 0.8, 1, "
+                "'890' || CAST(1000000000 + k AS TEXT), 0, 0, '0', 0, (k * 37) % 490 + 20, "
+                "CAST(1000 + k % 9000 AS TEXT) "
+                "FROM (SELECT n - 1 AS k, (n - 1) % ? AS w, (n - 1) / ? + 1 AS c FROM s) x")
+                         .arg(noun, field(12, QStringLiteral("(k / ?) % ?")),
+                              field(12, QStringLiteral("k % ?")), field(16, QStringLiteral("w"))),
+                     {items_, fixedWidth(nouns, 16), fixedWidth(nouns, 16), fixedWidth(brands, 12),
+                      nNouns, int(brands.size()), fixedWidth(sizes, 12), int(sizes.size()),
+                      fixedWidth(nounCategory, 16), fixedWidth(brands, 12), nNouns,
+                      int(brands.size()), nNouns, nNouns});
+            // Every fifth item has a second barcode of the shop's own.
+            co_.exec(QStringLiteral("INSERT INTO PRODUCT_BR (ICODE, LOTNO) "
+                                    "SELECT ICode, '2' || CAST(100000000000 + id AS TEXT) FROM Product "
+                                    "WHERE id % 5 = 0 ORDER BY id"));
+            // Three batches an item, at three MRPs; the batch number is the
+            // code and the MRP as the opening batch writes it, the batch
+            // barcode "9" and the batch's number in seven digits.
+            co_.exec(QStringLiteral(
+                "INSERT INTO Batch (SR, Bhno, ICode, IName, STax, Mrp, SRate, PRate, NRate, OpQty, "
+                "CurQty, LotNo, PCode, BILLNO, PURDATE, GODOWN, COMPANY, OPRATE) "
+                "SELECT 'P', p.ICode || CAST(CAST(p.MRP AS INTEGER) + m.m * 10 AS TEXT) || '.00', "
+                "p.ICode, p.IName, p.Stax, p.MRP + m.m * 10, p.SRate + m.m * 10, p.Prate, p.Prate, "
+                "(p.id * 3 + m.m) % 25, 0, "
+                "'9' || substr(CAST(10000000 + (p.id - 1) * 3 + m.m + 1 AS TEXT), 2, 7), 'P1', 'OPN', "
+                "%1, 'MAIN', p.Company, p.Prate "
+                "FROM Product p CROSS JOIN (SELECT 0 AS m UNION ALL SELECT 1 UNION ALL SELECT 2) m "
+                "ORDER BY p.id, m.m")
+                         .arg(daysAfter(QStringLiteral("p.id % 365"))));
+            const qint64 firstBatch = co_.scalar(QStringLiteral("SELECT MIN(id) FROM Batch")).toLongLong();
+            const int batches = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch")).toInt();
+            // Lines spread over two years: half over every batch, half over
+            // the tenth that sells most; five lines a bill.
+            co_.exec(series() + QStringLiteral(
+                "INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, "
+                "Rate, Total, Tax, Rec_Type, Srno, COUNTERNO, LotNo, MRP, GODOWN) "
+                "SELECT 'S', CAST(x.k / 5 + 1 AS TEXT), %1, 'CASH', 'CASH SALE', b.ICode, b.IName, "
+                "b.Bhno, x.k % 5 + 1, CASE WHEN x.k % 7 = 3 THEN NULL WHEN x.k % 20 = 0 THEN 1 ELSE 0 END, "
+                "b.SRate, (x.k % 5 + 1) * b.SRate, b.STax, substr(?, x.k % 100 + 1, 1), x.k % 5 + 1, "
+                "'1', b.LotNo, b.Mrp, 'MAIN' "
+                "FROM (SELECT n - 1 AS k, CASE WHEN n % 2 = 0 THEN (CAST(n / 2 AS BIGINT) * 7919) % ? "
+                "ELSE (CAST(n / 2 AS BIGINT) * 7919) % ? END AS j FROM s) x "
+                "JOIN Batch b ON b.id = x.j + ?")
+                         .arg(daysAfter(QStringLiteral("(x.k * 730) / ?"))),
+                     {lines_, lines_, QString::fromLatin1(kKindMix), batches,
+                      std::max(1, batches / 10), firstBatch});
+            uow.commit();
+        });
+        // A server's autovacuum would have done this by the time anyone looks.
+        if (pg()) raw(QStringLiteral("VACUUM ANALYZE"));
+        itemCount_ = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Product")).toInt();
+        batchCount_ = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch")).toInt();
+        const int lineCount = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld")).toInt();
+        printLine(QStringLiteral("[%1] fixture: %2 items, %3 batches, %4 lines in %5")
+                      .arg(QLatin1String(engineName()))
+                      .arg(itemCount_)
+                      .arg(batchCount_)
+                      .arg(lineCount)
+                      .arg(ms(fillMs)));
+    }
+
+    void report(const Result& r) {
+        results_.push_back(r);
+        printLine(QStringLiteral("[%1] %2: min %3, median %4 | reference (%5): min %6, median %7 | "
+                                 "ratio %8x")
+                      .arg(QLatin1String(engineName()), r.name, ms(r.program.min),
+                           ms(r.program.median), r.reference_what, ms(r.reference.min),
+                           ms(r.reference.median))
+                      .arg(r.ratio(), 0, 'f', 2));
+    }
+
+    // --- the item save --------------------------------------------------------
+
+    void benchSave() {
+        const QDate today(2026, 4, 1);
+        std::vector<double> program, reference;
+        for (int i = 0; i < saves_; ++i) {
+            ProductEntry e;
+            e.name = QStringLiteral("%1 %2 NEW %3")
+                         .arg(nouns_[i % nouns_.size()], brands_[i % brands_.size()])
+                         .arg(i + 1);
+            e.code = QStringLiteral("X");  // replaced: the code is still the one proposed
+            e.category = QStringLiteral("GROCERY");
+            e.packing = QStringLiteral("PCS");
+            e.company = brands_[i % brands_.size()];
+            e.stax = QStringLiteral("S5%");
+            e.ptax = QStringLiteral("P5%");
+            e.saleRate = QStringLiteral("110");
+            e.mrp = QStringLiteral("120");
+            e.purRate = QStringLiteral("90");
+            e.caseSize = QStringLiteral("1");
+            e.barcode = QStringLiteral("7%1").arg(100000000000LL + i);
+            e.addStock = true;
+            e.opQty = QStringLiteral("10");
+            ProductSaveOptions opt;
+            opt.newMode = true;
+            opt.codeProposed = true;
+            opt.today = today;
+            std::optional<Refusal> refusal;
+            program.push_back(timeMs([&] { refusal = SaveProduct(co_, e, opt); }));
+            if (refusal) throw AppError(QStringLiteral("save refused: ") + refusal->message);
+        }
+
+        // The same three rows (item, its barcode, its opening batch) by
+        // prepared INSERTs, one transaction a save.
+        QSqlDatabase h = co_.handle();
+        QSqlQuery item(h), barcode(h), batch(h);
+        item.prepare(QStringLiteral(
+            "INSERT INTO Product (ICode, IName, IGroup, Packing, Stax, Ptax, MinQty, MaxQty, SRate, "
+            "PRate, BoxSize, LotNo, Company, MRP, OpQty, CurQty, IType) "
+            "VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, ?, ?, ?, ?, ?, '0')"));
+        barcode.prepare(QStringLiteral("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES (?, ?)"));
+        batch.prepare(QStringLiteral(
+            "INSERT INTO Batch (BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, "
+            "BILLNO, PCODE, MFG, GODOWN, EXP, COMPANY, OPQTY, OPRATE, CURQTY, LOTNO) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'P', ?, 'OPN', 'P1', ?, 'MAIN', ?, ?, ?, ?, ?, ?)"));
+        for (int i = 0; i < saves_; ++i) {
+            const QString code = QStringLiteral("RAW%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("RAW ITEM %1").arg(i + 1);
+            const QString lot = QStringLiteral("6%1").arg(100000000000LL + i);
+            reference.push_back(timeMs([&] {
+                bool ok = h.transaction();
+                const QVariantList iv{code, name, QStringLiteral("GROCERY"), QStringLiteral("PCS"),
+                                      QStringLiteral("S5%"), QStringLiteral("P5%"), 110.0, 90.0,
+                                      lot, brands_[0], 120.0, 10.0, 10.0};
+                for (int k = 0; k < iv.size(); ++k) item.bindValue(k, iv[k]);
+                ok = ok && item.exec();
+                barcode.bindValue(0, code);
+                barcode.bindValue(1, lot);
+                ok = ok && barcode.exec();
+                const QVariantList bv{code + QStringLiteral("120.00"), code, name, 120.0, 110.0, 90.0,
+                                      90.0, QStringLiteral("S5%"), SqlDateParam(today),
+                                      QStringLiteral("01/04/2026"), QStringLiteral("01/04/2026"),
+                                      brands_[0], 10.0, 90.0, 10.0, lot};
+                for (int k = 0; k < bv.size(); ++k) batch.bindValue(k, bv[k]);
+                ok = ok && batch.exec();
+                ok = ok && h.commit();
+                if (!ok) throw DbError(QStringLiteral("raw insert failed"));
+            }));
+        }
+        report({QStringLiteral("item save (SaveProduct, opening batch)"), statsOf(program),
+                statsOf(reference), QStringLiteral("3 prepared INSERTs, 1 transaction")});
+    }
+
+    // --- the item list keystroke ---------------------------------------------
+
+    void benchKeystroke() {
+        const int mid = itemCount_ / 2;
+        const QString code = rawScalar(QStringLiteral("SELECT ICode FROM Product ORDER BY id LIMIT 1 OFFSET ?"),
+                                       {mid}).toString();
+        const QString barcode = rawScalar(QStringLiteral("SELECT Lotno FROM Product ORDER BY id LIMIT 1 OFFSET ?"),
+                                          {itemCount_ / 3}).toString();
+        ItemListModel model(co_, ItemPickListSpec());
+        for (const QString& typed : {QStringLiteral("K"), QStringLiteral("KQ"), code, barcode}) {
+            std::vector<double> program, reference;
+            model.setFilter(typed);  // warm
+            for (int i = 0; i < o_.repeat; ++i)
+                program.push_back(timeMs([&] { model.setFilter(typed); }));
+            // The rows the page shows, read again through the code index.
+            QStringList codes;
+            for (int r = 0; r < model.rowCount(); ++r) codes << model.codeAt(r);
+            QStringList marks;
+            QVariantList params;
+            for (const QString& c : codes) {
+                marks << QStringLiteral("?");
+                params << c;
+            }
+            if (codes.isEmpty()) {
+                marks << QStringLiteral("?");
+                params << typed;
+            }
+            const QString sql = QStringLiteral("SELECT ICode, ICode, IName, IGroup, Company, STax, SRate "
+                                               "FROM Product WHERE ICode IN (%1)")
+                                    .arg(marks.join(QLatin1Char(',')));
+            QSqlQuery q(co_.handle());
+            q.setForwardOnly(true);
+            q.prepare(sql);
+            for (int i = 0; i < o_.repeat + 1; ++i) {
+                const double t = timeMs([&] {
+                    for (int k = 0; k < params.size(); ++k) q.bindValue(k, params[k]);
+                    if (!q.exec()) throw DbError(q.lastError().text());
+                    while (q.next())
+                        for (int c = 0; c < 7; ++c) sink_ += q.value(c).isValid();
+                    q.finish();
+                });
+                if (i > 0) reference.push_back(t);  // the first one warms
+            }
+            report({QStringLiteral("keystroke \"%1\" + first page (%2 rows)").arg(typed).arg(codes.size()),
+                    statsOf(program), statsOf(reference), QStringLiteral("same page by index")});
+        }
+    }
+
+    // --- the full stock recompute -----------------------------------------------
+
+    // The stock rule written plainly, as the columns compare.
+    static QString ruleSum() {
+        return QStringLiteral(
+            "SUM(CASE WHEN Rec_Type IN ('P','A','L','K','X') THEN COALESCE(Qnty, 0) + COALESCE(Free, 0) "
+            "WHEN Rec_Type IN ('M','R','S','Y') THEN -(COALESCE(Qnty, 0) + COALESCE(Free, 0)) ELSE 0 END)");
+    }
+    // The same sum with the cheapest kind test: the kinds as plain text, in
+    // both letter cases (one character, so this matches exactly what the
+    // case-insensitive column matches).
+    static QString fastRuleSum() {
+        return QStringLiteral(
+            "SUM(CASE WHEN CAST(Rec_Type AS TEXT) IN ('P','A','L','K','X','p','a','l','k','x') "
+            "THEN COALESCE(Qnty, 0) + COALESCE(Free, 0) "
+            "WHEN CAST(Rec_Type AS TEXT) IN ('M','R','S','Y','m','r','s','y') "
+            "THEN -(COALESCE(Qnty, 0) + COALESCE(Free, 0)) ELSE 0 END)");
+    }
+
+    void restoreBatches(const QString& from) {
+        if (pg()) {
+            raw(QStringLiteral("TRUNCATE Batch"));
+            raw(QStringLiteral("INSERT INTO Batch SELECT * FROM %1 ORDER BY id").arg(from));
+            raw(QStringLiteral("VACUUM ANALYZE Batch"));
+        } else {
+            UnitOfWork uow(co_);
+            raw(QStringLiteral("DELETE FROM Batch"));
+            raw(QStringLiteral("INSERT INTO Batch SELECT * FROM %1 ORDER BY id").arg(from));
+            uow.commit();
+        }
+    }
+
+    int wrongBatches() {
+        return rawScalar(QStringLiteral("SELECT COUNT(*) FROM Batch b LEFT JOIN bench_truth t ON t.id = b.id "
+                                        "WHERE t.id IS NULL OR b.CurQty IS NULL OR b.CurQty <> t.q"))
+            .toInt();
+    }
+
+    void benchRecompute() {
+        // What every batch should hold, by the plain statement; two copies of
+        // Batch to start each run from: all right, all wrong.
+        raw(QStringLiteral("CREATE TABLE bench_truth AS SELECT b.id AS id, COALESCE(b.OpQty, 0) + "
+                           "COALESCE(g.q, 0) AS q FROM Batch b LEFT JOIN (SELECT ICode, Bhno, %1 AS q "
+                           "FROM Sld GROUP BY ICode, Bhno) g ON g.ICode = b.ICode AND g.Bhno = b.Bhno")
+                .arg(ruleSum()));
+        raw(QStringLiteral("CREATE UNIQUE INDEX bench_truth_id ON bench_truth (id)"));
+        raw(QStringLiteral("CREATE TABLE bench_none AS SELECT id, q FROM bench_truth WHERE 1 = 0"));
+        raw(QStringLiteral("CREATE TABLE bench_batch_right AS SELECT * FROM Batch"));
+        raw(QStringLiteral("UPDATE bench_batch_right SET CurQty = (SELECT q FROM bench_truth t "
+                           "WHERE t.id = bench_batch_right.id)"));
+        raw(QStringLiteral("CREATE TABLE bench_batch_wrong AS SELECT * FROM bench_batch_right"));
+        raw(QStringLiteral("UPDATE bench_batch_wrong SET CurQty = CurQty + 1"));
+        if (pg()) raw(QStringLiteral("VACUUM ANALYZE"));
+        const int runs = std::max(3, o_.repeat / 2 + 1);
+
+        // Reference: the lines summed by batch in one grouped scan, then the
+        // batches that need it written from a table computed beforehand.
+        auto reference = [&](const QString& precomputed) {
+            return timeMs([&] {
+                rawScalar(QStringLiteral("SELECT COUNT(*), SUM(q) FROM (SELECT ICode, Bhno, %1 AS q "
+                                         "FROM Sld GROUP BY ICode, Bhno) g")
+                              .arg(fastRuleSum()));
+                raw(QStringLiteral("UPDATE Batch SET CurQty = p.q FROM %1 p WHERE Batch.id = p.id")
+                        .arg(precomputed));
+            });
+        };
+
+        for (const bool changed : {false, true}) {
+            std::vector<double> program, ref;
+            if (!changed) restoreBatches(QStringLiteral("bench_batch_right"));
+            for (int i = 0; i < runs; ++i) {
+                if (changed) restoreBatches(QStringLiteral("bench_batch_wrong"));
+                program.push_back(timeMs([&] { UpdateAllBatchStock(co_); }));
+                if (const int wrong = wrongBatches())
+                    throw AppError(QStringLiteral("the recompute left %1 batches wrong").arg(wrong));
+                if (changed) restoreBatches(QStringLiteral("bench_batch_wrong"));
+                ref.push_back(reference(changed ? QStringLiteral("bench_truth") : QStringLiteral("bench_none")));
+            }
+            report({changed ? QStringLiteral("UpdateAllBatchStock, every batch changed")
+                            : QStringLiteral("UpdateAllBatchStock, nothing changed"),
+                    statsOf(program), statsOf(ref),
+                    changed ? QStringLiteral("grouped scan + UPDATE from precomputed")
+                            : QStringLiteral("grouped scan")});
+        }
+        restoreBatches(QStringLiteral("bench_batch_right"));
+    }
+
+    // --- company database creation -----------------------------------------------
+
+    // The statements a new company database gets, as one script.
+    QStringList creationScript() const {
+        const Engine e = o_.engine;
+        QStringList out;
+        for (const schema::Table& t : schema::tablesOf(schema::Store::Company))
+            out << schema::createTableDdl(t, e);
+        for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
+            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, ix.table,
+                            ix.columns.join(QStringLiteral(", ")));
+        for (const schema::View& v : schema::viewsOf(schema::Store::Company))
+            out << QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select);
+        // The starting rows are the program's own constants.
+        auto literal = [](const QVariant& v) {
+            if (v.typeId() == QMetaType::QString)
+                return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                       QLatin1Char('\'');
+            return v.isNull() ? QStringLiteral("NULL") : v.toString();
+        };
+        for (const schema::SeedRows& s : schema::seedsOf(schema::Store::Company))
+            for (const QVariantList& row : s.rows) {
+                QStringList values;
+                for (const QVariant& v : row) values << literal(v);
+                out << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(s.table, s.columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+            }
+        out << QStringLiteral("INSERT INTO SCHEMAINFO (ITEM, VERSION) VALUES ('LAYOUT', %1)")
+                   .arg(schema::kLayoutVersion);
+        return out;
+    }
+
+    static int tableCount(const ServerSettings& s, const QString& name) {
+        Db db = OpenDatabase(s, name, QStringLiteral("bench_create"));
+        const int n = int(db.tables().size());
+        db.close();
+        return n;
+    }
+
+    void benchCreation() {
+        const ServerSettings s = settings();
+        const QStringList script = creationScript();
+        std::vector<double> program, reference;
+        int madeTables = 0;
+        for (int i = 0; i < o_.repeat; ++i) {
+            const QString name = prefix_ + QStringLiteral("_new%1").arg(i);
+            program.push_back(timeMs([&] {
+                CreateDatabase(s, name);
+                Db db = OpenDatabase(s, name, QStringLiteral("bench_create"));
+                schema::CreateCompanyTables(db);
+                db.close();
+            }));
+            if (i == 0) madeTables = tableCount(s, name);
+            QSqlDatabase::removeDatabase(QStringLiteral("bench_create"));
+            DropDatabase(s, name);
+
+            const QString other = prefix_ + QStringLiteral("_raw%1").arg(i);
+            reference.push_back(timeMs([&] {
+                CreateDatabase(s, other);
+                Db db = OpenDatabase(s, other, QStringLiteral("bench_create"));
+                QSqlDatabase h = db.handle();
+                QSqlQuery q(h);
+                if (pg()) {
+                    // One round trip: the server runs the script as one transaction.
+                    if (!q.exec(script.join(QStringLiteral(";\n"))))
+                        throw DbError(q.lastError().text());
+                } else {
+                    h.transaction();
+                    for (const QString& sql : script)
+                        if (!q.exec(sql)) throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+                    h.commit();
+                }
+                q = QSqlQuery();
+                db.close();
+            }));
+            // The script made the same database.
+            if (i == 0 && tableCount(s, other) != madeTables)
+                throw AppError(QStringLiteral("the creation script made another set of tables"));
+            QSqlDatabase::removeDatabase(QStringLiteral("bench_create"));
+            DropDatabase(s, other);
+        }
+        report({QStringLiteral("company database creation"), statsOf(program), statsOf(reference),
+                QStringLiteral("same DDL as one script")});
+    }
+
+    // --- start-up -------------------------------------------------------------------
+
+    void benchStartup() {
+        const ServerSettings s = settings();
+        std::vector<double> program, reference;
+        for (int i = 0; i < o_.repeat + 1; ++i) {
+            ShutdownConnections();
+            prompts_.answers.clear();
+            FirstWindow w{};
+            const double t = timeMs([&] { w = RunStartup(folder_); });
+            if (w != FirstWindow::MainWindow) throw AppError(QStringLiteral("start-up did not reach the main window"));
+            if (i > 0) program.push_back(t);  // the first one warms
+        }
+        ShutdownConnections();
+        // Opening the three connections alone.
+        const QString staging = QDir(folder_).filePath(QFileInfo(StagingFilePath()).fileName());
+        for (int i = 0; i < o_.repeat + 1; ++i) {
+            const double t = timeMs([&] {
+                Db m = OpenDatabase(s, mainDb(), QStringLiteral("bench_m"));
+                Db c = OpenDatabase(s, companyDb(), QStringLiteral("bench_c"));
+                Db st = OpenSqliteFile(staging, QStringLiteral("bench_t"), false);
+                m.close();
+                c.close();
+                st.close();
+            });
+            for (const char* n : {"bench_m", "bench_c", "bench_t"}) QSqlDatabase::removeDatabase(QLatin1String(n));
+            if (i > 0) reference.push_back(t);
+        }
+        report({QStringLiteral("start-up to the first window (RunStartup)"), statsOf(program),
+                statsOf(reference), QStringLiteral("opening the connections")});
+    }
+
+    // --- the table ---------------------------------------------------------------------
+
+    void printTable() {
+        printLine(QStringLiteral("\n%1, %2 items, %3 batches, %4 lines (scale %5)")
+                      .arg(QLatin1String(engineName()))
+                      .arg(itemCount_)
+                      .arg(batchCount_)
+                      .arg(lines_)
+                      .arg(o_.scale));
+        printLine("| Path | min | median | reference | ref. min | ref. median | ratio |");
+        printLine("|---|---|---|---|---|---|---|");
+        for (const Result& r : results_)
+            printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7x |")
+                          .arg(r.name, ms(r.program.min), ms(r.program.median), r.reference_what,
+                               ms(r.reference.min), ms(r.reference.median))
+                          .arg(r.ratio(), 0, 'f', 2));
+    }
+
+    void cleanUp() {
+        const QString cn = co_.connectionName();
+        co_.close();
+        co_ = Db();
+        if (!cn.isEmpty()) QSqlDatabase::removeDatabase(cn);
+        ShutdownConnections();
+        setPrompts(nullptr);
+        if (o_.keep) {
+            dir_.setAutoRemove(false);
+            printLine(QStringLiteral("kept: %1 (databases %2, %3)").arg(folder_, mainDb(), companyDb()));
+            return;
+        }
+        if (!pg() || folder_.isEmpty()) return;
+        for (const QString& db : {companyDb(), mainDb()}) {
+            try {
+                DropDatabase(settings(), db);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+
+    Options o_;
+    QTemporaryDir dir_;
+    QString folder_;
+    QString prefix_;
+    ScriptedPrompts prompts_;
+    Db co_;
+    int items_ = 0, lines_ = 0, saves_ = 0;
+    int itemCount_ = 0, batchCount_ = 0;
+    QStringList nouns_, brands_;
+    std::vector<Result> results_;
+    qint64 sink_ = 0;  // values read, so no read is skipped
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Timings of the item save, the item list keystroke, "
+                                               "the stock recompute, company creation and start-up"));
+    p.addHelpOption();
+    const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("sqlite or pg"),
+                                    QStringLiteral("engine"), QStringLiteral("sqlite"));
+    const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("fixture size (1 = 100,000 items)"),
+                                   QStringLiteral("factor"), QStringLiteral("1"));
+    const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
+                                    QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("comma list of save, keystroke, recompute, create, startup"),
+                                  QStringLiteral("names"));
+    const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
+                                  QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port"),
+                                  QStringLiteral("port"), QStringLiteral("5432"));
+    const QCommandLineOption user(QStringLiteral("pg-user"), QStringLiteral("PostgreSQL user"),
+                                  QStringLiteral("user"), QStringLiteral("postgres"));
+    const QCommandLineOption password(QStringLiteral("pg-password"), QStringLiteral("PostgreSQL password"),
+                                      QStringLiteral("password"));
+    const QCommandLineOption keep(QStringLiteral("keep"), QStringLiteral("leave the installation and its databases"));
+    p.addOptions({engine, scale, repeat, only, host, port, user, password, keep});
+    p.process(app);
+
+    Options o;
+    o.engine = p.value(engine) == QLatin1String("pg") ? Engine::PostgreSQL : Engine::SQLite;
+    o.scale = std::max(0.001, p.value(scale).toDouble());
+    o.repeat = std::max(1, p.value(repeat).toInt());
+    if (p.isSet(only)) o.only = p.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    o.pgHost = p.value(host);
+    o.pgPort = p.value(port).toInt();
+    o.pgUser = p.value(user);
+    o.pgPassword = p.value(password);
+    o.keep = p.isSet(keep);
+    try {
+        Bench b(o);
+        b.run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
