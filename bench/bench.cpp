@@ -405,13 +405,13 @@ private:
             e.company = brands_[i % brands_.size()];
             e.stax = QStringLiteral("S5%");
             e.ptax = QStringLiteral("P5%");
-            e.saleRate = QStringLiteral("110");
-            e.mrp = QStringLiteral("120");
-            e.purRate = QStringLiteral("90");
-            e.caseSize = QStringLiteral("1");
+            e.saleRate = 110;
+            e.mrp = 120;
+            e.purRate = 90;
+            e.caseSize = 1;
             e.barcode = QStringLiteral("7%1").arg(100000000000LL + i);
             e.addStock = true;
-            e.opQty = QStringLiteral("10");
+            e.opQty = 10;
             ProductSaveOptions opt;
             opt.newMode = true;
             opt.codeProposed = true;
