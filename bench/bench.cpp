@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,7 @@
 #include "db/database.h"
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
+#include "masters/product_list.h"
 #include "masters/products.h"
 #include "posting/stock_recompute.h"
 #include "schema/catalogue.h"
@@ -187,6 +189,7 @@ public:
         fill();
         if (wants("save")) benchSave();
         if (wants("keystroke")) benchKeystroke();
+        if (wants("export")) benchExport();
         if (wants("recompute")) benchRecompute();
         if (wants("create")) benchCreation();
         if (wants("startup")) benchStartup();
@@ -290,20 +293,25 @@ private:
             UnitOfWork uow(co_);
             for (const char* t : kTaxes) {
                 const QString code = QString::fromLatin1(t);
+                // A new company already holds S0% and P0%.
                 co_.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) "
-                                        "VALUES (?, ?, ?, ?)"),
+                                        "SELECT ?, ?, ?, ? WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM Tax WHERE TaxCode = ?)"),
                          {code, QStringLiteral("GST ") + code.mid(1),
                           code.startsWith(QLatin1Char('S')) ? QStringLiteral("Sale")
                                                             : QStringLiteral("Purchase"),
-                          code.mid(1, code.size() - 2).toDouble()});
+                          code.mid(1, code.size() - 2).toDouble(), code});
             }
             for (int i = 0; i < categories.size(); ++i)
                 co_.exec(QStringLiteral("INSERT INTO IGroup (GCode, GName) VALUES (?, ?)"),
                          {categories[i].left(3) + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')),
                           categories[i]});
+            // A new company already holds PCS.
             for (const char* u : {"PCS", "KG", "LTR", "BOX", "PKT"})
-                co_.exec(QStringLiteral("INSERT INTO UNIT (UCode, UName) VALUES (?, ?)"),
-                         {QString::fromLatin1(u) + QStringLiteral("001"), QString::fromLatin1(u)});
+                co_.exec(QStringLiteral("INSERT INTO UNIT (UCode, UName) SELECT ?, ? WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM UNIT WHERE UCode = ? OR UName = ?)"),
+                         {QString::fromLatin1(u) + QStringLiteral("001"), QString::fromLatin1(u),
+                          QString::fromLatin1(u) + QStringLiteral("001"), QString::fromLatin1(u)});
             for (int i = 0; i < brands.size(); ++i)
                 co_.exec(QStringLiteral("INSERT INTO Company (CompName, CompCode) VALUES (?, ?)"),
                          {brands[i], brands[i].left(3) + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'))});
@@ -510,6 +518,53 @@ private:
         }
     }
 
+    // --- the list exports --------------------------------------------------------
+
+    // A list's Export: every row of the blank filter read into the list, beside
+    // one statement reading the same columns in the same order.
+    void benchExport() {
+        struct List {
+            const char* name;
+            ItemListSpec spec;
+            QString columns, order;
+        };
+        const QString sums = QStringLiteral(
+            "COALESCE((SELECT SUM(Batch.OpQty) FROM Batch WHERE Batch.ICode = Product.ICode), 0), "
+            "COALESCE((SELECT SUM(Batch.CurQty) FROM Batch WHERE Batch.ICode = Product.ICode), 0)");
+        const List lists[] = {
+            {"item master's Export", ItemMasterListSpec(false),
+             QStringLiteral("ICode, ICode, IName, Packing, IGroup, Stax, PTax, MinQty, MaxQty, MRP, "
+                            "SRate, Prate, HSNCODE, Lotno, ") +
+                 sums +
+                 QStringLiteral(", IType, Company, ITEMDISC, Weighingscale, Productfor, AgeCategory"),
+             QStringLiteral("IName")},
+            {"product list's Export", ProductListSpec(),
+             QStringLiteral("ICode, ICode, IName, IGroup, Company, STax, PTax, Packing, SRate, PRate, Lotno"),
+             QStringLiteral("ICode")}};
+        const int runs = std::max(3, o_.repeat / 2 + 1);
+        for (const List& l : lists) {
+            std::vector<double> program, reference;
+            int rows = 0;
+            for (int i = 0; i < runs; ++i) {
+                ItemListModel model(co_, l.spec);
+                program.push_back(timeMs([&] {
+                    model.refresh();
+                    model.fetchAll();
+                }));
+                rows = model.rowCount();
+                reference.push_back(timeMs([&] {
+                    QSqlQuery q = raw(QStringLiteral("SELECT %1 FROM Product ORDER BY %2 NULLS FIRST, id")
+                                          .arg(l.columns, l.order));
+                    const int width = q.record().count();
+                    while (q.next())
+                        for (int c = 0; c < width; ++c) sink_ += q.value(c).isValid();
+                }));
+            }
+            report({QStringLiteral("%1 (%2 rows)").arg(QLatin1String(l.name)).arg(rows), statsOf(program),
+                    statsOf(reference), QStringLiteral("one statement")});
+        }
+    }
+
     // --- the full stock recompute -----------------------------------------------
 
     // The stock rule written plainly, as the columns compare.
@@ -606,9 +661,7 @@ private:
         for (const schema::Table& t : schema::tablesOf(schema::Store::Company))
             out << schema::createTableDdl(t, e);
         for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
-            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, ix.table,
-                            ix.columns.join(QStringLiteral(", ")));
+            for (const dialect::IndexStatement& part : schema::indexStatements(ix, e)) out << part.sql;
         for (const schema::View& v : schema::viewsOf(schema::Store::Company))
             out << QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select);
         // The starting rows are the program's own constants.
@@ -640,19 +693,33 @@ private:
     void benchCreation() {
         const ServerSettings s = settings();
         const QStringList script = creationScript();
-        std::vector<double> program, reference;
+        // As the company save does it. On PostgreSQL the new database is a
+        // copy of the installation's template, which the start-up made with
+        // the company; "first" times the creation that has to make it.
+        auto createAsProgram = [&](const QString& name) {
+            schema::CreateCompanyDatabase(s, name);
+            Db db = OpenDatabase(s, name, QStringLiteral("bench_create"));
+            schema::CreateCompanyTables(db);
+            db.close();
+        };
+        std::vector<double> program, first, reference;
         int madeTables = 0;
         for (int i = 0; i < o_.repeat; ++i) {
             const QString name = prefix_ + QStringLiteral("_new%1").arg(i);
-            program.push_back(timeMs([&] {
-                CreateDatabase(s, name);
-                Db db = OpenDatabase(s, name, QStringLiteral("bench_create"));
-                schema::CreateCompanyTables(db);
-                db.close();
-            }));
+            program.push_back(timeMs([&] { createAsProgram(name); }));
             if (i == 0) madeTables = tableCount(s, name);
             QSqlDatabase::removeDatabase(QStringLiteral("bench_create"));
             DropDatabase(s, name);
+
+            if (pg()) {
+                DropDatabase(s, schema::CompanyTemplateName(s));
+                const QString firstName = prefix_ + QStringLiteral("_first%1").arg(i);
+                first.push_back(timeMs([&] { createAsProgram(firstName); }));
+                if (i == 0 && tableCount(s, firstName) != madeTables)
+                    throw AppError(QStringLiteral("the template made another set of tables"));
+                QSqlDatabase::removeDatabase(QStringLiteral("bench_create"));
+                DropDatabase(s, firstName);
+            }
 
             const QString other = prefix_ + QStringLiteral("_raw%1").arg(i);
             reference.push_back(timeMs([&] {
@@ -681,6 +748,9 @@ private:
         }
         report({QStringLiteral("company database creation"), statsOf(program), statsOf(reference),
                 QStringLiteral("same DDL as one script")});
+        if (pg())
+            report({QStringLiteral("company database creation, first of the installation"),
+                    statsOf(first), statsOf(reference), QStringLiteral("same DDL as one script")});
     }
 
     // --- start-up -------------------------------------------------------------------
@@ -746,7 +816,7 @@ private:
             return;
         }
         if (!pg() || folder_.isEmpty()) return;
-        for (const QString& db : {companyDb(), mainDb()}) {
+        for (const QString& db : {companyDb(), schema::CompanyTemplateName(settings()), mainDb()}) {
             try {
                 DropDatabase(settings(), db);
             } catch (const std::exception&) {
@@ -782,7 +852,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
                                     QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("comma list of save, keystroke, recompute, create, startup"),
+                                  QStringLiteral("comma list of save, keystroke, export, recompute, create, startup"),
                                   QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

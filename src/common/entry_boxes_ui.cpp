@@ -19,12 +19,12 @@ struct Refusing {
     ~Refusing() { gRefusing = false; }
 };
 
-// A box is checked when the cursor moves on inside the window, not when the
-// window itself loses the focus or a popup opens.
-bool movesOnInside(const QFocusEvent* e) {
-    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
 }  // namespace
+
+bool MovesOnInside(const QEvent* focusOut) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(focusOut)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 NumberBox::NumberBox(QWidget* parent, const char* name, Kind kind, QObject* filter)
     : QLineEdit(parent), kind_(kind) {
@@ -58,7 +58,7 @@ bool NumberBox::check() {
 
 void NumberBox::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (movesOnInside(e)) check();
+    if (MovesOnInside(e)) check();
 }
 
 DateBox::DateBox(QWidget* parent, const char* name, const QString& caption, bool noFuture, QObject* filter)
@@ -98,7 +98,7 @@ bool DateBox::check() {
 
 void DateBox::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (movesOnInside(e) && !(calendar_ && calendar_->isVisible())) check();
+    if (MovesOnInside(e) && !(calendar_ && calendar_->isVisible())) check();
 }
 
 void DateBox::keyPressEvent(QKeyEvent* e) {

@@ -64,6 +64,11 @@ private:
     QCalendarWidget* calendar_ = nullptr;
 };
 
+// A focus-out (QEvent::FocusOut) with the cursor moving on inside the window,
+// not the window losing the focus or a list or message opening: the moment to
+// check a box or act on leaving it.
+bool MovesOnInside(const QEvent* focusOut);
+
 // Checks every number and date box of the form in tab order; the first one
 // refused gets the cursor. Forms call it before a save.
 bool CheckEntryBoxes(QWidget* form);

@@ -1,12 +1,33 @@
 #include "common/tree_list_ui.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 
-void FillTreeRows(QTreeWidget* list, const QList<QStringList>& rows) {
+void FillTreeRows(QTreeWidget* list, const QList<QStringList>& rows, const QList<qint64>& ids) {
     list->clear();
     const bool sorted = list->isSortingEnabled();
     list->setSortingEnabled(false);
-    for (const QStringList& row : rows) new QTreeWidgetItem(list, row);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        auto* item = new QTreeWidgetItem(list, rows[i]);
+        if (i < ids.size()) item->setData(0, Qt::UserRole, ids[i]);
+    }
     list->setSortingEnabled(sorted);
     if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
+}
+
+qint64 CurrentRowId(const QTreeWidget* list) {
+    const QTreeWidgetItem* item = list->currentItem();
+    return item ? item->data(0, Qt::UserRole).toLongLong() : 0;
+}
+
+void FitHeadings(QTreeView* list) {
+    QHeaderView* h = list->header();
+    h->ensurePolished();
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c)) continue;
+        const QString text = list->model()->headerData(c, Qt::Horizontal).toString();
+        // Text, padding and room for a sort arrow.
+        const int wanted = h->fontMetrics().horizontalAdvance(text) + 28;
+        if (h->sectionSize(c) < wanted) h->resizeSection(c, wanted);
+    }
 }

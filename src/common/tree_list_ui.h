@@ -1,11 +1,19 @@
 #pragma once
-// Filling the plain lists of the master forms.
+// Filling the plain lists of the master forms and fitting their headings.
 #include <QList>
 #include <QStringList>
 
+class QTreeView;
 class QTreeWidget;
 
 // Empties the list and adds one item per row, with sorting held off while it
 // fills (so rows keep their order and the fill stays fast); the first row
-// becomes the current one.
-void FillTreeRows(QTreeWidget* list, const QList<QStringList>& rows);
+// becomes the current one. With ids (one per row) each item carries its row's
+// id, read back by CurrentRowId.
+void FillTreeRows(QTreeWidget* list, const QList<QStringList>& rows, const QList<qint64>& ids = {});
+// The id of the list's current row; 0 when there is none.
+qint64 CurrentRowId(const QTreeWidget* list);
+
+// Widens every shown column whose heading would be cut (call after the form's
+// style is set and the headings are in place).
+void FitHeadings(QTreeView* list);

@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -18,6 +19,8 @@
 
 namespace {
 std::atomic<int> gDdl{0};
+std::atomic<int> gStatements{0};
+std::atomic<int> gConnections{0};
 
 // Open units of work per connection name (their nesting depth).
 QMutex gUowMutex;
@@ -41,8 +44,8 @@ DbError errorOf(const QSqlError& e, const QString& extra = QString());
 // Statements prepared once per connection and reused: on PostgreSQL a fresh
 // statement costs a PREPARE and a DEALLOCATE round trip besides its EXECUTE.
 // Only the routines that finish with the statement before they return use
-// it (scalar, execCount, insertReturning); exec() hands its query to the
-// caller and prepares anew.
+// it (scalar, execCount, insertReturning, rows); exec() hands its query to
+// the caller and prepares anew.
 struct StatementCache {
     QPointer<QSqlDriver> driver;
     QHash<QString, std::shared_ptr<QSqlQuery>> statements;
@@ -124,6 +127,7 @@ auto withMaintenance(const ServerSettings& s, Fn fn) {
         ~Remover() { QSqlDatabase::removeDatabase(n); }
     } remover{cn};
     QSqlDatabase db = addPg(s, QStringLiteral("postgres"), cn);
+    ++gConnections;
     if (!db.open()) throw DbError(describe(db.lastError()));
     Db h(cn, Engine::PostgreSQL, QStringLiteral("postgres"));
     auto result = fn(h);
@@ -144,6 +148,7 @@ QSqlDatabase Db::handle() const {
         if (uowDepth(name_) > 0)
             throw DbError(QStringLiteral("The connection to the database was lost during the action"));
         dropStatements(name_);
+        ++gConnections;
         if (!db.open()) throw DbError(describe(db.lastError()));
         if (engine_ == Engine::SQLite) initSqlite(db);
     }
@@ -159,12 +164,20 @@ void Db::close() const {
     if (!name_.isEmpty() && QSqlDatabase::contains(name_)) QSqlDatabase::database(name_, false).close();
 }
 
+namespace {
+Db::StatementObserver gObserver;
+}  // namespace
+
+void Db::setStatementObserver(StatementObserver observer) { gObserver = std::move(observer); }
+
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
     QSqlDatabase db = handle();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw errorOf(q.lastError());
     bindAll(q, params);
+    ++gStatements;
+    if (gObserver) gObserver(sql, params);
     if (!q.exec()) throw errorOf(q.lastError());
     return q;
 }
@@ -200,6 +213,8 @@ auto Db::runPrepared(const QString& sql, const QVariantList& params, Fn read) co
         ~Finish() { q.finish(); }
     } finish{*q};
     bindAll(*q, params);
+    ++gStatements;
+    if (gObserver) gObserver(sql, params);
     if (!q->exec()) throw errorOf(q->lastError());
     return read(*q);
 }
@@ -210,6 +225,21 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params) const {
 
 int Db::execCount(const QString& sql, const QVariantList& params) const {
     return runPrepared(sql, params, [](QSqlQuery& q) { return q.numRowsAffected(); });
+}
+
+QList<QVariantList> Db::rows(const QString& sql, const QVariantList& params) const {
+    return runPrepared(sql, params, [](QSqlQuery& q) {
+        QList<QVariantList> out;
+        int width = -1;
+        while (q.next()) {
+            if (width < 0) width = q.record().count();
+            QVariantList r;
+            r.reserve(width);
+            for (int i = 0; i < width; ++i) r << q.value(i);
+            out << std::move(r);
+        }
+        return out;
+    });
 }
 
 qint64 Db::insertReturning(const QString& sql, const QVariantList& params) const {
@@ -225,15 +255,49 @@ void Db::execDdl(const QString& sql) const {
     QSqlDatabase db = handle();
     QSqlQuery q(db);
     ++gDdl;
+    ++gStatements;
     if (!q.exec(sql)) throw errorOf(q.lastError(), QStringLiteral(" [") + sql + QLatin1Char(']'));
+}
+
+QSqlQuery Db::execPlain(const QString& sql) const {
+    QSqlDatabase db = handle();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    ++gStatements;
+    if (!q.exec(sql)) throw errorOf(q.lastError());
+    return q;
+}
+
+void Db::execDdlScript(const QStringList& statements) const {
+    if (statements.isEmpty()) return;
+    if (engine_ != Engine::PostgreSQL) {
+        // SQLite runs one statement per call, and without a round trip.
+        for (const QString& sql : statements) execDdl(sql);
+        return;
+    }
+    dropStatements(name_);
+    QSqlDatabase db = handle();
+    QSqlQuery q(db);
+    gDdl += int(statements.size());
+    gStatements += int(statements.size());
+    if (!q.exec(statements.join(QStringLiteral(";\n"))))
+        throw errorOf(q.lastError(), QStringLiteral(" [in a script of %1 schema statements]")
+                                         .arg(statements.size()));
 }
 
 int Db::ddlCount() { return gDdl.load(); }
 void Db::resetDdlCount() { gDdl = 0; }
+int Db::statementCount() { return gStatements.load(); }
+int Db::connectionCount() { return gConnections.load(); }
+void Db::resetCounts() {
+    gDdl = 0;
+    gStatements = 0;
+    gConnections = 0;
+}
 
 QStringList Db::tables() const {
     QStringList out;
-    QSqlQuery q = exec(dialect::tableListSql(engine_));
+    QSqlQuery q = execPlain(dialect::tableListSql(engine_));
     while (q.next()) out << q.value(0).toString();
     return out;
 }
@@ -267,6 +331,8 @@ bool DbError::retryable() const {
     return sqlState_ == QLatin1String("40001") || sqlState_ == QLatin1String("40P01");
 }
 
+bool DbError::missingDatabase() const { return sqlState_ == kMissingDatabase; }
+
 bool DbError::uniqueViolation() const {
     // PostgreSQL: unique_violation; SQLite: the extended codes of a unique or
     // primary key constraint (older drivers give only the primary code 19).
@@ -284,6 +350,7 @@ UnitOfWork::UnitOfWork(const Db& db) : db_(db) {
         begin = QStringLiteral("SAVEPOINT uow_%1").arg(depth);
     else
         begin = db_.isPg() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    ++gStatements;
     if (!q.exec(begin)) throw errorOf(q.lastError());
     depth_ = enterUow(db_.connectionName());
 }
@@ -310,6 +377,7 @@ void UnitOfWork::commit() {
     QSqlQuery q(db_.handle());
     const QString sql =
         depth_ > 1 ? QStringLiteral("RELEASE SAVEPOINT uow_%1").arg(depth_) : QStringLiteral("COMMIT");
+    ++gStatements;
     if (!q.exec(sql)) throw errorOf(q.lastError());
     done_ = true;
     // The transaction (or savepoint) has ended: later work on this
@@ -321,7 +389,8 @@ void UnitOfWork::commit() {
 bool UnitOfWork::openOn(const QString& connectionName) { return uowDepth(connectionName) > 0; }
 
 void UnitOfWork::lockSeries(const QString& key) {
-    if (db_.isPg()) db_.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {key});
+    // Prepared once per connection: an action takes several series.
+    if (db_.isPg()) db_.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {key});
 }
 
 void UnitOfWork::lock(std::initializer_list<LockKey> keys) { lock(QList<LockKey>(keys)); }
@@ -330,7 +399,18 @@ void UnitOfWork::lock(QList<LockKey> keys) {
     std::sort(keys.begin(), keys.end(), [](const LockKey& a, const LockKey& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.key < b.key;
     });
-    for (const LockKey& k : keys) lockSeries(k.key);
+    if (!db_.isPg() || keys.size() < 2) {
+        for (const LockKey& k : keys) lockSeries(k.key);
+        return;
+    }
+    // One round trip: the server takes them left to right, in this order.
+    QStringList locks;
+    QVariantList values;
+    for (const LockKey& k : keys) {
+        locks << QStringLiteral("pg_advisory_xact_lock(hashtext(?))");
+        values << k.key;
+    }
+    db_.scalar(QStringLiteral("SELECT ") + locks.join(QStringLiteral(", ")), values);
 }
 
 QVariant SqlDateParam(const QDate& d) {
@@ -393,6 +473,7 @@ void CreateDatabase(const ServerSettings& s, const QString& name) {
     const QString cn = tempConnName("ext");
     {
         QSqlDatabase db = addPg(s, name.toLower(), cn);
+        ++gConnections;
         if (!db.open()) {
             const QString err = describe(db.lastError());
             db = QSqlDatabase();
@@ -428,17 +509,76 @@ void DropDatabase(const ServerSettings& s, const QString& name) {
     });
 }
 
+void CopyDatabase(const ServerSettings& s, const QString& name, const QString& from) {
+    requireSafeName(name);
+    requireSafeName(from);
+    if (s.engine != Engine::PostgreSQL)
+        throw DbError(QStringLiteral("Only a database server copies a database"));
+    withMaintenance(s, [&](const Db& m) {
+        // The names were checked above: identifiers cannot be bound.
+        m.execDdl(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name.toLower(), from.toLower()));
+        return 0;
+    });
+}
+
+void KeepSealedCopy(const ServerSettings& s, const QString& from, const QString& name, bool replace) {
+    requireSafeName(name);
+    requireSafeName(from);
+    if (s.engine != Engine::PostgreSQL)
+        throw DbError(QStringLiteral("Only a database server copies a database"));
+    withMaintenance(s, [&](const Db& m) {
+        if (replace) m.execDdl(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name.toLower()));
+        m.execDdl(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name.toLower(), from.toLower()));
+        m.execDdl(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name.toLower()));
+        return 0;
+    });
+}
+
+namespace {
+// The server refuses a connection to a missing database with SQLSTATE 3D000,
+// but libpq hands the driver only the message, which is the server's
+// English text unless its lc_messages says otherwise.
+bool refusedAsMissing(const QString& message, const QString& serverName) {
+    return message.contains(QStringLiteral("database \"%1\" does not exist").arg(serverName));
+}
+
+// A refusal in another language: the server is asked, once it has shown it
+// answers. One that let the attempt run into its time-out is not tried again.
+bool missingAfterRefusal(const ServerSettings& s, const QString& serverName, qint64 attemptMs) {
+    if (attemptMs > 5000) return false;
+    try {
+        return withMaintenance(s, [&](const Db& m) {
+            return !m.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                             {serverName})
+                        .isValid();
+        });
+    } catch (const DbError&) {
+        return false;
+    }
+}
+}  // namespace
+
 Db OpenDatabase(const ServerSettings& s, const QString& name, const QString& connectionName) {
     requireSafeName(name);
     if (s.engine == Engine::SQLite) {
         const QString path = SqliteDatabasePath(s, name);
         if (!QFileInfo::exists(path))
-            throw DbError(QStringLiteral("Cannot open database \"%1\": it does not exist").arg(name));
+            throw DbError(QStringLiteral("Cannot open database \"%1\": it does not exist").arg(name),
+                          kMissingDatabase);
         Db db = OpenSqliteFile(path, connectionName, false);
         return Db(connectionName, Engine::SQLite, name);
     }
-    QSqlDatabase db = addPg(s, name.toLower(), connectionName);
-    if (!db.open()) throw DbError(describe(db.lastError()));
+    const QString serverName = name.toLower();
+    QSqlDatabase db = addPg(s, serverName, connectionName);
+    ++gConnections;
+    QElapsedTimer attempt;
+    attempt.start();
+    if (!db.open()) {
+        const QString message = describe(db.lastError());
+        const bool missing = refusedAsMissing(message, serverName) ||
+                             missingAfterRefusal(s, serverName, attempt.elapsed());
+        throw DbError(message, missing ? kMissingDatabase : QString());
+    }
     return Db(connectionName, Engine::PostgreSQL, name);
 }
 
@@ -449,6 +589,7 @@ Db OpenSqliteFile(const QString& path, const QString& connectionName, bool creat
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
     db.setConnectOptions(QString::fromLatin1(kSqliteOptions));
+    ++gConnections;
     if (!db.open()) throw DbError(describe(db.lastError()));
     initSqlite(db);
     return Db(connectionName, Engine::SQLite, QFileInfo(path).completeBaseName());

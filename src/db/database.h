@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <stdexcept>
 #include <type_traits>
+#include <functional>
 #include <memory>
 #include <initializer_list>
 #include <QList>
@@ -28,10 +29,16 @@ public:
     bool retryable() const;
     // A row refused by a unique index: the caller tells which value is taken.
     bool uniqueViolation() const;
+    // The database named by a connection does not exist (kMissingDatabase).
+    bool missingDatabase() const;
 
 private:
     QString sqlState_;
 };
+
+// PostgreSQL's invalid_catalog_name: a connection named a database that does
+// not exist. OpenDatabase gives it on both engines.
+inline const QString kMissingDatabase = QStringLiteral("3D000");
 
 // Where the databases of an installation live, read from Sql.txt.
 struct ServerSettings {
@@ -71,9 +78,18 @@ public:
     int execCount(const QString& sql, const QVariantList& params = {}) const;
     // Runs "INSERT ... RETURNING <column>" and gives the new identity.
     qint64 insertReturning(const QString& sql, const QVariantList& params = {}) const;
+    // Every row, each as its column values: the statement is prepared once per
+    // connection and reused, and read whole before this returns.
+    QList<QVariantList> rows(const QString& sql, const QVariantList& params = {}) const;
     // Schema statements: counted so that callers and tests can see that an
     // up-to-date database gets none.
     void execDdl(const QString& sql) const;
+    // A statement without values sent as it stands: one round trip on
+    // PostgreSQL, where exec() prepares, runs and frees it in three.
+    QSqlQuery execPlain(const QString& sql) const;
+    // Schema statements sent as one script (one round trip on PostgreSQL);
+    // each counts as a schema statement.
+    void execDdlScript(const QStringList& statements) const;
 
     bool tableExists(const QString& table) const;  // tables and views, any case
     // Throws when the table itself is missing, as the original did.
@@ -84,6 +100,15 @@ public:
     // Schema statements run on any connection since the program started.
     static int ddlCount();
     static void resetDdlCount();
+    // Statements sent and connections opened since the program started (or
+    // resetCounts), so that tests can see what a path costs.
+    static int statementCount();
+    static int connectionCount();
+    static void resetCounts();
+    // Tests: sees each statement exec, scalar, execCount, insertReturning and
+    // rows run, with its values, just before it runs (nullptr: none).
+    using StatementObserver = std::function<void(const QString& sql, const QVariantList& params)>;
+    static void setStatementObserver(StatementObserver observer);
 
 private:
     std::shared_ptr<QSqlQuery> prepared(const QString& sql) const;
@@ -165,8 +190,18 @@ bool DatabaseExists(const ServerSettings& s, const QString& name);
 void CreateDatabase(const ServerSettings& s, const QString& name);
 // Removes a database; used to leave nothing half-made after a failed creation.
 void DropDatabase(const ServerSettings& s, const QString& name);
+// PostgreSQL: makes a database as a copy of another one on the server
+// (CREATE DATABASE … TEMPLATE), which needs no connection to either. Throws
+// DbError with the server's code (kMissingDatabase: no such source).
+void CopyDatabase(const ServerSettings& s, const QString& name, const QString& from);
+// PostgreSQL: makes a copy of a database that no connection is let into, so
+// that it stays as made and never holds up a copy of it; replace drops an
+// older copy of that name first.
+void KeepSealedCopy(const ServerSettings& s, const QString& from, const QString& name, bool replace);
 // Opens a connection under connectionName (replacing one of that name) on an
-// existing database; throws when it cannot be opened.
+// existing database; throws when it cannot be opened, with missingDatabase()
+// set when the database does not exist. No other connection is made to find
+// that out while the server's refusal says so.
 Db OpenDatabase(const ServerSettings& s, const QString& name, const QString& connectionName);
 // SQLite path of a database: <appFolder>/Data/<name>.sqlite (existing file of
 // another letter case preferred).

@@ -81,3 +81,74 @@ QString allColumnsSql(Engine e) {
                                 "ORDER BY c.relname::text, a.attnum");
 }
 }  // namespace dialect
+
+namespace dialect {
+QString viewListSql(Engine e) {
+    return e == Engine::SQLite
+               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")
+               : QStringLiteral("SELECT c.relname::text FROM pg_class c "
+                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relkind = 'v'");
+}
+QString indexListSql(Engine e) {
+    return e == Engine::SQLite
+               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+               : QStringLiteral("SELECT c.relname::text FROM pg_class c "
+                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relkind IN ('i', 'I')");
+}
+
+QString asText(Engine e, const QString& column) {
+    return e == Engine::SQLite ? QStringLiteral("CAST(%1 AS TEXT)").arg(column)
+                               : QStringLiteral("CAST(%1 AS text)").arg(column);
+}
+}  // namespace dialect
+
+namespace dialect {
+QString textKey(Engine e, const QString& column) {
+    return e == Engine::SQLite ? column : QStringLiteral("lower(CAST(%1 AS TEXT))").arg(column);
+}
+QString textKeyValue(Engine e) {
+    return e == Engine::SQLite ? QStringLiteral("?") : QStringLiteral("lower(?)");
+}
+QString textRangeSql(Engine e, const QString& column) {
+    const QString key = textKey(e, column);
+    return e == Engine::SQLite
+               ? QStringLiteral("%1 >= ? AND %1 < ?").arg(key)
+               : QStringLiteral("%1 ~>=~ lower(?) AND %1 ~<~ lower(?)").arg(key);
+}
+QVariantList textPrefixValues(const QString& text) {
+    // The highest character: nothing a key holds after the text sorts above it.
+    static const QString highest = QString::fromUcs4(U"\U0010FFFF");
+    return {text, text + highest};
+}
+QString subqueryFence(Engine e) {
+    return e == Engine::SQLite ? QString() : QStringLiteral(" OFFSET 0");
+}
+
+QList<IndexStatement> indexStatements(Engine e, const QString& name, const QString& table,
+                                      const QStringList& columns, bool unique, IndexForm form) {
+    const QString create = unique ? QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                  : QStringLiteral("CREATE INDEX %1 ON %2 (%3)");
+    if (e == Engine::SQLite || form == IndexForm::Plain)
+        return {{name, create.arg(name, table, columns.join(QStringLiteral(", ")))}};
+    const QString first = textKey(e, columns.first());
+    // The column itself comes too: without it the index alone cannot answer
+    // (a PostgreSQL index-only scan needs every column the query names).
+    const QString search = QStringLiteral("(%1 text_pattern_ops) INCLUDE (%2)")
+                               .arg(first, columns.join(QStringLiteral(", ")));
+    if (form == IndexForm::Search)
+        return {{name, QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(name, table, search)}};
+    const QStringList ordered = QStringList{first + QStringLiteral(" NULLS FIRST")} + columns.mid(1);
+    const QString lc = name + QStringLiteral("_lc");
+    return {{name, create.arg(name, table, ordered.join(QStringLiteral(", ")))},
+            {lc, QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(lc, table, search)}};
+}
+}  // namespace dialect
+
+namespace dialect {
+QString textListAgg(Engine e, const QString& column) {
+    return e == Engine::SQLite ? QStringLiteral("group_concat(%1, char(1))").arg(column)
+                               : QStringLiteral("string_agg(CAST(%1 AS TEXT), chr(1))").arg(column);
+}
+}  // namespace dialect

@@ -36,4 +36,59 @@ QString serverName(Engine e, const QString& recordedName);
 namespace dialect {
 // Every (table, column) pair of the database, in table and column order.
 QString allColumnsSql(Engine e);
+// Names of the views, and of the indexes, of the database.
+QString viewListSql(Engine e);
+QString indexListSql(Engine e);
+// A value as text, for reading columns of any type in one UNION.
+QString asText(Engine e, const QString& column);
+}  // namespace dialect
+
+namespace dialect {
+// --- Look-ups by text that an index serves --------------------------------------
+// Text compares without letter case. A look-up that an index must serve
+// compares, orders and indexes a text column by its key: the column itself on
+// SQLite, whose NOCASE index serves equality, order and a prefix range; on
+// PostgreSQL its lowered text, which compares and orders as citext does (an
+// index on citext cannot serve a prefix, and ordering by the lowered text
+// spares citext its lowering at every comparison).
+QString textKey(Engine e, const QString& column);
+// The bound value's side of a comparison with a key: "?" or "lower(?)".
+QString textKeyValue(Engine e);
+// "<key> from the first bound value up to, not including, the second". Both
+// engines compare the keys byte by byte there (SQLite's NOCASE after folding
+// ASCII letters, PostgreSQL's pattern operators), so the bounds
+// textPrefixValues(text) give exactly the keys that begin with the text.
+QString textRangeSql(Engine e, const QString& column);
+QVariantList textPrefixValues(const QString& text);
+// Ends a subquery that PostgreSQL must read whole through the index of its
+// WHERE, rather than walk another index in the outer ORDER BY and filter.
+QString subqueryFence(Engine e);
+
+// How a catalogue index keys its columns.
+enum class IndexForm {
+    Plain,  // the columns as they compare
+    // A prefix search of the first (text) column (textRangeSql), the other
+    // columns read from the index with it (the rows' order).
+    Search,
+    // The lists' order over the columns, the first by its key with Nulls
+    // first, and the Search form of the same columns.
+    OrderedSearch,
+};
+struct IndexStatement {
+    QString name;
+    QString sql;
+};
+// The statements that make one catalogue index. SQLite: one index of the
+// columns serves every form. PostgreSQL: Search is an index on the lowered
+// first column (text_pattern_ops) including the columns; OrderedSearch is the
+// ordered index under the given name and that search index as <name>_lc.
+QList<IndexStatement> indexStatements(Engine e, const QString& name, const QString& table,
+                                      const QStringList& columns, bool unique, IndexForm form);
+}  // namespace dialect
+
+namespace dialect {
+// The values of a text column over the rows as one text, kListSeparator
+// between them and Null values left out: many short values in one.
+QString textListAgg(Engine e, const QString& column);
+inline constexpr char16_t kListSeparator = u'\x01';
 }  // namespace dialect

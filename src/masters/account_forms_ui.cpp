@@ -1,7 +1,6 @@
 #include "masters/account_forms_ui.h"
 
 #include <QDir>
-#include <QHeaderView>
 #include <QTreeWidget>
 
 #include "db/app_error.h"
@@ -32,14 +31,3 @@ void ExportListWithGap(const QTreeWidget* list, int columns) {
         throw AppError(QStringLiteral("No program opens %1").arg(QDir::toNativeSeparators(path)));
 }
 
-void FitHeadings(QTreeView* list) {
-    QHeaderView* h = list->header();
-    h->ensurePolished();
-    for (int c = 0; c < h->count(); ++c) {
-        if (h->isSectionHidden(c)) continue;
-        const QString text = list->model()->headerData(c, Qt::Horizontal).toString();
-        // Text, padding and room for a sort arrow.
-        const int wanted = h->fontMetrics().horizontalAdvance(text) + 28;
-        if (h->sectionSize(c) < wanted) h->resizeSection(c, wanted);
-    }
-}

@@ -6,15 +6,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "common/entry_watch_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "masters/master_entry_ui.h"
 #include "shell/enter_as_tab_ui.h"
-
-namespace {
-const QString kCancelQuestion = QStringLiteral("Cancel operation?");
-}  // namespace
 
 CodeNameMasterForm::CodeNameMasterForm(QWidget* parent, const QString& caption, MasterCode kind,
                                        RecordLoader load)
@@ -22,7 +19,8 @@ CodeNameMasterForm::CodeNameMasterForm(QWidget* parent, const QString& caption, 
 
 void CodeNameMasterForm::setUpEntry(const QList<QWidget*>& otherEntryBoxes) {
     otherEntry_ = otherEntryBoxes;
-    watch_ = new EntryWatch(this);
+    // These forms ask their own shorter question, under their caption.
+    watch_ = new EntryWatch(this, QStringLiteral("Cancel operation?"), caption_);
     watch_->watch(QList<QWidget*>{txtCategoryName, txtCategoryID} + otherEntry_);
     ShowCharacters(txtCategoryName, kNameBoxChars);
     FitHeadings(lv1);
@@ -186,7 +184,7 @@ void CodeNameMasterForm::keyPressEvent(QKeyEvent* event) {
         // Something typed: asked, and Yes gives the entry up; nothing typed: the form closes.
         if (!watch_->dirty())
             close();
-        else if (prompts().ask(caption_, kCancelQuestion) == Answer::Yes)
+        else if (watch_->mayDiscard())
             cancelEntry();
         return;
     }
@@ -194,9 +192,6 @@ void CodeNameMasterForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void CodeNameMasterForm::closeEvent(QCloseEvent* event) {
-    if (!watch_->mayDiscard(caption_, kCancelQuestion)) {
-        event->ignore();
-        return;
-    }
+    if (!watch_->acceptClose(event)) return;
     QWidget::closeEvent(event);
 }

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
@@ -458,7 +458,7 @@ void frmAccount::cancelOrClose() {
         close();
         return;
     }
-    if (prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes) return;
+    if (!entry_->mayDiscard()) return;
     ClearAccountBoxes();
     if (mode_ == QLatin1String("EDIT")) mode_ = QStringLiteral("NEW");
     entry_->reset();
@@ -469,9 +469,7 @@ bool frmAccount::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == txtName) {
         // Not when the cursor leaves the window (a message box, another form)
         // or goes to Exit: the operator is leaving, not moving on.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            QApplication::focusWidget() != CMDEXIT)
+        if (MovesOnInside(event) && QApplication::focusWidget() != CMDEXIT)
             txtName_LostFocus();
     } else if (event->type() == QEvent::FocusOut && watched == txtACType) {
         txtACType_Changed();
@@ -516,12 +514,7 @@ void frmAccount::changeEvent(QEvent* event) {
 }
 
 void frmAccount::closeEvent(QCloseEvent* event) {
-    if (entry_->dirty() &&
-        prompts().ask(kAppTitle, QStringLiteral("Do you want to cancel  & Exit ?")) != Answer::Yes) {
-        event->ignore();
-        return;
-    }
-    entry_->reset();  // asked once, however the close arrives
+    if (!entry_->acceptClose(event, QStringLiteral("Do you want to cancel  & Exit ?"))) return;
     SetButtonMenuEnabled(true);
     QWidget::closeEvent(event);
 }

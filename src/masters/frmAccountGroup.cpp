@@ -18,11 +18,12 @@
 #include <QVBoxLayout>
 
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
-#include "masters/account_forms_ui.h"
+#include "common/tree_list_ui.h"
 #include "masters/ledger_groups.h"
 #include "masters/master_entry_ui.h"
 #include "db/app_context.h"
@@ -201,7 +202,7 @@ void frmAccountGroup::clearEntry() {
 
 void frmAccountGroup::Command1_Click() {
     // What was typed is not dropped unasked.
-    if (!entry_->mayDiscard(kAppTitle, kCancelOperation)) {
+    if (!entry_->mayDiscard()) {
         agname->setFocus();
         return;
     }
@@ -314,7 +315,7 @@ void frmAccountGroup::cancelOrClose() {
         close();
         return;
     }
-    if (prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes) return;
+    if (!entry_->mayDiscard()) return;
     clearEntry();
 }
 
@@ -327,11 +328,7 @@ void frmAccountGroup::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmAccountGroup::closeEvent(QCloseEvent* event) {
-    if (!entry_->mayDiscard(kAppTitle, kCancelOperation)) {
-        event->ignore();
-        return;
-    }
-    entry_->reset();  // asked once, however the close arrives
+    if (!entry_->acceptClose(event)) return;
     QWidget::closeEvent(event);
 }
 

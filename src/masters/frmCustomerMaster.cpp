@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -20,6 +19,7 @@
 
 #include "db/app_error.h"
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
@@ -344,8 +344,7 @@ void frmCustomerMaster::clearFamilyBoxes() {
 void frmCustomerMaster::Command3_Click() {
     // A new entry starts empty, so nothing of the customer shown before is
     // saved under the next mobile; what was typed is not dropped unasked.
-    if (entry_->dirty() &&
-        prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes) {
+    if (!entry_->mayDiscard()) {
         txtMobile->setFocus();
         return;
     }
@@ -363,13 +362,16 @@ void frmCustomerMaster::Command1_Click() {
     ShowCustomer(item->text(0));
 }
 
+EntryWatch* frmCustomerMaster::pendingEntry() const {
+    return entry_->dirty() ? entry_ : family_;
+}
+
 void frmCustomerMaster::cancelOrClose() {
-    if (!entry_->dirty() && !family_->dirty()) {
+    if (!pendingEntry()->dirty()) {
         close();
         return;
     }
-    if (prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes)
-        return;
+    if (!pendingEntry()->mayDiscard()) return;
     clearEntryBoxes();
     entry_->reset();
     clearFamilyBoxes();
@@ -544,9 +546,7 @@ void frmCustomerMaster::cmdfmlydelete_Click() {
 bool frmCustomerMaster::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == txtMobile) {
         // A message box or another window taking the focus is no leaving of the box.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            txtMobile_LostFocus();
+        if (MovesOnInside(event)) txtMobile_LostFocus();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -560,12 +560,7 @@ void frmCustomerMaster::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmCustomerMaster::closeEvent(QCloseEvent* event) {
-    if ((entry_->dirty() || family_->dirty()) &&
-        prompts().ask(kAppTitle, kCancelOperation) != Answer::Yes) {
-        event->ignore();
-        return;
-    }
-    // Asked once, however the close arrives (a sub-window passes its own on).
+    if (!pendingEntry()->acceptClose(event)) return;
     entry_->reset();
     family_->reset();
     QWidget::closeEvent(event);

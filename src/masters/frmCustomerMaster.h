@@ -108,6 +108,9 @@ private:
     void clearEntryBoxes();
     // Escape: asks before emptying what was typed; closes when nothing was.
     void cancelOrClose();
+    // The customer's entry when it holds something typed, else the family
+    // member's: one question for both.
+    EntryWatch* pendingEntry() const;
     void clearFamilyBoxes();
 
     CustomerKind kind_ = CustomerKind::Customer;

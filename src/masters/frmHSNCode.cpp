@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
@@ -171,7 +172,7 @@ void frmHSNCode::ClearHsnBoxes() {
 }
 
 void frmHSNCode::cmdnew_Click() {
-    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
+    if (!watch_->mayDiscard()) return;
     ClearHsnBoxes();
     setMode(QStringLiteral("NEW"));
     txtCode->setFocus();
@@ -179,7 +180,7 @@ void frmHSNCode::cmdnew_Click() {
 
 void frmHSNCode::cmdEdit_Click() {
     if (LV1->topLevelItemCount() > 0 && LV1->currentItem()) {
-        if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
+        if (!watch_->mayDiscard()) return;
         try {
             if (const auto h = LoadHsn(gCompanyConn, CurrentRowId(LV1))) {
                 TxtName->setText(h->shortName);
@@ -257,9 +258,6 @@ void frmHSNCode::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmHSNCode::closeEvent(QCloseEvent* event) {
-    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) {
-        event->ignore();
-        return;
-    }
+    if (!watch_->acceptClose(event)) return;
     QWidget::closeEvent(event);
 }

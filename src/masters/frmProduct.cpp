@@ -25,6 +25,7 @@
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/entry_values.h"
+#include "common/entry_watch_ui.h"
 #include "common/file_dialogs_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
@@ -45,13 +46,6 @@
 namespace {
 
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-// A check on leaving a box is for the cursor moving on inside the form, not
-// for the window losing the focus or a list opening.
-bool movesOnInside(const QEvent* e) {
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(e)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 // Room for the sample text inside a line edit or combo box.
 void showRoomFor(QWidget* box, const QString& sample) {
@@ -190,6 +184,13 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
                           [this, inside](QWidget* old, QWidget* now) {
                               if (inside(now) && !inside(old)) refreshLists();
                           });
+    // What Save stores; the barcode panel saves its own entries at once, and
+    // the picture button tells of its choice itself.
+    watch_ = new EntryWatch(this);
+    QList<QWidget*> typed = entryControls();
+    for (QWidget* w : std::initializer_list<QWidget*>{txtLotno, cmdImage, Command1, Command2})
+        typed.removeOne(w);
+    watch_->watch(typed);
     load();
     setEntering(false);
     cmdNew->setFocus();
@@ -571,24 +572,6 @@ QList<QWidget*> frmProduct::entryControls() const {
     return out;
 }
 
-// What the user has typed, to tell whether anything would be lost.
-QStringList frmProduct::entrySnapshot() const {
-    QStringList out;
-    for (QWidget* w : entryControls()) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            out << e->text();
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            out << c->currentText();
-        else if (auto* b = qobject_cast<QCheckBox*>(w))
-            out << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    }
-    return out;
-}
-
-bool frmProduct::hasUnsavedEntry() const {
-    return cmdSave->isEnabled() && entrySnapshot() != baseline_;
-}
-
 void frmProduct::setEntering(bool entering) {
     cmdNew->setEnabled(!entering);
     cmdEdit->setEnabled(!entering);
@@ -596,7 +579,7 @@ void frmProduct::setEntering(bool entering) {
     cmdSave->setEnabled(entering);
     // Outside New and Edit nothing typed could be saved: the boxes take none.
     for (QWidget* w : entryControls()) w->setEnabled(entering);
-    baseline_ = entrySnapshot();
+    watch_->reset();
 }
 
 void frmProduct::cmdNew_Click() {
@@ -916,12 +899,7 @@ void frmProduct::cmdSerch_Click() {
 void frmProduct::cmdExit_Click() { close(); }
 
 void frmProduct::closeEvent(QCloseEvent* event) {
-    if (hasUnsavedEntry() &&
-        prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel operation ?")) !=
-            Answer::Yes) {
-        event->ignore();
-        return;
-    }
+    if (!watch_->acceptClose(event)) return;
     QWidget::closeEvent(event);
 }
 
@@ -1009,6 +987,7 @@ void frmProduct::showPicture(const QString& path) {
 
 void frmProduct::cmdImage_Click() {
     const QString path = choosePicture ? choosePicture(this) : QString();
+    if (path != txtImagePAth->text()) watch_->touch();
     txtImagePAth->setText(path);
     if (path.isEmpty())
         Image1->clear();
@@ -1045,13 +1024,11 @@ void frmProduct::saveCaption() {
 }
 
 void frmProduct::escapePressed() {
-    if (!hasUnsavedEntry()) {
+    if (!watch_->dirty()) {
         close();
         return;
     }
-    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel operation ?")) !=
-        Answer::Yes)
-        return;
+    if (!watch_->mayDiscard()) return;
     ClearItemForm();
     setEntering(false);
     cmdNew->setFocus();
@@ -1142,6 +1119,7 @@ void frmProduct::takePickListEntry(QComboBox* box, QListWidget* list) {
     if (QListWidgetItem* item = list->currentItem()) {
         const QSignalBlocker block(box);
         box->setEditText(item->text());
+        watch_->touch();  // picked by the user, though written by the form
     }
     list->hide();
     box->setFocus();
@@ -1234,9 +1212,9 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::FocusOut) {
         if (watched == txtName)
             txtName_LostFocus();
-        else if (watched == txtCode && movesOnInside(event))
+        else if (watched == txtCode && MovesOnInside(event))
             txtCode_LostFocus();
-        else if (watched == txtBarCode && movesOnInside(event))
+        else if (watched == txtBarCode && MovesOnInside(event))
             txtBarCode_LostFocus();
         else if (watched == txtCategry)
             txtCategry_LostFocus();

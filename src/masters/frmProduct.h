@@ -21,6 +21,7 @@ class QRadioButton;
 class QTreeView;
 class ItemListModel;
 class CheckableItemList;
+class EntryWatch;
 
 class frmProduct : public QWidget {
     Q_OBJECT
@@ -38,8 +39,6 @@ public:
     void ClearItemForm();
     void ApplyItemCaptions();
     const QString& entryMode() const { return mode_; }
-    // True while a new or edited item holds something typed and not saved.
-    bool hasUnsavedEntry() const;
     // Reads the unit, tax, HSN, category and manufacturer lists again, keeping
     // what the boxes hold. Runs whenever the form gets the focus back from
     // another window, where those lists may have changed.
@@ -148,7 +147,6 @@ private:
     // Entry boxes take typing only between New/Edit and the end of the entry.
     void setEntering(bool entering);
     QList<QWidget*> entryControls() const;
-    QStringList entrySnapshot() const;
     // Escape anywhere: asks before losing what was typed, else closes.
     void escapePressed();
     bool enterMoves(QObject* box);
@@ -171,9 +169,9 @@ private:
     QString mode_;
     QString proposedCode_;
     QString editedCode_;                  // the code of the item read by Edit
-    QStringList baseline_;                // the boxes as New or Edit left them
     QString codeWarned_, barcodeWarned_;  // a box's text is warned about once
     QString captionLabel_;  // control name of the label whose caption is edited
     CheckableItemList* checks_ = nullptr;
+    EntryWatch* watch_ = nullptr;  // typed since New or Edit
     QMetaObject::Connection focusWatch_;
 };

@@ -1,7 +1,6 @@
 #include "masters/frmProductQuery.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
+#include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
 #include "common/named_controls_ui.h"
@@ -202,8 +202,7 @@ bool frmProductQuery::eventFilter(QObject* watched, QEvent* event) {
                 break;
         }
     } else if (watched == txtIName && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+        if (MovesOnInside(event)) {
             FillItemBatches();
             cmdShow_Click();
         }

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -153,7 +154,7 @@ void frmSSize::fillCategoryList() {
 
 void frmSSize::LoadCategory() {
     const QString category = txtCategory->currentText();
-    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
+    if (!watch_->mayDiscard()) return;
     watch_->reset();
     try {
         if (priceMode_) {
@@ -298,10 +299,7 @@ void frmSSize::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmSSize::closeEvent(QCloseEvent* event) {
-    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) {
-        event->ignore();
-        return;
-    }
+    if (!watch_->acceptClose(event)) return;
     SetMainWindowEnabled(true);
     QWidget::closeEvent(event);
 }

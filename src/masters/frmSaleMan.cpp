@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
@@ -113,7 +113,8 @@ void frmSaleMan::layoutControls() {
                                 cmdRefresh, cmdCard,       cmdExit, LV1};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
-    watch_ = new EntryWatch(this);
+    watch_ = new EntryWatch(this, QStringLiteral("Do you want to Cancel This Entry  ?"), kAppTitle,
+                            Icon::Information);
     watch_->watch(
         {txtName, txtCode, txtAdd1, txtAdd2, txtPhone, txtMobile, txtTarget, txtcommission});
 }
@@ -349,26 +350,20 @@ void frmSaleMan::ZebraSMan(const QString& barCode, const QString& heading, const
 
 bool frmSaleMan::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (watched == txtName) txtName_LostFocus();
         // The window losing the focus (closing, another window) is not a move on.
-        if (watched == txtCode && reason != Qt::ActiveWindowFocusReason &&
-            reason != Qt::PopupFocusReason)
+        if (watched == txtCode && MovesOnInside(event))
             txtCode_LostFocus(QApplication::focusWidget());
     }
     return QWidget::eventFilter(watched, event);
 }
-
-namespace {
-const QString kCancelEntry = QStringLiteral("Do you want to Cancel This Entry  ?");
-}  // namespace
 
 void frmSaleMan::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         // Something typed: asked, and Yes gives it up; nothing typed: the form closes.
         if (!watch_->dirty()) {
             close();
-        } else if (prompts().ask(kAppTitle, kCancelEntry, Icon::Information) == Answer::Yes) {
+        } else if (watch_->mayDiscard()) {
             ClearBoxes();
             setEditing(false);
             cmdnew->setFocus();
@@ -379,10 +374,6 @@ void frmSaleMan::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmSaleMan::closeEvent(QCloseEvent* event) {
-    if (watch_->dirty() &&
-        prompts().ask(kAppTitle, kCancelEntry, Icon::Information) != Answer::Yes) {
-        event->ignore();
-        return;
-    }
+    if (!watch_->acceptClose(event)) return;
     QWidget::closeEvent(event);
 }

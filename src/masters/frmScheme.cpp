@@ -22,12 +22,13 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "masters/account_forms_ui.h"
+#include "common/tree_list_ui.h"
 #include "masters/item_stock_card.h"
 #include "masters/master_entry_ui.h"
 #include "db/app_context.h"
@@ -399,22 +400,21 @@ void frmScheme::cmdSave_Click() {
     }
     HideItemList();
     loadScheme();
-    mode_ = QStringLiteral("NEW");
-    txtBHNo->setEditText(QString());
-    txtIName->setEditText(QString());
-    txtICode->clear();
-    for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtOnQty1, txtOnQty, txtSQty, txtDisc})
-        b->clear();
+    clearItemAndTerms();
     entry_->reset();
 }
 
-void frmScheme::clearEntry() {
+void frmScheme::clearItemAndTerms() {
     mode_ = QStringLiteral("NEW");
     txtBHNo->setEditText(QString());
     txtIName->setEditText(QString());
     txtICode->clear();
     for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtOnQty1, txtOnQty, txtSQty, txtDisc})
         b->clear();
+}
+
+void frmScheme::clearEntry() {
+    clearItemAndTerms();
     aFrom->setDate(Today());
     aUpto->setDate(Today());
     ChkOnBatch->setChecked(false);
@@ -432,7 +432,7 @@ void frmScheme::cancelOrClose() {
         close();
         return;
     }
-    if (prompts().ask(kAppTitle, kCancelOperation) == Answer::Yes) clearEntry();
+    if (entry_->mayDiscard()) clearEntry();
 }
 
 bool frmScheme::filterKey(QKeyEvent* key) {
@@ -542,10 +542,6 @@ void frmScheme::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmScheme::closeEvent(QCloseEvent* event) {
-    if (!entry_->mayDiscard(kAppTitle, kCancelOperation)) {
-        event->ignore();
-        return;
-    }
-    entry_->reset();  // asked once, however the close arrives
+    if (!entry_->acceptClose(event)) return;
     QWidget::closeEvent(event);
 }

@@ -73,6 +73,8 @@ private:
     bool batchKey(QKeyEvent* key);
     // Escape: asks before emptying what was typed; closes when nothing was.
     void cancelOrClose();
+    // A new entry: the item and its terms emptied, the dates and ticks kept.
+    void clearItemAndTerms();
     void clearEntry();
 
     QString mode_ = QStringLiteral("NEW");

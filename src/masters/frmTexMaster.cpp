@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
@@ -325,7 +326,7 @@ void frmTexMaster::cmdDelete_Click() {
 }
 
 void frmTexMaster::cmdRefresh_Click() {
-    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
+    if (!watch_->mayDiscard()) return;
     ClearTaxBoxes();
     setEntryButtons(true);
     RefreshTaxList();
@@ -341,7 +342,7 @@ void frmTexMaster::keyPressEvent(QKeyEvent* event) {
         // Something typed: asked, and Yes drops it; nothing typed: the form closes.
         if (!watch_->dirty()) {
             close();
-        } else if (prompts().ask(kAppTitle, kCancelOperation) == Answer::Yes) {
+        } else if (watch_->mayDiscard()) {
             ClearTaxBoxes();
             setEntryButtons(true);
             cmdNew->setFocus();
@@ -352,10 +353,7 @@ void frmTexMaster::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmTexMaster::closeEvent(QCloseEvent* event) {
-    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) {
-        event->ignore();
-        return;
-    }
+    if (!watch_->acceptClose(event)) return;
     SetMainWindowEnabled(true);
     QWidget::closeEvent(event);
 }

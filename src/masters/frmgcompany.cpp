@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
@@ -250,7 +251,7 @@ void frmgcompany::cmdYes_Click() {
 void frmgcompany::cmdModify_Click() {
     QTreeWidgetItem* item = LV1->currentItem();
     if (LV1->topLevelItemCount() == 0 || !item) return;
-    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) return;
+    if (!watch_->mayDiscard()) return;
     try {
         const auto m = LoadManufacturer(gCompanyConn, CurrentRowId(LV1));
         if (!m) return;
@@ -362,9 +363,6 @@ void frmgcompany::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmgcompany::closeEvent(QCloseEvent* event) {
-    if (!watch_->mayDiscard(kAppTitle, kCancelOperation)) {
-        event->ignore();
-        return;
-    }
+    if (!watch_->acceptClose(event)) return;
     QWidget::closeEvent(event);
 }

@@ -8,6 +8,7 @@
 namespace {
 
 const QString kWhat = QStringLiteral("HSN");
+constexpr MasterTable kHsn{"HSN", "HSNCODE", "SHORTNAME", "HSN"};
 
 std::optional<Refusal> heldByOther(const Db& db, const QString& column, const QString& value,
                                    qint64 self, const QString& field, HsnField box) {
@@ -109,16 +110,9 @@ std::optional<QString> DeleteHsn(const Db& db, UnitOfWork&, qint64 id) {
     const QString code =
         NullText(db.scalar(QStringLiteral("SELECT HSNCODE FROM HSN WHERE id = ?"), {id}));
     // Another row of the same code still answers for the items.
-    const bool twin =
-        db.scalar(QStringLiteral("SELECT 1 FROM HSN WHERE HSNCODE = ? AND id <> ? LIMIT 1"),
-                  {code, id})
-            .isValid();
-    if (!code.isEmpty() && !twin) {
+    if (!code.isEmpty() && !CodeHeldElsewhere(db, kHsn, id)) {
         Users users;
-        AddUsers(users, db,
-                 QStringLiteral("SELECT ICode || ' ' || COALESCE(IName, '') FROM Product "
-                                "WHERE HSNCODE = ? ORDER BY ICode LIMIT 3"),
-                 QStringLiteral("SELECT COUNT(*) FROM Product WHERE HSNCODE = ?"), {code});
+        AddItemUsers(users, db, QStringLiteral("HSNCODE = ?"), {code});
         if (users.total > 0) return InUseRefusal(QStringLiteral("HSN code %1").arg(code), users);
     }
     db.exec(QStringLiteral("DELETE FROM HSN WHERE id = ?"), {id});

@@ -112,10 +112,7 @@ std::optional<QString> DeleteCategory(const Db& db, UnitOfWork&, qint64 id) {
     // Items and memberships name the category: another row of that name still serves them.
     if (!name.isEmpty() && !NameHeldElsewhere(db, kCategories, id)) {
         Users users;
-        AddUsers(users, db,
-                 QStringLiteral("SELECT ICode || ' ' || COALESCE(IName, '') FROM Product "
-                                "WHERE IGroup = ? ORDER BY ICode LIMIT 3"),
-                 QStringLiteral("SELECT COUNT(*) FROM Product WHERE IGroup = ?"), {name});
+        AddItemUsers(users, db, QStringLiteral("IGroup = ?"), {name});
         AddUsers(users, db,
                  QStringLiteral("SELECT 'group category ' || MGName FROM GCategory "
                                 "WHERE GCode = ? ORDER BY MGName LIMIT 3"),

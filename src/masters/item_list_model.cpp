@@ -1,6 +1,7 @@
 #include "masters/item_list_model.h"
 
 #include "db/app_error.h"
+#include "db/dialect.h"
 #include "db/like.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -9,15 +10,29 @@
 
 namespace {
 
-// The Product column of that name, spelled as the catalogue spells it; names
-// outside the table never reach SQL text.
-QString productColumn(const QString& name) {
-    const schema::Table* t = schema::findTable(schema::Store::Company, QStringLiteral("Product"));
+const schema::Column& productColumnDef(const QString& name) {
+    static const schema::Table* t =
+        schema::findTable(schema::Store::Company, QStringLiteral("Product"));
     if (t)
         for (const schema::Column& c : t->columns)
-            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c.name;
-    if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) return QStringLiteral("id");
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c;
     throw AppError(QStringLiteral("Product has no column ") + name);
+}
+
+// The Product column of that name, spelled as the catalogue spells it; names
+// outside the table never reach SQL text.
+QString productColumn(const QString& name) { return productColumnDef(name).name; }
+
+bool isText(const QString& column) { return productColumnDef(column).type == schema::ColType::Text; }
+
+// Does a catalogue index serve a prefix or key look-up of the column?
+bool searchIndexed(const QString& column) {
+    for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
+        if (ix.form != dialect::IndexForm::Plain &&
+            ix.table.compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0 &&
+            ix.columns.first().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString columnExpression(const ItemListColumn& c) {
@@ -34,35 +49,60 @@ QString columnExpression(const ItemListColumn& c) {
     return QStringLiteral("Product.") + productColumn(c.field);
 }
 
+// One filter field's condition. Prefix and key matches on a text column are
+// ranges and equalities on its key, which an index serves and which answer as
+// a LIKE on the column does; the rest lower both sides and use LIKE.
+struct Term {
+    QString sql;
+    bool indexed = false;  // a catalogue index serves it alone
+};
+
+// Does an index serve the field's match on its own?
+bool servedAlone(const ItemFilterField& f) {
+    return f.match != ItemMatch::Contains && isText(f.field) && searchIndexed(f.field);
+}
+
+Term termOf(Engine e, const ItemFilterField& f) {
+    const QString name = productColumn(f.field);
+    const QString col = QStringLiteral("Product.") + name;
+    const bool textColumn = isText(name);
+    if (textColumn && f.match == ItemMatch::BeginsWith)
+        return {dialect::textRangeSql(e, col), servedAlone(f)};
+    if (f.match == ItemMatch::Equals && servedAlone(f))
+        return {dialect::textKey(e, col) + QStringLiteral(" = ") + dialect::textKeyValue(e), true};
+    if (f.match == ItemMatch::Equals) return {col + QStringLiteral(" = ?")};
+    return {LikeSql(e, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT))"))
+                .replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE lower(?)"))};
+}
+
+// The values of termOf's condition for a typed text.
+QVariantList termValues(const ItemFilterField& f, const QString& text) {
+    switch (f.match) {
+        case ItemMatch::BeginsWith:
+            if (isText(f.field)) return dialect::textPrefixValues(text);
+            return {LikePattern(text, LikeMatch::StartsWith)};
+        case ItemMatch::Contains:
+            return {LikePattern(text, LikeMatch::Contains)};
+        case ItemMatch::Equals:
+            break;
+    }
+    return {text.trimmed()};
+}
+
+QString anyOf(const QStringList& terms) {
+    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 }  // namespace
 
 QString ItemFilterCondition(Engine e, const ItemListSpec& spec, const QString& text, QVariantList& params) {
     if (text.trimmed().isEmpty() || spec.filterFields.isEmpty()) return QString();
     QStringList terms;
     for (const ItemFilterField& f : spec.filterFields) {
-        const QString col = QStringLiteral("Product.") + productColumn(f.field);
-        // Both sides lowered, as the columns compare: the same answer as a
-        // LIKE on the column, and a PostgreSQL index on the lowered column can
-        // serve a prefix (a LIKE on citext cannot use one).
-        const QString lowered =
-            LikeSql(e, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT))")).replace(
-                QStringLiteral("LIKE ?"), QStringLiteral("LIKE lower(?)"));
-        switch (f.match) {
-            case ItemMatch::BeginsWith:
-                terms << lowered;
-                params << QVariant(LikePattern(text, LikeMatch::StartsWith));
-                break;
-            case ItemMatch::Contains:
-                terms << lowered;
-                params << QVariant(LikePattern(text, LikeMatch::Contains));
-                break;
-            case ItemMatch::Equals:
-                terms << col + QStringLiteral(" = ?");
-                params << QVariant(text.trimmed());
-                break;
-        }
+        terms << termOf(e, f).sql;
+        params << termValues(f, text);
     }
-    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return anyOf(terms);
 }
 
 ItemListModel::ItemListModel(const Db& db, ItemListSpec spec, QObject* parent)
@@ -74,6 +114,7 @@ void ItemListModel::setSpec(ItemListSpec spec) {
     spec_ = std::move(spec);
     orderColumn_ = spec_.orderBy;
     descending_ = false;
+    statements_.clear();
     restart();
 }
 
@@ -93,7 +134,7 @@ void ItemListModel::restart() {
     rows_.clear();
     exhausted_ = false;
     try {
-        rows_ = readPage();
+        rows_ = readRows(pageSize_);
     } catch (...) {
         exhausted_ = true;
         endResetModel();
@@ -105,39 +146,136 @@ void ItemListModel::restart() {
 QString ItemListModel::selectSql() const {
     QStringList cols{QStringLiteral("Product.ICode")};
     for (const ItemListColumn& c : spec_.columns) cols << columnExpression(c);
-    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM Product");
-    return sql;
+    cols << (orderColumn_.isEmpty() ? QStringLiteral("NULL")
+                                    : QStringLiteral("Product.") + productColumn(orderColumn_))
+         << QStringLiteral("Product.id");
+    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM Product");
 }
 
-QVector<QVector<QVariant>> ItemListModel::readPage() {
+QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     if (exhausted_) return {};
-    QVariantList params;
-    QString sql = selectSql();
-    const QString cond = ItemFilterCondition(db_.engine(), spec_, filter_, params);
-    if (!cond.isEmpty()) sql += QStringLiteral(" WHERE ") + cond;
-    // Ties (and Null names) in one fixed order on both engines, so pages never
-    // overlap or skip a row.
-    const QString dir = descending_ ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
-    if (!orderColumn_.isEmpty())
-        sql += QStringLiteral(" ORDER BY Product.") + productColumn(orderColumn_) + dir +
-               QStringLiteral(", Product.id");
-    else
-        sql += QStringLiteral(" ORDER BY Product.id");
-    if (descending_) sql += QStringLiteral(" DESC");
-    sql += QStringLiteral(" LIMIT ? OFFSET ?");
-    params << pageSize_ << static_cast<int>(rows_.size());
-
-    QSqlQuery q = db_.exec(sql, params);
-    const int width = static_cast<int>(spec_.columns.size()) + 1;
-    QVector<QVector<QVariant>> page;
-    while (q.next()) {
-        QVector<QVariant> r(width);
-        for (int i = 0; i < width; ++i) r[i] = q.value(i);
-        page.push_back(std::move(r));
+    const bool filtered = !filter_.trimmed().isEmpty() && !spec_.filterFields.isEmpty();
+    // Each match an index serves is read on its own, a page of it in the
+    // list's order, and the pages are merged; the other matches share one.
+    QList<QList<int>> branches;
+    if (filtered) {
+        QList<int> rest;
+        for (int i = 0; i < spec_.filterFields.size(); ++i) {
+            if (servedAlone(spec_.filterFields[i]))
+                branches << QList<int>{i};
+            else
+                rest << i;
+        }
+        if (!rest.isEmpty()) branches << rest;
     }
-    if (page.size() < pageSize_) exhausted_ = true;
-    return page;
+    const bool merged = limit > 0 && branches.size() > 1;
+
+    // The page starts after the last row read: its order value and id.
+    enum class After { None, Null, Value };
+    After after = After::None;
+    QVariantList afterValues;
+    if (!rows_.isEmpty()) {
+        const QVector<QVariant>& last = rows_.last();
+        const QVariant value = last[last.size() - 2];
+        after = !orderColumn_.isEmpty() && !value.isNull() ? After::Value : After::Null;
+        if (after == After::Value) afterValues << value;
+        afterValues << last[last.size() - 1];
+    }
+
+    QVariantList params;
+    auto addValues = [&](const QList<int>& fields) {
+        for (int i : fields) params << termValues(spec_.filterFields[i], filter_);
+    };
+    if (merged) {
+        for (const QList<int>& b : branches) {
+            addValues(b);
+            params << afterValues << limit;
+        }
+    } else if (filtered) {
+        for (const QList<int>& b : branches) addValues(b);
+        params << afterValues;
+    } else {
+        params << afterValues;
+    }
+    if (limit > 0) params << limit;
+
+    // The statement's text depends on the spec, the order and these alone.
+    const int shape = (filtered ? 1 : 0) | (merged ? 2 : 0) | (limit > 0 ? 4 : 0) | (int(after) << 3);
+    QString& sql = statements_[shape];
+    if (sql.isEmpty()) sql = statementFor(branches, merged, limit > 0, int(after));
+    QVector<QVector<QVariant>> out = db_.rows(sql, params);
+    if (limit <= 0 || out.size() < limit) exhausted_ = true;
+    return out;
+}
+
+QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merged, bool limited,
+                                    int after) const {
+    const Engine e = db_.engine();
+    // The order: the column's key (Nulls first, or last when descending), then
+    // the row's id, so that ties keep one fixed order on both engines and a
+    // page starts right after the last row shown.
+    const QString column = orderColumn_.isEmpty() ? QString() : productColumn(orderColumn_);
+    const QString columnSql = QStringLiteral("Product.") + column;
+    const bool textOrder = !column.isEmpty() && isText(column);
+    const QString key = column.isEmpty() ? QString() : textOrder ? dialect::textKey(e, columnSql) : columnSql;
+    auto orderBy = [&](const QString& keySql, const QString& idSql) {
+        if (keySql.isEmpty()) return idSql + (descending_ ? QStringLiteral(" DESC") : QString());
+        return descending_ ? keySql + QStringLiteral(" DESC NULLS LAST, ") + idSql + QStringLiteral(" DESC")
+                           : keySql + QStringLiteral(" NULLS FIRST, ") + idSql;
+    };
+
+    // After the last row read (its value, when not Null, and its id).
+    QString afterSql;
+    const QString cmp = descending_ ? QStringLiteral("<") : QStringLiteral(">");
+    if (after != 0 && key.isEmpty()) {
+        afterSql = QStringLiteral("Product.id ") + cmp + QStringLiteral(" ?");
+    } else if (after == 1) {
+        afterSql = descending_ ? QStringLiteral("(%1 IS NULL AND Product.id < ?)").arg(columnSql)
+                               : QStringLiteral("((%1 IS NULL AND Product.id > ?) OR %1 IS NOT NULL)")
+                                     .arg(columnSql);
+    } else if (after == 2) {
+        afterSql = QStringLiteral("(%1, Product.id) %2 (%3, ?)")
+                       .arg(key, cmp, textOrder ? dialect::textKeyValue(e) : QStringLiteral("?"));
+        if (descending_) afterSql = QStringLiteral("(%1 OR %2 IS NULL)").arg(afterSql, columnSql);
+    }
+
+    auto termsOf = [&](const QList<int>& fields) {
+        QStringList out;
+        for (int i : fields) out << termOf(e, spec_.filterFields[i]).sql;
+        return out;
+    };
+    QString sql = selectSql();
+    if (merged) {
+        QStringList pages;
+        for (const QList<int>& b : branches) {
+            QString inner = QStringLiteral("SELECT Product.id AS id") +
+                            (key.isEmpty() ? QString() : QStringLiteral(", ") + key + QStringLiteral(" AS k")) +
+                            QStringLiteral(" FROM Product WHERE ") + anyOf(termsOf(b));
+            if (!afterSql.isEmpty()) inner += QStringLiteral(" AND ") + afterSql;
+            // A match an index serves is read whole through it; PostgreSQL
+            // would rather walk the order's index and filter.
+            if (b.size() == 1 && servedAlone(spec_.filterFields[b.first()]))
+                inner += dialect::subqueryFence(e);
+            pages << QStringLiteral("SELECT id FROM (SELECT id FROM (%1) m ORDER BY %2 LIMIT ?) p")
+                         .arg(inner, orderBy(key.isEmpty() ? QString() : QStringLiteral("k"),
+                                             QStringLiteral("id")));
+        }
+        // UNION ALL: the IN takes each id once.
+        sql += QStringLiteral(" WHERE Product.id IN (") + pages.join(QStringLiteral(" UNION ALL ")) +
+               QLatin1Char(')');
+    } else {
+        QStringList where;
+        if (!branches.isEmpty()) {
+            QStringList all;
+            for (const QList<int>& b : branches) all << termsOf(b);
+            where << anyOf(all);
+        }
+        if (!afterSql.isEmpty()) where << afterSql;
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    }
+    sql += QStringLiteral(" ORDER BY ") + orderBy(key, QStringLiteral("Product.id"));
+    if (limited) sql += QStringLiteral(" LIMIT ?");
+    return sql;
 }
 
 int ItemListModel::totalCount() const {
@@ -148,8 +286,25 @@ int ItemListModel::totalCount() const {
     return db_.scalar(sql, params).toInt();
 }
 
+void ItemListModel::appendRows(QVector<QVector<QVariant>> rows) {
+    if (rows.isEmpty()) return;
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    rows_ += rows;
+    endInsertRows();
+}
+
 void ItemListModel::fetchAll() {
-    while (canFetchMore()) fetchMore();
+    if (exhausted_) return;
+    QVector<QVector<QVariant>> rest;
+    try {
+        rest = readRows(0);
+    } catch (const AppError& e) {
+        exhausted_ = true;
+        TellError(e.text());
+        return;
+    }
+    appendRows(std::move(rest));
 }
 
 QString ItemListModel::codeAt(int row) const {
@@ -207,7 +362,7 @@ void ItemListModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || exhausted_) return;
     QVector<QVector<QVariant>> page;
     try {
-        page = readPage();
+        page = readRows(pageSize_);
     } catch (const AppError& e) {
         // Views fetch from their event handlers: the failure is shown here and
         // the list stops where it is.
@@ -215,11 +370,7 @@ void ItemListModel::fetchMore(const QModelIndex& parent) {
         TellError(e.text());
         return;
     }
-    if (page.isEmpty()) return;
-    const int first = static_cast<int>(rows_.size());
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(page.size()) - 1);
-    rows_ += page;
-    endInsertRows();
+    appendRows(std::move(page));
 }
 
 void ItemListModel::sort(int column, Qt::SortOrder order) {
@@ -235,6 +386,7 @@ void ItemListModel::sort(int column, Qt::SortOrder order) {
     if (by == orderColumn_ && descending == descending_) return;
     orderColumn_ = by;
     descending_ = descending;
+    statements_.clear();
     // A heading click: shown here, as in fetchMore.
     try {
         restart();

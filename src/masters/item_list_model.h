@@ -1,9 +1,11 @@
 #pragma once
 // The item lists of the screens (pick lists, the product list, the item
 // master's list) over the company's Product rows. Rows are read a page at a
-// time as the view scrolls, so a list of a hundred thousand items opens and
-// refilters on every keystroke without reading them all.
+// time as the view scrolls, each page after the last row shown, so a list of
+// a hundred thousand items opens and refilters on every keystroke without
+// reading them all; an export reads the rest with one statement.
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,7 +73,8 @@ public:
     void setPageSize(int rows);
     // Items the current filter matches, counted by the database.
     int totalCount() const;
-    // Reads every remaining page (exports, rebuilds over the whole list).
+    // Reads every remaining row, with one statement (exports, rebuilds over
+    // the whole list).
     void fetchAll();
 
     // Item code of a row read so far ("" outside).
@@ -94,9 +97,17 @@ public:
 
 private:
     void restart();
-    // The next page after the rows read so far; marks the end when short.
-    QVector<QVector<QVariant>> readPage();
+    // The rows after those read so far, at most limit of them (all when
+    // limit is 0); marks the end when fewer come.
+    QVector<QVector<QVariant>> readRows(int limit);
     QString selectSql() const;
+    // The text of readRows's statement: the filter fields by branch (one per
+    // field an index serves alone, then the others), merged from a page of
+    // each, with a page limit, after a row (0: none, 1: a Null order value,
+    // 2: a value).
+    QString statementFor(const QList<QList<int>>& branches, bool merged, bool limited,
+                         int after) const;
+    void appendRows(QVector<QVector<QVariant>> rows);
 
     Db db_;
     ItemListSpec spec_;
@@ -105,6 +116,9 @@ private:
     bool descending_ = false;
     int pageSize_ = 200;
     bool exhausted_ = false;
-    // Per row: the item code, then one value per column.
+    // Per row: the item code, one value per column, then the row's value of
+    // the order column and its id (where the next page starts).
     QVector<QVector<QVariant>> rows_;
+    // readRows's statements by their shape, for the current spec and order.
+    QHash<int, QString> statements_;
 };

@@ -132,10 +132,7 @@ std::optional<QString> DeleteManufacturer(const Db& db, UnitOfWork&, qint64 id) 
     // Items name the manufacturer: another row of that name still serves them.
     if (!name.isEmpty() && !NameHeldElsewhere(db, kMakers, id)) {
         Users users;
-        AddUsers(users, db,
-                 QStringLiteral("SELECT ICode || ' ' || COALESCE(IName, '') FROM Product "
-                                "WHERE Company = ? ORDER BY ICode LIMIT 3"),
-                 QStringLiteral("SELECT COUNT(*) FROM Product WHERE Company = ?"), {name});
+        AddItemUsers(users, db, QStringLiteral("Company = ?"), {name});
         if (users.total > 0) return InUseRefusal(QStringLiteral("Company %1").arg(name), users);
     }
     db.exec(QStringLiteral("DELETE FROM Company WHERE id = ?"), {id});

@@ -111,6 +111,15 @@ void AddUsers(Users& users, const Db& db, const QString& labelSql, const QString
     users.total += n;
 }
 
+void AddItemUsers(Users& users, const Db& db, const QString& where, const QVariantList& params) {
+    AddUsers(users, db,
+             QStringLiteral("SELECT ICode || ' ' || COALESCE(IName, '') FROM Product WHERE %1 "
+                            "ORDER BY ICode LIMIT %2")
+                 .arg(where)
+                 .arg(kUsersNamed),
+             QStringLiteral("SELECT COUNT(*) FROM Product WHERE %1").arg(where), params);
+}
+
 QString UsersText(const Users& users) {
     QString text = users.first.join(QStringLiteral(", "));
     const int more = users.total - int(users.first.size());

@@ -74,6 +74,9 @@ struct Users {
 // the first three are read), countSql their number; both take params.
 void AddUsers(Users& users, const Db& db, const QString& labelSql, const QString& countSql,
               const QVariantList& params);
+// Adds the items that name a row, as "<code> <name>": where picks them from
+// Product ("Packing = ?"; the program's own text only) and takes params.
+void AddItemUsers(Users& users, const Db& db, const QString& where, const QVariantList& params);
 // "A", "A, B", "A, B, C and 2 more".
 QString UsersText(const Users& users);
 // "<subject> is used by <users>; it cannot be deleted."

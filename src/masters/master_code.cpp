@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/text_format.h"
-#include "db/like.h"
+#include "db/dialect.h"
 
 namespace {
 
@@ -64,28 +64,56 @@ QString MasterCodePrefix(MasterCode kind, const QString& name, int year) {
     return kind == MasterCode::Account ? p.trimmed() : p;
 }
 
-QString NextFreeCode(const Db& db, MasterCode kind, const QString& prefix) {
-    const Member& m = memberOf(kind);
-    const QString sql = (QStringLiteral("SELECT %1 FROM %2 WHERE ") + LikeSql(db.engine(), QStringLiteral("%1")))
-                            .arg(QLatin1String(m.column), QLatin1String(m.table));
-    QSqlQuery q = db.exec(sql, {LikePattern(prefix, LikeMatch::StartsWith)});
-    std::vector<bool> taken(kLastCounter + 1, false);
-    while (q.next()) {
-        if (q.value(0).isNull()) continue;
-        const QString code = q.value(0).toString().trimmed();
-        if (code.size() != prefix.size() + 3) continue;
-        if (QStringView(code).left(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
-            continue;
-        bool ok = false;
-        const QStringView digits = QStringView(code).right(3);
-        bool allDigits = true;
-        for (const QChar c : digits) allDigits &= c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const int n = allDigits ? digits.toInt(&ok) : 0;
-        if (ok && n >= 1) taken[n] = true;
+namespace {
+
+// The counter a stored code holds: the prefix (without letter case) and three
+// digits, blanks around it aside; 0 for none.
+int counterOf(QStringView stored, const QString& prefix) {
+    const QStringView code = stored.trimmed();
+    if (code.size() != prefix.size() + 3) return 0;
+    const QStringView digits = code.right(3);
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+    if (code.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0) return 0;
+    return digits.toInt();
+}
+
+// Marks the counters that the codes of the kind's table hold. Only a code that
+// begins with the prefix and a digit can hold one (blanks are trimmed off its
+// end alone), and those are read through the code's index as one text: a row
+// each would cost more than the rest of an item save. A code holding the
+// separator itself has them read again row by row.
+void markTaken(const Db& db, const Member& m, const QString& prefix, std::vector<bool>& taken) {
+    const QString column = QLatin1String(m.column);
+    const QString where = QStringLiteral(" FROM %1 WHERE ").arg(QLatin1String(m.table)) +
+                          dialect::textRangeSql(db.engine(), column);
+    const QVariantList range{prefix + QLatin1Char('0'), prefix + QLatin1Char(':')};
+    const QVariantList r = db.rows(QStringLiteral("SELECT COUNT(%1), ").arg(column) +
+                                       dialect::textListAgg(db.engine(), column) + where,
+                                   range)
+                               .value(0);
+    const qsizetype count = r.value(0).toLongLong();
+    if (count == 0) return;
+    const QString all = r.value(1).toString();
+    const QChar separator(dialect::kListSeparator);
+    if (all.count(separator) + 1 == count) {
+        for (const QStringView code : QStringView(all).tokenize(separator))
+            taken[counterOf(code, prefix)] = true;
+        return;
     }
+    for (const QVariantList& row : db.rows(QStringLiteral("SELECT ") + column + where, range))
+        if (!row.value(0).isNull()) taken[counterOf(row.value(0).toString(), prefix)] = true;
+}
+
+}  // namespace
+
+QString NextFreeCode(const Db& db, MasterCode kind, const QString& prefix) {
+    std::vector<bool> taken(kLastCounter + 1, false);  // [0]: codes that hold none
+    markTaken(db, memberOf(kind), prefix, taken);
     for (int n = 1; n <= kLastCounter; ++n)
         if (!taken[n]) return prefix + counterText(n);
-    throw AppError(QStringLiteral("All codes from %1001 to %1999 are taken").arg(prefix));
+    throw AppError(QStringLiteral("All codes from %1 to %2 are taken")
+                       .arg(prefix + counterText(1), prefix + counterText(kLastCounter)));
 }
 
 QString ProposeMasterCode(const Db& db, MasterCode kind, const QString& name, int year) {

@@ -4,6 +4,7 @@
 
 #include "common/entry_values.h"
 #include "common/nulls.h"
+#include "db/dialect.h"
 #include "masters/master_code.h"
 #include "schema/catalogue.h"
 
@@ -16,22 +17,32 @@ int extraBarcodeWidth() {
 }
 }  // namespace
 
+QString OtherBarcodeHolderSql(Engine e) {
+    // PRODUCT_BR's holder first, then the main barcodes; each through the
+    // barcode's index.
+    return QStringLiteral("SELECT code, name FROM ("
+                          "SELECT 1 AS k, PRODUCT_BR.id AS id, PRODUCT_BR.ICODE AS code, "
+                          "Product.IName AS name FROM PRODUCT_BR "
+                          "LEFT JOIN Product ON Product.ICode = PRODUCT_BR.ICODE "
+                          "WHERE PRODUCT_BR.LOTNO = ? AND PRODUCT_BR.ICODE <> ? "
+                          "UNION ALL SELECT 2, id, ICode, IName FROM Product "
+                          "WHERE %1 = %2 AND ICode <> ?) h ORDER BY k, id LIMIT 1")
+        .arg(dialect::textKey(e, QStringLiteral("LotNo")), dialect::textKeyValue(e));
+}
+
+QVariantList OtherBarcodeHolderValues(const QString& barcode, const QString& code) {
+    const QString lot = barcode.trimmed();
+    const QString other = code.trimmed();
+    return {lot, other, lot, other};
+}
+
 std::optional<BarcodeHolder> OtherBarcodeHolder(const Db& db, const QString& barcode,
                                                 const QString& code) {
-    const QString lot = barcode.trimmed();
-    if (lot.isEmpty()) return std::nullopt;
-    const QVariantList params{lot, code.trimmed()};
-    QSqlQuery q = db.exec(QStringLiteral("SELECT PRODUCT_BR.ICODE, Product.IName FROM PRODUCT_BR "
-                                         "LEFT JOIN Product ON Product.ICode = PRODUCT_BR.ICODE "
-                                         "WHERE PRODUCT_BR.LOTNO = ? AND PRODUCT_BR.ICODE <> ? "
-                                         "ORDER BY PRODUCT_BR.id LIMIT 1"),
-                          params);
-    if (q.next()) return BarcodeHolder{NullText(q.value(0)), NullText(q.value(1))};
-    q = db.exec(QStringLiteral("SELECT ICode, IName FROM Product WHERE LotNo = ? AND ICode <> ? "
-                               "ORDER BY id LIMIT 1"),
-                params);
-    if (q.next()) return BarcodeHolder{NullText(q.value(0)), NullText(q.value(1))};
-    return std::nullopt;
+    if (barcode.trimmed().isEmpty()) return std::nullopt;
+    const QList<QVariantList> rows =
+        db.rows(OtherBarcodeHolderSql(db.engine()), OtherBarcodeHolderValues(barcode, code));
+    if (rows.isEmpty()) return std::nullopt;
+    return BarcodeHolder{NullText(rows[0].value(0)), NullText(rows[0].value(1))};
 }
 
 QString BarcodeAssignedMessage(const BarcodeHolder& holder) {
@@ -47,11 +58,16 @@ void StoreItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const 
     const QString lot = CleanTypedText(barcode).trimmed();
     if (lot.isEmpty()) return;
     uow.lock({ItemBarcodeLock(lot), MasterCodeLock(MasterCode::Product)});
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT_BR WHERE LOTNO = ?"), {lot})
-            .toInt() > 0)
-        return;
-    db.exec(QStringLiteral("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES (?, ?)"),
-            {code.trimmed(), lot});
+    StoreItemBarcodeLocked(db, code, lot);
+}
+
+void StoreItemBarcodeLocked(const Db& db, const QString& code, const QString& barcode) {
+    const QString lot = CleanTypedText(barcode).trimmed();
+    if (lot.isEmpty()) return;
+    // The look-up and the insert in one statement.
+    db.execCount(QStringLiteral("INSERT INTO PRODUCT_BR (ICODE, LOTNO) SELECT ?, ? WHERE NOT EXISTS "
+                                "(SELECT 1 FROM PRODUCT_BR WHERE LOTNO = ?)"),
+                 {code.trimmed(), lot, lot});
 }
 
 QStringList ItemBarcodes(const Db& db, const QString& code) {

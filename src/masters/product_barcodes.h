@@ -18,6 +18,11 @@ struct BarcodeHolder {
 // then as its main barcode. Nothing for a blank barcode.
 std::optional<BarcodeHolder> OtherBarcodeHolder(const Db& db, const QString& barcode,
                                                 const QString& code);
+// OtherBarcodeHolder's look-up for a statement that joins it with others (the
+// item save's checks): its SQL, giving the holder's code and name in one row
+// at most, and its values. A blank barcode is for the caller to leave out.
+QString OtherBarcodeHolderSql(Engine e);
+QVariantList OtherBarcodeHolderValues(const QString& barcode, const QString& code);
 // "your current barcode already assigned in Product, Code:…" naming the holder.
 QString BarcodeAssignedMessage(const BarcodeHolder& holder);
 
@@ -31,6 +36,9 @@ LockKey ItemBarcodeLock(const QString& barcode);
 // store one barcode twice; a caller that holds other locks takes
 // ItemBarcodeLock and MasterCodeLock(MasterCode::Product) at its start.
 void StoreItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const QString& barcode);
+// The same for a caller that holds those locks already (the item save takes
+// them with its others at its start).
+void StoreItemBarcodeLocked(const Db& db, const QString& code, const QString& barcode);
 
 // The item's PRODUCT_BR barcodes in the order they were added.
 QStringList ItemBarcodes(const Db& db, const QString& code);

@@ -46,11 +46,11 @@ std::optional<QString> OpeningBatchNumberTooLong(const QString& bhno) {
 }
 
 std::optional<double> StockAtMrp(const Db& db, const QString& code, double mrp) {
-    QSqlQuery q = db.exec(
+    const QVariant qty = db.scalar(
         QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Mrp = ? ORDER BY id LIMIT 1"),
         {code.trimmed(), mrp});
-    if (!q.next()) return std::nullopt;
-    return NullVal(q.value(0));
+    if (!qty.isValid()) return std::nullopt;  // no batch (a Null CurQty is a batch)
+    return NullVal(qty);
 }
 
 std::optional<QString> ExistingStockNotice(const Db& db, const QString& code, double mrp,
@@ -77,9 +77,15 @@ QString OpeningBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBar
 OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const OpeningStock& s) {
     // Looks the item's batch up, then writes it: under the item saves' lock.
     uow.lock({locks::lotNumber(), MasterCodeLock(MasterCode::Product)});
+    return WriteBatchNew_StoreProLocked(db, uow, s);
+}
+
+OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
+                                                const OpeningStock& s) {
     const QString code = s.code.trimmed();
     OpeningBatchResult r;
-    r.bhno = OpeningBatchNumber(db, code, s.mrp);
+    r.bhno = s.weighed ? OpeningBatchNumberFor(code, s.mrp, *s.weighed)
+                       : OpeningBatchNumber(db, code, s.mrp);
     if (const auto tooLong = OpeningBatchNumberTooLong(r.bhno)) throw AppError(*tooLong);
     if (s.opQty > 0 && !StockAtMrp(db, code, s.mrp)) {
         schema::BatchProArgs a;
@@ -107,8 +113,8 @@ OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const O
         if (id > 0) {
             r.id = id;
             r.lotNo = OpeningBatchLotNo(db, uow, s.typedBarcode, code, id);
-            db.exec(QStringLiteral("UPDATE Batch SET LotNo = ?, OpQty = ? WHERE id = ?"),
-                    {r.lotNo, s.opQty, id});
+            db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ?, OpQty = ? WHERE id = ?"),
+                         {r.lotNo, s.opQty, id});
         } else {
             // The weighing-scale batch was overwritten: it keeps its barcode.
             QSqlQuery q = db.exec(QStringLiteral("SELECT id, LotNo FROM Batch WHERE ICode = ? AND "

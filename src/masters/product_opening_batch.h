@@ -14,6 +14,9 @@ struct OpeningStock {
     double mrp = 0, saleRate = 0, purRate = 0;
     double opQty = 0;
     QDate today;
+    // Whether the stored item is weighed, when the caller has just written
+    // it; otherwise read from Product.
+    std::optional<bool> weighed;
 };
 
 struct OpeningBatchResult {
@@ -56,3 +59,7 @@ QString OpeningBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBar
 // until the action ends, which a caller holding other locks takes at its
 // start (ProductSaveLocks).
 OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const OpeningStock& s);
+// The same for a caller that holds those locks already (the item save takes
+// them with its others at its start).
+OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
+                                                const OpeningStock& s);

@@ -11,6 +11,7 @@
 #include "masters/hsn_codes.h"
 #include "masters/item_categories.h"
 #include "masters/manufacturers.h"
+#include "masters/master_checks.h"
 #include "masters/master_code.h"
 #include "masters/product_barcodes.h"
 #include "masters/product_opening_batch.h"
@@ -21,9 +22,49 @@
 
 namespace {
 
-bool taxExists(const Db& db, const QString& code) {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tax WHERE TaxCode = ?"), {code}).toInt() >
-           0;
+// ProductCodeHolder's look-up.
+const QString kCodeHolderSql =
+    QStringLiteral("SELECT ICode, IName FROM Product WHERE ICode = ? ORDER BY id LIMIT 1");
+
+// What the save's checks look up, in one statement: the item holding the code
+// (when asked), whether Tax holds the sale and the purchase tax code, and the
+// other item holding the barcode (when one is typed).
+struct Lookups {
+    std::optional<ProductHolder> codeHolder;
+    bool saleTax = false, purchaseTax = false;
+    std::optional<BarcodeHolder> barcodeHolder;
+};
+
+Lookups lookUp(const Db& db, const ProductEntry& e, bool codeHolderAsked) {
+    QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM Tax WHERE TaxCode = ?), "
+                                 "(SELECT COUNT(*) FROM Tax WHERE TaxCode = ?)");
+    QString from = QStringLiteral(" FROM (SELECT 1 AS one) x");
+    QVariantList params{e.stax, e.ptax};
+    if (codeHolderAsked) {
+        sql += QStringLiteral(", c.ICode, c.IName");
+        from += QStringLiteral(" LEFT JOIN (") + kCodeHolderSql + QStringLiteral(") c ON 1 = 1");
+        params << e.code.trimmed();
+    }
+    const bool barcode = !e.barcode.trimmed().isEmpty();
+    if (barcode) {
+        sql += QStringLiteral(", b.code, b.name");
+        from += QStringLiteral(" LEFT JOIN (") + OtherBarcodeHolderSql(db.engine()) +
+                QStringLiteral(") b ON 1 = 1");
+        params << OtherBarcodeHolderValues(e.barcode, e.code);
+    }
+    const QVariantList r = db.rows(sql + from, params).value(0);
+    Lookups out;
+    out.saleTax = r.value(0).toInt() > 0;
+    out.purchaseTax = r.value(1).toInt() > 0;
+    int at = 2;
+    if (codeHolderAsked) {
+        if (!r.value(at).isNull())
+            out.codeHolder = ProductHolder{NullText(r.value(at)), NullText(r.value(at + 1))};
+        at += 2;
+    }
+    if (barcode && !r.value(at).isNull())
+        out.barcodeHolder = BarcodeHolder{NullText(r.value(at)), NullText(r.value(at + 1))};
+    return out;
 }
 
 std::optional<Refusal> refuse(const char* text, ProductField field) {
@@ -84,15 +125,13 @@ std::optional<Refusal> check(const Db& db, ProductEntry& e, const ProductSaveOpt
     for (const AmountOf& a : amountsOf(e))
         if (!std::isfinite(a.value) || std::abs(a.value) >= kMaxAmount)
             return refuse("Invalid Data", a.field);
-    if (!e.code.isEmpty()) {
-        if (o.newMode) {
-            if (const auto holder = ProductCodeHolder(db, e.code)) return codeHeldRefusal(*holder);
-        } else if (!o.editedCode.trimmed().isEmpty() &&
-                   e.code.compare(o.editedCode.trimmed(), Qt::CaseInsensitive) != 0) {
-            // A code typed over the edited item's must not overwrite another item.
-            if (const auto holder = ProductCodeHolder(db, e.code)) return codeHeldRefusal(*holder);
-        }
-    }
+    // A code typed over the edited item's must not overwrite another item.
+    const bool holderAsked =
+        !e.code.isEmpty() &&
+        (o.newMode || (!o.editedCode.trimmed().isEmpty() &&
+                       e.code.compare(o.editedCode.trimmed(), Qt::CaseInsensitive) != 0));
+    const Lookups found = lookUp(db, e, holderAsked);
+    if (found.codeHolder) return codeHeldRefusal(*found.codeHolder);
     if (e.addStock) {
         if (e.saleRate <= 0) return refuse("Invalid Sale Rate !!", ProductField::SaleRate);
         if (e.mrp <= 0) return refuse("Invalid MRP Rate !!", ProductField::Mrp);
@@ -107,10 +146,10 @@ std::optional<Refusal> check(const Db& db, ProductEntry& e, const ProductSaveOpt
     if (e.code.isEmpty()) return refuse("Invalid Item Code", ProductField::Code);
     if (e.packing.isEmpty()) return refuse("Invalid Item Packing", ProductField::Packing);
     if (e.category.isEmpty()) return refuse("Invalid Item Categry", ProductField::Category);
-    if (!taxExists(db, e.stax)) return refuse("Invalid Sale Tax", ProductField::STax);
-    if (!taxExists(db, e.ptax)) return refuse("Invalid Purchase Tax", ProductField::PTax);
-    if (const auto holder = OtherBarcodeHolder(db, e.barcode, e.code))
-        return Refusal{BarcodeAssignedMessage(*holder), int(ProductField::Barcode)};
+    if (!found.saleTax) return refuse("Invalid Sale Tax", ProductField::STax);
+    if (!found.purchaseTax) return refuse("Invalid Purchase Tax", ProductField::PTax);
+    if (found.barcodeHolder)
+        return Refusal{BarcodeAssignedMessage(*found.barcodeHolder), int(ProductField::Barcode)};
     return std::nullopt;
 }
 
@@ -140,14 +179,16 @@ QVariantList values(const ProductEntry& e) {
 }
 
 void insertItem(const Db& db, const ProductEntry& e) {
-    QStringList marks;
-    for (int i = 0; i < kColumns.size(); ++i) marks << QStringLiteral("?");
+    static const QString sql = [] {
+        QStringList marks;
+        for (int i = 0; i < kColumns.size(); ++i) marks << QStringLiteral("?");
+        return QStringLiteral("INSERT INTO Product (ICode, %1, OpQty, CurQty, IType) "
+                              "VALUES (?, %2, ?, ?, ?)")
+            .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }();
     QVariantList v{e.code};
     v << values(e) << (e.addStock ? e.opQty : 0.0) << 0.0 << QStringLiteral("0");
-    db.exec(QStringLiteral("INSERT INTO Product (ICode, %1, OpQty, CurQty, IType) "
-                           "VALUES (?, %2, ?, ?, ?)")
-                .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            v);
+    db.execCount(sql, v);
 }
 
 void updateItem(const Db& db, const ProductEntry& e) {
@@ -160,9 +201,9 @@ void updateItem(const Db& db, const ProductEntry& e) {
         v << e.opQty;
     }
     v << e.code;
-    db.exec(QStringLiteral("UPDATE Product SET %1 WHERE ICode = ?")
-                .arg(sets.join(QStringLiteral(", "))),
-            v);
+    db.execCount(
+        QStringLiteral("UPDATE Product SET %1 WHERE ICode = ?").arg(sets.join(QStringLiteral(", "))),
+        v);
 }
 
 // Texts as they are stored: no control characters (PostgreSQL refuses a NUL,
@@ -271,11 +312,9 @@ std::optional<QString> ProductTextTooLong(ProductField field, const QString& tex
 std::optional<ProductHolder> ProductCodeHolder(const Db& db, const QString& code) {
     const QString key = code.trimmed();
     if (key.isEmpty()) return std::nullopt;
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT ICode, IName FROM Product WHERE ICode = ? ORDER BY id LIMIT 1"),
-        {key});
-    if (!q.next()) return std::nullopt;
-    return ProductHolder{NullText(q.value(0)), NullText(q.value(1))};
+    const QList<QVariantList> rows = db.rows(kCodeHolderSql, {key});
+    if (rows.isEmpty()) return std::nullopt;
+    return ProductHolder{NullText(rows[0].value(0)), NullText(rows[0].value(1))};
 }
 
 QString ProductHolderLine(const ProductHolder& holder) {
@@ -295,12 +334,14 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
     ProductEntry e = entry;
     cleanTexts(e);
     uow.lock(ProductSaveLocks(e));
+    // The item code series is held from here: the code is taken afresh.
     if (options.newMode && options.codeProposed && !e.name.isEmpty())
-        e.code = TakeMasterCode(db, uow, MasterCode::Product, e.name);
+        e.code = ProposeMasterCode(db, MasterCode::Product, e.name);
     if (auto refusal = check(db, e, options)) return refusal;
 
-    const bool exists = MasterCodeTaken(db, MasterCode::Product, e.code);
-    StoreItemBarcode(db, uow, e.code, e.barcode);
+    // A new item's code was found free by the checks.
+    const bool exists = !options.newMode && MasterCodeTaken(db, MasterCode::Product, e.code);
+    StoreItemBarcodeLocked(db, e.code, e.barcode);
     if (exists)
         updateItem(db, e);
     else
@@ -318,7 +359,8 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
         s.purRate = e.purRate;
         s.opQty = e.opQty;
         s.today = options.today;
-        lotNo = WriteBatchNew_StorePro(db, uow, s).lotNo;
+        s.weighed = e.weighingScale;  // as just written
+        lotNo = WriteBatchNew_StoreProLocked(db, uow, s).lotNo;
     }
     if (exists) PropagateItemName(db, uow, e.code, e.name);
     UpdateProductStock(db, e.code);
@@ -331,28 +373,27 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
 
 std::optional<Refusal> SaveProduct(const Db& db, ProductEntry& entry,
                                    const ProductSaveOptions& options) {
-    try {
-        return RunAction(db, [&](UnitOfWork& uow) {
+    return SaveOrSayTaken(
+        db,
+        [&](UnitOfWork& uow) {
             // A run again after a deadlock starts from the entry as typed.
             ProductEntry attempt = entry;
             auto refusal = SaveProduct(db, uow, attempt, options);
             if (!refusal) entry = attempt;
             return refusal;
-        });
-    } catch (const DbError& e) {
-        if (!e.uniqueViolation()) throw;
-        // Another workstation got there between the checks and the write:
-        // told in words, never in the driver's.
-        const QString code = CleanTypedText(entry.code).trimmed();
-        if (const auto holder = ProductCodeHolder(db, code))
-            return Refusal{QStringLiteral("The item was not saved: ") + ProductHolderLine(*holder) +
-                               QLatin1Char('.'),
+        },
+        [&]() -> std::optional<Refusal> {
+            // Another workstation got there between the checks and the write.
+            const QString code = CleanTypedText(entry.code).trimmed();
+            if (const auto holder = ProductCodeHolder(db, code))
+                return Refusal{QStringLiteral("The item was not saved: ") +
+                                   ProductHolderLine(*holder) + QLatin1Char('.'),
+                               int(ProductField::Code)};
+            return Refusal{QStringLiteral("The item was not saved: another item already holds a "
+                                          "value of item %1 that must be unique.")
+                               .arg(code),
                            int(ProductField::Code)};
-        return Refusal{QStringLiteral("The item was not saved: another item already holds a "
-                                      "value of item %1 that must be unique.")
-                           .arg(code),
-                       int(ProductField::Code)};
-    }
+        });
 }
 
 void PropagateItemName(const Db& db, UnitOfWork&, const QString& code, const QString& name) {

@@ -11,6 +11,7 @@ namespace {
 QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
 const QString kWhat = QStringLiteral("Tax type");
+constexpr MasterTable kTaxTypes{"Tax", "TaxCode", "taxname", "Tax type"};
 
 // The first other row holding the value in that column (without letter case).
 std::optional<Refusal> heldByOther(const Db& db, const QString& where, const QVariantList& params,
@@ -131,15 +132,8 @@ Users TaxTypeUsers(const Db& db, qint64 id) {
         NullText(db.scalar(QStringLiteral("SELECT TaxCode FROM Tax WHERE id = ?"), {id}));
     if (code.isEmpty()) return users;
     // Another row of the same code still answers for it.
-    if (db.scalar(QStringLiteral("SELECT 1 FROM Tax WHERE TaxCode = ? AND id <> ? LIMIT 1"),
-                  {code, id})
-            .isValid())
-        return users;
-    AddUsers(users, db,
-             QStringLiteral("SELECT ICode || ' ' || COALESCE(IName, '') FROM Product "
-                            "WHERE Stax = ? OR PTax = ? ORDER BY ICode LIMIT 3"),
-             QStringLiteral("SELECT COUNT(*) FROM Product WHERE Stax = ? OR PTax = ?"),
-             {code, code});
+    if (CodeHeldElsewhere(db, kTaxTypes, id)) return users;
+    AddItemUsers(users, db, QStringLiteral("Stax = ? OR PTax = ?"), {code, code});
     AddUsers(users, db,
              QStringLiteral("SELECT 'HSN code ' || HSNCODE FROM HSN "
                             "WHERE STAX1 = ? OR STAX2 = ? ORDER BY HSNCODE LIMIT 3"),

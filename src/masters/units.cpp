@@ -106,10 +106,7 @@ std::optional<QString> DeleteUnit(const Db& db, UnitOfWork&, qint64 id) {
     // Items name the unit by its name: another unit of that name still serves them.
     if (!name.isEmpty() && !NameHeldElsewhere(db, kUnits, id)) {
         Users users;
-        AddUsers(users, db,
-                 QStringLiteral("SELECT ICode || ' ' || COALESCE(IName, '') FROM Product "
-                                "WHERE Packing = ? ORDER BY ICode LIMIT 3"),
-                 QStringLiteral("SELECT COUNT(*) FROM Product WHERE Packing = ?"), {name});
+        AddItemUsers(users, db, QStringLiteral("Packing = ?"), {name});
         if (users.total > 0) return InUseRefusal(QStringLiteral("Unit %1").arg(name), users);
     }
     db.exec(QStringLiteral("DELETE FROM UNIT WHERE id = ?"), {id});

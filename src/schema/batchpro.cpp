@@ -38,27 +38,26 @@ const QString kUpdate = QStringLiteral(
     "MFG = ?, GODOWN = ?, EXP = ?, COMPANY = ?, FIT = ?, STYLE = ?, OPQTY = ?, OPRATE = ? "
     "WHERE ICODE = ? AND BHNO = ?");
 
-// ON CONFLICT DO NOTHING: a batch another workstation inserted since the
-// update looked is left to the update that follows.
+// Inserted only when no batch of the item has the number, so a new batch
+// costs one statement; ON CONFLICT DO NOTHING: one another workstation
+// inserted meanwhile is left to the update that follows.
 const QString kInsert = QStringLiteral(
     "INSERT INTO Batch (BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, "
     "BILLNO, PCODE, SSIZE, COLOUR, MFG, GODOWN, EXP, COMPANY, FIT, STYLE, OPQTY, OPRATE, REMARK) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+    "WHERE NOT EXISTS (SELECT 1 FROM Batch WHERE ICODE = ? AND BHNO = ?) "
     "ON CONFLICT DO NOTHING RETURNING id");
 
 }  // namespace
 
 qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args) {
     const QVariantList v = values(args);
+    QVariantList insert = v;
+    insert << QString(QLatin1String("")) << v.at(1) << v.at(0);  // REMARK, then the batch's key
+    const QVariant id = companyDb.scalar(kInsert, insert);
+    if (id.isValid()) return id.toLongLong();
     QVariantList update = v;
     update << v.at(1) << v.at(0);
-    if (companyDb.execCount(kUpdate, update) > 0) return 0;
-
-    QVariantList insert = v;
-    insert << QString(QLatin1String(""));  // REMARK
-    QSqlQuery q = companyDb.exec(kInsert, insert);
-    if (q.next()) return q.value(0).toLongLong();
-    q = QSqlQuery();
     companyDb.execCount(kUpdate, update);
     return 0;
 }

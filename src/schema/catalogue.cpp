@@ -89,6 +89,10 @@ QString columnDdl(const Column& c, Engine e) {
     return out;
 }
 
+QList<dialect::IndexStatement> indexStatements(const Index& ix, Engine e) {
+    return dialect::indexStatements(e, ix.name, ix.table, ix.columns, ix.unique, ix.form);
+}
+
 QString createTableDdl(const Table& t, Engine e) {
     QStringList cols;
     for (const Column& c : t.columns) cols << columnDdl(c, e);

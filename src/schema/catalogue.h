@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/database.h"
+#include "db/dialect.h"
 
 namespace schema {
 
@@ -47,12 +48,14 @@ struct Table {
 };
 
 // An index the catalogue keeps on a table. A unique index on text columns
-// ignores letter case, as the columns themselves do.
+// ignores letter case, as the columns themselves do. The form says what else
+// it serves; an engine may make it as more than one index (indexStatements).
 struct Index {
     QString name;
     QString table;
     QStringList columns;
     bool unique = false;
+    dialect::IndexForm form = dialect::IndexForm::Plain;
 };
 
 // A view kept in SQL both engines accept. Views are created after every table
@@ -102,6 +105,10 @@ std::vector<Table> companyTables();
 std::vector<Index> companyIndexes();
 std::vector<View> companyViews();
 std::vector<SeedRows> companySeeds();
+
+// The statements that make an index on an engine, each with the name of the
+// index it makes.
+QList<dialect::IndexStatement> indexStatements(const Index& ix, Engine e);
 
 // SQL type text of a column on an engine.
 QString columnDdl(const Column& c, Engine e);

@@ -35,7 +35,7 @@ std::vector<Table> companyTables() {
         std::move(g.begin(), g.end(), std::back_inserter(pool));
     }
     // Layout version of the database, as the main database keeps it.
-    pool.push_back({"SCHEMAINFO", Store::Company, {T("ITEM"), I("VERSION")}});
+    pool.push_back({"SCHEMAINFO", Store::Company, {T("ITEM"), I("VERSION"), I("CATALOGUE")}});
 
     std::vector<Table> out;
     out.reserve(pool.size());

@@ -116,7 +116,22 @@ std::vector<Index> companyIndexes() {
             Index{QStringLiteral("IX_Sld_ICode_Bhno"),
                   QStringLiteral("Sld"),
                   {QStringLiteral("ICode"), QStringLiteral("Bhno")},
-                  false}};
+                  false},
+            // The item lists' order (IName, Nulls first, id) and their name prefix match.
+            Index{QStringLiteral("IX_Product_IName"), QStringLiteral("Product"),
+                  {QStringLiteral("IName"), QStringLiteral("id")}, false,
+                  dialect::IndexForm::OrderedSearch},
+            // The item lists' code prefix match and the proposed item code (ICode range).
+            Index{QStringLiteral("IX_Product_ICode_Search"), QStringLiteral("Product"),
+                  {QStringLiteral("ICode"), QStringLiteral("IName"), QStringLiteral("id")}, false,
+                  dialect::IndexForm::Search},
+            // The item save's barcode check (Product.LotNo = ?) and the lists' barcode match.
+            Index{QStringLiteral("IX_Product_Lotno"), QStringLiteral("Product"),
+                  {QStringLiteral("Lotno"), QStringLiteral("IName"), QStringLiteral("id")}, false,
+                  dialect::IndexForm::Search},
+            // The item save's barcode checks: PRODUCT_BR WHERE LOTNO = ?.
+            Index{QStringLiteral("IX_PRODUCT_BR_LOTNO"), QStringLiteral("PRODUCT_BR"),
+                  {QStringLiteral("LOTNO")}}};
 }
 
 std::vector<SeedRows> companySeeds() {

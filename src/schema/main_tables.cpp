@@ -102,8 +102,9 @@ std::vector<Table> mainTables() {
     // User captions of form labels.
     t.push_back({"CAPMASTER", M, {T("PAGENAME"), T("LABELNAME"), T("LABELCAP"), ID("id")}});
 
-    // Layout version of the database, for changes that adding columns cannot make.
-    t.push_back({"SCHEMAINFO", M, {T("ITEM"), I("VERSION")}});
+    // Layout version of the database, for changes that adding columns cannot make,
+    // and the stamp of the catalogue it was last completed to.
+    t.push_back({"SCHEMAINFO", M, {T("ITEM"), I("VERSION"), I("CATALOGUE")}});
     return t;
 }
 

@@ -1,6 +1,8 @@
 #include "schema/schema_engine.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 
 #include "db/dialect.h"
@@ -28,17 +30,9 @@ int checkedLayout(const Db& db, Store store) {
     return stored;
 }
 
-// Later layout changes that adding columns cannot make go before this.
-void writeLayout(const Db& db) {
-    if (db.execCount(QStringLiteral("UPDATE SCHEMAINFO SET VERSION = ? WHERE ITEM = ?"),
-                     {kLayoutVersion, kLayoutItem}) == 0)
-        db.exec(QStringLiteral("INSERT INTO SCHEMAINFO (ITEM, VERSION) VALUES (?, ?)"),
-                {kLayoutItem, kLayoutVersion});
-}
-
 ColumnMap readColumns(const Db& db) {
     ColumnMap out;
-    QSqlQuery q = db.exec(dialect::allColumnsSql(db.engine()));
+    QSqlQuery q = db.execPlain(dialect::allColumnsSql(db.engine()));
     while (q.next()) out[q.value(0).toString().toLower()] << q.value(1).toString();
     return out;
 }
@@ -52,29 +46,68 @@ QSet<QString> readTableNames(const Db& db) {
 
 QSet<QString> readLowerNames(const Db& db, const QString& sql) {
     QSet<QString> out;
-    QSqlQuery q = db.exec(sql);
+    QSqlQuery q = db.execPlain(sql);
     while (q.next()) out.insert(q.value(0).toString().toLower());
     return out;
 }
 
 QSet<QString> readIndexNames(const Db& db) {
-    return readLowerNames(
-        db, db.isPg() ? QStringLiteral("SELECT indexname FROM pg_indexes "
-                                       "WHERE schemaname = current_schema()")
-                      : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    return readLowerNames(db, dialect::indexListSql(db.engine()));
 }
 
 QSet<QString> readViewNames(const Db& db) {
-    return readLowerNames(
-        db, db.isPg() ? QStringLiteral("SELECT table_name FROM information_schema.views "
-                                       "WHERE table_schema = current_schema()")
-                      : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
+    return readLowerNames(db, dialect::viewListSql(db.engine()));
 }
 
 bool containsCi(const QStringList& list, const QString& name) {
     for (const QString& s : list)
         if (s.compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+// What the layout row records: the layout version and the stamp of the
+// catalogue the database was last completed to (0: none).
+struct LayoutRecord {
+    int version = 0;
+    int stamp = 0;
+};
+
+// The layout rows of "SELECT ITEM, VERSION[, CATALOGUE] FROM SCHEMAINFO";
+// items compare as the column does, without case.
+LayoutRecord readLayoutRows(QSqlQuery& q, bool withStamp) {
+    LayoutRecord r;
+    bool first = true;
+    while (q.next()) {
+        if (q.value(0).toString().compare(kLayoutItem, Qt::CaseInsensitive) != 0) continue;
+        r.version = std::max(r.version, q.value(1).toInt());
+        const int stamp = withStamp ? q.value(2).toInt() : 0;
+        // Rows that disagree record no catalogue.
+        r.stamp = first || r.stamp == stamp ? stamp : 0;
+        first = false;
+    }
+    return r;
+}
+
+// Reads the record with the columns the table has (an older one lacks CATALOGUE).
+LayoutRecord readLayout(const Db& db, const ColumnMap& cols) {
+    const QStringList have = cols.value(kLayoutTable.toLower());
+    if (!containsCi(have, QStringLiteral("ITEM")) || !containsCi(have, QStringLiteral("VERSION")))
+        return {};
+    const bool withStamp = containsCi(have, QStringLiteral("CATALOGUE"));
+    QSqlQuery q = db.execPlain(withStamp ? QStringLiteral("SELECT ITEM, VERSION, CATALOGUE FROM SCHEMAINFO")
+                                         : QStringLiteral("SELECT ITEM, VERSION FROM SCHEMAINFO"));
+    return readLayoutRows(q, withStamp);
+}
+
+// Later layout changes that adding columns cannot make go before this. The
+// stamp is written only by an ensure that left nothing out, in its
+// transaction; 0 is written as Null.
+void writeLayout(const Db& db, int stamp) {
+    const QVariant catalogue = stamp != 0 ? QVariant(stamp) : QVariant();
+    if (db.execCount(QStringLiteral("UPDATE SCHEMAINFO SET VERSION = ?, CATALOGUE = ? WHERE ITEM = ?"),
+                     {kLayoutVersion, catalogue, kLayoutItem}) == 0)
+        db.execCount(QStringLiteral("INSERT INTO SCHEMAINFO (ITEM, VERSION, CATALOGUE) VALUES (?, ?, ?)"),
+                     {kLayoutItem, kLayoutVersion, catalogue});
 }
 
 struct Plan {
@@ -135,24 +168,36 @@ void rebuildSqliteTable(const Db& db, const Table& t, const std::vector<const Co
     db.execDdl(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, t.name));
 }
 
-void addColumns(const Db& db, const Table& t, const std::vector<const Column*>& missing) {
+bool needsRebuild(const Db& db, const std::vector<const Column*>& missing) {
     bool identity = false;
     for (const Column* c : missing) identity |= c->type == ColType::Identity;
-    if (identity && db.engine() == Engine::SQLite) {
-        rebuildSqliteTable(db, t, missing);
-        return;
-    }
-    for (const Column* c : missing) {
-        const QString ddl = c->type == ColType::Identity
-                                ? c->name + QLatin1Char(' ') + dialect::addedIdentityType(db.engine())
-                                : columnDdl(*c, db.engine());
-        db.execDdl(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, ddl));
-    }
+    return identity && db.engine() == Engine::SQLite;
 }
 
-void applyTables(const Db& db, const Plan& p) {
-    for (const Table* t : p.create) db.execDdl(createTableDdl(*t, db.engine()));
-    for (const auto& [t, cols] : p.extend) addColumns(db, *t, cols);
+// The table step, sent after the statements already in script (one round
+// trip on PostgreSQL). Returns whether a table was rebuilt.
+bool applyTables(const Db& db, const Plan& p, QStringList script = {}) {
+    for (const Table* t : p.create) script << createTableDdl(*t, db.engine());
+    bool rebuilt = false;
+    for (const auto& [t, missing] : p.extend) {
+        if (needsRebuild(db, missing)) {
+            // The rebuild reads the table as it stands.
+            db.execDdlScript(script);
+            script.clear();
+            rebuildSqliteTable(db, *t, missing);
+            rebuilt = true;
+            continue;
+        }
+        for (const Column* c : missing) {
+            const QString ddl =
+                c->type == ColType::Identity
+                    ? c->name + QLatin1Char(' ') + dialect::addedIdentityType(db.engine())
+                    : columnDdl(*c, db.engine());
+            script << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t->name, ddl);
+        }
+    }
+    db.execDdlScript(script);
+    return rebuilt;
 }
 
 void addTableReport(EnsureReport& r, const Plan& p) {
@@ -178,6 +223,7 @@ bool keyRepeats(const Db& db, const Index& ix) {
 struct IndexPlan {
     std::vector<const Index*> create;
     QStringList skipped;
+    QSet<QString> existing;  // lower-case names of the indexes the database has
 };
 
 // Missing indexes of the store. A table about to be created, or one that
@@ -185,8 +231,12 @@ struct IndexPlan {
 IndexPlan planIndexes(const Db& db, const std::vector<Index>& indexes, const ColumnMap& cols,
                       const QSet<QString>& tableNames, const QSet<QString>& indexNames) {
     IndexPlan out;
+    out.existing = indexNames;
     for (const Index& ix : indexes) {
-        if (indexNames.contains(ix.name.toLower())) continue;
+        bool present = true;
+        for (const dialect::IndexStatement& part : indexStatements(ix, db.engine()))
+            present = present && indexNames.contains(part.name.toLower());
+        if (present) continue;
         bool filled = tableNames.contains(ix.table.toLower());
         for (const QString& c : ix.columns)
             filled = filled && containsCi(cols.value(ix.table.toLower()), c);
@@ -198,38 +248,66 @@ IndexPlan planIndexes(const Db& db, const std::vector<Index>& indexes, const Col
     return out;
 }
 
-void createIndex(const Db& db, const Index& ix) {
-    db.execDdl(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, ix.table,
-                        ix.columns.join(QStringLiteral(", "))));
+// An index the engine makes as two keeps the one it has.
+QStringList indexDdl(const Index& ix, Engine e, const QSet<QString>& indexNames = {}) {
+    QStringList out;
+    for (const dialect::IndexStatement& part : indexStatements(ix, e))
+        if (!indexNames.contains(part.name.toLower())) out << part.sql;
+    return out;
 }
 
 using SeedPlan = std::vector<std::pair<const SeedRows*, std::vector<const QVariantList*>>>;
 
 QString seedKey(const QVariant& v) { return v.toString().trimmed().toLower(); }
 
-SeedPlan planSeeds(const Db& db, const std::vector<SeedRows>& seeds, const ColumnMap& cols,
-                   const QSet<QString>& tableNames) {
+// The values a seed list looks at: its key column and its unique columns.
+QStringList seedColumns(const SeedRows& s) {
+    QStringList out{s.columns.first()};
+    for (const QString& u : s.uniqueColumns)
+        if (s.columns.contains(u) && !containsCi(out, u)) out << u;
+    return out;
+}
+
+// "table.column" (lower case) -> the values held there, as seed keys.
+using SeedValues = QHash<QString, QSet<QString>>;
+
+QString seedValuesKey(const QString& table, const QString& column) {
+    return (table + QLatin1Char('.') + column).toLower();
+}
+
+// Reads every column the seed lists look at in one statement. With a column
+// map, columns the database lacks are left out (they hold nothing); without
+// one, all are read and a missing one fails the statement.
+SeedValues readSeedValues(const Db& db, const std::vector<SeedRows>& seeds,
+                          const ColumnMap* cols, const QSet<QString>* tableNames) {
+    QStringList parts, keys;
+    for (const SeedRows& s : seeds) {
+        if (tableNames && !tableNames->contains(s.table.toLower())) continue;
+        for (const QString& c : seedColumns(s)) {
+            if (cols && !containsCi(cols->value(s.table.toLower()), c)) continue;
+            parts << QStringLiteral("SELECT %1, %2 FROM %3")
+                         .arg(keys.size())
+                         .arg(dialect::asText(db.engine(), c), s.table);
+            keys << seedValuesKey(s.table, c);
+        }
+    }
+    SeedValues out;
+    if (parts.isEmpty()) return out;
+    QSqlQuery q = db.execPlain(parts.join(QStringLiteral(" UNION ALL ")));
+    while (q.next()) out[keys.value(q.value(0).toInt())].insert(seedKey(q.value(1)));
+    return out;
+}
+
+SeedPlan planSeeds(const std::vector<SeedRows>& seeds, const SeedValues& values) {
     SeedPlan out;
     for (const SeedRows& s : seeds) {
-        QSet<QString> have;
-        if (tableNames.contains(s.table.toLower()) &&
-            containsCi(cols.value(s.table.toLower()), s.columns.first())) {
-            QSqlQuery q =
-                db.exec(QStringLiteral("SELECT %1 FROM %2").arg(s.columns.first(), s.table));
-            while (q.next()) have.insert(seedKey(q.value(0)));
-        }
+        const QSet<QString> have = values.value(seedValuesKey(s.table, s.columns.first()));
         // Values held in the seed's unique columns, by column position.
         QHash<int, QSet<QString>> held;
         for (const QString& u : s.uniqueColumns) {
             const int at = s.columns.indexOf(u);
             if (at < 0) continue;
-            QSet<QString>& values = held[at];
-            if (tableNames.contains(s.table.toLower()) &&
-                containsCi(cols.value(s.table.toLower()), u)) {
-                QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(u, s.table));
-                while (q.next()) values.insert(seedKey(q.value(0)));
-            }
+            held[at] = values.value(seedValuesKey(s.table, u));
         }
         std::vector<const QVariantList*> missing;
         for (const QVariantList& row : s.rows) {
@@ -250,47 +328,81 @@ void addSeedReport(EnsureReport& r, const SeedPlan& plan) {
             r.seededRows << s->table + QLatin1Char('.') + row->first().toString();
 }
 
+// One statement per seed list, all its rows at once.
 void insertSeeds(const Db& db, const SeedPlan& plan) {
     for (const auto& [s, rows] : plan) {
         QStringList marks;
         for (int i = 0; i < s->columns.size(); ++i) marks << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(s->table, s->columns.join(QStringLiteral(", ")),
-                                     marks.join(QStringLiteral(", ")));
-        for (const QVariantList* row : rows) db.exec(sql, *row);
+        const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList tuples;
+        QVariantList values;
+        for (const QVariantList* r : rows) {
+            tuples << row;
+            values << *r;
+        }
+        db.execCount(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                         .arg(s->table, s->columns.join(QStringLiteral(", ")),
+                              tuples.join(QStringLiteral(", "))),
+                     values);
     }
 }
 
 // Drops the views that exist, the later ones first (they may read the earlier).
-void dropViews(const Db& db, const std::vector<View>& views, const QSet<QString>& viewNames) {
+QStringList dropViewsDdl(const std::vector<View>& views, const QSet<QString>& viewNames) {
+    QStringList out;
     for (auto it = views.rbegin(); it != views.rend(); ++it)
         if (viewNames.contains(it->name.toLower()))
-            db.execDdl(QStringLiteral("DROP VIEW %1").arg(it->name));
+            out << QStringLiteral("DROP VIEW %1").arg(it->name);
+    return out;
 }
 
-void createView(const Db& db, const View& v) {
-    db.execDdl(QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select));
-}
+QString viewDdl(const View& v) { return QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select); }
 
 struct StorePlan {
     Plan tables;
     IndexPlan indexes;
     std::vector<const View*> views;
+    QSet<QString> viewNames;     // catalogue views the database has
+    QStringList blockedViews;    // catalogue views whose name another object holds
     SeedPlan seeds;
+    LayoutRecord layout;
     std::optional<int> layoutFrom;
+    // Nothing of the catalogue is left out when the plan is carried out.
+    bool completes() const { return indexes.skipped.isEmpty() && blockedViews.isEmpty(); }
 };
 
 StorePlan planStore(const Db& db, Store store) {
     StorePlan p;
-    if (const int stored = checkedLayout(db, store); stored < kLayoutVersion) p.layoutFrom = stored;
     const ColumnMap cols = readColumns(db);
+    if (keepsLayout(store)) {
+        // A newer program's database is refused before anything is planned.
+        p.layout = readLayout(db, cols);
+        if (p.layout.version > kLayoutVersion)
+            throw LayoutTooNew(db.recordedName(), p.layout.version, kLayoutVersion);
+        if (p.layout.version < kLayoutVersion) p.layoutFrom = p.layout.version;
+    }
     const QSet<QString> names = readTableNames(db);
     p.tables = makePlan(tablesOf(store), cols, names);
     if (!indexesOf(store).empty())
         p.indexes = planIndexes(db, indexesOf(store), cols, names, readIndexNames(db));
-    for (const View& v : viewsOf(store))
-        if (!names.contains(v.name.toLower())) p.views.push_back(&v);
-    p.seeds = planSeeds(db, seedsOf(store), cols, names);
+    bool anyNamed = false;
+    for (const View& v : viewsOf(store)) {
+        if (!names.contains(v.name.toLower()))
+            p.views.push_back(&v);
+        else
+            anyNamed = true;
+    }
+    if (anyNamed) {
+        const QSet<QString> views = readViewNames(db);
+        for (const View& v : viewsOf(store)) {
+            const QString key = v.name.toLower();
+            if (views.contains(key))
+                p.viewNames.insert(key);
+            else if (names.contains(key))
+                p.blockedViews << v.name;
+        }
+    }
+    p.seeds = planSeeds(seedsOf(store), readSeedValues(db, seedsOf(store), &cols, &names));
     return p;
 }
 
@@ -302,6 +414,103 @@ EnsureReport reportOf(const StorePlan& p) {
     for (const View* v : p.views) r.createdViews << v->name;
     addSeedReport(r, p.seeds);
     r.layoutFrom = p.layoutFrom;
+    return r;
+}
+
+// --- the catalogue stamp ----------------------------------------------------------
+
+// Everything of the catalogue a database is made of, as the engine is given it.
+QByteArray catalogueText(Store store, Engine e) {
+    QStringList out;
+    out << QStringLiteral("layout %1").arg(kLayoutVersion);
+    for (const Table& t : tablesOf(store)) out << createTableDdl(t, e);
+    for (const Index& ix : indexesOf(store)) out << indexDdl(ix, e);
+    for (const View& v : viewsOf(store)) out << viewDdl(v);
+    for (const SeedRows& s : seedsOf(store)) {
+        out << QStringLiteral("seed %1 (%2) unique (%3)")
+                   .arg(s.table, s.columns.join(QLatin1Char(',')),
+                        s.uniqueColumns.join(QLatin1Char(',')));
+        for (const QVariantList& row : s.rows) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString();
+            out << values.join(QLatin1Char('|'));
+        }
+    }
+    return out.join(QLatin1Char('\n')).toUtf8();
+}
+
+// Nothing to write: the layout is current and the recorded stamp says what
+// the plan's outcome would ("complete" exactly when it is).
+bool layoutSettled(const StorePlan& p, Store store, Engine e) {
+    if (!keepsLayout(store)) return true;
+    if (p.layoutFrom) return false;
+    const bool current = p.layout.stamp == CatalogueStamp(store, e);
+    return p.completes() == current;
+}
+
+// Does the database record this program's layout and catalogue, and hold the
+// starting rows? Two statements, each sent as it stands; anything missing or
+// failing says no.
+bool storeSettled(const Db& db, Store store) {
+    // A failed statement would spoil an open PostgreSQL transaction.
+    if (!keepsLayout(store) || UnitOfWork::openOn(db.connectionName())) return false;
+    LayoutRecord layout;
+    try {
+        QSqlQuery q = db.execPlain(QStringLiteral("SELECT ITEM, VERSION, CATALOGUE FROM SCHEMAINFO"));
+        layout = readLayoutRows(q, true);
+    } catch (const DbError&) {
+        return false;  // an older database: no SCHEMAINFO or no CATALOGUE
+    }
+    if (layout.version > kLayoutVersion)
+        throw LayoutTooNew(db.recordedName(), layout.version, kLayoutVersion);
+    if (layout.version != kLayoutVersion || layout.stamp != CatalogueStamp(store, db.engine()))
+        return false;
+    // Starting rows a user removed come back on the next open.
+    if (seedsOf(store).empty()) return true;
+    try {
+        return planSeeds(seedsOf(store), readSeedValues(db, seedsOf(store), nullptr, nullptr))
+            .empty();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+// Carries out a plan inside the caller's transaction; the schema statements
+// of each step go as one script.
+EnsureReport applyStore(const Db& db, Store store, const StorePlan& p) {
+    EnsureReport r = reportOf(p);
+    QStringList script;
+    IndexPlan indexes = p.indexes;
+    if (p.tables.tablesChange()) {
+        // Views read the tables: SQLite refuses to rebuild a table a view
+        // reads, so they are dropped first and made again at the end.
+        if (applyTables(db, p.tables, dropViewsDdl(viewsOf(store), p.viewNames))) {
+            // A rebuilt table lost its indexes: look again.
+            indexes = planIndexes(db, indexesOf(store), readColumns(db), readTableNames(db),
+                                  readIndexNames(db));
+            r.createdIndexes.clear();
+            for (const Index* ix : indexes.create) r.createdIndexes << ix->name;
+            r.skippedIndexes = indexes.skipped;
+        }
+        for (const Index* ix : indexes.create) script << indexDdl(*ix, db.engine(), indexes.existing);
+        for (const View& v : viewsOf(store))
+            if (!p.blockedViews.contains(v.name)) script << viewDdl(v);
+    } else {
+        for (const Index* ix : indexes.create) script << indexDdl(*ix, db.engine(), indexes.existing);
+        for (const View* v : p.views) script << viewDdl(*v);
+    }
+    db.execDdlScript(script);
+    insertSeeds(db, p.seeds);
+    if (keepsLayout(store)) {
+        // This catalogue's stamp when nothing is left out, else none, so that
+        // the next open looks again (a unique index kept out by repeated keys
+        // is tried again).
+        const int stamp = indexes.skipped.isEmpty() && p.blockedViews.isEmpty()
+                              ? CatalogueStamp(store, db.engine())
+                              : 0;
+        if (p.layoutFrom || p.layout.stamp != stamp) writeLayout(db, stamp);
+    }
     return r;
 }
 
@@ -349,45 +558,42 @@ EnsureReport EnsureTables(const Db& db, const std::vector<Table>& tables) {
 EnsureReport PlanStore(const Db& db, Store store) { return reportOf(planStore(db, store)); }
 
 EnsureReport EnsureStore(const Db& db, Store store) {
-    if (const EnsureReport planned = PlanStore(db, store); !planned.changed()) return planned;
-
-    UnitOfWork uow(db);
-    uow.lockSeries(kSchemaLock);
-    const StorePlan p = planStore(db, store);
-    EnsureReport r;
-    const std::vector<View>& views = viewsOf(store);
-    if (!p.tables.tablesChange()) {
-        r = reportOf(p);
-        for (const Index* ix : p.indexes.create) createIndex(db, *ix);
-        for (const View* v : p.views) createView(db, *v);
-    } else {
-        // Views read the tables: SQLite refuses to rebuild a table a view
-        // reads, so they are dropped first and made again at the end.
-        const QSet<QString> viewNames = readViewNames(db);
-        dropViews(db, views, viewNames);
-        applyTables(db, p.tables);
-        addTableReport(r, p.tables);
-        // A rebuilt table lost its indexes: look again.
-        const ColumnMap cols = readColumns(db);
-        const QSet<QString> names = readTableNames(db);
-        const IndexPlan ixPlan = planIndexes(db, indexesOf(store), cols, names, readIndexNames(db));
-        for (const Index* ix : ixPlan.create) {
-            createIndex(db, *ix);
-            r.createdIndexes << ix->name;
-        }
-        r.skippedIndexes = ixPlan.skipped;
-        for (const View& v : views) {
-            if (names.contains(v.name.toLower())) continue;  // another object has the name
-            createView(db, v);
-            if (!viewNames.contains(v.name.toLower())) r.createdViews << v.name;
-        }
-        addSeedReport(r, p.seeds);
-        r.layoutFrom = p.layoutFrom;
+    {
+        const StorePlan planned = planStore(db, store);
+        const EnsureReport r = reportOf(planned);
+        if (!r.changed() && layoutSettled(planned, store, db.engine())) return r;
     }
-    insertSeeds(db, p.seeds);
-    if (p.layoutFrom) writeLayout(db);
+    UnitOfWork uow(db);
+    // Another workstation may have done it meanwhile: look again under the lock.
+    uow.lockSeries(kSchemaLock);
+    const EnsureReport r = applyStore(db, store, planStore(db, store));
     uow.commit();
     return r;
+}
+
+EnsureReport EnsureStoreOnOpen(const Db& db, Store store) {
+    if (storeSettled(db, store)) return {};
+    return EnsureStore(db, store);
+}
+
+int CatalogueStamp(Store store, Engine engine) {
+    static QMutex mutex;
+    static QHash<int, int> stamps;
+    const int key = int(store) * 2 + int(engine);
+    QMutexLocker lock(&mutex);
+    if (const auto it = stamps.constFind(key); it != stamps.cend()) return it.value();
+    const QByteArray digest =
+        QCryptographicHash::hash(catalogueText(store, engine), QCryptographicHash::Sha1);
+    int stamp = int(((quint32(quint8(digest[0])) << 24) | (quint32(quint8(digest[1])) << 16) |
+                     (quint32(quint8(digest[2])) << 8) | quint32(quint8(digest[3]))) &
+                    0x7fffffffu);
+    if (stamp == 0) stamp = 1;  // 0 is "none"
+    stamps.insert(key, stamp);
+    return stamp;
+}
+
+int StoredCatalogueStamp(const Db& db) {
+    return readLayout(db, readColumns(db)).stamp;
 }
 
 void RecreateViews(const Db& db, Store store) {
@@ -396,10 +602,13 @@ void RecreateViews(const Db& db, Store store) {
     checkedLayout(db, store);
     UnitOfWork uow(db);
     const QSet<QString> viewNames = readViewNames(db);
-    dropViews(db, views, viewNames);
     const QSet<QString> names = readTableNames(db);
+    QStringList script = dropViewsDdl(views, viewNames);
+    // A view dropped here is made again; a name another object holds is left.
     for (const View& v : views)
-        if (!names.contains(v.name.toLower())) createView(db, v);
+        if (viewNames.contains(v.name.toLower()) || !names.contains(v.name.toLower()))
+            script << viewDdl(v);
+    db.execDdlScript(script);
     uow.commit();
 }
 
@@ -412,7 +621,7 @@ int InsertMissingRows(const Db& db, const SeedRows& seeds) {
         cols.insert(key, db.columns(seeds.table));
     }
     const std::vector<SeedRows> list{seeds};
-    const SeedPlan plan = planSeeds(db, list, cols, names);
+    const SeedPlan plan = planSeeds(list, readSeedValues(db, list, &cols, &names));
     insertSeeds(db, plan);
     int added = 0;
     for (const auto& entry : plan) added += static_cast<int>(entry.second.size());
@@ -421,11 +630,91 @@ int InsertMissingRows(const Db& db, const SeedRows& seeds) {
 
 void CreateMainTables(const Db& db) {
     UnitOfWork uow(db);
-    for (const Table& t : tablesOf(Store::Main)) db.execDdl(createTableDdl(t, db.engine()));
-    writeLayout(db);
+    QStringList script;
+    for (const Table& t : tablesOf(Store::Main)) script << createTableDdl(t, db.engine());
+    db.execDdlScript(script);
+    writeLayout(db, CatalogueStamp(Store::Main, db.engine()));
     uow.commit();
 }
 
-void CreateCompanyTables(const Db& db) { EnsureStore(db, Store::Company); }
+void CreateCompanyTables(const Db& db) { EnsureStoreOnOpen(db, Store::Company); }
+
+QString CompanyTemplateName(const ServerSettings& s) {
+    return s.mainDb.left(52) + QStringLiteral("_cotemplate");
+}
+
+namespace {
+// Opens a database of its own for fn, whatever fn does.
+template <typename Fn>
+void onOwnConnection(const ServerSettings& s, const QString& name, Fn fn) {
+    const QString cn = QStringLiteral("companyCreate_") + name;
+    try {
+        Db db = OpenDatabase(s, name, cn);
+        fn(db);
+        db.close();
+    } catch (...) {
+        QSqlDatabase::removeDatabase(cn);
+        throw;
+    }
+    QSqlDatabase::removeDatabase(cn);
+}
+
+// Leaves nothing of a database this creation made.
+void dropMade(const ServerSettings& s, const QString& name) {
+    try {
+        DropDatabase(s, name);
+    } catch (const DbError&) {
+    }
+}
+
+// Another workstation's connection to the source may refuse the copy; the
+// next creation tries again.
+void keepAsTemplate(const ServerSettings& s, const QString& name, bool replace) {
+    try {
+        KeepSealedCopy(s, name, CompanyTemplateName(s), replace);
+    } catch (const DbError&) {
+    }
+}
+}  // namespace
+
+void CreateCompanyDatabase(const ServerSettings& s, const QString& name) {
+    const bool server = s.engine == Engine::PostgreSQL;
+    bool keep = server, replace = false;
+    if (server) {
+        bool copied = false;
+        try {
+            CopyDatabase(s, name, CompanyTemplateName(s));
+            copied = true;
+            // The copy is checked as any database is at its open; one of
+            // another catalogue is brought up to date and becomes the template.
+            bool current = false;
+            onOwnConnection(s, name, [&](const Db& db) {
+                current = storeSettled(db, Store::Company);
+                if (!current) EnsureStore(db, Store::Company);
+            });
+            if (!current) keepAsTemplate(s, name, true);
+            return;
+        } catch (const LayoutTooNew&) {
+            // A newer program's template: this one makes its own database
+            // and leaves the template to that program.
+            if (copied) dropMade(s, name);
+            keep = false;
+        } catch (const DbError& e) {
+            // No template yet, or none this login may copy, or a copy that
+            // could not be brought up to date: the database is made afresh.
+            if (copied) dropMade(s, name);
+            replace = copied || !e.missingDatabase();
+        }
+    }
+    CreateDatabase(s, name);
+    try {
+        onOwnConnection(s, name, [&](const Db& db) { EnsureStore(db, Store::Company); });
+    } catch (...) {
+        dropMade(s, name);
+        throw;
+    }
+    // The first company: the new, untouched database becomes the template.
+    if (keep) keepAsTemplate(s, name, replace);
+}
 
 }  // namespace schema

@@ -13,7 +13,7 @@
 namespace schema {
 
 // The layout version recorded in SCHEMAINFO (item "LAYOUT") of the main and
-// company databases.
+// company databases; the same row's CATALOGUE holds the catalogue stamp.
 constexpr int kLayoutVersion = 1;
 
 struct EnsureReport {
@@ -58,8 +58,24 @@ EnsureReport PlanStore(const Db& db, Store store);
 // starting rows and the layout row. An up-to-date database gets no statement
 // that writes. A unique index is left out while rows repeat its key (the
 // database still opens; the next open tries again). A database of a newer
-// layout gets nothing written: LayoutTooNew.
+// layout gets nothing written: LayoutTooNew. It looks at everything whatever
+// the database records (the re-index run); when nothing is left out, the
+// same transaction records the catalogue stamp.
 EnsureReport EnsureStore(const Db& db, Store store);
+
+// Opening a database: nothing is read but the layout version, the catalogue
+// stamp and the starting rows' keys (two statements) when the database
+// records this program's layout and catalogue, which only a complete
+// EnsureStore writes; otherwise EnsureStore. Throws LayoutTooNew.
+EnsureReport EnsureStoreOnOpen(const Db& db, Store store);
+
+// This program's catalogue of a store on an engine (tables, columns,
+// indexes, views, starting rows, layout version) as a number, never 0. Any
+// change to the catalogue changes it, so older databases are looked at in
+// full once and then recorded again.
+int CatalogueStamp(Store store, Engine engine);
+// The stamp a database records; 0 when none.
+int StoredCatalogueStamp(const Db& db);
 
 // Drops the store's views and makes them again from the catalogue, in one
 // transaction (the re-index run). An object of a view's name that is not a
@@ -74,7 +90,18 @@ int InsertMissingRows(const Db& db, const SeedRows& seeds);
 void CreateMainTables(const Db& db);
 
 // Makes a company database complete: every table, column, index, view and
-// starting row of the catalogue.
+// starting row of the catalogue (EnsureStoreOnOpen: nothing to do for one
+// that records this program's catalogue).
 void CreateCompanyTables(const Db& db);
+
+// Makes a new company database, complete. On PostgreSQL it is a copy of the
+// installation's company template (a finished company database no connection
+// is let into), which a creation that had to make the tables keeps for the
+// next: copying one takes a fraction of making some seventy tables. A copy of
+// another catalogue is brought up to date and becomes the template. Leaves
+// nothing behind when it fails.
+void CreateCompanyDatabase(const ServerSettings& s, const QString& name);
+// The template's name: the main database's and "_cotemplate".
+QString CompanyTemplateName(const ServerSettings& s);
 
 }  // namespace schema

@@ -277,7 +277,7 @@ CompanyWriteResult WriteCompany(const Db& main, const ServerSettings& settings,
             throw AppError(
                 QStringLiteral("Cannot open database \"%1\": it does not exist").arg(r.dbName));
         QDir().mkpath(QDir(settings.appFolder).filePath(QStringLiteral("Data")));
-        CreateDatabase(settings, r.dbName);
+        schema::CreateCompanyDatabase(settings, r.dbName);
         undo.databaseMade = true;
     }
     const QString cn = QStringLiteral("companyWrite_") + QUuid::createUuid().toString(QUuid::Id128);

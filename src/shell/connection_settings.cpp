@@ -108,7 +108,14 @@ QString CreateDatabaseQuestion(const QString& name) {
 bool CheckMainDatabase(const QString& name) {
     const ServerSettings s = CurrentServerSettings();
     QDir().mkpath(QDir(s.appFolder).filePath(QStringLiteral("Data")));
-    if (DatabaseExists(s, name)) return false;
+    // Opening it is the test: the server's refusal tells a missing database,
+    // so no connection is made only to look.
+    try {
+        gMainConn = OpenDatabase(s, name, kMainConnName);
+        return false;
+    } catch (const DbError& e) {
+        if (!e.missingDatabase()) throw;
+    }
     if (prompts().ask(kAppTitle, CreateDatabaseQuestion(name)) != Answer::Yes) return false;
     CreateDatabase(s, name);
     try {
@@ -134,13 +141,18 @@ void OpenCompanyDatabase(const QString& name) {
     const ServerSettings s = CurrentServerSettings();
     QDir().mkpath(QDir(s.appFolder).filePath(QStringLiteral("Data")));
     bool created = false;
-    if (!DatabaseExists(s, name) && prompts().ask(kAppTitle, CreateDatabaseQuestion(name)) == Answer::Yes) {
-        CreateDatabase(s, name);
-        created = true;
-    }
     try {
         gCompanyConnStr = name;
-        gCompanyConn = OpenDatabase(s, name, kCompanyConnName);
+        try {
+            gCompanyConn = OpenDatabase(s, name, kCompanyConnName);
+        } catch (const DbError& e) {
+            if (!e.missingDatabase() ||
+                prompts().ask(kAppTitle, CreateDatabaseQuestion(name)) != Answer::Yes)
+                throw;
+            schema::CreateCompanyDatabase(s, name);
+            created = true;
+            gCompanyConn = OpenDatabase(s, name, kCompanyConnName);
+        }
         schema::CreateCompanyTables(gCompanyConn);
     } catch (...) {
         // The connection now names this database: none is better than one

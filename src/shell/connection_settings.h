@@ -22,9 +22,10 @@ ServerSettings SettingsFromLines(const QString& appFolder, const QStringList& li
 // The same from gSqlTxt and gAppFolder.
 ServerSettings CurrentServerSettings();
 
-// Makes sure the main database exists, asking before creating it. On Yes it
-// is created with its tables and gMainConn is left open on it; a failure
-// leaves nothing behind. Returns true when it created the database.
+// Makes sure the main database exists, asking before creating it, and leaves
+// gMainConn open on it when it exists or was created with its tables; a
+// failed creation leaves nothing behind. Returns true when it created the
+// database.
 bool CheckMainDatabase(const QString& name);
 // Opens gMainConn on the main database (after CheckMainDatabase).
 void OpenMainConnection();

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
-#include "shell/typed_entry_ui.h"
 #include "shell/users.h"
 
 frmChangePassword::frmChangePassword(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -27,7 +27,8 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QWidget(parent, Qt::Wind
     SetFormStyle(this);
     connect(cmdChange, &QPushButton::clicked, this, &frmChangePassword::cmdChange_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    typed_ = new TypedEntryWatch(this);
+    typed_ = new EntryWatch(this);
+    typed_->watchAll(this);
     typed_->ignore(lstUserId);
 
     SetButtonMenuEnabled(false);

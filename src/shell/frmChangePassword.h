@@ -6,7 +6,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class TypedEntryWatch;
+class EntryWatch;
 
 class frmChangePassword : public QWidget {
     Q_OBJECT
@@ -31,5 +31,5 @@ protected:
 
 private:
     void layoutControls();
-    TypedEntryWatch* typed_ = nullptr;
+    EntryWatch* typed_ = nullptr;
 };

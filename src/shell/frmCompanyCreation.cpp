@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,13 +14,13 @@
 
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/prompts.h"
 #include "shell/company_forms_ui.h"
 #include "shell/connection_settings.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/company_load.h"
-#include "shell/typed_entry_ui.h"
 
 namespace {
 
@@ -31,12 +30,6 @@ QLineEdit* box(QWidget* parent, const char* name) {
     return b;
 }
 
-// A focus change caused by switching windows or opening a popup is not the
-// operator leaving the box.
-bool leftByOperator(QEvent* event) {
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 }  // namespace
 
 frmCompanyCreation::frmCompanyCreation(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -55,7 +48,8 @@ frmCompanyCreation::frmCompanyCreation(QWidget* parent) : QWidget(parent, Qt::Wi
 
     resetYear();
     mode_ = QStringLiteral("NEW");
-    typed_ = new TypedEntryWatch(this);
+    typed_ = new EntryWatch(this);
+    typed_->watchAll(this);
 }
 
 void frmCompanyCreation::layoutControls() {
@@ -293,7 +287,7 @@ void frmCompanyCreation::aEmail_LostFocus() {
 }
 
 bool frmCompanyCreation::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && leftByOperator(event)) {
+    if (event->type() == QEvent::FocusOut && MovesOnInside(event)) {
         if (watched == acompany)
             acompany_LostFocus();
         else if (watched == aEmail)

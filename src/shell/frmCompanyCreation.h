@@ -10,7 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TypedEntryWatch;
+class EntryWatch;
 
 class frmCompanyCreation : public QWidget {
     Q_OBJECT
@@ -78,7 +78,7 @@ private:
     void acompany_LostFocus();
     void aEmail_LostFocus();
 
-    TypedEntryWatch* typed_ = nullptr;
+    EntryWatch* typed_ = nullptr;
     QString mode_ = QStringLiteral("NEW");
     QString proposal_;      // the code CODEGEN put into txtDir
     bool movedOn_ = false;  // the start-up road went on to the company

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
@@ -20,7 +21,6 @@
 #include "shell/enter_as_tab_ui.h"
 #include "shell/first_window_ui.h"
 #include "shell/startup.h"
-#include "shell/typed_entry_ui.h"
 
 frmGetComputerSR::frmGetComputerSR(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmGetComputerSR"));
@@ -34,7 +34,8 @@ frmGetComputerSR::frmGetComputerSR(QWidget* parent) : QWidget(parent, Qt::Window
     connect(cmdDelete, &QPushButton::clicked, this, &frmGetComputerSR::cmdDelete_Click);
     connect(txtSr, &QLineEdit::textChanged, this, &frmGetComputerSR::txtSr_Change);
 
-    typed_ = new TypedEntryWatch(this);
+    typed_ = new EntryWatch(this);
+    typed_->watchAll(this);
     SetMainWindowEnabled(false);
     LoadComputerList();
 }

@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
-class TypedEntryWatch;
+class EntryWatch;
 
 class frmGetComputerSR : public QWidget {
     Q_OBJECT
@@ -41,6 +41,6 @@ private:
     // goes on to the company (true when it did).
     bool goOnWithStartup();
 
-    TypedEntryWatch* typed_ = nullptr;
+    EntryWatch* typed_ = nullptr;
     bool movedOn_ = false;
 };

@@ -18,6 +18,7 @@
 #include "db/app_error.h"
 #include "common/email.h"
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
@@ -29,7 +30,6 @@
 #include "shell/form_manager_ui.h"
 #include "shell/frmViewLog.h"
 #include "shell/parameter_screen.h"
-#include "shell/typed_entry_ui.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ frmParameter::frmParameter(QWidget* parent) : QWidget(parent, Qt::Window) {
     numberBoxes_ = {txtCreditLimit, txtSRate,      txtAddCharge,    txtLeftMargin,
                     txtTopMargin,   txtNoofCopy,   txtBarCodeColumn, txtBRCDPad,
                     txtProductLenth, txtWeightLenth, txtPOP,         txtSMTP};
-    typed_ = new TypedEntryWatch(this);
+    typed_ = new EntryWatch(this);
+    typed_->watchAll(this);
 }
 
 frmParameter::~frmParameter() {

@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class TypedEntryWatch;
+class EntryWatch;
 
 class frmParameter : public QWidget {
     Q_OBJECT
@@ -127,7 +127,7 @@ private:
     Parameters record_;  // what was read; columns the screen does not show are kept
     std::vector<AccountRow> accountRows_;
     QPointer<QWidget> disabledMenu_;
-    TypedEntryWatch* typed_ = nullptr;
+    EntryWatch* typed_ = nullptr;
     std::vector<NumberBox*> numberBoxes_;
 
     template <class Box, class Field>

@@ -15,6 +15,7 @@
 #include "db/app_error.h"
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -22,7 +23,6 @@
 #include "shell/computer_series.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
-#include "shell/typed_entry_ui.h"
 #include "shell/users.h"
 
 namespace {
@@ -98,7 +98,8 @@ frmStartdays::frmStartdays(QWidget* parent) : QWidget(parent) {
     }
     txtUserId->setCurrentIndex(at);
     connect(txtUserId, &QComboBox::currentTextChanged, this, &frmStartdays::LoadUserDay);
-    typed_ = new TypedEntryWatch(this);
+    typed_ = new EntryWatch(this);
+    typed_->watchAll(this);
     typed_->ignore(txtUserId);
     LoadUserDay();
     txtStartDatetime->setText(Now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));

@@ -11,7 +11,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class TypedEntryWatch;
+class EntryWatch;
 
 class frmStartdays : public QWidget {
     Q_OBJECT
@@ -59,7 +59,7 @@ private:
     QGroupBox* buildFrame(const QString& title, bool start);
     QString selectedUser() const;
 
-    TypedEntryWatch* typed_ = nullptr;
+    EntryWatch* typed_ = nullptr;
 };
 
 void RegisterCashDayForms();

@@ -12,13 +12,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "shell/company_forms_ui.h"
 #include "shell/enter_as_tab_ui.h"
-#include "shell/typed_entry_ui.h"
 #include "shell/users.h"
 
 frmUserID::frmUserID(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -32,7 +32,8 @@ frmUserID::frmUserID(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdDeleteUserID, &QPushButton::clicked, this, &frmUserID::cmdDeleteUserID_Click);
     connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { ShowSelectedUser(); });
-    typed_ = new TypedEntryWatch(this);
+    typed_ = new EntryWatch(this);
+    typed_->watchAll(this);
 
     SetButtonMenuEnabled(false);
     LoadUserList();

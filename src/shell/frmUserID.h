@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
-class TypedEntryWatch;
+class EntryWatch;
 
 class frmUserID : public QWidget {
     Q_OBJECT
@@ -56,5 +56,5 @@ protected:
 private:
     void layoutControls();
     QString loadedUser_;  // the user ShowSelectedUser loaded for editing
-    TypedEntryWatch* typed_ = nullptr;
+    EntryWatch* typed_ = nullptr;
 };

@@ -16,13 +16,13 @@
 
 #include "db/app_error.h"
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
-#include "shell/typed_entry_ui.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ frmUserRight::frmUserRight(QWidget* parent) : QWidget(parent) {
     // What is listed belongs to the user and group it was shown for.
     connect(txtUser, &QComboBox::currentTextChanged, this, &frmUserRight::clearGrid);
     connect(txtMenu, &QComboBox::currentTextChanged, this, &frmUserRight::clearGrid);
-    typed_ = new TypedEntryWatch(this);
+    typed_ = new EntryWatch(this);
+    typed_->watchAll(this);
     typed_->ignore(txtUser);
     typed_->ignore(txtMenu);
 }
@@ -238,7 +239,7 @@ void frmUserRight::cmdShow_Click() {
 
 void frmUserRight::MSGrid_Click(int row, int column) {
     if (row < 0 || row >= MSGrid->rowCount()) return;
-    if (column >= ColHide && column <= ColPrint) typed_->markTyped();
+    if (column >= ColHide && column <= ColPrint) typed_->touch();
     if (isGroupRow(row)) {
         // Each tick below the heading switches by its own state.
         if (column < ColHide || column > ColPrint) return;

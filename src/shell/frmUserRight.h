@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-class TypedEntryWatch;
+class EntryWatch;
 
 class frmUserRight : public QWidget {
     Q_OBJECT
@@ -70,7 +70,7 @@ private:
     void clearGrid();
     void setTicked(int row, int column, bool on);
 
-    TypedEntryWatch* typed_ = nullptr;
+    EntryWatch* typed_ = nullptr;
 };
 
 void RegisterUserRightForms();

@@ -34,10 +34,12 @@ FirstWindow RunStartup(const QString& appFolder) {
     ReadSqlTxt(sqlTxt);
     const ServerSettings settings = CurrentServerSettings();
 
-    if (!CheckMainDatabase(settings.mainDb)) refuseEmptyMainFile(settings);
+    refuseEmptyMainFile(settings);
+    CheckMainDatabase(settings.mainDb);
     OpenMainConnection();
-    // Older main databases get their missing tables and columns.
-    schema::EnsureStore(gMainConn, schema::Store::Main);
+    // Older main databases get their missing tables and columns; one that
+    // records this program's catalogue costs a single statement.
+    schema::EnsureStoreOnOpen(gMainConn, schema::Store::Main);
     OpenTempConnection();
 
     if (!ComputerIsDefined(GetMachineNames())) {
@@ -56,7 +58,7 @@ bool ComputerIsDefined(const QString& computer) {
 
 FirstWindow ContinueStartup() {
     const QString sqlTxt = QDir(gAppFolder).filePath(QStringLiteral("Sql.txt"));
-    QSqlQuery q = gMainConn.exec(QStringLiteral(
+    QSqlQuery q = gMainConn.execPlain(QStringLiteral(
         "SELECT INSTDIR, TBL_STAR, COMPANYID FROM MComp ORDER BY COMPANYID LIMIT 2"));
     int rows = 0;
     QSqlRecord first;

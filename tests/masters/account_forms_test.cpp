@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -87,8 +86,7 @@ TEST_F(AccountFormsFixture, AccountFormSavesUpperCaseNameWithProposedCode) {
     EXPECT_EQ(f.entryMode(), "NEW");
     f.txtGroup->setEditText(QStringLiteral("Sundry Debtors"));
     f.txtName->setText(QStringLiteral("ravi stores"));
-    QFocusEvent leave(QEvent::FocusOut);  // leaving the name box proposes the code
-    QCoreApplication::sendEvent(f.txtName, &leave);
+    form_keys::leave(f.txtName);  // leaving the name box proposes the code
     EXPECT_EQ(f.txtName->text(), "RAVI STORES");
     EXPECT_EQ(f.txtCode->text(), "RAV001");
     f.txtOpBalDr->setText(QStringLiteral("100"));
@@ -146,8 +144,7 @@ TEST_F(AccountFormsFixture, AccountFormTypeAndGroupFollowEachOtherAndNameCheckRu
     // Just opened, nothing typed: leaving the name neither checks it nor
     // proposes a code.
     f.txtName->setText(QStringLiteral("old party"));
-    QFocusEvent leaveName(QEvent::FocusOut);
-    QCoreApplication::sendEvent(f.txtName, &leaveName);
+    form_keys::leave(f.txtName);
     EXPECT_TRUE(f.txtCode->text().isEmpty());
     EXPECT_TRUE(inst.prompts.told.isEmpty());
     f.txtName->clear();
@@ -159,16 +156,14 @@ TEST_F(AccountFormsFixture, AccountFormTypeAndGroupFollowEachOtherAndNameCheckRu
     emit f.txtGroup->activated(f.txtGroup->currentIndex());
     EXPECT_EQ(f.txtACType->currentText(), "C");
     f.txtACType->setCurrentText(QStringLiteral("S"));
-    QFocusEvent leaveType(QEvent::FocusOut);
-    QCoreApplication::sendEvent(f.txtACType, &leaveType);
+    form_keys::leave(f.txtACType);
     EXPECT_EQ(f.txtGroup->currentText(), "Sundry Creditors");
 
     // Choosing the group by hand started a new account: leaving the name
     // checks it.
     EXPECT_EQ(f.entryMode(), "NEW");
     f.txtName->setText(QStringLiteral("old party"));
-    QFocusEvent leave(QEvent::FocusOut);
-    QCoreApplication::sendEvent(f.txtName, &leave);
+    form_keys::leave(f.txtName);
     EXPECT_EQ(inst.prompts.told,
               (QStringList{"Customer Name already exist !!\nAccount OLD001 (OLD PARTY) already has "
                            "this name."}));

@@ -6,7 +6,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -70,10 +69,7 @@ struct CustomerFormsFixture : ::testing::Test {
     }
 };
 
-void leave(QWidget* box) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &out);
-}
+using form_keys::leave;
 
 QStringList listColumn(const QTreeWidget* list, int column) {
     QStringList out;

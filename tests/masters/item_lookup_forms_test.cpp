@@ -4,8 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,6 +16,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "db/app_context.h"
+#include "form_keys.h"
 #include "masters/frmCategories.h"
 #include "masters/frmHSNCode.h"
 #include "masters/frmSSize.h"
@@ -29,6 +28,9 @@
 #include "test_env.h"
 
 namespace {
+
+using form_keys::key;
+using form_keys::leave;
 
 struct ItemLookupForms : ::testing::Test {
     TestInstallation inst;
@@ -44,14 +46,6 @@ struct ItemLookupForms : ::testing::Test {
     int count(const char* sql) { return gCompanyConn.scalar(QString::fromUtf8(sql)).toInt(); }
     double number(const char* sql) { return NullVal(gCompanyConn.scalar(QString::fromUtf8(sql))); }
     QString text(const char* sql) { return NullText(gCompanyConn.scalar(QString::fromUtf8(sql))); }
-    static void leave(QWidget* box) {
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(box, &out);
-    }
-    static void key(QWidget* target, int k) {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
-    }
     static void select(QTreeWidget* list, const QString& firstColumn) {
         const auto found = list->findItems(firstColumn, Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty()) << firstColumn.toStdString();

@@ -148,8 +148,6 @@ TEST_F(StockCardFixture, ReportIsWrittenByteForByte) {
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,19 +155,13 @@ TEST_F(StockCardFixture, ReportIsWrittenByteForByte) {
 #include <QTreeView>
 
 #include "common/open_document_ui.h"
+#include "form_keys.h"
 #include "masters/frmProductQuery.h"
 
 namespace {
 
-void key(QWidget* w, int k) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-}
-
-void leave(QWidget* w) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(w, &out);
-}
+using form_keys::key;
+using form_keys::leave;
 
 QStringList gridRow(const QTableWidget* g, int row) {
     QStringList out;

@@ -20,6 +20,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "db/app_context.h"
+#include "form_keys.h"
 #include "layout_check.h"
 #include "masters/frmCategories.h"
 #include "masters/frmHSNCode.h"
@@ -34,6 +35,8 @@
 #include "test_env.h"
 
 namespace {
+
+using form_keys::typeInto;
 
 struct LookupMasterKeys : ::testing::Test {
     TestInstallation inst;
@@ -56,19 +59,8 @@ struct LookupMasterKeys : ::testing::Test {
     F* open() {
         auto* f = new F;
         forms << f;
-        f->show();
-        QApplication::setActiveWindow(f);
-        QCoreApplication::processEvents();
+        form_keys::show(*f);
         return f;
-    }
-    // Keys go to the box as typed in its own window, which is then the active one.
-    static void type(QWidget* box, const QString& text) {
-        if (!box->window()->isActiveWindow()) {
-            QApplication::setActiveWindow(box->window());
-            QCoreApplication::processEvents();
-        }
-        box->setFocus();
-        QTest::keyClicks(box, text);
     }
     static void click(QTreeWidget* list, const QString& firstColumn) {
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -108,9 +100,9 @@ TEST_F(LookupMasterKeys,
     auto* f = open<frmTexMaster>();
     auto newType = [&](const char* code, const char* name) {
         f->cmdNew->click();
-        type(f->txttaxCode, QString::fromLatin1(code));
-        type(f->txttaxName, QString::fromLatin1(name));
-        type(f->txtTaxRate, QStringLiteral("5"));
+        typeInto(f->txttaxCode, QString::fromLatin1(code));
+        typeInto(f->txttaxName, QString::fromLatin1(name));
+        typeInto(f->txtTaxRate, QStringLiteral("5"));
         f->cmdSave->click();
     };
     newType("S5%", "GST 5%");
@@ -152,8 +144,8 @@ TEST_F(LookupMasterKeys, NumberBoxesStoreTheNumberTypedOrRefuseIt) {
     const Save margin = [&](const QString& typed, int n) {
         const QString name = QStringLiteral("MAKER %1").arg(n);
         maker->ClearManufacturerBoxes();
-        type(maker->aName, name);
-        type(maker->amargin, typed);
+        typeInto(maker->aName, name);
+        typeInto(maker->amargin, typed);
         maker->cmdYes->click();
         return number(QStringLiteral("SELECT Margen FROM Company WHERE CompName = ?"), {name});
     };
@@ -162,8 +154,8 @@ TEST_F(LookupMasterKeys, NumberBoxesStoreTheNumberTypedOrRefuseIt) {
         const QString name = QStringLiteral("SALESMAN %1").arg(n);
         sman->cmdRefresh->click();
         sman->cmdnew->click();
-        type(sman->txtName, name);
-        type(sman->txtcommission, typed);
+        typeInto(sman->txtName, name);
+        typeInto(sman->txtcommission, typed);
         sman->cmdSave->click();
         return number(QStringLiteral("SELECT Commission FROM SMan WHERE SName = ?"), {name});
     };
@@ -171,8 +163,8 @@ TEST_F(LookupMasterKeys, NumberBoxesStoreTheNumberTypedOrRefuseIt) {
         const QString name = QStringLiteral("TARGET %1").arg(n);
         sman->cmdRefresh->click();
         sman->cmdnew->click();
-        type(sman->txtName, name);
-        type(sman->txtTarget, typed);
+        typeInto(sman->txtName, name);
+        typeInto(sman->txtTarget, typed);
         sman->cmdSave->click();
         return number(QStringLiteral("SELECT Target FROM SMan WHERE SName = ?"), {name});
     };
@@ -182,9 +174,9 @@ TEST_F(LookupMasterKeys, NumberBoxesStoreTheNumberTypedOrRefuseIt) {
         inst.prompts.answers = {Answer::Yes};
         tax->cmdRefresh->click();
         tax->cmdNew->click();
-        type(tax->txttaxCode, code);
-        type(tax->txttaxName, code);
-        type(tax->txtTaxRate, typed);
+        typeInto(tax->txttaxCode, code);
+        typeInto(tax->txttaxName, code);
+        typeInto(tax->txtTaxRate, typed);
         tax->cmdSave->click();
         return number(QStringLiteral("SELECT taxRate FROM Tax WHERE TaxCode = ?"), {code});
     };
@@ -193,9 +185,9 @@ TEST_F(LookupMasterKeys, NumberBoxesStoreTheNumberTypedOrRefuseIt) {
         const QString code = QStringLiteral("%1").arg(6100 + n);
         hsn->ClearHsnBoxes();
         hsn->txtOnValue->clear();
-        type(hsn->txtCode, code);
-        type(hsn->TxtName, code);
-        type(hsn->txtOnValue, typed);
+        typeInto(hsn->txtCode, code);
+        typeInto(hsn->TxtName, code);
+        typeInto(hsn->txtOnValue, typed);
         hsn->cmdyes->click();
         return number(QStringLiteral("SELECT ONVALUE FROM HSN WHERE HSNCODE = ?"), {code});
     };
@@ -205,7 +197,7 @@ TEST_F(LookupMasterKeys, NumberBoxesStoreTheNumberTypedOrRefuseIt) {
         const QString category = QStringLiteral("PRICE %1").arg(n);
         prices->txtCategory->setEditText(category);
         prices->txtMRP->clear();
-        type(prices->txtMRP, typed);
+        typeInto(prices->txtMRP, typed);
         prices->cmdUpdate->click();
         return number(QStringLiteral("SELECT MRP FROM SizePricesMarkup WHERE Category = ?"),
                       {category});
@@ -254,7 +246,7 @@ TEST_F(LookupMasterKeys, CategoryNameOnceAndAnOlderTwinIsDeletedByItsCode) {
     auto* f = open<frmCategories>();
     auto add = [&](const char* name) {
         f->cmdAdd->click();
-        type(f->txtCategoryName, QString::fromLatin1(name));
+        typeInto(f->txtCategoryName, QString::fromLatin1(name));
         QTest::keyClick(f->txtCategoryName, Qt::Key_Tab);  // leaving the name proposes the code
         f->cmdAdd->click();
     };
@@ -287,7 +279,7 @@ TEST_F(LookupMasterKeys, ASecondCodeIsToldInWordsEvenWhenOnlyTheUniqueIndexCatch
     auto* f = open<frmCategories>();
     auto add = [&](const char* name, const char* code) {
         f->cmdAdd->click();
-        type(f->txtCategoryName, QString::fromLatin1(name));
+        typeInto(f->txtCategoryName, QString::fromLatin1(name));
         QTest::keyClick(f->txtCategoryName, Qt::Key_Tab);
         f->txtCategoryID->selectAll();
         QTest::keyClicks(f->txtCategoryID, QString::fromLatin1(code));
@@ -449,18 +441,18 @@ TEST_F(LookupMasterKeys, EntryBoxesStayClosedUntilNewOrEdit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         QLineEdit* name = c.openForm();
-        type(name, QStringLiteral("WALK IN"));
+        typeInto(name, QStringLiteral("WALK IN"));
         EXPECT_EQ(name->text(), "");
         c.startNew();
-        type(name, QStringLiteral("WALK IN"));
+        typeInto(name, QStringLiteral("WALK IN"));
         EXPECT_EQ(name->text(), "WALK IN");
     }
     // The manufacturer and HSN forms are always in a new entry: typing goes in at once.
     auto* maker = open<frmgcompany>();
-    type(maker->aName, QStringLiteral("Bata"));
+    typeInto(maker->aName, QStringLiteral("Bata"));
     EXPECT_EQ(maker->aName->text(), "Bata");
     auto* hsn = open<frmHSNCode>();
-    type(hsn->txtCode, QStringLiteral("6403"));
+    typeInto(hsn->txtCode, QStringLiteral("6403"));
     EXPECT_EQ(hsn->txtCode->text(), "6403");
     EXPECT_TRUE(inst.prompts.asked.isEmpty());
 }
@@ -478,37 +470,39 @@ TEST_F(LookupMasterKeys, EscapeAndCloseAskOnlyWhenSomethingTypedWouldBeLost) {
          [&](QWidget* w) {
              auto* f = static_cast<frmTexMaster*>(w);
              f->cmdNew->click();
-             type(f->txttaxName, QStringLiteral("GST"));
+             typeInto(f->txttaxName, QStringLiteral("GST"));
          },
          [](QWidget* w) { return static_cast<frmTexMaster*>(w)->cmdExit; },
          "Do you want to Cancel operation ?"},
         {"hsn", [&] { return open<frmHSNCode>(); },
-         [&](QWidget* w) { type(static_cast<frmHSNCode*>(w)->TxtName, QStringLiteral("SHIRTS")); },
+         [&](QWidget* w) {
+             typeInto(static_cast<frmHSNCode*>(w)->TxtName, QStringLiteral("SHIRTS"));
+         },
          [](QWidget* w) { return static_cast<frmHSNCode*>(w)->cmdno; },
          "Do you want to Cancel operation ?"},
         {"unit", [&] { return open<frmUnitMaster>(); },
          [&](QWidget* w) {
              auto* f = static_cast<frmUnitMaster*>(w);
              f->cmdAdd->click();
-             type(f->txtCategoryName, QStringLiteral("KGS"));
+             typeInto(f->txtCategoryName, QStringLiteral("KGS"));
          },
          [](QWidget* w) { return static_cast<frmUnitMaster*>(w)->cmdClose; }, "Cancel operation?"},
         {"category", [&] { return open<frmCategories>(); },
          [&](QWidget* w) {
              auto* f = static_cast<frmCategories*>(w);
              f->cmdAdd->click();
-             type(f->txtCategoryName, QStringLiteral("SHIRTS"));
+             typeInto(f->txtCategoryName, QStringLiteral("SHIRTS"));
          },
          [](QWidget* w) { return static_cast<frmCategories*>(w)->cmdClose; }, "Cancel operation?"},
         {"manufacturer", [&] { return open<frmgcompany>(); },
-         [&](QWidget* w) { type(static_cast<frmgcompany*>(w)->aName, QStringLiteral("Bata")); },
+         [&](QWidget* w) { typeInto(static_cast<frmgcompany*>(w)->aName, QStringLiteral("Bata")); },
          [](QWidget* w) { return static_cast<frmgcompany*>(w)->cmdNo; },
          "Do you want to Cancel operation ?"},
         {"salesman", [&] { return open<frmSaleMan>(); },
          [&](QWidget* w) {
              auto* f = static_cast<frmSaleMan*>(w);
              f->cmdnew->click();
-             type(f->txtName, QStringLiteral("RAMESH"));
+             typeInto(f->txtName, QStringLiteral("RAMESH"));
          },
          [](QWidget* w) { return static_cast<frmSaleMan*>(w)->cmdExit; },
          "Do you want to Cancel This Entry  ?"},
@@ -620,7 +614,7 @@ TEST_F(LookupMasterKeys, SalesmanCodeTakenIsPointedOutOncePerChangeAndNotOnTheWa
     exec(QStringLiteral("INSERT INTO SMan (SCode, SName) VALUES ('RAM001', 'RAMESH')"));
     auto* f = open<frmSaleMan>();
     f->cmdnew->click();
-    type(f->txtName, QStringLiteral("raju"));
+    typeInto(f->txtName, QStringLiteral("raju"));
     f->txtCode->setFocus();
     f->txtCode->clear();
     QTest::keyClicks(f->txtCode, QStringLiteral("ram001"));
@@ -639,7 +633,7 @@ TEST_F(LookupMasterKeys, SalesmanCodeTakenIsPointedOutOncePerChangeAndNotOnTheWa
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SMan")), 1);
 
     // Another code typed and the form left by Exit: no message on the way out.
-    type(f->txtCode, QStringLiteral("X"));
+    typeInto(f->txtCode, QStringLiteral("X"));
     f->txtCode->setText(QStringLiteral("RAM001"));
     inst.prompts.answers = {Answer::No};
     QTest::mouseClick(f->cmdExit, Qt::LeftButton);

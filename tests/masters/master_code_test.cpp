@@ -190,3 +190,34 @@ TEST(MasterCode, TwoWorkstationsNeverShareACode) {
     EXPECT_GE(secondTookAt.load(), firstCommitAt);
     EXPECT_EQ(first.scalar("SELECT COUNT(DISTINCT UCode) FROM UNIT").toInt(), 2);
 }
+
+// The message of a full series names its first and last code.
+TEST(MasterCode, FullSeriesNamesItsCodes) {
+    TestInstallation inst;
+    Db db = codedTables(inst);
+    {
+        UnitOfWork uow(db);
+        QList<QVariant> all;
+        for (int i = 1; i <= 999; ++i) all << QStringLiteral("KG%1").arg(i, 3, 10, QLatin1Char('0'));
+        addCodes(db, MasterCode::Unit, all);
+        uow.commit();
+    }
+    try {
+        ProposeMasterCode(db, MasterCode::Unit, "KG");
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), "All codes from KG001 to KG999 are taken");
+    }
+}
+
+// The codes of a prefix come as one text with a separator between them; a
+// code holding that separator has them read again one by one.
+TEST(MasterCode, CodeHoldingTheListSeparator) {
+    TestInstallation inst;
+    Db db = codedTables(inst);
+    const QString odd = QStringLiteral("SOA0") + QChar(u'\x01') + QStringLiteral("2");
+    addCodes(db, MasterCode::Product, {"SOA001", odd, "soa002", "SOA004 "});
+    EXPECT_EQ(ProposeMasterCode(db, MasterCode::Product, "SOAP"), "SOA003");
+    addCodes(db, MasterCode::Product, {"SOA003"});
+    EXPECT_EQ(ProposeMasterCode(db, MasterCode::Product, "SOAP"), "SOA005");
+}

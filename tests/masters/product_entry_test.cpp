@@ -11,10 +11,10 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 #include <optional>
 
 #include "common/entry_boxes_ui.h"
+#include "form_keys.h"
 #include "layout_check.h"
 #include "masters/frmProduct.h"
 #include "masters/product_barcodes.h"
@@ -22,32 +22,9 @@
 
 namespace {
 
-struct ProductEntryForm : ProductFixture {
-    void SetUp() override {
-        ProductFixture::SetUp();
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::CreateMainTables(gMainConn);
-        gInstDir = QStringLiteral("R26001");
-    }
+using namespace form_keys;
 
-    // Shown and active, so that keys and the focus behave as on a desk.
-    static bool show(frmProduct& f) {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QCoreApplication::processEvents();
-        return f.isActiveWindow();
-    }
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(focus(), Qt::Key(key), mods);
-        QCoreApplication::processEvents();
-    }
-    static void type(const QString& text) { QTest::keyClicks(focus(), text); }
-    // Enter on a button presses it a moment later, as a click would.
-    static void enterOnButton() {
-        press(Qt::Key_Return);
-        QTest::qWait(300);
-    }
+struct ProductEntryForm : ProductFormBase {
     static void start(frmProduct& f) {
         f.cmdNew->setFocus();
         enterOnButton();
@@ -63,9 +40,6 @@ struct ProductEntryForm : ProductFixture {
     }
     int items() { return count("SELECT COUNT(*) FROM Product"); }
 };
-
-#define SHOW_OR_SKIP(f) \
-    if (!show(f)) GTEST_SKIP() << "no active window on this platform"
 
 }  // namespace
 
@@ -324,6 +298,39 @@ TEST_F(ProductEntryForm, EscapeAsksBeforeLosingTheEntryAndClosesAnEmptyForm) {
     start(*f);
     press(Qt::Key_Escape);
     EXPECT_EQ(inst.prompts.asked.size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    delete f.data();
+}
+
+// A category picked from its list is an entry, though the form writes it;
+// what the form writes itself (an item loaded by Edit, its barcodes read
+// again with the panel) is none.
+TEST_F(ProductEntryForm, APickedCategoryIsAskedAboutWhatTheFormWroteIsNot) {
+    ProductEntry e = entry("RIC001", "RICE BAG");
+    e.barcode = QStringLiteral("8901234567890");
+    ASSERT_FALSE(save(e));
+    QPointer<frmProduct> f = new frmProduct;
+    SHOW_OR_SKIP(*f);
+    start(*f);
+    f->txtCategry->setFocus();
+    press(Qt::Key_F4);
+    press(Qt::Key_Down);
+    EXPECT_EQ(focus(), f->ListofCat);
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->txtCategry->currentText(), "RICE");
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked, QStringList{"Do you want to Cancel operation ?"});
+    EXPECT_TRUE(f->txtCategry->currentText().isEmpty());
+
+    f->cmdEdit->click();
+    EXPECT_EQ(f->txtName->text(), "RICE BAG");
+    f->txtMin->setFocus();
+    press(frmProduct::kBarcodePanelKey);
+    press(Qt::Key_Escape);  // the panel closes
+    press(Qt::Key_Escape);  // nothing typed: the form closes unasked
+    EXPECT_EQ(inst.prompts.asked.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
     delete f.data();

@@ -69,3 +69,14 @@ struct ProductFixture : ::testing::Test {
              QString::fromUtf8(kind), qty});
     }
 };
+
+// The item form as it opens: it reads the main database too (its captions,
+// the installation).
+struct ProductFormBase : ProductFixture {
+    void SetUp() override {
+        ProductFixture::SetUp();
+        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        schema::CreateMainTables(gMainConn);
+        gInstDir = QStringLiteral("R26001");
+    }
+};

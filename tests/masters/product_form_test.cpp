@@ -1,7 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 #include <QRadioButton>
 #include <QTreeView>
 
+#include "form_keys.h"
 #include "masters/frmProduct.h"
 #include "masters/item_list_model.h"
 #include "masters/item_master_forms_ui.h"
@@ -21,21 +21,10 @@
 
 namespace {
 
-struct ProductFormFixture : ProductFixture {
-    void SetUp() override {
-        ProductFixture::SetUp();
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::CreateMainTables(gMainConn);
-        gInstDir = QStringLiteral("R26001");
-    }
-    static void leave(QWidget* w) {
-        QFocusEvent e(QEvent::FocusOut);
-        QCoreApplication::sendEvent(w, &e);
-    }
-    static void key(QWidget* w, int k) {
-        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &e);
-    }
+using form_keys::key;
+using form_keys::leave;
+
+struct ProductFormFixture : ProductFormBase {
     static void click(QWidget* w) {
         QMouseEvent e(QEvent::MouseButtonRelease, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)),
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -332,7 +321,7 @@ TEST_F(ProductFormFixture, CaptionsPictureAndCancel) {
         EXPECT_TRUE(f.txtImagePAth->text().isEmpty());
         EXPECT_TRUE(f.Image1->pixmap().isNull());
 
-        f.txtName->setText(QStringLiteral("HALF TYPED"));
+        QTest::keyClicks(f.txtName, QStringLiteral("HALF TYPED"));
         inst.prompts.answers = {Answer::Yes};
         key(f.txtName, Qt::Key_Escape);
         EXPECT_EQ(inst.prompts.asked.last(), "Do you want to Cancel operation ?");

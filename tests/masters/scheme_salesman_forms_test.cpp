@@ -4,8 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -67,15 +65,8 @@ struct SchemeSalesmanForms : ::testing::Test {
     }
 };
 
-void leave(QWidget* w) {
-    QFocusEvent out(QEvent::FocusOut);
-    QCoreApplication::sendEvent(w, &out);
-}
-
-void press(QWidget* w, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &down);
-}
+using form_keys::key;
+using form_keys::leave;
 
 QTreeWidgetItem* rowOf(QTreeWidget* list, const QString& text, int column = 0) {
     const auto found = list->findItems(text, Qt::MatchExactly, column);
@@ -165,7 +156,7 @@ TEST_F(SchemeSalesmanForms, SalesmanNewProposesCodeAndCardAndRefusesBadEntries) 
     f.cmdEdit->click();
     QTest::keyClicks(f.txtName, QStringLiteral(" KUMAR"));
     inst.prompts.answers = {Answer::Yes};
-    press(&f, Qt::Key_Escape);
+    key(&f, Qt::Key_Escape);
     EXPECT_EQ(inst.prompts.asked.last(), "Do you want to Cancel This Entry  ?");
     EXPECT_TRUE(f.txtName->text().isEmpty());
 }
@@ -333,9 +324,9 @@ TEST_F(SchemeSalesmanForms, SchemeItemListFilter) {
     EXPECT_EQ(names, (QStringList{"BRUSH", "SOAP", "WASH SHAMPOO"}));
 
     // F4 calls the list up, Esc puts it away; "Select all" ticks every row.
-    press(f.txtfilter, Qt::Key_F4);
+    key(f.txtfilter, Qt::Key_F4);
     EXPECT_TRUE(f.ListofItem->isVisibleTo(&f));
-    press(f.txtfilter, Qt::Key_Escape);
+    key(f.txtfilter, Qt::Key_Escape);
     EXPECT_FALSE(f.ListofItem->isVisibleTo(&f));
     f.chkall->click();
     for (int i = 0; i < f.ListofItem->topLevelItemCount(); ++i)
@@ -345,7 +336,7 @@ TEST_F(SchemeSalesmanForms, SchemeItemListFilter) {
     QStringList opened;
     FormManager::instance().setObserver(
         [&opened](const FormOpening& o, QWidget*, bool) { opened << o.form; });
-    press(f.txtfilter, Qt::Key_F10);
+    key(f.txtfilter, Qt::Key_F10);
     FormManager::instance().setObserver(nullptr);
     FormManager::instance().close(QStringLiteral("frmProduct"));
     EXPECT_EQ(opened, (QStringList{"frmProduct"}));
@@ -457,7 +448,7 @@ TEST_F(SchemeSalesmanForms, SchemeSaveByNameTickedAllBatchesAndEdit) {
     EXPECT_TRUE(f.ListofBatch->isVisibleTo(&f));
     EXPECT_EQ(f.ListofBatch->currentRow(), 0);
     f.ListofBatch->setCurrentRow(1);
-    press(f.ListofBatch, Qt::Key_Return);
+    key(f.ListofBatch, Qt::Key_Return);
     EXPECT_EQ(f.txtBHNo->currentText(), "B2");
     EXPECT_FALSE(f.ListofBatch->isVisibleTo(&f));
     emit f.txtBHNo->lineEdit()->textEdited(QStringLiteral("B2"));

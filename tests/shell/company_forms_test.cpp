@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +15,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "company_test_support.h"
+#include "form_keys.h"
 #include "shell/company_forms_ui.h"
 #include "shell/company_selection.h"
 #include "shell/computer_series.h"
@@ -29,6 +28,10 @@
 #include "shell/company_load.h"
 
 namespace {
+
+using form_keys::altKey;
+using form_keys::key;
+using form_keys::leave;
 
 class CompanyFormsTest : public ::testing::Test {
 protected:
@@ -57,22 +60,6 @@ protected:
         auto* f = qobject_cast<Form*>(FormManager::instance().open(QLatin1String(name)));
         if (f && startup) MarkStartupWindow(f);
         return f;
-    }
-
-    static void leave(QWidget* box) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(box, &out);
-    }
-
-    // Alt and a caption's letter: a button so pressed clicks a moment later.
-    static void altKey(QWidget* window, Qt::Key key) {
-        QTest::keyClick(window, key, Qt::AltModifier);
-        QTest::qWait(150);
-    }
-
-    static void press(QWidget* w, int key) {
-        QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &k);
     }
 
     static QStringList gridNames(const QTableWidget* grid) {
@@ -388,14 +375,14 @@ TEST_F(CompanyFormsTest, CompanyListSelectEditHideDelete) {
     // Hide with F3, all with F5, show again with F6.
     list->MSGrid->setCurrentCell(1, 1);
     inst->prompts.answers = {Answer::Yes};
-    press(list->MSGrid, Qt::Key_F3);
+    key(list->MSGrid, Qt::Key_F3);
     EXPECT_EQ(inst->prompts.asked.last(), "Do you want to Hide this Company !!");
     EXPECT_EQ(gridNames(list->MSGrid), QStringList({"ANAND"}));
-    press(list->MSGrid, Qt::Key_F5);
+    key(list->MSGrid, Qt::Key_F5);
     EXPECT_EQ(gridNames(list->MSGrid), QStringList({"ANAND", "BHARAT"}));
     list->MSGrid->setCurrentCell(1, 1);
     inst->prompts.answers = {Answer::Yes};
-    press(list->MSGrid, Qt::Key_F6);
+    key(list->MSGrid, Qt::Key_F6);
     EXPECT_EQ(inst->prompts.asked.last(), "Do you want to Show this Company !!");
     EXPECT_EQ(gridNames(list->MSGrid), QStringList({"ANAND", "BHARAT"}));
 
@@ -414,7 +401,7 @@ TEST_F(CompanyFormsTest, CompanyListSelectEditHideDelete) {
     EXPECT_EQ(ended, 0);
 
     // Delete waits for F2 and asks first.
-    press(list->MSGrid, Qt::Key_F2);
+    key(list->MSGrid, Qt::Key_F2);
     EXPECT_TRUE(list->cmdDelete->isEnabled());
     list->MSGrid->setCurrentCell(0, 1);
     inst->prompts.answers = {Answer::No};
@@ -424,7 +411,7 @@ TEST_F(CompanyFormsTest, CompanyListSelectEditHideDelete) {
 
     // Choosing the company with two users leads to the login.
     list->MSGrid->setCurrentCell(1, 1);
-    press(list->MSGrid, Qt::Key_Return);
+    key(list->MSGrid, Qt::Key_Return);
     EXPECT_EQ(gInstDir, "SHOP2");
     EXPECT_EQ(gCompanyName, "BHARAT");
     EXPECT_NE(FormManager::instance().find("frmLoging"), nullptr);

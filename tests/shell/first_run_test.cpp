@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "company_test_support.h"
+#include "form_keys.h"
 #include "shell/company_forms_ui.h"
 #include "shell/first_window_ui.h"
 #include "shell/form_manager_ui.h"
@@ -27,11 +28,7 @@ void activate(QWidget* w) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << w->objectName().toStdString();
 }
 
-// Alt and a caption's letter: a button so pressed clicks a moment later.
-void altKey(QWidget* window, Qt::Key key) {
-    QTest::keyClick(window, key, Qt::AltModifier);
-    QTest::qWait(150);
-}
+using form_keys::altKey;
 
 void type(QWidget* form, const char* box, const QString& text) {
     QWidget* w = form->findChild<QWidget*>(QLatin1String(box));

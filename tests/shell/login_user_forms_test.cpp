@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "company_test_support.h"
+#include "form_keys.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmChangePassword.h"
@@ -104,8 +104,7 @@ TEST_F(LoginFormsTest, LoginRefusesThenLetsTheRightUserIn) {
 
     // Enter in the password box logs in.
     f->txtMasterPassword->setText("Secret1");
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(f->txtMasterPassword, &enter);
+    form_keys::key(f->txtMasterPassword, Qt::Key_Return);
     EXPECT_EQ(gUserName, "RAVI");
     EXPECT_EQ(gUserType, "T");
     EXPECT_FALSE(gLoginTime.isEmpty());

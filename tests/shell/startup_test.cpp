@@ -63,6 +63,81 @@ TEST(Startup, NewInstallationThenNoSchemaWorkOnSecondStart) {
     EXPECT_TRUE(inst.prompts.asked.isEmpty());
 }
 
+// A database is opened directly: its absence is told from the refused
+// connection, without another connection made only to look; other refusals
+// stay errors and lead to no question.
+TEST(Startup, AMissingDatabaseIsToldFromTheRefusedConnection) {
+    TestInstallation inst;
+    struct Case {
+        const char* name;
+        ServerSettings settings;
+        bool missing;
+    };
+    std::vector<Case> cases = {{"no such database", inst.settings(), true}};
+    if (TestEngine() == Engine::PostgreSQL) {
+        ServerSettings unknownLogin = inst.settings();
+        unknownLogin.user = inst.dbName("nobody").toLower();
+        ServerSettings noServer = inst.settings();
+        noServer.host = "127.0.0.1";
+        noServer.port = 1;
+        cases.push_back({"unknown login", unknownLogin, false});
+        cases.push_back({"no server there", noServer, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db::resetCounts();
+        try {
+            OpenDatabase(c.settings, inst.dbName("Nowhere"), "probe");
+            ADD_FAILURE() << "a missing database was opened";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.missingDatabase(), c.missing) << e.text().toStdString();
+        }
+        if (c.missing) {
+            EXPECT_LE(Db::connectionCount(), 1);
+        }
+        QSqlDatabase::removeDatabase("probe");
+    }
+}
+
+// A start on a current installation opens the main database, the staging
+// file and the company database, and nothing else; no schema statement runs.
+TEST(Startup, ACurrentInstallationOpensItsThreeConnectionsAndNoMore) {
+    TestInstallation inst;
+    prepareMain(inst);
+    addCompany("A24001", inst.dbName("Co1"));
+    inst.prompts.asked.clear();
+    ASSERT_EQ(restart(inst), FirstWindow::MainWindow);
+    EXPECT_EQ(inst.prompts.asked,
+              QStringList{"DATABASE  (" + inst.dbName("Co1") +
+                          ") NOT EXIST , DO YOU WANT TO CREATE NEW DATABASE ?"});
+
+    ShutdownConnections();
+    inst.prompts.asked.clear();
+    Db::resetCounts();
+    EXPECT_EQ(RunStartup(inst.folder()), FirstWindow::MainWindow);
+    EXPECT_EQ(Db::connectionCount(), 3);
+    EXPECT_EQ(Db::ddlCount(), 0);
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(schema::StoredCatalogueStamp(gMainConn),
+              schema::CatalogueStamp(schema::Store::Main, gMainConn.engine()));
+    EXPECT_EQ(schema::StoredCatalogueStamp(gCompanyConn),
+              schema::CatalogueStamp(schema::Store::Company, gCompanyConn.engine()));
+}
+
+// A main database whose record is not this program's is looked at in full
+// at the start: what it lacks is added, then recorded.
+TEST(Startup, AMainDatabaseOfAnotherCatalogueIsBroughtUpToDate) {
+    TestInstallation inst;
+    prepareMain(inst);
+    gMainConn.exec("UPDATE SCHEMAINFO SET CATALOGUE = NULL");
+    gMainConn.execDdl("DROP TABLE FTPMAP");
+    ShutdownConnections();
+    EXPECT_EQ(RunStartup(inst.folder()), FirstWindow::CompanyCreation);
+    EXPECT_TRUE(gMainConn.tableExists("FTPMAP"));
+    EXPECT_EQ(schema::StoredCatalogueStamp(gMainConn),
+              schema::CatalogueStamp(schema::Store::Main, gMainConn.engine()));
+}
+
 TEST(Startup, RoutingByCompaniesAndUsers) {
     struct Case {
         const char* name;

@@ -1,0 +1,115 @@
+// Item lists read a page after the last row shown, each match an index serves
+// read on its own and merged; an export reads the rest with one statement.
+// Either way the rows and their order are those of one read of the whole list.
+#include <gtest/gtest.h>
+
+#include "masters/item_list_model.h"
+#include "masters/item_stock_card.h"
+#include "masters/product_list.h"
+#include "masters/products.h"
+#include "schema/schema_engine.h"
+#include "db/app_context.h"
+#include "test_env.h"
+
+namespace {
+
+struct ItemListPaging : ::testing::Test {
+    TestInstallation inst;
+    Db db;
+    void SetUp() override {
+        db = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
+        schema::CreateCompanyTables(db);
+        // Names, codes and barcodes that begin with "a" in either case, equal
+        // names in other letter cases, Null names and Null rates.
+        const struct {
+            const char* code;
+            const char* name;
+            const char* lot;
+            QVariant rate;
+        } items[] = {
+            {"A10", "Zinc", "", 5},       {"B1", "apple", "A100", 7},  {"B2", "APPLE", "", QVariant()},
+            {"C1", nullptr, "a200", 3},   {"A2", "Apple", "", 7},      {"C2", nullptr, "", 1},
+            {"D1", "avocado", "9", 2},    {"a3", "banana", "", 7},     {"E1", "Apricot", "A1", 9},
+            {"E2", "apple", "", QVariant()}, {"F1", "cherry", "", 4},  {"A1", "Almond", "a", 7},
+        };
+        for (const auto& i : items)
+            db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, Lotno, SRate, IGroup, Company) "
+                                   "VALUES (?, ?, ?, ?, 'ACME', 'APEX')"),
+                    {QString::fromUtf8(i.code), i.name ? QVariant(QString::fromUtf8(i.name)) : QVariant(),
+                     QString::fromUtf8(i.lot), i.rate});
+    }
+    static QStringList codes(const ItemListModel& m) {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r) out << m.codeAt(r);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ItemListPaging, PageByPageGivesTheRowsOfOneRead) {
+    const struct {
+        const char* what;
+        ItemListSpec spec;
+        const char* typed;
+        int sortColumn;  // -1: the list's own order
+        Qt::SortOrder order;
+    } cases[] = {
+        {"pick list", ItemPickListSpec(), "a", -1, Qt::AscendingOrder},
+        {"pick list, blank", ItemPickListSpec(), "", -1, Qt::AscendingOrder},
+        {"pick list by name, descending", ItemPickListSpec(), "A", 1, Qt::DescendingOrder},
+        {"pick list by rate", ItemPickListSpec(), "a", 5, Qt::AscendingOrder},
+        {"pick list by rate, descending", ItemPickListSpec(), "", 5, Qt::DescendingOrder},
+        {"item master by code", ItemMasterListSpec(false), "a", -1, Qt::AscendingOrder},
+        {"item master by barcode", ItemMasterListSpec(false), "A1", -1, Qt::AscendingOrder},
+        {"item master by name", ItemMasterListSpec(true), "p", -1, Qt::AscendingOrder},
+        {"product list", ProductListSpec(), "A", -1, Qt::AscendingOrder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemListModel paged(db, c.spec), whole(db, c.spec);
+        paged.setPageSize(2);
+        whole.setPageSize(1000);
+        for (ItemListModel* m : {&paged, &whole}) {
+            m->setFilter(QString::fromUtf8(c.typed));
+            if (c.sortColumn >= 0) m->sort(c.sortColumn, c.order);
+        }
+        int pages = 1;
+        while (paged.canFetchMore()) {
+            paged.fetchMore();
+            ++pages;
+        }
+        EXPECT_FALSE(whole.canFetchMore());
+        EXPECT_EQ(codes(paged), codes(whole));
+        EXPECT_GE(pages, codes(whole).size() / 2);
+        EXPECT_EQ(codes(whole).size(), whole.totalCount());
+    }
+}
+
+TEST_F(ItemListPaging, OrderOfNamesTiesAndNulls) {
+    ItemListModel m(db, ItemPickListSpec());
+    m.setPageSize(3);
+    m.setFilter(QStringLiteral("a"));
+    m.fetchAll();
+    // Names in any letter case begin with "a", or the code or the barcode
+    // does; Null names first, equal names by the order they were added.
+    EXPECT_EQ(codes(m), (QStringList{"C1", "A1", "B1", "B2", "A2", "E2", "E1", "D1", "a3", "A10"}));
+    m.sort(1, Qt::DescendingOrder);
+    m.fetchAll();
+    EXPECT_EQ(codes(m), (QStringList{"A10", "a3", "D1", "E1", "E2", "A2", "B2", "B1", "A1", "C1"}));
+}
+
+// An export reads every row it has not shown yet with one statement.
+TEST_F(ItemListPaging, ExportReadsTheRestWithOneStatement) {
+    ItemListModel m(db, ItemMasterListSpec(false));
+    m.setPageSize(2);
+    m.setFilter(QStringLiteral("a"));
+    ASSERT_EQ(m.rowCount(), 2);
+    int statements = 0;
+    Db::setStatementObserver([&](const QString&, const QVariantList&) { ++statements; });
+    m.fetchAll();
+    Db::setStatementObserver(nullptr);
+    EXPECT_EQ(statements, 1);
+    EXPECT_EQ(m.rowCount(), m.totalCount());
+    EXPECT_FALSE(m.canFetchMore());
+}
