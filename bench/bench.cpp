@@ -366,8 +366,9 @@ private:
                       std::max(1, batches / 10), firstBatch});
             uow.commit();
         });
-        // A server's autovacuum would have done this by the time anyone looks.
-        if (pg()) raw(QStringLiteral("VACUUM ANALYZE"));
+        // A server's autovacuum would have done this by the time anyone looks;
+        // SQLite's pages go back from the write-ahead log into the file.
+        raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         itemCount_ = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Product")).toInt();
         batchCount_ = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch")).toInt();
         const int lineCount = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld")).toInt();
@@ -518,10 +519,11 @@ private:
             "SUM(CASE WHEN Rec_Type IN ('P','A','L','K','X') THEN COALESCE(Qnty, 0) + COALESCE(Free, 0) "
             "WHEN Rec_Type IN ('M','R','S','Y') THEN -(COALESCE(Qnty, 0) + COALESCE(Free, 0)) ELSE 0 END)");
     }
-    // The same sum with the cheapest kind test: the kinds as plain text, in
-    // both letter cases (one character, so this matches exactly what the
-    // case-insensitive column matches).
-    static QString fastRuleSum() {
+    // The same sum with each engine's cheapest kind test: SQLite compares
+    // without case cheaply; PostgreSQL lower-cases citext, so there the kinds
+    // are plain text in both letter cases (one character: the same matches).
+    QString fastRuleSum() const {
+        if (!pg()) return ruleSum();
         return QStringLiteral(
             "SUM(CASE WHEN CAST(Rec_Type AS TEXT) IN ('P','A','L','K','X','p','a','l','k','x') "
             "THEN COALESCE(Qnty, 0) + COALESCE(Free, 0) "
@@ -539,6 +541,8 @@ private:
             raw(QStringLiteral("DELETE FROM Batch"));
             raw(QStringLiteral("INSERT INTO Batch SELECT * FROM %1 ORDER BY id").arg(from));
             uow.commit();
+            // The pages back in the database file, as at rest.
+            raw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         }
     }
 
@@ -606,9 +610,7 @@ private:
         for (const schema::Table& t : schema::tablesOf(schema::Store::Company))
             out << schema::createTableDdl(t, e);
         for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
-            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, ix.table,
-                            ix.columns.join(QStringLiteral(", ")));
+            out << schema::createIndexDdl(ix);
         for (const schema::View& v : schema::viewsOf(schema::Store::Company))
             out << QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select);
         // The starting rows are the program's own constants.

@@ -92,7 +92,14 @@ QString columnDdl(const Column& c, Engine e) {
 QString createTableDdl(const Table& t, Engine e) {
     QStringList cols;
     for (const Column& c : t.columns) cols << columnDdl(c, e);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", "))) +
+           dialect::fillFactorClause(e, t.fillFactor);
+}
+
+QString createIndexDdl(const Index& ix) {
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, ix.table,
+             ix.columns.join(QStringLiteral(", ")));
 }
 
 }  // namespace schema

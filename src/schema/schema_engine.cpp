@@ -198,11 +198,7 @@ IndexPlan planIndexes(const Db& db, const std::vector<Index>& indexes, const Col
     return out;
 }
 
-void createIndex(const Db& db, const Index& ix) {
-    db.execDdl(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, ix.table,
-                        ix.columns.join(QStringLiteral(", "))));
-}
+void createIndex(const Db& db, const Index& ix) { db.execDdl(createIndexDdl(ix)); }
 
 using SeedPlan = std::vector<std::pair<const SeedRows*, std::vector<const QVariantList*>>>;
 
@@ -255,8 +251,40 @@ void createView(const Db& db, const View& v) {
     db.execDdl(QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select));
 }
 
+// Existing tables without the page fill the catalogue gives them (a table
+// made now gets it in its CREATE TABLE). Only read where the engine has the
+// setting and the store asks for it.
+std::vector<const Table*> planFillFactors(const Db& db, const std::vector<Table>& tables,
+                                          const QSet<QString>& names) {
+    std::vector<const Table*> wanted;
+    for (const Table& t : tables)
+        if (names.contains(t.name.toLower()) &&
+            !dialect::setFillFactorSql(db.engine(), t.name, t.fillFactor).isEmpty())
+            wanted.push_back(&t);
+    if (wanted.empty()) return {};
+    QHash<QString, QStringList> settings;
+    QSqlQuery q = db.exec(dialect::storageSettingsSql(db.engine()));
+    while (q.next())
+        settings.insert(q.value(0).toString().toLower(),
+                        q.value(1).toString().toLower().split(QLatin1Char(',')));
+    std::vector<const Table*> out;
+    for (const Table* t : wanted)
+        if (!settings.value(t->name.toLower()).contains(QStringLiteral("fillfactor=%1").arg(t->fillFactor)))
+            out.push_back(t);
+    return out;
+}
+
+void applyFillFactors(const Db& db, const std::vector<const Table*>& tables) {
+    for (const Table* t : tables) db.execDdl(dialect::setFillFactorSql(db.engine(), t->name, t->fillFactor));
+}
+
+QString fillFactorReport(const Table& t) {
+    return QStringLiteral("%1 fillfactor=%2").arg(t.name).arg(t.fillFactor);
+}
+
 struct StorePlan {
     Plan tables;
+    std::vector<const Table*> fills;
     IndexPlan indexes;
     std::vector<const View*> views;
     SeedPlan seeds;
@@ -269,6 +297,7 @@ StorePlan planStore(const Db& db, Store store) {
     const ColumnMap cols = readColumns(db);
     const QSet<QString> names = readTableNames(db);
     p.tables = makePlan(tablesOf(store), cols, names);
+    p.fills = planFillFactors(db, tablesOf(store), names);
     if (!indexesOf(store).empty())
         p.indexes = planIndexes(db, indexesOf(store), cols, names, readIndexNames(db));
     for (const View& v : viewsOf(store))
@@ -280,6 +309,7 @@ StorePlan planStore(const Db& db, Store store) {
 EnsureReport reportOf(const StorePlan& p) {
     EnsureReport r;
     addTableReport(r, p.tables);
+    for (const Table* t : p.fills) r.storageSet << fillFactorReport(*t);
     for (const Index* ix : p.indexes.create) r.createdIndexes << ix->name;
     r.skippedIndexes = p.indexes.skipped;
     for (const View* v : p.views) r.createdViews << v->name;
@@ -341,6 +371,7 @@ EnsureReport EnsureStore(const Db& db, Store store) {
     const std::vector<View>& views = viewsOf(store);
     if (!p.tables.tablesChange()) {
         r = reportOf(p);
+        applyFillFactors(db, p.fills);
         for (const Index* ix : p.indexes.create) createIndex(db, *ix);
         for (const View* v : p.views) createView(db, *v);
     } else {
@@ -350,6 +381,8 @@ EnsureReport EnsureStore(const Db& db, Store store) {
         dropViews(db, views, viewNames);
         applyTables(db, p.tables);
         addTableReport(r, p.tables);
+        applyFillFactors(db, p.fills);
+        for (const Table* t : p.fills) r.storageSet << fillFactorReport(*t);
         // A rebuilt table lost its indexes: look again.
         const ColumnMap cols = readColumns(db);
         const QSet<QString> names = readTableNames(db);
