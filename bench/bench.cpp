@@ -7,7 +7,9 @@
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
-// statements once per run. Run it through scripts/bench.sh.
+// statements once per run. Each path prints the min and median of its runs
+// and its ratio to the reference (median over median). Run it through
+// scripts/bench.sh.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -143,7 +145,7 @@ QString ms(double v) {
 struct Result {
     QString name;
     Stats program, reference;
-    QString reference_what;
+    QString referenceWhat;
     double ratio() const { return reference.median > 0 ? program.median / reference.median : 0; }
 };
 
@@ -385,7 +387,7 @@ private:
         printLine(QStringLiteral("[%1] %2: min %3, median %4 | reference (%5): min %6, median %7 | "
                                  "ratio %8x")
                       .arg(QLatin1String(engineName()), r.name, ms(r.program.min),
-                           ms(r.program.median), r.reference_what, ms(r.reference.min),
+                           ms(r.program.median), r.referenceWhat, ms(r.reference.min),
                            ms(r.reference.median))
                       .arg(r.ratio(), 0, 'f', 2));
     }
@@ -730,7 +732,7 @@ private:
         printLine("|---|---|---|---|---|---|---|");
         for (const Result& r : results_)
             printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7x |")
-                          .arg(r.name, ms(r.program.min), ms(r.program.median), r.reference_what,
+                          .arg(r.name, ms(r.program.min), ms(r.program.median), r.referenceWhat,
                                ms(r.reference.min), ms(r.reference.median))
                           .arg(r.ratio(), 0, 'f', 2));
     }
