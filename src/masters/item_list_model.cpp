@@ -49,30 +49,23 @@ QString columnExpression(const ItemListColumn& c) {
     return QStringLiteral("Product.") + productColumn(c.field);
 }
 
-// One filter field's condition. Prefix and key matches on a text column are
-// ranges and equalities on its key, which an index serves and which answer as
-// a LIKE on the column does; the rest lower both sides and use LIKE.
-struct Term {
-    QString sql;
-    bool indexed = false;  // a catalogue index serves it alone
-};
-
 // Does an index serve the field's match on its own?
 bool servedAlone(const ItemFilterField& f) {
     return f.match != ItemMatch::Contains && isText(f.field) && searchIndexed(f.field);
 }
 
-Term termOf(Engine e, const ItemFilterField& f) {
+// One filter field's condition. Prefix and key matches on a text column are
+// ranges and equalities on its key, which an index serves and which answer as
+// a LIKE on the column does; the rest lower both sides and use LIKE.
+QString termOf(Engine e, const ItemFilterField& f) {
     const QString name = productColumn(f.field);
     const QString col = QStringLiteral("Product.") + name;
-    const bool textColumn = isText(name);
-    if (textColumn && f.match == ItemMatch::BeginsWith)
-        return {dialect::textRangeSql(e, col), servedAlone(f)};
+    if (f.match == ItemMatch::BeginsWith && isText(name)) return dialect::textRangeSql(e, col);
     if (f.match == ItemMatch::Equals && servedAlone(f))
-        return {dialect::textKey(e, col) + QStringLiteral(" = ") + dialect::textKeyValue(e), true};
-    if (f.match == ItemMatch::Equals) return {col + QStringLiteral(" = ?")};
-    return {LikeSql(e, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT))"))
-                .replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE lower(?)"))};
+        return dialect::textKey(e, col) + QStringLiteral(" = ") + dialect::textKeyValue(e);
+    if (f.match == ItemMatch::Equals) return col + QStringLiteral(" = ?");
+    return LikeSql(e, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT))"))
+        .replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE lower(?)"));
 }
 
 // The values of termOf's condition for a typed text.
@@ -99,7 +92,7 @@ QString ItemFilterCondition(Engine e, const ItemListSpec& spec, const QString& t
     if (text.trimmed().isEmpty() || spec.filterFields.isEmpty()) return QString();
     QStringList terms;
     for (const ItemFilterField& f : spec.filterFields) {
-        terms << termOf(e, f).sql;
+        terms << termOf(e, f);
         params << termValues(f, text);
     }
     return anyOf(terms);
@@ -241,7 +234,7 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
 
     auto termsOf = [&](const QList<int>& fields) {
         QStringList out;
-        for (int i : fields) out << termOf(e, spec_.filterFields[i]).sql;
+        for (int i : fields) out << termOf(e, spec_.filterFields[i]);
         return out;
     };
     QString sql = selectSql();
