@@ -8,24 +8,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
 
-pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
-pgdir="$(mktemp -d /tmp/vavretail-bench-pg.XXXXXX)"
-port=$(( 20000 + RANDOM % 20000 ))
-as_pg=()
-if [ "$(id -u)" -eq 0 ]; then
-  # The server refuses to run as root.
-  chown postgres "$pgdir"
-  as_pg=(runuser -u postgres --)
-fi
-stop_pg() {
-  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$pgdir"
-}
-trap stop_pg EXIT
-"${as_pg[@]}" "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --no-sync >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w -o \
-  "-p $port -k $pgdir -c listen_addresses=127.0.0.1" \
-  start >/dev/null
+# The server keeps its default durability (fsync on).
+. "$here/scripts/private-pg.sh"
 
 bench="$here/build/bench/retail_bench"
 status=0

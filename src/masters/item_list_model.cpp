@@ -192,7 +192,7 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     }
     if (limit > 0) params << limit;
 
-    // The statement's text depends on the spec, the order and these alone.
+    // The statement's text depends on the list's columns, filter, order and these alone.
     const int shape = (filtered ? 1 : 0) | (merged ? 2 : 0) | (limit > 0 ? 4 : 0) | (int(after) << 3);
     QString& sql = statements_[shape];
     if (sql.isEmpty()) sql = statementFor(branches, merged, limit > 0, int(after));

@@ -119,6 +119,6 @@ private:
     // Per row: the item code, one value per column, then the row's value of
     // the order column and its id (where the next page starts).
     QVector<QVector<QVariant>> rows_;
-    // readRows's statements by their shape, for the current spec and order.
+    // readRows's statements by their shape, for the current columns, filter and order.
     QHash<int, QString> statements_;
 };

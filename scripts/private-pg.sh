@@ -1,0 +1,21 @@
+# Sourced: starts a private PostgreSQL server in a temporary folder on a
+# random local port ($port) and stops it when the calling script exits.
+# Extra server settings come in PG_OPTIONS.
+pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+pgdir="$(mktemp -d /tmp/vavretail-pg.XXXXXX)"
+port=$(( 20000 + RANDOM % 20000 ))
+as_pg=()
+if [ "$(id -u)" -eq 0 ]; then
+  # The server refuses to run as root.
+  chown postgres "$pgdir"
+  as_pg=(runuser -u postgres --)
+fi
+stop_pg() {
+  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$pgdir"
+}
+trap stop_pg EXIT
+"${as_pg[@]}" "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --no-sync >/dev/null
+"${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w -o \
+  "-p $port -k $pgdir -c listen_addresses=127.0.0.1 ${PG_OPTIONS:-}" \
+  start >/dev/null
