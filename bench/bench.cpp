@@ -7,7 +7,9 @@
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
-// statements once per run. Run it through scripts/bench.sh.
+// statements once per run. Each path prints the min and median of its runs
+// and its ratio to the reference (median over median). Run it through
+// scripts/bench.sh.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -145,7 +147,7 @@ QString ms(double v) {
 struct Result {
     QString name;
     Stats program, reference;
-    QString reference_what;
+    QString referenceWhat;
     double ratio() const { return reference.median > 0 ? program.median / reference.median : 0; }
 };
 
@@ -374,8 +376,9 @@ private:
                       std::max(1, batches / 10), firstBatch});
             uow.commit();
         });
-        // A server's autovacuum would have done this by the time anyone looks.
-        if (pg()) raw(QStringLiteral("VACUUM ANALYZE"));
+        // A server's autovacuum would have done this by the time anyone looks;
+        // SQLite's pages go back from the write-ahead log into the file.
+        raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         itemCount_ = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Product")).toInt();
         batchCount_ = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch")).toInt();
         const int lineCount = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld")).toInt();
@@ -392,7 +395,7 @@ private:
         printLine(QStringLiteral("[%1] %2: min %3, median %4 | reference (%5): min %6, median %7 | "
                                  "ratio %8x")
                       .arg(QLatin1String(engineName()), r.name, ms(r.program.min),
-                           ms(r.program.median), r.reference_what, ms(r.reference.min),
+                           ms(r.program.median), r.referenceWhat, ms(r.reference.min),
                            ms(r.reference.median))
                       .arg(r.ratio(), 0, 'f', 2));
     }
@@ -573,10 +576,11 @@ private:
             "SUM(CASE WHEN Rec_Type IN ('P','A','L','K','X') THEN COALESCE(Qnty, 0) + COALESCE(Free, 0) "
             "WHEN Rec_Type IN ('M','R','S','Y') THEN -(COALESCE(Qnty, 0) + COALESCE(Free, 0)) ELSE 0 END)");
     }
-    // The same sum with the cheapest kind test: the kinds as plain text, in
-    // both letter cases (one character, so this matches exactly what the
-    // case-insensitive column matches).
-    static QString fastRuleSum() {
+    // The same sum with each engine's cheapest kind test: SQLite compares
+    // without case cheaply; PostgreSQL lower-cases citext, so there the kinds
+    // are plain text in both letter cases (one character: the same matches).
+    QString fastRuleSum() const {
+        if (!pg()) return ruleSum();
         return QStringLiteral(
             "SUM(CASE WHEN CAST(Rec_Type AS TEXT) IN ('P','A','L','K','X','p','a','l','k','x') "
             "THEN COALESCE(Qnty, 0) + COALESCE(Free, 0) "
@@ -594,6 +598,8 @@ private:
             raw(QStringLiteral("DELETE FROM Batch"));
             raw(QStringLiteral("INSERT INTO Batch SELECT * FROM %1 ORDER BY id").arg(from));
             uow.commit();
+            // The pages back in the database file, as at rest.
+            raw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         }
     }
 
@@ -798,7 +804,7 @@ private:
         printLine("|---|---|---|---|---|---|---|");
         for (const Result& r : results_)
             printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7x |")
-                          .arg(r.name, ms(r.program.min), ms(r.program.median), r.reference_what,
+                          .arg(r.name, ms(r.program.min), ms(r.program.median), r.referenceWhat,
                                ms(r.reference.min), ms(r.reference.median))
                           .arg(r.ratio(), 0, 'f', 2));
     }

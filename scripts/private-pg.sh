@@ -16,6 +16,13 @@ stop_pg() {
 }
 trap stop_pg EXIT
 "${as_pg[@]}" "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --no-sync >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w -o \
-  "-p $port -k $pgdir -c listen_addresses=127.0.0.1 ${PG_OPTIONS:-}" \
-  start >/dev/null
+# A random port may be taken by another server: try a few.
+for try in 1 2 3 4 5; do
+  if "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w -o \
+    "-p $port -k $pgdir -c listen_addresses=127.0.0.1 ${PG_OPTIONS:-}" \
+    start >/dev/null; then
+    break
+  fi
+  if [ "$try" -eq 5 ]; then cat "$pgdir/log" >&2; exit 1; fi
+  port=$(( 20000 + RANDOM % 20000 ))
+done

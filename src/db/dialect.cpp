@@ -1,5 +1,7 @@
 #include "db/dialect.h"
 
+#include <QStringList>
+
 namespace dialect {
 
 QString textType(Engine e) {
@@ -79,6 +81,35 @@ QString allColumnsSql(Engine e) {
                                 "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'p', 'm') "
                                 "AND a.attnum > 0 AND NOT a.attisdropped "
                                 "ORDER BY c.relname::text, a.attnum");
+}
+
+QString letterIn(Engine e, const QString& column, const QString& letters) {
+    QStringList list;
+    for (const QChar c : letters) {
+        list << QStringLiteral("'%1'").arg(c.toUpper());
+        if (e == Engine::PostgreSQL && c.toLower() != c.toUpper())
+            list << QStringLiteral("'%1'").arg(c.toLower());
+    }
+    const QString lhs = e == Engine::SQLite ? column : QStringLiteral("CAST(%1 AS text)").arg(column);
+    return QStringLiteral("%1 IN (%2)").arg(lhs, list.join(QLatin1Char(',')));
+}
+
+bool sumsPerRowThroughIndex(Engine e) { return e == Engine::SQLite; }
+
+QString fillFactorClause(Engine e, int percent) {
+    if (e == Engine::SQLite || percent <= 0 || percent >= 100) return QString();
+    return QStringLiteral(" WITH (fillfactor = %1)").arg(percent);
+}
+QString setFillFactorSql(Engine e, const QString& table, int percent) {
+    if (e == Engine::SQLite || percent <= 0 || percent >= 100) return QString();
+    return QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(table).arg(percent);
+}
+QString storageSettingsSql(Engine e) {
+    if (e == Engine::SQLite) return QString();
+    return QStringLiteral("SELECT c.relname::text, array_to_string(c.reloptions, ',') FROM pg_class c "
+                          "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                          "WHERE n.nspname = current_schema() AND c.relkind = 'r' "
+                          "AND c.reloptions IS NOT NULL");
 }
 }  // namespace dialect
 

@@ -92,3 +92,26 @@ namespace dialect {
 QString textListAgg(Engine e, const QString& column);
 inline constexpr char16_t kListSeparator = u'\x01';
 }  // namespace dialect
+
+namespace dialect {
+
+// Whether a one-letter text column holds one of the given letters (the
+// program's own constants), without regard to letter case. PostgreSQL
+// lower-cases both sides of every citext comparison: it compares plain text
+// against the letters in both cases instead. SQLite's NOCASE compare is cheap.
+QString letterIn(Engine e, const QString& column, const QString& letters);
+
+// A sum over related rows for every row of a table: SQLite walks a covering
+// index once per row faster than it joins two grouped sets (for which it
+// builds a temporary index); PostgreSQL groups the related rows in one pass
+// and hashes the groups to the rows.
+bool sumsPerRowThroughIndex(Engine e);
+
+// Room a table leaves free in each page, for rows rewritten often: an update
+// then stays on its page and leaves the indexes alone (PostgreSQL). SQLite
+// has no such setting: empty texts.
+QString fillFactorClause(Engine e, int percent);                   // after CREATE TABLE (...)
+QString setFillFactorSql(Engine e, const QString& table, int percent);
+// Tables with storage settings and their settings ("fillfactor=50,..."), by name.
+QString storageSettingsSql(Engine e);
+}  // namespace dialect

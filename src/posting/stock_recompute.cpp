@@ -3,62 +3,77 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "db/dialect.h"
+
 namespace {
 
-QString kindList(const char* kinds) {
-    QString out;
-    for (const char* k = kinds; *k; ++k) {
-        if (!out.isEmpty()) out += QLatin1Char(',');
-        out += QStringLiteral("'%1'").arg(QLatin1Char(*k));
-    }
-    return out;
-}
-
-// One correlated sum per batch: lines of the "in" kinds add, of the "out"
+// One line's effect on its batch: lines of the "in" kinds add, of the "out"
 // kinds subtract, anything else counts nothing. The kinds are the program's
 // own constants, never typed text.
-QString signedLineQty() {
+QString signedLineQty(Engine e) {
+    const QString kind = QStringLiteral("Sld.Rec_Type");
     return QStringLiteral(
-               "CASE WHEN Sld.Rec_Type IN (%1) THEN COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0) "
-               "WHEN Sld.Rec_Type IN (%2) THEN -(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) "
+               "CASE WHEN %1 THEN COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0) "
+               "WHEN %2 THEN -(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) "
                "ELSE 0 END")
-        .arg(kindList(kStockInKinds), kindList(kStockOutKinds));
+        .arg(dialect::letterIn(e, kind, QLatin1String(kStockInKinds)),
+             dialect::letterIn(e, kind, QLatin1String(kStockOutKinds)));
 }
 
-QString recomputeSql() {
-    static const QString sql =
-        QStringLiteral(
-            "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + COALESCE(("
-            "SELECT SUM(%1) FROM Sld WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = Batch.Bhno), 0)")
-            .arg(signedLineQty());
-    return sql;
+// The sum of one batch's lines, correlated with the batch row named.
+QString batchLinesSum(Engine e, const QString& batch) {
+    return QStringLiteral("COALESCE((SELECT SUM(%1) FROM Sld WHERE Sld.ICode = %2.ICode AND "
+                          "Sld.Bhno = %2.Bhno), 0)")
+        .arg(signedLineQty(e), batch);
 }
 
-// The whole stock at once: the lines are summed in one pass and only batches
-// whose quantity changes are written (rewriting every row is what costs).
-QString recomputeAllSql() {
-    static const QString sql =
-        QStringLiteral(
-            "UPDATE Batch SET CurQty = n.q FROM ("
-            "SELECT b.id AS bid, COALESCE(b.OpQty, 0) + COALESCE(s.q, 0) AS q FROM Batch b "
-            "LEFT JOIN (SELECT Sld.ICode, Sld.Bhno, SUM(%1) AS q FROM Sld "
-            "GROUP BY Sld.ICode, Sld.Bhno) s ON s.ICode = b.ICode AND s.Bhno = b.Bhno) n "
-            "WHERE Batch.id = n.bid AND (Batch.CurQty IS NULL OR Batch.CurQty <> n.q)")
-            .arg(signedLineQty());
-    return sql;
+QString recomputeSql(Engine e) {
+    return QStringLiteral("UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + %1")
+        .arg(batchLinesSum(e, QStringLiteral("Batch")));
+}
+
+// The batches whose quantity changes, with the new quantity (n), worked out
+// once; then only those are written: rewriting every row is what costs.
+QString recomputeAllSql(Engine e) {
+    QString changed;
+    if (dialect::sumsPerRowThroughIndex(e)) {
+        // Each batch walks its lines in the covering index.
+        const QString q = QStringLiteral("COALESCE(b.OpQty, 0) + COALESCE(SUM(%1), 0)").arg(signedLineQty(e));
+        changed = QStringLiteral("SELECT b.id AS bid, %1 AS q FROM Batch b LEFT JOIN Sld "
+                                 "ON Sld.ICode = b.ICode AND Sld.Bhno = b.Bhno GROUP BY b.id "
+                                 "HAVING b.CurQty IS NULL OR b.CurQty <> %1")
+                      .arg(q);
+    } else {
+        // The lines grouped by batch in one pass over their index, then
+        // matched to the batches.
+        changed = QStringLiteral(
+                      "SELECT bid, q FROM (SELECT b.id AS bid, b.CurQty AS cur, "
+                      "COALESCE(b.OpQty, 0) + COALESCE(s.q, 0) AS q FROM Batch b LEFT JOIN "
+                      "(SELECT Sld.ICode, Sld.Bhno, SUM(%1) AS q FROM Sld GROUP BY Sld.ICode, Sld.Bhno) s "
+                      "ON s.ICode = b.ICode AND s.Bhno = b.Bhno) a WHERE a.cur IS NULL OR a.cur <> a.q")
+                      .arg(signedLineQty(e));
+    }
+    return QStringLiteral("WITH n AS MATERIALIZED (%1) UPDATE Batch SET CurQty = n.q FROM n "
+                          "WHERE Batch.id = n.bid")
+        .arg(changed);
 }
 
 }  // namespace
 
 void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno) {
-    db.exec(recomputeSql() + QStringLiteral(" WHERE Batch.ICode = ? AND Batch.Bhno = ?"),
-            {icode, bhno});
+    // Built once per engine: every saved line runs it.
+    static const QString sql[2] = {
+        recomputeSql(Engine::SQLite) + QStringLiteral(" WHERE Batch.ICode = ? AND Batch.Bhno = ?"),
+        recomputeSql(Engine::PostgreSQL) + QStringLiteral(" WHERE Batch.ICode = ? AND Batch.Bhno = ?")};
+    db.execCount(sql[db.engine() == Engine::SQLite ? 0 : 1], {icode, bhno});
 }
 
-void UpdateAllBatchStock(const Db& db) { db.exec(recomputeAllSql()); }
+QString AllBatchStockSql(Engine e) { return recomputeAllSql(e); }
+
+void UpdateAllBatchStock(const Db& db) { db.execCount(recomputeAllSql(db.engine())); }
 
 void UpdateProductStock(const Db& db, const QString& icode) {
-    db.exec(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
+    db.execCount(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
                            "FROM Batch WHERE Batch.ICode = ?), 0) WHERE ICode = ?"),
             {icode, icode});
 }
@@ -73,7 +88,7 @@ std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {
 }
 
 void RecalcBatchStockAndAvgRate(const Db& db, const QString& icode, const QString& bhno) {
-    db.exec(QStringLiteral(
+    db.execCount(QStringLiteral(
                 "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + COALESCE(("
                 "SELECT SUM(CASE WHEN Sld.Rec_Type IN ('P','K','L','A') THEN COALESCE(Sld.Qnty, 0) "
                 "+ COALESCE(Sld.Free, 0) WHEN Sld.Rec_Type IN ('S','M','R') THEN "

@@ -18,6 +18,8 @@ inline constexpr const char* kStockOutKinds = "MRSY";
 void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno);
 // Every batch in one statement.
 void UpdateAllBatchStock(const Db& db);
+// The statement UpdateAllBatchStock runs on an engine (for its query plan).
+QString AllBatchStockSql(Engine e);
 // Product.CurQty = sum of the item's batches (0 without batches).
 void UpdateProductStock(const Db& db, const QString& icode);
 // Rate of the item's newest purchase line; empty when there is none or that

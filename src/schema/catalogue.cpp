@@ -96,7 +96,8 @@ QList<dialect::IndexStatement> indexStatements(const Index& ix, Engine e) {
 QString createTableDdl(const Table& t, Engine e) {
     QStringList cols;
     for (const Column& c : t.columns) cols << columnDdl(c, e);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", "))) +
+           dialect::fillFactorClause(e, t.fillFactor);
 }
 
 }  // namespace schema

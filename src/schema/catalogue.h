@@ -45,6 +45,9 @@ struct Table {
     // Company tables get id (identity) and SYNID appended unless the table
     // lists its own identity (SBATCH: IID).
     bool rowIdentity = true;
+    // Percent of each page filled, below 100 for rows rewritten often; 0: the
+    // engine's own (see dialect::fillFactorClause).
+    int fillFactor = 0;
 };
 
 // An index the catalogue keeps on a table. A unique index on text columns

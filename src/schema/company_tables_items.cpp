@@ -32,6 +32,9 @@ std::vector<Table> itemTables() {
                               D("SUPTO"), F("SQTY"), F("ONQTY"), F("ONQTY1"), F("DISC"), I("SCHM"),
                               T("STYLE"), T("COMPANY"), T("FIT"), D("PURDATE"), T("REMARK", 250),
                               T("GODOWN", 250), T("BRAND"), I("ImportID"), T("BRANDBARCODE")}});
+    // Every document rewrites its batches' CurQty: with half of each page free
+    // the new row version stays on its page and no index entry is added.
+    t.back().fillFactor = 50;
 
     // Stock taking: a copy of a counted Batch row whose CurQty counts the scans. ID holds
     // the Batch row's id, so the row identity is IID.
@@ -112,10 +115,11 @@ std::vector<Index> companyIndexes() {
                   {QStringLiteral("Acno")}, true},
             Index{QStringLiteral("UX_SMan_SCode"), QStringLiteral("SMan"),
                   {QStringLiteral("SCode")}, true},
-            // The stock recompute sums a batch's lines through it.
-            Index{QStringLiteral("IX_Sld_ICode_Bhno"),
+            // UpdateBatchStock / UpdateAllBatchStock: a batch's lines summed from the index alone.
+            Index{QStringLiteral("IX_Sld_Batch_Stock"),
                   QStringLiteral("Sld"),
-                  {QStringLiteral("ICode"), QStringLiteral("Bhno")},
+                  {QStringLiteral("ICode"), QStringLiteral("Bhno"), QStringLiteral("Rec_Type"),
+                   QStringLiteral("Qnty"), QStringLiteral("Free")},
                   false},
             // The item lists' order (IName, Nulls first, id) and their name prefix match.
             Index{QStringLiteral("IX_Product_IName"), QStringLiteral("Product"),

@@ -358,8 +358,42 @@ QStringList dropViewsDdl(const std::vector<View>& views, const QSet<QString>& vi
 
 QString viewDdl(const View& v) { return QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select); }
 
+// Existing tables without the page fill the catalogue gives them (a table
+// made now gets it in its CREATE TABLE). Only read where the engine has the
+// setting and the store asks for it.
+std::vector<const Table*> planFillFactors(const Db& db, const std::vector<Table>& tables,
+                                          const QSet<QString>& names) {
+    std::vector<const Table*> wanted;
+    for (const Table& t : tables)
+        if (names.contains(t.name.toLower()) &&
+            !dialect::setFillFactorSql(db.engine(), t.name, t.fillFactor).isEmpty())
+            wanted.push_back(&t);
+    if (wanted.empty()) return {};
+    QHash<QString, QStringList> settings;
+    QSqlQuery q = db.exec(dialect::storageSettingsSql(db.engine()));
+    while (q.next())
+        settings.insert(q.value(0).toString().toLower(),
+                        q.value(1).toString().toLower().split(QLatin1Char(',')));
+    std::vector<const Table*> out;
+    for (const Table* t : wanted)
+        if (!settings.value(t->name.toLower()).contains(QStringLiteral("fillfactor=%1").arg(t->fillFactor)))
+            out.push_back(t);
+    return out;
+}
+
+QStringList fillFactorDdl(Engine e, const std::vector<const Table*>& tables) {
+    QStringList out;
+    for (const Table* t : tables) out << dialect::setFillFactorSql(e, t->name, t->fillFactor);
+    return out;
+}
+
+QString fillFactorReport(const Table& t) {
+    return QStringLiteral("%1 fillfactor=%2").arg(t.name).arg(t.fillFactor);
+}
+
 struct StorePlan {
     Plan tables;
+    std::vector<const Table*> fills;
     IndexPlan indexes;
     std::vector<const View*> views;
     QSet<QString> viewNames;     // catalogue views the database has
@@ -383,6 +417,7 @@ StorePlan planStore(const Db& db, Store store) {
     }
     const QSet<QString> names = readTableNames(db);
     p.tables = makePlan(tablesOf(store), cols, names);
+    p.fills = planFillFactors(db, tablesOf(store), names);
     if (!indexesOf(store).empty())
         p.indexes = planIndexes(db, indexesOf(store), cols, names, readIndexNames(db));
     bool anyNamed = false;
@@ -409,6 +444,7 @@ StorePlan planStore(const Db& db, Store store) {
 EnsureReport reportOf(const StorePlan& p) {
     EnsureReport r;
     addTableReport(r, p.tables);
+    for (const Table* t : p.fills) r.storageSet << fillFactorReport(*t);
     for (const Index* ix : p.indexes.create) r.createdIndexes << ix->name;
     r.skippedIndexes = p.indexes.skipped;
     for (const View* v : p.views) r.createdViews << v->name;
@@ -480,7 +516,7 @@ bool storeSettled(const Db& db, Store store) {
 // of each step go as one script.
 EnsureReport applyStore(const Db& db, Store store, const StorePlan& p) {
     EnsureReport r = reportOf(p);
-    QStringList script;
+    QStringList script = fillFactorDdl(db.engine(), p.fills);
     IndexPlan indexes = p.indexes;
     if (p.tables.tablesChange()) {
         // Views read the tables: SQLite refuses to rebuild a table a view

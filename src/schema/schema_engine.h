@@ -23,12 +23,15 @@ struct EnsureReport {
     QStringList skippedIndexes;  // unique indexes that rows repeating a key keep out
     QStringList createdViews;
     QStringList seededRows;  // "Table.key text"
+    // Existing tables given the page fill the catalogue asks for ("Batch fillfactor=50").
+    QStringList storageSet;
     // The layout version the database had (0: no row) when its SCHEMAINFO
     // row was brought to kLayoutVersion.
     std::optional<int> layoutFrom;
     bool changed() const {
         return !createdTables.isEmpty() || !addedColumns.isEmpty() || !createdIndexes.isEmpty() ||
-               !createdViews.isEmpty() || !seededRows.isEmpty() || layoutFrom.has_value();
+               !createdViews.isEmpty() || !seededRows.isEmpty() || !storageSet.isEmpty() ||
+               layoutFrom.has_value();
     }
 };
 

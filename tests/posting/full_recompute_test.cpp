@@ -1,0 +1,89 @@
+// The whole-stock recompute takes a different road per engine; both must give
+// what the per-batch recompute gives, with codes and kinds compared without
+// letter case, and must read the lines from their index.
+#include <gtest/gtest.h>
+
+#include "posting/stock_recompute.h"
+#include "schema/schema_engine.h"
+#include "test_env.h"
+
+namespace {
+
+class FullRecompute : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = OpenScratchDatabase(inst, QStringLiteral("Full"), QStringLiteral("full"));
+        schema::CreateCompanyTables(db);
+    }
+    void batch(const char* icode, const char* bhno, const QVariant& opQty, const QVariant& curQty) {
+        db.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES (?, ?, ?, ?)"),
+                {QString::fromUtf8(icode), QString::fromUtf8(bhno), opQty, curQty});
+    }
+    void line(const char* icode, const char* bhno, const char* kind, const QVariant& qty,
+              const QVariant& free = 0) {
+        db.exec(QStringLiteral("INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty, Free) VALUES (?, ?, ?, ?, ?)"),
+                {QString::fromUtf8(icode), QString::fromUtf8(bhno), QString::fromUtf8(kind), qty, free});
+    }
+    QStringList quantities() {
+        QStringList out;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, Bhno, CurQty FROM Batch ORDER BY id"));
+        while (q.next())
+            out << QStringLiteral("%1/%2=%3")
+                       .arg(q.value(0).toString(), q.value(1).toString(),
+                            q.value(2).isNull() ? QStringLiteral("null") : q.value(2).toString());
+        return out;
+    }
+
+    TestInstallation inst;
+    Db db;
+};
+
+}  // namespace
+
+TEST_F(FullRecompute, GivesWhatEachBatchGivesWhateverTheLetterCase) {
+    batch("A1", "B1", 5, 77);
+    batch("a2", "b2", QVariant(), QVariant());  // never recomputed
+    batch("A3", "B3", 2, 2);                    // already right
+    batch("A4", "B4", 1, 9);                    // lines of other kinds only
+    line("a1", "b1", "p", 10);          // purchase, codes and kind in other letter case
+    line("A1", "B1", "S", 3, 1);        // sale with free
+    line("A1", "b1", "x", 1);           // received from a branch
+    line("A1", "B1", "o", 7);           // an order moves nothing
+    line("A1", "B1", "A", -2, QVariant());  // adjustment, empty free
+    line("A2", "B2", "m", 2);           // proforma sale
+    line("A2", "B2", "R", QVariant(), 1);   // purchase return, empty quantity
+    line("A4", "B4", "C", 5);
+    line("A4", "B4", "N", 5);
+    line("ZZ", "B1", "P", 50);          // a batch of another item
+
+    UpdateAllBatchStock(db);
+    const QStringList expected = {"A1/B1=10", "a2/b2=-3", "A3/B3=2", "A4/B4=1"};
+    EXPECT_EQ(quantities(), expected);
+
+    // The per-batch recompute agrees, from any stored quantity.
+    db.exec(QStringLiteral("UPDATE Batch SET CurQty = 1000"));
+    for (const auto& [icode, bhno] : {std::pair{"A1", "b1"}, {"A2", "B2"}, {"a3", "b3"}, {"A4", "B4"}})
+        UpdateBatchStock(db, QString::fromUtf8(icode), QString::fromUtf8(bhno));
+    EXPECT_EQ(quantities(), expected);
+
+    // Run again with nothing changed: the same answer.
+    UpdateAllBatchStock(db);
+    EXPECT_EQ(quantities(), expected);
+}
+
+// Without the covering index SQLite reads a table row per line (or builds a
+// temporary index for a join): the full recompute of a large company took
+// several times as long.
+TEST_F(FullRecompute, SqliteReadsTheLinesFromTheirCoveringIndex) {
+    if (db.isPg()) GTEST_SKIP() << "PostgreSQL chooses by its statistics";
+    auto plan = [&](const QString& sql, const QVariantList& params = {}) {
+        QStringList out;
+        QSqlQuery q = db.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+        while (q.next()) out << q.value(3).toString();
+        return out.join(QLatin1Char('\n'));
+    };
+    const QString all = plan(AllBatchStockSql(Engine::SQLite));
+    EXPECT_TRUE(all.contains(QStringLiteral("COVERING INDEX IX_Sld_Batch_Stock"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("AUTOMATIC"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("TEMP B-TREE"))) << all.toStdString();
+}
