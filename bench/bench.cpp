@@ -34,6 +34,7 @@
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
 #include "masters/product_list.h"
+#include "masters/master_code.h"
 #include "masters/products.h"
 #include "posting/stock_recompute.h"
 #include "schema/catalogue.h"
@@ -405,12 +406,14 @@ private:
     void benchSave() {
         const QDate today(2026, 4, 1);
         std::vector<double> program, reference;
+        QStringList savedCodes;
         for (int i = 0; i < saves_; ++i) {
             ProductEntry e;
             e.name = QStringLiteral("%1 %2 NEW %3")
                          .arg(nouns_[i % nouns_.size()], brands_[i % brands_.size()])
                          .arg(i + 1);
-            e.code = QStringLiteral("X");  // replaced: the code is still the one proposed
+            // Proposed as the form does when the name box is left.
+            e.code = ProposeMasterCode(co_, MasterCode::Product, e.name);
             e.category = QStringLiteral("GROCERY");
             e.packing = QStringLiteral("PCS");
             e.company = brands_[i % brands_.size()];
@@ -430,47 +433,81 @@ private:
             std::optional<Refusal> refusal;
             program.push_back(timeMs([&] { refusal = SaveProduct(co_, e, opt); }));
             if (refusal) throw AppError(QStringLiteral("save refused: ") + refusal->message);
+            savedCodes << e.code;
         }
 
         // The same three rows (item, its barcode, its opening batch) by
-        // prepared INSERTs, one transaction a save.
+        // prepared INSERTs, one transaction a save: the rows the saves wrote
+        // are read back, removed, and written again in the same order, so
+        // both land on the same index pages.
+        const QString itemCols = QStringLiteral(
+            "ICode, IName, IGroup, Packing, Stax, Ptax, MinQty, MaxQty, SRate, PRate, BoxSize, LotNo, "
+            "Company, MRP, OpQty, CurQty, IType");
+        const QString barcodeCols = QStringLiteral("ICODE, LOTNO");
+        const QString batchCols = QStringLiteral(
+            "BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, BILLNO, PCODE, MFG, "
+            "GODOWN, EXP, COMPANY, OPQTY, OPRATE, CURQTY, LOTNO");
+        struct Saved {
+            QVariantList item, barcode, batch;
+        };
+        std::vector<Saved> saved;
+        // Read and removed by one statement a table (PRODUCT_BR has no index
+        // by item).
+        QVariantList codeParams;
+        for (const QString& code : savedCodes) codeParams << code;
+        const QString inCodes =
+            QStringLiteral("IN (%1)").arg(QStringList(savedCodes.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        const auto readBack = [&](const QString& cols, const QString& table) {
+            QHash<QString, QVariantList> out;
+            QSqlQuery q = raw(QStringLiteral("SELECT ICode, %1 FROM %2 WHERE ICode %3").arg(cols, table, inCodes),
+                              codeParams);
+            while (q.next()) {
+                QVariantList r;
+                for (int c = 1; c < q.record().count(); ++c) r << q.value(c);
+                out.insert(q.value(0).toString().toUpper(), r);
+            }
+            return out;
+        };
+        const auto items = readBack(itemCols, QStringLiteral("Product"));
+        const auto barcodes = readBack(barcodeCols, QStringLiteral("PRODUCT_BR"));
+        const auto batches = readBack(batchCols, QStringLiteral("Batch"));
+        for (const QString& code : savedCodes) {
+            const QString key = code.toUpper();
+            if (!items.contains(key) || !barcodes.contains(key) || !batches.contains(key))
+                throw AppError(QStringLiteral("saved item %1 not found").arg(code));
+            saved.push_back({items.value(key), barcodes.value(key), batches.value(key)});
+        }
+        {
+            UnitOfWork uow(co_);
+            for (const char* table : {"Batch", "PRODUCT_BR", "Product"})
+                raw(QStringLiteral("DELETE FROM %1 WHERE ICode %2").arg(QLatin1String(table), inCodes), codeParams);
+            uow.commit();
+        }
+        raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const auto marks = [](const QString& cols) {
+            return QStringList(cols.count(QLatin1Char(',')) + 1, QStringLiteral("?")).join(QLatin1Char(','));
+        };
         QSqlDatabase h = co_.handle();
         QSqlQuery item(h), barcode(h), batch(h);
-        item.prepare(QStringLiteral(
-            "INSERT INTO Product (ICode, IName, IGroup, Packing, Stax, Ptax, MinQty, MaxQty, SRate, "
-            "PRate, BoxSize, LotNo, Company, MRP, OpQty, CurQty, IType) "
-            "VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, ?, ?, ?, ?, ?, '0')"));
-        barcode.prepare(QStringLiteral("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES (?, ?)"));
-        batch.prepare(QStringLiteral(
-            "INSERT INTO Batch (BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, "
-            "BILLNO, PCODE, MFG, GODOWN, EXP, COMPANY, OPQTY, OPRATE, CURQTY, LOTNO) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'P', ?, 'OPN', 'P1', ?, 'MAIN', ?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; i < saves_; ++i) {
-            const QString code = QStringLiteral("RAW%1").arg(i + 1, 6, 10, QLatin1Char('0'));
-            const QString name = QStringLiteral("RAW ITEM %1").arg(i + 1);
-            const QString lot = QStringLiteral("6%1").arg(100000000000LL + i);
+        item.prepare(QStringLiteral("INSERT INTO Product (%1) VALUES (%2)").arg(itemCols, marks(itemCols)));
+        barcode.prepare(
+            QStringLiteral("INSERT INTO PRODUCT_BR (%1) VALUES (%2)").arg(barcodeCols, marks(barcodeCols)));
+        batch.prepare(QStringLiteral("INSERT INTO Batch (%1) VALUES (%2)").arg(batchCols, marks(batchCols)));
+        for (const Saved& r : saved) {
             reference.push_back(timeMs([&] {
                 bool ok = h.transaction();
-                const QVariantList iv{code, name, QStringLiteral("GROCERY"), QStringLiteral("PCS"),
-                                      QStringLiteral("S5%"), QStringLiteral("P5%"), 110.0, 90.0,
-                                      lot, brands_[0], 120.0, 10.0, 10.0};
-                for (int k = 0; k < iv.size(); ++k) item.bindValue(k, iv[k]);
+                for (int k = 0; k < r.item.size(); ++k) item.bindValue(k, r.item[k]);
                 ok = ok && item.exec();
-                barcode.bindValue(0, code);
-                barcode.bindValue(1, lot);
+                for (int k = 0; k < r.barcode.size(); ++k) barcode.bindValue(k, r.barcode[k]);
                 ok = ok && barcode.exec();
-                const QVariantList bv{code + QStringLiteral("120.00"), code, name, 120.0, 110.0, 90.0,
-                                      90.0, QStringLiteral("S5%"), SqlDateParam(today),
-                                      QStringLiteral("01/04/2026"), QStringLiteral("01/04/2026"),
-                                      brands_[0], 10.0, 90.0, 10.0, lot};
-                for (int k = 0; k < bv.size(); ++k) batch.bindValue(k, bv[k]);
+                for (int k = 0; k < r.batch.size(); ++k) batch.bindValue(k, r.batch[k]);
                 ok = ok && batch.exec();
                 ok = ok && h.commit();
                 if (!ok) throw DbError(QStringLiteral("raw insert failed"));
             }));
         }
         report({QStringLiteral("item save (SaveProduct, opening batch)"), statsOf(program),
-                statsOf(reference), QStringLiteral("3 prepared INSERTs, 1 transaction")});
+                statsOf(reference), QStringLiteral("the same rows by 3 prepared INSERTs, 1 transaction")});
     }
 
     // --- the item list keystroke ---------------------------------------------

@@ -98,6 +98,9 @@ void initSqlite(QSqlDatabase& db) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Years of items and lines outgrow the default 2 MB page cache: every
+    // look-up then reads its index pages from the file again.
+    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
 }
 
 QSqlDatabase addPg(const ServerSettings& s, const QString& database, const QString& connName) {

@@ -128,6 +128,15 @@ QString TakeMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QSt
     return ProposeMasterCode(db, kind, name, year);
 }
 
+QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
+                            const QString& shown) {
+    LockMasterCodeSeries(uow, kind);
+    const QString prefix = MasterCodePrefix(kind, name, 0);
+    const QString code = shown.trimmed();
+    if (counterOf(code, prefix) > 0 && !MasterCodeTaken(db, kind, code)) return code;
+    return NextFreeCode(db, kind, prefix);
+}
+
 bool MasterCodeTaken(const Db& db, MasterCode kind, const QString& code) {
     const Member& m = memberOf(kind);
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %2 WHERE %1 = ?")

@@ -43,6 +43,11 @@ QString ProposeMasterCode(const Db& db, MasterCode kind, const QString& name, in
 // can take the same code.
 QString TakeMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
                        int year = 0);
+// The same, keeping the code the form showed while it is still free and of
+// the name's prefix: the operator gets the code seen, and the save costs one
+// look-up instead of reading every code of the prefix.
+QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
+                            const QString& shown);
 // Holds the kind's series without taking a code (a save that keeps a code the
 // operator typed and checks it is free).
 void LockMasterCodeSeries(UnitOfWork& uow, MasterCode kind);

@@ -336,7 +336,7 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
     uow.lock(ProductSaveLocks(e));
     // The item code series is held from here: the code is taken afresh.
     if (options.newMode && options.codeProposed && !e.name.isEmpty())
-        e.code = ProposeMasterCode(db, MasterCode::Product, e.name);
+        e.code = TakeShownMasterCode(db, uow, MasterCode::Product, e.name, e.code);
     if (auto refusal = check(db, e, options)) return refusal;
 
     // A new item's code was found free by the checks.

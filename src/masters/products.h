@@ -73,7 +73,7 @@ struct ProductEntry {
 
 struct ProductSaveOptions {
     bool newMode = false;       // the form's mode is "NEW"
-    bool codeProposed = false;  // the code is still the one proposed: take it afresh
+    bool codeProposed = false;  // the code is still the one proposed: kept while free, else taken afresh
     // Under Edit, the code of the item read: a code typed over it that another
     // item holds is refused instead of overwriting that item.
     QString editedCode;

@@ -248,6 +248,27 @@ TEST_F(ProductFixture, ProposedCodeTakenMeanwhileIsTakenAfresh) {
     EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'RIC002'")), "RICE BAG");
 }
 
+// The code the form showed is kept while it is free, even when a lower one
+// came free meanwhile; one of another prefix is proposed again.
+TEST_F(ProductFixture, ShownCodeIsKeptWhileFree) {
+    struct Case {
+        const char* shown;
+        const char* saved;
+    } cases[] = {{"RIC003", "RIC003"}, {"ric004", "ric004"}, {"DAL001", "RIC001"}, {"RIC", "RIC001"},
+                 {"", "RIC001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ProductEntry e = entry(c.shown, "RICE BAG");
+        ProductSaveOptions o;
+        o.newMode = true;
+        o.codeProposed = true;
+        o.today = today;
+        ASSERT_FALSE(SaveProduct(gCompanyConn, e, o));
+        EXPECT_EQ(e.code, QString::fromLatin1(c.saved));
+        gCompanyConn.exec(QStringLiteral("DELETE FROM Product"));
+    }
+}
+
 // The save itself keeps names in upper case, whatever the form did with the box.
 TEST_F(ProductFixture, NameIsStoredInUpperCaseHoweverItWasTyped) {
     ProductEntry e = entry("RIC001", " rice bag ");
