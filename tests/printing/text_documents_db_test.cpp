@@ -13,6 +13,7 @@
 #include "db/app_error.h"
 #include "printing/report_stream.h"
 #include "schema/schema_engine.h"
+#include "scoped_changes.h"
 #include "test_env.h"
 #include "text_doc_support.h"
 
@@ -167,6 +168,15 @@ TEST_F(StoredTextDocuments, ProformaBillEstimateAndSaleEstimate) {
     EXPECT_EQ(devTxt(), ReadGolden("proforma_estimate.txt"));
     PrintSaleEstimate(QStringLiteral("S0000007"));
     EXPECT_EQ(devTxt(), ReadGolden("sale_estimate.txt"));
+
+    // The caller then shows the file in the text viewer.
+    QByteArray shown;
+    const auto viewer = ScopedHook(SetViewerHook, [&](const QString& path) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) shown = f.readAll();
+    });
+    ShowReportInViewer();
+    EXPECT_EQ(shown, ReadGolden("sale_estimate.txt"));
 }
 
 TEST_F(StoredTextDocuments, VoucherSlipPrintsTheNarrationOfTheLastRow) {

@@ -199,6 +199,11 @@ TEST(ProformaText, CutsAndNumberFormats) {
     EXPECT_EQ(lines.count("\x0fSTEEL BOTTLE 1 LITRE W         1,500         8.50       12,750.00\x12"), 1);
     EXPECT_EQ(lines.count("\x0f" + QByteArray(37, ' ') + "Bill Amount:      13,190.50\x12"), 1);
     EXPECT_EQ(lines.count(latin("\x0f" + AmountInWords(13190) + "Only\x12")), 1);
+
+    // A message longer than its field of 50 is printed whole.
+    ProformaText d = FixtureProforma();
+    d.billMessage = QString(60, u'm');
+    EXPECT_EQ(DocLines(proforma(d)).count("\x0f" + QByteArray(60, 'm') + "\x12"), 1);
 }
 
 TEST(ProformaText, EstimateTitleAndSubTotal) {
