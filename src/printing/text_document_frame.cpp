@@ -56,8 +56,7 @@ CompanyLines LoadCompanyLines(const Db& mainDb, const QString& instDir,
 
 QString LoadBillMessage(const Db& mainDb, const QString& instDir) {
     return NullText(mainDb.scalar(
-        QStringLiteral("SELECT BillMessage FROM PMeter WHERE INSTDIR = ? LIMIT 1"),
-        {instDir}));
+        QStringLiteral("SELECT BillMessage FROM PMeter WHERE INSTDIR = ? LIMIT 1"), {instDir}));
 }
 
 void WriteRegisterHeading(const CompanyLines& c) {
@@ -86,7 +85,8 @@ void WriteCompanyLines(const CompanyLines& c, bool centred) {
         kSO + kSI + c.name.trimmed() + kDC2,
         kSO + kSI + FirstOf(c.add1, 35).trimmed() + kDC2,
         kSO + kSI + FirstOf(c.add2, 35).trimmed() + kDC2,
-        kSO + kSI + (QStringLiteral("Phone: ") + c.phone1 + QStringLiteral(",") + c.phone2).trimmed(),
+        kSO + kSI +
+            (QStringLiteral("Phone: ") + c.phone1 + QStringLiteral(",") + c.phone2).trimmed(),
     };
     for (const QString& l : lines) {
         if (centred)
@@ -108,7 +108,8 @@ QString ItemHeading40() {
 
 QString ItemLine40(const QString& iname, double qnty, double rate, double total) {
     const QString f2 = QStringLiteral("#0.00");
-    return kSI + LeftIn(FirstOf(iname, 17), 18) + RightIn(FormatNumber(qnty, QStringLiteral("#0")), 5) +
+    return kSI + LeftIn(FirstOf(iname, 17), 18) +
+           RightIn(FormatNumber(qnty, QStringLiteral("#0")), 5) +
            RightIn(FormatNumber(rate, f2), 8) + RightIn(FormatNumber(total, f2), 9) + kDC2;
 }
 

@@ -42,8 +42,7 @@ struct CompanyLines {
     QString name;  // gCompanyName
     QString add1, add2, vatNo, cstNo, phone1, phone2, mobile;
 };
-CompanyLines LoadCompanyLines(const Db& mainDb, const QString& instDir,
-                              const QString& companyName);
+CompanyLines LoadCompanyLines(const Db& mainDb, const QString& instDir, const QString& companyName);
 // The shop's closing message of PMeter; "" when the installation has no row.
 QString LoadBillMessage(const Db& mainDb, const QString& instDir);
 

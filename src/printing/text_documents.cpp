@@ -86,7 +86,6 @@ SaleReturnNote LoadSaleReturnNote(const Db& companyDb, const Db& mainDb, const Q
     return d;
 }
 
-
 void WriteSaleReturnNote(const SaleReturnNote& d) {
     ReportStream& s = gReportStream;
     const QString rule = CondensedRule(40);
@@ -100,7 +99,8 @@ void WriteSaleReturnNote(const SaleReturnNote& d) {
     s.writeLine();
     s.writeLine(kSI + LeftIn(QStringLiteral("Bill No."), 10) + LeftIn(LastOf(d.billno, 10), 11) +
                 LeftIn(QStringLiteral("Date:"), 6) + LeftIn(d.vdate, 12) + kDC2);
-    s.writeLine(kSI + LeftIn(QStringLiteral("Sale Man"), 10) + LeftIn(LastOf(d.sman, 15), 16) + kDC2);
+    s.writeLine(kSI + LeftIn(QStringLiteral("Sale Man"), 10) + LeftIn(LastOf(d.sman, 15), 16) +
+                kDC2);
     s.writeLine(kSI + LeftIn(QStringLiteral("USER:"), 9) + LeftIn(FirstOf(d.invUser, 11), 12) +
                 LeftIn(QStringLiteral("Time:"), 7) + LeftIn(d.invTime, 12) + kDC2);
     s.writeLine(rule);
@@ -111,7 +111,8 @@ void WriteSaleReturnNote(const SaleReturnNote& d) {
         s.writeLine(rule);
         s.writeLine(kSI + LeftIn(QStringLiteral("Return/Replacement Note"), 25) + kDC2);
         s.writeLine(rule);
-        for (const TextDocLine& l : d.lines) s.writeLine(ItemLine40(l.iname, l.qnty, l.rate, l.total));
+        for (const TextDocLine& l : d.lines)
+            s.writeLine(ItemLine40(l.iname, l.qnty, l.rate, l.total));
     }
     s.writeLine(rule);
     s.writeLine(kSI + LeftIn(QStringLiteral("Items ") + QString::number(d.lines.size()), 16) +
@@ -144,8 +145,9 @@ void WriteSaleReturnNote(const SaleReturnNote& d) {
     s.writeLine(VatNoLine(d.company));
     s.writeLine(CstNoLine(d.company));
     s.writeLine(rule);
-    for (const char* t : {"TERMS & CONDITIONS", "-------------------", "1:- Cash will not be return",
-                          "2:- Warrany by Company", "3:- No guarantee on Chiens items"})
+    for (const char* t :
+         {"TERMS & CONDITIONS", "-------------------", "1:- Cash will not be return",
+          "2:- Warrany by Company", "3:- No guarantee on Chiens items"})
         s.writeLine(kSI + QString::fromLatin1(t) + kDC2);
     WriteStarLine();
     WriteCentredLine(FirstOf(d.billMessage, 39), 40, kSI + kDC2);
@@ -168,9 +170,10 @@ ProformaText loadProformaFrom(const Db& companyDb, const Db& mainDb, const QStri
                               const QString& missing) {
     ProformaText d;
     // The table name comes from the two callers below, never from input.
-    QSqlQuery h = companyDb.exec(QStringLiteral("SELECT Billno, Vdate, Acname, Bamt, Samt FROM ") +
-                                     table + QStringLiteral(" WHERE Billno = ? ORDER BY id LIMIT 1"),
-                                 {billNo.trimmed()});
+    QSqlQuery h =
+        companyDb.exec(QStringLiteral("SELECT Billno, Vdate, Acname, Bamt, Samt FROM ") + table +
+                           QStringLiteral(" WHERE Billno = ? ORDER BY id LIMIT 1"),
+                       {billNo.trimmed()});
     if (!h.next()) throw AppError(missing.arg(billNo.trimmed()));
     d.billno = NullText(h.value(0));
     d.vdate = DocumentDate(h.value(1));

@@ -22,9 +22,9 @@ struct TextDocLine {
 
 // A document's Sld lines of one kind, in the order asked for.
 enum class TextLineOrder {
-    Stored,              // as the document's lines were written
-    NameBatchColour,     // item name, batch and colour joined, without letter case
-    Group,               // Extra1, without letter case
+    Stored,           // as the document's lines were written
+    NameBatchColour,  // item name, batch and colour joined, without letter case
+    Group,            // Extra1, without letter case
 };
 QList<TextDocLine> LoadTextDocLines(const Db& companyDb, const QString& billNo,
                                     const QString& recType,
@@ -107,8 +107,8 @@ void PrintBillWiseLists();
 struct OrderSlip {
     CompanyLines company;
     QString billMessage;
-    QString heading;     // Printer.txt ORDERSLIPHEADING
-    QString terms[5];    // Printer.txt ORDERSLIPTERM1 .. ORDERSLIPTERM5
+    QString heading;   // Printer.txt ORDERSLIPHEADING
+    QString terms[5];  // Printer.txt ORDERSLIPTERM1 .. ORDERSLIPTERM5
     QString orderNo, orderDate, acName, address;
     double amount = 0, advAmt = 0;
     QList<TextDocLine> lines;

@@ -111,8 +111,9 @@ void writeOrderListHead(const OrderList& d) {
     WriteCentredLine(kSI + QStringLiteral("Order List") + kDC2, 40);
     WriteCompanyLines(d.company, false);
     s.writeLine(rule);
-    s.writeLine(kSI + LeftIn(QStringLiteral("Order No."), 10) + LeftIn(LastOf(first.billno, 10), 11) +
-                LeftIn(QStringLiteral("Date:"), 6) + LeftIn(first.vdate, 12) + kDC2);
+    s.writeLine(kSI + LeftIn(QStringLiteral("Order No."), 10) +
+                LeftIn(LastOf(first.billno, 10), 11) + LeftIn(QStringLiteral("Date:"), 6) +
+                LeftIn(first.vdate, 12) + kDC2);
     s.writeLine(kSI + LeftIn(QStringLiteral("Party "), 10) + LeftIn(LastOf(first.acname, 24), 25) +
                 kDC2);
     s.writeLine(rule);

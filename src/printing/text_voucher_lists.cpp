@@ -68,7 +68,8 @@ BillWiseLists LoadBillWiseLists(const Db& companyDb) {
     d.companyAdd1 = gCompanyAdd1;
     d.leftMargin = gLeftMargin;
     const QDateTime now = Now();
-    d.moment = DateDMY(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
+    d.moment =
+        DateDMY(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
     const QVariant today = SqlDateParam(now.date());
 
     QSqlQuery s = companyDb.exec(
@@ -127,8 +128,8 @@ void WriteBillWiseLists(const BillWiseLists& d) {
     line(LeftIn(QStringLiteral("Billno"), 15) + LeftIn(QStringLiteral("Date"), 12) +
          LeftIn(QStringLiteral("SMan"), 8) + RightIn(QStringLiteral("Bamt"), 12) +
          RightIn(QStringLiteral("Cash"), 12) + RightIn(QStringLiteral("Card"), 12) +
-         RightIn(QStringLiteral("Voucher"), 12) + RightIn(QStringLiteral("Credit"), 12) + Blanks(3) +
-         LeftIn(QStringLiteral("Customer"), 25) + LeftIn(QStringLiteral("Mobile"), 15));
+         RightIn(QStringLiteral("Voucher"), 12) + RightIn(QStringLiteral("Credit"), 12) +
+         Blanks(3) + LeftIn(QStringLiteral("Customer"), 25) + LeftIn(QStringLiteral("Mobile"), 15));
     line(saleRule);
     double bamt = 0, cash = 0, card = 0, voucher = 0, credit = 0;
     for (const BillWiseSale& b : d.sales) {

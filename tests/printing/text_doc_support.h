@@ -14,7 +14,9 @@
 #include "printing/text_documents.h"
 
 inline QString GoldenPath(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("golden/") + name);
+    return QFileInfo(QStringLiteral(__FILE__))
+        .absoluteDir()
+        .filePath(QStringLiteral("golden/") + name);
 }
 
 inline QByteArray ReadGolden(const QString& name) {
@@ -46,8 +48,8 @@ inline void ExpectGolden(const QByteArray& doc, const QString& name) {
     for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
         if (a.value(i) != b.value(i)) {
             ADD_FAILURE() << name.toStdString() << ": line " << i + 1 << " is\n["
-                          << a.value(i).toStdString() << "]\nnot\n["
-                          << b.value(i).toStdString() << "]";
+                          << a.value(i).toStdString() << "]\nnot\n[" << b.value(i).toStdString()
+                          << "]";
             return;
         }
     ADD_FAILURE() << name.toStdString() << ": the line ends differ";

@@ -45,14 +45,19 @@ TEST(TextDocumentFrame, CentredTextCountsEveryCharacter) {
     EXPECT_EQ(render([] { WriteCentredLine("abc", 10); }), B("   abc   \r\n"));
     EXPECT_EQ(render([] { WriteCentredLine("abcdefghijkl", 10); }), B("abcdefghijkl\r\n"));
     // SO takes a column: 10 - 4 = 6, three blanks each side.
-    EXPECT_EQ(render([] { WriteCentredLine(kSO + "abc", 10); }), B("   \x0e" "abc   \r\n"));
+    EXPECT_EQ(render([] { WriteCentredLine(kSO + "abc", 10); }), B("   \x0e"
+                                                                   "abc   \r\n"));
     EXPECT_EQ(render([] { WriteCentredLine("", 40, kSI + kDC2); }),
               QByteArray(40, ' ') + "\x0f\x12\r\n");
 }
 
 TEST(TextDocumentFrame, AmountInWordsRoundsHalvesToTheEvenRupee) {
-    EXPECT_EQ(AmountInWordsLine(0), "\x0f" "Only\x12");
-    EXPECT_EQ(AmountInWordsLine(0.4), "\x0f" "Only\x12");
+    EXPECT_EQ(AmountInWordsLine(0),
+              "\x0f"
+              "Only\x12");
+    EXPECT_EQ(AmountInWordsLine(0.4),
+              "\x0f"
+              "Only\x12");
     ASSERT_FALSE(AmountInWords(150).isEmpty());
     EXPECT_EQ(AmountInWordsLine(149.5), kSI + AmountInWords(150) + "Only" + kDC2);
     EXPECT_EQ(AmountInWordsLine(150.5), kSI + AmountInWords(150) + "Only" + kDC2);
@@ -62,13 +67,18 @@ TEST(TextDocumentFrame, AmountInWordsRoundsHalvesToTheEvenRupee) {
 TEST(TextDocumentFrame, HeadingBlocks) {
     CompanyLines c = FixtureCompany();
     const QByteArray reg = render([&] { WriteRegisterHeading(c); });
-    EXPECT_EQ(DocLines(reg),
-              (QList<QByteArray>{
-                  "\x0fVatNo. 27AAACS1234F1Z5          " + QByteArray(17, ' ') + "Tel. 020-2555111\x12",
-                  "\x0f" "CstNo. " + QByteArray(25, ' ') + QByteArray(18, ' ') + "     9822012345\x12",
-                  "\x0eSHREE GANESH TRADERS\x12" + QByteArray(18, ' '),
-                  "\x0f" "12 M.G. ROAD, NEAR CENTRAL BUS STAND, CAMP\x12" + QByteArray(34, ' '),
-                  "\x0fPUNE 411001\x12" + QByteArray(65, ' ')}));
+    EXPECT_EQ(
+        DocLines(reg),
+        (QList<QByteArray>{
+            "\x0fVatNo. 27AAACS1234F1Z5          " + QByteArray(17, ' ') + "Tel. 020-2555111\x12",
+            "\x0f"
+            "CstNo. " +
+                QByteArray(25, ' ') + QByteArray(18, ' ') + "     9822012345\x12",
+            "\x0eSHREE GANESH TRADERS\x12" + QByteArray(18, ' '),
+            "\x0f"
+            "12 M.G. ROAD, NEAR CENTRAL BUS STAND, CAMP\x12" +
+                QByteArray(34, ' '),
+            "\x0fPUNE 411001\x12" + QByteArray(65, ' ')}));
 
     const QByteArray narrow = render([&] { WriteNarrowRegisterHeading(c, "Services Card"); });
     EXPECT_EQ(DocLines(narrow),
@@ -79,11 +89,11 @@ TEST(TextDocumentFrame, HeadingBlocks) {
 
     const QByteArray centred = render([&] { WriteCompanyLines(c, true); });
     EXPECT_EQ(DocLines(centred),
-              (QList<QByteArray>{
-                  "        \x0e\x0fSHREE GANESH TRADERS\x12        ",
-                  " \x0e\x0f" "12 M.G. ROAD, NEAR CENTRAL BUS STAN\x12 ",
-                  "             \x0e\x0fPUNE 411001\x12             ",
-                  "    \x0e\x0fPhone: 020-2555111,9822012345    "}));
+              (QList<QByteArray>{"        \x0e\x0fSHREE GANESH TRADERS\x12        ",
+                                 " \x0e\x0f"
+                                 "12 M.G. ROAD, NEAR CENTRAL BUS STAN\x12 ",
+                                 "             \x0e\x0fPUNE 411001\x12             ",
+                                 "    \x0e\x0fPhone: 020-2555111,9822012345    "}));
     const QByteArray left = render([&] { WriteCompanyLines(c, false); });
     EXPECT_EQ(DocLines(left).value(2), "\x0e\x0fPUNE 411001\x12" + QByteArray(26, ' '));
 

@@ -1,7 +1,5 @@
 // The print routines of the text documents on stored documents: the loaders
 // read what the golden files show, on the engine under test.
-#include "printing/text_documents.h"
-
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -12,6 +10,7 @@
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "printing/report_stream.h"
+#include "printing/text_documents.h"
 #include "schema/schema_engine.h"
 #include "scoped_changes.h"
 #include "test_env.h"
@@ -34,21 +33,24 @@ protected:
         gCompanyName = QStringLiteral("SHREE GANESH TRADERS");
         gCompanyAdd1 = QStringLiteral("12 M.G. ROAD, NEAR CENTRAL BUS STAND, CAMP");
         const CompanyLines c = FixtureCompany();
-        gMainConn.exec(QStringLiteral("INSERT INTO MComp (INSTDIR, Company, Add1, Add2, VatNo, "
-                                      "CSTNo, Phone1, Phone2, Mobile) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {gInstDir, c.name, c.add1, c.add2, c.vatNo, QVariant(), c.phone1, c.phone2,
-                        c.mobile});
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO MComp (INSTDIR, Company, Add1, Add2, VatNo, "
+                           "CSTNo, Phone1, Phone2, Mobile) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {gInstDir, c.name, c.add1, c.add2, c.vatNo, QVariant(), c.phone1, c.phone2, c.mobile});
         // Another installation's rows are not read.
-        gMainConn.exec(QStringLiteral("INSERT INTO MComp (INSTDIR, Add1, VatNo) VALUES ('S2', 'X', 'Y')"));
-        gMainConn.exec(QStringLiteral("INSERT INTO PMeter (INSTDIR, BillMessage) VALUES ('S2', 'other')"));
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO MComp (INSTDIR, Add1, VatNo) VALUES ('S2', 'X', 'Y')"));
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO PMeter (INSTDIR, BillMessage) VALUES ('S2', 'other')"));
         gMainConn.exec(QStringLiteral("INSERT INTO PMeter (INSTDIR, BillMessage) VALUES (?, ?)"),
                        {gInstDir, FixtureBillMessage()});
-        writePrinterTxt(QStringLiteral("LPT2=/dev/usb/lp0\n"
-                                       "RETURNNOTEHEADING=|| Shree Ganeshay Namah ||\n"
-                                       "ORDERSLIPHEADING = || Shree Ganeshay Namah ||\n"
-                                       "ORDERSLIPTERM1=1:- Delivery on the date given\n"
-                                       "ORDERSLIPTERM2=2:- Advance is not refunded\n"
-                                       "ORDERSLIPTERM3=3:- Alteration free for 7 days\n"));
+        writePrinterTxt(
+            QStringLiteral("LPT2=/dev/usb/lp0\n"
+                           "RETURNNOTEHEADING=|| Shree Ganeshay Namah ||\n"
+                           "ORDERSLIPHEADING = || Shree Ganeshay Namah ||\n"
+                           "ORDERSLIPTERM1=1:- Delivery on the date given\n"
+                           "ORDERSLIPTERM2=2:- Advance is not refunded\n"
+                           "ORDERSLIPTERM3=3:- Alteration free for 7 days\n"));
     }
     void TearDown() override {
         gLeftMargin = 0;
@@ -101,7 +103,7 @@ TEST_F(StoredTextDocuments, SaleReturnNote) {
     line(QStringLiteral("R0000013"), "L", DocLine("OTHER RETURN", 1, 1, 1, "B1"), "I001");
     line(f.billno, "L", f.lines[2], "I003");
     batch("I001", "B1", 399);
-    batch("I002", "B2", 75);  // two pieces, one MRP
+    batch("I002", "B2", 75);    // two pieces, one MRP
     batch("I002", "B1", 1000);  // another item's batch of the same number
     // I003's batch B9 is not there: it adds nothing.
 
@@ -114,7 +116,8 @@ TEST_F(StoredTextDocuments, SaleReturnNote) {
         QStringLiteral("INSERT INTO SalR (Billno, Vdate, SMan, InvUser, InvTime, Samt, Bamt) "
                        "VALUES ('R0000014', ?, ?, ?, ?, 149.5, 149.5)"),
         {date(2026, 12, 5), f.sman, f.invUser, f.invTime});
-    gMainConn.exec(QStringLiteral("UPDATE PMeter SET BillMessage = NULL WHERE INSTDIR = ?"), {gInstDir});
+    gMainConn.exec(QStringLiteral("UPDATE PMeter SET BillMessage = NULL WHERE INSTDIR = ?"),
+                   {gInstDir});
     writePrinterTxt(QString());
     PrintSaleReturnNote(QStringLiteral(" R0000014 "));
     QByteArray expected = ReadGolden("sale_return_note_empty.txt");
@@ -140,7 +143,8 @@ TEST_F(StoredTextDocuments, ADocumentThatIsNotThereIsAnErrorAndLeavesDevTxt) {
             print();
             ADD_FAILURE() << "no error";
         } catch (const AppError& e) {
-            EXPECT_TRUE(e.text().startsWith(QStringLiteral("There is no "))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("There is no ")))
+                << e.text().toStdString();
         }
         EXPECT_EQ(devTxt(), before);
     }
@@ -183,8 +187,8 @@ TEST_F(StoredTextDocuments, VoucherSlipPrintsTheNarrationOfTheLastRow) {
     const VoucherSlip f = FixtureVoucher();
     const QString sql = QStringLiteral(
         "INSERT INTO LedTbl (Billno, Name, DrAmt, CrAmt, Narr1) VALUES (?, ?, ?, ?, ?)");
-    gCompanyConn.exec(sql, {"V0000045", f.rows[0].name, QVariant(), f.rows[0].crAmt,
-                            "An earlier narration"});
+    gCompanyConn.exec(
+        sql, {"V0000045", f.rows[0].name, QVariant(), f.rows[0].crAmt, "An earlier narration"});
     gCompanyConn.exec(sql, {"V0000046", "OTHER VOUCHER", 5, 0, "Other"});
     gCompanyConn.exec(sql, {"V0000045", f.rows[1].name, f.rows[1].drAmt, 0, f.narration});
     PrintVoucherSlip(QStringLiteral("V0000045"));
@@ -198,18 +202,20 @@ TEST_F(StoredTextDocuments, BillWiseListsListTodaysBillsOnly) {
         "Mobile) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const BillWiseSale& a = f.sales[0];
     const BillWiseSale& b = f.sales[1];
-    gCompanyConn.exec(sale, {b.billno, date(2026, 12, 5), QVariant(), b.bamt, QVariant(), QVariant(),
-                             b.voucher, b.credit, QVariant(), QVariant()});
-    gCompanyConn.exec(sale, {"S0000099", date(2026, 12, 4), "RK", 999, 999, 0, 0, 0, "YESTERDAY", ""});
+    gCompanyConn.exec(sale, {b.billno, date(2026, 12, 5), QVariant(), b.bamt, QVariant(),
+                             QVariant(), b.voucher, b.credit, QVariant(), QVariant()});
+    gCompanyConn.exec(sale,
+                      {"S0000099", date(2026, 12, 4), "RK", 999, 999, 0, 0, 0, "YESTERDAY", ""});
     gCompanyConn.exec(sale, {a.billno, date(2026, 12, 5), a.sman, a.bamt, a.cash, a.card, 0, 0,
                              a.custName, a.mobile});
     const QString pur = QStringLiteral(
         "INSERT INTO Pur (Billno, Vdate, PBillno, PDate, Acname, Pamt_Type, Bamt) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)");
     const BillWisePurchase& p = f.purchases[0];
-    gCompanyConn.exec(pur, {"P0000044", date(2026, 12, 6), "X", date(2026, 12, 6), "TOMORROW", "Cash", 1});
-    gCompanyConn.exec(pur, {p.billno, date(2026, 12, 5), p.pbillno, date(2026, 12, 3), p.acname,
-                            p.mode, p.bamt});
+    gCompanyConn.exec(
+        pur, {"P0000044", date(2026, 12, 6), "X", date(2026, 12, 6), "TOMORROW", "Cash", 1});
+    gCompanyConn.exec(
+        pur, {p.billno, date(2026, 12, 5), p.pbillno, date(2026, 12, 3), p.acname, p.mode, p.bamt});
     gLeftMargin = 2;
     {
         ScopedClock clock(QDateTime(QDate(2026, 12, 5), QTime(18, 45, 0)));

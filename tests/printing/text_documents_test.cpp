@@ -90,12 +90,16 @@ TEST(SaleReturnNoteText, LinesTotalsAndOptionalBlocks) {
     const SaleReturnNote d = FixtureReturnNote();
     const QList<QByteArray> lines = DocLines(returnNote(d));
     // Three lines under the column heading and again under the note title.
-    const QByteArray first = "\x0f" "COTTON SHIRT BLUE     1  250.00   250.00\x12";
+    const QByteArray first =
+        "\x0f"
+        "COTTON SHIRT BLUE     1  250.00   250.00\x12";
     EXPECT_EQ(lines.count(first), 2);
     const qsizetype note = indexOf(lines, "\x0fReturn/Replacement Note  \x12");
     ASSERT_GT(note, 0);
     EXPECT_EQ(lines.value(note + 2), first);
-    EXPECT_TRUE(lines.value(note + 4).startsWith("\x0f" "SOCKS"));
+    EXPECT_TRUE(
+        lines.value(note + 4).startsWith("\x0f"
+                                         "SOCKS"));
     EXPECT_TRUE(lines.value(note + 6).startsWith("\x0fItems 3"));
     // Line 22 (discount) is there for 20 and gone for 0.
     EXPECT_EQ(lines.value(note + 7), "\x0f" + QByteArray(17, ' ') + "Discount :        20.00\x12");
@@ -196,7 +200,9 @@ TEST(ProformaText, CutsAndNumberFormats) {
     const QList<QByteArray> lines = DocLines(proforma(FixtureProforma()));
     // Last 24 of the customer, first 22 of the item, 1500 as "1,500".
     EXPECT_EQ(lines.count("Customer    AXMI ENTERPRISES PVT LTD " + QByteArray(16, ' ')), 1);
-    EXPECT_EQ(lines.count("\x0fSTEEL BOTTLE 1 LITRE W         1,500         8.50       12,750.00\x12"), 1);
+    EXPECT_EQ(
+        lines.count("\x0fSTEEL BOTTLE 1 LITRE W         1,500         8.50       12,750.00\x12"),
+        1);
     EXPECT_EQ(lines.count("\x0f" + QByteArray(37, ' ') + "Bill Amount:      13,190.50\x12"), 1);
     EXPECT_EQ(lines.count(latin("\x0f" + AmountInWords(13190) + "Only\x12")), 1);
 
@@ -208,7 +214,10 @@ TEST(ProformaText, CutsAndNumberFormats) {
 
 TEST(ProformaText, EstimateTitleAndSubTotal) {
     const QList<QByteArray> est = DocLines(proforma(FixtureProforma(), ProformaLayout::Estimate));
-    EXPECT_EQ(est.value(1), "\x0e" "ESTIMATE\x12" + QByteArray(20, ' '));
+    EXPECT_EQ(est.value(1),
+              "\x0e"
+              "ESTIMATE\x12" +
+                  QByteArray(20, ' '));
     EXPECT_TRUE(est.value(2).startsWith("\x0fPerforma    M00007"));
     EXPECT_EQ(est.count("\x0f" + QByteArray(37, ' ') + "Bill Amount:      13,740.00\x12"), 1);
     EXPECT_EQ(est.count(latin("\x0f" + AmountInWords(13740) + "Only\x12")), 1);
@@ -216,7 +225,8 @@ TEST(ProformaText, EstimateTitleAndSubTotal) {
     const QList<QByteArray> bill = DocLines(proforma(FixtureProforma()));
     EXPECT_EQ(est.size(), bill.size() - 4);  // one title line for the five heading lines
 
-    const QList<QByteArray> sale = DocLines(proforma(FixtureProforma(), ProformaLayout::SaleEstimate));
+    const QList<QByteArray> sale =
+        DocLines(proforma(FixtureProforma(), ProformaLayout::SaleEstimate));
     EXPECT_EQ(countStartingWith(sale, "\x0fPerforma"), 0);
     EXPECT_EQ(sale.size(), est.size() - 1);
     EXPECT_TRUE(sale.value(2).startsWith("Customer"));
@@ -227,9 +237,10 @@ TEST(ProformaText, EstimateTitleAndSubTotal) {
 TEST(VoucherSlipText, RowsFillerNarrationAndSignatures) {
     const QList<QByteArray> lines = DocLines(voucher(FixtureVoucher()));
     const QByteArray rule(78, '-');
-    EXPECT_EQ(lines.value(8), "1     CASH IN HAND" + QByteArray(29, ' ') + "           0.00        1500.50");
-    EXPECT_EQ(lines.value(9), "2     RAJESH KUMAR AND SONS WHOLESALE TEXTILE  " + QByteArray(8, ' ') +
-                                  "1500.50           0.00");
+    EXPECT_EQ(lines.value(8),
+              "1     CASH IN HAND" + QByteArray(29, ' ') + "           0.00        1500.50");
+    EXPECT_EQ(lines.value(9), "2     RAJESH KUMAR AND SONS WHOLESALE TEXTILE  " +
+                                  QByteArray(8, ' ') + "1500.50           0.00");
     for (int i = 10; i < 22; ++i) EXPECT_TRUE(lines.value(i).isEmpty()) << i;
     EXPECT_EQ(lines.value(22), rule);
     EXPECT_EQ(lines.value(23), "Narration : Paid against bill P0000045" + QByteArray(23, ' '));
@@ -255,13 +266,15 @@ TEST(VoucherSlipText, RowsFillerNarrationAndSignatures) {
 TEST(BillWiseListsText, CardShowsPlainAndTotalsTwoDecimals) {
     const QList<QByteArray> lines = DocLines(billWise(FixtureBillWise()));
     const QByteArray m(2, ' ');
-    EXPECT_EQ(lines.value(8), m + "S0000101       05/12/2026  RK      " + "     1200.00" + "      949.50" +
-                                  "       250.5" + "           0" + "           0" + "   " +
-                                  "ANITA DESAI              " + "9822000001     ");
+    EXPECT_EQ(lines.value(8), m + "S0000101       05/12/2026  RK      " + "     1200.00" +
+                                  "      949.50" + "       250.5" + "           0" +
+                                  "           0" + "   " + "ANITA DESAI              " +
+                                  "9822000001     ");
     EXPECT_EQ(lines.value(11), m + QByteArray(15, ' ') + "Total:      " + QByteArray(8, ' ') +
-                                   "     1760.75" + "      949.50" + "      250.50" + "       60.75" +
-                                   "      500.00");
-    EXPECT_EQ(lines.value(2), QByteArray(27, ' ') + "Date:05/12/2026 18:45:00" + QByteArray(27, ' '));
+                                   "     1760.75" + "      949.50" + "      250.50" +
+                                   "       60.75" + "      500.00");
+    EXPECT_EQ(lines.value(2),
+              QByteArray(27, ' ') + "Date:05/12/2026 18:45:00" + QByteArray(27, ' '));
 }
 
 TEST(BillWiseListsText, NegativeMarginCountsAsNone) {
