@@ -141,6 +141,13 @@ void ReportStream::open(const QString& path) {
     line_ = 1;
 }
 
+void ReportStream::openInMemory() {
+    abandon();
+    path_.clear();
+    open_ = true;
+    line_ = 1;
+}
+
 void ReportStream::put(const QByteArray& bytes) {
     if (!open_) throw AppError(QStringLiteral("The print file is not open"));
     buffer_ += bytes;
@@ -163,13 +170,18 @@ void ReportStream::close() {
     if (!open_) return;
     const QByteArray document = std::exchange(buffer_, QByteArray());
     open_ = false;
-    if (failureUnderway()) return;
+    if (failureUnderway() || path_.isEmpty()) return;
     replaceWhole(path_, document);
 }
 
 void ReportStream::abandon() {
     buffer_.clear();
     open_ = false;
+}
+
+QByteArray ReportStream::takeDocument() {
+    open_ = false;
+    return std::exchange(buffer_, QByteArray());
 }
 
 QString DevTxtPath() { return QDir(gAppFolder).filePath(QStringLiteral("DEV.txt")); }

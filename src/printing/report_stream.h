@@ -20,6 +20,9 @@ public:
     // Starts a new document for the file at path; a document still open from
     // an interrupted writer is dropped. The file is not touched until close().
     void open(const QString& path);
+    // Starts a document that is kept in memory only (no file): takeDocument()
+    // gives its bytes. Lets a layout be written and checked without a file.
+    void openInMemory();
     void write(const QString& text);
     void writeLine(const QString& text = QString());
     void writeBlankLines(int n);
@@ -31,6 +34,8 @@ public:
     void close();
     // Drops the document; the file keeps its previous content.
     void abandon();
+    // Ends the document and gives its bytes; no file is written.
+    QByteArray takeDocument();
     bool isOpen() const { return open_; }
     // The line the next write goes to, from 1.
     int line() const { return line_; }
