@@ -191,6 +191,7 @@ void statement(ReportTemplate& t, TemplateBand*& band, const QStringList& w) {
         band->elements << e;
     } else if (is(k, "line") || is(k, "box")) {
         TemplateElement e = element(is(k, "line") ? K::Line : K::Box);
+        if (e.kind == K::Line) e.rect = QRectF(QPointF(num(w, 1), num(w, 2)), QPointF(num(w, 3), num(w, 4)));
         elementOptions(e, w, 5);
         band->elements << e;
     } else if (is(k, "barcode")) {
