@@ -2,6 +2,7 @@
 // The report renderer: draws a prepared report (printing/report_template.h)
 // on pages, and runs a report to the preview window, the printer (through the
 // printer seam) or a PDF file.
+#include <QFont>
 #include <QPointer>
 #include <QString>
 
