@@ -7,6 +7,7 @@
 
 #include "common/message_box_ui.h"
 #include "printing/printer_ui.h"
+#include "printing/report_render_ui.h"
 #include "printing/report_stream.h"
 #include "db/database.h"
 #include "shell/first_window_ui.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     setPrompts(&boxes);
     DesktopPrinter printer;
     SetPrinter(&printer);
+    InstallReportRenderer();
     try {
         const FirstWindow first = RunStartup(QDir(folder).absolutePath());
         ApplyCodePageSetting();

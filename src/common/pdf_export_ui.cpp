@@ -8,6 +8,7 @@
 #include "db/app_error.h"
 #include "common/grid_export.h"
 #include "db/app_context.h"
+#include "printing/report_template.h"
 
 namespace {
 ReportRenderer& renderer() {
@@ -33,14 +34,17 @@ void WritePdf(const QString& path, const std::function<void(QPdfWriter& writer)>
 
 void ExportReportToPdf(const QString& report, const QString& pdf) {
     const QDir app(gAppFolder);
-    const QString templatePath = app.filePath(report);
     // An older file of the name must not pass for this export.
     auto fail = [&](const QString& why) {
         QFile::remove(app.filePath(pdf));
         throw AppError(why);
     };
-    if (!QFileInfo::exists(templatePath))
-        fail(QStringLiteral("Report %1 not found").arg(QDir::toNativeSeparators(templatePath)));
+    QString templatePath;
+    try {
+        templatePath = TemplatePath(report);
+    } catch (const AppError& e) {
+        fail(e.text());
+    }
     if (!renderer()) fail(QStringLiteral("Reports cannot be rendered yet"));
     WritePdf(app.filePath(pdf),
              [&templatePath](QPdfWriter& writer) { renderer()(templatePath, writer); });

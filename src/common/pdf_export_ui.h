@@ -11,11 +11,13 @@ class QPdfWriter;
 // when the file cannot be written or render fails.
 void WritePdf(const QString& path, const std::function<void(QPdfWriter& writer)>& render);
 
-// The report renderer: lays out the named template, filled from the staging
+// The report renderer: lays out the template file, filled from the staging
 // file, on the device. Installed by the report templates' module.
 using ReportRenderer = std::function<void(const QString& templatePath, QPagedPaintDevice& device)>;
 void SetReportRenderer(ReportRenderer renderer);
 
-// Report template and PDF file, both relative to the application folder
-// ("bill.PDF" for the bill mailed after it). Throws AppError on any failure.
+// Renders the report template of that name (looked up as TemplatePath of
+// printing/report_template.h does) over the staging file to the PDF file of
+// the application folder ("bill.PDF" for the bill mailed after it). Throws
+// AppError on any failure, with no file of the PDF's name left.
 void ExportReportToPdf(const QString& report, const QString& pdf);

@@ -8,8 +8,10 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 
+class QPagedPaintDevice;
 class QTextDocument;
 
 enum class PrintRoute {
@@ -27,6 +29,8 @@ struct PrintJob {
     QByteArray bytes;                      // raw routes: the bytes as printed
     QString text;                          // Pages: the plain text printed
     const QTextDocument* pages = nullptr;  // Pages: what is laid out
+    // Pages, instead of a document: draws every page on the printer (a report).
+    std::function<void(QPagedPaintDevice& device)> paint;
     QString target;                        // queue, device file, program or printer
     int copies = 1;
     // Pages: the user chooses printer and copies first (the print dialog).

@@ -8,7 +8,7 @@
 #include "db/app_error.h"
 
 bool DesktopPrinter::printPages(const PrintJob& job) {
-    if (!job.pages) throw AppError(QStringLiteral("Nothing to print"));
+    if (!job.pages && !job.paint) throw AppError(QStringLiteral("Nothing to print"));
     QPrinter printer;
     if (!job.target.isEmpty()) printer.setPrinterName(job.target);
     printer.setCopyCount(std::max(1, job.copies));
@@ -20,7 +20,12 @@ bool DesktopPrinter::printPages(const PrintJob& job) {
         if (dialog.exec() != QDialog::Accepted) return false;
     }
     if (!printer.isValid()) throw AppError(QStringLiteral("No printer is available"));
-    job.pages->print(&printer);
+    if (job.paint) {
+        printer.setFullPage(true);  // a report places its bands from the paper's edge
+        job.paint(printer);
+    } else {
+        job.pages->print(&printer);
+    }
     return true;
 }
 

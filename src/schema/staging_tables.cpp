@@ -64,6 +64,9 @@ std::vector<Table> stagingTables() {
               {"IGSTRATE", 50}, {"IGSTAMT", 50}, {"SGSTRATE", 50}, {"SGSTAMT", 50}, {"CGSTRATE", 50},
               {"CGSTAMT", 50}, {"HSNCODE", 50}, {"IEXTRA1", 50}, {"IEXTRA2", 50}, {"IEXTRA3", 50},
               {"IEXTRA4", 50}, {"IEXTRA5", 50}, {"IEXTRA6", 50}});
+    // Batch rates and barcode of proforma lines and labels.
+    add(sld, {{"LOTNO", 50}, {"SRATE", 50}, {"PRATE", 50}, {"NRATE", 50}, {"PRATEINCODE", 50},
+              {"NRATEINCODE", 50}});
 
     // One row per printed report row.
     Table rep{"TEMPREP", Store::Staging, {}};

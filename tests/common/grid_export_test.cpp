@@ -217,8 +217,9 @@ TEST_F(Exports, PdfAppearsWholeOrNotAtAll) {
     EXPECT_THROW(ExportReportToPdf("NoSuch.rpt", "bill.PDF"), AppError);
     EXPECT_FALSE(QFile::exists(pdf));
 
-    // With a template and a renderer the PDF is the rendered report.
-    QFile tpl(QDir(dir.path()).filePath("Bill.rpt"));
+    // With a template of the templates folder and a renderer the PDF is the rendered report.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("templates"));
+    QFile tpl(QDir(dir.path()).filePath("templates/Bill.rpt"));
     ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
     tpl.close();
     QString rendered;
@@ -227,8 +228,8 @@ TEST_F(Exports, PdfAppearsWholeOrNotAtAll) {
         QPainter p(&d);
         p.drawText(50, 50, "x");
     });
-    ExportReportToPdf("Bill.rpt", "bill.PDF");
-    EXPECT_EQ(rendered, tpl.fileName());
+    ExportReportToPdf("BILL.RPT", "bill.PDF");
+    EXPECT_EQ(rendered, tpl.fileName()) << "found without regard to letter case";
     EXPECT_TRUE(QFile::exists(pdf));
     SetReportRenderer(nullptr);
 }

@@ -1,0 +1,808 @@
+#include "printing/report_staging.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <optional>
+#include <utility>
+
+#include "common/amount_words.h"
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/nulls.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "schema/staging_file.h"
+
+namespace {
+
+// A row read with "SELECT *": column names in lower case (PostgreSQL gives
+// them so, SQLite as created).
+using Row = QHash<QString, QVariant>;
+using MaybeRow = std::optional<Row>;
+
+QList<Row> readRows(const Db& db, const QString& sql, const QVariantList& params) {
+    QSqlQuery q = db.exec(sql, params);
+    QList<Row> out;
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        Row r;
+        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i).toLower(), q.value(i));
+        out << std::move(r);
+    }
+    return out;
+}
+
+MaybeRow readRow(const Db& db, const QString& sql, const QVariantList& params) {
+    QList<Row> rows = readRows(db, sql, params);
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+}
+
+// A column of a row that may be missing: Null when the row or column is.
+QVariant col(const MaybeRow& r, const char* name) {
+    return r ? r->value(QString::fromLatin1(name).toLower()) : QVariant();
+}
+QVariant col(const Row& r, const char* name) { return r.value(QString::fromLatin1(name).toLower()); }
+
+// --- Value forms --------------------------------------------------------------
+QString text(const QVariant& v) { return NullText(v); }
+
+// A calendar date in the program's short date form; other text as it stands.
+QString dateText(const QVariant& v) {
+    if (v.isNull()) return QString();
+    if (v.metaType().id() == QMetaType::QDate) return DateDMY(v.toDate());
+    if (v.metaType().id() == QMetaType::QDateTime) return DateDMY(v.toDateTime().date());
+    static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T].*)?$)"));
+    const QString s = v.toString().trimmed();
+    const auto m = iso.match(s);
+    if (m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (d.isValid()) return DateDMY(d);
+    }
+    return s;
+}
+
+// "#0.00"; a Null gives "".
+QString money(const QVariant& v) { return v.isNull() ? QString() : FormatNumber(NullVal(v), QStringLiteral("#0.00")); }
+// "#0.00" with a Null as 0.
+QString money0(const QVariant& v) { return FormatNumber(NullVal(v), QStringLiteral("#0.00")); }
+// Shortest text of at most 15 significant digits; Null as 0.
+QString number(double x) { return PlainNumber(x); }
+QString number(const QVariant& v) { return PlainNumber(NullVal(v)); }
+
+QString inWords(const QVariant& amount) {
+    return AmountInWords(static_cast<qint64>(RoundHalfEven(NullVal(amount)))) + QStringLiteral(" Only");
+}
+
+// One staging row: columns in insert order, unset columns stay Null.
+class Staged {
+public:
+    Staged& set(const char* column, const QString& value) {
+        cols_ << std::make_pair(QString::fromLatin1(column), value);
+        return *this;
+    }
+    const QList<std::pair<QString, QString>>& cols() const { return cols_; }
+
+private:
+    QList<std::pair<QString, QString>> cols_;
+};
+
+struct Document {
+    QList<Staged> headers;  // LOCALSALE rows
+    QList<Staged> lines;    // LOCALSLD rows
+    bool closeAfter = false;
+};
+
+void insertRow(const Db& db, const QString& table, const Staged& row) {
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto& [name, value] : row.cols()) {
+        names << name;  // our own column names, never data
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values);
+}
+
+void ensureTempConn() {
+    if (!gTempConn.valid()) OpenTempConnection();
+}
+
+void clearTables(const Db& db) {
+    db.exec(QStringLiteral("DELETE FROM LOCALSALE"));
+    db.exec(QStringLiteral("DELETE FROM LOCALSLD"));
+}
+
+// Empties the staging and writes the document, in one transaction; any
+// failure, of the reads before or of the writes, leaves it empty.
+template <typename Build>
+void stage(Build build) {
+    ensureTempConn();
+    try {
+        const Document doc = build();
+        RunAction(gTempConn, [&](UnitOfWork&) {
+            clearTables(gTempConn);
+            for (const Staged& h : doc.headers) insertRow(gTempConn, QStringLiteral("LOCALSALE"), h);
+            for (const Staged& l : doc.lines) insertRow(gTempConn, QStringLiteral("LOCALSLD"), l);
+        });
+        if (doc.closeAfter) gTempConn.close();
+    } catch (...) {
+        try {
+            RunAction(gTempConn, [](UnitOfWork&) { clearTables(gTempConn); });
+        } catch (...) {
+            // The first failure is the one the caller needs to hear about.
+        }
+        throw;
+    }
+}
+
+// --- Shared reads ---------------------------------------------------------------
+MaybeRow company() {
+    return readRow(gMainConn, QStringLiteral("SELECT * FROM MComp WHERE INSTDIR = ?"), {gInstDir});
+}
+MaybeRow header(const QString& table, const QString& billNo) {
+    // table is one of our own names
+    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM %1 WHERE Billno = ?").arg(table), {billNo});
+}
+MaybeRow party(const QVariant& acno) {
+    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM Head WHERE Acno = ?"), {NullText(acno)});
+}
+MaybeRow customer(const QVariant& mobile) {
+    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM CUSTOMER WHERE MOBILE = ?"), {NullText(mobile)});
+}
+MaybeRow salesman(const QVariant& code) {
+    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM SMan WHERE SCode = ?"), {NullText(code)});
+}
+MaybeRow batch(const QVariant& icode, const QVariant& bhno) {
+    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM Batch WHERE ICode = ? AND Bhno = ?"),
+                   {NullText(icode), NullText(bhno)});
+}
+MaybeRow taxCode(const QVariant& code) {
+    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM Tax WHERE TaxCode = ?"), {NullText(code)});
+}
+MaybeRow item(const QVariant& icode) {
+    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM Product WHERE ICode = ?"), {NullText(icode)});
+}
+QList<Row> lines(const QString& table, const QString& billNo, const char* kind) {
+    return readRows(gCompanyConn, QStringLiteral("SELECT * FROM %1 WHERE Billno = ? AND Rec_Type = ?").arg(table),
+                    {billNo, QString::fromLatin1(kind)});
+}
+// Lines of a proforma document, each with its batch (none: Null batch columns).
+QList<Row> linesWithBatch(const QString& billNo, const char* kind) {
+    return readRows(gCompanyConn,
+                    QStringLiteral("SELECT Batch.LotNo AS B_LOTNO, Sld.Billno, Sld.Vdate, Sld.ICode, Sld.Iname, "
+                                   "Sld.Qnty, Sld.Free, Sld.Rate, Sld.Total, Sld.Disc, Sld.Bhno, Sld.Colour, "
+                                   "Sld.SSize, Sld.Tax, Sld.Srno, Batch.Mrp AS B_MRP, Batch.SRate AS B_SRATE, "
+                                   "Batch.NRate AS B_NRATE, Batch.PRate AS B_PRATE FROM Sld LEFT JOIN Batch "
+                                   "ON Batch.Bhno = Sld.Bhno AND Batch.ICode = Sld.ICode "
+                                   "WHERE Sld.Billno = ? AND Sld.Rec_Type = ?"),
+                    {billNo, QString::fromLatin1(kind)});
+}
+
+void companyColumns(Staged& s, const MaybeRow& c) {
+    s.set("Company", text(col(c, "Company")))
+        .set("Add1", text(col(c, "Add1")))
+        .set("Add2", text(col(c, "Add2")))
+        .set("City", text(col(c, "State")))  // the company record has no city
+        .set("Phone1", text(col(c, "Phone1")))
+        .set("Phone2", text(col(c, "Phone2")))
+        .set("Fax", text(col(c, "Fax")))
+        .set("VatNo", text(col(c, "VatNo")))
+        .set("CstNo", text(col(c, "CstNo")))
+        .set("TinNo", text(col(c, "TinNo")));
+}
+QString forCompany(const MaybeRow& c) { return QStringLiteral("For  ") + text(col(c, "Company")); }
+
+void partyColumns(Staged& s, const MaybeRow& p) {
+    s.set("SAdd1", text(col(p, "Add1"))).set("SAdd2", text(col(p, "Add2"))).set("SPhone", text(col(p, "Phno")));
+}
+
+Staged closingRow(const QString& billNo) {
+    Staged s;
+    s.set("Billno", billNo).set("Vdate", DateForSql(Today())).set("Iname", QString()).set("Icode", QString())
+        .set("BHNO", QString());
+    return s;
+}
+
+// The taxable value and tax of a line amount (T) after its discount (D) and
+// the bill discount (R), under a tax code's STax (S) and TaxRate (G).
+struct LineMath {
+    double ntotal, idisc, taxamt, tdiscamt;
+};
+LineMath lineMath(double T, double D, double R, double S, double G) {
+    const double A = T - T * D * 0.01;
+    const double N = A - A * R * 0.01;
+    LineMath m{};
+    m.idisc = N * S * 0.01;
+    m.ntotal = N - N * S * 0.01;
+    m.taxamt = m.ntotal * G * 0.01;
+    m.tdiscamt = T - m.ntotal;
+    return m;
+}
+
+void gstColumns(Staged& s, const Row& line) {
+    s.set("IGSTRATE", money0(col(line, "IGSTRATE")))
+        .set("IGSTAMT", money0(col(line, "IGSTAMT")))
+        .set("CGSTRATE", money0(col(line, "CGSTRATE")))
+        .set("CGSTAMT", money0(col(line, "CGSTAMT")))
+        .set("SGSTRATE", money0(col(line, "SGSTRATE")))
+        .set("SGSTAMT", money0(col(line, "SGSTAMT")));
+}
+
+void lineHead(Staged& s, const Row& line) {
+    s.set("Billno", text(col(line, "Billno")))
+        .set("Vdate", dateText(col(line, "Vdate")))
+        .set("Iname", text(col(line, "Iname")))
+        .set("Icode", text(col(line, "ICode")))
+        .set("Rate", money(col(line, "Rate")))
+        .set("Qnty", text(col(line, "Qnty")));
+}
+
+// A sale bill line or return line, with the bill discount R.
+Staged saleLine(const Row& line, bool isReturn, double R, int srno, int pageNo) {
+    const MaybeRow b = batch(col(line, "ICode"), col(line, "Bhno"));
+    const MaybeRow t = taxCode(col(line, "Tax"));
+    const MaybeRow p = item(col(line, "ICode"));
+    const double G = NullVal(col(t, "TaxRate"));
+    const LineMath m = lineMath(NullVal(col(line, "Total")), NullVal(col(line, "Disc")), R,
+                                NullVal(col(t, "STax")), G);
+    Staged s;
+    lineHead(s, line);
+    s.set("Free", isReturn ? text(col(line, "Free")) : number(col(line, "Free")))
+        .set("Total", money(col(line, "Total")))
+        .set("Disc", text(col(line, "Disc")))
+        .set("Tax", number(G))
+        .set("BHNO", text(col(line, "Bhno")))
+        .set("Colour", text(col(line, "Colour")))
+        .set("SSize", text(col(line, "SSize")))
+        .set("srno", number(srno))
+        .set("MRP", number(col(b, "Mrp")))
+        .set("PAGENO", number(pageNo))
+        .set("REC_TYPE", isReturn ? QStringLiteral("L") : QStringLiteral("S"))
+        .set("Lotno", text(col(b, "LotNo")))
+        .set("CHNO", text(col(p, "Packing")))
+        .set("MFG", text(col(line, "MFG")))
+        .set("EXP", text(col(line, "EXP")))
+        .set("STYLE", text(col(line, "STYLE")))
+        .set("Remark", text(col(line, "REMARK")))
+        .set("SMAN", text(col(line, "SMan")))
+        .set("TDISCAMT", number(m.tdiscamt))
+        .set("TAXAMT", number(m.taxamt))
+        .set("NTOTAL", number(m.ntotal))
+        .set("IDISC", number(m.idisc));
+    gstColumns(s, line);
+    s.set("HSNCODE", text(col(p, "HSNCODE")));
+    if (!isReturn) s.set("Category", text(col(p, "IGroup"))).set("Company", text(col(p, "Company")));
+    return s;
+}
+
+// The header columns every sale-side document shares after the company.
+void saleHeadStart(Staged& s, const Row& h) {
+    s.set("Billno", text(col(h, "Billno")))
+        .set("VDate", dateText(col(h, "Vdate")))
+        .set("AcName", text(col(h, "Acname")))
+        .set("SAmt", money(col(h, "Samt")));
+}
+
+}  // namespace
+
+void ClearDocumentStaging() {
+    ensureTempConn();
+    RunAction(gTempConn, [](UnitOfWork&) { clearTables(gTempConn); });
+}
+
+void FillSaleBillReport(const QString& billNo) {
+    stage([&] {
+        Document doc;
+        doc.closeAfter = true;
+        const MaybeRow c = company();
+        const MaybeRow h = c ? header(QStringLiteral("Sale"), billNo) : std::nullopt;
+        if (h) {
+            const MaybeRow p = party(col(h, "Acno"));
+            const MaybeRow cu = customer(col(h, "Mobile"));
+            double balance = 0;
+            if (p) {
+                const QVariant led = gCompanyConn.scalar(
+                    QStringLiteral("SELECT COALESCE(SUM(DrAmt), 0) - COALESCE(SUM(CrAmt), 0) FROM LedTbl "
+                                   "WHERE Acno = ?"),
+                    {text(col(p, "Acno"))});
+                balance = NullVal(col(p, "Dr")) - NullVal(col(p, "Cr")) + NullVal(led);
+            }
+            const MaybeRow sm = salesman(col(h, "SMan"));
+            const QVariant points = gCompanyConn.scalar(
+                QStringLiteral("SELECT COALESCE(SUM(POINTCR), 0) - COALESCE(SUM(POINTDR), 0) FROM Sale "
+                               "WHERE Mobile = ?"),
+                {col(h, "Mobile")});
+            Staged s;
+            companyColumns(s, c);
+            saleHeadStart(s, *h);
+            s.set("DiscRate", money(col(h, "DiscRate")))
+                .set("Discount", money0(col(h, "Discount")))
+                .set("TaxAmt", money0(col(h, "TaxAmt")))
+                .set("Bamt", money(col(h, "Bamt")))
+                .set("InWord", inWords(col(h, "Bamt")));
+            partyColumns(s, p);
+            s.set("DrCr", number(col(h, "DrCr")))
+                .set("InvTime", text(col(h, "InvTime")))
+                .set("InvUser", text(col(h, "InvUser")))
+                .set("Mobile", text(col(h, "Mobile")))
+                .set("CustName", text(col(h, "CUSTNAME")))
+                .set("CustAdd1", text(col(h, "Add1")))
+                .set("CustAdd2", text(col(h, "ADD2")))
+                .set("CustAdd3", text(col(cu, "ADD3")))
+                .set("CustArea", text(col(cu, "AREA")))
+                .set("CustCity", text(col(cu, "CITY")))
+                .set("CustEmail", text(col(cu, "EMAIL")))
+                .set("MCompany", forCompany(c))
+                .set("Roundoff", text(col(h, "RoundOff")))
+                .set("QPara1", text(col(h, "SMan")))
+                .set("Other", money(col(h, "AddAmt")))
+                .set("RecAmt", text(col(h, "RecAmt")))
+                .set("QPara2", text(col(h, "REMARK")))
+                .set("QPARA3", text(col(sm, "SName")))
+                .set("CASHAMT", text(col(h, "CASHAMT")))
+                .set("CARDAMT", text(col(h, "CARDAMT")))
+                .set("CHQAMT", text(col(h, "VDISC")))  // the wallet amount, not the bill's CHQAMT
+                .set("CREDITAMT", text(col(h, "CREDTAMT")))
+                .set("SCHARGE", money0(col(h, "SCHARGE")))
+                .set("Balamt", money0(balance))
+                .set("IGSTAMT", money0(col(h, "IGSTAMT")))
+                .set("CGSTAMT", money0(col(h, "CGSTAMT")))
+                .set("SGSTAMT", money0(col(h, "SGSTAMT")))
+                .set("GSTIN", text(col(p, "VATNo")))
+                .set("CUSTGSTIN", text(col(cu, "GSTNO")))
+                .set("Advance", money0(col(h, "ADVAMT")))
+                .set("BalancePoints", number(points));
+            doc.headers << s;
+        }
+        const double R = NullVal(col(h, "DiscRate"));
+        int srno = 0, page = 0;
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "S")) {
+            ++srno;
+            ++page;
+            doc.lines << saleLine(l, false, R, srno, page);
+        }
+        const QList<Row> returns = lines(QStringLiteral("Sld"), billNo, "L");
+        if (!returns.isEmpty()) {
+            Staged heading;
+            heading.set("Billno", text(col(returns.first(), "Billno")))
+                .set("Iname", QStringLiteral("RETURN / REPLACEMENT NOTE"))
+                .set("PAGENO", number(page))
+                .set("REC_TYPE", QStringLiteral("L"));
+            doc.lines << heading;
+            for (const Row& l : returns) {
+                ++srno;
+                page += 14;
+                doc.lines << saleLine(l, true, 0, srno, page);
+            }
+        }
+        ++page;
+        doc.lines << closingRow(billNo).set("PAGENO", number(page));
+        return doc;
+    });
+}
+
+void FillSaleOrderReport(const QString& billNo) {
+    stage([&] {
+        Document doc;
+        doc.closeAfter = true;
+        const MaybeRow c = company();
+        const MaybeRow h = c ? header(QStringLiteral("SORD"), billNo) : std::nullopt;
+        if (h) {
+            const MaybeRow p = party(col(h, "Acno"));
+            const MaybeRow cu = customer(col(h, "Mobile"));
+            const MaybeRow sm = salesman(col(h, "SMan"));
+            Staged s;
+            companyColumns(s, c);
+            saleHeadStart(s, *h);
+            s.set("Discount", money(col(h, "Discount")))
+                .set("TaxAmt", money(col(h, "TaxAmt")))
+                .set("Bamt", money(col(h, "Bamt")))
+                .set("InWord", inWords(col(h, "Bamt")));
+            partyColumns(s, p);
+            s.set("DrCr", text(col(h, "DrCr")))
+                .set("InvTime", text(col(h, "InvTime")))
+                .set("InvUser", text(col(h, "InvUser")))
+                .set("Mobile", text(col(h, "Mobile")))
+                .set("CustName", text(col(h, "CustName")))
+                .set("CustAdd1", text(col(h, "Add1")))
+                .set("CustAdd2", text(col(h, "ADD2")))
+                .set("CustAdd3", text(col(cu, "ADD3")))
+                .set("CustArea", text(col(cu, "AREA")))
+                .set("CustCity", text(col(cu, "CITY")))
+                .set("CustEmail", text(col(cu, "EMAIL")))
+                .set("MCompany", forCompany(c))
+                .set("Roundoff", text(col(h, "RoundOff")))
+                .set("QPara1", text(col(h, "SMan")))
+                .set("Other", money(col(h, "AddAmt")))
+                .set("RecAmt", text(col(h, "RecAmt")))
+                .set("QPara2", text(col(h, "REMARK")))
+                .set("QPARA3", text(col(sm, "SName")))
+                .set("CASHAMT", text(col(h, "CASHAMT")))
+                .set("CARDAMT", text(col(h, "CARDAMT")))
+                .set("CHQAMT", text(col(h, "CHQAMT")))
+                .set("CREDITAMT", text(col(h, "CREDTAMT")));
+            doc.headers << s;
+        }
+        int n = 0;
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "O")) {
+            ++n;
+            const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
+            const MaybeRow p = item(col(l, "ICode"));
+            Staged s;
+            lineHead(s, l);
+            s.set("Total", money(col(l, "Total")))
+                .set("Disc", text(col(l, "Disc")))
+                .set("Tax", text(col(l, "Tax")))
+                .set("BHNO", text(col(l, "Bhno")))
+                .set("Colour", text(col(l, "Colour")))
+                .set("SSize", text(col(l, "SSize")))
+                .set("srno", number(n))
+                .set("MRP", number(col(b, "Mrp")))
+                .set("PAGENO", number(n))
+                .set("REC_TYPE", QStringLiteral("S"))
+                .set("Lotno", text(col(b, "LotNo")))
+                .set("CHNO", text(col(p, "Packing")))
+                .set("Remark", text(col(l, "REMARK")));
+            doc.lines << s;
+        }
+        doc.lines << closingRow(billNo).set("PAGENO", number(n + 1));
+        return doc;
+    });
+}
+
+void FillSaleReturnReport(const QString& billNo) {
+    stage([&] {
+        Document doc;
+        const MaybeRow c = company();
+        const MaybeRow h = c ? header(QStringLiteral("SalR"), billNo) : std::nullopt;
+        if (h) {
+            const MaybeRow p = party(col(h, "Acno"));
+            Staged s;
+            companyColumns(s, c);
+            saleHeadStart(s, *h);
+            s.set("Discount", money(col(h, "Discount")))
+                .set("TaxAmt", money(col(h, "TaxAmt")))
+                .set("Bamt", money(col(h, "Bamt")))
+                .set("InWord", inWords(col(h, "Bamt")));
+            partyColumns(s, p);
+            s.set("DrCr", number(0))
+                .set("InvTime", text(col(h, "InvTime")))
+                .set("InvUser", text(col(h, "InvUser")))
+                .set("Mobile", text(col(h, "Mobile")))
+                .set("CustName", text(col(h, "CUSTNAME")))
+                .set("CustAdd1", text(col(h, "Add1")))
+                .set("CustAdd2", text(col(h, "ADD2")))
+                .set("MCompany", forCompany(c))
+                .set("PBILLNO", QString())
+                .set("PBILLDATE", QString())
+                .set("SCharge", money0(col(h, "SCHARGE")))
+                .set("IGSTAMT", money0(col(h, "IGSTAMT")))
+                .set("CGSTAMT", money0(col(h, "CGSTAMT")))
+                .set("SGSTAMT", money0(col(h, "SGSTAMT")))
+                .set("GSTIN", text(col(p, "VATNo")));
+            doc.headers << s;
+        }
+        const double R = NullVal(col(h, "DiscRate"));
+        int n = 0;
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "L")) {
+            ++n;
+            const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
+            const MaybeRow t = taxCode(col(l, "Tax"));
+            const MaybeRow p = item(col(l, "ICode"));
+            const double G = NullVal(col(t, "TaxRate"));
+            const LineMath m = lineMath(NullVal(col(l, "Total")), NullVal(col(l, "Disc")), R,
+                                        NullVal(col(t, "STax")), G);
+            Staged s;
+            lineHead(s, l);
+            s.set("Total", money(col(l, "Total")))
+                .set("Disc", text(col(l, "Disc")))
+                .set("Tax", number(G))
+                .set("BHNO", text(col(l, "Bhno")))
+                .set("Colour", text(col(l, "Colour")))
+                .set("SSize", text(col(l, "SSize")))
+                .set("srno", number(n))
+                .set("MRP", b ? text(col(b, "Mrp")) : QStringLiteral("0"))
+                .set("PAGENO", number(n))
+                .set("REC_TYPE", QStringLiteral("L"))
+                .set("Lotno", text(col(b, "LotNo")))
+                .set("CHNO", text(col(p, "Packing")))
+                .set("Remark", text(col(l, "REMARK")))
+                .set("MFG", text(col(l, "MFG")))
+                .set("EXP", text(col(l, "EXP")))
+                .set("STYLE", text(col(l, "STYLE")))
+                .set("SMAN", text(col(l, "SMan")))
+                .set("TDISCAMT", number(m.tdiscamt))
+                .set("TAXAMT", number(m.taxamt))
+                .set("NTOTAL", number(m.ntotal))
+                .set("IDISC", number(m.idisc));
+            gstColumns(s, l);
+            s.set("HSNCODE", text(col(p, "HSNCODE")));
+            doc.lines << s;
+        }
+        doc.lines << closingRow(billNo);
+        return doc;
+    });
+}
+
+namespace {
+// A proforma line read with its batch: the batch's columns are empty when the
+// line has none.
+Staged proformaLine(const Row& l, int n) {
+    Staged s;
+    lineHead(s, l);
+    s.set("Total", money(col(l, "Total")))
+        .set("Disc", text(col(l, "Disc")))
+        .set("Tax", text(col(l, "Tax")))
+        .set("BHNO", text(col(l, "Bhno")))
+        .set("Colour", text(col(l, "Colour")))
+        .set("SSize", text(col(l, "SSize")))
+        .set("srno", number(n))
+        .set("MRP", text(col(l, "B_MRP")));
+    return s;
+}
+}  // namespace
+
+void FillPerformaReport(const QString& billNo) {
+    stage([&] {
+        Document doc;
+        const MaybeRow c = company();
+        const MaybeRow h = c ? header(QStringLiteral("PerForma"), billNo) : std::nullopt;
+        if (h) {
+            const MaybeRow p = party(col(h, "Acno"));
+            const MaybeRow sm = salesman(col(h, "SMAN"));
+            Staged s;
+            companyColumns(s, c);
+            saleHeadStart(s, *h);
+            s.set("Discount", money(col(h, "Discount")))
+                .set("TaxAmt", money(col(h, "TaxAmt")))
+                .set("Bamt", money(col(h, "Bamt")))
+                .set("InWord", inWords(col(h, "Bamt")));
+            partyColumns(s, p);
+            s.set("DrCr", text(col(h, "DrCr")))
+                .set("InvTime", text(col(h, "InvTime")))
+                .set("InvUser", text(col(h, "InvUser")))
+                .set("Mobile", QString())
+                .set("CustName", QString())
+                .set("CustAdd1", QString())
+                .set("CustAdd2", QString())
+                .set("MCompany", forCompany(c))
+                .set("Roundoff", QString())
+                .set("QPara1", text(col(h, "SMAN")))
+                .set("QPara2", text(col(h, "REMARK")))
+                .set("QPARA3", text(col(sm, "SName")));
+            doc.headers << s;
+        }
+        int n = 0;
+        for (const Row& l : linesWithBatch(billNo, "M")) {
+            Staged s = proformaLine(l, ++n);
+            s.set("Lotno", text(col(l, "B_LOTNO")))
+                .set("PRATE", text(col(l, "B_PRATE")))
+                .set("SRATE", text(col(l, "B_SRATE")))
+                .set("NRATE", text(col(l, "B_NRATE")));
+            doc.lines << s;
+        }
+        doc.lines << closingRow(billNo);
+        return doc;
+    });
+}
+
+void ChequePrintData(const QString& serialNo) {
+    stage([&] {
+        Document doc;
+        const MaybeRow ch =
+            readRow(gCompanyConn, QStringLiteral("SELECT * FROM CHPrint WHERE SrNo = ?"), {serialNo});
+        if (!ch) return doc;
+        const QString written = text(col(ch, "ChDate")).trimmed();
+        const QDate d = DateFromText(written);
+        if (!d.isValid())
+            throw AppError(QStringLiteral("The cheque date \"%1\" is not a date (dd/mm/yyyy)").arg(written));
+        const double amount = NullVal(col(ch, "Amount"));
+        const QString day = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+        const QString month = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+        const QString year = QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+        Staged s;
+        s.set("BillNo", text(col(ch, "SrNo")))
+            .set("Qpara1", text(col(ch, "AcName")))
+            .set("Qpara2", text(col(ch, "ChDate")))
+            .set("QPara3", QStringLiteral("***") + FormatNumber(amount, QStringLiteral("#0.00")))
+            .set("QTerm1", inWords(amount))
+            .set("QTerm2", day.left(1))
+            .set("QTerm3", day.right(1))
+            .set("QTerm4", month.left(1))
+            .set("QTerm5", month.right(1))
+            .set("QTerm6", QStringLiteral("2"))
+            .set("QTerm7", QStringLiteral("0"))
+            .set("QTerm8", year.left(1))
+            .set("QTerm9", year.right(1));
+        doc.headers << s << s;  // the template prints the leaf from two identical rows
+        return doc;
+    });
+}
+
+namespace {
+void purchaseHeadStart(Staged& s, const MaybeRow& c, const Row& h, const char* discountColumn) {
+    companyColumns(s, c);
+    s.set("MCompany", forCompany(c));
+    saleHeadStart(s, h);
+    s.set("Discount", money(col(h, discountColumn)))
+        .set("TaxAmt", money(col(h, "TaxAmt")))
+        .set("Bamt", money(col(h, "Bamt")))
+        .set("InWord", inWords(col(h, "Bamt")));
+}
+}  // namespace
+
+void FillPurchaseReport(const QString& billNo) {
+    stage([&] {
+        Document doc;
+        const MaybeRow c = company();
+        const MaybeRow h = c ? header(QStringLiteral("Pur"), billNo) : std::nullopt;
+        if (h) {
+            const MaybeRow p = party(col(h, "Acno"));
+            Staged s;
+            companyColumns(s, c);
+            saleHeadStart(s, *h);
+            s.set("Discount", money0(col(h, "DiscAmt")))
+                .set("TaxAmt", money0(col(h, "TaxAmt")))
+                .set("Bamt", money(col(h, "Bamt")))
+                .set("InWord", inWords(col(h, "Bamt")));
+            partyColumns(s, p);
+            s.set("DrCr", number(0))
+                .set("InvTime", text(col(h, "InvTime")))
+                .set("InvUser", text(col(h, "InvUser")))
+                .set("MCompany", forCompany(c))
+                .set("PBILLNO", text(col(h, "PBillno")))
+                .set("PBILLDATE", dateText(col(h, "PDate")))
+                .set("IGSTAMT", number(col(h, "IGSTAMT")))
+                .set("SGSTAMT", number(col(h, "SGSTAMT")))
+                .set("CGSTAMT", number(col(h, "CGSTAMT")))
+                .set("GSTIN", text(col(p, "VATNo")))
+                .set("SCHARGE", number(col(h, "CESSAMT")));
+            doc.headers << s;
+        }
+        int n = 0;
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "P")) {
+            const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
+            const MaybeRow t = taxCode(col(l, "Tax"));
+            const MaybeRow p = item(col(l, "ICode"));
+            Staged s;
+            lineHead(s, l);
+            s.set("Total", money(col(l, "Total")))
+                .set("Disc", text(col(l, "Disc")))
+                .set("Tax", number(col(t, "TaxRate")))
+                .set("BHNO", text(col(l, "Bhno")))
+                .set("Colour", text(col(l, "Colour")))
+                .set("SSize", text(col(l, "SSize")))
+                .set("srno", number(++n))
+                .set("MRP", text(col(l, "MRP")))
+                .set("lotdisc", text(col(l, "LotDisc")))
+                .set("SRATE", text(col(b, "SRate")))
+                .set("CHNO", text(col(p, "Packing")))
+                .set("HSNCODE", text(col(p, "HSNCODE")))
+                .set("Ntotal", money(col(l, "TaxValue")));
+            s.set("IGSTRate", money0(col(l, "IGSTRATE")))
+                .set("IGSTAmt", money0(col(l, "IGSTAMT")))
+                .set("SGSTRate", money0(col(l, "SGSTRATE")))
+                .set("SGSTAmt", money0(col(l, "SGSTAMT")))
+                .set("CGSTRate", money0(col(l, "CGSTRATE")))
+                .set("CGSTAmt", money0(col(l, "CGSTAMT")));
+            doc.lines << s;
+        }
+        doc.lines << closingRow(billNo);
+        return doc;
+    });
+}
+
+void FillPurOrderReport(const QString& billNo) {
+    stage([&] {
+        Document doc;
+        const MaybeRow c = company();
+        const MaybeRow h = c ? header(QStringLiteral("PORD"), billNo) : std::nullopt;
+        if (h) {
+            Staged s;
+            purchaseHeadStart(s, c, *h, "DiscAmt");
+            partyColumns(s, party(col(h, "Acno")));
+            s.set("DrCr", number(0))
+                .set("InvTime", text(col(h, "InvTime")))
+                .set("InvUser", text(col(h, "InvUser")))
+                .set("PBILLNO", text(col(h, "PBillNo")))
+                .set("PBILLDATE", dateText(col(h, "PDate")));
+            doc.headers << s;
+        }
+        int n = 0;
+        for (const Row& l : lines(QStringLiteral("RSld"), billNo, "P")) {
+            const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
+            const MaybeRow t = taxCode(col(l, "Tax"));
+            Staged s;
+            lineHead(s, l);
+            s.set("Total", money(col(l, "Total")))
+                .set("Disc", text(col(l, "Disc")))
+                .set("Tax", number(col(t, "TaxRate")))
+                .set("BHNO", text(col(l, "Bhno")))
+                .set("Colour", text(col(l, "Colour")))
+                .set("SSize", text(col(l, "SSize")))
+                .set("srno", number(++n))
+                .set("MRP", text(col(l, "MRP")))
+                .set("lotdisc", text(col(l, "LotDisc")))
+                .set("SRATE", text(col(b, "SRate")));
+            doc.lines << s;
+        }
+        doc.lines << closingRow(billNo);
+        return doc;
+    });
+}
+
+void FillPerformaPurReport(const QString& billNo) {
+    stage([&] {
+        Document doc;
+        const MaybeRow c = company();
+        const MaybeRow h = c ? header(QStringLiteral("PerForma"), billNo) : std::nullopt;
+        if (h) {
+            Staged s;
+            purchaseHeadStart(s, c, *h, "Discount");
+            partyColumns(s, party(col(h, "Acno")));
+            s.set("DrCr", text(col(h, "DrCr")))
+                .set("InvTime", text(col(h, "InvTime")))
+                .set("InvUser", text(col(h, "InvUser")))
+                .set("Mobile", QString())
+                .set("CustName", QString())
+                .set("CustAdd1", QString())
+                .set("CustAdd2", QString())
+                .set("Roundoff", QString());
+            doc.headers << s;
+        }
+        int n = 0;
+        for (const Row& l : linesWithBatch(billNo, "K")) {
+            Staged s = proformaLine(l, ++n);
+            s.set("SRATE", text(col(l, "B_SRATE")))
+                .set("PRATE", text(col(l, "B_PRATE")))
+                .set("NRATE", text(col(l, "B_NRATE")))
+                .set("LOTNO", text(col(l, "B_LOTNO")));
+            doc.lines << s;
+        }
+        doc.lines << closingRow(billNo);
+        return doc;
+    });
+}
+
+void FillPurReturnReport(const QString& billNo) {
+    stage([&] {
+        Document doc;
+        const MaybeRow c = company();
+        const MaybeRow h = c ? header(QStringLiteral("Purr"), billNo) : std::nullopt;
+        if (h) {
+            const MaybeRow p = party(col(h, "Acno"));
+            Staged s;
+            purchaseHeadStart(s, c, *h, "DiscAmt");
+            partyColumns(s, p);
+            s.set("DrCr", number(0))
+                .set("InvTime", text(col(h, "InvTime")))
+                .set("InvUser", text(col(h, "InvUser")))
+                .set("PBILLNO", text(col(h, "Refno")))
+                .set("PBILLDATE", dateText(col(h, "RefDate")))
+                .set("GSTIN", text(col(p, "VATNo")));
+            doc.headers << s;
+        }
+        int n = 0;
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "R")) {
+            const MaybeRow p = item(col(l, "ICode"));
+            Staged s;
+            lineHead(s, l);
+            s.set("Total", money(col(l, "Total")))
+                .set("Disc", text(col(l, "Disc")))
+                .set("Tax", text(col(l, "Tax")))
+                .set("BHNO", text(col(l, "Bhno")))
+                .set("Colour", text(col(l, "Colour")))
+                .set("SSize", text(col(l, "SSize")))
+                .set("srno", number(++n))
+                .set("CHNO", text(col(p, "Packing")))
+                .set("HSNCODE", text(col(p, "HSNCODE")));
+            doc.lines << s;
+        }
+        doc.lines << closingRow(billNo);
+        return doc;
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Staging of one document for its report template: each routine empties
+// LOCALSALE and LOCALSLD of the workstation's staging file (gTempConn) and
+// writes the document's header row, its lines and a closing row as text, read
+// from the company (gMainConn, MComp of gInstDir) and the company database
+// (gCompanyConn).
+//
+// A staging is one transaction on the staging file: the tables hold the whole
+// document or, after any failure, nothing (the failure reaches the caller as
+// an AppError). The staging connection is opened when found closed.
+#include <QString>
+
+// Sale bill with the returns taken on it (lines "S", heading, lines "L").
+void FillSaleBillReport(const QString& billNo);
+// Sale order (lines "O", staged as "S").
+void FillSaleOrderReport(const QString& billNo);
+// Sale return, credit note (lines "L").
+void FillSaleReturnReport(const QString& billNo);
+// Proforma invoice (lines "M" with their batches).
+void FillPerformaReport(const QString& billNo);
+// One cheque of CHPrint: two identical LOCALSALE rows, no LOCALSLD row. A
+// ChDate that is not a date is an AppError and stages nothing.
+void ChequePrintData(const QString& serialNo);
+// Purchase bill (lines "P").
+void FillPurchaseReport(const QString& billNo);
+// Purchase order (RSld lines "P").
+void FillPurOrderReport(const QString& billNo);
+// Proforma purchase (lines "K" with their batches).
+void FillPerformaPurReport(const QString& billNo);
+// Purchase return (lines "R").
+void FillPurReturnReport(const QString& billNo);
+
+// Empties LOCALSALE and LOCALSLD of the staging file.
+void ClearDocumentStaging();
