@@ -285,10 +285,10 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
                 where << anyStartsWith(e, {dialect::asText(e, QStringLiteral("Bamt"))}, s, params);
                 break;
             case FinderSearch::NameMobileEmail:
-                where << anyStartsWith(e,
-                                       {QStringLiteral("Mobile"), QStringLiteral("email"),
-                                        QStringLiteral("CUSTNAME")},
-                                       s, params);
+                where << anyStartsWith(
+                    e,
+                    {QStringLiteral("Mobile"), QStringLiteral("email"), QStringLiteral("CUSTNAME")},
+                    s, params);
                 break;
         }
         order = QStringLiteral("Billno");
@@ -324,13 +324,15 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
     list.caption = spec.caption;
     for (const Col& c : spec.cols)
         list.columns << FinderColumn{QString::fromLatin1(c.heading), alignOf(c.cell)};
-    if (m == QLatin1String("Product")) list.columns = FinderOpeningColumns().mid(0, spec.cols.size());
+    if (m == QLatin1String("Product"))
+        list.columns = FinderOpeningColumns().mid(0, spec.cols.size());
 
     QSqlQuery query = db.exec(sql, params);
     while (query.next()) {
         QStringList row;
         int field = 0;
-        for (const Col& c : spec.cols) row << (c.expr ? cellText(c, query.value(field++)) : QString());
+        for (const Col& c : spec.cols)
+            row << (c.expr ? cellText(c, query.value(field++)) : QString());
         list.rows << row;
     }
     return list;
@@ -350,8 +352,7 @@ std::optional<FinderHandBack> FinderPick(const QString& mode, const QStringList&
         r.form = QStringLiteral("frmSaleReturn");
         r.number = first;
     } else if (mode == QLatin1String("SORD") || mode == QLatin1String("Sale2")) {
-        r.form = mode == QLatin1String("SORD") ? QStringLiteral("frmSaleOrder")
-                                               : billingScreen;
+        r.form = mode == QLatin1String("SORD") ? QStringLiteral("frmSaleOrder") : billingScreen;
         r.series = first;
         r.number = row.value(1);
     } else if (mode == QLatin1String("PerForma") || mode == QLatin1String("PERFORMAPUR")) {

@@ -21,7 +21,7 @@ inline constexpr int kFinderExportColumns = 12;
 enum class FinderSearch { Name, BillNo, Date, BillAmt, NameMobileEmail };
 
 struct FinderQuery {
-    QString mode;    // compared exactly, case included
+    QString mode;  // compared exactly, case included
     QDate from, upto;
     QString series;  // the series box
     QString search;  // as typed; trimmed here

@@ -31,9 +31,12 @@ namespace {
 
 Qt::Alignment qtAlign(FinderAlign a) {
     switch (a) {
-        case FinderAlign::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
-        case FinderAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
-        case FinderAlign::Left: break;
+        case FinderAlign::Centre:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        case FinderAlign::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case FinderAlign::Left:
+            break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -140,9 +143,9 @@ void frmViewer::layoutControls() {
     v->addWidget(lv1, 1);
     resize(1100, 560);
 
-    const QList<QWidget*> order{txtSR,     txtfromDate, txtUptoDate, txtSearch,  OpName,
-                                OpBillNo,  OpDate,      OpBillAmt,   OpMobile,   cmdFind,
-                                cmdRefresh, cmdExport,  cmdClose,    lv1};
+    const QList<QWidget*> order{txtSR,      txtfromDate, txtUptoDate, txtSearch, OpName,
+                                OpBillNo,   OpDate,      OpBillAmt,   OpMobile,  cmdFind,
+                                cmdRefresh, cmdExport,   cmdClose,    lv1};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -220,7 +223,8 @@ void frmViewer::pick() {
     QStringList row;
     for (int c = 0; c < kFinderColumns; ++c) row << item->text(c);
     const auto back = FinderPick(mode_, row, BillingScreenFor(gOrgName));
-    if (back && opener_) opener_->openDocument({back->form, mode_, back->series, back->number, caller_});
+    if (back && opener_)
+        opener_->openDocument({back->form, mode_, back->series, back->number, caller_});
     close();
 }
 
@@ -293,7 +297,8 @@ void frmViewer::keyPressEvent(QKeyEvent* event) {
 }
 
 frmViewer* OpenDocumentFinder(const QString& mode, const QString& series, const QString& caller) {
-    auto* viewer = qobject_cast<frmViewer*>(FormManager::instance().open(QStringLiteral("frmViewer")));
+    auto* viewer =
+        qobject_cast<frmViewer*>(FormManager::instance().open(QStringLiteral("frmViewer")));
     if (viewer) viewer->showFor(mode, series, caller);
     return viewer;
 }

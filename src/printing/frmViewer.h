@@ -20,11 +20,10 @@ public:
 
     // Lists the documents of a kind for the form that asks (caller); series is
     // the caller's series where its documents have one. The chosen document
-    // goes back through the opener.
+    // goes back through the form manager's document opener.
     void showFor(const QString& mode, const QString& series, const QString& caller);
     const QString& mode() const { return mode_; }
     const QString& caller() const { return caller_; }
-    void setOpener(DocumentOpener* opener) { opener_ = opener; }
 
     // Fills the list for the mode, the dates, the series and the search.
     void Loaddata();

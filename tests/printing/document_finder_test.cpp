@@ -60,7 +60,8 @@ TEST_F(DocumentFinder, BillListShowsTodaysBillsOfTheSeriesInBillOrder) {
 }
 
 TEST_F(DocumentFinder, BillListTaxIsBlankWhereTheBillHasNoTaxAmount) {
-    addSale("S", "S00000009", today, "COUNTER SALE", 100, 100, 9, 9, 0, 0, {}, {}, {}, {}, {}, true);
+    addSale("S", "S00000009", today, "COUNTER SALE", 100, 100, 9, 9, 0, 0, {}, {}, {}, {}, {},
+            true);
     EXPECT_EQ(load(query("Sale2", "S")).rows.value(0).value(6), QString());
 }
 
@@ -101,9 +102,8 @@ TEST_F(DocumentFinder, SearchTextsMatchLiterallyAndAMissLeavesNoRows) {
         QString search;
         QStringList bills;
     } cases[] = {
-        {"D'S", {"S000000015"}},  {"d'souza", {"S000000015"}}, {"50%", {"S00000020"}},
-        {"%", {}},                {"A_", {"S00000022"}},       {"C\\", {"S00000024"}},
-        {"' OR 1=1 --", {}},      {"ZZZ", {}},
+        {"D'S", {"S000000015"}}, {"d'souza", {"S000000015"}}, {"50%", {"S00000020"}}, {"%", {}},
+        {"A_", {"S00000022"}},   {"C\\", {"S00000024"}},      {"' OR 1=1 --", {}},    {"ZZZ", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search.toStdString());
@@ -123,8 +123,7 @@ TEST_F(DocumentFinder, SaleOrdersOfEverySeriesWhenTheSeriesIsBlank) {
     EXPECT_EQ(all.caption, "Sale List ");
     EXPECT_EQ(column(all, 1), (QStringList{"Q0001", "O0002", "O0001"}));
     EXPECT_EQ(all.rows[0].mid(0, 4), (QStringList{"Q", "Q0001", "10-May-2024", ""}));
-    EXPECT_EQ(headings(all).mid(12),
-              (QStringList{"Delivery Sch.", "Delivery Status"}));
+    EXPECT_EQ(headings(all).mid(12), (QStringList{"Delivery Sch.", "Delivery Status"}));
     EXPECT_EQ(column(load(query("SORD", "O")), 1), (QStringList{"O0002", "O0001"}));
     // Searching lists in ascending order; the options play no part here.
     EXPECT_EQ(column(load(query("SORD", "", "ravi", FinderSearch::Date)), 1),
@@ -158,8 +157,8 @@ TEST_F(DocumentFinder, ProformaListsKeepToTheirOwnKind) {
     const FinderList sale = load(query("PerForma"));
     EXPECT_EQ(sale.caption, "Performa List");
     EXPECT_EQ(column(sale, 0), (QStringList{"M00002", "M00001"}));
-    EXPECT_EQ(sale.rows[0], (QStringList{"M00002", "10/05/2024", "JAIN & CO", "1,000.00", "", "",
-                                         "1,050.00"}));
+    EXPECT_EQ(sale.rows[0],
+              (QStringList{"M00002", "10/05/2024", "JAIN & CO", "1,000.00", "", "", "1,050.00"}));
     EXPECT_EQ(column(load(query("PERFORMAPUR")), 0), QStringList{"K00001"});
 }
 
@@ -167,37 +166,49 @@ TEST_F(DocumentFinder, ProformaListsKeepToTheirOwnKind) {
 TEST_F(DocumentFinder, OtherModesListAsTheyAreLaidOut) {
     const Db& db = gCompanyConn;
     const QVariant d = SqlDateParam(today);
-    db.exec("INSERT INTO PORD (Sr, Billno, VDate, AcName, PBillNo, SAmt, BAmt, TaxAmt, DiscAmt, "
-            "BALAMT) VALUES ('O', 'O00003', ?, 'SHAH', 'R-9', 1000, 1180, 180, 0, 1180)",
-            {d});
-    db.exec("INSERT INTO SalR (SR, Billno, Vdate, Acname, Samt, Bamt, TaxAmt, Discount) "
-            "VALUES ('R', 'R00004', ?, 'ASHA', 300, 315, 15, NULL)",
-            {d});
-    db.exec("INSERT INTO Pura (SR, Billno, Vdate, Acname, Samt, Bamt, TaxAmt, DiscAmt) "
-            "VALUES ('A', 'A01', ?, 'SHAH', 1234.5, 1300, 65.5, 0)",
-            {d});
-    db.exec("INSERT INTO Salea (Billno, Vdate, Acname, Samt, Bamt) VALUES ('E01', ?, NULL, NULL, 5)",
-            {d});
-    db.exec("INSERT INTO Product (ICode, IName, IGroup, Packing, CurQty, Stax, PTax, Prate, SRate) "
-            "VALUES ('P2', 'SOAP', 'FMCG', 'BOX', 12.5, 'G5', 'G5', 1200, 1450.25), "
-            "('P1', 'DAL', 'FOOD', NULL, 0, NULL, NULL, NULL, 80)");
+    db.exec(
+        "INSERT INTO PORD (Sr, Billno, VDate, AcName, PBillNo, SAmt, BAmt, TaxAmt, DiscAmt, "
+        "BALAMT) VALUES ('O', 'O00003', ?, 'SHAH', 'R-9', 1000, 1180, 180, 0, 1180)",
+        {d});
+    db.exec(
+        "INSERT INTO SalR (SR, Billno, Vdate, Acname, Samt, Bamt, TaxAmt, Discount) "
+        "VALUES ('R', 'R00004', ?, 'ASHA', 300, 315, 15, NULL)",
+        {d});
+    db.exec(
+        "INSERT INTO Pura (SR, Billno, Vdate, Acname, Samt, Bamt, TaxAmt, DiscAmt) "
+        "VALUES ('A', 'A01', ?, 'SHAH', 1234.5, 1300, 65.5, 0)",
+        {d});
+    db.exec(
+        "INSERT INTO Salea (Billno, Vdate, Acname, Samt, Bamt) VALUES ('E01', ?, NULL, NULL, 5)",
+        {d});
+    db.exec(
+        "INSERT INTO Product (ICode, IName, IGroup, Packing, CurQty, Stax, PTax, Prate, SRate) "
+        "VALUES ('P2', 'SOAP', 'FMCG', 'BOX', 12.5, 'G5', 'G5', 1200, 1450.25), "
+        "('P1', 'DAL', 'FOOD', NULL, 0, NULL, NULL, NULL, 80)");
     struct Case {
         QString mode, caption;
         QStringList headings, firstRow;
     } cases[] = {
-        {"Purchaseord", "Purchase order List",
-         {"Ord no", "Date", "Ref. No.", "Party", "Total", "Bill Amt", "Tax Amt", "Discount", "Bal Amt", ""},
-         {"O00003", "10/May/2024", "R-9", "SHAH", "1,000.00", "1,180.00", "180.00", "0.00", "1,180.00", ""}},
-        {"SaleReturn", "Sale Return ",
+        {"Purchaseord",
+         "Purchase order List",
+         {"Ord no", "Date", "Ref. No.", "Party", "Total", "Bill Amt", "Tax Amt", "Discount",
+          "Bal Amt", ""},
+         {"O00003", "10/May/2024", "R-9", "SHAH", "1,000.00", "1,180.00", "180.00", "0.00",
+          "1,180.00", ""}},
+        {"SaleReturn",
+         "Sale Return ",
          {"Ret No", "Date", "Customer", "Total", "Bill Amt", "Tax Amt", "Discount"},
          {"R00004", "10/May/2024", "ASHA", "300.00", "315.00", "15.00", ""}},
-        {"PurApproval", "Purchase Approval ",
+        {"PurApproval",
+         "Purchase Approval ",
          {"Billno", "Bill Date", "Party", "Total", "Bill Amt", "Tax Amt", "Discount"},
          {"A01", "10/May/2024", "SHAH", "1234.5", "1300", "65.5", "0"}},
-        {"SaleApproval", "Sale Approval ",
+        {"SaleApproval",
+         "Sale Approval ",
          {"Billno", "Bill Date", "Customer", "Total", "Bill Amt", "Tax Amt", "Discount"},
          {"E01", "10/05/2024", "", "0", "5", "", ""}},
-        {"Product", "",
+        {"Product",
+         "",
          {"Product Code", "Product Name", "Category ", "Packing", "Quantity", "STax", "PTax",
           "Cost Price", "Sale Price", "Entry Date"},
          {"P2", "SOAP", "FMCG", "BOX", "12.5", "G5", "G5", "1,200.00", "1,450.25", ""}},
@@ -231,7 +242,10 @@ TEST(DocumentFinderPick, HandsTheRowToTheScreenOfTheMode) {
         QStringList row;
         std::optional<FinderHandBack> expected;
     } cases[] = {
-        {"Purchase", "", {"B00012", "10/May/2024", "A-12"}, FinderHandBack{"frmPurchase", "B", "B00012"}},
+        {"Purchase",
+         "",
+         {"B00012", "10/May/2024", "A-12"},
+         FinderHandBack{"frmPurchase", "B", "B00012"}},
         {"Purchase", "", {"P12345"}, FinderHandBack{"frmPurchase", "P", "P12345"}},
         {"Purchaseord", "", {"O00003"}, FinderHandBack{"frmPurchaseOrderEntry", "O", "O00003"}},
         {"SaleReturn", "", {"R00004"}, FinderHandBack{"frmSaleReturn", "", "R00004"}},

@@ -24,11 +24,11 @@ struct FinderFixture : ::testing::Test {
         gAppFolder.clear();
     }
 
-    void addSale(const QString& sr, const QString& billno, const QDate& date,
-                 const QString& acname, double samt, double bamt, double cgst, double sgst,
-                 double igst, double discount, const QString& custname = {},
-                 const QString& mobile = {}, const QString& email = {}, const QString& add1 = {},
-                 const QString& invtime = {}, bool taxAmtNull = false) {
+    void addSale(const QString& sr, const QString& billno, const QDate& date, const QString& acname,
+                 double samt, double bamt, double cgst, double sgst, double igst, double discount,
+                 const QString& custname = {}, const QString& mobile = {},
+                 const QString& email = {}, const QString& add1 = {}, const QString& invtime = {},
+                 bool taxAmtNull = false) {
         gCompanyConn.exec(
             QStringLiteral("INSERT INTO Sale (SR, Billno, Vdate, Acname, Samt, Bamt, TaxAmt, "
                            "CGSTAMT, SGSTAMT, IGSTAMT, Discount, CUSTNAME, Mobile, email, Add1, "
@@ -40,11 +40,11 @@ struct FinderFixture : ::testing::Test {
     // Three bills of series S today, one of yesterday, one of series T.
     void addTodaysBills() {
         addSale("S", "S00000002", today, "COUNTER SALE", 2000, 2100, 50, 50, 0, 0, "RAVI KUMAR",
-                 "9812345678", "ravi@shop.in", "MG ROAD", "11:02");
+                "9812345678", "ravi@shop.in", "MG ROAD", "11:02");
         addSale("S", "S00000001", today, "COUNTER SALE", 10000, 12469.5, 617.25, 617.25, 0, 20,
-                 "ASHA", "7700000001", "asha@shop.in", "STATION ROAD", "10:15");
+                "ASHA", "7700000001", "asha@shop.in", "STATION ROAD", "10:15");
         addSale("S", "S000000015", today, "MEHTA TRADERS", 500, 525, 0, 0, 25, 0, "D'SOUZA",
-                 "9000000015", "", "", "11:20");
+                "9000000015", "", "", "11:20");
         addSale("S", "S00000003", today.addDays(-1), "COUNTER SALE", 100, 100, 0, 0, 0, 0);
         addSale("T", "T00000001", today, "COUNTER SALE", 100, 100, 0, 0, 0, 0);
     }
@@ -63,9 +63,9 @@ struct FinderFixture : ::testing::Test {
                            mobile, 100.0, 100.0});
     }
     void addProforma(const QString& sr, const QString& billno, const QDate& d) {
-        gCompanyConn.exec(QStringLiteral("INSERT INTO PerForma (SR, Billno, Vdate, Acname, Samt, "
-                                         "Bamt) VALUES (?, ?, ?, ?, ?, ?)"),
-                          {sr, billno, SqlDateParam(d), QStringLiteral("JAIN & CO"), 1000.0,
-                           1050.0});
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO PerForma (SR, Billno, Vdate, Acname, Samt, "
+                           "Bamt) VALUES (?, ?, ?, ?, ?, ?)"),
+            {sr, billno, SqlDateParam(d), QStringLiteral("JAIN & CO"), 1000.0, 1050.0});
     }
 };

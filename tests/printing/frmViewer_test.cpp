@@ -202,19 +202,29 @@ TEST_F(Finder, OtherCallersGetTheirDocumentsAsTheirScreensTakeThem) {
     addOrder("Q", "Q0001", today, "ASHA", "7711111111");
     addProforma("S", "M00001", today);
     addProforma("P", "K00001", today);
-    gCompanyConn.exec("INSERT INTO SalR (SR, Billno, Vdate, Acname) VALUES ('R', 'R00004', ?, 'ASHA')",
-                      {SqlDateParam(today)});
+    gCompanyConn.exec(
+        "INSERT INTO SalR (SR, Billno, Vdate, Acname) VALUES ('R', 'R00004', ?, 'ASHA')",
+        {SqlDateParam(today)});
     struct Case {
         QString mode, series, form;
         int rows;
         DocumentRequest expected;
     } cases[] = {
         {"SORD", "", "frmSaleOrder", 2, {"frmSaleOrder", "SORD", "Q", "Q0001", "frmSaleOrder"}},
-        {"SaleReturn", "", "frmSaleReturn", 1,
+        {"SaleReturn",
+         "",
+         "frmSaleReturn",
+         1,
          {"frmSaleReturn", "SaleReturn", "", "R00004", "frmSaleReturn"}},
-        {"PerForma", "", "frmPerformaInv", 1,
+        {"PerForma",
+         "",
+         "frmPerformaInv",
+         1,
          {"frmPerformaInv", "PerForma", "", "M00001", "frmPerformaInv"}},
-        {"PERFORMAPUR", "", "frmPerformaPurchase", 1,
+        {"PERFORMAPUR",
+         "",
+         "frmPerformaPurchase",
+         1,
          {"frmPerformaPurchase", "PERFORMAPUR", "", "K00001", "frmPerformaPurchase"}},
     };
     for (const Case& c : cases) {
@@ -304,8 +314,8 @@ TEST_F(Finder, ExportWritesTheSheetLayoutAndOpensIt) {
     EXPECT_TRUE(opened[0].endsWith(".xlsx"));
     const QMap<QString, QString> got = cells(opened[0]);
     const QStringList cols{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
-    const QStringList headings{"SR",       "Billno",   "Bill Date", "Account", "Total",  "Bill Amt",
-                               "Tax Amt",  "Discount", "Customer",  "Mobile",  "Email", "Address"};
+    const QStringList headings{"SR",      "Billno",   "Bill Date", "Account", "Total", "Bill Amt",
+                               "Tax Amt", "Discount", "Customer",  "Mobile",  "Email", "Address"};
     for (int c = 0; c < 12; ++c) EXPECT_EQ(got.value(cols[c] + "1"), headings[c]);
     for (const QString& ref : got.keys()) {
         EXPECT_FALSE(ref.endsWith(QLatin1Char('2')) && ref.size() == 2) << ref.toStdString();

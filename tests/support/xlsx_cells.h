@@ -73,4 +73,3 @@ inline QMap<QString, QString> cells(const QString& xlsx) {
     }
     return out;
 }
-
