@@ -27,21 +27,24 @@ bool rowHidden(const QAbstractItemView* view, int row) {
 }
 
 // The export is named after the screen it comes from.
-QString stemOf(const QAbstractItemView* view) {
-    QString stem = view->window()->objectName();
-    stem.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
-    return stem.isEmpty() ? QStringLiteral("Export") : stem;
-}
+QString stemOf(const QAbstractItemView* view) { return view->window()->objectName(); }
 
 QString writeAndOpen(const QAbstractItemView* view) {
-    const QString path = NewExportPath(ExportFolder(), stemOf(view), QStringLiteral("xlsx"));
-    WriteXlsxWorkbook(path, SheetFromView(view));
-    if (!OpenDocument(view->window(), path))
-        throw AppError(QStringLiteral("No program opens %1").arg(QDir::toNativeSeparators(path)));
-    return path;
+    return SheetToExcel(view->window(), stemOf(view), SheetFromView(view));
 }
 
 }  // namespace
+
+QString SheetToExcel(QWidget* owner, const QString& stem, const SheetRows& rows) {
+    QString name = stem;
+    name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
+    if (name.isEmpty()) name = QStringLiteral("Export");
+    const QString path = NewExportPath(ExportFolder(), name, QStringLiteral("xlsx"));
+    WriteXlsxWorkbook(path, rows);
+    if (!OpenDocument(owner, path))
+        throw AppError(QStringLiteral("No program opens %1").arg(QDir::toNativeSeparators(path)));
+    return path;
+}
 
 SheetRows SheetFromView(const QAbstractItemView* view) {
     SheetRows rows;

@@ -6,11 +6,17 @@
 #include "common/grid_export.h"
 
 class QAbstractItemView;
+class QWidget;
 
 // The headings and the shown rows and columns of a grid or list, as texts.
 // Hidden rows and columns stay out; a view whose header is hidden keeps its
 // headings in its first row and gets no heading row of its own.
 SheetRows SheetFromView(const QAbstractItemView* view);
+
+// Writes rows laid out by the caller into a new workbook in the export folder,
+// named after stem, and opens it. Returns the workbook's path; throws AppError
+// on failure.
+QString SheetToExcel(QWidget* owner, const QString& stem, const SheetRows& rows);
 
 // Writes the view into a new workbook in the export folder and opens it.
 // Returns the workbook's path; throws AppError on failure.

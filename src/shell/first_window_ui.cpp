@@ -9,6 +9,7 @@
 #include "masters/item_master_forms_ui.h"
 #include "masters/item_query_forms_ui.h"
 #include "masters/scheme_salesman_forms_ui.h"
+#include "printing/frmViewer.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
@@ -18,15 +19,18 @@
 #include "shell/frmmainho.h"
 #include "shell/user_rights.h"
 
+PlaceholderForm::PlaceholderForm(const QString& formName, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(formName);
+    setWindowTitle(formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("%1 is not available yet.").arg(formName), this));
+    resize(420, 160);
+}
+
 QWidget* MakePlaceholderForm(const QString& formName, QWidget* parent) {
-    auto* w = new QWidget(parent, Qt::Window);
-    w->setObjectName(formName);
-    w->setWindowTitle(formName);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(w);
-    layout->addWidget(new QLabel(QStringLiteral("%1 is not available yet.").arg(formName), w));
-    w->resize(420, 160);
-    return w;
+    return new PlaceholderForm(formName, parent);
 }
 
 QWidget* OpenPlaceholderForm(const QString& formName, QWidget* parent) {
@@ -47,6 +51,7 @@ void RegisterAllForms() {
     RegisterItemQueryForms();
     RegisterCustomerForms();
     RegisterSchemeSalesmanForms();
+    RegisterDocumentFinder();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

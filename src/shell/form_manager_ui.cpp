@@ -207,6 +207,19 @@ QWidget* FormManager::open(const FormOpening& opening) {
     return form;
 }
 
+bool FormManager::openDocument(const DocumentRequest& request) {
+    QWidget* form = find(request.form);
+    // An open screen keeps its mode: only the document changes.
+    if (form)
+        bringToFront(form);
+    else
+        form = open(request.form);
+    auto* screen = dynamic_cast<DocumentScreen*>(form);
+    if (!screen) return false;
+    screen->openDocument(request);
+    return true;
+}
+
 QWidget* FormManager::open(const QString& name) {
     FormOpening opening;
     opening.form = name;

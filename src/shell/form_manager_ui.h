@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/document_opener.h"
 #include "shell/menu_commands.h"
 
 class QMdiArea;
@@ -34,7 +35,7 @@ enum class FormPlacement {
     Independent,  // a window with no owner (the main window itself, login, exit backup)
 };
 
-class FormManager {
+class FormManager : public DocumentOpener {
 public:
     using Factory = std::function<QWidget*()>;
 
@@ -61,6 +62,10 @@ public:
     void close(const QString& name);
     // Names of the open forms.
     QStringList openForms() const;
+
+    // Brings up the document's screen (opened when it is not) and hands it the
+    // document; a screen not built yet records what it was given.
+    bool openDocument(const DocumentRequest& request) override;
 
     // The main window's document area; Mdi forms open there while it exists.
     void setMdiArea(QMdiArea* area);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "main_window_test_support.h"
+#include "shell/first_window_ui.h"
 #include "shell/frmMain.h"
 #include "shell/main_window_load.h"
 
@@ -39,6 +40,15 @@ public:
     QString mode;
     int applied = 0;
     bool unsaved = false;
+};
+
+// A document screen: records what it is asked to open.
+class DocScreen : public QWidget, public DocumentScreen {
+public:
+    DocScreen() { ++loads; }
+    void openDocument(const DocumentRequest& r) override { got << r; }
+    static inline int loads = 0;
+    QList<DocumentRequest> got;
 };
 
 }  // namespace
@@ -206,4 +216,32 @@ TEST_F(FormManagerTest, ButtonMenuIsReachableAndOpensItsOwnForms) {
     EXPECT_FALSE(FormManager::instance().isOpen("frmMain"));
     EXPECT_TRUE(FormManager::instance().isOpen("frmmainho"));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(FormManagerTest, DocumentsReachTheirScreensOpenOrNot) {
+    openMain();
+    FormManager& forms = FormManager::instance();
+    forms.registerForm("frmDocScreen", [] { return new DocScreen; });
+    DocScreen::loads = 0;
+    const DocumentRequest first{"frmDocScreen", "Sale2", "S", "S00000007", "frmViewer"};
+    EXPECT_TRUE(forms.openDocument(first));
+    auto* screen = dynamic_cast<DocScreen*>(forms.find("frmDocScreen"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->got, QList<DocumentRequest>{first});
+
+    // An open screen takes the next one itself; it is not loaded again.
+    const DocumentRequest second{"frmDocScreen", "Sale2", "S", "S00000008", "frmViewer"};
+    EXPECT_TRUE(forms.openDocument(second));
+    EXPECT_EQ(forms.find("frmDocScreen"), screen);
+    EXPECT_EQ(DocScreen::loads, 1);
+    EXPECT_EQ(screen->got, (QList<DocumentRequest>{first, second}));
+
+    // A screen not built yet records it; a form that opens no documents says so.
+    const DocumentRequest later{"frmNotYetBuilt", "SORD", "O", "O0001", "frmViewer"};
+    EXPECT_TRUE(forms.openDocument(later));
+    auto* placeholder = dynamic_cast<PlaceholderForm*>(forms.find("frmNotYetBuilt"));
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->received(), QList<DocumentRequest>{later});
+    EXPECT_FALSE(forms.openDocument({"frmDailySalesReturn", "X", "", "1", ""}));
+    forms.unregisterForm("frmDocScreen");
 }
