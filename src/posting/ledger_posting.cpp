@@ -9,8 +9,8 @@
 #include "common/numbering.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
-#include "masters/account_heads.h"
-#include "masters/ledger_groups.h"
+#include "schema/schema_engine.h"
+#include "schema/standard_groups.h"
 
 int gLedgerSrNo = 0;
 
@@ -56,24 +56,24 @@ std::optional<QString> accountName(const Db& db, const QString& code) {
     return NullText(q.value(0));
 }
 
-// Looks the account up and creates it when missing, through the account
-// save of the caller's transaction; its name as it now stands.
+// Looks the account up and creates it when missing, with the columns the
+// postings have always written, under the account code series so that it
+// never meets an account the master saves at the same moment; its name as it
+// now stands.
 QString ensureAccount(const Db& db, UnitOfWork& uow, const FixedAccount& a) {
     const QString code = QString::fromLatin1(a.code);
+    if (auto name = accountName(db, code)) return *name;
+    uow.lock({locks::masterCode(QStringLiteral("Head"), QStringLiteral("Acno"))});
     if (auto name = accountName(db, code)) return *name;
     const QString group = QString::fromLatin1(a.group);
     // A group the operator deleted comes back with the rest of the standard set.
     if (!db.scalar(QStringLiteral("SELECT 1 FROM Grp WHERE GName = ? LIMIT 1"), {group}).isValid())
-        InsertMissingStandardGroups(db, uow);
-    AccountEntry e;
-    e.code = code;
-    e.name = QString::fromLatin1(a.name);
-    e.group = group;
-    e.acType = QStringLiteral("A");
-    if (auto refusal = SaveAccount(db, uow, e))
-        throw AppError(QStringLiteral("The account %1 (%2) cannot be made for the posting: %3")
-                           .arg(code, e.name, refusal->message));
-    return e.name;
+        schema::InsertMissingRows(db, schema::StandardGroupSeeds());
+    const QString name = QString::fromLatin1(a.name);
+    db.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, Add1, Add2, GName, Dr, Cr, CurBal) "
+                           "VALUES (?, ?, '', '', ?, 0, 0, '0')"),
+            {code, name, group});
+    return name;
 }
 
 QString lookupOnly(const Db& db, const QString& code) { return accountName(db, code).value_or(QString()); }

@@ -171,6 +171,19 @@ TEST_F(LedgerPosting, ASaleBillWritesItsRowsOnceUnderOneVoucherAndMakesItsAccoun
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'S'")).toInt(), 0);
 }
 
+TEST_F(LedgerPosting, AnAccountIsMadeInItsStandardGroupEvenWhenTheGroupWasDeleted) {
+    db.exec(QStringLiteral("DELETE FROM Grp WHERE GName = 'Sales Accounts'"));
+    sale({{"Samt", 10}, {"Bamt", 10}});
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE GName = 'Sales Accounts'")).toInt(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp WHERE GName = 'Sales Accounts'")).toInt(), 1);
+    // An account that exists keeps its own name and group.
+    db.exec(QStringLiteral("UPDATE Head SET AcName = 'COUNTER SALES', GName = 'Direct Incomes' WHERE Acno = 'SALE'"));
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Name FROM LedTbl WHERE Acno = 'SALE'")).toString(), "COUNTER SALES");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'SALE'")).toString(), "Direct Incomes");
+}
+
 TEST_F(LedgerPosting, SaleRoundOffAndReceiptRowsFollowTheStoredBill) {
     const struct {
         double samt, discount, gst;
