@@ -1,5 +1,7 @@
 #include "posting/tax_recompute.h"
 
+#include "db/dialect.h"
+
 namespace {
 
 struct Member {
@@ -24,8 +26,9 @@ const char* const kLineAmount =
 // Every line of the kind with its document's bill discount (the header of the
 // line's series; any header of its number when that series has none) and its
 // tax row, computed in the order of the per-line rule so that the figures
-// are the same to the last bit.
-QString linesSql(const Member& m) {
+// are the same to the last bit. The fence keeps PostgreSQL from working the
+// figures out again for the comparison with the stored ones.
+QString linesSql(const Member& m, Engine e) {
     return QStringLiteral(
                "UPDATE Sld SET NetSRate = n.nr, NetSAmt = n.na, TaxValue = n.tv, TaxAmt = n.ta FROM ("
                "SELECT c.sid, c.nr, c.q * c.nr AS na, c.tv, "
@@ -44,11 +47,12 @@ QString linesSql(const Member& m) {
                "LEFT JOIN (SELECT Billno, SR, MAX(id) AS srid FROM %1 GROUP BY Billno, SR) hs "
                "ON hs.Billno = s.Billno AND hs.SR = s.SR "
                "JOIN %1 h ON h.id = COALESCE(hs.srid, ha.anyid) %3"
-               "WHERE s.Rec_Type = ?) b) c) n "
+               "WHERE s.Rec_Type = ?) b) c%4) n "
                "WHERE Sld.id = n.sid AND (Sld.NetSRate IS NULL OR Sld.NetSRate <> n.nr OR "
                "Sld.NetSAmt IS NULL OR Sld.NetSAmt <> n.na OR Sld.TaxValue IS NULL OR "
                "Sld.TaxValue <> n.tv OR Sld.TaxAmt IS NULL OR Sld.TaxAmt <> n.ta)")
-        .arg(QLatin1String(m.header), QLatin1String(kLineAmount), QLatin1String(kTaxOfCode));
+        .arg(QLatin1String(m.header), QLatin1String(kLineAmount), QLatin1String(kTaxOfCode),
+             dialect::subqueryFence(e));
 }
 
 // The tax inside the inclusive lines of the document's number, on the same
@@ -66,7 +70,7 @@ QString headerSql(const Member& m) {
 
 void recalc(const Db& db, const Member& m) {
     const QString kind = QString::fromLatin1(m.kind);
-    db.exec(linesSql(m), {kind});
+    db.exec(linesSql(m, db.engine()), {kind});
     if (m.writeHeader) db.exec(headerSql(m), {kind});
 }
 
