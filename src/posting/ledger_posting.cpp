@@ -76,7 +76,9 @@ QString ensureAccount(const Db& db, UnitOfWork& uow, const FixedAccount& a) {
     return name;
 }
 
-QString lookupOnly(const Db& db, const QString& code) { return accountName(db, code).value_or(QString()); }
+QString lookupOnly(const Db& db, const QString& code) {
+    return accountName(db, code).value_or(QString());
+}
 
 // --- Rows of one document ------------------------------------------------------
 
@@ -103,14 +105,15 @@ public:
             p = -p;
             s = s == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("D");
         }
-        rows_.push_back({bookCode, acno, name, s, contraAcno, contraName, vtype, narration, p, false});
+        rows_.push_back(
+            {bookCode, acno, name, s, contraAcno, contraName, vtype, narration, p, false});
     }
     // The goods row: its amount is set by close() so that the document balances.
     void addClosing(const QString& bookCode, const QString& acno, const QString& name,
                     const QString& contraAcno, const QString& contraName, const QString& vtype,
                     const QString& narration) {
-        rows_.push_back({bookCode, acno, name, QString(), contraAcno, contraName, vtype, narration,
-                         0, true});
+        rows_.push_back(
+            {bookCode, acno, name, QString(), contraAcno, contraName, vtype, narration, 0, true});
     }
     void write(const Db& db, const QDate& date, const QString& status, QString& vno, int srno,
                const QString& billNo) {
@@ -125,9 +128,9 @@ public:
             }
             const double amount = double(r.amount) / 100.0;
             const bool debit = r.side == QLatin1String("D");
-            InsertLedgerLine(db, r.bookCode, date, r.acno, debit ? 0.0 : amount, debit ? amount : 0.0,
-                             r.side, r.narration, status, vno, 0, r.contraAcno, r.name,
-                             r.contraName, r.vtype, srno, billNo);
+            InsertLedgerLine(db, r.bookCode, date, r.acno, debit ? 0.0 : amount,
+                             debit ? amount : 0.0, r.side, r.narration, status, vno, 0,
+                             r.contraAcno, r.name, r.contraName, r.vtype, srno, billNo);
         }
     }
 
@@ -172,7 +175,9 @@ bool isCredit(const QString& settlement) {
 struct Header {
     QSqlQuery& q;
     double num(const char* column) const { return NullVal(q.value(QString::fromLatin1(column))); }
-    QString text(const char* column) const { return NullText(q.value(QString::fromLatin1(column))).trimmed(); }
+    QString text(const char* column) const {
+        return NullText(q.value(QString::fromLatin1(column))).trimmed();
+    }
     QDate date() const { return dateOf(q.value(QStringLiteral("Vdate"))); }
 };
 
@@ -180,12 +185,11 @@ struct Header {
 
 // --- Insert and serial number -------------------------------------------------------
 
-void InsertLedgerLine(const Db& db, const QString& bookCode, const QDate& date,
-                      const QString& acno, double crAmt, double drAmt, const QString& side,
-                      const QString& narration, const QString& status, QString& vno, int,
-                      const QString& contraAcno, const QString& acName,
-                      const QString& contraName, const QString& vtype, int srno,
-                      const QString& billNo) {
+void InsertLedgerLine(const Db& db, const QString& bookCode, const QDate& date, const QString& acno,
+                      double crAmt, double drAmt, const QString& side, const QString& narration,
+                      const QString& status, QString& vno, int, const QString& contraAcno,
+                      const QString& acName, const QString& contraName, const QString& vtype,
+                      int srno, const QString& billNo) {
     if (vno.trimmed().isEmpty()) vno = QStringLiteral("01");
     db.exec(QString::fromLatin1(kInsertLedger),
             {bookCode, SqlDateParam(date), acno, side.left(1), crAmt, drAmt, narration, vtype,
@@ -196,22 +200,21 @@ void InsertLedgerQtyLine(const Db& db, const QString& bookCode, const QDate& dat
                          const QString& acno, double crAmt, double drAmt, const QString& side,
                          const QString& narration, const QString& status, int qty,
                          const QString& contraAcno, const QString& acName,
-                         const QString& contraName, const QString& vtype,
-                         const QString& billNo) {
+                         const QString& contraName, const QString& vtype, const QString& billNo) {
     const QString tail = billNo.right(6);
-    db.exec(QStringLiteral(
-                "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, "
-                "Sacno, Billno, Sts, SAcName, Srno, VNO, Qnty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?)"),
-            {bookCode, SqlDateParam(date), acno, side.left(1), crAmt, drAmt, narration, vtype,
-             acName, contraAcno, billNo, status, contraName, qint64(LeadingNumber(tail)), tail,
-             qty});
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, "
+            "Sacno, Billno, Sts, SAcName, Srno, VNO, Qnty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?)"),
+        {bookCode, SqlDateParam(date), acno, side.left(1), crAmt, drAmt, narration, vtype, acName,
+         contraAcno, billNo, status, contraName, qint64(LeadingNumber(tail)), tail, qty});
 }
 
 int NextLedgerSrNo(const Db& db, UnitOfWork& uow, const QString& vtype) {
     uow.lock({locks::ledgerSerial(vtype)});
-    const QVariant top =
-        db.scalar(QStringLiteral("SELECT MAX(Srno) FROM LedTbl WHERE Vtype = ?"), {vtype.trimmed()});
+    const QVariant top = db.scalar(QStringLiteral("SELECT MAX(Srno) FROM LedTbl WHERE Vtype = ?"),
+                                   {vtype.trimmed()});
     gLedgerSrNo = top.isValid() && !top.isNull() ? top.toInt() + 1 : 1;
     return gLedgerSrNo;
 }
@@ -231,8 +234,8 @@ void DeleteLedgerByBill(const Db& db, const QString& status, const QString& book
             {bookCode.trimmed(), status.trimmed(), billNo.trimmed()});
 }
 
-void DeleteLedgerByPeriod(const Db& db, const QDate& from, const QDate& upto,
-                          const QString& status, const QString& bookCode) {
+void DeleteLedgerByPeriod(const Db& db, const QDate& from, const QDate& upto, const QString& status,
+                          const QString& bookCode) {
     db.exec(QStringLiteral("DELETE FROM LedTbl WHERE BCode = ? AND Sts = ? AND Vdate >= ? AND "
                            "Vdate <= ?"),
             {bookCode.trimmed(), status.trimmed(), SqlDateParam(from), SqlDateParam(upto)});
@@ -245,15 +248,18 @@ void DeleteLedgerForPeriod(const Db& db, const QDate& from, const QDate& upto,
 
 void RefreshAccountBalance(const Db& db, const QString& acno) {
     const QString code = acno.trimmed();
-    QSqlQuery head = db.exec(QStringLiteral("SELECT Dr, Cr FROM Head WHERE Acno = ? LIMIT 1"), {code});
+    QSqlQuery head =
+        db.exec(QStringLiteral("SELECT Dr, Cr FROM Head WHERE Acno = ? LIMIT 1"), {code});
     if (!head.next()) return;
     QSqlQuery sums = db.exec(
-        QStringLiteral("SELECT COALESCE(SUM(DrAmt), 0), COALESCE(SUM(CrAmt), 0) FROM LedTbl WHERE Acno = ?"),
+        QStringLiteral(
+            "SELECT COALESCE(SUM(DrAmt), 0), COALESCE(SUM(CrAmt), 0) FROM LedTbl WHERE Acno = ?"),
         {code});
     sums.next();
-    const double balance =
-        NullVal(head.value(0)) + NullVal(sums.value(0)) - (NullVal(sums.value(1)) + NullVal(head.value(1)));
-    db.exec(QStringLiteral("UPDATE Head SET CurBal = ? WHERE Acno = ?"), {PlainNumber(balance), code});
+    const double balance = NullVal(head.value(0)) + NullVal(sums.value(0)) -
+                           (NullVal(sums.value(1)) + NullVal(head.value(1)));
+    db.exec(QStringLiteral("UPDATE Head SET CurBal = ? WHERE Acno = ?"),
+            {PlainNumber(balance), code});
 }
 
 // --- Sale bill ----------------------------------------------------------------
@@ -263,11 +269,12 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     UnitOfWork uow(db);  // a failure leaves the bill's previous rows
     const QString bill = billNo.trimmed();
     const QString kept = takeRowsAway(db, outer, kSaleStatus, bill);
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, Samt, Discount, IDISCAMT, IGSTAMT, "
-                       "SGSTAMT, CGSTAMT, SCHARGE, RoundOff, CASHAMT, CARDAMT, CHQAMT, VDISC, AddAmt, "
-                       "DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
-        {bill});
+    QSqlQuery q =
+        db.exec(QStringLiteral(
+                    "SELECT Billno, Vdate, Acno, Acname, Bamt, Samt, Discount, IDISCAMT, IGSTAMT, "
+                    "SGSTAMT, CGSTAMT, SCHARGE, RoundOff, CASHAMT, CARDAMT, CHQAMT, VDISC, AddAmt, "
+                    "DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
+                {bill});
     if (!q.next()) {
         uow.commit();
         return;
@@ -293,19 +300,22 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     // A credit note set off is used up on the party; returns on the bill go
     // back against sales.
     if (!h.text("DRCRNO").isEmpty())
-        rows.add(QStringLiteral("SALE"), party, partyName, D, h.num("DrCr"), sale, saleName, V, narr);
+        rows.add(QStringLiteral("SALE"), party, partyName, D, h.num("DrCr"), sale, saleName, V,
+                 narr);
     else
-        rows.add(QStringLiteral("SALE"), sale, saleName, D, h.num("DrCr"), party, partyName, V, narr);
+        rows.add(QStringLiteral("SALE"), sale, saleName, D, h.num("DrCr"), party, partyName, V,
+                 narr);
     const struct {
         const FixedAccount& ac;
         const char* column;
-    } taxes[] = {{kIgstAc, "IGSTAMT"}, {kSgstAc, "SGSTAMT"}, {kCgstAc, "CGSTAMT"}, {kCessAc, "SCHARGE"}};
+    } taxes[] = {
+        {kIgstAc, "IGSTAMT"}, {kSgstAc, "SGSTAMT"}, {kCgstAc, "CGSTAMT"}, {kCessAc, "SCHARGE"}};
     for (const auto& t : taxes) {
         const double amount = h.num(t.column);
         if (paise(amount) == 0) continue;
         ensureAccount(db, uow, t.ac);
-        rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code), QString::fromLatin1(t.ac.name),
-                 C, amount, party, partyName, V, narr);
+        rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
+                 QString::fromLatin1(t.ac.name), C, amount, party, partyName, V, narr);
     }
     // RoundOff is a text column: the amount that brought the bill to the rupee.
     const double roundOff = NullVal(q.value(QStringLiteral("RoundOff")));
@@ -320,7 +330,8 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
         const char* book;
         QString acno, name, vtype;
     } receipts[] = {
-        {"CASHAMT", "CASH", QString::fromLatin1(kCashAc.code), cashName, QStringLiteral("Received")},
+        {"CASHAMT", "CASH", QString::fromLatin1(kCashAc.code), cashName,
+         QStringLiteral("Received")},
         {"CARDAMT", "BANK", QString::fromLatin1(kBankAc.code), bankName, QStringLiteral("Deposit")},
         {"CHQAMT", "BANK", QString::fromLatin1(kBankAc.code), bankName, QStringLiteral("Deposit")},
         {"VDISC", "BANK", QString::fromLatin1(kVoucherAc.code), vidName, QStringLiteral("Deposit")},
@@ -342,10 +353,11 @@ void PostSaleReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& par
     UnitOfWork uow(db);
     const QString number = returnNo.trimmed();
     const QString kept = takeRowsAway(db, outer, kSaleReturnStatus, number);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, IGSTAMT, SGSTAMT, "
-                                         "CGSTAMT, SCHARGE, Pamt_type FROM SalR WHERE Billno = ? "
-                                         "ORDER BY Vdate, id"),
-                          {number});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, IGSTAMT, SGSTAMT, "
+                               "CGSTAMT, SCHARGE, Pamt_type FROM SalR WHERE Billno = ? "
+                               "ORDER BY Vdate, id"),
+                {number});
     if (!q.next()) {
         uow.commit();
         return;
@@ -370,7 +382,10 @@ void PostSaleReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& par
             const struct {
                 const FixedAccount& ac;
                 const char* column;
-            } taxes[] = {{kIgstAc, "IGSTAMT"}, {kSgstAc, "SGSTAMT"}, {kCgstAc, "CGSTAMT"}, {kCessAc, "SCHARGE"}};
+            } taxes[] = {{kIgstAc, "IGSTAMT"},
+                         {kSgstAc, "SGSTAMT"},
+                         {kCgstAc, "CGSTAMT"},
+                         {kCessAc, "SCHARGE"}};
             for (const auto& t : taxes) {
                 const double amount = h.num(t.column);
                 if (paise(amount) == 0) continue;
@@ -383,8 +398,10 @@ void PostSaleReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& par
         rows.addClosing(QStringLiteral("SALE"), sale, saleName, party, partyName, V, to);
         if (isCash(h.text("Pamt_type"))) {
             const QString P = QStringLiteral("PAYMENT");
-            rows.add(QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash, cashName, P, to);
-            rows.add(QStringLiteral("CASH"), cash, cashName, C, h.num("Bamt"), party, partyName, P, to);
+            rows.add(QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash, cashName, P,
+                     to);
+            rows.add(QStringLiteral("CASH"), cash, cashName, C, h.num("Bamt"), party, partyName, P,
+                     to);
         }
         rows.write(db, h.date(), kSaleReturnStatus, vno, srno, h.text("Billno"));
     } while (q.next());
@@ -422,11 +439,12 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
     UnitOfWork uow(db);
     const QString bill = billNo.trimmed();
     const QString kept = takeRowsAway(db, outer, kPurchaseStatus, bill);
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT Billno, Vdate, Acno, Acname, PBillno, Bamt, Samt, DiscAmt, IDISCAMT, "
-                       "Other, Fright, Packingcharge, IGSTAMT, SGSTAMT, CGSTAMT, CESSAMT, DRCR, "
-                       "DRCRNO, Pamt_Type FROM Pur WHERE Billno = ? ORDER BY Vdate, id"),
-        {bill});
+    QSqlQuery q =
+        db.exec(QStringLiteral(
+                    "SELECT Billno, Vdate, Acno, Acname, PBillno, Bamt, Samt, DiscAmt, IDISCAMT, "
+                    "Other, Fright, Packingcharge, IGSTAMT, SGSTAMT, CGSTAMT, CESSAMT, DRCR, "
+                    "DRCRNO, Pamt_Type FROM Pur WHERE Billno = ? ORDER BY Vdate, id"),
+                {bill});
     if (!q.next()) {
         uow.commit();
         return;
@@ -446,36 +464,40 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
         const double gst = h.num("IGSTAMT") + h.num("SGSTAMT") + h.num("CGSTAMT");
         // The bill's own rounding: what the bill amount adds to its parts.
         const double roundOff =
-            h.num("Bamt") - (h.num("Samt") + gst + h.num("CESSAMT") + h.num("Other") +
-                             h.num("Fright") + h.num("Packingcharge") - h.num("DiscAmt") -
-                             h.num("IDISCAMT") - h.num("DRCR"));
+            h.num("Bamt") -
+            (h.num("Samt") + gst + h.num("CESSAMT") + h.num("Other") + h.num("Fright") +
+             h.num("Packingcharge") - h.num("DiscAmt") - h.num("IDISCAMT") - h.num("DRCR"));
         DocumentRows rows;
-        addParameterRow(rows, warnings, params, params.PDiscAcNo, params.PDiscAcName, kDiscountMessage,
-                        C, h.num("DiscAmt"), party, partyName, to);
+        addParameterRow(rows, warnings, params, params.PDiscAcNo, params.PDiscAcName,
+                        kDiscountMessage, C, h.num("DiscAmt"), party, partyName, to);
         // More than half a rupee is no rounding: the stored figures disagree
         // and the purchase row takes it.
         if (std::llabs(paise(roundOff)) <= 50)
-            addParameterRow(rows, warnings, params, params.PROffAcNo, params.PROffAcName, kRoundMessage,
-                            D, roundOff, party, partyName, to);
+            addParameterRow(rows, warnings, params, params.PROffAcNo, params.PROffAcName,
+                            kRoundMessage, D, roundOff, party, partyName, to);
         for (const char* column : {"Other", "Fright", "Packingcharge"})
             addParameterRow(rows, warnings, params, params.POtherAcNo, params.POtherAcName,
                             kOtherMessage, D, h.num(column), party, partyName, to);
         for (const char* column : {"IGSTAMT", "SGSTAMT", "CGSTAMT", "CESSAMT"})
-            addParameterRow(rows, warnings, params, params.TaxAcNo, params.TaxAcName, kTaxMessage, D,
-                            h.num(column), party, partyName, to);
+            addParameterRow(rows, warnings, params, params.TaxAcNo, params.TaxAcName, kTaxMessage,
+                            D, h.num(column), party, partyName, to);
         const QString V = QStringLiteral("Purchase");
         rows.add(QStringLiteral("PUR"), party, partyName, C, h.num("Bamt"), pur, purName, V, by);
         // A debit note set off is used up on the party; goods sent back on
         // the bill go against purchases.
         if (!h.text("DRCRNO").isEmpty())
-            rows.add(QStringLiteral("PUR"), party, partyName, C, h.num("DRCR"), pur, purName, V, by);
+            rows.add(QStringLiteral("PUR"), party, partyName, C, h.num("DRCR"), pur, purName, V,
+                     by);
         else
-            rows.add(QStringLiteral("PUR"), pur, purName, C, h.num("DRCR"), party, partyName, V, to);
+            rows.add(QStringLiteral("PUR"), pur, purName, C, h.num("DRCR"), party, partyName, V,
+                     to);
         rows.addClosing(QStringLiteral("PUR"), pur, purName, party, partyName, V, to);
         if (!isCredit(h.text("Pamt_Type"))) {
             const QString P = QStringLiteral("PAYMENT");
-            rows.add(QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash, cashName, P, to);
-            rows.add(QStringLiteral("CASH"), cash, cashName, C, h.num("Bamt"), party, partyName, P, to);
+            rows.add(QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash, cashName, P,
+                     to);
+            rows.add(QStringLiteral("CASH"), cash, cashName, C, h.num("Bamt"), party, partyName, P,
+                     to);
         }
         rows.write(db, h.date(), kPurchaseStatus, vno, srno, h.text("Billno"));
     } while (q.next());
@@ -487,9 +509,10 @@ void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& para
     UnitOfWork uow(db);
     const QString number = returnNo.trimmed();
     const QString kept = takeRowsAway(db, outer, kPurReturnStatus, number);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, TaxAmt, Pamt_type "
-                                         "FROM Purr WHERE Billno = ? ORDER BY Vdate, id"),
-                          {number});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, TaxAmt, Pamt_type "
+                               "FROM Purr WHERE Billno = ? ORDER BY Vdate, id"),
+                {number});
     if (!q.next()) {
         uow.commit();
         return;
@@ -514,8 +537,10 @@ void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& para
         rows.addClosing(QStringLiteral("PUR"), pur, purName, party, partyName, V, to);
         if (isCash(h.text("Pamt_type"))) {
             const QString R = QStringLiteral("Received");
-            rows.add(QStringLiteral("CASH"), party, partyName, C, h.num("Bamt"), cash, cashName, R, to);
-            rows.add(QStringLiteral("CASH"), cash, cashName, D, h.num("Bamt"), party, partyName, R, to);
+            rows.add(QStringLiteral("CASH"), party, partyName, C, h.num("Bamt"), cash, cashName, R,
+                     to);
+            rows.add(QStringLiteral("CASH"), cash, cashName, D, h.num("Bamt"), party, partyName, R,
+                     to);
         }
         rows.write(db, h.date(), kPurReturnStatus, vno, srno, h.text("Billno"));
     } while (q.next());

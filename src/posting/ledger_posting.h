@@ -34,12 +34,11 @@ extern int gLedgerSrNo;
 // Inserts one ledger row (SYN 0). A voucher number blank after trimming
 // becomes "01", in the row and in the caller's variable. The quantity is
 // accepted and not written. Amounts are written as given.
-void InsertLedgerLine(const Db& db, const QString& bookCode, const QDate& date,
-                      const QString& acno, double crAmt, double drAmt, const QString& side,
-                      const QString& narration, const QString& status, QString& vno, int qty,
-                      const QString& contraAcno, const QString& acName,
-                      const QString& contraName, const QString& vtype, int srno,
-                      const QString& billNo);
+void InsertLedgerLine(const Db& db, const QString& bookCode, const QDate& date, const QString& acno,
+                      double crAmt, double drAmt, const QString& side, const QString& narration,
+                      const QString& status, QString& vno, int qty, const QString& contraAcno,
+                      const QString& acName, const QString& contraName, const QString& vtype,
+                      int srno, const QString& billNo);
 
 // Older insert: writes the quantity, no SYN, and takes the voucher number and
 // the serial number from the last six characters of the document number.
@@ -47,8 +46,7 @@ void InsertLedgerQtyLine(const Db& db, const QString& bookCode, const QDate& dat
                          const QString& acno, double crAmt, double drAmt, const QString& side,
                          const QString& narration, const QString& status, int qty,
                          const QString& contraAcno, const QString& acName,
-                         const QString& contraName, const QString& vtype,
-                         const QString& billNo);
+                         const QString& contraName, const QString& vtype, const QString& billNo);
 
 // 1 + the largest Srno of the rows of that voucher type (without letter case:
 // "SALE" counts the "Sale" rows, not "Received"), 1 when there is none; also
@@ -64,8 +62,8 @@ QList<LockKey> LedgerPostingLocks(const QString& status);
 void DeleteLedgerByBill(const Db& db, const QString& status, const QString& bookCode,
                         const QString& billNo);
 // Rows of one book code and status dated from..upto, both days included.
-void DeleteLedgerByPeriod(const Db& db, const QDate& from, const QDate& upto,
-                          const QString& status, const QString& bookCode);
+void DeleteLedgerByPeriod(const Db& db, const QDate& from, const QDate& upto, const QString& status,
+                          const QString& bookCode);
 void DeleteLedgerForPeriod(const Db& db, const QDate& from, const QDate& upto,
                            const QString& status, const QString& bookCode);
 // Head.CurBal = Dr + the account's ledger debits - (its credits + Cr), as a
@@ -75,8 +73,8 @@ void RefreshAccountBalance(const Db& db, const QString& acno);
 // The postings, inside the caller's unit of work. Messages about posting
 // accounts the parameters do not name are added to warnings, to be shown
 // (critical icon, the program's title) after the transaction ends.
-void PostSaleLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
-                    const QString& billNo, Warnings& warnings);
+void PostSaleLedger(const Db& db, UnitOfWork& uow, const Parameters& params, const QString& billNo,
+                    Warnings& warnings);
 void PostSaleReturnLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
                           const QString& returnNo, Warnings& warnings);
 void PostPurchaseLedger(const Db& db, UnitOfWork& uow, const Parameters& params,

@@ -30,20 +30,24 @@ const char* const kLineAmount =
 // figures out again for the comparison with the stored ones.
 QString linesSql(const Member& m, Engine e) {
     return QStringLiteral(
-               "UPDATE Sld SET NetSRate = n.nr, NetSAmt = n.na, TaxValue = n.tv, TaxAmt = n.ta FROM ("
+               "UPDATE Sld SET NetSRate = n.nr, NetSAmt = n.na, TaxValue = n.tv, TaxAmt = n.ta "
+               "FROM ("
                "SELECT c.sid, c.nr, c.q * c.nr AS na, c.tv, "
                "CASE WHEN c.tk = 0 THEN 0 ELSE c.tv * c.tr * 0.01 END AS ta FROM ("
                "SELECT b.sid, b.q, b.tk, b.tr, "
                "(b.r - b.r * b.d * 0.01 - b.r * b.i * 0.01) - "
                "(b.r - b.r * b.d * 0.01 - b.r * b.i * 0.01) * b.dr * 0.01 AS nr, "
-               "CASE WHEN b.tk = 2 THEN (b.a - b.a * b.st * 0.01) - (b.a - b.a * b.st * 0.01) * b.dr * 0.01 "
+               "CASE WHEN b.tk = 2 THEN (b.a - b.a * b.st * 0.01) - (b.a - b.a * b.st * 0.01) * "
+               "b.dr * 0.01 "
                "ELSE b.a - b.a * b.dr * 0.01 END AS tv FROM ("
                "SELECT s.id AS sid, COALESCE(s.Qnty, 0) AS q, COALESCE(s.Rate, 0) AS r, "
                "COALESCE(s.Disc, 0) AS d, COALESCE(s.IDISC, 0) AS i, %2 AS a, "
                "COALESCE(h.DiscRate, 0) AS dr, "
-               "CASE WHEN t.id IS NULL THEN 0 WHEN TRIM(t.OnInclusive) = '1' THEN 2 ELSE 1 END AS tk, "
+               "CASE WHEN t.id IS NULL THEN 0 WHEN TRIM(t.OnInclusive) = '1' THEN 2 ELSE 1 END AS "
+               "tk, "
                "COALESCE(t.Stax, 0) AS st, COALESCE(t.taxRate, 0) AS tr FROM Sld s "
-               "JOIN (SELECT Billno, MAX(id) AS anyid FROM %1 GROUP BY Billno) ha ON ha.Billno = s.Billno "
+               "JOIN (SELECT Billno, MAX(id) AS anyid FROM %1 GROUP BY Billno) ha ON ha.Billno = "
+               "s.Billno "
                "LEFT JOIN (SELECT Billno, SR, MAX(id) AS srid FROM %1 GROUP BY Billno, SR) hs "
                "ON hs.Billno = s.Billno AND hs.SR = s.SR "
                "JOIN %1 h ON h.id = COALESCE(hs.srid, ha.anyid) %3"
@@ -61,7 +65,8 @@ QString headerSql(const Member& m) {
     return QStringLiteral(
                "UPDATE %1 SET IDISCAMT = n.t FROM ("
                "SELECT h.id AS hid, COALESCE(SUM(CASE WHEN TRIM(t.OnInclusive) = '1' THEN "
-               "(%2 - %2 * COALESCE(h.DiscRate, 0) * 0.01) * COALESCE(t.Stax, 0) * 0.01 ELSE 0 END), 0) "
+               "(%2 - %2 * COALESCE(h.DiscRate, 0) * 0.01) * COALESCE(t.Stax, 0) * 0.01 ELSE 0 "
+               "END), 0) "
                "AS t FROM %1 h LEFT JOIN Sld s ON s.Billno = h.Billno AND s.Rec_Type = ? %3"
                "GROUP BY h.id) n "
                "WHERE %1.id = n.hid AND (%1.IDISCAMT IS NULL OR %1.IDISCAMT <> n.t)")

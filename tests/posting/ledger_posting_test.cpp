@@ -43,7 +43,8 @@ protected:
             args << it.value();
         }
         db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(QLatin1String(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    .arg(QLatin1String(table), cols.join(QLatin1Char(',')),
+                         marks.join(QLatin1Char(','))),
                 args);
     }
     void sale(QVariantMap v) {
@@ -52,7 +53,8 @@ protected:
             v.insert(QStringLiteral("Acno"), QStringLiteral("CSALE"));
             v.insert(QStringLiteral("Acname"), QStringLiteral("COUNTER SALE"));
         }
-        if (!v.contains(QStringLiteral("Billno"))) v.insert(QStringLiteral("Billno"), QStringLiteral("S000000001"));
+        if (!v.contains(QStringLiteral("Billno")))
+            v.insert(QStringLiteral("Billno"), QStringLiteral("S000000001"));
         insert("Sale", v);
     }
     void purchase(QVariantMap v) {
@@ -60,8 +62,10 @@ protected:
         v.insert(QStringLiteral("Acno"), QStringLiteral("SUP1"));
         v.insert(QStringLiteral("Acname"), QStringLiteral("SUPPLIER ONE"));
         v.insert(QStringLiteral("PBillno"), QStringLiteral("INV-77"));
-        if (!v.contains(QStringLiteral("Billno"))) v.insert(QStringLiteral("Billno"), QStringLiteral("P1"));
-        if (!v.contains(QStringLiteral("Pamt_Type"))) v.insert(QStringLiteral("Pamt_Type"), QStringLiteral("Credit"));
+        if (!v.contains(QStringLiteral("Billno")))
+            v.insert(QStringLiteral("Billno"), QStringLiteral("P1"));
+        if (!v.contains(QStringLiteral("Pamt_Type")))
+            v.insert(QStringLiteral("Pamt_Type"), QStringLiteral("Credit"));
         insert("Pur", v);
     }
 
@@ -117,40 +121,52 @@ QStringList L(std::initializer_list<const char*> items) {
 }  // namespace
 
 TEST_F(LedgerPosting, ASaleBillWritesItsRowsOnceUnderOneVoucherAndMakesItsAccounts) {
-    sale({{"Samt", 1000}, {"SGSTAMT", 25}, {"CGSTAMT", 25}, {"Bamt", 1050}, {"CASHAMT", 500},
+    sale({{"Samt", 1000},
+          {"SGSTAMT", 25},
+          {"CGSTAMT", 25},
+          {"Bamt", 1050},
+          {"CASHAMT", 500},
           {"CARDAMT", 550}});
     post(kSaleStatus, QStringLiteral("S000000001"));
-    const QStringList expected = L({"CSALE D 1050.00", "SALE C 1000.00", "SGSTS C 25.00",
-                                    "CGSTS C 25.00", "CSALE C 500.00", "CASH D 500.00",
-                                    "CSALE C 550.00", "BANK D 550.00"});
+    const QStringList expected =
+        L({"CSALE D 1050.00", "SALE C 1000.00", "SGSTS C 25.00", "CGSTS C 25.00", "CSALE C 500.00",
+           "CASH D 500.00", "CSALE C 550.00", "BANK D 550.00"});
     EXPECT_EQ(saleRows(), expected);
 
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT DISTINCT VNO, Srno, Narr1, Vdate, BCode FROM LedTbl WHERE Sts = 'S' ORDER BY BCode"));
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT DISTINCT VNO, Srno, Narr1, Vdate, BCode FROM LedTbl WHERE "
+                               "Sts = 'S' ORDER BY BCode"));
     QStringList seen;
     while (q.next())
         seen << QStringLiteral("%1|%2|%3|%4|%5")
                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                         q.value(3).toDate().toString(Qt::ISODate).isEmpty() ? q.value(3).toString()
-                                                                              : q.value(3).toDate().toString(Qt::ISODate),
+                         q.value(3).toDate().toString(Qt::ISODate).isEmpty()
+                             ? q.value(3).toString()
+                             : q.value(3).toDate().toString(Qt::ISODate),
                          q.value(4).toString());
     EXPECT_EQ(seen, L({"V0000001|1|To Bill No  S000000001|2026-04-05|BANK",
                        "V0000001|1|To Bill No  S000000001|2026-04-05|CASH",
                        "V0000001|1|To Bill No  S000000001|2026-04-05|SALE"}));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(), "Received");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'BANK'")).toString(), "Deposit");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT SAcName FROM LedTbl WHERE Acno = 'CSALE' AND DrAmt > 0")).toString(),
-              "SALE ACCOUNT");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),
+              "Received");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'BANK'")).toString(),
+              "Deposit");
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT SAcName FROM LedTbl WHERE Acno = 'CSALE' AND DrAmt > 0"))
+            .toString(),
+        "SALE ACCOUNT");
 
     // The fixed accounts, with their names, in groups that exist.
     const struct {
         const char *code, *name;
-    } made[] = {{"SALE", "SALE ACCOUNT"},    {"CASH", "CASH IN HAND"},    {"BANK", "BANK ACCOUNT"},
-                {"VID", "VOUCHER ACCOUNT"}, {"SGSTS", "SGST SALE  A/C"}, {"CGSTS", "CGST SALE  A/C"}};
+    } made[] = {{"SALE", "SALE ACCOUNT"},    {"CASH", "CASH IN HAND"},
+                {"BANK", "BANK ACCOUNT"},    {"VID", "VOUCHER ACCOUNT"},
+                {"SGSTS", "SGST SALE  A/C"}, {"CGSTS", "CGST SALE  A/C"}};
     for (const auto& m : made) {
-        QSqlQuery h = db.exec(QStringLiteral("SELECT AcName, GName, (SELECT COUNT(*) FROM Grp WHERE "
-                                             "Grp.GName = Head.GName) FROM Head WHERE Acno = ?"),
-                              {QString::fromLatin1(m.code)});
+        QSqlQuery h =
+            db.exec(QStringLiteral("SELECT AcName, GName, (SELECT COUNT(*) FROM Grp WHERE "
+                                   "Grp.GName = Head.GName) FROM Head WHERE Acno = ?"),
+                    {QString::fromLatin1(m.code)});
         ASSERT_TRUE(h.next()) << m.code;
         EXPECT_EQ(h.value(0).toString(), QString::fromLatin1(m.name));
         EXPECT_EQ(h.value(2).toInt(), 1) << m.code << " in " << h.value(1).toString().toStdString();
@@ -175,13 +191,20 @@ TEST_F(LedgerPosting, AnAccountIsMadeInItsStandardGroupEvenWhenTheGroupWasDelete
     db.exec(QStringLiteral("DELETE FROM Grp WHERE GName = 'Sales Accounts'"));
     sale({{"Samt", 10}, {"Bamt", 10}});
     post(kSaleStatus, QStringLiteral("S000000001"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE GName = 'Sales Accounts'")).toInt(), 2);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp WHERE GName = 'Sales Accounts'")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE GName = 'Sales Accounts'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp WHERE GName = 'Sales Accounts'"))
+                  .toInt(),
+              1);
     // An account that exists keeps its own name and group.
-    db.exec(QStringLiteral("UPDATE Head SET AcName = 'COUNTER SALES', GName = 'Direct Incomes' WHERE Acno = 'SALE'"));
+    db.exec(QStringLiteral(
+        "UPDATE Head SET AcName = 'COUNTER SALES', GName = 'Direct Incomes' WHERE Acno = 'SALE'"));
     post(kSaleStatus, QStringLiteral("S000000001"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Name FROM LedTbl WHERE Acno = 'SALE'")).toString(), "COUNTER SALES");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'SALE'")).toString(), "Direct Incomes");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Name FROM LedTbl WHERE Acno = 'SALE'")).toString(),
+              "COUNTER SALES");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'SALE'")).toString(),
+              "Direct Incomes");
 }
 
 TEST_F(LedgerPosting, SaleRoundOffAndReceiptRowsFollowTheStoredBill) {
@@ -201,8 +224,13 @@ TEST_F(LedgerPosting, SaleRoundOffAndReceiptRowsFollowTheStoredBill) {
     };
     for (const auto& c : cases) {
         db.exec(QStringLiteral("DELETE FROM Sale"));
-        sale({{"Samt", c.samt}, {"Discount", c.discount}, {"SGSTAMT", c.gst}, {"CGSTAMT", c.gst},
-              {"RoundOff", QString::fromLatin1(c.roundOff)}, {"Bamt", c.bamt}, {"CREDTAMT", c.bamt}});
+        sale({{"Samt", c.samt},
+              {"Discount", c.discount},
+              {"SGSTAMT", c.gst},
+              {"CGSTAMT", c.gst},
+              {"RoundOff", QString::fromLatin1(c.roundOff)},
+              {"Bamt", c.bamt},
+              {"CREDTAMT", c.bamt}});
         post(kSaleStatus, QStringLiteral("S000000001"));
         EXPECT_EQ(saleRows(), c.expected) << "round-off " << c.roundOff;
     }
@@ -219,17 +247,25 @@ TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
     } cases[] = {
         // The additional charge is a sales credit of its own.
         {{{"Samt", 1000}, {"SGSTAMT", 90}, {"CGSTAMT", 90}, {"AddAmt", 50}, {"Bamt", 1230}},
-         L({"CSALE D 1230.00", "SALE C 1000.00", "SALE C 50.00", "SGSTS C 90.00", "CGSTS C 90.00"})},
+         L({"CSALE D 1230.00", "SALE C 1000.00", "SALE C 50.00", "SGSTS C 90.00",
+            "CGSTS C 90.00"})},
         // Goods taken back on the bill.
         {{{"Samt", 1000}, {"SGSTAMT", 90}, {"CGSTAMT", 90}, {"DrCr", 118}, {"Bamt", 1062}},
-         L({"CSALE D 1062.00", "SALE C 1000.00", "SALE D 118.00", "SGSTS C 90.00", "CGSTS C 90.00"})},
+         L({"CSALE D 1062.00", "SALE C 1000.00", "SALE D 118.00", "SGSTS C 90.00",
+            "CGSTS C 90.00"})},
         // A credit note used up on the bill.
-        {{{"Samt", 1000}, {"SGSTAMT", 90}, {"CGSTAMT", 90}, {"DrCr", 180}, {"DRCRNO", "X0001"},
+        {{{"Samt", 1000},
+          {"SGSTAMT", 90},
+          {"CGSTAMT", 90},
+          {"DrCr", 180},
+          {"DRCRNO", "X0001"},
           {"Bamt", 1000}},
-         L({"CSALE D 1000.00", "SALE C 1000.00", "CSALE D 180.00", "SGSTS C 90.00", "CGSTS C 90.00"})},
+         L({"CSALE D 1000.00", "SALE C 1000.00", "CSALE D 180.00", "SGSTS C 90.00",
+            "CGSTS C 90.00"})},
         // Returns above the sales: the customer is paid back in cash.
         {{{"Samt", 100}, {"DrCr", 300}, {"Bamt", -200}, {"CASHAMT", -200}},
-         L({"CSALE C 200.00", "SALE C 100.00", "SALE D 300.00", "CSALE D 200.00", "CASH C 200.00"})},
+         L({"CSALE C 200.00", "SALE C 100.00", "SALE D 300.00", "CSALE D 200.00",
+            "CASH C 200.00"})},
         // A row of 0.00 is not written; amounts go to the paisa.
         {{{"Samt", 10.004}, {"IGSTAMT", 0.004}, {"Bamt", 10}, {"CHQAMT", 10}, {"VDISC", 0.001}},
          L({"CSALE D 10.00", "SALE C 10.00", "CSALE C 10.00", "BANK D 10.00"})},
@@ -248,8 +284,14 @@ TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
 TEST_F(LedgerPosting, ASaleReturnReversesTheSaleAndRefundsCashInAnyLetterCase) {
     auto ret = [&](const QString& settlement) {
         db.exec(QStringLiteral("DELETE FROM SalR"));
-        insert("SalR", {{"Billno", "R0001"}, {"Vdate", "2026-04-06"}, {"Acno", "C1"}, {"Acname", "RAM"},
-                        {"Bamt", 1180}, {"SGSTAMT", 90}, {"CGSTAMT", 90}, {"Pamt_type", settlement}});
+        insert("SalR", {{"Billno", "R0001"},
+                        {"Vdate", "2026-04-06"},
+                        {"Acno", "C1"},
+                        {"Acname", "RAM"},
+                        {"Bamt", 1180},
+                        {"SGSTAMT", 90},
+                        {"CGSTAMT", 90},
+                        {"Pamt_type", settlement}});
     };
     const struct {
         const char* settlement;
@@ -272,11 +314,14 @@ TEST_F(LedgerPosting, ASaleReturnReversesTheSaleAndRefundsCashInAnyLetterCase) {
         EXPECT_EQ(rows(kSaleReturnStatus, QStringLiteral("R0001")), c.expected) << c.settlement;
     }
     // The sales and cash accounts are only looked up by a return.
-    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno IN ('SALE', 'CASH')")).isValid());
+    EXPECT_FALSE(
+        db.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno IN ('SALE', 'CASH')")).isValid());
     ret(QStringLiteral("Cash"));
     post(kSaleReturnStatus, QStringLiteral("R0001"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(), "PAYMENT");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Narr1 FROM LedTbl WHERE Acno = 'C1' AND CrAmt > 0")).toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),
+              "PAYMENT");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Narr1 FROM LedTbl WHERE Acno = 'C1' AND CrAmt > 0"))
+                  .toString(),
               "By Bill No  R0001");
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Narr1 FROM LedTbl WHERE Acno = 'SALE'")).toString(),
               "To Bill No  R0001");
@@ -293,15 +338,19 @@ TEST_F(LedgerPosting, APurchasePostsToTheParameterAccountsAndSaysWhichAreMissing
               "To Bill No  INV-77");
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'PUR'")).toString(),
               "Purchase Accounts");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = 'PUR'")).toString(), "PURCHASE A/C");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'CASH'")).toString(), "Cash-in-Hand");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = 'CASH'")).toString(), "CASH-IN-HAND");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = 'PUR'")).toString(),
+              "PURCHASE A/C");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'CASH'")).toString(),
+              "Cash-in-Hand");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = 'CASH'")).toString(),
+              "CASH-IN-HAND");
 
     db.exec(QStringLiteral("UPDATE Pur SET Pamt_Type = 'Cash'"));
     post(kPurchaseStatus, QStringLiteral("P1"));
     EXPECT_EQ(purRows(), L({"PDISC C 100.00", "PTAX D 162.00", "SUP1 C 1062.00", "PUR D 1000.00",
                             "SUP1 D 1062.00", "CASH C 1062.00"}));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(), "PAYMENT");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),
+              "PAYMENT");
 
     db.exec(QStringLiteral("DELETE FROM Pur"));
     purchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}});
@@ -334,8 +383,8 @@ TEST_F(LedgerPosting, APurchasePostsToTheParameterAccountsAndSaysWhichAreMissing
 TEST_F(LedgerPosting, EveryPurchaseAmountIsPostedAndThePurchaseBalances) {
     // A local supplier, one line of 1000 at 18 % with 12 % cess, bill discount
     // 1.2 %, other 10, freight 50, packing 20.
-    const QVariantMap bill{{"Samt", 1000},    {"DiscAmt", 12},        {"SGSTAMT", 88.92},
-                           {"CGSTAMT", 88.92}, {"CESSAMT", 118.56},   {"Other", 10},
+    const QVariantMap bill{{"Samt", 1000},     {"DiscAmt", 12},      {"SGSTAMT", 88.92},
+                           {"CGSTAMT", 88.92}, {"CESSAMT", 118.56},  {"Other", 10},
                            {"Fright", 50},     {"Packingcharge", 20}};
     const QStringList charges =
         L({"PDISC C 12.00", "PROFF C 0.40", "POTH D 10.00", "POTH D 50.00", "POTH D 20.00",
@@ -357,7 +406,9 @@ TEST_F(LedgerPosting, EveryPurchaseAmountIsPostedAndThePurchaseBalances) {
         post(kPurchaseStatus, QStringLiteral("P1"));
         EXPECT_EQ(purRows(), charges + c.tail);
     }
-    EXPECT_NEAR(db.scalar(QStringLiteral("SELECT SUM(DrAmt) FROM LedTbl WHERE Sts = 'P'")).toDouble(), 1376.40, 1e-9);
+    EXPECT_NEAR(
+        db.scalar(QStringLiteral("SELECT SUM(DrAmt) FROM LedTbl WHERE Sts = 'P'")).toDouble(),
+        1376.40, 1e-9);
 
     // A remainder above half a rupee is no rounding: the purchase row takes it.
     db.exec(QStringLiteral("DELETE FROM Pur"));
@@ -374,25 +425,50 @@ TEST_F(LedgerPosting, EveryPurchaseAmountIsPostedAndThePurchaseBalances) {
     EXPECT_EQ(warnings.texts(), L({"Round off A/c not Define "}));
 }
 
+TEST_F(LedgerPosting, ARepostOfItsOwnTellsItsMessagesAfterItsTransaction) {
+    purchase({{"Samt", 1000}, {"DiscAmt", 10}, {"Other", 5}, {"Bamt", 995}});
+    Parameters none = params;
+    none.PDiscAcNo.clear();
+    none.POtherAcNo.clear();
+    PostLedgerAlone(db, none, kPurchaseStatus, QStringLiteral("P1"));
+    EXPECT_EQ(purRows(), L({"SUP1 C 995.00", "PUR D 995.00"}));
+    ASSERT_EQ(inst.prompts.shown.size(), 2u);
+    EXPECT_EQ(inst.prompts.shown[0].text, "Discount A/c not Define ");
+    EXPECT_EQ(inst.prompts.shown[1].text, "Other  A/c not Define ");
+    EXPECT_EQ(inst.prompts.shown[1].icon, Icon::Critical);
+}
+
 TEST_F(LedgerPosting, APurchaseReturnCreditsItsTaxAndPurchases) {
-    insert("Purr", {{"Billno", "U1"}, {"Vdate", "2026-04-07"}, {"Acno", "SUP1"}, {"Acname", "SUPPLIER ONE"},
-                    {"Bamt", 1180}, {"TaxAmt", 180}, {"Pamt_type", "Credit"}});
+    insert("Purr", {{"Billno", "U1"},
+                    {"Vdate", "2026-04-07"},
+                    {"Acno", "SUP1"},
+                    {"Acname", "SUPPLIER ONE"},
+                    {"Bamt", 1180},
+                    {"TaxAmt", 180},
+                    {"Pamt_type", "Credit"}});
     post(kPurReturnStatus, QStringLiteral("U1"));
-    EXPECT_EQ(rows(kPurReturnStatus, QStringLiteral("U1")), L({"PTAX C 180.00", "SUP1 D 1180.00", "PUR C 1000.00"}));
+    EXPECT_EQ(rows(kPurReturnStatus, QStringLiteral("U1")),
+              L({"PTAX C 180.00", "SUP1 D 1180.00", "PUR C 1000.00"}));
     db.exec(QStringLiteral("UPDATE Purr SET Pamt_type = 'Cash'"));
     post(kPurReturnStatus, QStringLiteral("U1"));
     EXPECT_EQ(rows(kPurReturnStatus, QStringLiteral("U1")),
-              L({"PTAX C 180.00", "SUP1 D 1180.00", "PUR C 1000.00", "SUP1 C 1180.00", "CASH D 1180.00"}));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(), "Received");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'SUP1' AND DrAmt > 0 AND BCode = 'PUR'")).toString(),
-              "PurReturn");
+              L({"PTAX C 180.00", "SUP1 D 1180.00", "PUR C 1000.00", "SUP1 C 1180.00",
+                 "CASH D 1180.00"}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),
+              "Received");
+    EXPECT_EQ(
+        db
+            .scalar(QStringLiteral(
+                "SELECT Vtype FROM LedTbl WHERE Acno = 'SUP1' AND DrAmt > 0 AND BCode = 'PUR'"))
+            .toString(),
+        "PurReturn");
     // Only looked up: the return makes no account.
     EXPECT_FALSE(db.scalar(QStringLiteral("SELECT 1 FROM Head")).isValid());
 
     // A number no purchase has: its rows go, none are written.
     QString vno = QStringLiteral("V0000009");
-    InsertLedgerLine(db, "PUR", QDate(2026, 4, 1), "SUP1", 5, 0, "C", "x", kPurchaseStatus, vno, 0, "PUR", "S", "P",
-                     "Purchase", 1, "ORD1");
+    InsertLedgerLine(db, "PUR", QDate(2026, 4, 1), "SUP1", 5, 0, "C", "x", kPurchaseStatus, vno, 0,
+                     "PUR", "S", "P", "Purchase", 1, "ORD1");
     post(kPurchaseStatus, QStringLiteral("ORD1"));
     EXPECT_TRUE(rows(kPurchaseStatus, QStringLiteral("ORD1")).isEmpty());
 }
@@ -401,16 +477,17 @@ TEST_F(LedgerPosting, SerialNumbersCountTheirOwnTypeAndBlankVouchersBecome01) {
     RunAction(db, [&](UnitOfWork& uow) {
         EXPECT_EQ(NextLedgerSrNo(db, uow, kSaleSerialType), 1);
         QString blank = QStringLiteral("  ");
-        InsertLedgerLine(db, "SALE", QDate(2026, 4, 1), "A", 0, 10, "D", "n", "S", blank, 3, "B", "AN", "BN",
-                         "Sale", 4, "B1");
+        InsertLedgerLine(db, "SALE", QDate(2026, 4, 1), "A", 0, 10, "D", "n", "S", blank, 3, "B",
+                         "AN", "BN", "Sale", 4, "B1");
         EXPECT_EQ(blank, "01");
         EXPECT_EQ(gLedgerSrNo, 1);
         QString v = QStringLiteral("V1");
-        InsertLedgerLine(db, "CASH", QDate(2026, 4, 1), "A", 10, 0, "C", "n", "S", v, 0, "B", "AN", "BN",
-                         "Received", 90, "B1");
-        InsertLedgerLine(db, "PUR", QDate(2026, 4, 1), "A", 10, 0, "C", "n", "P", v, 0, "B", "AN", "BN",
-                         "Purchase", 7, "B2");
-        EXPECT_EQ(NextLedgerSrNo(db, uow, kSaleSerialType), 5) << "\"Sale\" counts, \"Received\" does not";
+        InsertLedgerLine(db, "CASH", QDate(2026, 4, 1), "A", 10, 0, "C", "n", "S", v, 0, "B", "AN",
+                         "BN", "Received", 90, "B1");
+        InsertLedgerLine(db, "PUR", QDate(2026, 4, 1), "A", 10, 0, "C", "n", "P", v, 0, "B", "AN",
+                         "BN", "Purchase", 7, "B2");
+        EXPECT_EQ(NextLedgerSrNo(db, uow, kSaleSerialType), 5)
+            << "\"Sale\" counts, \"Received\" does not";
         EXPECT_EQ(NextLedgerSrNo(db, uow, kPurchaseSerialType), 8);
     });
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT VNO FROM LedTbl WHERE Srno = 4")).toString(), "01");
@@ -423,31 +500,42 @@ TEST_F(LedgerPosting, SerialNumbersCountTheirOwnTypeAndBlankVouchersBecome01) {
     post(kSaleStatus, QStringLiteral("S000000001"));
     post(kSaleReturnStatus, QStringLiteral("R1"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(Srno) FROM LedTbl WHERE Sts = 'X'")).toInt(), 2);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(VNO) FROM LedTbl WHERE Sts = 'X'")).toString(), "V0000002");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(VNO) FROM LedTbl WHERE Sts = 'X'")).toString(),
+              "V0000002");
     // A document whose rows lost their voucher number gets a new one.
     db.exec(QStringLiteral("UPDATE LedTbl SET VNO = '' WHERE Sts = 'S'"));
     post(kSaleStatus, QStringLiteral("S000000001"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MIN(VNO) FROM LedTbl WHERE Sts = 'S'")).toString(), "V0000003");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MIN(VNO) FROM LedTbl WHERE Sts = 'S'")).toString(),
+              "V0000003");
 }
 
 TEST_F(LedgerPosting, QuotesInNumbersCodesAndNamesAreData) {
-    sale({{"Billno", "O'1"}, {"Acno", "D'SOUZA"}, {"Acname", "D'SOUZA & CO"}, {"Samt", 10}, {"Bamt", 10}});
+    sale({{"Billno", "O'1"},
+          {"Acno", "D'SOUZA"},
+          {"Acname", "D'SOUZA & CO"},
+          {"Samt", 10},
+          {"Bamt", 10}});
     post(kSaleStatus, QStringLiteral(" O'1 "));
     EXPECT_EQ(rows(kSaleStatus, QStringLiteral("O'1")), L({"D'SOUZA D 10.00", "SALE C 10.00"}));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Name FROM LedTbl WHERE Acno = ?"), {"D'SOUZA"}).toString(),
-              "D'SOUZA & CO");
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT Name FROM LedTbl WHERE Acno = ?"), {"D'SOUZA"}).toString(),
+        "D'SOUZA & CO");
     DeleteLedgerByBill(db, "S", "SALE", "o'1");
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 0);
 }
 
 TEST_F(LedgerPosting, TheOlderRoutinesDoWhatTheySay) {
     QString v = QStringLiteral("V1");
-    InsertLedgerLine(db, "SALE", QDate(2026, 4, 1), "A1", 0, 100, "D", "n", "S", v, 0, "B", "", "", "Sale", 1, "B1");
-    InsertLedgerLine(db, "SALE", QDate(2026, 4, 30), "A1", 40, 0, "C", "n", "S", v, 0, "B", "", "", "Sale", 1, "B2");
-    InsertLedgerLine(db, "CASH", QDate(2026, 4, 15), "A1", 0, 5, "D", "n", "S", v, 0, "B", "", "", "Sale", 1, "B3");
-    InsertLedgerQtyLine(db, "SALE", QDate(2026, 5, 1), "A1", 0, 1, "D", "n", "S", 6, "B", "", "", "Sale",
-                        "S000123456");
-    QSqlQuery q = db.exec(QStringLiteral("SELECT VNO, Srno, Qnty FROM LedTbl WHERE Billno = 'S000123456'"));
+    InsertLedgerLine(db, "SALE", QDate(2026, 4, 1), "A1", 0, 100, "D", "n", "S", v, 0, "B", "", "",
+                     "Sale", 1, "B1");
+    InsertLedgerLine(db, "SALE", QDate(2026, 4, 30), "A1", 40, 0, "C", "n", "S", v, 0, "B", "", "",
+                     "Sale", 1, "B2");
+    InsertLedgerLine(db, "CASH", QDate(2026, 4, 15), "A1", 0, 5, "D", "n", "S", v, 0, "B", "", "",
+                     "Sale", 1, "B3");
+    InsertLedgerQtyLine(db, "SALE", QDate(2026, 5, 1), "A1", 0, 1, "D", "n", "S", 6, "B", "", "",
+                        "Sale", "S000123456");
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT VNO, Srno, Qnty FROM LedTbl WHERE Billno = 'S000123456'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "123456");
     EXPECT_EQ(q.value(1).toInt(), 123456);
@@ -455,11 +543,13 @@ TEST_F(LedgerPosting, TheOlderRoutinesDoWhatTheySay) {
 
     db.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, Dr, Cr) VALUES ('A1', 'ONE', 10, 3)"));
     RefreshAccountBalance(db, "a1");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CurBal FROM Head WHERE Acno = 'A1'")).toString(), "73");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CurBal FROM Head WHERE Acno = 'A1'")).toString(),
+              "73");
     RefreshAccountBalance(db, "NOBODY");  // nothing to write
 
     DeleteLedgerByPeriod(db, QDate(2026, 4, 1), QDate(2026, 4, 30), "S", "SALE");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 2) << "the cash row and May stay";
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 2)
+        << "the cash row and May stay";
     DeleteLedgerForPeriod(db, QDate(2026, 4, 1), QDate(2026, 4, 15), "S", "CASH");
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 1);
 }
@@ -471,7 +561,8 @@ TEST_F(LedgerPosting, AFailedPostingLeavesTheDocumentsPreviousRows) {
     db.exec(QStringLiteral("UPDATE Sale SET Samt = 2000, Bamt = 2000, CASHAMT = 2000"));
     // The first insert after the delete fails.
     Db::setStatementObserver([](const QString& sql, const QVariantList&) {
-        if (sql.startsWith(QLatin1String("INSERT INTO LedTbl"))) throw DbError(QStringLiteral("disk full"));
+        if (sql.startsWith(QLatin1String("INSERT INTO LedTbl")))
+            throw DbError(QStringLiteral("disk full"));
     });
     bool failed = false;
     try {
@@ -496,7 +587,8 @@ TEST_F(LedgerPosting, AFailedPostingLeavesTheDocumentsPreviousRows) {
 
 TEST_F(LedgerPosting, VoucherNumbersPastTheLastOneFailTheSave) {
     QString v = QStringLiteral("V9999999");
-    InsertLedgerLine(db, "SALE", QDate(2026, 4, 1), "A", 0, 1, "D", "n", "S", v, 0, "B", "", "", "Sale", 1, "OLD");
+    InsertLedgerLine(db, "SALE", QDate(2026, 4, 1), "A", 0, 1, "D", "n", "S", v, 0, "B", "", "",
+                     "Sale", 1, "OLD");
     EXPECT_THROW(RunAction(db,
                            [&](UnitOfWork& uow) {
                                sale({{"Samt", 10}, {"Bamt", 10}});
@@ -504,14 +596,16 @@ TEST_F(LedgerPosting, VoucherNumbersPastTheLastOneFailTheSave) {
                                PostSaleLedger(db, uow, params, QStringLiteral("S000000001"), w);
                            }),
                  AppError);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toInt(), 0) << "the save rolled back";
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toInt(), 0)
+        << "the save rolled back";
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 1);
 }
 
 // Eight workstations saving and posting bills at once: every bill its own
 // voucher number and serial number, no deadlock.
 TEST_F(LedgerPosting, WorkstationsPostingAtOnceNeverShareANumber) {
-    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite's write lock serialises every action";
+    if (TestEngine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite's write lock serialises every action";
     constexpr int kWorkers = 8, kBills = 50;
     const ServerSettings s = inst.settings();
     const QString name = inst.dbName(QStringLiteral("Ledger"));
@@ -530,8 +624,9 @@ TEST_F(LedgerPosting, WorkstationsPostingAtOnceNeverShareANumber) {
                     RunAction(c, [&](UnitOfWork& uow) {
                         uow.lock({locks::documentSeries(QStringLiteral("Sale"))});
                         c.exec(QStringLiteral("DELETE FROM Sale WHERE Billno = ?"), {bill});
-                        c.exec(QStringLiteral("INSERT INTO Sale (Billno, Vdate, Acno, Samt, Bamt, CASHAMT) "
-                                              "VALUES (?, '2026-04-05', 'CSALE', 100, 100, 100)"),
+                        c.exec(QStringLiteral(
+                                   "INSERT INTO Sale (Billno, Vdate, Acno, Samt, Bamt, CASHAMT) "
+                                   "VALUES (?, '2026-04-05', 'CSALE', 100, 100, 100)"),
                                {bill});
                         PostSaleLedger(c, uow, params, bill, warn);
                     });
@@ -550,9 +645,11 @@ TEST_F(LedgerPosting, WorkstationsPostingAtOnceNeverShareANumber) {
     const int bills = kWorkers * kBills;
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT VNO) FROM LedTbl")).toInt(), bills);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT Srno) FROM LedTbl")).toInt(), bills);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Billno FROM LedTbl GROUP BY Billno "
-                                       "HAVING COUNT(DISTINCT VNO) = 1 AND COUNT(DISTINCT Srno) = 1) x"))
-                  .toInt(),
-              bills);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = 'SALE'")).toInt(), 1);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Billno FROM LedTbl GROUP BY Billno "
+                                 "HAVING COUNT(DISTINCT VNO) = 1 AND COUNT(DISTINCT Srno) = 1) x"))
+            .toInt(),
+        bills);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = 'SALE'")).toInt(),
+              1);
 }

@@ -14,8 +14,9 @@ protected:
     void SetUp() override {
         db = OpenScratchDatabase(inst, QStringLiteral("TaxRe"), QStringLiteral("taxre"));
         schema::CreateCompanyTables(db);
-        db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxRate, Stax, OnInclusive) VALUES "
-                               "('G18', 18, 15.2542, '0'), ('I18', 18, 15.2542, '1')"));
+        db.exec(
+            QStringLiteral("INSERT INTO Tax (TaxCode, taxRate, Stax, OnInclusive) VALUES "
+                           "('G18', 18, 15.2542, '0'), ('I18', 18, 15.2542, '1')"));
     }
     void TearDown() override { db.close(); }
 
@@ -27,11 +28,13 @@ protected:
                          purr ? QString() : QStringLiteral(", 7")),
                 {sr, bill, discRate});
     }
-    qint64 line(const QString& bill, const char* kind, const QString& tax, double total, double disc,
-                double rate = 0, double idisc = 0, double qty = 0, const QString& sr = "A") {
+    qint64 line(const QString& bill, const char* kind, const QString& tax, double total,
+                double disc, double rate = 0, double idisc = 0, double qty = 0,
+                const QString& sr = "A") {
         return db.insertReturning(
-            QStringLiteral("INSERT INTO Sld (SR, Billno, Rec_Type, Tax, Total, Disc, Rate, IDISC, Qnty, "
-                           "COUNTERNO, Srno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 1) RETURNING id"),
+            QStringLiteral(
+                "INSERT INTO Sld (SR, Billno, Rec_Type, Tax, Total, Disc, Rate, IDISC, Qnty, "
+                "COUNTERNO, Srno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 1) RETURNING id"),
             {sr, bill, QString::fromLatin1(kind), tax, total, disc, rate, idisc, qty});
     }
     struct Line {
@@ -39,13 +42,17 @@ protected:
     };
     Line read(qint64 id) {
         QSqlQuery q = db.exec(
-            QStringLiteral("SELECT NetSRate, NetSAmt, TaxValue, TaxAmt FROM Sld WHERE id = ?"), {id});
+            QStringLiteral("SELECT NetSRate, NetSAmt, TaxValue, TaxAmt FROM Sld WHERE id = ?"),
+            {id});
         EXPECT_TRUE(q.next());
-        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
+        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
+                q.value(3).toDouble()};
     }
     double included(const char* table, const QString& bill) {
-        return db.scalar(QStringLiteral("SELECT IDISCAMT FROM %1 WHERE Billno = ?").arg(QLatin1String(table)),
-                         {bill})
+        return db
+            .scalar(QStringLiteral("SELECT IDISCAMT FROM %1 WHERE Billno = ?")
+                        .arg(QLatin1String(table)),
+                    {bill})
             .toDouble();
     }
 
