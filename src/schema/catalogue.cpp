@@ -50,7 +50,11 @@ const std::vector<Table>& tablesOf(Store store) {
 
 const std::vector<Index>& indexesOf(Store store) {
     static const std::vector<Index> none;
-    static const std::vector<Index> company = companyIndexes();
+    static const std::vector<Index> company = [] {
+        std::vector<Index> all = companyIndexes();
+        for (Index& ix : accountIndexes()) all.push_back(std::move(ix));
+        return all;
+    }();
     return store == Store::Company ? company : none;
 }
 

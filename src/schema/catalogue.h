@@ -106,6 +106,7 @@ std::vector<Table> mainTables();
 std::vector<Table> stagingTables();
 std::vector<Table> companyTables();
 std::vector<Index> companyIndexes();
+std::vector<Index> accountIndexes();  // the ledger's, beside its tables
 std::vector<View> companyViews();
 std::vector<SeedRows> companySeeds();
 

@@ -68,4 +68,15 @@ std::vector<Table> accountTables() {
     return t;
 }
 
+std::vector<Index> accountIndexes() {
+    // A posting finds and deletes a document's rows: LedTbl WHERE Billno = ? AND Sts = ?.
+    return {Index{QStringLiteral("IX_LedTbl_Billno_Sts"), QStringLiteral("LedTbl"),
+                  {QStringLiteral("Billno"), QStringLiteral("Sts")}},
+            // The next serial number of a type: MAX(Srno) WHERE Vtype = ?.
+            Index{QStringLiteral("IX_LedTbl_Vtype_Srno"), QStringLiteral("LedTbl"),
+                  {QStringLiteral("Vtype"), QStringLiteral("Srno")}},
+            // The next voucher number: MAX(VNO).
+            Index{QStringLiteral("IX_LedTbl_VNO"), QStringLiteral("LedTbl"), {QStringLiteral("VNO")}}};
+}
+
 }  // namespace schema

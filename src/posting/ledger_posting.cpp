@@ -1,0 +1,571 @@
+#include "posting/ledger_posting.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+
+#include "common/dates.h"
+#include "common/nulls.h"
+#include "common/numbering.h"
+#include "common/parameters.h"
+#include "common/text_format.h"
+#include "schema/schema_engine.h"
+#include "schema/standard_groups.h"
+
+int gLedgerSrNo = 0;
+
+namespace {
+
+// A date column read back from either engine (QDate on PostgreSQL, text on SQLite).
+QDate dateOf(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
+    return QDate::fromString(NullText(v).left(10), Qt::ISODate);
+}
+
+const char* const kInsertLedger =
+    "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, Sacno, "
+    "Billno, Sts, SAcName, Srno, VNO, SYN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
+
+// --- Fixed accounts ---------------------------------------------------------------
+
+// Accounts a posting creates when missing, with their codes and names as the
+// postings have always written them. Their groups are the standard groups
+// the old group names were renamed to, so they stay in the reports.
+struct FixedAccount {
+    const char* code;
+    const char* name;
+    const char* group;
+};
+const FixedAccount kSaleAc{"SALE", "SALE ACCOUNT", "Sales Accounts"};
+const FixedAccount kCashAc{"CASH", "CASH IN HAND", "Cash-in-Hand"};
+const FixedAccount kBankAc{"BANK", "BANK ACCOUNT", "Bank Accounts"};
+const FixedAccount kVoucherAc{"VID", "VOUCHER ACCOUNT", "Sales Accounts"};
+const FixedAccount kIgstAc{"IGSTS", "IGST SALE  A/C", "Current Liabilities"};
+const FixedAccount kSgstAc{"SGSTS", "SGST SALE  A/C", "Current Liabilities"};
+const FixedAccount kCgstAc{"CGSTS", "CGST SALE  A/C", "Current Liabilities"};
+const FixedAccount kCessAc{"SCHAR", "CESS CHARGE  A/C", "Current Liabilities"};
+const FixedAccount kRoundAc{"ROFS", "ROUNDOFF FOR SALE A/C", "Direct Incomes"};
+const FixedAccount kPurAc{"PUR", "PURCHASE A/C", "Purchase Accounts"};
+const FixedAccount kPurCashAc{"CASH", "CASH-IN-HAND", "Cash-in-Hand"};
+
+// The account's stored name; empty when it does not exist.
+std::optional<QString> accountName(const Db& db, const QString& code) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? LIMIT 1"), {code});
+    if (!q.next()) return std::nullopt;
+    return NullText(q.value(0));
+}
+
+// Looks the account up and creates it when missing, with the columns the
+// postings have always written, under the account code series so that it
+// never meets an account the master saves at the same moment; its name as it
+// now stands.
+QString ensureAccount(const Db& db, UnitOfWork& uow, const FixedAccount& a) {
+    const QString code = QString::fromLatin1(a.code);
+    if (auto name = accountName(db, code)) return *name;
+    uow.lock({locks::masterCode(QStringLiteral("Head"), QStringLiteral("Acno"))});
+    if (auto name = accountName(db, code)) return *name;
+    const QString group = QString::fromLatin1(a.group);
+    // A group the operator deleted comes back with the rest of the standard set.
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM Grp WHERE GName = ? LIMIT 1"), {group}).isValid())
+        schema::InsertMissingRows(db, schema::StandardGroupSeeds());
+    const QString name = QString::fromLatin1(a.name);
+    db.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, Add1, Add2, GName, Dr, Cr, CurBal) "
+                           "VALUES (?, ?, '', '', ?, 0, 0, '0')"),
+            {code, name, group});
+    return name;
+}
+
+QString lookupOnly(const Db& db, const QString& code) {
+    return accountName(db, code).value_or(QString());
+}
+
+// --- Rows of one document ------------------------------------------------------
+
+// An amount in paise, decided on its decimal value, halves away from zero.
+qint64 paise(double amount) { return std::llround(RoundHalfAway(amount, 2) * 100.0); }
+
+struct Row {
+    QString bookCode, acno, name, side, contraAcno, contraName, vtype, narration;
+    qint64 amount = 0;  // paise, on the row's side
+    bool closing = false;
+};
+
+class DocumentRows {
+public:
+    // A row of the given side; a negative amount goes on the other side with
+    // its size, a row of 0.00 is not written.
+    void add(const QString& bookCode, const QString& acno, const QString& name, const QString& side,
+             double amount, const QString& contraAcno, const QString& contraName,
+             const QString& vtype, const QString& narration) {
+        qint64 p = paise(amount);
+        if (p == 0) return;
+        QString s = side;
+        if (p < 0) {
+            p = -p;
+            s = s == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("D");
+        }
+        rows_.push_back(
+            {bookCode, acno, name, s, contraAcno, contraName, vtype, narration, p, false});
+    }
+    // The goods row: its amount is set by close() so that the document balances.
+    void addClosing(const QString& bookCode, const QString& acno, const QString& name,
+                    const QString& contraAcno, const QString& contraName, const QString& vtype,
+                    const QString& narration) {
+        rows_.push_back(
+            {bookCode, acno, name, QString(), contraAcno, contraName, vtype, narration, 0, true});
+    }
+    void write(const Db& db, const QDate& date, const QString& status, QString& vno, int srno,
+               const QString& billNo) {
+        qint64 balance = 0;  // debits - credits of the other rows
+        for (const Row& r : rows_)
+            if (!r.closing) balance += r.side == QLatin1String("D") ? r.amount : -r.amount;
+        for (Row& r : rows_) {
+            if (r.closing) {
+                if (balance == 0) continue;
+                r.side = balance > 0 ? QStringLiteral("C") : QStringLiteral("D");
+                r.amount = balance > 0 ? balance : -balance;
+            }
+            const double amount = double(r.amount) / 100.0;
+            const bool debit = r.side == QLatin1String("D");
+            InsertLedgerLine(db, r.bookCode, date, r.acno, debit ? 0.0 : amount,
+                             debit ? amount : 0.0, r.side, r.narration, status, vno, 0,
+                             r.contraAcno, r.name, r.contraName, r.vtype, srno, billNo);
+        }
+    }
+
+private:
+    QList<Row> rows_;
+};
+
+const QString D = QStringLiteral("D");
+const QString C = QStringLiteral("C");
+const QString kToBill = QStringLiteral("To Bill No  ");
+const QString kByBill = QStringLiteral("By Bill No  ");
+
+QString serialTypeOf(const QString& status) {
+    return status == kPurchaseStatus || status == kPurReturnStatus ? kPurchaseSerialType
+                                                                   : kSaleSerialType;
+}
+
+// Steps 1 and 2 of every posting: the document's voucher number (empty when
+// it has none yet) and the removal of its rows.
+QString takeRowsAway(const Db& db, UnitOfWork& uow, const QString& status, const QString& billNo) {
+    uow.lock(LedgerPostingLocks(status));
+    const QString vno = NullText(db.scalar(
+        QStringLiteral("SELECT VNO FROM LedTbl WHERE Billno = ? AND Sts = ? AND VNO IS NOT NULL "
+                       "AND VNO <> '' ORDER BY id LIMIT 1"),
+        {billNo, status}));
+    db.exec(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = ?"), {billNo, status});
+    return vno.trimmed();
+}
+
+QString voucherOf(const Db& db, UnitOfWork& uow, const QString& kept) {
+    return kept.isEmpty() ? NewVno(db, uow) : kept;
+}
+
+bool isCash(const QString& settlement) {
+    return settlement.trimmed().compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0;
+}
+bool isCredit(const QString& settlement) {
+    return settlement.trimmed().compare(QLatin1String("Credit"), Qt::CaseInsensitive) == 0;
+}
+
+// A column of a header row read by name as a number or a text.
+struct Header {
+    QSqlQuery& q;
+    double num(const char* column) const { return NullVal(q.value(QString::fromLatin1(column))); }
+    QString text(const char* column) const {
+        return NullText(q.value(QString::fromLatin1(column))).trimmed();
+    }
+    QDate date() const { return dateOf(q.value(QStringLiteral("Vdate"))); }
+};
+
+}  // namespace
+
+// --- Insert and serial number -------------------------------------------------------
+
+void InsertLedgerLine(const Db& db, const QString& bookCode, const QDate& date, const QString& acno,
+                      double crAmt, double drAmt, const QString& side, const QString& narration,
+                      const QString& status, QString& vno, int, const QString& contraAcno,
+                      const QString& acName, const QString& contraName, const QString& vtype,
+                      int srno, const QString& billNo) {
+    if (vno.trimmed().isEmpty()) vno = QStringLiteral("01");
+    db.exec(QString::fromLatin1(kInsertLedger),
+            {bookCode, SqlDateParam(date), acno, side.left(1), crAmt, drAmt, narration, vtype,
+             acName, contraAcno, billNo, status, contraName, srno, vno});
+}
+
+void InsertLedgerQtyLine(const Db& db, const QString& bookCode, const QDate& date,
+                         const QString& acno, double crAmt, double drAmt, const QString& side,
+                         const QString& narration, const QString& status, int qty,
+                         const QString& contraAcno, const QString& acName,
+                         const QString& contraName, const QString& vtype, const QString& billNo) {
+    const QString tail = billNo.right(6);
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, "
+            "Sacno, Billno, Sts, SAcName, Srno, VNO, Qnty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?)"),
+        {bookCode, SqlDateParam(date), acno, side.left(1), crAmt, drAmt, narration, vtype, acName,
+         contraAcno, billNo, status, contraName, qint64(LeadingNumber(tail)), tail, qty});
+}
+
+int NextLedgerSrNo(const Db& db, UnitOfWork& uow, const QString& vtype) {
+    uow.lock({locks::ledgerSerial(vtype)});
+    const QVariant top = db.scalar(QStringLiteral("SELECT MAX(Srno) FROM LedTbl WHERE Vtype = ?"),
+                                   {vtype.trimmed()});
+    gLedgerSrNo = top.isValid() && !top.isNull() ? top.toInt() + 1 : 1;
+    return gLedgerSrNo;
+}
+
+QList<LockKey> LedgerPostingLocks(const QString& status) {
+    // An account the posting has to make takes the master code lock itself,
+    // last in the order.
+    return {locks::voucherNumber(), locks::ledgerSerial(serialTypeOf(status))};
+}
+
+// --- The routines nothing calls ----------------------------------------------------
+
+void DeleteLedgerByBill(const Db& db, const QString& status, const QString& bookCode,
+                        const QString& billNo) {
+    // Stored keys are trimmed; the columns compare without letter case.
+    db.exec(QStringLiteral("DELETE FROM LedTbl WHERE BCode = ? AND Sts = ? AND Billno = ?"),
+            {bookCode.trimmed(), status.trimmed(), billNo.trimmed()});
+}
+
+void DeleteLedgerByPeriod(const Db& db, const QDate& from, const QDate& upto, const QString& status,
+                          const QString& bookCode) {
+    db.exec(QStringLiteral("DELETE FROM LedTbl WHERE BCode = ? AND Sts = ? AND Vdate >= ? AND "
+                           "Vdate <= ?"),
+            {bookCode.trimmed(), status.trimmed(), SqlDateParam(from), SqlDateParam(upto)});
+}
+
+void DeleteLedgerForPeriod(const Db& db, const QDate& from, const QDate& upto,
+                           const QString& status, const QString& bookCode) {
+    DeleteLedgerByPeriod(db, from, upto, status, bookCode);
+}
+
+void RefreshAccountBalance(const Db& db, const QString& acno) {
+    const QString code = acno.trimmed();
+    QSqlQuery head =
+        db.exec(QStringLiteral("SELECT Dr, Cr FROM Head WHERE Acno = ? LIMIT 1"), {code});
+    if (!head.next()) return;
+    QSqlQuery sums = db.exec(
+        QStringLiteral(
+            "SELECT COALESCE(SUM(DrAmt), 0), COALESCE(SUM(CrAmt), 0) FROM LedTbl WHERE Acno = ?"),
+        {code});
+    sums.next();
+    const double balance = NullVal(head.value(0)) + NullVal(sums.value(0)) -
+                           (NullVal(sums.value(1)) + NullVal(head.value(1)));
+    db.exec(QStringLiteral("UPDATE Head SET CurBal = ? WHERE Acno = ?"),
+            {PlainNumber(balance), code});
+}
+
+// --- Sale bill ----------------------------------------------------------------
+
+void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QString& billNo,
+                    Warnings&) {
+    UnitOfWork uow(db);  // a failure leaves the bill's previous rows
+    const QString bill = billNo.trimmed();
+    const QString kept = takeRowsAway(db, outer, kSaleStatus, bill);
+    QSqlQuery q =
+        db.exec(QStringLiteral(
+                    "SELECT Billno, Vdate, Acno, Acname, Bamt, Samt, Discount, IDISCAMT, IGSTAMT, "
+                    "SGSTAMT, CGSTAMT, SCHARGE, RoundOff, CASHAMT, CARDAMT, CHQAMT, VDISC, AddAmt, "
+                    "DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
+                {bill});
+    if (!q.next()) {
+        uow.commit();
+        return;
+    }
+    const Header h{q};
+    QString vno = voucherOf(db, outer, kept);
+    const QString saleName = ensureAccount(db, uow, kSaleAc);
+    const QString cashName = ensureAccount(db, uow, kCashAc);
+    const QString bankName = ensureAccount(db, uow, kBankAc);
+    const QString vidName = ensureAccount(db, uow, kVoucherAc);
+    const int srno = NextLedgerSrNo(db, outer, kSaleSerialType);
+
+    const QString party = h.text("Acno");
+    const QString partyName = NullText(q.value(QStringLiteral("Acname")));
+    const QString sale = QString::fromLatin1(kSaleAc.code);
+    const QString narr = kToBill + h.text("Billno");
+    const QString V = QStringLiteral("Sale");
+    DocumentRows rows;
+    rows.add(QStringLiteral("SALE"), party, partyName, D, h.num("Bamt"), sale, saleName, V, narr);
+    rows.addClosing(QStringLiteral("SALE"), sale, saleName, party, partyName, V, narr);
+    // The additional charge is sales income of its own.
+    rows.add(QStringLiteral("SALE"), sale, saleName, C, h.num("AddAmt"), party, partyName, V, narr);
+    // A credit note set off is used up on the party; returns on the bill go
+    // back against sales.
+    if (!h.text("DRCRNO").isEmpty())
+        rows.add(QStringLiteral("SALE"), party, partyName, D, h.num("DrCr"), sale, saleName, V,
+                 narr);
+    else
+        rows.add(QStringLiteral("SALE"), sale, saleName, D, h.num("DrCr"), party, partyName, V,
+                 narr);
+    const struct {
+        const FixedAccount& ac;
+        const char* column;
+    } taxes[] = {
+        {kIgstAc, "IGSTAMT"}, {kSgstAc, "SGSTAMT"}, {kCgstAc, "CGSTAMT"}, {kCessAc, "SCHARGE"}};
+    for (const auto& t : taxes) {
+        const double amount = h.num(t.column);
+        if (paise(amount) == 0) continue;
+        ensureAccount(db, uow, t.ac);
+        rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
+                 QString::fromLatin1(t.ac.name), C, amount, party, partyName, V, narr);
+    }
+    // RoundOff is a text column: the amount that brought the bill to the rupee.
+    const double roundOff = NullVal(q.value(QStringLiteral("RoundOff")));
+    if (paise(roundOff) != 0) {
+        ensureAccount(db, uow, kRoundAc);
+        rows.add(QStringLiteral("SALE"), QString::fromLatin1(kRoundAc.code),
+                 QString::fromLatin1(kRoundAc.name), C, roundOff, party, partyName, V, narr);
+    }
+    // Receipt pairs; a negative amount (a refund) posts the other way round.
+    const struct {
+        const char* column;
+        const char* book;
+        QString acno, name, vtype;
+    } receipts[] = {
+        {"CASHAMT", "CASH", QString::fromLatin1(kCashAc.code), cashName,
+         QStringLiteral("Received")},
+        {"CARDAMT", "BANK", QString::fromLatin1(kBankAc.code), bankName, QStringLiteral("Deposit")},
+        {"CHQAMT", "BANK", QString::fromLatin1(kBankAc.code), bankName, QStringLiteral("Deposit")},
+        {"VDISC", "BANK", QString::fromLatin1(kVoucherAc.code), vidName, QStringLiteral("Deposit")},
+    };
+    for (const auto& r : receipts) {
+        const double amount = h.num(r.column);
+        const QString book = QString::fromLatin1(r.book);
+        rows.add(book, party, partyName, C, amount, r.acno, r.name, r.vtype, narr);
+        rows.add(book, r.acno, r.name, D, amount, party, partyName, r.vtype, narr);
+    }
+    rows.write(db, h.date(), kSaleStatus, vno, srno, h.text("Billno"));
+    uow.commit();
+}
+
+// --- Sale return ----------------------------------------------------------------
+
+void PostSaleReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
+                          const QString& returnNo, Warnings&) {
+    UnitOfWork uow(db);
+    const QString number = returnNo.trimmed();
+    const QString kept = takeRowsAway(db, outer, kSaleReturnStatus, number);
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, IGSTAMT, SGSTAMT, "
+                               "CGSTAMT, SCHARGE, Pamt_type FROM SalR WHERE Billno = ? "
+                               "ORDER BY Vdate, id"),
+                {number});
+    if (!q.next()) {
+        uow.commit();
+        return;
+    }
+    QString vno = voucherOf(db, outer, kept);
+    const int srno = NextLedgerSrNo(db, outer, kSaleSerialType);
+    do {
+        const Header h{q};
+        // Only looked up: a return does not make the sales and cash accounts.
+        const QString sale = QString::fromLatin1(kSaleAc.code);
+        const QString cash = QString::fromLatin1(kCashAc.code);
+        const QString saleName = lookupOnly(db, sale);
+        const QString cashName = lookupOnly(db, cash);
+        const QString party = h.text("Acno");
+        const QString partyName = NullText(q.value(QStringLiteral("Acname")));
+        const QString to = kToBill + h.text("Billno");
+        const QString by = kByBill + h.text("Billno");
+        const QString V = QStringLiteral("Sale");
+        DocumentRows rows;
+        // The reverse of the sale: tax given back is a debit.
+        if (params.rowFound) {
+            const struct {
+                const FixedAccount& ac;
+                const char* column;
+            } taxes[] = {{kIgstAc, "IGSTAMT"},
+                         {kSgstAc, "SGSTAMT"},
+                         {kCgstAc, "CGSTAMT"},
+                         {kCessAc, "SCHARGE"}};
+            for (const auto& t : taxes) {
+                const double amount = h.num(t.column);
+                if (paise(amount) == 0) continue;
+                ensureAccount(db, uow, t.ac);
+                rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
+                         QString::fromLatin1(t.ac.name), D, amount, party, partyName, V, to);
+            }
+        }
+        rows.add(QStringLiteral("SALE"), party, partyName, C, h.num("Bamt"), sale, saleName, V, by);
+        rows.addClosing(QStringLiteral("SALE"), sale, saleName, party, partyName, V, to);
+        if (isCash(h.text("Pamt_type"))) {
+            const QString P = QStringLiteral("PAYMENT");
+            rows.add(QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash, cashName, P,
+                     to);
+            rows.add(QStringLiteral("CASH"), cash, cashName, C, h.num("Bamt"), party, partyName, P,
+                     to);
+        }
+        rows.write(db, h.date(), kSaleReturnStatus, vno, srno, h.text("Billno"));
+    } while (q.next());
+    uow.commit();
+}
+
+// --- Purchase and purchase return -----------------------------------------------
+
+namespace {
+
+// A row to a posting account of the parameters: without a parameter row
+// nothing (the goods row takes it); an account not named, its message.
+void addParameterRow(DocumentRows& rows, Warnings& warnings, const Parameters& params,
+                     const QString& acno, const QString& acName, const QString& message,
+                     const QString& side, double amount, const QString& party,
+                     const QString& partyName, const QString& narration) {
+    if (!params.rowFound || paise(amount) == 0) return;
+    if (acno.trimmed().isEmpty()) {
+        warnings.add(message);
+        return;
+    }
+    rows.add(QStringLiteral("PUR"), acno.trimmed(), acName, side, amount, party, partyName,
+             QStringLiteral("Purchase"), narration);
+}
+
+const QString kDiscountMessage = QStringLiteral("Discount A/c not Define ");
+const QString kRoundMessage = QStringLiteral("Round off A/c not Define ");
+const QString kOtherMessage = QStringLiteral("Other  A/c not Define ");
+const QString kTaxMessage = QStringLiteral("Tax  A/c not Define ");
+
+}  // namespace
+
+void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
+                        const QString& billNo, Warnings& warnings) {
+    UnitOfWork uow(db);
+    const QString bill = billNo.trimmed();
+    const QString kept = takeRowsAway(db, outer, kPurchaseStatus, bill);
+    QSqlQuery q =
+        db.exec(QStringLiteral(
+                    "SELECT Billno, Vdate, Acno, Acname, PBillno, Bamt, Samt, DiscAmt, IDISCAMT, "
+                    "Other, Fright, Packingcharge, IGSTAMT, SGSTAMT, CGSTAMT, CESSAMT, DRCR, "
+                    "DRCRNO, Pamt_Type FROM Pur WHERE Billno = ? ORDER BY Vdate, id"),
+                {bill});
+    if (!q.next()) {
+        uow.commit();
+        return;
+    }
+    QString vno = voucherOf(db, outer, kept);
+    const int srno = NextLedgerSrNo(db, outer, kPurchaseSerialType);
+    do {
+        const Header h{q};
+        const QString pur = QString::fromLatin1(kPurAc.code);
+        const QString cash = QString::fromLatin1(kPurCashAc.code);
+        const QString purName = ensureAccount(db, uow, kPurAc);
+        const QString cashName = ensureAccount(db, uow, kPurCashAc);
+        const QString party = h.text("Acno");
+        const QString partyName = NullText(q.value(QStringLiteral("Acname")));
+        const QString to = kToBill + h.text("PBillno");
+        const QString by = kByBill + h.text("PBillno");
+        const double gst = h.num("IGSTAMT") + h.num("SGSTAMT") + h.num("CGSTAMT");
+        // The bill's own rounding: what the bill amount adds to its parts.
+        const double roundOff =
+            h.num("Bamt") -
+            (h.num("Samt") + gst + h.num("CESSAMT") + h.num("Other") + h.num("Fright") +
+             h.num("Packingcharge") - h.num("DiscAmt") - h.num("IDISCAMT") - h.num("DRCR"));
+        DocumentRows rows;
+        addParameterRow(rows, warnings, params, params.PDiscAcNo, params.PDiscAcName,
+                        kDiscountMessage, C, h.num("DiscAmt"), party, partyName, to);
+        // More than half a rupee is no rounding: the stored figures disagree
+        // and the purchase row takes it.
+        if (std::llabs(paise(roundOff)) <= 50)
+            addParameterRow(rows, warnings, params, params.PROffAcNo, params.PROffAcName,
+                            kRoundMessage, D, roundOff, party, partyName, to);
+        for (const char* column : {"Other", "Fright", "Packingcharge"})
+            addParameterRow(rows, warnings, params, params.POtherAcNo, params.POtherAcName,
+                            kOtherMessage, D, h.num(column), party, partyName, to);
+        for (const char* column : {"IGSTAMT", "SGSTAMT", "CGSTAMT", "CESSAMT"})
+            addParameterRow(rows, warnings, params, params.TaxAcNo, params.TaxAcName, kTaxMessage,
+                            D, h.num(column), party, partyName, to);
+        const QString V = QStringLiteral("Purchase");
+        rows.add(QStringLiteral("PUR"), party, partyName, C, h.num("Bamt"), pur, purName, V, by);
+        // A debit note set off is used up on the party; goods sent back on
+        // the bill go against purchases.
+        if (!h.text("DRCRNO").isEmpty())
+            rows.add(QStringLiteral("PUR"), party, partyName, C, h.num("DRCR"), pur, purName, V,
+                     by);
+        else
+            rows.add(QStringLiteral("PUR"), pur, purName, C, h.num("DRCR"), party, partyName, V,
+                     to);
+        rows.addClosing(QStringLiteral("PUR"), pur, purName, party, partyName, V, to);
+        if (!isCredit(h.text("Pamt_Type"))) {
+            const QString P = QStringLiteral("PAYMENT");
+            rows.add(QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash, cashName, P,
+                     to);
+            rows.add(QStringLiteral("CASH"), cash, cashName, C, h.num("Bamt"), party, partyName, P,
+                     to);
+        }
+        rows.write(db, h.date(), kPurchaseStatus, vno, srno, h.text("Billno"));
+    } while (q.next());
+    uow.commit();
+}
+
+void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
+                         const QString& returnNo, Warnings& warnings) {
+    UnitOfWork uow(db);
+    const QString number = returnNo.trimmed();
+    const QString kept = takeRowsAway(db, outer, kPurReturnStatus, number);
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, TaxAmt, Pamt_type "
+                               "FROM Purr WHERE Billno = ? ORDER BY Vdate, id"),
+                {number});
+    if (!q.next()) {
+        uow.commit();
+        return;
+    }
+    QString vno = voucherOf(db, outer, kept);
+    const int srno = NextLedgerSrNo(db, outer, kPurchaseSerialType);
+    do {
+        const Header h{q};
+        const QString pur = QString::fromLatin1(kPurAc.code);
+        const QString cash = QString::fromLatin1(kPurCashAc.code);
+        const QString purName = lookupOnly(db, pur);
+        const QString cashName = lookupOnly(db, cash);
+        const QString party = h.text("Acno");
+        const QString partyName = NullText(q.value(QStringLiteral("Acname")));
+        const QString to = kToBill + h.text("Billno");
+        const QString by = kByBill + h.text("Billno");
+        const QString V = QStringLiteral("PurReturn");
+        DocumentRows rows;
+        addParameterRow(rows, warnings, params, params.TaxAcNo, params.TaxAcName, kTaxMessage, C,
+                        h.num("TaxAmt"), party, partyName, to);
+        rows.add(QStringLiteral("PUR"), party, partyName, D, h.num("Bamt"), pur, purName, V, by);
+        rows.addClosing(QStringLiteral("PUR"), pur, purName, party, partyName, V, to);
+        if (isCash(h.text("Pamt_type"))) {
+            const QString R = QStringLiteral("Received");
+            rows.add(QStringLiteral("CASH"), party, partyName, C, h.num("Bamt"), cash, cashName, R,
+                     to);
+            rows.add(QStringLiteral("CASH"), cash, cashName, D, h.num("Bamt"), party, partyName, R,
+                     to);
+        }
+        rows.write(db, h.date(), kPurReturnStatus, vno, srno, h.text("Billno"));
+    } while (q.next());
+    uow.commit();
+}
+
+// --- Actions of their own ---------------------------------------------------------
+
+void TellPostingWarnings(Warnings& warnings) { warnings.show(kAppTitle, Icon::Critical); }
+
+void PostLedgerAlone(const Db& db, const Parameters& params, const QString& status,
+                     const QString& billNo) {
+    Warnings warnings;
+    RunAction(db, [&](UnitOfWork& uow) {
+        warnings = Warnings();  // a run again after a deadlock says it once
+        if (status == kSaleStatus)
+            PostSaleLedger(db, uow, params, billNo, warnings);
+        else if (status == kSaleReturnStatus)
+            PostSaleReturnLedger(db, uow, params, billNo, warnings);
+        else if (status == kPurchaseStatus)
+            PostPurchaseLedger(db, uow, params, billNo, warnings);
+        else if (status == kPurReturnStatus)
+            PostPurReturnLedger(db, uow, params, billNo, warnings);
+        else
+            throw AppError(QStringLiteral("No posting for document kind ") + status);
+    });
+    TellPostingWarnings(warnings);
+}

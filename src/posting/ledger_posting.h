@@ -1,0 +1,91 @@
+#pragma once
+// Ledger posting of sale bills, sale returns, purchases and purchase returns.
+//
+// A posting makes LedTbl hold exactly one document's current rows: it keeps
+// the document's voucher number (a new one from NewVno the first time),
+// deletes the document's rows by Billno and Sts and writes them again from
+// the document's header; a document whose header is gone keeps no rows.
+//
+// Postings run inside the unit of work of the save or delete that calls them
+// (its document series lock taken first), and under a savepoint of their own,
+// so a failure leaves the document's previous rows. Every document balances:
+// the goods row (SALE on the sale side, PUR on the purchase side) takes the
+// amount that makes the debits equal the credits, to the paisa.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "common/prompts.h"
+#include "db/database.h"
+
+struct Parameters;
+
+// Document kinds (LedTbl.Sts) and the serial-number types they count under.
+inline const QString kSaleStatus = QStringLiteral("S");
+inline const QString kSaleReturnStatus = QStringLiteral("X");
+inline const QString kPurchaseStatus = QStringLiteral("P");
+inline const QString kPurReturnStatus = QStringLiteral("U");
+inline const QString kSaleSerialType = QStringLiteral("SALE");
+inline const QString kPurchaseSerialType = QStringLiteral("PURCHASE");
+
+// The serial number the last NextLedgerSrNo gave.
+extern int gLedgerSrNo;
+
+// Inserts one ledger row (SYN 0). A voucher number blank after trimming
+// becomes "01", in the row and in the caller's variable. The quantity is
+// accepted and not written. Amounts are written as given.
+void InsertLedgerLine(const Db& db, const QString& bookCode, const QDate& date, const QString& acno,
+                      double crAmt, double drAmt, const QString& side, const QString& narration,
+                      const QString& status, QString& vno, int qty, const QString& contraAcno,
+                      const QString& acName, const QString& contraName, const QString& vtype,
+                      int srno, const QString& billNo);
+
+// Older insert: writes the quantity, no SYN, and takes the voucher number and
+// the serial number from the last six characters of the document number.
+void InsertLedgerQtyLine(const Db& db, const QString& bookCode, const QDate& date,
+                         const QString& acno, double crAmt, double drAmt, const QString& side,
+                         const QString& narration, const QString& status, int qty,
+                         const QString& contraAcno, const QString& acName,
+                         const QString& contraName, const QString& vtype, const QString& billNo);
+
+// 1 + the largest Srno of the rows of that voucher type (without letter case:
+// "SALE" counts the "Sale" rows, not "Received"), 1 when there is none; also
+// left in gLedgerSrNo. Taken under the type's serial lock, held until the
+// caller's transaction ends.
+int NextLedgerSrNo(const Db& db, UnitOfWork& uow, const QString& vtype);
+
+// The locks a posting of that status takes, for callers that take all of
+// theirs at the start of the action (after their document series).
+QList<LockKey> LedgerPostingLocks(const QString& status);
+
+// Rows whose BCode, Sts and Billno equal the (trimmed) arguments.
+void DeleteLedgerByBill(const Db& db, const QString& status, const QString& bookCode,
+                        const QString& billNo);
+// Rows of one book code and status dated from..upto, both days included.
+void DeleteLedgerByPeriod(const Db& db, const QDate& from, const QDate& upto, const QString& status,
+                          const QString& bookCode);
+void DeleteLedgerForPeriod(const Db& db, const QDate& from, const QDate& upto,
+                           const QString& status, const QString& bookCode);
+// Head.CurBal = Dr + the account's ledger debits - (its credits + Cr), as a
+// plain number; nothing when the account does not exist.
+void RefreshAccountBalance(const Db& db, const QString& acno);
+
+// The postings, inside the caller's unit of work. Messages about posting
+// accounts the parameters do not name are added to warnings, to be shown
+// (critical icon, the program's title) after the transaction ends.
+void PostSaleLedger(const Db& db, UnitOfWork& uow, const Parameters& params, const QString& billNo,
+                    Warnings& warnings);
+void PostSaleReturnLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
+                          const QString& returnNo, Warnings& warnings);
+void PostPurchaseLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
+                        const QString& billNo, Warnings& warnings);
+void PostPurReturnLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
+                         const QString& returnNo, Warnings& warnings);
+
+// A posting of the given status as an action of its own (the re-posting
+// screen): one transaction, its messages told after it ends.
+void PostLedgerAlone(const Db& db, const Parameters& params, const QString& status,
+                     const QString& billNo);
+
+// Shows collected posting messages as the postings' own boxes.
+void TellPostingWarnings(Warnings& warnings);

@@ -1,0 +1,26 @@
+#pragma once
+// Rebuilds the net and tax columns of every line of one document kind from
+// the line's amounts, its document's bill discount and its tax code, before
+// the GST reports read them: NetSRate, NetSAmt, TaxValue and TaxAmt of the
+// Sld lines, and the tax contained in inclusive prices (IDISCAMT) of each
+// header. One statement over all lines, one over all headers; rows whose
+// values already stand are not written again.
+//
+// A line's tax is taken on its taxable value, after the line and the bill
+// discount; the included tax of the header is taken on the same amount, so
+// a discounted bill's figures keep adding up. A line whose tax code has no
+// Tax row is taxable at its discounted amount with no tax.
+#include "db/database.h"
+
+// Sale bills (lines "S").
+void RecalcSaleTax(const Db& db, UnitOfWork& uow);
+void RecalcSaleTax(const Db& db);
+// Sale returns (lines "L").
+void RecalcSaleReturnTax(const Db& db, UnitOfWork& uow);
+void RecalcSaleReturnTax(const Db& db);
+// Purchase bills (lines "P").
+void RecalcPurchaseTax(const Db& db, UnitOfWork& uow);
+void RecalcPurchaseTax(const Db& db);
+// Purchase returns (lines "R"); their headers are not written.
+void RecalcPurReturnTax(const Db& db, UnitOfWork& uow);
+void RecalcPurReturnTax(const Db& db);

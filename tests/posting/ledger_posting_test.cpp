@@ -1,0 +1,655 @@
+#include "posting/ledger_posting.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QVariantMap>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "common/parameters.h"
+#include "common/text_format.h"
+#include "schema/schema_engine.h"
+#include "test_env.h"
+
+namespace {
+
+class LedgerPosting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = OpenScratchDatabase(inst, QStringLiteral("Ledger"), QStringLiteral("ledger"));
+        schema::CreateCompanyTables(db);
+        params.rowFound = true;
+        params.PDiscAcNo = QStringLiteral("PDISC");
+        params.PDiscAcName = QStringLiteral("PURCHASE DISCOUNT");
+        params.PROffAcNo = QStringLiteral("PROFF");
+        params.PROffAcName = QStringLiteral("PURCHASE ROUND OFF");
+        params.POtherAcNo = QStringLiteral("POTH");
+        params.POtherAcName = QStringLiteral("PURCHASE OTHER");
+        params.TaxAcNo = QStringLiteral("PTAX");
+        params.TaxAcName = QStringLiteral("GST INPUT");
+    }
+    void TearDown() override { db.close(); }
+
+    // A header row; the columns are the test's own.
+    void insert(const char* table, const QVariantMap& values) {
+        QStringList cols, marks;
+        QVariantList args;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            cols << it.key();
+            marks << QStringLiteral("?");
+            args << it.value();
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(QLatin1String(table), cols.join(QLatin1Char(',')),
+                         marks.join(QLatin1Char(','))),
+                args);
+    }
+    void sale(QVariantMap v) {
+        v.insert(QStringLiteral("Vdate"), QStringLiteral("2026-04-05"));
+        if (!v.contains(QStringLiteral("Acno"))) {
+            v.insert(QStringLiteral("Acno"), QStringLiteral("CSALE"));
+            v.insert(QStringLiteral("Acname"), QStringLiteral("COUNTER SALE"));
+        }
+        if (!v.contains(QStringLiteral("Billno")))
+            v.insert(QStringLiteral("Billno"), QStringLiteral("S000000001"));
+        insert("Sale", v);
+    }
+    void purchase(QVariantMap v) {
+        v.insert(QStringLiteral("Vdate"), QStringLiteral("2026-04-05"));
+        v.insert(QStringLiteral("Acno"), QStringLiteral("SUP1"));
+        v.insert(QStringLiteral("Acname"), QStringLiteral("SUPPLIER ONE"));
+        v.insert(QStringLiteral("PBillno"), QStringLiteral("INV-77"));
+        if (!v.contains(QStringLiteral("Billno")))
+            v.insert(QStringLiteral("Billno"), QStringLiteral("P1"));
+        if (!v.contains(QStringLiteral("Pamt_Type")))
+            v.insert(QStringLiteral("Pamt_Type"), QStringLiteral("Credit"));
+        insert("Pur", v);
+    }
+
+    // Runs a posting in a save's unit of work; its messages are kept.
+    void post(const QString& status, const QString& number, const Parameters* p = nullptr) {
+        warnings = Warnings();
+        RunAction(db, [&](UnitOfWork& uow) {
+            const Parameters& use = p ? *p : params;
+            if (status == kSaleStatus) PostSaleLedger(db, uow, use, number, warnings);
+            if (status == kSaleReturnStatus) PostSaleReturnLedger(db, uow, use, number, warnings);
+            if (status == kPurchaseStatus) PostPurchaseLedger(db, uow, use, number, warnings);
+            if (status == kPurReturnStatus) PostPurReturnLedger(db, uow, use, number, warnings);
+        });
+    }
+
+    // The document's rows as "ACNO side amount", in the order written; every
+    // document must balance to the paisa.
+    QStringList rows(const QString& status, const QString& number) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Acno, Vmode, DrAmt, CrAmt FROM LedTbl WHERE "
+                                             "Billno = ? AND Sts = ? ORDER BY id"),
+                              {number, status});
+        QStringList out;
+        qint64 dr = 0, cr = 0;
+        while (q.next()) {
+            const double d = q.value(2).toDouble(), c = q.value(3).toDouble();
+            const bool debit = q.value(1).toString() == QLatin1String("D");
+            EXPECT_EQ(debit ? c : d, 0.0) << "the other column of a row is 0";
+            dr += std::llround(d * 100);
+            cr += std::llround(c * 100);
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(q.value(0).toString(), q.value(1).toString(),
+                            FormatNumber(debit ? d : c, QStringLiteral("#0.00")));
+        }
+        EXPECT_EQ(dr, cr) << "debits and credits of " << number.toStdString() << ": "
+                          << out.join(QStringLiteral("; ")).toStdString();
+        return out;
+    }
+    QStringList saleRows() { return rows(kSaleStatus, QStringLiteral("S000000001")); }
+    QStringList purRows() { return rows(kPurchaseStatus, QStringLiteral("P1")); }
+
+    TestInstallation inst;
+    Db db;
+    Parameters params;
+    Warnings warnings;
+};
+
+QStringList L(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* s : items) out << QString::fromUtf8(s);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(LedgerPosting, ASaleBillWritesItsRowsOnceUnderOneVoucherAndMakesItsAccounts) {
+    sale({{"Samt", 1000},
+          {"SGSTAMT", 25},
+          {"CGSTAMT", 25},
+          {"Bamt", 1050},
+          {"CASHAMT", 500},
+          {"CARDAMT", 550}});
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    const QStringList expected =
+        L({"CSALE D 1050.00", "SALE C 1000.00", "SGSTS C 25.00", "CGSTS C 25.00", "CSALE C 500.00",
+           "CASH D 500.00", "CSALE C 550.00", "BANK D 550.00"});
+    EXPECT_EQ(saleRows(), expected);
+
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT DISTINCT VNO, Srno, Narr1, Vdate, BCode FROM LedTbl WHERE "
+                               "Sts = 'S' ORDER BY BCode"));
+    QStringList seen;
+    while (q.next())
+        seen << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toDate().toString(Qt::ISODate).isEmpty()
+                             ? q.value(3).toString()
+                             : q.value(3).toDate().toString(Qt::ISODate),
+                         q.value(4).toString());
+    EXPECT_EQ(seen, L({"V0000001|1|To Bill No  S000000001|2026-04-05|BANK",
+                       "V0000001|1|To Bill No  S000000001|2026-04-05|CASH",
+                       "V0000001|1|To Bill No  S000000001|2026-04-05|SALE"}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),
+              "Received");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'BANK'")).toString(),
+              "Deposit");
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT SAcName FROM LedTbl WHERE Acno = 'CSALE' AND DrAmt > 0"))
+            .toString(),
+        "SALE ACCOUNT");
+
+    // The fixed accounts, with their names, in groups that exist.
+    const struct {
+        const char *code, *name;
+    } made[] = {{"SALE", "SALE ACCOUNT"},    {"CASH", "CASH IN HAND"},
+                {"BANK", "BANK ACCOUNT"},    {"VID", "VOUCHER ACCOUNT"},
+                {"SGSTS", "SGST SALE  A/C"}, {"CGSTS", "CGST SALE  A/C"}};
+    for (const auto& m : made) {
+        QSqlQuery h =
+            db.exec(QStringLiteral("SELECT AcName, GName, (SELECT COUNT(*) FROM Grp WHERE "
+                                   "Grp.GName = Head.GName) FROM Head WHERE Acno = ?"),
+                    {QString::fromLatin1(m.code)});
+        ASSERT_TRUE(h.next()) << m.code;
+        EXPECT_EQ(h.value(0).toString(), QString::fromLatin1(m.name));
+        EXPECT_EQ(h.value(2).toInt(), 1) << m.code << " in " << h.value(1).toString().toStdString();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'SGSTS'")).toString(),
+              "Current Liabilities");
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno = 'IGSTS'")).isValid());
+
+    // Posting again: the same rows under the same voucher.
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    EXPECT_EQ(saleRows(), expected);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT VNO) FROM LedTbl")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(VNO) FROM LedTbl")).toString(), "V0000001");
+
+    // The bill deleted, then posted: its rows go.
+    db.exec(QStringLiteral("DELETE FROM Sale"));
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'S'")).toInt(), 0);
+}
+
+TEST_F(LedgerPosting, AnAccountIsMadeInItsStandardGroupEvenWhenTheGroupWasDeleted) {
+    db.exec(QStringLiteral("DELETE FROM Grp WHERE GName = 'Sales Accounts'"));
+    sale({{"Samt", 10}, {"Bamt", 10}});
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE GName = 'Sales Accounts'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp WHERE GName = 'Sales Accounts'"))
+                  .toInt(),
+              1);
+    // An account that exists keeps its own name and group.
+    db.exec(QStringLiteral(
+        "UPDATE Head SET AcName = 'COUNTER SALES', GName = 'Direct Incomes' WHERE Acno = 'SALE'"));
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Name FROM LedTbl WHERE Acno = 'SALE'")).toString(),
+              "COUNTER SALES");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'SALE'")).toString(),
+              "Direct Incomes");
+}
+
+TEST_F(LedgerPosting, SaleRoundOffAndReceiptRowsFollowTheStoredBill) {
+    const struct {
+        double samt, discount, gst;
+        const char* roundOff;
+        double bamt;
+        QStringList expected;
+    } cases[] = {
+        // One local line of 1000 at 18 %, line discount 5 %, bill discount 10 %.
+        {1000, 150, 76.95, "0.10", 1004,
+         L({"CSALE D 1004.00", "SALE C 850.00", "SGSTS C 76.95", "CGSTS C 76.95", "ROFS C 0.10"})},
+        {1000.40, 0, 0, "-0.40", 1000, L({"CSALE D 1000.00", "SALE C 1000.40", "ROFS D 0.40"})},
+        {999.60, 0, 0, "0.40", 1000, L({"CSALE D 1000.00", "SALE C 999.60", "ROFS C 0.40"})},
+        {1000, 0, 0, "0.00", 1000, L({"CSALE D 1000.00", "SALE C 1000.00"})},
+        {1000, 0, 0, "", 1000, L({"CSALE D 1000.00", "SALE C 1000.00"})},
+    };
+    for (const auto& c : cases) {
+        db.exec(QStringLiteral("DELETE FROM Sale"));
+        sale({{"Samt", c.samt},
+              {"Discount", c.discount},
+              {"SGSTAMT", c.gst},
+              {"CGSTAMT", c.gst},
+              {"RoundOff", QString::fromLatin1(c.roundOff)},
+              {"Bamt", c.bamt},
+              {"CREDTAMT", c.bamt}});
+        post(kSaleStatus, QStringLiteral("S000000001"));
+        EXPECT_EQ(saleRows(), c.expected) << "round-off " << c.roundOff;
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = 'ROFS'")).toString(),
+              "ROUNDOFF FOR SALE A/C");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'ROFS'")).toString(),
+              "Direct Incomes");
+}
+
+TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
+    const struct {
+        QVariantMap bill;
+        QStringList expected;
+    } cases[] = {
+        // The additional charge is a sales credit of its own.
+        {{{"Samt", 1000}, {"SGSTAMT", 90}, {"CGSTAMT", 90}, {"AddAmt", 50}, {"Bamt", 1230}},
+         L({"CSALE D 1230.00", "SALE C 1000.00", "SALE C 50.00", "SGSTS C 90.00",
+            "CGSTS C 90.00"})},
+        // Goods taken back on the bill.
+        {{{"Samt", 1000}, {"SGSTAMT", 90}, {"CGSTAMT", 90}, {"DrCr", 118}, {"Bamt", 1062}},
+         L({"CSALE D 1062.00", "SALE C 1000.00", "SALE D 118.00", "SGSTS C 90.00",
+            "CGSTS C 90.00"})},
+        // A credit note used up on the bill.
+        {{{"Samt", 1000},
+          {"SGSTAMT", 90},
+          {"CGSTAMT", 90},
+          {"DrCr", 180},
+          {"DRCRNO", "X0001"},
+          {"Bamt", 1000}},
+         L({"CSALE D 1000.00", "SALE C 1000.00", "CSALE D 180.00", "SGSTS C 90.00",
+            "CGSTS C 90.00"})},
+        // Returns above the sales: the customer is paid back in cash.
+        {{{"Samt", 100}, {"DrCr", 300}, {"Bamt", -200}, {"CASHAMT", -200}},
+         L({"CSALE C 200.00", "SALE C 100.00", "SALE D 300.00", "CSALE D 200.00",
+            "CASH C 200.00"})},
+        // A row of 0.00 is not written; amounts go to the paisa.
+        {{{"Samt", 10.004}, {"IGSTAMT", 0.004}, {"Bamt", 10}, {"CHQAMT", 10}, {"VDISC", 0.001}},
+         L({"CSALE D 10.00", "SALE C 10.00", "CSALE C 10.00", "BANK D 10.00"})},
+        // A vouchers part settles with the voucher account.
+        {{{"Samt", 500}, {"Bamt", 500}, {"VDISC", 100}, {"SCHARGE", 0}},
+         L({"CSALE D 500.00", "SALE C 500.00", "CSALE C 100.00", "VID D 100.00"})},
+    };
+    for (const auto& c : cases) {
+        db.exec(QStringLiteral("DELETE FROM Sale"));
+        sale(c.bill);
+        post(kSaleStatus, QStringLiteral("S000000001"));
+        EXPECT_EQ(saleRows(), c.expected);
+    }
+}
+
+TEST_F(LedgerPosting, ASaleReturnReversesTheSaleAndRefundsCashInAnyLetterCase) {
+    auto ret = [&](const QString& settlement) {
+        db.exec(QStringLiteral("DELETE FROM SalR"));
+        insert("SalR", {{"Billno", "R0001"},
+                        {"Vdate", "2026-04-06"},
+                        {"Acno", "C1"},
+                        {"Acname", "RAM"},
+                        {"Bamt", 1180},
+                        {"SGSTAMT", 90},
+                        {"CGSTAMT", 90},
+                        {"Pamt_type", settlement}});
+    };
+    const struct {
+        const char* settlement;
+        bool parameters;
+        QStringList expected;
+    } cases[] = {
+        {"Credit", true, L({"SGSTS D 90.00", "CGSTS D 90.00", "C1 C 1180.00", "SALE D 1000.00"})},
+        {"Cash", true,
+         L({"SGSTS D 90.00", "CGSTS D 90.00", "C1 C 1180.00", "SALE D 1000.00", "C1 D 1180.00",
+            "CASH C 1180.00"})},
+        {"cash", true,
+         L({"SGSTS D 90.00", "CGSTS D 90.00", "C1 C 1180.00", "SALE D 1000.00", "C1 D 1180.00",
+            "CASH C 1180.00"})},
+        {"Credit", false, L({"C1 C 1180.00", "SALE D 1180.00"})},
+    };
+    Parameters none;
+    for (const auto& c : cases) {
+        ret(QString::fromLatin1(c.settlement));
+        post(kSaleReturnStatus, QStringLiteral("R0001"), c.parameters ? &params : &none);
+        EXPECT_EQ(rows(kSaleReturnStatus, QStringLiteral("R0001")), c.expected) << c.settlement;
+    }
+    // The sales and cash accounts are only looked up by a return.
+    EXPECT_FALSE(
+        db.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno IN ('SALE', 'CASH')")).isValid());
+    ret(QStringLiteral("Cash"));
+    post(kSaleReturnStatus, QStringLiteral("R0001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),
+              "PAYMENT");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Narr1 FROM LedTbl WHERE Acno = 'C1' AND CrAmt > 0"))
+                  .toString(),
+              "By Bill No  R0001");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Narr1 FROM LedTbl WHERE Acno = 'SALE'")).toString(),
+              "To Bill No  R0001");
+}
+
+TEST_F(LedgerPosting, APurchasePostsToTheParameterAccountsAndSaysWhichAreMissing) {
+    purchase({{"Samt", 1000}, {"DiscAmt", 100}, {"IGSTAMT", 162}, {"Bamt", 1062}});
+    post(kPurchaseStatus, QStringLiteral("P1"));
+    EXPECT_EQ(purRows(), L({"PDISC C 100.00", "PTAX D 162.00", "SUP1 C 1062.00", "PUR D 1000.00"}));
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Narr1 FROM LedTbl WHERE Acno = 'SUP1'")).toString(),
+              "By Bill No  INV-77");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Narr1 FROM LedTbl WHERE Acno = 'PUR'")).toString(),
+              "To Bill No  INV-77");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'PUR'")).toString(),
+              "Purchase Accounts");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = 'PUR'")).toString(),
+              "PURCHASE A/C");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GName FROM Head WHERE Acno = 'CASH'")).toString(),
+              "Cash-in-Hand");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = 'CASH'")).toString(),
+              "CASH-IN-HAND");
+
+    db.exec(QStringLiteral("UPDATE Pur SET Pamt_Type = 'Cash'"));
+    post(kPurchaseStatus, QStringLiteral("P1"));
+    EXPECT_EQ(purRows(), L({"PDISC C 100.00", "PTAX D 162.00", "SUP1 C 1062.00", "PUR D 1000.00",
+                            "SUP1 D 1062.00", "CASH C 1062.00"}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),
+              "PAYMENT");
+
+    db.exec(QStringLiteral("DELETE FROM Pur"));
+    purchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}});
+    post(kPurchaseStatus, QStringLiteral("P1"));
+    EXPECT_EQ(purRows(), L({"PROFF D 0.40", "POTH D 25.60", "SUP1 C 1026.00", "PUR D 1000.00"}));
+
+    // No tax account: its message once for each tax, the purchase row keeps the tax.
+    db.exec(QStringLiteral("DELETE FROM Pur"));
+    purchase({{"Samt", 1000}, {"SGSTAMT", 81}, {"CGSTAMT", 81}, {"Bamt", 1162}});
+    Parameters noTax = params;
+    noTax.TaxAcNo.clear();
+    post(kPurchaseStatus, QStringLiteral("P1"), &noTax);
+    EXPECT_EQ(purRows(), L({"SUP1 C 1162.00", "PUR D 1162.00"}));
+    EXPECT_EQ(warnings.texts(), L({"Tax  A/c not Define ", "Tax  A/c not Define "}));
+    // Told after the transaction, critical, under the program's title.
+    TellPostingWarnings(warnings);
+    ASSERT_EQ(inst.prompts.shown.size(), 2u);
+    EXPECT_EQ(inst.prompts.shown[0].title, "Vav Verovud");
+    EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Critical);
+
+    // No parameter row: no posting-account rows, no message, still balanced.
+    Parameters none;
+    db.exec(QStringLiteral("DELETE FROM Pur"));
+    purchase({{"Samt", 1000}, {"DiscAmt", 100}, {"Other", 10}, {"IGSTAMT", 162}, {"Bamt", 1072}});
+    post(kPurchaseStatus, QStringLiteral("P1"), &none);
+    EXPECT_EQ(purRows(), L({"SUP1 C 1072.00", "PUR D 1072.00"}));
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(LedgerPosting, EveryPurchaseAmountIsPostedAndThePurchaseBalances) {
+    // A local supplier, one line of 1000 at 18 % with 12 % cess, bill discount
+    // 1.2 %, other 10, freight 50, packing 20.
+    const QVariantMap bill{{"Samt", 1000},     {"DiscAmt", 12},      {"SGSTAMT", 88.92},
+                           {"CGSTAMT", 88.92}, {"CESSAMT", 118.56},  {"Other", 10},
+                           {"Fright", 50},     {"Packingcharge", 20}};
+    const QStringList charges =
+        L({"PDISC C 12.00", "PROFF C 0.40", "POTH D 10.00", "POTH D 50.00", "POTH D 20.00",
+           "PTAX D 88.92", "PTAX D 88.92", "PTAX D 118.56"});
+    const struct {
+        QVariantMap extra;
+        QStringList tail;
+    } cases[] = {
+        {{{"Bamt", 1364}}, L({"SUP1 C 1364.00", "PUR D 1000.00"})},
+        {{{"Bamt", 1164}, {"DRCR", 200}, {"DRCRNO", "D0001"}},
+         L({"SUP1 C 1164.00", "SUP1 C 200.00", "PUR D 1000.00"})},
+        {{{"Bamt", 1246}, {"DRCR", 118}}, L({"SUP1 C 1246.00", "PUR C 118.00", "PUR D 1000.00"})},
+    };
+    for (const auto& c : cases) {
+        db.exec(QStringLiteral("DELETE FROM Pur"));
+        QVariantMap v = bill;
+        v.insert(c.extra);
+        purchase(v);
+        post(kPurchaseStatus, QStringLiteral("P1"));
+        EXPECT_EQ(purRows(), charges + c.tail);
+    }
+    EXPECT_NEAR(
+        db.scalar(QStringLiteral("SELECT SUM(DrAmt) FROM LedTbl WHERE Sts = 'P'")).toDouble(),
+        1376.40, 1e-9);
+
+    // A remainder above half a rupee is no rounding: the purchase row takes it.
+    db.exec(QStringLiteral("DELETE FROM Pur"));
+    purchase({{"Samt", 1000}, {"Bamt", 1003}});
+    post(kPurchaseStatus, QStringLiteral("P1"));
+    EXPECT_EQ(purRows(), L({"SUP1 C 1003.00", "PUR D 1003.00"}));
+    // A missing round-off account is told and its amount stays in balance.
+    db.exec(QStringLiteral("DELETE FROM Pur"));
+    purchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}});
+    Parameters noRound = params;
+    noRound.PROffAcNo = QStringLiteral("  ");
+    post(kPurchaseStatus, QStringLiteral("P1"), &noRound);
+    EXPECT_EQ(purRows(), L({"POTH D 25.60", "SUP1 C 1026.00", "PUR D 1000.40"}));
+    EXPECT_EQ(warnings.texts(), L({"Round off A/c not Define "}));
+}
+
+TEST_F(LedgerPosting, ARepostOfItsOwnTellsItsMessagesAfterItsTransaction) {
+    purchase({{"Samt", 1000}, {"DiscAmt", 10}, {"Other", 5}, {"Bamt", 995}});
+    Parameters none = params;
+    none.PDiscAcNo.clear();
+    none.POtherAcNo.clear();
+    PostLedgerAlone(db, none, kPurchaseStatus, QStringLiteral("P1"));
+    EXPECT_EQ(purRows(), L({"SUP1 C 995.00", "PUR D 995.00"}));
+    ASSERT_EQ(inst.prompts.shown.size(), 2u);
+    EXPECT_EQ(inst.prompts.shown[0].text, "Discount A/c not Define ");
+    EXPECT_EQ(inst.prompts.shown[1].text, "Other  A/c not Define ");
+    EXPECT_EQ(inst.prompts.shown[1].icon, Icon::Critical);
+}
+
+TEST_F(LedgerPosting, APurchaseReturnCreditsItsTaxAndPurchases) {
+    insert("Purr", {{"Billno", "U1"},
+                    {"Vdate", "2026-04-07"},
+                    {"Acno", "SUP1"},
+                    {"Acname", "SUPPLIER ONE"},
+                    {"Bamt", 1180},
+                    {"TaxAmt", 180},
+                    {"Pamt_type", "Credit"}});
+    post(kPurReturnStatus, QStringLiteral("U1"));
+    EXPECT_EQ(rows(kPurReturnStatus, QStringLiteral("U1")),
+              L({"PTAX C 180.00", "SUP1 D 1180.00", "PUR C 1000.00"}));
+    db.exec(QStringLiteral("UPDATE Purr SET Pamt_type = 'Cash'"));
+    post(kPurReturnStatus, QStringLiteral("U1"));
+    EXPECT_EQ(rows(kPurReturnStatus, QStringLiteral("U1")),
+              L({"PTAX C 180.00", "SUP1 D 1180.00", "PUR C 1000.00", "SUP1 C 1180.00",
+                 "CASH D 1180.00"}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),
+              "Received");
+    EXPECT_EQ(
+        db
+            .scalar(QStringLiteral(
+                "SELECT Vtype FROM LedTbl WHERE Acno = 'SUP1' AND DrAmt > 0 AND BCode = 'PUR'"))
+            .toString(),
+        "PurReturn");
+    // Only looked up: the return makes no account.
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT 1 FROM Head")).isValid());
+
+    // A number no purchase has: its rows go, none are written.
+    QString vno = QStringLiteral("V0000009");
+    InsertLedgerLine(db, "PUR", QDate(2026, 4, 1), "SUP1", 5, 0, "C", "x", kPurchaseStatus, vno, 0,
+                     "PUR", "S", "P", "Purchase", 1, "ORD1");
+    post(kPurchaseStatus, QStringLiteral("ORD1"));
+    EXPECT_TRUE(rows(kPurchaseStatus, QStringLiteral("ORD1")).isEmpty());
+}
+
+TEST_F(LedgerPosting, SerialNumbersCountTheirOwnTypeAndBlankVouchersBecome01) {
+    RunAction(db, [&](UnitOfWork& uow) {
+        EXPECT_EQ(NextLedgerSrNo(db, uow, kSaleSerialType), 1);
+        QString blank = QStringLiteral("  ");
+        InsertLedgerLine(db, "SALE", QDate(2026, 4, 1), "A", 0, 10, "D", "n", "S", blank, 3, "B",
+                         "AN", "BN", "Sale", 4, "B1");
+        EXPECT_EQ(blank, "01");
+        EXPECT_EQ(gLedgerSrNo, 1);
+        QString v = QStringLiteral("V1");
+        InsertLedgerLine(db, "CASH", QDate(2026, 4, 1), "A", 10, 0, "C", "n", "S", v, 0, "B", "AN",
+                         "BN", "Received", 90, "B1");
+        InsertLedgerLine(db, "PUR", QDate(2026, 4, 1), "A", 10, 0, "C", "n", "P", v, 0, "B", "AN",
+                         "BN", "Purchase", 7, "B2");
+        EXPECT_EQ(NextLedgerSrNo(db, uow, kSaleSerialType), 5)
+            << "\"Sale\" counts, \"Received\" does not";
+        EXPECT_EQ(NextLedgerSrNo(db, uow, kPurchaseSerialType), 8);
+    });
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT VNO FROM LedTbl WHERE Srno = 4")).toString(), "01");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT SYN FROM LedTbl WHERE Srno = 4")).toInt(), 0);
+
+    // Sale bills and sale returns share a counter.
+    db.exec(QStringLiteral("DELETE FROM LedTbl"));
+    sale({{"Samt", 10}, {"Bamt", 10}});
+    insert("SalR", {{"Billno", "R1"}, {"Vdate", "2026-04-06"}, {"Acno", "C1"}, {"Bamt", 5}});
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    post(kSaleReturnStatus, QStringLiteral("R1"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(Srno) FROM LedTbl WHERE Sts = 'X'")).toInt(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(VNO) FROM LedTbl WHERE Sts = 'X'")).toString(),
+              "V0000002");
+    // A document whose rows lost their voucher number gets a new one.
+    db.exec(QStringLiteral("UPDATE LedTbl SET VNO = '' WHERE Sts = 'S'"));
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MIN(VNO) FROM LedTbl WHERE Sts = 'S'")).toString(),
+              "V0000003");
+}
+
+TEST_F(LedgerPosting, QuotesInNumbersCodesAndNamesAreData) {
+    sale({{"Billno", "O'1"},
+          {"Acno", "D'SOUZA"},
+          {"Acname", "D'SOUZA & CO"},
+          {"Samt", 10},
+          {"Bamt", 10}});
+    post(kSaleStatus, QStringLiteral(" O'1 "));
+    EXPECT_EQ(rows(kSaleStatus, QStringLiteral("O'1")), L({"D'SOUZA D 10.00", "SALE C 10.00"}));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT Name FROM LedTbl WHERE Acno = ?"), {"D'SOUZA"}).toString(),
+        "D'SOUZA & CO");
+    DeleteLedgerByBill(db, "S", "SALE", "o'1");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 0);
+}
+
+TEST_F(LedgerPosting, TheOlderRoutinesDoWhatTheySay) {
+    QString v = QStringLiteral("V1");
+    InsertLedgerLine(db, "SALE", QDate(2026, 4, 1), "A1", 0, 100, "D", "n", "S", v, 0, "B", "", "",
+                     "Sale", 1, "B1");
+    InsertLedgerLine(db, "SALE", QDate(2026, 4, 30), "A1", 40, 0, "C", "n", "S", v, 0, "B", "", "",
+                     "Sale", 1, "B2");
+    InsertLedgerLine(db, "CASH", QDate(2026, 4, 15), "A1", 0, 5, "D", "n", "S", v, 0, "B", "", "",
+                     "Sale", 1, "B3");
+    InsertLedgerQtyLine(db, "SALE", QDate(2026, 5, 1), "A1", 0, 1, "D", "n", "S", 6, "B", "", "",
+                        "Sale", "S000123456");
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT VNO, Srno, Qnty FROM LedTbl WHERE Billno = 'S000123456'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "123456");
+    EXPECT_EQ(q.value(1).toInt(), 123456);
+    EXPECT_EQ(q.value(2).toInt(), 6);
+
+    db.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, Dr, Cr) VALUES ('A1', 'ONE', 10, 3)"));
+    RefreshAccountBalance(db, "a1");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CurBal FROM Head WHERE Acno = 'A1'")).toString(),
+              "73");
+    RefreshAccountBalance(db, "NOBODY");  // nothing to write
+
+    DeleteLedgerByPeriod(db, QDate(2026, 4, 1), QDate(2026, 4, 30), "S", "SALE");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 2)
+        << "the cash row and May stay";
+    DeleteLedgerForPeriod(db, QDate(2026, 4, 1), QDate(2026, 4, 15), "S", "CASH");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 1);
+}
+
+TEST_F(LedgerPosting, AFailedPostingLeavesTheDocumentsPreviousRows) {
+    sale({{"Samt", 1000}, {"Bamt", 1000}, {"CASHAMT", 1000}});
+    post(kSaleStatus, QStringLiteral("S000000001"));
+    const QStringList before = saleRows();
+    db.exec(QStringLiteral("UPDATE Sale SET Samt = 2000, Bamt = 2000, CASHAMT = 2000"));
+    // The first insert after the delete fails.
+    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("INSERT INTO LedTbl")))
+            throw DbError(QStringLiteral("disk full"));
+    });
+    bool failed = false;
+    try {
+        Warnings w;
+        UnitOfWork save(db);
+        try {
+            PostSaleLedger(db, save, params, QStringLiteral("S000000001"), w);
+        } catch (const DbError&) {
+            failed = true;
+        }
+        // The save goes on after the failed posting: the rows are as before.
+        Db::setStatementObserver(nullptr);
+        EXPECT_EQ(saleRows(), before);
+        save.commit();
+    } catch (...) {
+        Db::setStatementObserver(nullptr);
+        throw;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(saleRows(), before);
+}
+
+TEST_F(LedgerPosting, VoucherNumbersPastTheLastOneFailTheSave) {
+    QString v = QStringLiteral("V9999999");
+    InsertLedgerLine(db, "SALE", QDate(2026, 4, 1), "A", 0, 1, "D", "n", "S", v, 0, "B", "", "",
+                     "Sale", 1, "OLD");
+    EXPECT_THROW(RunAction(db,
+                           [&](UnitOfWork& uow) {
+                               sale({{"Samt", 10}, {"Bamt", 10}});
+                               Warnings w;
+                               PostSaleLedger(db, uow, params, QStringLiteral("S000000001"), w);
+                           }),
+                 AppError);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toInt(), 0)
+        << "the save rolled back";
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 1);
+}
+
+// Eight workstations saving and posting bills at once: every bill its own
+// voucher number and serial number, no deadlock.
+TEST_F(LedgerPosting, WorkstationsPostingAtOnceNeverShareANumber) {
+    if (TestEngine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite's write lock serialises every action";
+    constexpr int kWorkers = 8, kBills = 50;
+    const ServerSettings s = inst.settings();
+    const QString name = inst.dbName(QStringLiteral("Ledger"));
+    std::atomic<int> failures{0};
+    std::mutex m;
+    QStringList errors;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            const QString cn = QStringLiteral("ledger_worker_%1").arg(w);
+            try {
+                Db c = OpenDatabase(s, name, cn);
+                for (int b = 0; b < kBills; ++b) {
+                    const QString bill = QStringLiteral("W%1B%2").arg(w).arg(b);
+                    Warnings warn;
+                    RunAction(c, [&](UnitOfWork& uow) {
+                        uow.lock({locks::documentSeries(QStringLiteral("Sale"))});
+                        c.exec(QStringLiteral("DELETE FROM Sale WHERE Billno = ?"), {bill});
+                        c.exec(QStringLiteral(
+                                   "INSERT INTO Sale (Billno, Vdate, Acno, Samt, Bamt, CASHAMT) "
+                                   "VALUES (?, '2026-04-05', 'CSALE', 100, 100, 100)"),
+                               {bill});
+                        PostSaleLedger(c, uow, params, bill, warn);
+                    });
+                }
+                c.close();
+            } catch (const std::exception& e) {
+                ++failures;
+                std::lock_guard<std::mutex> l(m);
+                errors << QString::fromUtf8(e.what());
+            }
+            QSqlDatabase::removeDatabase(cn);
+        });
+    }
+    for (auto& t : workers) t.join();
+    EXPECT_EQ(failures.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
+    const int bills = kWorkers * kBills;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT VNO) FROM LedTbl")).toInt(), bills);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT Srno) FROM LedTbl")).toInt(), bills);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Billno FROM LedTbl GROUP BY Billno "
+                                 "HAVING COUNT(DISTINCT VNO) = 1 AND COUNT(DISTINCT Srno) = 1) x"))
+            .toInt(),
+        bills);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = 'SALE'")).toInt(),
+              1);
+}

@@ -1,0 +1,143 @@
+#include "posting/tax_recompute.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "schema/schema_engine.h"
+#include "test_env.h"
+
+namespace {
+
+class TaxRecompute : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = OpenScratchDatabase(inst, QStringLiteral("TaxRe"), QStringLiteral("taxre"));
+        schema::CreateCompanyTables(db);
+        db.exec(
+            QStringLiteral("INSERT INTO Tax (TaxCode, taxRate, Stax, OnInclusive) VALUES "
+                           "('G18', 18, 15.2542, '0'), ('I18', 18, 15.2542, '1')"));
+    }
+    void TearDown() override { db.close(); }
+
+    void header(const char* table, const QString& bill, double discRate, const QString& sr = "A") {
+        // Purr has no included-tax column.
+        const bool purr = qstrcmp(table, "Purr") == 0;
+        db.exec(QStringLiteral("INSERT INTO %1 (SR, Billno, DiscRate%2) VALUES (?, ?, ?%3)")
+                    .arg(QLatin1String(table), purr ? QString() : QStringLiteral(", IDISCAMT"),
+                         purr ? QString() : QStringLiteral(", 7")),
+                {sr, bill, discRate});
+    }
+    qint64 line(const QString& bill, const char* kind, const QString& tax, double total,
+                double disc, double rate = 0, double idisc = 0, double qty = 0,
+                const QString& sr = "A") {
+        return db.insertReturning(
+            QStringLiteral(
+                "INSERT INTO Sld (SR, Billno, Rec_Type, Tax, Total, Disc, Rate, IDISC, Qnty, "
+                "COUNTERNO, Srno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 1) RETURNING id"),
+            {sr, bill, QString::fromLatin1(kind), tax, total, disc, rate, idisc, qty});
+    }
+    struct Line {
+        double netRate, netAmt, taxValue, taxAmt;
+    };
+    Line read(qint64 id) {
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT NetSRate, NetSAmt, TaxValue, TaxAmt FROM Sld WHERE id = ?"),
+            {id});
+        EXPECT_TRUE(q.next());
+        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
+                q.value(3).toDouble()};
+    }
+    double included(const char* table, const QString& bill) {
+        return db
+            .scalar(QStringLiteral("SELECT IDISCAMT FROM %1 WHERE Billno = ?")
+                        .arg(QLatin1String(table)),
+                    {bill})
+            .toDouble();
+    }
+
+    TestInstallation inst;
+    Db db;
+};
+
+}  // namespace
+
+TEST_F(TaxRecompute, LinesGetTheFiguresOfTheLineRuleAndTheIncludedTaxMatchesThem) {
+    header("Sale", "B1", 5);
+    const qint64 onTop = line("B1", "S", "G18", 1000, 10);
+    header("Sale", "B2", 0);
+    const qint64 incl = line("B2", "S", "I18", 1180, 0);
+    header("Sale", "B3", 10);
+    const qint64 inclDisc = line("B3", "S", "I18", 1180, 0);
+    const qint64 mixed = line("B3", "S", "G18", 100, 0);
+    const qint64 noTax = line("B3", "S", "NONE", 200, 10);
+    header("Sale", "B4", 0);
+    const qint64 rated = line("B4", "S", "G18", 0, 10, 100, 5, 3);
+    header("Sale", "B5", 3);  // no lines
+    // A return line under a bill's number is not a sale line.
+    const qint64 returned = line("B1", "L", "G18", 500, 0);
+
+    RecalcSaleTax(db);
+
+    EXPECT_DOUBLE_EQ(read(onTop).taxValue, 855);
+    EXPECT_DOUBLE_EQ(read(onTop).taxAmt, 153.9);
+    EXPECT_NEAR(read(incl).taxValue, 1000.00044, 1e-9);
+    EXPECT_NEAR(read(incl).taxAmt, 180.0000792, 1e-9);
+    EXPECT_NEAR(included("Sale", "B2"), 179.99956, 1e-9);
+    // After a bill discount the included tax is taken on the same amount as
+    // the taxable value.
+    EXPECT_NEAR(read(inclDisc).taxValue, 900.000396, 1e-9);
+    EXPECT_NEAR(read(inclDisc).taxAmt, 162.00007128, 1e-9);
+    EXPECT_NEAR(included("Sale", "B3"), 161.999604, 1e-9) << "only inclusive lines count";
+    EXPECT_NEAR(read(mixed).taxValue, 90, 1e-9);
+    // A code without a Tax row: taxable at its discounted amount, no tax.
+    EXPECT_NEAR(read(noTax).taxValue, 162, 1e-9);
+    EXPECT_EQ(read(noTax).taxAmt, 0);
+    EXPECT_DOUBLE_EQ(read(rated).netRate, 85);
+    EXPECT_DOUBLE_EQ(read(rated).netAmt, 255);
+    EXPECT_EQ(included("Sale", "B5"), 0);
+    EXPECT_EQ(read(returned).taxValue, 0);
+
+    // The same to the last bit as the per-line rule computed here.
+    const double A = 1180.0 - 1180.0 * 0 * 0.01, N = A - A * 15.2542 * 0.01, dr = 10;
+    const double V = N - N * dr * 0.01;
+    EXPECT_EQ(read(inclDisc).taxValue, V);
+    EXPECT_EQ(read(inclDisc).taxAmt, V * 18 * 0.01);
+
+    // A second run writes the same values.
+    const Line first = read(inclDisc);
+    RecalcSaleTax(db);
+    const Line again = read(inclDisc);
+    EXPECT_EQ(first.taxValue, again.taxValue);
+    EXPECT_EQ(first.taxAmt, again.taxAmt);
+    EXPECT_EQ(first.netRate, again.netRate);
+}
+
+TEST_F(TaxRecompute, EachMemberWorksOnItsOwnKindOfLines) {
+    header("SalR", "R1", 0);
+    const qint64 sr = line("R1", "L", "I18", 1180, 0);
+    header("Pur", "P1", 10, "B");
+    const qint64 p = line("P1", "P", "I18", 1180, 0, 0, 0, 0, "B");
+    header("Purr", "U1", 0);
+    const qint64 u = line("U1", "R", "G18", 1000, 0);
+    const qint64 otherKind = line("U1", "S", "G18", 1000, 0);
+
+    RecalcSaleReturnTax(db);
+    RecalcPurchaseTax(db);
+    RecalcPurReturnTax(db);
+    EXPECT_NEAR(read(sr).taxAmt, 180.0000792, 1e-9);
+    EXPECT_NEAR(included("SalR", "R1"), 179.99956, 1e-9);
+    EXPECT_NEAR(read(p).taxValue, 900.000396, 1e-9);
+    EXPECT_NEAR(included("Pur", "P1"), 161.999604, 1e-9);
+    EXPECT_DOUBLE_EQ(read(u).taxAmt, 180);
+    EXPECT_EQ(read(otherKind).taxValue, 0);
+
+    // Several series under one number: each line takes its own series' discount.
+    header("Pur", "P2", 10, "A");
+    header("Pur", "P2", 50, "B");
+    const qint64 a = line("P2", "P", "G18", 100, 0, 0, 0, 0, "A");
+    const qint64 b = line("P2", "P", "G18", 100, 0, 0, 0, 0, "B");
+    RecalcPurchaseTax(db);
+    EXPECT_DOUBLE_EQ(read(a).taxValue, 90);
+    EXPECT_DOUBLE_EQ(read(b).taxValue, 50);
+}
