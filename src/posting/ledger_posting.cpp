@@ -179,7 +179,63 @@ struct Header {
         return NullText(q.value(QString::fromLatin1(column))).trimmed();
     }
     QDate date() const { return dateOf(q.value(QStringLiteral("Vdate"))); }
+    // The party's name as the document stores it.
+    QString partyName() const { return NullText(q.value(QStringLiteral("Acname"))); }
 };
+
+// A settlement between the party and a cash or bank account: the party on
+// `side`, the account on the other side, the same amount.
+void addSettlement(DocumentRows& rows, const QString& book, const QString& party,
+                   const QString& partyName, const QString& side, double amount,
+                   const QString& acno, const QString& acName, const QString& vtype,
+                   const QString& narration) {
+    rows.add(book, party, partyName, side, amount, acno, acName, vtype, narration);
+    rows.add(book, acno, acName, side == D ? C : D, amount, party, partyName, vtype, narration);
+}
+
+// The sale-side GST and cess rows, on `side` (credit on a sale, debit on its
+// return); each account is made when its amount is not 0.00.
+void addSaleTaxRows(const Db& db, UnitOfWork& uow, DocumentRows& rows, const Header& h,
+                    const QString& side, const QString& party, const QString& partyName,
+                    const QString& vtype, const QString& narration) {
+    const struct {
+        const FixedAccount& ac;
+        const char* column;
+    } taxes[] = {
+        {kIgstAc, "IGSTAMT"}, {kSgstAc, "SGSTAMT"}, {kCgstAc, "CGSTAMT"}, {kCessAc, "SCHARGE"}};
+    for (const auto& t : taxes) {
+        const double amount = h.num(t.column);
+        if (paise(amount) == 0) continue;
+        ensureAccount(db, uow, t.ac);
+        rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
+                 QString::fromLatin1(t.ac.name), side, amount, party, partyName, vtype, narration);
+    }
+}
+
+// Steps 1 and 2, then the rows of each header row of the document (a return
+// or purchase table may hold several under one number), written under one
+// voucher and serial number; `rowsOf(uow, h, rows)` adds a header's rows.
+template <typename RowsOf>
+void postDocument(const Db& db, UnitOfWork& outer, const QString& status, const QString& documentNo,
+                  const QString& select, RowsOf rowsOf) {
+    UnitOfWork uow(db);  // a failure leaves the document's previous rows
+    const QString number = documentNo.trimmed();
+    const QString kept = takeRowsAway(db, outer, status, number);
+    QSqlQuery q = db.exec(select, {number});
+    if (!q.next()) {
+        uow.commit();
+        return;
+    }
+    QString vno = voucherOf(db, outer, kept);
+    const int srno = NextLedgerSrNo(db, outer, serialTypeOf(status));
+    do {
+        const Header h{q};
+        DocumentRows rows;
+        rowsOf(uow, h, rows);
+        rows.write(db, h.date(), status, vno, srno, h.text("Billno"));
+    } while (q.next());
+    uow.commit();
+}
 
 }  // namespace
 
@@ -288,7 +344,7 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     const int srno = NextLedgerSrNo(db, outer, kSaleSerialType);
 
     const QString party = h.text("Acno");
-    const QString partyName = NullText(q.value(QStringLiteral("Acname")));
+    const QString partyName = h.partyName();
     const QString sale = QString::fromLatin1(kSaleAc.code);
     const QString narr = kToBill + h.text("Billno");
     const QString V = QStringLiteral("Sale");
@@ -305,18 +361,7 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     else
         rows.add(QStringLiteral("SALE"), sale, saleName, D, h.num("DrCr"), party, partyName, V,
                  narr);
-    const struct {
-        const FixedAccount& ac;
-        const char* column;
-    } taxes[] = {
-        {kIgstAc, "IGSTAMT"}, {kSgstAc, "SGSTAMT"}, {kCgstAc, "CGSTAMT"}, {kCessAc, "SCHARGE"}};
-    for (const auto& t : taxes) {
-        const double amount = h.num(t.column);
-        if (paise(amount) == 0) continue;
-        ensureAccount(db, uow, t.ac);
-        rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
-                 QString::fromLatin1(t.ac.name), C, amount, party, partyName, V, narr);
-    }
+    addSaleTaxRows(db, uow, rows, h, C, party, partyName, V, narr);
     // RoundOff is a text column: the amount that brought the bill to the rupee.
     const double roundOff = NullVal(q.value(QStringLiteral("RoundOff")));
     if (paise(roundOff) != 0) {
@@ -337,10 +382,8 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
         {"VDISC", "BANK", QString::fromLatin1(kVoucherAc.code), vidName, QStringLiteral("Deposit")},
     };
     for (const auto& r : receipts) {
-        const double amount = h.num(r.column);
-        const QString book = QString::fromLatin1(r.book);
-        rows.add(book, party, partyName, C, amount, r.acno, r.name, r.vtype, narr);
-        rows.add(book, r.acno, r.name, D, amount, party, partyName, r.vtype, narr);
+        addSettlement(rows, QString::fromLatin1(r.book), party, partyName, C, h.num(r.column),
+                      r.acno, r.name, r.vtype, narr);
     }
     rows.write(db, h.date(), kSaleStatus, vno, srno, h.text("Billno"));
     uow.commit();
@@ -350,62 +393,29 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
 
 void PostSaleReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
                           const QString& returnNo, Warnings&) {
-    UnitOfWork uow(db);
-    const QString number = returnNo.trimmed();
-    const QString kept = takeRowsAway(db, outer, kSaleReturnStatus, number);
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, IGSTAMT, SGSTAMT, "
-                               "CGSTAMT, SCHARGE, Pamt_type FROM SalR WHERE Billno = ? "
-                               "ORDER BY Vdate, id"),
-                {number});
-    if (!q.next()) {
-        uow.commit();
-        return;
-    }
-    QString vno = voucherOf(db, outer, kept);
-    const int srno = NextLedgerSrNo(db, outer, kSaleSerialType);
-    do {
-        const Header h{q};
+    const QString select = QStringLiteral(
+        "SELECT Billno, Vdate, Acno, Acname, Bamt, IGSTAMT, SGSTAMT, CGSTAMT, SCHARGE, Pamt_type "
+        "FROM SalR WHERE Billno = ? ORDER BY Vdate, id");
+    auto rowsOf = [&](UnitOfWork& uow, const Header& h, DocumentRows& rows) {
         // Only looked up: a return does not make the sales and cash accounts.
         const QString sale = QString::fromLatin1(kSaleAc.code);
         const QString cash = QString::fromLatin1(kCashAc.code);
         const QString saleName = lookupOnly(db, sale);
         const QString cashName = lookupOnly(db, cash);
         const QString party = h.text("Acno");
-        const QString partyName = NullText(q.value(QStringLiteral("Acname")));
+        const QString partyName = h.partyName();
         const QString to = kToBill + h.text("Billno");
         const QString by = kByBill + h.text("Billno");
         const QString V = QStringLiteral("Sale");
-        DocumentRows rows;
         // The reverse of the sale: tax given back is a debit.
-        if (params.rowFound) {
-            const struct {
-                const FixedAccount& ac;
-                const char* column;
-            } taxes[] = {{kIgstAc, "IGSTAMT"},
-                         {kSgstAc, "SGSTAMT"},
-                         {kCgstAc, "CGSTAMT"},
-                         {kCessAc, "SCHARGE"}};
-            for (const auto& t : taxes) {
-                const double amount = h.num(t.column);
-                if (paise(amount) == 0) continue;
-                ensureAccount(db, uow, t.ac);
-                rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
-                         QString::fromLatin1(t.ac.name), D, amount, party, partyName, V, to);
-            }
-        }
+        if (params.rowFound) addSaleTaxRows(db, uow, rows, h, D, party, partyName, V, to);
         rows.add(QStringLiteral("SALE"), party, partyName, C, h.num("Bamt"), sale, saleName, V, by);
         rows.addClosing(QStringLiteral("SALE"), sale, saleName, party, partyName, V, to);
-        if (isCash(h.text("Pamt_type"))) {
-            const QString P = QStringLiteral("PAYMENT");
-            rows.add(QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash, cashName, P,
-                     to);
-            rows.add(QStringLiteral("CASH"), cash, cashName, C, h.num("Bamt"), party, partyName, P,
-                     to);
-        }
-        rows.write(db, h.date(), kSaleReturnStatus, vno, srno, h.text("Billno"));
-    } while (q.next());
-    uow.commit();
+        if (isCash(h.text("Pamt_type")))
+            addSettlement(rows, QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash,
+                          cashName, QStringLiteral("PAYMENT"), to);
+    };
+    postDocument(db, outer, kSaleReturnStatus, returnNo, select, rowsOf);
 }
 
 // --- Purchase and purchase return -----------------------------------------------
@@ -436,29 +446,17 @@ const QString kTaxMessage = QStringLiteral("Tax  A/c not Define ");
 
 void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
                         const QString& billNo, Warnings& warnings) {
-    UnitOfWork uow(db);
-    const QString bill = billNo.trimmed();
-    const QString kept = takeRowsAway(db, outer, kPurchaseStatus, bill);
-    QSqlQuery q =
-        db.exec(QStringLiteral(
-                    "SELECT Billno, Vdate, Acno, Acname, PBillno, Bamt, Samt, DiscAmt, IDISCAMT, "
-                    "Other, Fright, Packingcharge, IGSTAMT, SGSTAMT, CGSTAMT, CESSAMT, DRCR, "
-                    "DRCRNO, Pamt_Type FROM Pur WHERE Billno = ? ORDER BY Vdate, id"),
-                {bill});
-    if (!q.next()) {
-        uow.commit();
-        return;
-    }
-    QString vno = voucherOf(db, outer, kept);
-    const int srno = NextLedgerSrNo(db, outer, kPurchaseSerialType);
-    do {
-        const Header h{q};
+    const QString select = QStringLiteral(
+        "SELECT Billno, Vdate, Acno, Acname, PBillno, Bamt, Samt, DiscAmt, IDISCAMT, Other, "
+        "Fright, Packingcharge, IGSTAMT, SGSTAMT, CGSTAMT, CESSAMT, DRCR, DRCRNO, Pamt_Type "
+        "FROM Pur WHERE Billno = ? ORDER BY Vdate, id");
+    auto rowsOf = [&](UnitOfWork& uow, const Header& h, DocumentRows& rows) {
         const QString pur = QString::fromLatin1(kPurAc.code);
         const QString cash = QString::fromLatin1(kPurCashAc.code);
         const QString purName = ensureAccount(db, uow, kPurAc);
         const QString cashName = ensureAccount(db, uow, kPurCashAc);
         const QString party = h.text("Acno");
-        const QString partyName = NullText(q.value(QStringLiteral("Acname")));
+        const QString partyName = h.partyName();
         const QString to = kToBill + h.text("PBillno");
         const QString by = kByBill + h.text("PBillno");
         const double gst = h.num("IGSTAMT") + h.num("SGSTAMT") + h.num("CGSTAMT");
@@ -467,7 +465,6 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
             h.num("Bamt") -
             (h.num("Samt") + gst + h.num("CESSAMT") + h.num("Other") + h.num("Fright") +
              h.num("Packingcharge") - h.num("DiscAmt") - h.num("IDISCAMT") - h.num("DRCR"));
-        DocumentRows rows;
         addParameterRow(rows, warnings, params, params.PDiscAcNo, params.PDiscAcName,
                         kDiscountMessage, C, h.num("DiscAmt"), party, partyName, to);
         // More than half a rupee is no rounding: the stored figures disagree
@@ -492,59 +489,37 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
             rows.add(QStringLiteral("PUR"), pur, purName, C, h.num("DRCR"), party, partyName, V,
                      to);
         rows.addClosing(QStringLiteral("PUR"), pur, purName, party, partyName, V, to);
-        if (!isCredit(h.text("Pamt_Type"))) {
-            const QString P = QStringLiteral("PAYMENT");
-            rows.add(QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash, cashName, P,
-                     to);
-            rows.add(QStringLiteral("CASH"), cash, cashName, C, h.num("Bamt"), party, partyName, P,
-                     to);
-        }
-        rows.write(db, h.date(), kPurchaseStatus, vno, srno, h.text("Billno"));
-    } while (q.next());
-    uow.commit();
+        if (!isCredit(h.text("Pamt_Type")))
+            addSettlement(rows, QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash,
+                          cashName, QStringLiteral("PAYMENT"), to);
+    };
+    postDocument(db, outer, kPurchaseStatus, billNo, select, rowsOf);
 }
 
 void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
                          const QString& returnNo, Warnings& warnings) {
-    UnitOfWork uow(db);
-    const QString number = returnNo.trimmed();
-    const QString kept = takeRowsAway(db, outer, kPurReturnStatus, number);
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, TaxAmt, Pamt_type "
-                               "FROM Purr WHERE Billno = ? ORDER BY Vdate, id"),
-                {number});
-    if (!q.next()) {
-        uow.commit();
-        return;
-    }
-    QString vno = voucherOf(db, outer, kept);
-    const int srno = NextLedgerSrNo(db, outer, kPurchaseSerialType);
-    do {
-        const Header h{q};
+    const QString select = QStringLiteral(
+        "SELECT Billno, Vdate, Acno, Acname, Bamt, TaxAmt, Pamt_type FROM Purr WHERE Billno = ? "
+        "ORDER BY Vdate, id");
+    auto rowsOf = [&](UnitOfWork&, const Header& h, DocumentRows& rows) {
         const QString pur = QString::fromLatin1(kPurAc.code);
         const QString cash = QString::fromLatin1(kPurCashAc.code);
         const QString purName = lookupOnly(db, pur);
         const QString cashName = lookupOnly(db, cash);
         const QString party = h.text("Acno");
-        const QString partyName = NullText(q.value(QStringLiteral("Acname")));
+        const QString partyName = h.partyName();
         const QString to = kToBill + h.text("Billno");
         const QString by = kByBill + h.text("Billno");
         const QString V = QStringLiteral("PurReturn");
-        DocumentRows rows;
         addParameterRow(rows, warnings, params, params.TaxAcNo, params.TaxAcName, kTaxMessage, C,
                         h.num("TaxAmt"), party, partyName, to);
         rows.add(QStringLiteral("PUR"), party, partyName, D, h.num("Bamt"), pur, purName, V, by);
         rows.addClosing(QStringLiteral("PUR"), pur, purName, party, partyName, V, to);
-        if (isCash(h.text("Pamt_type"))) {
-            const QString R = QStringLiteral("Received");
-            rows.add(QStringLiteral("CASH"), party, partyName, C, h.num("Bamt"), cash, cashName, R,
-                     to);
-            rows.add(QStringLiteral("CASH"), cash, cashName, D, h.num("Bamt"), party, partyName, R,
-                     to);
-        }
-        rows.write(db, h.date(), kPurReturnStatus, vno, srno, h.text("Billno"));
-    } while (q.next());
-    uow.commit();
+        if (isCash(h.text("Pamt_type")))
+            addSettlement(rows, QStringLiteral("CASH"), party, partyName, C, h.num("Bamt"), cash,
+                          cashName, QStringLiteral("Received"), to);
+    };
+    postDocument(db, outer, kPurReturnStatus, returnNo, select, rowsOf);
 }
 
 // --- Actions of their own ---------------------------------------------------------

@@ -241,41 +241,77 @@ void lineHead(Staged& s, const Row& line) {
         .set("Qnty", text(col(line, "Qnty")));
 }
 
-// A sale bill line or return line, with the bill discount R.
-Staged saleLine(const Row& line, bool isReturn, double R, int srno, int pageNo) {
+// The columns every line has after its head; the tax as the document stages it.
+void lineBody(Staged& s, const Row& line, const QString& tax, int srno) {
+    s.set("Total", money(col(line, "Total")))
+        .set("Disc", text(col(line, "Disc")))
+        .set("Tax", tax)
+        .set("BHNO", text(col(line, "Bhno")))
+        .set("Colour", text(col(line, "Colour")))
+        .set("SSize", text(col(line, "SSize")))
+        .set("srno", number(srno));
+}
+
+// A line with nothing between its head and its body.
+Staged documentLine(const Row& line, const QString& tax, int srno) {
+    Staged s;
+    lineHead(s, line);
+    lineBody(s, line, tax, srno);
+    return s;
+}
+
+// A sale-side line's batch, tax code and item, and its arithmetic under the
+// bill discount R.
+struct PricedLine {
+    MaybeRow batch, tax, item;
+    double taxRate;
+    LineMath math;
+};
+PricedLine pricedLine(const Row& line, double R) {
     const MaybeRow b = batch(col(line, "ICode"), col(line, "Bhno"));
     const MaybeRow t = taxCode(col(line, "Tax"));
     const MaybeRow p = item(col(line, "ICode"));
     const double G = NullVal(col(t, "TaxRate"));
-    const LineMath m = lineMath(NullVal(col(line, "Total")), NullVal(col(line, "Disc")), R,
-                                NullVal(col(t, "STax")), G);
-    Staged s;
-    lineHead(s, line);
-    s.set("Free", isReturn ? text(col(line, "Free")) : number(col(line, "Free")))
-        .set("Total", money(col(line, "Total")))
-        .set("Disc", text(col(line, "Disc")))
-        .set("Tax", number(G))
-        .set("BHNO", text(col(line, "Bhno")))
-        .set("Colour", text(col(line, "Colour")))
-        .set("SSize", text(col(line, "SSize")))
-        .set("srno", number(srno))
-        .set("MRP", number(col(b, "Mrp")))
+    return {b, t, p, G,
+            lineMath(NullVal(col(line, "Total")), NullVal(col(line, "Disc")), R, NullVal(col(t, "STax")), G)};
+}
+
+// MRP, page, kind, lot and packing of a sale-side line.
+void pageColumns(Staged& s, const QString& mrp, int pageNo, const QString& recType,
+                 const MaybeRow& b, const MaybeRow& p) {
+    s.set("MRP", mrp)
         .set("PAGENO", number(pageNo))
-        .set("REC_TYPE", isReturn ? QStringLiteral("L") : QStringLiteral("S"))
+        .set("REC_TYPE", recType)
         .set("Lotno", text(col(b, "LotNo")))
-        .set("CHNO", text(col(p, "Packing")))
-        .set("MFG", text(col(line, "MFG")))
-        .set("EXP", text(col(line, "EXP")))
-        .set("STYLE", text(col(line, "STYLE")))
-        .set("Remark", text(col(line, "REMARK")))
-        .set("SMAN", text(col(line, "SMan")))
-        .set("TDISCAMT", number(m.tdiscamt))
+        .set("CHNO", text(col(p, "Packing")));
+}
+
+// The line's taxable value and taxes, and the item's HSN code.
+void taxColumns(Staged& s, const Row& line, const LineMath& m, const MaybeRow& p) {
+    s.set("TDISCAMT", number(m.tdiscamt))
         .set("TAXAMT", number(m.taxamt))
         .set("NTOTAL", number(m.ntotal))
         .set("IDISC", number(m.idisc));
     gstColumns(s, line);
     s.set("HSNCODE", text(col(p, "HSNCODE")));
-    if (!isReturn) s.set("Category", text(col(p, "IGroup"))).set("Company", text(col(p, "Company")));
+}
+
+// A sale bill line or return line, with the bill discount R.
+Staged saleLine(const Row& line, bool isReturn, double R, int srno, int pageNo) {
+    const PricedLine x = pricedLine(line, R);
+    Staged s;
+    lineHead(s, line);
+    s.set("Free", isReturn ? text(col(line, "Free")) : number(col(line, "Free")));
+    lineBody(s, line, number(x.taxRate), srno);
+    pageColumns(s, number(col(x.batch, "Mrp")), pageNo,
+                isReturn ? QStringLiteral("L") : QStringLiteral("S"), x.batch, x.item);
+    s.set("MFG", text(col(line, "MFG")))
+        .set("EXP", text(col(line, "EXP")))
+        .set("STYLE", text(col(line, "STYLE")))
+        .set("Remark", text(col(line, "REMARK")))
+        .set("SMAN", text(col(line, "SMan")));
+    taxColumns(s, line, x.math, x.item);
+    if (!isReturn) s.set("Category", text(col(x.item, "IGroup"))).set("Company", text(col(x.item, "Company")));
     return s;
 }
 
@@ -285,6 +321,66 @@ void saleHeadStart(Staged& s, const Row& h) {
         .set("VDate", dateText(col(h, "Vdate")))
         .set("AcName", text(col(h, "Acname")))
         .set("SAmt", money(col(h, "Samt")));
+}
+
+// The company and the document's own first columns.
+void documentHead(Staged& s, const MaybeRow& c, const Row& h) {
+    companyColumns(s, c);
+    saleHeadStart(s, h);
+}
+
+// Discount (from the document's discount column), tax, bill amount and the
+// amount in words; `amount` is the document's form of the first two (money:
+// a Null stays empty, money0: a Null is 0.00).
+void amountColumns(Staged& s, const Row& h, const char* discountColumn,
+                   QString (*amount)(const QVariant&)) {
+    s.set("Discount", amount(col(h, discountColumn)))
+        .set("TaxAmt", amount(col(h, "TaxAmt")))
+        .set("Bamt", money(col(h, "Bamt")))
+        .set("InWord", inWords(col(h, "Bamt")));
+}
+
+// DrCr as the document stages it, then who made the document and when.
+void stampColumns(Staged& s, const Row& h, const QString& drCr) {
+    s.set("DrCr", drCr)
+        .set("InvTime", text(col(h, "InvTime")))
+        .set("InvUser", text(col(h, "InvUser")));
+}
+
+// The customer as the document names them.
+void customerColumns(Staged& s, const Row& h) {
+    s.set("Mobile", text(col(h, "Mobile")))
+        .set("CustName", text(col(h, "CUSTNAME")))
+        .set("CustAdd1", text(col(h, "Add1")))
+        .set("CustAdd2", text(col(h, "ADD2")));
+}
+// The rest of the customer's address, from the customer record.
+void customerRecordColumns(Staged& s, const MaybeRow& cu) {
+    s.set("CustAdd3", text(col(cu, "ADD3")))
+        .set("CustArea", text(col(cu, "AREA")))
+        .set("CustCity", text(col(cu, "CITY")))
+        .set("CustEmail", text(col(cu, "EMAIL")));
+}
+// The customer columns of a document without a customer, written empty.
+void noCustomerColumns(Staged& s) {
+    s.set("Mobile", QString()).set("CustName", QString()).set("CustAdd1", QString()).set("CustAdd2", QString());
+}
+
+// The counter columns of a sale bill or order: round-off, salesman, remark
+// and how it was paid; CHQAMT from the document's column `chequeColumn`.
+void tillColumns(Staged& s, const MaybeRow& c, const Row& h, const MaybeRow& sm,
+                 const char* chequeColumn) {
+    s.set("MCompany", forCompany(c))
+        .set("Roundoff", text(col(h, "RoundOff")))
+        .set("QPara1", text(col(h, "SMan")))
+        .set("Other", money(col(h, "AddAmt")))
+        .set("RecAmt", text(col(h, "RecAmt")))
+        .set("QPara2", text(col(h, "REMARK")))
+        .set("QPARA3", text(col(sm, "SName")))
+        .set("CASHAMT", text(col(h, "CASHAMT")))
+        .set("CARDAMT", text(col(h, "CARDAMT")))
+        .set("CHQAMT", text(col(h, chequeColumn)))
+        .set("CREDITAMT", text(col(h, "CREDTAMT")));
 }
 
 }  // namespace
@@ -317,37 +413,15 @@ void FillSaleBillReport(const QString& billNo) {
                                "WHERE Mobile = ?"),
                 {col(h, "Mobile")});
             Staged s;
-            companyColumns(s, c);
-            saleHeadStart(s, *h);
-            s.set("DiscRate", money(col(h, "DiscRate")))
-                .set("Discount", money0(col(h, "Discount")))
-                .set("TaxAmt", money0(col(h, "TaxAmt")))
-                .set("Bamt", money(col(h, "Bamt")))
-                .set("InWord", inWords(col(h, "Bamt")));
+            documentHead(s, c, *h);
+            s.set("DiscRate", money(col(h, "DiscRate")));
+            amountColumns(s, *h, "Discount", money0);
             partyColumns(s, p);
-            s.set("DrCr", number(col(h, "DrCr")))
-                .set("InvTime", text(col(h, "InvTime")))
-                .set("InvUser", text(col(h, "InvUser")))
-                .set("Mobile", text(col(h, "Mobile")))
-                .set("CustName", text(col(h, "CUSTNAME")))
-                .set("CustAdd1", text(col(h, "Add1")))
-                .set("CustAdd2", text(col(h, "ADD2")))
-                .set("CustAdd3", text(col(cu, "ADD3")))
-                .set("CustArea", text(col(cu, "AREA")))
-                .set("CustCity", text(col(cu, "CITY")))
-                .set("CustEmail", text(col(cu, "EMAIL")))
-                .set("MCompany", forCompany(c))
-                .set("Roundoff", text(col(h, "RoundOff")))
-                .set("QPara1", text(col(h, "SMan")))
-                .set("Other", money(col(h, "AddAmt")))
-                .set("RecAmt", text(col(h, "RecAmt")))
-                .set("QPara2", text(col(h, "REMARK")))
-                .set("QPARA3", text(col(sm, "SName")))
-                .set("CASHAMT", text(col(h, "CASHAMT")))
-                .set("CARDAMT", text(col(h, "CARDAMT")))
-                .set("CHQAMT", text(col(h, "VDISC")))  // the wallet amount, not the bill's CHQAMT
-                .set("CREDITAMT", text(col(h, "CREDTAMT")))
-                .set("SCHARGE", money0(col(h, "SCHARGE")))
+            stampColumns(s, *h, number(col(h, "DrCr")));
+            customerColumns(s, *h);
+            customerRecordColumns(s, cu);
+            tillColumns(s, c, *h, sm, "VDISC");  // the wallet amount, not the bill's CHQAMT
+            s.set("SCHARGE", money0(col(h, "SCHARGE")))
                 .set("Balamt", money0(balance))
                 .set("IGSTAMT", money0(col(h, "IGSTAMT")))
                 .set("CGSTAMT", money0(col(h, "CGSTAMT")))
@@ -396,35 +470,13 @@ void FillSaleOrderReport(const QString& billNo) {
             const MaybeRow cu = customer(col(h, "Mobile"));
             const MaybeRow sm = salesman(col(h, "SMan"));
             Staged s;
-            companyColumns(s, c);
-            saleHeadStart(s, *h);
-            s.set("Discount", money(col(h, "Discount")))
-                .set("TaxAmt", money(col(h, "TaxAmt")))
-                .set("Bamt", money(col(h, "Bamt")))
-                .set("InWord", inWords(col(h, "Bamt")));
+            documentHead(s, c, *h);
+            amountColumns(s, *h, "Discount", money);
             partyColumns(s, p);
-            s.set("DrCr", text(col(h, "DrCr")))
-                .set("InvTime", text(col(h, "InvTime")))
-                .set("InvUser", text(col(h, "InvUser")))
-                .set("Mobile", text(col(h, "Mobile")))
-                .set("CustName", text(col(h, "CustName")))
-                .set("CustAdd1", text(col(h, "Add1")))
-                .set("CustAdd2", text(col(h, "ADD2")))
-                .set("CustAdd3", text(col(cu, "ADD3")))
-                .set("CustArea", text(col(cu, "AREA")))
-                .set("CustCity", text(col(cu, "CITY")))
-                .set("CustEmail", text(col(cu, "EMAIL")))
-                .set("MCompany", forCompany(c))
-                .set("Roundoff", text(col(h, "RoundOff")))
-                .set("QPara1", text(col(h, "SMan")))
-                .set("Other", money(col(h, "AddAmt")))
-                .set("RecAmt", text(col(h, "RecAmt")))
-                .set("QPara2", text(col(h, "REMARK")))
-                .set("QPARA3", text(col(sm, "SName")))
-                .set("CASHAMT", text(col(h, "CASHAMT")))
-                .set("CARDAMT", text(col(h, "CARDAMT")))
-                .set("CHQAMT", text(col(h, "CHQAMT")))
-                .set("CREDITAMT", text(col(h, "CREDTAMT")));
+            stampColumns(s, *h, text(col(h, "DrCr")));
+            customerColumns(s, *h);
+            customerRecordColumns(s, cu);
+            tillColumns(s, c, *h, sm, "CHQAMT");
             doc.headers << s;
         }
         int n = 0;
@@ -432,21 +484,9 @@ void FillSaleOrderReport(const QString& billNo) {
             ++n;
             const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
             const MaybeRow p = item(col(l, "ICode"));
-            Staged s;
-            lineHead(s, l);
-            s.set("Total", money(col(l, "Total")))
-                .set("Disc", text(col(l, "Disc")))
-                .set("Tax", text(col(l, "Tax")))
-                .set("BHNO", text(col(l, "Bhno")))
-                .set("Colour", text(col(l, "Colour")))
-                .set("SSize", text(col(l, "SSize")))
-                .set("srno", number(n))
-                .set("MRP", number(col(b, "Mrp")))
-                .set("PAGENO", number(n))
-                .set("REC_TYPE", QStringLiteral("S"))
-                .set("Lotno", text(col(b, "LotNo")))
-                .set("CHNO", text(col(p, "Packing")))
-                .set("Remark", text(col(l, "REMARK")));
+            Staged s = documentLine(l, text(col(l, "Tax")), n);
+            pageColumns(s, number(col(b, "Mrp")), n, QStringLiteral("S"), b, p);
+            s.set("Remark", text(col(l, "REMARK")));
             doc.lines << s;
         }
         doc.lines << closingRow(billNo).set("PAGENO", number(n + 1));
@@ -462,21 +502,12 @@ void FillSaleReturnReport(const QString& billNo) {
         if (h) {
             const MaybeRow p = party(col(h, "Acno"));
             Staged s;
-            companyColumns(s, c);
-            saleHeadStart(s, *h);
-            s.set("Discount", money(col(h, "Discount")))
-                .set("TaxAmt", money(col(h, "TaxAmt")))
-                .set("Bamt", money(col(h, "Bamt")))
-                .set("InWord", inWords(col(h, "Bamt")));
+            documentHead(s, c, *h);
+            amountColumns(s, *h, "Discount", money);
             partyColumns(s, p);
-            s.set("DrCr", number(0))
-                .set("InvTime", text(col(h, "InvTime")))
-                .set("InvUser", text(col(h, "InvUser")))
-                .set("Mobile", text(col(h, "Mobile")))
-                .set("CustName", text(col(h, "CUSTNAME")))
-                .set("CustAdd1", text(col(h, "Add1")))
-                .set("CustAdd2", text(col(h, "ADD2")))
-                .set("MCompany", forCompany(c))
+            stampColumns(s, *h, number(0));
+            customerColumns(s, *h);
+            s.set("MCompany", forCompany(c))
                 .set("PBILLNO", QString())
                 .set("PBILLDATE", QString())
                 .set("SCharge", money0(col(h, "SCHARGE")))
@@ -490,37 +521,16 @@ void FillSaleReturnReport(const QString& billNo) {
         int n = 0;
         for (const Row& l : lines(QStringLiteral("Sld"), billNo, "L")) {
             ++n;
-            const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
-            const MaybeRow t = taxCode(col(l, "Tax"));
-            const MaybeRow p = item(col(l, "ICode"));
-            const double G = NullVal(col(t, "TaxRate"));
-            const LineMath m = lineMath(NullVal(col(l, "Total")), NullVal(col(l, "Disc")), R,
-                                        NullVal(col(t, "STax")), G);
-            Staged s;
-            lineHead(s, l);
-            s.set("Total", money(col(l, "Total")))
-                .set("Disc", text(col(l, "Disc")))
-                .set("Tax", number(G))
-                .set("BHNO", text(col(l, "Bhno")))
-                .set("Colour", text(col(l, "Colour")))
-                .set("SSize", text(col(l, "SSize")))
-                .set("srno", number(n))
-                .set("MRP", b ? text(col(b, "Mrp")) : QStringLiteral("0"))
-                .set("PAGENO", number(n))
-                .set("REC_TYPE", QStringLiteral("L"))
-                .set("Lotno", text(col(b, "LotNo")))
-                .set("CHNO", text(col(p, "Packing")))
-                .set("Remark", text(col(l, "REMARK")))
+            const PricedLine x = pricedLine(l, R);
+            Staged s = documentLine(l, number(x.taxRate), n);
+            pageColumns(s, x.batch ? text(col(x.batch, "Mrp")) : QStringLiteral("0"), n,
+                        QStringLiteral("L"), x.batch, x.item);
+            s.set("Remark", text(col(l, "REMARK")))
                 .set("MFG", text(col(l, "MFG")))
                 .set("EXP", text(col(l, "EXP")))
                 .set("STYLE", text(col(l, "STYLE")))
-                .set("SMAN", text(col(l, "SMan")))
-                .set("TDISCAMT", number(m.tdiscamt))
-                .set("TAXAMT", number(m.taxamt))
-                .set("NTOTAL", number(m.ntotal))
-                .set("IDISC", number(m.idisc));
-            gstColumns(s, l);
-            s.set("HSNCODE", text(col(p, "HSNCODE")));
+                .set("SMAN", text(col(l, "SMan")));
+            taxColumns(s, l, x.math, x.item);
             doc.lines << s;
         }
         doc.lines << closingRow(billNo);
@@ -532,16 +542,8 @@ namespace {
 // A proforma line read with its batch: the batch's columns are empty when the
 // line has none.
 Staged proformaLine(const Row& l, int n) {
-    Staged s;
-    lineHead(s, l);
-    s.set("Total", money(col(l, "Total")))
-        .set("Disc", text(col(l, "Disc")))
-        .set("Tax", text(col(l, "Tax")))
-        .set("BHNO", text(col(l, "Bhno")))
-        .set("Colour", text(col(l, "Colour")))
-        .set("SSize", text(col(l, "SSize")))
-        .set("srno", number(n))
-        .set("MRP", text(col(l, "B_MRP")));
+    Staged s = documentLine(l, text(col(l, "Tax")), n);
+    s.set("MRP", text(col(l, "B_MRP")));
     return s;
 }
 }  // namespace
@@ -555,21 +557,12 @@ void FillPerformaReport(const QString& billNo) {
             const MaybeRow p = party(col(h, "Acno"));
             const MaybeRow sm = salesman(col(h, "SMAN"));
             Staged s;
-            companyColumns(s, c);
-            saleHeadStart(s, *h);
-            s.set("Discount", money(col(h, "Discount")))
-                .set("TaxAmt", money(col(h, "TaxAmt")))
-                .set("Bamt", money(col(h, "Bamt")))
-                .set("InWord", inWords(col(h, "Bamt")));
+            documentHead(s, c, *h);
+            amountColumns(s, *h, "Discount", money);
             partyColumns(s, p);
-            s.set("DrCr", text(col(h, "DrCr")))
-                .set("InvTime", text(col(h, "InvTime")))
-                .set("InvUser", text(col(h, "InvUser")))
-                .set("Mobile", QString())
-                .set("CustName", QString())
-                .set("CustAdd1", QString())
-                .set("CustAdd2", QString())
-                .set("MCompany", forCompany(c))
+            stampColumns(s, *h, text(col(h, "DrCr")));
+            noCustomerColumns(s);
+            s.set("MCompany", forCompany(c))
                 .set("Roundoff", QString())
                 .set("QPara1", text(col(h, "SMAN")))
                 .set("QPara2", text(col(h, "REMARK")))
@@ -628,10 +621,18 @@ void purchaseHeadStart(Staged& s, const MaybeRow& c, const Row& h, const char* d
     companyColumns(s, c);
     s.set("MCompany", forCompany(c));
     saleHeadStart(s, h);
-    s.set("Discount", money(col(h, discountColumn)))
-        .set("TaxAmt", money(col(h, "TaxAmt")))
-        .set("Bamt", money(col(h, "Bamt")))
-        .set("InWord", inWords(col(h, "Bamt")));
+    amountColumns(s, h, discountColumn, money);
+}
+
+// A purchase-side line with its tax rate, MRP, lot discount and batch sale rate.
+Staged purchaseLine(const Row& l, int n) {
+    const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
+    const MaybeRow t = taxCode(col(l, "Tax"));
+    Staged s = documentLine(l, number(col(t, "TaxRate")), n);
+    s.set("MRP", text(col(l, "MRP")))
+        .set("lotdisc", text(col(l, "LotDisc")))
+        .set("SRATE", text(col(b, "SRate")));
+    return s;
 }
 }  // namespace
 
@@ -643,17 +644,11 @@ void FillPurchaseReport(const QString& billNo) {
         if (h) {
             const MaybeRow p = party(col(h, "Acno"));
             Staged s;
-            companyColumns(s, c);
-            saleHeadStart(s, *h);
-            s.set("Discount", money0(col(h, "DiscAmt")))
-                .set("TaxAmt", money0(col(h, "TaxAmt")))
-                .set("Bamt", money(col(h, "Bamt")))
-                .set("InWord", inWords(col(h, "Bamt")));
+            documentHead(s, c, *h);
+            amountColumns(s, *h, "DiscAmt", money0);
             partyColumns(s, p);
-            s.set("DrCr", number(0))
-                .set("InvTime", text(col(h, "InvTime")))
-                .set("InvUser", text(col(h, "InvUser")))
-                .set("MCompany", forCompany(c))
+            stampColumns(s, *h, number(0));
+            s.set("MCompany", forCompany(c))
                 .set("PBILLNO", text(col(h, "PBillno")))
                 .set("PBILLDATE", dateText(col(h, "PDate")))
                 .set("IGSTAMT", number(col(h, "IGSTAMT")))
@@ -665,22 +660,9 @@ void FillPurchaseReport(const QString& billNo) {
         }
         int n = 0;
         for (const Row& l : lines(QStringLiteral("Sld"), billNo, "P")) {
-            const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
-            const MaybeRow t = taxCode(col(l, "Tax"));
+            Staged s = purchaseLine(l, ++n);
             const MaybeRow p = item(col(l, "ICode"));
-            Staged s;
-            lineHead(s, l);
-            s.set("Total", money(col(l, "Total")))
-                .set("Disc", text(col(l, "Disc")))
-                .set("Tax", number(col(t, "TaxRate")))
-                .set("BHNO", text(col(l, "Bhno")))
-                .set("Colour", text(col(l, "Colour")))
-                .set("SSize", text(col(l, "SSize")))
-                .set("srno", number(++n))
-                .set("MRP", text(col(l, "MRP")))
-                .set("lotdisc", text(col(l, "LotDisc")))
-                .set("SRATE", text(col(b, "SRate")))
-                .set("CHNO", text(col(p, "Packing")))
+            s.set("CHNO", text(col(p, "Packing")))
                 .set("HSNCODE", text(col(p, "HSNCODE")))
                 .set("Ntotal", money(col(l, "TaxValue")));
             s.set("IGSTRate", money0(col(l, "IGSTRATE")))
@@ -705,31 +687,13 @@ void FillPurOrderReport(const QString& billNo) {
             Staged s;
             purchaseHeadStart(s, c, *h, "DiscAmt");
             partyColumns(s, party(col(h, "Acno")));
-            s.set("DrCr", number(0))
-                .set("InvTime", text(col(h, "InvTime")))
-                .set("InvUser", text(col(h, "InvUser")))
-                .set("PBILLNO", text(col(h, "PBillNo")))
+            stampColumns(s, *h, number(0));
+            s.set("PBILLNO", text(col(h, "PBillNo")))
                 .set("PBILLDATE", dateText(col(h, "PDate")));
             doc.headers << s;
         }
         int n = 0;
-        for (const Row& l : lines(QStringLiteral("RSld"), billNo, "P")) {
-            const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
-            const MaybeRow t = taxCode(col(l, "Tax"));
-            Staged s;
-            lineHead(s, l);
-            s.set("Total", money(col(l, "Total")))
-                .set("Disc", text(col(l, "Disc")))
-                .set("Tax", number(col(t, "TaxRate")))
-                .set("BHNO", text(col(l, "Bhno")))
-                .set("Colour", text(col(l, "Colour")))
-                .set("SSize", text(col(l, "SSize")))
-                .set("srno", number(++n))
-                .set("MRP", text(col(l, "MRP")))
-                .set("lotdisc", text(col(l, "LotDisc")))
-                .set("SRATE", text(col(b, "SRate")));
-            doc.lines << s;
-        }
+        for (const Row& l : lines(QStringLiteral("RSld"), billNo, "P")) doc.lines << purchaseLine(l, ++n);
         doc.lines << closingRow(billNo);
         return doc;
     });
@@ -744,14 +708,9 @@ void FillPerformaPurReport(const QString& billNo) {
             Staged s;
             purchaseHeadStart(s, c, *h, "Discount");
             partyColumns(s, party(col(h, "Acno")));
-            s.set("DrCr", text(col(h, "DrCr")))
-                .set("InvTime", text(col(h, "InvTime")))
-                .set("InvUser", text(col(h, "InvUser")))
-                .set("Mobile", QString())
-                .set("CustName", QString())
-                .set("CustAdd1", QString())
-                .set("CustAdd2", QString())
-                .set("Roundoff", QString());
+            stampColumns(s, *h, text(col(h, "DrCr")));
+            noCustomerColumns(s);
+            s.set("Roundoff", QString());
             doc.headers << s;
         }
         int n = 0;
@@ -778,10 +737,8 @@ void FillPurReturnReport(const QString& billNo) {
             Staged s;
             purchaseHeadStart(s, c, *h, "DiscAmt");
             partyColumns(s, p);
-            s.set("DrCr", number(0))
-                .set("InvTime", text(col(h, "InvTime")))
-                .set("InvUser", text(col(h, "InvUser")))
-                .set("PBILLNO", text(col(h, "Refno")))
+            stampColumns(s, *h, number(0));
+            s.set("PBILLNO", text(col(h, "Refno")))
                 .set("PBILLDATE", dateText(col(h, "RefDate")))
                 .set("GSTIN", text(col(p, "VATNo")));
             doc.headers << s;
@@ -789,16 +746,8 @@ void FillPurReturnReport(const QString& billNo) {
         int n = 0;
         for (const Row& l : lines(QStringLiteral("Sld"), billNo, "R")) {
             const MaybeRow p = item(col(l, "ICode"));
-            Staged s;
-            lineHead(s, l);
-            s.set("Total", money(col(l, "Total")))
-                .set("Disc", text(col(l, "Disc")))
-                .set("Tax", text(col(l, "Tax")))
-                .set("BHNO", text(col(l, "Bhno")))
-                .set("Colour", text(col(l, "Colour")))
-                .set("SSize", text(col(l, "SSize")))
-                .set("srno", number(++n))
-                .set("CHNO", text(col(p, "Packing")))
+            Staged s = documentLine(l, text(col(l, "Tax")), ++n);
+            s.set("CHNO", text(col(p, "Packing")))
                 .set("HSNCODE", text(col(p, "HSNCODE")));
             doc.lines << s;
         }

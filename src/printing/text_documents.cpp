@@ -6,6 +6,7 @@
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "printing/report_stream.h"
+#include "printing/text_slips40.h"
 
 namespace {
 
@@ -89,23 +90,14 @@ SaleReturnNote LoadSaleReturnNote(const Db& companyDb, const Db& mainDb, const Q
 void WriteSaleReturnNote(const SaleReturnNote& d) {
     ReportStream& s = gReportStream;
     const QString rule = CondensedRule(40);
-    s.writeLine();
-    WriteCentredLine(kSI + d.heading + kDC2, 40);
-    s.writeLine(rule);
-    WriteCompanyLines(d.company, true);
-    s.writeLine(rule);
-    WriteCentredLine(kSI + QStringLiteral("SALE RETURN/REPLACEMENT") + kDC2, 40);
-    s.writeLine(rule);
-    s.writeLine();
+    WriteSlipHeading40(d.heading, d.company, QStringLiteral("SALE RETURN/REPLACEMENT"));
     s.writeLine(kSI + LeftIn(QStringLiteral("Bill No."), 10) + LeftIn(LastOf(d.billno, 10), 11) +
                 LeftIn(QStringLiteral("Date:"), 6) + LeftIn(d.vdate, 12) + kDC2);
     s.writeLine(kSI + LeftIn(QStringLiteral("Sale Man"), 10) + LeftIn(LastOf(d.sman, 15), 16) +
                 kDC2);
     s.writeLine(kSI + LeftIn(QStringLiteral("USER:"), 9) + LeftIn(FirstOf(d.invUser, 11), 12) +
                 LeftIn(QStringLiteral("Time:"), 7) + LeftIn(d.invTime, 12) + kDC2);
-    s.writeLine(rule);
-    s.writeLine(ItemHeading40());
-    s.writeLine(rule);
+    WriteRuledItemHeading40();
     for (const TextDocLine& l : d.lines) s.writeLine(ItemLine40(l.iname, l.qnty, l.rate, l.total));
     if (!d.lines.isEmpty()) {
         s.writeLine(rule);
@@ -115,11 +107,8 @@ void WriteSaleReturnNote(const SaleReturnNote& d) {
             s.writeLine(ItemLine40(l.iname, l.qnty, l.rate, l.total));
     }
     s.writeLine(rule);
-    s.writeLine(kSI + LeftIn(QStringLiteral("Items ") + QString::number(d.lines.size()), 16) +
-                LeftIn(QStringLiteral("Total    :"), 11) + RightIn(f2(d.samt), 12) + kDC2);
-    if (d.discount > 0)
-        s.writeLine(kSI + Blanks(17) + LeftIn(QStringLiteral("Discount :"), 11) +
-                    RightIn(f2(d.discount), 12) + kDC2);
+    s.writeLine(ItemsTotalLine40(d.lines.size(), d.samt));
+    if (d.discount > 0) s.writeLine(AmountLine40(QStringLiteral("Discount :"), d.discount));
     s.writeLine(kSI + Blanks(16) + LeftIn(QStringLiteral("Return Amt:"), 12) +
                 RightIn(f2(RoundHalfEven(d.bamt)), 12) + kDC2);
     s.writeLine(AmountInWordsLine(d.bamt));
@@ -149,11 +138,7 @@ void WriteSaleReturnNote(const SaleReturnNote& d) {
          {"TERMS & CONDITIONS", "-------------------", "1:- Cash will not be return",
           "2:- Warrany by Company", "3:- No guarantee on Chiens items"})
         s.writeLine(kSI + QString::fromLatin1(t) + kDC2);
-    WriteStarLine();
-    WriteCentredLine(FirstOf(d.billMessage, 39), 40, kSI + kDC2);
-    WriteStarLine();
-    s.writeBlankLines(8);
-    s.writeLine(kFF);
+    WriteSlipEnd40(d.billMessage, 8);
 }
 
 void PrintSaleReturnNote(const QString& billNo) {

@@ -5,16 +5,12 @@
 #include "db/app_error.h"
 #include "printing/report_stream.h"
 #include "printing/text_documents.h"
+#include "printing/text_slips40.h"
 
 namespace {
 
 QString f2(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 QString f0(double v) { return FormatNumber(v, QStringLiteral("#0")); }
-
-// An amount line under the total: label in 11 after 17 blanks, amount in 12.
-QString amountLine(const QString& label, double amount) {
-    return kSI + Blanks(17) + LeftIn(label, 11) + RightIn(f2(amount), 12) + kDC2;
-}
 
 }  // namespace
 
@@ -46,39 +42,25 @@ OrderSlip LoadOrderSlip(const Db& companyDb, const Db& mainDb, const QString& or
 void WriteOrderSlip(const OrderSlip& d) {
     ReportStream& s = gReportStream;
     const QString rule = CondensedRule(40);
-    s.writeLine();
-    WriteCentredLine(kSI + d.heading + kDC2, 40);
-    s.writeLine(rule);
-    WriteCompanyLines(d.company, true);
-    s.writeLine(rule);
-    WriteCentredLine(kSI + QStringLiteral("Order Slip") + kDC2, 40);
-    s.writeLine(rule);
-    s.writeLine();
+    WriteSlipHeading40(d.heading, d.company, QStringLiteral("Order Slip"));
     s.writeLine(kSI + LeftIn(QStringLiteral("Ord. No."), 10) + LeftIn(LastOf(d.orderNo, 6), 11) +
                 LeftIn(QStringLiteral("Date:"), 6) + LeftIn(d.orderDate, 12) + kDC2);
     s.writeLine(kSI + LeftIn(QStringLiteral("Customer"), 10) + LeftIn(LastOf(d.acName, 25), 26) +
                 kDC2);
     s.writeLine(kSI + LeftIn(QStringLiteral("Add&Ph."), 10) + LeftIn(LastOf(d.address, 25), 26) +
                 kDC2);
-    s.writeLine(rule);
-    s.writeLine(ItemHeading40());
-    s.writeLine(rule);
+    WriteRuledItemHeading40();
     for (const TextDocLine& l : d.lines) s.writeLine(ItemLine40(l.iname, l.qnty, l.rate, l.total));
     s.writeLine(rule);
-    s.writeLine(kSI + LeftIn(QStringLiteral("Items ") + QString::number(d.lines.size()), 16) +
-                LeftIn(QStringLiteral("Total    :"), 11) + RightIn(f2(d.amount), 12) + kDC2);
-    s.writeLine(amountLine(QStringLiteral("Recived :"), d.advAmt));
-    s.writeLine(amountLine(QStringLiteral("Bal Amt :"), d.amount - d.advAmt));
+    s.writeLine(ItemsTotalLine40(d.lines.size(), d.amount));
+    s.writeLine(AmountLine40(QStringLiteral("Recived :"), d.advAmt));
+    s.writeLine(AmountLine40(QStringLiteral("Bal Amt :"), d.amount - d.advAmt));
     s.writeLine(rule);
     s.writeLine(VatNoLine(d.company));
     s.writeLine(rule);
     s.writeLine(kSI + QStringLiteral("WARANTEE TERMS") + kDC2);
     for (const QString& t : d.terms) s.writeLine(kSI + t + kDC2);
-    WriteStarLine();
-    WriteCentredLine(FirstOf(d.billMessage, 39), 40, kSI + kDC2);
-    WriteStarLine();
-    s.writeBlankLines(6);
-    s.writeLine(kFF);
+    WriteSlipEnd40(d.billMessage, 6);
 }
 
 void PrintOrderSlip(const QString& orderNo) {
@@ -116,30 +98,28 @@ void writeOrderListHead(const OrderList& d) {
                 LeftIn(first.vdate, 12) + kDC2);
     s.writeLine(kSI + LeftIn(QStringLiteral("Party "), 10) + LeftIn(LastOf(first.acname, 24), 25) +
                 kDC2);
-    s.writeLine(rule);
-    s.writeLine(ItemHeading40());
-    s.writeLine(rule);
+    WriteRuledItemHeading40();
 }
 
-void writeOrderListFoot(const OrderList& d, const QString& totals, double amount) {
+// The sums of the quantities ("Total :" in labelWidth, then the sum right in
+// qtyWidth) and of the Total column, the amount in words, the VAT number and
+// the form feed.
+void writeOrderListFoot(const OrderList& d, int labelWidth, int qtyWidth) {
+    double qty = 0, amount = 0;
+    for (const TextDocLine& l : d.lines) {
+        qty += l.qnty;
+        amount += l.total;
+    }
     ReportStream& s = gReportStream;
     const QString rule = CondensedRule(40);
     s.writeLine(rule);
-    s.writeLine(totals);
+    s.writeLine(kSI + LeftIn(QStringLiteral("Total :"), labelWidth) + RightIn(f0(qty), qtyWidth) +
+                RightIn(f2(amount), 16) + kDC2);
     s.writeLine(kSI + QStringLiteral(" ") + WordsOfAmount(amount) + QStringLiteral("Only"));
     s.writeLine(rule);
     s.writeLine(VatNoLine(d.company));
     s.writeBlankLines(6);
     s.writeLine(kFF);
-}
-
-// The sums of the Total column and of the quantities.
-void sums(const QList<TextDocLine>& lines, double& qty, double& amount) {
-    qty = amount = 0;
-    for (const TextDocLine& l : lines) {
-        qty += l.qnty;
-        amount += l.total;
-    }
 }
 
 }  // namespace
@@ -160,12 +140,7 @@ void WriteOrderList(const OrderList& d) {
         s.writeLine(kSI + LeftIn(FirstOf(l.bhno, 7), 8) + LeftIn(FirstOf(l.colour, 5), 6) +
                     LeftIn(FirstOf(l.ssize, 5), 6) + kDC2);
     }
-    double qty, amount;
-    sums(d.lines, qty, amount);
-    writeOrderListFoot(d,
-                       kSI + LeftIn(QStringLiteral("Total :"), 16) + RightIn(f0(qty), 8) +
-                           RightIn(f2(amount), 16) + kDC2,
-                       amount);
+    writeOrderListFoot(d, 16, 8);
 }
 
 void WriteOrderListByGroup(const OrderList& d) {
@@ -190,12 +165,7 @@ void WriteOrderListByGroup(const OrderList& d) {
         s.writeLine(kSI + sizes + kDC2);
         i = end;
     }
-    double qty, amount;
-    sums(d.lines, qty, amount);
-    writeOrderListFoot(d,
-                       kSI + LeftIn(QStringLiteral("Total :"), 8) + RightIn(f0(qty), 12) +
-                           RightIn(f2(amount), 16) + kDC2,
-                       amount);
+    writeOrderListFoot(d, 8, 12);
 }
 
 void PrintOrderList(const QString& orderNo) {

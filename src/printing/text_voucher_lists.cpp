@@ -115,6 +115,12 @@ void WriteBillWiseLists(const BillWiseLists& d) {
         SpaceWrite(margin);
         s.writeLine(text);
     };
+    // A heading or total line between two rules.
+    auto ruled = [&](const QString& rule, const QString& text) {
+        line(rule);
+        line(text);
+        line(rule);
+    };
     const QString f2 = QStringLiteral("#0.00");
     const QString saleRule = Replicate(QStringLiteral("="), 139);
     const QString purRule = Replicate(QStringLiteral("="), 109);
@@ -124,13 +130,13 @@ void WriteBillWiseLists(const BillWiseLists& d) {
     WriteCentredLine(QStringLiteral("Date:") + d.moment, 79);
     s.writeLine();
     WriteCentredLine(QStringLiteral("Bill wise Sale"), 79);
-    line(saleRule);
-    line(LeftIn(QStringLiteral("Billno"), 15) + LeftIn(QStringLiteral("Date"), 12) +
-         LeftIn(QStringLiteral("SMan"), 8) + RightIn(QStringLiteral("Bamt"), 12) +
-         RightIn(QStringLiteral("Cash"), 12) + RightIn(QStringLiteral("Card"), 12) +
-         RightIn(QStringLiteral("Voucher"), 12) + RightIn(QStringLiteral("Credit"), 12) +
-         Blanks(3) + LeftIn(QStringLiteral("Customer"), 25) + LeftIn(QStringLiteral("Mobile"), 15));
-    line(saleRule);
+    ruled(saleRule, LeftIn(QStringLiteral("Billno"), 15) + LeftIn(QStringLiteral("Date"), 12) +
+                        LeftIn(QStringLiteral("SMan"), 8) + RightIn(QStringLiteral("Bamt"), 12) +
+                        RightIn(QStringLiteral("Cash"), 12) + RightIn(QStringLiteral("Card"), 12) +
+                        RightIn(QStringLiteral("Voucher"), 12) +
+                        RightIn(QStringLiteral("Credit"), 12) + Blanks(3) +
+                        LeftIn(QStringLiteral("Customer"), 25) +
+                        LeftIn(QStringLiteral("Mobile"), 15));
     double bamt = 0, cash = 0, card = 0, voucher = 0, credit = 0;
     for (const BillWiseSale& b : d.sales) {
         line(LeftIn(b.billno, 15) + LeftIn(b.vdate, 12) + LeftIn(b.sman, 8) +
@@ -144,31 +150,26 @@ void WriteBillWiseLists(const BillWiseLists& d) {
         voucher += b.voucher;
         credit += b.credit;
     }
-    line(saleRule);
     const QString z2 = QStringLiteral("0.00");
-    line(Blanks(15) + LeftIn(QStringLiteral("Total:"), 12) + Blanks(8) +
-         RightIn(FormatNumber(bamt, z2), 12) + RightIn(FormatNumber(cash, z2), 12) +
-         RightIn(FormatNumber(card, z2), 12) + RightIn(FormatNumber(voucher, z2), 12) +
-         RightIn(FormatNumber(credit, z2), 12));
-    line(saleRule);
+    ruled(saleRule, Blanks(15) + LeftIn(QStringLiteral("Total:"), 12) + Blanks(8) +
+                        RightIn(FormatNumber(bamt, z2), 12) + RightIn(FormatNumber(cash, z2), 12) +
+                        RightIn(FormatNumber(card, z2), 12) +
+                        RightIn(FormatNumber(voucher, z2), 12) +
+                        RightIn(FormatNumber(credit, z2), 12));
     s.writeLine();
 
     WriteCentredLine(QStringLiteral("Bill wise Purchase"), 109);
-    line(purRule);
-    line(LeftIn(QStringLiteral("Sr.No."), 15) + LeftIn(QStringLiteral("Billno"), 12) +
-         LeftIn(QStringLiteral("Date"), 12) + LeftIn(QStringLiteral("Party"), 40) +
-         LeftIn(QStringLiteral("Mode"), 12) + RightIn(QStringLiteral("Bamt"), 12));
-    line(purRule);
+    ruled(purRule, LeftIn(QStringLiteral("Sr.No."), 15) + LeftIn(QStringLiteral("Billno"), 12) +
+                       LeftIn(QStringLiteral("Date"), 12) + LeftIn(QStringLiteral("Party"), 40) +
+                       LeftIn(QStringLiteral("Mode"), 12) + RightIn(QStringLiteral("Bamt"), 12));
     double purTotal = 0;
     for (const BillWisePurchase& b : d.purchases) {
         line(LeftIn(b.billno, 15) + LeftIn(b.pbillno, 12) + LeftIn(b.pdate, 12) +
              LeftIn(b.acname, 40) + LeftIn(b.mode, 12) + RightIn(FormatNumber(b.bamt, f2), 12));
         purTotal += b.bamt;
     }
-    line(purRule);
-    line(Blanks(39) + LeftIn(QStringLiteral("Total:"), 40) + Blanks(12) +
-         RightIn(FormatNumber(purTotal, f2), 12));
-    line(purRule);
+    ruled(purRule, Blanks(39) + LeftIn(QStringLiteral("Total:"), 40) + Blanks(12) +
+                       RightIn(FormatNumber(purTotal, f2), 12));
 }
 
 void PrintBillWiseLists() {

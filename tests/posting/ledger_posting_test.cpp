@@ -106,6 +106,19 @@ protected:
     QStringList saleRows() { return rows(kSaleStatus, QStringLiteral("S000000001")); }
     QStringList purRows() { return rows(kPurchaseStatus, QStringLiteral("P1")); }
 
+    // The bill S000000001 replaced by one of these columns, and posted.
+    void postSale(const QVariantMap& v) {
+        db.exec(QStringLiteral("DELETE FROM Sale"));
+        sale(v);
+        post(kSaleStatus, QStringLiteral("S000000001"));
+    }
+    // The purchase P1 replaced by one of these columns, and posted.
+    void postPurchase(const QVariantMap& v, const Parameters* p = nullptr) {
+        db.exec(QStringLiteral("DELETE FROM Pur"));
+        purchase(v);
+        post(kPurchaseStatus, QStringLiteral("P1"), p);
+    }
+
     TestInstallation inst;
     Db db;
     Parameters params;
@@ -121,13 +134,12 @@ QStringList L(std::initializer_list<const char*> items) {
 }  // namespace
 
 TEST_F(LedgerPosting, ASaleBillWritesItsRowsOnceUnderOneVoucherAndMakesItsAccounts) {
-    sale({{"Samt", 1000},
-          {"SGSTAMT", 25},
-          {"CGSTAMT", 25},
-          {"Bamt", 1050},
-          {"CASHAMT", 500},
-          {"CARDAMT", 550}});
-    post(kSaleStatus, QStringLiteral("S000000001"));
+    postSale({{"Samt", 1000},
+              {"SGSTAMT", 25},
+              {"CGSTAMT", 25},
+              {"Bamt", 1050},
+              {"CASHAMT", 500},
+              {"CARDAMT", 550}});
     const QStringList expected =
         L({"CSALE D 1050.00", "SALE C 1000.00", "SGSTS C 25.00", "CGSTS C 25.00", "CSALE C 500.00",
            "CASH D 500.00", "CSALE C 550.00", "BANK D 550.00"});
@@ -189,8 +201,7 @@ TEST_F(LedgerPosting, ASaleBillWritesItsRowsOnceUnderOneVoucherAndMakesItsAccoun
 
 TEST_F(LedgerPosting, AnAccountIsMadeInItsStandardGroupEvenWhenTheGroupWasDeleted) {
     db.exec(QStringLiteral("DELETE FROM Grp WHERE GName = 'Sales Accounts'"));
-    sale({{"Samt", 10}, {"Bamt", 10}});
-    post(kSaleStatus, QStringLiteral("S000000001"));
+    postSale({{"Samt", 10}, {"Bamt", 10}});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE GName = 'Sales Accounts'"))
                   .toInt(),
               2);
@@ -223,15 +234,13 @@ TEST_F(LedgerPosting, SaleRoundOffAndReceiptRowsFollowTheStoredBill) {
         {1000, 0, 0, "", 1000, L({"CSALE D 1000.00", "SALE C 1000.00"})},
     };
     for (const auto& c : cases) {
-        db.exec(QStringLiteral("DELETE FROM Sale"));
-        sale({{"Samt", c.samt},
-              {"Discount", c.discount},
-              {"SGSTAMT", c.gst},
-              {"CGSTAMT", c.gst},
-              {"RoundOff", QString::fromLatin1(c.roundOff)},
-              {"Bamt", c.bamt},
-              {"CREDTAMT", c.bamt}});
-        post(kSaleStatus, QStringLiteral("S000000001"));
+        postSale({{"Samt", c.samt},
+                  {"Discount", c.discount},
+                  {"SGSTAMT", c.gst},
+                  {"CGSTAMT", c.gst},
+                  {"RoundOff", QString::fromLatin1(c.roundOff)},
+                  {"Bamt", c.bamt},
+                  {"CREDTAMT", c.bamt}});
         EXPECT_EQ(saleRows(), c.expected) << "round-off " << c.roundOff;
     }
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = 'ROFS'")).toString(),
@@ -274,9 +283,7 @@ TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
          L({"CSALE D 500.00", "SALE C 500.00", "CSALE C 100.00", "VID D 100.00"})},
     };
     for (const auto& c : cases) {
-        db.exec(QStringLiteral("DELETE FROM Sale"));
-        sale(c.bill);
-        post(kSaleStatus, QStringLiteral("S000000001"));
+        postSale(c.bill);
         EXPECT_EQ(saleRows(), c.expected);
     }
 }
@@ -328,8 +335,7 @@ TEST_F(LedgerPosting, ASaleReturnReversesTheSaleAndRefundsCashInAnyLetterCase) {
 }
 
 TEST_F(LedgerPosting, APurchasePostsToTheParameterAccountsAndSaysWhichAreMissing) {
-    purchase({{"Samt", 1000}, {"DiscAmt", 100}, {"IGSTAMT", 162}, {"Bamt", 1062}});
-    post(kPurchaseStatus, QStringLiteral("P1"));
+    postPurchase({{"Samt", 1000}, {"DiscAmt", 100}, {"IGSTAMT", 162}, {"Bamt", 1062}});
     EXPECT_EQ(purRows(), L({"PDISC C 100.00", "PTAX D 162.00", "SUP1 C 1062.00", "PUR D 1000.00"}));
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Narr1 FROM LedTbl WHERE Acno = 'SUP1'")).toString(),
@@ -352,17 +358,13 @@ TEST_F(LedgerPosting, APurchasePostsToTheParameterAccountsAndSaysWhichAreMissing
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),
               "PAYMENT");
 
-    db.exec(QStringLiteral("DELETE FROM Pur"));
-    purchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}});
-    post(kPurchaseStatus, QStringLiteral("P1"));
+    postPurchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}});
     EXPECT_EQ(purRows(), L({"PROFF D 0.40", "POTH D 25.60", "SUP1 C 1026.00", "PUR D 1000.00"}));
 
     // No tax account: its message once for each tax, the purchase row keeps the tax.
-    db.exec(QStringLiteral("DELETE FROM Pur"));
-    purchase({{"Samt", 1000}, {"SGSTAMT", 81}, {"CGSTAMT", 81}, {"Bamt", 1162}});
     Parameters noTax = params;
     noTax.TaxAcNo.clear();
-    post(kPurchaseStatus, QStringLiteral("P1"), &noTax);
+    postPurchase({{"Samt", 1000}, {"SGSTAMT", 81}, {"CGSTAMT", 81}, {"Bamt", 1162}}, &noTax);
     EXPECT_EQ(purRows(), L({"SUP1 C 1162.00", "PUR D 1162.00"}));
     EXPECT_EQ(warnings.texts(), L({"Tax  A/c not Define ", "Tax  A/c not Define "}));
     // Told after the transaction, critical, under the program's title.
@@ -373,9 +375,8 @@ TEST_F(LedgerPosting, APurchasePostsToTheParameterAccountsAndSaysWhichAreMissing
 
     // No parameter row: no posting-account rows, no message, still balanced.
     Parameters none;
-    db.exec(QStringLiteral("DELETE FROM Pur"));
-    purchase({{"Samt", 1000}, {"DiscAmt", 100}, {"Other", 10}, {"IGSTAMT", 162}, {"Bamt", 1072}});
-    post(kPurchaseStatus, QStringLiteral("P1"), &none);
+    postPurchase(
+        {{"Samt", 1000}, {"DiscAmt", 100}, {"Other", 10}, {"IGSTAMT", 162}, {"Bamt", 1072}}, &none);
     EXPECT_EQ(purRows(), L({"SUP1 C 1072.00", "PUR D 1072.00"}));
     EXPECT_TRUE(warnings.empty());
 }
@@ -399,11 +400,9 @@ TEST_F(LedgerPosting, EveryPurchaseAmountIsPostedAndThePurchaseBalances) {
         {{{"Bamt", 1246}, {"DRCR", 118}}, L({"SUP1 C 1246.00", "PUR C 118.00", "PUR D 1000.00"})},
     };
     for (const auto& c : cases) {
-        db.exec(QStringLiteral("DELETE FROM Pur"));
         QVariantMap v = bill;
         v.insert(c.extra);
-        purchase(v);
-        post(kPurchaseStatus, QStringLiteral("P1"));
+        postPurchase(v);
         EXPECT_EQ(purRows(), charges + c.tail);
     }
     EXPECT_NEAR(
@@ -411,16 +410,12 @@ TEST_F(LedgerPosting, EveryPurchaseAmountIsPostedAndThePurchaseBalances) {
         1376.40, 1e-9);
 
     // A remainder above half a rupee is no rounding: the purchase row takes it.
-    db.exec(QStringLiteral("DELETE FROM Pur"));
-    purchase({{"Samt", 1000}, {"Bamt", 1003}});
-    post(kPurchaseStatus, QStringLiteral("P1"));
+    postPurchase({{"Samt", 1000}, {"Bamt", 1003}});
     EXPECT_EQ(purRows(), L({"SUP1 C 1003.00", "PUR D 1003.00"}));
     // A missing round-off account is told and its amount stays in balance.
-    db.exec(QStringLiteral("DELETE FROM Pur"));
-    purchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}});
     Parameters noRound = params;
     noRound.PROffAcNo = QStringLiteral("  ");
-    post(kPurchaseStatus, QStringLiteral("P1"), &noRound);
+    postPurchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}}, &noRound);
     EXPECT_EQ(purRows(), L({"POTH D 25.60", "SUP1 C 1026.00", "PUR D 1000.40"}));
     EXPECT_EQ(warnings.texts(), L({"Round off A/c not Define "}));
 }
@@ -555,8 +550,7 @@ TEST_F(LedgerPosting, TheOlderRoutinesDoWhatTheySay) {
 }
 
 TEST_F(LedgerPosting, AFailedPostingLeavesTheDocumentsPreviousRows) {
-    sale({{"Samt", 1000}, {"Bamt", 1000}, {"CASHAMT", 1000}});
-    post(kSaleStatus, QStringLiteral("S000000001"));
+    postSale({{"Samt", 1000}, {"Bamt", 1000}, {"CASHAMT", 1000}});
     const QStringList before = saleRows();
     db.exec(QStringLiteral("UPDATE Sale SET Samt = 2000, Bamt = 2000, CASHAMT = 2000"));
     // The first insert after the delete fails.
