@@ -14,16 +14,20 @@ protected:
         schema::EnsureTables(gMainConn,
                              {*schema::findTable(schema::Store::Main, QStringLiteral("PMeter")),
                               *schema::findTable(schema::Store::Main, QStringLiteral("SMS"))});
-        gMainConn.exec(QStringLiteral("INSERT INTO PMeter (INSTDIR, A0, A3, BARC) VALUES (?, 'Z', 'C', '1')"),
-                       {gInstDir});
-        gMainConn.exec(QStringLiteral("UPDATE MComp SET EMail = 'care@arvind.in' WHERE INSTDIR = ?"), {gInstDir});
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO PMeter (INSTDIR, A0, A3, BARC) VALUES (?, 'Z', 'C', '1')"),
+            {gInstDir});
+        gMainConn.exec(
+            QStringLiteral("UPDATE MComp SET EMail = 'care@arvind.in' WHERE INSTDIR = ?"),
+            {gInstDir});
         savedCompany = gCompanyName;
         gCompanyName = QStringLiteral("ARVIND STORES");
         item(QStringLiteral("A001"), QStringLiteral("COTTON SHIRT"), QStringLiteral("NOS"),
              QStringLiteral("ARVIND MILLS"), QStringLiteral("FULL SLEEVE"));
         batch(QStringLiteral("A001"), QStringLiteral("B1"), QStringLiteral("90000001"), 500, 450);
-        exec(QStringLiteral("INSERT INTO Pur (SR, Billno, Vdate, Acno, Acname) "
-                            "VALUES ('P', 'P0000007', '2024-03-28', 'S001', 'SUPREME TEXTILES')"));
+        exec(
+            QStringLiteral("INSERT INTO Pur (SR, Billno, Vdate, Acno, Acname) "
+                           "VALUES ('P', 'P0000007', '2024-03-28', 'S001', 'SUPREME TEXTILES')"));
     }
     void TearDown() override {
         gCompanyName = savedCompany;
@@ -32,18 +36,21 @@ protected:
 
     void item(const QString& icode, const QString& iname, const QVariant& packing,
               const QVariant& company = QVariant(), const QVariant& itemDisc = QVariant()) const {
-        exec(QStringLiteral("INSERT INTO Product (ICode, IName, IGroup, Company, Packing, ITEMDISC, HSNCODE, "
-                            "AgeCategory, EXTRA1, EXTRA6) VALUES (?, ?, 'SHIRTS', ?, ?, ?, '6205', 'ADULT', "
-                            "'COTTON', 'SLIM')"),
+        exec(QStringLiteral(
+                 "INSERT INTO Product (ICode, IName, IGroup, Company, Packing, ITEMDISC, HSNCODE, "
+                 "AgeCategory, EXTRA1, EXTRA6) VALUES (?, ?, 'SHIRTS', ?, ?, ?, '6205', 'ADULT', "
+                 "'COTTON', 'SLIM')"),
              {icode, iname, company, packing, itemDisc});
     }
-    void batch(const QString& icode, const QString& bhno, const QString& lot, double mrp, double srate,
-               const QVariant& mfg = QVariant(), const QVariant& billNo = QStringLiteral("P0000007"),
+    void batch(const QString& icode, const QString& bhno, const QString& lot, double mrp,
+               double srate, const QVariant& mfg = QVariant(),
+               const QVariant& billNo = QStringLiteral("P0000007"),
                const QVariant& company = QVariant()) const {
-        exec(QStringLiteral("INSERT INTO Batch (SR, Bhno, ICode, IName, Mrp, SRate, PRate, NRate, LotNo, "
-                            "Colour, SSize, PCode, BILLNO, MFG, EXP, STYLE, COMPANY) "
-                            "VALUES ('P', ?, ?, 'COTTON SHIRT', ?, ?, 300, 320, ?, 'RED', 'XL', 'S001', ?, "
-                            "?, '2026-03-31', 'CASUAL', ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Batch (SR, Bhno, ICode, IName, Mrp, SRate, PRate, NRate, LotNo, "
+                 "Colour, SSize, PCode, BILLNO, MFG, EXP, STYLE, COMPANY) "
+                 "VALUES ('P', ?, ?, 'COTTON SHIRT', ?, ?, 300, 320, ?, 'RED', 'XL', 'S001', ?, "
+                 "?, '2026-03-31', 'CASUAL', ?)"),
              {bhno, icode, mrp, srate, lot, billNo, mfg, company});
     }
     QByteArray devTxt() const {

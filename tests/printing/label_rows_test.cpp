@@ -1,23 +1,27 @@
 // Label rows of the label report in LOCALSLD: start positions, the rows of a
 // batch and of a purchase bill, and the order the report reads them in.
-#include "label_fixture.h"
 #include "printing/labels/label_rows.h"
+
+#include "label_fixture.h"
 
 class LabelRows : public LabelFixture {
 protected:
     static void clear() { gTempConn.exec(QStringLiteral("DELETE FROM LOCALSLD")); }
     static QList<StagingRow> reportOrder() {
-        return ReadStagingRows(gTempConn, QStringLiteral("LOCALSLD"), ParseStagingQuery(kLabelReportQuery).order);
+        return ReadStagingRows(gTempConn, QStringLiteral("LOCALSLD"),
+                               ParseStagingQuery(kLabelReportQuery).order);
     }
-    void purchaseLine(const QString& bill, const QString& icode, const QString& bhno, double qnty, double free,
-                      double rate, double mrp, const QVariant& company = QVariant(),
+    void purchaseLine(const QString& bill, const QString& icode, const QString& bhno, double qnty,
+                      double free, double rate, double mrp, const QVariant& company = QVariant(),
                       const QString& kind = QStringLiteral("P")) const {
-        exec(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, ACNAME, ICode, IName, Bhno, Qnty, Free, "
-                            "Rate, Total, MRP, COMPANY, Colour, SSize, MFG, EXP, Rec_Type) VALUES ('P', ?, "
-                            "'2024-03-28', 'S001', 'SUPREME TEXTILES', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'BLUE', 'L', "
-                            "'01/2024', '12/2026', ?)"),
-             {bill, icode, QStringLiteral("LINE ") + icode, bhno, qnty, free, rate, qnty * rate, mrp, company,
-              kind});
+        exec(
+            QStringLiteral(
+                "INSERT INTO Sld (SR, Billno, Vdate, Acno, ACNAME, ICode, IName, Bhno, Qnty, Free, "
+                "Rate, Total, MRP, COMPANY, Colour, SSize, MFG, EXP, Rec_Type) VALUES ('P', ?, "
+                "'2024-03-28', 'S001', 'SUPREME TEXTILES', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'BLUE', 'L', "
+                "'01/2024', '12/2026', ?)"),
+            {bill, icode, QStringLiteral("LINE ") + icode, bhno, qnty, free, rate, qnty * rate, mrp,
+             company, kind});
     }
 };
 
@@ -28,15 +32,22 @@ TEST_F(LabelRows, StartPositionsAndLabelCounts) {
         QStringList srno;  // in the order written
     };
     const QList<Case> cases = {
-        {"1", 2, {"2", "3"}},         {"", 2, {"1", "2"}},           {"0", 2, {"1", "2"}},
-        {"x", 2, {"1", "2"}},         {"3", 2, {"1", "2", "4", "5"}}, {" 3rd", 1, {"1", "2", "4"}},
-        {"-2", 1, {"1"}},             {"1", 2.5, {"2", "3"}},        {"1", 0, {}},
+        {"1", 2, {"2", "3"}},
+        {"", 2, {"1", "2"}},
+        {"0", 2, {"1", "2"}},
+        {"x", 2, {"1", "2"}},
+        {"3", 2, {"1", "2", "4", "5"}},
+        {" 3rd", 1, {"1", "2", "4"}},
+        {"-2", 1, {"1"}},
+        {"1", 2.5, {"2", "3"}},
+        {"1", 0, {}},
         {"2", -1, {"1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         clear();
-        BarcodeRowsForBatch(QStringLiteral("A001"), QStringLiteral("B1"), 500, c.labels, QLatin1String(c.start));
+        BarcodeRowsForBatch(QStringLiteral("A001"), QStringLiteral("B1"), 500, c.labels,
+                            QLatin1String(c.start));
         EXPECT_EQ(column(sld(), "SRNO"), c.srno) << c.labels;
     }
     EXPECT_EQ(LabelStartPosition(QStringLiteral("4.7")), 4);
@@ -48,7 +59,9 @@ TEST_F(LabelRows, StartPositionsAndLabelCounts) {
     EXPECT_EQ(column(rows, "ICODE"), (QStringList{"", "", "A001", "A001"}));
     EXPECT_EQ(column(rows, "SRNO"), (QStringList{"1", "2", "4", "5"}));
     EXPECT_EQ(column(rows, "BILLNO"), (QStringList{"", "", "", ""}));
-    EXPECT_TRUE(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD WHERE ICODE IS NULL")).toInt() == 2);
+    EXPECT_TRUE(
+        gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD WHERE ICODE IS NULL"))
+            .toInt() == 2);
 
     // No batch of that MRP: the blank rows alone.
     clear();
@@ -63,29 +76,57 @@ TEST_F(LabelRows, BatchRowColumns) {
     ASSERT_EQ(rows.size(), 1);
     const StagingRow& r = rows[0];
     const QList<std::pair<const char*, const char*>> expected = {
-        {"BILLNO", ""},        {"VDATE", "09/04/2024"},   {"ACNO", "S001"},       {"ACNAME", ""},
-        {"ICODE", "A001"},     {"INAME", "COTTON SHIRT"}, {"BHNO", "B1"},         {"QNTY", ""},
-        {"FREE", ""},          {"RATE", "300"},           {"TOTAL", ""},          {"MRP", "500"},
-        {"SRATE", "450"},      {"PRATE", "300"},          {"LOTNO", "90000001"},  {"CATEGORY", "SHIRTS"},
-        {"COMPANY", "ARVIND MILLS"}, {"PRATEINCODE", "CZZ"}, {"NRATEINCODE", "CZ"}, {"COLOUR", "RED"},
-        {"SSIZE", "XL"},       {"MFG", ""},               {"EXP", "2026-03-31"},  {"SRNO", "2"},
-        {"STYLE", "CASUAL"},   {"IEXTRA1", "COTTON"},     {"IEXTRA2", ""},        {"IEXTRA6", "SLIM"},
-        {"REMARK", "FULL SLEEVE"}, {"HSNCODE", "6205"},   {"CHNO", "NOS"},
+        {"BILLNO", ""},
+        {"VDATE", "09/04/2024"},
+        {"ACNO", "S001"},
+        {"ACNAME", ""},
+        {"ICODE", "A001"},
+        {"INAME", "COTTON SHIRT"},
+        {"BHNO", "B1"},
+        {"QNTY", ""},
+        {"FREE", ""},
+        {"RATE", "300"},
+        {"TOTAL", ""},
+        {"MRP", "500"},
+        {"SRATE", "450"},
+        {"PRATE", "300"},
+        {"LOTNO", "90000001"},
+        {"CATEGORY", "SHIRTS"},
+        {"COMPANY", "ARVIND MILLS"},
+        {"PRATEINCODE", "CZZ"},
+        {"NRATEINCODE", "CZ"},
+        {"COLOUR", "RED"},
+        {"SSIZE", "XL"},
+        {"MFG", ""},
+        {"EXP", "2026-03-31"},
+        {"SRNO", "2"},
+        {"STYLE", "CASUAL"},
+        {"IEXTRA1", "COTTON"},
+        {"IEXTRA2", ""},
+        {"IEXTRA6", "SLIM"},
+        {"REMARK", "FULL SLEEVE"},
+        {"HSNCODE", "6205"},
+        {"CHNO", "NOS"},
     };
-    for (const auto& [col, value] : expected) EXPECT_EQ(r.value(QLatin1String(col)), QLatin1String(value)) << col;
-    EXPECT_EQ(r.value(QStringLiteral("TOTAL"), QStringLiteral("<null>")), "") << "written as an empty text";
+    for (const auto& [col, value] : expected)
+        EXPECT_EQ(r.value(QLatin1String(col)), QLatin1String(value)) << col;
+    EXPECT_EQ(r.value(QStringLiteral("TOTAL"), QStringLiteral("<null>")), "")
+        << "written as an empty text";
 }
 
 TEST_F(LabelRows, PurchaseBillRows) {
-    batch(QStringLiteral("A002"), QStringLiteral("B7"), QStringLiteral("90000002"), 120.5, 99, QVariant(),
-          QStringLiteral("P0000007"), QStringLiteral("RAYMOND"));
-    item(QStringLiteral("A002"), QStringLiteral("SOCKS"), QStringLiteral("PAIR"), QStringLiteral("BATA"));  // no description
-    purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A001"), QStringLiteral("B1"), 3, 1, 300, 500,
-                 QStringLiteral("LINE CO"));
-    purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A002"), QStringLiteral("B7"), 2, 0, 60.25, 130);
-    purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A002"), QStringLiteral("B7"), 5, 0, 60, 120.5,
-                 QVariant(), QStringLiteral("R"));  // a return inside the bill: no labels
-    purchaseLine(QStringLiteral("P0000008"), QStringLiteral("A002"), QStringLiteral("B7"), 5, 0, 60, 120.5);
+    batch(QStringLiteral("A002"), QStringLiteral("B7"), QStringLiteral("90000002"), 120.5, 99,
+          QVariant(), QStringLiteral("P0000007"), QStringLiteral("RAYMOND"));
+    item(QStringLiteral("A002"), QStringLiteral("SOCKS"), QStringLiteral("PAIR"),
+         QStringLiteral("BATA"));  // no description
+    purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A001"), QStringLiteral("B1"), 3, 1,
+                 300, 500, QStringLiteral("LINE CO"));
+    purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A002"), QStringLiteral("B7"), 2, 0,
+                 60.25, 130);
+    purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A002"), QStringLiteral("B7"), 5, 0, 60,
+                 120.5, QVariant(), QStringLiteral("R"));  // a return inside the bill: no labels
+    purchaseLine(QStringLiteral("P0000008"), QStringLiteral("A002"), QStringLiteral("B7"), 5, 0, 60,
+                 120.5);
 
     clear();
     BarcodeRowsForBill(QStringLiteral(" P0000007"), QStringLiteral("2"));
@@ -93,7 +134,8 @@ TEST_F(LabelRows, PurchaseBillRows) {
     ASSERT_EQ(rows.size(), 1 + 4 + 2);
     EXPECT_EQ(column(rows, "SRNO"), (QStringList{"1", "3", "4", "5", "6", "3", "4"}));
     EXPECT_EQ(column(rows, "BILLNO"), QStringList(7, QStringLiteral("P0000007")));
-    EXPECT_EQ(column(rows, "ICODE"), (QStringList{"", "A001", "A001", "A001", "A001", "A002", "A002"}));
+    EXPECT_EQ(column(rows, "ICODE"),
+              (QStringList{"", "A001", "A001", "A001", "A001", "A002", "A002"}));
     const StagingRow& a = rows[1];
     EXPECT_EQ(a.value("VDATE"), "28/03/2024");
     EXPECT_EQ(a.value("ACNAME"), "SUPREME TEXTILES");
@@ -129,9 +171,11 @@ TEST_F(LabelRows, PurchaseBillRows) {
 TEST_F(LabelRows, AFailureLeavesNoRows) {
     clear();
     // The staging file is SQLite whatever the company's engine.
-    gTempConn.exec(QStringLiteral("CREATE TRIGGER full_sheet BEFORE INSERT ON LOCALSLD WHEN NEW.SRNO = '4' "
-                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    EXPECT_THROW(BarcodeRowsForBatch(QStringLiteral("A001"), QStringLiteral("B1"), 500, 3, QStringLiteral("2")),
+    gTempConn.exec(
+        QStringLiteral("CREATE TRIGGER full_sheet BEFORE INSERT ON LOCALSLD WHEN NEW.SRNO = '4' "
+                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_THROW(BarcodeRowsForBatch(QStringLiteral("A001"), QStringLiteral("B1"), 500, 3,
+                                     QStringLiteral("2")),
                  DbError);
     EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 0);
     gTempConn.exec(QStringLiteral("DROP TRIGGER full_sheet"));

@@ -1,11 +1,12 @@
 // The label writers: golden files of every layout for one batch, the lines
 // a reader checks by eye, a missing batch, the edge cases of the layouts and
 // values that must not add a field or a command.
+#include "printing/labels/label_writers.h"
+
 #include <QFile>
 
 #include "label_fixture.h"
 #include "printing/labels/label_fields.h"
-#include "printing/labels/label_writers.h"
 #include "text_doc_support.h"
 
 namespace {
@@ -21,7 +22,8 @@ struct Writer {
 };
 
 QList<Writer> writers() {
-    const QString i = QStringLiteral("A001"), b = QStringLiteral("B1"), lot = QStringLiteral("90000001");
+    const QString i = QStringLiteral("A001"), b = QStringLiteral("B1"),
+                  lot = QStringLiteral("90000001");
     const QString x = QStringLiteral("NONE");
     const QByteArray dplMissing("\x0c\r\n");
     return {
@@ -29,7 +31,8 @@ QList<Writer> writers() {
          [=] { BarcodeIntermacMrp(i, x, 3, kCaption, kQuote); }},
         {"intermac_tarn2.txt", [=] { BarcodeIntermacTag(i, b, 3, kCaption, kQuote); }, "\r\n",
          [=] { BarcodeIntermacTag(x, b, 3, kCaption, kQuote); }},
-        {"argox5.txt", [=] { BarcodeArgox5(i, b, 3, kCaption, kQuote, QStringLiteral("S001"), 500); }, "",
+        {"argox5.txt",
+         [=] { BarcodeArgox5(i, b, 3, kCaption, kQuote, QStringLiteral("S001"), 500); }, "",
          [=] { BarcodeArgox5(i, b, 3, kCaption, kQuote, QStringLiteral("S002"), 500); }},
         {"zebra1.txt", [=] { BarcodeLotTwoUp(lot, 3, kCaption, kQuote); }, "",
          [=] { BarcodeLotTwoUp(x, 3, kCaption, kQuote); }},
@@ -53,7 +56,9 @@ QList<Writer> writers() {
 QString golden(const char* name) { return QStringLiteral("labels/") + QLatin1String(name); }
 
 // Line n (from 1) of a golden file.
-QByteArray goldenLine(const char* name, int n) { return DocLines(ReadGolden(golden(name))).value(n - 1); }
+QByteArray goldenLine(const char* name, int n) {
+    return DocLines(ReadGolden(golden(name))).value(n - 1);
+}
 
 LabelJob shirtJob(int labels = 3) {
     LabelJob j;
@@ -89,13 +94,17 @@ TEST_F(LabelWriters, EveryLayoutByteForByteAndMissingBatch) {
 
 TEST_F(LabelWriters, GoldenLinesReadByEye) {
     EXPECT_EQ(goldenLine("intermac_tarn.txt", 15), "A198,144,0,3,1,1,N,\"450.00\"");
-    EXPECT_EQ(goldenLine("intermac_tarn.txt", 18), "A21,125,0,2,1,1,N,\"COTTON SHIRT\"" + QByteArray(13, ' '));
+    EXPECT_EQ(goldenLine("intermac_tarn.txt", 18),
+              "A21,125,0,2,1,1,N,\"COTTON SHIRT\"" + QByteArray(13, ' '));
     EXPECT_EQ(goldenLine("intermac_tarn.txt", 12), "A83,0,0,4,1,1,N,\"MY SHOP\"");
 
     const QList<QByteArray> argox2 = DocLines(ReadGolden(golden("argox2.txt")));
     ASSERT_EQ(argox2.size(), 12 + 5 + 3 + 1);
     EXPECT_EQ(argox2[5], "\x02KI7\x01");
-    EXPECT_EQ(argox2[12], "1e1102000220031" "90000001" + QByteArray(6, ' '));
+    EXPECT_EQ(argox2[12],
+              "1e1102000220031"
+              "90000001" +
+                  QByteArray(6, ' '));
     EXPECT_EQ(argox2[14], "191100000440039MY SHOP\"");
     EXPECT_EQ(argox2[16], "291100000510130NOS    ");
     EXPECT_EQ(argox2.mid(17), (QList<QByteArray>{"^01", "Q3", "E", "\x0c"}));
@@ -128,13 +137,15 @@ TEST_F(LabelWriters, GoldenLinesReadByEye) {
 TEST_F(LabelWriters, FixedTextsFromPrinterSettingsElseTheCompany) {
     BarcodeIntermacTag(QStringLiteral("A001"), QStringLiteral("B1"), 1, kCaption, kQuote);
     QByteArray tag = devTxt();
-    EXPECT_TRUE(tag.contains("A33,297,0,1,1,1,N,\"MAIN ROAD\"\r\nA33,312,0,1,1,1,N,\"RING ROAD\"\r\n"));
+    EXPECT_TRUE(
+        tag.contains("A33,297,0,1,1,1,N,\"MAIN ROAD\"\r\nA33,312,0,1,1,1,N,\"RING ROAD\"\r\n"));
     EXPECT_TRUE(tag.contains("A34,331,0,1,1,1,N,\"Call : 0261-22\"\r\n"));
     EXPECT_TRUE(tag.contains("A34,359,0,1,1,1,N,\"care@arvind.in\"\r\n"));
     EXPECT_TRUE(tag.contains("A33,257,0,1,1,2,N,\"ARVIND STORES\"\r\n"));
 
-    writeAppFile(QStringLiteral("Printer.txt"),
-                 "LABELSHOP=KAPDA GHAR\nLABELPHONE=1800-22\nLABELFIRM=KG GARMENTS\nLABELSPCAPTION=OFFER \n");
+    writeAppFile(
+        QStringLiteral("Printer.txt"),
+        "LABELSHOP=KAPDA GHAR\nLABELPHONE=1800-22\nLABELFIRM=KG GARMENTS\nLABELSPCAPTION=OFFER \n");
     BarcodeIntermacTag(QStringLiteral("A001"), QStringLiteral("B1"), 1, kCaption, kQuote);
     tag = devTxt();
     EXPECT_TRUE(tag.contains("\"Call : 1800-22\"\r\n"));
@@ -151,11 +162,14 @@ TEST_F(LabelWriters, LookUpsByTheirKeys) {
     batch(QStringLiteral("A001"), QStringLiteral("B2"), QStringLiteral("90000002"), 550, 500);
     exec(QStringLiteral("UPDATE Batch SET PCode = 'S002' WHERE LotNo = '90000002'"));
     // "Argox5": item, batch, supplier and MRP, codes trimmed and in any case.
-    BarcodeArgox5(QStringLiteral("a001 "), QStringLiteral("b2"), 1, kCaption, kQuote, QStringLiteral("s002"), 550);
+    BarcodeArgox5(QStringLiteral("a001 "), QStringLiteral("b2"), 1, kCaption, kQuote,
+                  QStringLiteral("s002"), 550);
     EXPECT_TRUE(devTxt().contains("\"90000002\""));
-    BarcodeArgox5(QStringLiteral("A001"), QStringLiteral("B2"), 1, kCaption, kQuote, QStringLiteral("S002"), 500);
+    BarcodeArgox5(QStringLiteral("A001"), QStringLiteral("B2"), 1, kCaption, kQuote,
+                  QStringLiteral("S002"), 500);
     EXPECT_EQ(devTxt(), "");
-    BarcodeArgox5(QStringLiteral("A001"), QStringLiteral("B2"), 1, kCaption, kQuote, QStringLiteral("S001"), 550);
+    BarcodeArgox5(QStringLiteral("A001"), QStringLiteral("B2"), 1, kCaption, kQuote,
+                  QStringLiteral("S001"), 550);
     EXPECT_EQ(devTxt(), "");
     // "TSC2": lot and item.
     BarcodeTsc2(QStringLiteral("A001"), QStringLiteral("90000002"), 1, kCaption, kQuote);
@@ -176,14 +190,18 @@ TEST(LabelLayouts, EdgeCases) {
     {  // a 30-character name on "Intermac_Tarn": its first 25 and the quote
         LabelJob j = shirtJob();
         j.batch->iname = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
-        EXPECT_EQ(lines(IntermacMrpCommands(j)).value(17), "A21,125,0,2,1,1,N,\"ABCDEFGHIJKLMNOPQRSTUVWXY\"");
+        EXPECT_EQ(lines(IntermacMrpCommands(j)).value(17),
+                  "A21,125,0,2,1,1,N,\"ABCDEFGHIJKLMNOPQRSTUVWXY\"");
     }
     {  // a 30-character caption: 23 on the "Intermac_Tarn" formats, whole on "Zebra1"
         LabelJob j = shirtJob();
         j.caption = QStringLiteral(" ABCDEFGHIJKLMNOPQRSTUVWXYZ123");
-        EXPECT_EQ(lines(IntermacMrpCommands(j)).value(11), "A83,0,0,4,1,1,N,\" ABCDEFGHIJKLMNOPQRSTUV\"");
-        EXPECT_EQ(lines(IntermacTagCommands(j)).value(12), "A64,4,0,2,2,2,N,\" ABCDEFGHIJKLMNOPQRSTUV\"");
-        EXPECT_EQ(lines(LotTwoUpCommands(j)).value(8), "A12,4,0,1,2,2,N,\"ABCDEFGHIJKLMNOPQRSTUVWXYZ123\"");
+        EXPECT_EQ(lines(IntermacMrpCommands(j)).value(11),
+                  "A83,0,0,4,1,1,N,\" ABCDEFGHIJKLMNOPQRSTUV\"");
+        EXPECT_EQ(lines(IntermacTagCommands(j)).value(12),
+                  "A64,4,0,2,2,2,N,\" ABCDEFGHIJKLMNOPQRSTUV\"");
+        EXPECT_EQ(lines(LotTwoUpCommands(j)).value(8),
+                  "A12,4,0,1,2,2,N,\"ABCDEFGHIJKLMNOPQRSTUVWXYZ123\"");
     }
     {  // "Zebra1": MRP 499.6, a size of 4, 3 labels
         LabelJob j = shirtJob();
@@ -230,7 +248,8 @@ TEST(LabelLayouts, EdgeCases) {
     {  // "TSC2": an item without Company
         LabelJob j = shirtJob();
         j.item->company.clear();
-        EXPECT_TRUE(LabelFileBytes(Tsc2Commands(j)).contains("TEXT 297,61,\"0\",180,8,9,\"Mfg By :\"\r\n"));
+        EXPECT_TRUE(
+            LabelFileBytes(Tsc2Commands(j)).contains("TEXT 297,61,\"0\",180,8,9,\"Mfg By :\"\r\n"));
         j.item.reset();
         EXPECT_TRUE(LabelFileBytes(Tsc2Commands(j)).contains("\"Mfg By :\"\r\n"));
     }
@@ -259,18 +278,20 @@ TEST(LabelLayouts, ValuesNeverAddAFieldOrACommand) {
     evil.batch->lotNo = QStringLiteral("9000\r\n0001");
     evil.caption = QStringLiteral("MY\x02SHOP");
     using Layout = QStringList (*)(const LabelJob&);
-    for (Layout layout : {&IntermacMrpCommands, &IntermacTagCommands, &Argox5Commands, &LotTwoUpCommands,
-                          &Argox2Commands, &Argox4Commands, &Argox6Commands, &Tsc2Commands, &Tsc1Commands,
-                          &IntermacCommands}) {
+    for (Layout layout : {&IntermacMrpCommands, &IntermacTagCommands, &Argox5Commands,
+                          &LotTwoUpCommands, &Argox2Commands, &Argox4Commands, &Argox6Commands,
+                          &Tsc2Commands, &Tsc1Commands, &IntermacCommands}) {
         const QByteArray bytes = LabelFileBytes(layout(evil));
         EXPECT_EQ(bytes.count('\n'), LabelFileBytes(layout(plain)).count('\n'));
         EXPECT_FALSE(bytes.contains("\nP999"));
         EXPECT_FALSE(bytes.contains("MY\x02SHOP"));
     }
     // The quote is escaped the way each language reads it; DPL fields have none.
-    EXPECT_TRUE(LabelFileBytes(Argox5Commands(evil)).contains("A262,94,2,1,1,1,N,\"SHIRT \\\"XL\\\"P999\"\r\n"));
+    EXPECT_TRUE(LabelFileBytes(Argox5Commands(evil))
+                    .contains("A262,94,2,1,1,1,N,\"SHIRT \\\"XL\\\"P999\"\r\n"));
     EXPECT_TRUE(LabelFileBytes(Tsc1Commands(evil)).contains(",\"SHIRT \\[\"]XL\\[\"]P999\"\r\n"));
-    EXPECT_TRUE(LabelFileBytes(Argox2Commands(evil)).contains("\r\n191100000020025SHIRT \"XL\"P999"));
+    EXPECT_TRUE(
+        LabelFileBytes(Argox2Commands(evil)).contains("\r\n191100000020025SHIRT \"XL\"P999"));
     // The name is cut before the escaping: the padding counts printed characters.
     evil.batch->iname = QStringLiteral("AB\"CD");
     EXPECT_EQ(lines(IntermacMrpCommands(evil)).value(17),
@@ -280,7 +301,9 @@ TEST(LabelLayouts, ValuesNeverAddAFieldOrACommand) {
 }
 
 TEST(LabelFields, Escaping) {
-    EXPECT_EQ(LabelText(QStringLiteral("A\tB\r\nC\x0c\x1b\x7f" "D")), "ABCD");
+    EXPECT_EQ(LabelText(QStringLiteral("A\tB\r\nC\x0c\x1b\x7f"
+                                       "D")),
+              "ABCD");
     EXPECT_EQ(Epl2Quoted(QStringLiteral("A\\B\"C"), kQuote), "\"A\\\\B\\\"C\"");
     EXPECT_EQ(TsplQuoted(QStringLiteral("5\" PIPE"), kQuote), "\"5\\[\"] PIPE\"");
     EXPECT_EQ(Epl2Quoted(QStringLiteral("A'B"), QStringLiteral("'x")), "'A\\'B'");

@@ -18,7 +18,7 @@ std::optional<LabelBatch> firstBatch(const Db& db, const QString& where,
                           params);
     if (!q.next()) return std::nullopt;
     LabelBatch b;
-    QString* texts[] = {&b.icode, &b.iname,  &b.bhno,    &b.lotNo,  &b.colour,
+    QString* texts[] = {&b.icode, &b.iname, &b.bhno,  &b.lotNo,   &b.colour,
                         &b.ssize, &b.pcode, &b.style, &b.company, &b.billNo};
     int i = 0;
     for (QString* t : texts) *t = NullText(q.value(i++));
@@ -38,8 +38,7 @@ double LabelBatch::srateValue() const { return NullVal(srate); }
 double LabelBatch::prateValue() const { return NullVal(prate); }
 double LabelBatch::nrateValue() const { return NullVal(nrate); }
 
-std::optional<LabelBatch> FindBatchByItem(const Db& db, const QString& icode,
-                                          const QString& bhno) {
+std::optional<LabelBatch> FindBatchByItem(const Db& db, const QString& icode, const QString& bhno) {
     return firstBatch(db, QStringLiteral("ICode = ? AND Bhno = ?"),
                       {icode.trimmed(), bhno.trimmed()});
 }

@@ -11,7 +11,7 @@
 
 struct LabelBatch {
     QString icode, iname, bhno, lotNo, colour, ssize, pcode, style, company, billNo;
-    QVariant mfg, exp;  // free text; Null is told apart from an empty text
+    QVariant mfg, exp;                  // free text; Null is told apart from an empty text
     QVariant mrp, srate, prate, nrate;  // Null reads as 0
     double mrpValue() const;
     double srateValue() const;
@@ -47,9 +47,9 @@ std::optional<LabelItem> FindLabelItem(const Db& companyDb, const QString& icode
 // A key that is empty takes the company's own: name, first and second
 // address lines, first telephone, e-mail; the sale-price caption "SP:".
 struct LabelTexts {
-    QString shopName;          // "Argox5", "TSC1"
+    QString shopName;                                    // "Argox5", "TSC1"
     QString address1, address2, phone, email, firmName;  // "Intermac_Tarn2"; phone also "TSC2"
-    QString salePriceCaption;  // "TSC1"
+    QString salePriceCaption;                            // "TSC1"
 };
 // From Printer.txt and the installation's company row (gMainConn, gInstDir,
 // gCompanyName).

@@ -1,6 +1,7 @@
 #include "printing/labels/label_rows.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -35,9 +36,10 @@ struct LabelRow {
     std::optional<LabelItem> item;
 
     QVariantList values(int srNo) const {
-        QVariantList v{billNo, vdate, acNo,  acName, icode,     iname,     bhno,   qnty,
-                       free,   rate,  total, mrp,    srate,     prate,     lotNo,  category,
-                       company, prateCode, nrateCode, colour, ssize, mfg, exp, num(srNo), style};
+        QVariantList v{billNo, vdate,    acNo,      acName,    icode,     iname,  bhno,
+                       qnty,   free,     rate,      total,     mrp,       srate,  prate,
+                       lotNo,  category, company,   prateCode, nrateCode, colour, ssize,
+                       mfg,    exp,      num(srNo), style};
         for (int i = 0; i < 6; ++i) v << (item ? item->extra[i] : QString());
         v << (item ? item->itemDisc : QString()) << (item ? item->hsnCode : QString())
           << (item ? item->packing : QString());
@@ -60,7 +62,8 @@ void writeRows(const QString& billNo, int start, const QList<Labels>& labels) {
             gTempConn.exec(QStringLiteral("INSERT INTO LOCALSLD (Billno, SRNO) VALUES (?, ?)"),
                            {billNo, num(n)});
         for (const Labels& l : labels)
-            for (int n = 1; n <= l.count; ++n) gTempConn.exec(kInsertLabel, l.row.values(start + n));
+            for (int n = 1; n <= l.count; ++n)
+                gTempConn.exec(kInsertLabel, l.row.values(start + n));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "printing/labels/label_template.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 #include "common/clock.h"
@@ -28,11 +29,15 @@ QDate dateOf(const QVariant& v) {
 void addDateTags(QStringList& tags, QStringList& values, const QString& name,
                  const std::optional<LabelBatch>& batch, const QVariant& stored) {
     const QDate d = batch ? dateOf(stored) : QDate();
-    const auto form = [&](const char* f) { return d.isValid() ? d.toString(QLatin1String(f)) : QString(); };
+    const auto form = [&](const char* f) {
+        return d.isValid() ? d.toString(QLatin1String(f)) : QString();
+    };
     tags << QStringLiteral("<%1>").arg(name) << QStringLiteral("<%1#DD/MM>").arg(name)
          << QStringLiteral("<%1#MM/YY>").arg(name) << QStringLiteral("<%1#MM/YYYY>").arg(name);
-    values << (!batch ? QString() : stored.isNull() ? NullDateText(stored) : NullText(stored))
-           << form("dd/MM") << form("MM/yy") << form("MM/yyyy");
+    const QString asStored = !batch            ? QString()
+                             : stored.isNull() ? NullDateText(stored)
+                                               : LabelText(NullText(stored));
+    values << asStored << form("dd/MM") << form("MM/yy") << form("MM/yyyy");
 }
 
 }  // namespace
@@ -43,7 +48,7 @@ qint64 TemplatePrintQuantity(double labels, const QString& barc) {
     const double q = labels / across;
     double whole = std::floor(q);
     if (q - whole > 0) whole += 1;
-    return whole < 1 ? 1 : static_cast<qint64>(whole);
+    return whole >= 1 ? static_cast<qint64>(std::min(whole, 1e15)) : 1;
 }
 
 QString TemplateQuantityText(qint64 quantity, const QString& brcdPad) {
@@ -64,27 +69,37 @@ TemplateValues TemplateTagValues(const std::optional<LabelBatch>& batch,
     const auto ofItem = [&](const QString LabelItem::*f) { return it ? (*it).*f : QString(); };
 
     TemplateValues v;
-    QStringList& t = v.tags;
-    QStringList& x = v.values;
-    t << "<BHNO>" << "<STYLE>" << "<ICODE>" << "<INAME>" << "<MRP>" << "<SRATE>" << "<PRATE>"
-      << "<NRATE>" << "<LOTNO>" << "<SSIZE>" << "<COLOUR>" << "<AGE>";
-    x << b.bhno << b.style << b.icode << b.iname << num(b.mrp) << num(b.srate) << num(b.prate)
-      << num(b.nrate) << b.lotNo << b.ssize << b.colour << ofItem(&LabelItem::ageCategory);
-    addDateTags(t, x, QStringLiteral("MFG"), batch, b.mfg);
-    addDateTags(t, x, QStringLiteral("EXP"), batch, b.exp);
+    const auto put = [&v](const QString& tag, const QString& value) {
+        v.tags << tag;
+        v.values << LabelText(value);
+    };
+    put(QStringLiteral("<BHNO>"), b.bhno);
+    put(QStringLiteral("<STYLE>"), b.style);
+    put(QStringLiteral("<ICODE>"), b.icode);
+    put(QStringLiteral("<INAME>"), b.iname);
+    put(QStringLiteral("<MRP>"), num(b.mrp));
+    put(QStringLiteral("<SRATE>"), num(b.srate));
+    put(QStringLiteral("<PRATE>"), num(b.prate));
+    put(QStringLiteral("<NRATE>"), num(b.nrate));
+    put(QStringLiteral("<LOTNO>"), b.lotNo);
+    put(QStringLiteral("<SSIZE>"), b.ssize);
+    put(QStringLiteral("<COLOUR>"), b.colour);
+    put(QStringLiteral("<AGE>"), ofItem(&LabelItem::ageCategory));
+    addDateTags(v.tags, v.values, QStringLiteral("MFG"), batch, b.mfg);
+    addDateTags(v.tags, v.values, QStringLiteral("EXP"), batch, b.exp);
     const QDate billDay = batch ? dateOf(billDate) : QDate();
-    t << "<PDATE>" << "<PCODE>" << "<PRCODE>" << "<CATEGORY>" << "<COMPANY>";
-    x << (billDay.isValid() ? SqlDate(billDay) : QString()) << (batch ? billAccount : QString())
-      << (batch ? priceCode : QString()) << ofItem(&LabelItem::igroup)
-      << (b.company.isEmpty() ? ofItem(&LabelItem::company) : b.company);
-    for (int i = 0; i < 6; ++i) {
-        t << QStringLiteral("<IEXTRA%1>").arg(i + 1);
-        x << (it ? it->extra[i] : QString());
-    }
-    t << "<HSN>" << "<UNIT>" << "<ITEMDESC>" << "<CDATE>" << "<QTY>";
-    x << ofItem(&LabelItem::hsnCode) << ofItem(&LabelItem::packing)
-      << ofItem(&LabelItem::itemDisc) << DateDMY(today) << quantity;
-    for (QString& value : x) value = LabelText(value);
+    put(QStringLiteral("<PDATE>"), billDay.isValid() ? SqlDate(billDay) : QString());
+    put(QStringLiteral("<PCODE>"), batch ? billAccount : QString());
+    put(QStringLiteral("<PRCODE>"), batch ? priceCode : QString());
+    put(QStringLiteral("<CATEGORY>"), ofItem(&LabelItem::igroup));
+    put(QStringLiteral("<COMPANY>"), b.company.isEmpty() ? ofItem(&LabelItem::company) : b.company);
+    for (int i = 0; i < 6; ++i)
+        put(QStringLiteral("<IEXTRA%1>").arg(i + 1), it ? it->extra[i] : QString());
+    put(QStringLiteral("<HSN>"), ofItem(&LabelItem::hsnCode));
+    put(QStringLiteral("<UNIT>"), ofItem(&LabelItem::packing));
+    put(QStringLiteral("<ITEMDESC>"), ofItem(&LabelItem::itemDisc));
+    put(QStringLiteral("<CDATE>"), DateDMY(today));
+    put(QStringLiteral("<QTY>"), quantity);
     return v;
 }
 
@@ -131,8 +146,7 @@ void BarcodeFromTemplate(const QString& icode, const QString& lotNo, double labe
         }
         priceCode = PriceCode(p, batch->prateValue());
     }
-    const QString quantity =
-        TemplateQuantityText(TemplatePrintQuantity(labels, p.BARC), p.BRCDPAD);
+    const QString quantity = TemplateQuantityText(TemplatePrintQuantity(labels, p.BARC), p.BRCDPAD);
     QString filled;
     const QString path = FindInAppFolder(QStringLiteral("BRCD.txt"));
     if (!path.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "printing/labels/label_writers.h"
 
+#include <algorithm>
+
 #include "common/numbering.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -43,8 +45,7 @@ QStringList IntermacMrpCommands(const LabelJob& j) {
     const QString q = quoteOf(j);
     const int fill = 26 - int(name.size() + q.size());
     l << S("ON,D") << S("q303") << S("S3") << S("D10") << S("ZT") << S("JF") << S("oR") << S()
-      << S("N") << S("I8,A,001")
-      << S("A83,0,0,4,1,1,N,") + epl(j, cut(j.caption, 23))
+      << S("N") << S("I8,A,001") << S("A83,0,0,4,1,1,N,") + epl(j, cut(j.caption, 23))
       << S("A104,104,0,1,1,1,N,") + epl(j, lot)
       << S("A149,146,0,2,1,1,N,") + epl(j, S("MRP:"))
       // The sale rate stands after "MRP:" on this layout.
@@ -66,8 +67,7 @@ QStringList IntermacTagCommands(const LabelJob& j) {
       << S("oR") << S() << S("N") << S("I8,A,001")
       << S("A64,4,0,2,2,2,N,") + epl(j, cut(j.caption, 23))
       << S("A51,44,0,2,1,1,N,") + epl(j, S("SIZE:") + S(11, u' ') + clean(b.ssize).trimmed())
-      << S("X38,38,2,297,66") << S()
-      << S("B61,89,0,1C,3,0,80,N,") + epl(j, lot)
+      << S("X38,38,2,297,66") << S() << S("B61,89,0,1C,3,0,80,N,") + epl(j, lot)
       << S("A118,175,0,3,1,1,N,") + epl(j, lot)
       << S("A89,224,0,1,1,1,N,") + epl(j, S("(Incl all taxes)"))
       << S("A36,235,0,1,1,2,N,") + epl(j, S("Mfd By:"))
@@ -78,8 +78,7 @@ QStringList IntermacTagCommands(const LabelJob& j) {
       << S("A33,312,0,1,1,1,N,") + epl(j, t.address2)
       << S("A34,331,0,1,1,1,N,") + epl(j, S("Call : ") + t.phone)
       << S("A34,345,0,1,1,1,N,") + epl(j, S("Email Us At"))
-      << S("A34,359,0,1,1,1,N,") + epl(j, t.email)
-      << S("A33,257,0,1,1,2,N,") + epl(j, t.firmName)
+      << S("A34,359,0,1,1,1,N,") + epl(j, t.email) << S("A33,257,0,1,1,2,N,") + epl(j, t.firmName)
       << S("P") + count(j.labels);
     return l;
 }
@@ -90,15 +89,12 @@ QStringList Argox5Commands(const LabelJob& j) {
     const LabelBatch& b = *j.batch;
     const QString lot = clean(b.lotNo).trimmed();
     l << S("I8,1,001") << S("q280") << S("S3") << S("ON") << S("JF") << S("WN") << S("D12")
-      << S("ZA") << S("Q080,020") << S("N")
-      << S("A237,18,2,2,1,1,N,") + epl(j, j.texts.shopName)
+      << S("ZA") << S("Q080,020") << S("N") << S("A237,18,2,2,1,1,N,") + epl(j, j.texts.shopName)
       << S("A262,94,2,1,1,1,N,") + epl(j, clean(b.iname).trimmed())
       << S("A23,96,3,2,1,1,N,") + epl(j, S("Rs"))
       << S("A23,64,3,2,1,1,N,") + epl(j, PlainNumber(b.srateValue()))
-      << S("A262,12,1,1,1,1,N,") + epl(j, b.pcode)
-      << S("B237,72,2,1C,2,4,35,N,") + epl(j, lot)
-      << S("A237,34,2,1,1,1,N,") + epl(j, lot)
-      << S("P0") + count(j.labels);
+      << S("A262,12,1,1,1,1,N,") + epl(j, b.pcode) << S("B237,72,2,1C,2,4,35,N,") + epl(j, lot)
+      << S("A237,34,2,1,1,1,N,") + epl(j, lot) << S("P0") + count(j.labels);
     return l;
 }
 
@@ -117,12 +113,12 @@ QStringList LotTwoUpCommands(const LabelJob& j) {
         pad(cut(b.colour, 5), 6),
         S("MRP ") + pad(rupees(b.mrpValue()).left(9), 10),
     };
-    const QStringList upper = {S("A12,4,0,1,2,2,N,"),  S("B11,37,0,1,2,0,36,B,"),
+    const QStringList upper = {S("A12,4,0,1,2,2,N,"),   S("B11,37,0,1,2,0,36,B,"),
                                S("A12,104,0,1,1,1,N,"), S("A306,40,0,1,2,2,N,"),
                                S("A258,76,0,1,2,2,N,"), S("A191,24,0,1,1,1,N,"),
                                S("A189,1,0,1,2,2,N,")};
-    const QStringList lower = {S("A13,138,0,1,2,2,N,"), S("B12,179,0,1,2,0,36,B,"),
-                               S("A14,245,0,1,1,1,N,"), S("A308,182,0,1,2,2,N,"),
+    const QStringList lower = {S("A13,138,0,1,2,2,N,"),  S("B12,179,0,1,2,0,36,B,"),
+                               S("A14,245,0,1,1,1,N,"),  S("A308,182,0,1,2,2,N,"),
                                S("A260,220,0,1,2,2,N,"), S("A189,163,0,1,1,1,N,"),
                                S("A190,139,0,1,2,2,N,")};
     for (const QStringList* label : {&upper, &lower})
@@ -140,9 +136,18 @@ const QString kSoh(QChar(1));
 const QString kFormFeed(QChar(12));
 
 QStringList dplHeader() {
-    return {kStx + S("c0000"), kStx + S("KI503"), kStx + S("O0220"), kStx + S("f330"),
-            kStx + S("KW0150"), kStx + S("KI7") + kSoh, kStx + S("V0"), kStx + S("L"),
-            S("H10"), S("PC"), S("A2"), S("D11")};
+    return {kStx + S("c0000"),
+            kStx + S("KI503"),
+            kStx + S("O0220"),
+            kStx + S("f330"),
+            kStx + S("KW0150"),
+            kStx + S("KI7") + kSoh,
+            kStx + S("V0"),
+            kStx + S("L"),
+            S("H10"),
+            S("PC"),
+            S("A2"),
+            S("D11")};
 }
 
 // Header, the records, the closing lines; the form-feed line in every case.
@@ -171,12 +176,12 @@ QStringList Argox2Commands(const LabelJob& j) {
 QStringList Argox4Commands(const LabelJob& j) {
     if (!j.batch) return dpl(j, {});
     const LabelBatch& b = *j.batch;
-    return dpl(j, {S("1e1102000220031") + dplLot(b), S("191100000120045") + dplLot(b),
-                   S("191100000440039") + cut(j.caption, 23) + clean(quoteOf(j)),
-                   S("491100000080016") + dplMrp(b),
-                   S("191100000020025") + pad(cut(b.iname, 25), 26),
-                   S("491100000060024") + pad(S("I.OF.A. Taxes"), 15),
-                   S("291100000510130") + pad(unitOf(j), 7)});
+    return dpl(j,
+               {S("1e1102000220031") + dplLot(b), S("191100000120045") + dplLot(b),
+                S("191100000440039") + cut(j.caption, 23) + clean(quoteOf(j)),
+                S("491100000080016") + dplMrp(b), S("191100000020025") + pad(cut(b.iname, 25), 26),
+                S("491100000060024") + pad(S("I.OF.A. Taxes"), 15),
+                S("291100000510130") + pad(unitOf(j), 7)});
 }
 
 QStringList Argox6Commands(const LabelJob& j) {
@@ -213,8 +218,7 @@ QStringList Tsc2Commands(const LabelJob& j) {
       << S("GAP 3 mm, 0 mm") << S("SPEED 3") << S("DENSITY 10") << S("DIRECTION 0,0")
       << S("REFERENCE 0,0") << S("OFFSET 0 mm") << S("SET PEEL OFF") << S("SET CUTTER OFF")
       << S("<xpml></page></xpml><xpml><page quantity='1' pitch='50.0 mm'></xpml>SET TEAR ON")
-      << S("CLS") << S("CODEPAGE 1252")
-      << tsplText(j, 297, 372, f, 8, 10, S("Model : "))
+      << S("CLS") << S("CODEPAGE 1252") << tsplText(j, 297, 372, f, 8, 10, S("Model : "))
       << tsplText(j, 297, 340, f, 8, 10, S("Style : "))
       << tsplText(j, 209, 372, f, 8, 10, S("T-SHIRTS"))
       << tsplText(j, 209, 340, f, 8, 10, clean(b.iname).trimmed())
@@ -231,9 +235,8 @@ QStringList Tsc2Commands(const LabelJob& j) {
              TsplQuoted(S("!104") + clean(b.lotNo).trimmed(), j.quote)
       << tsplText(j, 137, 158, f, 8, 5, clean(b.mfg.toString()).trimmed())
       << tsplText(j, 297, 61, f, 8, 9, S("Mfg By :") + (j.item ? j.item->company : QString()))
-      << tsplText(j, 297, 268, f, 8, 10, S("Size : "))
-      << tsplText(j, 209, 268, f, 8, 10, b.ssize) << S("PRINT 1,") + count(j.labels)
-      << S("<xpml></page></xpml><xpml><end/></xpml>");
+      << tsplText(j, 297, 268, f, 8, 10, S("Size : ")) << tsplText(j, 209, 268, f, 8, 10, b.ssize)
+      << S("PRINT 1,") + count(j.labels) << S("<xpml></page></xpml><xpml><end/></xpml>");
     return l;
 }
 
@@ -247,23 +250,17 @@ QStringList Tsc1Commands(const LabelJob& j) {
     const QString disc = S("DISC:") + rupees(b.mrpValue() - b.srateValue()).trimmed();
     const QString barcode = S(",48,0,180,2,5,") + TsplQuoted(lot, j.quote);
     const QString code39 = TsplQuoted(S("39"), j.quote);
-    l << S("SIZE 99.1 mm, 25.4 mm") << S("DIRECTION 0,0") << S("REFERENCE 0,0")
-      << S("OFFSET 0 mm") << S("SET PEEL OFF") << S("SET CUTTER OFF") << S("SET TEAR ON")
-      << S("CLS") << S("CODEPAGE 1252")
-      << tsplText(j, 352, 191, kRoman, 1, 12, j.texts.shopName)
-      << tsplText(j, 318, 152, S("0"), 13, 8, b.iname)
-      << tsplText(j, 352, 128, kRoman, 1, 8, mrp)
-      << tsplText(j, 208, 119, kRoman, 1, 10, sale)
-      << tsplText(j, 767, 104, kRoman, 1, 8, disc)
-      << S("BARCODE 775,74,") + code39 + barcode
-      << tsplText(j, 659, 21, kRoman, 1, 5, lot)
+    l << S("SIZE 99.1 mm, 25.4 mm") << S("DIRECTION 0,0") << S("REFERENCE 0,0") << S("OFFSET 0 mm")
+      << S("SET PEEL OFF") << S("SET CUTTER OFF") << S("SET TEAR ON") << S("CLS")
+      << S("CODEPAGE 1252") << tsplText(j, 352, 191, kRoman, 1, 12, j.texts.shopName)
+      << tsplText(j, 318, 152, S("0"), 13, 8, b.iname) << tsplText(j, 352, 128, kRoman, 1, 8, mrp)
+      << tsplText(j, 208, 119, kRoman, 1, 10, sale) << tsplText(j, 767, 104, kRoman, 1, 8, disc)
+      << S("BARCODE 775,74,") + code39 + barcode << tsplText(j, 659, 21, kRoman, 1, 5, lot)
       << tsplText(j, 767, 191, kRoman, 1, 12, j.texts.shopName)
-      << tsplText(j, 738, 152, S("0"), 13, 8, b.iname)
-      << tsplText(j, 767, 128, kRoman, 1, 8, mrp)
-      << tsplText(j, 623, 119, kRoman, 1, 10, sale)
-      << tsplText(j, 352, 104, kRoman, 1, 8, disc)
-      << S("BARCODE 352,74,") + code39 + barcode
-      << tsplText(j, 236, 21, kRoman, 1, 5, lot) << S("PRINT 1,") + count(j.labels);
+      << tsplText(j, 738, 152, S("0"), 13, 8, b.iname) << tsplText(j, 767, 128, kRoman, 1, 8, mrp)
+      << tsplText(j, 623, 119, kRoman, 1, 10, sale) << tsplText(j, 352, 104, kRoman, 1, 8, disc)
+      << S("BARCODE 352,74,") + code39 + barcode << tsplText(j, 236, 21, kRoman, 1, 5, lot)
+      << S("PRINT 1,") + count(j.labels);
     return l;
 }
 
@@ -276,9 +273,8 @@ QStringList IntermacCommands(const LabelJob& j) {
         l << S("FMT(1,284d,120d,0,0,1)") << S("DMD(1)") << S("DPD(1)") << S("ACL()") << S("Col(0)")
           << S("FAG(2)") << S("CFL(1,278d,86d,1,1,1)") << S("BDN(3,6)")
           << S("BFL(2,270d,40d,0,28,32d)") << S("CFL(3,277d,109d,1,1,1)")
-          << S("CFL(4,213d,85d,1,1,1)") << S("CFL(5,277d,61d,1,1,1)")
-          << S("CFL(6,229d,61d,1,1,1)") << S("DAT(1,MRP:)")
-          << S("DAT(2,/5") + clean(b.lotNo).trimmed() + S(")")
+          << S("CFL(4,213d,85d,1,1,1)") << S("CFL(5,277d,61d,1,1,1)") << S("CFL(6,229d,61d,1,1,1)")
+          << S("DAT(1,MRP:)") << S("DAT(2,/5") + clean(b.lotNo).trimmed() + S(")")
           << S("DAT(3,") + clean(b.iname).trimmed() + S(")")
           << S("DAT(4,") + money(b.mrpValue()).trimmed() + S("///-)") << S("DAT(5,SP:)")
           << S("DAT(6,") + money(b.srateValue()).trimmed() + S("///-)")
@@ -340,7 +336,8 @@ void BarcodeArgox5(const QString& icode, const QString& bhno, int labels, const 
 
 void BarcodeLotTwoUp(const QString& lotNo, int labels, const QString& caption,
                      const QString& quote) {
-    WriteLabelFile(LotTwoUpCommands(job(FindBatchByLot(gCompanyConn, lotNo), labels, caption, quote)));
+    WriteLabelFile(
+        LotTwoUpCommands(job(FindBatchByLot(gCompanyConn, lotNo), labels, caption, quote)));
 }
 
 namespace {
@@ -396,8 +393,8 @@ void BarcodeTsc1(const QString& icode, const QString& bhno, int labels, const QS
     WriteLabelFile(Tsc1Commands(j));
 }
 
-void BarcodeIntermac(const QString& icode, const QString& bhno, int labels,
-                     const QString& caption, const QString& quote) {
+void BarcodeIntermac(const QString& icode, const QString& bhno, int labels, const QString& caption,
+                     const QString& quote) {
     WriteLabelFile(
         IntermacCommands(job(FindBatchByItem(gCompanyConn, icode, bhno), labels, caption, quote)));
 }

@@ -75,5 +75,5 @@ void BarcodeTsc2(const QString& icode, const QString& lotNo, int labels, const Q
 void BarcodeTsc1(const QString& icode, const QString& bhno, int labels, const QString& caption,
                  const QString& quote);
 // The caption and the quote are not used.
-void BarcodeIntermac(const QString& icode, const QString& bhno, int labels,
-                     const QString& caption, const QString& quote);
+void BarcodeIntermac(const QString& icode, const QString& bhno, int labels, const QString& caption,
+                     const QString& quote);
