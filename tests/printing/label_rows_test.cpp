@@ -59,9 +59,13 @@ TEST_F(LabelRows, StartPositionsAndLabelCounts) {
     EXPECT_EQ(column(rows, "ICODE"), (QStringList{"", "", "A001", "A001"}));
     EXPECT_EQ(column(rows, "SRNO"), (QStringList{"1", "2", "4", "5"}));
     EXPECT_EQ(column(rows, "BILLNO"), (QStringList{"", "", "", ""}));
-    EXPECT_TRUE(
-        gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD WHERE ICODE IS NULL"))
-            .toInt() == 2);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD WHERE ICODE IS NULL"))
+                  .toInt(),
+              2);
+    // The label sheet the program ships reads them in that order.
+    const FilledReport sheet =
+        FillReport(LoadTemplate(QStringLiteral("Labels.rpt")), gTempConn, kLabelReportQuery);
+    EXPECT_EQ(column(sheet.details, "SRNO"), (QStringList{"1", "2", "4", "5"}));
 
     // No batch of that MRP: the blank rows alone.
     clear();
