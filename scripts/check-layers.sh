@@ -9,8 +9,9 @@ python3 - <<'PY'
 import collections, glob, os, re, sys
 bad = []
 edges = collections.defaultdict(set)
-for f in sorted(glob.glob('*/*.h') + glob.glob('*/*.cpp')):
-    folder, name = f.split('/')
+for f in sorted(glob.glob('*/*.h') + glob.glob('*/*.cpp') + glob.glob('*/*/*.h') + glob.glob('*/*/*.cpp')):
+    parts = f.split('/')
+    folder, name = parts[0], parts[-1]
     if name.startswith('frm') or '_ui.' in name or name.startswith('pch_'):
         continue
     text = open(f, encoding='utf-8').read()

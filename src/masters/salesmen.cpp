@@ -8,6 +8,7 @@
 #include "common/entry_values.h"
 #include "db/app_error.h"
 #include "masters/master_code.h"
+#include "printing/labels/label_fields.h"
 #include "printing/report_stream.h"
 
 namespace {
@@ -31,14 +32,7 @@ SalesmanEntry readSalesman(const QSqlQuery& q) {
     return e;
 }
 
-// A value inside an EPL2 quoted field: a quote or backslash in the data would
-// end the field early, so both are escaped the way EPL2 reads them.
-QString cardValue(const QString& v, QChar quote) {
-    QString s = v.trimmed();
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(quote, QStringLiteral("\\") + quote);
-    return quote + s + quote;
-}
+QString cardValue(const QString& v, QChar quote) { return Epl2Quoted(v.trimmed(), QString(quote)); }
 
 Refusal refused(const QString& message, SalesmanField field) { return {message, int(field)}; }
 

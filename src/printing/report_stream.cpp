@@ -85,6 +85,8 @@ QByteArray contentOf(const QString& path) {
 
 }  // namespace
 
+QString FindInAppFolder(const QString& name) { return findInAppFolder(name); }
+
 QString PrinterSetting(const QString& key) { return printerSettingOf(key); }
 
 void ApplyCodePageSetting() { SetTextCodePage(PrinterSetting(QStringLiteral("CODEPAGE"))); }

@@ -103,6 +103,10 @@ void SendReportToPrinter(const QString& port = QStringLiteral("LPT1"));
 // AppError.
 void RunPrintCommand();
 
+// The path of a file of the application folder, its name matched without
+// regard to letter case (the installation's files come from Windows); ""
+// when there is none.
+QString FindInAppFolder(const QString& name);
 // A "NAME=value" line of Printer.txt in the application folder ("" when absent).
 QString PrinterSetting(const QString& key);
 // Selects the code page of raw print files from Printer.txt's "CODEPAGE=" line

@@ -161,6 +161,14 @@ TEST(Salesmen, IdCardFile) {
     EXPECT_TRUE(f.readAll().contains("A17,197,0,2,1,1,N,\"SHOP \\\"A\\\" LANE\"\r\n"));
     f.close();
 
+    // A line end in a stored value (an import, an older program) neither
+    // ends the field nor adds a command.
+    db.exec(QStringLiteral("UPDATE SMan SET Add2 = ? WHERE SCode = 'RAM001'"), {QStringLiteral("PUNE\r\nP99")});
+    ASSERT_TRUE(WriteSalesmanCard(db, folder, QStringLiteral("RAM001"), QStringLiteral("MY SHOP")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("A17,224,0,2,1,1,N,\"PUNEP99\"\r\nA18,249"));
+    f.close();
+
     // An unknown barcode leaves the file empty.
     EXPECT_FALSE(
         WriteSalesmanCard(db, folder, QStringLiteral("NONE01"), QStringLiteral("MY SHOP")));
