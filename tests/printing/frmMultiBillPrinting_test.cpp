@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "common/entry_boxes_ui.h"
+#include "db/app_error.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "sale_bills_db_fixture.h"
@@ -204,4 +205,52 @@ TEST_F(MultiBill, FormatsThatStopOrPrintNothing) {
     EXPECT_EQ(inst.prompts.shown[0].text,
               QStringLiteral("Invalid File Name!!\r Please Define File !! System Parameter"));
     EXPECT_TRUE(printer.printed.isEmpty());
+}
+
+namespace {
+
+// Takes the first job and refuses the next, as a printer that jams.
+class JammingPrinter : public RecordingPrinter {
+public:
+    bool print(const PrintJob& job) override {
+        if (!printed.isEmpty()) throw AppError(QStringLiteral("The printer did not take the document"));
+        return RecordingPrinter::print(job);
+    }
+};
+
+}  // namespace
+
+TEST_F(MultiBill, TheFirstFailureEndsTheRunAfterTheBillsBeforeIt) {
+    JammingPrinter jamming;
+    ScopedPrinter use(jamming);
+    frmMultiBillPrinting* f = open();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    into(f->ChkPrinter);
+    press(Qt::Key_Space);
+    altKey(f, Qt::Key_A);
+    altKey(f, Qt::Key_P);
+    ASSERT_EQ(jamming.printed.size(), 1);
+    EXPECT_TRUE(jamming.printed[0].bytes.contains("S000000001"));
+    ASSERT_EQ(inst.prompts.shown.size(), 1u);
+    EXPECT_EQ(inst.prompts.shown[0].text, "Error :The printer did not take the document");
+}
+
+TEST_F(MultiBill, ReportTemplateOpensOnePreviewPerBill) {
+    setting("SaleBillFormat", "RPTFormat");
+    setting("RPTSale", "SaleInvoice.rpt");
+    frmMultiBillPrinting* f = open();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    checkRows(f, 2);
+    altKey(f, Qt::Key_P);
+    QList<QWidget*> previews;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QPrintPreviewDialog") && w->isVisible()) previews << w;
+    EXPECT_EQ(previews.size(), 2);
+    for (QWidget* w : previews) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(printer.printed.isEmpty());
+    EXPECT_TRUE(viewed.isEmpty());
+    EXPECT_TRUE(inst.prompts.shown.empty());
 }
