@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -188,6 +189,15 @@ void frmMultiBillPrinting::sortOn(int column) {
     LV1->sortItems(column, sortOrder_);
     LV1->header()->setSortIndicator(column, sortOrder_);
     if (QTreeWidgetItem* current = LV1->currentItem()) LV1->scrollToItem(current);
+}
+
+bool frmMultiBillPrinting::eventFilter(QObject* watched, QEvent* event) {
+    // A date box taking the cursor has its whole text selected, to be typed over.
+    if (event->type() == QEvent::FocusIn && (watched == txtFrom || watched == txtUpto)) {
+        auto* box = static_cast<DateBox*>(watched);
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmMultiBillPrinting::keyPressEvent(QKeyEvent* event) {

@@ -158,7 +158,6 @@ TEST(CouponBills, FontIsCourierNewOrItsMetricTwin) {
 
 TEST_F(SaleBillsDb, CouponBillGoesToTheDefaultPrinterAndAMissingBillIsTold) {
     storeFixtureBill();
-    // An earlier Header.txt's entries do not linger: there is none now.
     PrintSaleBillQuopn(QStringLiteral("S000000042"));
     ASSERT_EQ(printer.printed.size(), 1);
     EXPECT_EQ(printer.printed[0].route, PrintRoute::Pages);

@@ -105,6 +105,11 @@ TEST_F(MultiBill, OpensOnTodaysBillsOfEverySeriesAndFitsTheSmallScreen) {
     EXPECT_EQ(bills(f->LV1),
               (QStringList{"S000000001", "S000000002", "S000000004", "T000000001"}));
 
+    // A date box taking the cursor selects its text.
+    into(f->txtFrom);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->txtFrom->selectedText(), "05/12/2026");
+
     // An Upto that is no date: the message, the cursor in Upto, the old rows.
     fill(f->txtUpto, "31/02/2026");
     altKey(f, Qt::Key_F);
