@@ -26,7 +26,9 @@ public:
         const QString t = text.trimmed();
         out << CouponPrintLine{size, bold, CouponCentrePosition(t, width), true, t};
     }
-    void rule() { out << CouponPrintLine{size, bold, 0, false, Replicate(QStringLiteral("-"), 40)}; }
+    void rule() {
+        out << CouponPrintLine{size, bold, 0, false, Replicate(QStringLiteral("-"), 40)};
+    }
 
     // Header.txt / Footer.txt entries: "SIZE n" sets the size, "LINE text"
     // prints characters 6 to 35 at position 2; blank lines and others are passed over.
@@ -130,8 +132,9 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
     }
     QList<SaleBillLine> returned = b.returns;
     if (mrp)
-        std::stable_sort(returned.begin(), returned.end(),
-                         [](const SaleBillLine& x, const SaleBillLine& y) { return x.srno < y.srno; });
+        std::stable_sort(
+            returned.begin(), returned.end(),
+            [](const SaleBillLine& x, const SaleBillLine& y) { return x.srno < y.srno; });
     if (!returned.isEmpty()) {
         p.rule();
         p.at(2, LeftIn(QStringLiteral("Return/Replacement Note"), 25));
@@ -159,7 +162,8 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
         const double billDisc = RoundHalfAway(b.discount - lineDisc, 2);
         if (billDisc > 0) {
             p.at(2, Blanks(17) + LeftIn(QStringLiteral("Total:"), 11) + RightIn(f2(netSale), 12));
-            p.at(2, Blanks(17) + LeftIn(QStringLiteral("Discount :"), 11) + RightIn(f2(billDisc), 12));
+            p.at(2,
+                 Blanks(17) + LeftIn(QStringLiteral("Discount :"), 11) + RightIn(f2(billDisc), 12));
         }
         if (RoundHalfAway(netReturn, 2) > 0)
             p.at(2, Blanks(14) + LeftIn(QStringLiteral("Sale Ret Amt :"), 15) +
@@ -183,18 +187,20 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
         p.centred(QStringLiteral("* * * * *"));
     }
     if (!b.recAmtNull && b.recAmt > 0) {
-        p.at(2, QStringLiteral("Total Rs. Paid by Customer.:") + RightIn(cut(PlainNumber(b.recAmt), 9), 10));
-        p.at(2, QStringLiteral("Total Bill Amt             :") + RightIn(cut(PlainNumber(b.bamt), 9), 10));
+        p.at(2, QStringLiteral("Total Rs. Paid by Customer.:") +
+                    RightIn(cut(PlainNumber(b.recAmt), 9), 10));
+        p.at(2, QStringLiteral("Total Bill Amt             :") +
+                    RightIn(cut(PlainNumber(b.bamt), 9), 10));
         p.at(2, QStringLiteral("Total Return Rs To Customer:") +
                     RightIn(cut(PlainNumber(b.recAmt - b.bamt), 9), 10));
         p.rule();
     }
     p.centred(QStringLiteral("* * * Payment mode * * *"));
     const std::pair<const char*, double> modes[] = {{"Cash: ", b.cashAmt},
-                                                     {"Card: ", b.cardAmt},
-                                                     {"Quopn Saving: ", b.vdisc},
-                                                     {"Chq Amt: ", b.chqAmt},
-                                                     {"Credit Amt: ", b.credtAmt}};
+                                                    {"Card: ", b.cardAmt},
+                                                    {"Quopn Saving: ", b.vdisc},
+                                                    {"Chq Amt: ", b.chqAmt},
+                                                    {"Credit Amt: ", b.credtAmt}};
     for (const auto& [label, value] : modes)
         if (value > 0) p.at(2, QString::fromLatin1(label) + PlainNumber(value));
     p.rule();
@@ -214,9 +220,11 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
         p.at(2, QStringLiteral("Transaction id: ") + RightIn(cut(b.techId, 16), 17));
         p.at(2, QStringLiteral("Total Quopn Saving: ") + RightIn(cut(b.techDisc, 16), 17));
         p.centred(QStringLiteral("* * * Quopn Article Details * * *"));
-        p.at(2, LeftIn(QStringLiteral("Prod. Name "), 25) + RightIn(QStringLiteral("Max Quopn Disc"), 15));
+        p.at(2, LeftIn(QStringLiteral("Prod. Name "), 25) +
+                    RightIn(QStringLiteral("Max Quopn Disc"), 15));
         for (const CouponRow& r : b.coupons)
-            if (r.damt > 0) p.at(2, LeftIn(cut(r.encode, 24), 25) + RightIn(PlainNumber(r.damt), 15));
+            if (r.damt > 0)
+                p.at(2, LeftIn(cut(r.encode, 24), 25) + RightIn(PlainNumber(r.damt), 15));
     }
     p.centred(QStringLiteral("* * * * * * * * * * * *"));
     return p.out;

@@ -10,7 +10,7 @@
 #include "printing/sale_bill_texts.h"
 
 struct CouponPrintLine {
-    double size = 8;   // points
+    double size = 8;  // points
     bool bold = false;
     // Print position: the first character stands (position - 1) character
     // widths from the left edge; 0 is a line printed without a position

@@ -23,9 +23,11 @@ void printCoupon(const QString& billNo, CouponFormat format) {
     try {
         const SaleBillText bill = LoadSaleBillText(gCompanyConn, gMainConn, billNo);
         if (!bill.found)
-            throw AppError(QStringLiteral("There is no sale bill numbered %1").arg(billNo.trimmed()));
+            throw AppError(
+                QStringLiteral("There is no sale bill numbered %1").arg(billNo.trimmed()));
         ReadHeaderFooter();
-        const QList<CouponPrintLine> lines = BuildCouponBill(bill, format, gHeaderLines, gFooterLines);
+        const QList<CouponPrintLine> lines =
+            BuildCouponBill(bill, format, gHeaderLines, gFooterLines);
         PrintJob job;
         job.route = PrintRoute::Pages;
         job.document = QStringLiteral("Sale Bill ") + billNo.trimmed();

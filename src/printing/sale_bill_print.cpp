@@ -21,11 +21,13 @@ SaleBillPrintSettings LoadSaleBillPrintSettings(const Db& mainDb, const QString&
 
 bool SaleBillExists(const Db& companyDb, const QString& series, const QString& billNo) {
     if (series.trimmed().isEmpty())
-        return companyDb.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ?"),
-                                {billNo.trimmed()})
+        return companyDb
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ?"),
+                           {billNo.trimmed()})
                    .toInt() > 0;
-    return companyDb.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ? AND SR = ?"),
-                            {billNo.trimmed(), series.trimmed()})
+    return companyDb
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ? AND SR = ?"),
+                       {billNo.trimmed(), series.trimmed()})
                .toInt() > 0;
 }
 

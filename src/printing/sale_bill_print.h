@@ -22,7 +22,7 @@ bool SaleBillExists(const Db& companyDb, const QString& series, const QString& b
 
 // One bill of the multi-bill list.
 struct PrintableBill {
-    QString billno, vdate, acname;  // vdate as dd/MM/yyyy
+    QString billno, vdate, acname;          // vdate as dd/MM/yyyy
     QVariant samt, discount, taxAmt, bamt;  // Null stays Null (an empty column)
 };
 // The bills of every series dated from..upto (both included), by bill number.

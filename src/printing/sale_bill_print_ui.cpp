@@ -8,8 +8,7 @@
 #include "printing/sale_bill_texts.h"
 
 bool PrintThroughReportTemplate(const std::function<void()>& stage, const QString& templateName,
-                                ReportDestination destination, int copies,
-                                const QString& title) {
+                                ReportDestination destination, int copies, const QString& title) {
     if (templateName.trimmed().isEmpty()) {
         prompts().tell(kAppTitle,
                        QStringLiteral("Invalid File Name!!") + QChar(13) +
@@ -38,10 +37,10 @@ SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QS
                    : SaleBillPrinted::Stopped;
     if (format == QLatin1String("WFormat1") || format == QLatin1String("WFormat2")) {
         // Layouts this program does not have: said, never a failure.
-        prompts().tell(kAppTitle,
-                       QStringLiteral("The bill format %1 is not available: nothing is printed.")
-                           .arg(format),
-                       Icon::Information);
+        prompts().tell(
+            kAppTitle,
+            QStringLiteral("The bill format %1 is not available: nothing is printed.").arg(format),
+            Icon::Information);
         return SaleBillPrinted::Nothing;
     }
     if (!SaleBillWriterFor(format) || (how.multiBill && format == QLatin1String("SFormat9")))

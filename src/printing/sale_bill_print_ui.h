@@ -17,8 +17,7 @@
 // file to the preview or, with the copies, the printer. False too when the
 // renderer could not make the report (it has told the user).
 bool PrintThroughReportTemplate(const std::function<void()>& stage, const QString& templateName,
-                                ReportDestination destination, int copies,
-                                const QString& title);
+                                ReportDestination destination, int copies, const QString& title);
 
 enum class BillDestination { Screen, Printer };
 

@@ -40,9 +40,10 @@ QList<SaleBillLine> loadLines(const Db& db, const QString& billNo, const QString
         out << l;
     }
     for (SaleBillLine& l : out) {
-        QSqlQuery b = db.exec(
-            QStringLiteral("SELECT Mrp FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
-            {l.icode.trimmed(), l.bhno.trimmed()});
+        QSqlQuery b =
+            db.exec(QStringLiteral(
+                        "SELECT Mrp FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
+                    {l.icode.trimmed(), l.bhno.trimmed()});
         if (b.next()) {
             l.hasBatch = true;
             l.batchMrp = NullVal(b.value(0));
@@ -224,8 +225,10 @@ void cashMemoEnd(const SaleBillText& d) {
     ReportStream& s = gReportStream;
     s.writeLine(AmountInWordsLine(d.bamt));
     s.writeLine(CondensedRule(40));
-    s.writeLine(kSI + LeftIn(QStringLiteral("V.A.T."), 7) + LeftIn(FirstOf(d.company.vatNo, 23), 24));
-    s.writeLine(kSI + LeftIn(QStringLiteral("C.S.T."), 7) + LeftIn(FirstOf(d.company.cstNo, 23), 24));
+    s.writeLine(kSI + LeftIn(QStringLiteral("V.A.T."), 7) +
+                LeftIn(FirstOf(d.company.vatNo, 23), 24));
+    s.writeLine(kSI + LeftIn(QStringLiteral("C.S.T."), 7) +
+                LeftIn(FirstOf(d.company.cstNo, 23), 24));
     s.writeLine(kSI + LeftIn(d.billMessage, 40) + kDC2);
     s.writeLine(kFF);
     s.writeBlankLines(7);
@@ -396,12 +399,14 @@ void WriteSaleBillSF5(const SaleBillText& d) {
     paidBlock(PlainNumber(d.recAmt), d.recAmtNull ? 0 : d.recAmt, d.bamt);
     starLine(QStringLiteral("* * * Payment mode * * *"));
     const std::pair<const char*, double> modes[] = {{"Cash: ", d.cashAmt},
-                                                     {"Card: ", d.cardAmt},
-                                                     {"Quopn Saving: ", d.vdisc},
-                                                     {"Chq Amt: ", d.chqAmt},
-                                                     {"Credit Amt: ", d.credtAmt}};
+                                                    {"Card: ", d.cardAmt},
+                                                    {"Quopn Saving: ", d.vdisc},
+                                                    {"Chq Amt: ", d.chqAmt},
+                                                    {"Credit Amt: ", d.credtAmt}};
     for (const auto& [label, value] : modes)
-        if (value > 0) s.writeLine(kSI + QStringLiteral(" ") + QString::fromLatin1(label) + PlainNumber(value));
+        if (value > 0)
+            s.writeLine(kSI + QStringLiteral(" ") + QString::fromLatin1(label) +
+                        PlainNumber(value));
     starLine(QStringLiteral("* * * * * * * * * * * *"));
     if (LeadingNumber(d.techDisc) > 0) {
         starLine(QStringLiteral("* * * Quopn Details * * *"));
@@ -438,12 +443,13 @@ double LineMemo::total() const {
 
 namespace {
 
-LineMemo loadMemo(const Db& companyDb, const Db& mainDb, const QString& billNo,
-                  const QString& kind, const QDate& date) {
+LineMemo loadMemo(const Db& companyDb, const Db& mainDb, const QString& billNo, const QString& kind,
+                  const QDate& date) {
     LineMemo d;
     const QString no = billNo.trimmed();
     QString sql = QStringLiteral(
-        "SELECT Billno, Vdate, Iname, Qnty, Rate, Total FROM Sld WHERE Billno = ? AND Rec_Type = ?");
+        "SELECT Billno, Vdate, Iname, Qnty, Rate, Total FROM Sld WHERE Billno = ? AND Rec_Type = "
+        "?");
     QVariantList params{no, kind};
     if (date.isValid()) {
         sql += QStringLiteral(" AND Vdate = ?");

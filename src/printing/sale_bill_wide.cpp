@@ -26,7 +26,8 @@ void invoiceBody(const SaleBillText& d, const QString& partyLabel, int area) {
     const QString rule = CondensedRule(76);
     s.writeLine(kSI + LeftIn(QStringLiteral("Bill No."), 12) + LeftIn(LastOf(d.billno, 6), 10) +
                 Blanks(35) + LeftIn(QStringLiteral("Date :"), 7) + LeftIn(d.vdate, 12) + kDC2);
-    s.writeLine(kSI + LeftIn(partyLabel, 12) + LeftIn(LastOf(d.acname, 24), 25) + Blanks(16) + kDC2);
+    s.writeLine(kSI + LeftIn(partyLabel, 12) + LeftIn(LastOf(d.acname, 24), 25) + Blanks(16) +
+                kDC2);
     s.writeLine();
     s.writeLine(rule);
     s.writeLine(kSI + LeftIn(QStringLiteral("Item "), 25) + RightIn(QStringLiteral("Qnty"), 10) +
@@ -87,24 +88,27 @@ void continuationCompany(const SaleBillText& d) {
     ReportStream& s = gReportStream;
     WriteCentredLine(QStringLiteral("TAX INVOICE"), 78);
     s.writeLine(LeftIn(Blanks(9) + kSO + d.company.name + kDC2, 44));
-    s.writeLine(RightIn(d.company.add1, 60) + RightIn(QStringLiteral("Tel :") + d.company.phone1, 20));
+    s.writeLine(RightIn(d.company.add1, 60) +
+                RightIn(QStringLiteral("Tel :") + d.company.phone1, 20));
     s.writeLine(RightIn(d.company.add2, 60) + RightIn(Blanks(5) + d.company.phone2, 20));
 }
 
 // Lines 5 to 10 of the continuation heading of "SFormat6" (also "SFormat8"'s).
 void continuationParty6(const SaleBillText& d) {
     ReportStream& s = gReportStream;
-    s.writeLine(Blanks(2) + LeftIn(QStringLiteral("Party "), 8) + LeftIn(FirstOf(d.acname, 30), 31) +
-                Blanks(17) + LeftIn(QStringLiteral("Billno :"), 10) +
+    s.writeLine(Blanks(2) + LeftIn(QStringLiteral("Party "), 8) +
+                LeftIn(FirstOf(d.acname, 30), 31) + Blanks(17) +
+                LeftIn(QStringLiteral("Billno :"), 10) +
                 LeftIn(kSO + kSI + FirstOf(d.billno, 10) + kDC2, 18));
     s.writeLine(Blanks(10) + LeftIn(FirstOf(d.headAdd1, 35), 36) + Blanks(12) +
                 LeftIn(QStringLiteral("Date   :"), 10) + LeftIn(d.vdate, 11));
     s.writeLine(Blanks(10) + LeftIn(FirstOf(d.headAdd2, 35), 36) + Blanks(12));
     s.writeLine(dashes78());
-    s.writeLine(Blanks(2) + LeftIn(QStringLiteral("Sr"), 3) + LeftIn(QStringLiteral("Particulars"), 31) +
-                RightIn(QStringLiteral("Vat%"), 6) + RightIn(QStringLiteral("Qnty"), 5) +
-                RightIn(QStringLiteral("Free"), 6) + RightIn(QStringLiteral("Rate"), 7) +
-                RightIn(QStringLiteral("Disc"), 6) + RightIn(QStringLiteral("Amount"), 12));
+    s.writeLine(Blanks(2) + LeftIn(QStringLiteral("Sr"), 3) +
+                LeftIn(QStringLiteral("Particulars"), 31) + RightIn(QStringLiteral("Vat%"), 6) +
+                RightIn(QStringLiteral("Qnty"), 5) + RightIn(QStringLiteral("Free"), 6) +
+                RightIn(QStringLiteral("Rate"), 7) + RightIn(QStringLiteral("Disc"), 6) +
+                RightIn(QStringLiteral("Amount"), 12));
     s.writeLine(dashes78());
 }
 
@@ -244,8 +248,9 @@ void WriteSaleBillSF8(const SaleBillText& d) {
         s.writeLine(dashes78());
         s.writeLine(Blanks(2) + LeftIn(QStringLiteral("Sr"), 3) +
                     LeftIn(QStringLiteral("Particulars"), 31) + Blanks(6) +
-                    RightIn(QStringLiteral("Qnty"), 5) + Blanks(6) + RightIn(QStringLiteral("Rate"), 7) +
-                    Blanks(6) + RightIn(QStringLiteral("Amount"), 12));
+                    RightIn(QStringLiteral("Qnty"), 5) + Blanks(6) +
+                    RightIn(QStringLiteral("Rate"), 7) + Blanks(6) +
+                    RightIn(QStringLiteral("Amount"), 12));
         s.writeLine(dashes78());
         pagedLines(
             d,
@@ -285,8 +290,9 @@ void WriteSaleBillSF9(const SaleBillText& d) {
     if (d.found) {
         const auto heading = [&] {
             s.writeLine(Blanks(2) + LeftIn(QStringLiteral("Sr"), 3) +
-                        LeftIn(QStringLiteral("Particulars"), 39) + RightIn(QStringLiteral("Qty"), 9) +
-                        RightIn(QStringLiteral("Rate"), 11) + RightIn(QStringLiteral("Amount"), 14));
+                        LeftIn(QStringLiteral("Particulars"), 39) +
+                        RightIn(QStringLiteral("Qty"), 9) + RightIn(QStringLiteral("Rate"), 11) +
+                        RightIn(QStringLiteral("Amount"), 14));
         };
         s.writeLine();
         s.writeLine(Blanks(2) + LeftIn(QStringLiteral("Name :"), 8) + kSO + kSI +
@@ -323,16 +329,20 @@ void WriteSaleBillSF9(const SaleBillText& d) {
         const auto care = [](const char* text, int width) {
             return LeftIn(kSI + QString::fromLatin1(text) + kDC2, width);
         };
-        s.writeLine(care("* Goods once sold will not be taken back.        * First wash Dry Clean.", 81) +
-                    RightIn(QStringLiteral("  Total:"), 17) + RightIn(f2(d.samt), 13));
+        s.writeLine(
+            care("* Goods once sold will not be taken back.        * First wash Dry Clean.", 81) +
+            RightIn(QStringLiteral("  Total:"), 17) + RightIn(f2(d.samt), 13));
         s.writeLine(care("* Weavings are natural part of fabric.           * Do not Bleach. ", 81) +
                     RightIn(QStringLiteral("Discount:"), 14) + RightIn(f2(d.discount), 13));
-        s.writeLine(care("* Always hand wash separately in cold water.     * Colours may bleed.", 81) +
-                    RightIn(QStringLiteral("Other Charge:"), 15) + RightIn(whole2(d.addAmt), 13));
-        s.writeLine(care("* Top & Salwar should be separately wash.        * Fabric may Shrink. ", 81) +
-                    RightIn(QStringLiteral(" Bill Amt:"), 16) + kSO + kSI +
-                    RightIn(whole2(d.bamt), 11) + kDC2);
-        s.writeLine(care("* Dupatta dry clean only.                        * Wash inside out.", 96));
+        s.writeLine(
+            care("* Always hand wash separately in cold water.     * Colours may bleed.", 81) +
+            RightIn(QStringLiteral("Other Charge:"), 15) + RightIn(whole2(d.addAmt), 13));
+        s.writeLine(
+            care("* Top & Salwar should be separately wash.        * Fabric may Shrink. ", 81) +
+            RightIn(QStringLiteral(" Bill Amt:"), 16) + kSO + kSI + RightIn(whole2(d.bamt), 11) +
+            kDC2);
+        s.writeLine(
+            care("* Dupatta dry clean only.                        * Wash inside out.", 96));
         s.writeLine(care("* No Guarantee for Fabrics, Colour, Jari & Print * Dry in shade.", 96));
     }
     s.writeLine();

@@ -116,7 +116,8 @@ TEST(CouponBills, MrpFormatLeavesOutTheDiscountWhenTheLinesCarryIt) {
     const CouponPrintLine* mug = lineOf(lines, QString::fromUtf8("CAF\u00c9 MUG"));
     ASSERT_TRUE(mug);
     EXPECT_EQ(mug->position, 1);
-    EXPECT_EQ(mug->text, QString::fromUtf8("CAF\u00c9 MUG") + QString(7, ' ') + "   3    0   67.50   202.50");
+    EXPECT_EQ(mug->text,
+              QString::fromUtf8("CAF\u00c9 MUG") + QString(7, ' ') + "   3    0   67.50   202.50");
 
     d.discount = 22.5;  // the line discount of the mug: 225 x 10%
     lines = build(d, CouponFormat::QuopnMrp);

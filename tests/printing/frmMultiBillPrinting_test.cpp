@@ -33,8 +33,8 @@ protected:
         storeBill("S000000001", today, 100, "ANITA DESAI");
         storeBill("S000000002", today, 200, "BHARAT PATEL");
         storeBill("T000000001", today, 300, "CHETAN SHAH", "T");  // another workstation's series
-        storeBill("S000000003", today.addDays(-1), 400);           // yesterday
-        storeBill("S000000004", today.addDays(1), 500);            // tomorrow
+        storeBill("S000000003", today.addDays(-1), 400);          // yesterday
+        storeBill("S000000004", today.addDays(1), 500);           // tomorrow
     }
     void TearDown() override {
         FormManager& forms = FormManager::instance();
@@ -102,8 +102,7 @@ TEST_F(MultiBill, OpensOnTodaysBillsOfEverySeriesAndFitsTheSmallScreen) {
     fill(f->txtFrom, "05/12/2026");
     fill(f->txtUpto, "06/12/2026");
     altKey(f, Qt::Key_F);
-    EXPECT_EQ(bills(f->LV1),
-              (QStringList{"S000000001", "S000000002", "S000000004", "T000000001"}));
+    EXPECT_EQ(bills(f->LV1), (QStringList{"S000000001", "S000000002", "S000000004", "T000000001"}));
 
     // A date box taking the cursor selects its text.
     into(f->txtFrom);
@@ -218,7 +217,8 @@ namespace {
 class JammingPrinter : public RecordingPrinter {
 public:
     bool print(const PrintJob& job) override {
-        if (!printed.isEmpty()) throw AppError(QStringLiteral("The printer did not take the document"));
+        if (!printed.isEmpty())
+            throw AppError(QStringLiteral("The printer did not take the document"));
         return RecordingPrinter::print(job);
     }
 };

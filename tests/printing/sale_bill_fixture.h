@@ -67,15 +67,15 @@ inline SaleBillText FixtureSaleBill() {
     shirt.lineMrp = 650;
     shirt.batchMrp = 650;
     shirt.hasBatch = true;
-    SaleBillLine mug = BillLine(QString::fromUtf8("CAF\u00c9 MUG"), 3, 75, 225, QStringLiteral("I002"),
-                                QStringLiteral("B2"), 1);
+    SaleBillLine mug = BillLine(QString::fromUtf8("CAF\u00c9 MUG"), 3, 75, 225,
+                                QStringLiteral("I002"), QStringLiteral("B2"), 1);
     mug.disc = 10;
     mug.free = 1;
     mug.batchMrp = 80;  // the line carries no MRP of its own
     mug.hasBatch = true;
     SaleBillLine socks = BillLine(QStringLiteral("SOCKS"), 1.5, 100, 150, QStringLiteral("I003"),
                                   QStringLiteral("B9"), 3);  // B9 is no batch
-    socks.tax = QStringLiteral("G12");  // a code without a Tax row
+    socks.tax = QStringLiteral("G12");                       // a code without a Tax row
     SaleBillLine rice = BillLine(QStringLiteral("BASMATI RICE 5KG"), 1, 50, 50,
                                  QStringLiteral("I004"), QStringLiteral("B4"), 4);
     rice.tax = QStringLiteral("G5");
@@ -84,8 +84,8 @@ inline SaleBillText FixtureSaleBill() {
     rice.batchMrp = 60;
     rice.hasBatch = true;
     d.sales = {shirt, mug, socks, rice};
-    SaleBillLine jeans = BillLine(QStringLiteral("DENIM JEANS"), 1, 300, 300, QStringLiteral("I005"),
-                                  QStringLiteral("B5"), 1);
+    SaleBillLine jeans = BillLine(QStringLiteral("DENIM JEANS"), 1, 300, 300,
+                                  QStringLiteral("I005"), QStringLiteral("B5"), 1);
     jeans.batchMrp = 350;
     jeans.hasBatch = true;
     d.returns = {jeans};

@@ -52,7 +52,8 @@ TEST(SaleBillTexts, EveryLayoutMatchesItsGoldenFile) {
     memo.billno = d.billno;
     memo.vdate = d.vdate;
     memo.lines = d.sales;
-    ExpectGolden(RenderTextDocument([&] { WriteWarrantyCashMemo(memo); }), "warranty_cash_memo.txt");
+    ExpectGolden(RenderTextDocument([&] { WriteWarrantyCashMemo(memo); }),
+                 "warranty_cash_memo.txt");
     ExpectGolden(RenderTextDocument([&] { WriteCashMemoNLines(memo); }), "cash_memo_n_lines.txt");
     ExpectGolden(RenderTextDocument([&] { WriteBillNLines(memo); }), "bill_n_lines.txt");
 }
@@ -81,7 +82,8 @@ TEST(SaleBillTexts, SF1FieldsAreCutGroupedAndShortened) {
     const qsizetype item = find(l, "ABCDEFGHIJKLMNOPQRSTUV");
     ASSERT_GE(item, 0);
     EXPECT_EQ(l[item], SI + "ABCDEFGHIJKLMNOPQRSTUV " + QByteArray(8, ' ') + "1,234" +
-                           QByteArray(5, ' ') + "1,234.50" + QByteArray(4, ' ') + "1,523,373.00" + DC2);
+                           QByteArray(5, ' ') + "1,234.50" + QByteArray(4, ' ') + "1,523,373.00" +
+                           DC2);
     EXPECT_EQ(l[6], SI + "Bill No.    000042    " + QByteArray(27, ' ') + "Date : 05/12/2026  ");
     EXPECT_EQ(countOf(l, SI + QByteArray(50, ' ') + DC2), 1);
     EXPECT_EQ(l.back(), FF);
@@ -92,8 +94,8 @@ TEST(SaleBillTexts, SF1AndSF7RefuseAMissingBillAndKeepDevTxt) {
     // the family needs its bill, the others do not.
     EXPECT_TRUE(SaleBillNeedsBill("SFormat1"));
     EXPECT_TRUE(SaleBillNeedsBill("SFormat7"));
-    for (const char* f : {"SFormat2", "SFormat3", "SFormat4", "SFormat5", "SFormat6", "SFormat8",
-                          "SFormat9"})
+    for (const char* f :
+         {"SFormat2", "SFormat3", "SFormat4", "SFormat5", "SFormat6", "SFormat8", "SFormat9"})
         EXPECT_FALSE(SaleBillNeedsBill(QString::fromLatin1(f))) << f;
     EXPECT_EQ(SaleBillWriterFor("sformat1"), nullptr);  // a format name compares exactly
     EXPECT_EQ(SaleBillWriterFor("RPTFormat"), nullptr);
@@ -129,7 +131,8 @@ TEST(SaleBillTexts, SF2AndSF5BillAmountRoundsToTheEvenRupee) {
             SaleBillText d = FixtureSaleBill();
             d.bamt = bamt;
             const QList<QByteArray> l = linesOf(write, d);
-            EXPECT_GE(find(l, SI + QByteArray(17, ' ') + "Bill Amt :      " + shown + DC2), 0) << shown;
+            EXPECT_GE(find(l, SI + QByteArray(17, ' ') + "Bill Amt :      " + shown + DC2), 0)
+                << shown;
             EXPECT_GE(find(l, SI + words(whole) + DC2), 0) << whole;
         }
     }
@@ -160,7 +163,8 @@ TEST(SaleBillTexts, SF2AndSF5MessageItemsAndWideRate) {
         EXPECT_LT(find(l, "123456789A"), 0);
         EXPECT_GE(find(l, SI + "Items 3"), 0);
         // The rate is one wider than its column and moves the amount right.
-        EXPECT_GE(find(l, SI + "ITEM 1" + QByteArray(12, ' ') + "    1123456.00123456.00" + DC2), 0);
+        EXPECT_GE(find(l, SI + "ITEM 1" + QByteArray(12, ' ') + "    1123456.00123456.00" + DC2),
+                  0);
         EXPECT_EQ(countOf(l, "Return/Replacement Note"), 1);
     }
 }
@@ -168,9 +172,9 @@ TEST(SaleBillTexts, SF2AndSF5MessageItemsAndWideRate) {
 TEST(SaleBillTexts, MissingBillLeavesTheHeadingLines) {
     // Table lines 1 to 10 of "SFormat2" (11 written lines: line 10 ends with
     // an empty line), 1 to 8 of "SFormat5", 1 to 4 of the tax-inclusive memo.
-    for (const auto& [write, written] : {std::pair<Writer, int>{WriteSaleBillSF2, 11},
-                                         std::pair<Writer, int>{WriteSaleBillSF5, 9},
-                                         std::pair<Writer, int>{WriteSaleBillIncTax, 4}}) {
+    for (const auto& [write, written] :
+         {std::pair<Writer, int>{WriteSaleBillSF2, 11}, std::pair<Writer, int>{WriteSaleBillSF5, 9},
+          std::pair<Writer, int>{WriteSaleBillIncTax, 4}}) {
         SaleBillText missing = FixtureSaleBill();
         missing.found = false;
         const QList<QByteArray> m = linesOf(write, missing);
@@ -216,10 +220,10 @@ TEST(SaleBillTexts, PagedLayoutRunsTwelveLinesAPageWithARunningTotal) {
     EXPECT_GT(at[24], secondEnd);
     EXPECT_EQ(countOf(l, "Total Of Page.:"), 2);
     // 10 + 20 + ... + 240
-    EXPECT_EQ(l[secondEnd], QByteArray(37, ' ') + SO + SI + "Total Of Page.: " +
-                                QByteArray(13, ' ') + "3000.00" + DC2);
-    EXPECT_EQ(l[firstEnd], QByteArray(37, ' ') + SO + SI + "Total Of Page.: " +
-                               QByteArray(14, ' ') + "780.00" + DC2);
+    EXPECT_EQ(l[secondEnd], QByteArray(37, ' ') + SO + SI +
+                                "Total Of Page.: " + QByteArray(13, ' ') + "3000.00" + DC2);
+    EXPECT_EQ(l[firstEnd], QByteArray(37, ' ') + SO + SI +
+                               "Total Of Page.: " + QByteArray(14, ' ') + "780.00" + DC2);
     EXPECT_EQ(countOf(l, FF), 0);
 }
 
@@ -247,9 +251,9 @@ TEST(SaleBillTexts, FullLastPageEndsWithAContinuationAndEmptyLines) {
 }
 
 TEST(SaleBillTexts, FixedItemAreaOfTheUnpagedInvoices) {
-    for (const auto& [write, n, filler] :
-         {std::tuple<Writer, int, int>{WriteSaleBillSF3, 20, 0}, std::tuple<Writer, int, int>{WriteSaleBillSF3, 3, 16},
-          std::tuple<Writer, int, int>{WriteSaleBillSF4, 3, 10}}) {
+    for (const auto& [write, n, filler] : {std::tuple<Writer, int, int>{WriteSaleBillSF3, 20, 0},
+                                           std::tuple<Writer, int, int>{WriteSaleBillSF3, 3, 16},
+                                           std::tuple<Writer, int, int>{WriteSaleBillSF4, 3, 10}}) {
         const QList<QByteArray> l = linesOf(write, BillOfLines(n));
         const qsizetype last = find(l, QByteArray("ITEM ") + QByteArray::number(n) + " ");
         EXPECT_EQ(find(l, "Only") - last - 1, filler) << n;
@@ -273,13 +277,14 @@ TEST(SaleBillTexts, SF6VatQuantityBillNumberAndDrCr) {
     d.billno = QStringLiteral("S123456789");
     d.drcr = 0;
     const QList<QByteArray> l = linesOf(WriteSaleBillSF6, d);
-    EXPECT_EQ(l[find(l, "ITEM 1 ")],
-              "  1  ITEM 1" + QByteArray(20, ' ') + "   0.00    1.500   0    10.00  0.00       10.00");
+    EXPECT_EQ(l[find(l, "ITEM 1 ")], "  1  ITEM 1" + QByteArray(20, ' ') +
+                                         "   0.00    1.500   0    10.00  0.00       10.00");
     EXPECT_TRUE(l[find(l, "Party ")].endsWith(SO + SI + "S12345678" + DC2));  // page 1: the first 9
-    EXPECT_EQ(countOf(l, SO + SI + "S123456789" + DC2), 1);       // continuation: all 10
+    EXPECT_EQ(countOf(l, SO + SI + "S123456789" + DC2), 1);  // continuation: all 10
     EXPECT_GE(find(l, "  " + words(1256) + QByteArray(46, ' ')), 0);
     d.drcr = 300;
-    EXPECT_GE(find(linesOf(WriteSaleBillSF6, d), "Only" + QByteArray(28, ' ') + "DrCr Amt :  300.00"), 0);
+    EXPECT_GE(
+        find(linesOf(WriteSaleBillSF6, d), "Only" + QByteArray(28, ' ') + "DrCr Amt :  300.00"), 0);
 }
 
 TEST(SaleBillTexts, WideLayoutsOfAMissingBillWriteTheirAlwaysLines) {

@@ -88,14 +88,23 @@ protected:
                 "CUSTNAME, Mobile, email, Samt, DiscRate, Discount, TaxAmt, Bamt, AddAmt, DrCr, "
                 "Totalrec, RecAmt, CASHAMT, CARDAMT, VDISC, TECHDISC, TECHID) VALUES ('S', ?, ?, "
                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {f.billno, SqlDateParam(QDate(2026, 12, 5)), f.sman, f.invUser, f.invTime, f.acno,
-             f.acname, f.add1, f.custName, f.mobile, f.email, f.samt, f.discRate, f.discount,
-             f.taxAmt, f.bamt, f.addAmt, f.drcr, f.totalRec, f.recAmt, f.cashAmt, f.cardAmt,
-             f.vdisc, f.techDisc, f.techId});
-        gCompanyConn.exec(QStringLiteral("INSERT INTO Head (Acno, Acname, Add1, Add2, Phno, MNo, "
-                                         "Email) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          {f.acno, f.headAcname, f.headAdd1, f.headAdd2, f.headPhno, f.headMno,
-                           f.headEmail});
+            {f.billno,   SqlDateParam(QDate(2026, 12, 5)),
+             f.sman,     f.invUser,
+             f.invTime,  f.acno,
+             f.acname,   f.add1,
+             f.custName, f.mobile,
+             f.email,    f.samt,
+             f.discRate, f.discount,
+             f.taxAmt,   f.bamt,
+             f.addAmt,   f.drcr,
+             f.totalRec, f.recAmt,
+             f.cashAmt,  f.cardAmt,
+             f.vdisc,    f.techDisc,
+             f.techId});
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Head (Acno, Acname, Add1, Add2, Phno, MNo, "
+                           "Email) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {f.acno, f.headAcname, f.headAdd1, f.headAdd2, f.headPhno, f.headMno, f.headEmail});
         for (const SaleBillLine& l : f.sales) storeLine(f.billno, "S", l);
         storeLine(f.billno, "L", f.returns[0]);
         for (const SaleBillLine& l : f.sales + f.returns)
@@ -105,8 +114,9 @@ protected:
                     {l.icode, l.bhno, l.batchMrp});
         gCompanyConn.exec(QStringLiteral("INSERT INTO Tax (TaxCode, TaxRate) VALUES ('G5', 5)"));
         for (const CouponRow& c : f.coupons)
-            gCompanyConn.exec(QStringLiteral("INSERT INTO QPN (BILLNO, ENCODE, DAMT) VALUES (?, ?, ?)"),
-                              {f.billno, c.encode, c.damt});
+            gCompanyConn.exec(
+                QStringLiteral("INSERT INTO QPN (BILLNO, ENCODE, DAMT) VALUES (?, ?, ?)"),
+                {f.billno, c.encode, c.damt});
     }
     // A small bill of one line.
     void storeBill(const QString& billno, const QDate& date, double bamt,
@@ -116,8 +126,9 @@ protected:
             QStringLiteral("INSERT INTO Sale (SR, Billno, Vdate, Acno, Acname, Samt, Discount, "
                            "TaxAmt, Bamt) VALUES (?, ?, ?, 'CSALE', ?, ?, 0, 0, ?)"),
             {series, billno, SqlDateParam(date), acname, bamt, bamt});
-        storeLine(billno, "S", BillLine(QStringLiteral("ITEM OF ") + billno, 1, bamt, bamt,
-                                        QStringLiteral("X1"), QString(), 1));
+        storeLine(billno, "S",
+                  BillLine(QStringLiteral("ITEM OF ") + billno, 1, bamt, bamt, QStringLiteral("X1"),
+                           QString(), 1));
     }
 
     TestInstallation inst;
