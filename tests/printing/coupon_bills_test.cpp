@@ -72,6 +72,8 @@ TEST(CouponBills, HeaderEntriesSetTheSizeAndPrintTheirLines) {
     header[3] = QStringLiteral("   ");
     header[4] = QStringLiteral("LINE 123456789012345678901234567890ABCDEF");  // longer than 35
     header[5] = QStringLiteral("NOTE not printed");
+    header[6] = QStringLiteral("SIZE 0");  // no size: the lines would not show
+    header[7] = QStringLiteral("LINE still at 14");
     const QList<CouponPrintLine> lines = build(FixtureSaleBill(), CouponFormat::Quopn, header);
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0].text, "Welcome to our shop");
@@ -80,8 +82,10 @@ TEST(CouponBills, HeaderEntriesSetTheSizeAndPrintTheirLines) {
     EXPECT_EQ(lines[1].text, "123456789012345678901234567890");  // characters 6 to 35
     EXPECT_EQ(lines[1].size, 14);
     EXPECT_EQ(count(lines, "not printed"), 0);
+    EXPECT_EQ(lines[2].text, "still at 14");
+    EXPECT_EQ(lines[2].size, 14);
     // The routine's own sizes follow.
-    EXPECT_EQ(lines[2].size, 11);
+    EXPECT_EQ(lines[3].size, 11);
     // Without entries (no Header.txt) the bill starts with the company.
     EXPECT_EQ(build(FixtureSaleBill())[0].text, "SHREE GANESH TRADERS");
 }
@@ -134,6 +138,8 @@ TEST(CouponBills, BothFormatsRenderToAPdfAndAFailureEndsThePage) {
             DrawCouponBill(writer, build(FixtureSaleBill(), f));
         }
         EXPECT_TRUE(pdf.data().startsWith("%PDF"));
+        // Courier New, or its metric twin where the machine lacks it.
+        EXPECT_TRUE(pdf.data().contains("CourierNew") || pdf.data().contains("LiberationMono"));
         EXPECT_GT(pdf.data().size(), 1000);
     }
     QBuffer pdf;
