@@ -259,3 +259,20 @@ TEST_F(MultiBill, ReportTemplateOpensOnePreviewPerBill) {
     EXPECT_TRUE(viewed.isEmpty());
     EXPECT_TRUE(inst.prompts.shown.empty());
 }
+
+TEST_F(MultiBill, CloseEnablesTheMainWindow) {
+    FormManager& forms = FormManager::instance();
+    forms.registerForm(
+        QStringLiteral("frmmainho"), [] { return new QWidget; }, FormPlacement::Independent);
+    QWidget* main = forms.open(QStringLiteral("frmmainho"));
+    ASSERT_TRUE(main);
+    main->setEnabled(false);
+    frmMultiBillPrinting* f = open();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    altKey(f, Qt::Key_C);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(forms.isOpen(QStringLiteral("frmMultiBillPrinting")));
+    EXPECT_TRUE(main->isEnabled());
+    forms.unregisterForm(QStringLiteral("frmmainho"));
+}
