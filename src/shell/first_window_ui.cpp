@@ -9,6 +9,7 @@
 #include "masters/item_master_forms_ui.h"
 #include "masters/item_query_forms_ui.h"
 #include "masters/scheme_salesman_forms_ui.h"
+#include "printing/frmMultiBillPrinting.h"
 #include "printing/frmViewer.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
@@ -52,6 +53,7 @@ void RegisterAllForms() {
     RegisterCustomerForms();
     RegisterSchemeSalesmanForms();
     RegisterDocumentFinder();
+    RegisterMultiBillPrinting();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

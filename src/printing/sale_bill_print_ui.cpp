@@ -1,0 +1,73 @@
+#include "printing/sale_bill_print_ui.h"
+
+#include "common/prompts.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
+#include "printing/report_staging.h"
+#include "printing/report_stream.h"
+#include "printing/sale_bill_texts.h"
+
+bool PrintThroughReportTemplate(const std::function<void()>& stage, const QString& templateName,
+                                ReportDestination destination, int copies, const QString& title) {
+    if (templateName.trimmed().isEmpty()) {
+        prompts().tell(kAppTitle,
+                       QStringLiteral("Invalid File Name!!") + QChar(13) +
+                           QStringLiteral(" Please Define File !! System Parameter"),
+                       Icon::Critical);
+        return false;
+    }
+    if (stage) stage();
+    ReportRunner runner;
+    runner.reportFile = templateName.trimmed();
+    runner.windowTitle = title;
+    runner.destination = destination;
+    runner.copies = std::max(1, copies);
+    return runner.run();
+}
+
+SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QString& series,
+                                 const QString& billNo, const SaleBillDispatch& how) {
+    if (!SaleBillExists(gCompanyConn, series, billNo)) return SaleBillPrinted::Nothing;
+    FillSaleBillReport(billNo.trimmed());
+    const QString& format = settings.format;
+    if (format == QLatin1String("RPTFormat"))
+        return PrintThroughReportTemplate(nullptr, settings.reportFile, how.report,
+                                          how.reportCopies, QStringLiteral("Sale Invoice"))
+                   ? SaleBillPrinted::Printed
+                   : SaleBillPrinted::Stopped;
+    if (format == QLatin1String("WFormat1") || format == QLatin1String("WFormat2")) {
+        // Layouts this program does not have: said, never a failure.
+        prompts().tell(
+            kAppTitle,
+            QStringLiteral("The bill format %1 is not available: nothing is printed.").arg(format),
+            Icon::Information);
+        return SaleBillPrinted::Nothing;
+    }
+    if (!SaleBillWriterFor(format) || (how.multiBill && format == QLatin1String("SFormat9")))
+        return SaleBillPrinted::Nothing;
+    PrintSaleBillText(format, billNo.trimmed());
+    if (how.text == BillDestination::Screen) {
+        ShowReportInViewer();
+    } else {
+        for (int i = 0; i < std::max(1, how.textCopies); ++i)
+            SendReportToPrinter(QStringLiteral("LPT1"));
+    }
+    return SaleBillPrinted::Printed;
+}
+
+SaleBillPrinted PrintSaleBill(const QString& series, const QString& billNo,
+                              BillDestination destination) {
+    try {
+        const SaleBillPrintSettings settings = LoadSaleBillPrintSettings(gMainConn, gInstDir);
+        SaleBillDispatch how;
+        how.text = destination;
+        if (destination == BillDestination::Printer) {
+            how.report = ReportDestination::Printer;
+            how.reportCopies = settings.copies;
+        }
+        return DispatchSaleBill(settings, series, billNo, how);
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text(), Icon::Critical);
+        return SaleBillPrinted::Stopped;
+    }
+}
