@@ -125,6 +125,13 @@ QDate OpeningBillDate(const Db& company, int dayEnd, const QString& userName, co
     return today;
 }
 
+std::optional<BillParty> ReadBillParty(const Db& company, const QString& acno) {
+    const QList<QVariantList> rows = company.rows(
+        QStringLiteral("SELECT AcName, CType, PaymentType FROM Head WHERE Acno = ?"), {acno.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    return BillParty{NullText(rows[0][0]), NullText(rows[0][1]), NullText(rows[0][2])};
+}
+
 ItemListSpec ItemPickSpec() {
     ItemListSpec s;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;

@@ -52,6 +52,12 @@ bool EnsureCounterSaleAccount(const Db& company);
 // The bill date: the user's open cash day's start when dayEnd is 1, else today.
 QDate OpeningBillDate(const Db& company, int dayEnd, const QString& userName, const QDate& today);
 
+// The party of the bill: its name, customer type and payment type.
+struct BillParty {
+    QString name, customerType, payType;
+};
+std::optional<BillParty> ReadBillParty(const Db& company, const QString& acno);
+
 // The item pick list: nine columns, the items whose name or code contains
 // the text (every item when blank), by name, a hundred at a time.
 ItemListSpec ItemPickSpec();
