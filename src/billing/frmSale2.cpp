@@ -889,6 +889,11 @@ void frmSale2::openDocument(const DocumentRequest& request) {
     txtBillno->setFocus();
 }
 
+void frmSale2::ShowChange(const QString& text) {
+    txtRefund->setText(text);
+    ticks_ = 1;
+}
+
 void frmSale2::Timer1_Timer() {
     txtDateTime->setText(Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     if (ticks_ > 50) txtRefund->clear();

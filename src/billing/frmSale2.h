@@ -41,6 +41,8 @@ public:
     void CalcBillTaxes();
     void ClearItemLine();
     void Refresh();
+    // Shows the change to give; the clock clears it about five seconds later.
+    void ShowChange(const QString& text);
     // The status-bar hint of panel 1.
     QString hint() const;
 

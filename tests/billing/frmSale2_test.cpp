@@ -173,6 +173,56 @@ TEST_F(SaleScreen, RefusalsKeepTheLine) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
 }
 
+TEST_F(SaleScreen, LockClockPickListAndHandOver) {
+    Parameters p;
+    p.SaleRate = QStringLiteral("SRate");
+    p.AllowModify = QStringLiteral("1");
+    SaveParameters(main, gInstDir, p);
+    item("B2", "RED SHIRT", "", 150);
+    item("C3", "CAP", "", 50);
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    f.cmdRefresh->click();
+    settle();
+    for (QWidget* w : std::initializer_list<QWidget*>{f.txtBillno, f.aVdate, f.cmdEdit, f.cmdDelete})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(f.txtBillno->text(), "S000000001");
+
+    // The change label stays for fifty ticks of 100 ms.
+    f.ShowChange(QStringLiteral("20.00"));
+    for (int i = 0; i < 50; ++i) f.Timer1_Timer();
+    EXPECT_EQ(f.findChild<QLabel*>("txtRefund")->text(), "20.00");
+    f.Timer1_Timer();
+    EXPECT_TRUE(f.findChild<QLabel*>("txtRefund")->text().isEmpty());
+
+    // The pick list follows the name as typed, and Enter on it takes the item.
+    into(f.txtIName);
+    type("SHI");
+    press(Qt::Key_F4);
+    QAbstractItemView* list = f.findChild<QAbstractItemView*>("ListofItem");
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    // "B" alone would also list the blue shirt: the list is not a key behind.
+    fill(f.txtIName, "B2");
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    press(Qt::Key_Down);
+    EXPECT_EQ(focus(), list);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(f.txtICode->text(), "B2");
+    EXPECT_EQ(focus(), f.txtIName);
+
+    // A recalled bill (counter "B") greens no counter.
+    f.CounterSet(0);
+    for (QLabel* l : f.lblCounter) EXPECT_FALSE(l->styleSheet().contains("#00c000"));
+
+    // The finder hands a bill over by series and number.
+    f.openDocument({"frmSale2", "Sale2", "S", "S000000015", "frmViewer"});
+    EXPECT_EQ(f.txtSR->text(), "S");
+    EXPECT_EQ(f.txtBillno->text(), "S000000015");
+}
+
 TEST_F(SaleScreen, FitsTheSmallScreen) {
     frmSale2 f;
     EXPECT_EQ(LayoutProblems(&f), QStringList());
