@@ -126,8 +126,10 @@ frmSale2::frmSale2(QWidget* parent) : QWidget(parent) {
     ChkSMS->setChecked(model_->settings.sms == 1);
     ChkSMSVender->setChecked(model_->settings.sms == 1);
     const bool vendors = model_->settings.autoPurchase == 1;
+    // Without the vendor purchase the frame stays empty.
     txtPAcNo->setVisible(vendors);
     ChkSMSVender->setVisible(vendors);
+    Frame9->findChild<QLabel*>(QStringLiteral("lblVender"))->setVisible(vendors);
     Frame9->hide();
     readParty();
     push();
@@ -311,7 +313,7 @@ void frmSale2::build() {
     txtPAcNo = NamedCombo(Frame9, "txtPAcNo", false);
     ChkSMSVender = NamedCheck(Frame9, QStringLiteral("SMS to Assign Vender"), "ChkSMSVender");
     auto* vendorRow = new QHBoxLayout(Frame9);
-    vendorRow->addWidget(new QLabel(QStringLiteral("Vender"), Frame9));
+    vendorRow->addWidget(NamedLabel(Frame9, QStringLiteral("Vender"), "lblVender"));
     vendorRow->addWidget(txtPAcNo);
     vendorRow->addWidget(ChkSMSVender);
     ChkSMS = NamedCheck(this, QStringLiteral("SMS"), "ChkSMS");
@@ -972,8 +974,11 @@ bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
     } else if (w == txtAcNo && (enter || esc)) {
         (enter ? static_cast<QWidget*>(txtAcName) : cmdnew)->setFocus();
         return true;
-    } else if (w == txtAcName && enter) {
-        txtICode->setFocus();
+    } else if (w == txtAcName && (enter || key == Qt::Key_F10)) {
+        if (key == Qt::Key_F10)
+            FormManager::instance().open(QStringLiteral("frmAccount"));
+        else
+            txtICode->setFocus();
         return true;
     } else if (w == txtICode) {
         if (enter) {

@@ -81,7 +81,8 @@ BillSettings ReadBillSettings(const Db& mainDb, const QString& instDir, const Bi
 
 QStringList BillingRateEntries(const BillSettings& s) {
     QStringList list{QStringLiteral("MRP"), QStringLiteral("SRate"), QStringLiteral("NRate")};
-    for (int i = 0; i < 5; ++i) list << s.rateNames.value(i);
+    // Without a PMeter row only the three standard rates are offered.
+    for (const QString& name : s.rateNames) list << name;
     return list;
 }
 

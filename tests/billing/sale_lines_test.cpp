@@ -80,16 +80,21 @@ TEST_F(SaleLines, BatchMergeReturnAndStock) {
         EXPECT_DOUBLE_EQ(rows[0][3].toDouble(), 8);
     }
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 42);
+    // "Check total" ticked: the stock is recomputed all the same.
+    m->header.checkTotal = true;
+    ASSERT_TRUE(addLine(*m, "A1", "1", "100", "B1").written);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 41);
+    m->header.checkTotal = false;
     // Another rate: a second line.
     ASSERT_TRUE(addLine(*m, "A1", "1", "90", "B1").written);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'"), 2);
-    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 41);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 40);
     // A return line: kind "L", its own serial 1, stock back at once.
     m->header.returnMode = true;
     ASSERT_TRUE(addLine(*m, "A1", "1", "100", "B1").written);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE REC_TYPE = 'L' AND SRNO = 1"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE REC_TYPE = 'L' AND ComputerName = 'TILL-1'"), 1);
-    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 42);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 41);
 }
 
 TEST_F(SaleLines, StockCheckCountsOtherCountersOnceAndTheLineItself) {
@@ -172,6 +177,7 @@ TEST_F(SaleLines, WorkstationsAndCountersKeepTheirOwnLines) {
     // Removing a line takes this workstation's copy only.
     ASSERT_TRUE(m->removeLine(m->lines("S").first().id, "S"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = '1'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = '3' AND SRNO = 1"), 1);
     EXPECT_EQ(till2->lines("S").size(), 2);
     // The unload guard looks at the current counter of this workstation.
     EXPECT_TRUE(m->mayClose());
