@@ -13,10 +13,10 @@
 // A tax code as Tax holds it (all 0 when the code has no row).
 struct TaxCodeTerms {
     bool found = false;
-    double rate = 0;        // TaxRate
-    bool inclusive = false; // OnInclusive 1
-    double share = 0;       // STax: tax inside an inclusive price, per cent
-    double cess = 0;        // Cst
+    double rate = 0;         // TaxRate
+    bool inclusive = false;  // OnInclusive 1
+    double share = 0;        // STax: tax inside an inclusive price, per cent
+    double cess = 0;         // Cst
 };
 TaxCodeTerms ReadTaxCode(const Db& db, const QString& code);
 
@@ -32,9 +32,9 @@ struct TaxLineIn {
 
 // What the pass works out for a line.
 struct TaxLineOut {
-    QString taxCode;      // the code used (a slab's for a two-slab item)
-    double gstRate = 0;   // g
-    double share = 0;     // p, the inclusive share used (IDISC)
+    QString taxCode;     // the code used (a slab's for a two-slab item)
+    double gstRate = 0;  // g
+    double share = 0;    // p, the inclusive share used (IDISC)
     double netSRate = 0, netSAmt = 0, taxValue = 0;
     double sgstRate = 0, sgstAmt = 0, cgstRate = 0, cgstAmt = 0, igstRate = 0, igstAmt = 0;
     double cess = 0, included = 0, discount = 0;
@@ -43,13 +43,13 @@ struct TaxLineOut {
 };
 
 struct TaxBillIn {
-    double discRate = 0;   // bill discount per cent
+    double discRate = 0;  // bill discount per cent
     double addCharge = 0;
     double returnAmt = 0;
     double advance = 0;
-    bool local = true;     // customer type "Local" (either case)
-    bool roundf = false;   // Roundf 1
-    bool newBill = true;   // BillMode "NEW"
+    bool local = true;         // customer type "Local" (either case)
+    bool roundf = false;       // Roundf 1
+    bool newBill = true;       // BillMode "NEW"
     bool creditParty = false;  // PaymentType "C"
 };
 
@@ -58,10 +58,10 @@ struct BillTotals {
     double subTotal = 0, discAmt = 0, sgst = 0, cgst = 0, igst = 0, cess = 0, included = 0;
     double unrounded = 0;  // the bill amount before rounding
     double billAmt = 0;
-    double roundOff = 0;   // billAmt - unrounded
-    double due = 0;        // billAmt - advance, on a new bill
+    double roundOff = 0;  // billAmt - unrounded
+    double due = 0;       // billAmt - advance, on a new bill
     bool dueToCredit = false;
-    bool relist = false;   // a line took its tax from a two-slab code
+    bool relist = false;  // a line took its tax from a two-slab code
 };
 
 // The rules of one document kind.

@@ -38,12 +38,12 @@
 namespace {
 
 const QStringList kSaleLineHeadings = {
-    "Sr.",  "Code",  "Name",   "Bhno",        "Style",  "Colour",   "Size",      "MRP",
-    "Qty",  "Free",  "Rate",   "Dis%",        "GST%",   "Total",    "Lotno",     "Extra1",
-    "Exp",  "ID",    "Salesman", "GST Rate",  "isInclusive", "Cess", "Incl Disc"};
-const QStringList kReturnLineHeadings = {"Sr.",   "Code",   "Name", "Bhno", "Style", "Colour",
-                                         "Size",  "Qty",    "Free", "Rate", "Dis%",  "GST%",
-                                         "Total", "Lotno",  "Extra1", "Exp", "ID",   "SalesMan"};
+    "Sr.", "Code", "Name",     "Bhno",     "Style",       "Colour", "Size",     "MRP",
+    "Qty", "Free", "Rate",     "Dis%",     "GST%",        "Total",  "Lotno",    "Extra1",
+    "Exp", "ID",   "Salesman", "GST Rate", "isInclusive", "Cess",   "Incl Disc"};
+const QStringList kReturnLineHeadings = {"Sr.",   "Code",  "Name",   "Bhno", "Style", "Colour",
+                                         "Size",  "Qty",   "Free",   "Rate", "Dis%",  "GST%",
+                                         "Total", "Lotno", "Extra1", "Exp",  "ID",    "SalesMan"};
 constexpr int kIdColumnSale = 17;
 constexpr int kIdColumnReturn = 16;
 
@@ -166,7 +166,8 @@ void frmSale2::build() {
     const char* counterNames[5] = {"cmdPerv", "cmdNExt", "Command13", "Command14", "Command15"};
     for (int i = 0; i < 5; ++i) {
         cmdCounter[i] = NamedButton(this, QStringLiteral("C&%1").arg(i + 1), counterNames[i]);
-        lblCounter[i] = NamedLabel(this, QString(), QStringLiteral("lblCounter%1").arg(i + 1).toLatin1().constData());
+        lblCounter[i] = NamedLabel(
+            this, QString(), QStringLiteral("lblCounter%1").arg(i + 1).toLatin1().constData());
         lblCounter[i]->setMinimumWidth(24);
         connect(cmdCounter[i], &QPushButton::clicked, this, [this, i] {
             setCounter(QString::number(i + 1));
@@ -268,8 +269,10 @@ void frmSale2::build() {
     LV2->hide();
     LV1->installEventFilter(this);
     LV2->installEventFilter(this);
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { loadLineBack(LV1, QStringLiteral("S")); });
-    connect(LV2, &QTreeWidget::itemDoubleClicked, this, [this] { loadLineBack(LV2, QStringLiteral("L")); });
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this,
+            [this] { loadLineBack(LV1, QStringLiteral("S")); });
+    connect(LV2, &QTreeWidget::itemDoubleClicked, this,
+            [this] { loadLineBack(LV2, QStringLiteral("L")); });
     cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
     cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
     cmdModify->installEventFilter(this);
@@ -341,7 +344,8 @@ void frmSale2::build() {
     item(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3), [] {});
     item(QStringLiteral("Save"), QKeySequence(Qt::Key_F5), [this] { cmdnew_Click(); });
     item(QStringLiteral("New Add"), QKeySequence(Qt::CTRL | Qt::Key_A), [] {});
-    item(QStringLiteral("Discount"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { txtDiscRate->setFocus(); });
+    item(QStringLiteral("Discount"), QKeySequence(Qt::CTRL | Qt::Key_D),
+         [this] { txtDiscRate->setFocus(); });
     item(QStringLiteral("Customer Detail"), QKeySequence(Qt::CTRL | Qt::Key_C), [] {});
     item(QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { cmdnew_Click(); });
 }
@@ -562,15 +566,32 @@ void frmSale2::focusBox(BillBox box) {
         case BillBox::Date:
             (aVdate->isEnabled() ? static_cast<QWidget*>(aVdate) : txtAcName)->setFocus();
             break;
-        case BillBox::ICode: txtICode->setFocus(); break;
-        case BillBox::IName: txtIName->setFocus(); break;
-        case BillBox::Qty: txtQty->setFocus(); break;
-        case BillBox::Free: txtFree->setFocus(); break;
-        case BillBox::Rate: txtRate->setFocus(); break;
-        case BillBox::Disc: txtDisc->setFocus(); break;
-        case BillBox::Remark: txtIRemark->setFocus(); break;
-        case BillBox::BatchList: lVBatch->setFocus(); break;
-        case BillBox::None: break;
+        case BillBox::ICode:
+            txtICode->setFocus();
+            break;
+        case BillBox::IName:
+            txtIName->setFocus();
+            break;
+        case BillBox::Qty:
+            txtQty->setFocus();
+            break;
+        case BillBox::Free:
+            txtFree->setFocus();
+            break;
+        case BillBox::Rate:
+            txtRate->setFocus();
+            break;
+        case BillBox::Disc:
+            txtDisc->setFocus();
+            break;
+        case BillBox::Remark:
+            txtIRemark->setFocus();
+            break;
+        case BillBox::BatchList:
+            lVBatch->setFocus();
+            break;
+        case BillBox::None:
+            break;
     }
 }
 
@@ -612,13 +633,29 @@ void frmSale2::LoadSaleLines() {
     try {
         for (const WorkLine& l : model_->lines(QStringLiteral("S"))) {
             auto* row = new QTreeWidgetItem(LV1);
-            const QStringList cells = {
-                QString::number(l.srno), l.icode, l.iname, l.bhno, l.style, l.colour, l.size,
-                amount(l.mrp), PlainNumber(l.qty), PlainNumber(l.free), amount(l.rate),
-                amount(l.disc), l.taxCode, amount(l.total), l.lotNo, l.extra1, l.exp,
-                QString::number(l.id), l.sman, PlainNumber(l.tax.rate),
-                l.tax.inclusive ? QStringLiteral("1") : QStringLiteral("0"), PlainNumber(l.tax.cess),
-                PlainNumber(l.tax.share)};
+            const QStringList cells = {QString::number(l.srno),
+                                       l.icode,
+                                       l.iname,
+                                       l.bhno,
+                                       l.style,
+                                       l.colour,
+                                       l.size,
+                                       amount(l.mrp),
+                                       PlainNumber(l.qty),
+                                       PlainNumber(l.free),
+                                       amount(l.rate),
+                                       amount(l.disc),
+                                       l.taxCode,
+                                       amount(l.total),
+                                       l.lotNo,
+                                       l.extra1,
+                                       l.exp,
+                                       QString::number(l.id),
+                                       l.sman,
+                                       PlainNumber(l.tax.rate),
+                                       l.tax.inclusive ? QStringLiteral("1") : QStringLiteral("0"),
+                                       PlainNumber(l.tax.cess),
+                                       PlainNumber(l.tax.share)};
             for (int i = 0; i < cells.size(); ++i) row->setText(i, cells[i]);
             qty += l.qty + l.free;
             ++n;
@@ -638,10 +675,24 @@ void frmSale2::LoadReturnLines() {
     try {
         for (const WorkLine& l : model_->lines(QStringLiteral("L"))) {
             auto* row = new QTreeWidgetItem(LV2);
-            const QStringList cells = {
-                QString::number(l.srno), l.icode, l.iname, l.bhno, l.style, l.colour,
-                l.size, PlainNumber(l.qty), PlainNumber(l.free), amount(l.rate), amount(l.disc),
-                l.taxCode, amount(l.total), l.lotNo, l.extra1, l.exp, QString::number(l.id), l.sman};
+            const QStringList cells = {QString::number(l.srno),
+                                       l.icode,
+                                       l.iname,
+                                       l.bhno,
+                                       l.style,
+                                       l.colour,
+                                       l.size,
+                                       PlainNumber(l.qty),
+                                       PlainNumber(l.free),
+                                       amount(l.rate),
+                                       amount(l.disc),
+                                       l.taxCode,
+                                       amount(l.total),
+                                       l.lotNo,
+                                       l.extra1,
+                                       l.exp,
+                                       QString::number(l.id),
+                                       l.sman};
             for (int i = 0; i < cells.size(); ++i) row->setText(i, cells[i]);
         }
         if (LV2->topLevelItemCount() > 0) LV2->setCurrentItem(LV2->topLevelItem(0));
@@ -751,8 +802,8 @@ void frmSale2::cmdModify_Click() {
 }
 
 void frmSale2::cmdRemove_Click() {
-    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete this entry ?"), Icon::Critical) !=
-        Answer::Yes)
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete this entry ?"),
+                      Icon::Critical) != Answer::Yes)
         return;
     const bool returns = ChkReturn->isChecked();
     QTreeWidget* list = returns ? LV2 : LV1;
@@ -798,9 +849,10 @@ void frmSale2::chooseItem() {
 void frmSale2::fillBatchList() {
     lVBatch->clear();
     for (const BatchRow& b : model_->batchList)
-        new QTreeWidgetItem(lVBatch, {b.bhno, PlainNumber(b.curQty), PlainNumber(b.sRate),
-                                      PlainNumber(b.mrp), b.size, b.colour, b.mfg, b.exp, b.lotNo,
-                                      PlainNumber(b.pRate), PlainNumber(b.nRate), b.company, b.style});
+        new QTreeWidgetItem(
+            lVBatch, {b.bhno, PlainNumber(b.curQty), PlainNumber(b.sRate), PlainNumber(b.mrp),
+                      b.size, b.colour, b.mfg, b.exp, b.lotNo, PlainNumber(b.pRate),
+                      PlainNumber(b.nRate), b.company, b.style});
     if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
 }
 
@@ -843,7 +895,8 @@ void frmSale2::Refresh() {
     cmdnew->setEnabled(true);
     ClearItemLine();
     LV1->clear();
-    for (QLineEdit* box : {txtBillno, txtBamt, txtSAmt, static_cast<QLineEdit*>(txtDiscRate), txtDiscAmt})
+    for (QLineEdit* box :
+         {txtBillno, txtBamt, txtSAmt, static_cast<QLineEdit*>(txtDiscRate), txtDiscAmt})
         box->clear();
     model_->header.acNo = QStringLiteral("CSALE");
     readParty();
@@ -1069,7 +1122,8 @@ bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
             return true;
         }
     } else if ((w == LV1 || w == LV2) && enter) {
-        loadLineBack(static_cast<QTreeWidget*>(w), w == LV1 ? QStringLiteral("S") : QStringLiteral("L"));
+        loadLineBack(static_cast<QTreeWidget*>(w),
+                     w == LV1 ? QStringLiteral("S") : QStringLiteral("L"));
         return true;
     } else if (auto* b = qobject_cast<QPushButton*>(w); b && enter) {
         b->click();
@@ -1080,22 +1134,31 @@ bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
 
 void frmSale2::onFocusIn(QObject* w) {
     if (auto* box = qobject_cast<QLineEdit*>(w)) box->selectAll();
-    if (w == txtBillno) setHint(QStringLiteral("Enter Bill No"));
-    else if (w == aVdate) setHint(QStringLiteral("Entre Invoice Date"));
+    if (w == txtBillno)
+        setHint(QStringLiteral("Enter Bill No"));
+    else if (w == aVdate)
+        setHint(QStringLiteral("Entre Invoice Date"));
     else if (w == txtAcName)
-        setHint(QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 for "
-                               "Select Customer"));
-    else if (w == cmdSavePrint) setHint(QStringLiteral("Press Enter for Save & Print  "));
-    else if (w == cmdnew) setHint(QStringLiteral("Add New Sale Invoices "));
-    else if (w == cmdExit) setHint(QStringLiteral("Press Enter for Exit Sale Invoice"));
-    else if (w == cmdEdit) setHint(QStringLiteral("Press Entre and Select Invoice for Edit"));
-    else if (w == cmdDelete) setHint(QStringLiteral("Press Entre For Delete Invoice "));
+        setHint(
+            QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 for "
+                           "Select Customer"));
+    else if (w == cmdSavePrint)
+        setHint(QStringLiteral("Press Enter for Save & Print  "));
+    else if (w == cmdnew)
+        setHint(QStringLiteral("Add New Sale Invoices "));
+    else if (w == cmdExit)
+        setHint(QStringLiteral("Press Enter for Exit Sale Invoice"));
+    else if (w == cmdEdit)
+        setHint(QStringLiteral("Press Entre and Select Invoice for Edit"));
+    else if (w == cmdDelete)
+        setHint(QStringLiteral("Press Entre For Delete Invoice "));
     else if (w == txtICode) {
         setHint(QStringLiteral("Enter Item Code or BarCode"));
         txtICode->setStyleSheet(QStringLiteral("background-color: rgb(255, 224, 192);"));
     } else if (w == txtIName) {
-        setHint(QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
-                               "Select Item From List"));
+        setHint(
+            QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
+                           "Select Item From List"));
         if (model_->settings.extra == 1) Extra_pt->show();
     } else if (w == txtQty) {
         pull();
@@ -1124,14 +1187,20 @@ void frmSale2::onFocusIn(QObject* w) {
             prompts().tell(kAppTitle, refusal->text, Icon::Critical);
             txtQty->setFocus();
         }
-    } else if (w == txtRate) setHint(QStringLiteral("Enter Rate"));
-    else if (w == txtDisc) setHint(QStringLiteral("Enter Discount for This Item"));
-    else if (w == txtTotal) setHint(QStringLiteral("Total Amount "));
-    else if (w == cmdAdd) setHint(QStringLiteral("Press Entre for Add Record"));
-    else if (w == cmdModify) setHint(QStringLiteral("Selected Record And Press Entre for Modify  "));
+    } else if (w == txtRate)
+        setHint(QStringLiteral("Enter Rate"));
+    else if (w == txtDisc)
+        setHint(QStringLiteral("Enter Discount for This Item"));
+    else if (w == txtTotal)
+        setHint(QStringLiteral("Total Amount "));
+    else if (w == cmdAdd)
+        setHint(QStringLiteral("Press Entre for Add Record"));
+    else if (w == cmdModify)
+        setHint(QStringLiteral("Selected Record And Press Entre for Modify  "));
     else if (w == cmdRemove)
-        setHint(QStringLiteral("Press Edit Button and Select Invoice Then Press Delete Button For "
-                               "Delete  "));
+        setHint(
+            QStringLiteral("Press Edit Button and Select Invoice Then Press Delete Button For "
+                           "Delete  "));
 }
 
 void frmSale2::onFocusOut(QObject* w, QEvent* e) {
@@ -1153,7 +1222,8 @@ void frmSale2::onFocusOut(QObject* w, QEvent* e) {
             push();
         } else if (w == txtDisc) {
             pull();
-            model_->line.total = PlainNumber(LeadingNumber(model_->line.qty) * LeadingNumber(model_->line.rate));
+            model_->line.total =
+                PlainNumber(LeadingNumber(model_->line.qty) * LeadingNumber(model_->line.rate));
             push();
         } else if (w == txtExtra) {
             aExtra->setText(txtExtra->text());

@@ -102,7 +102,8 @@ QString NextBillNo(const Db& company, const QString& series) {
 
 bool EnsureCounterSaleAccount(const Db& company) {
     return RunAction(company, [&](UnitOfWork& uow) {
-        if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = 'CSALE'")).toInt() > 0)
+        if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = 'CSALE'"))
+                .toInt() > 0)
             return false;
         AccountEntry e;
         e.code = QStringLiteral("CSALE");
@@ -127,8 +128,9 @@ QDate OpeningBillDate(const Db& company, int dayEnd, const QString& userName, co
 }
 
 std::optional<BillParty> ReadBillParty(const Db& company, const QString& acno) {
-    const QList<QVariantList> rows = company.rows(
-        QStringLiteral("SELECT AcName, CType, PaymentType FROM Head WHERE Acno = ?"), {acno.trimmed()});
+    const QList<QVariantList> rows =
+        company.rows(QStringLiteral("SELECT AcName, CType, PaymentType FROM Head WHERE Acno = ?"),
+                     {acno.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     return BillParty{NullText(rows[0][0]), NullText(rows[0][1]), NullText(rows[0][2])};
 }
@@ -136,15 +138,16 @@ std::optional<BillParty> ReadBillParty(const Db& company, const QString& acno) {
 ItemListSpec ItemPickSpec() {
     ItemListSpec s;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    s.columns = {{QStringLiteral("ICode"), QStringLiteral("ICode")},
-                 {QStringLiteral("IName"), QStringLiteral("IName")},
-                 {QStringLiteral("Category"), QStringLiteral("IGroup")},
-                 {QStringLiteral("Company"), QStringLiteral("Company")},
-                 {QStringLiteral("Tax"), QStringLiteral("STax")},
-                 {QStringLiteral("Sale Rate"), QStringLiteral("SRate"), QStringLiteral("0.00"), right},
-                 {QStringLiteral("Packing"), QStringLiteral("Packing"), QString(), right},
-                 {QStringLiteral("Product for"), QStringLiteral("Productfor")},
-                 {QStringLiteral("Age Category"), QStringLiteral("AgeCategory")}};
+    s.columns = {
+        {QStringLiteral("ICode"), QStringLiteral("ICode")},
+        {QStringLiteral("IName"), QStringLiteral("IName")},
+        {QStringLiteral("Category"), QStringLiteral("IGroup")},
+        {QStringLiteral("Company"), QStringLiteral("Company")},
+        {QStringLiteral("Tax"), QStringLiteral("STax")},
+        {QStringLiteral("Sale Rate"), QStringLiteral("SRate"), QStringLiteral("0.00"), right},
+        {QStringLiteral("Packing"), QStringLiteral("Packing"), QString(), right},
+        {QStringLiteral("Product for"), QStringLiteral("Productfor")},
+        {QStringLiteral("Age Category"), QStringLiteral("AgeCategory")}};
     s.filterFields = {{QStringLiteral("IName"), ItemMatch::Contains},
                       {QStringLiteral("ICode"), ItemMatch::Contains}};
     s.orderBy = QStringLiteral("IName");
@@ -229,12 +232,13 @@ LookupOutcome SaleBillModel::leaveCode() {
         const int start = len - (settings.iCodeLength + settings.weightLength - int(prefix.size()));
         const QString code = ScaleBarcodeCode(text, start, settings.iCodeLength);
         const QList<QVariantList> item = db_.rows(
-            QStringLiteral("SELECT IName, STax, SRate, Packing FROM Product WHERE ICode = ?"), {code});
-        if (item.isEmpty()) return out;
-        const QList<QVariantList> batch = db_.rows(
-            QStringLiteral("SELECT ") + kBatchColumns +
-                QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
+            QStringLiteral("SELECT IName, STax, SRate, Packing FROM Product WHERE ICode = ?"),
             {code});
+        if (item.isEmpty()) return out;
+        const QList<QVariantList> batch =
+            db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                         QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
+                     {code});
         if (!batch.isEmpty()) fillFromBatch(batch.first());
         line.iname = NullText(item[0][0]);
         line.taxCode = NullText(item[0][1]);
@@ -254,11 +258,10 @@ LookupOutcome SaleBillModel::leaveCode() {
         return out;
     }
     const bool inStock = !header.returnMode && settings.negative == 1;
-    const int count =
-        db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") +
-                       (inStock ? QStringLiteral(" AND CurQty > 0") : QString()),
-                   {text})
-            .toInt();
+    const int count = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") +
+                                     (inStock ? QStringLiteral(" AND CurQty > 0") : QString()),
+                                 {text})
+                          .toInt();
     if (count > 1) {
         loadBatchList();
         out.showBatchList = batchList.size() > 1;
@@ -309,10 +312,10 @@ LookupOutcome SaleBillModel::leaveName() {
     LookupOutcome out;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return out;
-    const QList<QVariantList> item = db_.rows(
-        QStringLiteral("SELECT ICode, STax, ICOMM, SRate FROM Product WHERE IName = ? "
-                       "ORDER BY IName, id LIMIT 1"),
-        {name});
+    const QList<QVariantList> item =
+        db_.rows(QStringLiteral("SELECT ICode, STax, ICOMM, SRate FROM Product WHERE IName = ? "
+                                "ORDER BY IName, id LIMIT 1"),
+                 {name});
     if (item.isEmpty()) {
         out.hideExtra = true;
         return out;
@@ -345,12 +348,14 @@ void SaleBillModel::loadBatchList(const QString& filter) {
     const QString stock = inStock ? QStringLiteral("CurQty > 0 AND ") : QString();
     QList<QVariantList> rows;
     if (f.isEmpty()) {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns + QStringLiteral(" FROM Batch WHERE ") +
-                            stock + QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
+        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                            QStringLiteral(" FROM Batch WHERE ") + stock +
+                            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
                         {t, t});
     } else {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns + QStringLiteral(" FROM Batch WHERE ") +
-                            stock + QStringLiteral("ICode = ? ORDER BY id"),
+        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                            QStringLiteral(" FROM Batch WHERE ") + stock +
+                            QStringLiteral("ICode = ? ORDER BY id"),
                         {t});
     }
     for (const QVariantList& r : rows) {
@@ -380,8 +385,8 @@ LookupOutcome SaleBillModel::chooseBatch(const QString& bhno) {
     fillFromBatch(rows.first());
     readBatchRate();
     if (val(line.rate) == 0)
-        line.rate = num(NullVal(db_.scalar(QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"),
-                                           {line.icode.trimmed()})));
+        line.rate = num(NullVal(db_.scalar(
+            QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"), {line.icode.trimmed()})));
     if (val(line.qty) == 0) line.qty = QStringLiteral("1");
     applyScheme();
     line.total = num(val(line.qty) * val(line.rate));
@@ -404,10 +409,10 @@ struct ItemRates {
 
 ItemRates readItemRates(const Db& db, const QString& icode) {
     ItemRates r;
-    const QList<QVariantList> rows = db.rows(
-        QStringLiteral("SELECT MRP, SRate, RATE1, Rate2, Rate3, Rate4, Rate5, STax, ICOMM "
-                       "FROM Product WHERE ICode = ?"),
-        {icode.trimmed()});
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT MRP, SRate, RATE1, Rate2, Rate3, Rate4, Rate5, STax, ICOMM "
+                               "FROM Product WHERE ICode = ?"),
+                {icode.trimmed()});
     if (rows.isEmpty()) return r;
     const QVariantList& v = rows.first();
     r.found = true;
@@ -439,7 +444,11 @@ static void setRateByBillingRate(EntryLine& line, int billingRate, double batchM
             line.rate = line.pnRate;
             line.mrp = mrp;
             break;
-        case 3: case 4: case 5: case 6: case 7:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
             if (item.found) line.rate = PlainNumber(item.level[billingRate - 3]);
             break;
         default:
@@ -450,10 +459,10 @@ static void setRateByBillingRate(EntryLine& line, int billingRate, double batchM
 void SaleBillModel::readBatchRate() {
     line.lotNo.clear();
     double batchMrp = 0, batchRate = 0;
-    const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT ") + kBatchColumns +
-            QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
-        {line.icode.trimmed(), line.bhno.trimmed()});
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                     QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+                 {line.icode.trimmed(), line.bhno.trimmed()});
     if (!rows.isEmpty()) {
         const BatchRow b = batchRow(rows.first());
         line.icode = b.icode;
@@ -478,10 +487,10 @@ void SaleBillModel::readBatchRate() {
 void SaleBillModel::readLotRate() {
     double batchMrp = 0, batchRate = 0;
     QString icode = line.icode.trimmed();
-    const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT ") + kBatchColumns +
-            QStringLiteral(" FROM Batch WHERE LotNo = ? ORDER BY id LIMIT 1"),
-        {line.icode.trimmed()});
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                     QStringLiteral(" FROM Batch WHERE LotNo = ? ORDER BY id LIMIT 1"),
+                 {line.icode.trimmed()});
     if (!rows.isEmpty()) {
         const BatchRow b = batchRow(rows.first());
         icode = b.icode;
@@ -548,11 +557,12 @@ StockCheck SaleBillModel::checkStk(const QString& icode, const QString& bhno, do
     c.batch = bhno.trimmed();
     if (c.batch.isEmpty())
         c.batch = NullText(db_.scalar(
-            QStringLiteral("SELECT BHNO FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER BY Billno LIMIT 1"),
+            QStringLiteral(
+                "SELECT BHNO FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER BY Billno LIMIT 1"),
             {icode.trimmed()}));
-    const QVariant s = db_.scalar(
-        QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
-        {icode.trimmed(), c.batch});
+    const QVariant s =
+        db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
+                   {icode.trimmed(), c.batch});
     // A batch without a row has no stock.
     if (!s.isValid() || s.isNull()) {
         c.available = own;
@@ -581,28 +591,29 @@ double SaleBillModel::ownStock(const QString& kind, int srno) const {
 
 std::optional<SaleBillModel::OwnRow> SaleBillModel::mergeTarget(const QString& kind,
                                                                 double rate) const {
-    const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT id, SRNO, QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
-            keyCondition() +
-            QStringLiteral(" AND REC_TYPE = ? AND ICODE = ? AND RATE = ? AND COALESCE(SSIZE, '') = ? "
-                           "AND COALESCE(COLOUR, '') = ? AND BHNO = ? ORDER BY SRNO LIMIT 1"),
-        keyParams() + QVariantList{kind, line.icode.trimmed(), rate, line.size, line.colour,
-                                   line.bhno.trimmed()});
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT id, SRNO, QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
+                     keyCondition() +
+                     QStringLiteral(
+                         " AND REC_TYPE = ? AND ICODE = ? AND RATE = ? AND COALESCE(SSIZE, '') = ? "
+                         "AND COALESCE(COLOUR, '') = ? AND BHNO = ? ORDER BY SRNO LIMIT 1"),
+                 keyParams() + QVariantList{kind, line.icode.trimmed(), rate, line.size,
+                                            line.colour, line.bhno.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
-    return OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]), NullVal(r[3]),
-                  NullText(r[4]), NullText(r[5])};
+    return OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]),
+                  NullVal(r[3]),     NullText(r[4]),     NullText(r[5])};
 }
 
 std::optional<SaleBillModel::OwnRow> SaleBillModel::editTarget(const QString& kind) const {
-    const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT id, SRNO, QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
-            keyCondition() + QStringLiteral(" AND REC_TYPE = ? AND SRNO = ? LIMIT 1"),
-        keyParams() + QVariantList{kind, lineSrno});
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT id, SRNO, QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
+                     keyCondition() + QStringLiteral(" AND REC_TYPE = ? AND SRNO = ? LIMIT 1"),
+                 keyParams() + QVariantList{kind, lineSrno});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
-    return OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]), NullVal(r[3]),
-                  NullText(r[4]), NullText(r[5])};
+    return OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]),
+                  NullVal(r[3]),     NullText(r[4]),     NullText(r[5])};
 }
 
 StockCheck SaleBillModel::lineStockCheck(const QString& kind, double rate) {
@@ -662,11 +673,13 @@ AddOutcome SaleBillModel::add() {
     // 4. Batch.
     QList<QVariantList> batch;
     if (!line.bhno.trimmed().isEmpty()) {
-        batch = db_.rows(QStringLiteral("SELECT NRATE, BHNO FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
-                         {icode, line.bhno.trimmed()});
+        batch = db_.rows(
+            QStringLiteral("SELECT NRATE, BHNO FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+            {icode, line.bhno.trimmed()});
     } else {
         batch = db_.rows(
-            QStringLiteral("SELECT NRATE, BHNO FROM Batch WHERE ICode = ? ORDER BY Billno, id LIMIT 1"),
+            QStringLiteral(
+                "SELECT NRATE, BHNO FROM Batch WHERE ICode = ? ORDER BY Billno, id LIMIT 1"),
             {icode});
         line.bhno = batch.isEmpty() ? QStringLiteral("*") : NullText(batch[0][1]);
     }
@@ -714,19 +727,45 @@ AddOutcome SaleBillModel::add() {
     RunAction(db_, [&](UnitOfWork&) {
         if (target) {
             const bool withRemark = editing || kind == QLatin1String("S");
-            const QString set = QStringLiteral(
-                "VDate = ?, AcNo = ?, ACNAME = ?, ICODE = ?, INAME = ?, BHNO = ?, QNTY = ?, "
-                "FREE = ?, RATE = ?, DISC = ?, TOTAL = ?, TAX = ?, EXTRA1 = ?, STKIN = 0, "
-                "STKOUT = ?, NETSRATE = ?, NETPRATE = ?, NETSAMT = ?, NETPAMT = ?, IRATE = ?, "
-                "ITOTAL = ?, LOTNO = ?, ACTYPE = '', SMan = ?, IDISC = ?, SSIZE = ?, COLOUR = ?, "
-                "Mfg = ?, Exp = ?, STYLE = ?, ICOMM = ?, SCOMM = ?") +
+            const QString set =
+                QStringLiteral(
+                    "VDate = ?, AcNo = ?, ACNAME = ?, ICODE = ?, INAME = ?, BHNO = ?, QNTY = ?, "
+                    "FREE = ?, RATE = ?, DISC = ?, TOTAL = ?, TAX = ?, EXTRA1 = ?, STKIN = 0, "
+                    "STKOUT = ?, NETSRATE = ?, NETPRATE = ?, NETSAMT = ?, NETPAMT = ?, IRATE = ?, "
+                    "ITOTAL = ?, LOTNO = ?, ACTYPE = '', SMan = ?, IDISC = ?, SSIZE = ?, COLOUR = "
+                    "?, "
+                    "Mfg = ?, Exp = ?, STYLE = ?, ICOMM = ?, SCOMM = ?") +
                 (withRemark ? QStringLiteral(", REMARK = ?") : QString());
-            QVariantList values{vdate, header.acNo, header.acName, icode, line.iname,
-                                line.bhno.trimmed(), q, free, rate, val(line.disc), total,
-                                line.taxCode, line.extra, q + free, netSRate, netPRate,
-                                q * netSRate, q * netPRate, irate, irate * q, line.lotNo,
-                                header.salesman, idisc, line.size, line.colour, line.mfg, line.exp,
-                                line.style, val(line.icomm), val(line.scomm)};
+            QVariantList values{vdate,
+                                header.acNo,
+                                header.acName,
+                                icode,
+                                line.iname,
+                                line.bhno.trimmed(),
+                                q,
+                                free,
+                                rate,
+                                val(line.disc),
+                                total,
+                                line.taxCode,
+                                line.extra,
+                                q + free,
+                                netSRate,
+                                netPRate,
+                                q * netSRate,
+                                q * netPRate,
+                                irate,
+                                irate * q,
+                                line.lotNo,
+                                header.salesman,
+                                idisc,
+                                line.size,
+                                line.colour,
+                                line.mfg,
+                                line.exp,
+                                line.style,
+                                val(line.icomm),
+                                val(line.scomm)};
             if (withRemark) values << line.remark;
             db_.exec(QStringLiteral("UPDATE tempSld SET ") + set + QStringLiteral(" WHERE id = ?"),
                      values + QVariantList{target->id});
@@ -738,14 +777,45 @@ AddOutcome SaleBillModel::add() {
         } else {
             const int srno = nextSrno(kind);
             lineSrno = srno;
-            const QVariantList values{header.billNo.trimmed(), vdate, header.acNo, header.acName,
-                                      icode, line.iname, line.bhno.trimmed(), q, free, rate,
-                                      val(line.disc), total, line.taxCode, kind, srno, line.extra,
-                                      0, q + free, header.series.trimmed(), header.counter.trimmed(),
-                                      netSRate, netPRate, q * netSRate, q * netPRate, irate,
-                                      irate * q, line.lotNo, QString(), header.salesman, idisc,
-                                      line.size, line.colour, line.mfg, line.exp, line.style,
-                                      line.remark, val(line.icomm), val(line.scomm), computer_};
+            const QVariantList values{header.billNo.trimmed(),
+                                      vdate,
+                                      header.acNo,
+                                      header.acName,
+                                      icode,
+                                      line.iname,
+                                      line.bhno.trimmed(),
+                                      q,
+                                      free,
+                                      rate,
+                                      val(line.disc),
+                                      total,
+                                      line.taxCode,
+                                      kind,
+                                      srno,
+                                      line.extra,
+                                      0,
+                                      q + free,
+                                      header.series.trimmed(),
+                                      header.counter.trimmed(),
+                                      netSRate,
+                                      netPRate,
+                                      q * netSRate,
+                                      q * netPRate,
+                                      irate,
+                                      irate * q,
+                                      line.lotNo,
+                                      QString(),
+                                      header.salesman,
+                                      idisc,
+                                      line.size,
+                                      line.colour,
+                                      line.mfg,
+                                      line.exp,
+                                      line.style,
+                                      line.remark,
+                                      val(line.icomm),
+                                      val(line.scomm),
+                                      computer_};
             const QString cols = QStringLiteral(
                 "(Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Total, "
                 "Tax, Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, NetSRate, NetPRate, "
@@ -775,9 +845,10 @@ AddOutcome SaleBillModel::add() {
 
 bool SaleBillModel::loadLine(qint64 id, const QString& kind) {
     const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT ICODE, INAME, REMARK, BHNO, QNTY, FREE, RATE, DISC, TOTAL, TAX, "
-                       "SSIZE, COLOUR, Exp, Mfg, LOTNO, STYLE, SRNO, EXTRA1 FROM tempSld WHERE id = ? "
-                       "AND REC_TYPE = ? AND ") +
+        QStringLiteral(
+            "SELECT ICODE, INAME, REMARK, BHNO, QNTY, FREE, RATE, DISC, TOTAL, TAX, "
+            "SSIZE, COLOUR, Exp, Mfg, LOTNO, STYLE, SRNO, EXTRA1 FROM tempSld WHERE id = ? "
+            "AND REC_TYPE = ? AND ") +
             keyCondition(),
         QVariantList{id, kind} + keyParams());
     if (rows.isEmpty()) return false;
@@ -833,7 +904,8 @@ bool SaleBillModel::removeLine(qint64 id, const QString& kind) {
             UpdateProductStock(db_, icode);
         }
     });
-    if (lineMode.toUpper() == QLatin1String("EDIT") && lineSrno == srno) lineMode = QStringLiteral("New");
+    if (lineMode.toUpper() == QLatin1String("EDIT") && lineSrno == srno)
+        lineMode = QStringLiteral("New");
     return true;
 }
 
@@ -923,8 +995,8 @@ TaxLineIn taxLineOf(const WorkLine& l) {
     return in;
 }
 
-void writeLineTaxes(const Db& db, const QVariantList& key, const QString& kind,
-                    const TaxLineIn& in, const TaxLineOut& o) {
+void writeLineTaxes(const Db& db, const QVariantList& key, const QString& kind, const TaxLineIn& in,
+                    const TaxLineOut& o) {
     const bool sale = kind == QLatin1String("S");
     QString sql = QStringLiteral(
         "UPDATE tempSld SET NETSRATE = ?, NETSAMT = ?, TAXVALUE = ?, SGSTRATE = ?, SGSTAMT = ?, "
@@ -935,8 +1007,9 @@ void writeLineTaxes(const Db& db, const QVariantList& key, const QString& kind,
         sql += QStringLiteral(", IDISC = ?, TAX = ?");
         params << o.share << o.taxCode;
     }
-    sql += QStringLiteral(" WHERE BillNo = ? AND Sr = ? AND COUNTERNO = ? AND ComputerName = ? "
-                          "AND REC_TYPE = ? AND SRNO = ?");
+    sql += QStringLiteral(
+        " WHERE BillNo = ? AND Sr = ? AND COUNTERNO = ? AND ComputerName = ? "
+        "AND REC_TYPE = ? AND SRNO = ?");
     db.exec(sql, params + key + QVariantList{kind, in.srno});
 }
 
@@ -958,10 +1031,12 @@ BillTotals SaleBillModel::calcBillTaxes() {
     bill.addCharge = val(header.addCharge);
     bill.returnAmt = val(header.returnAmt);
     bill.advance = val(header.advance);
-    bill.local = header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    bill.local =
+        header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
     bill.roundf = settings.roundf == 1;
     bill.newBill = header.billMode.toUpper() == QLatin1String("NEW");
-    bill.creditParty = header.payType.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+    bill.creditParty =
+        header.payType.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
     QList<TaxLineOut> out;
     totals = ComputeBill(StandardSaleTaxRules(), in, bill, &out);
     totalsShown = true;
@@ -992,14 +1067,16 @@ void SaleBillModel::calcReturnTaxes() {
         in.append(t);
     }
     TaxBillIn bill;
-    bill.local = header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    bill.local =
+        header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
     bill.roundf = settings.roundf == 1;
     QList<TaxLineOut> out;
     const BillTotals t = ComputeBill(StandardReturnTaxRules(), in, bill, &out);
     if (!in.isEmpty())
         RunAction(db_, [&](UnitOfWork&) {
             for (int i = 0; i < in.size(); ++i)
-                if (!out[i].skipped) writeLineTaxes(db_, keyParams(), QStringLiteral("L"), in[i], out[i]);
+                if (!out[i].skipped)
+                    writeLineTaxes(db_, keyParams(), QStringLiteral("L"), in[i], out[i]);
         });
     header.returnAmt = in.isEmpty() ? QString() : num(t.billAmt);
 }

@@ -73,8 +73,8 @@ struct BillHeader {
     QString payType = QStringLiteral("P");
     QString salesman;
     QString discRate, addCharge, returnAmt, advance, creditNote;
-    bool returnMode = false;   // "Sale Return" ticked
-    bool checkTotal = false;   // "Check total" ticked
+    bool returnMode = false;  // "Sale Return" ticked
+    bool checkTotal = false;  // "Check total" ticked
     QString billMode = QStringLiteral("NEW");
 };
 
@@ -118,7 +118,7 @@ struct BillMessage {
 // What the screen does after a look-up.
 struct LookupOutcome {
     bool showBatchList = false;
-    bool runAdd = false;      // add the line at once
+    bool runAdd = false;  // add the line at once
     bool focusQty = false;
     bool hideExtra = false;
 };
@@ -156,14 +156,15 @@ public:
     QString schemeText;
     int billingRate = 0;  // index into BillingRateEntries, -1 none
     QList<BatchRow> batchList;
-    BillTotals totals;       // of the last CalcBillTaxes
+    BillTotals totals;  // of the last CalcBillTaxes
     bool totalsShown = false;
 
     // Picks the entry of the billing-rate list whose text is the setting.
     void chooseBillingRate();
 
     // Opening: series, the counter-sale account, settings, date, number.
-    void open(const Db& mainDb, const QString& instDir, const QString& userName, const QDate& today);
+    void open(const Db& mainDb, const QString& instDir, const QString& userName,
+              const QDate& today);
     void refreshSettings(const Db& mainDb, const QString& instDir);
     void nextBillNo();
 
@@ -185,7 +186,8 @@ public:
 
     // The stock check: the quantity against the batch's stock plus what the
     // line's own row already takes out of it.
-    StockCheck checkStk(const QString& icode, const QString& bhno, double qty, double own = 0) const;
+    StockCheck checkStk(const QString& icode, const QString& bhno, double qty,
+                        double own = 0) const;
 
     AddOutcome add();
     void clearItemLine();

@@ -7,8 +7,8 @@
 
 namespace {
 
-TaxLineIn line(double total, double rate, bool inclusive = false, double share = 0,
-               double cess = 0, double disc = 0) {
+TaxLineIn line(double total, double rate, bool inclusive = false, double share = 0, double cess = 0,
+               double disc = 0) {
     TaxLineIn l;
     l.srno = 1;
     l.qty = 1;
@@ -43,18 +43,63 @@ TEST(StandardSaleTaxes, TableOfBills) {
     const QList<Case> cases = {
         {"local exclusive", {line(1000, 18)}, local, 90, 90, 0, 0, 0, 0, 1180, 0},
         {"other state", {line(1000, 18)}, other, 0, 0, 180, 0, 0, 0, 1180, 0},
-        {"inclusive unrounded", {line(1180, 18, true, 15.254)}, local, 90.000252, 90.000252, 0, 0,
-         179.9972, 0, 1180.003304, 0},
-        {"inclusive rounded", {line(1180, 18, true, 15.254)}, rounded, 90.000252, 90.000252, 0, 0,
-         179.9972, 0, 1180, -0.003304},
-        {"discounts rounded", {line(1000, 18, false, 0, 0, 5)}, discRounded, 76.95, 76.95, 0, 0, 0,
-         150, 1004, 0.1},
-        {"discounts unrounded", {line(1000, 18, false, 0, 0, 5)}, disc, 76.95, 76.95, 0, 0, 0, 150,
-         1003.9, 0},
+        {"inclusive unrounded",
+         {line(1180, 18, true, 15.254)},
+         local,
+         90.000252,
+         90.000252,
+         0,
+         0,
+         179.9972,
+         0,
+         1180.003304,
+         0},
+        {"inclusive rounded",
+         {line(1180, 18, true, 15.254)},
+         rounded,
+         90.000252,
+         90.000252,
+         0,
+         0,
+         179.9972,
+         0,
+         1180,
+         -0.003304},
+        {"discounts rounded",
+         {line(1000, 18, false, 0, 0, 5)},
+         discRounded,
+         76.95,
+         76.95,
+         0,
+         0,
+         0,
+         150,
+         1004,
+         0.1},
+        {"discounts unrounded",
+         {line(1000, 18, false, 0, 0, 5)},
+         disc,
+         76.95,
+         76.95,
+         0,
+         0,
+         0,
+         150,
+         1003.9,
+         0},
         {"half to even down", {line(1000, 18)}, half, 90, 90, 0, 0, 0, 0, 1180, -0.5},
         // Cess once: on top of an exclusive price (not also taken out of it).
-        {"cess exclusive", {line(1120, 18, false, 0, 12)}, local, 100.8, 100.8, 0, 134.4, 0, 0,
-         1456, 0},
+        {"cess exclusive",
+         {line(1120, 18, false, 0, 12)},
+         local,
+         100.8,
+         100.8,
+         0,
+         134.4,
+         0,
+         0,
+         1456,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,8 +180,9 @@ TEST_F(BillTaxesDb, WritesLineColumnsAndTotals) {
     batch("A1", "B1", "L1", 100);
     item("H1", "SAREE", "G18", 999);
     batch("H1", "B1", "L2", 100);
-    db.exec(QStringLiteral("INSERT INTO HSN (HSNCODE, MULTITAX, ONVALUE, STAX1, STAX2) "
-                           "VALUES ('6206', 1, 1000, 'G5', 'G12')"));
+    db.exec(
+        QStringLiteral("INSERT INTO HSN (HSNCODE, MULTITAX, ONVALUE, STAX1, STAX2) "
+                       "VALUES ('6206', 1, 1000, 'G5', 'G12')"));
     db.exec(QStringLiteral("UPDATE Product SET HSNCODE = '6206' WHERE ICode = 'H1'"));
     ASSERT_TRUE(addLine(*m, "A1", "1", "1000", "B1").written);
     ASSERT_TRUE(addLine(*m, "H1", "1", "999", "B1").written);
@@ -151,21 +197,25 @@ TEST_F(BillTaxesDb, WritesLineColumnsAndTotals) {
     EXPECT_NEAR(t.sgst, 90 + 999 * 0.025, 1e-6);
     EXPECT_TRUE(t.relist);
     EXPECT_EQ(value("SELECT TAX FROM tempSld WHERE ICODE = 'H1'").toString(), "G5");
-    EXPECT_NEAR(value("SELECT TAXVALUE FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'").toDouble(),
-                1000, 1e-9);
-    EXPECT_NEAR(value("SELECT SGSTAMT FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'").toDouble(),
-                90, 1e-9);
+    EXPECT_NEAR(
+        value("SELECT TAXVALUE FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'").toDouble(),
+        1000, 1e-9);
+    EXPECT_NEAR(
+        value("SELECT SGSTAMT FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'").toDouble(), 90,
+        1e-9);
     // The return line of the same serial keeps its own columns.
     m->calcReturnTaxes();
     EXPECT_NEAR(value("SELECT SGSTRATE FROM tempSld WHERE REC_TYPE = 'L'").toDouble(), 2.5, 1e-9);
     EXPECT_EQ(value("SELECT TAX FROM tempSld WHERE REC_TYPE = 'L'").toString(), "G5");
-    EXPECT_NEAR(value("SELECT SGSTRATE FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'").toDouble(),
-                9, 1e-9);
+    EXPECT_NEAR(
+        value("SELECT SGSTRATE FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'").toDouble(), 9,
+        1e-9);
     // Another customer type: IGST only.
     m->header.customerType = QStringLiteral("Out of State");
     EXPECT_NEAR(m->calcBillTaxes().igst, 180 + 999 * 0.05, 1e-6);
-    EXPECT_NEAR(value("SELECT SGSTAMT FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'").toDouble(),
-                0, 1e-9);
+    EXPECT_NEAR(
+        value("SELECT SGSTAMT FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'").toDouble(), 0,
+        1e-9);
 }
 
 TEST_F(BillTaxesDb, ReturnAmount) {

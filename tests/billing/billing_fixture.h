@@ -51,14 +51,15 @@ struct BillingFixture : ::testing::Test {
     void batch(const QString& code, const QString& bhno, const QString& lot, double opQty,
                double mrp = 0, double srate = 0, double nrate = 0,
                const QString& billno = QString(), const QString& style = QString()) {
-        db.exec(QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, "
-                               "SRate, NRate, BILLNO, STYLE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {code, code, bhno, lot, opQty, opQty, mrp, srate, nrate, billno, style});
+        db.exec(
+            QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, "
+                           "SRate, NRate, BILLNO, STYLE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {code, code, bhno, lot, opQty, opQty, mrp, srate, nrate, billno, style});
         UpdateBatchStock(db, code, bhno);
     }
     double curQty(const QString& code, const QString& bhno) {
-        return NullVal(db.scalar(QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
-                                 {code, bhno}));
+        return NullVal(db.scalar(
+            QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"), {code, bhno}));
     }
     int count(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p).toInt(); }
     QVariant value(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p); }

@@ -87,7 +87,8 @@ TEST_F(SaleScreen, AnItemByCodeAndNameThenByBarcode) {
     EXPECT_DOUBLE_EQ(rows[0][5].toDouble(), 750);
     EXPECT_EQ(rows[0][7].toString(), "1");
     EXPECT_EQ(rows[0][8].toString(), "TILL-1");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = '1' AND ComputerName = 'TILL-1'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = '1' AND ComputerName = 'TILL-1'"),
+              1);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 17);
     EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
     EXPECT_EQ(f.txtNITEM->text(), "ITEMS: 1");
@@ -185,7 +186,8 @@ TEST_F(SaleScreen, LockClockPickListAndHandOver) {
     settle();
     f.cmdRefresh->click();
     settle();
-    for (QWidget* w : std::initializer_list<QWidget*>{f.txtBillno, f.aVdate, f.cmdEdit, f.cmdDelete})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{f.txtBillno, f.aVdate, f.cmdEdit, f.cmdDelete})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(f.txtBillno->text(), "S000000001");
 

@@ -71,8 +71,9 @@ TEST_F(SaleLines, BatchMergeReturnAndStock) {
     ASSERT_TRUE(addLine(*m, "A1", "3", "100", "B1", "2").written);
     for (const char* table : {"tempSld", "Sld"}) {
         SCOPED_TRACE(table);
-        const QList<QVariantList> rows = db.rows(
-            QStringLiteral("SELECT QNTY, FREE, TOTAL, STKOUT FROM %1 WHERE ICODE = 'A1'").arg(table));
+        const QList<QVariantList> rows =
+            db.rows(QStringLiteral("SELECT QNTY, FREE, TOTAL, STKOUT FROM %1 WHERE ICODE = 'A1'")
+                        .arg(table));
         ASSERT_EQ(rows.size(), 1);
         EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 5);
         EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 3);
@@ -93,7 +94,8 @@ TEST_F(SaleLines, BatchMergeReturnAndStock) {
     m->header.returnMode = true;
     ASSERT_TRUE(addLine(*m, "A1", "1", "100", "B1").written);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE REC_TYPE = 'L' AND SRNO = 1"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE REC_TYPE = 'L' AND ComputerName = 'TILL-1'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE REC_TYPE = 'L' AND ComputerName = 'TILL-1'"),
+              1);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 41);
 }
 
@@ -124,7 +126,8 @@ TEST_F(SaleLines, StockCheckCountsOtherCountersOnceAndTheLineItself) {
 TEST_F(SaleLines, SerialsRemovalsAndAbandonedEdit) {
     item("A1", "SHIRT", "", 100);
     batch("A1", "B1", "L1", 100);
-    for (const char* rate : {"10", "20", "30"}) ASSERT_TRUE(addLine(*m, "A1", "1", rate, "B1").written);
+    for (const char* rate : {"10", "20", "30"})
+        ASSERT_TRUE(addLine(*m, "A1", "1", rate, "B1").written);
     const QList<WorkLine> listed = m->lines("S");
     ASSERT_EQ(listed.size(), 3);
     EXPECT_EQ(listed[0].srno, 3);  // newest first
@@ -173,7 +176,8 @@ TEST_F(SaleLines, WorkstationsAndCountersKeepTheirOwnLines) {
     EXPECT_EQ(c.count[2], 2);
     EXPECT_EQ(c.count[3], 0);  // return lines only
     EXPECT_EQ(till2->counterCounts().count[0], 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = '1' AND ComputerName = 'TILL-2'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = '1' AND ComputerName = 'TILL-2'"),
+              2);
     // Removing a line takes this workstation's copy only.
     ASSERT_TRUE(m->removeLine(m->lines("S").first().id, "S"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = '1'"), 2);
@@ -191,12 +195,14 @@ TEST_F(SaleLines, RecalledBillChangesOnlyItsWorkingLines) {
     batch("A1", "B1", "L1", 10);
     auto b = model(QStringLiteral("TILL-1"), QStringLiteral("B"));
     // The saved line of the bill and its working copy under counter "B".
-    db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, Rec_Type, Srno, ICode, Bhno, "
-                           "Qnty, Free, Rate, Total) VALUES ('S000000001', 'S', 'B', 'S', 1, 'A1', "
-                           "'B1', 4, 0, 100, 400)"));
-    db.exec(QStringLiteral("INSERT INTO tempSld (BillNo, Sr, COUNTERNO, ComputerName, REC_TYPE, SRNO, "
-                           "ICODE, BHNO, QNTY, FREE, RATE, TOTAL) VALUES ('S000000001', 'S', 'B', "
-                           "'TILL-1', 'S', 1, 'A1', 'B1', 4, 0, 100, 400)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, Rec_Type, Srno, ICode, Bhno, "
+                       "Qnty, Free, Rate, Total) VALUES ('S000000001', 'S', 'B', 'S', 1, 'A1', "
+                       "'B1', 4, 0, 100, 400)"));
+    db.exec(
+        QStringLiteral("INSERT INTO tempSld (BillNo, Sr, COUNTERNO, ComputerName, REC_TYPE, SRNO, "
+                       "ICODE, BHNO, QNTY, FREE, RATE, TOTAL) VALUES ('S000000001', 'S', 'B', "
+                       "'TILL-1', 'S', 1, 'A1', 'B1', 4, 0, 100, 400)"));
     UpdateBatchStock(db, "A1", "B1");
     b->settings.negative = 1;
     // The saved line gives its 4 back to its own merge: 4 + 10 fits 6 + 4... not 10 more.

@@ -30,10 +30,10 @@ TEST_F(SaleLookup, WeighingScaleBarcode) {
 TEST_F(SaleLookup, CodesAndBarcodes) {
     item("A1", "SHIRT", "", 100);
     item("777", "CAP", "", 50);
-    batch("A1", "B1", "777", 5);    // a barcode that is also an item code
+    batch("A1", "B1", "777", 5);  // a barcode that is also an item code
     batch("A1", "B2", "888", 5);
-    batch("A1", "B3", "888", 5);   // two batches with stock
-    batch("A1", "B4", "999", 0);   // one batch without stock
+    batch("A1", "B3", "888", 5);  // two batches with stock
+    batch("A1", "B4", "999", 0);  // one batch without stock
     m->settings.negative = 1;
     m->line.icode = QStringLiteral("777");
     m->leaveCode();
@@ -139,17 +139,20 @@ TEST_F(SaleLookup, Scheme) {
     t.sQty = 1;
     t.onQty1 = 5;
     t.disc = 10;
-    ASSERT_EQ(RunAction(db, [&](UnitOfWork& uow) {
-                  return SaveSchemeForBatch(db, uow, "A1", "SHIRT", "B1", t);
-              }),
+    ASSERT_EQ(RunAction(db,
+                        [&](UnitOfWork& uow) {
+                            return SaveSchemeForBatch(db, uow, "A1", "SHIRT", "B1", t);
+                        }),
               SchemeBatchSave::Inserted);
     struct Case {
         const char* date;
         const char* qty;
         const char* free;
         const char* disc;
-    } cases[] = {{"13/12/2026", "25", "2", "10"}, {"13/12/2026", "9", "0", "10"},
-                 {"13/12/2026", "4", "0", "3"},   {"01/01/2027", "25", "7", "3"}};
+    } cases[] = {{"13/12/2026", "25", "2", "10"},
+                 {"13/12/2026", "9", "0", "10"},
+                 {"13/12/2026", "4", "0", "3"},
+                 {"01/01/2027", "25", "7", "3"}};
     for (const Case& c : cases) {
         m->header.dateText = QString::fromUtf8(c.date);
         m->line.icode = QStringLiteral("A1");
@@ -203,8 +206,8 @@ TEST_F(SaleOpening, NumberSeriesAccountAndSettings) {
         "SELECT ACname, Gname, AcType, PaymentType, CType, Registationtype, Fax, Status, CurBal "
         "FROM Head WHERE Acno = 'CSALE'"));
     ASSERT_EQ(head.size(), 1);
-    const QStringList want{"COUNTER SALE", "Sundry Debtors", "C", "P", "Local", "Consumer",
-                           "Consumer", "0", "0"};
+    const QStringList want{"COUNTER SALE", "Sundry Debtors", "C", "P", "Local",
+                           "Consumer",     "Consumer",       "0", "0"};
     for (int i = 0; i < want.size(); ++i) EXPECT_EQ(NullText(head[0][i]), want[i]) << i;
     EXPECT_FALSE(EnsureCounterSaleAccount(db));
     // Another workstation's saved bill raises the next number.
@@ -220,7 +223,8 @@ TEST_F(SaleOpening, NumberSeriesAccountAndSettings) {
 }
 
 TEST_F(SaleOpening, DateOfTheOpenCashDay) {
-    db.exec(QStringLiteral("INSERT INTO DayStarandEnd (UserID, StartDate, Dayend) VALUES ('RAVI', ?, 0)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO DayStarandEnd (UserID, StartDate, Dayend) VALUES ('RAVI', ?, 0)"),
             {SqlDateParam(QDate(2026, 12, 12))});
     EXPECT_EQ(OpeningBillDate(db, 1, "RAVI", QDate(2026, 12, 13)), QDate(2026, 12, 12));
     EXPECT_EQ(OpeningBillDate(db, 0, "RAVI", QDate(2026, 12, 13)), QDate(2026, 12, 13));
