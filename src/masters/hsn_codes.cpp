@@ -122,3 +122,21 @@ std::optional<QString> DeleteHsn(const Db& db, UnitOfWork&, qint64 id) {
 std::optional<QString> DeleteHsn(const Db& db, qint64 id) {
     return RunAction(db, [&](UnitOfWork& uow) { return DeleteHsn(db, uow, id); });
 }
+
+std::optional<HsnSlabs> ItemTwoSlabRule(const Db& db, const QString& icode) {
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT HSN.ONVALUE, HSN.STAX1, HSN.STAX2, "
+                       "(SELECT TaxRate FROM Tax WHERE TaxCode = HSN.STAX1 LIMIT 1), "
+                       "(SELECT TaxRate FROM Tax WHERE TaxCode = HSN.STAX2 LIMIT 1) "
+                       "FROM Product JOIN HSN ON HSN.HSNCODE = Product.HSNCODE "
+                       "WHERE Product.ICode = ? AND HSN.MULTITAX = 1 LIMIT 1"),
+        {icode.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    return HsnSlabs{NullVal(r[0]), NullText(r[1]), NullText(r[2]), NullVal(r[3]), NullVal(r[4])};
+}
+
+HsnSlabPick PickHsnSlab(const HsnSlabs& slabs, double valuePerUnit) {
+    if (valuePerUnit < slabs.onValue) return {slabs.stax1, slabs.rate1};
+    return {slabs.stax2, slabs.rate2};
+}

@@ -33,3 +33,19 @@ QList<QStringList> HsnList(const Db& db);
 // Deletes the row unless items carry its code; then the message naming them.
 std::optional<QString> DeleteHsn(const Db& db, UnitOfWork& uow, qint64 id);
 std::optional<QString> DeleteHsn(const Db& db, qint64 id);
+
+// The two-slab GST rule of an HSN code (MULTITAX 1): a value per unit below
+// onValue takes the tax code stax1, from onValue on stax2. The rates are those
+// of the two codes in Tax (0 for a code without a row).
+struct HsnSlabs {
+    double onValue = 0;
+    QString stax1, stax2;
+    double rate1 = 0, rate2 = 0;
+};
+struct HsnSlabPick {
+    QString taxCode;
+    double rate = 0;
+};
+// The rule of the item's HSN code; none when the code is not two-slab.
+std::optional<HsnSlabs> ItemTwoSlabRule(const Db& db, const QString& icode);
+HsnSlabPick PickHsnSlab(const HsnSlabs& slabs, double valuePerUnit);

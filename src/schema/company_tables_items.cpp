@@ -135,7 +135,17 @@ std::vector<Index> companyIndexes() {
                   dialect::IndexForm::Search},
             // The item save's barcode checks: PRODUCT_BR WHERE LOTNO = ?.
             Index{QStringLiteral("IX_PRODUCT_BR_LOTNO"), QStringLiteral("PRODUCT_BR"),
-                  {QStringLiteral("LOTNO")}}};
+                  {QStringLiteral("LOTNO")}},
+            // The billing screen's batch barcode look-ups.
+            Index{QStringLiteral("IX_Batch_LotNo"), QStringLiteral("Batch"),
+                  {QStringLiteral("LotNo")}},
+            // Working lines of one bill, counter and workstation, and their copies.
+            Index{QStringLiteral("IX_tempSld_Bill"), QStringLiteral("tempSld"),
+                  {QStringLiteral("BillNo"), QStringLiteral("Sr"), QStringLiteral("COUNTERNO"),
+                   QStringLiteral("ComputerName")}},
+            Index{QStringLiteral("IX_Sld_Bill_Counter"), QStringLiteral("Sld"),
+                  {QStringLiteral("Billno"), QStringLiteral("Rec_Type"), QStringLiteral("SR"),
+                   QStringLiteral("COUNTERNO"), QStringLiteral("ComputerName")}}};
 }
 
 std::vector<SeedRows> companySeeds() {

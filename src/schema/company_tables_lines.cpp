@@ -21,7 +21,9 @@ std::vector<Table> lineTables() {
                             T("MFG"), I("POID"), T("PONO"), T("ORDREFNO"), T("ORDBY"), T("SBILLNO"),
                             T("STYLE"), T("COMPANY"), T("FIT"), T("UNIT"), T("GODOWN"),
                             T("GODOWNID"), F("ICOMM"), F("SCOMM"), F("IGSTRATE"), F("IGSTAMT"),
-                            F("SGSTRATE"), F("SGSTAMT"), F("CGSTRATE"), F("CGSTAMT")}});
+                            F("SGSTRATE"), F("SGSTAMT"), F("CGSTRATE"), F("CGSTAMT"),
+                            // The workstation of a working line's copy (counters 1 to 5).
+                            T("ComputerName")}});
 
     // Working and parked lines of the standard billing screen, in the line layout;
     // saving the bill moves them to Sld.
@@ -37,7 +39,9 @@ std::vector<Table> lineTables() {
                                 T("STYLE"), T("COMPANY"), T("FIT"), T("UNIT"), T("GODOWN"),
                                 T("GODOWNID"), T("Exp"), T("Mfg"), F("ICOMM"), F("SCOMM"),
                                 F("IGSTRATE"), F("IGSTAMT"), F("SGSTRATE"), F("SGSTAMT"),
-                                F("CGSTRATE"), F("CGSTAMT"), T("REMARK", 250)}});
+                                F("CGSTRATE"), F("CGSTAMT"), T("REMARK", 250),
+                                // Working lines belong to the workstation that entered them.
+                                T("ComputerName")}});
 
     // Purchase order lines (kind "P", no stock effect): a few receipt columns first, then
     // the line layout. SrNo is a whole number held as text.

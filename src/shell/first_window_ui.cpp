@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "billing/frmSale2.h"
 #include "masters/account_forms_ui.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/item_lookup_forms_ui.h"
@@ -54,6 +55,7 @@ void RegisterAllForms() {
     RegisterSchemeSalesmanForms();
     RegisterDocumentFinder();
     RegisterMultiBillPrinting();
+    RegisterBillingForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

@@ -1,0 +1,163 @@
+#include "billing/bill_taxes.h"
+
+#include "common/nulls.h"
+#include "common/text_format.h"
+
+TaxCodeTerms ReadTaxCode(const Db& db, const QString& code) {
+    TaxCodeTerms t;
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT TaxRate, OnInclusive, STax, Cst FROM Tax WHERE TaxCode = ? LIMIT 1"),
+        {code.trimmed()});
+    if (rows.isEmpty()) return t;
+    t.found = true;
+    t.rate = NullVal(rows[0][0]);
+    t.inclusive = NullVal(rows[0][1]) == 1;
+    t.share = NullVal(rows[0][2]);
+    t.cess = NullVal(rows[0][3]);
+    return t;
+}
+
+namespace {
+
+// The inclusive share of a rate as the slab rule keeps it, to three decimals.
+double slabShare(double rate) { return RoundHalfAway(100 * rate / (100 + rate), 3); }
+
+void splitGst(TaxLineOut& o, double g, bool local) {
+    if (local) {
+        o.sgstRate = o.cgstRate = g / 2;
+        o.sgstAmt = o.cgstAmt = o.taxValue * (g / 2) * 0.01;
+    } else {
+        o.igstRate = g;
+        o.igstAmt = o.taxValue * g * 0.01;
+    }
+}
+
+}  // namespace
+
+TaxLineOut StandardSaleTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) const {
+    TaxLineOut o;
+    const double b = bill.discRate;
+    double n = l.total - l.total * l.disc * 0.01;
+    n = n - n * b * 0.01;
+    double g = l.tax.rate;
+    double p = l.tax.inclusive ? l.tax.share : 0;
+    o.taxCode = l.taxCode;
+    if (l.slabs) {
+        o.fromSlab = true;
+        const double p0 = l.tax.inclusive ? slabShare(l.tax.rate) : 0;
+        // A line without quantity has no value per unit: it counts as 0.
+        const double perUnit = l.qty != 0 ? (n - n * p0 * 0.01) / l.qty : 0;
+        const HsnSlabPick pick = PickHsnSlab(*l.slabs, perUnit);
+        g = pick.rate;
+        o.taxCode = pick.taxCode;
+        p = l.tax.inclusive ? slabShare(g) : 0;
+    }
+    o.gstRate = g;
+    o.share = p;
+    o.included = n * p * 0.01;
+    o.taxValue = n - o.included;
+    const double c = l.tax.cess;
+    if (c > 0) {
+        // Cess counts once: out of an inclusive price, on top of an exclusive one.
+        if (l.tax.inclusive) {
+            o.included += n * c / (100 + c);
+            o.cess = (n - n * c / (100 + c)) * c * 0.01;
+        } else {
+            o.cess = o.taxValue * c * 0.01;
+        }
+    }
+    splitGst(o, g, bill.local);
+    double r1 = l.rate - l.rate * l.disc * 0.01;
+    r1 = r1 - r1 * b * 0.01;
+    o.netSRate = r1 - r1 * p * 0.01;
+    o.netSAmt = l.qty * o.netSRate;
+    o.discount = l.total * l.disc * 0.01;
+    return o;
+}
+
+BillTotals StandardSaleTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                                       const TaxBillIn& bill) const {
+    BillTotals t;
+    t.anyLine = !in.isEmpty();
+    for (int i = 0; i < in.size(); ++i) {
+        const TaxLineOut& o = out[i];
+        t.subTotal += in[i].total;
+        t.discAmt += o.discount;
+        t.sgst += o.sgstAmt;
+        t.cgst += o.cgstAmt;
+        t.igst += o.igstAmt;
+        t.cess += o.cess;
+        t.included += o.included;
+        t.relist = t.relist || o.fromSlab;
+    }
+    t.discAmt += t.subTotal * bill.discRate * 0.01;
+    t.unrounded = t.subTotal + t.sgst + t.cgst + t.igst + t.cess + bill.addCharge -
+                  (t.discAmt + bill.returnAmt + t.included);
+    t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
+    // The round-off is what rounded this very amount.
+    t.roundOff = bill.roundf ? t.billAmt - t.unrounded : 0;
+    if (bill.newBill) {
+        t.due = RoundHalfAway(t.billAmt - bill.advance, 2);
+        t.dueToCredit = bill.creditParty;
+    }
+    return t;
+}
+
+TaxLineOut StandardReturnTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) const {
+    TaxLineOut o;
+    o.taxCode = l.taxCode;
+    o.netSRate = l.rate - l.rate * l.disc * 0.01;
+    o.netSAmt = l.qty * o.netSRate;
+    if (!l.tax.found) {
+        o.skipped = true;
+        return o;
+    }
+    const double n = l.total - l.total * l.disc * 0.01;
+    const double c = l.tax.cess;
+    if (l.tax.inclusive) {
+        o.share = l.tax.share;
+        o.included = n * l.tax.share * 0.01;
+        o.taxValue = n - o.included;
+        if (c > 0) {
+            o.included += n * c / (100 + c);
+            o.cess = (n - n * c / (100 + c)) * c * 0.01;
+        }
+    } else {
+        o.taxValue = n;
+        if (c > 0) o.cess = n * c * 0.01;
+    }
+    o.gstRate = l.tax.rate;
+    splitGst(o, l.tax.rate, bill.local);
+    o.discount = l.total * l.disc * 0.01;
+    return o;
+}
+
+BillTotals StandardReturnTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                                         const TaxBillIn& bill) const {
+    BillTotals t;
+    t.anyLine = !in.isEmpty();
+    for (int i = 0; i < in.size(); ++i) {
+        const TaxLineOut& o = out[i];
+        t.subTotal += in[i].total;
+        if (o.skipped) continue;
+        t.discAmt += o.discount;
+        t.sgst += o.sgstAmt;
+        t.cgst += o.cgstAmt;
+        t.igst += o.igstAmt;
+        t.cess += o.cess;
+        t.included += o.included;
+    }
+    t.unrounded = t.subTotal + t.igst + t.cgst + t.sgst + t.cess - (t.discAmt + t.included);
+    t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
+    return t;
+}
+
+BillTotals ComputeBill(const TaxRules& rules, const QList<TaxLineIn>& lines, const TaxBillIn& bill,
+                       QList<TaxLineOut>* out) {
+    QList<TaxLineOut> results;
+    results.reserve(lines.size());
+    for (const TaxLineIn& l : lines) results.append(rules.taxLine(l, bill));
+    BillTotals t = rules.total(lines, results, bill);
+    if (out) *out = std::move(results);
+    return t;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// GST and totals of a document's lines: the one tax module of the system.
+// A document kind brings its own rules as a strategy (TaxRules): how a line's
+// rate, inclusive share and cess are chosen and how the bill is summed. The
+// standard sale screen's sale lines and return lines are the first two; the
+// purchase and the other sale screens add theirs beside them.
+#include <QString>
+#include <optional>
+
+#include "db/database.h"
+#include "masters/hsn_codes.h"
+
+// A tax code as Tax holds it (all 0 when the code has no row).
+struct TaxCodeTerms {
+    bool found = false;
+    double rate = 0;         // TaxRate
+    bool inclusive = false;  // OnInclusive 1
+    double share = 0;        // STax: tax inside an inclusive price, per cent
+    double cess = 0;         // Cst
+};
+TaxCodeTerms ReadTaxCode(const Db& db, const QString& code);
+
+// One line as the tax pass sees it.
+struct TaxLineIn {
+    int srno = 0;
+    QString icode;
+    double qty = 0, rate = 0, disc = 0, total = 0;
+    QString taxCode;
+    TaxCodeTerms tax;
+    std::optional<HsnSlabs> slabs;  // the item's two-slab HSN rule
+};
+
+// What the pass works out for a line.
+struct TaxLineOut {
+    QString taxCode;     // the code used (a slab's for a two-slab item)
+    double gstRate = 0;  // g
+    double share = 0;    // p, the inclusive share used (IDISC)
+    double netSRate = 0, netSAmt = 0, taxValue = 0;
+    double sgstRate = 0, sgstAmt = 0, cgstRate = 0, cgstAmt = 0, igstRate = 0, igstAmt = 0;
+    double cess = 0, included = 0, discount = 0;
+    bool fromSlab = false;
+    bool skipped = false;  // a return line whose code has no Tax row
+};
+
+struct TaxBillIn {
+    double discRate = 0;  // bill discount per cent
+    double addCharge = 0;
+    double returnAmt = 0;
+    double advance = 0;
+    bool local = true;         // customer type "Local" (either case)
+    bool roundf = false;       // Roundf 1
+    bool newBill = true;       // BillMode "NEW"
+    bool creditParty = false;  // PaymentType "C"
+};
+
+struct BillTotals {
+    bool anyLine = false;
+    double subTotal = 0, discAmt = 0, sgst = 0, cgst = 0, igst = 0, cess = 0, included = 0;
+    double unrounded = 0;  // the bill amount before rounding
+    double billAmt = 0;
+    double roundOff = 0;  // billAmt - unrounded
+    double due = 0;       // billAmt - advance, on a new bill
+    bool dueToCredit = false;
+    bool relist = false;  // a line took its tax from a two-slab code
+};
+
+// The rules of one document kind.
+class TaxRules {
+public:
+    virtual ~TaxRules() = default;
+    virtual TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const = 0;
+    // The bill from its lines' results.
+    virtual BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                             const TaxBillIn& bill) const = 0;
+};
+
+// Sale lines of the standard screen: line and bill discount, inclusive share,
+// two-slab HSN codes, cess counted once (taken out of an inclusive price,
+// added on top of an exclusive one).
+class StandardSaleTaxRules : public TaxRules {
+public:
+    TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
+    BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                     const TaxBillIn& bill) const override;
+};
+
+// Return lines taken back within a sale bill: line discount only, the line's
+// own tax code; billAmt is the return amount.
+class StandardReturnTaxRules : public TaxRules {
+public:
+    TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
+    BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                     const TaxBillIn& bill) const override;
+};
+
+// Runs the rules over the lines.
+BillTotals ComputeBill(const TaxRules& rules, const QList<TaxLineIn>& lines, const TaxBillIn& bill,
+                       QList<TaxLineOut>* out = nullptr);

@@ -1,0 +1,1251 @@
+#include "billing/frmSale2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/entry_boxes_ui.h"
+#include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "masters/item_list_model.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+const QStringList kSaleLineHeadings = {
+    "Sr.", "Code", "Name",     "Bhno",     "Style",       "Colour", "Size",     "MRP",
+    "Qty", "Free", "Rate",     "Dis%",     "GST%",        "Total",  "Lotno",    "Extra1",
+    "Exp", "ID",   "Salesman", "GST Rate", "isInclusive", "Cess",   "Incl Disc"};
+const QStringList kReturnLineHeadings = {"Sr.",   "Code",  "Name",   "Bhno", "Style", "Colour",
+                                         "Size",  "Qty",   "Free",   "Rate", "Dis%",  "GST%",
+                                         "Total", "Lotno", "Extra1", "Exp",  "ID",    "SalesMan"};
+constexpr int kIdColumnSale = 17;
+constexpr int kIdColumnReturn = 16;
+
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+
+QTreeWidget* makeList(QWidget* parent, const char* name, const QStringList& headings) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->setHeaderLabels(headings);
+    list->header()->setStretchLastSection(false);
+    list->header()->resizeSections(QHeaderView::ResizeToContents);
+    return list;
+}
+
+// Headings stay readable in the form's own font.
+void fitHeadings(QTreeWidget* list) {
+    QHeaderView* h = list->header();
+    for (int i = 0; i < h->count(); ++i)
+        list->setColumnWidth(i, qMax(list->columnWidth(i), h->sectionSizeHint(i) + 12));
+}
+
+QLineEdit* readOnlyBox(QWidget* parent, const char* name) {
+    QLineEdit* e = NamedEdit(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QColor counterColour(bool current) { return current ? QColor(0, 192, 0) : QColor(255, 0, 0); }
+
+}  // namespace
+
+frmSale2::frmSale2(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmSale2"));
+    setWindowTitle(QStringLiteral("Sale Billing Entry "));
+    model_ = std::make_unique<SaleBillModel>(gCompanyConn, gComputerName);
+    build();
+    layoutForm();
+    SetFormStyle(this);
+    ensurePolished();
+    for (QTreeWidget* list : {LV1, LV2, lVBatch}) {
+        list->ensurePolished();
+        fitHeadings(list);
+    }
+    txtRefund->setStyleSheet(QStringLiteral("font-size: 28pt;"));
+    txtDateTime->setStyleSheet(QStringLiteral("font-size: 14pt;"));
+    Label27->setAutoFillBackground(true);
+    Label27->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0);"));
+
+    // Opening, in its order: user, vendors, series, settings, the counter-sale
+    // account, the date, the number.
+    txtUserName->setText(gUserName);
+    txtLogTime->setText(gLoginTime);
+    try {
+        for (const QVariantList& r : gCompanyConn.rows(
+                 QStringLiteral("SELECT Acno FROM Head WHERE AcType = 'S' ORDER BY AcName")))
+            txtPAcNo->addItem(NullText(r[0]));
+    } catch (const AppError&) {
+    }
+    try {
+        model_->open(gMainConn, gInstDir, gUserName, Today());
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    try {
+        itemModel_->setFilter(QString());
+    } catch (const AppError&) {
+    }
+    txtBillingRate->addItems(BillingRateEntries(model_->settings));
+    txtBillingRate->setCurrentIndex(model_->billingRate);
+    try {
+        txtSMan->clear();
+        for (const QVariantList& r :
+             gCompanyConn.rows(QStringLiteral("SELECT SCode FROM SMan ORDER BY SCode")))
+            txtSMan->addItem(NullText(r[0]));
+    } catch (const AppError&) {
+    }
+    ChkSMS->setChecked(model_->settings.sms == 1);
+    ChkSMSVender->setChecked(model_->settings.sms == 1);
+    const bool vendors = model_->settings.autoPurchase == 1;
+    // Without the vendor purchase the frame stays empty.
+    txtPAcNo->setVisible(vendors);
+    ChkSMSVender->setVisible(vendors);
+    Frame9->findChild<QLabel*>(QStringLiteral("lblVender"))->setVisible(vendors);
+    Frame9->hide();
+    readParty();
+    push();
+    applyLock();
+    txtRate->setEnabled(model_->settings.changeSaleRate == 1);
+    CounterSet(model_->header.counter.toInt());
+    LoadSaleLines();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &frmSale2::Timer1_Timer);
+    Timer1->start();
+    QTimer::singleShot(0, txtICode, [this] { txtICode->setFocus(); });
+}
+
+frmSale2::~frmSale2() = default;
+
+void frmSale2::build() {
+    // Header.
+    txtBillno = NamedEdit(this, "txtBillno", this);
+    txtSR = NamedEdit(this, "txtSR", this);
+    txtSR->setEnabled(false);
+    aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
+    txtCounter = readOnlyBox(this, "txtCounter");
+    txtAcNo = NamedEdit(this, "txtAcNo", this);
+    txtAcName = NamedEdit(this, "txtAcName", this);
+    txtCustomerType = NamedLabel(this, QStringLiteral("Local"), "txtCustomerType");
+    txtUserName = readOnlyBox(this, "txtUserName");
+    txtLogTime = readOnlyBox(this, "txtLogTime");
+    txtDateTime = NamedLabel(this, QString(), "txtDateTime");
+    txtRefund = NamedLabel(this, QString(), "txtRefund");
+    txtBillingRate = NamedCombo(this, "txtBillingRate", false, this);
+    txtSMan = NamedCombo(this, "txtSMan", false, this);
+    const char* counterNames[5] = {"cmdPerv", "cmdNExt", "Command13", "Command14", "Command15"};
+    for (int i = 0; i < 5; ++i) {
+        cmdCounter[i] = NamedButton(this, QStringLiteral("C&%1").arg(i + 1), counterNames[i]);
+        lblCounter[i] = NamedLabel(
+            this, QString(), QStringLiteral("lblCounter%1").arg(i + 1).toLatin1().constData());
+        lblCounter[i]->setMinimumWidth(24);
+        connect(cmdCounter[i], &QPushButton::clicked, this, [this, i] {
+            setCounter(QString::number(i + 1));
+            txtICode->setFocus();
+        });
+    }
+
+    // Entry line.
+    Pt2 = new QFrame(this);
+    Pt2->setObjectName(QStringLiteral("Pt2"));
+    Pt2->setFrameShape(QFrame::StyledPanel);
+    txtICode = NamedEdit(Pt2, "txtICode", this);
+    txtIName = NamedEdit(Pt2, "txtIName", this);
+    txtBHNo = NamedCombo(Pt2, "txtBHNo", true, this);
+    txtQty = new NumberBox(Pt2, "txtQty", NumberKind{true, false}, this);
+    txtFree = new NumberBox(Pt2, "txtFree", NumberKind{true, false}, this);
+    txtRate = new NumberBox(Pt2, "txtRate", NumberKind{}, this);
+    txtDisc = new NumberBox(Pt2, "txtDisc", NumberKind{}, this);
+    txtTotal = new NumberBox(Pt2, "txtTotal", NumberKind{true, false}, this);
+    txtIRemark = NamedEdit(Pt2, "txtIRemark", this);
+    cmdAdd = NamedButton(Pt2, QStringLiteral("&Add"), "cmdAdd");
+    cmdAdd->installEventFilter(this);
+    Extra_pt = new QFrame(Pt2);
+    Extra_pt->setObjectName(QStringLiteral("Extra_pt"));
+    txtExtra = NamedEdit(Extra_pt, "txtExtra", this);
+    auto* extraRow = new QHBoxLayout(Extra_pt);
+    extraRow->setContentsMargins(0, 0, 0, 0);
+    extraRow->addWidget(new QLabel(QStringLiteral("Extra"), Extra_pt));
+    extraRow->addWidget(txtExtra);
+    Extra_pt->hide();
+    aExtra = NamedLabel(Pt2, QString(), "aExtra");
+    txtID = NamedLabel(Pt2, QString(), "txtID");
+    ChkReturn = NamedCheck(this, QStringLiteral("Sale Return"), "ChkReturn");
+    chktotal = NamedCheck(this, QStringLiteral("Check total"), "chktotal");
+    chkdetails = NamedCheck(this, QStringLiteral("Other Details"), "chkdetails");
+    Frame10 = new QFrame(this);
+    Frame10->setObjectName(QStringLiteral("Frame10"));
+    txtIComm = new NumberBox(Frame10, "txtIComm", NumberKind{}, this);
+    txtSComm = new NumberBox(Frame10, "txtSComm", NumberKind{}, this);
+    auto* commRow = new QHBoxLayout(Frame10);
+    commRow->setContentsMargins(0, 0, 0, 0);
+    commRow->addWidget(new QLabel(QStringLiteral("Commission(%)"), Frame10));
+    commRow->addWidget(txtIComm);
+    commRow->addWidget(new QLabel(QStringLiteral("Commission(Rs)"), Frame10));
+    commRow->addWidget(txtSComm);
+    Frame10->hide();
+    txtNITEM = NamedLabel(this, QStringLiteral("ITEMS: 0"), "txtNITEM");
+    txtTotalQty = NamedLabel(this, QStringLiteral("T.QTY: 0"), "txtTotalQty");
+    connect(chkdetails, &QCheckBox::toggled, Frame10, &QWidget::setVisible);
+    connect(ChkReturn, &QCheckBox::toggled, this, [this](bool on) {
+        LV2->setVisible(on);
+        LV1->setVisible(!on);
+    });
+    connect(chktotal, &QCheckBox::clicked, this, &frmSale2::chktotal_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSale2::cmdAdd_Click);
+
+    // The item pick list and the batch frame float over the lines.
+    ListofItem = new QTableView(this);
+    ListofItem->setObjectName(QStringLiteral("ListofItem"));
+    itemModel_ = new ItemListModel(gCompanyConn, ItemPickSpec(), this);
+    itemModel_->setPageSize(kItemPickPage);
+    ListofItem->setModel(itemModel_);
+    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListofItem->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListofItem->installEventFilter(this);
+    connect(ListofItem, &QTableView::doubleClicked, this, [this] { chooseItem(); });
+    ListofItem->hide();
+    // The list follows the name as it now stands.
+    connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty()) return;
+        try {
+            itemModel_->setFilter(t);
+        } catch (const AppError&) {
+        }
+    });
+    LVBATCHFRAME = new QFrame(this);
+    LVBATCHFRAME->setObjectName(QStringLiteral("LVBATCHFRAME"));
+    LVBATCHFRAME->setFrameShape(QFrame::Box);
+    LVBATCHFRAME->setAutoFillBackground(true);
+    txtBatchFilter = NamedEdit(LVBATCHFRAME, "txtBatchFilter", this);
+    lVBatch = makeList(LVBATCHFRAME, "lVBatch", BatchListHeadings());
+    lVBatch->installEventFilter(this);
+    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { chooseBatch(); });
+    connect(txtBatchFilter, &QLineEdit::textChanged, this, [this](const QString& f) {
+        if (pushing_) return;
+        pull();
+        model_->loadBatchList(f);
+        push();
+        fillBatchList();
+    });
+    auto* batchBox = new QVBoxLayout(LVBATCHFRAME);
+    batchBox->addWidget(txtBatchFilter);
+    batchBox->addWidget(lVBatch);
+    LVBATCHFRAME->hide();
+
+    // Lines.
+    LV1 = makeList(this, "LV1", kSaleLineHeadings);
+    LV2 = makeList(this, "LV2", kReturnLineHeadings);
+    LV2->hide();
+    LV1->installEventFilter(this);
+    LV2->installEventFilter(this);
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this,
+            [this] { loadLineBack(LV1, QStringLiteral("S")); });
+    connect(LV2, &QTreeWidget::itemDoubleClicked, this,
+            [this] { loadLineBack(LV2, QStringLiteral("L")); });
+    cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
+    cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
+    cmdModify->installEventFilter(this);
+    cmdRemove->installEventFilter(this);
+    connect(cmdModify, &QPushButton::clicked, this, &frmSale2::cmdModify_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmSale2::cmdRemove_Click);
+
+    // Totals.
+    Frame7 = new QFrame(this);
+    Frame7->setObjectName(QStringLiteral("Frame7"));
+    Frame7->setFrameShape(QFrame::StyledPanel);
+    txtSAmt = readOnlyBox(Frame7, "txtSAmt");
+    txtDiscRate = new NumberBox(Frame7, "txtDiscRate", NumberKind{}, this);
+    txtDiscAmt = readOnlyBox(Frame7, "txtDiscAmt");
+    txtSGSTAmt = readOnlyBox(Frame7, "txtSGSTAmt");
+    txtCGSTAmt = readOnlyBox(Frame7, "txtCGSTAmt");
+    txtIGSTAmt = readOnlyBox(Frame7, "txtIGSTAmt");
+    txtScharge = readOnlyBox(Frame7, "txtScharge");
+    txtINCDiscount = readOnlyBox(Frame7, "txtINCDiscount");
+    txtAddCharge = new NumberBox(Frame7, "txtAddCharge", NumberKind{}, this);
+    txtReturnAmt = readOnlyBox(Frame7, "txtReturnAmt");
+    Label27 = NamedLabel(Frame7, QStringLiteral("Sales return:"), "Label27");
+    txtByCreditNoteno = NamedCombo(Frame7, "txtByCreditNoteno", true, this);
+    txtBamt = readOnlyBox(Frame7, "txtBamt");
+    txtAdvance = new NumberBox(Frame7, "txtAdvance", NumberKind{}, this);
+    txtCashAmt = NamedEdit(Frame7, "txtCashAmt", this);
+    txtCreditAmt = NamedEdit(Frame7, "txtCreditAmt", this);
+
+    // Buttons.
+    cmdnew = NamedButton(this, QStringLiteral("&Save F5"), "cmdnew");
+    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
+    cmdExit = NamedButton(this, QStringLiteral("E&xit"), "cmdExit");
+    cmdRefresh = NamedButton(this, QStringLiteral("Re&fresh"), "cmdRefresh");
+    cmdEdit = NamedButton(this, QStringLiteral("&List of Bills"), "cmdEdit");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdVender = NamedButton(this, QStringLiteral("Assign to &Vender"), "cmdVender");
+    for (QPushButton* b : {cmdnew, cmdSavePrint, cmdExit, cmdRefresh, cmdEdit, cmdDelete})
+        b->installEventFilter(this);
+    Frame9 = new QFrame(this);
+    Frame9->setObjectName(QStringLiteral("Frame9"));
+    txtPAcNo = NamedCombo(Frame9, "txtPAcNo", false);
+    ChkSMSVender = NamedCheck(Frame9, QStringLiteral("SMS to Assign Vender"), "ChkSMSVender");
+    auto* vendorRow = new QHBoxLayout(Frame9);
+    vendorRow->addWidget(NamedLabel(Frame9, QStringLiteral("Vender"), "lblVender"));
+    vendorRow->addWidget(txtPAcNo);
+    vendorRow->addWidget(ChkSMSVender);
+    ChkSMS = NamedCheck(this, QStringLiteral("SMS"), "ChkSMS");
+    connect(cmdnew, &QPushButton::clicked, this, &frmSale2::cmdnew_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmSale2::cmdRefresh_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdVender, &QPushButton::clicked, this, &frmSale2::cmdVender_Click);
+    St1 = new QStatusBar(this);
+    St1->setObjectName(QStringLiteral("St1"));
+    St1->setSizeGripEnabled(false);
+    hint_ = new QLabel(St1);
+    St1->addWidget(hint_, 1);
+
+    // The popup menu; its shortcuts work on the whole form.
+    Popup = new QMenu(QStringLiteral("Menu"), this);
+    Popup->setObjectName(QStringLiteral("Popup"));
+    auto item = [this](const QString& caption, const QKeySequence& keys, auto slot) {
+        QAction* a = Popup->addAction(caption);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    item(QStringLiteral("Print(Printer)"), QKeySequence(Qt::Key_F2), [] {});
+    item(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3), [] {});
+    item(QStringLiteral("Save"), QKeySequence(Qt::Key_F5), [this] { cmdnew_Click(); });
+    item(QStringLiteral("New Add"), QKeySequence(Qt::CTRL | Qt::Key_A), [] {});
+    item(QStringLiteral("Discount"), QKeySequence(Qt::CTRL | Qt::Key_D),
+         [this] { txtDiscRate->setFocus(); });
+    item(QStringLiteral("Customer Detail"), QKeySequence(Qt::CTRL | Qt::Key_C), [] {});
+    item(QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { cmdnew_Click(); });
+}
+
+void frmSale2::layoutForm() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 0);
+    root->setSpacing(4);
+
+    auto* head = new QGridLayout;
+    int c = 0;
+    auto add = [&](const QString& caption, QWidget* w, int stretch = 0) {
+        head->addWidget(new QLabel(caption, this), 0, c++);
+        head->addWidget(w, 0, c);
+        head->setColumnStretch(c++, stretch);
+    };
+    add(QStringLiteral("Bill No"), txtBillno, 2);
+    add(QStringLiteral("Series"), txtSR);
+    add(QStringLiteral("Date"), aVdate, 1);
+    add(QStringLiteral("Counter"), txtCounter);
+    add(QStringLiteral("Party"), txtAcNo, 1);
+    head->addWidget(txtAcName, 0, c);
+    head->setColumnStretch(c++, 3);
+    head->addWidget(txtCustomerType, 0, c++);
+    txtSR->setMaximumWidth(50);
+    txtCounter->setMaximumWidth(40);
+    root->addLayout(head);
+
+    auto* second = new QHBoxLayout;
+    for (int i = 0; i < 5; ++i) {
+        second->addWidget(cmdCounter[i]);
+        second->addWidget(lblCounter[i]);
+    }
+    second->addSpacing(12);
+    second->addWidget(new QLabel(QStringLiteral("Billing Rate:"), this));
+    second->addWidget(txtBillingRate);
+    second->addWidget(new QLabel(QStringLiteral("Salesman"), this));
+    second->addWidget(txtSMan);
+    second->addStretch(1);
+    second->addWidget(new QLabel(QStringLiteral("User"), this));
+    second->addWidget(txtUserName);
+    second->addWidget(txtLogTime);
+    second->addWidget(txtDateTime);
+    txtUserName->setMaximumWidth(110);
+    txtLogTime->setMaximumWidth(90);
+    root->addLayout(second);
+
+    auto* entry = new QGridLayout(Pt2);
+    entry->setContentsMargins(4, 4, 4, 4);
+    const QList<QPair<QString, QWidget*>> boxes = {
+        {QStringLiteral("ICode/BarCode"), txtICode}, {QStringLiteral("Item Name"), txtIName},
+        {QStringLiteral("Batch"), txtBHNo},          {QStringLiteral("Qty"), txtQty},
+        {QStringLiteral("Free"), txtFree},           {QStringLiteral("Rate"), txtRate},
+        {QStringLiteral("Dis%"), txtDisc},           {QStringLiteral("Total"), txtTotal}};
+    for (int i = 0; i < boxes.size(); ++i) {
+        entry->addWidget(new QLabel(boxes[i].first, Pt2), 0, i);
+        entry->addWidget(boxes[i].second, 1, i);
+    }
+    entry->setColumnStretch(0, 2);
+    entry->setColumnStretch(1, 5);
+    entry->setColumnStretch(2, 2);
+    for (int i = 3; i < 8; ++i) entry->setColumnStretch(i, 1);
+    entry->addWidget(new QLabel(QStringLiteral("Remark"), Pt2), 2, 0);
+    entry->addWidget(txtIRemark, 2, 1, 1, 4);
+    entry->addWidget(Extra_pt, 2, 5, 1, 2);
+    entry->addWidget(cmdAdd, 2, 7);
+    entry->addWidget(aExtra, 3, 0, 1, 4);
+    entry->addWidget(txtID, 3, 4);
+
+    auto* middle = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* above = new QHBoxLayout;
+    above->addWidget(ChkReturn);
+    above->addWidget(chktotal);
+    above->addStretch(1);
+    above->addWidget(txtNITEM);
+    above->addWidget(txtTotalQty);
+    above->addWidget(chkdetails);
+    left->addWidget(Frame10);
+    left->addLayout(above);
+    left->addWidget(Pt2);
+    left->addWidget(LV1, 1);
+    left->addWidget(LV2, 1);
+    auto* lineButtons = new QHBoxLayout;
+    lineButtons->addWidget(cmdModify);
+    lineButtons->addWidget(cmdRemove);
+    lineButtons->addStretch(1);
+    lineButtons->addWidget(txtRefund);
+    left->addLayout(lineButtons);
+    middle->addLayout(left, 1);
+
+    auto* totals = new QFormLayout(Frame7);
+    totals->setContentsMargins(6, 4, 6, 4);
+    totals->setVerticalSpacing(2);
+    totals->addRow(QStringLiteral("Sub Total"), txtSAmt);
+    totals->addRow(QStringLiteral("Discount @"), txtDiscRate);
+    totals->addRow(QStringLiteral("Discount"), txtDiscAmt);
+    totals->addRow(QStringLiteral("SGST Amt."), txtSGSTAmt);
+    totals->addRow(QStringLiteral("CGST Amt."), txtCGSTAmt);
+    totals->addRow(QStringLiteral("IGST Amt."), txtIGSTAmt);
+    totals->addRow(QStringLiteral("Cess Amt."), txtScharge);
+    totals->addRow(QStringLiteral("Incl. Tax"), txtINCDiscount);
+    totals->addRow(QStringLiteral("Add Amt"), txtAddCharge);
+    totals->addRow(Label27, txtReturnAmt);
+    totals->addRow(QStringLiteral("Credit Note"), txtByCreditNoteno);
+    totals->addRow(QStringLiteral("Bill Amount"), txtBamt);
+    totals->addRow(QStringLiteral("Advance"), txtAdvance);
+    totals->addRow(QStringLiteral("Cash Amount :"), txtCashAmt);
+    totals->addRow(QStringLiteral("Credit Amount:"), txtCreditAmt);
+    Frame7->setFixedWidth(260);
+    middle->addWidget(Frame7);
+    root->addLayout(middle, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdRefresh);
+    bottom->addWidget(cmdEdit);
+    bottom->addWidget(cmdDelete);
+    bottom->addWidget(cmdVender);
+    bottom->addWidget(Frame9);
+    bottom->addStretch(1);
+    bottom->addWidget(ChkSMS);
+    bottom->addWidget(cmdnew);
+    bottom->addWidget(cmdSavePrint);
+    bottom->addWidget(cmdExit);
+    root->addLayout(bottom);
+    root->addWidget(St1);
+    resize(1280, 680);
+}
+
+// --- Model and boxes -------------------------------------------------------------
+
+void frmSale2::pull() {
+    BillHeader& h = model_->header;
+    h.billNo = txtBillno->text();
+    h.series = txtSR->text();
+    h.counter = txtCounter->text();
+    h.dateText = aVdate->text();
+    h.acNo = txtAcNo->text();
+    h.acName = txtAcName->text();
+    h.customerType = txtCustomerType->text();
+    h.salesman = txtSMan->currentText();
+    h.discRate = txtDiscRate->text();
+    h.addCharge = txtAddCharge->text();
+    h.returnAmt = txtReturnAmt->text();
+    h.advance = txtAdvance->text();
+    h.creditNote = txtByCreditNoteno->currentText();
+    h.returnMode = ChkReturn->isChecked();
+    h.checkTotal = chktotal->isChecked();
+    model_->billingRate = txtBillingRate->currentIndex();
+    EntryLine& l = model_->line;
+    l.icode = txtICode->text();
+    l.iname = txtIName->text();
+    l.bhno = txtBHNo->currentText();
+    l.qty = txtQty->text();
+    l.free = txtFree->text();
+    l.rate = txtRate->text();
+    l.disc = txtDisc->text();
+    l.total = txtTotal->text();
+    l.remark = txtIRemark->text();
+    l.extra = txtExtra->text();
+    l.icomm = txtIComm->text();
+    l.scomm = txtSComm->text();
+}
+
+void frmSale2::push() {
+    pushing_ = true;
+    const BillHeader& h = model_->header;
+    txtBillno->setText(h.billNo);
+    txtSR->setText(h.series);
+    txtCounter->setText(h.counter);
+    aVdate->setText(h.dateText);
+    txtAcNo->setText(h.acNo);
+    txtAcName->setText(h.acName);
+    txtCustomerType->setText(h.customerType);
+    txtReturnAmt->setText(h.returnAmt);
+    if (txtAddCharge->text() != h.addCharge) txtAddCharge->setText(h.addCharge);
+    const EntryLine& l = model_->line;
+    txtICode->setText(l.icode);
+    txtIName->setText(l.iname);
+    txtBHNo->setEditText(l.bhno);
+    txtQty->setText(l.qty);
+    txtFree->setText(l.free);
+    txtRate->setText(l.rate);
+    txtDisc->setText(l.disc);
+    txtTotal->setText(l.total);
+    txtIRemark->setText(l.remark);
+    txtExtra->setText(l.extra);
+    txtIComm->setText(l.icomm);
+    txtSComm->setText(l.scomm);
+    txtID->setText(l.id);
+    pushing_ = false;
+}
+
+void frmSale2::readParty() {
+    try {
+        if (auto party = ReadBillParty(gCompanyConn, model_->header.acNo)) {
+            model_->header.acName = party->name;
+            model_->header.customerType = party->customerType;
+            model_->header.payType = party->payType;
+        }
+    } catch (const AppError&) {
+    }
+}
+
+void frmSale2::applyLock() {
+    const bool open = model_->settings.allowModify != 1;
+    txtBillno->setEnabled(open);
+    aVdate->setEnabled(open);
+    cmdEdit->setEnabled(open);
+    cmdDelete->setEnabled(open);
+}
+
+void frmSale2::setHint(const QString& text) { hint_->setText(text); }
+QString frmSale2::hint() const { return hint_->text(); }
+
+void frmSale2::focusBox(BillBox box) {
+    switch (box) {
+        case BillBox::Date:
+            (aVdate->isEnabled() ? static_cast<QWidget*>(aVdate) : txtAcName)->setFocus();
+            break;
+        case BillBox::ICode:
+            txtICode->setFocus();
+            break;
+        case BillBox::IName:
+            txtIName->setFocus();
+            break;
+        case BillBox::Qty:
+            txtQty->setFocus();
+            break;
+        case BillBox::Free:
+            txtFree->setFocus();
+            break;
+        case BillBox::Rate:
+            txtRate->setFocus();
+            break;
+        case BillBox::Disc:
+            txtDisc->setFocus();
+            break;
+        case BillBox::Remark:
+            txtIRemark->setFocus();
+            break;
+        case BillBox::BatchList:
+            lVBatch->setFocus();
+            break;
+        case BillBox::None:
+            break;
+    }
+}
+
+// --- Counters, lists and totals ----------------------------------------------------
+
+void frmSale2::setCounter(const QString& counter) {
+    txtCounter->setText(counter);
+    model_->header.counter = counter;
+    LoadSaleLines();
+    CounterSet(counter.toInt());
+}
+
+void frmSale2::CounterSet(int counter) {
+    CounterCounts counts;
+    try {
+        pull();
+        counts = model_->counterCounts();
+    } catch (const AppError&) {
+    }
+    for (int i = 0; i < 5; ++i) {
+        const bool current = counter == i + 1;
+        const int n = counts.count[i];
+        QString style;
+        if (current || n > 0) {
+            const QColor c = counterColour(current);
+            style = QStringLiteral("background-color: %1;").arg(c.name());
+        }
+        cmdCounter[i]->setStyleSheet(style);
+        lblCounter[i]->setStyleSheet(style);
+        lblCounter[i]->setText(n > 0 ? QString::number(n) : QString());
+    }
+}
+
+void frmSale2::LoadSaleLines() {
+    pull();
+    LV1->clear();
+    double qty = 0;
+    int n = 0;
+    try {
+        for (const WorkLine& l : model_->lines(QStringLiteral("S"))) {
+            auto* row = new QTreeWidgetItem(LV1);
+            const QStringList cells = {QString::number(l.srno),
+                                       l.icode,
+                                       l.iname,
+                                       l.bhno,
+                                       l.style,
+                                       l.colour,
+                                       l.size,
+                                       amount(l.mrp),
+                                       PlainNumber(l.qty),
+                                       PlainNumber(l.free),
+                                       amount(l.rate),
+                                       amount(l.disc),
+                                       l.taxCode,
+                                       amount(l.total),
+                                       l.lotNo,
+                                       l.extra1,
+                                       l.exp,
+                                       QString::number(l.id),
+                                       l.sman,
+                                       PlainNumber(l.tax.rate),
+                                       l.tax.inclusive ? QStringLiteral("1") : QStringLiteral("0"),
+                                       PlainNumber(l.tax.cess),
+                                       PlainNumber(l.tax.share)};
+            for (int i = 0; i < cells.size(); ++i) row->setText(i, cells[i]);
+            qty += l.qty + l.free;
+            ++n;
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+    txtNITEM->setText(QStringLiteral("ITEMS: %1").arg(n));
+    txtTotalQty->setText(QStringLiteral("T.QTY: %1").arg(PlainNumber(qty)));
+    LoadReturnLines();
+    if (chktotal->isChecked()) CalcBillTaxes();
+}
+
+void frmSale2::LoadReturnLines() {
+    LV2->clear();
+    try {
+        for (const WorkLine& l : model_->lines(QStringLiteral("L"))) {
+            auto* row = new QTreeWidgetItem(LV2);
+            const QStringList cells = {QString::number(l.srno),
+                                       l.icode,
+                                       l.iname,
+                                       l.bhno,
+                                       l.style,
+                                       l.colour,
+                                       l.size,
+                                       PlainNumber(l.qty),
+                                       PlainNumber(l.free),
+                                       amount(l.rate),
+                                       amount(l.disc),
+                                       l.taxCode,
+                                       amount(l.total),
+                                       l.lotNo,
+                                       l.extra1,
+                                       l.exp,
+                                       QString::number(l.id),
+                                       l.sman};
+            for (int i = 0; i < cells.size(); ++i) row->setText(i, cells[i]);
+        }
+        if (LV2->topLevelItemCount() > 0) LV2->setCurrentItem(LV2->topLevelItem(0));
+        pull();
+        model_->calcReturnTaxes();
+        txtReturnAmt->setText(model_->header.returnAmt);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmSale2::CalcBillTaxes() {
+    pull();
+    BillTotals t;
+    try {
+        t = model_->calcBillTaxes();
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    txtSAmt->setText(t.anyLine ? amount(t.subTotal) : QString());
+    txtDiscAmt->setText(amount(t.discAmt));
+    txtSGSTAmt->setText(amount(t.sgst));
+    txtCGSTAmt->setText(amount(t.cgst));
+    txtIGSTAmt->setText(amount(t.igst));
+    txtScharge->setText(amount(t.cess));
+    txtINCDiscount->setText(amount(t.included));
+    txtBamt->setText(amount(t.billAmt));
+    if (model_->header.billMode.toUpper() == QLatin1String("NEW"))
+        (t.dueToCredit ? txtCreditAmt : txtCashAmt)->setText(amount(t.due));
+}
+
+void frmSale2::chktotal_Click() {
+    model_->header.checkTotal = chktotal->isChecked();
+    CalcBillTaxes();
+}
+
+// --- Entry line --------------------------------------------------------------------
+
+void frmSale2::ClearItemLine() {
+    pull();
+    model_->clearItemLine();
+    push();
+    aExtra->clear();
+    Extra_pt->hide();
+}
+
+void frmSale2::runLookup(const LookupOutcome& o) {
+    push();
+    if (o.hideExtra) Extra_pt->hide();
+    if (o.showBatchList) {
+        fillBatchList();
+        showBatchFrame();
+    } else if (o.focusQty) {
+        txtQty->setFocus();
+    } else if (o.runAdd) {
+        cmdAdd_Click();
+    }
+}
+
+void frmSale2::cmdAdd_Click() {
+    pull();
+    AddOutcome o;
+    try {
+        o = model_->add();
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    push();
+    if (o.refusal) {
+        const Icon icon = o.refusal->icon == BillMessage::Critical ? Icon::Critical : Icon::None;
+        prompts().tell(kAppTitle, o.refusal->text, icon);
+        focusBox(o.focus);
+        return;
+    }
+    for (const BillMessage& w : o.warnings) prompts().tell(kAppTitle, w.text, Icon::Information);
+    LoadSaleLines();
+    if (model_->totals.relist && chktotal->isChecked()) LoadSaleLines();
+    CounterSet(txtCounter->text().toInt());
+    aExtra->clear();
+    Extra_pt->hide();
+    txtICode->setFocus();
+}
+
+void frmSale2::loadLineBack(QTreeWidget* list, const QString& kind) {
+    QTreeWidgetItem* row = list->currentItem();
+    if (!row) return;
+    const int idColumn = kind == QLatin1String("S") ? kIdColumnSale : kIdColumnReturn;
+    pull();
+    try {
+        if (!model_->loadLine(row->text(idColumn).toLongLong(), kind)) return;
+    } catch (const AppError&) {
+        return;
+    }
+    push();
+    aExtra->setText(model_->line.extra);
+    txtICode->setEnabled(true);
+    txtICode->setFocus();
+}
+
+void frmSale2::cmdModify_Click() {
+    if (ChkReturn->isChecked())
+        loadLineBack(LV2, QStringLiteral("L"));
+    else
+        loadLineBack(LV1, QStringLiteral("S"));
+}
+
+void frmSale2::cmdRemove_Click() {
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete this entry ?"),
+                      Icon::Critical) != Answer::Yes)
+        return;
+    const bool returns = ChkReturn->isChecked();
+    QTreeWidget* list = returns ? LV2 : LV1;
+    QTreeWidgetItem* row = list->currentItem();
+    if (!row) return;
+    pull();
+    try {
+        model_->removeLine(row->text(returns ? kIdColumnReturn : kIdColumnSale).toLongLong(),
+                           returns ? QStringLiteral("L") : QStringLiteral("S"));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    LoadSaleLines();
+    CounterSet(txtCounter->text().toInt());
+}
+
+void frmSale2::showItemList() {
+    const QPoint at = txtIName->mapTo(this, QPoint(0, txtIName->height() + 3));
+    ListofItem->setGeometry(at.x(), at.y(), width() - at.x() - 10, height() - at.y() - 10);
+    ListofItem->show();
+    ListofItem->raise();
+    if (itemModel_->rowCount() > 0 && !ListofItem->currentIndex().isValid())
+        ListofItem->setCurrentIndex(itemModel_->index(0, 0));
+}
+
+void frmSale2::hideItemList() { ListofItem->hide(); }
+
+void frmSale2::chooseItem() {
+    if (!ListofItem->isVisible()) return;
+    const int row = ListofItem->currentIndex().row();
+    if (row < 0) return;
+    pull();
+    try {
+        model_->pickItem(itemModel_->codeAt(row), itemModel_->textAt(row, 1));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    push();
+    hideItemList();
+    txtIName->setFocus();
+}
+
+void frmSale2::fillBatchList() {
+    lVBatch->clear();
+    for (const BatchRow& b : model_->batchList)
+        new QTreeWidgetItem(
+            lVBatch, {b.bhno, PlainNumber(b.curQty), PlainNumber(b.sRate), PlainNumber(b.mrp),
+                      b.size, b.colour, b.mfg, b.exp, b.lotNo, PlainNumber(b.pRate),
+                      PlainNumber(b.nRate), b.company, b.style});
+    if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
+}
+
+void frmSale2::showBatchFrame() {
+    const QPoint at = Pt2->mapTo(this, QPoint(30, Pt2->height() + 6));
+    LVBATCHFRAME->setGeometry(at.x(), at.y(), qMin(900, width() - at.x() - 10),
+                              qMin(300, height() - at.y() - 10));
+    LVBATCHFRAME->show();
+    LVBATCHFRAME->raise();
+    lVBatch->setFocus();
+}
+
+void frmSale2::hideBatchFrame() { LVBATCHFRAME->hide(); }
+
+void frmSale2::chooseBatch() {
+    QTreeWidgetItem* row = lVBatch->currentItem();
+    if (!row) return;
+    hideBatchFrame();
+    pull();
+    LookupOutcome o;
+    try {
+        o = model_->chooseBatch(row->text(0));
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    push();
+    if (o.focusQty) {
+        txtQty->setFocus();
+    } else if (o.runAdd) {
+        cmdAdd_Click();
+    } else {
+        txtQty->setFocus();
+    }
+}
+
+// --- Header and frame --------------------------------------------------------------
+
+void frmSale2::Refresh() {
+    cmdnew->setEnabled(true);
+    ClearItemLine();
+    LV1->clear();
+    for (QLineEdit* box :
+         {txtBillno, txtBamt, txtSAmt, static_cast<QLineEdit*>(txtDiscRate), txtDiscAmt})
+        box->clear();
+    model_->header.acNo = QStringLiteral("CSALE");
+    readParty();
+    try {
+        model_->refreshSettings(gMainConn, gInstDir);
+    } catch (const AppError&) {
+    }
+    applyLock();
+    cmdEdit->setEnabled(model_->settings.allowModify != 1);
+    cmdExit->setEnabled(true);
+    try {
+        pull();
+        model_->header.acNo = QStringLiteral("CSALE");
+        readParty();
+        model_->nextBillNo();
+    } catch (const AppError&) {
+    }
+    push();
+    LoadSaleLines();
+    CounterSet(txtCounter->text().toInt());
+}
+
+void frmSale2::cmdRefresh_Click() { Refresh(); }
+
+void frmSale2::cmdnew_Click() {
+    // The bill save (lines to Sld, the Sale row, posting, stock) is added with
+    // the save work; until then the lines stay parked under their counter.
+}
+
+void frmSale2::cmdVender_Click() {
+    if (Frame9->isVisible()) {
+        Frame9->hide();
+    } else {
+        Frame9->show();
+    }
+}
+
+void frmSale2::openDocument(const DocumentRequest& request) {
+    // The series, then the number, as the finder writes them; loading the
+    // saved bill comes with the recall work.
+    if (!request.series.isEmpty()) txtSR->setText(request.series.trimmed().toUpper());
+    txtBillno->setText(request.number.trimmed());
+    pull();
+    CounterSet(txtCounter->text().toInt());
+    txtBillno->setFocus();
+}
+
+void frmSale2::ShowChange(const QString& text) {
+    txtRefund->setText(text);
+    ticks_ = 1;
+}
+
+void frmSale2::Timer1_Timer() {
+    txtDateTime->setText(Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    if (ticks_ > 50) txtRefund->clear();
+    if (ticks_ < std::numeric_limits<int>::max()) ++ticks_;
+}
+
+void frmSale2::closeEvent(QCloseEvent* event) {
+    pull();
+    bool may = true;
+    try {
+        may = model_->mayClose();
+    } catch (const AppError&) {
+    }
+    if (!may) {
+        prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
+        cmdnew->setFocus();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void frmSale2::contextMenuEvent(QContextMenuEvent* event) { Popup->popup(event->globalPos()); }
+
+// --- Keys and focus ----------------------------------------------------------------
+
+bool frmSale2::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (onKey(watched, k->key(), k->modifiers())) return true;
+            break;
+        }
+        case QEvent::FocusIn:
+            onFocusIn(watched);
+            break;
+        case QEvent::FocusOut:
+            onFocusOut(watched, event);
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool esc = key == Qt::Key_Escape;
+    // The entry boxes after the name: Enter moves on, Esc drops the line.
+    const QList<QObject*> entryBoxes = {txtQty, txtFree, txtRate, txtDisc, txtIRemark};
+    if (entryBoxes.contains(w) && esc) {
+        ClearItemLine();
+        txtICode->setFocus();
+        return true;
+    }
+    if (w == txtBillno) {
+        if (enter) {
+            (aVdate->isEnabled() ? static_cast<QWidget*>(aVdate) : txtAcName)->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F8) {
+            txtSR->setEnabled(true);
+            txtSR->setFocus();
+            return true;
+        }
+        if (esc) {
+            cmdRefresh->setFocus();
+            return true;
+        }
+    } else if (w == txtSR && enter) {
+        txtBillno->setFocus();
+        return true;
+    } else if (w == aVdate && (enter || esc)) {
+        (enter ? static_cast<QWidget*>(txtAcName) : cmdRefresh)->setFocus();
+        return true;
+    } else if (w == txtAcNo && (enter || esc)) {
+        (enter ? static_cast<QWidget*>(txtAcName) : cmdnew)->setFocus();
+        return true;
+    } else if (w == txtAcName && (enter || key == Qt::Key_F10)) {
+        if (key == Qt::Key_F10)
+            FormManager::instance().open(QStringLiteral("frmAccount"));
+        else
+            txtICode->setFocus();
+        return true;
+    } else if (w == txtICode) {
+        if (enter) {
+            txtIName->setFocus();
+            return true;
+        }
+        if (esc) {
+            cmdnew->setFocus();
+            return true;
+        }
+    } else if (w == txtIName) {
+        if (enter) {
+            if (txtIName->text().trimmed().isEmpty()) {
+                showItemList();
+            } else {
+                if (ListofItem->isVisible()) chooseItem();
+                (Extra_pt->isVisible() ? static_cast<QWidget*>(txtExtra) : txtQty)->setFocus();
+            }
+            return true;
+        }
+        if (esc) {
+            hideItemList();
+            txtICode->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Down && ListofItem->isVisible()) {
+            ListofItem->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F4) {
+            showItemList();
+            return true;
+        }
+        if (key == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+            return true;
+        }
+    } else if (w == ListofItem) {
+        if (enter) {
+            chooseItem();
+            return true;
+        }
+        if (esc) {
+            hideItemList();
+            txtIName->setFocus();
+            return true;
+        }
+    } else if (w == txtExtra && enter) {
+        txtQty->setFocus();
+        return true;
+    } else if (w == txtQty) {
+        if (enter) {
+            txtFree->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F6) {
+            showBatchFrame();
+            return true;
+        }
+    } else if (w == txtFree && enter) {
+        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
+        return true;
+    } else if (w == txtRate && enter) {
+        txtDisc->setFocus();
+        return true;
+    } else if (w == txtDisc && enter) {
+        txtIRemark->setFocus();
+        return true;
+    } else if (w == txtIRemark && enter) {
+        cmdAdd->setFocus();
+        return true;
+    } else if (w == lVBatch) {
+        if (enter) {
+            chooseBatch();
+            return true;
+        }
+        if (esc) {
+            hideBatchFrame();
+            return true;
+        }
+    } else if (w == txtBatchFilter) {
+        if (key == Qt::Key_Down) {
+            lVBatch->setFocus();
+            return true;
+        }
+        if (esc) {
+            hideBatchFrame();
+            return true;
+        }
+    } else if ((w == LV1 || w == LV2) && enter) {
+        loadLineBack(static_cast<QTreeWidget*>(w),
+                     w == LV1 ? QStringLiteral("S") : QStringLiteral("L"));
+        return true;
+    } else if (auto* b = qobject_cast<QPushButton*>(w); b && enter) {
+        b->click();
+        return true;
+    }
+    return false;
+}
+
+void frmSale2::onFocusIn(QObject* w) {
+    if (auto* box = qobject_cast<QLineEdit*>(w)) box->selectAll();
+    if (w == txtBillno)
+        setHint(QStringLiteral("Enter Bill No"));
+    else if (w == aVdate)
+        setHint(QStringLiteral("Entre Invoice Date"));
+    else if (w == txtAcName)
+        setHint(
+            QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 for "
+                           "Select Customer"));
+    else if (w == cmdSavePrint)
+        setHint(QStringLiteral("Press Enter for Save & Print  "));
+    else if (w == cmdnew)
+        setHint(QStringLiteral("Add New Sale Invoices "));
+    else if (w == cmdExit)
+        setHint(QStringLiteral("Press Enter for Exit Sale Invoice"));
+    else if (w == cmdEdit)
+        setHint(QStringLiteral("Press Entre and Select Invoice for Edit"));
+    else if (w == cmdDelete)
+        setHint(QStringLiteral("Press Entre For Delete Invoice "));
+    else if (w == txtICode) {
+        setHint(QStringLiteral("Enter Item Code or BarCode"));
+        txtICode->setStyleSheet(QStringLiteral("background-color: rgb(255, 224, 192);"));
+    } else if (w == txtIName) {
+        setHint(
+            QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
+                           "Select Item From List"));
+        if (model_->settings.extra == 1) Extra_pt->show();
+    } else if (w == txtQty) {
+        pull();
+        try {
+            model_->applyScheme();
+        } catch (const AppError&) {
+        }
+        push();
+        txtQty->selectAll();
+        setHint(model_->qtyPrompt());
+    } else if (w == txtFree) {
+        setHint(QStringLiteral("Enter Free Qty"));
+        pull();
+        std::optional<BillMessage> refusal;
+        LookupOutcome o;
+        try {
+            o = model_->enterFree(&refusal);
+        } catch (const AppError& e) {
+            TellError(e.text());
+            return;
+        }
+        if (o.showBatchList) {
+            // The rows stay as the last look-up left them.
+            QTimer::singleShot(0, this, [this] { showBatchFrame(); });
+        } else if (refusal) {
+            prompts().tell(kAppTitle, refusal->text, Icon::Critical);
+            txtQty->setFocus();
+        }
+    } else if (w == txtRate)
+        setHint(QStringLiteral("Enter Rate"));
+    else if (w == txtDisc)
+        setHint(QStringLiteral("Enter Discount for This Item"));
+    else if (w == txtTotal)
+        setHint(QStringLiteral("Total Amount "));
+    else if (w == cmdAdd)
+        setHint(QStringLiteral("Press Entre for Add Record"));
+    else if (w == cmdModify)
+        setHint(QStringLiteral("Selected Record And Press Entre for Modify  "));
+    else if (w == cmdRemove)
+        setHint(
+            QStringLiteral("Press Edit Button and Select Invoice Then Press Delete Button For "
+                           "Delete  "));
+}
+
+void frmSale2::onFocusOut(QObject* w, QEvent* e) {
+    if (w == txtICode) txtICode->setStyleSheet(QString());
+    // Acting on leaving a box only when the cursor moves on inside the form,
+    // not when a message or list takes the focus.
+    if (!MovesOnInside(e)) return;
+    try {
+        if (w == txtICode) {
+            pull();
+            runLookup(model_->leaveCode());
+        } else if (w == txtIName) {
+            if (ListofItem->hasFocus()) return;
+            pull();
+            runLookup(model_->leaveName());
+        } else if (w == txtQty) {
+            pull();
+            model_->leaveQty();
+            push();
+        } else if (w == txtDisc) {
+            pull();
+            model_->line.total =
+                PlainNumber(LeadingNumber(model_->line.qty) * LeadingNumber(model_->line.rate));
+            push();
+        } else if (w == txtExtra) {
+            aExtra->setText(txtExtra->text());
+            Extra_pt->hide();
+        } else if (w == txtSR) {
+            txtSR->setText(txtSR->text().toUpper());
+            pull();
+            model_->nextBillNo();
+            push();
+        } else if (w == txtDiscRate) {
+            CalcBillTaxes();
+            LoadSaleLines();
+        } else if (w == txtAddCharge || w == txtAdvance) {
+            CalcBillTaxes();
+        } else if (w == txtBillno) {
+            CounterSet(txtCounter->text().toInt());
+        }
+    } catch (const AppError& err) {
+        TellError(err.text());
+    }
+}
+
+void RegisterBillingForms() {
+    FormManager::instance().registerForm(QStringLiteral("frmSale2"), [] { return new frmSale2; });
+}

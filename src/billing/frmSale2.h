@@ -1,0 +1,184 @@
+#pragma once
+// "Sale Billing Entry ": the standard billing screen. The bill's rules live in
+// SaleBillModel (billing/sale_bill.h); this form maps keys, focus changes and
+// clicks onto it and shows what it holds.
+#include <QWidget>
+#include <memory>
+
+#include "billing/sale_bill.h"
+#include "shell/document_opener.h"
+
+class DateBox;
+class ItemListModel;
+class NumberBox;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QTimer;
+class QTreeWidget;
+
+class frmSale2 : public QWidget, public DocumentScreen {
+    Q_OBJECT
+public:
+    explicit frmSale2(QWidget* parent = nullptr);
+    ~frmSale2() override;
+
+    SaleBillModel& model() { return *model_; }
+
+    // The document finder (and later report drill-downs) hand a bill over here.
+    void openDocument(const DocumentRequest& request) override;
+
+    // Colours the counter buttons and shows each counter's line count.
+    void CounterSet(int counter);
+    void LoadSaleLines();
+    void LoadReturnLines();
+    void CalcBillTaxes();
+    void ClearItemLine();
+    void Refresh();
+    // Shows the change to give; the clock clears it about five seconds later.
+    void ShowChange(const QString& text);
+    // The status-bar hint of panel 1.
+    QString hint() const;
+
+    // Header.
+    QLineEdit* txtBillno = nullptr;
+    QLineEdit* txtSR = nullptr;
+    DateBox* aVdate = nullptr;
+    QLineEdit* txtCounter = nullptr;
+    QLineEdit* txtAcNo = nullptr;
+    QLineEdit* txtAcName = nullptr;
+    QLabel* txtCustomerType = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtLogTime = nullptr;
+    QLabel* txtDateTime = nullptr;
+    QLabel* txtRefund = nullptr;
+    QComboBox* txtBillingRate = nullptr;
+    QComboBox* txtSMan = nullptr;
+    QPushButton* cmdCounter[5] = {};
+    QLabel* lblCounter[5] = {};
+
+    // Entry line.
+    QFrame* Pt2 = nullptr;
+    QLineEdit* txtICode = nullptr;
+    QLineEdit* txtIName = nullptr;
+    QComboBox* txtBHNo = nullptr;
+    NumberBox* txtQty = nullptr;
+    NumberBox* txtFree = nullptr;
+    NumberBox* txtRate = nullptr;
+    NumberBox* txtDisc = nullptr;
+    NumberBox* txtTotal = nullptr;
+    QLineEdit* txtIRemark = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QFrame* Extra_pt = nullptr;
+    QLineEdit* txtExtra = nullptr;
+    QLabel* aExtra = nullptr;
+    QLabel* txtID = nullptr;
+    QCheckBox* ChkReturn = nullptr;
+    QCheckBox* chktotal = nullptr;
+    QCheckBox* chkdetails = nullptr;
+    QFrame* Frame10 = nullptr;
+    NumberBox* txtIComm = nullptr;
+    NumberBox* txtSComm = nullptr;
+    QLabel* txtNITEM = nullptr;
+    QLabel* txtTotalQty = nullptr;
+
+    // Pick lists.
+    QTableView* ListofItem = nullptr;
+    QFrame* LVBATCHFRAME = nullptr;
+    QLineEdit* txtBatchFilter = nullptr;
+    QTreeWidget* lVBatch = nullptr;
+
+    // Lines.
+    QTreeWidget* LV1 = nullptr;
+    QTreeWidget* LV2 = nullptr;
+    QPushButton* cmdModify = nullptr;
+    QPushButton* cmdRemove = nullptr;
+
+    // Totals.
+    QFrame* Frame7 = nullptr;
+    QLineEdit* txtSAmt = nullptr;
+    NumberBox* txtDiscRate = nullptr;
+    QLineEdit* txtDiscAmt = nullptr;
+    QLineEdit* txtSGSTAmt = nullptr;
+    QLineEdit* txtCGSTAmt = nullptr;
+    QLineEdit* txtIGSTAmt = nullptr;
+    QLineEdit* txtScharge = nullptr;
+    QLineEdit* txtINCDiscount = nullptr;
+    NumberBox* txtAddCharge = nullptr;
+    QLineEdit* txtReturnAmt = nullptr;
+    QLabel* Label27 = nullptr;
+    QComboBox* txtByCreditNoteno = nullptr;
+    QLineEdit* txtBamt = nullptr;
+    NumberBox* txtAdvance = nullptr;
+    QLineEdit* txtCashAmt = nullptr;
+    QLineEdit* txtCreditAmt = nullptr;
+
+    // Buttons.
+    QPushButton* cmdnew = nullptr;
+    QPushButton* cmdSavePrint = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdVender = nullptr;
+    QFrame* Frame9 = nullptr;
+    QComboBox* txtPAcNo = nullptr;
+    QCheckBox* ChkSMSVender = nullptr;
+    QCheckBox* ChkSMS = nullptr;
+    QStatusBar* St1 = nullptr;
+    QMenu* Popup = nullptr;
+    QTimer* Timer1 = nullptr;
+
+public slots:
+    void cmdAdd_Click();
+    void cmdModify_Click();
+    void cmdRemove_Click();
+    void cmdnew_Click();
+    void cmdRefresh_Click();
+    void cmdVender_Click();
+    void chktotal_Click();
+    void Timer1_Timer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void build();
+    void layoutForm();
+    void pull();
+    void push();
+    void applyLock();
+    void setCounter(const QString& counter);
+    void setHint(const QString& text);
+    void runLookup(const LookupOutcome& o);
+    void showItemList();
+    void hideItemList();
+    void chooseItem();
+    void showBatchFrame();
+    void hideBatchFrame();
+    void chooseBatch();
+    void fillBatchList();
+    void loadLineBack(QTreeWidget* list, const QString& kind);
+    void readParty();
+    void focusBox(BillBox box);
+    bool onKey(QObject* w, int key, Qt::KeyboardModifiers mods);
+    void onFocusIn(QObject* w);
+    void onFocusOut(QObject* w, QEvent* e);
+
+    std::unique_ptr<SaleBillModel> model_;
+    ItemListModel* itemModel_ = nullptr;
+    QLabel* hint_ = nullptr;
+    int ticks_ = 0;
+    bool pushing_ = false;
+};
+
+// Registers the screen with the form manager.
+void RegisterBillingForms();

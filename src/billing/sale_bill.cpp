@@ -1,0 +1,1082 @@
+#include "billing/sale_bill.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "common/dates.h"
+#include "common/nulls.h"
+#include "common/parameters.h"
+#include "common/scale_barcode.h"
+#include "common/text_format.h"
+#include "masters/account_heads.h"
+#include "masters/item_schemes.h"
+#include "posting/stock_recompute.h"
+#include "shell/cash_day.h"
+#include "shell/computer_series.h"
+
+namespace {
+
+double val(const QString& text) { return LeadingNumber(text); }
+QString num(double v) { return PlainNumber(v); }
+
+const QString kBatchColumns = QStringLiteral(
+    "ICode, IName, BHNO, CurQty, SRate, MRP, SSize, Colour, Mfg, Exp, LotNo, PRate, NRate, "
+    "Company, Style");
+
+BatchRow batchRow(const QVariantList& r) {
+    BatchRow b;
+    b.icode = NullText(r[0]);
+    b.iname = NullText(r[1]);
+    b.bhno = NullText(r[2]);
+    b.curQty = NullVal(r[3]);
+    b.sRate = NullVal(r[4]);
+    b.mrp = NullVal(r[5]);
+    b.size = NullText(r[6]);
+    b.colour = NullText(r[7]);
+    b.mfg = NullText(r[8]);
+    b.exp = NullText(r[9]);
+    b.lotNo = NullText(r[10]);
+    b.pRate = NullVal(r[11]);
+    b.nRate = NullVal(r[12]);
+    b.company = NullText(r[13]);
+    b.style = NullText(r[14]);
+    return b;
+}
+
+bool startsWithNoCase(const QString& text, const QString& prefix) {
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+// --- Opening and settings --------------------------------------------------------
+
+BillSettings ReadBillSettings(const Db& mainDb, const QString& instDir, const BillSettings& held) {
+    const Parameters p = LoadParameters(mainDb, instDir);
+    if (!p.rowFound) return held;
+    BillSettings s = held;
+    // These four keep the screen's value when the row leaves them empty.
+    if (!p.SaleBillFormat.isEmpty()) s.saleBillFormat = p.SaleBillFormat;
+    if (!p.Extra.isEmpty()) s.extra = int(val(p.Extra));
+    if (!p.CLimit.isEmpty()) s.cLimit = val(p.CLimit);
+    if (!p.AddCharge.isEmpty()) s.addCharge = val(p.AddCharge);
+    if (!p.Negative.isEmpty()) s.negative = int(val(p.Negative));
+    s.saleRate = p.SaleRate;
+    s.changeSaleRate = int(val(p.ChangeSaleRate));
+    s.focusQty = int(val(p.FocusQty));
+    s.roundf = int(val(p.Roundf));
+    s.allowModify = int(val(p.AllowModify));
+    s.sms = p.SMS;
+    s.dayEnd = p.DayEnd;
+    s.rptSale = p.RPTSale;
+    s.autoPurchase = p.AutoPurchase;
+    s.sPrefix = p.sPrefix;
+    s.iCodeLength = int(val(p.ICodeLenth));
+    s.weightLength = int(val(p.WeightLenth));
+    s.rateNames = {p.Rate1, p.Rate2, p.Rate3, p.Rate4, p.Rate5};
+    const int copies = int(val(p.NoofCopy));
+    s.noOfCopy = copies > 1 ? copies : 1;
+    return s;
+}
+
+QStringList BillingRateEntries(const BillSettings& s) {
+    QStringList list{QStringLiteral("MRP"), QStringLiteral("SRate"), QStringLiteral("NRate")};
+    // Without a PMeter row only the three standard rates are offered.
+    for (const QString& name : s.rateNames) list << name;
+    return list;
+}
+
+QString BillSeriesOf(const Db& mainDb, const QString& computer) {
+    const QString sr = ComputerSeriesOf(mainDb, computer).trimmed().toUpper();
+    return sr.isEmpty() ? QStringLiteral("S") : sr;
+}
+
+QString NextBillNo(const Db& company, const QString& series) {
+    const QString sr = series.trimmed().toUpper();
+    const QVariant last =
+        company.scalar(QStringLiteral("SELECT MAX(Billno) FROM Sale WHERE Sr = ?"), {sr});
+    if (NullText(last).isEmpty()) return sr + QStringLiteral("000000001");
+    const qint64 n = NullText(last).trimmed().mid(sr.size()).toLongLong();
+    return sr + ZeroPad(QString::number(n + 1), 9);
+}
+
+bool EnsureCounterSaleAccount(const Db& company) {
+    return RunAction(company, [&](UnitOfWork& uow) {
+        if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = 'CSALE'"))
+                .toInt() > 0)
+            return false;
+        AccountEntry e;
+        e.code = QStringLiteral("CSALE");
+        e.name = QStringLiteral("COUNTER SALE");
+        e.group = QStringLiteral("Sundry Debtors");
+        e.acType = QStringLiteral("C");
+        e.cash = true;  // PaymentType "P"
+        e.custType = QStringLiteral("Local");
+        e.regType = QStringLiteral("Consumer");
+        e.state = QStringLiteral("Consumer");  // Fax
+        if (auto refusal = SaveAccount(company, uow, e)) throw AppError(refusal->message);
+        return true;
+    });
+}
+
+QDate OpeningBillDate(const Db& company, int dayEnd, const QString& userName, const QDate& today) {
+    if (dayEnd == 1) {
+        if (auto day = OpenCashDay(company, userName); day && day->startDate.isValid())
+            return day->startDate;
+    }
+    return today;
+}
+
+std::optional<BillParty> ReadBillParty(const Db& company, const QString& acno) {
+    const QList<QVariantList> rows =
+        company.rows(QStringLiteral("SELECT AcName, CType, PaymentType FROM Head WHERE Acno = ?"),
+                     {acno.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    return BillParty{NullText(rows[0][0]), NullText(rows[0][1]), NullText(rows[0][2])};
+}
+
+ItemListSpec ItemPickSpec() {
+    ItemListSpec s;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    s.columns = {
+        {QStringLiteral("ICode"), QStringLiteral("ICode")},
+        {QStringLiteral("IName"), QStringLiteral("IName")},
+        {QStringLiteral("Category"), QStringLiteral("IGroup")},
+        {QStringLiteral("Company"), QStringLiteral("Company")},
+        {QStringLiteral("Tax"), QStringLiteral("STax")},
+        {QStringLiteral("Sale Rate"), QStringLiteral("SRate"), QStringLiteral("0.00"), right},
+        {QStringLiteral("Packing"), QStringLiteral("Packing"), QString(), right},
+        {QStringLiteral("Product for"), QStringLiteral("Productfor")},
+        {QStringLiteral("Age Category"), QStringLiteral("AgeCategory")}};
+    s.filterFields = {{QStringLiteral("IName"), ItemMatch::Contains},
+                      {QStringLiteral("ICode"), ItemMatch::Contains}};
+    s.orderBy = QStringLiteral("IName");
+    return s;
+}
+
+QStringList BatchListHeadings() {
+    return {QStringLiteral("BHNO"),  QStringLiteral("CURQTY"), QStringLiteral("SRATE"),
+            QStringLiteral("MRP"),   QStringLiteral("SSIZE"),  QStringLiteral("COLOUR"),
+            QStringLiteral("MFG"),   QStringLiteral("EXP"),    QStringLiteral("LOTNO"),
+            QStringLiteral("PRATE"), QStringLiteral("NRATE"),  QStringLiteral("Brand/Company"),
+            QStringLiteral("Style")};
+}
+
+// --- The model -------------------------------------------------------------------
+
+SaleBillModel::SaleBillModel(const Db& company, const QString& computer)
+    : db_(company), computer_(computer.trimmed()) {}
+
+void SaleBillModel::chooseBillingRate() {
+    billingRate = int(BillingRateEntries(settings).indexOf(settings.saleRate));
+}
+
+void SaleBillModel::open(const Db& mainDb, const QString& instDir, const QString& userName,
+                         const QDate& today) {
+    header.series = BillSeriesOf(mainDb, computer_);
+    settings = ReadBillSettings(mainDb, instDir, settings);
+    chooseBillingRate();
+    EnsureCounterSaleAccount(db_);
+    header.dateText = DateDMY(OpeningBillDate(db_, settings.dayEnd, userName, today));
+    header.addCharge = settings.addCharge != 0 ? num(settings.addCharge) : QString();
+    nextBillNo();
+}
+
+void SaleBillModel::refreshSettings(const Db& mainDb, const QString& instDir) {
+    settings = ReadBillSettings(mainDb, instDir, settings);
+}
+
+void SaleBillModel::nextBillNo() {
+    header.series = header.series.trimmed().toUpper();
+    header.billNo = NextBillNo(db_, header.series);
+}
+
+QString SaleBillModel::keyCondition() const {
+    return QStringLiteral("BillNo = ? AND Sr = ? AND COUNTERNO = ? AND ComputerName = ?");
+}
+
+QVariantList SaleBillModel::keyParams() const {
+    return {header.billNo.trimmed(), header.series.trimmed(), header.counter.trimmed(), computer_};
+}
+
+QString SaleBillModel::stockMessage(double available, const QString& qtyText) {
+    return QStringLiteral("Not sufficient stock for sale !!") + QChar(13) +
+           QStringLiteral("Current Qty :") + num(available) + QChar(13) +
+           QStringLiteral("Sale Qty    :") + qtyText;
+}
+
+// --- Look-ups --------------------------------------------------------------------
+
+void SaleBillModel::fillFromBatch(const QVariantList& r) {
+    // r: the columns of kBatchColumns
+    const BatchRow b = batchRow(r);
+    line.bhno = b.bhno;
+    line.pnRate = num(b.nRate);
+    line.mrp = b.mrp;
+    line.lotNo = b.lotNo;
+    line.size = b.size;
+    line.colour = b.colour;
+    line.exp = b.exp;
+    line.mfg = b.mfg;
+    line.style = b.style;
+}
+
+LookupOutcome SaleBillModel::leaveCode() {
+    LookupOutcome out;
+    const QString text = line.icode.trimmed();
+    if (text.isEmpty()) return out;
+    const QString prefix = settings.sPrefix;
+    if (!prefix.isEmpty() && text.startsWith(prefix)) {
+        // Weighing-scale barcode: prefix, item code, weight.
+        const int len = int(text.size());
+        const int start = len - (settings.iCodeLength + settings.weightLength - int(prefix.size()));
+        const QString code = ScaleBarcodeCode(text, start, settings.iCodeLength);
+        const QList<QVariantList> item = db_.rows(
+            QStringLiteral("SELECT IName, STax, SRate, Packing FROM Product WHERE ICode = ?"),
+            {code});
+        if (item.isEmpty()) return out;
+        const QList<QVariantList> batch =
+            db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                         QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
+                     {code});
+        if (!batch.isEmpty()) fillFromBatch(batch.first());
+        line.iname = NullText(item[0][0]);
+        line.taxCode = NullText(item[0][1]);
+        line.rate = num(NullVal(item[0][2]));
+        line.qty = ScaleBarcodeQty(text, len - settings.weightLength + 1, settings.weightLength,
+                                   NullText(item[0][3]));
+        line.icode = code;
+        line.total = num(val(line.qty) * val(line.rate));
+        out.runAdd = true;
+        return out;
+    }
+    const QList<QVariantList> item =
+        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ?"), {text});
+    if (!item.isEmpty()) {
+        line.iname = NullText(item[0][0]);
+        line.taxCode = NullText(item[0][1]);
+        return out;
+    }
+    const bool inStock = !header.returnMode && settings.negative == 1;
+    const int count = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") +
+                                     (inStock ? QStringLiteral(" AND CurQty > 0") : QString()),
+                                 {text})
+                          .toInt();
+    if (count > 1) {
+        loadBatchList();
+        out.showBatchList = batchList.size() > 1;
+        return out;
+    }
+    return readLotNo();
+}
+
+LookupOutcome SaleBillModel::readLotNo() {
+    LookupOutcome out;
+    line.lotNo.clear();
+    const QString text = line.icode.trimmed();
+    const bool inStock = !header.returnMode && settings.negative == 1;
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT Batch.ICode, Batch.IName, Batch.BHNO, Batch.NRATE, Batch.LotNo, "
+                       "Batch.SSize, Batch.Colour, Batch.Exp, Batch.Mfg, Product.SRate, "
+                       "Product.ICOMM, Batch.MRP, Batch.Style "
+                       "FROM Batch LEFT JOIN Product ON Product.ICode = Batch.ICode "
+                       "WHERE Batch.LotNo = ?") +
+            (inStock ? QStringLiteral(" AND Batch.CurQty > 0") : QString()) +
+            QStringLiteral(" ORDER BY Batch.id LIMIT 1"),
+        {text});
+    if (rows.isEmpty()) return out;
+    readLotRate();
+    const QVariantList& r = rows.first();
+    line.iname = NullText(r[1]);
+    line.icode = NullText(r[0]);
+    line.bhno = NullText(r[2]);
+    line.pnRate = num(NullVal(r[3]));
+    line.lotNo = NullText(r[4]);
+    line.size = NullText(r[5]);
+    line.colour = NullText(r[6]);
+    line.exp = NullText(r[7]);
+    line.mfg = NullText(r[8]);
+    line.icomm = num(NullVal(r[10]));
+    if (val(line.rate) == 0) line.rate = num(NullVal(r[9]));
+    line.qty = QStringLiteral("1");
+    applyScheme();
+    line.total = num(val(line.qty) * val(line.rate));
+    if (settings.focusQty == 1)
+        out.focusQty = true;
+    else
+        out.runAdd = true;
+    return out;
+}
+
+LookupOutcome SaleBillModel::leaveName() {
+    LookupOutcome out;
+    const QString name = line.iname.trimmed();
+    if (name.isEmpty()) return out;
+    const QList<QVariantList> item =
+        db_.rows(QStringLiteral("SELECT ICode, STax, ICOMM, SRate FROM Product WHERE IName = ? "
+                                "ORDER BY IName, id LIMIT 1"),
+                 {name});
+    if (item.isEmpty()) {
+        out.hideExtra = true;
+        return out;
+    }
+    line.icode = NullText(item[0][0]);
+    line.taxCode = NullText(item[0][1]);
+    line.icomm = num(NullVal(item[0][2]));
+    if (name.compare(line.lastLoadedName, Qt::CaseInsensitive) != 0) {
+        line.qty = QStringLiteral("1");
+        line.rate.clear();
+    }
+    if (val(line.rate) <= 0) line.rate = num(NullVal(item[0][3]));
+    loadBatchList();
+    out.showBatchList = batchList.size() > 1;
+    readBatchRate();
+    return out;
+}
+
+void SaleBillModel::pickItem(const QString& icode, const QString& iname) {
+    line.icode = icode;
+    line.iname = iname;
+    readBatchRate();
+}
+
+void SaleBillModel::loadBatchList(const QString& filter) {
+    batchList.clear();
+    const QString t = line.icode.trimmed();
+    const QString f = filter.trimmed();
+    const bool inStock = settings.negative == 1;
+    const QString stock = inStock ? QStringLiteral("CurQty > 0 AND ") : QString();
+    QList<QVariantList> rows;
+    if (f.isEmpty()) {
+        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                            QStringLiteral(" FROM Batch WHERE ") + stock +
+                            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
+                        {t, t});
+    } else {
+        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                            QStringLiteral(" FROM Batch WHERE ") + stock +
+                            QStringLiteral("ICode = ? ORDER BY id"),
+                        {t});
+    }
+    for (const QVariantList& r : rows) {
+        const BatchRow b = batchRow(r);
+        // The MRP compares by its shortest text ("120", "12.5").
+        if (!f.isEmpty() && !startsWithNoCase(b.style, f) && !startsWithNoCase(num(b.mrp), f) &&
+            !startsWithNoCase(b.size, f) && !startsWithNoCase(b.colour, f) &&
+            !startsWithNoCase(b.company, f))
+            continue;
+        batchList.append(b);
+    }
+    if (batchList.isEmpty()) return;
+    line.icode = batchList.first().icode;
+    line.iname = batchList.first().iname;
+    if (batchList.size() == 1) line.bhno = batchList.first().bhno;
+}
+
+LookupOutcome SaleBillModel::chooseBatch(const QString& bhno) {
+    LookupOutcome out;
+    line.bhno = bhno;
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT ") + kBatchColumns +
+            QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? AND CurQty > 0 LIMIT 1"),
+        {line.icode.trimmed(), bhno});
+    // A batch without stock fills the batch box only.
+    if (rows.isEmpty()) return out;
+    fillFromBatch(rows.first());
+    readBatchRate();
+    if (val(line.rate) == 0)
+        line.rate = num(NullVal(db_.scalar(
+            QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"), {line.icode.trimmed()})));
+    if (val(line.qty) == 0) line.qty = QStringLiteral("1");
+    applyScheme();
+    line.total = num(val(line.qty) * val(line.rate));
+    if (settings.focusQty == 1)
+        out.focusQty = true;
+    else
+        out.runAdd = true;
+    return out;
+}
+
+namespace {
+
+struct ItemRates {
+    bool found = false;
+    double mrp = 0, sRate = 0;
+    double level[5] = {0, 0, 0, 0, 0};
+    QString stax;
+    double icomm = 0;
+};
+
+ItemRates readItemRates(const Db& db, const QString& icode) {
+    ItemRates r;
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT MRP, SRate, RATE1, Rate2, Rate3, Rate4, Rate5, STax, ICOMM "
+                               "FROM Product WHERE ICode = ?"),
+                {icode.trimmed()});
+    if (rows.isEmpty()) return r;
+    const QVariantList& v = rows.first();
+    r.found = true;
+    r.mrp = NullVal(v[0]);
+    r.sRate = NullVal(v[1]);
+    for (int i = 0; i < 5; ++i) r.level[i] = NullVal(v[2 + i]);
+    r.stax = NullText(v[7]);
+    r.icomm = NullVal(v[8]);
+    return r;
+}
+
+}  // namespace
+
+// The rate of the line by the billing rate, from the batch read (batchMrp,
+// batchRate) and the item.
+static void setRateByBillingRate(EntryLine& line, int billingRate, double batchMrp,
+                                 double batchRate, const ItemRates& item) {
+    const double mrp = batchMrp != 0 ? batchMrp : item.mrp;
+    switch (billingRate) {
+        case 0:
+            line.rate = PlainNumber(mrp);
+            line.mrp = mrp;
+            break;
+        case 1:
+            line.rate = PlainNumber(batchRate != 0 ? batchRate : item.sRate);
+            line.mrp = mrp;
+            break;
+        case 2:
+            line.rate = line.pnRate;
+            line.mrp = mrp;
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+            if (item.found) line.rate = PlainNumber(item.level[billingRate - 3]);
+            break;
+        default:
+            break;
+    }
+}
+
+void SaleBillModel::readBatchRate() {
+    line.lotNo.clear();
+    double batchMrp = 0, batchRate = 0;
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                     QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+                 {line.icode.trimmed(), line.bhno.trimmed()});
+    if (!rows.isEmpty()) {
+        const BatchRow b = batchRow(rows.first());
+        line.icode = b.icode;
+        line.pnRate = num(b.nRate);
+        line.mrp = b.mrp;
+        line.lotNo = b.lotNo;
+        line.size = b.size;
+        line.colour = b.colour;
+        line.exp = b.exp;
+        line.mfg = b.mfg;
+        batchMrp = b.mrp;
+        batchRate = b.sRate;
+    }
+    const ItemRates item = readItemRates(db_, line.icode);
+    if (item.found) {
+        line.taxCode = item.stax;
+        line.icomm = num(item.icomm);
+    }
+    setRateByBillingRate(line, billingRate, batchMrp, batchRate, item);
+}
+
+void SaleBillModel::readLotRate() {
+    double batchMrp = 0, batchRate = 0;
+    QString icode = line.icode.trimmed();
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                     QStringLiteral(" FROM Batch WHERE LotNo = ? ORDER BY id LIMIT 1"),
+                 {line.icode.trimmed()});
+    if (!rows.isEmpty()) {
+        const BatchRow b = batchRow(rows.first());
+        icode = b.icode;
+        line.pnRate = num(b.nRate);
+        line.mrp = b.mrp;
+        line.lotNo = b.lotNo;
+        line.size = b.size;
+        line.colour = b.colour;
+        line.exp = b.exp;
+        line.mfg = b.mfg;
+        batchMrp = b.mrp;
+        batchRate = b.sRate;
+    }
+    const ItemRates item = readItemRates(db_, icode);
+    if (item.found) {
+        line.taxCode = item.stax;
+        line.icomm = num(item.icomm);
+    }
+    setRateByBillingRate(line, billingRate, batchMrp, batchRate, item);
+}
+
+void SaleBillModel::leaveQty() {
+    readBatchRate();
+    line.total = num(val(line.qty) * val(line.rate));
+    applyScheme();
+}
+
+void SaleBillModel::applyScheme() {
+    const std::optional<SchemeRow> scheme = FindItemScheme(db_, line.icode.trimmed());
+    if (!scheme) {
+        schemeText.clear();
+        return;
+    }
+    const double qty = val(line.qty);
+    const SchemeEffect e = ApplyScheme(scheme->terms, DateFromText(header.dateText), qty);
+    if (!e.inPeriod) {
+        schemeText.clear();
+        return;
+    }
+    schemeText = SchemeCaption(scheme->terms);
+    if (scheme->terms.onQty > 0) line.free = num(e.freeApplies ? e.freeQty : 0);
+    if (e.discApplies) line.disc = num(e.discPercent);
+}
+
+LookupOutcome SaleBillModel::enterFree(std::optional<BillMessage>* refusal) {
+    LookupOutcome out;
+    if (line.bhno.trimmed().isEmpty() || batchList.size() > 1) {
+        out.showBatchList = true;
+        return out;
+    }
+    if (settings.negative == 1 && !header.returnMode) {
+        const StockCheck c = lineStockCheck(QStringLiteral("S"), val(line.rate));
+        if (c.refused && refusal)
+            *refusal = BillMessage{stockMessage(c.available, line.qty), BillMessage::Critical};
+    }
+    return out;
+}
+
+// --- Stock -----------------------------------------------------------------------
+
+StockCheck SaleBillModel::checkStk(const QString& icode, const QString& bhno, double qty,
+                                   double own) const {
+    StockCheck c;
+    c.batch = bhno.trimmed();
+    if (c.batch.isEmpty())
+        c.batch = NullText(db_.scalar(
+            QStringLiteral(
+                "SELECT BHNO FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER BY Billno LIMIT 1"),
+            {icode.trimmed()}));
+    const QVariant s =
+        db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
+                   {icode.trimmed(), c.batch});
+    // A batch without a row has no stock.
+    if (!s.isValid() || s.isNull()) {
+        c.available = own;
+        c.refused = true;
+        return c;
+    }
+    c.available = NullVal(s) + own;
+    c.refused = qty > c.available;
+    return c;
+}
+
+double SaleBillModel::ownStock(const QString& kind, int srno) const {
+    // The line's own row in Sld already takes its quantity out of CurQty: this
+    // counter's copy, or the saved line of a recalled bill.
+    QString sql = QStringLiteral(
+        "SELECT SUM(Qnty) + SUM(COALESCE(Free, 0)) FROM Sld WHERE Billno = ? AND SR = ? AND "
+        "COUNTERNO = ? AND Rec_Type = ? AND Srno = ?");
+    QVariantList params{header.billNo.trimmed(), header.series.trimmed(), header.counter.trimmed(),
+                        kind, srno};
+    if (!savedBill()) {
+        sql += QStringLiteral(" AND ComputerName = ?");
+        params << computer_;
+    }
+    return NullVal(db_.scalar(sql, params));
+}
+
+std::optional<SaleBillModel::OwnRow> SaleBillModel::mergeTarget(const QString& kind,
+                                                                double rate) const {
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT id, SRNO, QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
+                     keyCondition() +
+                     QStringLiteral(
+                         " AND REC_TYPE = ? AND ICODE = ? AND RATE = ? AND COALESCE(SSIZE, '') = ? "
+                         "AND COALESCE(COLOUR, '') = ? AND BHNO = ? ORDER BY SRNO LIMIT 1"),
+                 keyParams() + QVariantList{kind, line.icode.trimmed(), rate, line.size,
+                                            line.colour, line.bhno.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    return OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]),
+                  NullVal(r[3]),     NullText(r[4]),     NullText(r[5])};
+}
+
+std::optional<SaleBillModel::OwnRow> SaleBillModel::editTarget(const QString& kind) const {
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT id, SRNO, QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
+                     keyCondition() + QStringLiteral(" AND REC_TYPE = ? AND SRNO = ? LIMIT 1"),
+                 keyParams() + QVariantList{kind, lineSrno});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    return OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]),
+                  NullVal(r[3]),     NullText(r[4]),     NullText(r[5])};
+}
+
+StockCheck SaleBillModel::lineStockCheck(const QString& kind, double rate) {
+    const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
+    double qty = val(line.qty) + val(line.free);
+    double own = 0;
+    std::optional<OwnRow> row = editing ? editTarget(kind) : mergeTarget(kind, rate);
+    if (row) {
+        if (!editing) qty += row->qty + row->free;
+        // Only a row of this item and batch gives its stock back.
+        if (row->icode.compare(line.icode.trimmed(), Qt::CaseInsensitive) == 0 &&
+            row->bhno.compare(line.bhno.trimmed(), Qt::CaseInsensitive) == 0)
+            own = ownStock(kind, row->srno);
+    }
+    return checkStk(line.icode, line.bhno, qty, own);
+}
+
+// --- Working lines ---------------------------------------------------------------
+
+int SaleBillModel::nextSrno(const QString& kind) const {
+    return int(NullVal(db_.scalar(QStringLiteral("SELECT MAX(SRNO) FROM tempSld WHERE ") +
+                                      keyCondition() + QStringLiteral(" AND REC_TYPE = ?"),
+                                  keyParams() + QVariantList{kind}))) +
+           1;
+}
+
+void SaleBillModel::clearItemLine() {
+    for (QString* box : {&line.icode, &line.iname, &line.remark, &line.bhno, &line.qty, &line.rate,
+                         &line.free, &line.disc, &line.total, &line.extra, &line.icomm, &line.scomm,
+                         &line.id, &line.colour, &line.size, &line.exp, &line.mfg, &line.style})
+        box->clear();
+    // An abandoned edit ends here, so the next Add does not rewrite the held line.
+    lineMode = QStringLiteral("New");
+}
+
+AddOutcome SaleBillModel::add() {
+    AddOutcome out;
+    // 1. Total.
+    line.total = num(val(line.qty) * val(line.rate));
+    // 2. Date.
+    const QDate date = DateFromText(header.dateText);
+    if (!date.isValid()) {
+        out.refusal = BillMessage{QStringLiteral("Invalid Date !!"), BillMessage::Plain};
+        out.focus = BillBox::Date;
+        return out;
+    }
+    // 3. Item.
+    const QString icode = line.icode.trimmed();
+    const QList<QVariantList> item =
+        db_.rows(QStringLiteral("SELECT STax FROM Product WHERE ICode = ?"), {icode});
+    if (item.isEmpty()) {
+        out.refusal = BillMessage{QStringLiteral("Invalid Item Code !!"), BillMessage::Critical};
+        out.focus = BillBox::ICode;
+        return out;
+    }
+    line.taxCode = NullText(item[0][0]);
+    // 4. Batch.
+    QList<QVariantList> batch;
+    if (!line.bhno.trimmed().isEmpty()) {
+        batch = db_.rows(
+            QStringLiteral("SELECT NRATE, BHNO FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+            {icode, line.bhno.trimmed()});
+    } else {
+        batch = db_.rows(
+            QStringLiteral(
+                "SELECT NRATE, BHNO FROM Batch WHERE ICode = ? ORDER BY Billno, id LIMIT 1"),
+            {icode});
+        line.bhno = batch.isEmpty() ? QStringLiteral("*") : NullText(batch[0][1]);
+    }
+    if (!batch.isEmpty()) line.pnRate = num(NullVal(batch[0][0]));
+    // 5. Net sale rate.
+    const double rate = val(line.rate);
+    double r = rate - rate * val(line.disc) * 0.01;
+    const double netSRate = r - r * val(header.discRate) * 0.01;
+    // 6. Quantity.
+    const double qtyBox = val(line.qty), freeBox = val(line.free);
+    if (qtyBox + freeBox <= 0) {
+        out.refusal = BillMessage{QStringLiteral("Invalid Qty !!"), BillMessage::Critical};
+        out.focus = BillBox::Qty;
+        return out;
+    }
+    const QString kind = header.returnMode ? QStringLiteral("L") : QStringLiteral("S");
+    const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
+    // 7. Stock.
+    if (!header.returnMode && settings.negative == 1) {
+        const StockCheck c = lineStockCheck(kind, rate);
+        if (c.refused) {
+            out.refusal = BillMessage{stockMessage(c.available, line.qty), BillMessage::Critical};
+            out.focus = BillBox::Qty;
+            return out;
+        }
+    }
+    // 8. Rate and inclusive tax.
+    double idisc = 0, irate = 0;
+    if (rate <= 0) {
+        out.warnings << BillMessage{QStringLiteral("Zero Rate !!"), BillMessage::Information};
+    } else {
+        const TaxCodeTerms tax = ReadTaxCode(db_, line.taxCode);
+        idisc = tax.inclusive ? tax.share : 0;
+        irate = rate - rate * idisc * 0.01;
+    }
+    const double netPRate = val(line.pnRate);
+    // 9.-11. Edit, merge or a new line; its copy in Sld under this counter.
+    const bool copy = !savedBill();
+    std::optional<OwnRow> target = editing ? editTarget(kind) : mergeTarget(kind, rate);
+    const double q = editing || !target ? qtyBox : target->qty + qtyBox;
+    const double free = editing || !target ? freeBox : target->free + freeBox;
+    const double total = editing ? val(line.total) : rate * q;
+    line.total = num(total);
+    const QVariant vdate = SqlDateParam(date);
+    RunAction(db_, [&](UnitOfWork&) {
+        if (target) {
+            const bool withRemark = editing || kind == QLatin1String("S");
+            const QString set =
+                QStringLiteral(
+                    "VDate = ?, AcNo = ?, ACNAME = ?, ICODE = ?, INAME = ?, BHNO = ?, QNTY = ?, "
+                    "FREE = ?, RATE = ?, DISC = ?, TOTAL = ?, TAX = ?, EXTRA1 = ?, STKIN = 0, "
+                    "STKOUT = ?, NETSRATE = ?, NETPRATE = ?, NETSAMT = ?, NETPAMT = ?, IRATE = ?, "
+                    "ITOTAL = ?, LOTNO = ?, ACTYPE = '', SMan = ?, IDISC = ?, SSIZE = ?, COLOUR = "
+                    "?, "
+                    "Mfg = ?, Exp = ?, STYLE = ?, ICOMM = ?, SCOMM = ?") +
+                (withRemark ? QStringLiteral(", REMARK = ?") : QString());
+            QVariantList values{vdate,
+                                header.acNo,
+                                header.acName,
+                                icode,
+                                line.iname,
+                                line.bhno.trimmed(),
+                                q,
+                                free,
+                                rate,
+                                val(line.disc),
+                                total,
+                                line.taxCode,
+                                line.extra,
+                                q + free,
+                                netSRate,
+                                netPRate,
+                                q * netSRate,
+                                q * netPRate,
+                                irate,
+                                irate * q,
+                                line.lotNo,
+                                header.salesman,
+                                idisc,
+                                line.size,
+                                line.colour,
+                                line.mfg,
+                                line.exp,
+                                line.style,
+                                val(line.icomm),
+                                val(line.scomm)};
+            if (withRemark) values << line.remark;
+            db_.exec(QStringLiteral("UPDATE tempSld SET ") + set + QStringLiteral(" WHERE id = ?"),
+                     values + QVariantList{target->id});
+            if (copy)
+                db_.exec(QStringLiteral("UPDATE Sld SET ") + set +
+                             QStringLiteral(" WHERE Billno = ? AND SR = ? AND COUNTERNO = ? AND "
+                                            "ComputerName = ? AND Rec_Type = ? AND Srno = ?"),
+                         values + keyParams() + QVariantList{kind, target->srno});
+        } else {
+            const int srno = nextSrno(kind);
+            lineSrno = srno;
+            const QVariantList values{header.billNo.trimmed(),
+                                      vdate,
+                                      header.acNo,
+                                      header.acName,
+                                      icode,
+                                      line.iname,
+                                      line.bhno.trimmed(),
+                                      q,
+                                      free,
+                                      rate,
+                                      val(line.disc),
+                                      total,
+                                      line.taxCode,
+                                      kind,
+                                      srno,
+                                      line.extra,
+                                      0,
+                                      q + free,
+                                      header.series.trimmed(),
+                                      header.counter.trimmed(),
+                                      netSRate,
+                                      netPRate,
+                                      q * netSRate,
+                                      q * netPRate,
+                                      irate,
+                                      irate * q,
+                                      line.lotNo,
+                                      QString(),
+                                      header.salesman,
+                                      idisc,
+                                      line.size,
+                                      line.colour,
+                                      line.mfg,
+                                      line.exp,
+                                      line.style,
+                                      line.remark,
+                                      val(line.icomm),
+                                      val(line.scomm),
+                                      computer_};
+            const QString cols = QStringLiteral(
+                "(Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Total, "
+                "Tax, Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, NetSRate, NetPRate, "
+                "NetSAmt, NetPAmt, IRate, ITotal, LotNo, AcType, Sman, IDISC, SSize, Colour, Mfg, "
+                "Exp, Style, REMARK, ICOMM, SCOMM, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?)");
+            db_.exec(QStringLiteral("INSERT INTO tempSld ") + cols, values);
+            if (copy) db_.exec(QStringLiteral("INSERT INTO Sld ") + cols, values);
+        }
+        // The stock counts the copy at once; an edit may have moved the line
+        // off another batch.
+        UpdateBatchStock(db_, icode, line.bhno.trimmed());
+        if (target && (target->icode.compare(icode, Qt::CaseInsensitive) != 0 ||
+                       target->bhno.compare(line.bhno.trimmed(), Qt::CaseInsensitive) != 0)) {
+            UpdateBatchStock(db_, target->icode, target->bhno);
+            UpdateProductStock(db_, target->icode);
+        }
+        UpdateProductStock(db_, icode);
+    });
+    out.written = true;
+    lineMode = QStringLiteral("New");
+    clearItemLine();
+    out.focus = BillBox::ICode;
+    return out;
+}
+
+bool SaleBillModel::loadLine(qint64 id, const QString& kind) {
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral(
+            "SELECT ICODE, INAME, REMARK, BHNO, QNTY, FREE, RATE, DISC, TOTAL, TAX, "
+            "SSIZE, COLOUR, Exp, Mfg, LOTNO, STYLE, SRNO, EXTRA1 FROM tempSld WHERE id = ? "
+            "AND REC_TYPE = ? AND ") +
+            keyCondition(),
+        QVariantList{id, kind} + keyParams());
+    if (rows.isEmpty()) return false;
+    const QVariantList& r = rows.first();
+    lineMode = QStringLiteral("Edit");
+    line.icode = NullText(r[0]);
+    line.iname = NullText(r[1]);
+    line.remark = NullText(r[2]);
+    line.bhno = NullText(r[3]);
+    line.qty = num(NullVal(r[4]));
+    line.free = num(NullVal(r[5]));
+    line.rate = num(NullVal(r[6]));
+    line.disc = num(NullVal(r[7]));
+    line.total = num(NullVal(r[8]));
+    line.taxCode = NullText(r[9]);
+    line.size = NullText(r[10]);
+    line.colour = NullText(r[11]);
+    line.exp = NullText(r[12]);
+    line.mfg = NullText(r[13]);
+    line.lotNo = NullText(r[14]);
+    line.style = NullText(r[15]);
+    lineSrno = int(NullVal(r[16]));
+    line.extra = NullText(r[17]);
+    line.lastLoadedName = line.iname;
+    line.id = QString::number(id);
+    return true;
+}
+
+bool SaleBillModel::removeLine(qint64 id, const QString& kind) {
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT SRNO, ICODE, BHNO FROM tempSld WHERE id = ? AND REC_TYPE = ? AND ") +
+            keyCondition(),
+        QVariantList{id, kind} + keyParams());
+    if (rows.isEmpty()) return false;
+    const int srno = int(NullVal(rows[0][0]));
+    // The batches of the sale lines as listed before the removal, and the removed line's.
+    QList<QPair<QString, QString>> batches;
+    for (const WorkLine& l : lines(QStringLiteral("S"))) batches.append({l.icode, l.bhno});
+    batches.append({NullText(rows[0][1]), NullText(rows[0][2])});
+    RunAction(db_, [&](UnitOfWork&) {
+        db_.exec(QStringLiteral("DELETE FROM tempSld WHERE id = ?"), {id});
+        // Only this counter's copy; a recalled bill changes when it is saved.
+        if (!savedBill())
+            db_.exec(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = ? "
+                                    "AND ComputerName = ? AND Rec_Type = ? AND Srno = ?"),
+                     keyParams() + QVariantList{kind, srno});
+        QSet<QString> done;
+        for (const auto& [icode, bhno] : batches) {
+            const QString k = icode.toUpper() + QChar(1) + bhno.toUpper();
+            if (done.contains(k)) continue;
+            done.insert(k);
+            UpdateBatchStock(db_, icode, bhno);
+            UpdateProductStock(db_, icode);
+        }
+    });
+    if (lineMode.toUpper() == QLatin1String("EDIT") && lineSrno == srno)
+        lineMode = QStringLiteral("New");
+    return true;
+}
+
+QList<WorkLine> SaleBillModel::lines(const QString& kind) const {
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT t.id, t.SRNO, t.ICODE, t.INAME, t.BHNO, t.STYLE, t.COLOUR, t.SSIZE, "
+                       "t.MRP, t.QNTY, t.FREE, t.RATE, t.DISC, t.TAX, t.TOTAL, t.LOTNO, t.EXTRA1, "
+                       "t.Exp, t.SMan, x.TaxRate, x.OnInclusive, x.Cst, x.STax, x.TaxCode "
+                       "FROM tempSld t LEFT JOIN Tax x ON x.TaxCode = t.TAX "
+                       "WHERE t.BillNo = ? AND t.Sr = ? AND t.COUNTERNO = ? AND t.ComputerName = ? "
+                       "AND t.REC_TYPE = ? ORDER BY t.SRNO DESC"),
+        keyParams() + QVariantList{kind});
+    QList<WorkLine> out;
+    QSet<qint64> seen;
+    for (const QVariantList& r : rows) {
+        // A code held twice in Tax joins twice: the first row counts.
+        if (seen.contains(r[0].toLongLong())) continue;
+        seen.insert(r[0].toLongLong());
+        WorkLine l;
+        l.kind = kind;
+        l.id = r[0].toLongLong();
+        l.srno = int(NullVal(r[1]));
+        l.icode = NullText(r[2]);
+        l.iname = NullText(r[3]);
+        l.bhno = NullText(r[4]);
+        l.style = NullText(r[5]);
+        l.colour = NullText(r[6]);
+        l.size = NullText(r[7]);
+        l.mrp = NullVal(r[8]);
+        l.qty = NullVal(r[9]);
+        l.free = NullVal(r[10]);
+        l.rate = NullVal(r[11]);
+        l.disc = NullVal(r[12]);
+        l.taxCode = NullText(r[13]);
+        l.total = NullVal(r[14]);
+        l.lotNo = NullText(r[15]);
+        l.extra1 = NullText(r[16]);
+        l.exp = NullText(r[17]);
+        l.sman = NullText(r[18]);
+        l.tax.found = !r[23].isNull();
+        l.tax.rate = NullVal(r[19]);
+        l.tax.inclusive = NullVal(r[20]) == 1;
+        l.tax.cess = NullVal(r[21]);
+        l.tax.share = NullVal(r[22]);
+        out.append(l);
+    }
+    return out;
+}
+
+CounterCounts SaleBillModel::counterCounts() const {
+    CounterCounts c;
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT COUNTERNO, COUNT(*) FROM tempSld WHERE BillNo = ? AND Sr = ? AND "
+                       "ComputerName = ? AND REC_TYPE = 'S' GROUP BY COUNTERNO"),
+        {header.billNo.trimmed(), header.series.trimmed(), computer_});
+    for (const QVariantList& r : rows) {
+        bool ok = false;
+        const int n = NullText(r[0]).trimmed().toInt(&ok);
+        if (ok && n >= 1 && n <= 5) c.count[n - 1] = r[1].toInt();
+    }
+    return c;
+}
+
+bool SaleBillModel::mayClose() const {
+    if (header.billNo.trimmed().isEmpty()) return true;
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tempSld WHERE ") + keyCondition() +
+                          QStringLiteral(" AND REC_TYPE = 'S'"),
+                      keyParams())
+               .toInt() == 0;
+}
+
+// --- GST and totals ---------------------------------------------------------------
+
+namespace {
+
+TaxLineIn taxLineOf(const WorkLine& l) {
+    TaxLineIn in;
+    in.srno = l.srno;
+    in.icode = l.icode;
+    in.qty = l.qty;
+    // The list shows rate, discount and total at two decimals.
+    in.rate = RoundHalfAway(l.rate, 2);
+    in.disc = RoundHalfAway(l.disc, 2);
+    in.total = RoundHalfAway(l.total, 2);
+    in.taxCode = l.taxCode;
+    in.tax = l.tax;
+    return in;
+}
+
+void writeLineTaxes(const Db& db, const QVariantList& key, const QString& kind, const TaxLineIn& in,
+                    const TaxLineOut& o) {
+    const bool sale = kind == QLatin1String("S");
+    QString sql = QStringLiteral(
+        "UPDATE tempSld SET NETSRATE = ?, NETSAMT = ?, TAXVALUE = ?, SGSTRATE = ?, SGSTAMT = ?, "
+        "CGSTRATE = ?, CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ?");
+    QVariantList params{o.netSRate, o.netSAmt, o.taxValue, o.sgstRate, o.sgstAmt,
+                        o.cgstRate, o.cgstAmt, o.igstRate, o.igstAmt};
+    if (sale) {
+        sql += QStringLiteral(", IDISC = ?, TAX = ?");
+        params << o.share << o.taxCode;
+    }
+    sql += QStringLiteral(
+        " WHERE BillNo = ? AND Sr = ? AND COUNTERNO = ? AND ComputerName = ? "
+        "AND REC_TYPE = ? AND SRNO = ?");
+    db.exec(sql, params + key + QVariantList{kind, in.srno});
+}
+
+}  // namespace
+
+BillTotals SaleBillModel::calcBillTaxes() {
+    const QList<WorkLine> sale = lines(QStringLiteral("S"));
+    QList<TaxLineIn> in;
+    QHash<QString, std::optional<HsnSlabs>> slabs;
+    for (const WorkLine& l : sale) {
+        TaxLineIn t = taxLineOf(l);
+        const QString k = l.icode.toUpper();
+        if (!slabs.contains(k)) slabs.insert(k, ItemTwoSlabRule(db_, l.icode));
+        t.slabs = slabs.value(k);
+        in.append(t);
+    }
+    TaxBillIn bill;
+    bill.discRate = val(header.discRate);
+    bill.addCharge = val(header.addCharge);
+    bill.returnAmt = val(header.returnAmt);
+    bill.advance = val(header.advance);
+    bill.local =
+        header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    bill.roundf = settings.roundf == 1;
+    bill.newBill = header.billMode.toUpper() == QLatin1String("NEW");
+    bill.creditParty =
+        header.payType.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+    QList<TaxLineOut> out;
+    totals = ComputeBill(StandardSaleTaxRules(), in, bill, &out);
+    totalsShown = true;
+    if (!in.isEmpty())
+        RunAction(db_, [&](UnitOfWork&) {
+            for (int i = 0; i < in.size(); ++i)
+                writeLineTaxes(db_, keyParams(), QStringLiteral("S"), in[i], out[i]);
+        });
+    return totals;
+}
+
+void SaleBillModel::calcReturnTaxes() {
+    // A chosen credit note keeps its balance as the return amount.
+    if (!header.creditNote.trimmed().isEmpty()) return;
+    header.returnAmt.clear();
+    const QList<WorkLine> ret = lines(QStringLiteral("L"));
+    QList<TaxLineIn> in;
+    for (const WorkLine& l : ret) {
+        TaxLineIn t;
+        t.srno = l.srno;
+        t.icode = l.icode;
+        t.qty = l.qty;
+        t.rate = l.rate;
+        t.disc = l.disc;
+        t.total = l.total;
+        t.taxCode = l.taxCode;
+        t.tax = l.tax;
+        in.append(t);
+    }
+    TaxBillIn bill;
+    bill.local =
+        header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    bill.roundf = settings.roundf == 1;
+    QList<TaxLineOut> out;
+    const BillTotals t = ComputeBill(StandardReturnTaxRules(), in, bill, &out);
+    if (!in.isEmpty())
+        RunAction(db_, [&](UnitOfWork&) {
+            for (int i = 0; i < in.size(); ++i)
+                if (!out[i].skipped)
+                    writeLineTaxes(db_, keyParams(), QStringLiteral("L"), in[i], out[i]);
+        });
+    header.returnAmt = in.isEmpty() ? QString() : num(t.billAmt);
+}

@@ -1,0 +1,229 @@
+#pragma once
+// The bill being entered on the standard billing screen (frmSale2), without
+// widgets: its header, the entry line and its look-ups, the working lines in
+// tempSld (and their copies in Sld, which make the stock count them at
+// once), the stock check, the scheme, and the GST pass. The screen copies its
+// boxes into this model, calls one method per key or focus change, and shows
+// what comes back.
+//
+// Working lines belong to a workstation: every read, count, move and delete
+// of lines of a bill being entered is limited to the ComputerName given here.
+// The saved lines of a bill (counter "B" in Sld) belong to the bill.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "billing/bill_taxes.h"
+#include "db/database.h"
+#include "masters/item_list_model.h"
+
+// --- Opening and settings --------------------------------------------------------
+
+// The screen's PMeter settings (ReadBillSettings).
+struct BillSettings {
+    QString saleBillFormat;
+    QString saleRate;  // the billing rate chosen at opening
+    int changeSaleRate = 0, focusQty = 0, negative = 0, roundf = 0, allowModify = 0, extra = 0;
+    int sms = 0, dayEnd = 0, autoPurchase = 0;
+    QString rptSale;
+    double cLimit = 0, addCharge = 0;
+    QString sPrefix;
+    int iCodeLength = 0, weightLength = 0;
+    QStringList rateNames;  // RATE1..Rate5 as stored (empty names stay empty)
+    int noOfCopy = 1;
+};
+
+// Reads the installation's PMeter row over the values held: SaleBillFormat,
+// Extra, CLimit, AddCharge and Negative left empty keep the held value; no
+// row keeps every held value.
+BillSettings ReadBillSettings(const Db& mainDb, const QString& instDir, const BillSettings& held);
+// "MRP", "SRate", "NRate" and the five price-level names.
+QStringList BillingRateEntries(const BillSettings& s);
+
+// The workstation's bill series, "S" when it has no ComputerSr row.
+QString BillSeriesOf(const Db& mainDb, const QString& computer);
+// The series followed by nine digits, one past the largest bill of the series.
+QString NextBillNo(const Db& company, const QString& series);
+// Inserts the counter-sale account "CSALE" when it is missing; true when it
+// was added.
+bool EnsureCounterSaleAccount(const Db& company);
+// The bill date: the user's open cash day's start when dayEnd is 1, else today.
+QDate OpeningBillDate(const Db& company, int dayEnd, const QString& userName, const QDate& today);
+
+// The party of the bill: its name, customer type and payment type.
+struct BillParty {
+    QString name, customerType, payType;
+};
+std::optional<BillParty> ReadBillParty(const Db& company, const QString& acno);
+
+// The item pick list: nine columns, the items whose name or code contains
+// the text (every item when blank), by name, a hundred at a time.
+ItemListSpec ItemPickSpec();
+inline constexpr int kItemPickPage = 100;
+
+// --- The bill --------------------------------------------------------------------
+
+struct BillHeader {
+    QString billNo, series = QStringLiteral("S"), counter = QStringLiteral("1");
+    QString dateText;  // the date box, dd/MM/yyyy
+    QString acNo = QStringLiteral("CSALE"), acName;
+    QString customerType = QStringLiteral("Local");
+    QString payType = QStringLiteral("P");
+    QString salesman;
+    QString discRate, addCharge, returnAmt, advance, creditNote;
+    bool returnMode = false;  // "Sale Return" ticked
+    bool checkTotal = false;  // "Check total" ticked
+    QString billMode = QStringLiteral("NEW");
+};
+
+// The entry line: boxes as text, and the values held for the line.
+struct EntryLine {
+    QString icode, iname, bhno, qty, free, rate, disc, total, remark, extra, icomm, scomm;
+    QString pnRate;  // hidden: NRATE of the last batch read
+    QString id;      // the ID of a line loaded back
+    QString lotNo, size, colour, exp, mfg, style, taxCode;
+    double mrp = 0;
+    QString lastLoadedName;
+};
+
+// One working line as the lists show it.
+struct WorkLine {
+    qint64 id = 0;
+    int srno = 0;
+    QString kind, icode, iname, bhno, style, colour, size, lotNo, extra1, exp, sman, taxCode;
+    double mrp = 0, qty = 0, free = 0, rate = 0, disc = 0, total = 0;
+    TaxCodeTerms tax;
+};
+
+// One batch of the batch list (13 columns).
+struct BatchRow {
+    QString icode, iname, bhno;
+    double curQty = 0, sRate = 0, mrp = 0;
+    QString size, colour, mfg, exp, lotNo;
+    double pRate = 0, nRate = 0;
+    QString company, style;
+};
+QStringList BatchListHeadings();
+
+enum class BillBox { None, Date, ICode, IName, Qty, Free, Rate, Disc, Remark, BatchList };
+
+struct BillMessage {
+    enum Icon { Plain, Information, Critical };
+    QString text;
+    Icon icon = Plain;
+};
+
+// What the screen does after a look-up.
+struct LookupOutcome {
+    bool showBatchList = false;
+    bool runAdd = false;  // add the line at once
+    bool focusQty = false;
+    bool hideExtra = false;
+};
+
+struct AddOutcome {
+    bool written = false;
+    std::optional<BillMessage> refusal;
+    QList<BillMessage> warnings;  // shown after the line is written
+    BillBox focus = BillBox::ICode;
+};
+
+struct StockCheck {
+    bool refused = false;
+    double available = 0;
+    QString batch;
+};
+
+// The lines under each counter 1..5 of the bill on this workstation (sale lines).
+struct CounterCounts {
+    int count[5] = {0, 0, 0, 0, 0};
+};
+
+class SaleBillModel {
+public:
+    SaleBillModel(const Db& company, const QString& computer);
+
+    const Db& db() const { return db_; }
+    const QString& computer() const { return computer_; }
+
+    BillSettings settings;
+    BillHeader header;
+    EntryLine line;
+    QString lineMode = QStringLiteral("New");
+    int lineSrno = 0;
+    QString schemeText;
+    int billingRate = 0;  // index into BillingRateEntries, -1 none
+    QList<BatchRow> batchList;
+    BillTotals totals;  // of the last CalcBillTaxes
+    bool totalsShown = false;
+
+    // Picks the entry of the billing-rate list whose text is the setting.
+    void chooseBillingRate();
+
+    // Opening: series, the counter-sale account, settings, date, number.
+    void open(const Db& mainDb, const QString& instDir, const QString& userName,
+              const QDate& today);
+    void refreshSettings(const Db& mainDb, const QString& instDir);
+    void nextBillNo();
+
+    // Look-ups of the entry line.
+    LookupOutcome leaveCode();
+    LookupOutcome leaveName();
+    LookupOutcome readLotNo();
+    void loadBatchList(const QString& filter = QString());
+    LookupOutcome chooseBatch(const QString& bhno);
+    void readBatchRate();
+    void readLotRate();
+    void leaveQty();
+    void applyScheme();
+    QString qtyPrompt() const { return QStringLiteral("Entre Qnty ") + schemeText; }
+    // Entering the free box: the batch list to show, or a stock refusal.
+    LookupOutcome enterFree(std::optional<BillMessage>* refusal);
+    // Picks an item of the pick list.
+    void pickItem(const QString& icode, const QString& iname);
+
+    // The stock check: the quantity against the batch's stock plus what the
+    // line's own row already takes out of it.
+    StockCheck checkStk(const QString& icode, const QString& bhno, double qty,
+                        double own = 0) const;
+
+    AddOutcome add();
+    void clearItemLine();
+    bool loadLine(qint64 id, const QString& kind);
+    // Removes a working line (and this counter's copy); false when none.
+    bool removeLine(qint64 id, const QString& kind);
+
+    QList<WorkLine> lines(const QString& kind) const;  // newest first
+    CounterCounts counterCounts() const;
+    // The unload guard: false while the current counter holds sale lines.
+    bool mayClose() const;
+
+    BillTotals calcBillTaxes();
+    void calcReturnTaxes();
+
+    // The working-line key of the bill on this workstation.
+    QString keyCondition() const;
+    QVariantList keyParams() const;
+    bool savedBill() const { return header.counter.trimmed().toUpper() == QLatin1String("B"); }
+
+    static QString stockMessage(double available, const QString& qtyText);
+
+private:
+    struct OwnRow {
+        qint64 id = 0;
+        int srno = 0;
+        double qty = 0, free = 0;
+        QString icode, bhno;
+    };
+    std::optional<OwnRow> mergeTarget(const QString& kind, double rate) const;
+    std::optional<OwnRow> editTarget(const QString& kind) const;
+    double ownStock(const QString& kind, int srno) const;
+    StockCheck lineStockCheck(const QString& kind, double rate);
+    int nextSrno(const QString& kind) const;
+    void fillFromBatch(const QVariantList& row);
+
+    Db db_;
+    QString computer_;
+};

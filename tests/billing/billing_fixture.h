@@ -1,0 +1,78 @@
+#pragma once
+// A company database with items, batches and tax codes for the billing
+// screen, and a bill model of the workstation "TILL-1".
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "billing/sale_bill.h"
+#include "common/nulls.h"
+#include "db/app_context.h"
+#include "posting/stock_recompute.h"
+#include "schema/schema_engine.h"
+#include "test_env.h"
+
+struct BillingFixture : ::testing::Test {
+    TestInstallation inst;
+    Db db;
+    std::unique_ptr<SaleBillModel> m;
+
+    void SetUp() override {
+        gAppFolder = inst.folder();
+        db = OpenScratchDatabase(inst, QStringLiteral("Bill"), kCompanyConnName);
+        gCompanyConn = db;
+        schema::CreateCompanyTables(db);
+        m = model(QStringLiteral("TILL-1"));
+    }
+
+    std::unique_ptr<SaleBillModel> model(const QString& computer, const QString& counter = "1") {
+        auto x = std::make_unique<SaleBillModel>(db, computer);
+        x->header.billNo = QStringLiteral("S000000001");
+        x->header.series = QStringLiteral("S");
+        x->header.counter = counter;
+        x->header.dateText = QStringLiteral("13/12/2026");
+        x->header.acName = QStringLiteral("COUNTER SALE");
+        x->billingRate = 1;  // SRate
+        return x;
+    }
+
+    void tax(const QString& code, double rate, bool inclusive = false, double share = 0,
+             double cess = 0) {
+        db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, "
+                               "OnInclusive) VALUES (?, ?, 'Sale', ?, ?, ?, ?)"),
+                {code, code, rate, share, cess, inclusive ? "1" : "0"});
+    }
+    void item(const QString& code, const QString& name, const QString& stax, double srate,
+              double mrp = 0, const QString& packing = QStringLiteral("PCS")) {
+        db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, "
+                               "ICOMM) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                {code, name, stax, srate, mrp, packing});
+    }
+    void batch(const QString& code, const QString& bhno, const QString& lot, double opQty,
+               double mrp = 0, double srate = 0, double nrate = 0,
+               const QString& billno = QString(), const QString& style = QString()) {
+        db.exec(
+            QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, "
+                           "SRate, NRate, BILLNO, STYLE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {code, code, bhno, lot, opQty, opQty, mrp, srate, nrate, billno, style});
+        UpdateBatchStock(db, code, bhno);
+    }
+    double curQty(const QString& code, const QString& bhno) {
+        return NullVal(db.scalar(
+            QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"), {code, bhno}));
+    }
+    int count(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p).toInt(); }
+    QVariant value(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p); }
+
+    // Fills the entry line as the operator would and presses Add.
+    static AddOutcome addLine(SaleBillModel& x, const QString& code, const QString& qty,
+                              const QString& rate, const QString& bhno = QString(),
+                              const QString& free = QString()) {
+        x.line.icode = code;
+        x.line.qty = qty;
+        x.line.rate = rate;
+        x.line.bhno = bhno;
+        x.line.free = free;
+        return x.add();
+    }
+};

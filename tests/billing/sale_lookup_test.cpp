@@ -1,0 +1,231 @@
+// The entry line's look-ups, rates and scheme, and the screen's opening.
+#include <gtest/gtest.h>
+
+#include "billing_fixture.h"
+#include "common/parameters.h"
+#include "masters/item_schemes.h"
+#include "shell/computer_series.h"
+
+using SaleLookup = BillingFixture;
+
+TEST_F(SaleLookup, WeighingScaleBarcode) {
+    item("10025", "RICE", "", 60, 0, "KGS");
+    item("10026", "BAGS", "", 2, 0, "PCS");
+    m->settings.sPrefix = QStringLiteral("2");
+    m->settings.iCodeLength = 5;
+    m->settings.weightLength = 5;
+    m->line.icode = QStringLiteral("21002501250");
+    LookupOutcome o = m->leaveCode();
+    EXPECT_TRUE(o.runAdd);
+    EXPECT_EQ(m->line.icode, "10025");
+    EXPECT_EQ(m->line.qty, "01.250");
+    EXPECT_EQ(m->line.rate, "60");
+    EXPECT_TRUE(m->add().written);
+    EXPECT_DOUBLE_EQ(value("SELECT QNTY FROM tempSld").toDouble(), 1.25);
+    m->line.icode = QStringLiteral("21002601250");
+    m->leaveCode();
+    EXPECT_DOUBLE_EQ(LeadingNumber(m->line.qty), 1250);
+}
+
+TEST_F(SaleLookup, CodesAndBarcodes) {
+    item("A1", "SHIRT", "", 100);
+    item("777", "CAP", "", 50);
+    batch("A1", "B1", "777", 5);  // a barcode that is also an item code
+    batch("A1", "B2", "888", 5);
+    batch("A1", "B3", "888", 5);  // two batches with stock
+    batch("A1", "B4", "999", 0);  // one batch without stock
+    m->settings.negative = 1;
+    m->line.icode = QStringLiteral("777");
+    m->leaveCode();
+    EXPECT_EQ(m->line.iname, "CAP");
+    m->line = {};
+    m->line.icode = QStringLiteral("888");
+    EXPECT_TRUE(m->leaveCode().showBatchList);
+    EXPECT_EQ(m->batchList.size(), 2);
+    EXPECT_EQ(m->line.icode, "A1");
+    m->line = {};
+    m->line.icode = QStringLiteral("999");
+    const LookupOutcome none = m->leaveCode();
+    EXPECT_FALSE(none.runAdd);
+    EXPECT_TRUE(m->line.iname.isEmpty());
+    m->header.returnMode = true;
+    EXPECT_TRUE(m->leaveCode().runAdd);  // FocusQty 0: added at once
+    EXPECT_EQ(m->line.bhno, "B4");
+    EXPECT_EQ(m->line.qty, "1");
+    m->settings.focusQty = 1;
+    m->line.icode = QStringLiteral("999");
+    EXPECT_TRUE(m->leaveCode().focusQty);
+}
+
+TEST_F(SaleLookup, NameLookUpTakesTheFirstItemOfTheName) {
+    item("B7", "SOAP", "", 30);
+    item("A7", "SOAP", "", 35);
+    m->line.icode = QStringLiteral("A7");
+    m->line.iname = QStringLiteral("soap");
+    m->leaveName();
+    EXPECT_EQ(m->line.icode, "B7");
+    EXPECT_EQ(m->line.qty, "1");
+    EXPECT_EQ(m->line.rate, "30");
+}
+
+TEST_F(SaleLookup, RatesByBillingRate) {
+    item("A1", "SHIRT", "", 100, 120);
+    db.exec(QStringLiteral("UPDATE Product SET Rate1 = 80 WHERE ICode = 'A1'"));
+    batch("A1", "B1", "L1", 5, 0, 90, 70);
+    batch("A1", "B2", "L2", 5, 150, 0, 65);
+    struct Case {
+        int billingRate;
+        const char* bhno;
+        const char* rate;
+    } cases[] = {{0, "B1", "120"}, {0, "B2", "150"}, {1, "B1", "90"}, {1, "B2", "100"},
+                 {2, "B2", "65"},  {3, "B1", "80"},  {4, "B1", "0"}};
+    for (const Case& c : cases) {
+        m->billingRate = c.billingRate;
+        m->line.icode = QStringLiteral("A1");
+        m->line.bhno = QString::fromUtf8(c.bhno);
+        m->readBatchRate();
+        EXPECT_EQ(m->line.rate, c.rate) << c.billingRate << c.bhno;
+    }
+    // NRate before a batch is chosen: the NRATE held from the last batch read.
+    m->billingRate = 2;
+    m->line.pnRate = QStringLiteral("70");
+    m->line.bhno.clear();
+    m->readBatchRate();
+    EXPECT_EQ(m->line.rate, "70");
+    // Leaving the quantity box replaces a rate typed before it.
+    m->billingRate = 1;
+    m->line.bhno = QStringLiteral("B1");
+    m->line.rate = QStringLiteral("55");
+    m->line.qty = QStringLiteral("2");
+    m->leaveQty();
+    EXPECT_EQ(m->line.rate, "90");
+    EXPECT_EQ(m->line.total, "180");
+}
+
+TEST_F(SaleLookup, BatchListFilterAndChoice) {
+    item("A1", "SHIRT", "", 100);
+    batch("A1", "B1", "L1", 5, 120, 0, 0, "", "XLONG");
+    batch("A1", "B2", "L2", 5, 12.5, 0, 0, "", "SLIM");
+    batch("A1", "B3", "L3", 0, 99, 0, 0, "", "REG");
+    db.exec(QStringLiteral("UPDATE Batch SET SSize = 'xl' WHERE Bhno = 'B3'"));
+    m->line.icode = QStringLiteral("A1");
+    m->loadBatchList(QStringLiteral("XL"));
+    ASSERT_EQ(m->batchList.size(), 2);
+    EXPECT_EQ(m->batchList[0].bhno, "B1");
+    EXPECT_EQ(m->batchList[1].bhno, "B3");
+    m->line.bhno.clear();
+    m->loadBatchList(QStringLiteral("12.5"));
+    ASSERT_EQ(m->batchList.size(), 1);
+    EXPECT_EQ(m->line.bhno, "B2");  // one batch fills the box
+    m->loadBatchList(QStringLiteral("120"));
+    EXPECT_EQ(m->line.bhno, "B1");
+    // A batch without stock fills only the batch box.
+    m->line.rate.clear();
+    m->line.qty.clear();
+    EXPECT_FALSE(m->chooseBatch(QStringLiteral("B3")).runAdd);
+    EXPECT_EQ(m->line.bhno, "B3");
+    EXPECT_TRUE(m->line.rate.isEmpty());
+    EXPECT_TRUE(m->chooseBatch(QStringLiteral("B2")).runAdd);
+    EXPECT_EQ(m->line.qty, "1");
+}
+
+TEST_F(SaleLookup, Scheme) {
+    item("A1", "SHIRT", "", 100);
+    batch("A1", "B1", "L1", 50);
+    SchemeTerms t;
+    t.from = QDate(2026, 12, 1);
+    t.upto = QDate(2026, 12, 31);
+    t.onQty = 10;
+    t.sQty = 1;
+    t.onQty1 = 5;
+    t.disc = 10;
+    ASSERT_EQ(RunAction(db,
+                        [&](UnitOfWork& uow) {
+                            return SaveSchemeForBatch(db, uow, "A1", "SHIRT", "B1", t);
+                        }),
+              SchemeBatchSave::Inserted);
+    struct Case {
+        const char* date;
+        const char* qty;
+        const char* free;
+        const char* disc;
+    } cases[] = {{"13/12/2026", "25", "2", "10"},
+                 {"13/12/2026", "9", "0", "10"},
+                 {"13/12/2026", "4", "0", "3"},
+                 {"01/01/2027", "25", "7", "3"}};
+    for (const Case& c : cases) {
+        m->header.dateText = QString::fromUtf8(c.date);
+        m->line.icode = QStringLiteral("A1");
+        m->line.qty = QString::fromUtf8(c.qty);
+        m->line.free = QStringLiteral("7");
+        m->line.disc = QStringLiteral("3");
+        m->applyScheme();
+        EXPECT_EQ(m->line.free, c.free) << c.date << " " << c.qty;
+        EXPECT_EQ(m->line.disc, c.disc) << c.date << " " << c.qty;
+    }
+    EXPECT_EQ(m->qtyPrompt(), "Entre Qnty ");
+    m->header.dateText = QStringLiteral("13/12/2026");
+    m->applyScheme();
+    EXPECT_TRUE(m->qtyPrompt().startsWith("Entre Qnty Scheme :  On Qty  10"));
+}
+
+struct SaleOpening : BillingFixture {
+    Db main;
+    void SetUp() override {
+        BillingFixture::SetUp();
+        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        gMainConn = main;
+        schema::CreateMainTables(main);
+    }
+};
+
+TEST_F(SaleOpening, NumberSeriesAccountAndSettings) {
+    EXPECT_EQ(NextBillNo(db, "S"), "S000000001");
+    db.exec(QStringLiteral("INSERT INTO Sale (SR, Billno) VALUES ('S', 'S000000041')"));
+    EXPECT_EQ(NextBillNo(db, "S"), "S000000042");
+    EXPECT_EQ(BillSeriesOf(main, "TILL-1"), "S");
+    SaveComputerSeries(main, "TILL-1", "t");
+    EXPECT_EQ(BillSeriesOf(main, "TILL-1"), "T");
+
+    Parameters p;
+    p.NoofCopy = QStringLiteral("0");
+    p.SaleRate = QStringLiteral("MRP");
+    p.Negative = QStringLiteral("1");
+    p.AllowModify = QStringLiteral("1");
+    SaveParameters(main, "R1", p);
+    SaleBillModel x(db, "TILL-1");
+    x.open(main, "R1", "RAVI", QDate(2026, 12, 13));
+    EXPECT_EQ(x.header.series, "T");
+    EXPECT_EQ(x.header.billNo, "T000000001");
+    EXPECT_EQ(x.header.dateText, "13/12/2026");
+    EXPECT_EQ(x.settings.noOfCopy, 1);
+    EXPECT_EQ(x.settings.negative, 1);
+    EXPECT_EQ(x.settings.allowModify, 1);
+    EXPECT_EQ(x.billingRate, 0);
+    const QList<QVariantList> head = db.rows(QStringLiteral(
+        "SELECT ACname, Gname, AcType, PaymentType, CType, Registationtype, Fax, Status, CurBal "
+        "FROM Head WHERE Acno = 'CSALE'"));
+    ASSERT_EQ(head.size(), 1);
+    const QStringList want{"COUNTER SALE", "Sundry Debtors", "C", "P", "Local",
+                           "Consumer",     "Consumer",       "0", "0"};
+    for (int i = 0; i < want.size(); ++i) EXPECT_EQ(NullText(head[0][i]), want[i]) << i;
+    EXPECT_FALSE(EnsureCounterSaleAccount(db));
+    // Another workstation's saved bill raises the next number.
+    db.exec(QStringLiteral("INSERT INTO Sale (SR, Billno) VALUES ('T', 'T000000007')"));
+    x.nextBillNo();
+    EXPECT_EQ(x.header.billNo, "T000000008");
+    for (const char* copies : {"1", ""}) {
+        p.NoofCopy = QString::fromUtf8(copies);
+        SaveParameters(main, "R1", p);
+        x.refreshSettings(main, "R1");
+        EXPECT_EQ(x.settings.noOfCopy, 1);
+    }
+}
+
+TEST_F(SaleOpening, DateOfTheOpenCashDay) {
+    db.exec(QStringLiteral(
+                "INSERT INTO DayStarandEnd (UserID, StartDate, Dayend) VALUES ('RAVI', ?, 0)"),
+            {SqlDateParam(QDate(2026, 12, 12))});
+    EXPECT_EQ(OpeningBillDate(db, 1, "RAVI", QDate(2026, 12, 13)), QDate(2026, 12, 12));
+    EXPECT_EQ(OpeningBillDate(db, 0, "RAVI", QDate(2026, 12, 13)), QDate(2026, 12, 13));
+}
