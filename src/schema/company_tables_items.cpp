@@ -115,6 +115,13 @@ std::vector<Index> companyIndexes() {
                   {QStringLiteral("Acno")}, true},
             Index{QStringLiteral("UX_SMan_SCode"), QStringLiteral("SMan"),
                   {QStringLiteral("SCode")}, true},
+            // One purchase bill per number and series: the save takes the number
+            // under its series lock, the index makes a slip impossible to store.
+            Index{QStringLiteral("UX_Pur_Billno_SR"), QStringLiteral("Pur"),
+                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
+            // A document's lines by number and kind.
+            Index{QStringLiteral("IX_Sld_Billno"), QStringLiteral("Sld"),
+                  {QStringLiteral("Billno"), QStringLiteral("Rec_Type")}, false},
             // UpdateBatchStock / UpdateAllBatchStock: a batch's lines summed from the index alone.
             Index{QStringLiteral("IX_Sld_Batch_Stock"),
                   QStringLiteral("Sld"),

@@ -10,6 +10,7 @@
 #include "masters/item_query_forms_ui.h"
 #include "masters/scheme_salesman_forms_ui.h"
 #include "printing/frmViewer.h"
+#include "purchase/frmPurchase.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
@@ -52,6 +53,7 @@ void RegisterAllForms() {
     RegisterCustomerForms();
     RegisterSchemeSalesmanForms();
     RegisterDocumentFinder();
+    RegisterPurchaseForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();
