@@ -25,6 +25,7 @@
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "common/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/products.h"
 #include "printing/frmViewer.h"
@@ -51,15 +52,6 @@ QLineEdit* totalBox(QWidget* parent, const char* name) {
     return e;
 }
 
-// The stand-in of the spreadsheet import until that screen is built: it
-// keeps what the purchase screen handed over.
-class ImportDataStandIn : public PlaceholderForm, public PurchaseImportTarget {
-public:
-    ImportDataStandIn() : PlaceholderForm(QStringLiteral("frmImportData")) {}
-    void takePurchase(const PurchaseImportRequest& r) override { taken = r; }
-    PurchaseImportRequest taken;
-};
-
 }  // namespace
 
 frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -70,6 +62,8 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
     layoutControls();
     SetFormStyle(this);
     wireFlow();
+    FitHeadings(ListofItem);
+    FitHeadings(lVBatch);
 
     txtTax->addItems(PurchaseTaxCodes(gCompanyConn));
     txtTax->setCurrentIndex(-1);
@@ -442,6 +436,7 @@ void frmPurchase::LoadPurchaseSettings() {
                           QStringLiteral("Style"), QStringLiteral("Brand/Company"),
                           QStringLiteral("Fit Type")});
     LV1->setColumnWidth(1, 3000 / kTwipsPerPixel);
+    FitHeadings(LV1);
 }
 
 PurchaseHeader frmPurchase::header() const {

@@ -9,6 +9,7 @@
 #include "common/parameters.h"
 #include "purchase/purchase_bill.h"
 #include "shell/document_opener.h"
+#include "shell/first_window_ui.h"
 
 class DateBox;
 class NumberBox;
@@ -33,6 +34,15 @@ class PurchaseImportTarget {
 public:
     virtual ~PurchaseImportTarget() = default;
     virtual void takePurchase(const PurchaseImportRequest& r) = 0;
+};
+
+// The stand-in of the spreadsheet import until that screen is built: it
+// keeps what the purchase screen handed over.
+class ImportDataStandIn : public PlaceholderForm, public PurchaseImportTarget {
+public:
+    ImportDataStandIn() : PlaceholderForm(QStringLiteral("frmImportData")) {}
+    void takePurchase(const PurchaseImportRequest& r) override { taken = r; }
+    PurchaseImportRequest taken;
 };
 
 class frmPurchase : public QWidget, public DocumentScreen {
