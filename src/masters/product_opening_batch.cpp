@@ -8,7 +8,7 @@
 #include "common/text_format.h"
 #include "masters/master_code.h"
 #include "posting/stock_recompute.h"
-#include "purchase/batch_service.h"
+#include "masters/batch_service.h"
 
 QString OpeningBatchNumber(const Db& db, const QString& code, double mrp) {
     const bool weighed =

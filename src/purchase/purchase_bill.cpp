@@ -15,7 +15,7 @@
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 #include "printing/report_staging.h"
-#include "purchase/batch_service.h"
+#include "masters/batch_service.h"
 #include "shell/computer_series.h"
 
 namespace {

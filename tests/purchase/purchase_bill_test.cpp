@@ -7,7 +7,7 @@
 
 #include "common/view_log.h"
 #include "posting/stock_recompute.h"
-#include "purchase/batch_service.h"
+#include "masters/batch_service.h"
 #include "purchase_fixture.h"
 
 namespace {

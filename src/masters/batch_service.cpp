@@ -1,4 +1,4 @@
-#include "purchase/batch_service.h"
+#include "masters/batch_service.h"
 
 #include <QUuid>
 
