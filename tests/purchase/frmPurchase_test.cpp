@@ -256,6 +256,20 @@ TEST_F(PurchaseForm, MenusOpenTheRealScreenAndImportGetsTheBillsValues) {
     EXPECT_EQ(import->taken, (PurchaseImportRequest{QStringLiteral("P"), f->aVdate->text(), QStringLiteral("SUP1"),
                                                     QStringLiteral("LOCAL TRADERS"), QStringLiteral("P00003")}));
     FormManager::instance().close(QStringLiteral("frmImportData"));
+
+    // The finder's pick reaches the real screen through the document opener.
+    PurchaseHeader h = header(QStringLiteral("B00012"));
+    h.sr = QStringLiteral("B");
+    add(h, line("RIC001", 5, 40, 60));
+    save(h);
+    f->txtSRNo->clear();
+    ASSERT_TRUE(FormManager::instance().openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"),
+                                                      QStringLiteral("B"), QStringLiteral("B00012"),
+                                                      QStringLiteral("frmPurchase")}));
+    EXPECT_EQ(f->txtS->text(), "B");
+    EXPECT_EQ(f->txtBillno->text(), "INV-9");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    f->cmdRefresh_Click();
     FormManager::instance().close(QStringLiteral("frmPurchase"));
 }
 

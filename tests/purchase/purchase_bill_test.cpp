@@ -228,6 +228,22 @@ TEST_F(Purchase, ReplaceQuestionForAnExistingBatchWithAnotherBarcode) {
     }
 }
 
+TEST_F(Purchase, ALineWhoseBatchHasNoLotIsRefusedAndWritesNothing) {
+    // A batch another screen made without a barcode.
+    exec("INSERT INTO Batch (ICode, Bhno, Mrp, PRate, OpQty, CurQty) VALUES ('RIC001', 'RIC00160.00', 60, "
+         "30, 4, 4)");
+    const auto r = AddPurchaseLine(gCompanyConn, header(), params, me, line("RIC001", 2, 40, 60), {});
+    ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(r));
+    EXPECT_EQ(std::get<PurchaseRefusal>(r).text, "INVALID ENTRY OR LOTNO  !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT PRate FROM Batch"), 30);  // the batch write went back too
+    // A good line after it does not take the previous line's lot.
+    const AddedLine ok = add(header(), line("SOAP01", 1, 20, 30));
+    EXPECT_EQ(ok.lotNo, "AB");
+    const auto again = AddPurchaseLine(gCompanyConn, header(), params, me, line("RIC001", 2, 40, 60), {});
+    EXPECT_TRUE(std::holds_alternative<PurchaseRefusal>(again));
+}
+
 TEST_F(Purchase, ItemMasterOpeningStockGoesThroughTheSameService) {
     BatchRequest r;
     r.caller = BatchCaller::ItemMaster;
