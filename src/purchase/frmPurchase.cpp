@@ -359,7 +359,6 @@ void frmPurchase::wireFlow() {
              {txtPackingcharge, txtBarcode},
              {txtOther, cmdnew},
              {txtBarcode, txtICode},
-             {txtICode, txtIName},
              {txtBatchStyle, txtSize},
              {txtBHNo, txtSize},
              {txtSize, txtColour},
@@ -1135,6 +1134,13 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
     }
 
     // Line boxes.
+    if (watched == txtICode && enter) {
+        // Found by code the cursor goes on to the quantity (the name box is
+        // not entered, so its look-up does not refill the rates).
+        if (txtICode->text().trimmed().isEmpty()) txtIName->setFocus();
+        else itemByCode();
+        return true;
+    }
     if (watched == txtBarcode && enter) {
         if (txtBarcode->text().trimmed().isEmpty()) txtICode->setFocus();
         else itemByBarcode();

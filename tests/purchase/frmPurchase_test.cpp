@@ -38,6 +38,7 @@ struct PurchaseForm : PurchaseFixture {
         }
         press(Qt::Key_Return);
     }
+    static void clearBox(QLineEdit* box) { box->clear(); }
     static QString focusName() { return focus() ? focus()->objectName() : QString(); }
 
     // One line typed as staff do, from the item code to Add.
@@ -188,6 +189,66 @@ TEST_F(PurchaseForm, AbandonedLinesComeBackOnNewAndTheScreenWillNotCloseOverThem
     f->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(alive);
+}
+
+TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
+    params.SRate = QStringLiteral("20");
+    SaveParameters(gMainConn, gInstDir, params);
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    // By code: the sale rate in the MRP box, the rate left empty.
+    into(f.txtICode);
+    enter(QStringLiteral("RIC001"));
+    EXPECT_EQ(f.txtMRP->text(), "50");
+    EXPECT_TRUE(f.txtRate->text().isEmpty());
+    // By name: the MRP and the item's purchase rate (no purchase yet).
+    clearBox(f.txtICode);
+    into(f.txtIName);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("RICE BAG"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtICode->text(), "RIC001");
+    EXPECT_EQ(f.txtMRP->text(), "60");
+    EXPECT_EQ(f.txtRate->text(), "40");
+    EXPECT_EQ(focusName(), "txtQty");
+
+    // A rate of 0 is told and the line is still written; the sale rate
+    // question compares the item's 50 with 0 + 20 %.
+    inst.prompts.answers = {Answer::No};
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("0"));
+    EXPECT_TRUE(inst.prompts.told.contains(QStringLiteral("Invalid Rate !!")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rate = 0"), 1);
+    // Rate 50 with the 20 % setting: the sale rate becomes 60, and Yes
+    // writes it to the item.
+    inst.prompts.answers = {Answer::Yes};
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("50"));
+    EXPECT_TRUE(inst.prompts.asked.last().endsWith(QStringLiteral("Old Sale Rate : 50\nNew Sale Rate : 60")));
+    EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Product WHERE ICode = 'RIC001'"), 60);
+    EXPECT_DOUBLE_EQ(num("SELECT PRate FROM Product WHERE ICode = 'RIC001'"), 50);
+}
+
+TEST_F(PurchaseForm, ADebitNoteLowersTheBill) {
+    exec("INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00001', 'SUP1', 300, 'Credit')");
+    exec("INSERT INTO Pur (SR, Billno, DRCRNO, DRCR) VALUES ('Q', 'Q00001', 'R00001', 50)");
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"), QStringLiteral("40"));
+    EXPECT_EQ(f.txtBamt->text(), "420");
+    QTest::mouseClick(f.Check4, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(f.Check4->isChecked());
+    ASSERT_EQ(f.txtDRcrNoteNo->count(), 1);
+    into(f.txtDRcrNoteNo);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("R00001"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtDRCr->text(), "250");
+    EXPECT_EQ(f.txtBamt->text(), "170");
+    altKey(&f, Qt::Key_S);
+    EXPECT_DOUBLE_EQ(num("SELECT Bamt FROM Pur WHERE Billno = 'P00001'"), 170);
+    EXPECT_EQ(NullText(value("SELECT DRCRNO FROM Pur WHERE Billno = 'P00001'")), "R00001");
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
 }
 
 TEST_F(PurchaseForm, TheFinderOpensABillByItsSeriesAndDeleteAnsweredNoChangesNothing) {
