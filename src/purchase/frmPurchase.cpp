@@ -456,6 +456,7 @@ PurchaseHeader frmPurchase::header() const {
     h.other = txtOther->number();
     h.drcr = txtDRCr->number();
     h.drcrNo = txtDRcrNoteNo->currentText().trimmed();
+    h.saved = loaded_;
     return h;
 }
 
@@ -524,7 +525,8 @@ void frmPurchase::RecalcTotals() {
 
 void frmPurchase::ListPurchaseLines() {
     LV1->clear();
-    lines_ = ::ListPurchaseLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(), computer_);
+    lines_ = ::ListPurchaseLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(), computer_,
+                                 loaded_);
     double qty = 0;
     for (const PurchaseListLine& l : lines_) {
         auto* item = new QTreeWidgetItem(LV1);
@@ -1221,7 +1223,7 @@ void frmPurchase::changeEvent(QEvent* event) {
 }
 
 void frmPurchase::closeEvent(QCloseEvent* event) {
-    if (HasPurchaseLines(gCompanyConn, txtSRNo->text(), computer_)) {
+    if (HasPurchaseLines(gCompanyConn, txtSRNo->text(), computer_, loaded_)) {
         prompts().tell(kAppTitle, QStringLiteral("Please Save your Data !!"), Icon::Information);
         event->ignore();
         return;

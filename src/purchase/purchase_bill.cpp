@@ -20,9 +20,21 @@
 
 namespace {
 
-// The lines a workstation sees: the saved ones and its own working lines.
-const QString kSeen =
-    QStringLiteral("(ComputerName IS NULL OR ComputerName = '' OR ComputerName = ?)");
+// The lines a workstation sees (one value: the workstation): its own working
+// lines, and the saved lines of a saved bill. On a new bill, lines of no
+// workstation count only while their number has no bill (they were written
+// before lines had owners); a bill another workstation saved meanwhile under
+// the number shown is not this one's.
+QString seen(bool saved, const char* table = "Sld") {
+    const QString t = QLatin1String(table);
+    if (saved)
+        return QStringLiteral("(%1.ComputerName IS NULL OR %1.ComputerName = '' OR %1.ComputerName = ?)")
+            .arg(t);
+    return QStringLiteral("(%1.ComputerName = ? OR ((%1.ComputerName IS NULL OR %1.ComputerName = '') "
+                          "AND NOT EXISTS (SELECT 1 FROM Pur sp WHERE sp.Billno = %1.Billno AND "
+                          "sp.SR = %1.SR)))")
+        .arg(t);
+}
 
 const QString kNill = QStringLiteral("NILL");
 
@@ -52,13 +64,13 @@ struct Refused {
 using BatchKeys = std::set<std::pair<QString, QString>>;
 
 BatchKeys batchesOf(const Db& db, const QString& sr, const QString& billNo,
-                    const QString& computer, const QString& kinds) {
+                    const QString& computer, bool saved, const QString& kinds) {
     BatchKeys keys;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND "
                                 "Rec_Type IN (%1) AND ")
                          .arg(kinds) +
-                     kSeen,
+                     seen(saved),
                  {billNo, sr, computer}))
         keys.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
     return keys;
@@ -245,9 +257,8 @@ PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
                  "FROM Sld s "
                  "LEFT JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) tc "
                  "ON tc.TaxCode = s.Tax LEFT JOIN Tax t ON t.id = tc.tid "
-                 "WHERE s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND "
-                 "(s.ComputerName IS NULL OR s.ComputerName = '' OR s.ComputerName = ?) "
-                 "ORDER BY s.Srno"),
+                 "WHERE s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND ") +
+                 seen(h.saved, "s") + QStringLiteral(" ORDER BY s.Srno"),
              {h.billNo.trimmed(), h.sr, computer})) {
         TotalsLine l;
         l.srno = r.at(1).toInt();
@@ -569,14 +580,14 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                 for (const QVariantList& r :
                      db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
                                             "AND Srno = ? AND Rec_Type = 'P' AND ") +
-                                 kSeen,
+                                 seen(h.saved),
                              {bill, h.sr, e.srno, computer}))
                     touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
             } else {
                 out.srno = static_cast<int>(NullVal(db.scalar(
                                QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? "
                                               "AND Rec_Type = 'P' AND ") +
-                                   kSeen,
+                                   seen(h.saved),
                                {bill, h.sr, computer}))) +
                            1;
             }
@@ -607,7 +618,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                                  "NetPAmt = ?, NetSRate = ?, NetSAmt = ?, STYLE = ?, Company = ?, "
                                  "Fit = ?, BHNO = ? WHERE Billno = ? AND SR = ? AND Srno = ? AND "
                                  "Rec_Type = 'P' AND ") +
-                                 kSeen,
+                                 seen(h.saved),
                              v);
             } else {
                 QVariantList v{bill, SqlDateParam(h.vdate), out.srno, QStringLiteral("P"), h.sr,
@@ -648,7 +659,7 @@ void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& co
         BatchKeys touched;
         const QString where = QStringLiteral(
                                   "WHERE Billno = ? AND SR = ? AND Srno = ? AND Rec_Type = 'P' AND ") +
-                              kSeen;
+                              seen(h.saved);
         const QVariantList v{bill, h.sr, srno, computer};
         for (const QVariantList& r : db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld ") + where, v))
             touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
@@ -659,14 +670,14 @@ void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& co
 }
 
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
-                                          const QString& computer) {
+                                          const QString& computer, bool saved) {
     QList<PurchaseListLine> out;
     for (const QVariantList& r : db.rows(
              QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, TaxValue, Tax, Free, "
                             "Srno, BHNO, Lotno, SSize, Colour, MRP, Exp, Mfg, LOTDISC, STYLE, "
                             "Company, FIT FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
                             "AND ") +
-                 kSeen + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
+                 seen(saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
              {billNo.trimmed(), sr, computer})) {
         PurchaseListLine l;
         l.icode = NullText(r.at(0));
@@ -695,9 +706,9 @@ QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const
     return out;
 }
 
-bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer) {
+bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer, bool saved) {
     if (billNo.trimmed().isEmpty()) return false;
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ") + kSeen,
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ") + seen(saved),
                      {billNo.trimmed(), computer})
                .toInt() > 0;
 }
@@ -716,13 +727,14 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcNo = ?"), {h.acno.trimmed()})
                 .toInt() == 0)
         return PurchaseRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
-    if (ListPurchaseLines(db, h.sr, h.billNo, computer).isEmpty())
+    if (ListPurchaseLines(db, h.sr, h.billNo, computer, loaded).isEmpty())
         return PurchaseRefusal{QStringLiteral("No Records For Save !!"), QString()};
 
     SavedPurchase out;
     PurchaseTotals totals;
     PurchaseHeader bill = h;
     bill.billNo = h.billNo.trimmed();
+    bill.saved = loaded;
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(saveLocks(h.sr));
         out.warnings = Warnings();
@@ -744,7 +756,7 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
             id = stored();
         }
         totals = RecalcPurchaseBillTotals(db, bill, computer);
-        recomputeStock(db, batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P'")));
+        recomputeStock(db, batchesOf(db, bill.sr, bill.billNo, computer, bill.saved, QStringLiteral("'P'")));
         const double rec = bill.cash ? totals.bamt : 0;
         const double bal = bill.cash ? 0 : totals.bamt;
         const QVariantList common{SqlDateParam(bill.vdate),
@@ -798,7 +810,7 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
         // is no longer a working line of this workstation.
         db.execCount(QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, ComputerName = "
                                     "NULL WHERE Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") +
-                         kSeen,
+                         seen(true),
                      {SqlDateParam(bill.vdate), bill.acno.trimmed(), bill.acname.trimmed(),
                       bill.billNo, bill.sr, computer});
         db.execCount(QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE Billno = ? AND SR = ? "
@@ -836,6 +848,7 @@ std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, cons
     PurchaseHeader& h = out.header;
     h.sr = sr.trimmed();
     h.billNo = billNo.trimmed();
+    h.saved = true;
     h.vdate = DateFromText(NullText(r.at(0)));
     h.vdateText = DateDMY(h.vdate);
     h.acname = NullText(r.at(1));
@@ -875,10 +888,10 @@ Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
             QStringLiteral("SELECT Bamt FROM Pur WHERE Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
             {bill, h.sr}));
         // Goods sent back on the bill go with it.
-        const BatchKeys touched = batchesOf(db, h.sr, bill, computer, QStringLiteral("'P', 'R'"));
+        const BatchKeys touched = batchesOf(db, h.sr, bill, computer, true, QStringLiteral("'P', 'R'"));
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type IN "
                                     "('P', 'R') AND ") +
-                         kSeen,
+                         seen(true),
                      {bill, h.sr, computer});
         db.execCount(QStringLiteral("DELETE FROM Pur WHERE Billno = ? AND SR = ?"), {bill, h.sr});
         PostPurchaseLedger(db, uow, p, bill, warnings);

@@ -5,9 +5,9 @@
 // (frmPurchase) maps keys onto these calls.
 //
 // Working lines belong to the workstation that entered them (Sld.ComputerName)
-// until their bill is saved, when the mark is cleared: a workstation sees the
-// saved lines of a number and its own working lines, never another
-// workstation's.
+// until their bill is saved, when the mark is cleared: a workstation sees its
+// own working lines and, on a saved bill, the bill's saved lines; never
+// another workstation's working lines.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -45,6 +45,7 @@ struct PurchaseHeader {
     double discRate = 0, fright = 0, packing = 0, other = 0;
     double drcr = 0;
     QString drcrNo;
+    bool saved = false;  // the screen holds a saved bill (not a new one)
 };
 
 struct PurchaseTotals {
@@ -180,9 +181,9 @@ struct PurchaseListLine {
 };
 // The bill's purchase lines the workstation sees, newest first.
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
-                                          const QString& computer);
+                                          const QString& computer, bool saved);
 // Whether the number holds any line the workstation sees (the close check).
-bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer);
+bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer, bool saved);
 
 // --- Look-ups -------------------------------------------------------------------
 

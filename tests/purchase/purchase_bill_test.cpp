@@ -444,10 +444,16 @@ TEST_F(Purchase, AbandonedLinesComeBackWithTheSameNumberForTheirWorkstationOnly)
     add(h, line("OIL001", 1, 80, 120), {}, QStringLiteral("TILL-2"));
     // Abandoned: the next New of the series shows the same number and the lines.
     EXPECT_EQ(NextPurchaseBillNo(gCompanyConn, QStringLiteral("P")), no);
-    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, me).size(), 2);
-    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2")).size(), 1);
+    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, me, false).size(), 2);
+    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2"), false).size(), 1);
     save(h);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL", {no}), 2);
+    // TILL-2's new bill still shows only its own line under the number; the
+    // saved bill, read by anyone, only the two saved with it.
+    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2"), false).size(), 1);
+    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-3"), true).size(), 2);
+    PurchaseHeader seenBy2 = header(no);
+    EXPECT_DOUBLE_EQ(RecalcPurchaseBillTotalsAlone(gCompanyConn, seenBy2, QStringLiteral("TILL-2")).samt, 80);
     // TILL-2 saves later: the number is taken, its line moves to the next one.
     PurchaseHeader h2 = header(no);
     const SavedPurchase s2 = save(h2, false, QStringLiteral("TILL-2"));
