@@ -125,7 +125,8 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
     if (!openingCaller(r.caller)) {
         // A purchase reusing a batch keeps the opening stock it was made with.
         opQty = NullVal(db.scalar(
-            QStringLiteral("SELECT OpQty FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
+            QStringLiteral(
+                "SELECT OpQty FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
             {code, written}));
     }
 
@@ -166,7 +167,8 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
                 QStringLiteral("UPDATE Batch SET LotNo = ?, BRANDBARCODE = ? WHERE id = ?"),
                 {out.lotNo, out.lotNo, id});
         else
-            db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ? WHERE id = ?"), {out.lotNo, id});
+            db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ? WHERE id = ?"),
+                         {out.lotNo, id});
         return out;
     }
 
@@ -186,7 +188,8 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
         }
     } else if (openingCaller(r.caller) && out.lotNo.isEmpty()) {
         out.lotNo = lotOfBatchId(db, uow, out.id);
-        db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ? WHERE id = ?"), {out.lotNo, out.id});
+        db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ? WHERE id = ?"),
+                     {out.lotNo, out.id});
     }
     return out;
 }

@@ -22,9 +22,9 @@ enum class BatchCaller {
 // What a caller's line says of its batch.
 struct BatchRequest {
     BatchCaller caller = BatchCaller::Purchase;
-    QString scheme;        // BARGEN as stored
-    bool newLine = true;   // a new line always builds its number; a changed one only when blank
-    QString bhno;          // the batch number typed or picked
+    QString scheme;       // BARGEN as stored
+    bool newLine = true;  // a new line always builds its number; a changed one only when blank
+    QString bhno;         // the batch number typed or picked
     QString icode, iname;
     double mrp = 0, srate = 0, nrate = 0, prate = 0;
     QString tax;

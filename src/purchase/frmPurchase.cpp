@@ -67,8 +67,8 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     txtTax->addItems(PurchaseTaxCodes(gCompanyConn));
     txtTax->setCurrentIndex(-1);
-    for (const QVariantList& r : gCompanyConn.rows(
-             QStringLiteral("SELECT CompName FROM Company ORDER BY CompName, id")))
+    for (const QVariantList& r :
+         gCompanyConn.rows(QStringLiteral("SELECT CompName FROM Company ORDER BY CompName, id")))
         txtBrand->addItem(NullText(r.at(0)));
     txtBrand->setCurrentIndex(-1);
     FillSupplierListBox();
@@ -234,12 +234,12 @@ void frmPurchase::layoutControls() {
     lVBatch = new QTreeWidget(this);
     lVBatch->setObjectName(QStringLiteral("lVBatch"));
     lVBatch->setRootIsDecorated(false);
-    lVBatch->setHeaderLabels({QStringLiteral("BHNO"), QStringLiteral("MRP"),
-                              QStringLiteral("PRATE"), QStringLiteral("NRATE"),
-                              QStringLiteral("SRATE"), QStringLiteral("SSZIE"),
-                              QStringLiteral("COLOUR"), QStringLiteral("EXP"), QStringLiteral("MFG"),
-                              QStringLiteral("LOTNO"), QStringLiteral("Style"),
-                              QStringLiteral("Brand/Company"), QStringLiteral("Fit Type")});
+    lVBatch->setHeaderLabels(
+        {QStringLiteral("BHNO"), QStringLiteral("MRP"), QStringLiteral("PRATE"),
+         QStringLiteral("NRATE"), QStringLiteral("SRATE"), QStringLiteral("SSZIE"),
+         QStringLiteral("COLOUR"), QStringLiteral("EXP"), QStringLiteral("MFG"),
+         QStringLiteral("LOTNO"), QStringLiteral("Style"), QStringLiteral("Brand/Company"),
+         QStringLiteral("Fit Type")});
     lVBatch->installEventFilter(this);
     lVBatch->hide();
 
@@ -267,11 +267,11 @@ void frmPurchase::layoutControls() {
     txtBamt = totalBox(Frame3, "txtBamt");
     auto* t = new QGridLayout(Frame3);
     const QList<std::pair<QString, QWidget*>> totals{
-        {QStringLiteral("Sub Total"), txtSAmt},   {QStringLiteral("Discount"), txtDiscAmt},
-        {QStringLiteral("IGST"), txtIGSTAmt},     {QStringLiteral("SGST"), txtSGSTAmt},
-        {QStringLiteral("CGST"), txtCGSTAmt},     {QStringLiteral("Tax"), txtTaxamt},
-        {QStringLiteral("Cess"), txtSCharge},     {QStringLiteral("Incl. Tax"), txtINCDiscount},
-        {QStringLiteral("Other +/-"), txtOther},  {QStringLiteral("Bill Amount"), txtBamt}};
+        {QStringLiteral("Sub Total"), txtSAmt},  {QStringLiteral("Discount"), txtDiscAmt},
+        {QStringLiteral("IGST"), txtIGSTAmt},    {QStringLiteral("SGST"), txtSGSTAmt},
+        {QStringLiteral("CGST"), txtCGSTAmt},    {QStringLiteral("Tax"), txtTaxamt},
+        {QStringLiteral("Cess"), txtSCharge},    {QStringLiteral("Incl. Tax"), txtINCDiscount},
+        {QStringLiteral("Other +/-"), txtOther}, {QStringLiteral("Bill Amount"), txtBamt}};
     for (int i = 0; i < totals.size(); ++i) {
         t->addWidget(new QLabel(totals[i].first, Frame3), 0, i);
         t->addWidget(totals[i].second, 1, i);
@@ -375,7 +375,8 @@ void frmPurchase::wireFlow() {
              {txtSRate, txtDisc},
              {txtDisc, cmdAdd}};
     hints_ = {
-        {txtAcName, QStringLiteral("Entre Party Name , Press F10 for New Supp, Press F4 for Select Supp")},
+        {txtAcName,
+         QStringLiteral("Entre Party Name , Press F10 for New Supp, Press F4 for Select Supp")},
         {txtAcNo, QStringLiteral("Enter Party Code ")},
         {txtBillno, QStringLiteral("Entre Bill No ")},
         {aVPdate, QStringLiteral("Entre Bill Date ")},
@@ -383,7 +384,9 @@ void frmPurchase::wireFlow() {
         {OptionCredit, QStringLiteral("Payment Mode Cash/Credit ")},
         {txtDiscRate, QStringLiteral("Entre Discount(%) on Bill Amount")},
         {txtICode, QStringLiteral("Enter Item Code or BarCode")},
-        {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for Select Item From List")},
+        {txtIName,
+         QStringLiteral(
+             "Entre Item Name , Press F10 for New Item Entry, Press F4 for Select Item From List")},
         {txtQty, QStringLiteral("Entre Qnty ")},
         {txtFree, QStringLiteral("Entre Free ")},
         {txtRate, QStringLiteral("Entre Rate ")},
@@ -391,7 +394,9 @@ void frmPurchase::wireFlow() {
         {txtTotal, QStringLiteral("Total Amount ")},
         {cmdAdd, QStringLiteral("Press Enter for Add Record")},
         {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-        {cmdRemove, QStringLiteral("Press Edit Button and Select Invoice Then Press Delete Button For Delete  ")},
+        {cmdRemove,
+         QStringLiteral(
+             "Press Edit Button and Select Invoice Then Press Delete Button For Delete  ")},
         {cmdnew, QStringLiteral("Add New Purchase Invoices ")},
         {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
         {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
@@ -426,13 +431,16 @@ void frmPurchase::LoadPurchaseSettings() {
     setEditDeleteByRights();
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
-    LV1->setHeaderLabels({QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("QTY"),
-                          QStringLiteral("RATE"), QStringLiteral("TOTAL"), QStringLiteral("DISC%"),
-                          QStringLiteral("Taxable"), QStringLiteral("TAX"), QStringLiteral("FREE"),
-                          QStringLiteral("SRNO"), QStringLiteral("BHNO"), QStringLiteral("LOTNO"),
-                          params_.CAP_SSIZE, params_.CAP_COLOUR, QStringLiteral("MRP"),
-                          QStringLiteral("EXP"), QStringLiteral("MFG"), QStringLiteral("DISC RS"),
-                          QStringLiteral("Style"), QStringLiteral("Brand/Company"),
+    LV1->setHeaderLabels({QStringLiteral("CODE"),    QStringLiteral("NAME"),
+                          QStringLiteral("QTY"),     QStringLiteral("RATE"),
+                          QStringLiteral("TOTAL"),   QStringLiteral("DISC%"),
+                          QStringLiteral("Taxable"), QStringLiteral("TAX"),
+                          QStringLiteral("FREE"),    QStringLiteral("SRNO"),
+                          QStringLiteral("BHNO"),    QStringLiteral("LOTNO"),
+                          params_.CAP_SSIZE,         params_.CAP_COLOUR,
+                          QStringLiteral("MRP"),     QStringLiteral("EXP"),
+                          QStringLiteral("MFG"),     QStringLiteral("DISC RS"),
+                          QStringLiteral("Style"),   QStringLiteral("Brand/Company"),
                           QStringLiteral("Fit Type")});
     LV1->setColumnWidth(1, 3000 / kTwipsPerPixel);
     FitHeadings(LV1);
@@ -475,12 +483,12 @@ void frmPurchase::ClearPurchaseHeader() {
 }
 
 void frmPurchase::clearLineBoxes() {
-    for (QLineEdit* e : {txtICode, txtIName, static_cast<QLineEdit*>(txtDisc),
-                         static_cast<QLineEdit*>(txtQty), static_cast<QLineEdit*>(txtRate),
-                         static_cast<QLineEdit*>(txtTotal), static_cast<QLineEdit*>(txtFree),
-                         txtBHNo, txtSize, static_cast<QLineEdit*>(txtSRate), txtColour,
-                         static_cast<QLineEdit*>(txtMRP), static_cast<QLineEdit*>(txtNRate),
-                         static_cast<QLineEdit*>(txtLotDisc), txtBarcode, txtFit})
+    for (QLineEdit* e :
+         {txtICode, txtIName, static_cast<QLineEdit*>(txtDisc), static_cast<QLineEdit*>(txtQty),
+          static_cast<QLineEdit*>(txtRate), static_cast<QLineEdit*>(txtTotal),
+          static_cast<QLineEdit*>(txtFree), txtBHNo, txtSize, static_cast<QLineEdit*>(txtSRate),
+          txtColour, static_cast<QLineEdit*>(txtMRP), static_cast<QLineEdit*>(txtNRate),
+          static_cast<QLineEdit*>(txtLotDisc), txtBarcode, txtFit})
         e->clear();
     txtMargin->clear();
     Margin->clear();
@@ -496,9 +504,7 @@ void frmPurchase::tellRefusal(const PurchaseRefusal& r) {
         if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
 }
 
-void frmPurchase::hint(QWidget* w) {
-    St1->showMessage(hints_.value(w));
-}
+void frmPurchase::hint(QWidget* w) { St1->showMessage(hints_.value(w)); }
 
 // --- Lists and totals --------------------------------------------------------------
 
@@ -525,16 +531,31 @@ void frmPurchase::RecalcTotals() {
 
 void frmPurchase::ListPurchaseLines() {
     LV1->clear();
-    lines_ = ::ListPurchaseLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(), computer_,
-                                 loaded_);
+    lines_ = ::ListPurchaseLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(),
+                                 computer_, loaded_);
     double qty = 0;
     for (const PurchaseListLine& l : lines_) {
         auto* item = new QTreeWidgetItem(LV1);
-        const QStringList cells{l.icode,      l.iname,         amount(l.qty),  amount(l.rate),
-                                amount(l.total), amount(l.disc), amount(l.taxValue), l.tax,
-                                amount(l.free), QString::number(l.srno), l.bhno, l.lotNo,
-                                l.size,       l.colour,        amount(l.mrp),  l.exp,
-                                l.mfg,        amount(l.lotDisc), l.style,      l.brand,
+        const QStringList cells{l.icode,
+                                l.iname,
+                                amount(l.qty),
+                                amount(l.rate),
+                                amount(l.total),
+                                amount(l.disc),
+                                amount(l.taxValue),
+                                l.tax,
+                                amount(l.free),
+                                QString::number(l.srno),
+                                l.bhno,
+                                l.lotNo,
+                                l.size,
+                                l.colour,
+                                amount(l.mrp),
+                                l.exp,
+                                l.mfg,
+                                amount(l.lotDisc),
+                                l.style,
+                                l.brand,
                                 l.fit};
         for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
         qty += l.qty + l.free;
@@ -692,10 +713,11 @@ void frmPurchase::cmdnew_Click() {
     lastSaved_ = saved.billNo;
     saved.warnings.show(kAppTitle, Icon::Critical);
     if (!saved.shownNo.isEmpty())
-        prompts().tell(kAppTitle,
-                       QStringLiteral("Bill No %1 was taken by another computer; this bill is saved as %2.")
-                           .arg(saved.shownNo, saved.billNo),
-                       Icon::Information);
+        prompts().tell(
+            kAppTitle,
+            QStringLiteral("Bill No %1 was taken by another computer; this bill is saved as %2.")
+                .arg(saved.shownNo, saved.billNo),
+            Icon::Information);
     LV1->clear();
     lines_.clear();
     ClearPurchaseHeader();
@@ -726,8 +748,7 @@ void frmPurchase::cmdSavePrint_Click() {
 
 void frmPurchase::cmdEdit_Click() {
     setFramesEnabled(true);
-    OpenDocumentFinder(QStringLiteral("Purchase"), txtS->text().trimmed().toUpper(),
-                       objectName());
+    OpenDocumentFinder(QStringLiteral("Purchase"), txtS->text().trimmed().toUpper(), objectName());
 }
 
 void frmPurchase::cmdDelete_Click() {
@@ -761,8 +782,9 @@ void frmPurchase::cmdRefresh_Click() {
 void frmPurchase::cmdimportExcel_Click() {
     QWidget* w = FormManager::instance().open(QStringLiteral("frmImportData"));
     if (auto* target = dynamic_cast<PurchaseImportTarget*>(w))
-        target->takePurchase({txtS->text().trimmed().toUpper(), aVdate->text(), txtAcNo->text().trimmed(),
-                              txtAcName->text().trimmed(), txtSRNo->text().trimmed()});
+        target->takePurchase({txtS->text().trimmed().toUpper(), aVdate->text(),
+                              txtAcNo->text().trimmed(), txtAcName->text().trimmed(),
+                              txtSRNo->text().trimmed()});
 }
 
 // --- Line entry ----------------------------------------------------------------------
@@ -843,12 +865,14 @@ void frmPurchase::showItemList() {
     ListofItem->clear();
     for (const ItemListRow& r : FillPurchaseItemList(gCompanyConn, txtIName->text())) {
         auto* i = new QTreeWidgetItem(ListofItem);
-        const QStringList cells{r.icode, r.iname, r.group, r.company, r.stax, r.saleRate, r.packing};
+        const QStringList cells{r.icode, r.iname,    r.group,  r.company,
+                                r.stax,  r.saleRate, r.packing};
         for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
         i->setTextAlignment(5, Qt::AlignRight);
         i->setTextAlignment(6, Qt::AlignRight);
     }
-    if (ListofItem->topLevelItemCount() > 0) ListofItem->setCurrentItem(ListofItem->topLevelItem(0));
+    if (ListofItem->topLevelItemCount() > 0)
+        ListofItem->setCurrentItem(ListofItem->topLevelItem(0));
     ListofItem->show();
 }
 
@@ -869,10 +893,10 @@ void frmPurchase::toggleBatchList() {
     lVBatch->clear();
     for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, txtICode->text())) {
         auto* i = new QTreeWidgetItem(lVBatch);
-        const QStringList cells{b.bhno,   amount(b.mrp), amount(b.prate), amount(b.nrate),
-                                amount(b.srate), b.size, b.colour,        b.exp,
-                                b.mfg,    b.lotNo,       b.style,         b.company,
-                                b.fit};
+        const QStringList cells{
+            b.bhno,   amount(b.mrp), amount(b.prate), amount(b.nrate), amount(b.srate), b.size,
+            b.colour, b.exp,         b.mfg,           b.lotNo,         b.style,         b.company,
+            b.fit};
         for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
     }
     if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
@@ -912,7 +936,8 @@ void frmPurchase::batchDetails(bool withBrand) {
 }
 
 void frmPurchase::calcRates() {
-    const LineRates r = CalcPurchaseLineRates(gCompanyConn, lineEntry(), LeadingNumber(params_.SRate));
+    const LineRates r =
+        CalcPurchaseLineRates(gCompanyConn, lineEntry(), LeadingNumber(params_.SRate));
     if (!r.apply) return;
     txtTotal->setText(PlainNumber(r.total));
     txtSRate->setText(PlainNumber(r.saleRate));
@@ -941,12 +966,15 @@ void frmPurchase::cmdAdd_Click() {
         return;
     }
     LineAnswers a;
-    if (q.barcodeReplace) a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
-    if (q.saleRateChange) a.changeItemRates = prompts().ask(kAppTitle, *q.saleRateChange) == Answer::Yes;
+    if (q.barcodeReplace)
+        a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
+    if (q.saleRateChange)
+        a.changeItemRates = prompts().ask(kAppTitle, *q.saleRateChange) == Answer::Yes;
     try {
         const auto r = AddPurchaseLine(gCompanyConn, h, params_, computer_, e, a);
         if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
-            prompts().tell(gCompanyName.isEmpty() ? kAppTitle : gCompanyName, no->text, Icon::Critical);
+            prompts().tell(gCompanyName.isEmpty() ? kAppTitle : gCompanyName, no->text,
+                           Icon::Critical);
             return;
         }
     } catch (const AppError& err) {
@@ -995,8 +1023,8 @@ void frmPurchase::cmdRemove_Click() {
     if (!i || lines_.isEmpty()) return;
     const int row = LV1->indexOfTopLevelItem(i);
     if (row < 0 || row >= lines_.size()) return;
-    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"), Icon::Critical) !=
-        Answer::Yes)
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
+                      Icon::Critical) != Answer::Yes)
         return;
     try {
         RemovePurchaseLine(gCompanyConn, header(), computer_, lines_.at(row).srno);
@@ -1020,20 +1048,31 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::FocusOut && w) {
-        if (w == txtAcName) supplierByName();
-        else if (w == txtAcNo) supplierByNo();
-        else if (w == txtICode) itemByCode();
-        else if (w == txtBarcode) itemByBarcode();
-        else if (w == txtIName && !ListofItem->hasFocus()) itemByName();
-        else if (w == txtBHNo) batchDetails(false);
-        else if (w == txtBatchStyle) batchDetails(true);
-        else if (w == txtRate) calcRates();
-        else if (w == txtDisc && txtQty->number() + txtFree->number() >= 1) calcRates();
-        else if (w == txtExPdate && txtMRP->number() <= 0) txtMRP->setText(txtSRate->text());
+        if (w == txtAcName)
+            supplierByName();
+        else if (w == txtAcNo)
+            supplierByNo();
+        else if (w == txtICode)
+            itemByCode();
+        else if (w == txtBarcode)
+            itemByBarcode();
+        else if (w == txtIName && !ListofItem->hasFocus())
+            itemByName();
+        else if (w == txtBHNo)
+            batchDetails(false);
+        else if (w == txtBatchStyle)
+            batchDetails(true);
+        else if (w == txtRate)
+            calcRates();
+        else if (w == txtDisc && txtQty->number() + txtFree->number() >= 1)
+            calcRates();
+        else if (w == txtExPdate && txtMRP->number() <= 0)
+            txtMRP->setText(txtSRate->text());
         else if (w == txtDiscRate || w == txtFright || w == txtPackingcharge || w == txtOther ||
                  w == txtDRCr)
             RecalcTotals();
-        else if (w == txtDRcrNoteNo) debitNoteChosen();
+        else if (w == txtDRcrNoteNo)
+            debitNoteChosen();
         else if (w == txtS) {
             txtS->setText(txtS->text().trimmed().toUpper());
             if (!txtS->text().isEmpty()) {
@@ -1053,11 +1092,13 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
 
     // Lists.
     if (watched == ListofSupp) {
-        if (enter) takeSupplierPick();
+        if (enter)
+            takeSupplierPick();
         else if (k->key() == Qt::Key_Escape) {
             ListofSupp->hide();
             txtAcName->setFocus();
-        } else return false;
+        } else
+            return false;
         return true;
     }
     if (watched == ListofItem) {
@@ -1068,19 +1109,26 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
         } else if (k->key() == Qt::Key_Escape) {
             ListofItem->hide();
             txtIName->setFocus();
-        } else return false;
+        } else
+            return false;
         return true;
     }
     if (watched == lVBatch) {
-        if (enter) takeBatchPick();
-        else if (k->key() == Qt::Key_Escape) lVBatch->hide();
-        else return false;
+        if (enter)
+            takeBatchPick();
+        else if (k->key() == Qt::Key_Escape)
+            lVBatch->hide();
+        else
+            return false;
         return true;
     }
     if (watched == LV1) {
-        if (enter) cmdModify_Click();
-        else if (k->key() == Qt::Key_Delete) cmdRemove_Click();
-        else return false;
+        if (enter)
+            cmdModify_Click();
+        else if (k->key() == Qt::Key_Delete)
+            cmdRemove_Click();
+        else
+            return false;
         return true;
     }
     if (qobject_cast<QPushButton*>(w) && enter) {
@@ -1111,8 +1159,10 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (k->key() == Qt::Key_Escape) {
-            if (ListofSupp->isVisible()) ListofSupp->hide();
-            else cancelOperation();
+            if (ListofSupp->isVisible())
+                ListofSupp->hide();
+            else
+                cancelOperation();
             return true;
         }
         if (k->key() == Qt::Key_F10) {
@@ -1129,7 +1179,8 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
         (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
         return true;
     }
-    if ((watched == txtBillno || watched == aVdate || watched == aVPdate || watched == OptionCredit) &&
+    if ((watched == txtBillno || watched == aVdate || watched == aVPdate ||
+         watched == OptionCredit) &&
         k->key() == Qt::Key_Escape) {
         cancelOperation();
         return true;
@@ -1139,13 +1190,17 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtICode && enter) {
         // Found by code the cursor goes on to the quantity (the name box is
         // not entered, so its look-up does not refill the rates).
-        if (txtICode->text().trimmed().isEmpty()) txtIName->setFocus();
-        else itemByCode();
+        if (txtICode->text().trimmed().isEmpty())
+            txtIName->setFocus();
+        else
+            itemByCode();
         return true;
     }
     if (watched == txtBarcode && enter) {
-        if (txtBarcode->text().trimmed().isEmpty()) txtICode->setFocus();
-        else itemByBarcode();
+        if (txtBarcode->text().trimmed().isEmpty())
+            txtICode->setFocus();
+        else
+            itemByBarcode();
         return true;
     }
     if (watched == txtIName) {
@@ -1161,7 +1216,7 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
-        if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_F4) ) {
+        if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_F4)) {
             if (!ListofItem->isVisible()) showItemList();
             ListofItem->setFocus();
             return true;
@@ -1234,6 +1289,7 @@ void frmPurchase::closeEvent(QCloseEvent* event) {
 void RegisterPurchaseForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmPurchase"), [] { return new frmPurchase; });
-    forms.registerForm(QStringLiteral("frmImportData"), [] { return new ImportDataStandIn; },
-                       FormPlacement::Owned);
+    forms.registerForm(
+        QStringLiteral("frmImportData"), [] { return new ImportDataStandIn; },
+        FormPlacement::Owned);
 }

@@ -11,11 +11,11 @@
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "db/like.h"
+#include "masters/batch_service.h"
 #include "masters/product_barcodes.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 #include "printing/report_staging.h"
-#include "masters/batch_service.h"
 #include "shell/computer_series.h"
 
 namespace {
@@ -28,11 +28,13 @@ namespace {
 QString seen(bool saved, const char* table = "Sld") {
     const QString t = QLatin1String(table);
     if (saved)
-        return QStringLiteral("(%1.ComputerName IS NULL OR %1.ComputerName = '' OR %1.ComputerName = ?)")
+        return QStringLiteral(
+                   "(%1.ComputerName IS NULL OR %1.ComputerName = '' OR %1.ComputerName = ?)")
             .arg(t);
-    return QStringLiteral("(%1.ComputerName = ? OR ((%1.ComputerName IS NULL OR %1.ComputerName = '') "
-                          "AND NOT EXISTS (SELECT 1 FROM Pur sp WHERE sp.Billno = %1.Billno AND "
-                          "sp.SR = %1.SR)))")
+    return QStringLiteral(
+               "(%1.ComputerName = ? OR ((%1.ComputerName IS NULL OR %1.ComputerName = '') "
+               "AND NOT EXISTS (SELECT 1 FROM Pur sp WHERE sp.Billno = %1.Billno AND "
+               "sp.SR = %1.SR)))")
         .arg(t);
 }
 
@@ -46,12 +48,13 @@ struct TaxRow {
 };
 // The first Tax row of the code, as a look-up by code finds it.
 std::optional<TaxRow> taxOf(const Db& db, const QString& code) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT taxRate, Stax, Cst, OnMRP, OnInclusive, OnDiscount "
-                                         "FROM Tax WHERE TaxCode = ? ORDER BY id LIMIT 1"),
-                          {code.trimmed()});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT taxRate, Stax, Cst, OnMRP, OnInclusive, OnDiscount "
+                               "FROM Tax WHERE TaxCode = ? ORDER BY id LIMIT 1"),
+                {code.trimmed()});
     if (!q.next()) return std::nullopt;
-    return TaxRow{NullVal(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2)), flag(q.value(3)),
-                  flag(q.value(4)),    flag(q.value(5))};
+    return TaxRow{NullVal(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2)),
+                  flag(q.value(3)),    flag(q.value(4)),    flag(q.value(5))};
 }
 
 // Refusal of an action already under way: undoes it, told after.
@@ -63,8 +66,8 @@ struct Refused {
 // recomputing the same ones never wait on each other in a circle.
 using BatchKeys = std::set<std::pair<QString, QString>>;
 
-BatchKeys batchesOf(const Db& db, const QString& sr, const QString& billNo,
-                    const QString& computer, bool saved, const QString& kinds) {
+BatchKeys batchesOf(const Db& db, const QString& sr, const QString& billNo, const QString& computer,
+                    bool saved, const QString& kinds) {
     BatchKeys keys;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND "
@@ -103,8 +106,8 @@ PurchaseItem itemOf(const QSqlQuery& q) {
     i.company = NullText(q.value(7));
     return i;
 }
-const QString kItemColumns = QStringLiteral(
-    "p.ICode, p.IName, p.PTax, p.SRate, p.MRP, p.Prate, p.Lotno, p.Company");
+const QString kItemColumns =
+    QStringLiteral("p.ICode, p.IName, p.PTax, p.SRate, p.MRP, p.Prate, p.Lotno, p.Company");
 
 std::optional<PurchaseItem> oneItem(const Db& db, const QString& sql, const QVariantList& v) {
     QSqlQuery q = db.exec(sql, v);
@@ -313,8 +316,8 @@ PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader&
 
 QStringList FillSupplierList(const Db& db) {
     QStringList out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ACName FROM Head WHERE ACType = 'S' ORDER BY ACName, id")))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ACName FROM Head WHERE ACType = 'S' ORDER BY ACName, id")))
         out << NullText(r.at(0));
     return out;
 }
@@ -373,10 +376,11 @@ std::optional<double> DebitNoteBalance(const Db& db, const QString& acno, const 
 
 std::optional<PurchaseItem> ItemByCode(const Db& db, const QString& code) {
     if (code.trimmed().isEmpty()) return std::nullopt;
-    return oneItem(db,
-                   QStringLiteral("SELECT %1 FROM Product p WHERE p.ICode = ? ORDER BY p.id LIMIT 1")
-                       .arg(kItemColumns),
-                   {code.trimmed()});
+    return oneItem(
+        db,
+        QStringLiteral("SELECT %1 FROM Product p WHERE p.ICode = ? ORDER BY p.id LIMIT 1")
+            .arg(kItemColumns),
+        {code.trimmed()});
 }
 
 std::optional<PurchaseItem> ItemByBarcode(const Db& db, const QString& barcode) {
@@ -390,10 +394,11 @@ std::optional<PurchaseItem> ItemByBarcode(const Db& db, const QString& barcode) 
 
 std::optional<PurchaseItem> ItemByName(const Db& db, const QString& name) {
     if (name.trimmed().isEmpty()) return std::nullopt;
-    return oneItem(db,
-                   QStringLiteral("SELECT %1 FROM Product p WHERE p.IName = ? ORDER BY p.id LIMIT 1")
-                       .arg(kItemColumns),
-                   {name.trimmed()});
+    return oneItem(
+        db,
+        QStringLiteral("SELECT %1 FROM Product p WHERE p.IName = ? ORDER BY p.id LIMIT 1")
+            .arg(kItemColumns),
+        {name.trimmed()});
 }
 
 double ProposedPurchaseRate(const Db& db, const PurchaseItem& item) {
@@ -403,8 +408,8 @@ double ProposedPurchaseRate(const Db& db, const PurchaseItem& item) {
 
 QList<ItemListRow> FillPurchaseItemList(const Db& db, const QString& text) {
     const QString t = text.trimmed();
-    QString sql = QStringLiteral(
-        "SELECT ICode, IName, IGroup, Company, STax, SRate, Packing FROM Product");
+    QString sql =
+        QStringLiteral("SELECT ICode, IName, IGroup, Company, STax, SRate, Packing FROM Product");
     QVariantList v;
     if (!t.isEmpty()) {
         const Engine e = db.engine();
@@ -498,17 +503,20 @@ LineRates CalcPurchaseLineRates(const Db& db, const PurchaseLineEntry& e, double
     }
     if (sRatePercent > 0) r.saleRate = e.rate + e.rate * sRatePercent / 100;
     r.netRate = (r.total - itemDisc + r.lineTax + r.includedTaxTerm) / qf;
-    r.margin = QStringLiteral("Margin :") + FormatNumber(r.saleRate - r.netRate, QStringLiteral("#0.000"));
+    r.margin =
+        QStringLiteral("Margin :") + FormatNumber(r.saleRate - r.netRate, QStringLiteral("#0.000"));
     if (r.saleRate > 0)
-        r.marginPct = QStringLiteral("Margin % :") +
-                      FormatNumber((r.saleRate - r.netRate) * 100 / r.saleRate, QStringLiteral("#0.00"));
+        r.marginPct =
+            QStringLiteral("Margin % :") +
+            FormatNumber((r.saleRate - r.netRate) * 100 / r.saleRate, QStringLiteral("#0.00"));
     return r;
 }
 
 std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHeader& h,
                                                  const Parameters& p, const PurchaseLineEntry& e) {
     if (h.billNo.trimmed().isEmpty())
-        return PurchaseRefusal{QStringLiteral("Invalid Bill No. !!"), QString(), Icon::Critical, true};
+        return PurchaseRefusal{QStringLiteral("Invalid Bill No. !!"), QString(), Icon::Critical,
+                               true};
     if (h.acno.trimmed().isEmpty())
         return PurchaseRefusal{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")};
     if (p.BARGEN.trimmed().isEmpty())
@@ -536,19 +544,21 @@ LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const
     const QString bhno = PlannedBatchNumber(db, b);
     if (!bhno.isEmpty()) {
         if (const auto batch = BatchOf(db, e.icode, bhno); batch && batch->mrp != e.mrp)
-            q.mrpChange =
-                QStringLiteral("Do you want to Change Mrp !!     \nOld MRP : ") +
-                PlainNumber(batch->mrp) + QStringLiteral("\nNew MRP : ") + PlainNumber(e.mrp) +
-                QStringLiteral("\nrecommended by Vav Verovud  Please create New batch for New MRP "
-                               "other wise all over software New MRP Update and your all report "
-                               "changed by New MRP");
+            q.mrpChange = QStringLiteral("Do you want to Change Mrp !!     \nOld MRP : ") +
+                          PlainNumber(batch->mrp) + QStringLiteral("\nNew MRP : ") +
+                          PlainNumber(e.mrp) +
+                          QStringLiteral(
+                              "\nrecommended by Vav Verovud  Please create New batch for New MRP "
+                              "other wise all over software New MRP Update and your all report "
+                              "changed by New MRP");
     }
     q.barcodeReplace = BatchReplaceQuestion(db, b);
     const LineRates r = CalcPurchaseLineRates(db, e, LeadingNumber(p.SRate));
     const double sale = r.apply ? r.saleRate : e.srate;
     if (const auto item = ItemByCode(db, e.icode); item && item->srate != sale)
-        q.saleRateChange = QStringLiteral("Do you want to Change Sale Rate / MRP / Purchase Rate !!     "
-                                          "\nOld Sale Rate : ") +
+        q.saleRateChange = QStringLiteral(
+                               "Do you want to Change Sale Rate / MRP / Purchase Rate !!     "
+                               "\nOld Sale Rate : ") +
                            PlainNumber(item->srate) + QStringLiteral("\nNew Sale Rate : ") +
                            PlainNumber(sale);
     return q;
@@ -577,19 +587,21 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             BatchKeys touched;
             if (e.edit) {
                 out.srno = e.srno;
-                for (const QVariantList& r :
-                     db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
-                                            "AND Srno = ? AND Rec_Type = 'P' AND ") +
-                                 seen(h.saved),
-                             {bill, h.sr, e.srno, computer}))
-                    touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
+                for (const QVariantList& r : db.rows(
+                         QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
+                                        "AND Srno = ? AND Rec_Type = 'P' AND ") +
+                             seen(h.saved),
+                         {bill, h.sr, e.srno, computer}))
+                    touched.insert(
+                        {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
             } else {
-                out.srno = static_cast<int>(NullVal(db.scalar(
-                               QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? "
-                                              "AND Rec_Type = 'P' AND ") +
-                                   seen(h.saved),
-                               {bill, h.sr, computer}))) +
-                           1;
+                out.srno =
+                    static_cast<int>(NullVal(db.scalar(
+                        QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? "
+                                       "AND Rec_Type = 'P' AND ") +
+                            seen(h.saved),
+                        {bill, h.sr, computer}))) +
+                    1;
             }
             BatchRequest b = batchRequest(h, p, e);
             b.replaceBarcode = answers.replaceBarcode;
@@ -600,47 +612,72 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                 throw Refused{PurchaseRefusal{QStringLiteral("INVALID ENTRY OR LOTNO  !!"),
                                               QStringLiteral("txtICode")}};
             const double nsr = PurchaseNetSRate(e.rate, e.disc, idisc, h.discRate);
-            const QVariantList values{
-                e.icode.trimmed(), e.iname,   e.qty,        e.rate,      e.disc,
-                e.total,           e.tax,     h.acno,       h.acname,    e.free,
-                e.qty + e.free,    0,         out.lotNo,    h.sr,        e.size,
-                e.mrp,             idisc,     e.colour,     e.exp,       e.mfg,
-                e.lotDisc,         e.nrate,   e.nrate * e.qty, nsr,      nsr * e.qty,
-                e.style,           e.brand,   e.fit,        out.bhno};
+            const QVariantList values{e.icode.trimmed(),
+                                      e.iname,
+                                      e.qty,
+                                      e.rate,
+                                      e.disc,
+                                      e.total,
+                                      e.tax,
+                                      h.acno,
+                                      h.acname,
+                                      e.free,
+                                      e.qty + e.free,
+                                      0,
+                                      out.lotNo,
+                                      h.sr,
+                                      e.size,
+                                      e.mrp,
+                                      idisc,
+                                      e.colour,
+                                      e.exp,
+                                      e.mfg,
+                                      e.lotDisc,
+                                      e.nrate,
+                                      e.nrate * e.qty,
+                                      nsr,
+                                      nsr * e.qty,
+                                      e.style,
+                                      e.brand,
+                                      e.fit,
+                                      out.bhno};
             if (e.edit) {
                 QVariantList v = values;
                 v << bill << h.sr << e.srno << computer;
-                db.execCount(QStringLiteral(
-                                 "UPDATE Sld SET ICode = ?, IName = ?, Qnty = ?, Rate = ?, Disc = ?, "
-                                 "Total = ?, Tax = ?, AcNo = ?, AcName = ?, Free = ?, STKIn = ?, "
-                                 "STKOut = ?, LotNo = ?, ACType = ?, SSize = ?, MRP = ?, IDISC = ?, "
-                                 "Colour = ?, Exp = ?, MFG = ?, LOTDISC = ?, NetPRate = ?, "
-                                 "NetPAmt = ?, NetSRate = ?, NetSAmt = ?, STYLE = ?, Company = ?, "
-                                 "Fit = ?, BHNO = ? WHERE Billno = ? AND SR = ? AND Srno = ? AND "
-                                 "Rec_Type = 'P' AND ") +
-                                 seen(h.saved),
-                             v);
+                db.execCount(
+                    QStringLiteral(
+                        "UPDATE Sld SET ICode = ?, IName = ?, Qnty = ?, Rate = ?, Disc = ?, "
+                        "Total = ?, Tax = ?, AcNo = ?, AcName = ?, Free = ?, STKIn = ?, "
+                        "STKOut = ?, LotNo = ?, ACType = ?, SSize = ?, MRP = ?, IDISC = ?, "
+                        "Colour = ?, Exp = ?, MFG = ?, LOTDISC = ?, NetPRate = ?, "
+                        "NetPAmt = ?, NetSRate = ?, NetSAmt = ?, STYLE = ?, Company = ?, "
+                        "Fit = ?, BHNO = ? WHERE Billno = ? AND SR = ? AND Srno = ? AND "
+                        "Rec_Type = 'P' AND ") +
+                        seen(h.saved),
+                    v);
             } else {
-                QVariantList v{bill, SqlDateParam(h.vdate), out.srno, QStringLiteral("P"), h.sr,
+                QVariantList v{bill,    SqlDateParam(h.vdate), out.srno, QStringLiteral("P"), h.sr,
                                computer};
                 v << values;
-                db.execCount(QStringLiteral(
-                                 "INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, "
-                                 "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, "
-                                 "STKIn, STKOut, LotNo, ACType, SSize, MRP, IDISC, Colour, Exp, "
-                                 "Mfg, LOTDISC, NetPRate, NetPAmt, NetSRate, NetSAmt, STYLE, "
-                                 "Company, Fit, Bhno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?)"),
-                             v);
+                db.execCount(
+                    QStringLiteral(
+                        "INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, "
+                        "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, "
+                        "STKIn, STKOut, LotNo, ACType, SSize, MRP, IDISC, Colour, Exp, "
+                        "Mfg, LOTDISC, NetPRate, NetPAmt, NetSRate, NetSAmt, STYLE, "
+                        "Company, Fit, Bhno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                        "?)"),
+                    v);
             }
             touched.insert({e.icode.trimmed().toUpper(), out.bhno});
             // Batches first, then items, as every save does.
             for (const auto& [icode, bhno] : touched) UpdateBatchStock(db, icode, bhno);
             if (answers.changeItemRates)
-                db.execCount(QStringLiteral(
-                                 "UPDATE Product SET SRate = ?, PRate = ?, MRP = ? WHERE ICode = ?"),
-                             {e.srate, e.rate, e.mrp, e.icode.trimmed()});
+                db.execCount(
+                    QStringLiteral(
+                        "UPDATE Product SET SRate = ?, PRate = ?, MRP = ? WHERE ICode = ?"),
+                    {e.srate, e.rate, e.mrp, e.icode.trimmed()});
             std::set<QString> items;
             for (const auto& key : touched) items.insert(key.first);
             for (const QString& icode : items) UpdateProductStock(db, icode);
@@ -657,11 +694,12 @@ void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& co
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
         BatchKeys touched;
-        const QString where = QStringLiteral(
-                                  "WHERE Billno = ? AND SR = ? AND Srno = ? AND Rec_Type = 'P' AND ") +
-                              seen(h.saved);
+        const QString where =
+            QStringLiteral("WHERE Billno = ? AND SR = ? AND Srno = ? AND Rec_Type = 'P' AND ") +
+            seen(h.saved);
         const QVariantList v{bill, h.sr, srno, computer};
-        for (const QVariantList& r : db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld ") + where, v))
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld ") + where, v))
             touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
         db.execCount(QStringLiteral("DELETE FROM Sld ") + where, v);
         recomputeStock(db, touched);
@@ -756,7 +794,8 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
             id = stored();
         }
         totals = RecalcPurchaseBillTotals(db, bill, computer);
-        recomputeStock(db, batchesOf(db, bill.sr, bill.billNo, computer, bill.saved, QStringLiteral("'P'")));
+        recomputeStock(
+            db, batchesOf(db, bill.sr, bill.billNo, computer, bill.saved, QStringLiteral("'P'")));
         const double rec = bill.cash ? totals.bamt : 0;
         const double bal = bill.cash ? 0 : totals.bamt;
         const QVariantList common{SqlDateParam(bill.vdate),
@@ -791,31 +830,36 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
         if (!id.isValid()) {
             QVariantList v = common;
             v << bill.billNo << bill.sr << Now().toString(QStringLiteral("hh:mm:ss AP"));
-            db.execCount(QStringLiteral("INSERT INTO Pur (%1, Billno, SR, InvTime) VALUES (?, ?, ?, "
-                                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                        "?, ?, ?, ?, ?, ?)")
-                             .arg(cols),
-                         v);
+            db.execCount(
+                QStringLiteral("INSERT INTO Pur (%1, Billno, SR, InvTime) VALUES (?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?)")
+                    .arg(cols),
+                v);
             out.created = true;
         } else {
             QStringList sets;
-            for (const QString& c : cols.split(QStringLiteral(", "))) sets << c + QStringLiteral(" = ?");
+            for (const QString& c : cols.split(QStringLiteral(", ")))
+                sets << c + QStringLiteral(" = ?");
             QVariantList v = common;
             v << id;
-            db.execCount(QStringLiteral("UPDATE Pur SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))),
+            db.execCount(QStringLiteral("UPDATE Pur SET %1 WHERE id = ?")
+                             .arg(sets.join(QStringLiteral(", "))),
                          v);
             out.created = false;
         }
         // Every line of the bill carries the header's date and supplier, and
         // is no longer a working line of this workstation.
-        db.execCount(QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, ComputerName = "
-                                    "NULL WHERE Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") +
-                         seen(true),
-                     {SqlDateParam(bill.vdate), bill.acno.trimmed(), bill.acname.trimmed(),
-                      bill.billNo, bill.sr, computer});
-        db.execCount(QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE Billno = ? AND SR = ? "
-                                    "AND Rec_Type = 'R' AND ComputerName = ?"),
-                     {bill.billNo, bill.sr, computer});
+        db.execCount(
+            QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, ComputerName = "
+                           "NULL WHERE Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") +
+                seen(true),
+            {SqlDateParam(bill.vdate), bill.acno.trimmed(), bill.acname.trimmed(), bill.billNo,
+             bill.sr, computer});
+        db.execCount(
+            QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE Billno = ? AND SR = ? "
+                           "AND Rec_Type = 'R' AND ComputerName = ?"),
+            {bill.billNo, bill.sr, computer});
         PostPurchaseLedger(db, uow, p, bill.billNo, out.warnings);
     });
     out.billNo = bill.billNo;
@@ -830,7 +874,8 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
     try {
         WriteViewLog(mainDb, log, Now(), user);
     } catch (const AppError& e) {
-        out.warnings.add(QStringLiteral("The bill is saved; its log row was not written: ") + e.text());
+        out.warnings.add(QStringLiteral("The bill is saved; its log row was not written: ") +
+                         e.text());
     }
     return out;
 }
@@ -876,8 +921,8 @@ std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, cons
     return out;
 }
 
-Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
-                    const QString& computer, const QString& user) {
+Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
+                        const Parameters& p, const QString& computer, const QString& user) {
     const QString bill = h.billNo.trimmed();
     double amount = 0;
     Warnings warnings;
@@ -888,7 +933,8 @@ Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
             QStringLiteral("SELECT Bamt FROM Pur WHERE Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
             {bill, h.sr}));
         // Goods sent back on the bill go with it.
-        const BatchKeys touched = batchesOf(db, h.sr, bill, computer, true, QStringLiteral("'P', 'R'"));
+        const BatchKeys touched =
+            batchesOf(db, h.sr, bill, computer, true, QStringLiteral("'P', 'R'"));
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type IN "
                                     "('P', 'R') AND ") +
                          seen(true),
@@ -908,7 +954,8 @@ Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
     try {
         WriteViewLog(mainDb, log, Now(), user);
     } catch (const AppError& e) {
-        warnings.add(QStringLiteral("The bill is deleted; its log row was not written: ") + e.text());
+        warnings.add(QStringLiteral("The bill is deleted; its log row was not written: ") +
+                     e.text());
     }
     return warnings;
 }
@@ -919,7 +966,8 @@ PurchasePrint PreparePurchasePrint(const Db& db, const Parameters& p, const QStr
     PurchasePrint out;
     const QString bill = lastSaved.trimmed();
     if (bill.isEmpty() ||
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Pur WHERE Billno = ?"), {bill}).toInt() == 0) {
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Pur WHERE Billno = ?"), {bill}).toInt() ==
+            0) {
         out.refusal = PurchaseRefusal{QStringLiteral("Invalid Bill No !!"), QString()};
         return out;
     }

@@ -34,7 +34,7 @@ QString PurchaseSeriesFullMessage(const QString& series);
 
 struct PurchaseHeader {
     QString sr = QStringLiteral("P");
-    QString billNo;   // txtSRNo
+    QString billNo;  // txtSRNo
     QDate vdate;
     QString vdateText;  // as shown, for the log
     QString acno, acname;
@@ -127,8 +127,8 @@ struct PurchaseRefusal {
     QString text;
     QString focus;
     Icon icon = Icon::Critical;
-    bool refresh = false;      // the screen is refreshed
-    bool showDetail = false;   // the batch details are shown
+    bool refresh = false;     // the screen is refreshed
+    bool showDetail = false;  // the batch details are shown
 };
 
 // Add's checks in their order; the rate check only warns ("Invalid Rate !!").
@@ -241,8 +241,8 @@ std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, cons
 // Deletes the bill: its Pur row, its "P" and "R" lines (those the workstation
 // sees), its ledger rows, and recomputes every batch and item they touched;
 // one action, then the "Remove" log row. Gives the posting's messages.
-Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
-                    const QString& computer, const QString& user);
+Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
+                        const Parameters& p, const QString& computer, const QString& user);
 
 // --- Print ----------------------------------------------------------------------
 

@@ -104,7 +104,8 @@ TEST_F(PurchaseForm, ABillTypedByKeysIsStoredWithItsBatchesLedgerAndLog) {
              QStringLiteral("20"));
     EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
     EXPECT_EQ(f.txtTQty->text(), "Total Qty: 14");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND ComputerName = 'TILL-1'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND ComputerName = 'TILL-1'"),
+              2);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), 10);
     EXPECT_EQ(NullText(value("SELECT LotNo FROM Sld WHERE ICode = 'SOAP01'")), "AB");
     // 400 at 5 % and 80 at 18 %, local: 420 + 94.4 = 514.4, billed 514.
@@ -129,8 +130,9 @@ TEST_F(PurchaseForm, ABillTypedByKeysIsStoredWithItsBatchesLedgerAndLog) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NULL AND AcNo = 'SUP1'"), 1);
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
     EXPECT_GT(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00001'"), 0);
-    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Create' AND "
-                                              "Type = 'Purchase' AND Remark = 'INV-1'"))
+    EXPECT_EQ(gMainConn
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Create' AND "
+                                         "Type = 'Purchase' AND Remark = 'INV-1'"))
                   .toInt(),
               1);
     EXPECT_TRUE(f.txtSRNo->text().isEmpty());
@@ -216,25 +218,31 @@ TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
     // A rate of 0 is told and the line is still written; the sale rate
     // question compares the item's 50 with 0 + 20 %.
     inst.prompts.answers = {Answer::No};
-    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("0"));
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"),
+             QStringLiteral("0"));
     EXPECT_TRUE(inst.prompts.told.contains(QStringLiteral("Invalid Rate !!")));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rate = 0"), 1);
     // Rate 50 with the 20 % setting: the sale rate becomes 60, and Yes
     // writes it to the item.
     inst.prompts.answers = {Answer::Yes};
-    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("50"));
-    EXPECT_TRUE(inst.prompts.asked.last().endsWith(QStringLiteral("Old Sale Rate : 50\nNew Sale Rate : 60")));
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"),
+             QStringLiteral("50"));
+    EXPECT_TRUE(inst.prompts.asked.last().endsWith(
+        QStringLiteral("Old Sale Rate : 50\nNew Sale Rate : 60")));
     EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Product WHERE ICode = 'RIC001'"), 60);
     EXPECT_DOUBLE_EQ(num("SELECT PRate FROM Product WHERE ICode = 'RIC001'"), 50);
 }
 
 TEST_F(PurchaseForm, ADebitNoteLowersTheBill) {
-    exec("INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00001', 'SUP1', 300, 'Credit')");
+    exec(
+        "INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00001', 'SUP1', 300, "
+        "'Credit')");
     exec("INSERT INTO Pur (SR, Billno, DRCRNO, DRCR) VALUES ('Q', 'Q00001', 'R00001', 50)");
     frmPurchase f;
     SHOW_OR_SKIP(f);
     startBill(f);
-    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"), QStringLiteral("40"));
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"),
+             QStringLiteral("40"));
     EXPECT_EQ(f.txtBamt->text(), "420");
     QTest::mouseClick(f.Check4, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(f.Check4->isChecked());
@@ -280,7 +288,9 @@ TEST_F(PurchaseForm, TheFinderOpensABillByItsSeriesAndDeleteAnsweredNoChangesNot
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'B00012'"), 0);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 0);
-    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'")).toInt(), 1);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'"))
+                  .toInt(),
+              1);
     EXPECT_TRUE(f.txtSRNo->text().isEmpty());
 }
 
@@ -312,10 +322,12 @@ TEST_F(PurchaseForm, MenusOpenTheRealScreenAndImportGetsTheBillsValues) {
     f->txtAcNo->setText(QStringLiteral("SUP1"));
     f->txtAcName->setText(QStringLiteral("LOCAL TRADERS"));
     f->cmdimportExcel_Click();
-    auto* import = dynamic_cast<ImportDataStandIn*>(FormManager::instance().find(QStringLiteral("frmImportData")));
+    auto* import = dynamic_cast<ImportDataStandIn*>(
+        FormManager::instance().find(QStringLiteral("frmImportData")));
     ASSERT_TRUE(import);
-    EXPECT_EQ(import->taken, (PurchaseImportRequest{QStringLiteral("P"), f->aVdate->text(), QStringLiteral("SUP1"),
-                                                    QStringLiteral("LOCAL TRADERS"), QStringLiteral("P00003")}));
+    EXPECT_EQ(import->taken,
+              (PurchaseImportRequest{QStringLiteral("P"), f->aVdate->text(), QStringLiteral("SUP1"),
+                                     QStringLiteral("LOCAL TRADERS"), QStringLiteral("P00003")}));
     FormManager::instance().close(QStringLiteral("frmImportData"));
 
     // The finder's pick reaches the real screen through the document opener.
@@ -324,9 +336,9 @@ TEST_F(PurchaseForm, MenusOpenTheRealScreenAndImportGetsTheBillsValues) {
     add(h, line("RIC001", 5, 40, 60));
     save(h);
     f->txtSRNo->clear();
-    ASSERT_TRUE(FormManager::instance().openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"),
-                                                      QStringLiteral("B"), QStringLiteral("B00012"),
-                                                      QStringLiteral("frmPurchase")}));
+    ASSERT_TRUE(FormManager::instance().openDocument(
+        {QStringLiteral("frmPurchase"), QStringLiteral("Purchase"), QStringLiteral("B"),
+         QStringLiteral("B00012"), QStringLiteral("frmPurchase")}));
     EXPECT_EQ(f->txtS->text(), "B");
     EXPECT_EQ(f->txtBillno->text(), "INV-9");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 1);

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "common/view_log.h"
-#include "posting/stock_recompute.h"
 #include "masters/batch_service.h"
+#include "posting/stock_recompute.h"
 #include "purchase_fixture.h"
 
 namespace {
@@ -96,8 +96,8 @@ TEST_F(Purchase, NetRateCarriesTheTaxForNewAndExistingBatches) {
         PurchaseLineEntry e = line("SOAP01", 1, 100, 150);
         e.bhno.clear();
         const AddedLine a = add(h, e);
-        EXPECT_DOUBLE_EQ(num("SELECT NetPRate FROM Sld WHERE Srno = ? AND Billno = 'P00001'", {a.srno}),
-                         118);
+        EXPECT_DOUBLE_EQ(
+            num("SELECT NetPRate FROM Sld WHERE Srno = ? AND Billno = 'P00001'", {a.srno}), 118);
         EXPECT_DOUBLE_EQ(num("SELECT NRate FROM Batch WHERE Bhno = ?", {a.bhno}), 118);
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'SOAP01'"), 1);
@@ -158,8 +158,9 @@ TEST_F(Purchase, BatchWriteInsertsThenUpdatesAndKeepsWhatItMust) {
     PurchaseLineEntry e = line("RIC001", 2, 40, 60);
     e.tax = QStringLiteral("GST18%X");
     add(h, e);
-    QSqlQuery b = gCompanyConn.exec(QStringLiteral(
-        "SELECT OPRATE, PRATE, REMARK, STax, LotNo, SSize, Colour FROM Batch WHERE ICode = 'RIC001'"));
+    QSqlQuery b =
+        gCompanyConn.exec(QStringLiteral("SELECT OPRATE, PRATE, REMARK, STax, LotNo, SSize, Colour "
+                                         "FROM Batch WHERE ICode = 'RIC001'"));
     ASSERT_TRUE(b.next());
     EXPECT_DOUBLE_EQ(NullVal(b.value(0)), 40);
     EXPECT_DOUBLE_EQ(NullVal(b.value(1)), 40);
@@ -192,15 +193,18 @@ TEST_F(Purchase, BatchWriteInsertsThenUpdatesAndKeepsWhatItMust) {
 }
 
 TEST_F(Purchase, LotOfANewBatchPrefersTheHeldBarcodeThenTheItemsOwn) {
-    exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('RIC001', 'EXTRA-1'), ('SOAP01', 'SOAPBR')");
+    exec(
+        "INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('RIC001', 'EXTRA-1'), ('SOAP01', 'SOAPBR')");
     const PurchaseHeader h = header();
     PurchaseLineEntry e = line("RIC001", 1, 40, 61);
     e.barcode = QStringLiteral("EXTRA-1");
     EXPECT_EQ(add(h, e).lotNo, "EXTRA-1");
     EXPECT_EQ(add(h, line("SOAP01", 1, 20, 30)).lotNo, "AB");
     const AddedLine oil = add(h, line("OIL001", 1, 80, 120));  // main barcode "X" is too short
-    EXPECT_EQ(oil.lotNo, QStringLiteral("9") + QStringLiteral("%1").arg(
-                                                       num("SELECT id FROM Batch WHERE ICode = 'OIL001'"), 7, 'f', 0, '0'));
+    EXPECT_EQ(oil.lotNo,
+              QStringLiteral("9") +
+                  QStringLiteral("%1").arg(num("SELECT id FROM Batch WHERE ICode = 'OIL001'"), 7,
+                                           'f', 0, '0'));
     // Another item's barcode is refused before anything is written.
     PurchaseLineEntry other = line("RIC001", 1, 40, 62);
     other.barcode = QStringLiteral("SOAPBR");
@@ -230,9 +234,12 @@ TEST_F(Purchase, ReplaceQuestionForAnExistingBatchWithAnotherBarcode) {
 
 TEST_F(Purchase, ALineWhoseBatchHasNoLotIsRefusedAndWritesNothing) {
     // A batch another screen made without a barcode.
-    exec("INSERT INTO Batch (ICode, Bhno, Mrp, PRate, OpQty, CurQty) VALUES ('RIC001', 'RIC00160.00', 60, "
-         "30, 4, 4)");
-    const auto r = AddPurchaseLine(gCompanyConn, header(), params, me, line("RIC001", 2, 40, 60), {});
+    exec(
+        "INSERT INTO Batch (ICode, Bhno, Mrp, PRate, OpQty, CurQty) VALUES ('RIC001', "
+        "'RIC00160.00', 60, "
+        "30, 4, 4)");
+    const auto r =
+        AddPurchaseLine(gCompanyConn, header(), params, me, line("RIC001", 2, 40, 60), {});
     ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(r));
     EXPECT_EQ(std::get<PurchaseRefusal>(r).text, "INVALID ENTRY OR LOTNO  !!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
@@ -240,7 +247,8 @@ TEST_F(Purchase, ALineWhoseBatchHasNoLotIsRefusedAndWritesNothing) {
     // A good line after it does not take the previous line's lot.
     const AddedLine ok = add(header(), line("SOAP01", 1, 20, 30));
     EXPECT_EQ(ok.lotNo, "AB");
-    const auto again = AddPurchaseLine(gCompanyConn, header(), params, me, line("RIC001", 2, 40, 60), {});
+    const auto again =
+        AddPurchaseLine(gCompanyConn, header(), params, me, line("RIC001", 2, 40, 60), {});
     EXPECT_TRUE(std::holds_alternative<PurchaseRefusal>(again));
 }
 
@@ -322,10 +330,12 @@ TEST_F(Purchase, MrpChangeQuestionAndSaleRateFromTheSetting) {
     e.mrp = 110;
     const LineQuestions q = PurchaseLineQuestions(gCompanyConn, h, params, e);
     ASSERT_TRUE(q.mrpChange);
-    EXPECT_TRUE(q.mrpChange->startsWith(QStringLiteral("Do you want to Change Mrp !!     \nOld MRP : 100\nNew MRP : 110\n")));
+    EXPECT_TRUE(q.mrpChange->startsWith(
+        QStringLiteral("Do you want to Change Mrp !!     \nOld MRP : 100\nNew MRP : 110\n")));
     // The item's sale rate is 50: the question compares it with 60.
     ASSERT_TRUE(q.saleRateChange);
-    EXPECT_TRUE(q.saleRateChange->endsWith(QStringLiteral("Old Sale Rate : 50\nNew Sale Rate : 60")));
+    EXPECT_TRUE(
+        q.saleRateChange->endsWith(QStringLiteral("Old Sale Rate : 50\nNew Sale Rate : 60")));
     LineAnswers yes;
     yes.changeItemRates = true;
     add(h, e, yes);
@@ -368,7 +378,8 @@ TEST_F(Purchase, SaveChecksComeFirstAndChangeNothing) {
     const int before = count("SELECT COUNT(*) FROM Sld") + count("SELECT COUNT(*) FROM Pur");
     auto refusal = [&](const PurchaseHeader& x) {
         auto r = SavePurchase(gCompanyConn, gMainConn, x, params, me, gUserName, false);
-        return std::holds_alternative<PurchaseRefusal>(r) ? std::get<PurchaseRefusal>(r).text : QString();
+        return std::holds_alternative<PurchaseRefusal>(r) ? std::get<PurchaseRefusal>(r).text
+                                                          : QString();
     };
     EXPECT_EQ(refusal(h), "Invalid Billno !!");
     h = header();
@@ -410,7 +421,8 @@ TEST_F(Purchase, SaveWritesTheBillItsLogAndBalancedLedger) {
     EXPECT_DOUBLE_EQ(num("SELECT IGSTRATE FROM Sld"), 18);
     EXPECT_GT(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00001' AND Sts = 'P'"), 0);
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
-    QSqlQuery log = gMainConn.exec(QStringLiteral("SELECT Disc, Type, Remark, Billno, UserName FROM ViewLog"));
+    QSqlQuery log =
+        gMainConn.exec(QStringLiteral("SELECT Disc, Type, Remark, Billno, UserName FROM ViewLog"));
     ASSERT_TRUE(log.next());
     EXPECT_EQ(log.value(0).toString(), "Create");
     EXPECT_EQ(log.value(1).toString(), "Purchase");
@@ -433,7 +445,9 @@ TEST_F(Purchase, SaveWritesTheBillItsLogAndBalancedLedger) {
     EXPECT_DOUBLE_EQ(num("SELECT RecAmt FROM Pur"), 1180);
     EXPECT_DOUBLE_EQ(num("SELECT BalAmt FROM Pur"), 0);
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
-    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Modify'")).toInt(), 1);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Modify'"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(Purchase, AbandonedLinesComeBackWithTheSameNumberForTheirWorkstationOnly) {
@@ -445,15 +459,25 @@ TEST_F(Purchase, AbandonedLinesComeBackWithTheSameNumberForTheirWorkstationOnly)
     // Abandoned: the next New of the series shows the same number and the lines.
     EXPECT_EQ(NextPurchaseBillNo(gCompanyConn, QStringLiteral("P")), no);
     EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, me, false).size(), 2);
-    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2"), false).size(), 1);
+    EXPECT_EQ(
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2"), false)
+            .size(),
+        1);
     save(h);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL", {no}), 2);
     // TILL-2's new bill still shows only its own line under the number; the
     // saved bill, read by anyone, only the two saved with it.
-    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2"), false).size(), 1);
-    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-3"), true).size(), 2);
+    EXPECT_EQ(
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2"), false)
+            .size(),
+        1);
+    EXPECT_EQ(
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-3"), true)
+            .size(),
+        2);
     PurchaseHeader seenBy2 = header(no);
-    EXPECT_DOUBLE_EQ(RecalcPurchaseBillTotalsAlone(gCompanyConn, seenBy2, QStringLiteral("TILL-2")).samt, 80);
+    EXPECT_DOUBLE_EQ(
+        RecalcPurchaseBillTotalsAlone(gCompanyConn, seenBy2, QStringLiteral("TILL-2")).samt, 80);
     // TILL-2 saves later: the number is taken, its line moves to the next one.
     PurchaseHeader h2 = header(no);
     const SavedPurchase s2 = save(h2, false, QStringLiteral("TILL-2"));
@@ -465,12 +489,15 @@ TEST_F(Purchase, AbandonedLinesComeBackWithTheSameNumberForTheirWorkstationOnly)
 }
 
 TEST_F(Purchase, DebitNotesWithABalanceAreOfferedAndLowerTheBill) {
-    exec("INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00001', 'SUP1', 300, "
-         "'Credit'), ('U', 'R00002', 'SUP1', 400, 'Credit'), ('U', 'R00003', 'SUP1', 100, 'Cash')");
-    exec("INSERT INTO Pur (SR, Billno, DRCRNO, DRCR) VALUES ('P', 'P00010', 'R00001', 50), "
-         "('P', 'P00011', 'R00002', 400)");
+    exec(
+        "INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00001', 'SUP1', 300, "
+        "'Credit'), ('U', 'R00002', 'SUP1', 400, 'Credit'), ('U', 'R00003', 'SUP1', 100, 'Cash')");
+    exec(
+        "INSERT INTO Pur (SR, Billno, DRCRNO, DRCR) VALUES ('P', 'P00010', 'R00001', 50), "
+        "('P', 'P00011', 'R00002', 400)");
     EXPECT_EQ(FillDebitNoteList(gCompanyConn, QStringLiteral("SUP1")), QStringList{"R00001"});
-    EXPECT_DOUBLE_EQ(*DebitNoteBalance(gCompanyConn, QStringLiteral("SUP1"), QStringLiteral("R00001")), 250);
+    EXPECT_DOUBLE_EQ(
+        *DebitNoteBalance(gCompanyConn, QStringLiteral("SUP1"), QStringLiteral("R00001")), 250);
     PurchaseHeader h = header(QStringLiteral("P00012"));
     add(h, line("RIC001", 10, 100, 150));
     h.drcr = 250;
@@ -484,8 +511,9 @@ TEST_F(Purchase, DeleteRemovesTheBillItsLinesAndRestoresEveryBatch) {
     add(h, line("SOAP01", 3, 20, 30));
     save(h);
     // A return line on the bill goes with it.
-    exec("INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('P', 'P00001', "
-         "'R', 'RIC001', 'RIC00160.00', 1, 0)");
+    exec(
+        "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('P', 'P00001', "
+        "'R', 'RIC001', 'RIC00160.00', 1, 0)");
     const Warnings w = DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName);
     EXPECT_TRUE(w.empty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
@@ -493,7 +521,9 @@ TEST_F(Purchase, DeleteRemovesTheBillItsLinesAndRestoresEveryBatch) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00001' AND Sts = 'P'"), 0);
     EXPECT_DOUBLE_EQ(num("SELECT SUM(CurQty) FROM Batch"), 0);
     EXPECT_DOUBLE_EQ(num("SELECT SUM(CurQty) FROM Product"), 0);
-    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'")).toInt(), 1);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(Purchase, PrintStagesTheLastSavedBillAndSaysWhatToRun) {
@@ -513,7 +543,8 @@ TEST_F(Purchase, PrintStagesTheLastSavedBillAndSaysWhatToRun) {
     EXPECT_EQ(text(PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001"))),
               "Invalid File Name!!\n Please Define File !! System Parameter");
     params.RPTPur = QStringLiteral("PUR.RPT");
-    EXPECT_EQ(PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001")).reportFile, "PUR.RPT");
+    EXPECT_EQ(PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001")).reportFile,
+              "PUR.RPT");
 }
 
 TEST_F(Purchase, AFailedPostingLeavesEveryTableAsItWas) {
@@ -521,11 +552,11 @@ TEST_F(Purchase, AFailedPostingLeavesEveryTableAsItWas) {
     add(h, line("RIC001", 2, 40, 60));
     const auto snapshot = [] {
         QStringList out;
-        for (const char* sql :
-             {"SELECT COUNT(*) FROM Pur", "SELECT COUNT(*) FROM LedTbl",
-              "SELECT COALESCE(SUM(CurQty), 0) FROM Batch", "SELECT COALESCE(SUM(CurQty), 0) FROM Product",
-              "SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL",
-              "SELECT COUNT(*) FROM Batch"})
+        for (const char* sql : {"SELECT COUNT(*) FROM Pur", "SELECT COUNT(*) FROM LedTbl",
+                                "SELECT COALESCE(SUM(CurQty), 0) FROM Batch",
+                                "SELECT COALESCE(SUM(CurQty), 0) FROM Product",
+                                "SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL",
+                                "SELECT COUNT(*) FROM Batch"})
             out << NullText(gCompanyConn.scalar(QString::fromUtf8(sql)));
         return out;
     };

@@ -36,7 +36,8 @@ TEST_F(PurchaseConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALine) {
                 Db mdb = OpenDatabase(s, main, mn);
                 for (int b = 0; b < bills; ++b) {
                     PurchaseHeader h = base;
-                    h.billNo = NextPurchaseBillNo(c, QStringLiteral("P"));  // New, as the screen does
+                    h.billNo =
+                        NextPurchaseBillNo(c, QStringLiteral("P"));  // New, as the screen does
                     for (int l = 0; l < linesPerBill; ++l) {
                         // Rate and quantity say whose bill a line belongs to.
                         PurchaseLineEntry e;
@@ -52,7 +53,8 @@ TEST_F(PurchaseConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALine) {
                         if (std::holds_alternative<PurchaseRefusal>(r))
                             throw AppError(std::get<PurchaseRefusal>(r).text);
                     }
-                    auto r = SavePurchase(c, mdb, h, params, computer, QStringLiteral("ADMIN"), false);
+                    auto r =
+                        SavePurchase(c, mdb, h, params, computer, QStringLiteral("ADMIN"), false);
                     if (std::holds_alternative<PurchaseRefusal>(r))
                         throw AppError(std::get<PurchaseRefusal>(r).text);
                 }
@@ -79,8 +81,9 @@ TEST_F(PurchaseConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALine) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
     // Each bill holds exactly one workstation's lines of one of its bills.
     std::set<std::pair<double, double>> owners;
-    for (const QVariantList& r : gCompanyConn.rows(QStringLiteral(
-             "SELECT Billno, COUNT(*), MIN(Rate), MAX(Rate), MIN(Qnty), MAX(Qnty) FROM Sld GROUP BY Billno"))) {
+    for (const QVariantList& r :
+         gCompanyConn.rows(QStringLiteral("SELECT Billno, COUNT(*), MIN(Rate), MAX(Rate), "
+                                          "MIN(Qnty), MAX(Qnty) FROM Sld GROUP BY Billno"))) {
         const QString bill = NullText(r.at(0));
         EXPECT_EQ(r.at(1).toInt(), linesPerBill) << bill.toStdString();
         EXPECT_EQ(NullVal(r.at(2)), NullVal(r.at(3))) << bill.toStdString();
@@ -93,11 +96,14 @@ TEST_F(PurchaseConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALine) {
                     "l.Billno = p.Billno AND l.Sts = 'P')"),
               0);
     // Every batch holds the sum of its lines.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch b WHERE COALESCE(b.CurQty, 0) <> COALESCE(b.OpQty, 0) + "
-                    "(SELECT COALESCE(SUM(Qnty + Free), 0) FROM Sld s WHERE s.ICode = b.ICode AND s.Bhno = "
-                    "b.Bhno AND s.Rec_Type = 'P')"),
-              0);
-    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Create'")).toInt(),
+    EXPECT_EQ(
+        count(
+            "SELECT COUNT(*) FROM Batch b WHERE COALESCE(b.CurQty, 0) <> COALESCE(b.OpQty, 0) + "
+            "(SELECT COALESCE(SUM(Qnty + Free), 0) FROM Sld s WHERE s.ICode = b.ICode AND s.Bhno = "
+            "b.Bhno AND s.Rec_Type = 'P')"),
+        0);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Create'"))
+                  .toInt(),
               total);
 }
 

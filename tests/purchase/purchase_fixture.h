@@ -33,21 +33,25 @@ struct PurchaseFixture : ::testing::Test {
         gUserName = QStringLiteral("ADMIN");
         gComputerName = me;
         gSqlTxtRead = QStringLiteral("YES");
-        gMainConn.exec(QStringLiteral("INSERT INTO MComp (Company, Add1, INSTDIR) VALUES "
-                                      "('ARVIND STORES', 'MAIN ROAD', 'A26001')"));
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO MComp (Company, Add1, INSTDIR) VALUES "
+                           "('ARVIND STORES', 'MAIN ROAD', 'A26001')"));
         OpenTempConnection();
         exec("DELETE FROM Tax");
-        exec("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
-             "OnDiscount) VALUES ('GST18', 'GST 18', 'Purchase', 18, 0, 0, '0', '0', '0'), "
-             "('GST18I', 'GST 18 INC', 'Purchase', 18, 15.2542, 0, '0', '1', '0'), "
-             "('GST5', 'GST 5', 'Purchase', 5, 0, 0, '0', '0', '0')");
-        exec("INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP1', 'LOCAL TRADERS', 'S', "
-             "'Local'), ('SUP2', 'DELHI MILLS', 'S', ''), ('PUR', 'PURCHASE', 'P', ''), "
-             "('CASH', 'CASH', 'C', '')");
-        exec("INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Prate, Lotno, Company, IGroup) "
-             "VALUES ('RIC001', 'RICE BAG', 'GST5', 50, 60, 40, '', 'INDIA GATE', 'RICE'), "
-             "('SOAP01', 'SOAP', 'GST18', 30, 0, 20, 'AB', 'LUX', 'SOAP'), "
-             "('OIL001', 'OIL', 'GST18', 100, 120, 80, 'X', 'FORTUNE', 'OIL')");
+        exec(
+            "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
+            "OnDiscount) VALUES ('GST18', 'GST 18', 'Purchase', 18, 0, 0, '0', '0', '0'), "
+            "('GST18I', 'GST 18 INC', 'Purchase', 18, 15.2542, 0, '0', '1', '0'), "
+            "('GST5', 'GST 5', 'Purchase', 5, 0, 0, '0', '0', '0')");
+        exec(
+            "INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP1', 'LOCAL TRADERS', 'S', "
+            "'Local'), ('SUP2', 'DELHI MILLS', 'S', ''), ('PUR', 'PURCHASE', 'P', ''), "
+            "('CASH', 'CASH', 'C', '')");
+        exec(
+            "INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Prate, Lotno, Company, IGroup) "
+            "VALUES ('RIC001', 'RICE BAG', 'GST5', 50, 60, 40, '', 'INDIA GATE', 'RICE'), "
+            "('SOAP01', 'SOAP', 'GST18', 30, 0, 20, 'AB', 'LUX', 'SOAP'), "
+            "('OIL001', 'OIL', 'GST18', 100, 120, 80, 'X', 'FORTUNE', 'OIL')");
         params.rowFound = true;
         params.BARGEN = QStringLiteral("ICODE+MRP");
         params.PDiscAcNo = QStringLiteral("PDISC");
@@ -71,7 +75,9 @@ struct PurchaseFixture : ::testing::Test {
         return gCompanyConn.scalar(QString::fromUtf8(sql), v);
     }
     static int count(const char* sql, const QVariantList& v = {}) { return value(sql, v).toInt(); }
-    static double num(const char* sql, const QVariantList& v = {}) { return NullVal(value(sql, v)); }
+    static double num(const char* sql, const QVariantList& v = {}) {
+        return NullVal(value(sql, v));
+    }
 
     PurchaseHeader header(const QString& bill = QStringLiteral("P00001"),
                           const QString& acno = QStringLiteral("SUP1")) const {
@@ -93,8 +99,8 @@ struct PurchaseFixture : ::testing::Test {
                                   const char* tax = "GST18") {
         PurchaseLineEntry e;
         e.icode = QString::fromUtf8(code);
-        e.iname = NullText(gCompanyConn.scalar(QStringLiteral("SELECT IName FROM Product WHERE ICode = ?"),
-                                               {e.icode}));
+        e.iname = NullText(gCompanyConn.scalar(
+            QStringLiteral("SELECT IName FROM Product WHERE ICode = ?"), {e.icode}));
         e.qty = qty;
         e.rate = rate;
         e.mrp = mrp;
@@ -113,8 +119,8 @@ struct PurchaseFixture : ::testing::Test {
     }
     SavedPurchase save(const PurchaseHeader& h, bool loaded = false,
                        const QString& computer = QString()) {
-        auto r = SavePurchase(gCompanyConn, gMainConn, h, params, computer.isEmpty() ? me : computer,
-                              gUserName, loaded);
+        auto r = SavePurchase(gCompanyConn, gMainConn, h, params,
+                              computer.isEmpty() ? me : computer, gUserName, loaded);
         if (auto* refusal = std::get_if<PurchaseRefusal>(&r)) {
             ADD_FAILURE() << refusal->text.toStdString();
             return {};
