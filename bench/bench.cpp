@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <vector>
 
 #include "common/prompts.h"
@@ -37,6 +38,7 @@
 #include "masters/master_code.h"
 #include "masters/products.h"
 #include "posting/stock_recompute.h"
+#include "purchase/purchase_bill.h"
 #include "schema/catalogue.h"
 #include "schema/schema_engine.h"
 #include "schema/staging_file.h"
@@ -191,6 +193,7 @@ public:
         setUpInstallation();
         fill();
         if (wants("save")) benchSave();
+        if (wants("purchase")) benchPurchase();
         if (wants("keystroke")) benchKeystroke();
         if (wants("export")) benchExport();
         if (wants("recompute")) benchRecompute();
@@ -508,6 +511,146 @@ private:
         }
         report({QStringLiteral("item save (SaveProduct, opening batch)"), statsOf(program),
                 statsOf(reference), QStringLiteral("the same rows by 3 prepared INSERTs, 1 transaction")});
+    }
+
+    // --- the purchase bill save -------------------------------------------------
+
+    // A 20-line bill whose lines were added before, saved (totals, the
+    // recompute of its 20 batches and items, Pur, the lines' header columns,
+    // the ledger, the log), against its Pur row, 20 lines, 20 batches and its
+    // ledger rows written by prepared INSERTs in one transaction.
+    void benchPurchase() {
+        const Db logDb = OpenDatabase(settings(), mainDb(), QStringLiteral("bench_main"));
+        co_.exec(QStringLiteral("INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES "
+                                "('BSUP1', 'BENCH SUPPLIER', 'S', 'Local')"));
+        Parameters p;
+        p.rowFound = true;
+        p.BARGEN = QStringLiteral("ICODE+MRP");
+        for (QString* f : {&p.PDiscAcNo, &p.PROffAcNo, &p.POtherAcNo, &p.TaxAcNo}) *f = QStringLiteral("BSUP1");
+        const int bills = std::max(3, o_.repeat);
+        const int linesPerBill = 20;
+        std::vector<double> program, reference, adds;
+        QStringList saved;
+        for (int b = 0; b < bills; ++b) {
+            PurchaseHeader h;
+            h.sr = QStringLiteral("P");
+            h.billNo = NextPurchaseBillNo(co_, h.sr);
+            h.vdate = QDate(2026, 4, 1);
+            h.vdateText = QStringLiteral("01/04/2026");
+            h.pdate = h.vdate;
+            h.acno = QStringLiteral("BSUP1");
+            h.acname = QStringLiteral("BENCH SUPPLIER");
+            h.custType = QStringLiteral("Local");
+            h.pbillNo = QStringLiteral("BINV-%1").arg(b);
+            h.cash = false;
+            const auto items = co_.rows(
+                QStringLiteral("SELECT ICode, IName, MRP, Prate, PTax FROM Product ORDER BY id LIMIT ? OFFSET ?"),
+                {linesPerBill, (b * 7919) % std::max(1, itemCount_ - linesPerBill)});
+            for (const QVariantList& it : items) {
+                PurchaseLineEntry e;
+                e.icode = it.at(0).toString();
+                e.iname = it.at(1).toString();
+                e.qty = 5;
+                e.rate = it.at(3).toDouble();
+                e.mrp = it.at(2).toDouble() + 5;  // a new batch of each item
+                e.srate = e.mrp;
+                e.tax = it.at(4).toString();
+                adds.push_back(timeMs([&] {
+                    auto r = AddPurchaseLine(co_, h, p, QStringLiteral("TILL-1"), e, {});
+                    if (std::holds_alternative<PurchaseRefusal>(r))
+                        throw AppError(std::get<PurchaseRefusal>(r).text);
+                }));
+            }
+            program.push_back(timeMs([&] {
+                auto r = SavePurchase(co_, logDb, h, p, QStringLiteral("TILL-1"), QStringLiteral("BENCH"), false);
+                if (std::holds_alternative<PurchaseRefusal>(r))
+                    throw AppError(std::get<PurchaseRefusal>(r).text);
+            }));
+            saved << h.billNo;
+        }
+
+        // The same rows read back, removed, and written again by prepared
+        // INSERTs, one transaction a bill.
+        const auto readRows = [&](const QString& sql, const QVariantList& params) {
+            std::vector<QVariantList> out;
+            QSqlQuery q = raw(sql, params);
+            while (q.next()) {
+                QVariantList r;
+                for (int c = 0; c < q.record().count(); ++c) r << q.value(c);
+                out.push_back(r);
+            }
+            return out;
+        };
+        const QString purCols = QStringLiteral(
+            "SR, Billno, Vdate, Acno, Acname, Samt, DiscRate, DiscAmt, TaxAmt, Other, Bamt, RecAmt, BalAmt, "
+            "Pamt_Type, InvUser, InvTime, PBillno, PDate, IDISCAMT, DRCRNO, DRCR, Fright, Packingcharge, "
+            "IGSTAMT, SGSTAMT, CGSTAMT, CUSTTYPE, CESSAMT");
+        const QString sldCols = QStringLiteral(
+            "SR, Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Colour, SSize, Qnty, Free, Rate, Total, Disc, "
+            "LotDisc, Tax, Rec_Type, Srno, STKIN, STKOUT, NetSRate, NetSAmt, NetPRate, NetPAmt, TaxValue, "
+            "LotNo, ACTYPE, MRP, IDISC, EXP, MFG, STYLE, COMPANY, FIT, IGSTRATE, IGSTAMT, SGSTRATE, SGSTAMT, "
+            "CGSTRATE, CGSTAMT");
+        const QString batchCols = QStringLiteral(
+            "SR, Bhno, ICode, IName, STax, Mrp, SRate, PRate, NRate, OpQty, CurQty, LotNo, Colour, SSize, "
+            "PCode, OPRATE, BILLNO, EXP, MFG, STYLE, COMPANY, FIT, PURDATE, REMARK, GODOWN");
+        const QString ledCols = QStringLiteral(
+            "VNO, Vdate, Acno, Name, Vmode, BCode, Sts, CrAmt, DrAmt, Narr1, Vtype, SAcName, Sacno, Srno, "
+            "Billno, SYN");
+        const auto marks = [](const QString& cols) {
+            return QStringList(cols.count(QLatin1Char(',')) + 1, QStringLiteral("?")).join(QLatin1Char(','));
+        };
+        struct Bill {
+            std::vector<QVariantList> pur, sld, batch, led;
+        };
+        std::vector<Bill> rows;
+        for (const QString& bill : saved) {
+            Bill r;
+            r.pur = readRows(QStringLiteral("SELECT %1 FROM Pur WHERE Billno = ?").arg(purCols), {bill});
+            r.sld = readRows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P'").arg(sldCols),
+                             {bill});
+            r.batch = readRows(QStringLiteral("SELECT %1 FROM Batch WHERE BILLNO = ?").arg(batchCols), {bill});
+            r.led = readRows(QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'P'").arg(ledCols),
+                             {bill});
+            if (r.pur.size() != 1 || r.sld.size() != size_t(linesPerBill) || r.batch.size() != size_t(linesPerBill))
+                throw AppError(QStringLiteral("purchase %1 not saved whole").arg(bill));
+            rows.push_back(r);
+            UnitOfWork uow(co_);
+            raw(QStringLiteral("DELETE FROM Pur WHERE Billno = ?"), {bill});
+            raw(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND Rec_Type = 'P'"), {bill});
+            raw(QStringLiteral("DELETE FROM Batch WHERE BILLNO = ?"), {bill});
+            raw(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'P'"), {bill});
+            uow.commit();
+        }
+        QSqlDatabase hd = co_.handle();
+        QSqlQuery pur(hd), sld(hd), batch(hd), led(hd);
+        pur.prepare(QStringLiteral("INSERT INTO Pur (%1) VALUES (%2)").arg(purCols, marks(purCols)));
+        sld.prepare(QStringLiteral("INSERT INTO Sld (%1) VALUES (%2)").arg(sldCols, marks(sldCols)));
+        batch.prepare(QStringLiteral("INSERT INTO Batch (%1) VALUES (%2)").arg(batchCols, marks(batchCols)));
+        led.prepare(QStringLiteral("INSERT INTO LedTbl (%1) VALUES (%2)").arg(ledCols, marks(ledCols)));
+        const auto put = [](QSqlQuery& q, const std::vector<QVariantList>& list) {
+            bool ok = true;
+            for (const QVariantList& r : list) {
+                for (int k = 0; k < r.size(); ++k) q.bindValue(k, r[k]);
+                ok = ok && q.exec();
+            }
+            return ok;
+        };
+        for (const Bill& r : rows) {
+            reference.push_back(timeMs([&] {
+                bool ok = hd.transaction();
+                ok = ok && put(pur, r.pur) && put(sld, r.sld) && put(batch, r.batch) && put(led, r.led);
+                ok = ok && hd.commit();
+                if (!ok) throw DbError(QStringLiteral("raw purchase insert failed"));
+            }));
+        }
+        report({QStringLiteral("purchase save (20 lines added before)"), statsOf(program), statsOf(reference),
+                QStringLiteral("Pur, 20 Sld, 20 Batch and LedTbl rows by prepared INSERTs, 1 transaction")});
+        const Stats add = statsOf(adds);
+        printLine(QStringLiteral("[%1] purchase line Add: mean %2, median %3 over %4 lines")
+                      .arg(QLatin1String(engineName()),
+                           ms(std::accumulate(adds.begin(), adds.end(), 0.0) / double(adds.size())),
+                           ms(add.median))
+                      .arg(adds.size()));
     }
 
     // --- the item list keystroke ---------------------------------------------

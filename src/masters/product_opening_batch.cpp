@@ -8,18 +8,7 @@
 #include "common/text_format.h"
 #include "masters/master_code.h"
 #include "posting/stock_recompute.h"
-#include "schema/batchpro.h"
-
-namespace {
-
-// "9" and the batch id in seven digits; ids past seven digits take the next
-// lot number of the lot series instead.
-QString lotOfBatchId(const Db& db, UnitOfWork& uow, qint64 id) {
-    if (id < 10000000) return QStringLiteral("9") + ZeroPad(QString::number(id), 7);
-    return NewLotNo(db, uow);
-}
-
-}  // namespace
+#include "masters/batch_service.h"
 
 QString OpeningBatchNumber(const Db& db, const QString& code, double mrp) {
     const bool weighed =
@@ -63,15 +52,7 @@ std::optional<QString> ExistingStockNotice(const Db& db, const QString& code, do
 
 QString OpeningBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode,
                           const QString& code, qint64 id) {
-    const QString typed = typedBarcode.trimmed();
-    if (!typed.isEmpty() &&
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT_BR WHERE LOTNO = ?"), {typed})
-                .toInt() > 0)
-        return typed;
-    const QString main = NullText(
-        db.scalar(QStringLiteral("SELECT LotNo FROM Product WHERE ICode = ?"), {code.trimmed()}));
-    if (main.length() >= 2) return main;
-    return lotOfBatchId(db, uow, id);
+    return NewBatchLotNo(db, uow, typedBarcode, code, id);
 }
 
 OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const OpeningStock& s) {
@@ -88,49 +69,32 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
                        : OpeningBatchNumber(db, code, s.mrp);
     if (const auto tooLong = OpeningBatchNumberTooLong(r.bhno)) throw AppError(*tooLong);
     if (s.opQty > 0 && !StockAtMrp(db, code, s.mrp)) {
-        schema::BatchProArgs a;
-        a.BHNO = r.bhno;
-        a.ICODE = code;
-        a.INAME = s.name;
-        a.MRP = s.mrp;
-        a.SRATE = s.saleRate;
-        a.NRATE = s.purRate;
-        a.PRATE = s.purRate;
-        a.TAX = s.stax;
-        a.BatchType = QStringLiteral("P");
-        a.PURDATE = s.today;
-        a.PBILLNO = QStringLiteral("OPN");
-        a.ACNO = QStringLiteral("P1");
-        a.SSIZE = QStringLiteral("NULL");
-        a.COLOUR = QStringLiteral("NULL");
-        a.MFG = DateDMY(s.today);
-        a.GODOWN = QStringLiteral("MAIN");
-        a.EXP = DateDMY(s.today);
-        a.COMPANY = s.company;
-        a.SYN = 0;
-        a.OPQTY = s.opQty;
-        const qint64 id = schema::BATCHPRO(db, a);
-        if (id > 0) {
-            r.id = id;
-            r.lotNo = OpeningBatchLotNo(db, uow, s.typedBarcode, code, id);
-            db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ?, OpQty = ? WHERE id = ?"),
-                         {r.lotNo, s.opQty, id});
-        } else {
-            // The weighing-scale batch was overwritten: it keeps its barcode.
-            QSqlQuery q = db.exec(QStringLiteral("SELECT id, LotNo FROM Batch WHERE ICode = ? AND "
-                                                 "Bhno = ? ORDER BY id LIMIT 1"),
-                                  {code, r.bhno});
-            if (q.next()) {
-                r.id = q.value(0).toLongLong();
-                r.lotNo = NullText(q.value(1));
-                q = QSqlQuery();
-                if (r.lotNo.isEmpty()) {
-                    r.lotNo = lotOfBatchId(db, uow, r.id);
-                    db.exec(QStringLiteral("UPDATE Batch SET LotNo = ? WHERE id = ?"),
-                            {r.lotNo, r.id});
-                }
-            }
-        }
+        // The batch routine every stock-bringing screen shares.
+        BatchRequest b;
+        b.caller = BatchCaller::ItemMaster;
+        b.bhno = r.bhno;
+        b.icode = code;
+        b.iname = s.name;
+        b.mrp = s.mrp;
+        b.srate = s.saleRate;
+        b.nrate = s.purRate;
+        b.prate = s.purRate;
+        b.tax = s.stax;
+        b.date = s.today;
+        b.docNo = QStringLiteral("OPN");
+        b.acno = QStringLiteral("P1");
+        b.size = QStringLiteral("NILL");
+        b.colour = QStringLiteral("NILL");
+        b.mfg = DateDMY(s.today);
+        b.exp = DateDMY(s.today);
+        b.brand = s.company;
+        b.opQty = s.opQty;
+        b.weighed = r.bhno == QLatin1String("*");
+        const BatchResult w = WriteBatchNew_StorePro(db, uow, b);
+        // A new batch is reported by its id; an overwritten one (the weighed
+        // item's "*") by the barcode it keeps.
+        r.id = w.id;
+        r.lotNo = w.lotNo;
     }
     UpdateBatchStock(db, code, r.bhno);
     return r;

@@ -115,6 +115,10 @@ std::vector<Index> companyIndexes() {
                   {QStringLiteral("Acno")}, true},
             Index{QStringLiteral("UX_SMan_SCode"), QStringLiteral("SMan"),
                   {QStringLiteral("SCode")}, true},
+            // One purchase bill per number and series: the save takes the number
+            // under its series lock, the index makes a slip impossible to store.
+            Index{QStringLiteral("UX_Pur_Billno_SR"), QStringLiteral("Pur"),
+                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
             // UpdateBatchStock / UpdateAllBatchStock: a batch's lines summed from the index alone.
             Index{QStringLiteral("IX_Sld_Batch_Stock"),
                   QStringLiteral("Sld"),
@@ -143,6 +147,7 @@ std::vector<Index> companyIndexes() {
             Index{QStringLiteral("IX_tempSld_Bill"), QStringLiteral("tempSld"),
                   {QStringLiteral("BillNo"), QStringLiteral("Sr"), QStringLiteral("COUNTERNO"),
                    QStringLiteral("ComputerName")}},
+            // A document's lines by number and kind also go through it.
             Index{QStringLiteral("IX_Sld_Bill_Counter"), QStringLiteral("Sld"),
                   {QStringLiteral("Billno"), QStringLiteral("Rec_Type"), QStringLiteral("SR"),
                    QStringLiteral("COUNTERNO"), QStringLiteral("ComputerName")}}};

@@ -9,6 +9,7 @@ std::vector<Table> lineTables() {
 
     // One line of a stock or order document. Rec_Type gives the kind; a document's lines are
     // found by Billno with Rec_Type (and SR, and CounterNo while a bill is open).
+    // ComputerName: the workstation whose working line it is.
     // Free moves stock like Qnty, so it keeps fractions.
     t.push_back({"Sld", C, {T("SR"), T("Billno", 10), D("Vdate"), T("Acno"), T("Acname", 0),
                             T("SMan"), T("ICode"), T("Iname", 0), T("Bhno"), T("Colour"),

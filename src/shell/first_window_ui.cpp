@@ -12,6 +12,7 @@
 #include "masters/scheme_salesman_forms_ui.h"
 #include "printing/frmMultiBillPrinting.h"
 #include "printing/frmViewer.h"
+#include "purchase/frmPurchase.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
@@ -56,6 +57,7 @@ void RegisterAllForms() {
     RegisterDocumentFinder();
     RegisterMultiBillPrinting();
     RegisterBillingForms();
+    RegisterPurchaseForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

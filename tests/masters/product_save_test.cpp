@@ -150,7 +150,7 @@ TEST_F(ProductFixture, NewItemWithAddStockWritesOneOpeningBatch) {
     EXPECT_EQ(NullText(b.value(13)), "2026-12-13");
     EXPECT_EQ(b.value(14).toString(), "13/12/2026");
     EXPECT_EQ(b.value(15).toString(), "13/12/2026");
-    EXPECT_EQ(b.value(16).toString(), "NULL");
+    EXPECT_EQ(b.value(16).toString(), "NILL");
     EXPECT_EQ(b.value(17).toString(), "RICE BAG");
     EXPECT_FALSE(b.next());
     b = QSqlQuery();

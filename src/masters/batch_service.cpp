@@ -1,0 +1,195 @@
+#include "masters/batch_service.h"
+
+#include <QUuid>
+
+#include "common/nulls.h"
+#include "common/numbering.h"
+#include "common/text_format.h"
+#include "masters/product_barcodes.h"
+#include "schema/batchpro.h"
+
+namespace {
+
+bool openingCaller(BatchCaller c) {
+    return c == BatchCaller::OpeningStock || c == BatchCaller::ItemMaster;
+}
+
+bool itemWeighed(const Db& db, const BatchRequest& r) {
+    if (r.weighed) return *r.weighed;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE ICode = ? AND "
+                                    "Weighingscale = 1"),
+                     {r.icode.trimmed()})
+               .toInt() > 0;
+}
+
+// "9" and the id in seven digits; ids past seven digits take the lot series.
+QString lotOfBatchId(const Db& db, UnitOfWork& uow, qint64 id) {
+    if (id < 10000000) return QStringLiteral("9") + ZeroPad(QString::number(id), 7);
+    return NewLotNo(db, uow);
+}
+
+QString builtNumber(const Db& db, const BatchRequest& r, bool* lotScheme) {
+    *lotScheme = false;
+    const QString typed = r.bhno.trimmed();
+    if (!r.newLine && !typed.isEmpty()) return typed;
+    const QString scheme = BatchScheme(r.scheme, itemWeighed(db, r));
+    if (scheme == QLatin1String("LOTNO") && r.caller != BatchCaller::StockConversion &&
+        r.caller != BatchCaller::ItemMaster) {
+        *lotScheme = true;
+        return QString();
+    }
+    return SchemeBatchNumber(scheme, r).value_or(typed);
+}
+
+}  // namespace
+
+QString BatchScheme(const QString& bargen, bool weighed) {
+    if (weighed) return QStringLiteral("SINGLE-BATCH");
+    return bargen.trimmed().toUpper();
+}
+
+std::optional<QString> SchemeBatchNumber(const QString& scheme, const BatchRequest& r) {
+    const QString code = r.icode.trimmed();
+    const QString mrp2 = FormatNumber(r.mrp, QStringLiteral("#0.00"));
+    const QString mrp0 = FormatNumber(r.mrp, QStringLiteral("#0"));
+    const QString sizeColour = r.size.trimmed() + r.colour.trimmed();
+    if (scheme == QLatin1String("SINGLE-BATCH")) return QStringLiteral("*");
+    // The item master and the stock conversion know one scheme only.
+    if (r.caller == BatchCaller::ItemMaster || r.caller == BatchCaller::StockConversion)
+        return code + mrp2;
+    if (scheme == QLatin1String("ICODE+MRP")) return code + mrp2;
+    if (scheme == QLatin1String("ICODE+MRP+SSIZE+COLOUR+STYLE")) {
+        if (r.caller == BatchCaller::ProformaPurchase) return code + mrp0 + sizeColour;
+        return code + mrp0 + sizeColour + r.style.trimmed();
+    }
+    const bool opening = r.caller == BatchCaller::OpeningStock;
+    if (scheme == QLatin1String("ICODE+MRP+SRNO+SSIZE+COLOUR"))
+        return opening ? code + mrp0 + sizeColour : code + mrp0 + r.docNo + sizeColour;
+    if (scheme == QLatin1String("ICODE+MRP+SRNO+SSIZE+COLOUR+EXP"))
+        return (opening ? code + mrp0 + sizeColour : code + mrp0 + r.docNo + sizeColour) +
+               r.exp.trimmed();
+    if (scheme == QLatin1String("ICODE+MRP+PCODE+SSIZE+COLOUR"))
+        return opening ? code + mrp0 + sizeColour : code + mrp0 + r.acno + sizeColour;
+    return std::nullopt;
+}
+
+QString PlannedBatchNumber(const Db& db, const BatchRequest& r) {
+    bool lotScheme = false;
+    return builtNumber(db, r, &lotScheme);
+}
+
+std::optional<QString> BatchReplaceQuestion(const Db& db, const BatchRequest& r) {
+    if (r.caller != BatchCaller::Purchase) return std::nullopt;
+    const QString typed = r.typedBarcode.trimmed();
+    if (typed.isEmpty()) return std::nullopt;
+    const QString bhno = PlannedBatchNumber(db, r);
+    if (bhno.isEmpty()) return std::nullopt;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT LotNo FROM Batch WHERE ICode = ? AND Bhno = ? "
+                                         "ORDER BY id LIMIT 1"),
+                          {r.icode.trimmed(), bhno});
+    if (!q.next()) return std::nullopt;
+    if (NullText(q.value(0)).trimmed() == typed) return std::nullopt;
+    return kBatchReplaceQuestion;
+}
+
+QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode,
+                      const QString& code, qint64 id) {
+    const QString typed = typedBarcode.trimmed();
+    if (!typed.isEmpty() &&
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT_BR WHERE LOTNO = ?"), {typed})
+                .toInt() > 0) {
+        // One barcode, one item: the counter finds the item by it.
+        if (const auto other = OtherBarcodeHolder(db, typed, code.trimmed()))
+            throw AppError(BarcodeAssignedMessage(*other));
+        return typed;
+    }
+    const QString main = NullText(
+        db.scalar(QStringLiteral("SELECT LotNo FROM Product WHERE ICode = ?"), {code.trimmed()}));
+    if (main.length() >= 2) return main;
+    return lotOfBatchId(db, uow, id);
+}
+
+BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchRequest& r) {
+    uow.lock({locks::lotNumber()});
+    const QString code = r.icode.trimmed();
+    bool lotScheme = false;
+    BatchResult out;
+    out.bhno = builtNumber(db, r, &lotScheme);
+    // A LOTNO batch is written under a number of its own first, then named
+    // after its identity, so its number and its lot come from the same id.
+    const QString written =
+        lotScheme ? QStringLiteral("~") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                  : out.bhno;
+
+    double opQty = r.opQty;
+    if (!openingCaller(r.caller)) {
+        // A purchase reusing a batch keeps the opening stock it was made with.
+        opQty = NullVal(db.scalar(
+            QStringLiteral(
+                "SELECT OpQty FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
+            {code, written}));
+    }
+
+    schema::BatchProArgs a;
+    a.BHNO = written;
+    a.ICODE = code;
+    a.INAME = r.iname;
+    a.MRP = r.mrp;
+    a.SRATE = r.srate;
+    a.NRATE = r.nrate == 0 ? r.prate : r.nrate;
+    a.PRATE = r.prate;
+    a.TAX = r.tax;
+    a.BatchType = r.batchType;
+    a.PURDATE = r.date;
+    a.PBILLNO = r.docNo;
+    a.ACNO = r.acno;
+    a.SSIZE = r.size;
+    a.COLOUR = r.colour;
+    a.MFG = r.mfg;
+    a.GODOWN = r.godown;
+    a.EXP = r.exp;
+    a.COMPANY = r.brand;
+    a.FIT = r.fit;
+    a.STYLE = r.style;
+    a.OPQTY = opQty;
+    const qint64 id = schema::BATCHPRO(db, a);
+
+    if (id > 0) {
+        out.id = id;
+        out.created = true;
+        if (lotScheme) {
+            out.bhno = lotOfBatchId(db, uow, id);
+            db.execCount(QStringLiteral("UPDATE Batch SET Bhno = ? WHERE id = ?"), {out.bhno, id});
+        }
+        out.lotNo = NewBatchLotNo(db, uow, r.typedBarcode, code, id);
+        if (r.caller == BatchCaller::OpeningStock && !out.lotNo.startsWith(u'9'))
+            db.execCount(
+                QStringLiteral("UPDATE Batch SET LotNo = ?, BRANDBARCODE = ? WHERE id = ?"),
+                {out.lotNo, out.lotNo, id});
+        else
+            db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ? WHERE id = ?"),
+                         {out.lotNo, id});
+        return out;
+    }
+
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, LotNo FROM Batch WHERE ICode = ? AND Bhno = ? "
+                                         "ORDER BY id LIMIT 1"),
+                          {code, out.bhno});
+    if (!q.next()) return out;
+    out.id = q.value(0).toLongLong();
+    out.lotNo = NullText(q.value(1)).trimmed();
+    q = QSqlQuery();
+    const QString typed = r.typedBarcode.trimmed();
+    if (r.caller == BatchCaller::Purchase && !typed.isEmpty() && typed != out.lotNo) {
+        if (r.replaceBarcode) {
+            db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ? WHERE ICode = ? AND Bhno = ?"),
+                         {typed, code, out.bhno});
+            out.lotNo = typed;
+        }
+    } else if (openingCaller(r.caller) && out.lotNo.isEmpty()) {
+        out.lotNo = lotOfBatchId(db, uow, out.id);
+        db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ? WHERE id = ?"),
+                     {out.lotNo, out.id});
+    }
+    return out;
+}

@@ -1,0 +1,203 @@
+#pragma once
+// "Purchase Entry": one supplier bill at a time, its lines written with their
+// batches as they are added. The rules are in purchase_bill.h.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "common/parameters.h"
+#include "purchase/purchase_bill.h"
+#include "shell/document_opener.h"
+#include "shell/first_window_ui.h"
+
+class DateBox;
+class NumberBox;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTreeWidget;
+
+// The five values the spreadsheet import takes from the purchase screen.
+struct PurchaseImportRequest {
+    QString sr, vdateText, acno, acname, srNo;
+    bool operator==(const PurchaseImportRequest&) const = default;
+};
+// The import screen's side of the hand-over.
+class PurchaseImportTarget {
+public:
+    virtual ~PurchaseImportTarget() = default;
+    virtual void takePurchase(const PurchaseImportRequest& r) = 0;
+};
+
+// The stand-in of the spreadsheet import until that screen is built: it
+// keeps what the purchase screen handed over.
+class ImportDataStandIn : public PlaceholderForm, public PurchaseImportTarget {
+public:
+    ImportDataStandIn() : PlaceholderForm(QStringLiteral("frmImportData")) {}
+    void takePurchase(const PurchaseImportRequest& r) override { taken = r; }
+    PurchaseImportRequest taken;
+};
+
+class frmPurchase : public QWidget, public DocumentScreen {
+    Q_OBJECT
+public:
+    explicit frmPurchase(QWidget* parent = nullptr);
+
+    // Loads the bill of txtS and txtSRNo (header when saved, lines always).
+    void ReadPurchase();
+    // The finder and the drill-down screens open a bill here.
+    void openDocument(const DocumentRequest& request) override;
+    void LoadPurchaseSettings();
+    bool entering() const;
+    const QString& lastSavedPurchaseNo() const { return lastSaved_; }
+    // The header as the rules take it.
+    PurchaseHeader header() const;
+
+    QLabel* l2 = nullptr;
+    QGroupBox* PT1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QLineEdit* txtS = nullptr;
+    QLineEdit* txtSRNo = nullptr;
+    DateBox* aVdate = nullptr;
+    QLineEdit* txtAcName = nullptr;
+    QListWidget* ListofSupp = nullptr;
+    QLineEdit* txtAcNo = nullptr;
+    QLabel* txtCustomerType = nullptr;
+    QLineEdit* txtBillno = nullptr;
+    DateBox* aVPdate = nullptr;
+    QRadioButton* OptionCash = nullptr;
+    QRadioButton* OptionCredit = nullptr;
+    NumberBox* txtDiscRate = nullptr;
+    NumberBox* txtFright = nullptr;
+    NumberBox* txtPackingcharge = nullptr;
+    NumberBox* txtOther = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QComboBox* txtDRcrNoteNo = nullptr;
+    NumberBox* txtDRCr = nullptr;
+
+    QLineEdit* txtBarcode = nullptr;
+    QLineEdit* txtICode = nullptr;
+    QLineEdit* txtIName = nullptr;
+    QTreeWidget* ListofItem = nullptr;
+    NumberBox* txtQty = nullptr;
+    NumberBox* txtFree = nullptr;
+    NumberBox* txtRate = nullptr;
+    NumberBox* txtSRate = nullptr;
+    NumberBox* txtDisc = nullptr;
+    NumberBox* txtTotal = nullptr;
+    QLabel* txtMargin = nullptr;
+    QLabel* Margin = nullptr;
+    QLabel* Label25 = nullptr;
+    QTreeWidget* lVBatch = nullptr;
+    QLineEdit* txtBatchStyle = nullptr;
+    QLineEdit* txtBHNo = nullptr;
+    QLineEdit* txtSize = nullptr;
+    QLineEdit* txtColour = nullptr;
+    QLabel* txtSSizeCap1 = nullptr;
+    QLabel* txtColourcap1 = nullptr;
+    NumberBox* txtMRP = nullptr;
+    NumberBox* txtNRate = nullptr;
+    QLineEdit* txtMfgDate = nullptr;
+    QLineEdit* txtExPdate = nullptr;
+    NumberBox* txtLotDisc = nullptr;
+    QComboBox* txtTax = nullptr;
+    QLineEdit* txtFit = nullptr;
+    QComboBox* txtBrand = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QCheckBox* Check3 = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdModify = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QTreeWidget* LV1 = nullptr;
+    QLabel* txtTQty = nullptr;
+
+    QLineEdit* txtSAmt = nullptr;
+    QLineEdit* txtDiscAmt = nullptr;
+    QLineEdit* txtTaxamt = nullptr;
+    QLineEdit* txtIGSTAmt = nullptr;
+    QLineEdit* txtSGSTAmt = nullptr;
+    QLineEdit* txtCGSTAmt = nullptr;
+    QLineEdit* txtSCharge = nullptr;
+    QLineEdit* txtINCDiscount = nullptr;
+    QLineEdit* txtBamt = nullptr;
+
+    QPushButton* cmdnew = nullptr;
+    QPushButton* cmdSavePrint = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdimportExcel = nullptr;
+    QPushButton* cmdLogOff = nullptr;
+    QStatusBar* St1 = nullptr;
+
+public slots:
+    void cmdnew_Click();
+    void cmdSavePrint_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdRefresh_Click();
+    void cmdimportExcel_Click();
+    void cmdAdd_Click();
+    void cmdModify_Click();
+    void cmdRemove_Click();
+    void Check4_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layoutControls();
+    void wireFlow();
+    void setFramesEnabled(bool on);
+    void setEditDeleteByRights();
+    void ClearPurchaseHeader();
+    void clearLineBoxes();
+    void ListPurchaseLines();
+    void RecalcTotals();
+    void showTotals(const PurchaseTotals& t);
+    void FillSupplierListBox();
+    void takeSupplierPick();
+    void supplierByName();
+    void supplierByNo();
+    void itemByCode();
+    void itemByBarcode();
+    void itemByName();
+    void showItemList();
+    void takeItemPick();
+    void toggleBatchList();
+    void takeBatchPick();
+    void batchDetails(bool withBrand);
+    void calcRates();
+    void debitNoteChosen();
+    void cancelOperation();
+    void tellRefusal(const PurchaseRefusal& r);
+    PurchaseLineEntry lineEntry() const;
+    void hint(QWidget* w);
+
+    Parameters params_;
+    QString computer_;
+    bool loaded_ = false;  // a saved bill is on the screen
+    bool lineEdit_ = false;
+    int editSrno_ = 0;
+    QString editName_;
+    QString lastSaved_;
+    QList<PurchaseListLine> lines_;
+    QHash<QWidget*, QWidget*> next_;
+    QHash<QWidget*, QString> hints_;
+};
+
+// Registers frmPurchase (and the import screen's stand-in) with the form manager.
+void RegisterPurchaseForms();

@@ -1,0 +1,985 @@
+#include "purchase/purchase_bill.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/nulls.h"
+#include "common/text_format.h"
+#include "common/view_log.h"
+#include "db/like.h"
+#include "masters/batch_service.h"
+#include "masters/product_barcodes.h"
+#include "posting/ledger_posting.h"
+#include "posting/stock_recompute.h"
+#include "printing/report_staging.h"
+#include "shell/computer_series.h"
+
+namespace {
+
+// The lines a workstation sees (one value: the workstation): its own working
+// lines, and the saved lines of a saved bill. On a new bill, lines of no
+// workstation count only while their number has no bill (they were written
+// before lines had owners); a bill another workstation saved meanwhile under
+// the number shown is not this one's.
+QString seen(bool saved, const char* table = "Sld") {
+    const QString t = QLatin1String(table);
+    if (saved)
+        return QStringLiteral(
+                   "(%1.ComputerName IS NULL OR %1.ComputerName = '' OR %1.ComputerName = ?)")
+            .arg(t);
+    return QStringLiteral(
+               "(%1.ComputerName = ? OR ((%1.ComputerName IS NULL OR %1.ComputerName = '') "
+               "AND NOT EXISTS (SELECT 1 FROM Pur sp WHERE sp.Billno = %1.Billno AND "
+               "sp.SR = %1.SR)))")
+        .arg(t);
+}
+
+const QString kNill = QStringLiteral("NILL");
+
+bool flag(const QVariant& v) { return NullText(v).trimmed() == QLatin1String("1"); }
+
+struct TaxRow {
+    double rate = 0, stax = 0, cst = 0;
+    bool onMrp = false, onInclusive = false, onDiscount = false;
+};
+// The first Tax row of the code, as a look-up by code finds it.
+std::optional<TaxRow> taxOf(const Db& db, const QString& code) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT taxRate, Stax, Cst, OnMRP, OnInclusive, OnDiscount "
+                               "FROM Tax WHERE TaxCode = ? ORDER BY id LIMIT 1"),
+                {code.trimmed()});
+    if (!q.next()) return std::nullopt;
+    return TaxRow{NullVal(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2)),
+                  flag(q.value(3)),    flag(q.value(4)),    flag(q.value(5))};
+}
+
+// Refusal of an action already under way: undoes it, told after.
+struct Refused {
+    PurchaseRefusal refusal;
+};
+
+// Batches and items of lines, each once, in one order so that two actions
+// recomputing the same ones never wait on each other in a circle.
+using BatchKeys = std::set<std::pair<QString, QString>>;
+
+BatchKeys batchesOf(const Db& db, const QString& sr, const QString& billNo, const QString& computer,
+                    bool saved, const QString& kinds) {
+    BatchKeys keys;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND "
+                                "Rec_Type IN (%1) AND ")
+                         .arg(kinds) +
+                     seen(saved),
+                 {billNo, sr, computer}))
+        keys.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
+    return keys;
+}
+
+void recomputeStock(const Db& db, const BatchKeys& keys) {
+    std::set<QString> items;
+    for (const auto& [icode, bhno] : keys) {
+        UpdateBatchStock(db, icode, bhno);
+        items.insert(icode);
+    }
+    for (const QString& icode : items) UpdateProductStock(db, icode);
+}
+
+QList<LockKey> saveLocks(const QString& sr) {
+    QList<LockKey> keys{locks::documentSeries(QStringLiteral("Pur"), sr)};
+    keys << LedgerPostingLocks(kPurchaseStatus);
+    return keys;
+}
+
+PurchaseItem itemOf(const QSqlQuery& q) {
+    PurchaseItem i;
+    i.icode = NullText(q.value(0));
+    i.iname = NullText(q.value(1));
+    i.ptax = NullText(q.value(2));
+    i.srate = NullVal(q.value(3));
+    i.mrp = NullVal(q.value(4));
+    i.prate = NullVal(q.value(5));
+    i.lotNo = NullText(q.value(6));
+    i.company = NullText(q.value(7));
+    return i;
+}
+const QString kItemColumns =
+    QStringLiteral("p.ICode, p.IName, p.PTax, p.SRate, p.MRP, p.Prate, p.Lotno, p.Company");
+
+std::optional<PurchaseItem> oneItem(const Db& db, const QString& sql, const QVariantList& v) {
+    QSqlQuery q = db.exec(sql, v);
+    if (!q.next()) return std::nullopt;
+    return itemOf(q);
+}
+
+BatchRequest batchRequest(const PurchaseHeader& h, const Parameters& p,
+                          const PurchaseLineEntry& e) {
+    BatchRequest b;
+    b.caller = BatchCaller::Purchase;
+    b.scheme = p.BARGEN;
+    b.newLine = !e.edit;
+    b.bhno = e.bhno;
+    b.icode = e.icode;
+    b.iname = e.iname;
+    b.mrp = e.mrp;
+    b.srate = e.srate;
+    b.nrate = e.nrate;
+    b.prate = e.rate;
+    b.tax = e.tax;
+    b.date = h.vdate;
+    b.docNo = h.billNo;
+    b.acno = h.acno;
+    b.size = e.size;
+    b.colour = e.colour;
+    b.style = e.style;
+    b.brand = e.brand;
+    b.fit = e.fit;
+    b.mfg = e.mfg;
+    b.exp = e.exp;
+    b.typedBarcode = e.barcode;
+    return b;
+}
+
+// Empty size and colour are written "NILL", so batch numbers built from them
+// are the same on every screen.
+void fillNill(PurchaseLineEntry& e) {
+    if (e.size.trimmed().isEmpty()) e.size = kNill;
+    if (e.colour.trimmed().isEmpty()) e.colour = kNill;
+}
+
+}  // namespace
+
+// --- Series and number -----------------------------------------------------------
+
+QString PurchaseSeriesFor(const QString& computerSeries) {
+    const QString s = computerSeries.trimmed().toUpper();
+    if (s.isEmpty() || s == QLatin1String("S")) return QStringLiteral("P");
+    return s;
+}
+
+QString PurchaseSeries(const Db& mainDb, const QString& computer) {
+    return PurchaseSeriesFor(ComputerSeriesOf(mainDb, computer));
+}
+
+QString PurchaseSeriesFullMessage(const QString& series) {
+    return QStringLiteral("The purchase series %1 is full: no bill number after %1%2.")
+        .arg(series, QStringLiteral("99999"));
+}
+
+QString NextPurchaseBillNo(const Db& db, const QString& series) {
+    const QString sr = series.trimmed().toUpper();
+    const QString last =
+        NullText(db.scalar(QStringLiteral("SELECT MAX(Billno) FROM Pur WHERE SR = ?"), {sr}));
+    if (last.trimmed().isEmpty()) return sr + QStringLiteral("00001");
+    const qint64 next = static_cast<qint64>(LeadingNumber(last.trimmed().mid(1))) + 1;
+    if (next > 99999) throw AppError(PurchaseSeriesFullMessage(sr));
+    return sr + ZeroPad(QString::number(next), 5);
+}
+
+// --- Totals ----------------------------------------------------------------------
+
+bool IsLocalSupplier(const QString& custType) {
+    return custType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+}
+
+double PurchaseNetSRate(double rate, double disc, double idisc, double discRate) {
+    // In the order of the tax recompute, so both give the same bits.
+    const double n = rate - rate * disc * 0.01 - rate * idisc * 0.01;
+    return n - n * discRate * 0.01;
+}
+
+PurchaseTotals ComputePurchaseTotals(const QList<TotalsLine>& lines, const PurchaseHeader& h,
+                                     QList<LineTax>* taxes) {
+    PurchaseTotals t;
+    const bool local = IsLocalSupplier(h.custType);
+    double sub = 0;
+    for (const TotalsLine& l : lines) {
+        sub += l.total;
+        // No tax type, or tax on MRP (kept out until decided): sub-total only.
+        if (!l.hasTax || l.onMrp) continue;
+        double taxable = 0;
+        if (!l.onInclusive) {
+            const double net = l.total - l.total * l.disc / 100;
+            const double share = net * h.discRate / 100;
+            taxable = net - share - l.lotDisc;
+            t.discAmt += l.total * l.disc / 100 + l.lotDisc + share;
+            if (l.cst > 0) t.cess += taxable * l.cst / 100;
+        } else {
+            const double net = l.total - (l.total * l.disc / 100 + l.lotDisc);
+            const double share = net * h.discRate / 100;
+            const double gross = net - share;
+            t.discAmt += l.total * l.disc / 100 + l.lotDisc + share;
+            t.incDiscount += gross * l.stax / 100;
+            if (l.cst > 0) {
+                const double cessPart = gross * (100 * l.cst / (100 + l.cst)) / 100;
+                t.incDiscount += cessPart;
+                t.cess += (gross - cessPart) * l.cst / 100;
+            }
+            taxable = gross - gross * l.stax / 100;
+        }
+        LineTax lt;
+        lt.srno = l.srno;
+        lt.taxValue = taxable;
+        if (local) {
+            lt.sgstRate = lt.cgstRate = l.taxRate / 2;
+            lt.sgstAmt = lt.cgstAmt = taxable * (l.taxRate / 2) / 100;
+            t.sgst += lt.sgstAmt;
+            t.cgst += lt.cgstAmt;
+        } else {
+            lt.igstRate = l.taxRate;
+            lt.igstAmt = taxable * l.taxRate / 100;
+            t.igst += lt.igstAmt;
+        }
+        if (taxes) taxes->append(lt);
+    }
+    t.samt = sub;
+    t.taxAmt = t.igst + t.sgst + t.cgst;
+    const double bill = sub + t.igst + t.sgst + t.cgst + t.cess + h.other + h.fright + h.packing -
+                        (t.discAmt + t.incDiscount + h.drcr);
+    t.bamt = RoundHalfEven(bill);
+    return t;
+}
+
+PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
+                                        const QString& computer) {
+    struct Stored {
+        qint64 id;
+        double rate, qty, disc, idisc;
+        QVariantList columns;  // TaxValue .. IGSTAMT, NetSRate, NetSAmt as stored
+    };
+    QList<TotalsLine> lines;
+    QList<Stored> stored;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral(
+                 "SELECT s.id, s.Srno, s.Total, s.Disc, s.LotDisc, t.id, t.taxRate, t.Stax, t.Cst, "
+                 "t.OnMRP, t.OnInclusive, s.Rate, s.Qnty, s.IDISC, s.TaxValue, s.SGSTRATE, "
+                 "s.SGSTAMT, s.CGSTRATE, s.CGSTAMT, s.IGSTRATE, s.IGSTAMT, s.NetSRate, s.NetSAmt "
+                 "FROM Sld s "
+                 "LEFT JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) tc "
+                 "ON tc.TaxCode = s.Tax LEFT JOIN Tax t ON t.id = tc.tid "
+                 "WHERE s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND ") +
+                 seen(h.saved, "s") + QStringLiteral(" ORDER BY s.Srno"),
+             {h.billNo.trimmed(), h.sr, computer})) {
+        TotalsLine l;
+        l.srno = r.at(1).toInt();
+        l.total = NullVal(r.at(2));
+        l.disc = NullVal(r.at(3));
+        l.lotDisc = NullVal(r.at(4));
+        l.hasTax = !r.at(5).isNull();
+        l.taxRate = NullVal(r.at(6));
+        l.stax = NullVal(r.at(7));
+        l.cst = NullVal(r.at(8));
+        l.onMrp = flag(r.at(9));
+        l.onInclusive = flag(r.at(10));
+        lines << l;
+        stored << Stored{r.at(0).toLongLong(), NullVal(r.at(11)), NullVal(r.at(12)),
+                         NullVal(r.at(3)),     NullVal(r.at(13)), r.mid(14, 9)};
+    }
+    QList<LineTax> taxes;
+    const PurchaseTotals t = ComputePurchaseTotals(lines, h, &taxes);
+    for (int i = 0; i < lines.size(); ++i) {
+        const Stored& s = stored.at(i);
+        const double nr = PurchaseNetSRate(s.rate, s.disc, s.idisc, h.discRate);
+        const double na = s.qty * nr;
+        auto tax = std::find_if(taxes.cbegin(), taxes.cend(),
+                                [&](const LineTax& x) { return x.srno == lines.at(i).srno; });
+        QVariantList want;
+        if (tax != taxes.cend())
+            want = {tax->taxValue, tax->sgstRate, tax->sgstAmt, tax->cgstRate,
+                    tax->cgstAmt,  tax->igstRate, tax->igstAmt};
+        else
+            want = s.columns.mid(0, 7);  // untaxed and on-MRP lines keep their tax columns
+        want << nr << na;
+        bool same = true;
+        for (int c = 0; c < want.size() && same; ++c)
+            same = !s.columns.at(c).isNull() && NullVal(s.columns.at(c)) == want.at(c).toDouble();
+        if (same) continue;
+        QVariantList args = want;
+        args << s.id;
+        db.execCount(QStringLiteral("UPDATE Sld SET TaxValue = ?, SGSTRATE = ?, SGSTAMT = ?, "
+                                    "CGSTRATE = ?, CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ?, "
+                                    "NetSRate = ?, NetSAmt = ? WHERE id = ?"),
+                     args);
+    }
+    return t;
+}
+
+PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader& h,
+                                             const QString& computer) {
+    return RunAction(db, [&](UnitOfWork&) { return RecalcPurchaseBillTotals(db, h, computer); });
+}
+
+// --- Suppliers and debit notes --------------------------------------------------
+
+QStringList FillSupplierList(const Db& db) {
+    QStringList out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ACName FROM Head WHERE ACType = 'S' ORDER BY ACName, id")))
+        out << NullText(r.at(0));
+    return out;
+}
+
+namespace {
+std::optional<Supplier> supplierWhere(const Db& db, const QString& column, const QString& value) {
+    if (value.trimmed().isEmpty()) return std::nullopt;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT AcNo, ACName, CType FROM Head WHERE %1 = ? ORDER BY id LIMIT 1")
+            .arg(column),
+        {value.trimmed()});
+    if (!q.next()) return std::nullopt;
+    return Supplier{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))};
+}
+
+QList<std::pair<QString, double>> debitNotes(const Db& db, const QString& acno,
+                                             const QString& noteNo) {
+    QString sql = QStringLiteral(
+        "SELECT r.Billno, r.Bamt, (SELECT COALESCE(SUM(p.DRCR), 0) FROM Pur p WHERE p.DRCRNO = "
+        "r.Billno) FROM Purr r WHERE r.Acno = ? AND r.Pamt_type = 'Credit'");
+    QVariantList v{acno.trimmed()};
+    if (!noteNo.isNull()) {
+        sql += QStringLiteral(" AND r.Billno = ?");
+        v << noteNo.trimmed();
+    }
+    sql += QStringLiteral(" ORDER BY r.Billno, r.id");
+    QList<std::pair<QString, double>> out;
+    for (const QVariantList& r : db.rows(sql, v))
+        out.append({NullText(r.at(0)), NullVal(r.at(1)) - NullVal(r.at(2))});
+    return out;
+}
+}  // namespace
+
+std::optional<Supplier> SupplierByName(const Db& db, const QString& name) {
+    return supplierWhere(db, QStringLiteral("ACName"), name);
+}
+std::optional<Supplier> SupplierByNo(const Db& db, const QString& acno) {
+    return supplierWhere(db, QStringLiteral("AcNo"), acno);
+}
+
+QStringList FillDebitNoteList(const Db& db, const QString& acno) {
+    QStringList out;
+    for (const auto& [note, balance] : debitNotes(db, acno, QString()))
+        if (balance > 0) out << note;
+    return out;
+}
+
+std::optional<double> DebitNoteBalance(const Db& db, const QString& acno, const QString& noteNo) {
+    if (noteNo.trimmed().isEmpty()) return std::nullopt;
+    const auto notes = debitNotes(db, acno, noteNo.trimmed());
+    if (notes.isEmpty()) return std::nullopt;
+    return notes.first().second;
+}
+
+// --- Look-ups -------------------------------------------------------------------
+
+std::optional<PurchaseItem> ItemByCode(const Db& db, const QString& code) {
+    if (code.trimmed().isEmpty()) return std::nullopt;
+    return oneItem(
+        db,
+        QStringLiteral("SELECT %1 FROM Product p WHERE p.ICode = ? ORDER BY p.id LIMIT 1")
+            .arg(kItemColumns),
+        {code.trimmed()});
+}
+
+std::optional<PurchaseItem> ItemByBarcode(const Db& db, const QString& barcode) {
+    if (barcode.trimmed().isEmpty()) return std::nullopt;
+    return oneItem(db,
+                   QStringLiteral("SELECT %1 FROM PRODUCT_BR b JOIN Product p ON p.ICode = b.ICODE "
+                                  "WHERE b.LOTNO = ? ORDER BY b.id LIMIT 1")
+                       .arg(kItemColumns),
+                   {barcode.trimmed()});
+}
+
+std::optional<PurchaseItem> ItemByName(const Db& db, const QString& name) {
+    if (name.trimmed().isEmpty()) return std::nullopt;
+    return oneItem(
+        db,
+        QStringLiteral("SELECT %1 FROM Product p WHERE p.IName = ? ORDER BY p.id LIMIT 1")
+            .arg(kItemColumns),
+        {name.trimmed()});
+}
+
+double ProposedPurchaseRate(const Db& db, const PurchaseItem& item) {
+    const double last = LastPurchaseRate(db, item.icode).value_or(0);
+    return last > 0 ? last : item.prate;
+}
+
+QList<ItemListRow> FillPurchaseItemList(const Db& db, const QString& text) {
+    const QString t = text.trimmed();
+    QString sql =
+        QStringLiteral("SELECT ICode, IName, IGroup, Company, STax, SRate, Packing FROM Product");
+    QVariantList v;
+    if (!t.isEmpty()) {
+        const Engine e = db.engine();
+        sql += QStringLiteral(" WHERE ") + LikeSql(e, QStringLiteral("IName")) +
+               QStringLiteral(" OR ") + LikeSql(e, QStringLiteral("IGroup")) +
+               QStringLiteral(" OR ") + LikeSql(e, QStringLiteral("Company"));
+        v << LikePattern(t, LikeMatch::Contains) << LikePattern(t, LikeMatch::StartsWith)
+          << LikePattern(t, LikeMatch::StartsWith);
+    }
+    // A pick list, not a report: the first rows by name are enough to choose from.
+    sql += QStringLiteral(" ORDER BY IName, id LIMIT 1000");
+    QList<ItemListRow> out;
+    for (const QVariantList& r : db.rows(sql, v))
+        out.append({NullText(r.at(0)), NullText(r.at(1)), NullText(r.at(2)), NullText(r.at(3)),
+                    NullText(r.at(4)), FormatNumber(NullVal(r.at(5)), QStringLiteral("0.00")),
+                    NullText(r.at(6))});
+    return out;
+}
+
+namespace {
+const QString kBatchColumns = QStringLiteral(
+    "Bhno, Mrp, PRate, NRate, SRate, SSize, Colour, EXP, MFG, LotNo, STYLE, COMPANY, FIT");
+// A size or colour stored as "NULL" by older item-master batches reads as empty.
+QString sizeText(const QVariant& v) {
+    const QString s = NullText(v);
+    return s == QLatin1String("NULL") ? QString() : s;
+}
+BatchListRow batchRow(const QVariantList& r) {
+    BatchListRow b;
+    b.bhno = NullText(r.at(0));
+    b.mrp = NullVal(r.at(1));
+    b.prate = NullVal(r.at(2));
+    b.nrate = NullVal(r.at(3));
+    b.srate = NullVal(r.at(4));
+    b.size = sizeText(r.at(5));
+    b.colour = sizeText(r.at(6));
+    b.exp = NullText(r.at(7));
+    b.mfg = NullText(r.at(8));
+    b.lotNo = NullText(r.at(9));
+    b.style = NullText(r.at(10));
+    b.company = NullText(r.at(11));
+    b.fit = NullText(r.at(12));
+    return b;
+}
+}  // namespace
+
+QList<BatchListRow> FillPurchaseBatchList(const Db& db, const QString& icode) {
+    QList<BatchListRow> out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT %1 FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER BY id")
+                     .arg(kBatchColumns),
+                 {icode.trimmed()}))
+        out << batchRow(r);
+    return out;
+}
+
+std::optional<BatchListRow> BatchOf(const Db& db, const QString& icode, const QString& bhno) {
+    const auto rows = db.rows(
+        QStringLiteral("SELECT %1 FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1")
+            .arg(kBatchColumns),
+        {icode.trimmed(), bhno.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    return batchRow(rows.first());
+}
+
+// --- Lines -----------------------------------------------------------------------
+
+LineRates CalcPurchaseLineRates(const Db& db, const PurchaseLineEntry& e, double sRatePercent) {
+    LineRates r;
+    r.total = e.total;
+    r.saleRate = e.srate;
+    r.netRate = e.nrate;
+    const double qf = e.qty + e.free;
+    if (qf <= 0) return r;
+    r.apply = true;
+    r.total = e.rate * e.qty;
+    const double itemDisc = r.total * e.disc / 100;
+    // The tax enters whenever the tax code has a row, new batch or not.
+    if (const auto tax = taxOf(db, e.tax)) {
+        if (!tax->onMrp) {
+            const double taxable = tax->onDiscount ? r.total - itemDisc : r.total;
+            r.lineTax = taxable * tax->rate / 100;
+            r.includedTaxTerm = tax->stax / 100 * (r.total - itemDisc + r.lineTax);
+        } else {
+            // The batch's MRP; a batch not made yet takes the MRP typed.
+            double mrp = e.mrp;
+            if (const auto b = BatchOf(db, e.icode, e.bhno)) mrp = b->mrp;
+            r.lineTax = mrp * tax->rate / 100;
+            r.includedTaxTerm = tax->stax / 100 * (r.total - itemDisc);
+        }
+    }
+    if (sRatePercent > 0) r.saleRate = e.rate + e.rate * sRatePercent / 100;
+    r.netRate = (r.total - itemDisc + r.lineTax + r.includedTaxTerm) / qf;
+    r.margin =
+        QStringLiteral("Margin :") + FormatNumber(r.saleRate - r.netRate, QStringLiteral("#0.000"));
+    if (r.saleRate > 0)
+        r.marginPct =
+            QStringLiteral("Margin % :") +
+            FormatNumber((r.saleRate - r.netRate) * 100 / r.saleRate, QStringLiteral("#0.00"));
+    return r;
+}
+
+std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHeader& h,
+                                                 const Parameters& p, const PurchaseLineEntry& e) {
+    if (h.billNo.trimmed().isEmpty())
+        return PurchaseRefusal{QStringLiteral("Invalid Bill No. !!"), QString(), Icon::Critical,
+                               true};
+    if (h.acno.trimmed().isEmpty())
+        return PurchaseRefusal{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")};
+    if (p.BARGEN.trimmed().isEmpty())
+        return PurchaseRefusal{QStringLiteral("Please Define Barcode Format in System Parameter  "),
+                               QStringLiteral("txtICode"), Icon::None};
+    if (!ItemByCode(db, e.icode))
+        return PurchaseRefusal{QStringLiteral("Invalid Item Code !!"), QStringLiteral("txtICode")};
+    if (e.mrp <= 0)
+        return PurchaseRefusal{QStringLiteral("Invalid MRP !!"), QStringLiteral("txtMRP"),
+                               Icon::Critical, false, true};
+    if (e.qty + e.free <= 0)
+        return PurchaseRefusal{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")};
+    // One barcode, one item.
+    if (const auto other = OtherBarcodeHolder(db, e.barcode, e.icode.trimmed()))
+        return PurchaseRefusal{BarcodeAssignedMessage(*other), QStringLiteral("txtBarcode")};
+    return std::nullopt;
+}
+
+LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                    const PurchaseLineEntry& entry) {
+    PurchaseLineEntry e = entry;
+    fillNill(e);
+    LineQuestions q;
+    const BatchRequest b = batchRequest(h, p, e);
+    const QString bhno = PlannedBatchNumber(db, b);
+    if (!bhno.isEmpty()) {
+        if (const auto batch = BatchOf(db, e.icode, bhno); batch && batch->mrp != e.mrp)
+            q.mrpChange = QStringLiteral("Do you want to Change Mrp !!     \nOld MRP : ") +
+                          PlainNumber(batch->mrp) + QStringLiteral("\nNew MRP : ") +
+                          PlainNumber(e.mrp) +
+                          QStringLiteral(
+                              "\nrecommended by Vav Verovud  Please create New batch for New MRP "
+                              "other wise all over software New MRP Update and your all report "
+                              "changed by New MRP");
+    }
+    q.barcodeReplace = BatchReplaceQuestion(db, b);
+    const LineRates r = CalcPurchaseLineRates(db, e, LeadingNumber(p.SRate));
+    const double sale = r.apply ? r.saleRate : e.srate;
+    if (const auto item = ItemByCode(db, e.icode); item && item->srate != sale)
+        q.saleRateChange = QStringLiteral(
+                               "Do you want to Change Sale Rate / MRP / Purchase Rate !!     "
+                               "\nOld Sale Rate : ") +
+                           PlainNumber(item->srate) + QStringLiteral("\nNew Sale Rate : ") +
+                           PlainNumber(sale);
+    return q;
+}
+
+std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const PurchaseHeader& h,
+                                                         const Parameters& p,
+                                                         const QString& computer,
+                                                         PurchaseLineEntry e,
+                                                         const LineAnswers& answers) {
+    fillNill(e);
+    const LineRates rates = CalcPurchaseLineRates(db, e, LeadingNumber(p.SRate));
+    if (rates.apply) {
+        e.total = rates.total;
+        e.nrate = rates.netRate;
+        e.srate = rates.saleRate;
+    }
+    double idisc = 0;
+    if (e.rate > 0)
+        if (const auto tax = taxOf(db, e.tax); tax && tax->onInclusive) idisc = tax->stax;
+    const QString bill = h.billNo.trimmed();
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
+            uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr), locks::lotNumber()});
+            AddedLine out;
+            BatchKeys touched;
+            if (e.edit) {
+                out.srno = e.srno;
+                for (const QVariantList& r : db.rows(
+                         QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
+                                        "AND Srno = ? AND Rec_Type = 'P' AND ") +
+                             seen(h.saved),
+                         {bill, h.sr, e.srno, computer}))
+                    touched.insert(
+                        {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
+            } else {
+                out.srno =
+                    static_cast<int>(NullVal(db.scalar(
+                        QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? "
+                                       "AND Rec_Type = 'P' AND ") +
+                            seen(h.saved),
+                        {bill, h.sr, computer}))) +
+                    1;
+            }
+            BatchRequest b = batchRequest(h, p, e);
+            b.replaceBarcode = answers.replaceBarcode;
+            const BatchResult batch = WriteBatchNew_StorePro(db, uow, b);
+            out.bhno = batch.bhno;
+            out.lotNo = batch.lotNo;
+            if (!e.edit && out.lotNo.trimmed().isEmpty())
+                throw Refused{PurchaseRefusal{QStringLiteral("INVALID ENTRY OR LOTNO  !!"),
+                                              QStringLiteral("txtICode")}};
+            const double nsr = PurchaseNetSRate(e.rate, e.disc, idisc, h.discRate);
+            const QVariantList values{e.icode.trimmed(),
+                                      e.iname,
+                                      e.qty,
+                                      e.rate,
+                                      e.disc,
+                                      e.total,
+                                      e.tax,
+                                      h.acno,
+                                      h.acname,
+                                      e.free,
+                                      e.qty + e.free,
+                                      0,
+                                      out.lotNo,
+                                      h.sr,
+                                      e.size,
+                                      e.mrp,
+                                      idisc,
+                                      e.colour,
+                                      e.exp,
+                                      e.mfg,
+                                      e.lotDisc,
+                                      e.nrate,
+                                      e.nrate * e.qty,
+                                      nsr,
+                                      nsr * e.qty,
+                                      e.style,
+                                      e.brand,
+                                      e.fit,
+                                      out.bhno};
+            if (e.edit) {
+                QVariantList v = values;
+                v << bill << h.sr << e.srno << computer;
+                db.execCount(
+                    QStringLiteral(
+                        "UPDATE Sld SET ICode = ?, IName = ?, Qnty = ?, Rate = ?, Disc = ?, "
+                        "Total = ?, Tax = ?, AcNo = ?, AcName = ?, Free = ?, STKIn = ?, "
+                        "STKOut = ?, LotNo = ?, ACType = ?, SSize = ?, MRP = ?, IDISC = ?, "
+                        "Colour = ?, Exp = ?, MFG = ?, LOTDISC = ?, NetPRate = ?, "
+                        "NetPAmt = ?, NetSRate = ?, NetSAmt = ?, STYLE = ?, Company = ?, "
+                        "Fit = ?, BHNO = ? WHERE Billno = ? AND SR = ? AND Srno = ? AND "
+                        "Rec_Type = 'P' AND ") +
+                        seen(h.saved),
+                    v);
+            } else {
+                QVariantList v{bill,    SqlDateParam(h.vdate), out.srno, QStringLiteral("P"), h.sr,
+                               computer};
+                v << values;
+                db.execCount(
+                    QStringLiteral(
+                        "INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, "
+                        "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, "
+                        "STKIn, STKOut, LotNo, ACType, SSize, MRP, IDISC, Colour, Exp, "
+                        "Mfg, LOTDISC, NetPRate, NetPAmt, NetSRate, NetSAmt, STYLE, "
+                        "Company, Fit, Bhno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                        "?)"),
+                    v);
+            }
+            touched.insert({e.icode.trimmed().toUpper(), out.bhno});
+            // Batches first, then items, as every save does.
+            for (const auto& [icode, bhno] : touched) UpdateBatchStock(db, icode, bhno);
+            if (answers.changeItemRates)
+                db.execCount(
+                    QStringLiteral(
+                        "UPDATE Product SET SRate = ?, PRate = ?, MRP = ? WHERE ICode = ?"),
+                    {e.srate, e.rate, e.mrp, e.icode.trimmed()});
+            std::set<QString> items;
+            for (const auto& key : touched) items.insert(key.first);
+            for (const QString& icode : items) UpdateProductStock(db, icode);
+            RecalcPurchaseBillTotals(db, h, computer);
+            return out;
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+}
+
+void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno) {
+    const QString bill = h.billNo.trimmed();
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
+        BatchKeys touched;
+        const QString where =
+            QStringLiteral("WHERE Billno = ? AND SR = ? AND Srno = ? AND Rec_Type = 'P' AND ") +
+            seen(h.saved);
+        const QVariantList v{bill, h.sr, srno, computer};
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld ") + where, v))
+            touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
+        db.execCount(QStringLiteral("DELETE FROM Sld ") + where, v);
+        recomputeStock(db, touched);
+        RecalcPurchaseBillTotals(db, h, computer);
+    });
+}
+
+QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
+                                          const QString& computer, bool saved) {
+    QList<PurchaseListLine> out;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, TaxValue, Tax, Free, "
+                            "Srno, BHNO, Lotno, SSize, Colour, MRP, Exp, Mfg, LOTDISC, STYLE, "
+                            "Company, FIT FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
+                            "AND ") +
+                 seen(saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
+             {billNo.trimmed(), sr, computer})) {
+        PurchaseListLine l;
+        l.icode = NullText(r.at(0));
+        l.iname = NullText(r.at(1));
+        l.qty = NullVal(r.at(2));
+        l.rate = NullVal(r.at(3));
+        l.total = NullVal(r.at(4));
+        l.disc = NullVal(r.at(5));
+        l.taxValue = NullVal(r.at(6));
+        l.tax = NullText(r.at(7));
+        l.free = NullVal(r.at(8));
+        l.srno = r.at(9).toInt();
+        l.bhno = NullText(r.at(10));
+        l.lotNo = NullText(r.at(11));
+        l.size = NullText(r.at(12));
+        l.colour = NullText(r.at(13));
+        l.mrp = NullVal(r.at(14));
+        l.exp = NullText(r.at(15));
+        l.mfg = NullText(r.at(16));
+        l.lotDisc = NullVal(r.at(17));
+        l.style = NullText(r.at(18));
+        l.brand = NullText(r.at(19));
+        l.fit = NullText(r.at(20));
+        out << l;
+    }
+    return out;
+}
+
+bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer, bool saved) {
+    if (billNo.trimmed().isEmpty()) return false;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ") + seen(saved),
+                     {billNo.trimmed(), computer})
+               .toInt() > 0;
+}
+
+// --- Save, read, delete ---------------------------------------------------------
+
+std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db& mainDb,
+                                                          const PurchaseHeader& h,
+                                                          const Parameters& p,
+                                                          const QString& computer,
+                                                          const QString& user, bool loaded) {
+    // Every check before anything is written or disabled.
+    if (h.pbillNo.trimmed().isEmpty())
+        return PurchaseRefusal{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")};
+    if (h.acno.trimmed().isEmpty() ||
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcNo = ?"), {h.acno.trimmed()})
+                .toInt() == 0)
+        return PurchaseRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
+    if (ListPurchaseLines(db, h.sr, h.billNo, computer, loaded).isEmpty())
+        return PurchaseRefusal{QStringLiteral("No Records For Save !!"), QString()};
+
+    SavedPurchase out;
+    PurchaseTotals totals;
+    PurchaseHeader bill = h;
+    bill.billNo = h.billNo.trimmed();
+    bill.saved = loaded;
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock(saveLocks(h.sr));
+        out.warnings = Warnings();
+        bill.billNo = h.billNo.trimmed();
+        out.shownNo.clear();
+        auto stored = [&] {
+            return db.scalar(QStringLiteral("SELECT id FROM Pur WHERE Billno = ? AND SR = ?"),
+                             {bill.billNo, bill.sr});
+        };
+        QVariant id = stored();
+        if (!loaded && id.isValid()) {
+            // Another workstation saved this number first: the next free one,
+            // and this workstation's lines go with it.
+            out.shownNo = bill.billNo;
+            bill.billNo = NextPurchaseBillNo(db, bill.sr);
+            db.execCount(QStringLiteral("UPDATE Sld SET Billno = ? WHERE Billno = ? AND SR = ? AND "
+                                        "Rec_Type IN ('P', 'R') AND ComputerName = ?"),
+                         {bill.billNo, out.shownNo, bill.sr, computer});
+            id = stored();
+        }
+        totals = RecalcPurchaseBillTotals(db, bill, computer);
+        recomputeStock(
+            db, batchesOf(db, bill.sr, bill.billNo, computer, bill.saved, QStringLiteral("'P'")));
+        const double rec = bill.cash ? totals.bamt : 0;
+        const double bal = bill.cash ? 0 : totals.bamt;
+        const QVariantList common{SqlDateParam(bill.vdate),
+                                  bill.pbillNo.trimmed(),
+                                  SqlDateParam(bill.pdate),
+                                  bill.acno.trimmed(),
+                                  bill.acname.trimmed(),
+                                  totals.samt,
+                                  totals.discAmt,
+                                  totals.taxAmt,
+                                  totals.igst,
+                                  totals.cgst,
+                                  totals.sgst,
+                                  totals.bamt,
+                                  bill.cash ? QStringLiteral("Cash") : QStringLiteral("Credit"),
+                                  user,
+                                  rec,
+                                  bal,
+                                  bill.discRate,
+                                  totals.incDiscount,
+                                  bill.other,
+                                  bill.drcr,
+                                  bill.drcrNo.trimmed(),
+                                  bill.fright,
+                                  bill.packing,
+                                  bill.custType,
+                                  totals.cess};
+        const QString cols = QStringLiteral(
+            "Vdate, PBillno, PDate, Acno, Acname, Samt, DiscAmt, TaxAmt, IGSTAMT, CGSTAMT, "
+            "SGSTAMT, Bamt, Pamt_Type, InvUser, RecAmt, BalAmt, DiscRate, IDISCAMT, Other, DRCR, "
+            "DRCRNO, Fright, Packingcharge, CUSTTYPE, CESSAMT");
+        if (!id.isValid()) {
+            QVariantList v = common;
+            v << bill.billNo << bill.sr << Now().toString(QStringLiteral("hh:mm:ss AP"));
+            db.execCount(
+                QStringLiteral("INSERT INTO Pur (%1, Billno, SR, InvTime) VALUES (?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?)")
+                    .arg(cols),
+                v);
+            out.created = true;
+        } else {
+            QStringList sets;
+            for (const QString& c : cols.split(QStringLiteral(", ")))
+                sets << c + QStringLiteral(" = ?");
+            QVariantList v = common;
+            v << id;
+            db.execCount(QStringLiteral("UPDATE Pur SET %1 WHERE id = ?")
+                             .arg(sets.join(QStringLiteral(", "))),
+                         v);
+            out.created = false;
+        }
+        // Every line of the bill carries the header's date and supplier, and
+        // is no longer a working line of this workstation.
+        db.execCount(
+            QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, ComputerName = "
+                           "NULL WHERE Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") +
+                seen(true),
+            {SqlDateParam(bill.vdate), bill.acno.trimmed(), bill.acname.trimmed(), bill.billNo,
+             bill.sr, computer});
+        db.execCount(
+            QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE Billno = ? AND SR = ? "
+                           "AND Rec_Type = 'R' AND ComputerName = ?"),
+            {bill.billNo, bill.sr, computer});
+        PostPurchaseLedger(db, uow, p, bill.billNo, out.warnings);
+    });
+    out.billNo = bill.billNo;
+    ViewLogEntry log;
+    log.billNo = bill.billNo;
+    log.billDate = h.vdateText;
+    log.billAmt = totals.bamt;
+    log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
+    log.type = QStringLiteral("Purchase");
+    log.acName = h.acname.trimmed();
+    log.remark = h.pbillNo.trimmed();
+    try {
+        WriteViewLog(mainDb, log, Now(), user);
+    } catch (const AppError& e) {
+        out.warnings.add(QStringLiteral("The bill is saved; its log row was not written: ") +
+                         e.text());
+    }
+    return out;
+}
+
+std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, const QString& billNo) {
+    const auto rows = db.rows(
+        QStringLiteral("SELECT Vdate, Acname, Acno, Pamt_Type, PBillno, PDate, Samt, DiscRate, "
+                       "DiscAmt, TaxAmt, IGSTAMT, SGSTAMT, CGSTAMT, CUSTTYPE, Other, Bamt, DRCR, "
+                       "Fright, Packingcharge, DRCRNO, IDISCAMT, CESSAMT FROM Pur WHERE Billno = ? "
+                       "AND SR = ? ORDER BY id LIMIT 1"),
+        {billNo.trimmed(), sr.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    PurchaseRecord out;
+    PurchaseHeader& h = out.header;
+    h.sr = sr.trimmed();
+    h.billNo = billNo.trimmed();
+    h.saved = true;
+    h.vdate = DateFromText(NullText(r.at(0)));
+    h.vdateText = DateDMY(h.vdate);
+    h.acname = NullText(r.at(1));
+    h.acno = NullText(r.at(2));
+    h.cash = NullText(r.at(3)).trimmed().compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0;
+    h.pbillNo = NullText(r.at(4));
+    h.pdate = DateFromText(NullText(r.at(5)));
+    h.custType = NullText(r.at(13));
+    h.discRate = NullVal(r.at(7));
+    h.other = NullVal(r.at(14));
+    h.drcr = NullVal(r.at(16));
+    h.fright = NullVal(r.at(17));
+    h.packing = NullVal(r.at(18));
+    h.drcrNo = NullText(r.at(19));
+    PurchaseTotals& t = out.totals;
+    t.samt = NullVal(r.at(6));
+    t.discAmt = NullVal(r.at(8));
+    t.taxAmt = NullVal(r.at(9));
+    t.igst = NullVal(r.at(10));
+    t.sgst = NullVal(r.at(11));
+    t.cgst = NullVal(r.at(12));
+    t.bamt = NullVal(r.at(15));
+    t.incDiscount = NullVal(r.at(20));
+    t.cess = NullVal(r.at(21));
+    return out;
+}
+
+Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
+                        const Parameters& p, const QString& computer, const QString& user) {
+    const QString bill = h.billNo.trimmed();
+    double amount = 0;
+    Warnings warnings;
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock(saveLocks(h.sr));
+        warnings = Warnings();
+        amount = NullVal(db.scalar(
+            QStringLiteral("SELECT Bamt FROM Pur WHERE Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
+            {bill, h.sr}));
+        // Goods sent back on the bill go with it.
+        const BatchKeys touched =
+            batchesOf(db, h.sr, bill, computer, true, QStringLiteral("'P', 'R'"));
+        db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type IN "
+                                    "('P', 'R') AND ") +
+                         seen(true),
+                     {bill, h.sr, computer});
+        db.execCount(QStringLiteral("DELETE FROM Pur WHERE Billno = ? AND SR = ?"), {bill, h.sr});
+        PostPurchaseLedger(db, uow, p, bill, warnings);
+        recomputeStock(db, touched);
+    });
+    ViewLogEntry log;
+    log.billNo = bill;
+    log.billDate = SqlDate(h.vdate);
+    log.billAmt = amount;
+    log.action = QStringLiteral("Remove");
+    log.type = QStringLiteral("Purchase");
+    log.acName = h.acname.trimmed();
+    log.remark = h.pbillNo.trimmed();
+    try {
+        WriteViewLog(mainDb, log, Now(), user);
+    } catch (const AppError& e) {
+        warnings.add(QStringLiteral("The bill is deleted; its log row was not written: ") +
+                     e.text());
+    }
+    return warnings;
+}
+
+// --- Print ----------------------------------------------------------------------
+
+PurchasePrint PreparePurchasePrint(const Db& db, const Parameters& p, const QString& lastSaved) {
+    PurchasePrint out;
+    const QString bill = lastSaved.trimmed();
+    if (bill.isEmpty() ||
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Pur WHERE Billno = ?"), {bill}).toInt() ==
+            0) {
+        out.refusal = PurchaseRefusal{QStringLiteral("Invalid Bill No !!"), QString()};
+        return out;
+    }
+    FillPurchaseReport(bill);
+    if (p.PurBillFormat == QLatin1String("RPTFormat")) {
+        if (p.RPTPur.trimmed().isEmpty()) {
+            out.refusal = PurchaseRefusal{
+                QStringLiteral("Invalid File Name!!\n Please Define File !! System Parameter"),
+                QString()};
+            return out;
+        }
+        out.reportFile = p.RPTPur.trimmed();
+    }
+    return out;
+}

@@ -1,0 +1,254 @@
+#pragma once
+// The purchase bill: series and number, supplier and header, the purchase
+// lines written to Sld as they are added (each with its batch), line tax and
+// bill totals, save, read, delete and the print staging. The screen
+// (frmPurchase) maps keys onto these calls.
+//
+// Working lines belong to the workstation that entered them (Sld.ComputerName)
+// until their bill is saved, when the mark is cleared: a workstation sees its
+// own working lines and, on a saved bill, the bill's saved lines; never
+// another workstation's working lines.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+
+#include "common/parameters.h"
+#include "common/prompts.h"
+#include "db/database.h"
+
+// --- Series and number -----------------------------------------------------------
+
+// "P" for no workstation series or the sale series "S", else the series.
+QString PurchaseSeriesFor(const QString& computerSeries);
+// The workstation's purchase series from ComputerSr of the main database.
+QString PurchaseSeries(const Db& mainDb, const QString& computer);
+// The series followed by five digits, one above the largest bill of the
+// series ("P00001" for the first). An AppError when the series is full.
+QString NextPurchaseBillNo(const Db& db, const QString& series);
+QString PurchaseSeriesFullMessage(const QString& series);
+
+// --- Header ----------------------------------------------------------------------
+
+struct PurchaseHeader {
+    QString sr = QStringLiteral("P");
+    QString billNo;  // txtSRNo
+    QDate vdate;
+    QString vdateText;  // as shown, for the log
+    QString acno, acname;
+    QString custType;  // Head.CType of the supplier
+    QString pbillNo;   // the supplier's bill number
+    QDate pdate;
+    bool cash = true;
+    double discRate = 0, fright = 0, packing = 0, other = 0;
+    double drcr = 0;
+    QString drcrNo;
+    bool saved = false;  // the screen holds a saved bill (not a new one)
+};
+
+struct PurchaseTotals {
+    double samt = 0, discAmt = 0, igst = 0, sgst = 0, cgst = 0, taxAmt = 0, cess = 0,
+           incDiscount = 0, bamt = 0;
+};
+
+// One line as the totals read it, with its tax type.
+struct TotalsLine {
+    int srno = 0;
+    double total = 0, disc = 0, lotDisc = 0;
+    bool hasTax = false;
+    double taxRate = 0, stax = 0, cst = 0;
+    bool onMrp = false, onInclusive = false;
+};
+// What a taxed line gets written into its tax columns.
+struct LineTax {
+    int srno = 0;
+    double taxValue = 0, sgstRate = 0, sgstAmt = 0, cgstRate = 0, cgstAmt = 0, igstRate = 0,
+           igstAmt = 0;
+};
+
+// A supplier of kind "Local" (any letter case) pays CGST and SGST.
+bool IsLocalSupplier(const QString& custType);
+// The bill's totals from its lines; the bill amount is rounded to the whole
+// rupee, halves to even. Taxed lines' columns go to taxes when given.
+PurchaseTotals ComputePurchaseTotals(const QList<TotalsLine>& lines, const PurchaseHeader& h,
+                                     QList<LineTax>* taxes = nullptr);
+// Net rate of a line as the tax recompute writes it: the rate less the item
+// discount, the inclusive share and the bill discount.
+double PurchaseNetSRate(double rate, double disc, double idisc, double discRate);
+
+// Reads the lines the workstation sees, writes their tax and net columns and
+// gives the totals; inside the caller's action.
+PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
+                                        const QString& computer);
+// The same as an action of its own.
+PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader& h,
+                                             const QString& computer);
+
+// --- Suppliers and debit notes --------------------------------------------------
+
+struct Supplier {
+    QString acno, acname, ctype;
+};
+QStringList FillSupplierList(const Db& db);
+std::optional<Supplier> SupplierByName(const Db& db, const QString& name);
+std::optional<Supplier> SupplierByNo(const Db& db, const QString& acno);
+// Credit purchase returns of the supplier with a balance left.
+QStringList FillDebitNoteList(const Db& db, const QString& acno);
+// The note's balance: its amount less what every purchase bill took of it.
+std::optional<double> DebitNoteBalance(const Db& db, const QString& acno, const QString& noteNo);
+
+// --- Lines -----------------------------------------------------------------------
+
+// The line boxes at Add.
+struct PurchaseLineEntry {
+    bool edit = false;  // LineMode "EDIT": the line of srno is changed
+    int srno = 0;
+    QString icode, iname, barcode;
+    double qty = 0, free = 0, rate = 0, srate = 0, disc = 0, total = 0;
+    QString style, bhno, size, colour;
+    double mrp = 0, nrate = 0;
+    QString mfg, exp;
+    double lotDisc = 0;
+    QString tax, fit, brand;
+};
+
+struct LineRates {
+    double total = 0, netRate = 0, saleRate = 0, lineTax = 0, includedTaxTerm = 0;
+    bool apply = false;  // quantity + free above 0
+    QString margin, marginPct;
+};
+// Total, net rate and (with the SRate setting) the sale rate of a line.
+LineRates CalcPurchaseLineRates(const Db& db, const PurchaseLineEntry& e, double sRatePercent);
+
+// A refusal: the message, its icon and the box that gets the cursor.
+struct PurchaseRefusal {
+    QString text;
+    QString focus;
+    Icon icon = Icon::Critical;
+    bool refresh = false;     // the screen is refreshed
+    bool showDetail = false;  // the batch details are shown
+};
+
+// Add's checks in their order; the rate check only warns ("Invalid Rate !!").
+std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHeader& h,
+                                                 const Parameters& p, const PurchaseLineEntry& e);
+inline const QString kInvalidRate = QStringLiteral("Invalid Rate !!");
+
+// The questions of an Add, asked before it runs.
+struct LineQuestions {
+    std::optional<QString> mrpChange;       // No stops the Add
+    std::optional<QString> barcodeReplace;  // the batch keeps its lot on No
+    std::optional<QString> saleRateChange;  // Yes updates the item's rates
+};
+LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                    const PurchaseLineEntry& e);
+struct LineAnswers {
+    bool replaceBarcode = false;
+    bool changeItemRates = false;
+};
+
+struct AddedLine {
+    int srno = 0;
+    QString bhno, lotNo;
+};
+// Writes the line (new or changed) with its batch, the item's rates when
+// answered so, the stock of its batch and item (and of the line's former
+// batch when changed) and the bill's line taxes: one action. Refused with
+// "INVALID ENTRY OR LOTNO  !!" (nothing written) when the batch has no lot.
+// The entry's derived figures are computed here (CalcPurchaseLineRates).
+std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const PurchaseHeader& h,
+                                                         const Parameters& p,
+                                                         const QString& computer,
+                                                         PurchaseLineEntry e,
+                                                         const LineAnswers& answers);
+// Removes a line and recomputes its batch and item: one action.
+void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
+
+// A listed line (LV1).
+struct PurchaseListLine {
+    QString icode, iname;
+    double qty = 0, rate = 0, total = 0, disc = 0, taxValue = 0;
+    QString tax;
+    double free = 0;
+    int srno = 0;
+    QString bhno, lotNo, size, colour;
+    double mrp = 0;
+    QString exp, mfg;
+    double lotDisc = 0;
+    QString style, brand, fit;
+};
+// The bill's purchase lines the workstation sees, newest first.
+QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
+                                          const QString& computer, bool saved);
+// Whether the number holds any line the workstation sees (the close check).
+bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer, bool saved);
+
+// --- Look-ups -------------------------------------------------------------------
+
+struct PurchaseItem {
+    QString icode, iname, ptax, company, lotNo;
+    double srate = 0, mrp = 0, prate = 0;
+};
+std::optional<PurchaseItem> ItemByCode(const Db& db, const QString& code);
+std::optional<PurchaseItem> ItemByBarcode(const Db& db, const QString& barcode);
+std::optional<PurchaseItem> ItemByName(const Db& db, const QString& name);
+// The rate a line chosen by name proposes: the last purchase rate, or the
+// item's PRate when there is none (or it is 0 or less).
+double ProposedPurchaseRate(const Db& db, const PurchaseItem& item);
+
+struct ItemListRow {
+    QString icode, iname, group, company, stax, saleRate, packing;
+};
+QList<ItemListRow> FillPurchaseItemList(const Db& db, const QString& text);
+
+struct BatchListRow {
+    QString bhno;
+    double mrp = 0, prate = 0, nrate = 0, srate = 0;
+    QString size, colour, exp, mfg, lotNo, style, company, fit;
+};
+// The item's batches with stock (CurQty above 0).
+QList<BatchListRow> FillPurchaseBatchList(const Db& db, const QString& icode);
+std::optional<BatchListRow> BatchOf(const Db& db, const QString& icode, const QString& bhno);
+
+// --- Save, read, delete ---------------------------------------------------------
+
+struct SavedPurchase {
+    QString billNo;
+    QString shownNo;  // the number the screen showed, when another took it
+    bool created = true;
+    Warnings warnings;  // posting messages, told after the action
+};
+// Saves the bill on screen: checks first (nothing written), then one action
+// under the series lock: a new bill whose number another workstation took
+// gets the next free one and its lines move with it; totals, stock of every
+// line's batch and item, Pur, the lines' header columns, the ledger. The log
+// row follows the commit. loaded: the screen holds a saved bill.
+std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db& mainDb,
+                                                          const PurchaseHeader& h,
+                                                          const Parameters& p,
+                                                          const QString& computer,
+                                                          const QString& user, bool loaded);
+
+// A saved bill's header.
+struct PurchaseRecord {
+    PurchaseHeader header;
+    PurchaseTotals totals;
+};
+std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, const QString& billNo);
+
+// Deletes the bill: its Pur row, its "P" and "R" lines (those the workstation
+// sees), its ledger rows, and recomputes every batch and item they touched;
+// one action, then the "Remove" log row. Gives the posting's messages.
+Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
+                        const Parameters& p, const QString& computer, const QString& user);
+
+// --- Print ----------------------------------------------------------------------
+
+struct PurchasePrint {
+    std::optional<PurchaseRefusal> refusal;
+    QString reportFile;  // non-empty: run this template
+};
+// Stages the last saved bill for its print and says what to print.
+PurchasePrint PreparePurchasePrint(const Db& db, const Parameters& p, const QString& lastSaved);

@@ -1,0 +1,349 @@
+#include "purchase/frmPurchase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "common/entry_boxes_ui.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "purchase_fixture.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+using namespace form_keys;
+
+struct PurchaseForm : PurchaseFixture {
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        params.ChangePurRate = QStringLiteral("1");
+        params.PurBillFormat = QStringLiteral("PFormat1");
+        SaveParameters(gMainConn, gInstDir, params);
+        inst.prompts.told.clear();
+        inst.prompts.shown.clear();
+    }
+
+    // Types into the focused box and presses Enter.
+    static void enter(const QString& text = QString()) {
+        if (!text.isEmpty()) {
+            press(Qt::Key_A, Qt::ControlModifier);
+            type(text);
+        }
+        press(Qt::Key_Return);
+    }
+    static void clearBox(QLineEdit* box) { box->clear(); }
+    static QString focusName() { return focus() ? focus()->objectName() : QString(); }
+
+    // One line typed as staff do, from the item code to Add.
+    static void typeLine(frmPurchase& f, const QString& code, const QString& qty,
+                         const QString& mrp, const QString& rate) {
+        into(f.txtICode);
+        enter(code);  // found: the cursor goes to the quantity
+        ASSERT_EQ(focusName(), "txtQty");
+        enter(qty);  // the batch details open at the style
+        ASSERT_EQ(focusName(), "txtBatchStyle");
+        enter();  // style
+        enter();  // size
+        enter();  // colour
+        ASSERT_EQ(focusName(), "txtMRP");
+        enter(mrp);
+        for (int i = 0; i < 8; ++i) enter();  // net rate .. brand, free
+        ASSERT_EQ(focusName(), "txtRate");
+        enter(rate);
+        enter();  // sale rate
+        enter();  // discount
+        ASSERT_EQ(focusName(), "cmdAdd");
+        enterOnButton();
+    }
+    // A new bill with its supplier typed by keys.
+    static void startBill(frmPurchase& f) {
+        into(f.cmdnew);
+        enterOnButton();
+        ASSERT_EQ(focusName(), "txtAcName");
+        enter(QStringLiteral("LOCAL TRADERS"));
+        ASSERT_EQ(focusName(), "txtBillno");
+        enter(QStringLiteral("INV-1"));
+        enter();  // supplier's date
+        enter();  // cash
+        enter();  // discount
+        enter();  // freight
+        enter();  // packing
+        ASSERT_EQ(focusName(), "txtBarcode");
+    }
+};
+
+TEST_F(PurchaseForm, FitsTheSmallScreen) {
+    frmPurchase f;
+    EXPECT_EQ(f.windowTitle(), "Purchase Entry.  .  .  .");
+    EXPECT_EQ(f.l2->text(), "Purchase Invoice ");
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen), QStringList());
+    f.Frame5->show();
+    f.ListofItem->show();
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen), QStringList());
+}
+
+TEST_F(PurchaseForm, ABillTypedByKeysIsStoredWithItsBatchesLedgerAndLog) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    EXPECT_EQ(f.txtS->text(), "P");
+    startBill(f);
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    EXPECT_EQ(f.txtAcNo->text(), "SUP1");
+    EXPECT_EQ(f.txtCustomerType->text(), "Local");
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    EXPECT_EQ(focusName(), "txtICode");
+    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f.txtTQty->text(), "Total Qty: 14");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND ComputerName = 'TILL-1'"),
+              2);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), 10);
+    EXPECT_EQ(NullText(value("SELECT LotNo FROM Sld WHERE ICode = 'SOAP01'")), "AB");
+    // 400 at 5 % and 80 at 18 %, local: 420 + 94.4 = 514.4, billed 514.
+    EXPECT_EQ(f.txtBamt->text(), "514");
+
+    // Remove the soap line by the Delete key on the list, answered Yes.
+    into(f.LV1);
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Delete);
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete this entry ?");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'SOAP01'"), 0);
+
+    // Save with Alt+S.
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(f.cmdnew->text(), "&New");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur WHERE Billno = 'P00001' AND SR = 'P'"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT Bamt FROM Pur"), 420);
+    EXPECT_DOUBLE_EQ(num("SELECT RecAmt FROM Pur"), 420);  // cash
+    EXPECT_EQ(NullText(value("SELECT PBillno FROM Pur")), "INV-1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NULL AND AcNo = 'SUP1'"), 1);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00001'"), 0);
+    EXPECT_EQ(gMainConn
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Create' AND "
+                                         "Type = 'Purchase' AND Remark = 'INV-1'"))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(f.txtSRNo->text().isEmpty());
+    EXPECT_FALSE(f.Frame1->isEnabled());
+}
+
+TEST_F(PurchaseForm, SaveRefusalsComeBeforeAnythingIsDisabled) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    fill(f.txtBillno, QString());
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Billno !!");
+    EXPECT_EQ(focusName(), "txtBillno");
+    fill(f.txtBillno, QStringLiteral("INV-2"));
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(inst.prompts.told.last(), "No Records For Save !!");
+    // The screen is not stuck: the frames stay open for the lines.
+    EXPECT_TRUE(f.Frame1->isEnabled());
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+}
+
+TEST_F(PurchaseForm, AbandonedLinesComeBackOnNewAndTheScreenWillNotCloseOverThem) {
+    auto* f = new frmPurchase;
+    SHOW_OR_SKIP(*f);
+    startBill(*f);
+    typeLine(*f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    // Esc answered Yes: the header is cleared, the lines stay.
+    into(f->txtBillno);
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.last(), "Cancel operation?");
+    EXPECT_TRUE(f->txtAcName->text().isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 2);
+    // Refresh, then New: the same number with both lines.
+    f->cmdRefresh_Click();
+    into(f->cmdnew);
+    enterOnButton();
+    EXPECT_EQ(f->txtSRNo->text(), "P00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    // Closing is refused while they are not saved.
+    QPointer<frmPurchase> alive(f);
+    f->close();
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save your Data !!");
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(f->isVisible());
+    enter(QStringLiteral("DELHI MILLS"));
+    enter(QStringLiteral("INV-7"));
+    altKey(f, Qt::Key_S);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND AcNo = 'SUP2'"), 2);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
+    f->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
+    params.SRate = QStringLiteral("20");
+    SaveParameters(gMainConn, gInstDir, params);
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    // By code: the sale rate in the MRP box, the rate left empty.
+    into(f.txtICode);
+    enter(QStringLiteral("RIC001"));
+    EXPECT_EQ(f.txtMRP->text(), "50");
+    EXPECT_TRUE(f.txtRate->text().isEmpty());
+    // By name: the MRP and the item's purchase rate (no purchase yet).
+    clearBox(f.txtICode);
+    into(f.txtIName);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("RICE BAG"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtICode->text(), "RIC001");
+    EXPECT_EQ(f.txtMRP->text(), "60");
+    EXPECT_EQ(f.txtRate->text(), "40");
+    EXPECT_EQ(focusName(), "txtQty");
+
+    // A rate of 0 is told and the line is still written; the sale rate
+    // question compares the item's 50 with 0 + 20 %.
+    inst.prompts.answers = {Answer::No};
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"),
+             QStringLiteral("0"));
+    EXPECT_TRUE(inst.prompts.told.contains(QStringLiteral("Invalid Rate !!")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rate = 0"), 1);
+    // Rate 50 with the 20 % setting: the sale rate becomes 60, and Yes
+    // writes it to the item.
+    inst.prompts.answers = {Answer::Yes};
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"),
+             QStringLiteral("50"));
+    EXPECT_TRUE(inst.prompts.asked.last().endsWith(
+        QStringLiteral("Old Sale Rate : 50\nNew Sale Rate : 60")));
+    EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Product WHERE ICode = 'RIC001'"), 60);
+    EXPECT_DOUBLE_EQ(num("SELECT PRate FROM Product WHERE ICode = 'RIC001'"), 50);
+}
+
+TEST_F(PurchaseForm, ADebitNoteLowersTheBill) {
+    exec(
+        "INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00001', 'SUP1', 300, "
+        "'Credit')");
+    exec("INSERT INTO Pur (SR, Billno, DRCRNO, DRCR) VALUES ('Q', 'Q00001', 'R00001', 50)");
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    EXPECT_EQ(f.txtBamt->text(), "420");
+    QTest::mouseClick(f.Check4, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(f.Check4->isChecked());
+    ASSERT_EQ(f.txtDRcrNoteNo->count(), 1);
+    into(f.txtDRcrNoteNo);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("R00001"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtDRCr->text(), "250");
+    EXPECT_EQ(f.txtBamt->text(), "170");
+    altKey(&f, Qt::Key_S);
+    EXPECT_DOUBLE_EQ(num("SELECT Bamt FROM Pur WHERE Billno = 'P00001'"), 170);
+    EXPECT_EQ(NullText(value("SELECT DRCRNO FROM Pur WHERE Billno = 'P00001'")), "R00001");
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
+}
+
+TEST_F(PurchaseForm, TheFinderOpensABillByItsSeriesAndDeleteAnsweredNoChangesNothing) {
+    // Bill B00012 of series B, saved before.
+    PurchaseHeader h = header(QStringLiteral("B00012"));
+    h.sr = QStringLiteral("B");
+    add(h, line("RIC001", 5, 40, 60));
+    save(h);
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"), QStringLiteral("B"),
+                    QStringLiteral("B00012"), QStringLiteral("frmPurchase")});
+    EXPECT_EQ(f.txtS->text(), "B");
+    EXPECT_EQ(f.txtAcName->text(), "LOCAL TRADERS");
+    EXPECT_EQ(f.txtBillno->text(), "INV-9");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    EXPECT_EQ(focusName(), "txtAcName");
+
+    inst.prompts.answers = {Answer::No};
+    altKey(&f, Qt::Key_D);
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  &B00012");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+    EXPECT_EQ(f.txtSRNo->text(), "B00012");  // nothing cleared either
+
+    inst.prompts.answers = {Answer::Yes};
+    altKey(&f, Qt::Key_D);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'B00012'"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 0);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'"))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(f.txtSRNo->text().isEmpty());
+}
+
+TEST_F(PurchaseForm, PrintOnAnIdleScreenStagesTheBillJustSavedAndARefusedSaveForgetsIt) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    altKey(&f, Qt::Key_S);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+    // Idle: Print starts a new bill and stages the one just saved.
+    altKey(&f, Qt::Key_P);
+    EXPECT_EQ(f.txtSRNo->text(), "P00002");
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    gTempConn.exec(QStringLiteral("DELETE FROM LOCALSALE"));
+    // A refused save prints nothing.
+    altKey(&f, Qt::Key_P);
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Bill No !!");
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 0);
+}
+
+TEST_F(PurchaseForm, MenusOpenTheRealScreenAndImportGetsTheBillsValues) {
+    RegisterPurchaseForms();
+    QWidget* w = FormManager::instance().open(QStringLiteral("frmPurchase"));
+    auto* f = qobject_cast<frmPurchase*>(w);
+    ASSERT_TRUE(f);
+    f->txtSRNo->setText(QStringLiteral("P00003"));
+    f->txtAcNo->setText(QStringLiteral("SUP1"));
+    f->txtAcName->setText(QStringLiteral("LOCAL TRADERS"));
+    f->cmdimportExcel_Click();
+    auto* import = dynamic_cast<ImportDataStandIn*>(
+        FormManager::instance().find(QStringLiteral("frmImportData")));
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->taken,
+              (PurchaseImportRequest{QStringLiteral("P"), f->aVdate->text(), QStringLiteral("SUP1"),
+                                     QStringLiteral("LOCAL TRADERS"), QStringLiteral("P00003")}));
+    FormManager::instance().close(QStringLiteral("frmImportData"));
+
+    // The finder's pick reaches the real screen through the document opener.
+    PurchaseHeader h = header(QStringLiteral("B00012"));
+    h.sr = QStringLiteral("B");
+    add(h, line("RIC001", 5, 40, 60));
+    save(h);
+    f->txtSRNo->clear();
+    ASSERT_TRUE(FormManager::instance().openDocument(
+        {QStringLiteral("frmPurchase"), QStringLiteral("Purchase"), QStringLiteral("B"),
+         QStringLiteral("B00012"), QStringLiteral("frmPurchase")}));
+    EXPECT_EQ(f->txtS->text(), "B");
+    EXPECT_EQ(f->txtBillno->text(), "INV-9");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    f->cmdRefresh_Click();
+    FormManager::instance().close(QStringLiteral("frmPurchase"));
+}
+
+}  // namespace

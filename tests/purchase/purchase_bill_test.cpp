@@ -1,0 +1,574 @@
+#include "purchase/purchase_bill.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <cmath>
+
+#include "common/view_log.h"
+#include "masters/batch_service.h"
+#include "posting/stock_recompute.h"
+#include "purchase_fixture.h"
+
+namespace {
+
+using Purchase = PurchaseFixture;
+
+TEST(PurchaseSeries, WorkstationSeriesGivesThePurchaseSeries) {
+    EXPECT_EQ(PurchaseSeriesFor(QString()), "P");
+    EXPECT_EQ(PurchaseSeriesFor(QStringLiteral("S")), "P");
+    EXPECT_EQ(PurchaseSeriesFor(QStringLiteral("s")), "P");
+    EXPECT_EQ(PurchaseSeriesFor(QStringLiteral("B")), "B");
+}
+
+TEST_F(Purchase, NextBillNumberCountsWithinTheSeriesAndStopsWhenFull) {
+    EXPECT_EQ(NextPurchaseBillNo(gCompanyConn, QStringLiteral("P")), "P00001");
+    exec("INSERT INTO Pur (SR, Billno) VALUES ('P', 'P00041'), ('P', 'P00007'), ('B', 'B00090')");
+    EXPECT_EQ(NextPurchaseBillNo(gCompanyConn, QStringLiteral("P")), "P00042");
+    EXPECT_EQ(NextPurchaseBillNo(gCompanyConn, QStringLiteral("B")), "B00091");
+    exec("INSERT INTO Pur (SR, Billno) VALUES ('P', 'P99999')");
+    try {
+        NextPurchaseBillNo(gCompanyConn, QStringLiteral("P"));
+        ADD_FAILURE() << "a full series gave a number";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), PurchaseSeriesFullMessage(QStringLiteral("P")));
+    }
+}
+
+TEST(PurchaseTotalsRule, CasesOfTheBill) {
+    struct Case {
+        const char* name;
+        QString custType;
+        double discRate, drcr;
+        TotalsLine line;
+        double taxable, sgst, cgst, igst, disc, inc, bamt;
+    };
+    TotalsLine excl{1, 1000, 0, 0, true, 18, 0, 0, false, false};
+    TotalsLine incl{1, 1180, 0, 0, true, 18, 15.2542, 0, false, true};
+    TotalsLine none{1, 1000, 0, 0, false, 0, 0, 0, false, false};
+    TotalsLine onMrp{1, 1000, 0, 0, true, 18, 0, 0, true, false};
+    const QList<Case> cases{
+        {"local", QStringLiteral("Local"), 0, 0, excl, 1000, 90, 90, 0, 0, 0, 1180},
+        {"local any case", QStringLiteral(" LOCAL "), 0, 0, excl, 1000, 90, 90, 0, 0, 0, 1180},
+        {"other state", QString(), 0, 0, excl, 1000, 0, 0, 180, 0, 0, 1180},
+        {"bill discount", QStringLiteral("Local"), 10, 0, excl, 900, 81, 81, 0, 100, 0, 1062},
+        {"inclusive", QString(), 0, 0, incl, 1000.00044, 0, 0, 180.0000792, 0, 179.99956, 1180},
+        {"no tax row", QStringLiteral("Local"), 0, 0, none, -1, 0, 0, 0, 0, 0, 1000},
+        {"tax on MRP", QStringLiteral("Local"), 0, 0, onMrp, -1, 0, 0, 0, 0, 0, 1000},
+        {"debit amount", QStringLiteral("Local"), 0, 200, excl, 1000, 90, 90, 0, 0, 0, 980},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseHeader h;
+        h.custType = c.custType;
+        h.discRate = c.discRate;
+        h.drcr = c.drcr;
+        QList<LineTax> taxes;
+        const PurchaseTotals t = ComputePurchaseTotals({c.line}, h, &taxes);
+        EXPECT_NEAR(t.sgst, c.sgst, 1e-9);
+        EXPECT_NEAR(t.cgst, c.cgst, 1e-9);
+        EXPECT_NEAR(t.igst, c.igst, 1e-9);
+        EXPECT_NEAR(t.discAmt, c.disc, 1e-9);
+        EXPECT_NEAR(t.incDiscount, c.inc, 1e-9);
+        EXPECT_DOUBLE_EQ(t.bamt, c.bamt);
+        EXPECT_DOUBLE_EQ(t.samt, c.line.total);
+        if (c.taxable < 0) {
+            EXPECT_TRUE(taxes.isEmpty());
+        } else {
+            ASSERT_EQ(taxes.size(), 1);
+            EXPECT_NEAR(taxes[0].taxValue, c.taxable, 1e-9);
+            EXPECT_DOUBLE_EQ(taxes[0].sgstRate + taxes[0].cgstRate + taxes[0].igstRate, 18);
+            EXPECT_DOUBLE_EQ(taxes[0].sgstRate, IsLocalSupplier(c.custType) ? 9 : 0);
+        }
+    }
+    // The bill is rounded to the whole rupee, halves to the even rupee.
+    PurchaseHeader h;
+    for (auto [amount, bill] : {std::pair{1062.5, 1062.0}, std::pair{1063.5, 1064.0}}) {
+        const TotalsLine l{1, amount, 0, 0, false, 0, 0, 0, false, false};
+        EXPECT_DOUBLE_EQ(ComputePurchaseTotals({l}, h).bamt, bill);
+    }
+}
+
+TEST_F(Purchase, NetRateCarriesTheTaxForNewAndExistingBatches) {
+    const PurchaseHeader h = header();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "new batch" : "existing batch");
+        PurchaseLineEntry e = line("SOAP01", 1, 100, 150);
+        e.bhno.clear();
+        const AddedLine a = add(h, e);
+        EXPECT_DOUBLE_EQ(
+            num("SELECT NetPRate FROM Sld WHERE Srno = ? AND Billno = 'P00001'", {a.srno}), 118);
+        EXPECT_DOUBLE_EQ(num("SELECT NRate FROM Batch WHERE Bhno = ?", {a.bhno}), 118);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'SOAP01'"), 1);
+}
+
+TEST_F(Purchase, BatchNumbersFollowTheScheme) {
+    struct Case {
+        const char* scheme;
+        const char* code;
+        double mrp;
+        const char* size;
+        const char* colour;
+        const char* typed;
+        const char* bhno;
+    };
+    const QList<Case> cases{
+        {"ICODE+MRP", "RIC001", 120, "", "", "", "RIC001120.00"},
+        {"icode+mrp+ssize+colour+style ", "RIC001", 120, "M", "RED", "", "RIC001120MRED"},
+        {"ICODE+MRP+SSIZE+COLOUR+STYLE", "RIC001", 99.5, "", "", "", "RIC001100NILLNILL"},
+        {"ICODE+MRP+SRNO+SSIZE+COLOUR", "RIC001", 80, "L", "", "", "RIC00180P00001LNILL"},
+        {"ICODE+MRP+PCODE+SSIZE+COLOUR", "RIC001", 81, "L", "BLUE", "", "RIC00181SUP1LBLUE"},
+        {"MANUAL BATCHES", "RIC001", 82, "", "", "MY-BATCH", "MY-BATCH"},
+    };
+    const PurchaseHeader h = header();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        params.BARGEN = QString::fromUtf8(c.scheme);
+        PurchaseLineEntry e = line(c.code, 1, 50, c.mrp);
+        e.size = QString::fromUtf8(c.size);
+        e.colour = QString::fromUtf8(c.colour);
+        e.bhno = QString::fromUtf8(c.typed);
+        EXPECT_EQ(add(h, e).bhno, c.bhno);
+    }
+    // A weighed item gets the one batch "*" whatever the scheme.
+    exec("UPDATE Product SET Weighingscale = 1 WHERE ICode = 'OIL001'");
+    params.BARGEN = QStringLiteral("ICODE+MRP");
+    EXPECT_EQ(add(h, line("OIL001", 1, 80, 120)).bhno, "*");
+}
+
+TEST_F(Purchase, LotSchemeNamesTheBatchAfterItsOwnIdentity) {
+    params.BARGEN = QStringLiteral("LOTNO");
+    const PurchaseHeader h = header();
+    const AddedLine first = add(h, line("RIC001", 1, 50, 60));
+    EXPECT_EQ(first.bhno, "90000001");
+    EXPECT_EQ(first.lotNo, "90000001");
+    // After deletions the next identity is not largest + 1: both still agree.
+    add(h, line("RIC001", 1, 50, 60));
+    RemovePurchaseLine(gCompanyConn, h, me, 2);
+    exec("DELETE FROM Batch WHERE Bhno = '90000002'");
+    const AddedLine third = add(h, line("RIC001", 1, 50, 60));
+    EXPECT_EQ(third.bhno, "90000003");
+    EXPECT_EQ(third.lotNo, third.bhno);
+    EXPECT_EQ(NullText(value("SELECT LotNo FROM Batch WHERE Bhno = '90000003'")), "90000003");
+}
+
+TEST_F(Purchase, BatchWriteInsertsThenUpdatesAndKeepsWhatItMust) {
+    const PurchaseHeader h = header();
+    PurchaseLineEntry e = line("RIC001", 2, 40, 60);
+    e.tax = QStringLiteral("GST18%X");
+    add(h, e);
+    QSqlQuery b =
+        gCompanyConn.exec(QStringLiteral("SELECT OPRATE, PRATE, REMARK, STax, LotNo, SSize, Colour "
+                                         "FROM Batch WHERE ICode = 'RIC001'"));
+    ASSERT_TRUE(b.next());
+    EXPECT_DOUBLE_EQ(NullVal(b.value(0)), 40);
+    EXPECT_DOUBLE_EQ(NullVal(b.value(1)), 40);
+    EXPECT_EQ(NullText(b.value(2)), "");
+    EXPECT_EQ(NullText(b.value(3)), "GST18");
+    EXPECT_EQ(NullText(b.value(4)), "90000001");  // no barcode: "9" and the id
+    EXPECT_EQ(NullText(b.value(5)), "NILL");
+    EXPECT_EQ(NullText(b.value(6)), "NILL");
+    b = QSqlQuery();
+    // An opening stock and remark set meanwhile survive a second purchase.
+    exec("UPDATE Batch SET OpQty = 7, REMARK = 'SHELF 4' WHERE ICode = 'RIC001'");
+    BatchRequest r;
+    r.icode = QStringLiteral("RIC001");
+    r.scheme = params.BARGEN;
+    r.mrp = 60;
+    r.prate = 42;
+    {
+        UnitOfWork uow(gCompanyConn);
+        const BatchResult w = WriteBatchNew_StorePro(gCompanyConn, uow, r);
+        uow.commit();
+        EXPECT_FALSE(w.created);
+        EXPECT_EQ(w.lotNo, "90000001");
+    }
+    UpdateBatchStock(gCompanyConn, QStringLiteral("RIC001"), QStringLiteral("RIC00160.00"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT OpQty FROM Batch"), 7);
+    EXPECT_EQ(NullText(value("SELECT REMARK FROM Batch")), "SHELF 4");
+    EXPECT_DOUBLE_EQ(num("SELECT OPRATE FROM Batch"), 42);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 9);  // 7 opening + 2 bought
+}
+
+TEST_F(Purchase, LotOfANewBatchPrefersTheHeldBarcodeThenTheItemsOwn) {
+    exec(
+        "INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('RIC001', 'EXTRA-1'), ('SOAP01', 'SOAPBR')");
+    const PurchaseHeader h = header();
+    PurchaseLineEntry e = line("RIC001", 1, 40, 61);
+    e.barcode = QStringLiteral("EXTRA-1");
+    EXPECT_EQ(add(h, e).lotNo, "EXTRA-1");
+    EXPECT_EQ(add(h, line("SOAP01", 1, 20, 30)).lotNo, "AB");
+    const AddedLine oil = add(h, line("OIL001", 1, 80, 120));  // main barcode "X" is too short
+    EXPECT_EQ(oil.lotNo,
+              QStringLiteral("9") +
+                  QStringLiteral("%1").arg(num("SELECT id FROM Batch WHERE ICode = 'OIL001'"), 7,
+                                           'f', 0, '0'));
+    // Another item's barcode is refused before anything is written.
+    PurchaseLineEntry other = line("RIC001", 1, 40, 62);
+    other.barcode = QStringLiteral("SOAPBR");
+    const auto refusal = CheckPurchaseLine(gCompanyConn, h, params, other);
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->text.contains(QStringLiteral("already assigned")));
+}
+
+TEST_F(Purchase, ReplaceQuestionForAnExistingBatchWithAnotherBarcode) {
+    const PurchaseHeader h = header();
+    const AddedLine first = add(h, line("RIC001", 1, 40, 60));
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        PurchaseLineEntry e = line("RIC001", 1, 40, 60);
+        e.barcode = QStringLiteral("NEWCODE");
+        const LineQuestions q = PurchaseLineQuestions(gCompanyConn, h, params, e);
+        ASSERT_TRUE(q.barcodeReplace);
+        EXPECT_EQ(*q.barcodeReplace, kBatchReplaceQuestion);
+        LineAnswers a;
+        a.replaceBarcode = yes;
+        const AddedLine added = add(h, e, a);
+        EXPECT_EQ(added.lotNo, yes ? "NEWCODE" : first.lotNo);
+        EXPECT_EQ(NullText(value("SELECT LotNo FROM Batch WHERE ICode = 'RIC001'")),
+                  yes ? "NEWCODE" : first.lotNo);
+    }
+}
+
+TEST_F(Purchase, ALineWhoseBatchHasNoLotIsRefusedAndWritesNothing) {
+    // A batch another screen made without a barcode.
+    exec(
+        "INSERT INTO Batch (ICode, Bhno, Mrp, PRate, OpQty, CurQty) VALUES ('RIC001', "
+        "'RIC00160.00', 60, "
+        "30, 4, 4)");
+    const auto r =
+        AddPurchaseLine(gCompanyConn, header(), params, me, line("RIC001", 2, 40, 60), {});
+    ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(r));
+    EXPECT_EQ(std::get<PurchaseRefusal>(r).text, "INVALID ENTRY OR LOTNO  !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT PRate FROM Batch"), 30);  // the batch write went back too
+    // A good line after it does not take the previous line's lot.
+    const AddedLine ok = add(header(), line("SOAP01", 1, 20, 30));
+    EXPECT_EQ(ok.lotNo, "AB");
+    const auto again =
+        AddPurchaseLine(gCompanyConn, header(), params, me, line("RIC001", 2, 40, 60), {});
+    EXPECT_TRUE(std::holds_alternative<PurchaseRefusal>(again));
+}
+
+TEST_F(Purchase, ItemMasterOpeningStockGoesThroughTheSameService) {
+    BatchRequest r;
+    r.caller = BatchCaller::ItemMaster;
+    r.icode = QStringLiteral("RIC001");
+    r.mrp = 45;
+    r.opQty = 3;
+    r.size = r.colour = QStringLiteral("NILL");
+    UnitOfWork uow(gCompanyConn);
+    const BatchResult w = WriteBatchNew_StorePro(gCompanyConn, uow, r);
+    uow.commit();
+    EXPECT_EQ(w.bhno, "RIC00145.00");
+    EXPECT_TRUE(w.created);
+    EXPECT_DOUBLE_EQ(num("SELECT OpQty FROM Batch WHERE Bhno = 'RIC00145.00'"), 3);
+}
+
+TEST_F(Purchase, LookUpsFillWhatTheScreenShows) {
+    const auto byCode = ItemByCode(gCompanyConn, QStringLiteral("ric001"));
+    ASSERT_TRUE(byCode);
+    EXPECT_DOUBLE_EQ(byCode->srate, 50);
+    const auto byName = ItemByName(gCompanyConn, QStringLiteral("SOAP"));
+    ASSERT_TRUE(byName);
+    EXPECT_DOUBLE_EQ(byName->mrp, 0);  // the screen shows the sale rate then
+    EXPECT_DOUBLE_EQ(ProposedPurchaseRate(gCompanyConn, *byName), 20);  // no purchase yet: PRate
+    add(header(), line("SOAP01", 1, 23, 30));
+    EXPECT_DOUBLE_EQ(ProposedPurchaseRate(gCompanyConn, *byName), 23);
+    exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('OIL001', 'OILBR')");
+    EXPECT_EQ(ItemByBarcode(gCompanyConn, QStringLiteral("OILBR"))->icode, "OIL001");
+    // The batch list leaves out batches without stock.
+    exec("INSERT INTO Batch (ICode, Bhno, CurQty) VALUES ('SOAP01', 'EMPTY', 0)");
+    const auto batches = FillPurchaseBatchList(gCompanyConn, QStringLiteral("SOAP01"));
+    ASSERT_EQ(batches.size(), 1);
+    EXPECT_EQ(batches[0].bhno, "SOAP0130.00");
+}
+
+TEST_F(Purchase, LineChecksInTheirOrder) {
+    PurchaseHeader h = header();
+    PurchaseLineEntry e = line("RIC001", 1, 40, 60);
+    auto text = [&] {
+        const auto r = CheckPurchaseLine(gCompanyConn, h, params, e);
+        return r ? r->text : QString();
+    };
+    h.billNo.clear();
+    EXPECT_EQ(text(), "Invalid Bill No. !!");
+    h.billNo = QStringLiteral("P00001");
+    h.acno.clear();
+    EXPECT_EQ(text(), "Invalid Party Code !!");
+    h.acno = QStringLiteral("SUP1");
+    params.BARGEN.clear();
+    EXPECT_EQ(text(), "Please Define Barcode Format in System Parameter  ");
+    params.BARGEN = QStringLiteral("ICODE+MRP");
+    e.icode = QStringLiteral("NOPE");
+    EXPECT_EQ(text(), "Invalid Item Code !!");
+    e.icode = QStringLiteral("RIC001");
+    e.mrp = 0;
+    EXPECT_EQ(text(), "Invalid MRP !!");
+    e.mrp = 60;
+    e.qty = 0;
+    EXPECT_EQ(text(), "Invalid Qty !!");
+    e.free = 5;
+    EXPECT_EQ(text(), "");
+    // Quantity 0 with 5 free: stock 5, total 0.
+    add(h, e);
+    EXPECT_DOUBLE_EQ(num("SELECT STKIn FROM Sld"), 5);
+    EXPECT_DOUBLE_EQ(num("SELECT Total FROM Sld"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 5);
+}
+
+TEST_F(Purchase, MrpChangeQuestionAndSaleRateFromTheSetting) {
+    params.BARGEN = QStringLiteral("TYPED");  // the typed batch number stands
+    params.SRate = QStringLiteral("20");
+    const PurchaseHeader h = header();
+    PurchaseLineEntry e = line("RIC001", 1, 50, 100);
+    e.bhno = QStringLiteral("B1");
+    add(h, e);
+    EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Batch WHERE Bhno = 'B1'"), 60);
+    e.mrp = 110;
+    const LineQuestions q = PurchaseLineQuestions(gCompanyConn, h, params, e);
+    ASSERT_TRUE(q.mrpChange);
+    EXPECT_TRUE(q.mrpChange->startsWith(
+        QStringLiteral("Do you want to Change Mrp !!     \nOld MRP : 100\nNew MRP : 110\n")));
+    // The item's sale rate is 50: the question compares it with 60.
+    ASSERT_TRUE(q.saleRateChange);
+    EXPECT_TRUE(
+        q.saleRateChange->endsWith(QStringLiteral("Old Sale Rate : 50\nNew Sale Rate : 60")));
+    LineAnswers yes;
+    yes.changeItemRates = true;
+    add(h, e, yes);
+    EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Product WHERE ICode = 'RIC001'"), 60);
+    EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Product WHERE ICode = 'RIC001'"), 110);
+}
+
+TEST_F(Purchase, LineNumbersStockAndRemove) {
+    const PurchaseHeader h = header();
+    EXPECT_EQ(add(h, line("RIC001", 2, 40, 60)).srno, 1);
+    EXPECT_EQ(add(h, line("RIC001", 3, 40, 60)).srno, 2);
+    PurchaseLineEntry free = line("RIC001", 1, 40, 60);
+    free.free = 1;
+    EXPECT_EQ(add(h, free).srno, 3);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 7);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 7);
+    RemovePurchaseLine(gCompanyConn, h, me, 2);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 4);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 4);
+    EXPECT_EQ(add(h, line("RIC001", 1, 40, 60)).srno, 4);
+}
+
+TEST_F(Purchase, ChangingALineToAnotherItemRecomputesBothBatches) {
+    const PurchaseHeader h = header();
+    add(h, line("RIC001", 2, 40, 60));
+    PurchaseLineEntry e = line("SOAP01", 2, 20, 30);
+    e.edit = true;
+    e.srno = 1;
+    add(h, e);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'RIC001'"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'SOAP01'"), 2);
+}
+
+TEST_F(Purchase, SaveChecksComeFirstAndChangeNothing) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 2, 40, 60));
+    h.pbillNo.clear();
+    const int before = count("SELECT COUNT(*) FROM Sld") + count("SELECT COUNT(*) FROM Pur");
+    auto refusal = [&](const PurchaseHeader& x) {
+        auto r = SavePurchase(gCompanyConn, gMainConn, x, params, me, gUserName, false);
+        return std::holds_alternative<PurchaseRefusal>(r) ? std::get<PurchaseRefusal>(r).text
+                                                          : QString();
+    };
+    EXPECT_EQ(refusal(h), "Invalid Billno !!");
+    h = header();
+    h.acno = QStringLiteral("NOBODY");
+    EXPECT_EQ(refusal(h), "Invalid Party Head !!");
+    h = header(QStringLiteral("P00002"));
+    EXPECT_EQ(refusal(h), "No Records For Save !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld") + count("SELECT COUNT(*) FROM Pur"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt(), 0);
+}
+
+TEST_F(Purchase, SaveWritesTheBillItsLogAndBalancedLedger) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 10, 100, 150));  // 1000 at 18 %, local
+    // The supplier changes after the lines were added.
+    h = header(QStringLiteral("P00001"), QStringLiteral("SUP2"));
+    h.cash = false;
+    const SavedPurchase s = save(h);
+    EXPECT_EQ(s.billNo, "P00001");
+    EXPECT_TRUE(s.created);
+    QSqlQuery p = gCompanyConn.exec(QStringLiteral(
+        "SELECT Bamt, RecAmt, BalAmt, IGSTAMT, SGSTAMT, SR, InvTime, Pamt_Type, PBillno FROM Pur"));
+    ASSERT_TRUE(p.next());
+    EXPECT_DOUBLE_EQ(NullVal(p.value(0)), 1180);
+    EXPECT_DOUBLE_EQ(NullVal(p.value(1)), 0);
+    EXPECT_DOUBLE_EQ(NullVal(p.value(2)), 1180);
+    EXPECT_DOUBLE_EQ(NullVal(p.value(3)), 180);
+    EXPECT_DOUBLE_EQ(NullVal(p.value(4)), 0);
+    EXPECT_EQ(NullText(p.value(5)), "P");
+    const QString invTime = NullText(p.value(6));
+    EXPECT_EQ(invTime, "10:30:00 AM");
+    EXPECT_EQ(NullText(p.value(7)), "Credit");
+    EXPECT_FALSE(p.next());
+    p = QSqlQuery();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE AcNo = 'SUP2' AND AcName = 'DELHI MILLS' AND "
+                    "Vdate = '2026-04-05' AND ComputerName IS NULL"),
+              1);
+    EXPECT_DOUBLE_EQ(num("SELECT IGSTRATE FROM Sld"), 18);
+    EXPECT_GT(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00001' AND Sts = 'P'"), 0);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
+    QSqlQuery log =
+        gMainConn.exec(QStringLiteral("SELECT Disc, Type, Remark, Billno, UserName FROM ViewLog"));
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.value(0).toString(), "Create");
+    EXPECT_EQ(log.value(1).toString(), "Purchase");
+    EXPECT_EQ(log.value(2).toString(), "INV-9");
+    EXPECT_EQ(log.value(3).toString(), "P00001");
+    EXPECT_EQ(log.value(4).toString(), "ADMIN");
+    log = QSqlQuery();
+
+    // Loaded again and saved as cash: updated, InvTime and SR kept, "Modify".
+    const auto loaded = ReadPurchase(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"));
+    ASSERT_TRUE(loaded);
+    PurchaseHeader again = loaded->header;
+    again.vdateText = QStringLiteral("05/04/2026");
+    again.cash = true;
+    ScopedClock later(QDateTime(QDate(2026, 4, 5), QTime(15, 0)));
+    const SavedPurchase s2 = save(again, true);
+    EXPECT_FALSE(s2.created);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+    EXPECT_EQ(NullText(value("SELECT InvTime FROM Pur")), invTime);
+    EXPECT_DOUBLE_EQ(num("SELECT RecAmt FROM Pur"), 1180);
+    EXPECT_DOUBLE_EQ(num("SELECT BalAmt FROM Pur"), 0);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Modify'"))
+                  .toInt(),
+              1);
+}
+
+TEST_F(Purchase, AbandonedLinesComeBackWithTheSameNumberForTheirWorkstationOnly) {
+    const QString no = NextPurchaseBillNo(gCompanyConn, QStringLiteral("P"));
+    PurchaseHeader h = header(no);
+    add(h, line("RIC001", 1, 40, 60));
+    add(h, line("SOAP01", 1, 20, 30));
+    add(h, line("OIL001", 1, 80, 120), {}, QStringLiteral("TILL-2"));
+    // Abandoned: the next New of the series shows the same number and the lines.
+    EXPECT_EQ(NextPurchaseBillNo(gCompanyConn, QStringLiteral("P")), no);
+    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, me, false).size(), 2);
+    EXPECT_EQ(
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2"), false)
+            .size(),
+        1);
+    save(h);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL", {no}), 2);
+    // TILL-2's new bill still shows only its own line under the number; the
+    // saved bill, read by anyone, only the two saved with it.
+    EXPECT_EQ(
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2"), false)
+            .size(),
+        1);
+    EXPECT_EQ(
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-3"), true)
+            .size(),
+        2);
+    PurchaseHeader seenBy2 = header(no);
+    EXPECT_DOUBLE_EQ(
+        RecalcPurchaseBillTotalsAlone(gCompanyConn, seenBy2, QStringLiteral("TILL-2")).samt, 80);
+    // TILL-2 saves later: the number is taken, its line moves to the next one.
+    PurchaseHeader h2 = header(no);
+    const SavedPurchase s2 = save(h2, false, QStringLiteral("TILL-2"));
+    EXPECT_EQ(s2.billNo, "P00002");
+    EXPECT_EQ(s2.shownNo, no);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00002' AND ICode = 'OIL001'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {no}), 2);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00002")), 0);
+}
+
+TEST_F(Purchase, DebitNotesWithABalanceAreOfferedAndLowerTheBill) {
+    exec(
+        "INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00001', 'SUP1', 300, "
+        "'Credit'), ('U', 'R00002', 'SUP1', 400, 'Credit'), ('U', 'R00003', 'SUP1', 100, 'Cash')");
+    exec(
+        "INSERT INTO Pur (SR, Billno, DRCRNO, DRCR) VALUES ('P', 'P00010', 'R00001', 50), "
+        "('P', 'P00011', 'R00002', 400)");
+    EXPECT_EQ(FillDebitNoteList(gCompanyConn, QStringLiteral("SUP1")), QStringList{"R00001"});
+    EXPECT_DOUBLE_EQ(
+        *DebitNoteBalance(gCompanyConn, QStringLiteral("SUP1"), QStringLiteral("R00001")), 250);
+    PurchaseHeader h = header(QStringLiteral("P00012"));
+    add(h, line("RIC001", 10, 100, 150));
+    h.drcr = 250;
+    h.drcrNo = QStringLiteral("R00001");
+    EXPECT_DOUBLE_EQ(RecalcPurchaseBillTotalsAlone(gCompanyConn, h, me).bamt, 930);
+}
+
+TEST_F(Purchase, DeleteRemovesTheBillItsLinesAndRestoresEveryBatch) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 2, 40, 60));
+    add(h, line("SOAP01", 3, 20, 30));
+    save(h);
+    // A return line on the bill goes with it.
+    exec(
+        "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('P', 'P00001', "
+        "'R', 'RIC001', 'RIC00160.00', 1, 0)");
+    const Warnings w = DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName);
+    EXPECT_TRUE(w.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00001' AND Sts = 'P'"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(CurQty) FROM Batch"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(CurQty) FROM Product"), 0);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'"))
+                  .toInt(),
+              1);
+}
+
+TEST_F(Purchase, PrintStagesTheLastSavedBillAndSaysWhatToRun) {
+    auto text = [](const PurchasePrint& p) { return p.refusal ? p.refusal->text : QString(); };
+    EXPECT_EQ(text(PreparePurchasePrint(gCompanyConn, params, QString())), "Invalid Bill No !!");
+    const PurchaseHeader h = header();
+    add(h, line("RIC001", 2, 40, 60));
+    save(h);
+    params.PurBillFormat = QStringLiteral("PFormat2");
+    PurchasePrint p = PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001"));
+    EXPECT_FALSE(p.refusal);
+    EXPECT_TRUE(p.reportFile.isEmpty());
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    EXPECT_GE(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 1);
+    params.PurBillFormat = QStringLiteral("RPTFormat");
+    params.RPTPur = QStringLiteral("  ");
+    EXPECT_EQ(text(PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001"))),
+              "Invalid File Name!!\n Please Define File !! System Parameter");
+    params.RPTPur = QStringLiteral("PUR.RPT");
+    EXPECT_EQ(PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001")).reportFile,
+              "PUR.RPT");
+}
+
+TEST_F(Purchase, AFailedPostingLeavesEveryTableAsItWas) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 2, 40, 60));
+    const auto snapshot = [] {
+        QStringList out;
+        for (const char* sql : {"SELECT COUNT(*) FROM Pur", "SELECT COUNT(*) FROM LedTbl",
+                                "SELECT COALESCE(SUM(CurQty), 0) FROM Batch",
+                                "SELECT COALESCE(SUM(CurQty), 0) FROM Product",
+                                "SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL",
+                                "SELECT COUNT(*) FROM Batch"})
+            out << NullText(gCompanyConn.scalar(QString::fromUtf8(sql)));
+        return out;
+    };
+    const QStringList before = snapshot();
+    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+        if (sql.contains(QStringLiteral("INSERT INTO LedTbl"), Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("posting refused"));
+    });
+    EXPECT_THROW(SavePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, false), AppError);
+    Db::setStatementObserver(nullptr);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt(), 0);
+}
+
+}  // namespace
