@@ -1,6 +1,7 @@
 #include "posting/ledger_posting.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <cmath>
 
@@ -171,17 +172,28 @@ bool isCredit(const QString& settlement) {
     return settlement.trimmed().compare(QLatin1String("Credit"), Qt::CaseInsensitive) == 0;
 }
 
-// A column of a header row read by name as a number or a text.
+// A column of a header row read by name as a number or a text. The row is
+// held apart from its query: the posting runs other statements before it has
+// read every column (PostgreSQL drops a query's unread rows when the
+// connection runs another).
 struct Header {
-    QSqlQuery& q;
-    double num(const char* column) const { return NullVal(q.value(QString::fromLatin1(column))); }
+    QSqlRecord r;
+    double num(const char* column) const { return NullVal(r.value(QString::fromLatin1(column))); }
     QString text(const char* column) const {
-        return NullText(q.value(QString::fromLatin1(column))).trimmed();
+        return NullText(r.value(QString::fromLatin1(column))).trimmed();
     }
-    QDate date() const { return dateOf(q.value(QStringLiteral("Vdate"))); }
+    QDate date() const { return dateOf(r.value(QStringLiteral("Vdate"))); }
     // The party's name as the document stores it.
-    QString partyName() const { return NullText(q.value(QStringLiteral("Acname"))); }
+    QString partyName() const { return NullText(r.value(QStringLiteral("Acname"))); }
 };
+
+// Every row of a header query, read before anything else runs.
+QList<Header> headersOf(const Db& db, const QString& select, const QString& number) {
+    QList<Header> out;
+    QSqlQuery q = db.exec(select, {number});
+    while (q.next()) out << Header{q.record()};
+    return out;
+}
 
 // A settlement between the party and a cash or bank account: the party on
 // `side`, the account on the other side, the same amount.
@@ -221,19 +233,18 @@ void postDocument(const Db& db, UnitOfWork& outer, const QString& status, const 
     UnitOfWork uow(db);  // a failure leaves the document's previous rows
     const QString number = documentNo.trimmed();
     const QString kept = takeRowsAway(db, outer, status, number);
-    QSqlQuery q = db.exec(select, {number});
-    if (!q.next()) {
+    const QList<Header> heads = headersOf(db, select, number);
+    if (heads.isEmpty()) {
         uow.commit();
         return;
     }
     QString vno = voucherOf(db, outer, kept);
     const int srno = NextLedgerSrNo(db, outer, serialTypeOf(status));
-    do {
-        const Header h{q};
+    for (const Header& h : heads) {
         DocumentRows rows;
         rowsOf(uow, h, rows);
         rows.write(db, h.date(), status, vno, srno, h.text("Billno"));
-    } while (q.next());
+    }
     uow.commit();
 }
 
@@ -325,17 +336,17 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     UnitOfWork uow(db);  // a failure leaves the bill's previous rows
     const QString bill = billNo.trimmed();
     const QString kept = takeRowsAway(db, outer, kSaleStatus, bill);
-    QSqlQuery q =
-        db.exec(QStringLiteral(
-                    "SELECT Billno, Vdate, Acno, Acname, Bamt, Samt, Discount, IDISCAMT, IGSTAMT, "
-                    "SGSTAMT, CGSTAMT, SCHARGE, RoundOff, CASHAMT, CARDAMT, CHQAMT, VDISC, AddAmt, "
-                    "DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
-                {bill});
-    if (!q.next()) {
+    const QList<Header> heads = headersOf(
+        db,
+        QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, Samt, Discount, IDISCAMT, IGSTAMT, "
+                       "SGSTAMT, CGSTAMT, SCHARGE, RoundOff, CASHAMT, CARDAMT, CHQAMT, VDISC, AddAmt, "
+                       "DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
+        bill);
+    if (heads.isEmpty()) {
         uow.commit();
         return;
     }
-    const Header h{q};
+    const Header& h = heads.front();
     QString vno = voucherOf(db, outer, kept);
     const QString saleName = ensureAccount(db, uow, kSaleAc);
     const QString cashName = ensureAccount(db, uow, kCashAc);
@@ -363,7 +374,7 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
                  narr);
     addSaleTaxRows(db, uow, rows, h, C, party, partyName, V, narr);
     // RoundOff is a text column: the amount that brought the bill to the rupee.
-    const double roundOff = NullVal(q.value(QStringLiteral("RoundOff")));
+    const double roundOff = NullVal(h.r.value(QStringLiteral("RoundOff")));
     if (paise(roundOff) != 0) {
         ensureAccount(db, uow, kRoundAc);
         rows.add(QStringLiteral("SALE"), QString::fromLatin1(kRoundAc.code),

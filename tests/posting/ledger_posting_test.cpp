@@ -468,6 +468,25 @@ TEST_F(LedgerPosting, APurchaseReturnCreditsItsTaxAndPurchases) {
     EXPECT_TRUE(rows(kPurchaseStatus, QStringLiteral("ORD1")).isEmpty());
 }
 
+// Two returns under one number (two series): both post, the settlement
+// account look-ups between them lose neither row.
+TEST_F(LedgerPosting, EveryHeaderRowOfOneNumberIsPosted) {
+    for (const char* sr : {"A", "B"})
+        insert("Purr", {{"Billno", "U2"},
+                        {"SR", sr},
+                        {"Vdate", "2026-04-07"},
+                        {"Acno", "SUP1"},
+                        {"Acname", "SUPPLIER ONE"},
+                        {"Bamt", 118},
+                        {"TaxAmt", 18},
+                        {"Pamt_type", "Cash"}});
+    post(kPurReturnStatus, QStringLiteral("U2"));
+    EXPECT_EQ(rows(kPurReturnStatus, QStringLiteral("U2")),
+              L({"PTAX C 18.00", "SUP1 D 118.00", "PUR C 100.00", "SUP1 C 118.00", "CASH D 118.00",
+                 "PTAX C 18.00", "SUP1 D 118.00", "PUR C 100.00", "SUP1 C 118.00",
+                 "CASH D 118.00"}));
+}
+
 TEST_F(LedgerPosting, SerialNumbersCountTheirOwnTypeAndBlankVouchersBecome01) {
     RunAction(db, [&](UnitOfWork& uow) {
         EXPECT_EQ(NextLedgerSrNo(db, uow, kSaleSerialType), 1);
