@@ -176,7 +176,10 @@ void Db::setStatementObserver(StatementObserver observer) { gObserver = std::mov
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
     QSqlDatabase db = handle();
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // PostgreSQL streams a forward-only result row by row and drops what is
+    // unread when the connection runs another statement; callers read rows
+    // while they write, so the whole result is taken at once there.
+    q.setForwardOnly(engine_ != Engine::PostgreSQL);
     if (!q.prepare(sql)) throw errorOf(q.lastError());
     bindAll(q, params);
     ++gStatements;
@@ -265,7 +268,7 @@ void Db::execDdl(const QString& sql) const {
 QSqlQuery Db::execPlain(const QString& sql) const {
     QSqlDatabase db = handle();
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(engine_ != Engine::PostgreSQL);  // as exec()
     ++gStatements;
     if (!q.exec(sql)) throw errorOf(q.lastError());
     return q;
