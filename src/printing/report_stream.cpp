@@ -26,16 +26,7 @@ std::function<void(const QString&)>& viewerHook() {
     return hook;
 }
 
-// A file of the application folder whatever the letter case of its name
-// (the installation's files come from Windows).
-QString findInAppFolder(const QString& name) {
-    const QDir dir(gAppFolder);
-    const QString exact = dir.filePath(name);
-    if (QFileInfo::exists(exact)) return exact;
-    for (const QString& e : dir.entryList(QDir::Files))
-        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
-    return QString();
-}
+QString findInAppFolder(const QString& name) { return FindInFolder(gAppFolder, name); }
 
 // Lines of an 8-bit text file, up to 20, into entries 1.. of the array.
 void readLines(const QString& name, std::array<QString, 21>& lines) {
@@ -84,6 +75,22 @@ QByteArray contentOf(const QString& path) {
 }
 
 }  // namespace
+
+bool IsPlainFileName(const QString& name) {
+    const QString n = name.trimmed();
+    return !n.isEmpty() && !n.contains(u'/') && !n.contains(u'\\') && !n.contains(u':') &&
+           !n.contains(QLatin1String(".."));
+}
+
+QString FindInFolder(const QString& folder, const QString& name) {
+    if (!IsPlainFileName(name)) return QString();
+    const QDir dir(folder);
+    const QString exact = dir.filePath(name);
+    if (QFileInfo(exact).isFile()) return exact;
+    for (const QString& e : dir.entryList(QDir::Files))
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    return QString();
+}
 
 QString FindInAppFolder(const QString& name) { return findInAppFolder(name); }
 
@@ -264,17 +271,21 @@ void SendReportToPrinter(const QString& port) {
 }
 
 void RunPrintCommand() {
-    const QString path = finishedDevTxt();
     QString program = PrinterSetting(QStringLiteral("COMMAND"));
     if (program.isEmpty()) program = QStringLiteral("vav.sh");
+    RunCommandOnDocument(program, finishedDevTxt());
+}
+
+void RunCommandOnDocument(const QString& command, const QString& document) {
+    QString program = command;
     // A name of the application folder's own script, else a program on the path.
     const QString local = QDir(gAppFolder).filePath(program);
     if (QFileInfo(program).isRelative() && (QFileInfo::exists(local) || program.contains(u'/')))
         program = local;
     PrintJob job;
     job.route = PrintRoute::Command;
-    job.document = path;
-    job.bytes = contentOf(path);
+    job.document = document;
+    job.bytes = contentOf(document);
     job.target = program;
     ThePrinter().print(job);
 }

@@ -102,10 +102,19 @@ void SendReportToPrinter(const QString& port = QStringLiteral("LPT1"));
 // argument, and is not waited for. A program that cannot be started is an
 // AppError.
 void RunPrintCommand();
+// The same for another document (a label-designer document): the program
+// (the application folder's own script when it is there, else one on the
+// path) gets the document's path.
+void RunCommandOnDocument(const QString& program, const QString& document);
 
-// The path of a file of the application folder, its name matched without
-// regard to letter case (the installation's files come from Windows); ""
-// when there is none.
+// A file name alone: not empty, no folder, drive or "..". Names taken from
+// the settings pick a file of a folder only through this.
+bool IsPlainFileName(const QString& name);
+// The path of a file of the folder, its plain name matched without regard to
+// letter case (the installation's files come from Windows); "" when there is
+// none or the name is not a plain file name.
+QString FindInFolder(const QString& folder, const QString& name);
+// FindInFolder on the application folder.
 QString FindInAppFolder(const QString& name);
 // A "NAME=value" line of Printer.txt in the application folder ("" when absent).
 QString PrinterSetting(const QString& key);

@@ -11,6 +11,7 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
+#include "printing/report_stream.h"
 #include "schema/catalogue.h"
 
 namespace {
@@ -279,15 +280,13 @@ QString TemplatePath(const QString& name) {
     const QString n = name.trimmed();
     // The name comes from the shared parameters: it may only pick a file of
     // the templates folder, never lead outside it.
-    if (n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')) ||
-        n.contains(QLatin1String("..")) || n.contains(QLatin1Char(':')))
+    if (!IsPlainFileName(n))
         throw AppError(QStringLiteral("Report template name \"%1\" is refused: give a file name of the "
                                       "templates folder")
                            .arg(name));
     for (const QString& folder : {TemplatesFolder(), QStringLiteral(":/templates")}) {
-        const QDir dir(folder);
-        for (const QString& f : dir.entryList(QDir::Files))
-            if (f.compare(n, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+        const QString found = FindInFolder(folder, n);
+        if (!found.isEmpty()) return found;
     }
     throw AppError(QStringLiteral("Report template %1 not found")
                        .arg(QDir::toNativeSeparators(QDir(TemplatesFolder()).filePath(n))));

@@ -30,6 +30,7 @@
 #include "masters/products.h"
 #include "printing/frmViewer.h"
 #include "printing/report_render_ui.h"
+#include "purchase/purchase_labels_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/first_window_ui.h"
 #include "shell/form_manager_ui.h"
@@ -248,6 +249,19 @@ void frmPurchase::layoutControls() {
     LV1->setRootIsDecorated(false);
     LV1->installEventFilter(this);
     txtTQty = NamedLabel(this, QStringLiteral("Total Qty: 0"), "txtTQty");
+    fm5 = new PurchaseLabelFrame(LV1, this);
+    fm5->setEnabled(false);
+    fm5->setRequestSource([this] {
+        LabelPrintRequest r;
+        r.format = params_.BarCodeFormat;
+        r.caption = params_.BarLebal;
+        r.reportFile = params_.RPTBarCode;
+        r.port = params_.PrinterPort;
+        r.purchaseNo = txtSRNo->text().trimmed();
+        r.supplierCode = txtAcNo->text().trimmed();
+        for (const PurchaseListLine& l : lines_) r.lines << LabelLine{l.icode, l.bhno, l.lotNo, l.qty, l.mrp};
+        return r;
+    });
 
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -309,7 +323,11 @@ void frmPurchase::layoutControls() {
     v->addWidget(lVBatch);
     v->addWidget(Frame5);
     v->addWidget(LV1, 1);
-    v->addWidget(txtTQty);
+    auto* underList = new QHBoxLayout;
+    underList->addWidget(txtTQty);
+    underList->addStretch(1);
+    underList->addWidget(fm5);
+    v->addLayout(underList);
     v->addWidget(Frame3);
     v->addLayout(buttons);
     v->addWidget(St1);
@@ -429,6 +447,7 @@ void frmPurchase::LoadPurchaseSettings() {
     }
     txtRate->setEnabled(params_.ChangePurRate.trimmed() == QLatin1String("1"));
     setEditDeleteByRights();
+    fm5->setEnabled(params_.BarCode.trimmed() == QLatin1String("1"));
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
     LV1->setHeaderLabels({QStringLiteral("CODE"),    QStringLiteral("NAME"),

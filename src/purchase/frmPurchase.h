@@ -13,6 +13,7 @@
 
 class DateBox;
 class NumberBox;
+class PurchaseLabelFrame;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -120,6 +121,8 @@ public:
     QPushButton* cmdRemove = nullptr;
     QTreeWidget* LV1 = nullptr;
     QLabel* txtTQty = nullptr;
+    // Barcode labels of the listed lines; usable when the BarCode setting is 1.
+    PurchaseLabelFrame* fm5 = nullptr;
 
     QLineEdit* txtSAmt = nullptr;
     QLineEdit* txtDiscAmt = nullptr;
