@@ -259,7 +259,8 @@ void frmPurchase::layoutControls() {
         r.port = params_.PrinterPort;
         r.purchaseNo = txtSRNo->text().trimmed();
         r.supplierCode = txtAcNo->text().trimmed();
-        for (const PurchaseListLine& l : lines_) r.lines << LabelLine{l.icode, l.bhno, l.lotNo, l.qty, l.mrp};
+        for (const PurchaseListLine& l : lines_)
+            r.lines << LabelLine{l.icode, l.bhno, l.lotNo, l.qty, l.mrp};
         return r;
     });
 

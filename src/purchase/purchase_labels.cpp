@@ -78,8 +78,7 @@ void labelReport(const LabelPrintRequest& r, const LabelLine* selected, LabelRou
     routines.printLabelReport(r.reportFile.trimmed(), r.screen);
 }
 
-void labelDocument(const LabelPrintRequest& r, const LabelLine* selected,
-                   LabelRoutines& routines) {
+void labelDocument(const LabelPrintRequest& r, const LabelLine* selected, LabelRoutines& routines) {
     if (!r.multiple && (!selected || r.labels < 1)) return;
     const QString program = routines.labelDesignerCommand().trimmed();
     if (program.isEmpty()) {
@@ -164,9 +163,7 @@ QString CommandWriterName(CommandWriter w) {
     return QString();
 }
 
-int WholeLabels(double n) {
-    return n >= 1 ? static_cast<int>(std::floor(std::min(n, 1e6))) : 0;
-}
+int WholeLabels(double n) { return n >= 1 ? static_cast<int>(std::floor(std::min(n, 1e6))) : 0; }
 
 QString LabelDocumentPath(const QString& name) {
     QString n = name.trimmed();
@@ -177,8 +174,8 @@ QString LabelDocumentPath(const QString& name) {
                            .arg(n));
     const QString path = FindInAppFolder(n);
     if (path.isEmpty())
-        throw AppError(QStringLiteral("The label document %1 is not in the application folder")
-                           .arg(n));
+        throw AppError(
+            QStringLiteral("The label document %1 is not in the application folder").arg(n));
     return path;
 }
 
@@ -223,8 +220,7 @@ void LabelWriterRoutines::billRow(const QString& billNo) {
                    {billNo.trimmed()});
 }
 
-void LabelWriterRoutines::fromTemplate(const QString& icode, const QString& lotNo,
-                                       double labels) {
+void LabelWriterRoutines::fromTemplate(const QString& icode, const QString& lotNo, double labels) {
     BarcodeFromTemplate(icode, lotNo, labels);
 }
 

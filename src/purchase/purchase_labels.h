@@ -55,8 +55,8 @@ public:
     virtual ~LabelRoutines() = default;
     // Label rows of the staging file (LOCALSLD).
     virtual void clearLabelRows() = 0;
-    virtual void rowsForBatch(const QString& icode, const QString& bhno, double mrp,
-                              double labels, const QString& start) = 0;
+    virtual void rowsForBatch(const QString& icode, const QString& bhno, double mrp, double labels,
+                              const QString& start) = 0;
     virtual void rowsForBill(const QString& billNo, const QString& start) = 0;
     // The row that heads a label-designer print of several lines: the bill
     // number at position 1.

@@ -81,8 +81,8 @@ struct LabelFrame : PurchaseFixture {
         f.write(bytes);
     }
     static QString lotOf(const char* icode, double mrp) {
-        return NullText(
-            value("SELECT LotNo FROM Batch WHERE ICode = ? AND MRP = ?", {QString::fromLatin1(icode), mrp}));
+        return NullText(value("SELECT LotNo FROM Batch WHERE ICode = ? AND MRP = ?",
+                              {QString::fromLatin1(icode), mrp}));
     }
     static int labelRows() {
         return gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt();
@@ -202,9 +202,10 @@ TEST_F(LabelFrame, DatabaseWritesOneMoreRowThanLabelsAndHandsTheDocumentToItsCom
     fill(f->fm5->txtNoOfLabel, QStringLiteral("4"));
     print(*f);
     EXPECT_EQ(labelRows(), 5);
-    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD WHERE ICODE = 'OIL001'"))
-                  .toInt(),
-              5);
+    EXPECT_EQ(
+        gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD WHERE ICODE = 'OIL001'"))
+            .toInt(),
+        5);
     ASSERT_EQ(printer.printed.size(), 1);
     EXPECT_EQ(printer.printed[0].route, PrintRoute::Command);
     EXPECT_EQ(printer.printed[0].target, "glabels-batch-print");

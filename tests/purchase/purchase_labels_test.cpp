@@ -91,13 +91,15 @@ struct LabelDispatch : ::testing::Test {
         r.format = QString::fromLatin1(format);
         r.caption = QStringLiteral("SHOP");
         // The label report's template, or (blank) the label-designer document DATABASE.BTW.
-        r.reportFile = r.format == QLatin1String("DATABASE") ? QString() : QStringLiteral("Labels.rpt");
+        r.reportFile =
+            r.format == QLatin1String("DATABASE") ? QString() : QStringLiteral("Labels.rpt");
         r.port = QStringLiteral("LPT2");
         r.purchaseNo = QStringLiteral("P00004");
         r.supplierCode = QStringLiteral("SUP1");
-        r.lines = {{QStringLiteral("RIC001"), QStringLiteral("B1"), QStringLiteral("L1"), 3.7, 60, true},
-                   {QStringLiteral("SOAP01"), QStringLiteral("B2"), QStringLiteral("L2"), 2, 30, false},
-                   {QStringLiteral("OIL001"), QStringLiteral("B3"), QStringLiteral("L3"), 1, 120.5, true}};
+        r.lines = {
+            {QStringLiteral("RIC001"), QStringLiteral("B1"), QStringLiteral("L1"), 3.7, 60, true},
+            {QStringLiteral("SOAP01"), QStringLiteral("B2"), QStringLiteral("L2"), 2, 30, false},
+            {QStringLiteral("OIL001"), QStringLiteral("B3"), QStringLiteral("L3"), 1, 120.5, true}};
         r.selected = 1;
         r.multiple = multiple;
         r.labels = n;
@@ -122,9 +124,11 @@ TEST_F(LabelDispatch, EachFormatCallsItsWriterWithItsKeyCountAndOutput) {
     const QList<Case> cases{
         {"RPTBarCode", false,
          start + "clear; BarcodeRowsForBatch(SOAP01,B2,30,2.5,3); report Labels.rpt printer"},
-        {"RPTBarCode", true, start + "clear; BarcodeRowsForBill(P00004,3); report Labels.rpt printer"},
-        {"DATABASE", false, "clear; BarcodeRowsForBatch(SOAP01,B2,30,3.5,1); "
-                            "document glabels-batch Database.btw"},
+        {"RPTBarCode", true,
+         start + "clear; BarcodeRowsForBill(P00004,3); report Labels.rpt printer"},
+        {"DATABASE", false,
+         "clear; BarcodeRowsForBatch(SOAP01,B2,30,3.5,1); "
+         "document glabels-batch Database.btw"},
         {"DATABASE", true,
          "clear; BarcodeRowsForBatch(RIC001,B1,60,3,1); BarcodeRowsForBatch(OIL001,B3,120.5,1,1); "
          "billRow(P00004); document glabels-batch Database.btw"},
@@ -177,8 +181,9 @@ TEST_F(LabelDispatch, ScreenShowsTheViewerOrThePreviewButMultipleTemplatesStillG
         {"Intermac_Tarn", "BarcodeIntermacMrp(SOAP01,B2,2,SHOP,\"); viewer"},
         {"Intermac", "BarcodeIntermac(SOAP01,B2,2,SHOP,\"); viewer"},
         {"Argox5", "BarcodeArgox5(SOAP01,B2,2,SHOP,\",SUP1,30); viewer"},
-        {"RPTBarCode", "[Label Start From :]; clear; BarcodeRowsForBatch(SOAP01,B2,30,2.5,3); "
-                       "report Labels.rpt preview"},
+        {"RPTBarCode",
+         "[Label Start From :]; clear; BarcodeRowsForBatch(SOAP01,B2,30,2.5,3); "
+         "report Labels.rpt preview"},
     };
     for (const auto& [format, expected] : cases) {
         SCOPED_TRACE(format);
@@ -190,9 +195,10 @@ TEST_F(LabelDispatch, ScreenShowsTheViewerOrThePreviewButMultipleTemplatesStillG
     routines.log.clear();
     LabelPrintRequest r = request("BRCD", true);
     r.screen = true;
-    EXPECT_EQ(run(r),
-              "BarcodeFromTemplate(RIC001,L1,3); command; [NEXT]; BarcodeFromTemplate(OIL001,L3,1); "
-              "command; [NEXT]");
+    EXPECT_EQ(
+        run(r),
+        "BarcodeFromTemplate(RIC001,L1,3); command; [NEXT]; BarcodeFromTemplate(OIL001,L3,1); "
+        "command; [NEXT]");
 }
 
 TEST_F(LabelDispatch, ANumberOfLabelsBelowOneStopsWhereTheFormatSays) {
@@ -213,8 +219,9 @@ TEST_F(LabelDispatch, ANumberOfLabelsBelowOneStopsWhereTheFormatSays) {
     }
     // Printing the bill's lines does not read the number.
     routines.log.clear();
-    EXPECT_EQ(run(request("TSC2", true, 0)),
-              "BarcodeTsc2(RIC001,L1,3,SHOP,\"); command; BarcodeTsc2(OIL001,L3,1,SHOP,\"); command");
+    EXPECT_EQ(
+        run(request("TSC2", true, 0)),
+        "BarcodeTsc2(RIC001,L1,3,SHOP,\"); command; BarcodeTsc2(OIL001,L3,1,SHOP,\"); command");
 }
 
 TEST_F(LabelDispatch, TheLabelReportAsksItsStartFirstAndNeedsItsFile) {
@@ -227,8 +234,9 @@ TEST_F(LabelDispatch, TheLabelReportAsksItsStartFirstAndNeedsItsFile) {
     routines.log.clear();
     LabelPrintRequest r = request("RPTBarCode", true);
     r.reportFile = QStringLiteral("  ");
-    EXPECT_EQ(run(r),
-              "[Label Start From :]; [ Please Define File !! System Parameter\nInvalid File Name!!]");
+    EXPECT_EQ(
+        run(r),
+        "[Label Start From :]; [ Please Define File !! System Parameter\nInvalid File Name!!]");
     const auto& told = inst.prompts.shown.back();
     EXPECT_EQ(told.title, "Vav Verovud");
     EXPECT_EQ(told.icon, Icon::Critical);
