@@ -10,6 +10,7 @@
 #include "common/parameters.h"
 #include "db/app_context.h"
 #include "printing/report_stream.h"
+#include "schema/catalogue.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
 
@@ -63,6 +64,13 @@ struct BatchFixture : ::testing::Test {
             QStringLiteral("INSERT INTO Sld (SR, Billno, SrNo, Rec_Type, ICode, Bhno, Qnty, Free) "
                            "VALUES ('S', ?, ?, ?, ?, ?, ?, 0)"),
             {bill, srno, QString::fromLatin1(kind), icode, bhno, qty});
+    }
+    // An older database whose batches repeat an item and batch number.
+    static void dropBatchKey() {
+        for (const auto& ix : schema::indexesOf(schema::Store::Company))
+            if (ix.name == QLatin1String("UX_Batch_ICode_Bhno"))
+                for (const auto& part : schema::indexStatements(ix, gCompanyConn.engine()))
+                    gCompanyConn.execDdl(QStringLiteral("DROP INDEX ") + part.name);
     }
     static QByteArray devTxt() {
         QFile f(DevTxtPath());

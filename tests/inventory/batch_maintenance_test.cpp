@@ -2,18 +2,10 @@
 
 #include "batch_fixture.h"
 #include "printing/labels/label_writers.h"
-#include "schema/catalogue.h"
 
 namespace {
 
 struct BatchMaintenance : BatchFixture {
-    // An older database whose batches repeat an item and batch number.
-    void dropBatchKey() {
-        for (const auto& ix : schema::indexesOf(schema::Store::Company))
-            if (ix.name == QLatin1String("UX_Batch_ICode_Bhno"))
-                for (const auto& part : schema::indexStatements(ix, gCompanyConn.engine()))
-                    gCompanyConn.execDdl(QStringLiteral("DROP INDEX ") + part.name);
-    }
     static QStringList bhnos(const BatchScreenList& l) {
         QStringList out;
         for (const auto& r : l.rows) out << r.bhno;
