@@ -152,6 +152,21 @@ TEST_F(BatchMaintenance, GenerateLotsFollowsTheBatchServiceAndSkipsUnknownItems)
     EXPECT_EQ(LotGenerationMessage({3, 0}), "Process Done");
 }
 
+TEST_F(BatchMaintenance, AFailedRunLeavesEveryBatchAsItWas) {
+    batch("RIC001", "R1", QVariant());
+    batch("SOAP01", "S1", QVariant());
+    line("S", "RIC001", "R1", 2);
+    batch("RIC001", "R2", "1", 60, 0, 30);
+    int updates = 0;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("UPDATE")) && ++updates == 2)
+            throw DbError(QStringLiteral("disk full"));
+    });
+    EXPECT_THROW(GenerateBatchLots(gCompanyConn), DbError);
+    Db::setStatementObserver(nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE LotNo IS NULL"), 2);
+}
+
 TEST_F(BatchMaintenance, ProposedLotIsTheNextFreeOneWhenABatchLacksOne) {
     batch("RIC001", "R1", "90000007");
     EXPECT_FALSE(ProposeLotNo(gCompanyConn));

@@ -10,12 +10,14 @@
 
 #include "batch_fixture.h"
 #include "common/entry_boxes_ui.h"
+#include "common/open_document_ui.h"
 #include "form_keys.h"
 #include "inventory/batch_rename.h"
 #include "inventory/frmMargeBatch.h"
 #include "layout_check.h"
 #include "shell/form_manager_ui.h"
 #include "shell/first_window_ui.h"
+#include "xlsx_cells.h"
 
 namespace {
 
@@ -84,6 +86,18 @@ TEST_F(BatchForms, FilterAndOrderTypedByKeysListTheBatchesAndTheirTotals) {
     EXPECT_EQ(f->MsGrid->item(last, 1)->background().color(), QColor(128, 128, 0));
     EXPECT_EQ(cellText(f->MsGrid, 0, frmBatch::ColCategory), "OILS");  // by item code
     EXPECT_EQ(cellText(f->MsGrid, 0, frmBatch::ColMrp), "120.00");
+
+    QString exported;
+    SetOpenDocumentHook([&exported](const QString& t) {
+        exported = t;
+        return true;
+    });
+    altKey(f, Qt::Key_X);
+    SetOpenDocumentHook(nullptr);
+    ASSERT_TRUE(exported.endsWith(".xlsx"));
+    const QStringList sheet = cells(exported).values();
+    for (const char* t : {"BhNO", "STyle", "O1", "Values", "980.00"})
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8(t))) << t;
 
     fill(f->txtFilter, QStringLiteral("soa"));  // the category's start
     altKey(f, Qt::Key_F);
