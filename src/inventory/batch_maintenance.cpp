@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/entry_values.h"
-#include "common/numbering.h"
 #include "common/nulls.h"
+#include "common/numbering.h"
 #include "db/like.h"
 #include "masters/batch_service.h"
 #include "printing/labels/label_template.h"
@@ -19,8 +19,8 @@ struct OrderChoice {
     const char* shown;
     const char* column;
 };
-constexpr OrderChoice kOrders[] = {{"ICODE", "ICode"}, {"INAME", "IName"}, {"BHNO", "Bhno"},
-                                   {"MRP", "Mrp"},     {"SRate", "SRate"}, {"NRate", "NRate"},
+constexpr OrderChoice kOrders[] = {{"ICODE", "ICode"}, {"INAME", "IName"},  {"BHNO", "Bhno"},
+                                   {"MRP", "Mrp"},     {"SRate", "SRate"},  {"NRate", "NRate"},
                                    {"Lotno", "LotNo"}, {"CURQTY", "CurQty"}};
 
 QString orderColumn(const QString& order) {
@@ -120,9 +120,10 @@ BatchScreenList ReadBatchList(const Db& db, const QString& filter, const QString
 }
 
 std::optional<BatchRates> LoadBatchRates(const Db& db, qint64 id) {
-    const auto rows = db.rows(
-        QStringLiteral("SELECT ICode, Bhno, Mrp, SRate, PRate, NRate, LotNo FROM Batch WHERE id = ?"),
-        {id});
+    const auto rows =
+        db.rows(QStringLiteral(
+                    "SELECT ICode, Bhno, Mrp, SRate, PRate, NRate, LotNo FROM Batch WHERE id = ?"),
+                {id});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& v = rows.first();
     BatchRates r;
@@ -197,7 +198,8 @@ LotGeneration GenerateBatchLots(const Db& db) {
             const qint64 id = b[0].toLongLong();
             const QString lot = NewBatchLotNo(db, uow, QString(), NullText(b[1]), id);
             g.given += db.execCount(
-                QStringLiteral("UPDATE Batch SET LotNo = ? WHERE id = ? AND COALESCE(LotNo, '') = ''"),
+                QStringLiteral(
+                    "UPDATE Batch SET LotNo = ? WHERE id = ? AND COALESCE(LotNo, '') = ''"),
                 {lot, id});
         }
         return g;
@@ -206,8 +208,9 @@ LotGeneration GenerateBatchLots(const Db& db) {
 
 QString LotGenerationMessage(const LotGeneration& g) {
     if (g.skipped == 0) return QStringLiteral("Process Done");
-    return QStringLiteral("Process Done\n%1 batch(es) got no lot number: their item is not in the "
-                          "item master.")
+    return QStringLiteral(
+               "Process Done\n%1 batch(es) got no lot number: their item is not in the "
+               "item master.")
         .arg(g.skipped);
 }
 
@@ -274,5 +277,6 @@ LabelPrint PrintBatchLabels(const QString& format, const QString& caption,
 }
 
 QString NoLabelLayoutMessage(const QString& format) {
-    return QStringLiteral("The label format \"%1\" has no label layout on this screen.").arg(format);
+    return QStringLiteral("The label format \"%1\" has no label layout on this screen.")
+        .arg(format);
 }

@@ -67,7 +67,8 @@ BatchChange PlanBatchChange(const Db& db, const QString& icode, const QString& o
     const QString from = oldBhno.trimmed();
     const QString to = NewBatchNumber(newBhno);
     // Numbers compare without letter case: "B1" to "b1" would merge a batch into itself.
-    if (icode.trimmed().isEmpty() || to.isEmpty() || from.compare(to, Qt::CaseInsensitive) == 0) return BatchChange::Invalid;
+    if (icode.trimmed().isEmpty() || to.isEmpty() || from.compare(to, Qt::CaseInsensitive) == 0)
+        return BatchChange::Invalid;
     return storedBatch(db, icode.trimmed(), to) ? BatchChange::Merge : BatchChange::Rename;
 }
 

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,6 +72,13 @@ frmBatch::frmBatch(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdFilter, &QPushButton::clicked, this, &frmBatch::FillGrid);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(aOrderBY, &QComboBox::currentIndexChanged, this, &frmBatch::FillGrid);
+    // A heading click orders by its column where the order list offers it.
+    connect(MsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        static const QHash<int, QString> orders{
+            {ColICode, "ICODE"}, {ColIName, "INAME"}, {ColBhno, "BHNO"},   {ColMrp, "MRP"},
+            {ColSRate, "SRate"}, {ColNRate, "NRate"}, {ColLotNo, "Lotno"}, {ColCurQty, "CURQTY"}};
+        if (orders.contains(column)) aOrderBY->setCurrentText(orders.value(column));
+    });
     FillGrid();
 }
 
@@ -117,7 +125,8 @@ void frmBatch::layoutControls() {
     aLotno = NamedEdit(fraEdit, "aLotno");
     aNoLabel = new NumberBox(fraEdit, "aNoLabel");
     cmdUpdate = NamedButton(fraEdit, QStringLiteral("&Update"), "cmdUpdate");
-    cmdgeneratbarcode = NamedButton(fraEdit, QStringLiteral("&Generat Barcode"), "cmdgeneratbarcode");
+    cmdgeneratbarcode =
+        NamedButton(fraEdit, QStringLiteral("&Generat Barcode"), "cmdgeneratbarcode");
     cmdPrint = NamedButton(fraEdit, QStringLiteral("&Print Barcode"), "cmdPrint");
     auto* eg = new QGridLayout(fraEdit);
     const std::pair<const char*, QWidget*> boxes[] = {{"MRP", amrp},
@@ -178,11 +187,12 @@ void frmBatch::layoutControls() {
     auto* v = new QVBoxLayout(this);
     v->addWidget(Frame1);
 
-    const QList<QWidget*> order{MsGrid,  amrp,      aprate,    anrate,   asrate,
-                                aLotno,  cmdUpdate, cmdgeneratbarcode,   aNoLabel,
-                                cmdPrint, cmdEdit,  cmdDelete, cmdClose, cmdExport,
-                                txtFilter, cmdFilter, aOrderBY, Command1, Command2,
-                                cmdUpdateNEtRate, cmdChangeBatch};
+    const QList<QWidget*> order{MsGrid,        amrp,      aprate,    anrate,
+                                asrate,        aLotno,    cmdUpdate, cmdgeneratbarcode,
+                                aNoLabel,      cmdPrint,  cmdEdit,   cmdDelete,
+                                cmdClose,      cmdExport, txtFilter, cmdFilter,
+                                aOrderBY,      Command1,  Command2,  cmdUpdateNEtRate,
+                                cmdChangeBatch};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     watch_ = new EntryWatch(this);
@@ -395,7 +405,9 @@ void frmBatch::cmdPrint_Click() {
 
 void frmBatch::cmdExport_Click() { ExportGridToExcel(MsGrid); }
 
-void frmBatch::cmdChangeBatch_Click() { FormManager::instance().open(QStringLiteral("frmMargeBatch")); }
+void frmBatch::cmdChangeBatch_Click() {
+    FormManager::instance().open(QStringLiteral("frmMargeBatch"));
+}
 
 void frmBatch::keyPressEvent(QKeyEvent* event) {
     if (HandleEnterAsTab(this, event)) return;

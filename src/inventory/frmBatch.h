@@ -41,9 +41,25 @@ public:
 
     // Grid columns.
     enum Column {
-        ColBhno = 1, ColICode, ColIName, ColMrp, ColSRate, ColPRate, ColCurQty, ColCategory,
-        ColCompany, ColLotNo, ColColour, ColSize, ColOpn, ColNRate, ColId, ColBillNo, ColPAcNo,
-        ColStyle, ColumnCount = 21
+        ColBhno = 1,
+        ColICode,
+        ColIName,
+        ColMrp,
+        ColSRate,
+        ColPRate,
+        ColCurQty,
+        ColCategory,
+        ColCompany,
+        ColLotNo,
+        ColColour,
+        ColSize,
+        ColOpn,
+        ColNRate,
+        ColId,
+        ColBillNo,
+        ColPAcNo,
+        ColStyle,
+        ColumnCount = 21
     };
 
 public slots:

@@ -22,8 +22,20 @@
 #include "shell/form_manager_ui.h"
 
 namespace {
-enum Column { ColBhno = 1, ColICode, ColIName, ColMrp, ColSRate, ColPRate, ColCurQty, ColNRate,
-              ColLotNo, ColColour, ColSize, ColumnCount };
+enum Column {
+    ColBhno = 1,
+    ColICode,
+    ColIName,
+    ColMrp,
+    ColSRate,
+    ColPRate,
+    ColCurQty,
+    ColNRate,
+    ColLotNo,
+    ColColour,
+    ColSize,
+    ColumnCount
+};
 
 QTableWidgetItem* cell(const QString& text, bool left = false) {
     auto* item = new QTableWidgetItem(text);
@@ -82,6 +94,7 @@ void frmMargeBatch::layoutControls() {
     for (int c = ColBhno; c < ColumnCount; ++c)
         MsGrid->setColumnWidth(c, (c == ColIName ? 3500 : 1200) / kTwipsPerPixel);
     MsGrid->installEventFilter(this);
+    MsGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
     auto* boxes = new QGridLayout;
     const std::pair<const char*, QWidget*> rows[] = {
@@ -113,6 +126,8 @@ void frmMargeBatch::FillGrid() {
         TellError(e.text());
         return;
     }
+    // Rows are placed as read, then the heading's order applies again.
+    MsGrid->setSortingEnabled(false);
     MsGrid->clearContents();
     MsGrid->setRowCount(int(rows.size()));
     int r = 0;
@@ -130,6 +145,7 @@ void frmMargeBatch::FillGrid() {
         MsGrid->setItem(r, ColSize, cell(b.ssize));
         ++r;
     }
+    MsGrid->setSortingEnabled(true);
     if (r > 0) MsGrid->setCurrentCell(0, ColBhno);
 }
 

@@ -27,10 +27,11 @@ struct BatchFixture : ::testing::Test {
         gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Co"), kCompanyConnName);
         schema::CreateCompanyTables(gCompanyConn);
         gInstDir = QStringLiteral("A26001");
-        exec("INSERT INTO Product (ICode, IName, IGroup, Company, Lotno, PRate, SRate, MRP) VALUES "
-             "('RIC001', 'BASMATI RICE', 'GRAINS', 'INDIA GATE', '', 40, 50, 60), "
-             "('SOAP01', 'LUX SOAP', 'SOAPS', 'HUL', 'AB', 20, 30, 35), "
-             "('OIL001', 'SUNFLOWER OIL', 'OILS', 'FORTUNE', 'X', 80, 100, 120)");
+        exec(
+            "INSERT INTO Product (ICode, IName, IGroup, Company, Lotno, PRate, SRate, MRP) VALUES "
+            "('RIC001', 'BASMATI RICE', 'GRAINS', 'INDIA GATE', '', 40, 50, 60), "
+            "('SOAP01', 'LUX SOAP', 'SOAPS', 'HUL', 'AB', 20, 30, 35), "
+            "('OIL001', 'SUNFLOWER OIL', 'OILS', 'FORTUNE', 'X', 80, 100, 120)");
     }
     void TearDown() override { gAppFolder = savedFolder; }
 
@@ -41,7 +42,9 @@ struct BatchFixture : ::testing::Test {
         return gCompanyConn.scalar(QString::fromUtf8(sql), v);
     }
     static int count(const char* sql, const QVariantList& v = {}) { return value(sql, v).toInt(); }
-    static double num(const char* sql, const QVariantList& v = {}) { return NullVal(value(sql, v)); }
+    static double num(const char* sql, const QVariantList& v = {}) {
+        return NullVal(value(sql, v));
+    }
     static QString text(const char* sql, const QVariantList& v = {}) {
         return NullText(value(sql, v));
     }

@@ -22,8 +22,9 @@ TEST_F(BatchMaintenance, FilterFindsByOrderAndTotalsTheListedStock) {
     batch("RIC001", "R2", "90000004", 70, 1, 50);
     exec("UPDATE Batch SET BILLNO = 'AB0001', COMPANY = 'ZED', IName = 'X' WHERE Bhno = 'R2'");
     batch("RIC001", "R3", "90000005", 70, 1, 50);
-    exec("UPDATE Batch SET BILLNO = 'X-AB', COMPANY = 'ZED', IName = 'X', STYLE = 'XAB' WHERE "
-         "Bhno = 'R3'");
+    exec(
+        "UPDATE Batch SET BILLNO = 'X-AB', COMPANY = 'ZED', IName = 'X', STYLE = 'XAB' WHERE "
+        "Bhno = 'R3'");
     exec("UPDATE Product SET IGroup = 'ABRASIVES' WHERE ICode = 'RIC001'");
 
     struct Case {
@@ -33,7 +34,7 @@ TEST_F(BatchMaintenance, FilterFindsByOrderAndTotalsTheListedStock) {
     };
     const Case cases[] = {
         {"90000003", "Lotno", {"O1"}},
-        {"9000000", "Lotno", {}},  // a lot equals the filter, no more
+        {"9000000", "Lotno", {}},                        // a lot equals the filter, no more
         {"ab", "BHNO", {"O1", "R1", "R2", "R3", "S1"}},  // name, category (R*), style, bill
         {"ab", "Lotno", {"S1"}},
         {"rice", "ICODE", {"R1"}},
@@ -41,8 +42,8 @@ TEST_F(BatchMaintenance, FilterFindsByOrderAndTotalsTheListedStock) {
         {"", "MRP", {"S1", "R1", "R2", "R3", "O1"}},
     };
     for (const Case& c : cases) {
-        const auto l = ReadBatchList(gCompanyConn, QString::fromUtf8(c.filter),
-                                     QString::fromUtf8(c.order));
+        const auto l =
+            ReadBatchList(gCompanyConn, QString::fromUtf8(c.filter), QString::fromUtf8(c.order));
         EXPECT_EQ(bhnos(l), c.found) << c.filter << " / " << c.order;
     }
     // Only the category matches "abr": the item's batches, not the others.

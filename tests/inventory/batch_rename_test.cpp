@@ -45,10 +45,14 @@ TEST_F(BatchRename, PlansRefuseTheSameNumberInAnyCase) {
         BatchChange plan;
     };
     const Case cases[] = {
-        {"RIC001", "B1", "B1", BatchChange::Invalid}, {"RIC001", "B1", "b1", BatchChange::Invalid},
-        {"RIC001", "B1 ", " B1", BatchChange::Invalid}, {"RIC001", "B1", "  ", BatchChange::Invalid},
-        {"", "B1", "B3", BatchChange::Invalid},        {"RIC001", "B1", "b2", BatchChange::Merge},
-        {"ric001", "B1", "B2", BatchChange::Merge},     {"RIC001", "B1", "b3", BatchChange::Rename},
+        {"RIC001", "B1", "B1", BatchChange::Invalid},
+        {"RIC001", "B1", "b1", BatchChange::Invalid},
+        {"RIC001", "B1 ", " B1", BatchChange::Invalid},
+        {"RIC001", "B1", "  ", BatchChange::Invalid},
+        {"", "B1", "B3", BatchChange::Invalid},
+        {"RIC001", "B1", "b2", BatchChange::Merge},
+        {"ric001", "B1", "B2", BatchChange::Merge},
+        {"RIC001", "B1", "b3", BatchChange::Rename},
         {"SOAP01", "B1", "B2", BatchChange::Rename},
     };
     for (const Case& c : cases)

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -15,8 +16,8 @@
 #include "inventory/batch_rename.h"
 #include "inventory/frmMargeBatch.h"
 #include "layout_check.h"
-#include "shell/form_manager_ui.h"
 #include "shell/first_window_ui.h"
+#include "shell/form_manager_ui.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -78,9 +79,9 @@ TEST_F(BatchForms, FilterAndOrderTypedByKeysListTheBatchesAndTheirTotals) {
     EXPECT_EQ(f->MsGrid->rowCount(), 4);
     const int last = 3;
     EXPECT_EQ(cellText(f->MsGrid, last, frmBatch::ColIName), "Values");
-    EXPECT_EQ(cellText(f->MsGrid, last, frmBatch::ColMrp), "980.00");     // 600 + 140 + 240
-    EXPECT_EQ(cellText(f->MsGrid, last, frmBatch::ColPRate), "640.00");   // 16 x 40
-    EXPECT_EQ(cellText(f->MsGrid, last, frmBatch::ColNRate), "730.00");   // 450 + 100 + 180
+    EXPECT_EQ(cellText(f->MsGrid, last, frmBatch::ColMrp), "980.00");    // 600 + 140 + 240
+    EXPECT_EQ(cellText(f->MsGrid, last, frmBatch::ColPRate), "640.00");  // 16 x 40
+    EXPECT_EQ(cellText(f->MsGrid, last, frmBatch::ColNRate), "730.00");  // 450 + 100 + 180
     EXPECT_EQ(cellText(f->MsGrid, last, frmBatch::ColCurQty), "16");
     EXPECT_TRUE(f->MsGrid->item(last, frmBatch::ColMrp)->font().bold());
     EXPECT_EQ(f->MsGrid->item(last, 1)->background().color(), QColor(128, 128, 0));
@@ -98,6 +99,14 @@ TEST_F(BatchForms, FilterAndOrderTypedByKeysListTheBatchesAndTheirTotals) {
     const QStringList sheet = cells(exported).values();
     for (const char* t : {"BhNO", "STyle", "O1", "Values", "980.00"})
         EXPECT_TRUE(sheet.contains(QString::fromUtf8(t))) << t;
+
+    // A heading click orders by that column.
+    QHeaderView* head = f->MsGrid->horizontalHeader();
+    QTest::mouseClick(
+        head->viewport(), Qt::LeftButton, {},
+        QPoint(head->sectionViewportPosition(frmBatch::ColMrp) + 5, head->height() / 2));
+    EXPECT_EQ(f->aOrderBY->currentText(), "MRP");
+    EXPECT_EQ(cellText(f->MsGrid, 0, frmBatch::ColBhno), "S1");
 
     fill(f->txtFilter, QStringLiteral("soa"));  // the category's start
     altKey(f, Qt::Key_F);
@@ -245,7 +254,9 @@ TEST_F(BatchForms, RenameAndMergeScreenWorksByKeysAndHoldsTheBatchScreen) {
     batch("RIC001", "B2", "90000002", 60, 0, 0, 3);
     line("S", "RIC001", "B1", 1);
     exec("INSERT INTO Scheme (ICode, Bhno, SQty) VALUES ('RIC001', 'B1', 1)");
-    exec("INSERT INTO tempSld (Sr, BillNo, ICODE, BHNO, QNTY) VALUES ('S', 'S9', 'RIC001', 'B1', 1)");
+    exec(
+        "INSERT INTO tempSld (Sr, BillNo, ICODE, BHNO, QNTY) VALUES ('S', 'S9', 'RIC001', 'B1', "
+        "1)");
     frmBatch* f = openBatch();
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
