@@ -73,7 +73,7 @@ BatchChange PlanBatchChange(const Db& db, const QString& icode, const QString& o
 }
 
 BatchChange ChangeBatchNumber(const Db& db, const QString& icode, const QString& oldBhno,
-                              const QString& newBhno, bool apply) {
+                              const QString& newBhno, BatchChange asked, bool apply) {
     const QString code = icode.trimmed();
     const QString from = oldBhno.trimmed();
     return RunAction(db, [&](UnitOfWork& uow) {
@@ -81,6 +81,7 @@ BatchChange ChangeBatchNumber(const Db& db, const QString& icode, const QString&
         uow.lock({SchemeItemLock(code), locks::lotNumber()});
         const BatchChange plan = PlanBatchChange(db, code, from, newBhno);
         if (plan == BatchChange::Invalid) throw AppError(kBatchChangeInvalid);
+        if (apply && plan != asked) throw AppError(kBatchChangedMeanwhile);
         QString to = NewBatchNumber(newBhno);
         if (plan == BatchChange::Merge) to = *storedBatch(db, code, to);
         if (apply && plan == BatchChange::Rename) {

@@ -35,10 +35,13 @@ QString NewBatchNumber(const QString& typed);
 BatchChange PlanBatchChange(const Db& db, const QString& icode, const QString& oldBhno,
                             const QString& newBhno);
 
-// Carries out the plan in one action when apply is set (the answer to the
-// question) and, in every case, recomputes the new batch's and the item's
-// stock. A plan that has changed since it was asked is done as it now
-// stands; an invalid one is an AppError with kBatchChangeInvalid and
-// changes nothing. Gives what was done.
+// Carries out the plan the user was asked about in one action when apply is
+// set (the answer) and, in every case, recomputes the new batch's and the
+// item's stock. An invalid plan is an AppError with kBatchChangeInvalid, a
+// plan that another workstation changed since the question (a rename that
+// became a merge) is one with kBatchChangedMeanwhile; neither changes
+// anything.
 BatchChange ChangeBatchNumber(const Db& db, const QString& icode, const QString& oldBhno,
-                              const QString& newBhno, bool apply);
+                              const QString& newBhno, BatchChange asked, bool apply);
+inline const QString kBatchChangedMeanwhile =
+    QStringLiteral("The batches of this item were changed meanwhile; nothing was changed.");

@@ -18,6 +18,7 @@
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/batch_rename.h"
+#include "inventory/frmBatch.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 
@@ -61,7 +62,10 @@ frmMargeBatch::frmMargeBatch(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 frmMargeBatch::~frmMargeBatch() {
-    if (batchScreen_) batchScreen_->setEnabled(true);
+    if (!batchScreen_) return;
+    batchScreen_->setEnabled(true);
+    // The batch screen shows the numbers as they now are.
+    if (auto* list = qobject_cast<frmBatch*>(batchScreen_.data())) list->FillGrid();
 }
 
 void frmMargeBatch::layoutControls() {
@@ -172,7 +176,7 @@ void frmMargeBatch::cmdChange_Click() {
             plan == BatchChange::Rename
                 ? prompts().ask(kAppTitle, kBatchRenameQuestion, Icon::Question) == Answer::Yes
                 : prompts().ask(kAppTitle, kBatchMergeQuestion, Icon::Critical) == Answer::Yes;
-        ChangeBatchNumber(gCompanyConn, icode, oldBhno, txtNewBatch->text(), yes);
+        ChangeBatchNumber(gCompanyConn, icode, oldBhno, txtNewBatch->text(), plan, yes);
     } catch (const AppError& e) {
         TellError(e.text());
         return;

@@ -61,7 +61,8 @@ TEST_F(BatchRename, PlansRefuseTheSameNumberInAnyCase) {
     EXPECT_EQ(NewBatchNumber(" b2 "), "B2");
 
     const QList<int> before = rowsOf("B1");
-    EXPECT_THROW(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "b1", true), AppError);
+    EXPECT_THROW(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "b1", BatchChange::Rename, true),
+                 AppError);
     EXPECT_EQ(rowsOf("B1"), before);
     EXPECT_DOUBLE_EQ(num("SELECT OpQty FROM Batch WHERE Bhno = 'B1'"), 0);
 }
@@ -71,7 +72,8 @@ TEST_F(BatchRename, RenameCarriesTheNumberIntoEveryTableAndRecomputes) {
     batch("SOAP01", "B1", "AB");
     linesEverywhere("RIC001", "B1");
     linesEverywhere("SOAP01", "B1");
-    EXPECT_EQ(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "b2", true), BatchChange::Rename);
+    EXPECT_EQ(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "b2", BatchChange::Rename, true),
+              BatchChange::Rename);
     EXPECT_EQ(rowsOf("B1"), QList<int>({0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(rowsOf("B2"), QList<int>({3, 1, 1, 1, 1, 1}));
     EXPECT_EQ(text("SELECT Bhno FROM Batch WHERE ICode = 'RIC001'"), "B2");
@@ -87,7 +89,8 @@ TEST_F(BatchRename, MergeAddsTheOpeningStockAndRemovesTheOldBatch) {
     batch("RIC001", "B3", "90000003", 70, 0, 0, 1);
     linesEverywhere("RIC001", "B1");
     line("S", "RIC001", "B2", 1, "S9", 1);
-    EXPECT_EQ(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "b2", true), BatchChange::Merge);
+    EXPECT_EQ(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "b2", BatchChange::Merge, true),
+              BatchChange::Merge);
     EXPECT_EQ(rowsOf("B1"), QList<int>({0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(rowsOf("B2"), QList<int>({4, 1, 1, 1, 1, 1}));
     EXPECT_DOUBLE_EQ(num("SELECT OpQty FROM Batch WHERE Bhno = 'B2'"), 8);
@@ -98,11 +101,27 @@ TEST_F(BatchRename, MergeAddsTheOpeningStockAndRemovesTheOldBatch) {
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 14);
 }
 
+TEST_F(BatchRename, ARenameThatBecameAMergeMeanwhileChangesNothing) {
+    batch("RIC001", "B1", "1", 60, 0, 0, 5);
+    line("S", "RIC001", "B1", 1);
+    ASSERT_EQ(PlanBatchChange(gCompanyConn, "RIC001", "B1", "B2"), BatchChange::Rename);
+    batch("RIC001", "B2", "2", 60, 0, 0, 3);  // another workstation's purchase
+    try {
+        ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "B2", BatchChange::Rename, true);
+        ADD_FAILURE() << "merged without being asked";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), kBatchChangedMeanwhile);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Bhno = 'B1'"), 1);
+}
+
 TEST_F(BatchRename, NoStillRecomputesTheNewBatch) {
     batch("RIC001", "B1", "1", 60, 0, 0, 5);
     batch("RIC001", "B2", "2", 60, 99, 0, 3);
     line("P", "RIC001", "B2", 2, "P1", 1);
-    EXPECT_EQ(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "B2", false), BatchChange::Merge);
+    EXPECT_EQ(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "B2", BatchChange::Merge, false),
+              BatchChange::Merge);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = 'B1'"), 1);
     EXPECT_DOUBLE_EQ(num("SELECT OpQty FROM Batch WHERE Bhno = 'B2'"), 3);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'B2'"), 5);
@@ -118,7 +137,8 @@ TEST_F(BatchRename, AFailureLeavesEveryTableAsItWas) {
         if (sql.startsWith(QLatin1String("DELETE FROM Batch WHERE ICode")))
             throw DbError(QStringLiteral("disk full"));
     });
-    EXPECT_THROW(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "B2", true), DbError);
+    EXPECT_THROW(ChangeBatchNumber(gCompanyConn, "RIC001", "B1", "B2", BatchChange::Merge, true),
+                 DbError);
     Db::setStatementObserver(nullptr);
     EXPECT_EQ(rowsOf("B1"), b1);
     EXPECT_EQ(rowsOf("B2"), b2);

@@ -310,6 +310,8 @@ TEST_F(BatchForms, RenameAndMergeScreenWorksByKeysAndHoldsTheBatchScreen) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(m.isNull());
     EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->MsGrid->rowCount(), 2);  // the merged batch and the totals
+    EXPECT_EQ(cellText(f->MsGrid, 0, frmBatch::ColBhno), "B2");
 }
 
 TEST_F(BatchForms, TheMenuOpensTheBatchScreen) {
