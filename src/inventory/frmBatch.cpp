@@ -272,7 +272,14 @@ void frmBatch::cmdEdit_Click() {
         TellError(e.text());
         return;
     }
-    if (!edited_) return;
+    if (!edited_) {
+        // Another workstation deleted the row: nothing is left to correct.
+        for (QLineEdit* box :
+             {static_cast<QLineEdit*>(amrp), static_cast<QLineEdit*>(asrate),
+              static_cast<QLineEdit*>(aprate), static_cast<QLineEdit*>(anrate), aLotno})
+            box->clear();
+        return;
+    }
     // The stored values, not the grid's two-decimal texts.
     amrp->setNumber(edited_->mrp);
     asrate->setNumber(edited_->srate);
