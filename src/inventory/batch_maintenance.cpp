@@ -30,7 +30,7 @@ QString orderColumn(const QString& order) {
     return QStringLiteral("ICode");
 }
 
-// The batch's sale lines and every other document line count as a use.
+// Any document line of the batch, whatever its kind, is a use of it.
 bool batchUsed(const Db& db, const QString& icode, const QString& bhno) {
     return db
         .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ICode = ? AND Bhno = ? LIMIT 1"),
