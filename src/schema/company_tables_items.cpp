@@ -115,6 +115,14 @@ std::vector<Index> companyIndexes() {
                   {QStringLiteral("Acno")}, true},
             Index{QStringLiteral("UX_SMan_SCode"), QStringLiteral("SMan"),
                   {QStringLiteral("SCode")}, true},
+            // One bill per number and series: the save takes the number under the series lock.
+            Index{QStringLiteral("UX_Sale_Billno_SR"), QStringLiteral("Sale"),
+                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
+            // A party's bills of a month (the credit limit) and a mobile's (points, bills).
+            Index{QStringLiteral("IX_Sale_Acno_Vdate"), QStringLiteral("Sale"),
+                  {QStringLiteral("Acno"), QStringLiteral("Vdate")}},
+            Index{QStringLiteral("IX_Sale_Mobile"), QStringLiteral("Sale"),
+                  {QStringLiteral("Mobile")}},
             // UpdateBatchStock / UpdateAllBatchStock: a batch's lines summed from the index alone.
             Index{QStringLiteral("IX_Sld_Batch_Stock"),
                   QStringLiteral("Sld"),
