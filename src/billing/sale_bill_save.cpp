@@ -373,7 +373,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     for (const QString& w : warnings.texts()) out.warnings << w;
 
     // The edit log lives in the main database: written after the commit.
-    try {
+    if (ctx.mainDb.valid()) try {
         ViewLogEntry e;
         e.billNo = out.savedNo;
         e.billDate = h.dateText;
