@@ -6,6 +6,7 @@
 
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "db/like.h"
 #include "masters/customers.h"
 
 namespace {
@@ -216,4 +217,35 @@ QString InvoiceTimeText(const QDateTime& t) {
 
 QString DayTotalText(const QString& shown, double add) {
     return FormatNumber(LeadingNumber(shown) + add, QStringLiteral("#.#0"));
+}
+
+// --- The party pick list --------------------------------------------------------------
+
+QStringList PartyListHeadings() {
+    return {QStringLiteral("Code"),  QStringLiteral("Customer"), QStringLiteral("Mobile"),
+            QStringLiteral("Phone"), QStringLiteral("Email"),    QStringLiteral("Add1"),
+            QStringLiteral("Add2"),  QStringLiteral("Payment Type")};
+}
+
+QList<QStringList> FillPartyList(const Db& db, const QString& text) {
+    QString sql = QStringLiteral(
+        "SELECT Acno, AcName, MNO, PhNO, EMAIL, Add1, Add2, PaymentType FROM Head");
+    QVariantList p;
+    const QString t = text.trimmed();
+    if (!t.isEmpty()) {
+        QStringList terms;
+        for (const char* c : {"MNO", "EMAIL", "AcName"}) {
+            terms << LikeSql(db.engine(), QLatin1String(c));
+            p << LikePattern(t, LikeMatch::StartsWith);
+        }
+        sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR "));
+    }
+    sql += QStringLiteral(" ORDER BY AcName, id");
+    QList<QStringList> out;
+    for (const QVariantList& r : db.rows(sql, p)) {
+        QStringList row;
+        for (const QVariant& v : r) row << NullText(v);
+        out.append(row);
+    }
+    return out;
 }

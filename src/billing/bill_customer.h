@@ -94,3 +94,11 @@ CustomerBills LoadCustomerBills(const Db& db, const QString& mobile, const QDate
 QString InvoiceTimeText(const QDateTime& t);
 // The day's sale total as the main window shows it ("#.#0") after adding an amount.
 QString DayTotalText(const QString& shown, double add);
+
+// --- The party pick list --------------------------------------------------------------
+
+// "Code", "Customer", "Mobile", "Phone", "Email", "Add1", "Add2", "Payment Type".
+QStringList PartyListHeadings();
+// Every account when the text is blank (by name), else the accounts whose
+// mobile, e-mail or name starts with it.
+QList<QStringList> FillPartyList(const Db& db, const QString& text);
