@@ -249,3 +249,34 @@ QList<QStringList> FillPartyList(const Db& db, const QString& text) {
     }
     return out;
 }
+
+// --- The customer pick list -----------------------------------------------------------
+
+QStringList CustomerListHeadings() {
+    return {QStringLiteral("Mobile"),    QStringLiteral("Customer"), QStringLiteral("email"),
+            QStringLiteral("Address"),   QString(),                  QStringLiteral("Land Mark"),
+            QStringLiteral("Area"),      QStringLiteral("City")};
+}
+
+QList<QStringList> FillCustomerList(const Db& db, const QString& text) {
+    QString sql =
+        QStringLiteral("SELECT MOBILE, CNAME, EMAIL, ADD1, ADD2, ADD3, AREA, CITY FROM CUSTOMER");
+    QVariantList p;
+    const QString t = text.trimmed();
+    if (!t.isEmpty()) {
+        QStringList terms;
+        for (const char* c : {"MOBILE", "EMAIL", "CNAME"}) {
+            terms << LikeSql(db.engine(), QLatin1String(c));
+            p << LikePattern(t, LikeMatch::StartsWith);
+        }
+        sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR "));
+    }
+    sql += QStringLiteral(" ORDER BY MOBILE, id");
+    QList<QStringList> out;
+    for (const QVariantList& r : db.rows(sql, p)) {
+        QStringList row;
+        for (const QVariant& v : r) row << NullText(v);
+        out.append(row);
+    }
+    return out;
+}

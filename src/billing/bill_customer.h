@@ -102,3 +102,11 @@ QStringList PartyListHeadings();
 // Every account when the text is blank (by name), else the accounts whose
 // mobile, e-mail or name starts with it.
 QList<QStringList> FillPartyList(const Db& db, const QString& text);
+
+// --- The customer pick list -----------------------------------------------------------
+
+// "Mobile", "Customer", "email", "Address", "", "Land Mark", "Area", "City".
+QStringList CustomerListHeadings();
+// Every customer by mobile when the text is blank, else those whose mobile,
+// e-mail or name starts with it.
+QList<QStringList> FillCustomerList(const Db& db, const QString& text);

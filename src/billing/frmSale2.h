@@ -192,6 +192,7 @@ public:
     QPushButton* cmdClosePanel = nullptr;
     QPushButton* cmdClearDates = nullptr;
     QTreeWidget* ListofCustomer = nullptr;
+    QTreeWidget* LVCustomer = nullptr;
     QPushButton* Command12 = nullptr;
     QPushButton* cmdImportOrder = nullptr;
 
@@ -274,6 +275,8 @@ private:
     void updateCustomer();
     void leaveParty(bool byName);
     void showPartyList();
+    void showCustomerList();
+    void takeCustomer();
     void takeParty();
     void toggleCreditNotes();
     void chooseCreditNote();

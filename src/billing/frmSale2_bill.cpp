@@ -226,6 +226,20 @@ void frmSale2::buildBill() {
     ListofCustomer->hide();
     connect(ListofCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeParty(); });
 
+    LVCustomer = new QTreeWidget(this);
+    LVCustomer->setObjectName(QStringLiteral("LVCustomer"));
+    LVCustomer->setRootIsDecorated(false);
+    LVCustomer->setHeaderLabels(CustomerListHeadings());
+    LVCustomer->installEventFilter(this);
+    LVCustomer->hide();
+    connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeCustomer(); });
+    connect(txtMobile, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.isEmpty())
+            LVCustomer->hide();
+        else if (LVCustomer->isVisible())
+            showCustomerList();
+    });
+
     Command12 = NamedButton(this, QStringLiteral("eMail"), "Command12");
     cmdImportOrder = NamedButton(this, QStringLiteral("Import from Order"), "cmdImportOrder");
     for (QPushButton* b : {Command12, cmdImportOrder}) b->installEventFilter(this);
@@ -666,6 +680,40 @@ void frmSale2::showPartyList() {
     ListofCustomer->raise();
 }
 
+void frmSale2::showCustomerList() {
+    LVCustomer->clear();
+    try {
+        for (const QStringList& row : FillCustomerList(gCompanyConn, txtMobile->text()))
+            new QTreeWidgetItem(LVCustomer, row);
+    } catch (const AppError&) {
+    }
+    if (LVCustomer->topLevelItemCount() == 0) {
+        LVCustomer->hide();
+        return;
+    }
+    LVCustomer->setCurrentItem(LVCustomer->topLevelItem(0));
+    const QPoint at = txtMobile->mapTo(this, QPoint(0, txtMobile->height() + 3));
+    const int w = qMin(900, width() - 20);
+    LVCustomer->setGeometry(qMin(at.x(), width() - w - 10), at.y(), w, 300);
+    LVCustomer->show();
+    LVCustomer->raise();
+}
+
+void frmSale2::takeCustomer() {
+    QTreeWidgetItem* row = LVCustomer->currentItem();
+    if (!LVCustomer->isVisible() || !row) return;
+    txtMobile->setText(row->text(0));
+    txtCustomerName->setText(row->text(1));
+    txtEmail->setText(row->text(2));
+    txtAdd1->setText(row->text(3));
+    txtAdd2->setText(row->text(4));
+    txtAdd3->setText(row->text(5));
+    txtArea->setText(row->text(6));
+    txtCity->setText(row->text(7));
+    LVCustomer->hide();
+    txtMobile->setFocus();
+}
+
 void frmSale2::takeParty() {
     if (!ListofCustomer->isVisible()) return;
     QTreeWidgetItem* row = ListofCustomer->currentItem();
@@ -973,6 +1021,33 @@ bool frmSale2::onBillKey(QObject* w, int key) {
             txtICode->setFocus();
             return true;
         }
+    } else if (w == txtMobile && (enter || esc || key == Qt::Key_Down)) {
+        if (esc) {
+            LVCustomer->hide();
+            return true;
+        }
+        if (key == Qt::Key_Down) {
+            if (!LVCustomer->isVisible()) return false;
+            LVCustomer->setFocus();
+            return true;
+        }
+        if (txtMobile->text().trimmed().isEmpty()) {
+            showCustomerList();
+            return true;
+        }
+        if (LVCustomer->isVisible()) takeCustomer();
+        txtEmail->setFocus();
+        return true;
+    } else if (w == LVCustomer) {
+        if (enter) {
+            takeCustomer();
+            return true;
+        }
+        if (esc) {
+            LVCustomer->hide();
+            txtMobile->setFocus();
+            return true;
+        }
     } else if (w == ListofCustomer) {
         if (enter) {
             takeParty();
@@ -1004,8 +1079,14 @@ bool frmSale2::onBillKey(QObject* w, int key) {
             cmdUpdate->setFocus();
             return true;
         }
-        if (w == txtMobile) {
-            txtCustomerName->setFocus();
+        // The customer boxes: e-mail, name, address lines, then the panel's.
+        QList<QWidget*> chain = {txtEmail, txtCustomerName, txtAdd1, txtAdd2};
+        if (Pt1->isVisible()) chain << txtAdd3 << txtArea << txtCity << txtCDisc;
+        chain << (Pt1->isVisible() ? static_cast<QWidget*>(txtOpPoint) : txtICode);
+        const int c = int(chain.indexOf(qobject_cast<QWidget*>(w)));
+        if (c >= 0 && c + 1 < chain.size()) {
+            LVCustomer->hide();
+            chain[c + 1]->setFocus();
             return true;
         }
     }

@@ -333,6 +333,22 @@ TEST_F(BillScreen, CustomerPartyAndTender) {
     frmSale2 f;
     SHOW_OR_SKIP(f);
     addByKeys(f, "A1", "4");
+    // The pick lists: Enter in an empty mobile box, F4 in the party name.
+    into(f.txtMobile);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(f.LVCustomer->isVisible());
+    press(Qt::Key_Down);
+    EXPECT_EQ(focus(), f.LVCustomer);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.LVCustomer->isVisible());
+    EXPECT_EQ(f.txtMobile->text(), "9876543210");
+    EXPECT_EQ(f.txtCustomerName->text(), "ASHA");
+    into(f.txtAcName);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f.ListofCustomer->isVisible());
+    EXPECT_EQ(f.ListofCustomer->topLevelItemCount(), 1) << "the accounts of the name typed";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.ListofCustomer->isVisible());
     // The customer by mobile: details, points, and the discount taken over.
     fill(f.txtMobile, "98765");
     fill(f.txtMobile, "987654321");
