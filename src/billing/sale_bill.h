@@ -181,6 +181,9 @@ struct SaveOutcome {
     // For the SMS after the commit.
     QString mobile, custName, dateText, billAmt, vendor;
     QString vendorItems, vendorCodes;
+    // The vendor purchase (AutoPurchase 1 and a vendor chosen).
+    bool vendorUnknown = false;  // "Invalid Supplier !!": the sale is saved all the same
+    QString purBillNo;
 };
 
 struct DeleteOutcome {

@@ -3,6 +3,7 @@
 
 #include "billing/bill_customer.h"
 #include "billing/sale_bill.h"
+#include "billing/vendor_purchase.h"
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
@@ -161,13 +162,19 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     QString nextNo;
     double oldAmount = 0;
     bool changedElsewhere = false;
+    const bool vendorPurchase = settings.autoPurchase == 1 && !h.vendor.trimmed().isEmpty();
+    VendorPurchaseResult purchase;
 
     RunAction(db_, [&](UnitOfWork& uow) {
         changedElsewhere = false;
         QList<LockKey> keys{locks::documentSeries(QStringLiteral("Sale"), series)};
+        if (vendorPurchase)
+            keys << locks::documentSeries(VendorPurchaseTable(), VendorPurchaseSeries());
         if (!mobile.isEmpty()) keys << CustomerMobileLock(mobile);
+        if (vendorPurchase) keys << locks::lotNumber() << LedgerPostingLocks(kPurchaseStatus);
         keys << LedgerPostingLocks(kSaleStatus);
         uow.lock(keys);
+        purchase = VendorPurchaseResult{};
 
         // The bill number: a recalled bill keeps its own, a new one takes it now.
         QString billNo = shown;
@@ -213,6 +220,26 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                     {C::Add3, h.add3},
                                     {C::Area, h.area},
                                     {C::City, h.city}});
+        }
+
+        // The vendor's purchase of the same goods, from the working lines.
+        if (vendorPurchase) {
+            if (!ctx.params) throw AppError(QStringLiteral("The posting parameters are missing."));
+            VendorPurchaseInput vp;
+            vp.vendor = h.vendor;
+            vp.saleBillNo = billNo;
+            vp.series = series;
+            vp.counter = counter;
+            vp.computer = computer_;
+            vp.date = date;
+            vp.dateText = h.dateText;
+            vp.billDiscRate = val(h.discRate);
+            vp.lineDisc = val(line.disc);
+            vp.icomm = val(line.icomm);
+            vp.scomm = val(line.scomm);
+            vp.userName = ctx.userName;
+            vp.invTime = InvoiceTimeText(ctx.now);
+            purchase = WriteVendorPurchase(db_, uow, *ctx.params, vp, warnings);
         }
 
         // Working lines to Sld: this counter's copies go, the working lines
@@ -371,6 +398,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                            PlainNumber(l.qty) + QStringLiteral(",");
     }
     for (const QString& w : warnings.texts()) out.warnings << w;
+    out.vendorUnknown = purchase.unknownVendor;
+    out.purBillNo = purchase.purBillNo;
 
     // The edit log lives in the main database: written after the commit.
     if (ctx.mainDb.valid()) try {
@@ -383,6 +412,17 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         e.acName = h.acName;
         e.remark = mobile;
         WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+        if (purchase.written) {
+            e.billNo = purchase.purBillNo;
+            e.billAmt = purchase.billAmt;
+            e.type = QStringLiteral("Purchase");
+            e.action = purchase.action;
+            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+            if (purchase.relined) {
+                e.action = QStringLiteral("Modify");
+                WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+            }
+        }
     } catch (const AppError& e) {
         out.logError = e.text();
     }

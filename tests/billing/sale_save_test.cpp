@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "billing/bill_customer.h"
+#include "billing/vendor_purchase.h"
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -561,4 +562,87 @@ TEST_F(SaleSave, WorkstationsSavingAtOnceNeverShareANumber) {
                     "ROUND(SUM(CrAmt) * 100)) x"),
               total);
     EXPECT_DOUBLE_EQ(curQty("A1", "COMMON"), 100000 - total * (1 + 2 + 3 + 1));
+}
+
+TEST_F(SaleSave, TheVendorsPurchaseFollowsTheBill) {
+    db.exec("INSERT INTO Head (Acno, AcName) VALUES ('V1', 'VENDOR ONE')");
+    db.exec("UPDATE Product SET Prate = 80, PTax = 'P5%'");
+    tax("P5%", 5);
+    m->settings.autoPurchase = 1;
+    m->header.vendor = "V1";
+    twoLines(*m);
+    prime(*m);
+    SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.purBillNo, "P00001");
+    const QList<QVariantList> pur =
+        db.rows("SELECT Billno, SBILLNO, Pamt_Type, RecAmt, BalAmt, Bamt, Acname FROM Pur");
+    ASSERT_EQ(pur.size(), 1);
+    EXPECT_EQ(pur[0][1].toString(), "S000000001");
+    EXPECT_EQ(pur[0][2].toString(), "C");
+    EXPECT_DOUBLE_EQ(pur[0][3].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(pur[0][5].toDouble(), 252);  // (160 + 80) + 5 %
+    EXPECT_DOUBLE_EQ(pur[0][4].toDouble(), pur[0][5].toDouble());
+    EXPECT_EQ(pur[0][6].toString(), "VENDOR ONE");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P' AND Billno = 'P00001'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'P' AND Billno = 'P00001'") > 0, true);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20) << "bought as much as sold";
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Type = 'Purchase'").toInt(), 2);
+
+    // Saved again: the same purchase, its lines replaced.
+    auto x = model("TILL-1");
+    ASSERT_TRUE(x->readSale());
+    x->settings.autoPurchase = 1;
+    ASSERT_TRUE(addLine(*x, "B2", "1", "50", "C1").written);
+    x->calcBillTaxes();
+    x->header.billAmt = amount(x->totals.billAmt);
+    x->header.cash = x->header.billAmt;
+    o = x->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.purBillNo, "P00001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P'"), 2);
+    EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld WHERE Rec_Type = 'P' AND ICode = 'B2'").toDouble(), 2);
+
+    // An unknown vendor: the sale is saved, the purchase is not.
+    auto y = model("TILL-1");
+    y->header.billNo = "S000000002";
+    y->settings.autoPurchase = 1;
+    y->header.vendor = "NOBODY";
+    ASSERT_TRUE(addLine(*y, "A1", "1", "100", "B1").written);
+    prime(*y);
+    o = y->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_TRUE(o.vendorUnknown);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+}
+
+TEST_F(SaleSave, VendorPurchaseTotals) {
+    tax("P5X", 5);
+    tax("P5I", 5, true, 5);
+    auto line = [&](const QString& bill, const QString& code) {
+        db.exec("INSERT INTO Sld (Billno, Rec_Type, Total, Disc, LOTDISC, Qnty, Tax) VALUES (?, 'P', "
+                "1000, 10, 0, 1, ?)",
+                {bill, code});
+    };
+    line("P1", "P5X");
+    line("P2", "P5I");
+    line("P3", "NONE");
+    EXPECT_DOUBLE_EQ(CalcVendorPurchaseTotals(db, "P1", 0).billAmt, 945);
+    EXPECT_DOUBLE_EQ(CalcVendorPurchaseTotals(db, "P2", 0).billAmt, 898);
+    const VendorPurchaseTotals none = CalcVendorPurchaseTotals(db, "P3", 0);
+    EXPECT_DOUBLE_EQ(none.gst, 0);
+    EXPECT_DOUBLE_EQ(none.billAmt, 900);
+    EXPECT_DOUBLE_EQ(CalcVendorPurchaseTotals(db, "P9", 0).billAmt, 0);
+}
+
+TEST_F(SaleSave, AFailedLogIsReportedAndTheBillStays) {
+    twoLines(*m);
+    prime(*m);
+    SaveContext c = ctx();
+    c.mainDb = OpenScratchDatabase(inst, QStringLiteral("Empty"), QStringLiteral("empty_main"));
+    const SaveOutcome o = m->save(c);
+    EXPECT_TRUE(o.saved);
+    EXPECT_FALSE(o.logError.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
 }
