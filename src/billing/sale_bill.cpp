@@ -1015,7 +1015,7 @@ void writeLineTaxes(const Db& db, const QVariantList& key, const QString& kind, 
 
 }  // namespace
 
-BillTotals SaleBillModel::calcBillTaxes() {
+BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
     const QList<WorkLine> sale = lines(QStringLiteral("S"));
     QList<TaxLineIn> in;
     QHash<QString, std::optional<HsnSlabs>> slabs;
@@ -1040,12 +1040,18 @@ BillTotals SaleBillModel::calcBillTaxes() {
     QList<TaxLineOut> out;
     totals = ComputeBill(StandardSaleTaxRules(), in, bill, &out);
     totalsShown = true;
-    if (!in.isEmpty())
-        RunAction(db_, [&](UnitOfWork&) {
-            for (int i = 0; i < in.size(); ++i)
-                writeLineTaxes(db_, keyParams(), QStringLiteral("S"), in[i], out[i]);
-        });
+    heldIn_ = in;
+    heldOut_ = out;
+    if (writeLines) writeHeldTaxes();
     return totals;
+}
+
+void SaleBillModel::writeHeldTaxes() {
+    if (!heldIn_.isEmpty())
+        RunAction(db_, [&](UnitOfWork&) {
+            for (int i = 0; i < heldIn_.size(); ++i)
+                writeLineTaxes(db_, keyParams(), QStringLiteral("S"), heldIn_[i], heldOut_[i]);
+        });
 }
 
 void SaleBillModel::calcReturnTaxes() {

@@ -251,7 +251,10 @@ public:
     // The unload guard: false while the current counter holds sale lines.
     bool mayClose() const;
 
-    BillTotals calcBillTaxes();
+    // With writeLines false the lines' tax columns are held back for
+    // writeHeldTaxes (the save writes them inside its transaction).
+    BillTotals calcBillTaxes(bool writeLines = true);
+    void writeHeldTaxes();
     void calcReturnTaxes();
 
     // --- Saving, recalling and deleting (sale_bill_save.cpp) ---
@@ -291,4 +294,6 @@ private:
 
     Db db_;
     QString computer_;
+    QList<TaxLineIn> heldIn_;
+    QList<TaxLineOut> heldOut_;
 };

@@ -51,20 +51,7 @@ void addBatches(Batches& out, const QList<QVariantList>& rows) {
 }
 
 // Every batch and item named, once each.
-void recomputeStock(const Db& db, const Batches& batches) {
-    QSet<QString> done, items;
-    for (const auto& [icode, bhno] : batches) {
-        const QString k = icode.toUpper() + QChar(1) + bhno.toUpper();
-        if (done.contains(k)) continue;
-        done.insert(k);
-        UpdateBatchStock(db, icode, bhno);
-    }
-    for (const auto& [icode, bhno] : batches) {
-        if (items.contains(icode.toUpper())) continue;
-        items.insert(icode.toUpper());
-        UpdateProductStock(db, icode);
-    }
-}
+void recomputeStock(const Db& db, const Batches& batches) { UpdateDocumentStock(db, batches); }
 
 }  // namespace
 
@@ -89,7 +76,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     // The totals from the lines as they now stand; a bill whose shown amount
     // no longer matches them is not saved.
     const QString shownAmount = amount(val(h.billAmt));
-    const BillTotals t = calcBillTaxes();
+    const BillTotals t = calcBillTaxes(false);
     h.subTotal = t.anyLine ? amount(t.subTotal) : QString();
     h.discAmt = amount(t.discAmt);
     h.sgst = amount(t.sgst);
@@ -130,7 +117,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                 BillMessage::Information, SaveFocus::Lines);
     }
     // 4. Lines.
-    if (lines(QStringLiteral("S")).isEmpty())
+    if (!t.anyLine)
         return refuse(QStringLiteral("No Records For Save !! "), BillMessage::Information,
                       SaveFocus::None);
     // 5. Mobile, read the one way every screen reads it.
@@ -148,11 +135,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         !w.isEmpty())
         return refuse(w, BillMessage::Critical, SaveFocus::Wallet);
     // A saved bill is changed only where the installation allows it.
-    const bool exists =
-        db_.scalar(QStringLiteral("SELECT 1 FROM Sale WHERE Billno = ? AND SR = ? LIMIT 1"),
-                   {shown, series})
-            .isValid();
-    if (recalled && exists && settings.allowModify == 1)
+    if (recalled && settings.allowModify == 1)
         return refuse(kModifyLocked, BillMessage::Critical, SaveFocus::None);
 
     const QString counter = h.counter.trimmed();
@@ -175,6 +158,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         keys << LedgerPostingLocks(kSaleStatus);
         uow.lock(keys);
         purchase = VendorPurchaseResult{};
+        // The working lines' taxes as the totals were just worked out, under
+        // the number shown.
+        writeHeldTaxes();
 
         // The bill number: a recalled bill keeps its own, a new one takes it now.
         QString billNo = shown;
@@ -197,10 +183,11 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
 
         // The batches the bill named before and after: stock is recomputed for all.
         Batches batches;
-        addBatches(batches,
-                   db_.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = "
-                                           "? AND (Rec_Type = 'S' OR Rec_Type = 'L')"),
-                            bill));
+        if (recalled)
+            addBatches(batches, db_.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno "
+                                                        "= ? AND SR = ? AND (Rec_Type = 'S' OR "
+                                                        "Rec_Type = 'L')"),
+                                         bill));
         addBatches(batches, db_.rows(QStringLiteral("SELECT ICODE, BHNO FROM tempSld WHERE "
                                                     "BillNo = ? AND ") +
                                          lineKey + QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
@@ -346,10 +333,6 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         // Posting, then the stock of every batch and item the bill named.
         if (!ctx.params) throw AppError(QStringLiteral("The posting parameters are missing."));
         PostSaleLedger(db_, uow, *ctx.params, billNo, warnings);
-        addBatches(batches, db_.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? "
-                                                    "AND SR = ? AND (Rec_Type = 'S' OR Rec_Type "
-                                                    "= 'L')"),
-                                     bill));
         recomputeStock(db_, batches);
 
         // Bills parked on the other counters under the shown number move on
@@ -378,6 +361,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     out.billAmt = h.billAmt;
     out.vendor = h.vendor.trimmed();
     for (const WorkLine& l : [&] {
+             if (out.vendor.isEmpty()) return QList<WorkLine>();
              // The bill's sale lines as saved, for the vendor's message.
              QList<WorkLine> saved;
              for (const QVariantList& r : db_.rows(
