@@ -542,7 +542,7 @@ void frmSale2::showCustomer(const QString& mobile) {
     try {
         pull();
         txtPoints->setText(PlainNumber(CustomerPointsBalance(
-            gCompanyConn, mobile, model_->loadedChangeNo ? model_->header.billNo : QString(),
+            gCompanyConn, mobile, model_->recalled() ? model_->header.billNo : QString(),
             model_->header.series)));
     } catch (const AppError&) {
     }
@@ -620,7 +620,7 @@ void frmSale2::ShowCreditInfo() {
     try {
         const CreditInfo c = ReadCreditInfo(
             gCompanyConn, txtAcNo->text(), DateFromText(aVdate->text()), model_->settings.cLimit,
-            model_->loadedChangeNo ? model_->header.billNo : QString(), model_->header.series);
+            model_->recalled() ? model_->header.billNo : QString(), model_->header.series);
         CLimit->setText(c.limitCaption());
         TotalPurchase->setText(c.totalCaption());
         BALLIMIT->setText(c.balanceCaption());

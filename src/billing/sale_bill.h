@@ -266,8 +266,12 @@ public:
     bool readSale();
     // Deletes the bill on the screen (asked before), in one transaction.
     DeleteOutcome deleteBill(const SaveContext& ctx);
-    // The change counter of the bill loaded for change (none for a new bill).
+    // The change counter of the bill loaded for change (none for a new bill),
+    // and its number: another number on the screen is a new bill.
     std::optional<int> loadedChangeNo;
+    QString loadedBillNo;
+    // The bill on the screen is the saved bill last loaded.
+    bool recalled() const;
     // Empties the header, customer and payment after a save.
     void clearAfterSave(const QDate& today);
 

@@ -57,12 +57,18 @@ void recomputeStock(const Db& db, const Batches& batches) { UpdateDocumentStock(
 
 // --- Save -----------------------------------------------------------------------------
 
+bool SaleBillModel::recalled() const {
+    return savedBill() && loadedChangeNo.has_value() &&
+           loadedBillNo.compare(header.series.trimmed() + QChar(1) + header.billNo.trimmed(),
+                                Qt::CaseInsensitive) == 0;
+}
+
 SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     SaveOutcome out;
     BillHeader& h = header;
     const QString series = h.series.trimmed().toUpper();
     const QString shown = h.billNo.trimmed();
-    const bool recalled = savedBill() && loadedChangeNo.has_value();
+    const bool recalled = this->recalled();
     auto refuse = [&](const QString& text, BillMessage::Icon icon, SaveFocus focus) {
         out.refusal = BillMessage{text, icon};
         out.focus = focus;
@@ -412,6 +418,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     }
 
     header.billNo = nextNo;
+    header.billMode = QStringLiteral("NEW");
+    loadedChangeNo.reset();
+    loadedBillNo.clear();
     return out;
 }
 
@@ -497,6 +506,7 @@ bool SaleBillModel::readSale() {
                          ? QStringLiteral("CreditCard")
                          : QStringLiteral("Cash");
     loadedChangeNo = r[32].toInt();
+    loadedBillNo = series + QChar(1) + billNo;
     header.cardNo = NullText(r[33]);
     header.cardExpiry = NullText(r[34]);
     header.billMode = QStringLiteral("EDIT");
@@ -515,7 +525,7 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
     const QString billNo = header.billNo.trimmed();
     const QString series = header.series.trimmed().toUpper();
     const QString counter = header.counter.trimmed();
-    const bool recalled = savedBill() && loadedChangeNo.has_value();
+    const bool recalled = this->recalled();
     if (recalled && settings.allowModify == 1) {
         out.refusal = BillMessage{kModifyLocked, BillMessage::Critical};
         return out;

@@ -646,3 +646,21 @@ TEST_F(SaleSave, AFailedLogIsReportedAndTheBillStays) {
     EXPECT_FALSE(o.logError.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
 }
+
+TEST_F(SaleSave, ANewNumberAfterARecallIsANewBill) {
+    twoLines(*m);
+    prime(*m);
+    ASSERT_TRUE(m->save(ctx()).saved);
+    auto x = model("TILL-1");
+    ASSERT_TRUE(x->readSale());
+    x->header.billNo = "S000000002";
+    EXPECT_FALSE(x->readSale());
+    ASSERT_TRUE(addLine(*x, "A1", "1", "100", "B1").written);
+    prime(*x);
+    const SaveOutcome o = x->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(o.action, "Create");
+    EXPECT_EQ(o.savedNo, "S000000002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000001'"), 2);
+}
