@@ -1047,11 +1047,36 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
 }
 
 void SaleBillModel::writeHeldTaxes() {
-    if (!heldIn_.isEmpty())
-        RunAction(db_, [&](UnitOfWork&) {
-            for (int i = 0; i < heldIn_.size(); ++i)
-                writeLineTaxes(db_, keyParams(), QStringLiteral("S"), heldIn_[i], heldOut_[i]);
-        });
+    if (heldIn_.isEmpty()) return;
+    // One statement for every sale line of the counter: a value per line
+    // chosen by its serial.
+    const QString real = QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+    QStringList sets;
+    QVariantList params;
+    auto column = [&](const char* name, bool text, auto value) {
+        QString c = QLatin1String(name) + QStringLiteral(" = CASE SRNO");
+        for (int i = 0; i < heldIn_.size(); ++i) {
+            c += QStringLiteral(" WHEN ") + real + QStringLiteral(" THEN ") +
+                 (text ? QStringLiteral("CAST(? AS TEXT)") : real);
+            params << double(heldIn_[i].srno) << value(heldOut_[i]);
+        }
+        sets << c + QStringLiteral(" ELSE ") + QLatin1String(name) + QStringLiteral(" END");
+    };
+    column("NETSRATE", false, [](const TaxLineOut& o) { return QVariant(o.netSRate); });
+    column("NETSAMT", false, [](const TaxLineOut& o) { return QVariant(o.netSAmt); });
+    column("TAXVALUE", false, [](const TaxLineOut& o) { return QVariant(o.taxValue); });
+    column("SGSTRATE", false, [](const TaxLineOut& o) { return QVariant(o.sgstRate); });
+    column("SGSTAMT", false, [](const TaxLineOut& o) { return QVariant(o.sgstAmt); });
+    column("CGSTRATE", false, [](const TaxLineOut& o) { return QVariant(o.cgstRate); });
+    column("CGSTAMT", false, [](const TaxLineOut& o) { return QVariant(o.cgstAmt); });
+    column("IGSTRATE", false, [](const TaxLineOut& o) { return QVariant(o.igstRate); });
+    column("IGSTAMT", false, [](const TaxLineOut& o) { return QVariant(o.igstAmt); });
+    column("IDISC", false, [](const TaxLineOut& o) { return QVariant(o.share); });
+    column("TAX", true, [](const TaxLineOut& o) { return QVariant(o.taxCode); });
+    db_.exec(QStringLiteral("UPDATE tempSld SET ") + sets.join(QStringLiteral(", ")) +
+                 QStringLiteral(" WHERE BillNo = ? AND Sr = ? AND COUNTERNO = ? AND ComputerName "
+                                "= ? AND REC_TYPE = 'S'"),
+             params + keyParams());
 }
 
 void SaleBillModel::calcReturnTaxes() {
