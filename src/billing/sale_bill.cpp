@@ -1018,12 +1018,14 @@ void writeLineTaxes(const Db& db, const QVariantList& key, const QString& kind, 
 BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
     const QList<WorkLine> sale = lines(QStringLiteral("S"));
     QList<TaxLineIn> in;
-    QHash<QString, std::optional<HsnSlabs>> slabs;
+    QStringList codes;
+    for (const WorkLine& l : sale)
+        if (!codes.contains(l.icode.trimmed(), Qt::CaseInsensitive)) codes << l.icode.trimmed();
+    const QHash<QString, HsnSlabs> slabs = ItemTwoSlabRules(db_, codes);
     for (const WorkLine& l : sale) {
         TaxLineIn t = taxLineOf(l);
-        const QString k = l.icode.toUpper();
-        if (!slabs.contains(k)) slabs.insert(k, ItemTwoSlabRule(db_, l.icode));
-        t.slabs = slabs.value(k);
+        const auto it = slabs.find(l.icode.trimmed().toUpper());
+        if (it != slabs.end()) t.slabs = it.value();
         in.append(t);
     }
     TaxBillIn bill;
