@@ -246,19 +246,18 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             copyParams << computer_;
         }
         db_.exec(copies, copyParams);
-        db_.exec(QStringLiteral("INSERT INTO Sld (") + kLineColumns +
-                     QStringLiteral(", ComputerName) SELECT ") + kLineColumns +
+        // Written as saved lines at once: counter "B", the bill's party and date.
+        QString cols = kLineColumns;
+        cols.replace(QStringLiteral("SR, Billno, Vdate, Acno, Acname, "), QString());
+        cols.replace(QStringLiteral(", COUNTERNO, "), QStringLiteral(", "));
+        db_.exec(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") +
+                     cols + QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") +
+                     cols +
                      QStringLiteral(", ComputerName FROM tempSld WHERE BillNo = ? AND ") + lineKey +
                      QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id"),
-                 QVariantList{billNo} + lineParams);
+                 QVariantList{vdate, acno, h.acName, billNo} + lineParams);
         db_.exec(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
                  QVariantList{billNo} + lineParams);
-        db_.exec(QStringLiteral("UPDATE Sld SET COUNTERNO = 'B', Acno = ?, Acname = ?, Vdate = ? "
-                                "WHERE Billno = ? AND SR = ? AND COUNTERNO = ?") +
-                     (recalled ? QString() : QStringLiteral(" AND ComputerName = ?")),
-                 recalled ? QVariantList{acno, h.acName, vdate, billNo, series, counter}
-                          : QVariantList{acno, h.acName, vdate, billNo, series, counter,
-                                         computer_});
 
         // The header.
         const QVariantList common{vdate,
@@ -344,10 +343,15 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         // Bills parked on the other counters under the shown number move on
         // to the next number, with their copies.
         nextNo = NextDocumentNumber(db_, saleNumbering(series));
-        if (nextNo.compare(shown, Qt::CaseInsensitive) != 0)
-            MoveDocumentLines(db_, saleNumbering(series), shown, nextNo,
-                              QStringLiteral("Sr = ? AND ComputerName = ? AND COUNTERNO IN ('1', "
-                                             "'2', '3', '4', '5')"),
+        const QString parked = QStringLiteral(
+            "Sr = ? AND ComputerName = ? AND COUNTERNO IN ('1', '2', '3', '4', '5')");
+        // Copies in Sld exist only beside their working lines.
+        if (nextNo.compare(shown, Qt::CaseInsensitive) != 0 &&
+            db_.scalar(QStringLiteral("SELECT 1 FROM tempSld WHERE BillNo = ? AND ") + parked +
+                           QStringLiteral(" LIMIT 1"),
+                       {shown, series, computer_})
+                .isValid())
+            MoveDocumentLines(db_, saleNumbering(series), shown, nextNo, parked,
                               {series, computer_});
         out.savedNo = billNo;
     });
