@@ -1050,34 +1050,32 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
 
 void SaleBillModel::writeHeldTaxes() {
     if (heldIn_.isEmpty()) return;
-    // One statement for every sale line of the counter: a value per line
-    // chosen by its serial.
+    // One statement for every sale line of the counter: the values joined by
+    // the line's serial.
+    static const char* const kColumns[] = {"NETSRATE", "NETSAMT",  "TAXVALUE", "SGSTRATE",
+                                           "SGSTAMT",  "CGSTRATE", "CGSTAMT",  "IGSTRATE",
+                                           "IGSTAMT",  "IDISC",    "TAX"};
     const QString real = QStringLiteral("CAST(? AS DOUBLE PRECISION)");
-    QStringList sets;
+    QStringList row;
+    for (int c = 0; c < 11; ++c) row << real;
+    row << QStringLiteral("CAST(? AS TEXT)");
+    const QString oneRow = QLatin1Char('(') + row.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList rows, sets;
     QVariantList params;
-    auto column = [&](const char* name, bool text, auto value) {
-        QString c = QLatin1String(name) + QStringLiteral(" = CASE SRNO");
-        for (int i = 0; i < heldIn_.size(); ++i) {
-            c += QStringLiteral(" WHEN ") + real + QStringLiteral(" THEN ") +
-                 (text ? QStringLiteral("CAST(? AS TEXT)") : real);
-            params << double(heldIn_[i].srno) << value(heldOut_[i]);
-        }
-        sets << c + QStringLiteral(" ELSE ") + QLatin1String(name) + QStringLiteral(" END");
-    };
-    column("NETSRATE", false, [](const TaxLineOut& o) { return QVariant(o.netSRate); });
-    column("NETSAMT", false, [](const TaxLineOut& o) { return QVariant(o.netSAmt); });
-    column("TAXVALUE", false, [](const TaxLineOut& o) { return QVariant(o.taxValue); });
-    column("SGSTRATE", false, [](const TaxLineOut& o) { return QVariant(o.sgstRate); });
-    column("SGSTAMT", false, [](const TaxLineOut& o) { return QVariant(o.sgstAmt); });
-    column("CGSTRATE", false, [](const TaxLineOut& o) { return QVariant(o.cgstRate); });
-    column("CGSTAMT", false, [](const TaxLineOut& o) { return QVariant(o.cgstAmt); });
-    column("IGSTRATE", false, [](const TaxLineOut& o) { return QVariant(o.igstRate); });
-    column("IGSTAMT", false, [](const TaxLineOut& o) { return QVariant(o.igstAmt); });
-    column("IDISC", false, [](const TaxLineOut& o) { return QVariant(o.share); });
-    column("TAX", true, [](const TaxLineOut& o) { return QVariant(o.taxCode); });
+    for (int i = 0; i < heldIn_.size(); ++i) {
+        const TaxLineOut& o = heldOut_[i];
+        rows << oneRow;
+        params << double(heldIn_[i].srno) << o.netSRate << o.netSAmt << o.taxValue << o.sgstRate
+               << o.sgstAmt << o.cgstRate << o.cgstAmt << o.igstRate << o.igstAmt << o.share
+               << o.taxCode;
+    }
+    for (int c = 0; c < 11; ++c)
+        sets << QStringLiteral("%1 = v.column%2").arg(QLatin1String(kColumns[c])).arg(c + 2);
     db_.exec(QStringLiteral("UPDATE tempSld SET ") + sets.join(QStringLiteral(", ")) +
-                 QStringLiteral(" WHERE BillNo = ? AND Sr = ? AND COUNTERNO = ? AND ComputerName "
-                                "= ? AND REC_TYPE = 'S'"),
+                 QStringLiteral(" FROM (VALUES ") + rows.join(QStringLiteral(", ")) +
+                 QStringLiteral(") AS v WHERE tempSld.SRNO = v.column1 AND tempSld.BillNo = ? AND "
+                                "tempSld.Sr = ? AND tempSld.COUNTERNO = ? AND "
+                                "tempSld.ComputerName = ? AND tempSld.REC_TYPE = 'S'"),
              params + keyParams());
 }
 
