@@ -118,6 +118,9 @@ std::vector<Index> companyIndexes() {
             // One bill per number and series: the save takes the number under the series lock.
             Index{QStringLiteral("UX_Sale_Billno_SR"), QStringLiteral("Sale"),
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
+            // The largest number of a series, whatever the other series hold.
+            Index{QStringLiteral("IX_Sale_SR_Billno"), QStringLiteral("Sale"),
+                  {QStringLiteral("SR"), QStringLiteral("Billno")}},
             // A party's bills of a month (the credit limit) and a mobile's (points, bills).
             Index{QStringLiteral("IX_Sale_Acno_Vdate"), QStringLiteral("Sale"),
                   {QStringLiteral("Acno"), QStringLiteral("Vdate")}},
