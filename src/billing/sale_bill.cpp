@@ -1071,7 +1071,7 @@ void SaleBillModel::writeHeldTaxes() {
     }
     for (int c = 0; c < 11; ++c)
         sets << QStringLiteral("%1 = v.column%2").arg(QLatin1String(kColumns[c])).arg(c + 2);
-    db_.exec(QStringLiteral("UPDATE tempSld SET ") + sets.join(QStringLiteral(", ")) +
+    db_.execCount(QStringLiteral("UPDATE tempSld SET ") + sets.join(QStringLiteral(", ")) +
                  QStringLiteral(" FROM (VALUES ") + rows.join(QStringLiteral(", ")) +
                  QStringLiteral(") AS v WHERE tempSld.SRNO = v.column1 AND tempSld.BillNo = ? AND "
                                 "tempSld.Sr = ? AND tempSld.COUNTERNO = ? AND "

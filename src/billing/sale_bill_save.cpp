@@ -245,18 +245,18 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             copies += QStringLiteral(" AND ComputerName = ?");
             copyParams << computer_;
         }
-        db_.exec(copies, copyParams);
+        db_.execCount(copies, copyParams);
         // Written as saved lines at once: counter "B", the bill's party and date.
         QString cols = kLineColumns;
         cols.replace(QStringLiteral("SR, Billno, Vdate, Acno, Acname, "), QString());
         cols.replace(QStringLiteral(", COUNTERNO, "), QStringLiteral(", "));
-        db_.exec(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") +
+        db_.execCount(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") +
                      cols + QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") +
                      cols +
                      QStringLiteral(", ComputerName FROM tempSld WHERE BillNo = ? AND ") + lineKey +
                      QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id"),
                  QVariantList{vdate, acno, h.acName, billNo} + lineParams);
-        db_.exec(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
+        db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
                  QVariantList{billNo} + lineParams);
 
         // The header.
@@ -315,12 +315,12 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             "LoyaltyID = ?, POINTCR = ?, POINTDR = ?, VOUCHERTYPE = ?, DRCRNO = ?, Vdisc = ?, "
             "DrAmt = ?, DRTYPE = ?, DELIVERYSTATUS = ?, SCHARGE = ?, CUSTTYPE = ?, ADVAMT = ?");
         if (recalled) {
-            db_.exec(QStringLiteral("UPDATE Sale SET ") + set +
+            db_.execCount(QStringLiteral("UPDATE Sale SET ") + set +
                          QStringLiteral(", ChangeNo = COALESCE(ChangeNo, 0) + 1 WHERE Billno = ? "
                                         "AND SR = ?"),
                      common + bill);
         } else {
-            db_.exec(QStringLiteral(
+            db_.execCount(QStringLiteral(
                          "INSERT INTO Sale (Billno, Sr, InvTime, DELIVERYTIME, ChangeNo, Vdate, "
                          "Acno, Acname, Samt, Discount, TAXAMT, IGSTAMT, SGSTAMT, CGSTAMT, Bamt, "
                          "InvUser, RecAmt, BalAmt, DiscRate, Pamt_Type, CardNo, CardExpiry, "
@@ -460,10 +460,10 @@ bool SaleBillModel::readSale() {
     const QVariantList& r = rows.first();
     header.counter = QStringLiteral("B");
     RunAction(db_, [&](UnitOfWork&) {
-        db_.exec(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND Sr = ? AND COUNTERNO = "
+        db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND Sr = ? AND COUNTERNO = "
                                 "'B' AND ComputerName = ? AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
                  {billNo, series, computer_});
-        db_.exec(QStringLiteral("INSERT INTO tempSld (") + kLineColumns +
+        db_.execCount(QStringLiteral("INSERT INTO tempSld (") + kLineColumns +
                      QStringLiteral(", ComputerName) SELECT ") + kLineColumns +
                      QStringLiteral(", ? FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = 'B' "
                                     "AND (Rec_Type = 'S' OR Rec_Type = 'L') ORDER BY id"),
@@ -567,10 +567,10 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
                                                     "ComputerName = ? AND (REC_TYPE = 'S' OR "
                                                     "REC_TYPE = 'L')"),
                                      {billNo, series, counter, computer_}));
-        db_.exec(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND Sr = ? AND COUNTERNO = ? "
+        db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND Sr = ? AND COUNTERNO = ? "
                                 "AND ComputerName = ? AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
                  {billNo, series, counter, computer_});
-        db_.exec(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = ? AND "
+        db_.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = ? AND "
                                 "(Rec_Type = 'S' OR Rec_Type = 'L')") +
                      own,
                  key);

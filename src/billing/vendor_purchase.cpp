@@ -68,13 +68,13 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
                                   in.userName, 0,        t.billAmt,   in.lineDisc, 0,
                                   0};
         if (insert)
-            db.exec(QStringLiteral("INSERT INTO Pur (Vdate, PBillno, PDate, Acno, Acname, Samt, "
+            db.execCount(QStringLiteral("INSERT INTO Pur (Vdate, PBillno, PDate, Acno, Acname, Samt, "
                                    "DiscAmt, TaxAmt, Bamt, Pamt_Type, InvUser, RecAmt, BalAmt, "
                                    "DiscRate, IDISCAMT, Other, Billno, InvTime, SR, SBILLNO) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     values + QVariantList{out.purBillNo, in.invTime, VendorPurchaseSeries(), sale});
         else
-            db.exec(QStringLiteral("UPDATE Pur SET Vdate = ?, PBillno = ?, PDate = ?, Acno = ?, "
+            db.execCount(QStringLiteral("UPDATE Pur SET Vdate = ?, PBillno = ?, PDate = ?, Acno = ?, "
                                    "Acname = ?, Samt = ?, DiscAmt = ?, TaxAmt = ?, Bamt = ?, "
                                    "Pamt_Type = ?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = ?, "
                                    "IDISCAMT = ?, Other = ? WHERE Billno = ? AND SR = ?"),
@@ -93,7 +93,7 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
         out.action = QStringLiteral("Modify");
         writeHeader(false, CalcVendorPurchaseTotals(db, out.purBillNo, in.billDiscRate));
     }
-    db.exec(QStringLiteral("DELETE FROM Sld WHERE SBILLNO = ? AND Rec_Type = 'P'"), {sale});
+    db.execCount(QStringLiteral("DELETE FROM Sld WHERE SBILLNO = ? AND Rec_Type = 'P'"), {sale});
 
     // One purchase line per sale line of this counter.
     const QList<QVariantList> lines = db.rows(
@@ -121,14 +121,14 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
                 .isValid();
         if (!known) {
             const QString dmy = in.date.toString(QStringLiteral("dd-MM-yyyy"));
-            db.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, IName, MRP, SRate, PRate, NRate, "
+            db.execCount(QStringLiteral("INSERT INTO Batch (ICode, Bhno, IName, MRP, SRate, PRate, NRate, "
                                    "OpQty, CurQty, LotNo, STax, SR, PCODE, BILLNO, SSize, Colour, "
                                    "Exp, Mfg, Style) VALUES (?, '*', ?, ?, ?, ?, ?, 0, ?, ?, ?, 'P', "
                                    "?, ?, 'NULL', 'NULL', ?, ?, ?)"),
                     {icode, l[1], NullVal(l[10]), NullVal(l[10]), pRate, pRate, qty + free,
                      NewLotNo(db, uow), pTax, vendor, out.purBillNo, dmy, dmy, bhno});
         }
-        db.exec(QStringLiteral(
+        db.execCount(QStringLiteral(
                     "INSERT INTO Sld (Billno, Vdate, ICode, IName, Acno, AcName, Qnty, Rate, Disc, "
                     "Total, Tax, Srno, Rec_Type, Bhno, Free, STKIN, STKOUT, SR, LotNo, ACTYPE, "
                     "SSize, MRP, IDISC, Colour, EXP, MFG, LotDisc, NetPRate, NetPAmt, NetSRate, "

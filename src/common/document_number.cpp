@@ -38,6 +38,6 @@ void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& 
     for (const QString& t : n.lineTables) {
         QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(t, n.numberColumn);
         if (!lineCondition.isEmpty()) sql += QStringLiteral(" AND (") + lineCondition + u')';
-        db.exec(sql, QVariantList{to.trimmed(), from.trimmed()} + lineParams);
+        db.execCount(sql, QVariantList{to.trimmed(), from.trimmed()} + lineParams);
     }
 }
