@@ -29,7 +29,10 @@
 #include <numeric>
 #include <vector>
 
+#include "billing/sale_bill.h"
+#include "common/parameters.h"
 #include "common/prompts.h"
+#include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/database.h"
 #include "masters/item_list_model.h"
@@ -194,6 +197,7 @@ public:
         fill();
         if (wants("save")) benchSave();
         if (wants("purchase")) benchPurchase();
+        if (wants("billsave")) benchBillSave();
         if (wants("keystroke")) benchKeystroke();
         if (wants("export")) benchExport();
         if (wants("recompute")) benchRecompute();
@@ -653,6 +657,156 @@ private:
                       .arg(adds.size()));
     }
 
+    // --- the bill save ----------------------------------------------------------
+
+    // The standard billing screen's save of a 5-line and a 50-line bill, from
+    // the save call to its commit (recompute of the totals, number, lines,
+    // header, customer and points, posting, stock of every batch and item,
+    // parked counters), against the same Sale row, Sld lines and LedTbl rows
+    // inserted by prepared statements in one transaction.
+    void benchBillSave() {
+        // The bills the fixture's lines stand for: one header (series "B") and
+        // three ledger rows each, so the number, voucher and serial look-ups
+        // search a ledger of a real size.
+        const int bills = std::max(200, lines_ / 5);
+        {
+            UnitOfWork uow(co_);
+            co_.exec(series() + QStringLiteral(
+                "INSERT INTO Sale (SR, Billno, Vdate, Acno, Acname, Samt, Bamt, CASHAMT, CounterNo, "
+                "Mobile, POINTCR, POINTDR) SELECT 'B', 'B' || substr(CAST(1000000000 + n AS TEXT), "
+                "2, 9), %1, 'CASH', 'CASH SALE', 100, 100, 100, 'B', "
+                "'9' || substr(CAST(1000000000 + n % 50000 AS TEXT), 2, 9), 1, 0 FROM s")
+                                    .arg(daysAfter(QStringLiteral("(n * 730) / ?"))),
+                     {bills, bills});
+            co_.exec(series() + QStringLiteral(
+                "INSERT INTO LedTbl (VNO, Vdate, Acno, Vmode, BCode, Sts, CrAmt, DrAmt, Vtype, "
+                "Srno, Billno, SYN, FREZ) SELECT 'V' || substr(CAST(10000000 + (n + 2) / 3 AS TEXT), "
+                "2, 7), %1, CASE n % 3 WHEN 1 THEN 'CASH' ELSE 'SALE' END, CASE n % 3 WHEN 1 THEN "
+                "'D' ELSE 'C' END, 'SALE', 'S', CASE n % 3 WHEN 1 THEN 0 ELSE 50 END, CASE n % 3 "
+                "WHEN 1 THEN 100 ELSE 0 END, 'Sale', (n + 2) / 3, 'B' || substr(CAST(1000000000 + "
+                "(n + 2) / 3 AS TEXT), 2, 9), 0, 0 FROM s")
+                                    .arg(daysAfter(QStringLiteral("(n * 243) / ?"))),
+                     {bills * 3, bills});
+            co_.exec(QStringLiteral("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, "
+                                    "ISDEFAULT, ISACTIVE) VALUES ('DEFAULT', 100, 1, 1, 1)"));
+            uow.commit();
+        }
+        EnsureCounterSaleAccount(co_);
+        raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const qint64 firstBatch = rawScalar(QStringLiteral("SELECT MIN(id) FROM Batch")).toLongLong();
+        Parameters params;
+        params.rowFound = true;
+        SaveContext ctx;  // no main database: the log comes after the commit
+        ctx.params = &params;
+        ctx.userName = QStringLiteral("BENCH");
+        ctx.now = QDateTime(QDate(2026, 4, 1), QTime(10, 0));
+        QRandomGenerator rng(25);
+        const int runs = std::max(10, o_.repeat * 4);
+        for (const int size : {5, 50}) {
+            std::vector<double> program, reference;
+            QStringList saved;
+            for (int i = 0; i < runs; ++i) {
+                SaleBillModel m(co_, QStringLiteral("BENCH"));
+                m.header.series = QStringLiteral("S");
+                m.header.counter = QStringLiteral("1");
+                m.header.dateText = QStringLiteral("01/04/2026");
+                m.header.acName = QStringLiteral("COUNTER SALE");
+                m.billingRate = 1;
+                m.nextBillNo();
+                for (int l = 0; l < size; ++l) {
+                    QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"),
+                                      {firstBatch + rng.bounded(batchCount_)});
+                    if (!b.next()) throw AppError(QStringLiteral("no batch"));
+                    m.line = EntryLine{};
+                    m.line.icode = b.value(0).toString();
+                    m.line.bhno = b.value(1).toString();
+                    m.line.qty = QStringLiteral("1");
+                    m.line.rate = PlainNumber(std::max(1.0, b.value(2).toDouble()));
+                    if (!m.add().written) throw AppError(QStringLiteral("line refused"));
+                }
+                const BillTotals t = m.calcBillTaxes();
+                m.header.billAmt = FormatNumber(t.billAmt, QStringLiteral("#0.00"));
+                m.header.cash = FormatNumber(t.due, QStringLiteral("#0.00"));
+                m.header.mobile = QStringLiteral("98%1").arg(10000000 + rng.bounded(50000));
+                m.header.custName = QStringLiteral("BENCH CUSTOMER");
+                SaveOutcome out;
+                program.push_back(timeMs([&] { out = m.save(ctx); }));
+                if (!out.saved)
+                    throw AppError(QStringLiteral("bill refused: ") +
+                                   (out.refusal ? out.refusal->text : QString()));
+                saved << out.savedNo;
+            }
+
+            // The rows the saves wrote, read back, removed and inserted again
+            // by prepared statements, one transaction a bill.
+            struct Rows {
+                QList<QVariantList> sale, lines, ledger;
+            };
+            const auto columnsOf = [&](const char* table) {
+                QStringList cols = co_.columns(QLatin1String(table));
+                cols.removeIf([](const QString& c) { return c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; });
+                return cols;
+            };
+            const QStringList saleCols = columnsOf("Sale"), sldCols = columnsOf("Sld"),
+                              ledCols = columnsOf("LedTbl");
+            const auto read = [&](const QStringList& cols, const QString& table, const QString& where,
+                                  const QString& bill) {
+                QList<QVariantList> out;
+                QSqlQuery q = raw(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY id")
+                                      .arg(cols.join(QLatin1Char(',')), table, where),
+                                  {bill});
+                while (q.next()) {
+                    QVariantList r;
+                    for (int c = 0; c < cols.size(); ++c) r << q.value(c);
+                    out << r;
+                }
+                return out;
+            };
+            std::vector<Rows> rows;
+            for (const QString& bill : saved)
+                rows.push_back({read(saleCols, QStringLiteral("Sale"), QStringLiteral("Billno = ?"), bill),
+                                read(sldCols, QStringLiteral("Sld"), QStringLiteral("Billno = ?"), bill),
+                                read(ledCols, QStringLiteral("LedTbl"),
+                                     QStringLiteral("Billno = ? AND Sts = 'S'"), bill)});
+            {
+                UnitOfWork uow(co_);
+                for (const QString& bill : saved) {
+                    raw(QStringLiteral("DELETE FROM Sale WHERE Billno = ?"), {bill});
+                    raw(QStringLiteral("DELETE FROM Sld WHERE Billno = ?"), {bill});
+                    raw(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'S'"), {bill});
+                }
+                uow.commit();
+            }
+            const auto insertSql = [](const QString& table, const QStringList& cols) {
+                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, cols.join(QLatin1Char(',')),
+                         QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+            };
+            QSqlDatabase h = co_.handle();
+            QSqlQuery sale(h), line(h), ledger(h);
+            sale.prepare(insertSql(QStringLiteral("Sale"), saleCols));
+            line.prepare(insertSql(QStringLiteral("Sld"), sldCols));
+            ledger.prepare(insertSql(QStringLiteral("LedTbl"), ledCols));
+            const auto put = [](QSqlQuery& q, const QVariantList& r) {
+                for (int k = 0; k < r.size(); ++k) q.bindValue(k, r[k]);
+                return q.exec();
+            };
+            for (const Rows& r : rows) {
+                reference.push_back(timeMs([&] {
+                    bool ok = h.transaction();
+                    for (const QVariantList& x : r.sale) ok = ok && put(sale, x);
+                    for (const QVariantList& x : r.lines) ok = ok && put(line, x);
+                    for (const QVariantList& x : r.ledger) ok = ok && put(ledger, x);
+                    ok = ok && h.commit();
+                    if (!ok) throw DbError(QStringLiteral("raw insert failed: ") + h.lastError().text());
+                }));
+            }
+            report({QStringLiteral("bill save, %1 lines (save call to commit)").arg(size),
+                    statsOf(program), statsOf(reference),
+                    QStringLiteral("the same Sale, Sld and LedTbl rows by prepared INSERTs, 1 transaction")});
+        }
+    }
+
     // --- the item list keystroke ---------------------------------------------
 
     void benchKeystroke() {
@@ -1038,7 +1192,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
                                     QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("comma list of save, keystroke, export, recompute, create, startup"),
+                                  QStringLiteral("comma list of save, billsave, keystroke, export, recompute, create, startup"),
                                   QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

@@ -1,6 +1,7 @@
 #include "billing/frmSale2.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -340,14 +341,17 @@ void frmSale2::build() {
         addAction(a);
         connect(a, &QAction::triggered, this, slot);
     };
-    item(QStringLiteral("Print(Printer)"), QKeySequence(Qt::Key_F2), [] {});
-    item(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3), [] {});
+    item(QStringLiteral("Print(Printer)"), QKeySequence(Qt::Key_F2),
+         [this] { cmdBillPrint_Click(); });
+    item(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3),
+         [this] { cmdSavePrint_Click(); });
     item(QStringLiteral("Save"), QKeySequence(Qt::Key_F5), [this] { cmdnew_Click(); });
     item(QStringLiteral("New Add"), QKeySequence(Qt::CTRL | Qt::Key_A), [] {});
     item(QStringLiteral("Discount"), QKeySequence(Qt::CTRL | Qt::Key_D),
          [this] { txtDiscRate->setFocus(); });
     item(QStringLiteral("Customer Detail"), QKeySequence(Qt::CTRL | Qt::Key_C), [] {});
     item(QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { cmdnew_Click(); });
+    buildBill();
 }
 
 void frmSale2::layoutForm() {
@@ -392,6 +396,7 @@ void frmSale2::layoutForm() {
     txtUserName->setMaximumWidth(110);
     txtLogTime->setMaximumWidth(90);
     root->addLayout(second);
+    root->addWidget(layoutCustomerStrip());
 
     auto* entry = new QGridLayout(Pt2);
     entry->setContentsMargins(4, 4, 4, 4);
@@ -442,12 +447,14 @@ void frmSale2::layoutForm() {
     totals->setVerticalSpacing(2);
     totals->addRow(QStringLiteral("Sub Total"), txtSAmt);
     totals->addRow(QStringLiteral("Discount @"), txtDiscRate);
+    totals->addRow(QStringLiteral("Discount Rs"), txtDiscRs);
     totals->addRow(QStringLiteral("Discount"), txtDiscAmt);
     totals->addRow(QStringLiteral("SGST Amt."), txtSGSTAmt);
     totals->addRow(QStringLiteral("CGST Amt."), txtCGSTAmt);
     totals->addRow(QStringLiteral("IGST Amt."), txtIGSTAmt);
     totals->addRow(QStringLiteral("Cess Amt."), txtScharge);
     totals->addRow(QStringLiteral("Incl. Tax"), txtINCDiscount);
+    totals->addRow(QStringLiteral("GST Amt."), txtTaxAmt);
     totals->addRow(QStringLiteral("Add Amt"), txtAddCharge);
     totals->addRow(Label27, txtReturnAmt);
     totals->addRow(QStringLiteral("Credit Note"), txtByCreditNoteno);
@@ -455,8 +462,10 @@ void frmSale2::layoutForm() {
     totals->addRow(QStringLiteral("Advance"), txtAdvance);
     totals->addRow(QStringLiteral("Cash Amount :"), txtCashAmt);
     totals->addRow(QStringLiteral("Credit Amount:"), txtCreditAmt);
-    Frame7->setFixedWidth(260);
+    Frame7->setFixedWidth(250);
     middle->addWidget(Frame7);
+    middle->addWidget(layoutPayment());
+    layoutCustomerPanel();
     root->addLayout(middle, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -465,10 +474,12 @@ void frmSale2::layoutForm() {
     bottom->addWidget(cmdDelete);
     bottom->addWidget(cmdVender);
     bottom->addWidget(Frame9);
+    bottom->addWidget(cmdImportOrder);
     bottom->addStretch(1);
     bottom->addWidget(ChkSMS);
     bottom->addWidget(cmdnew);
     bottom->addWidget(cmdSavePrint);
+    bottom->addWidget(Command12);
     bottom->addWidget(cmdExit);
     root->addLayout(bottom);
     root->addWidget(St1);
@@ -921,11 +932,6 @@ void frmSale2::Refresh() {
 
 void frmSale2::cmdRefresh_Click() { Refresh(); }
 
-void frmSale2::cmdnew_Click() {
-    // The bill save (lines to Sld, the Sale row, posting, stock) is added with
-    // the save work; until then the lines stay parked under their counter.
-}
-
 void frmSale2::cmdVender_Click() {
     if (Frame9->isVisible()) {
         Frame9->hide();
@@ -935,11 +941,11 @@ void frmSale2::cmdVender_Click() {
 }
 
 void frmSale2::openDocument(const DocumentRequest& request) {
-    // The series, then the number, as the finder writes them; loading the
-    // saved bill comes with the recall work.
+    // The series, then the number, as the finder writes them; the bill is
+    // loaded at once.
     if (!request.series.isEmpty()) txtSR->setText(request.series.trimmed().toUpper());
     txtBillno->setText(request.number.trimmed());
-    pull();
+    ReadSale();
     CounterSet(txtCounter->text().toInt());
     txtBillno->setFocus();
 }
@@ -976,6 +982,10 @@ void frmSale2::contextMenuEvent(QContextMenuEvent* event) { Popup->popup(event->
 // --- Keys and focus ----------------------------------------------------------------
 
 bool frmSale2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label27 && event->type() == QEvent::MouseButtonPress) {
+        toggleCreditNotes();
+        return true;
+    }
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
@@ -995,6 +1005,7 @@ bool frmSale2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
+    if (onBillKey(w, key)) return true;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool esc = key == Qt::Key_Escape;
     // The entry boxes after the name: Enter moves on, Esc drops the line.
@@ -1134,6 +1145,10 @@ bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
 
 void frmSale2::onFocusIn(QObject* w) {
     if (auto* box = qobject_cast<QLineEdit*>(w)) box->selectAll();
+    if (w == txtDOB || w == txtDOA) {
+        dateBoxForCalendar_ = qobject_cast<QWidget*>(w);
+        MV1->show();
+    }
     if (w == txtBillno)
         setHint(QStringLiteral("Enter Bill No"));
     else if (w == aVdate)
@@ -1209,6 +1224,7 @@ void frmSale2::onFocusOut(QObject* w, QEvent* e) {
     // not when a message or list takes the focus.
     if (!MovesOnInside(e)) return;
     try {
+        onBillFocusOut(w);
         if (w == txtICode) {
             pull();
             runLookup(model_->leaveCode());

@@ -3,9 +3,11 @@
 // SaleBillModel (billing/sale_bill.h); this form maps keys, focus changes and
 // clicks onto it and shows what it holds.
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "billing/sale_bill.h"
+#include "printing/sale_bill_print_ui.h"
 #include "shell/document_opener.h"
 
 class DateBox;
@@ -19,9 +21,27 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStatusBar;
+class QCalendarWidget;
+class QRadioButton;
 class QTableView;
+class QTableWidget;
 class QTimer;
 class QTreeWidget;
+
+// What "Import from Order" hands to the sale-order list.
+struct OrderImportRequest {
+    QString acNo, series, billNo, acName, counter, dateText;
+};
+// The sale-order list registers itself here; until it does the command
+// checks the party and stops.
+void SetOrderListOpener(std::function<void(const OrderImportRequest&)> opener);
+// The mail of a bill goes through SendEmail unless a test sets another sender
+// (recipient, subject, body, attachment; true when sent).
+void SetBillMailSender(
+    std::function<bool(const QString&, const QString&, const QString&, const QString&)> sender);
+// The mail's subject and body for a bill.
+QString BillMailSubject(const QString& billNo);
+QString BillMailBody();
 
 class frmSale2 : public QWidget, public DocumentScreen {
     Q_OBJECT
@@ -118,6 +138,63 @@ public:
     NumberBox* txtAdvance = nullptr;
     QLineEdit* txtCashAmt = nullptr;
     QLineEdit* txtCreditAmt = nullptr;
+    QLineEdit* txtTaxAmt = nullptr;
+    NumberBox* txtDiscRs = nullptr;
+
+    // Payment.
+    QFrame* Picture1 = nullptr;
+    QRadioButton* OpCash = nullptr;
+    QRadioButton* OpCreditCard = nullptr;
+    QRadioButton* OpCredit = nullptr;
+    NumberBox* txtCardAmt = nullptr;
+    NumberBox* txtVoucher = nullptr;
+    NumberBox* txtRecAmt = nullptr;
+    QPushButton* cmdPayment = nullptr;
+    QFrame* FCard = nullptr;
+    QLineEdit* txtBank = nullptr;
+    QLineEdit* txtCardNo = nullptr;
+    QLineEdit* txtCardExpiry = nullptr;
+    QLabel* CLimit = nullptr;
+    QLabel* TotalPurchase = nullptr;
+    QLabel* BALLIMIT = nullptr;
+
+    // Customer.
+    QLineEdit* txtMobile = nullptr;
+    QLineEdit* txtCustomerName = nullptr;
+    QLineEdit* txtAdd1 = nullptr;
+    QLineEdit* txtAdd2 = nullptr;
+    QLineEdit* txtEmail = nullptr;
+    QLineEdit* txtRemark = nullptr;
+    QLabel* txtPoints = nullptr;
+    QLabel* txtLoyaltyID = nullptr;
+    QPushButton* Command10 = nullptr;
+    QFrame* Pt1 = nullptr;
+    QLineEdit* txtAdd3 = nullptr;
+    QLineEdit* txtArea = nullptr;
+    QLineEdit* txtCity = nullptr;
+    NumberBox* txtCDisc = nullptr;
+    NumberBox* txtOpPoint = nullptr;
+    QLineEdit* txtDOB = nullptr;
+    QLineEdit* txtDOA = nullptr;
+    QLineEdit* txtGSTNo = nullptr;
+    QComboBox* txtRegType = nullptr;
+    NumberBox* txtDRamt = nullptr;
+    QComboBox* txtMode = nullptr;
+    QComboBox* txtBillingCategory = nullptr;
+    DateBox* txtFrom = nullptr;
+    DateBox* txtUpto = nullptr;
+    QTableWidget* MSGridCustomerSale = nullptr;
+    QLabel* txtOutStanding = nullptr;
+    QCalendarWidget* MV1 = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* cmdClosePanel = nullptr;
+    QPushButton* cmdClearDates = nullptr;
+    QTreeWidget* ListofCustomer = nullptr;
+    QTreeWidget* LVCustomer = nullptr;
+    QPushButton* Command12 = nullptr;
+    QPushButton* cmdImportOrder = nullptr;
 
     // Buttons.
     QPushButton* cmdnew = nullptr;
@@ -144,6 +221,15 @@ public slots:
     void cmdVender_Click();
     void chktotal_Click();
     void Timer1_Timer();
+    void cmdSavePrint_Click();
+    void cmdBillPrint_Click();
+    void Command12_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdImportOrder_Click();
+    void ReadSale();
+    void LoadCustomerBills();
+    void ShowCreditInfo();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,6 +258,38 @@ private:
     bool onKey(QObject* w, int key, Qt::KeyboardModifiers mods);
     void onFocusIn(QObject* w);
     void onFocusOut(QObject* w, QEvent* e);
+
+    // Saving, printing, mailing, the customer and the tender (frmSale2_bill.cpp).
+    void buildBill();
+    QWidget* layoutCustomerStrip();
+    QWidget* layoutPayment();
+    void layoutCustomerPanel();
+    void pullBill();
+    void pushBill();
+    bool saveBill();
+    void printAfterSave(BillDestination destination);
+    void choosePayment(const QString& kind, bool setParty);
+    void cashRemainder();
+    void leaveMobile();
+    void showCustomer(const QString& mobile);
+    void updateCustomer();
+    void leaveParty(bool byName);
+    void showPartyList();
+    void showCustomerList();
+    void takeCustomer();
+    void takeParty();
+    void toggleCreditNotes();
+    void chooseCreditNote();
+    bool onBillKey(QObject* w, int key);
+    void onBillFocusOut(QObject* w);
+    void clearBillBoxes();
+
+    QString savedBillNo_;   // the bill the last save wrote, for the print and the mail
+    QString savedEmail_;
+    QString loadedKey_;     // series and number last recalled
+    QString shownCustomer_;
+    bool checkingMobile_ = false;
+    QWidget* dateBoxForCalendar_ = nullptr;
 
     std::unique_ptr<SaleBillModel> model_;
     ItemListModel* itemModel_ = nullptr;

@@ -1015,15 +1015,17 @@ void writeLineTaxes(const Db& db, const QVariantList& key, const QString& kind, 
 
 }  // namespace
 
-BillTotals SaleBillModel::calcBillTaxes() {
+BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
     const QList<WorkLine> sale = lines(QStringLiteral("S"));
     QList<TaxLineIn> in;
-    QHash<QString, std::optional<HsnSlabs>> slabs;
+    QStringList codes;
+    for (const WorkLine& l : sale)
+        if (!codes.contains(l.icode.trimmed(), Qt::CaseInsensitive)) codes << l.icode.trimmed();
+    const QHash<QString, HsnSlabs> slabs = ItemTwoSlabRules(db_, codes);
     for (const WorkLine& l : sale) {
         TaxLineIn t = taxLineOf(l);
-        const QString k = l.icode.toUpper();
-        if (!slabs.contains(k)) slabs.insert(k, ItemTwoSlabRule(db_, l.icode));
-        t.slabs = slabs.value(k);
+        const auto it = slabs.find(l.icode.trimmed().toUpper());
+        if (it != slabs.end()) t.slabs = it.value();
         in.append(t);
     }
     TaxBillIn bill;
@@ -1040,12 +1042,41 @@ BillTotals SaleBillModel::calcBillTaxes() {
     QList<TaxLineOut> out;
     totals = ComputeBill(StandardSaleTaxRules(), in, bill, &out);
     totalsShown = true;
-    if (!in.isEmpty())
-        RunAction(db_, [&](UnitOfWork&) {
-            for (int i = 0; i < in.size(); ++i)
-                writeLineTaxes(db_, keyParams(), QStringLiteral("S"), in[i], out[i]);
-        });
+    heldIn_ = in;
+    heldOut_ = out;
+    if (writeLines) writeHeldTaxes();
     return totals;
+}
+
+void SaleBillModel::writeHeldTaxes() {
+    if (heldIn_.isEmpty()) return;
+    // One statement for every sale line of the counter: the values joined by
+    // the line's serial.
+    static const char* const kColumns[] = {"NETSRATE", "NETSAMT",  "TAXVALUE", "SGSTRATE",
+                                           "SGSTAMT",  "CGSTRATE", "CGSTAMT",  "IGSTRATE",
+                                           "IGSTAMT",  "IDISC",    "TAX"};
+    const QString real = QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+    QStringList row;
+    for (int c = 0; c < 11; ++c) row << real;
+    row << QStringLiteral("CAST(? AS TEXT)");
+    const QString oneRow = QLatin1Char('(') + row.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList rows, sets;
+    QVariantList params;
+    for (int i = 0; i < heldIn_.size(); ++i) {
+        const TaxLineOut& o = heldOut_[i];
+        rows << oneRow;
+        params << double(heldIn_[i].srno) << o.netSRate << o.netSAmt << o.taxValue << o.sgstRate
+               << o.sgstAmt << o.cgstRate << o.cgstAmt << o.igstRate << o.igstAmt << o.share
+               << o.taxCode;
+    }
+    for (int c = 0; c < 11; ++c)
+        sets << QStringLiteral("%1 = v.column%2").arg(QLatin1String(kColumns[c])).arg(c + 2);
+    db_.execCount(QStringLiteral("UPDATE tempSld SET ") + sets.join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM (VALUES ") + rows.join(QStringLiteral(", ")) +
+                 QStringLiteral(") AS v WHERE tempSld.SRNO = v.column1 AND tempSld.BillNo = ? AND "
+                                "tempSld.Sr = ? AND tempSld.COUNTERNO = ? AND "
+                                "tempSld.ComputerName = ? AND tempSld.REC_TYPE = 'S'"),
+             params + keyParams());
 }
 
 void SaleBillModel::calcReturnTaxes() {

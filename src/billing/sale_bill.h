@@ -10,6 +10,7 @@
 // of lines of a bill being entered is limited to the ComputerName given here.
 // The saved lines of a bill (counter "B" in Sld) belong to the bill.
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,7 +77,18 @@ struct BillHeader {
     bool returnMode = false;  // "Sale Return" ticked
     bool checkTotal = false;  // "Check total" ticked
     QString billMode = QStringLiteral("NEW");
+
+    // Totals as shown, tender and payment.
+    QString subTotal, discAmt, taxAmt, sgst, cgst, igst, cess, incDiscount, billAmt;
+    QString cash, card, credit, wallet, received;
+    QString payKind = QStringLiteral("Cash");  // "Cash", "Credit" or "CreditCard"
+    QString bank, cardNo, cardExpiry;
+    // The shop customer.
+    QString mobile, custName, add1, add2, add3, area, city, email;
+    // The rest of the header.
+    QString remark, vendor, loyaltyId, drAmt, drMode, deliveryStatus;
 };
+
 
 // The entry line: boxes as text, and the values held for the line.
 struct EntryLine {
@@ -141,6 +153,45 @@ struct CounterCounts {
     int count[5] = {0, 0, 0, 0, 0};
 };
 
+struct Parameters;
+
+// What a save, a recall and a delete need besides the bill.
+struct SaveContext {
+    Db mainDb;                  // ViewLog
+    const Parameters* params = nullptr;  // posting accounts
+    QString userName;
+    QDateTime now;
+};
+
+enum class SaveFocus { None, Date, Cash, AcName, Lines, Mobile, Wallet };
+
+struct SaveOutcome {
+    bool saved = false;
+    std::optional<BillMessage> refusal;
+    SaveFocus focus = SaveFocus::None;
+    bool totalsChanged = false;  // the recomputed totals differ from those shown
+    QString savedNo;             // the number the bill was saved under
+    bool renumbered = false;     // another workstation had taken the shown number
+    QString action;              // "Create" or "Modify"
+    double dayTotalAdd = 0;      // what the day's sale total grows by
+    QString email;               // the e-mail box at the save, for the mail
+    QStringList warnings;        // posting messages, shown after the save
+    QString logError;            // the ViewLog row could not be written
+    QStringList smsErrors;
+    // For the SMS after the commit.
+    QString mobile, custName, dateText, billAmt, vendor;
+    QString vendorItems, vendorCodes;
+    // The vendor purchase (AutoPurchase 1 and a vendor chosen).
+    bool vendorUnknown = false;  // "Invalid Supplier !!": the sale is saved all the same
+    QString purBillNo;
+};
+
+struct DeleteOutcome {
+    bool deleted = false;  // a Sale row was removed
+    std::optional<BillMessage> refusal;
+    QString logError;
+};
+
 class SaleBillModel {
 public:
     SaleBillModel(const Db& company, const QString& computer);
@@ -200,8 +251,29 @@ public:
     // The unload guard: false while the current counter holds sale lines.
     bool mayClose() const;
 
-    BillTotals calcBillTaxes();
+    // With writeLines false the lines' tax columns are held back for
+    // writeHeldTaxes (the save writes them inside its transaction).
+    BillTotals calcBillTaxes(bool writeLines = true);
+    void writeHeldTaxes();
     void calcReturnTaxes();
+
+    // --- Saving, recalling and deleting (sale_bill_save.cpp) ---
+    // The save of the bill on the screen: checks, then one transaction. On
+    // success the model holds a new bill of the next number.
+    SaveOutcome save(const SaveContext& ctx);
+    // Loads the saved bill of the number and series under counter "B";
+    // false (nothing changed but the lines listed) when there is none.
+    bool readSale();
+    // Deletes the bill on the screen (asked before), in one transaction.
+    DeleteOutcome deleteBill(const SaveContext& ctx);
+    // The change counter of the bill loaded for change (none for a new bill),
+    // and its number: another number on the screen is a new bill.
+    std::optional<int> loadedChangeNo;
+    QString loadedBillNo;
+    // The bill on the screen is the saved bill last loaded.
+    bool recalled() const;
+    // Empties the header, customer and payment after a save.
+    void clearAfterSave(const QDate& today);
 
     // The working-line key of the bill on this workstation.
     QString keyCondition() const;
@@ -226,4 +298,6 @@ private:
 
     Db db_;
     QString computer_;
+    QList<TaxLineIn> heldIn_;
+    QList<TaxLineOut> heldOut_;
 };

@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include <QSet>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -34,9 +36,25 @@ int enterUow(const QString& conn) {
     QMutexLocker l(&gUowMutex);
     return ++gUowDepth[conn];
 }
+// Series locks the outermost unit of work of a connection holds: taken once,
+// they stay until its transaction ends, so asking again costs nothing.
+QHash<QString, QSet<QString>> gHeldLocks;
+
 void leaveUow(const QString& conn) {
     QMutexLocker l(&gUowMutex);
-    if (--gUowDepth[conn] <= 0) gUowDepth.remove(conn);
+    if (--gUowDepth[conn] <= 0) {
+        gUowDepth.remove(conn);
+        gHeldLocks.remove(conn);
+    }
+}
+
+bool lockHeld(const QString& conn, const QString& key) {
+    QMutexLocker l(&gUowMutex);
+    return gHeldLocks.value(conn).contains(key);
+}
+void noteLock(const QString& conn, const QString& key) {
+    QMutexLocker l(&gUowMutex);
+    gHeldLocks[conn].insert(key);
 }
 
 DbError errorOf(const QSqlError& e, const QString& extra = QString());
@@ -395,8 +413,11 @@ void UnitOfWork::commit() {
 bool UnitOfWork::openOn(const QString& connectionName) { return uowDepth(connectionName) > 0; }
 
 void UnitOfWork::lockSeries(const QString& key) {
+    if (!db_.isPg() || lockHeld(db_.connectionName(), key)) return;
     // Prepared once per connection: an action takes several series.
-    if (db_.isPg()) db_.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {key});
+    db_.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {key});
+    // A savepoint rolled back gives up what it took: only the outermost notes.
+    if (depth_ == 1) noteLock(db_.connectionName(), key);
 }
 
 void UnitOfWork::lock(std::initializer_list<LockKey> keys) { lock(QList<LockKey>(keys)); }
@@ -405,7 +426,9 @@ void UnitOfWork::lock(QList<LockKey> keys) {
     std::sort(keys.begin(), keys.end(), [](const LockKey& a, const LockKey& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.key < b.key;
     });
-    if (!db_.isPg() || keys.size() < 2) {
+    if (!db_.isPg()) return;
+    keys.removeIf([&](const LockKey& k) { return lockHeld(db_.connectionName(), k.key); });
+    if (keys.size() < 2) {
         for (const LockKey& k : keys) lockSeries(k.key);
         return;
     }
@@ -417,6 +440,8 @@ void UnitOfWork::lock(QList<LockKey> keys) {
         values << k.key;
     }
     db_.scalar(QStringLiteral("SELECT ") + locks.join(QStringLiteral(", ")), values);
+    if (depth_ == 1)
+        for (const LockKey& k : keys) noteLock(db_.connectionName(), k.key);
 }
 
 QVariant SqlDateParam(const QDate& d) {

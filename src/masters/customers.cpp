@@ -130,7 +130,7 @@ bool UpsertCustomerByMobile(const Db& db, UnitOfWork& uow, const QString& mobile
     if (exists) {
         if (names.isEmpty()) return false;
         params << key;
-        db.exec(QStringLiteral("UPDATE CUSTOMER SET %1 = ? WHERE MOBILE = ?")
+        db.execCount(QStringLiteral("UPDATE CUSTOMER SET %1 = ? WHERE MOBILE = ?")
                     .arg(names.join(QStringLiteral(" = ?, "))),
                 params);
         return false;
@@ -139,7 +139,7 @@ bool UpsertCustomerByMobile(const Db& db, UnitOfWork& uow, const QString& mobile
     for (qsizetype i = 0; i < names.size(); ++i) marks += QStringLiteral(", ?");
     params.prepend(key);
     names.prepend(QStringLiteral("MOBILE"));
-    db.exec(QStringLiteral("INSERT INTO CUSTOMER (%1) VALUES (%2)")
+    db.execCount(QStringLiteral("INSERT INTO CUSTOMER (%1) VALUES (%2)")
                 .arg(names.join(QStringLiteral(", ")), marks),
             params);
     return true;

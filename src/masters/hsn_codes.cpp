@@ -124,16 +124,32 @@ std::optional<QString> DeleteHsn(const Db& db, qint64 id) {
 }
 
 std::optional<HsnSlabs> ItemTwoSlabRule(const Db& db, const QString& icode) {
+    const QHash<QString, HsnSlabs> rules = ItemTwoSlabRules(db, {icode});
+    const auto it = rules.find(icode.trimmed().toUpper());
+    if (it == rules.end()) return std::nullopt;
+    return it.value();
+}
+
+QHash<QString, HsnSlabs> ItemTwoSlabRules(const Db& db, const QStringList& icodes) {
+    QHash<QString, HsnSlabs> out;
+    QVariantList params;
+    for (const QString& c : icodes) params << c.trimmed();
+    if (params.isEmpty()) return out;
     const QList<QVariantList> rows = db.rows(
-        QStringLiteral("SELECT HSN.ONVALUE, HSN.STAX1, HSN.STAX2, "
+        QStringLiteral("SELECT Product.ICode, HSN.ONVALUE, HSN.STAX1, HSN.STAX2, "
                        "(SELECT TaxRate FROM Tax WHERE TaxCode = HSN.STAX1 LIMIT 1), "
                        "(SELECT TaxRate FROM Tax WHERE TaxCode = HSN.STAX2 LIMIT 1) "
                        "FROM Product JOIN HSN ON HSN.HSNCODE = Product.HSNCODE "
-                       "WHERE Product.ICode = ? AND HSN.MULTITAX = 1 LIMIT 1"),
-        {icode.trimmed()});
-    if (rows.isEmpty()) return std::nullopt;
-    const QVariantList& r = rows.first();
-    return HsnSlabs{NullVal(r[0]), NullText(r[1]), NullText(r[2]), NullVal(r[3]), NullVal(r[4])};
+                       "WHERE Product.ICode IN (%1) AND HSN.MULTITAX = 1 ORDER BY HSN.id")
+            .arg(QStringList(params.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+        params);
+    for (const QVariantList& r : rows) {
+        const QString k = NullText(r[0]).trimmed().toUpper();
+        if (out.contains(k)) continue;  // the first code found counts
+        out.insert(k, HsnSlabs{NullVal(r[1]), NullText(r[2]), NullText(r[3]), NullVal(r[4]),
+                               NullVal(r[5])});
+    }
+    return out;
 }
 
 HsnSlabPick PickHsnSlab(const HsnSlabs& slabs, double valuePerUnit) {

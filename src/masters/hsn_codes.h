@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QStringList>
 // HSN codes (table HSN): one row per code, with an optional two-slab GST rule
 // that picks STAX1 below ONVALUE and STAX2 from it.
 #include <QString>
@@ -48,4 +50,7 @@ struct HsnSlabPick {
 };
 // The rule of the item's HSN code; none when the code is not two-slab.
 std::optional<HsnSlabs> ItemTwoSlabRule(const Db& db, const QString& icode);
+// The same for several items at once, by item code in upper case; items
+// without a two-slab code are left out.
+QHash<QString, HsnSlabs> ItemTwoSlabRules(const Db& db, const QStringList& icodes);
 HsnSlabPick PickHsnSlab(const HsnSlabs& slabs, double valuePerUnit);

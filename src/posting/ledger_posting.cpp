@@ -52,9 +52,11 @@ const FixedAccount kPurCashAc{"CASH", "CASH-IN-HAND", "Cash-in-Hand"};
 
 // The account's stored name; empty when it does not exist.
 std::optional<QString> accountName(const Db& db, const QString& code) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? LIMIT 1"), {code});
-    if (!q.next()) return std::nullopt;
-    return NullText(q.value(0));
+    // Prepared once per connection: every posting asks for several accounts.
+    const QList<QVariantList> r =
+        db.rows(QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? LIMIT 1"), {code});
+    if (r.isEmpty()) return std::nullopt;
+    return NullText(r[0][0]);
 }
 
 // Looks the account up and creates it when missing, with the columns the
@@ -157,7 +159,7 @@ QString takeRowsAway(const Db& db, UnitOfWork& uow, const QString& status, const
         QStringLiteral("SELECT VNO FROM LedTbl WHERE Billno = ? AND Sts = ? AND VNO IS NOT NULL "
                        "AND VNO <> '' ORDER BY id LIMIT 1"),
         {billNo, status}));
-    db.exec(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = ?"), {billNo, status});
+    db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = ?"), {billNo, status});
     return vno.trimmed();
 }
 
@@ -258,7 +260,7 @@ void InsertLedgerLine(const Db& db, const QString& bookCode, const QDate& date, 
                       const QString& acName, const QString& contraName, const QString& vtype,
                       int srno, const QString& billNo) {
     if (vno.trimmed().isEmpty()) vno = QStringLiteral("01");
-    db.exec(QString::fromLatin1(kInsertLedger),
+    db.execCount(QString::fromLatin1(kInsertLedger),
             {bookCode, SqlDateParam(date), acno, side.left(1), crAmt, drAmt, narration, vtype,
              acName, contraAcno, billNo, status, contraName, srno, vno});
 }

@@ -1,5 +1,8 @@
 #include "posting/stock_recompute.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -76,6 +79,42 @@ void UpdateProductStock(const Db& db, const QString& icode) {
     db.execCount(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
                            "FROM Batch WHERE Batch.ICode = ?), 0) WHERE ICode = ?"),
             {icode, icode});
+}
+
+void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& batches) {
+    // Each batch and item once; the texts compare without case.
+    QList<QPair<QString, QString>> todo;
+    QStringList items;
+    QSet<QString> seen;
+    for (const auto& [icode, bhno] : batches) {
+        const QString k = icode.toUpper() + QChar(1) + bhno.toUpper();
+        if (seen.contains(k)) continue;
+        seen.insert(k);
+        todo.append({icode, bhno});
+        if (!items.contains(icode, Qt::CaseInsensitive)) items << icode;
+    }
+    constexpr int kChunk = 50;
+    for (int at = 0; at < todo.size(); at += kChunk) {
+        QStringList terms;
+        QVariantList params;
+        for (int i = at; i < qMin(at + kChunk, int(todo.size())); ++i) {
+            terms << QStringLiteral("(Batch.ICode = ? AND Batch.Bhno = ?)");
+            params << todo[i].first << todo[i].second;
+        }
+        db.execCount(recomputeSql(db.engine()) + QStringLiteral(" WHERE ") +
+                         terms.join(QStringLiteral(" OR ")),
+                     params);
+    }
+    for (int at = 0; at < items.size(); at += kChunk) {
+        const QStringList part = items.mid(at, kChunk);
+        QVariantList params;
+        for (const QString& c : part) params << c;
+        db.execCount(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
+                                    "FROM Batch WHERE Batch.ICode = Product.ICode), 0) WHERE ICode "
+                                    "IN (%1)")
+                         .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                     params);
+    }
 }
 
 std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {

@@ -5,6 +5,8 @@
 // touched (including the batches of lines just deleted).
 #include <optional>
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include "db/database.h"
@@ -22,6 +24,9 @@ void UpdateAllBatchStock(const Db& db);
 QString AllBatchStockSql(Engine e);
 // Product.CurQty = sum of the item's batches (0 without batches).
 void UpdateProductStock(const Db& db, const QString& icode);
+// The batches (ICode, Bhno) named, then their items, as UpdateBatchStock and
+// UpdateProductStock would, in a few statements: the save of a document.
+void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& batches);
 // Rate of the item's newest purchase line; empty when there is none or that
 // line's rate is empty.
 std::optional<double> LastPurchaseRate(const Db& db, const QString& icode);

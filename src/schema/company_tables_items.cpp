@@ -119,6 +119,17 @@ std::vector<Index> companyIndexes() {
             // under its series lock, the index makes a slip impossible to store.
             Index{QStringLiteral("UX_Pur_Billno_SR"), QStringLiteral("Pur"),
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
+            // One bill per number and series: the save takes the number under the series lock.
+            Index{QStringLiteral("UX_Sale_Billno_SR"), QStringLiteral("Sale"),
+                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
+            // The largest number of a series, whatever the other series hold.
+            Index{QStringLiteral("IX_Sale_SR_Billno"), QStringLiteral("Sale"),
+                  {QStringLiteral("SR"), QStringLiteral("Billno")}},
+            // A party's bills of a month (the credit limit) and a mobile's (points, bills).
+            Index{QStringLiteral("IX_Sale_Acno_Vdate"), QStringLiteral("Sale"),
+                  {QStringLiteral("Acno"), QStringLiteral("Vdate")}},
+            Index{QStringLiteral("IX_Sale_Mobile"), QStringLiteral("Sale"),
+                  {QStringLiteral("Mobile")}},
             // UpdateBatchStock / UpdateAllBatchStock: a batch's lines summed from the index alone.
             Index{QStringLiteral("IX_Sld_Batch_Stock"),
                   QStringLiteral("Sld"),

@@ -25,7 +25,10 @@ std::vector<Table> saleTables() {
                              I("POINTCR"), I("POINTDR"), T("VACNO"), T("DRCRNO"), T("GODOWN"),
                              T("DPNAME"), T("DPNO"), T("DELIVERYTIME"), T("DELIVERYSTATUS"),
                              F("DRAMT"), T("DRTYPE"), F("SCHARGE"), F("IGSTAMT"), F("SGSTAMT"),
-                             F("CGSTAMT"), T("CUSTTYPE"), F("ADVAMT")}});
+                             F("CGSTAMT"), T("CUSTTYPE"), F("ADVAMT"),
+                             // Raised by every save, so a bill changed on another
+                             // workstation since it was loaded is not overwritten.
+                             I0("ChangeNo")}});
 
     // One sale order; its lines are Sld rows of kind "O". Same family as Sale.
     t.push_back({"SORD", C, {T("Sr"), T("BillNo"), D("VDate"), T("AcNo"), T("AcName", 150),

@@ -228,3 +228,32 @@ TEST_F(UnitOfWorkFixture, AUniqueIndexRefusalIsKnownAsSuch) {
         EXPECT_FALSE(e.uniqueViolation());
     }
 }
+
+TEST_F(UnitOfWorkFixture, ALockHeldIsNotAskedForAgain) {
+    if (!db.isPg()) GTEST_SKIP() << "SQLite's write transaction is the lock";
+    const auto taken = [&] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' "
+                                        "AND pid = pg_backend_pid()"))
+            .toInt();
+    };
+    UnitOfWork uow(db);
+    uow.lock({locks::documentSeries("Sale", "S"), locks::voucherNumber()});
+    Db::resetCounts();
+    uow.lock({locks::documentSeries("Sale", "S")});
+    uow.lockSeries(locks::voucherNumber().key);
+    {
+        UnitOfWork inner(db);
+        inner.lock({locks::voucherNumber()});
+        inner.commit();
+    }
+    EXPECT_EQ(Db::statementCount(), 2) << "the savepoint and its release only";
+    uow.lock({locks::lotNumber()});
+    EXPECT_EQ(taken(), 3);
+    uow.commit();
+    // A new transaction asks again.
+    UnitOfWork next(db);
+    Db::resetCounts();
+    next.lock({locks::voucherNumber()});
+    EXPECT_EQ(Db::statementCount(), 1);
+    next.commit();
+}

@@ -104,3 +104,21 @@ TEST_F(StockRecompute, OlderRecomputeAlsoStoresTheAverageRate) {
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT AVGRate FROM Batch WHERE Bhno = 'B1'")).toDouble(), 100);
     EXPECT_DOUBLE_EQ(itemQty(), 11);
 }
+
+TEST_F(StockRecompute, ADocumentsBatchesAndItemsAtOnce) {
+    db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, CurQty) VALUES ('B2', 'CAP', 99)"));
+    batch(QStringLiteral("B1"), 5);
+    batch(QStringLiteral("B2"), 4);
+    batch(QStringLiteral("B3"), 9);  // not named: left as it was
+    db.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES ('B2', 'C1', 6, 0)"));
+    line("B1", "S", 2);
+    line("B2", "L", 1);
+    db.exec(QStringLiteral("INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty) VALUES ('B2', 'C1', 'S', 1)"));
+    UpdateDocumentStock(db, {{"A1", "B1"}, {"a1", "b1"}, {"A1", "B2"}, {"B2", "C1"}});
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 3);
+    EXPECT_DOUBLE_EQ(batchQty("B2"), 5);
+    EXPECT_DOUBLE_EQ(batchQty("B3"), 77);
+    EXPECT_DOUBLE_EQ(itemQty(), 3 + 5 + 77);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = 'B2'")).toDouble(), 5);
+    UpdateDocumentStock(db, {});
+}

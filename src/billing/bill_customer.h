@@ -1,0 +1,112 @@
+#pragma once
+// The shop customer, the party's credit, the loyalty points and the tender
+// of a sale bill: the rules the billing screens share, without widgets.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "db/database.h"
+
+// --- Loyalty points -----------------------------------------------------------------
+
+struct LoyaltyPoints {
+    int earned = 0;    // POINTCR
+    int redeemed = 0;  // POINTDR
+};
+
+// The points a bill earns and redeems: a chosen programme (loyaltyId above 0)
+// read only when active, else the first default programme; a default
+// programme earns Int(amount / LOYALTYONSALE x EARNPOINT) and redeems the
+// wallet's whole part, an offer earns and redeems its EARNPOINT. A bill of 0
+// or less, a programme not found, or a default programme with LOYALTYONSALE 0
+// gives nothing. Points stay within the 32-bit range.
+LoyaltyPoints ComputeLoyaltyPoints(const Db& db, int loyaltyId, double billAmt, double wallet);
+
+// OPPOINT of the mobile's customer plus the points earned less those redeemed
+// on its bills, leaving out the bill given (a bill being saved again).
+double CustomerPointsBalance(const Db& db, const QString& mobile,
+                             const QString& exceptBillNo = QString(),
+                             const QString& exceptSeries = QString());
+
+// The one wallet rule of the billing screens: a wallet amount above the
+// customer's points balance before this bill is refused (the message), unless
+// the points come from a loyalty offer the user chose. Empty when it passes.
+QString WalletRefusal(const Db& db, const QString& mobile, double wallet, int loyaltyId,
+                      const QString& exceptBillNo = QString(),
+                      const QString& exceptSeries = QString());
+
+// --- The party's credit ------------------------------------------------------------
+
+struct CreditInfo {
+    double limit = 0, total = 0, balance = 0;
+    QString limitCaption() const;    // "C.Limit : " + limit
+    QString totalCaption() const;    // "Purchase : " + total
+    QString balanceCaption() const;  // "Balance  : " + balance
+};
+// The party's bill total of the date's month and what the limit leaves; the
+// bill given (being saved again) is left out.
+CreditInfo ReadCreditInfo(const Db& db, const QString& acno, const QDate& date, double limit,
+                          const QString& exceptBillNo = QString(),
+                          const QString& exceptSeries = QString());
+
+// --- Credit notes --------------------------------------------------------------------
+
+struct CreditNote {
+    QString number;
+    double balance = 0;  // BAMT less what bills took of it
+};
+// The party's credit notes (returns on credit) with a balance left.
+QList<CreditNote> CreditNotesOf(const Db& db, const QString& acno);
+// One note's balance; nothing when it is no note.
+std::optional<double> CreditNoteBalance(const Db& db, const QString& number);
+
+// --- Tender --------------------------------------------------------------------------
+
+// Cash as the remainder: bill - advance - (card + credit + wallet).
+double CashRemainder(double billAmt, double advance, double card, double credit, double wallet);
+// The change label: bill - advance - received.
+double ChangeDue(double billAmt, double advance, double received);
+// A discount in rupees as a percentage of the sub-total (unrounded); nothing
+// unless both are above 0.
+std::optional<double> DiscountPercent(double subTotal, double rupees);
+// Whether cash + credit + card + wallet equals bill - advance, in paise.
+bool TenderMatches(double billAmt, double advance, double cash, double credit, double card,
+                   double wallet);
+
+// --- The customer's bills -------------------------------------------------------------
+
+struct CustomerBillRow {
+    QStringList cells;  // the 14 shown columns, "SR " to "User Name"
+};
+struct CustomerBills {
+    QList<CustomerBillRow> rows;  // the bills dated from..upto, then the total row
+    double outstanding = 0;       // credit less received over every bill of the mobile
+};
+QStringList CustomerBillHeadings();
+CustomerBills LoadCustomerBills(const Db& db, const QString& mobile, const QDate& from,
+                                const QDate& upto);
+
+// --- Texts ---------------------------------------------------------------------------
+
+// "HH:MM:SS AM/PM": the bill's invoice time.
+QString InvoiceTimeText(const QDateTime& t);
+// The day's sale total as the main window shows it ("#.#0") after adding an amount.
+QString DayTotalText(const QString& shown, double add);
+
+// --- The party pick list --------------------------------------------------------------
+
+// "Code", "Customer", "Mobile", "Phone", "Email", "Add1", "Add2", "Payment Type".
+QStringList PartyListHeadings();
+// Every account when the text is blank (by name), else the accounts whose
+// mobile, e-mail or name starts with it.
+QList<QStringList> FillPartyList(const Db& db, const QString& text);
+
+// --- The customer pick list -----------------------------------------------------------
+
+// "Mobile", "Customer", "email", "Address", "", "Land Mark", "Area", "City".
+QStringList CustomerListHeadings();
+// Every customer by mobile when the text is blank, else those whose mobile,
+// e-mail or name starts with it.
+QList<QStringList> FillCustomerList(const Db& db, const QString& text);

@@ -1,0 +1,613 @@
+// The save, recall and delete of a bill of the standard billing screen.
+#include <QSet>
+
+#include "billing/bill_customer.h"
+#include "billing/sale_bill.h"
+#include "billing/vendor_purchase.h"
+#include "common/dates.h"
+#include "common/document_number.h"
+#include "common/nulls.h"
+#include "common/parameters.h"
+#include "common/text_format.h"
+#include "common/view_log.h"
+#include "db/series_locks.h"
+#include "masters/customers.h"
+#include "posting/ledger_posting.h"
+#include "posting/stock_recompute.h"
+
+namespace {
+
+double val(const QString& text) { return LeadingNumber(text); }
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+
+// The line columns a bill's lines keep between tempSld and Sld, in order.
+const QString kLineColumns = QStringLiteral(
+    "SR, Billno, Vdate, Acno, Acname, SMan, ICode, Iname, Bhno, Colour, SSize, Qnty, Free, Rate, "
+    "Total, Disc, LotDisc, Tax, Rec_Type, Srno, Extra1, Extra2, SldType, STKIN, STKOUT, COUNTERNO, "
+    "NetSRate, NetSAmt, NetPRate, NetPAmt, IRATE, TaxValue, TaxAmt, ITotal, LotNo, ACTYPE, MRP, "
+    "IDISC, REMARK, EXP, MFG, POID, PONO, ORDREFNO, ORDBY, SBILLNO, STYLE, COMPANY, FIT, UNIT, "
+    "GODOWN, GODOWNID, SYNID, ICOMM, SCOMM, IGSTRATE, IGSTAMT, SGSTRATE, SGSTAMT, CGSTRATE, "
+    "CGSTAMT");
+
+const QString kBillChanged = QStringLiteral(
+    "This bill was changed or deleted on another workstation after it was loaded. Nothing was "
+    "saved; load it again !!");
+const QString kModifyLocked =
+    QStringLiteral("Saved bills cannot be changed or deleted (Allow Modify is set) !!");
+
+DocumentNumbering saleNumbering(const QString& series) {
+    DocumentNumbering n;
+    n.table = QStringLiteral("Sale");
+    n.series = series.trimmed().toUpper();
+    n.width = 9;
+    n.lineTables = {QStringLiteral("tempSld"), QStringLiteral("Sld")};
+    return n;
+}
+
+using Batches = QList<QPair<QString, QString>>;
+
+void addBatches(Batches& out, const QList<QVariantList>& rows) {
+    for (const QVariantList& r : rows) out.append({NullText(r[0]), NullText(r[1])});
+}
+
+// Every batch and item named, once each.
+void recomputeStock(const Db& db, const Batches& batches) { UpdateDocumentStock(db, batches); }
+
+}  // namespace
+
+// --- Save -----------------------------------------------------------------------------
+
+bool SaleBillModel::recalled() const {
+    return savedBill() && loadedChangeNo.has_value() &&
+           loadedBillNo.compare(header.series.trimmed() + QChar(1) + header.billNo.trimmed(),
+                                Qt::CaseInsensitive) == 0;
+}
+
+SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
+    SaveOutcome out;
+    BillHeader& h = header;
+    const QString series = h.series.trimmed().toUpper();
+    const QString shown = h.billNo.trimmed();
+    const bool recalled = this->recalled();
+    auto refuse = [&](const QString& text, BillMessage::Icon icon, SaveFocus focus) {
+        out.refusal = BillMessage{text, icon};
+        out.focus = focus;
+        return out;
+    };
+
+    const QDate date = DateFromText(h.dateText);
+    if (!date.isValid())
+        return refuse(QStringLiteral("Invalid Date !!"), BillMessage::Plain, SaveFocus::Date);
+
+    // The totals from the lines as they now stand; a bill whose shown amount
+    // no longer matches them is not saved.
+    const QString shownAmount = amount(val(h.billAmt));
+    const BillTotals t = calcBillTaxes(false);
+    h.subTotal = t.anyLine ? amount(t.subTotal) : QString();
+    h.discAmt = amount(t.discAmt);
+    h.sgst = amount(t.sgst);
+    h.cgst = amount(t.cgst);
+    h.igst = amount(t.igst);
+    h.cess = amount(t.cess);
+    h.incDiscount = amount(t.included);
+    h.taxAmt = amount(t.sgst + t.cgst + t.igst);
+    h.billAmt = amount(t.billAmt);
+    if (h.billAmt != shownAmount) {
+        out.totalsChanged = true;
+        if (h.billMode.toUpper() == QLatin1String("NEW")) {
+            (t.dueToCredit ? h.credit : h.cash) = amount(t.due);
+            (t.dueToCredit ? h.cash : h.credit).clear();
+        }
+        return refuse(QStringLiteral("Please Check , Invalid Recived Amount !!"),
+                      BillMessage::Critical, SaveFocus::Cash);
+    }
+    const double bamt = val(h.billAmt), advance = val(h.advance);
+
+    // 1. Tender.
+    if (!TenderMatches(bamt, advance, val(h.cash), val(h.credit), val(h.card), val(h.wallet)))
+        return refuse(QStringLiteral("Please Check , Invalid Recived Amount !!"),
+                      BillMessage::Critical, SaveFocus::Cash);
+    // 2. Account.
+    const QString acno = h.acNo.trimmed();
+    if (!db_.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? LIMIT 1"), {acno}).isValid())
+        return refuse(QStringLiteral("Invalid Customer !!"), BillMessage::Critical,
+                      SaveFocus::AcName);
+    // 3. Credit limit, against the month's bills without this one.
+    if (settings.cLimit > 0) {
+        const CreditInfo c = ReadCreditInfo(db_, acno, date, settings.cLimit,
+                                            recalled ? shown : QString(), series);
+        if (bamt > c.balance)
+            return refuse(
+                QStringLiteral("Bill Can't Accept !! Your Credit Balance Only  ") +
+                    c.balanceCaption(),
+                BillMessage::Information, SaveFocus::Lines);
+    }
+    // 4. Lines.
+    if (!t.anyLine)
+        return refuse(QStringLiteral("No Records For Save !! "), BillMessage::Information,
+                      SaveFocus::None);
+    // 5. Mobile, read the one way every screen reads it.
+    QString mobile = h.mobile.trimmed();
+    if (!mobile.isEmpty()) {
+        const auto key = CustomerMobileKey(mobile);
+        if (mobile.size() < 10 || !key)
+            return refuse(kCustInvalidMobile, BillMessage::Critical, SaveFocus::Mobile);
+        mobile = *key;
+    }
+    // 6. Wallet against the points.
+    const int loyaltyId = int(val(h.loyaltyId));
+    if (const QString w = WalletRefusal(db_, mobile, val(h.wallet), loyaltyId,
+                                        recalled ? shown : QString(), series);
+        !w.isEmpty())
+        return refuse(w, BillMessage::Critical, SaveFocus::Wallet);
+    // A saved bill is changed only where the installation allows it.
+    if (recalled && settings.allowModify == 1)
+        return refuse(kModifyLocked, BillMessage::Critical, SaveFocus::None);
+
+    const QString counter = h.counter.trimmed();
+    const QVariant vdate = SqlDateParam(date);
+    const LoyaltyPoints points = ComputeLoyaltyPoints(db_, loyaltyId, bamt, val(h.wallet));
+    Warnings warnings;
+    QString nextNo;
+    double oldAmount = 0;
+    bool changedElsewhere = false;
+    const bool vendorPurchase = settings.autoPurchase == 1 && !h.vendor.trimmed().isEmpty();
+    VendorPurchaseResult purchase;
+
+    RunAction(db_, [&](UnitOfWork& uow) {
+        changedElsewhere = false;
+        QList<LockKey> keys{locks::documentSeries(QStringLiteral("Sale"), series)};
+        if (vendorPurchase)
+            keys << locks::documentSeries(VendorPurchaseTable(), VendorPurchaseSeries());
+        if (!mobile.isEmpty()) keys << CustomerMobileLock(mobile);
+        if (vendorPurchase) keys << locks::lotNumber() << LedgerPostingLocks(kPurchaseStatus);
+        keys << LedgerPostingLocks(kSaleStatus);
+        uow.lock(keys);
+        purchase = VendorPurchaseResult{};
+        // The working lines' taxes as the totals were just worked out, under
+        // the number shown.
+        writeHeldTaxes();
+
+        // The bill number: a recalled bill keeps its own, a new one takes it now.
+        QString billNo = shown;
+        const QString lineKey =
+            QStringLiteral("Sr = ? AND COUNTERNO = ? AND ComputerName = ?");
+        const QVariantList lineParams{series, counter, computer_};
+        if (recalled) {
+            const QVariant stored = db_.scalar(
+                QStringLiteral("SELECT COALESCE(ChangeNo, 0) FROM Sale WHERE Billno = ? AND SR = ?"),
+                {shown, series});
+            if (!stored.isValid() || stored.toInt() != *loadedChangeNo) {
+                changedElsewhere = true;
+                return;
+            }
+        } else {
+            billNo = TakeDocumentNumber(db_, uow, saleNumbering(series), shown, lineKey,
+                                        lineParams);
+        }
+        const QVariantList bill{billNo, series};
+
+        // The batches the bill named before and after: stock is recomputed for all.
+        Batches batches;
+        if (recalled)
+            addBatches(batches, db_.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno "
+                                                        "= ? AND SR = ? AND (Rec_Type = 'S' OR "
+                                                        "Rec_Type = 'L')"),
+                                         bill));
+        addBatches(batches, db_.rows(QStringLiteral("SELECT ICODE, BHNO FROM tempSld WHERE "
+                                                    "BillNo = ? AND ") +
+                                         lineKey + QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
+                                     QVariantList{billNo} + lineParams));
+        if (recalled)
+            oldAmount = NullVal(db_.scalar(
+                QStringLiteral("SELECT Bamt FROM Sale WHERE Billno = ? AND SR = ?"), bill));
+
+        // Customer.
+        if (!mobile.isEmpty()) {
+            using C = CustomerColumn;
+            UpsertCustomerByMobile(db_, uow, mobile,
+                                   {{C::Email, h.email},
+                                    {C::Name, h.custName},
+                                    {C::Add1, h.add1},
+                                    {C::Add2, h.add2},
+                                    {C::Add3, h.add3},
+                                    {C::Area, h.area},
+                                    {C::City, h.city}});
+        }
+
+        // The vendor's purchase of the same goods, from the working lines.
+        if (vendorPurchase) {
+            if (!ctx.params) throw AppError(QStringLiteral("The posting parameters are missing."));
+            VendorPurchaseInput vp;
+            vp.vendor = h.vendor;
+            vp.saleBillNo = billNo;
+            vp.series = series;
+            vp.counter = counter;
+            vp.computer = computer_;
+            vp.date = date;
+            vp.dateText = h.dateText;
+            vp.billDiscRate = val(h.discRate);
+            vp.lineDisc = val(line.disc);
+            vp.icomm = val(line.icomm);
+            vp.scomm = val(line.scomm);
+            vp.userName = ctx.userName;
+            vp.invTime = InvoiceTimeText(ctx.now);
+            purchase = WriteVendorPurchase(db_, uow, *ctx.params, vp, warnings);
+        }
+
+        // Working lines to Sld: this counter's copies go, the working lines
+        // come in stamped "B" with the bill's party and date.
+        QString copies = QStringLiteral(
+            "DELETE FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = ? AND (Rec_Type = 'S' OR "
+            "Rec_Type = 'L')");
+        QVariantList copyParams{billNo, series, counter};
+        if (!recalled) {
+            copies += QStringLiteral(" AND ComputerName = ?");
+            copyParams << computer_;
+        }
+        db_.execCount(copies, copyParams);
+        // Written as saved lines at once: counter "B", the bill's party and date.
+        QString cols = kLineColumns;
+        cols.replace(QStringLiteral("SR, Billno, Vdate, Acno, Acname, "), QString());
+        cols.replace(QStringLiteral(", COUNTERNO, "), QStringLiteral(", "));
+        db_.execCount(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") +
+                     cols + QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") +
+                     cols +
+                     QStringLiteral(", ComputerName FROM tempSld WHERE BillNo = ? AND ") + lineKey +
+                     QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id"),
+                 QVariantList{vdate, acno, h.acName, billNo} + lineParams);
+        db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
+                 QVariantList{billNo} + lineParams);
+
+        // The header.
+        const QVariantList common{vdate,
+                                  acno,
+                                  h.acName,
+                                  val(h.subTotal),
+                                  val(h.discAmt),
+                                  val(h.taxAmt),
+                                  val(h.igst),
+                                  val(h.sgst),
+                                  val(h.cgst),
+                                  bamt,
+                                  ctx.userName,
+                                  val(h.received),
+                                  bamt - val(h.received),
+                                  val(h.discRate),
+                                  h.payKind,
+                                  h.cardNo,
+                                  h.cardExpiry,
+                                  QStringLiteral("B"),
+                                  mobile,
+                                  h.custName,
+                                  h.add1,
+                                  h.add2,
+                                  PlainNumber(t.roundOff),
+                                  h.salesman,
+                                  val(h.incDiscount),
+                                  val(h.addCharge),
+                                  val(h.returnAmt),
+                                  h.email,
+                                  val(h.cash),
+                                  val(h.card),
+                                  0,
+                                  val(h.credit),
+                                  h.remark,
+                                  h.vendor.trimmed(),
+                                  loyaltyId,
+                                  points.earned,
+                                  points.redeemed,
+                                  QStringLiteral("M"),
+                                  h.creditNote.trimmed(),
+                                  val(h.wallet),
+                                  val(h.drAmt),
+                                  h.drMode,
+                                  h.deliveryStatus,
+                                  val(h.cess),
+                                  h.customerType,
+                                  advance};
+        const QString set = QStringLiteral(
+            "Vdate = ?, Acno = ?, Acname = ?, Samt = ?, Discount = ?, TAXAMT = ?, IGSTAMT = ?, "
+            "SGSTAMT = ?, CGSTAMT = ?, Bamt = ?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = "
+            "?, Pamt_Type = ?, CardNo = ?, CardExpiry = ?, CounterNo = ?, Mobile = ?, CustName = "
+            "?, Add1 = ?, Add2 = ?, Roundoff = ?, SMAN = ?, IDiscamt = ?, AddAmt = ?, Drcr = ?, "
+            "email = ?, CASHAMT = ?, CARDAMT = ?, CHQAMT = ?, CREDTAMT = ?, Remark = ?, vACNO = ?, "
+            "LoyaltyID = ?, POINTCR = ?, POINTDR = ?, VOUCHERTYPE = ?, DRCRNO = ?, Vdisc = ?, "
+            "DrAmt = ?, DRTYPE = ?, DELIVERYSTATUS = ?, SCHARGE = ?, CUSTTYPE = ?, ADVAMT = ?");
+        if (recalled) {
+            db_.execCount(QStringLiteral("UPDATE Sale SET ") + set +
+                         QStringLiteral(", ChangeNo = COALESCE(ChangeNo, 0) + 1 WHERE Billno = ? "
+                                        "AND SR = ?"),
+                     common + bill);
+        } else {
+            db_.execCount(QStringLiteral(
+                         "INSERT INTO Sale (Billno, Sr, InvTime, DELIVERYTIME, ChangeNo, Vdate, "
+                         "Acno, Acname, Samt, Discount, TAXAMT, IGSTAMT, SGSTAMT, CGSTAMT, Bamt, "
+                         "InvUser, RecAmt, BalAmt, DiscRate, Pamt_Type, CardNo, CardExpiry, "
+                         "CounterNo, Mobile, CustName, Add1, Add2, Roundoff, SMAN, IDiscamt, "
+                         "AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, CREDTAMT, Remark, vACNO, "
+                         "LoyaltyID, POINTCR, POINTDR, VOUCHERTYPE, DRCRNO, Vdisc, DrAmt, DRTYPE, "
+                         "DELIVERYSTATUS, SCHARGE, CUSTTYPE, ADVAMT) VALUES (?, ?, ?, ?, 0, ?, ?, "
+                         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     QVariantList{billNo, series, InvoiceTimeText(ctx.now),
+                                  ViewLogEditDate(ctx.now)} +
+                         common);
+        }
+
+        // Posting, then the stock of every batch and item the bill named.
+        if (!ctx.params) throw AppError(QStringLiteral("The posting parameters are missing."));
+        PostSaleLedger(db_, uow, *ctx.params, billNo, warnings);
+        recomputeStock(db_, batches);
+
+        // Bills parked on the other counters under the shown number move on
+        // to the next number, with their copies.
+        nextNo = NextDocumentNumber(db_, saleNumbering(series));
+        const QString parked = QStringLiteral(
+            "Sr = ? AND ComputerName = ? AND COUNTERNO IN ('1', '2', '3', '4', '5')");
+        // Copies in Sld exist only beside their working lines.
+        if (nextNo.compare(shown, Qt::CaseInsensitive) != 0 &&
+            db_.scalar(QStringLiteral("SELECT 1 FROM tempSld WHERE BillNo = ? AND ") + parked +
+                           QStringLiteral(" LIMIT 1"),
+                       {shown, series, computer_})
+                .isValid())
+            MoveDocumentLines(db_, saleNumbering(series), shown, nextNo, parked,
+                              {series, computer_});
+        out.savedNo = billNo;
+    });
+    if (changedElsewhere) {
+        out.refusal = BillMessage{kBillChanged, BillMessage::Critical};
+        return out;
+    }
+
+    out.saved = true;
+    out.renumbered = out.savedNo.compare(shown, Qt::CaseInsensitive) != 0;
+    out.action = recalled ? QStringLiteral("Modify") : QStringLiteral("Create");
+    out.dayTotalAdd = recalled ? bamt - oldAmount : bamt;
+    out.email = h.email;
+    out.mobile = mobile;
+    out.custName = h.custName;
+    out.dateText = h.dateText;
+    out.billAmt = h.billAmt;
+    out.vendor = h.vendor.trimmed();
+    for (const WorkLine& l : [&] {
+             if (out.vendor.isEmpty()) return QList<WorkLine>();
+             // The bill's sale lines as saved, for the vendor's message.
+             QList<WorkLine> saved;
+             for (const QVariantList& r : db_.rows(
+                      QStringLiteral("SELECT ICode, Iname, Qnty FROM Sld WHERE Billno = ? AND SR "
+                                     "= ? AND Rec_Type = 'S' ORDER BY Srno DESC"),
+                      {out.savedNo, series})) {
+                 WorkLine l;
+                 l.icode = NullText(r[0]);
+                 l.iname = NullText(r[1]);
+                 l.qty = NullVal(r[2]);
+                 saved.append(l);
+             }
+             return saved;
+         }()) {
+        out.vendorCodes += QStringLiteral(" ") + l.icode + QStringLiteral(" : ") +
+                           PlainNumber(l.qty) + QStringLiteral(",");
+        out.vendorItems += QStringLiteral(" ") + l.iname + QStringLiteral(" : ") +
+                           PlainNumber(l.qty) + QStringLiteral(",");
+    }
+    for (const QString& w : warnings.texts()) out.warnings << w;
+    out.vendorUnknown = purchase.unknownVendor;
+    out.purBillNo = purchase.purBillNo;
+
+    // The edit log lives in the main database: written after the commit.
+    if (ctx.mainDb.valid()) try {
+        ViewLogEntry e;
+        e.billNo = out.savedNo;
+        e.billDate = h.dateText;
+        e.billAmt = bamt;
+        e.action = out.action;
+        e.type = QStringLiteral("Sale");
+        e.acName = h.acName;
+        e.remark = mobile;
+        WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+        if (purchase.written) {
+            e.billNo = purchase.purBillNo;
+            e.billAmt = purchase.billAmt;
+            e.type = QStringLiteral("Purchase");
+            e.action = purchase.action;
+            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+            if (purchase.relined) {
+                e.action = QStringLiteral("Modify");
+                WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+            }
+        }
+    } catch (const AppError& e) {
+        out.logError = e.text();
+    }
+
+    header.billNo = nextNo;
+    header.billMode = QStringLiteral("NEW");
+    loadedChangeNo.reset();
+    loadedBillNo.clear();
+    return out;
+}
+
+void SaleBillModel::clearAfterSave(const QDate& today) {
+    BillHeader& h = header;
+    for (QString* box :
+         {&h.billAmt, &h.subTotal, &h.igst, &h.sgst, &h.cgst, &h.taxAmt, &h.discRate, &h.discAmt,
+          &h.received, &h.cardNo, &h.cardExpiry, &h.bank, &h.custName, &h.add1, &h.add2, &h.add3,
+          &h.area, &h.city, &h.mobile, &h.returnAmt, &h.email, &h.remark, &h.cash, &h.card,
+          &h.credit, &h.loyaltyId, &h.wallet, &h.creditNote, &h.drAmt, &h.cess, &h.advance})
+        box->clear();
+    h.dateText = DateDMY(today);
+    h.billMode = QStringLiteral("NEW");
+    h.payKind = QStringLiteral("Cash");
+    h.deliveryStatus.clear();
+    loadedChangeNo.reset();
+}
+
+// --- Recall -----------------------------------------------------------------------------
+
+bool SaleBillModel::readSale() {
+    const QString billNo = header.billNo.trimmed();
+    const QString series = header.series.trimmed().toUpper();
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral(
+            "SELECT Vdate, Acno, Acname, SMAN, Mobile, CUSTNAME, Add1, ADD2, email, Samt, "
+            "IGSTAMT, SGSTAMT, CGSTAMT, DiscRate, Discount, Bamt, CASHAMT, CARDAMT, CREDTAMT, "
+            "DRAMT, DRTYPE, DELIVERYSTATUS, RecAmt, VDISC, DRCRNO, AddAmt, DrCr, ADVAMT, "
+            "LoyaltyID, Remark, VACNO, Pamt_type, COALESCE(ChangeNo, 0), CardNo, CardExpiry "
+            "FROM Sale WHERE Billno = ? AND SR = ?"),
+        {billNo, series});
+    if (rows.isEmpty()) return false;
+    const QVariantList& r = rows.first();
+    header.counter = QStringLiteral("B");
+    RunAction(db_, [&](UnitOfWork&) {
+        db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND Sr = ? AND COUNTERNO = "
+                                "'B' AND ComputerName = ? AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
+                 {billNo, series, computer_});
+        db_.execCount(QStringLiteral("INSERT INTO tempSld (") + kLineColumns +
+                     QStringLiteral(", ComputerName) SELECT ") + kLineColumns +
+                     QStringLiteral(", ? FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = 'B' "
+                                    "AND (Rec_Type = 'S' OR Rec_Type = 'L') ORDER BY id"),
+                 {computer_, billNo, series});
+    });
+    // Every box takes its column; a Null column empties it.
+    const QDate d = r[0].toDate();
+    header.dateText = d.isValid() ? DateDMY(d) : QString();
+    header.acNo = NullText(r[1]);
+    header.acName = NullText(r[2]);
+    header.salesman = NullText(r[3]);
+    header.mobile = NullText(r[4]);
+    header.custName = NullText(r[5]);
+    header.add1 = NullText(r[6]);
+    header.add2 = NullText(r[7]);
+    header.email = NullText(r[8]);
+    auto money = [](const QVariant& v) { return v.isNull() ? QString() : amount(NullVal(v)); };
+    header.subTotal = money(r[9]);
+    header.igst = money(r[10]);
+    header.sgst = money(r[11]);
+    header.cgst = money(r[12]);
+    header.discRate = r[13].isNull() ? QString() : PlainNumber(NullVal(r[13]));
+    header.discAmt = money(r[14]);
+    header.billAmt = money(r[15]);
+    header.cash = money(r[16]);
+    header.card = money(r[17]);
+    header.credit = money(r[18]);
+    header.drAmt = money(r[19]);
+    header.drMode = NullText(r[20]);
+    header.deliveryStatus = NullText(r[21]);
+    header.received = money(r[22]);
+    header.wallet = money(r[23]);
+    header.creditNote = NullText(r[24]);
+    header.addCharge = PlainNumber(NullVal(r[25]));
+    header.returnAmt = PlainNumber(NullVal(r[26]));
+    header.advance = PlainNumber(NullVal(r[27]));
+    header.loyaltyId = PlainNumber(NullVal(r[28]));
+    header.remark = NullText(r[29]);
+    header.vendor = NullText(r[30]);
+    const QString kind = NullText(r[31]).trimmed();
+    header.payKind = kind.compare(QLatin1String("Credit"), Qt::CaseInsensitive) == 0
+                         ? QStringLiteral("Credit")
+                     : kind.compare(QLatin1String("CreditCard"), Qt::CaseInsensitive) == 0
+                         ? QStringLiteral("CreditCard")
+                         : QStringLiteral("Cash");
+    loadedChangeNo = r[32].toInt();
+    loadedBillNo = series + QChar(1) + billNo;
+    header.cardNo = NullText(r[33]);
+    header.cardExpiry = NullText(r[34]);
+    header.billMode = QStringLiteral("EDIT");
+    if (auto party = ReadBillParty(db_, header.acNo)) {
+        header.customerType = party->customerType.trimmed().isEmpty() ? QStringLiteral("Local")
+                                                                      : party->customerType;
+        header.payType = party->payType;
+    }
+    return true;
+}
+
+// --- Delete -----------------------------------------------------------------------------
+
+DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
+    DeleteOutcome out;
+    const QString billNo = header.billNo.trimmed();
+    const QString series = header.series.trimmed().toUpper();
+    const QString counter = header.counter.trimmed();
+    const bool recalled = this->recalled();
+    if (recalled && settings.allowModify == 1) {
+        out.refusal = BillMessage{kModifyLocked, BillMessage::Critical};
+        return out;
+    }
+    double billAmt = 0;
+    bool changedElsewhere = false;
+    Warnings warnings;
+    RunAction(db_, [&](UnitOfWork& uow) {
+        changedElsewhere = false;
+        QList<LockKey> keys{locks::documentSeries(QStringLiteral("Sale"), series)};
+        keys << LedgerPostingLocks(kSaleStatus);
+        uow.lock(keys);
+        const QVariantList bill{billNo, series};
+        const QVariant stored = recalled ? db_.scalar(QStringLiteral(
+                                                  "SELECT COALESCE(ChangeNo, 0) FROM Sale WHERE "
+                                                  "Billno = ? AND SR = ?"),
+                                              bill)
+                                            : QVariant();
+        if (recalled && (!stored.isValid() || stored.toInt() != *loadedChangeNo)) {
+            changedElsewhere = true;
+            return;
+        }
+        // A recalled bill is the saved bill itself; anything else only this
+        // workstation's working lines and their copies.
+        const QString own = recalled ? QString() : QStringLiteral(" AND ComputerName = ?");
+        const QVariantList key = recalled ? QVariantList{billNo, series, counter}
+                                          : QVariantList{billNo, series, counter, computer_};
+        Batches batches;
+        addBatches(batches, db_.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? "
+                                                    "AND SR = ? AND COUNTERNO = ? AND (Rec_Type = "
+                                                    "'S' OR Rec_Type = 'L')") + own,
+                                     key));
+        addBatches(batches, db_.rows(QStringLiteral("SELECT ICODE, BHNO FROM tempSld WHERE BillNo "
+                                                    "= ? AND Sr = ? AND COUNTERNO = ? AND "
+                                                    "ComputerName = ? AND (REC_TYPE = 'S' OR "
+                                                    "REC_TYPE = 'L')"),
+                                     {billNo, series, counter, computer_}));
+        db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND Sr = ? AND COUNTERNO = ? "
+                                "AND ComputerName = ? AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
+                 {billNo, series, counter, computer_});
+        db_.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = ? AND "
+                                "(Rec_Type = 'S' OR Rec_Type = 'L')") +
+                     own,
+                 key);
+        if (recalled) {
+            billAmt = NullVal(db_.scalar(
+                QStringLiteral("SELECT Bamt FROM Sale WHERE Billno = ? AND SR = ?"), bill));
+            out.deleted =
+                db_.execCount(QStringLiteral("DELETE FROM Sale WHERE Billno = ? AND SR = ? AND "
+                                             "CounterNo = 'B'"),
+                              bill) > 0;
+            if (out.deleted) {
+                if (!ctx.params)
+                    throw AppError(QStringLiteral("The posting parameters are missing."));
+                PostSaleLedger(db_, uow, *ctx.params, billNo, warnings);
+            }
+        }
+        recomputeStock(db_, batches);
+    });
+    if (changedElsewhere) {
+        out.refusal = BillMessage{kBillChanged, BillMessage::Critical};
+        return out;
+    }
+    if (out.deleted) {
+        try {
+            ViewLogEntry e;
+            e.billNo = billNo;
+            e.billDate = header.dateText;
+            e.billAmt = billAmt;
+            e.action = QStringLiteral("Remove");
+            e.type = QStringLiteral("Sale");
+            e.acName = header.acName;
+            e.remark = header.mobile;
+            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+        } catch (const AppError& e) {
+            out.logError = e.text();
+        }
+    }
+    loadedChangeNo.reset();
+    return out;
+}

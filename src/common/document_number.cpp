@@ -1,0 +1,43 @@
+#include "common/document_number.h"
+
+#include "common/nulls.h"
+#include "common/text_format.h"
+#include "db/series_locks.h"
+
+QString NextDocumentNumber(const Db& db, const DocumentNumbering& n) {
+    // Table and column names come from the program's own lists.
+    const QString sr = n.series.trimmed().toUpper();
+    const QVariant last = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
+                                        .arg(n.numberColumn, n.table, n.seriesColumn),
+                                    {sr});
+    const QString text = NullText(last).trimmed();
+    const qint64 number = text.isEmpty() ? 0 : text.mid(sr.size()).toLongLong();
+    return sr + ZeroPad(QString::number(number + 1), n.width);
+}
+
+QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
+                           const QString& shown, const QString& lineCondition,
+                           const QVariantList& lineParams) {
+    uow.lock({locks::documentSeries(n.table, n.series)});
+    const QString wanted = shown.trimmed();
+    const bool taken =
+        wanted.isEmpty() ||
+        db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? LIMIT 1")
+                      .arg(n.table, n.numberColumn, n.seriesColumn),
+                  {wanted, n.series.trimmed().toUpper()})
+            .isValid();
+    if (!taken) return wanted;
+    const QString next = NextDocumentNumber(db, n);
+    if (!wanted.isEmpty()) MoveDocumentLines(db, n, wanted, next, lineCondition, lineParams);
+    return next;
+}
+
+void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& from,
+                       const QString& to, const QString& lineCondition,
+                       const QVariantList& lineParams) {
+    for (const QString& t : n.lineTables) {
+        QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(t, n.numberColumn);
+        if (!lineCondition.isEmpty()) sql += QStringLiteral(" AND (") + lineCondition + u')';
+        db.execCount(sql, QVariantList{to.trimmed(), from.trimmed()} + lineParams);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The number a document is saved under, taken inside its save. Every
+// document screen shows "series + digits, one past the largest" while it is
+// being entered; the save takes the number again under the series lock, so
+// two workstations that showed the same number never both write it.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "db/database.h"
+
+struct DocumentNumbering {
+    QString table;                                  // the header table (Sale, Pur, ...)
+    QString series;                                 // its prefix, as held in seriesColumn
+    int width = 9;                                  // digits after the series
+    QString numberColumn = QStringLiteral("Billno");
+    QString seriesColumn = QStringLiteral("Sr");
+    // Tables whose rows of the document carry its number in numberColumn and
+    // move with it (working lines, their copies).
+    QStringList lineTables;
+};
+
+// The series followed by width digits, one past the largest number of the series.
+QString NextDocumentNumber(const Db& db, const DocumentNumbering& n);
+
+// Inside the caller's unit of work, with locks::documentSeries(table, series)
+// taken first: the shown number when no header holds it yet, else the next
+// free one. When the number changes, the rows of the line tables that match
+// lineCondition (a condition on their own columns, its values bound from
+// lineParams) under the shown number move to it.
+QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
+                           const QString& shown, const QString& lineCondition,
+                           const QVariantList& lineParams);
+
+// Moves the matching line rows from one number to another.
+void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& from,
+                       const QString& to, const QString& lineCondition,
+                       const QVariantList& lineParams);

@@ -1,0 +1,448 @@
+// The billing screen's save, recall, delete, print and mail, driven by keys;
+// the stored rows read back.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "billing/frmSale2.h"
+#include "billing_fixture.h"
+#include "common/clock.h"
+#include "common/entry_boxes_ui.h"
+#include "common/parameters.h"
+#include "common/pdf_export_ui.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "printing/printer.h"
+#include "printing/report_stream.h"
+#include "schema/staging_file.h"
+
+using namespace form_keys;
+
+namespace {
+
+struct BillScreen : BillingFixture {
+    Db main;
+    Parameters p;
+    RecordingPrinter printer;
+    std::unique_ptr<ScopedPrinter> scopedPrinter;
+    std::unique_ptr<ScopedClock> clock;
+    QList<QString> viewed;
+
+    void SetUp() override {
+        BillingFixture::SetUp();
+        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        gMainConn = main;
+        schema::CreateMainTables(main);
+        gInstDir = QStringLiteral("R1");
+        gComputerName = QStringLiteral("TILL-1");
+        gUserName = QStringLiteral("RAVI");
+        main.exec("INSERT INTO MComp (INSTDIR, Company, Add1, Add2) VALUES ('R1', 'RAJ STORES', "
+                  "'MG ROAD', 'PUNE')");
+        p.SaleRate = QStringLiteral("SRate");
+        SaveParameters(main, gInstDir, p);
+        clock = std::make_unique<ScopedClock>(QDateTime(QDate(2026, 12, 13), QTime(11, 30)));
+        scopedPrinter = std::make_unique<ScopedPrinter>(printer);
+        OpenTempConnection();
+        SetViewerHook([this](const QString& path) { viewed << path; });
+        tax("S5%", 5);
+        item("A1", "BLUE SHIRT", "S5%", 100);
+        item("B2", "RED CAP", "S5%", 50);
+        batch("A1", "B1", "8901", 20, 120, 100);
+        batch("B2", "C1", "8902", 10, 60, 50);
+    }
+    void TearDown() override {
+        SetViewerHook(nullptr);
+        SetBillMailSender(nullptr);
+        gTempConn.close();
+        gComputerName.clear();
+        gUserName.clear();
+        gInstDir.clear();
+    }
+    void parameters(const std::function<void(Parameters&)>& change) {
+        change(p);
+        SaveParameters(main, gInstDir, p);
+    }
+    static void settle() {
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+    }
+    // A line by keys: code, Enter through the boxes, Enter on Add.
+    static void addByKeys(frmSale2& f, const QString& code, const QString& qty) {
+        into(f.txtICode);
+        type(code);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        fill(f.txtQty, qty);
+        press(Qt::Key_Return);  // free
+        press(Qt::Key_Return);  // discount
+        press(Qt::Key_Return);  // remark
+        press(Qt::Key_Return);  // Add
+        press(Qt::Key_Return);
+        settle();
+    }
+    QString told() const { return inst.prompts.told.isEmpty() ? QString() : inst.prompts.told.last(); }
+    int logged(const QString& action) {
+        return main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = ?", {action}).toInt();
+    }
+};
+
+}  // namespace
+
+TEST_F(BillScreen, SaveRecallSaveAgainAndDeleteByKeys) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    addByKeys(f, "A1", "2");
+    addByKeys(f, "B2", "1");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    // "Check total" is off: the totals were never refreshed. The save
+    // recomputes them, shows them with the proposed cash and refuses.
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!");
+    EXPECT_EQ(focus(), f.txtCashAmt);
+    EXPECT_EQ(f.txtBamt->text(), "262.50");
+    EXPECT_EQ(f.txtCashAmt->text(), "262.50");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    fill(f.txtMobile, "09876543210");
+    fill(f.txtCustomerName, "ASHA");
+    fill(f.txtRecAmt, "300");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtCashAmt);
+    EXPECT_EQ(f.findChild<QLabel*>("txtRefund")->text(), "-37.5");
+    press(Qt::Key_S, Qt::ControlModifier);
+    settle();
+    const QList<QVariantList> s =
+        db.rows("SELECT Billno, CounterNo, Bamt, RecAmt, BalAmt, Mobile, CustName, Pamt_Type, "
+                "InvTime FROM Sale");
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(s[0][0].toString(), "S000000001");
+    EXPECT_EQ(s[0][1].toString(), "B");
+    EXPECT_DOUBLE_EQ(s[0][2].toDouble(), 262.5);
+    EXPECT_DOUBLE_EQ(s[0][4].toDouble(), -37.5);
+    EXPECT_EQ(s[0][5].toString(), "9876543210");
+    EXPECT_EQ(s[0][7].toString(), "Cash");
+    EXPECT_EQ(s[0][8].toString(), "11:30:00 AM");
+    EXPECT_EQ(value("SELECT CNAME FROM CUSTOMER WHERE MOBILE = '9876543210'").toString(), "ASHA");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = 'B'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_EQ(logged("Create"), 1);
+    // The screen is on the next bill.
+    EXPECT_EQ(f.txtBillno->text(), "S000000002");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_TRUE(f.txtMobile->text().isEmpty());
+    EXPECT_TRUE(f.txtCashAmt->text().isEmpty());
+    EXPECT_EQ(focus(), f.txtICode);
+
+    // Recall by number: leaving the box loads it under counter "B".
+    fill(f.txtBillno, "S000000001");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.txtCounter->text(), "B");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f.txtMobile->text(), "9876543210");
+    EXPECT_EQ(f.txtBamt->text(), "262.50");
+    addByKeys(f, "B2", "1");
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!");
+    EXPECT_EQ(f.txtBamt->text(), "315.00");
+    fill(f.txtCashAmt, "315");
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_DOUBLE_EQ(value("SELECT Bamt FROM Sale").toDouble(), 315);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 2);
+    EXPECT_EQ(logged("Modify"), 1);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 8);
+
+    // Delete: No changes nothing, Yes removes the bill.
+    fill(f.txtBillno, "S000000001");
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(f.txtCounter->text(), "B");
+    inst.prompts.answers = {Answer::No};
+    into(f.cmdDelete);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(inst.prompts.asked.last(),
+              QStringLiteral("Are you sure to delete    ") + QChar(13) + "This Entry  &S000000001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_EQ(logged("Remove"), 0);
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdDelete);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'S'"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 10);
+    EXPECT_EQ(logged("Remove"), 1);
+    EXPECT_EQ(f.txtBillno->text(), "S000000001");
+}
+
+TEST_F(BillScreen, ABillOpenedFromTheFinderIsLockedByAllowModify) {
+    {
+        frmSale2 f;
+        SHOW_OR_SKIP(f);
+        addByKeys(f, "A1", "1");
+        press(Qt::Key_F5);
+        press(Qt::Key_F5);
+        settle();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    }
+    parameters([](Parameters& x) { x.AllowModify = "1"; });
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    f.openDocument({"frmSale2", "Sale2", "S", "S000000001", "frmViewer"});
+    settle();
+    EXPECT_EQ(f.txtCounter->text(), "B");
+    fill(f.txtCashAmt, f.txtBamt->text());
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_TRUE(told().contains("Allow Modify"));
+    EXPECT_EQ(logged("Modify"), 0);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_EQ(logged("Remove"), 0);
+}
+
+TEST_F(BillScreen, PrintAfterTheSaveOnly) {
+    parameters([](Parameters& x) {
+        x.SaleBillFormat = "RPTFormat";
+        x.RPTSale = "";
+    });
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    // A print after a refused save prints nothing.
+    into(f.cmdSavePrint);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(told(), "No Records For Save !! ");
+    EXPECT_EQ(inst.prompts.told.size(), 1);
+    // "RPTFormat" without a template: saved, told, nothing printed.
+    addByKeys(f, "A1", "1");
+    press(Qt::Key_F5);  // the totals
+    settle();
+    into(f.cmdSavePrint);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_TRUE(told().startsWith("Invalid File Name!!"));
+    EXPECT_TRUE(printer.printed.isEmpty());
+
+    // "SFormat9" on "&Print": saved and shown in the viewer; a second print
+    // without a save shows nothing.
+    parameters([](Parameters& x) { x.SaleBillFormat = "SFormat9"; });
+    addByKeys(f, "B2", "1");
+    press(Qt::Key_F5);
+    settle();
+    into(f.cmdSavePrint);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 2);
+    EXPECT_EQ(viewed.size(), 1);
+    const int told = int(inst.prompts.told.size());
+    into(f.cmdSavePrint);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(viewed.size(), 1);
+    EXPECT_EQ(int(inst.prompts.told.size()), told + 1) << "only the save's own refusal";
+}
+
+TEST_F(BillScreen, MailTheBillAsItsOwnPdf) {
+    QDir(inst.folder()).mkpath("templates");
+    QFile tpl(QDir(inst.folder()).filePath("templates/Bill.rpt"));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.close();
+    parameters([](Parameters& x) { x.RPTSale = "Bill.rpt"; });
+    struct Sent {
+        QString to, subject, body, file;
+        bool fileThere = false;
+    };
+    QList<Sent> sent;
+    SetBillMailSender([&](const QString& to, const QString& subject, const QString& body,
+                          const QString& file) {
+        sent.append({to, subject, body, file, QFile::exists(file)});
+        return true;
+    });
+    gCompanyName = "RAJ STORES";
+    gCompanyAdd1 = "MG ROAD";
+    gCompanyAdd2 = "PUNE";
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+
+    // A failed export sends nothing and says so.
+    SetReportRenderer([](const QString&, QPagedPaintDevice&) { throw AppError("no renderer"); });
+    addByKeys(f, "A1", "1");
+    fill(f.txtEmail, "asha@example.com");
+    press(Qt::Key_F5);
+    settle();
+    f.Command12_Click();
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(told().contains("not mailed"));
+
+    SetReportRenderer([](const QString&, QPagedPaintDevice& d) {
+        QPainter p(&d);
+        p.drawText(50, 50, "bill");
+    });
+    addByKeys(f, "B2", "1");
+    fill(f.txtEmail, "ravi@example.com");
+    press(Qt::Key_F5);
+    settle();
+    f.Command12_Click();
+    settle();
+    SetReportRenderer(nullptr);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].to, "ravi@example.com");
+    EXPECT_EQ(sent[0].subject, "Invoice copy, Invoice No   & S000000002");
+    const QChar cr(13);
+    EXPECT_EQ(sent[0].body, QStringLiteral(" Dear Customer, ") + QString(3, cr) +
+                                "Please find attached file " + QString(4, cr) +
+                                " This is system generated mail " + QString(4, cr) + "RAJ STORES" +
+                                cr + "MG ROAD" + cr + "PUNE");
+    EXPECT_TRUE(sent[0].file.contains("S000000002"));
+    EXPECT_TRUE(sent[0].fileThere);
+    EXPECT_FALSE(QFile::exists(sent[0].file)) << "removed after sending";
+    EXPECT_EQ(told(), "Mail process done ");
+    gCompanyName.clear();
+    gCompanyAdd1.clear();
+    gCompanyAdd2.clear();
+}
+
+TEST_F(BillScreen, CustomerPartyAndTender) {
+    db.exec("INSERT INTO Head (Acno, AcName, CType, Status, PaymentType) VALUES ('P1', 'PARTY ONE', "
+            "'', 1, 'C')");
+    db.exec("INSERT INTO CUSTOMER (MOBILE, CNAME, OPPOINT, DISC, DOB, DOA) VALUES ('9876543210', "
+            "'ASHA', 100, 5, '1990-01-02', '2015-03-04')");
+    db.exec("INSERT INTO Sale (Billno, SR, Mobile, POINTCR, POINTDR) VALUES ('X1', 'X', "
+            "'9876543210', 30, 10)");
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    addByKeys(f, "A1", "4");
+    // The pick lists: Enter in an empty mobile box, F4 in the party name.
+    into(f.txtMobile);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(f.LVCustomer->isVisible());
+    press(Qt::Key_Down);
+    EXPECT_EQ(focus(), f.LVCustomer);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.LVCustomer->isVisible());
+    EXPECT_EQ(f.txtMobile->text(), "9876543210");
+    EXPECT_EQ(f.txtCustomerName->text(), "ASHA");
+    into(f.txtAcName);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f.ListofCustomer->isVisible());
+    EXPECT_EQ(f.ListofCustomer->topLevelItemCount(), 1) << "the accounts of the name typed";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.ListofCustomer->isVisible());
+    // The customer by mobile: details, points, and the discount taken over.
+    fill(f.txtMobile, "98765");
+    fill(f.txtMobile, "987654321");
+    press(Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(told(), "Invalid Mobile No.!!");
+    EXPECT_EQ(focus(), f.txtMobile);
+    fill(f.txtMobile, "9876543210");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.txtCustomerName->text(), "ASHA");
+    EXPECT_EQ(f.txtPoints->text(), "120");
+    EXPECT_EQ(f.txtDiscRate->text(), "5");
+    EXPECT_EQ(f.txtSAmt->text(), "400.00");
+    // A mobile without a customer empties the boxes.
+    fill(f.txtMobile, "9123456789");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(f.txtCustomerName->text().isEmpty());
+    // "Update" twice: one row, the dates written back as they were.
+    fill(f.txtMobile, "9876543210");
+    press(Qt::Key_Return);
+    settle();
+    f.Command10->click();
+    settle();
+    EXPECT_TRUE(f.Pt1->isVisible());
+    EXPECT_EQ(f.MSGridCustomerSale->rowCount(), 1) << "the total row";
+    f.cmdUpdate->click();
+    f.cmdUpdate->click();
+    EXPECT_EQ(told(), "Updated");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 1);
+    EXPECT_EQ(value("SELECT DOB FROM CUSTOMER").toString(), "1990-01-02");
+    EXPECT_EQ(value("SELECT DOA FROM CUSTOMER").toString(), "2015-03-04");
+    fill(f.txtMobile, "98765432");
+    f.cmdUpdate->click();
+    EXPECT_EQ(told(), "Invalid Mobile No ");
+    fill(f.txtMobile, "9876543210");
+    f.Command5->click();  // Redeem
+    EXPECT_EQ(f.txtVoucher->text(), "120");
+    EXPECT_FALSE(f.Pt1->isVisible());
+
+    // The party: blocked warns, an empty CType is "Local", credit goes empty.
+    fill(f.txtAcNo, "P1");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(told(), "PARTY ONE is a blocked customer ");
+    EXPECT_EQ(f.txtAcName->text(), "PARTY ONE");
+    EXPECT_EQ(f.txtCustomerType->text(), "Local");
+    f.OpCredit->click();
+    EXPECT_TRUE(f.txtAcNo->text().isEmpty());
+    f.OpCreditCard->click();
+    EXPECT_EQ(f.txtAcNo->text(), "BANK");
+    EXPECT_TRUE(f.FCard->isVisible());
+    f.OpCash->click();
+    EXPECT_EQ(f.txtAcNo->text(), "CSALE");
+    EXPECT_FALSE(f.FCard->isVisible());
+
+    // Cash is the remainder: bill - advance 200 - card 300 - credit 100 - wallet 50.
+    fill(f.txtAdvance, "200");
+    fill(f.txtCardAmt, "300");
+    fill(f.txtCreditAmt, "100");
+    fill(f.txtVoucher, "50");
+    EXPECT_DOUBLE_EQ(f.txtCashAmt->text().toDouble(), f.txtBamt->text().toDouble() - 650);
+    // A rupee discount of 50 on a sub-total of 400 is 12.5 %.
+    fill(f.txtDiscRs, "50");
+    press(Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(f.txtDiscRate->text(), "12.5");
+}
+
+TEST_F(BillScreen, ImportFromOrderChecksTheParty) {
+    OrderImportRequest got;
+    int calls = 0;
+    SetOrderListOpener([&](const OrderImportRequest& r) {
+        got = r;
+        ++calls;
+    });
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    fill(f.txtAcNo, "NOBODY");
+    f.cmdImportOrder->click();
+    EXPECT_EQ(told(), "Invalid Customer !!");
+    EXPECT_EQ(calls, 0);
+    fill(f.txtAcNo, "CSALE");
+    f.cmdImportOrder->click();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got.acNo, "CSALE");
+    EXPECT_EQ(got.billNo, "S000000001");
+    EXPECT_EQ(got.counter, "1");
+    EXPECT_EQ(got.dateText, "13/12/2026");
+    SetOrderListOpener(nullptr);
+}
+
+TEST_F(BillScreen, FitsTheSmallScreen) {
+    frmSale2 f;
+    EXPECT_EQ(LayoutProblems(&f), QStringList());
+}

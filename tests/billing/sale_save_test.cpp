@@ -1,0 +1,666 @@
+// The bill save, recall and delete of the standard billing screen, on the
+// model: what each writes and, for every refusal and failure, that nothing
+// was written.
+#include <QThread>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "billing/bill_customer.h"
+#include "billing/vendor_purchase.h"
+#include "billing_fixture.h"
+#include "common/parameters.h"
+#include "common/text_format.h"
+#include "db/database.h"
+#include "masters/account_heads.h"
+
+namespace {
+
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+
+struct SaleSave : BillingFixture {
+    Db main;
+    Parameters params;
+
+    void SetUp() override {
+        BillingFixture::SetUp();
+        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        gMainConn = main;
+        schema::CreateMainTables(main);
+        EnsureCounterSaleAccount(db);
+        params.rowFound = true;
+        tax("S5%", 5);
+        item("A1", "BLUE SHIRT", "S5%", 100);
+        item("B2", "RED CAP", "S5%", 50);
+        batch("A1", "B1", "8901", 20, 120, 100);
+        batch("B2", "C1", "8902", 10, 60, 50);
+    }
+
+    SaveContext ctx() const {
+        SaveContext c;
+        c.mainDb = main;
+        c.params = &params;
+        c.userName = QStringLiteral("RAVI");
+        c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
+        return c;
+    }
+    // The totals and the proposed cash as the screen shows them.
+    static void prime(SaleBillModel& x) {
+        const BillTotals t = x.calcBillTaxes();
+        x.header.billAmt = amount(t.billAmt);
+        x.header.cash = amount(t.billAmt - LeadingNumber(x.header.advance));
+    }
+    void twoLines(SaleBillModel& x) {
+        ASSERT_TRUE(addLine(x, "A1", "2", "100", "B1").written);
+        ASSERT_TRUE(addLine(x, "B2", "1", "50", "C1").written);
+    }
+    // Every row of the tables a save touches, as text.
+    QStringList snapshot() {
+        QStringList out;
+        for (const char* t : {"Sale", "Sld", "tempSld", "LedTbl", "Batch", "Product", "CUSTOMER"}) {
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)))) {
+                QStringList cells;
+                for (const QVariant& v : r) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                out << QLatin1String(t) + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+    void balanced(const QString& bill) {
+        const QList<QVariantList> r = db.rows(
+            QStringLiteral("SELECT COUNT(*), SUM(DrAmt), SUM(CrAmt) FROM LedTbl WHERE Billno = ? "
+                           "AND Sts = 'S'"),
+            {bill});
+        ASSERT_GT(r[0][0].toInt(), 0) << bill.toStdString();
+        EXPECT_EQ(std::llround(NullVal(r[0][1]) * 100), std::llround(NullVal(r[0][2]) * 100))
+            << bill.toStdString();
+    }
+    void account(const QString& code, const QString& name, const QString& ctype = QString()) {
+        db.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, CType, PaymentType) VALUES (?, ?, ?, 'C')"),
+                {code, name, ctype});
+    }
+};
+
+}  // namespace
+
+TEST_F(SaleSave, ChecksInOrderAndEachRefusalWritesNothing) {
+    twoLines(*m);
+    prime(*m);
+    const QStringList before = snapshot();
+    auto refused = [&](const QString& text, SaveFocus focus) {
+        const SaveOutcome o = m->save(ctx());
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.refusal ? o.refusal->text : QString(), text);
+        EXPECT_EQ(o.focus, focus);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
+    };
+    // Tender short by 0.01, and an unknown party: the tender first.
+    m->header.acNo = QStringLiteral("NOBODY");
+    m->header.cash = amount(LeadingNumber(m->header.billAmt) - 0.01);
+    refused("Please Check , Invalid Recived Amount !!", SaveFocus::Cash);
+    prime(*m);
+    refused("Invalid Customer !!", SaveFocus::AcName);
+    // 3000 billed this month, limit 5000, a bill of 2500.
+    account("P1", "PARTY ONE");
+    m->header.acNo = QStringLiteral("P1");
+    m->settings.cLimit = 5000;
+    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('X1', 'X', '2026-12-01', 'P1', 3000)");
+    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('X2', 'X', '2026-11-30', 'P1', 900)");
+    ASSERT_TRUE(addLine(*m, "A1", "21", "100", "B1").written);  // 2500 with the cap and GST
+    m->header.payType = "P";
+    prime(*m);
+    ASSERT_GT(LeadingNumber(m->header.billAmt), 2000);
+    const QStringList withLine = snapshot();
+    {
+        const SaveOutcome o = m->save(ctx());
+        ASSERT_TRUE(o.refusal);
+        EXPECT_EQ(o.refusal->text, "Bill Can't Accept !! Your Credit Balance Only  Balance  : 2000");
+        EXPECT_EQ(snapshot(), withLine);
+    }
+    m->settings.cLimit = 0;
+    // No lines: this counter is empty.
+    m->header.counter = "2";
+    m->header.billAmt = "0.00";
+    m->header.cash = "0.00";
+    {
+        const SaveOutcome o = m->save(ctx());
+        ASSERT_TRUE(o.refusal);
+        EXPECT_EQ(o.refusal->text, "No Records For Save !! ");
+    }
+    m->header.counter = "1";
+    prime(*m);
+    m->header.mobile = QStringLiteral("987654321");
+    {
+        const SaveOutcome o = m->save(ctx());
+        ASSERT_TRUE(o.refusal);
+        EXPECT_EQ(o.refusal->text, "Invalid Mobile No ");
+        EXPECT_EQ(o.focus, SaveFocus::Mobile);
+        EXPECT_EQ(snapshot(), withLine);
+    }
+    // A bill date that is no date.
+    m->header.mobile.clear();
+    m->header.dateText = QStringLiteral("31/02/2026");
+    {
+        const SaveOutcome o = m->save(ctx());
+        ASSERT_TRUE(o.refusal);
+        EXPECT_EQ(o.refusal->text, "Invalid Date !!");
+    }
+}
+
+TEST_F(SaleSave, TotalsAreRecomputedBeforeTheChecks) {
+    twoLines(*m);
+    prime(*m);
+    // A line added without the totals being refreshed ("Check total" off).
+    ASSERT_TRUE(addLine(*m, "A1", "1", "100", "B1").written);
+    const QString stale = m->header.billAmt;
+    const SaveOutcome o = m->save(ctx());
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.totalsChanged);
+    EXPECT_EQ(o.refusal->text, "Please Check , Invalid Recived Amount !!");
+    EXPECT_NE(m->header.billAmt, stale);
+    EXPECT_EQ(m->header.cash, m->header.billAmt) << "the proposed tender follows";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_TRUE(m->save(ctx()).saved);
+}
+
+TEST_F(SaleSave, ANewTwoLineBill) {
+    twoLines(*m);
+    prime(*m);
+    m->header.received = "300";
+    m->header.mobile = "+91 98765 43210";
+    m->header.custName = "ASHA";
+    m->header.email = "asha@example.com";
+    db.exec("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) VALUES ('D', 100, 2, 1, 1)");
+    const double bamt = LeadingNumber(m->header.billAmt);
+    const SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(o.savedNo, "S000000001");
+    EXPECT_FALSE(o.renumbered);
+    EXPECT_EQ(o.action, "Create");
+    EXPECT_DOUBLE_EQ(o.dayTotalAdd, bamt);
+    EXPECT_EQ(m->header.billNo, "S000000002");
+    const QList<QVariantList> s = db.rows(
+        "SELECT CounterNo, CHQAMT, Pamt_Type, BalAmt, InvTime, Mobile, Bamt, POINTCR, POINTDR, "
+        "LoyaltyID, VOUCHERTYPE, CUSTTYPE, InvUser FROM Sale");
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(s[0][0].toString(), "B");
+    EXPECT_DOUBLE_EQ(s[0][1].toDouble(), 0);
+    EXPECT_EQ(s[0][2].toString(), "Cash");
+    EXPECT_DOUBLE_EQ(s[0][3].toDouble(), bamt - 300);
+    EXPECT_EQ(s[0][4].toString(), "03:04:05 PM");
+    EXPECT_EQ(s[0][5].toString(), "9876543210");
+    EXPECT_EQ(s[0][7].toInt(), int(bamt / 100 * 2));
+    EXPECT_EQ(s[0][8].toInt(), 0);
+    EXPECT_EQ(s[0][9].toInt(), 0);
+    EXPECT_EQ(s[0][10].toString(), "M");
+    EXPECT_EQ(s[0][12].toString(), "RAVI");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000001' AND COUNTERNO = 'B' AND "
+                    "Acno = 'CSALE' AND Vdate = '2026-12-13'"),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 2) << "no copy left under the counter";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    balanced("S000000001");
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 18);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 9);
+    EXPECT_DOUBLE_EQ(value("SELECT CurQty FROM Product WHERE ICode = 'A1'").toDouble(), 18);
+    const QList<QVariantList> c = db.rows("SELECT MOBILE, CNAME, EMAIL FROM CUSTOMER");
+    ASSERT_EQ(c.size(), 1);
+    EXPECT_EQ(c[0][0].toString(), "9876543210");
+    EXPECT_EQ(c[0][1].toString(), "ASHA");
+    const QList<QVariantList> log =
+        main.rows("SELECT Billno, Disc, Type, UserName, Remark FROM ViewLog");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0][0].toString(), "S000000001");
+    EXPECT_EQ(log[0][1].toString(), "Create");
+    EXPECT_EQ(log[0][2].toString(), "Sale");
+    EXPECT_EQ(log[0][3].toString(), "RAVI");
+}
+
+TEST_F(SaleSave, LoyaltyPoints) {
+    db.exec("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) VALUES ('D', 100, 2, 1, 1)");
+    db.exec("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) VALUES ('OFF', 500, 50, 0, 0)");
+    db.exec("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) VALUES ('ON', 500, 50, 0, 1)");
+    const int inactive = value("SELECT id FROM Loyalty WHERE LOYALTYNAME = 'OFF'").toInt();
+    const int offer = value("SELECT id FROM Loyalty WHERE LOYALTYNAME = 'ON'").toInt();
+    struct Case { int id; double amt, wallet; int cr, dr; };
+    for (const Case& c : {Case{0, 1250, 0, 25, 0}, Case{0, 1099, 12.7, 21, 12},
+                          Case{inactive, 1250, 0, 0, 0}, Case{0, 0, 5, 0, 0},
+                          Case{offer, 600, 0, 50, 50}}) {
+        const LoyaltyPoints p = ComputeLoyaltyPoints(db, c.id, c.amt, c.wallet);
+        EXPECT_EQ(p.earned, c.cr) << c.amt;
+        EXPECT_EQ(p.redeemed, c.dr) << c.amt;
+    }
+    // A default programme without an amount per unit earns nothing.
+    db.exec("UPDATE Loyalty SET LOYALTYONSALE = 0 WHERE LOYALTYNAME = 'D'");
+    EXPECT_EQ(ComputeLoyaltyPoints(db, 0, 1250, 0).earned, 0);
+}
+
+TEST_F(SaleSave, CustomerPointsAndTheWalletRule) {
+    db.exec("INSERT INTO CUSTOMER (MOBILE, CNAME, OPPOINT) VALUES ('9876543210', 'ASHA', 100)");
+    db.exec("INSERT INTO Sale (Billno, SR, Mobile, POINTCR, POINTDR) VALUES ('X1', 'X', '9876543210', 30, 0)");
+    db.exec("INSERT INTO Sale (Billno, SR, Mobile, POINTCR, POINTDR) VALUES ('X2', 'X', '9876543210', 0, 10)");
+    EXPECT_DOUBLE_EQ(CustomerPointsBalance(db, "09876543210"), 120);
+    EXPECT_DOUBLE_EQ(CustomerPointsBalance(db, "9876543210", "X2", "X"), 130);
+    EXPECT_TRUE(WalletRefusal(db, "9876543210", 120, 0).isEmpty());
+    EXPECT_FALSE(WalletRefusal(db, "9876543210", 120.5, 0).isEmpty());
+    EXPECT_FALSE(WalletRefusal(db, "", 1, 0).isEmpty());
+    db.exec("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) VALUES ('ON', 500, 50, 0, 1)");
+    EXPECT_TRUE(WalletRefusal(db, "", 50, value("SELECT id FROM Loyalty").toInt()).isEmpty())
+        << "a chosen offer always passes";
+
+    // On the save: a wallet above the balance is refused, nothing written.
+    twoLines(*m);
+    prime(*m);
+    m->header.mobile = "9876543210";
+    m->header.wallet = "121";
+    m->header.cash = amount(LeadingNumber(m->header.billAmt) - 121);
+    const SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.refusal);
+    EXPECT_EQ(o.focus, SaveFocus::Wallet);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale WHERE SR = 'S'"), 0);
+}
+
+TEST_F(SaleSave, TenderRules) {
+    EXPECT_DOUBLE_EQ(CashRemainder(1000, 200, 300, 100, 50), 350);
+    EXPECT_TRUE(TenderMatches(1000, 200, 350, 100, 300, 50));
+    EXPECT_TRUE(TenderMatches(999.50, 0, 999.5, 0, 0, 0));
+    EXPECT_FALSE(TenderMatches(999.50, 0, 999.49, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(*DiscountPercent(400, 50), 12.5);
+    EXPECT_FALSE(DiscountPercent(0, 50));
+    EXPECT_DOUBLE_EQ(ChangeDue(450, 0, 500), -50);
+    db.exec("INSERT INTO SalR (Billno, SR, Acno, Pamt_type, BAMT) VALUES ('R1', 'R', 'P1', 'Credit', 300)");
+    db.exec("INSERT INTO SalR (Billno, SR, Acno, Pamt_type, BAMT) VALUES ('R2', 'R', 'P1', 'Cash', 300)");
+    db.exec("INSERT INTO Sale (Billno, SR, DRCRNO, DrCr) VALUES ('X1', 'X', 'R1', 120)");
+    EXPECT_DOUBLE_EQ(*CreditNoteBalance(db, "R1"), 180);
+    EXPECT_FALSE(CreditNoteBalance(db, "R9"));
+    const QList<CreditNote> notes = CreditNotesOf(db, "P1");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].number, "R1");
+    EXPECT_EQ(DayTotalText("1000.00", 250.5), "1250.50");
+    EXPECT_EQ(InvoiceTimeText(QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))), "09:05:07 AM");
+}
+
+TEST_F(SaleSave, RecallAndSaveAgain) {
+    twoLines(*m);
+    prime(*m);
+    ASSERT_TRUE(m->save(ctx()).saved);
+    const QList<QVariantList> first = db.rows("SELECT InvTime, DELIVERYTIME, Bamt FROM Sale");
+    const QString vno = value("SELECT MIN(VNO) FROM LedTbl WHERE Billno = 'S000000001'").toString();
+    db.exec("UPDATE Sale SET Mobile = NULL");
+
+    auto x = model("TILL-1");
+    x->header.mobile = "1234567890";  // the previous bill's
+    x->header.billNo = "S000000001";
+    ASSERT_TRUE(x->readSale());
+    ASSERT_TRUE(x->readSale());
+    EXPECT_EQ(x->header.counter, "B");
+    EXPECT_EQ(x->header.billMode, "EDIT");
+    EXPECT_TRUE(x->header.mobile.isEmpty()) << "a Null column empties its box";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE COUNTERNO = 'B'"), 2);
+    // A number without a bill changes nothing.
+    auto y = model("TILL-1");
+    y->header.billNo = "S000000077";
+    y->header.acNo = "KEEP";
+    EXPECT_FALSE(y->readSale());
+    EXPECT_EQ(y->header.acNo, "KEEP");
+    EXPECT_EQ(y->header.counter, "1");
+
+    // One more line, saved again.
+    ASSERT_TRUE(addLine(*x, "B2", "2", "50", "C1").written);
+    x->header.billAmt = "0";
+    SaveOutcome o = x->save(ctx());  // the shown amount is stale: recomputed, refused
+    ASSERT_TRUE(o.totalsChanged);
+    x->header.cash = x->header.billAmt;
+    o = x->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(o.savedNo, "S000000001");
+    EXPECT_EQ(o.action, "Modify");
+    const QList<QVariantList> again = db.rows("SELECT InvTime, DELIVERYTIME, Bamt, ChangeNo FROM Sale");
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0][0], first[0][0]);
+    EXPECT_EQ(again[0][1], first[0][1]);
+    EXPECT_DOUBLE_EQ(o.dayTotalAdd, again[0][2].toDouble() - first[0][2].toDouble());
+    EXPECT_EQ(again[0][3].toInt(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000001'"), 2);
+    EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld WHERE ICode = 'B2'").toDouble(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_EQ(value("SELECT MIN(VNO) FROM LedTbl WHERE Billno = 'S000000001'").toString(), vno);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT VNO) FROM LedTbl WHERE Billno = 'S000000001'"), 1);
+    balanced("S000000001");
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 7);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Modify' AND Billno = "
+                          "'S000000001'").toInt(),
+              1);
+}
+
+TEST_F(SaleSave, ABillChangedElsewhereOrLockedIsNotOverwritten) {
+    twoLines(*m);
+    prime(*m);
+    ASSERT_TRUE(m->save(ctx()).saved);
+    auto a = model("TILL-1");
+    auto b = model("TILL-2");
+    ASSERT_TRUE(a->readSale());
+    ASSERT_TRUE(b->readSale());
+    prime(*a);
+    prime(*b);
+    ASSERT_TRUE(a->save(ctx()).saved);
+    const QStringList before = snapshot();
+    SaveOutcome o = b->save(ctx());
+    EXPECT_FALSE(o.saved);
+    ASSERT_TRUE(o.refusal);
+    EXPECT_TRUE(o.refusal->text.contains("another workstation"));
+    EXPECT_EQ(snapshot(), before);
+    DeleteOutcome d = b->deleteBill(ctx());
+    EXPECT_FALSE(d.deleted);
+    EXPECT_TRUE(d.refusal);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+
+    // AllowModify 1: a recalled bill is neither saved again nor deleted.
+    auto c = model("TILL-3");
+    ASSERT_TRUE(c->readSale());
+    c->settings.allowModify = 1;
+    prime(*c);
+    EXPECT_FALSE(c->save(ctx()).saved);
+    EXPECT_FALSE(c->deleteBill(ctx()).deleted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+}
+
+TEST_F(SaleSave, ParkedCountersMoveOnWithTheirCopies) {
+    auto c1 = model("TILL-1", "1"), c2 = model("TILL-1", "2"), c3 = model("TILL-1", "3");
+    auto other = model("TILL-2", "1");
+    for (auto* x : {c1.get(), c2.get(), c3.get(), other.get()}) x->header.billNo = "S000000041";
+    ASSERT_TRUE(addLine(*c1, "A1", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*c2, "A1", "2", "100", "B1").written);
+    ASSERT_TRUE(addLine(*c3, "B2", "3", "50", "C1").written);
+    ASSERT_TRUE(addLine(*other, "B2", "1", "50", "C1").written);
+    auto elsewhere = model("TILL-1", "1");
+    elsewhere->header.billNo = "S000000099";
+    ASSERT_TRUE(addLine(*elsewhere, "A1", "1", "100", "B1").written);
+    const double a = curQty("A1", "B1"), b = curQty("B2", "C1");
+    ASSERT_DOUBLE_EQ(a, 16);
+    db.exec("INSERT INTO Sale (Billno, SR, Bamt) VALUES ('S000000040', 'S', 0)");
+    prime(*c2);
+    const SaveOutcome o = c2->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(o.savedNo, "S000000041");
+    EXPECT_EQ(c2->header.billNo, "S000000042");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000041' AND COUNTERNO = 'B'"), 1);
+    for (const char* t : {"tempSld", "Sld"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = 'S000000042' AND "
+                                       "ComputerName = 'TILL-1' AND COUNTERNO IN ('1', '3')")
+                            .arg(QLatin1String(t))),
+                  2)
+            << t;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = 'S000000041' AND "
+                                       "ComputerName = 'TILL-2'")
+                            .arg(QLatin1String(t))),
+                  1)
+            << t << ": another workstation's lines stay";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = 'S000000099'")
+                            .arg(QLatin1String(t))),
+                  1)
+            << t;
+    }
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), a);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), b);
+    // Saving the parked bill later counts its lines once.
+    c1->header.billNo = "S000000042";
+    prime(*c1);
+    ASSERT_TRUE(c1->save(ctx()).saved);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), a);
+}
+
+TEST_F(SaleSave, TwoWorkstationsShowingOneNumber) {
+    auto a = model("TILL-1"), b = model("TILL-2");
+    ASSERT_TRUE(addLine(*a, "A1", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*b, "B2", "2", "50", "C1").written);
+    ASSERT_TRUE(addLine(*b, "A1", "1", "100", "B1").written);
+    prime(*a);
+    prime(*b);
+    EXPECT_EQ(a->save(ctx()).savedNo, "S000000001");
+    const SaveOutcome o = b->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.savedNo, "S000000002");
+    EXPECT_TRUE(o.renumbered);
+    EXPECT_EQ(b->header.billNo, "S000000003");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000001'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000002'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000002' AND ComputerName = 'TILL-2'"), 2);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 18);
+    balanced("S000000001");
+    balanced("S000000002");
+}
+
+TEST_F(SaleSave, AFailedPostingLeavesEverythingAsItWas) {
+    twoLines(*m);
+    prime(*m);
+    m->header.mobile = "9876543210";
+    const QStringList before = snapshot();
+    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+        if (sql.contains("INSERT INTO LedTbl", Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("forced failure"));
+    });
+    EXPECT_THROW(m->save(ctx()), AppError);
+    Db::setStatementObserver(nullptr);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(m->header.billNo, "S000000001") << "the bill stays on the screen";
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
+    EXPECT_TRUE(m->save(ctx()).saved);
+}
+
+TEST_F(SaleSave, DeleteARecalledBillAndANeverSavedOne) {
+    twoLines(*m);
+    ASSERT_TRUE(addLine(*m, "B2", "1", "50", "C1", QString()).written);
+    m->header.returnMode = true;
+    ASSERT_TRUE(addLine(*m, "B2", "4", "50", "C1").written);  // a return line
+    m->header.returnMode = false;
+    prime(*m);
+    m->header.cash = m->header.billAmt;
+    ASSERT_TRUE(m->save(ctx()).saved) ;
+    ASSERT_DOUBLE_EQ(curQty("B2", "C1"), 12);  // 10 - 2 + 4
+
+    auto x = model("TILL-1");
+    ASSERT_TRUE(x->readSale());
+    const QStringList before = snapshot();
+    // The never-saved bill of another counter: only its own lines go.
+    auto n = model("TILL-1", "3");
+    n->header.billNo = "S000000002";
+    ASSERT_TRUE(addLine(*n, "A1", "5", "100", "B1").written);
+    ASSERT_DOUBLE_EQ(curQty("A1", "B1"), 13);
+    DeleteOutcome d = n->deleteBill(ctx());
+    EXPECT_FALSE(d.deleted);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'").toInt(), 0);
+
+    d = x->deleteBill(ctx());
+    EXPECT_TRUE(d.deleted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'S' AND Billno = 'S000000001'"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 10);
+    EXPECT_DOUBLE_EQ(value("SELECT CurQty FROM Product WHERE ICode = 'B2'").toDouble(), 10);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'").toInt(), 1);
+}
+
+// Workstations saving three-line bills of one series as fast as they can.
+TEST_F(SaleSave, WorkstationsSavingAtOnceNeverShareANumber) {
+    const bool pg = TestEngine() == Engine::PostgreSQL;
+    const int workers = pg ? 8 : 4, bills = 25;
+    batch("A1", "COMMON", "", 100000);
+    const ServerSettings s = inst.settings();
+    const QString name = inst.dbName(QStringLiteral("Bill"));
+    std::atomic<int> failures{0};
+    std::mutex mu;
+    QStringList errors;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            const QString cn = QStringLiteral("bill_worker_%1").arg(w);
+            {
+                try {
+                    Db c = OpenDatabase(s, name, cn);
+                    SaleBillModel x(c, QStringLiteral("W%1").arg(w));
+                    x.header.series = "S";
+                    x.header.counter = "1";
+                    x.header.dateText = "13/12/2026";
+                    x.header.acName = "COUNTER SALE";
+                    x.billingRate = 1;
+                    x.header.billNo = "S000000001";
+                    for (int b = 0; b < bills; ++b) {
+                        for (int l = 0; l < 3; ++l) {
+                            x.line = EntryLine{};
+                            x.line.icode = "A1";
+                            x.line.bhno = "COMMON";
+                            x.line.qty = QString::number(l + 1);
+                            x.line.free = l == 2 ? "1" : "";
+                            x.line.rate = QString::number(100 + l);  // three lines, not merged
+                            x.line.remark = QStringLiteral("W%1").arg(w);
+                            if (!x.add().written) throw AppError("line refused");
+                        }
+                        const BillTotals t = x.calcBillTaxes();
+                        x.header.billAmt = amount(t.billAmt);
+                        x.header.cash = amount(t.due);
+                        SaveContext sc;
+                        sc.mainDb = main;
+                        sc.params = &params;
+                        sc.userName = "W";
+                        sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+                        sc.mainDb = Db();  // the log is not under test here
+                        const SaveOutcome o = x.save(sc);
+                        if (!o.saved) throw AppError("refused: " + (o.refusal ? o.refusal->text : QString()));
+                    }
+                    c.close();
+                } catch (const std::exception& e) {
+                    ++failures;
+                    std::lock_guard<std::mutex> l(mu);
+                    errors << QString::fromUtf8(e.what());
+                }
+            }
+            QSqlDatabase::removeDatabase(cn);
+        });
+    }
+    for (auto& t : threads) t.join();
+    ASSERT_EQ(failures.load(), 0) << errors.join('\n').toStdString();
+    const int total = workers * bills;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), total);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM Sale"), total);
+    EXPECT_EQ(value("SELECT MIN(Billno) FROM Sale").toString(), "S000000001");
+    EXPECT_EQ(value("SELECT MAX(Billno) FROM Sale").toString(),
+              QStringLiteral("S%1").arg(total, 9, 10, QLatin1Char('0')));
+    // Each bill exactly its own three lines, of one workstation.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Billno FROM Sld GROUP BY Billno HAVING COUNT(*) = 3 "
+                    "AND COUNT(DISTINCT REMARK) = 1) x"),
+              total);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), total * 3);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT VNO) FROM LedTbl WHERE Sts = 'S'"), total);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Billno FROM LedTbl WHERE Sts = 'S' GROUP BY "
+                    "Billno HAVING COUNT(DISTINCT VNO) = 1 AND ROUND(SUM(DrAmt) * 100) = "
+                    "ROUND(SUM(CrAmt) * 100)) x"),
+              total);
+    EXPECT_DOUBLE_EQ(curQty("A1", "COMMON"), 100000 - total * (1 + 2 + 3 + 1));
+}
+
+TEST_F(SaleSave, TheVendorsPurchaseFollowsTheBill) {
+    db.exec("INSERT INTO Head (Acno, AcName) VALUES ('V1', 'VENDOR ONE')");
+    db.exec("UPDATE Product SET Prate = 80, PTax = 'P5%'");
+    tax("P5%", 5);
+    m->settings.autoPurchase = 1;
+    m->header.vendor = "V1";
+    twoLines(*m);
+    prime(*m);
+    SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.purBillNo, "P00001");
+    const QList<QVariantList> pur =
+        db.rows("SELECT Billno, SBILLNO, Pamt_Type, RecAmt, BalAmt, Bamt, Acname FROM Pur");
+    ASSERT_EQ(pur.size(), 1);
+    EXPECT_EQ(pur[0][1].toString(), "S000000001");
+    EXPECT_EQ(pur[0][2].toString(), "C");
+    EXPECT_DOUBLE_EQ(pur[0][3].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(pur[0][5].toDouble(), 252);  // (160 + 80) + 5 %
+    EXPECT_DOUBLE_EQ(pur[0][4].toDouble(), pur[0][5].toDouble());
+    EXPECT_EQ(pur[0][6].toString(), "VENDOR ONE");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P' AND Billno = 'P00001'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'P' AND Billno = 'P00001'") > 0, true);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20) << "bought as much as sold";
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Type = 'Purchase'").toInt(), 2);
+
+    // Saved again: the same purchase, its lines replaced.
+    auto x = model("TILL-1");
+    ASSERT_TRUE(x->readSale());
+    x->settings.autoPurchase = 1;
+    ASSERT_TRUE(addLine(*x, "B2", "1", "50", "C1").written);
+    x->calcBillTaxes();
+    x->header.billAmt = amount(x->totals.billAmt);
+    x->header.cash = x->header.billAmt;
+    o = x->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.purBillNo, "P00001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P'"), 2);
+    EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld WHERE Rec_Type = 'P' AND ICode = 'B2'").toDouble(), 2);
+
+    // An unknown vendor: the sale is saved, the purchase is not.
+    auto y = model("TILL-1");
+    y->header.billNo = "S000000002";
+    y->settings.autoPurchase = 1;
+    y->header.vendor = "NOBODY";
+    ASSERT_TRUE(addLine(*y, "A1", "1", "100", "B1").written);
+    prime(*y);
+    o = y->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_TRUE(o.vendorUnknown);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+}
+
+TEST_F(SaleSave, VendorPurchaseTotals) {
+    tax("P5X", 5);
+    tax("P5I", 5, true, 5);
+    auto line = [&](const QString& bill, const QString& code) {
+        db.exec("INSERT INTO Sld (Billno, Rec_Type, Total, Disc, LOTDISC, Qnty, Tax) VALUES (?, 'P', "
+                "1000, 10, 0, 1, ?)",
+                {bill, code});
+    };
+    line("P1", "P5X");
+    line("P2", "P5I");
+    line("P3", "NONE");
+    EXPECT_DOUBLE_EQ(CalcVendorPurchaseTotals(db, "P1", 0).billAmt, 945);
+    EXPECT_DOUBLE_EQ(CalcVendorPurchaseTotals(db, "P2", 0).billAmt, 898);
+    const VendorPurchaseTotals none = CalcVendorPurchaseTotals(db, "P3", 0);
+    EXPECT_DOUBLE_EQ(none.gst, 0);
+    EXPECT_DOUBLE_EQ(none.billAmt, 900);
+    EXPECT_DOUBLE_EQ(CalcVendorPurchaseTotals(db, "P9", 0).billAmt, 0);
+}
+
+TEST_F(SaleSave, AFailedLogIsReportedAndTheBillStays) {
+    twoLines(*m);
+    prime(*m);
+    SaveContext c = ctx();
+    c.mainDb = OpenScratchDatabase(inst, QStringLiteral("Empty"), QStringLiteral("empty_main"));
+    const SaveOutcome o = m->save(c);
+    EXPECT_TRUE(o.saved);
+    EXPECT_FALSE(o.logError.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+}
+
+TEST_F(SaleSave, ANewNumberAfterARecallIsANewBill) {
+    twoLines(*m);
+    prime(*m);
+    ASSERT_TRUE(m->save(ctx()).saved);
+    auto x = model("TILL-1");
+    ASSERT_TRUE(x->readSale());
+    x->header.billNo = "S000000002";
+    EXPECT_FALSE(x->readSale());
+    ASSERT_TRUE(addLine(*x, "A1", "1", "100", "B1").written);
+    prime(*x);
+    const SaveOutcome o = x->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(o.action, "Create");
+    EXPECT_EQ(o.savedNo, "S000000002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000001'"), 2);
+}
