@@ -59,7 +59,7 @@ std::optional<PurchaseRefusal> CheckReturnLine(const PurchaseHeader& h, const Re
     return std::nullopt;
 }
 
-StockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty) {
+ReturnStockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty) {
     QString b = bhno.trimmed();
     if (b.isEmpty())
         b = NullText(db.scalar(
@@ -70,7 +70,7 @@ StockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, dou
     const QVariant sum = db.scalar(
         QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
         {icode.trimmed(), b});
-    StockCheck c;
+    ReturnStockCheck c;
     if (!sum.isValid() || sum.isNull()) {
         c.shortOf = true;
         return c;
@@ -108,7 +108,7 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                 // The pieces going out are the quantity and the free ones; a
                 // changed line's own pieces are back in the batch first.
                 const double out = e.qty + e.free;
-                StockCheck c = CheckStk(db, e.icode, e.bhno, out);
+                ReturnStockCheck c = CheckStk(db, e.icode, e.bhno, out);
                 if (c.shortOf && e.edit) {
                     const double own = NullVal(db.scalar(
                         QStringLiteral("SELECT COALESCE(SUM(STKOut), 0) FROM Sld WHERE Billno = ? "

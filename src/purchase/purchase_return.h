@@ -28,13 +28,13 @@ struct ReturnLineEntry {
 // (kInvalidRate).
 std::optional<PurchaseRefusal> CheckReturnLine(const PurchaseHeader& h, const ReturnLineEntry& e);
 
-struct StockCheck {
+struct ReturnStockCheck {
     bool shortOf = false;  // not enough stock
     double current = 0;
 };
 // The stock of the item's batches of that number (the item's first batch when
 // blank) against qty; a batch that does not exist is short.
-StockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty);
+ReturnStockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty);
 QString ReturnStockMessage(double current, double qty);
 
 // Writes the line (new or changed), recomputes its batch and item (and the
