@@ -30,6 +30,7 @@
 #include "masters/products.h"
 #include "printing/frmViewer.h"
 #include "printing/report_render_ui.h"
+#include "purchase/frmChangePurchaseSerises.h"
 #include "purchase/size_grid_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/first_window_ui.h"
@@ -1517,7 +1518,9 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn && w) {
         hint(w);
-        if (w == TXTRBhno) returnBatchEntered();
+        if (w == TXTRBhno && event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            QMetaObject::invokeMethod(this, [this] { returnBatchEntered(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == Label25) {
@@ -1705,7 +1708,10 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
             if (ListofItem1->isVisible() && ListofItem1->currentItem())
                 TXTRINAME->setText(ListofItem1->currentItem()->text());
             ListofItem1->hide();
-            if (!returnItemByName()) TXTRBhno->setFocus();
+            if (!returnItemByName()) {
+                TXTRBhno->setFocus();
+                returnBatchEntered();
+            }
             return true;
         }
         if (k->key() == Qt::Key_Escape) {
@@ -1793,6 +1799,7 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == txtQty) {
         if (enter && Check1->isChecked()) {
+            Frame5->hide();  // the sizes carry their own details
             Frame7->open();
             return true;
         }
@@ -1854,6 +1861,7 @@ void frmPurchase::closeEvent(QCloseEvent* event) {
 void RegisterPurchaseForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmPurchase"), [] { return new frmPurchase; });
+    RegisterChangePurchaseSeriesForm();
     forms.registerForm(
         QStringLiteral("frmImportData"), [] { return new ImportDataStandIn; },
         FormPlacement::Owned);

@@ -213,6 +213,7 @@ void SizeGridPanel::buildGrid() {
          QStringLiteral("Total"), QStringLiteral("MRP Up Rs."), QStringLiteral("Sale Rate Up"),
          QStringLiteral("Pur Rate Up")});
     MSGrid->setColumnWidth(cIndex, 500 / kTwipsPerPixel);
+    MSGrid->resizeColumnToContents(cIndex);  // the heading whole
     for (int c = cSize; c <= cSRate; ++c) MSGrid->setColumnWidth(c, 1100 / kTwipsPerPixel);
     QList<SizeGridRow> rows;
     try {
