@@ -421,7 +421,7 @@ void frmPurchase::wireFlow() {
     connect(cmdModify, &QPushButton::clicked, this, &frmPurchase::cmdModify_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmPurchase::cmdRemove_Click);
     connect(Check4, &QCheckBox::clicked, this, &frmPurchase::Check4_Click);
-    connect(Check1, &QCheckBox::clicked, this, &frmPurchase::Check1_Click);
+    connect(Check1, &QCheckBox::toggled, this, &frmPurchase::Check1_Click);
     connect(Check3, &QCheckBox::clicked, this, &frmPurchase::Check3_Click);
     connect(Command2, &QPushButton::clicked, this, &frmPurchase::Command2_Click);
     connect(cmdRAdd, &QPushButton::clicked, this, &frmPurchase::cmdRAdd_Click);
@@ -1020,7 +1020,7 @@ void frmPurchase::toggleBatchList() {
         lVBatch->hide();
         return;
     }
-    fillBatchList(txtICode->text());
+    fillBatchList((FramePurchaseReturn->isVisible() ? txtRICODE : txtICode)->text());
     lVBatch->show();
     lVBatch->setFocus();
 }
@@ -1411,9 +1411,9 @@ void frmPurchase::cmdRAdd_Click() {
     Frame5->hide();
     ListReturnLines();
     clearReturnBoxes();
-    for (QLineEdit* b : {txtSize, static_cast<QLineEdit*>(txtSRate), txtColour,
-                         static_cast<QLineEdit*>(txtMRP), static_cast<QLineEdit*>(txtNRate),
-                         static_cast<QLineEdit*>(txtLotDisc)})
+    for (QLineEdit* b :
+         {txtSize, static_cast<QLineEdit*>(txtSRate), txtColour, static_cast<QLineEdit*>(txtMRP),
+          static_cast<QLineEdit*>(txtNRate), static_cast<QLineEdit*>(txtLotDisc)})
         b->clear();
     txtRICODE->setFocus();
 }
@@ -1481,12 +1481,23 @@ void frmPurchase::ListReturnLines(bool fromRead) {
     }
     for (const ReturnListLine& l : returnLines_) {
         auto* item = new QTreeWidgetItem(LVR);
-        const QStringList cells{l.icode,        l.iname,       amount(l.qty),
-                                amount(l.rate), amount(l.total), amount(l.disc),
-                                amount(l.netAmt), l.tax,       PlainNumber(l.free),
-                                QString::number(l.srno), l.bhno, l.lotNo,
-                                l.size,         l.colour,      amount(l.mrp),
-                                l.exp,          l.mfg};
+        const QStringList cells{l.icode,
+                                l.iname,
+                                amount(l.qty),
+                                amount(l.rate),
+                                amount(l.total),
+                                amount(l.disc),
+                                amount(l.netAmt),
+                                l.tax,
+                                PlainNumber(l.free),
+                                QString::number(l.srno),
+                                l.bhno,
+                                l.lotNo,
+                                l.size,
+                                l.colour,
+                                amount(l.mrp),
+                                l.exp,
+                                l.mfg};
         for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);
     }
     if (LVR->topLevelItemCount() > 0) LVR->setCurrentItem(LVR->topLevelItem(0));
@@ -1520,7 +1531,8 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
         hint(w);
         if (w == TXTRBhno && event->type() == QEvent::FocusIn &&
             static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            QMetaObject::invokeMethod(this, [this] { returnBatchEntered(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { returnBatchEntered(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == Label25) {

@@ -46,11 +46,9 @@ std::optional<PurchaseRefusal> CheckReturnLine(const PurchaseHeader& h, const Re
     if (h.acno.trimmed().isEmpty())
         return PurchaseRefusal{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")};
     if (e.icode.trimmed().isEmpty())
-        return PurchaseRefusal{QStringLiteral("Invalid Item Code !!"),
-                               QStringLiteral("txtRICODE")};
+        return PurchaseRefusal{QStringLiteral("Invalid Item Code !!"), QStringLiteral("txtRICODE")};
     if (e.iname.trimmed().isEmpty())
-        return PurchaseRefusal{QStringLiteral("Invalid Item Name !!"),
-                               QStringLiteral("TXTRINAME")};
+        return PurchaseRefusal{QStringLiteral("Invalid Item Name !!"), QStringLiteral("TXTRINAME")};
     if (e.mrp <= 0)
         return PurchaseRefusal{QStringLiteral("Invalid MRP !!"), QStringLiteral("txtMRP"),
                                Icon::Critical, false, true};
@@ -62,14 +60,14 @@ std::optional<PurchaseRefusal> CheckReturnLine(const PurchaseHeader& h, const Re
 ReturnStockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty) {
     QString b = bhno.trimmed();
     if (b.isEmpty())
-        b = NullText(db.scalar(
-                         QStringLiteral("SELECT BHNO FROM Batch WHERE ICode = ? ORDER BY Billno, "
-                                        "id LIMIT 1"),
-                         {icode.trimmed()}))
+        b = NullText(
+                db.scalar(QStringLiteral("SELECT BHNO FROM Batch WHERE ICode = ? ORDER BY Billno, "
+                                         "id LIMIT 1"),
+                          {icode.trimmed()}))
                 .trimmed();
-    const QVariant sum = db.scalar(
-        QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
-        {icode.trimmed(), b});
+    const QVariant sum =
+        db.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
+                  {icode.trimmed(), b});
     ReturnStockCheck c;
     if (!sum.isValid() || sum.isNull()) {
         c.shortOf = true;
@@ -122,11 +120,31 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                     throw Refused{PurchaseRefusal{ReturnStockMessage(c.current, out),
                                                   QStringLiteral("TXTRQTY")}};
             }
-            const QVariantList values{e.icode.trimmed(), e.iname.trimmed(), e.qty, e.rate, e.disc,
-                                      total, e.tax.trimmed(), h.acno.trimmed(), h.acname.trimmed(),
-                                      e.free, 0, e.qty + e.free, e.lotNo.trimmed(), h.sr, e.size,
-                                      e.mrp, idisc, e.colour, e.exp, e.mfg, e.lotDisc, n, n * e.qty,
-                                      d, d * e.qty};
+            const QVariantList values{e.icode.trimmed(),
+                                      e.iname.trimmed(),
+                                      e.qty,
+                                      e.rate,
+                                      e.disc,
+                                      total,
+                                      e.tax.trimmed(),
+                                      h.acno.trimmed(),
+                                      h.acname.trimmed(),
+                                      e.free,
+                                      0,
+                                      e.qty + e.free,
+                                      e.lotNo.trimmed(),
+                                      h.sr,
+                                      e.size,
+                                      e.mrp,
+                                      idisc,
+                                      e.colour,
+                                      e.exp,
+                                      e.mfg,
+                                      e.lotDisc,
+                                      n,
+                                      n * e.qty,
+                                      d,
+                                      d * e.qty};
             int srno = e.srno;
             if (e.edit) {
                 QVariantList v = values;
@@ -188,12 +206,12 @@ void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& comp
 QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,
                                       const QString& computer) {
     QList<ReturnListLine> out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSAmt, Tax, Free, "
-                            "Srno, BHNO, Lotno, SSize, Colour, MRP, Exp, Mfg FROM Sld WHERE "
-                            "Billno = ? AND Rec_Type = 'R' AND SR = ? AND ") +
-                 PurchaseLinesSeenSql(h.saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
-             {h.billNo.trimmed(), h.sr, computer})) {
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSAmt, Tax, Free, "
+                                "Srno, BHNO, Lotno, SSize, Colour, MRP, Exp, Mfg FROM Sld WHERE "
+                                "Billno = ? AND Rec_Type = 'R' AND SR = ? AND ") +
+                     PurchaseLinesSeenSql(h.saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
+                 {h.billNo.trimmed(), h.sr, computer})) {
         ReturnListLine l;
         l.icode = NullText(r.at(0));
         l.iname = NullText(r.at(1));

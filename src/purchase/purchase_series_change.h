@@ -22,9 +22,9 @@ inline const QString kSeriesNoRecord = QStringLiteral("NO RECORD ");
 QString SeriesNumberUsedMessage(const QString& billNo);
 
 struct SeriesChange {
-    QString message;       // kSeriesChanged, kSeriesNoRecord or a refusal
+    QString message;  // kSeriesChanged, kSeriesNoRecord or a refusal
     bool changed = false;
-    Warnings warnings;     // posting and log messages, told after
+    Warnings warnings;  // posting and log messages, told after
 };
 // One action under both series and the posting's locks; a new number already
 // used (by a bill or by lines) is refused and nothing moves. The "Modify" log

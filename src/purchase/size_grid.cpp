@@ -140,8 +140,8 @@ SizeSetResult AddSizeSet(const Db& db, const PurchaseHeader& h, const Parameters
     });
 }
 
-std::optional<QString> UpdateItemBarcode(const Db& db, const QString& icode,
-                                         const QString& barcode, double mrp, double srate) {
+std::optional<QString> UpdateItemBarcode(const Db& db, const QString& icode, const QString& barcode,
+                                         double mrp, double srate) {
     const QString lot = barcode.trimmed();
     if (lot.isEmpty()) return kBarcodeBlank;
     const QString code = icode.trimmed();

@@ -53,7 +53,7 @@ struct SizeSetEntry {
     QString icode, iname;
     QString style, colour, brand, fit, mfg, exp;
     double disc = 0;
-    QString gst;      // the tax code
+    QString gst;         // the tax code
     double lineQty = 0;  // the line entry's quantity
 };
 
@@ -92,5 +92,5 @@ inline const QString kBarcodeBlank = QStringLiteral("Invalid Barcode !!");
 // Gives the item a new main barcode, sale rate and MRP, and adds the barcode
 // to its PRODUCT_BR rows: one action. Refused (nothing written) for a blank
 // barcode, an item that does not exist, and a barcode another item holds.
-std::optional<QString> UpdateItemBarcode(const Db& db, const QString& icode,
-                                         const QString& barcode, double mrp, double srate);
+std::optional<QString> UpdateItemBarcode(const Db& db, const QString& icode, const QString& barcode,
+                                         double mrp, double srate);

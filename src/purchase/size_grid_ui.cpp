@@ -151,10 +151,9 @@ SizeGridPanel::SizeGridPanel(QWidget* parent) : QGroupBox(QStringLiteral("Size D
     v->addLayout(foot);
     MSGrid->setMinimumHeight(90);
 
-    order_ = {txttempbhno,  txttempColour,  txttempqty,     txttempmrp,        txttempPrate,
-              txtTempSRate, txttempmfgcode, txttempexpcode, txtTempBrand,      txttempFit,
-              txtMRPup,     txtSRateup,     txtPRateup,     txtRUp,            txtDisc1,
-              txtGST,       MSGrid};
+    order_ = {txttempbhno,    txttempColour,  txttempqty,   txttempmrp, txttempPrate, txtTempSRate,
+              txttempmfgcode, txttempexpcode, txtTempBrand, txttempFit, txtMRPup,     txtSRateup,
+              txtPRateup,     txtRUp,         txtDisc1,     txtGST,     MSGrid};
 
     connect(txttempqty, &QLineEdit::textChanged, this,
             [this](const QString& t) { copyCommon(cQty, t); });
@@ -444,8 +443,8 @@ BarcodeUpdatePanel::BarcodeUpdatePanel(QWidget* parent)
     hide();
 }
 
-void BarcodeUpdatePanel::fill(const QString& icode, const QString& iname, double mrp,
-                              double srate, const QString& barcode) {
+void BarcodeUpdatePanel::fill(const QString& icode, const QString& iname, double mrp, double srate,
+                              const QString& barcode) {
     txtUpdateicode->setText(icode);
     txtUpdateiName->setText(iname);
     txtUpdateMRP->setText(PlainNumber(mrp));

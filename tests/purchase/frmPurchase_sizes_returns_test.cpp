@@ -31,8 +31,9 @@ struct PurchaseFrames : PurchaseFixture {
         params.PurBillFormat = QStringLiteral("PFormat1");
         params.BARGEN = QStringLiteral("MANUAL");  // the grid's batch numbers stand
         SaveParameters(gMainConn, gInstDir, params);
-        exec("INSERT INTO SSize (SRNO, SSize, CCode) VALUES (1, 'S', 'SHIRT'), (2, 'M', 'SHIRT'), "
-             "(3, 'L', 'SHIRT'), (4, 'XL', 'SHIRT')");
+        exec(
+            "INSERT INTO SSize (SRNO, SSize, CCode) VALUES (1, 'S', 'SHIRT'), (2, 'M', 'SHIRT'), "
+            "(3, 'L', 'SHIRT'), (4, 'XL', 'SHIRT')");
         inst.prompts.told.clear();
     }
     static void enter(const QString& text = QString()) {
@@ -133,6 +134,23 @@ TEST_F(PurchaseFrames, ASizeSetTypedByKeysBecomesOneLinePerSize) {
     EXPECT_EQ(g->MSGrid->item(3, 3)->text(), "650");
     EXPECT_EQ(g->txtAvgRate->text(), "300.00");
 
+    // A later size without a sale rate refuses the whole set: the size
+    // before it is not written either.
+    into(g->MSGrid);
+    g->MSGrid->setCurrentCell(1, 5);
+    press(Qt::Key_Return);
+    enter(QStringLiteral("0"));
+    press(Qt::Key_Escape);
+    f.txtQty->setText(QStringLiteral("5"));
+    into(g->Command1);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Sale Rate !!");
+    EXPECT_EQ(focusName(), "txtTempSRate");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
+    g->MSGrid->item(1, 5)->setText(QStringLiteral("450"));
+    f.txtQty->setText(QStringLiteral("6"));
+
     // The line quantity must match the grid's.
     into(g->Command1);
     enterOnButton();
@@ -228,6 +246,16 @@ TEST_F(PurchaseFrames, ReturnsTypedByKeysLeaveStockAndAreSetOffAgainstTheBill) {
     EXPECT_EQ(f.LVR->topLevelItemCount(), 3);
     EXPECT_EQ(f.txtRNetTotal->text(), "126");  // 120 and 5 % GST
     EXPECT_EQ(f.txtDRCr->text(), "126");
+
+    // The item-name list holds the items' names.
+    into(f.TXTRINAME);
+    enter();
+    EXPECT_TRUE(f.ListofItem1->isVisible());
+    EXPECT_EQ(f.ListofItem1->count(), 3);
+    EXPECT_EQ(focusName(), "ListofItem1");
+    press(Qt::Key_Escape);
+    f.ListofItem1->hide();
+    into(f.txtRICODE);
 
     // A return typed by code, its batch picked, with a free piece.
     enter(QStringLiteral("RIC001"));

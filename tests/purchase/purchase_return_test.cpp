@@ -8,9 +8,10 @@ namespace {
 struct PurchaseReturn : PurchaseFixture {
     void SetUp() override {
         PurchaseFixture::SetUp();
-        exec("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
-             "OnDiscount) VALUES ('GST18R', 'GST 18 R', 'Purchase', 18, 15.254, 0, '0', '1', "
-             "'0'), ('MRP12', 'ON MRP', 'Purchase', 12, 0, 0, '1', '0', '0')");
+        exec(
+            "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
+            "OnDiscount) VALUES ('GST18R', 'GST 18 R', 'Purchase', 18, 15.254, 0, '0', '1', "
+            "'0'), ('MRP12', 'ON MRP', 'Purchase', 12, 0, 0, '1', '0', '0')");
         // Stock to send back: 10 bags of rice on an earlier bill.
         const PurchaseHeader earlier = header(QStringLiteral("P00001"));
         add(earlier, line("RIC001", 10, 40, 60, "GST5"));
@@ -30,7 +31,8 @@ struct PurchaseReturn : PurchaseFixture {
         e.tax = QString::fromUtf8(tax);
         return e;
     }
-    std::variant<int, PurchaseRefusal> addReturn(const PurchaseHeader& h, const ReturnLineEntry& e) {
+    std::variant<int, PurchaseRefusal> addReturn(const PurchaseHeader& h,
+                                                 const ReturnLineEntry& e) {
         return AddReturnLine(gCompanyConn, h, params, me, e);
     }
     double stock() const { return num("SELECT CurQty FROM Batch WHERE ICode = 'RIC001'"); }
@@ -47,10 +49,15 @@ TEST_F(PurchaseReturn, AnInclusiveReturnLineIsTaxedAndSetOffAgainstTheBill) {
     EXPECT_DOUBLE_EQ(num("SELECT STKOut FROM Sld WHERE Rec_Type = 'R'"), 1);
     EXPECT_DOUBLE_EQ(num("SELECT IDISC FROM Sld WHERE Rec_Type = 'R'"), 15.254);
     EXPECT_EQ(NullText(value("SELECT LotNo FROM Sld WHERE Rec_Type = 'R'")), lot);
-    EXPECT_EQ(FormatNumber(num("SELECT TaxValue FROM Sld WHERE Rec_Type = 'R'"), QStringLiteral("#0.00")),
-              "100.00");
-    EXPECT_EQ(FormatNumber(num("SELECT SGSTAMT FROM Sld WHERE Rec_Type = 'R'"), QStringLiteral("#0.00")), "9.00");
-    EXPECT_EQ(FormatNumber(num("SELECT CGSTAMT FROM Sld WHERE Rec_Type = 'R'"), QStringLiteral("#0.00")), "9.00");
+    EXPECT_EQ(
+        FormatNumber(num("SELECT TaxValue FROM Sld WHERE Rec_Type = 'R'"), QStringLiteral("#0.00")),
+        "100.00");
+    EXPECT_EQ(
+        FormatNumber(num("SELECT SGSTAMT FROM Sld WHERE Rec_Type = 'R'"), QStringLiteral("#0.00")),
+        "9.00");
+    EXPECT_EQ(
+        FormatNumber(num("SELECT CGSTAMT FROM Sld WHERE Rec_Type = 'R'"), QStringLiteral("#0.00")),
+        "9.00");
     EXPECT_DOUBLE_EQ(num("SELECT IGSTAMT FROM Sld WHERE Rec_Type = 'R'"), 0);
     const ReturnTotals t = RecalcReturnTotalsAlone(gCompanyConn, h, me);
     EXPECT_DOUBLE_EQ(t.stotal, 118);

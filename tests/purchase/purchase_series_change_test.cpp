@@ -44,13 +44,18 @@ TEST_F(SeriesChangeTest, ABillMovesWholeAndIsPostedUnderItsNewNumber) {
     EXPECT_GT(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00005' AND Sts = 'P'"), 0);
     const double bamt = num("SELECT Bamt FROM Pur WHERE Billno = 'P00005'");
 
+    // A line of another kind of document under the same text stays where it is.
+    exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, Qnty) VALUES ('P00005', 'P', 'S', "
+        "'SOAP01', 1)");
     SeriesChange c = ChangePurchaseSeries(gCompanyConn, gMainConn, params, QStringLiteral("P00005"),
                                           QStringLiteral("B"), QStringLiteral("B00004"), gUserName);
     EXPECT_EQ(c.message, "RECORD CHANGE ");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00005' AND Rec_Type = 'S'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur WHERE Billno = 'P00005'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur WHERE Billno = 'B00004' AND SR = 'B'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'B00004' AND SR = 'B'"), 4);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00005'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00005' AND Rec_Type <> 'S'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00005' AND Sts = 'P'"), 0);
     EXPECT_GT(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'B00004' AND Sts = 'P'"), 0);
     EXPECT_EQ(ledgerImbalance(QStringLiteral("B00004")), 0);

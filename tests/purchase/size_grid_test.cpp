@@ -10,8 +10,9 @@ struct SizeGrid : PurchaseFixture {
         PurchaseFixture::SetUp();
         // A scheme that names none: the grid's batch numbers stand.
         params.BARGEN = QStringLiteral("MANUAL");
-        exec("INSERT INTO SSize (SRNO, SSize, CCode) VALUES (3, 'L', 'SHIRT'), (1, 'S', 'SHIRT'), "
-             "(4, 'XL', 'SHIRT'), (2, 'M', 'SHIRT'), (1, '28', 'JEANS')");
+        exec(
+            "INSERT INTO SSize (SRNO, SSize, CCode) VALUES (3, 'L', 'SHIRT'), (1, 'S', 'SHIRT'), "
+            "(4, 'XL', 'SHIRT'), (2, 'M', 'SHIRT'), (1, '28', 'JEANS')");
     }
     static QList<double> column(const QList<SizeGridRow>& rows, double SizeGridRow::*field) {
         QList<double> out;
@@ -128,20 +129,20 @@ TEST_F(SizeGrid, ABarcodeUpdateKeepsOneBarcodeToOneItem) {
     EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("sb-77"),
                                 130, 110),
               BarcodeAssignedMessage({QStringLiteral("SOAP01"), QStringLiteral("SOAP")}));
-    EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("AB"),
-                                130, 110),
-              BarcodeAssignedMessage({QStringLiteral("SOAP01"), QStringLiteral("SOAP")}));
-    EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("  "),
-                                130, 110),
-              kBarcodeBlank);
+    EXPECT_EQ(
+        UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("AB"), 130, 110),
+        BarcodeAssignedMessage({QStringLiteral("SOAP01"), QStringLiteral("SOAP")}));
+    EXPECT_EQ(
+        UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("  "), 130, 110),
+        kBarcodeBlank);
     EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("NOPE"), QStringLiteral("N1"), 1, 1),
               kBarcodeUpdateNoItem);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR"), 1);
     EXPECT_EQ(NullText(value("SELECT Lotno FROM Product WHERE ICode = 'OIL001'")), "X");
 
-    EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("OL-5"),
-                                130, 110),
-              std::nullopt);
+    EXPECT_EQ(
+        UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("OL-5"), 130, 110),
+        std::nullopt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR WHERE ICODE = 'OIL001' AND LOTNO = 'OL-5'"),
               1);
     EXPECT_EQ(NullText(value("SELECT Lotno FROM Product WHERE ICode = 'OIL001'")), "OL-5");
