@@ -796,6 +796,9 @@ void frmPurchase::cancelOperation() {
     if (prompts().ask(kCaption, QStringLiteral("Cancel operation?")) != Answer::Yes) return;
     ClearPurchaseHeader();
     LV1->clear();
+    clearReturnBoxes();
+    LVR->clear();
+    returnLines_.clear();
     cmdAdd->setText(QStringLiteral("&Add"));
     cmdEdit->setEnabled(true);
     cmdDelete->setEnabled(true);
