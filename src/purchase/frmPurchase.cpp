@@ -31,6 +31,8 @@
 #include "printing/frmViewer.h"
 #include "printing/report_render_ui.h"
 #include "purchase/purchase_labels_ui.h"
+#include "purchase/frmChangePurchaseSerises.h"
+#include "purchase/size_grid_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/first_window_ui.h"
 #include "shell/form_manager_ui.h"
@@ -79,6 +81,88 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
     setFramesEnabled(false);
     OptionCash->setChecked(true);
     txtS->setText(PurchaseSeries(gMainConn, computer_));
+    Frame7->setTaxCodes(PurchaseTaxCodes(gCompanyConn));
+    Frame7->fillCategoryLists();
+    Frame7->addRequested = [this] { addSizeSet(); };
+    F9->updated = [this](const QString& barcode, double mrp, double srate) {
+        txtBarcode->setText(barcode);
+        txtMRP->setText(PlainNumber(mrp));
+        txtSRate->setText(PlainNumber(srate));
+        txtQty->setFocus();
+    };
+    try {
+        ListofItem1->addItems(ReturnItemNames(gCompanyConn));
+    } catch (const AppError&) {
+    }
+}
+
+void frmPurchase::layoutReturnFrame() {
+    FramePurchaseReturn = new QGroupBox(QStringLiteral("Purchase Return / Replacement"), this);
+    QGroupBox* f = FramePurchaseReturn;
+    f->setObjectName(QStringLiteral("FramePurchaseReturn"));
+    f->installEventFilter(this);
+    txtRICODE = NamedEdit(f, "txtRICODE", this);
+    TXTRINAME = NamedEdit(f, "TXTRINAME", this);
+    TXTRBhno = NamedEdit(f, "TXTRBhno", this);
+    TXTRQTY = new NumberBox(f, "TXTRQTY", NumberKind(), this);
+    TXTRFREE = new NumberBox(f, "TXTRFREE", NumberKind(), this);
+    TXTRRATE = new NumberBox(f, "TXTRRATE", NumberKind(), this);
+    txtRDisc = new NumberBox(f, "txtRDisc", NumberKind(), this);
+    txtRTotal = new NumberBox(f, "txtRTotal", NumberKind(), this);
+    cmdRAdd = NamedButton(f, QStringLiteral("&Add"), "cmdRAdd");
+    cmdRModify = NamedButton(f, QStringLiteral("&Modify"), "cmdRModify");
+    cmdRRemove = NamedButton(f, QStringLiteral("&Remove"), "cmdRRemove");
+    cmdClose = NamedButton(f, QStringLiteral("&Close"), "cmdClose");
+    for (QPushButton* b : {cmdRAdd, cmdRModify, cmdRRemove, cmdClose}) b->installEventFilter(this);
+    LVR = new QTreeWidget(f);
+    LVR->setObjectName(QStringLiteral("LVR"));
+    LVR->setRootIsDecorated(false);
+    LVR->installEventFilter(this);
+    ListofItem1 = new QListWidget(f);
+    ListofItem1->setObjectName(QStringLiteral("ListofItem1"));
+    ListofItem1->installEventFilter(this);
+    ListofItem1->setMaximumHeight(110);
+    ListofItem1->hide();
+    txtRStotal = totalBox(f, "txtRStotal");
+    txtRDiscount = totalBox(f, "txtRDiscount");
+    txtRIGSTAmt = totalBox(f, "txtRIGSTAmt");
+    txtRCGSTAmt = totalBox(f, "txtRCGSTAmt");
+    txtRSGSTAmt = totalBox(f, "txtRSGSTAmt");
+    txtRSCharge = totalBox(f, "txtRSCharge");
+    txtRNetTotal = totalBox(f, "txtRNetTotal");
+    auto* boxes = new QGridLayout;
+    const QList<std::pair<QString, QWidget*>> heads{
+        {QStringLiteral("Code/BarCode"), txtRICODE}, {QStringLiteral("INAME"), TXTRINAME},
+        {QStringLiteral("Batch"), TXTRBhno},         {QStringLiteral("Qty"), TXTRQTY},
+        {QStringLiteral("Free"), TXTRFREE},          {QStringLiteral("Rate"), TXTRRATE},
+        {QStringLiteral("Disc%"), txtRDisc},         {QStringLiteral("Total"), txtRTotal}};
+    for (int i = 0; i < heads.size(); ++i) {
+        boxes->addWidget(new QLabel(heads[i].first, f), 0, i);
+        boxes->addWidget(heads[i].second, 1, i);
+    }
+    boxes->setColumnStretch(1, 3);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdRAdd, cmdRModify, cmdRRemove, cmdClose}) buttons->addWidget(b);
+    boxes->addLayout(buttons, 1, heads.size());
+    auto* totals = new QHBoxLayout;
+    for (const auto& [caption, w] :
+         QList<std::pair<QString, QWidget*>>{{QStringLiteral("Sub Total:"), txtRStotal},
+                                             {QStringLiteral("Discount:"), txtRDiscount},
+                                             {QStringLiteral("IGST Amt:"), txtRIGSTAmt},
+                                             {QStringLiteral("CGST Amt:"), txtRCGSTAmt},
+                                             {QStringLiteral("SGST Amt:"), txtRSGSTAmt},
+                                             {QStringLiteral("Cess Amt.:"), txtRSCharge},
+                                             {QStringLiteral("Return Amt:"), txtRNetTotal}}) {
+        totals->addWidget(new QLabel(caption, f));
+        totals->addWidget(w);
+    }
+    auto* v = new QVBoxLayout(f);
+    v->setSpacing(2);
+    v->addLayout(boxes);
+    v->addWidget(ListofItem1);
+    v->addWidget(LVR, 1);
+    v->addLayout(totals);
+    f->hide();
 }
 
 void frmPurchase::layoutControls() {
@@ -160,11 +244,9 @@ void frmPurchase::layoutControls() {
     cmdRemove = NamedButton(Frame1, QStringLiteral("&Remove"), "cmdRemove");
     Check1 = NamedCheck(Frame1, QStringLiteral("Set Multiple Size"), "Check1");
     Check3 = NamedCheck(Frame1, QStringLiteral("Purchase Return / Replacement"), "Check3");
-    // The size grid and the return inside a bill come with their own screens.
-    Check1->setEnabled(false);
-    Check3->setEnabled(false);
+    Command2 = NamedButton(Frame1, QStringLiteral("&Update New Barcode"), "Command2");
     for (QWidget* w : {static_cast<QWidget*>(cmdAdd), static_cast<QWidget*>(cmdModify),
-                       static_cast<QWidget*>(cmdRemove)})
+                       static_cast<QWidget*>(cmdRemove), static_cast<QWidget*>(Command2)})
         w->installEventFilter(this);
     auto* l = new QGridLayout(Frame1);
     const QList<std::pair<QString, QWidget*>> heads{
@@ -184,7 +266,7 @@ void frmPurchase::layoutControls() {
                        static_cast<QWidget*>(Check3)})
         lineButtons->addWidget(w);
     lineButtons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdModify, cmdRemove}) lineButtons->addWidget(b);
+    for (QPushButton* b : {Command2, cmdAdd, cmdModify, cmdRemove}) lineButtons->addWidget(b);
     l->addLayout(lineButtons, 2, 0, 1, heads.size());
 
     Frame5 = new QGroupBox(QStringLiteral("Product Detail"), this);
@@ -243,6 +325,11 @@ void frmPurchase::layoutControls() {
          QStringLiteral("Fit Type")});
     lVBatch->installEventFilter(this);
     lVBatch->hide();
+
+    Frame7 = new SizeGridPanel(this);
+    Frame7->installEventFilter(this);
+    F9 = new BarcodeUpdatePanel(this);
+    layoutReturnFrame();
 
     LV1 = new QTreeWidget(this);
     LV1->setObjectName(QStringLiteral("LV1"));
@@ -323,6 +410,9 @@ void frmPurchase::layoutControls() {
     v->addWidget(ListofItem);
     v->addWidget(lVBatch);
     v->addWidget(Frame5);
+    v->addWidget(F9);
+    v->addWidget(Frame7, 1);
+    v->addWidget(FramePurchaseReturn, 1);
     v->addWidget(LV1, 1);
     auto* underList = new QHBoxLayout;
     underList->addWidget(txtTQty);
@@ -350,6 +440,28 @@ void frmPurchase::wireFlow() {
     connect(cmdModify, &QPushButton::clicked, this, &frmPurchase::cmdModify_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmPurchase::cmdRemove_Click);
     connect(Check4, &QCheckBox::clicked, this, &frmPurchase::Check4_Click);
+    connect(Check1, &QCheckBox::toggled, this, &frmPurchase::Check1_Click);
+    connect(Check3, &QCheckBox::clicked, this, &frmPurchase::Check3_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmPurchase::Command2_Click);
+    connect(cmdRAdd, &QPushButton::clicked, this, &frmPurchase::cmdRAdd_Click);
+    connect(cmdRModify, &QPushButton::clicked, this, &frmPurchase::cmdRModify_Click);
+    connect(cmdRRemove, &QPushButton::clicked, this, &frmPurchase::cmdRRemove_Click);
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        FramePurchaseReturn->hide();
+        Check3->setChecked(false);
+    });
+    connect(LVR, &QTreeWidget::itemDoubleClicked, this, &frmPurchase::cmdRModify_Click);
+    connect(ListofItem1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
+        TXTRINAME->setText(i->text());
+        ListofItem1->hide();
+        TXTRINAME->setFocus();
+    });
+    connect(TXTRINAME, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty() || ItemByName(gCompanyConn, text)) return;
+        showReturnItemList();
+        const auto found = ListofItem1->findItems(text, Qt::MatchStartsWith);
+        if (!found.isEmpty()) ListofItem1->setCurrentItem(found.first());
+    });
     connect(txtSRNo, &QLineEdit::textEdited, this, [this] { ReadPurchase(); });
     connect(ListofSupp, &QListWidget::itemDoubleClicked, this, [this] { takeSupplierPick(); });
     connect(ListofItem, &QTreeWidget::itemDoubleClicked, this, [this] { takeItemPick(); });
@@ -392,7 +504,11 @@ void frmPurchase::wireFlow() {
              {txtBrand, txtFree},
              {txtRate, txtSRate},
              {txtSRate, txtDisc},
-             {txtDisc, cmdAdd}};
+             {txtDisc, cmdAdd},
+             {TXTRQTY, TXTRFREE},
+             {TXTRFREE, TXTRRATE},
+             {TXTRRATE, txtRDisc},
+             {txtRDisc, cmdRAdd}};
     hints_ = {
         {txtAcName,
          QStringLiteral("Entre Party Name , Press F10 for New Supp, Press F4 for Select Supp")},
@@ -464,6 +580,13 @@ void frmPurchase::LoadPurchaseSettings() {
                           QStringLiteral("Fit Type")});
     LV1->setColumnWidth(1, 3000 / kTwipsPerPixel);
     FitHeadings(LV1);
+    LVR->setHeaderLabels({QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("QTY"),
+                          QStringLiteral("RATE"), QStringLiteral("TOTAL"), QStringLiteral("DISC%"),
+                          QStringLiteral("NTOTAL"), QStringLiteral("TAX"), QStringLiteral("FREE"),
+                          QStringLiteral("SRNO"), QStringLiteral("BHNO"), QStringLiteral("LOTNO"),
+                          params_.CAP_SSIZE, params_.CAP_COLOUR, QStringLiteral("MRP"),
+                          QStringLiteral("EXP"), QStringLiteral("MFG")});
+    LVR->setColumnWidth(1, 3000 / kTwipsPerPixel);
 }
 
 PurchaseHeader frmPurchase::header() const {
@@ -628,6 +751,7 @@ void frmPurchase::ReadPurchase() {
         loaded_ = false;
     }
     ListPurchaseLines();
+    ListReturnLines(true);
     // The totals on screen are worked out again from the lines.
 }
 
@@ -692,6 +816,9 @@ void frmPurchase::cancelOperation() {
     if (prompts().ask(kCaption, QStringLiteral("Cancel operation?")) != Answer::Yes) return;
     ClearPurchaseHeader();
     LV1->clear();
+    clearReturnBoxes();
+    LVR->clear();
+    returnLines_.clear();
     cmdAdd->setText(QStringLiteral("&Add"));
     cmdEdit->setEnabled(true);
     cmdDelete->setEnabled(true);
@@ -740,6 +867,9 @@ void frmPurchase::cmdnew_Click() {
             Icon::Information);
     LV1->clear();
     lines_.clear();
+    clearReturnBoxes();
+    LVR->clear();
+    returnLines_.clear();
     ClearPurchaseHeader();
     setFramesEnabled(false);
     cmdnew->setText(kNew);
@@ -795,6 +925,9 @@ void frmPurchase::cmdRefresh_Click() {
     ClearPurchaseHeader();
     LV1->clear();
     lines_.clear();
+    clearReturnBoxes();
+    LVR->clear();
+    returnLines_.clear();
     setFramesEnabled(false);
     cmdnew->setFocus();
 }
@@ -910,8 +1043,14 @@ void frmPurchase::toggleBatchList() {
         lVBatch->hide();
         return;
     }
+    fillBatchList((FramePurchaseReturn->isVisible() ? txtRICODE : txtICode)->text());
+    lVBatch->show();
+    lVBatch->setFocus();
+}
+
+void frmPurchase::fillBatchList(const QString& icode) {
     lVBatch->clear();
-    for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, txtICode->text())) {
+    for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, icode)) {
         auto* i = new QTreeWidgetItem(lVBatch);
         const QStringList cells{
             b.bhno,   amount(b.mrp), amount(b.prate), amount(b.nrate), amount(b.srate), b.size,
@@ -920,11 +1059,27 @@ void frmPurchase::toggleBatchList() {
         for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
     }
     if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
-    lVBatch->show();
-    lVBatch->setFocus();
 }
 
 void frmPurchase::takeBatchPick() {
+    if (FramePurchaseReturn->isVisible()) {
+        // A pick for the return line.
+        if (QTreeWidgetItem* i = lVBatch->currentItem()) {
+            txtMRP->setText(i->text(1));
+            txtNRate->setText(i->text(3));
+            txtSRate->setText(i->text(4));
+            txtSize->setText(i->text(5));
+            txtColour->setText(i->text(6));
+            txtExPdate->setText(i->text(7));
+            txtMfgDate->setText(i->text(8));
+            TXTRBhno->setText(i->text(0));
+            TXTRRATE->setText(i->text(2));
+            returnLotNo_ = i->text(9);
+        }
+        lVBatch->hide();
+        TXTRBhno->setFocus();
+        return;
+    }
     if (QTreeWidgetItem* i = lVBatch->currentItem()) {
         txtMRP->setText(i->text(1));
         txtNRate->setText(i->text(3));
@@ -1055,12 +1210,352 @@ void frmPurchase::cmdRemove_Click() {
     ListPurchaseLines();
 }
 
+// --- Size grid and barcode update --------------------------------------------------
+
+void frmPurchase::Check1_Click() {
+    // The sizes carry their own details.
+    Frame5->setEnabled(!Check1->isChecked());
+    if (!Check1->isChecked()) Frame7->hide();
+}
+
+void frmPurchase::addSizeSet() {
+    const PurchaseHeader h = header();
+    const SizeGridTotals t = Frame7->recompute();
+    const QList<SizeGridRow> rows = Frame7->rows();
+    SizeSetEntry s = Frame7->entry();
+    s.icode = txtICode->text().trimmed();
+    s.iname = txtIName->text().trimmed();
+    s.lineQty = txtQty->number();
+    if (const auto no = CheckSizeSet(rows, s, t.qty)) {
+        prompts().tell(kAppTitle, no->text, Icon::Critical);
+        if (!no->focus.isEmpty())
+            if (auto* w = Frame7->findChild<QWidget*>(no->focus)) w->setFocus();
+        return;
+    }
+    const QList<PurchaseLineEntry> lines = SizeSetLines(rows, s);
+    if (lines.isEmpty()) return;
+    // What every size shares is checked once; a size's own refusal (its
+    // quantity) is told after the set.
+    PurchaseLineEntry probe = lines.first();
+    probe.qty = std::max(probe.qty, 1.0);
+    if (const auto no = CheckPurchaseLine(gCompanyConn, h, params_, probe)) {
+        tellRefusal(*no);
+        if (no->refresh) cmdRefresh_Click();
+        return;
+    }
+    QList<LineAnswers> answers;
+    for (const PurchaseLineEntry& e : lines) {
+        LineAnswers a;
+        if (e.qty + e.free > 0) {
+            const LineQuestions q = PurchaseLineQuestions(gCompanyConn, h, params_, e);
+            if (q.mrpChange && prompts().ask(kAppTitle, *q.mrpChange) != Answer::Yes) {
+                Frame7->txttempmrp->setFocus();
+                return;
+            }
+            if (q.barcodeReplace)
+                a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
+            if (q.saleRateChange)
+                a.changeItemRates = prompts().ask(kAppTitle, *q.saleRateChange) == Answer::Yes;
+        }
+        answers << a;
+    }
+    SizeSetResult r;
+    try {
+        r = AddSizeSet(gCompanyConn, h, params_, computer_, lines, answers);
+    } catch (const AppError& err) {
+        TellError(err.text());
+        return;
+    }
+    r.refused.show(kAppTitle, Icon::Critical);
+    ListPurchaseLines();
+    clearLineBoxes();
+    Frame7->hide();
+    Frame7->buildGrid();
+    txtIName->setFocus();
+}
+
+void frmPurchase::Command2_Click() {
+    if (F9->isVisible()) {
+        F9->hide();
+        return;
+    }
+    const auto item = ItemByCode(gCompanyConn, txtICode->text());
+    if (!item) {
+        prompts().tell(kAppTitle, kBarcodeUpdateNoItem, Icon::Critical);
+        txtICode->setFocus();
+        return;
+    }
+    F9->fill(item->icode, txtIName->text().trimmed().isEmpty() ? item->iname : txtIName->text(),
+             txtMRP->number(), txtSRate->number(), txtBarcode->text().trimmed());
+    F9->show();
+    F9->txtUpdatebarcode->setFocus();
+}
+
+void frmPurchase::updateListPlace() {
+    // The bill's lines give their room to a frame while it is shown.
+    LV1->setVisible(Frame7->isHidden() && FramePurchaseReturn->isHidden());
+}
+
+// --- Goods returned inside the bill ------------------------------------------------
+
+void frmPurchase::Check3_Click() {
+    if (FramePurchaseReturn->isHidden()) {
+        FramePurchaseReturn->show();
+        Check3->setChecked(true);
+        txtRICODE->setFocus();
+    } else {
+        FramePurchaseReturn->hide();
+        Check3->setChecked(false);
+    }
+}
+
+void frmPurchase::clearReturnBoxes() {
+    for (QLineEdit* e : {txtRICODE, TXTRINAME, TXTRBhno, static_cast<QLineEdit*>(TXTRQTY),
+                         static_cast<QLineEdit*>(TXTRFREE), static_cast<QLineEdit*>(TXTRRATE),
+                         static_cast<QLineEdit*>(txtRDisc), static_cast<QLineEdit*>(txtRTotal)})
+        e->clear();
+    returnEdit_ = false;
+    returnSrno_ = 0;
+    returnLotNo_.clear();
+}
+
+void frmPurchase::showReturnItemList() {
+    if (ListofItem1->count() == 0) ListofItem1->addItems(ReturnItemNames(gCompanyConn));
+    if (!ListofItem1->currentItem() && ListofItem1->count() > 0) ListofItem1->setCurrentRow(0);
+    ListofItem1->show();
+}
+
+bool frmPurchase::returnItemByCode() {
+    const QString code = txtRICODE->text().trimmed();
+    if (code.isEmpty()) return false;
+    if (const auto item = ItemByCode(gCompanyConn, code)) {
+        TXTRINAME->setText(item->iname);
+        txtTax->setCurrentText(item->ptax);
+        return false;
+    }
+    const auto lot =
+        FindReturnItemByLotNo(gCompanyConn, code, params_.Negative.trimmed() == QLatin1String("1"));
+    if (!lot) return false;
+    // A scanned lot goes back one piece per scan.
+    TXTRINAME->setText(lot->iname);
+    txtRICODE->setText(lot->icode);
+    TXTRBhno->setText(lot->bhno);
+    TXTRRATE->setText(PlainNumber(lot->rate));
+    txtMRP->setText(PlainNumber(lot->mrp));
+    txtColour->setText(lot->colour);
+    returnLotNo_ = lot->lotNo;
+    if (!lot->tax.isEmpty()) txtTax->setCurrentText(lot->tax);
+    TXTRQTY->setText(QStringLiteral("1"));
+    txtRTotal->setText(PlainNumber(lot->rate));
+    cmdRAdd_Click();
+    return true;
+}
+
+bool frmPurchase::returnItemByName() {
+    const auto item = ItemByName(gCompanyConn, TXTRINAME->text());
+    if (item) {
+        txtRICODE->setText(item->icode);
+        txtTax->setCurrentText(item->ptax);
+        if (TXTRRATE->number() <= 0) TXTRRATE->setText(PlainNumber(item->prate));
+    }
+    fillBatchList(txtRICODE->text());
+    if (lVBatch->topLevelItemCount() >= 2) {
+        lVBatch->show();
+        lVBatch->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void frmPurchase::returnBatchEntered() {
+    if (txtRICODE->text().trimmed().isEmpty() || lVBatch->isVisible()) return;
+    if (BatchOf(gCompanyConn, txtRICODE->text(), TXTRBhno->text())) return;
+    fillBatchList(txtRICODE->text());
+    if (lVBatch->topLevelItemCount() == 0) return;
+    lVBatch->show();
+    lVBatch->setFocus();
+}
+
+void frmPurchase::returnBatch() {
+    // A batch typed or picked brings its details, as a pick from the list does.
+    const auto b = BatchOf(gCompanyConn, txtRICODE->text(), TXTRBhno->text());
+    if (!b) return;
+    txtMRP->setText(PlainNumber(b->mrp));
+    txtSize->setText(b->size);
+    txtColour->setText(b->colour);
+    txtExPdate->setText(b->exp);
+    txtMfgDate->setText(b->mfg);
+    if (TXTRRATE->number() <= 0) TXTRRATE->setText(PlainNumber(b->prate));
+    returnLotNo_ = b->lotNo;
+}
+
+ReturnLineEntry frmPurchase::returnEntry() const {
+    ReturnLineEntry e;
+    e.edit = returnEdit_;
+    e.srno = returnSrno_;
+    e.icode = txtRICODE->text().trimmed();
+    e.iname = TXTRINAME->text().trimmed();
+    e.bhno = TXTRBhno->text().trimmed();
+    e.lotNo = returnLotNo_;
+    e.qty = TXTRQTY->number();
+    e.free = TXTRFREE->number();
+    e.rate = TXTRRATE->number();
+    e.disc = txtRDisc->number();
+    e.tax = txtTax->currentText().trimmed();
+    e.size = txtSize->text().trimmed();
+    e.colour = txtColour->text().trimmed();
+    e.exp = txtExPdate->text().trimmed();
+    e.mfg = txtMfgDate->text().trimmed();
+    e.mrp = txtMRP->number();
+    e.lotDisc = txtLotDisc->number();
+    return e;
+}
+
+void frmPurchase::cmdRAdd_Click() {
+    const PurchaseHeader h = header();
+    const ReturnLineEntry e = returnEntry();
+    if (const auto no = CheckReturnLine(h, e)) {
+        tellRefusal(*no);
+        if (no->refresh) cmdRefresh_Click();
+        return;
+    }
+    if (e.rate <= 0) prompts().tell(kAppTitle, kInvalidRate, Icon::Critical);
+    txtRTotal->setText(PlainNumber(e.qty * e.rate));
+    try {
+        const auto r = AddReturnLine(gCompanyConn, h, params_, computer_, e);
+        if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
+            tellRefusal(*no);
+            return;
+        }
+    } catch (const AppError& err) {
+        TellError(err.text());
+        return;
+    }
+    Frame5->hide();
+    ListReturnLines();
+    clearReturnBoxes();
+    for (QLineEdit* b :
+         {txtSize, static_cast<QLineEdit*>(txtSRate), txtColour, static_cast<QLineEdit*>(txtMRP),
+          static_cast<QLineEdit*>(txtNRate), static_cast<QLineEdit*>(txtLotDisc)})
+        b->clear();
+    txtRICODE->setFocus();
+}
+
+void frmPurchase::cmdRModify_Click() {
+    QTreeWidgetItem* i = LVR->currentItem();
+    if (!i) return;
+    const int row = LVR->indexOfTopLevelItem(i);
+    if (row < 0 || row >= returnLines_.size()) return;
+    const ReturnListLine& l = returnLines_.at(row);
+    txtRICODE->setText(l.icode);
+    TXTRINAME->setText(l.iname);
+    TXTRQTY->setText(PlainNumber(l.qty));
+    TXTRFREE->setText(PlainNumber(l.free));
+    TXTRRATE->setText(PlainNumber(l.rate));
+    txtRTotal->setText(PlainNumber(l.total));
+    txtRDisc->setText(PlainNumber(l.disc));
+    txtTax->setCurrentText(l.tax);
+    TXTRBhno->setText(l.bhno);
+    txtSize->setText(l.size);
+    txtColour->setText(l.colour);
+    txtMRP->setText(PlainNumber(l.mrp));
+    txtExPdate->setText(l.exp);
+    txtMfgDate->setText(l.mfg);
+    returnSrno_ = l.srno;
+    returnLotNo_ = l.lotNo;
+    Check1->setChecked(false);
+    Frame5->setEnabled(true);
+    returnEdit_ = true;
+    txtRICODE->setFocus();
+}
+
+void frmPurchase::cmdRRemove_Click() {
+    QTreeWidgetItem* i = LVR->currentItem();
+    if (!i) return;
+    const int row = LVR->indexOfTopLevelItem(i);
+    if (row < 0 || row >= returnLines_.size()) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
+                      Icon::Critical) != Answer::Yes)
+        return;
+    try {
+        RemoveReturnLine(gCompanyConn, header(), computer_, returnLines_.at(row).srno);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    ListReturnLines();
+}
+
+void frmPurchase::ListReturnLines(bool fromRead) {
+    LVR->clear();
+    returnLines_.clear();
+    for (QLineEdit* e : {txtRStotal, txtRDiscount, txtRIGSTAmt, txtRCGSTAmt, txtRSGSTAmt,
+                         txtRSCharge, txtRNetTotal})
+        e->clear();
+    if (txtSRNo->text().trimmed().isEmpty()) return;
+    ReturnTotals t;
+    try {
+        const PurchaseHeader h = header();
+        returnLines_ = ::ListReturnLines(gCompanyConn, h, computer_);
+        t = RecalcReturnTotalsAlone(gCompanyConn, h, computer_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    for (const ReturnListLine& l : returnLines_) {
+        auto* item = new QTreeWidgetItem(LVR);
+        const QStringList cells{l.icode,
+                                l.iname,
+                                amount(l.qty),
+                                amount(l.rate),
+                                amount(l.total),
+                                amount(l.disc),
+                                amount(l.netAmt),
+                                l.tax,
+                                PlainNumber(l.free),
+                                QString::number(l.srno),
+                                l.bhno,
+                                l.lotNo,
+                                l.size,
+                                l.colour,
+                                amount(l.mrp),
+                                l.exp,
+                                l.mfg};
+        for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);
+    }
+    if (LVR->topLevelItemCount() > 0) LVR->setCurrentItem(LVR->topLevelItem(0));
+    if (!returnLines_.isEmpty()) {
+        txtRStotal->setText(PlainNumber(t.stotal));
+        txtRDiscount->setText(PlainNumber(t.discount));
+        txtRIGSTAmt->setText(PlainNumber(t.igst));
+        txtRCGSTAmt->setText(PlainNumber(t.cgst));
+        txtRSGSTAmt->setText(PlainNumber(t.sgst));
+        txtRSCharge->setText(PlainNumber(t.cess));
+    }
+    txtRNetTotal->setText(PlainNumber(t.net));
+    if (t.net != 0) {
+        txtDRCr->setText(PlainNumber(t.net));
+        RecalcTotals();
+    } else if (!fromRead) {
+        debitNoteChosen();
+    }
+}
+
 // --- Keys and focus ---------------------------------------------------------------
 
 bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+        (watched == Frame7 || watched == FramePurchaseReturn)) {
+        updateListPlace();
+        return false;
+    }
     if (event->type() == QEvent::FocusIn && w) {
         hint(w);
+        if (w == TXTRBhno && event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            QMetaObject::invokeMethod(
+                this, [this] { returnBatchEntered(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == Label25) {
@@ -1093,6 +1588,12 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
             RecalcTotals();
         else if (w == txtDRcrNoteNo)
             debitNoteChosen();
+        else if (w == txtRICODE)
+            returnItemByCode();
+        else if (w == TXTRINAME && !ListofItem1->hasFocus())
+            returnItemByName();
+        else if (w == TXTRBhno)
+            returnBatch();
         else if (w == txtS) {
             txtS->setText(txtS->text().trimmed().toUpper());
             if (!txtS->text().isEmpty()) {
@@ -1138,6 +1639,27 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
             takeBatchPick();
         else if (k->key() == Qt::Key_Escape)
             lVBatch->hide();
+        else
+            return false;
+        return true;
+    }
+    if (watched == ListofItem1) {
+        if (enter) {
+            if (QListWidgetItem* i = ListofItem1->currentItem()) TXTRINAME->setText(i->text());
+            ListofItem1->hide();
+            TXTRINAME->setFocus();
+        } else if (k->key() == Qt::Key_Escape) {
+            ListofItem1->hide();
+            TXTRINAME->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (watched == LVR) {
+        if (enter)
+            cmdRModify_Click();
+        else if (k->key() == Qt::Key_Delete)
+            cmdRRemove_Click();
         else
             return false;
         return true;
@@ -1206,6 +1728,66 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
 
+    // Return boxes.
+    if (watched == txtRICODE && enter) {
+        if (!returnItemByCode()) TXTRINAME->setFocus();
+        return true;
+    }
+    if (watched == TXTRINAME) {
+        if (enter) {
+            if (TXTRINAME->text().trimmed().isEmpty()) {
+                showReturnItemList();
+                ListofItem1->setFocus();
+                return true;
+            }
+            if (ListofItem1->isVisible() && ListofItem1->currentItem())
+                TXTRINAME->setText(ListofItem1->currentItem()->text());
+            ListofItem1->hide();
+            if (!returnItemByName()) {
+                TXTRBhno->setFocus();
+                returnBatchEntered();
+            }
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            ListofItem1->hide();
+            return true;
+        }
+        if (k->key() == Qt::Key_Down && ListofItem1->isVisible()) {
+            ListofItem1->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+            return true;
+        }
+    }
+    if (watched == TXTRBhno) {
+        if (enter) {
+            if (TXTRBhno->text().trimmed().isEmpty()) {
+                showReturnItemList();
+                return true;
+            }
+            if (lVBatch->isVisible() && lVBatch->currentItem()) takeBatchPick();
+            returnBatch();
+            TXTRQTY->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            lVBatch->hide();
+            return true;
+        }
+        if (k->key() == Qt::Key_Down && lVBatch->isVisible()) {
+            lVBatch->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_F2) {
+            fillBatchList(txtRICODE->text());
+            lVBatch->show();
+            return true;
+        }
+    }
+
     // Line boxes.
     if (watched == txtICode && enter) {
         // Found by code the cursor goes on to the quantity (the name box is
@@ -1251,6 +1833,11 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == txtQty) {
+        if (enter && Check1->isChecked()) {
+            Frame5->hide();  // the sizes carry their own details
+            Frame7->open();
+            return true;
+        }
         if (enter) {
             Frame5->show();
             txtBatchStyle->setFocus();
@@ -1309,6 +1896,7 @@ void frmPurchase::closeEvent(QCloseEvent* event) {
 void RegisterPurchaseForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmPurchase"), [] { return new frmPurchase; });
+    RegisterChangePurchaseSeriesForm();
     forms.registerForm(
         QStringLiteral("frmImportData"), [] { return new ImportDataStandIn; },
         FormPlacement::Owned);

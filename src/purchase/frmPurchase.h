@@ -8,6 +8,7 @@
 
 #include "common/parameters.h"
 #include "purchase/purchase_bill.h"
+#include "purchase/purchase_return.h"
 #include "shell/document_opener.h"
 #include "shell/first_window_ui.h"
 
@@ -24,6 +25,8 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTreeWidget;
+class SizeGridPanel;
+class BarcodeUpdatePanel;
 
 // The five values the spreadsheet import takes from the purchase screen.
 struct PurchaseImportRequest {
@@ -143,6 +146,35 @@ public:
     QPushButton* cmdLogOff = nullptr;
     QStatusBar* St1 = nullptr;
 
+    // The size grid and the barcode update.
+    SizeGridPanel* Frame7 = nullptr;
+    BarcodeUpdatePanel* F9 = nullptr;
+    QPushButton* Command2 = nullptr;
+
+    // Goods sent back inside the bill.
+    QGroupBox* FramePurchaseReturn = nullptr;
+    QLineEdit* txtRICODE = nullptr;
+    QLineEdit* TXTRINAME = nullptr;
+    QLineEdit* TXTRBhno = nullptr;
+    NumberBox* TXTRQTY = nullptr;
+    NumberBox* TXTRFREE = nullptr;
+    NumberBox* TXTRRATE = nullptr;
+    NumberBox* txtRDisc = nullptr;
+    NumberBox* txtRTotal = nullptr;
+    QPushButton* cmdRAdd = nullptr;
+    QPushButton* cmdRModify = nullptr;
+    QPushButton* cmdRRemove = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QTreeWidget* LVR = nullptr;
+    QListWidget* ListofItem1 = nullptr;
+    QLineEdit* txtRStotal = nullptr;
+    QLineEdit* txtRDiscount = nullptr;
+    QLineEdit* txtRIGSTAmt = nullptr;
+    QLineEdit* txtRCGSTAmt = nullptr;
+    QLineEdit* txtRSGSTAmt = nullptr;
+    QLineEdit* txtRSCharge = nullptr;
+    QLineEdit* txtRNetTotal = nullptr;
+
 public slots:
     void cmdnew_Click();
     void cmdSavePrint_Click();
@@ -154,6 +186,12 @@ public slots:
     void cmdModify_Click();
     void cmdRemove_Click();
     void Check4_Click();
+    void Check1_Click();
+    void Check3_Click();
+    void Command2_Click();
+    void cmdRAdd_Click();
+    void cmdRModify_Click();
+    void cmdRRemove_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -189,6 +227,21 @@ private:
     void tellRefusal(const PurchaseRefusal& r);
     PurchaseLineEntry lineEntry() const;
     void hint(QWidget* w);
+    void layoutReturnFrame();
+    void addSizeSet();
+    void fillBatchList(const QString& icode);
+    void updateListPlace();
+    // The return list refilled with its tax pass; fromRead: the bill was just
+    // read, so a bill without returns keeps the amount it was saved with.
+    void ListReturnLines(bool fromRead = false);
+    void clearReturnBoxes();
+    bool returnItemByCode();  // true: a scanned lot was added
+    bool returnItemByName();  // true: the batch list took the cursor
+    void returnBatch();
+    void returnBatchEntered();
+    void showReturnItemList();
+    ReturnLineEntry returnEntry() const;
+    void addReturnEntry(const ReturnLineEntry& e);
 
     Parameters params_;
     QString computer_;
@@ -198,6 +251,10 @@ private:
     QString editName_;
     QString lastSaved_;
     QList<PurchaseListLine> lines_;
+    bool returnEdit_ = false;  // the return entry's own line mode
+    int returnSrno_ = 0;
+    QString returnLotNo_;
+    QList<ReturnListLine> returnLines_;
     QHash<QWidget*, QWidget*> next_;
     QHash<QWidget*, QString> hints_;
 };

@@ -42,11 +42,7 @@ const QString kNill = QStringLiteral("NILL");
 
 bool flag(const QVariant& v) { return NullText(v).trimmed() == QLatin1String("1"); }
 
-struct TaxRow {
-    double rate = 0, stax = 0, cst = 0;
-    bool onMrp = false, onInclusive = false, onDiscount = false;
-};
-// The first Tax row of the code, as a look-up by code finds it.
+using TaxRow = PurchaseTax;
 std::optional<TaxRow> taxOf(const Db& db, const QString& code) {
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT taxRate, Stax, Cst, OnMRP, OnInclusive, OnDiscount "
@@ -151,6 +147,12 @@ void fillNill(PurchaseLineEntry& e) {
 }
 
 }  // namespace
+
+QString PurchaseLinesSeenSql(bool saved, const char* table) { return seen(saved, table); }
+
+std::optional<PurchaseTax> PurchaseTaxOf(const Db& db, const QString& code) {
+    return taxOf(db, code);
+}
 
 // --- Series and number -----------------------------------------------------------
 

@@ -19,6 +19,17 @@
 #include "common/prompts.h"
 #include "db/database.h"
 
+// The condition (one value: the workstation) that keeps a bill's lines to
+// those the workstation sees; table names the Sld alias.
+QString PurchaseLinesSeenSql(bool saved, const char* table = "Sld");
+
+// A tax type as the purchase lines read it: the first Tax row of the code.
+struct PurchaseTax {
+    double rate = 0, stax = 0, cst = 0;
+    bool onMrp = false, onInclusive = false, onDiscount = false;
+};
+std::optional<PurchaseTax> PurchaseTaxOf(const Db& db, const QString& code);
+
 // --- Series and number -----------------------------------------------------------
 
 // "P" for no workstation series or the sale series "S", else the series.

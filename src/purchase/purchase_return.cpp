@@ -1,0 +1,326 @@
+#include "purchase/purchase_return.h"
+
+#include <set>
+
+#include "common/nulls.h"
+#include "common/text_format.h"
+#include "posting/stock_recompute.h"
+
+namespace {
+
+const QString kNill = QStringLiteral("NILL");
+
+struct Refused {
+    PurchaseRefusal refusal;
+};
+
+bool negativeOn(const Parameters& p) { return p.Negative.trimmed() == QLatin1String("1"); }
+
+void recompute(const Db& db, const std::set<std::pair<QString, QString>>& keys) {
+    std::set<QString> items;
+    for (const auto& [icode, bhno] : keys) {
+        UpdateBatchStock(db, icode, bhno);
+        items.insert(icode);
+    }
+    for (const QString& icode : items) UpdateProductStock(db, icode);
+}
+
+std::set<std::pair<QString, QString>> lineBatches(const Db& db, const PurchaseHeader& h,
+                                                  const QString& computer, int srno) {
+    std::set<std::pair<QString, QString>> keys;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? "
+                            "AND Rec_Type = 'R' AND ") +
+                 PurchaseLinesSeenSql(h.saved),
+             {h.billNo.trimmed(), h.sr, srno, computer}))
+        keys.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
+    return keys;
+}
+
+}  // namespace
+
+std::optional<PurchaseRefusal> CheckReturnLine(const PurchaseHeader& h, const ReturnLineEntry& e) {
+    if (h.billNo.trimmed().isEmpty())
+        return PurchaseRefusal{QStringLiteral("Invalid Bill No. !!"), QString(), Icon::Critical,
+                               true};
+    if (h.acno.trimmed().isEmpty())
+        return PurchaseRefusal{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")};
+    if (e.icode.trimmed().isEmpty())
+        return PurchaseRefusal{QStringLiteral("Invalid Item Code !!"), QStringLiteral("txtRICODE")};
+    if (e.iname.trimmed().isEmpty())
+        return PurchaseRefusal{QStringLiteral("Invalid Item Name !!"), QStringLiteral("TXTRINAME")};
+    if (e.mrp <= 0)
+        return PurchaseRefusal{QStringLiteral("Invalid MRP !!"), QStringLiteral("txtMRP"),
+                               Icon::Critical, false, true};
+    if (e.qty <= 0)
+        return PurchaseRefusal{QStringLiteral("Invalid Qty !!"), QStringLiteral("TXTRQTY")};
+    return std::nullopt;
+}
+
+ReturnStockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty) {
+    QString b = bhno.trimmed();
+    if (b.isEmpty())
+        b = NullText(
+                db.scalar(QStringLiteral("SELECT BHNO FROM Batch WHERE ICode = ? ORDER BY Billno, "
+                                         "id LIMIT 1"),
+                          {icode.trimmed()}))
+                .trimmed();
+    const QVariant sum =
+        db.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
+                  {icode.trimmed(), b});
+    ReturnStockCheck c;
+    if (!sum.isValid() || sum.isNull()) {
+        c.shortOf = true;
+        return c;
+    }
+    c.current = NullVal(sum);
+    c.shortOf = qty > c.current;
+    return c;
+}
+
+QString ReturnStockMessage(double current, double qty) {
+    return QStringLiteral("Not sufficient stock for purchase return !!\nCurrent Qty :") +
+           PlainNumber(current) + QStringLiteral("\nPurchase return Qty    :") + PlainNumber(qty);
+}
+
+std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHeader& h,
+                                                 const Parameters& p, const QString& computer,
+                                                 const ReturnLineEntry& entry) {
+    ReturnLineEntry e = entry;
+    if (e.size.trimmed().isEmpty()) e.size = kNill;
+    if (e.colour.trimmed().isEmpty()) e.colour = kNill;
+    const double total = e.qty * e.rate;
+    double idisc = 0;
+    if (e.rate > 0)
+        if (const auto tax = PurchaseTaxOf(db, e.tax); tax && tax->onInclusive) idisc = tax->stax;
+    const double lotShare = e.lotDisc > 0 ? e.lotDisc / e.qty : 0;
+    const double d = e.rate - (e.rate * e.disc / 100 + lotShare);
+    const double n = d - d * h.discRate / 100;
+    const QString bill = h.billNo.trimmed();
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) -> int {
+            uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
+            auto touched = e.edit ? lineBatches(db, h, computer, e.srno)
+                                  : std::set<std::pair<QString, QString>>{};
+            if (negativeOn(p)) {
+                // The pieces going out are the quantity and the free ones; a
+                // changed line's own pieces are back in the batch first.
+                const double out = e.qty + e.free;
+                ReturnStockCheck c = CheckStk(db, e.icode, e.bhno, out);
+                if (c.shortOf && e.edit) {
+                    const double own = NullVal(db.scalar(
+                        QStringLiteral("SELECT COALESCE(SUM(STKOut), 0) FROM Sld WHERE Billno = ? "
+                                       "AND SR = ? AND Srno = ? AND Rec_Type = 'R' AND ICode = ? "
+                                       "AND Bhno = ? AND ") +
+                            PurchaseLinesSeenSql(h.saved),
+                        {bill, h.sr, e.srno, e.icode.trimmed(), e.bhno.trimmed(), computer}));
+                    if (own > 0 && out <= c.current + own) c.shortOf = false;
+                }
+                if (c.shortOf)
+                    throw Refused{PurchaseRefusal{ReturnStockMessage(c.current, out),
+                                                  QStringLiteral("TXTRQTY")}};
+            }
+            const QVariantList values{e.icode.trimmed(),
+                                      e.iname.trimmed(),
+                                      e.qty,
+                                      e.rate,
+                                      e.disc,
+                                      total,
+                                      e.tax.trimmed(),
+                                      h.acno.trimmed(),
+                                      h.acname.trimmed(),
+                                      e.free,
+                                      0,
+                                      e.qty + e.free,
+                                      e.lotNo.trimmed(),
+                                      h.sr,
+                                      e.size,
+                                      e.mrp,
+                                      idisc,
+                                      e.colour,
+                                      e.exp,
+                                      e.mfg,
+                                      e.lotDisc,
+                                      n,
+                                      n * e.qty,
+                                      d,
+                                      d * e.qty};
+            int srno = e.srno;
+            if (e.edit) {
+                QVariantList v = values;
+                v << bill << h.sr << e.srno << computer;
+                db.execCount(
+                    QStringLiteral(
+                        "UPDATE Sld SET ICode = ?, IName = ?, Qnty = ?, Rate = ?, Disc = ?, "
+                        "Total = ?, Tax = ?, AcNo = ?, AcName = ?, Free = ?, STKIn = ?, "
+                        "STKOut = ?, LotNo = ?, ACType = ?, SSize = ?, MRP = ?, IDISC = ?, "
+                        "Colour = ?, Exp = ?, MFG = ?, LOTDISC = ?, NetPRate = ?, NetPAmt = ?, "
+                        "NetSRate = ?, NetSAmt = ? WHERE Billno = ? AND SR = ? AND Srno = ? AND "
+                        "Rec_Type = 'R' AND ") +
+                        PurchaseLinesSeenSql(h.saved),
+                    v);
+                // The batch of a changed line stays.
+                touched.insert({e.icode.trimmed().toUpper(), e.bhno.trimmed()});
+                for (const auto& k : lineBatches(db, h, computer, e.srno)) touched.insert(k);
+            } else {
+                srno = static_cast<int>(NullVal(db.scalar(
+                           QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? "
+                                          "AND Rec_Type = 'R' AND ") +
+                               PurchaseLinesSeenSql(h.saved),
+                           {bill, h.sr, computer}))) +
+                       1;
+                QVariantList v{bill, SqlDateParam(h.vdate), srno, h.sr, computer, e.bhno.trimmed()};
+                v << values;
+                db.execCount(
+                    QStringLiteral(
+                        "INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, Bhno, "
+                        "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, STKIn, "
+                        "STKOut, LotNo, ACType, SSize, MRP, IDISC, Colour, Exp, Mfg, LOTDISC, "
+                        "NetPRate, NetPAmt, NetSRate, NetSAmt) VALUES (?, ?, ?, 'R', ?, ?, ?, ?, "
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    v);
+                touched.insert({e.icode.trimmed().toUpper(), e.bhno.trimmed()});
+            }
+            recompute(db, touched);
+            RecalcReturnTotals(db, h, computer);
+            return srno;
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+}
+
+void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno) {
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
+        const auto touched = lineBatches(db, h, computer, srno);
+        db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? AND "
+                                    "Rec_Type = 'R' AND ") +
+                         PurchaseLinesSeenSql(h.saved),
+                     {h.billNo.trimmed(), h.sr, srno, computer});
+        recompute(db, touched);
+        RecalcReturnTotals(db, h, computer);
+    });
+}
+
+QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,
+                                      const QString& computer) {
+    QList<ReturnListLine> out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSAmt, Tax, Free, "
+                                "Srno, BHNO, Lotno, SSize, Colour, MRP, Exp, Mfg FROM Sld WHERE "
+                                "Billno = ? AND Rec_Type = 'R' AND SR = ? AND ") +
+                     PurchaseLinesSeenSql(h.saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
+                 {h.billNo.trimmed(), h.sr, computer})) {
+        ReturnListLine l;
+        l.icode = NullText(r.at(0));
+        l.iname = NullText(r.at(1));
+        l.qty = NullVal(r.at(2));
+        l.rate = NullVal(r.at(3));
+        l.total = NullVal(r.at(4));
+        l.disc = NullVal(r.at(5));
+        l.netAmt = NullVal(r.at(6));
+        l.tax = NullText(r.at(7));
+        l.free = NullVal(r.at(8));
+        l.srno = r.at(9).toInt();
+        l.bhno = NullText(r.at(10));
+        l.lotNo = NullText(r.at(11));
+        l.size = NullText(r.at(12));
+        l.colour = NullText(r.at(13));
+        l.mrp = NullVal(r.at(14));
+        l.exp = NullText(r.at(15));
+        l.mfg = NullText(r.at(16));
+        out << l;
+    }
+    return out;
+}
+
+ReturnTotals RecalcReturnTotals(const Db& db, const PurchaseHeader& h, const QString& computer) {
+    ReturnTotals t;
+    const bool local = IsLocalSupplier(h.custType);
+    const double b = h.discRate;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT id, Total, Disc, LOTDISC, Tax FROM Sld WHERE Billno = ? AND "
+                            "SR = ? AND Rec_Type = 'R' AND ") +
+                 PurchaseLinesSeenSql(h.saved) + QStringLiteral(" ORDER BY Srno, id"),
+             {h.billNo.trimmed(), h.sr, computer})) {
+        const double total = NullVal(r.at(1)), d = NullVal(r.at(2)), l = NullVal(r.at(3));
+        t.stotal += total;
+        t.discount += total * d / 100;
+        const auto tax = PurchaseTaxOf(db, NullText(r.at(4)));
+        if (!tax || tax->onMrp) continue;
+        double taxable = 0, cessAfter = 0;
+        if (tax->onInclusive) {
+            const double v = (total - (total * d / 100 + l)) * (1 - b / 100);
+            taxable = v - v * tax->stax / 100;
+            t.incl += v * tax->stax / 100;
+            if (tax->cst > 0) {
+                const double c = v * tax->cst / (100 + tax->cst);
+                t.incl += c;
+                t.cess += c;
+            }
+        } else {
+            taxable = (total - total * d / 100) * (1 - b / 100);
+            if (tax->cst > 0) cessAfter = taxable * tax->cst / 100;
+        }
+        QVariantList v{taxable};
+        if (local) {
+            const double half = taxable * (tax->rate / 2) / 100;
+            t.sgst += half;
+            t.cgst += half;
+            v << tax->rate / 2 << half << tax->rate / 2 << half << 0.0 << 0.0;
+        } else {
+            const double igst = taxable * tax->rate / 100;
+            t.igst += igst;
+            v << 0.0 << 0.0 << 0.0 << 0.0 << tax->rate << igst;
+        }
+        t.cess += cessAfter;
+        v << r.at(0);
+        db.execCount(QStringLiteral("UPDATE Sld SET TaxValue = ?, SGSTRATE = ?, SGSTAMT = ?, "
+                                    "CGSTRATE = ?, CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ? "
+                                    "WHERE id = ?"),
+                     v);
+    }
+    t.net = RoundHalfEven(t.stotal + t.igst + t.sgst + t.cgst + t.cess - (t.incl + t.discount));
+    return t;
+}
+
+ReturnTotals RecalcReturnTotalsAlone(const Db& db, const PurchaseHeader& h,
+                                     const QString& computer) {
+    return RunAction(db, [&](UnitOfWork&) { return RecalcReturnTotals(db, h, computer); });
+}
+
+std::optional<ReturnLot> FindReturnItemByLotNo(const Db& db, const QString& lot, bool negative) {
+    if (lot.trimmed().isEmpty()) return std::nullopt;
+    const auto rows = db.rows(
+        QStringLiteral("SELECT IName, ICode, BHNO, PRate, MRP, Colour, Lotno FROM Batch WHERE "
+                       "Lotno = ?") +
+            (negative ? QStringLiteral(" AND CurQty > 0") : QString()) +
+            QStringLiteral(" ORDER BY id LIMIT 1"),
+        {lot.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    ReturnLot out;
+    out.iname = NullText(r.at(0));
+    out.icode = NullText(r.at(1));
+    out.bhno = NullText(r.at(2));
+    out.rate = NullVal(r.at(3));
+    out.mrp = NullVal(r.at(4));
+    out.colour = NullText(r.at(5));
+    if (out.colour == kNill || out.colour == QLatin1String("NULL")) out.colour.clear();
+    out.lotNo = NullText(r.at(6));
+    if (const auto item = ItemByCode(db, out.icode)) {
+        if (out.rate == 0) out.rate = item->prate;
+        out.tax = item->ptax;
+        if (out.iname.trimmed().isEmpty()) out.iname = item->iname;
+    }
+    return out;
+}
+
+QStringList ReturnItemNames(const Db& db) {
+    QStringList out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT DISTINCT IName FROM Product ORDER BY IName")))
+        out << NullText(r.at(0));
+    return out;
+}

@@ -1,0 +1,499 @@
+#include "purchase/size_grid_ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "common/entry_boxes_ui.h"
+#include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "masters/size_categories.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+enum Column { cIndex, cSize, cQty, cMrp, cPRate, cSRate, cTotal, cMrpUp, cSRateUp, cPRateUp };
+
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+bool editable(int column) { return column >= cQty && column <= cSRate; }
+
+QString cell(const QTableWidget* g, int row, int column) {
+    const QTableWidgetItem* i = g->item(row, column);
+    return i ? i->text() : QString();
+}
+
+void setCell(QTableWidget* g, int row, int column, const QString& text) {
+    QTableWidgetItem* i = g->item(row, column);
+    if (!i) {
+        i = new QTableWidgetItem;
+        i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        i->setTextAlignment(column == cSize ? Qt::AlignLeft | Qt::AlignVCenter
+                                            : Qt::AlignRight | Qt::AlignVCenter);
+        g->setItem(row, column, i);
+    }
+    i->setText(text);
+}
+
+QString shown(double v) { return v == 0 ? QString() : PlainNumber(v); }
+
+}  // namespace
+
+SizeGridPanel::SizeGridPanel(QWidget* parent) : QGroupBox(QStringLiteral("Size Details"), parent) {
+    setObjectName(QStringLiteral("Frame7"));
+    Label69 = NamedLabel(this, QStringLiteral("Size Category"), "Label69");
+    Label50 = NamedLabel(this, QStringLiteral("Prices Category"), "Label50");
+    Label69->installEventFilter(this);
+    Label50->installEventFilter(this);
+    txtSizeCategory = NamedCombo(this, "txtSizeCategory", false, this);
+    txtPricesCategory = NamedCombo(this, "txtPricesCategory", false, this);
+    txttempbhno = NamedEdit(this, "txttempbhno", this);
+    txttempColour = NamedEdit(this, "txttempColour", this);
+    txttempqty = new NumberBox(this, "txttempqty", NumberKind(), this);
+    txttempmrp = new NumberBox(this, "txttempmrp", NumberKind(), this);
+    txttempPrate = new NumberBox(this, "txttempPrate", NumberKind(), this);
+    txtTempSRate = new NumberBox(this, "txtTempSRate", NumberKind(), this);
+    txttempmfgcode = NamedEdit(this, "txttempmfgcode", this);
+    txttempexpcode = NamedEdit(this, "txttempexpcode", this);
+    txtTempBrand = NamedEdit(this, "txtTempBrand", this);
+    txttempFit = NamedEdit(this, "txttempFit", this);
+    txtDisc1 = new NumberBox(this, "txtDisc1", NumberKind(), this);
+    txtGST = NamedCombo(this, "txtGST", true, this);
+    txtMRPup = new NumberBox(this, "txtMRPup", NumberKind(), this);
+    txtSRateup = new NumberBox(this, "txtSRateup", NumberKind(), this);
+    txtPRateup = new NumberBox(this, "txtPRateup", NumberKind(), this);
+    chkMarkup = NamedCheck(this, QStringLiteral("Mark Up MRP && Sale Rate On Purchase Rate(%) "),
+                           "chkMarkup");
+    txtRUp = new NumberBox(this, "txtRUp", NumberKind(), this);
+    txtRUp->setText(QStringLiteral("5"));
+    ChkbyRow = NamedCheck(this, QStringLiteral("By Row"), "ChkbyRow");
+    MSGrid = new QTableWidget(this);
+    MSGrid->setObjectName(QStringLiteral("MSGrid"));
+    MSGrid->setTabKeyNavigation(false);
+    MSGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSGrid->verticalHeader()->hide();
+    MSGrid->installEventFilter(this);
+    Text1 = NamedEdit(MSGrid->viewport(), "Text1", this);
+    Text1->hide();
+    txtTotalQty = NamedEdit(this, "txtTotalQty");
+    txttotalAmount = NamedEdit(this, "txttotalAmount");
+    txtAvgRate = NamedEdit(this, "txtAvgRate");
+    for (QLineEdit* e : {txtTotalQty, txttotalAmount, txtAvgRate}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    Command1 = NamedButton(this, QStringLiteral("&Add"), "Command1");
+    Command4 = NamedButton(this, QStringLiteral("&Close"), "Command4");
+    Command5 = NamedButton(this, QStringLiteral("Sizes"), "Command5");
+    Command6 = NamedButton(this, QStringLiteral("Prices"), "Command6");
+    Check2 = NamedCheck(this, QStringLiteral("Hide"), "Check2");
+    for (QWidget* w : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command4),
+                       static_cast<QWidget*>(Command5), static_cast<QWidget*>(Command6)})
+        w->installEventFilter(this);
+
+    auto* boxes = new QGridLayout;
+    const QList<std::pair<QString, QWidget*>> common{
+        {QStringLiteral("Batch/Style"), txttempbhno}, {QStringLiteral("Colour"), txttempColour},
+        {QStringLiteral("Qty SET"), txttempqty},      {QStringLiteral("MRP"), txttempmrp},
+        {QStringLiteral("Pur Rate"), txttempPrate},   {QStringLiteral("Sale Rate"), txtTempSRate},
+        {QStringLiteral("Mfg"), txttempmfgcode},      {QStringLiteral("Exp"), txttempexpcode},
+        {QStringLiteral("Brand"), txtTempBrand},      {QStringLiteral("Fit"), txttempFit},
+        {QStringLiteral("Disc%"), txtDisc1},          {QStringLiteral("GST(%)"), txtGST}};
+    for (int i = 0; i < common.size(); ++i) {
+        boxes->addWidget(new QLabel(common[i].first, this), 0, i);
+        boxes->addWidget(common[i].second, 1, i);
+    }
+    auto* steps = new QHBoxLayout;
+    steps->addWidget(Label69);
+    steps->addWidget(txtSizeCategory, 1);
+    steps->addWidget(Label50);
+    steps->addWidget(txtPricesCategory, 1);
+    const QList<std::pair<QString, QWidget*>> ups{{QStringLiteral("MRP Up"), txtMRPup},
+                                                  {QStringLiteral("S-Rate Up"), txtSRateup},
+                                                  {QStringLiteral("P-Rate Up"), txtPRateup},
+                                                  {QStringLiteral("Round up"), txtRUp}};
+    for (const auto& [caption, w] : ups) {
+        steps->addWidget(new QLabel(caption, this));
+        steps->addWidget(w);
+    }
+    steps->addWidget(chkMarkup);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(ChkbyRow);
+    for (const auto& [caption, w] :
+         QList<std::pair<QString, QWidget*>>{{QStringLiteral("TQty"), txtTotalQty},
+                                             {QStringLiteral("Total"), txttotalAmount},
+                                             {QStringLiteral("Avg Rate"), txtAvgRate}}) {
+        foot->addWidget(new QLabel(caption, this));
+        foot->addWidget(w);
+    }
+    foot->addStretch(1);
+    for (QWidget* w : {static_cast<QWidget*>(Check2), static_cast<QWidget*>(Command5),
+                       static_cast<QWidget*>(Command6), static_cast<QWidget*>(Command1),
+                       static_cast<QWidget*>(Command4)})
+        foot->addWidget(w);
+    auto* v = new QVBoxLayout(this);
+    v->setSpacing(2);
+    v->addLayout(steps);
+    v->addLayout(boxes);
+    v->addWidget(MSGrid, 1);
+    v->addLayout(foot);
+    MSGrid->setMinimumHeight(90);
+
+    order_ = {txttempbhno,    txttempColour,  txttempqty,   txttempmrp, txttempPrate, txtTempSRate,
+              txttempmfgcode, txttempexpcode, txtTempBrand, txttempFit, txtMRPup,     txtSRateup,
+              txtPRateup,     txtRUp,         txtDisc1,     txtGST,     MSGrid};
+
+    connect(txttempqty, &QLineEdit::textChanged, this,
+            [this](const QString& t) { copyCommon(cQty, t); });
+    connect(txttempmrp, &QLineEdit::textChanged, this,
+            [this](const QString& t) { copyCommon(cMrp, t); });
+    connect(txttempPrate, &QLineEdit::textChanged, this,
+            [this](const QString& t) { copyCommon(cPRate, t); });
+    connect(txtTempSRate, &QLineEdit::textChanged, this,
+            [this](const QString& t) { copyCommon(cSRate, t); });
+    connect(txtSizeCategory, &QComboBox::activated, this, [this] { buildGrid(); });
+    connect(txtPricesCategory, &QComboBox::activated, this, [this] { priceCategoryChosen(); });
+    connect(MSGrid, &QTableWidget::cellDoubleClicked, this, [this] { openEditor(); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (addRequested) addRequested();
+    });
+    connect(Command4, &QPushButton::clicked, this, &QWidget::hide);
+    connect(Check2, &QCheckBox::clicked, this, [this] {
+        Check2->setChecked(false);
+        hide();
+    });
+    connect(Command5, &QPushButton::clicked, this,
+            [this] { openSizeMaster(QStringLiteral("SIZE")); });
+    connect(Command6, &QPushButton::clicked, this,
+            [this] { openSizeMaster(QStringLiteral("PRICE")); });
+    hide();
+}
+
+void SizeGridPanel::setTaxCodes(const QStringList& codes) {
+    txtGST->clear();
+    txtGST->addItems(codes);
+    txtGST->setCurrentIndex(-1);
+}
+
+void SizeGridPanel::fillCategoryLists() {
+    try {
+        txtSizeCategory->clear();
+        txtSizeCategory->addItems(SizeCategoryNames(gCompanyConn));
+        txtPricesCategory->clear();
+        txtPricesCategory->addItem(QStringLiteral("0"));
+        txtPricesCategory->addItems(PriceCategoryNames(gCompanyConn));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    txtSizeCategory->setCurrentIndex(txtSizeCategory->count() > 0 ? 0 : -1);
+    txtPricesCategory->setCurrentIndex(0);
+    buildGrid();
+}
+
+void SizeGridPanel::buildGrid() {
+    Text1->hide();
+    MSGrid->clear();
+    MSGrid->setColumnCount(10);
+    MSGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("Index"), QStringLiteral("Size"), QStringLiteral("Qty"),
+         QStringLiteral("MRP"), QStringLiteral("Pur Rate"), QStringLiteral("Sale Rate"),
+         QStringLiteral("Total"), QStringLiteral("MRP Up Rs."), QStringLiteral("Sale Rate Up"),
+         QStringLiteral("Pur Rate Up")});
+    MSGrid->setColumnWidth(cIndex, 500 / kTwipsPerPixel);
+    MSGrid->resizeColumnToContents(cIndex);  // the heading whole
+    for (int c = cSize; c <= cSRate; ++c) MSGrid->setColumnWidth(c, 1100 / kTwipsPerPixel);
+    QList<SizeGridRow> rows;
+    try {
+        rows = BuildSizeGrid(gCompanyConn, txtSizeCategory->currentText());
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    MSGrid->setRowCount(static_cast<int>(rows.size()));
+    showRows(rows);
+}
+
+void SizeGridPanel::showRows(const QList<SizeGridRow>& rows) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const SizeGridRow& r = rows.at(i);
+        setCell(MSGrid, i, cIndex, QString::number(r.index));
+        setCell(MSGrid, i, cSize, r.size);
+        setCell(MSGrid, i, cQty, r.qty);
+        setCell(MSGrid, i, cMrp, shown(r.mrp));
+        setCell(MSGrid, i, cPRate, shown(r.prate));
+        setCell(MSGrid, i, cSRate, shown(r.srate));
+        setCell(MSGrid, i, cTotal, shown(r.total));
+        setCell(MSGrid, i, cMrpUp, shown(r.mrpUp));
+        setCell(MSGrid, i, cSRateUp, shown(r.srateUp));
+        setCell(MSGrid, i, cPRateUp, shown(r.prateUp));
+    }
+}
+
+QList<SizeGridRow> SizeGridPanel::rows() const {
+    QList<SizeGridRow> out;
+    for (int i = 0; i < MSGrid->rowCount(); ++i) {
+        SizeGridRow r;
+        r.index = cell(MSGrid, i, cIndex).toInt();
+        r.size = cell(MSGrid, i, cSize);
+        r.qty = cell(MSGrid, i, cQty).trimmed();
+        r.mrp = LeadingNumber(cell(MSGrid, i, cMrp));
+        r.prate = LeadingNumber(cell(MSGrid, i, cPRate));
+        r.srate = LeadingNumber(cell(MSGrid, i, cSRate));
+        r.total = LeadingNumber(cell(MSGrid, i, cTotal));
+        r.mrpUp = LeadingNumber(cell(MSGrid, i, cMrpUp));
+        r.srateUp = LeadingNumber(cell(MSGrid, i, cSRateUp));
+        r.prateUp = LeadingNumber(cell(MSGrid, i, cPRateUp));
+        out << r;
+    }
+    return out;
+}
+
+SizeGridTotals SizeGridPanel::recompute() {
+    QList<SizeGridRow> r = rows();
+    int step = 1;
+    if (chkMarkup->isChecked()) {
+        step = RoundUpStep(txtRUp->number());
+        if (txtRUp->number() <= 0) txtRUp->setText(QStringLiteral("1"));
+    }
+    const SizeGridTotals t =
+        RecomputeSizeGrid(r, {txttempmrp->number(), txttempPrate->number(), txtTempSRate->number()},
+                          chkMarkup->isChecked(), step);
+    showRows(r);
+    txtTotalQty->setText(t.qty > 0 ? PlainNumber(t.qty) : QString());
+    txttotalAmount->setText(t.amount > 0 ? PlainNumber(t.amount) : QString());
+    if (!t.avgRate.isEmpty()) txtAvgRate->setText(t.avgRate);
+    return t;
+}
+
+SizeSetEntry SizeGridPanel::entry() const {
+    SizeSetEntry s;
+    s.style = txttempbhno->text().trimmed();
+    s.colour = txttempColour->text().trimmed();
+    s.brand = txtTempBrand->text().trimmed();
+    s.fit = txttempFit->text().trimmed();
+    s.mfg = txttempmfgcode->text().trimmed();
+    s.exp = txttempexpcode->text().trimmed();
+    s.disc = txtDisc1->number();
+    s.gst = txtGST->currentText().trimmed();
+    return s;
+}
+
+void SizeGridPanel::open() {
+    show();
+    txttempbhno->setFocus();
+}
+
+void SizeGridPanel::copyCommon(int column, const QString& text) {
+    for (int i = 0; i < MSGrid->rowCount(); ++i) setCell(MSGrid, i, column, text.trimmed());
+}
+
+void SizeGridPanel::priceCategoryChosen() {
+    try {
+        if (const auto m = LoadPriceMarkup(gCompanyConn, txtPricesCategory->currentText())) {
+            txtMRPup->setText(PlainNumber(m->mrp));
+            txtSRateup->setText(PlainNumber(m->srate));
+            txtPRateup->setText(PlainNumber(m->prate));
+            QList<SizeGridRow> r = rows();
+            SetSizeGridSteps(r, m->mrp, m->srate, m->prate);
+            showRows(r);
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    recompute();
+}
+
+void SizeGridPanel::stepsLeft() {
+    QList<SizeGridRow> r = rows();
+    SetSizeGridSteps(r, txtMRPup->number(), txtSRateup->number(), txtPRateup->number());
+    showRows(r);
+    recompute();
+}
+
+void SizeGridPanel::openEditor() {
+    const int row = MSGrid->currentRow(), column = MSGrid->currentColumn();
+    if (row < 0 || !editable(column)) return;
+    const QRect r = MSGrid->visualRect(MSGrid->model()->index(row, column));
+    Text1->setGeometry(r);
+    Text1->setText(cell(MSGrid, row, column));
+    Text1->selectAll();
+    Text1->show();
+    Text1->raise();
+    Text1->setFocus();
+}
+
+void SizeGridPanel::editorEnter() {
+    int row = MSGrid->currentRow(), column = MSGrid->currentColumn();
+    if (row < 0 || !editable(column)) return;
+    setCell(MSGrid, row, column, Text1->text().toUpper().trimmed());
+    if (ChkbyRow->isChecked()) {
+        row = std::min(row + 1, MSGrid->rowCount() - 1);
+    } else if (column == cSRate) {
+        if (row + 1 < MSGrid->rowCount()) {
+            ++row;
+            column = cQty;
+        }
+    } else {
+        ++column;
+    }
+    MSGrid->setCurrentCell(row, column);
+    recompute();
+    openEditor();
+}
+
+void SizeGridPanel::openSizeMaster(const QString& mode) {
+    gFormMode = mode;
+    FormManager::instance().open(QStringLiteral("frmSSize"));
+}
+
+bool SizeGridPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == Label69 || watched == Label50)) {
+        fillCategoryLists();
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == txttempmrp || watched == txttempPrate || watched == txtTempSRate)
+            copyCommon(watched == txttempmrp     ? cMrp
+                       : watched == txttempPrate ? cPRate
+                                                 : cSRate,
+                       static_cast<QLineEdit*>(watched)->text());
+        else if (watched == txtMRPup || watched == txtSRateup || watched == txtPRateup)
+            stepsLeft();
+        else if (watched == txtPricesCategory)
+            priceCategoryChosen();
+        return QGroupBox::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (watched == Text1) {
+        if (k->key() == Qt::Key_Escape) {
+            Text1->hide();
+            MSGrid->setFocus();
+            return true;
+        }
+        if (isEnter(k)) {
+            editorEnter();
+            return true;
+        }
+        return false;
+    }
+    if (watched == MSGrid && isEnter(k)) {
+        openEditor();
+        return true;
+    }
+    if (auto* b = qobject_cast<QPushButton*>(watched); b && isEnter(k)) {
+        b->animateClick();
+        return true;
+    }
+    if (isEnter(k)) {
+        const int at = static_cast<int>(order_.indexOf(static_cast<QWidget*>(watched)));
+        if (at >= 0 && at + 1 < order_.size()) {
+            QWidget* next = order_.at(at + 1);
+            if (next == MSGrid && MSGrid->rowCount() > 0) {
+                MSGrid->setCurrentCell(0, cQty);
+            }
+            next->setFocus();
+            return true;
+        }
+    }
+    if (k->key() == Qt::Key_Escape && watched != MSGrid) {
+        hide();
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+// --- Barcode update ---------------------------------------------------------------
+
+BarcodeUpdatePanel::BarcodeUpdatePanel(QWidget* parent)
+    : QGroupBox(QStringLiteral("Update new barcode  "), parent) {
+    setObjectName(QStringLiteral("F9"));
+    txtUpdateicode = NamedEdit(this, "txtUpdateicode", this);
+    txtUpdateicode->setReadOnly(true);
+    txtUpdateiName = NamedEdit(this, "txtUpdateiName", this);
+    txtUpdateiName->setReadOnly(true);
+    txtUpdateMRP = new NumberBox(this, "txtUpdateMRP", NumberKind(), this);
+    txtUpdateSaleRate = new NumberBox(this, "txtUpdateSaleRate", NumberKind(), this);
+    txtUpdatebarcode = NamedEdit(this, "txtUpdatebarcode", this);
+    Command3 = NamedButton(this, QStringLiteral("Update"), "Command3");
+    Command3->installEventFilter(this);
+    auto* l = new QHBoxLayout(this);
+    for (const auto& [caption, w] :
+         QList<std::pair<QString, QWidget*>>{{QStringLiteral("Code"), txtUpdateicode},
+                                             {QStringLiteral("Name"), txtUpdateiName},
+                                             {QStringLiteral("MRP"), txtUpdateMRP},
+                                             {QStringLiteral("Sale Rate"), txtUpdateSaleRate},
+                                             {QStringLiteral("Barcode"), txtUpdatebarcode}}) {
+        l->addWidget(new QLabel(caption, this));
+        l->addWidget(w, w == txtUpdateiName ? 2 : 1);
+    }
+    l->addWidget(Command3);
+    connect(Command3, &QPushButton::clicked, this, &BarcodeUpdatePanel::Command3_Click);
+    hide();
+}
+
+void BarcodeUpdatePanel::fill(const QString& icode, const QString& iname, double mrp, double srate,
+                              const QString& barcode) {
+    txtUpdateicode->setText(icode);
+    txtUpdateiName->setText(iname);
+    txtUpdateMRP->setText(PlainNumber(mrp));
+    txtUpdateSaleRate->setText(PlainNumber(srate));
+    txtUpdatebarcode->setText(barcode);
+}
+
+void BarcodeUpdatePanel::clearBoxes() {
+    for (QLineEdit* e : {txtUpdateicode, txtUpdateiName, static_cast<QLineEdit*>(txtUpdateMRP),
+                         static_cast<QLineEdit*>(txtUpdateSaleRate), txtUpdatebarcode})
+        e->clear();
+}
+
+void BarcodeUpdatePanel::Command3_Click() {
+    const QString barcode = txtUpdatebarcode->text().trimmed();
+    const double mrp = txtUpdateMRP->number(), srate = txtUpdateSaleRate->number();
+    std::optional<QString> refusal;
+    try {
+        refusal = UpdateItemBarcode(gCompanyConn, txtUpdateicode->text(), barcode, mrp, srate);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (refusal) {
+        prompts().tell(kAppTitle, *refusal, Icon::Critical);
+        txtUpdatebarcode->setFocus();
+        return;
+    }
+    prompts().tell(kAppTitle, kBarcodeUpdated, Icon::Information);
+    hide();
+    clearBoxes();
+    if (updated) updated(barcode, mrp, srate);
+}
+
+bool BarcodeUpdatePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (watched == Command3 && isEnter(k)) {
+        Command3->animateClick();
+        return true;
+    }
+    if (isEnter(k)) {
+        focusNextChild();
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape) {
+        hide();
+        clearBoxes();
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}

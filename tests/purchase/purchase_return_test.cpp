@@ -1,0 +1,172 @@
+#include "purchase/purchase_return.h"
+
+#include "common/text_format.h"
+#include "purchase_fixture.h"
+
+namespace {
+
+struct PurchaseReturn : PurchaseFixture {
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        exec(
+            "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
+            "OnDiscount) VALUES ('GST18R', 'GST 18 R', 'Purchase', 18, 15.254, 0, '0', '1', "
+            "'0'), ('MRP12', 'ON MRP', 'Purchase', 12, 0, 0, '1', '0', '0')");
+        // Stock to send back: 10 bags of rice on an earlier bill.
+        const PurchaseHeader earlier = header(QStringLiteral("P00001"));
+        add(earlier, line("RIC001", 10, 40, 60, "GST5"));
+        save(earlier);
+        bhno = NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'RIC001'"));
+        lot = NullText(value("SELECT LotNo FROM Batch WHERE ICode = 'RIC001'"));
+    }
+    ReturnLineEntry ret(double qty, double rate, const char* tax = "GST18R") const {
+        ReturnLineEntry e;
+        e.icode = QStringLiteral("RIC001");
+        e.iname = QStringLiteral("RICE BAG");
+        e.bhno = bhno;
+        e.lotNo = lot;
+        e.qty = qty;
+        e.rate = rate;
+        e.mrp = 60;
+        e.tax = QString::fromUtf8(tax);
+        return e;
+    }
+    std::variant<int, PurchaseRefusal> addReturn(const PurchaseHeader& h,
+                                                 const ReturnLineEntry& e) {
+        return AddReturnLine(gCompanyConn, h, params, me, e);
+    }
+    double stock() const { return num("SELECT CurQty FROM Batch WHERE ICode = 'RIC001'"); }
+    QString bhno, lot;
+};
+
+TEST_F(PurchaseReturn, AnInclusiveReturnLineIsTaxedAndSetOffAgainstTheBill) {
+    PurchaseHeader h = header(QStringLiteral("P00002"));
+    add(h, line("OIL001", 5, 80, 120));
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, ret(1, 118))));
+    EXPECT_EQ(NullText(value("SELECT Rec_Type FROM Sld WHERE Billno = 'P00002' AND ICode = "
+                             "'RIC001'")),
+              "R");
+    EXPECT_DOUBLE_EQ(num("SELECT STKOut FROM Sld WHERE Rec_Type = 'R'"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT IDISC FROM Sld WHERE Rec_Type = 'R'"), 15.254);
+    EXPECT_EQ(NullText(value("SELECT LotNo FROM Sld WHERE Rec_Type = 'R'")), lot);
+    EXPECT_EQ(
+        FormatNumber(num("SELECT TaxValue FROM Sld WHERE Rec_Type = 'R'"), QStringLiteral("#0.00")),
+        "100.00");
+    EXPECT_EQ(
+        FormatNumber(num("SELECT SGSTAMT FROM Sld WHERE Rec_Type = 'R'"), QStringLiteral("#0.00")),
+        "9.00");
+    EXPECT_EQ(
+        FormatNumber(num("SELECT CGSTAMT FROM Sld WHERE Rec_Type = 'R'"), QStringLiteral("#0.00")),
+        "9.00");
+    EXPECT_DOUBLE_EQ(num("SELECT IGSTAMT FROM Sld WHERE Rec_Type = 'R'"), 0);
+    const ReturnTotals t = RecalcReturnTotalsAlone(gCompanyConn, h, me);
+    EXPECT_DOUBLE_EQ(t.stotal, 118);
+    EXPECT_DOUBLE_EQ(t.net, 118);
+    EXPECT_DOUBLE_EQ(stock(), 9);
+
+    // The amount set off lowers the bill by as much, and the ledger balances.
+    const double before = RecalcPurchaseBillTotalsAlone(gCompanyConn, h, me).bamt;
+    h.drcr = t.net;
+    EXPECT_DOUBLE_EQ(RecalcPurchaseBillTotalsAlone(gCompanyConn, h, me).bamt, before - 118);
+    save(h);
+    EXPECT_DOUBLE_EQ(num("SELECT DRCR FROM Pur WHERE Billno = 'P00002'"), 118);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00002")), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00002' AND ComputerName IS NULL"),
+              2);
+}
+
+TEST_F(PurchaseReturn, FreePiecesLeaveTheStockAndAreChecked) {
+    params.Negative = QStringLiteral("1");
+    const PurchaseHeader h = header(QStringLiteral("P00002"));
+    ReturnLineEntry e = ret(2, 40, "GST5");
+    e.free = 1;
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, e)));
+    EXPECT_DOUBLE_EQ(stock(), 7);
+    // 7 left: 6 + 2 free is refused with what was checked.
+    e.qty = 6;
+    e.free = 2;
+    const auto r = addReturn(h, e);
+    ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(r));
+    EXPECT_EQ(std::get<PurchaseRefusal>(r).text,
+              "Not sufficient stock for purchase return !!\nCurrent Qty :7\nPurchase return Qty   "
+              " :8");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 1);
+    EXPECT_DOUBLE_EQ(stock(), 7);
+    // A changed line counts its own pieces as back in the batch.
+    e.edit = true;
+    e.srno = 1;
+    e.qty = 8;
+    e.free = 1;
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, e)));
+    EXPECT_DOUBLE_EQ(stock(), 1);
+
+    // A lot whose batch has no stock is not found while stock may not go below 0.
+    e.qty = 1;
+    e.free = 0;
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, e)));
+    EXPECT_DOUBLE_EQ(stock(), 9);
+    exec("UPDATE Batch SET CurQty = 0");
+    EXPECT_FALSE(FindReturnItemByLotNo(gCompanyConn, lot, true));
+    const auto found = FindReturnItemByLotNo(gCompanyConn, lot, false);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->icode, "RIC001");
+    EXPECT_EQ(found->bhno, bhno);
+    EXPECT_DOUBLE_EQ(found->rate, 40);
+    EXPECT_EQ(found->tax, "GST5");
+}
+
+TEST_F(PurchaseReturn, RefusalsComeInOrderAndWriteNothing) {
+    PurchaseHeader h = header(QStringLiteral("P00002"));
+    ReturnLineEntry e = ret(1, 40);
+    struct Case {
+        std::function<void(PurchaseHeader&, ReturnLineEntry&)> spoil;
+        const char* text;
+    };
+    const QList<Case> cases{
+        {[](PurchaseHeader& x, ReturnLineEntry&) { x.billNo.clear(); }, "Invalid Bill No. !!"},
+        {[](PurchaseHeader& x, ReturnLineEntry&) { x.acno.clear(); }, "Invalid Party Code !!"},
+        {[](PurchaseHeader&, ReturnLineEntry& y) { y.icode.clear(); }, "Invalid Item Code !!"},
+        {[](PurchaseHeader&, ReturnLineEntry& y) { y.iname.clear(); }, "Invalid Item Name !!"},
+        {[](PurchaseHeader&, ReturnLineEntry& y) { y.mrp = 0; }, "Invalid MRP !!"},
+        {[](PurchaseHeader&, ReturnLineEntry& y) { y.qty = 0; }, "Invalid Qty !!"}};
+    for (const Case& c : cases) {
+        PurchaseHeader hh = h;
+        ReturnLineEntry ee = e;
+        c.spoil(hh, ee);
+        const auto no = CheckReturnLine(hh, ee);
+        ASSERT_TRUE(no) << c.text;
+        EXPECT_EQ(no->text, c.text);
+    }
+    EXPECT_FALSE(CheckReturnLine(h, e));
+}
+
+TEST_F(PurchaseReturn, MrpTaxedLinesCountButGetNoGstAndRemovalRecomputesTheirBatch) {
+    PurchaseHeader h = header(QStringLiteral("P00002"), QStringLiteral("SUP2"));
+    ReturnLineEntry e = ret(2, 50, "MRP12");
+    e.disc = 10;
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, e)));
+    ReturnLineEntry f = ret(1, 100, "GST18");
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, f)));
+    const ReturnTotals t = RecalcReturnTotalsAlone(gCompanyConn, h, me);
+    EXPECT_DOUBLE_EQ(t.stotal, 200);
+    EXPECT_DOUBLE_EQ(t.discount, 10);
+    EXPECT_DOUBLE_EQ(t.igst, 18);  // the other supplier: IGST on the second only
+    EXPECT_DOUBLE_EQ(t.net, 208);
+    EXPECT_TRUE(value("SELECT IGSTAMT FROM Sld WHERE Rec_Type = 'R' AND Srno = 1").isNull());
+    const auto lines = ListReturnLines(gCompanyConn, h, me);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].srno, 2);  // newest first
+    EXPECT_DOUBLE_EQ(lines[1].netAmt, 90);
+    EXPECT_DOUBLE_EQ(stock(), 7);
+
+    RemoveReturnLine(gCompanyConn, h, me, 1);
+    EXPECT_DOUBLE_EQ(stock(), 9);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 9);
+    EXPECT_DOUBLE_EQ(RecalcReturnTotalsAlone(gCompanyConn, h, me).net, 118);
+    // No return lines: nothing to set off.
+    RemoveReturnLine(gCompanyConn, h, me, 2);
+    EXPECT_DOUBLE_EQ(RecalcReturnTotalsAlone(gCompanyConn, h, me).net, 0);
+    EXPECT_TRUE(ReturnItemNames(gCompanyConn).contains(QStringLiteral("RICE BAG")));
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "purchase/size_grid.h"
+
+#include "masters/product_barcodes.h"
+#include "purchase_fixture.h"
+
+namespace {
+
+struct SizeGrid : PurchaseFixture {
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        // A scheme that names none: the grid's batch numbers stand.
+        params.BARGEN = QStringLiteral("MANUAL");
+        exec(
+            "INSERT INTO SSize (SRNO, SSize, CCode) VALUES (3, 'L', 'SHIRT'), (1, 'S', 'SHIRT'), "
+            "(4, 'XL', 'SHIRT'), (2, 'M', 'SHIRT'), (1, '28', 'JEANS')");
+    }
+    static QList<double> column(const QList<SizeGridRow>& rows, double SizeGridRow::*field) {
+        QList<double> out;
+        for (const SizeGridRow& r : rows) out << r.*field;
+        return out;
+    }
+};
+
+TEST_F(SizeGrid, RowsComeInSizeOrderAndRatesStepUp) {
+    QList<SizeGridRow> rows = BuildSizeGrid(gCompanyConn, QStringLiteral("shirt"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].size, "S");
+    EXPECT_EQ(rows[3].size, "XL");
+    EXPECT_EQ(rows[3].index, 4);
+    const SizeGridCommon common{500, 300, 400};
+    for (SizeGridRow& r : rows) {
+        r.qty = QStringLiteral("1");
+        r.mrp = common.mrp;
+        r.prate = common.prate;
+        r.srate = common.srate;
+    }
+    SetSizeGridSteps(rows, 50, 0, 20);
+    const SizeGridTotals t = RecomputeSizeGrid(rows, common, false, 5);
+    EXPECT_EQ(column(rows, &SizeGridRow::mrp), (QList<double>{500, 550, 600, 650}));
+    EXPECT_EQ(column(rows, &SizeGridRow::prate), (QList<double>{300, 320, 340, 360}));
+    EXPECT_EQ(column(rows, &SizeGridRow::srate), (QList<double>{400, 400, 400, 400}));
+    // One pass gives each row the total of its stepped rate.
+    EXPECT_EQ(column(rows, &SizeGridRow::total), (QList<double>{300, 320, 340, 360}));
+    EXPECT_DOUBLE_EQ(t.qty, 4);
+    EXPECT_DOUBLE_EQ(t.amount, 1320);
+    EXPECT_EQ(t.avgRate, "330.00");
+}
+
+TEST_F(SizeGrid, MarkupRoundsToTheStep) {
+    struct Case {
+        double x;
+        int step;
+        double want;
+    };
+    for (const Case& c : {Case{12.4, 5, 10}, Case{13, 5, 15}, Case{23, 10, 30}, Case{22, 10, 20},
+                          Case{484.8, 5, 485}, Case{483.2, 5, 485}, Case{480, 5, 480},
+                          Case{12.5, 1, 12}, Case{7.6, 1, 8}})
+        EXPECT_DOUBLE_EQ(RoundUp(c.x, c.step), c.want) << c.x << " step " << c.step;
+    EXPECT_EQ(RoundUpStep(0), 1);
+    EXPECT_EQ(RoundUpStep(-5), 1);
+    EXPECT_EQ(RoundUpStep(10), 10);
+
+    QList<SizeGridRow> rows(3);
+    const double rates[] = {300, 303, 302};
+    for (int i = 0; i < 3; ++i) {
+        rows[i].index = i + 1;
+        rows[i].size = QString::number(i);
+        rows[i].prate = rates[i];
+        rows[i].mrpUp = 60;
+    }
+    RecomputeSizeGrid(rows, {0, 0, 0}, true, 5);
+    EXPECT_EQ(column(rows, &SizeGridRow::mrp), (QList<double>{480, 485, 485}));
+}
+
+TEST_F(SizeGrid, TheSetIsCheckedWholeBeforeAnyLineIsWritten) {
+    const PurchaseHeader h = header();
+    QList<SizeGridRow> rows = BuildSizeGrid(gCompanyConn, QStringLiteral("SHIRT"));
+    const QStringList qtys{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0"),
+                           QString()};
+    for (int i = 0; i < 4; ++i) {
+        rows[i].qty = qtys[i];
+        rows[i].mrp = 500;
+        rows[i].prate = 300;
+        rows[i].srate = 450;
+    }
+    const SizeGridTotals t = RecomputeSizeGrid(rows, {500, 300, 450}, false, 5);
+    SizeSetEntry s;
+    s.icode = QStringLiteral("OIL001");
+    s.iname = QStringLiteral("OIL");
+    s.style = QStringLiteral("ST9");
+    s.colour = QStringLiteral("RED");
+    s.lineQty = 5;
+    EXPECT_EQ(CheckSizeSet(rows, s, t.qty)->text, "Invalid GST !!");
+    s.gst = QStringLiteral("GST18");
+    s.lineQty = 6;
+    EXPECT_EQ(CheckSizeSet(rows, s, t.qty)->text, "Qty Not Match !!");
+    s.lineQty = 5;
+
+    // A later size without MRP refuses the set: nothing is written.
+    QList<SizeGridRow> bad = rows;
+    bad[1].mrp = 0;
+    const auto no = CheckSizeSet(bad, s, t.qty);
+    ASSERT_TRUE(no);
+    EXPECT_EQ(no->text, "Invalid MRP !!");
+    EXPECT_EQ(no->focus, "txttempmrp");
+    bad = rows;
+    bad[2].prate = 0;
+    EXPECT_EQ(CheckSizeSet(bad, s, t.qty)->text, "Invalid Pur Rate !!");
+    bad[2].srate = 0;
+    EXPECT_EQ(CheckSizeSet(bad, s, t.qty)->text, "Invalid Sale Rate !!");
+
+    ASSERT_FALSE(CheckSizeSet(rows, s, t.qty));
+    const QList<PurchaseLineEntry> lines = SizeSetLines(rows, s);
+    ASSERT_EQ(lines.size(), 3);  // the empty quantity is skipped
+    const SizeSetResult r = AddSizeSet(gCompanyConn, h, params, me, lines, {});
+    EXPECT_EQ(r.added, 2);
+    EXPECT_EQ(r.refused.texts(), QStringList{QStringLiteral("Invalid Qty !!")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND Rec_Type = 'P'"), 2);
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Bhno = 'ST9-S-RED'"), 2);
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Bhno = 'ST9-M-RED'"), 3);
+    EXPECT_EQ(NullText(value("SELECT SSize FROM Sld WHERE Bhno = 'ST9-M-RED'")), "M");
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'ST9-M-RED'"), 3);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'OIL001'"), 5);
+}
+
+TEST_F(SizeGrid, ABarcodeUpdateKeepsOneBarcodeToOneItem) {
+    exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('SOAP01', 'SB-77')");
+    // Held by another item, in PRODUCT_BR or as its main barcode.
+    EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("sb-77"),
+                                130, 110),
+              BarcodeAssignedMessage({QStringLiteral("SOAP01"), QStringLiteral("SOAP")}));
+    EXPECT_EQ(
+        UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("AB"), 130, 110),
+        BarcodeAssignedMessage({QStringLiteral("SOAP01"), QStringLiteral("SOAP")}));
+    EXPECT_EQ(
+        UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("  "), 130, 110),
+        kBarcodeBlank);
+    EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("NOPE"), QStringLiteral("N1"), 1, 1),
+              kBarcodeUpdateNoItem);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR"), 1);
+    EXPECT_EQ(NullText(value("SELECT Lotno FROM Product WHERE ICode = 'OIL001'")), "X");
+
+    EXPECT_EQ(
+        UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("OL-5"), 130, 110),
+        std::nullopt);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR WHERE ICODE = 'OIL001' AND LOTNO = 'OL-5'"),
+              1);
+    EXPECT_EQ(NullText(value("SELECT Lotno FROM Product WHERE ICode = 'OIL001'")), "OL-5");
+    EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Product WHERE ICode = 'OIL001'"), 130);
+    EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Product WHERE ICode = 'OIL001'"), 110);
+}
+
+}  // namespace
