@@ -20,12 +20,7 @@
 class SaleBillsDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedFolder = gAppFolder;
-        gAppFolder = inst.folder();
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::CreateMainTables(gMainConn);
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        OpenScratchCompany(inst);
         gInstDir = QStringLiteral("S1");
         gSqlTxtRead = QStringLiteral("YES");
         gCompanyName = QStringLiteral("SHREE GANESH TRADERS");
@@ -49,7 +44,6 @@ protected:
         gTempConn.close();
         gInstDir.clear();
         ResetCompanyContext();
-        gAppFolder = savedFolder;
     }
 
     // The raw printer of "LPT1": a file standing for the device.
@@ -132,7 +126,6 @@ protected:
     }
 
     TestInstallation inst;
-    QString savedFolder;
     RecordingPrinter printer;
     ScopedPrinter scopedPrinter{printer};
     ScopedClock clock{QDateTime(QDate(2026, 12, 5), QTime(18, 0))};

@@ -14,12 +14,7 @@
 class StagingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedFolder = gAppFolder;
-        gAppFolder = inst.folder();
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::EnsureTables(gMainConn, {*schema::findTable(schema::Store::Main, QStringLiteral("MComp"))});
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Co"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        OpenScratchCompany(inst);
         gInstDir = QStringLiteral("A24001");
         gSqlTxtRead = QStringLiteral("YES");
         gMainConn.exec(QStringLiteral(
@@ -31,7 +26,6 @@ protected:
     void TearDown() override {
         Db::setStatementObserver(nullptr);
         gTempConn.close();
-        gAppFolder = savedFolder;
     }
 
     void exec(const QString& sql, const QVariantList& params = {}) const { gCompanyConn.exec(sql, params); }
@@ -52,6 +46,5 @@ protected:
     }
 
     TestInstallation inst;
-    QString savedFolder;
     ScopedClock clock{QDateTime(QDate(2024, 4, 9), QTime(10, 0))};
 };

@@ -23,12 +23,7 @@ QVariant date(int y, int m, int d) { return SqlDateParam(QDate(y, m, d)); }
 class StoredTextDocuments : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedFolder = gAppFolder;
-        gAppFolder = inst.folder();
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::CreateMainTables(gMainConn);
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        OpenScratchCompany(inst);
         gInstDir = QStringLiteral("S1");
         gCompanyName = QStringLiteral("SHREE GANESH TRADERS");
         gCompanyAdd1 = QStringLiteral("12 M.G. ROAD, NEAR CENTRAL BUS STAND, CAMP");
@@ -56,7 +51,6 @@ protected:
         gLeftMargin = 0;
         gInstDir.clear();
         ResetCompanyContext();
-        gAppFolder = savedFolder;
     }
     void writePrinterTxt(const QString& text) {
         QFile f(QDir(inst.folder()).filePath(QStringLiteral("Printer.txt")));
@@ -85,7 +79,6 @@ protected:
     }
 
     TestInstallation inst;
-    QString savedFolder;
 };
 
 }  // namespace

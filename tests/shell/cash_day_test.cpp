@@ -49,10 +49,7 @@ TEST(CashTotalTest, ValuesEveryDenominationAndTheOtherAmount) {
 class CashDayDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        gMainConn = OpenScratchDatabase(inst, "Main", kMainConnName);
-        schema::CreateMainTables(gMainConn);
-        gCompanyConn = OpenScratchDatabase(inst, "Co", kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        OpenScratchCompany(inst);
         gInstDir = "A24001";
         gComputerName = "TILL-1";
     }

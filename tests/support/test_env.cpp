@@ -8,6 +8,7 @@
 #include "shell/company_load.h"
 #include "shell/connection_settings.h"
 #include "shell/startup.h"
+#include "schema/schema_engine.h"
 
 Engine TestEngine() {
     return qEnvironmentVariable("RETAIL_TEST_ENGINE") == QLatin1String("pg") ? Engine::PostgreSQL : Engine::SQLite;
@@ -17,6 +18,7 @@ const char* TestEngineName() { return TestEngine() == Engine::PostgreSQL ? "pg" 
 
 TestInstallation::TestInstallation() {
     folder_ = dir_.path();
+    savedAppFolder_ = gAppFolder;
     prefix_ = QStringLiteral("t%1").arg(QRandomGenerator::global()->generate64(), 0, 36).left(10);
     mainDb_ = dbName(QStringLiteral("Main"));
     writeSqlTxt(defaultSqlTxt());
@@ -27,6 +29,7 @@ TestInstallation::~TestInstallation() {
     setPrompts(nullptr);
     SetMachineNameOverride(QString());
     ShutdownConnections();
+    gAppFolder = savedAppFolder_;
     if (TestEngine() != Engine::PostgreSQL) return;
     // Drop every database this installation made.
     const QString cn = QStringLiteral("cleanup_") + prefix_;
@@ -77,4 +80,12 @@ Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QStrin
     const QString name = inst.dbName(stem);
     if (!DatabaseExists(s, name)) CreateDatabase(s, name);
     return OpenDatabase(s, name, connectionName);
+}
+
+void OpenScratchCompany(TestInstallation& inst) {
+    gAppFolder = inst.folder();
+    gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+    schema::CreateMainTables(gMainConn);
+    gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
+    schema::CreateCompanyTables(gCompanyConn);
 }

@@ -12,8 +12,9 @@ Engine TestEngine();
 const char* TestEngineName();
 
 // While it lives, its prompts answer the program's boxes; its end undoes
-// that, the machine name override and the connections, so a helper that sets
-// them may rely on it (see scoped_changes.h for changes of a smaller scope).
+// that, the machine name override, the connections and the application
+// folder, so a helper that sets them may rely on it (see scoped_changes.h for
+// changes of a smaller scope).
 class TestInstallation {
 public:
     TestInstallation();
@@ -33,6 +34,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString folder_;
+    QString savedAppFolder_;
     QString prefix_;
     QString mainDb_;
 };
@@ -40,3 +42,7 @@ private:
 // Opens a fresh empty database of the engine under test under a connection
 // name, dropped again with the installation.
 Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QString& connectionName);
+
+// The installation's folder as the application folder, and the main and
+// company connections on fresh databases holding every table.
+void OpenScratchCompany(TestInstallation& inst);
