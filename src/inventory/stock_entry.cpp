@@ -2,8 +2,10 @@
 
 #include <QSqlQuery>
 
+#include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "db/like.h"
 #include "db/series_locks.h"
 #include "posting/stock_recompute.h"
 
@@ -122,4 +124,130 @@ bool DeleteOpeningBatch(const Db& db, qint64 id) {
         UpdateProductStock(db, icode);
         return true;
     });
+}
+
+// --- Look-ups of the screen ----------------------------------------------------
+
+QStringList ItemPickHeadings() {
+    return {QStringLiteral("ICode"),   QStringLiteral("IName"), QStringLiteral("Category"),
+            QStringLiteral("Company"), QStringLiteral("Tax"),   QStringLiteral("Rate")};
+}
+
+QStringList ItemPickCells(const ItemPick& p) {
+    return {p.icode, p.iname, p.category, p.company, p.tax,
+            FormatNumber(NullVal(p.srate), QStringLiteral("0.00"))};
+}
+
+QList<ItemPick> ListofItem(const Db& db, const QString& text) {
+    QString where;
+    QVariantList values;
+    if (!text.isEmpty()) {
+        const Engine e = db.engine();
+        where = QStringLiteral("WHERE %1 OR %2 OR %3 OR %4")
+                    .arg(LikeSql(e, QStringLiteral("IName")), LikeSql(e, QStringLiteral("ICode")),
+                         LikeSql(e, QStringLiteral("IGroup")), LikeSql(e, QStringLiteral("Company")));
+        const QString p = LikePattern(text, LikeMatch::StartsWith);
+        values = {p, p, p, p};
+    }
+    QList<ItemPick> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, IName, IGroup, Company, STax, SRate FROM "
+                                         "Product %1 ORDER BY IName, id")
+                              .arg(where),
+                          values);
+    while (q.next()) {
+        ItemPick p;
+        p.icode = NullText(q.value(0));
+        p.iname = NullText(q.value(1));
+        p.category = NullText(q.value(2));
+        p.company = NullText(q.value(3));
+        p.tax = NullText(q.value(4));
+        p.srate = q.value(5);
+        out << p;
+    }
+    return out;
+}
+
+std::optional<StockEntryFill> OpeningItemByName(const Db& db, const QString& name) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, IName, STax, Company, MRP, SRate FROM "
+                                         "Product WHERE IName = ? ORDER BY id LIMIT 1"),
+                          {name.trimmed()});
+    if (!q.next()) return std::nullopt;
+    StockEntryFill f;
+    f.icode = NullText(q.value(0));
+    f.iname = NullText(q.value(1));
+    f.tax = NullText(q.value(2));
+    f.brand = NullText(q.value(3));
+    f.mrp = q.value(4);
+    f.srate = q.value(5);
+    return f;
+}
+
+namespace {
+
+// A date box takes only a date it can read.
+QString dateText(const QVariant& v) {
+    const QString t = NullText(v).trimmed();
+    return DateFromText(t).isValid() ? t : QString();
+}
+
+std::optional<StockEntryFill> batchWhere(const Db& db, const QString& where,
+                                         const QVariantList& values) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT b.ICode, b.IName, b.Bhno, b.Mrp, b.OpQty, b.SRate, b.PRate, "
+                       "b.NRate, b.STax, b.PCode, b.Colour, b.SSize, b.Style, b.Company, b.id, "
+                       "b.Mfg, b.Exp, b.LotNo FROM Batch b WHERE %1 ORDER BY b.id LIMIT 1")
+            .arg(where),
+        values);
+    if (!q.next()) return std::nullopt;
+    StockEntryFill f;
+    f.batch = true;
+    f.icode = NullText(q.value(0));
+    f.iname = NullText(q.value(1));
+    f.bhno = NullText(q.value(2));
+    f.mrp = NullVal(q.value(3));
+    f.opQty = NullVal(q.value(4));
+    f.srate = NullVal(q.value(5));
+    f.prate = NullVal(q.value(6));
+    f.nrate = NullVal(q.value(7));
+    f.tax = NullText(q.value(8));
+    f.pcode = NullText(q.value(9));
+    f.colour = NullText(q.value(10));
+    f.size = NullText(q.value(11));
+    f.style = NullText(q.value(12));
+    f.brand = NullText(q.value(13));
+    f.id = q.value(14).toLongLong();
+    f.mfg = dateText(q.value(15));
+    f.exp = dateText(q.value(16));
+    f.lotNo = NullText(q.value(17));
+    return f;
+}
+
+}  // namespace
+
+std::optional<StockEntryFill> OpeningItemByBarcode(const Db& db, const QString& barcode) {
+    const QString code = barcode.trimmed();
+    if (code.isEmpty()) return std::nullopt;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT p.ICode, p.IName, p.PTax, p.Company, p.SRate, p.MRP FROM "
+                       "PRODUCT_BR r LEFT JOIN Product p ON p.ICode = r.ICODE WHERE r.LOTNO = ? "
+                       "ORDER BY r.id LIMIT 1"),
+        {code});
+    if (q.next()) {
+        StockEntryFill f;
+        f.icode = NullText(q.value(0));
+        f.iname = NullText(q.value(1));
+        f.tax = NullText(q.value(2));
+        f.brand = NullText(q.value(3));
+        f.srate = q.value(4);
+        f.mrp = q.value(5);
+        return f;
+    }
+    q = QSqlQuery();
+    return batchWhere(db, QStringLiteral("b.LotNo = ?"), {code});
+}
+
+std::optional<StockEntryFill> OpeningBatchByNumber(const Db& db, const QString& icode,
+                                            const QString& bhno) {
+    return batchWhere(db, QStringLiteral("b.ICode = ? AND b.Bhno = ?"),
+                      {icode.trimmed(), bhno.trimmed()});
 }

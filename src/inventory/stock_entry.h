@@ -62,3 +62,31 @@ bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno);
 // nothing deleted); the check and the delete are one action. The question is
 // asked before.
 bool DeleteOpeningBatch(const Db& db, qint64 id);
+
+// --- Look-ups of the screen ----------------------------------------------------
+// One item of the pick list ListofItem.
+struct ItemPick {
+    QString icode, iname, category, company, tax;
+    QVariant srate;
+};
+QStringList ItemPickHeadings();
+QStringList ItemPickCells(const ItemPick& p);
+// Every item, or those whose name, code, category or company begins with the
+// text, by name.
+QList<ItemPick> ListofItem(const Db& db, const QString& text);
+
+// What a look-up puts into the boxes; a field left empty stays as it was.
+struct StockEntryFill {
+    QString icode, iname, brand, tax, bhno, pcode, colour, size, style, mfg, exp, lotNo;
+    QVariant mrp, srate, prate, nrate, opQty;
+    qint64 id = 0;
+    bool batch = false;  // a batch was taken back (mode "EDIT" by barcode)
+};
+// The item by name: code, sale tax code, brand, MRP, sale rate.
+std::optional<StockEntryFill> OpeningItemByName(const Db& db, const QString& name);
+// An extra barcode of PRODUCT_BR fills the item with its purchase tax code;
+// else a batch barcode takes the batch back.
+std::optional<StockEntryFill> OpeningItemByBarcode(const Db& db, const QString& barcode);
+// The item's batch of that number.
+std::optional<StockEntryFill> OpeningBatchByNumber(const Db& db, const QString& icode,
+                                            const QString& bhno);

@@ -1,5 +1,10 @@
 #include "inventory/stock_entry.h"
 
+#include <QSqlDatabase>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "common/prompts.h"
 #include "inventory/stock_entry_labels.h"
 #include "inventory_fixture.h"
@@ -244,6 +249,82 @@ TEST_F(StockEntry, LabelsByFormat) {
     }
     EXPECT_TRUE(rec.calls.isEmpty());
     EXPECT_EQ(inst.prompts.told.size(), told + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StockEntry, LookUpsOfTheScreen) {
+    QStringList codes;
+    for (const ItemPick& p : ListofItem(gCompanyConn, QStringLiteral("s"))) codes << p.icode;
+    // By name, category (ONE is a SOAP) or code, in name order.
+    EXPECT_EQ(codes, (QStringList{"ONE001", "ABC001", "SOAP01", "SUG001"}));
+    EXPECT_EQ(ListofItem(gCompanyConn, QString()).size(), 6);
+    EXPECT_TRUE(ListofItem(gCompanyConn, QStringLiteral("%")).isEmpty());
+    EXPECT_EQ(ItemPickCells(ListofItem(gCompanyConn, QStringLiteral("RICE")).first()).last(),
+              "50.00");
+
+    exec("UPDATE Product SET PTax = 'MRP12' WHERE ICode = 'RIC001'");
+    const auto byName = OpeningItemByName(gCompanyConn, QStringLiteral("rice bag"));
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->icode, "RIC001");
+    EXPECT_EQ(byName->tax, "GST5");  // the sale tax code
+    EXPECT_FALSE(byName->batch);
+
+    exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('RIC001', 'EXTRA1')");
+    exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, Mrp, OpQty, Mfg, Exp) VALUES "
+         "('RIC001', 'RICE BAG', 'B1', '00123', 45, 3, '01/02/2026', 'SOON')");
+    const auto extra = OpeningItemByBarcode(gCompanyConn, QStringLiteral("EXTRA1"));
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(extra->tax, "MRP12");  // the purchase tax code
+    EXPECT_FALSE(extra->batch);
+    const auto batch = OpeningItemByBarcode(gCompanyConn, QStringLiteral("00123"));
+    ASSERT_TRUE(batch);
+    EXPECT_TRUE(batch->batch);
+    EXPECT_EQ(batch->bhno, "B1");
+    EXPECT_EQ(batch->mfg, "01/02/2026");
+    EXPECT_EQ(batch->exp, "");
+    EXPECT_FALSE(OpeningItemByBarcode(gCompanyConn, QStringLiteral("123")));
+    EXPECT_TRUE(OpeningBatchByNumber(gCompanyConn, QStringLiteral("RIC001"), QStringLiteral("b1")));
+    EXPECT_FALSE(OpeningBatchByNumber(gCompanyConn, QStringLiteral("SOAP01"), QStringLiteral("B1")));
+}
+
+TEST_F(StockEntry, WorkstationsSavingLotBatchesAtOnceNeverShareOne) {
+    const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
+    const int saves = 20;
+    const ServerSettings s = inst.settings();
+    const QString company = gCompanyConn.recordedName();
+    std::atomic<int> failures{0};
+    std::mutex m;
+    QStringList errors;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            const QString cn = QStringLiteral("opening_ws_%1").arg(w);
+            try {
+                Db c = OpenDatabase(s, company, cn);
+                for (int i = 0; i < saves; ++i) {
+                    OpeningStockBatch e = rice(1);
+                    e.bargen = QStringLiteral("LOTNO");
+                    SaveOpeningStock(c, e);
+                }
+                c.close();
+            } catch (const std::exception& e) {
+                ++failures;
+                std::lock_guard<std::mutex> l(m);
+                errors << QString::fromUtf8(e.what());
+            }
+            QSqlDatabase::removeDatabase(cn);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    ASSERT_EQ(failures.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
+    const int total = workers * saves;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), total);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Bhno) FROM Batch"), total);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = LotNo"), total);
+    EXPECT_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), total);
 }
 
 }  // namespace
