@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "billing/frmSale2.h"
+#include "inventory/frmStockchecking.h"
 #include "masters/account_forms_ui.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/item_lookup_forms_ui.h"
@@ -58,6 +59,7 @@ void RegisterAllForms() {
     RegisterMultiBillPrinting();
     RegisterBillingForms();
     RegisterPurchaseForms();
+    RegisterStockTakingForm();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();
