@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "billing/frmSale2.h"
+#include "inventory/frmStockEntry.h"
 #include "inventory/frmStockchecking.h"
 #include "masters/account_forms_ui.h"
 #include "masters/customer_forms_ui.h"
@@ -60,6 +61,7 @@ void RegisterAllForms() {
     RegisterBillingForms();
     RegisterPurchaseForms();
     RegisterStockTakingForm();
+    RegisterStockEntryForm();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();
