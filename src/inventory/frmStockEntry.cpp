@@ -65,8 +65,8 @@ frmStockEntry::frmStockEntry(QWidget* parent) : QWidget(parent, Qt::Window) {
     SetFormStyle(this);
     FitHeadings(LV1);
     FillItemList();
-    for (const QVariantList& r : gCompanyConn.rows(QStringLiteral(
-             "SELECT TaxCode FROM Tax WHERE TaxType = 'Sale' ORDER BY TaxCode, id")))
+    for (const QVariantList& r : gCompanyConn.rows(
+             QStringLiteral("SELECT TaxCode FROM Tax WHERE TaxType = 'Sale' ORDER BY TaxCode, id")))
         txtTax->addItem(NullText(r.value(0)));
     txtTax->setCurrentIndex(-1);
     loadSettings();
@@ -192,7 +192,7 @@ void frmStockEntry::layoutControls() {
 
     auto* buttons = new QHBoxLayout(Frame1);
     for (QWidget* w : std::initializer_list<QWidget*>{cmdAdd, cmdEdit, cmdDelete, cmdBarCode,
-                                                       chksavenprint, PtBarcode})
+                                                      chksavenprint, PtBarcode})
         buttons->addWidget(w);
     buttons->addStretch(1);
     buttons->addWidget(Command1);
@@ -211,9 +211,9 @@ void frmStockEntry::layoutControls() {
     v->addWidget(Frame1);
 
     // Enter moves on in this order.
-    QWidget* chain[] = {aBarCode, txtIName, txtBatchStyle, txtColour, txtSize, txtOpQty, txtMRP,
-                        txtSRate, txtPRate, txtTax, txtNRate, txtMfgDate, txtExPdate, txtPCode,
-                        cmdAddSave};
+    QWidget* chain[] = {aBarCode, txtIName,   txtBatchStyle, txtColour, txtSize,
+                        txtOpQty, txtMRP,     txtSRate,      txtPRate,  txtTax,
+                        txtNRate, txtMfgDate, txtExPdate,    txtPCode,  cmdAddSave};
     for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
     resize(11430 / kTwipsPerPixel * 3 / 2, 5160 / kTwipsPerPixel * 2);
 }
@@ -283,7 +283,8 @@ void frmStockEntry::itemByBarcode() {
 }
 
 void frmStockEntry::batchByNumber() {
-    if (const auto f = OpeningBatchByNumber(gCompanyConn, txtICode->currentText(), txtBHNo->text())) {
+    if (const auto f =
+            OpeningBatchByNumber(gCompanyConn, txtICode->currentText(), txtBHNo->text())) {
         StockEntryFill b = *f;
         // The style and brand stay as typed; the batch fills the rest.
         b.style.clear();
@@ -311,10 +312,10 @@ void frmStockEntry::refillBatches() {
 }
 
 void frmStockEntry::clearBatch() {
-    for (QLineEdit* b : {static_cast<QLineEdit*>(txtBHNo), static_cast<QLineEdit*>(txtMRP),
-                         static_cast<QLineEdit*>(txtSRate), static_cast<QLineEdit*>(txtPRate),
-                         static_cast<QLineEdit*>(txtNRate), static_cast<QLineEdit*>(txtOpQty),
-                         txtColour, txtSize})
+    for (QLineEdit* b :
+         {static_cast<QLineEdit*>(txtBHNo), static_cast<QLineEdit*>(txtMRP),
+          static_cast<QLineEdit*>(txtSRate), static_cast<QLineEdit*>(txtPRate),
+          static_cast<QLineEdit*>(txtNRate), static_cast<QLineEdit*>(txtOpQty), txtColour, txtSize})
         b->clear();
     txtID->clear();
     mode_ = kLineModeNew;
@@ -353,10 +354,18 @@ void frmStockEntry::cmdAddSave_Click() {
         if (const auto refusal = CheckOpeningStock(gCompanyConn, e)) {
             prompts().tell(kAppTitle, refusal->text, Icon::Critical);
             switch (refusal->box) {
-                case StockEntryBox::Name: txtIName->setFocus(); break;
-                case StockEntryBox::Style: txtBatchStyle->setFocus(); break;
-                case StockEntryBox::SupplierCode: txtPCode->setFocus(); break;
-                case StockEntryBox::Tax: txtTax->setFocus(); break;
+                case StockEntryBox::Name:
+                    txtIName->setFocus();
+                    break;
+                case StockEntryBox::Style:
+                    txtBatchStyle->setFocus();
+                    break;
+                case StockEntryBox::SupplierCode:
+                    txtPCode->setFocus();
+                    break;
+                case StockEntryBox::Tax:
+                    txtTax->setFocus();
+                    break;
             }
             return;
         }
@@ -525,8 +534,8 @@ bool frmStockEntry::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key == Qt::Key_Escape &&
         (watched == txtBHNo || watched == txtOpQty || watched == txtMRP || watched == txtSRate ||
-         watched == txtPRate || watched == txtTax || watched == txtNRate ||
-         watched == txtMfgDate || watched == txtExPdate || watched == txtPCode)) {
+         watched == txtPRate || watched == txtTax || watched == txtNRate || watched == txtMfgDate ||
+         watched == txtExPdate || watched == txtPCode)) {
         askCancel();
         return true;
     }

@@ -107,7 +107,7 @@ void frmStockchecking::layoutControls() {
     auto* lower = new QHBoxLayout(Frame2);
     for (QLineEdit* b : {txtICODE, txtBHNO, txtID}) lower->addWidget(b);
     for (QWidget* w : std::initializer_list<QWidget*>{cmdCheckStock, chkUnstock, cmdExport,
-                                                       Command2, Command3, CMDexit})
+                                                      Command2, Command3, CMDexit})
         lower->addWidget(w);
     lower->addStretch(1);
     lower->addWidget(txtStockValue);
@@ -280,8 +280,8 @@ void frmStockchecking::Command1_Click() {
     const QString count = QString::number(NullVal(r->count));
     const QString q = QStringLiteral("ARE YOU SURE TO CHANGE YOUR CURRENT QTY WITH  (") + count +
                       QStringLiteral(" -1) ? \nITEM NAME :") + r->iname +
-                      QStringLiteral("\nBATCH : ") + r->bhno +
-                      QStringLiteral("\nCURRENT QTY : ") + count;
+                      QStringLiteral("\nBATCH : ") + r->bhno + QStringLiteral("\nCURRENT QTY : ") +
+                      count;
     if (prompts().ask(kAppTitle, q, Icon::Critical) != Answer::Yes) return;
     LowerCount(gCompanyConn, r->iid);
     reloadCategory();

@@ -86,12 +86,24 @@ QList<StockBatchRow> StockEntryBatches(const Db& db, const QString& icode) {
 }
 
 QStringList StockBatchHeadings(const QString& colourCaption, const QString& sizeCaption) {
-    return {QStringLiteral("Batch"),     QStringLiteral("Op Qty"),   QStringLiteral("Cur Qty"),
-            QStringLiteral("Mrp"),       QStringLiteral("Sale Rate"), QStringLiteral("Pur Rate"),
-            QStringLiteral("Net Rate"),  QStringLiteral("Tax"),      QStringLiteral("LotNo"),
-            QStringLiteral("PCode"),     colourCaption,              sizeCaption,
-            QStringLiteral("MFG"),       QStringLiteral("EXP"),      QStringLiteral("STYLE"),
-            QStringLiteral("Company/Brand"), QStringLiteral("Fit Tyle"), QStringLiteral("OP Rate"),
+    return {QStringLiteral("Batch"),
+            QStringLiteral("Op Qty"),
+            QStringLiteral("Cur Qty"),
+            QStringLiteral("Mrp"),
+            QStringLiteral("Sale Rate"),
+            QStringLiteral("Pur Rate"),
+            QStringLiteral("Net Rate"),
+            QStringLiteral("Tax"),
+            QStringLiteral("LotNo"),
+            QStringLiteral("PCode"),
+            colourCaption,
+            sizeCaption,
+            QStringLiteral("MFG"),
+            QStringLiteral("EXP"),
+            QStringLiteral("STYLE"),
+            QStringLiteral("Company/Brand"),
+            QStringLiteral("Fit Tyle"),
+            QStringLiteral("OP Rate"),
             QStringLiteral("ID")};
 }
 
@@ -100,9 +112,25 @@ QStringList StockBatchCells(const StockBatchRow& r) {
         return v.isNull() ? QString() : FormatNumber(NullVal(v), QStringLiteral("#0.00"));
     };
     // The barcode as stored: a number would lose leading zeros and letters.
-    return {r.bhno,  n(r.opQty),  n(r.curQty), n(r.mrp),   n(r.srate), n(r.prate),   n(r.nrate),
-            r.tax,   r.lotNo,     r.pcode,     r.colour,   r.size,     r.mfg,        r.exp,
-            r.style, r.company,   r.fit,       n(r.opRate), QString::number(r.id)};
+    return {r.bhno,
+            n(r.opQty),
+            n(r.curQty),
+            n(r.mrp),
+            n(r.srate),
+            n(r.prate),
+            n(r.nrate),
+            r.tax,
+            r.lotNo,
+            r.pcode,
+            r.colour,
+            r.size,
+            r.mfg,
+            r.exp,
+            r.style,
+            r.company,
+            r.fit,
+            n(r.opRate),
+            QString::number(r.id)};
 }
 
 bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno) {
@@ -114,8 +142,7 @@ bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno) {
 bool DeleteOpeningBatch(const Db& db, qint64 id) {
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::lotNumber()});
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT ICode, Bhno FROM Batch WHERE id = ?"), {id});
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, Bhno FROM Batch WHERE id = ?"), {id});
         if (!q.next()) return true;
         const QString icode = NullText(q.value(0)), bhno = NullText(q.value(1));
         q = QSqlQuery();
@@ -134,8 +161,8 @@ QStringList ItemPickHeadings() {
 }
 
 QStringList ItemPickCells(const ItemPick& p) {
-    return {p.icode, p.iname, p.category, p.company, p.tax,
-            FormatNumber(NullVal(p.srate), QStringLiteral("0.00"))};
+    return {p.icode,   p.iname, p.category,
+            p.company, p.tax,   FormatNumber(NullVal(p.srate), QStringLiteral("0.00"))};
 }
 
 QList<ItemPick> ListofItem(const Db& db, const QString& text) {
@@ -143,9 +170,10 @@ QList<ItemPick> ListofItem(const Db& db, const QString& text) {
     QVariantList values;
     if (!text.isEmpty()) {
         const Engine e = db.engine();
-        where = QStringLiteral("WHERE %1 OR %2 OR %3 OR %4")
-                    .arg(LikeSql(e, QStringLiteral("IName")), LikeSql(e, QStringLiteral("ICode")),
-                         LikeSql(e, QStringLiteral("IGroup")), LikeSql(e, QStringLiteral("Company")));
+        where =
+            QStringLiteral("WHERE %1 OR %2 OR %3 OR %4")
+                .arg(LikeSql(e, QStringLiteral("IName")), LikeSql(e, QStringLiteral("ICode")),
+                     LikeSql(e, QStringLiteral("IGroup")), LikeSql(e, QStringLiteral("Company")));
         const QString p = LikePattern(text, LikeMatch::StartsWith);
         values = {p, p, p, p};
     }
@@ -247,7 +275,7 @@ std::optional<StockEntryFill> OpeningItemByBarcode(const Db& db, const QString& 
 }
 
 std::optional<StockEntryFill> OpeningBatchByNumber(const Db& db, const QString& icode,
-                                            const QString& bhno) {
+                                                   const QString& bhno) {
     return batchWhere(db, QStringLiteral("b.ICode = ? AND b.Bhno = ?"),
                       {icode.trimmed(), bhno.trimmed()});
 }

@@ -89,4 +89,4 @@ std::optional<StockEntryFill> OpeningItemByName(const Db& db, const QString& nam
 std::optional<StockEntryFill> OpeningItemByBarcode(const Db& db, const QString& barcode);
 // The item's batch of that number.
 std::optional<StockEntryFill> OpeningBatchByNumber(const Db& db, const QString& icode,
-                                            const QString& bhno);
+                                                   const QString& bhno);

@@ -16,7 +16,9 @@ const char* const kCopied =
     "SSize, PCode, AvgRate, OpRate, BillNo, SFROM, SUPTO, SQTY, ONQTY, ONQTY1, DISC, SCHM, EXP, "
     "MFG, STYLE, COMPANY, FIT, PURDATE, REMARK, GODOWN, BRAND";
 
-QString num(const QVariant& v) { return v.isNull() ? QStringLiteral("0") : QString::number(NullVal(v)); }
+QString num(const QVariant& v) {
+    return v.isNull() ? QStringLiteral("0") : QString::number(NullVal(v));
+}
 
 bool categoryDiffers(const QString& batchCategory, const QString& chosen) {
     // A batch whose item is not on file has no category and passes.
@@ -33,13 +35,13 @@ ScanOutcome wrongCategory(const QString& category) {
 
 QList<CountRow> countRows(const Db& db, const QString& where, const QVariantList& values) {
     QList<CountRow> out;
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT s.IID, s.ID, s.ICode, s.IName, s.Bhno, p.IGroup, s.CurQty, "
-                       "s.PRate, s.Mrp, s.SSize, s.Colour, s.MFG, s.EXP, s.LotNo, s.SRate, "
-                       "s.NRate FROM SBATCH s LEFT JOIN Product p ON p.ICode = s.ICode %1 "
-                       "ORDER BY s.IID DESC")
-            .arg(where),
-        values);
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT s.IID, s.ID, s.ICode, s.IName, s.Bhno, p.IGroup, s.CurQty, "
+                               "s.PRate, s.Mrp, s.SSize, s.Colour, s.MFG, s.EXP, s.LotNo, s.SRate, "
+                               "s.NRate FROM SBATCH s LEFT JOIN Product p ON p.ICode = s.ICode %1 "
+                               "ORDER BY s.IID DESC")
+                    .arg(where),
+                values);
     while (q.next()) {
         CountRow r;
         r.iid = q.value(0).toLongLong();
@@ -73,8 +75,8 @@ QStringList BarcodeBatchHeadings() {
 }
 
 QStringList BarcodeBatchCells(const BarcodeBatch& b) {
-    return {b.bhno,  num(b.curQty), num(b.srate), num(b.mrp),   b.size,     b.colour,
-            b.mfg,   b.exp,         b.lotNo,      num(b.prate), num(b.nrate), QString::number(b.id)};
+    return {b.bhno, num(b.curQty), num(b.srate), num(b.mrp),   b.size,       b.colour,
+            b.mfg,  b.exp,         b.lotNo,      num(b.prate), num(b.nrate), QString::number(b.id)};
 }
 
 QList<BarcodeBatch> BatchesOfBarcode(const Db& db, const QString& barcode) {
@@ -151,7 +153,8 @@ void CountBatch(const Db& db, const QString& icode, const QString& bhno) {
                          {icode.trimmed(), bhno}) > 0)
             return;
         const QString cols = QString::fromLatin1(kCopied);
-        const QString selected = QString(cols).replace(QStringLiteral("CurQty"), QStringLiteral("1"));
+        const QString selected =
+            QString(cols).replace(QStringLiteral("CurQty"), QStringLiteral("1"));
         db.execCount(QStringLiteral("INSERT INTO SBATCH (%1) SELECT %2 FROM Batch WHERE ICode = ? "
                                     "AND Bhno = ? ORDER BY id LIMIT 1")
                          .arg(cols, selected),
@@ -160,18 +163,19 @@ void CountBatch(const Db& db, const QString& icode, const QString& bhno) {
 }
 
 QStringList CountHeadings() {
-    return {QStringLiteral("ID"),    QStringLiteral("BID"),    QStringLiteral("ICODE"),
-            QStringLiteral("INAME"), QStringLiteral("BHNO"),   QStringLiteral("CATEGORY"),
-            QStringLiteral("CURQTY"), QStringLiteral("PRATE"), QStringLiteral("MRP"),
-            QStringLiteral("SSIZE"), QStringLiteral("COLOUR"), QStringLiteral("MFG"),
-            QStringLiteral("EXP"),   QStringLiteral("LOTON"),  QStringLiteral("SRATE"),
+    return {QStringLiteral("ID"),     QStringLiteral("BID"),    QStringLiteral("ICODE"),
+            QStringLiteral("INAME"),  QStringLiteral("BHNO"),   QStringLiteral("CATEGORY"),
+            QStringLiteral("CURQTY"), QStringLiteral("PRATE"),  QStringLiteral("MRP"),
+            QStringLiteral("SSIZE"),  QStringLiteral("COLOUR"), QStringLiteral("MFG"),
+            QStringLiteral("EXP"),    QStringLiteral("LOTON"),  QStringLiteral("SRATE"),
             QStringLiteral("NRATE")};
 }
 
 QStringList CountCells(const CountRow& r) {
-    return {QString::number(r.iid), num(r.batchId), r.icode, r.iname,   r.bhno, r.category,
-            num(r.count),           num(r.prate),   num(r.mrp), r.size, r.colour, r.mfg,
-            r.exp,                  r.lotNo,        num(r.srate), num(r.nrate)};
+    return {
+        QString::number(r.iid), num(r.batchId), r.icode, r.iname,  r.bhno, r.category, num(r.count),
+        num(r.prate),           num(r.mrp),     r.size,  r.colour, r.mfg,  r.exp,      r.lotNo,
+        num(r.srate),           num(r.nrate)};
 }
 
 QList<CountRow> LoadCategoryCount(const Db& db, const QString& category) {

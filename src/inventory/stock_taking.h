@@ -29,8 +29,8 @@ QStringList BarcodeBatchCells(const BarcodeBatch& b);
 // What a scan came to.
 struct ScanOutcome {
     enum Kind { Nothing, Counted, WrongCategory, PickBatch } kind = Nothing;
-    QString message;              // WrongCategory: the message to show
-    QString icode, bhno;          // the batch to count (PickBatch: the first)
+    QString message;      // WrongCategory: the message to show
+    QString icode, bhno;  // the batch to count (PickBatch: the first)
     qint64 id = 0;
     QList<BarcodeBatch> batches;  // PickBatch: every batch of the barcode
 };

@@ -163,8 +163,9 @@ TEST_F(BatchVariants, LotOfANewOpeningBatchAndItsBrandBarcode) {
 }
 
 TEST_F(BatchVariants, ExistingOpeningBatchKeepsItsStoredBarcode) {
-    exec("INSERT INTO Batch (ICode, Bhno, LotNo) VALUES ('ABC001', 'Z1', '00123'), "
-         "('ABC001', 'Z2', 'AB12'), ('ABC001', 'Z3', NULL)");
+    exec(
+        "INSERT INTO Batch (ICode, Bhno, LotNo) VALUES ('ABC001', 'Z1', '00123'), "
+        "('ABC001', 'Z2', 'AB12'), ('ABC001', 'Z3', NULL)");
     const qint64 third = value("SELECT id FROM Batch WHERE Bhno = 'Z3'").toLongLong();
     struct Case {
         const char* bhno;
@@ -196,8 +197,9 @@ TEST_F(BatchVariants, ProformaOnAnOpeningBatchKeepsItsOpeningQuantity) {
     p.billNo = QStringLiteral("K00001");
     RunAction(gCompanyConn, [&](UnitOfWork& uow) {
         WriteBatchNew_StorePro(gCompanyConn, uow, ProformaBatchRequest(gCompanyConn, p));
-        gCompanyConn.exec(QStringLiteral("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty, "
-                                         "Free) VALUES ('K00001', 'K', 'ABC001', 'B7', 5, 0)"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty, "
+                           "Free) VALUES ('K00001', 'K', 'ABC001', 'B7', 5, 0)"));
         UpdateBatchStock(gCompanyConn, QStringLiteral("ABC001"), QStringLiteral("B7"));
     });
     EXPECT_EQ(num("SELECT OpQty FROM Batch WHERE Bhno = 'B7'"), 12);

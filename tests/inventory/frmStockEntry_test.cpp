@@ -29,7 +29,8 @@ struct StockEntryForm : InventoryFixture {
 
     void SetUp() override {
         InventoryFixture::SetUp();
-        gMainConn.exec(QStringLiteral("INSERT INTO MComp (Company, INSTDIR) VALUES ('ARVIND', 'A26001')"));
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO MComp (Company, INSTDIR) VALUES ('ARVIND', 'A26001')"));
         Parameters p;
         p.rowFound = true;
         p.BARGEN = QStringLiteral("ICODE+MRP");
@@ -149,9 +150,22 @@ TEST_F(StockEntryForm, SaveByKeysThenLabelsEditAndDelete) {
     EXPECT_EQ(f.txtBHNo->text(), "RIC00145.00");
     EXPECT_EQ(focus(), f.txtBatchStyle);
 
+    // Escape in a batch box asks before the entry is dropped.
+    fill(f.txtMRP, QStringLiteral("99"));
+    inst.prompts.answers.push_back(Answer::No);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.last(), kCancelEntryQuestion);
+    EXPECT_EQ(f.txtMRP->text(), "99");
+    inst.prompts.answers.push_back(Answer::Yes);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(f.txtMRP->text().isEmpty());
+    EXPECT_EQ(f.mode(), kLineModeNew);
+    EXPECT_EQ(focus(), f.txtBHNo);
+
     // Delete: refused while a line names the batch, else asked and done.
-    exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty) VALUES "
-         "('S1', 'S', 'RIC001', 'RIC00145.00', 1)");
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty) VALUES "
+        "('S1', 'S', 'RIC001', 'RIC00145.00', 1)");
     select(f.LV1, 0);
     click(f.cmdDelete);
     EXPECT_EQ(inst.prompts.told.last(), kBatchInUse);

@@ -28,12 +28,13 @@ struct StockTakingForm : InventoryFixture {
             opened << t;
             return true;
         });
-        exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, CurQty, PRate, SRate) VALUES "
-             "('ABC001', 'SHIRT', 'S1', '111', 7, 10, 240), "
-             "('ABC001', 'SHIRT', 'S2', '222', 5, 4.5, 90), "
-             "('ABC001', 'SHIRT', 'S3', '333', 2, 8, 70), "
-             "('ABC001', 'SHIRT', 'S4', '333', 3, 9, 80), "
-             "('JNS001', 'JEANS', 'J1', '444', 1, 700, 900)");
+        exec(
+            "INSERT INTO Batch (ICode, IName, Bhno, LotNo, CurQty, PRate, SRate) VALUES "
+            "('ABC001', 'SHIRT', 'S1', '111', 7, 10, 240), "
+            "('ABC001', 'SHIRT', 'S2', '222', 5, 4.5, 90), "
+            "('ABC001', 'SHIRT', 'S3', '333', 2, 8, 70), "
+            "('ABC001', 'SHIRT', 'S4', '333', 3, 9, 80), "
+            "('JNS001', 'JEANS', 'J1', '444', 1, 700, 900)");
     }
     void TearDown() override {
         SetOpenDocumentHook({});

@@ -25,17 +25,20 @@ struct InventoryFixture : ::testing::Test {
         schema::CreateCompanyTables(gCompanyConn);
         OpenTempConnection();
         exec("DELETE FROM Tax");
-        exec("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, OnMRP) VALUES "
-             "('GST5', 'GST 5', 'Sale', 5, '0'), ('MRP12', 'GST 12 ON MRP', 'Sale', 12, '1')");
-        exec("INSERT INTO Product (ICode, IName, STax, PTax, SRate, MRP, Prate, Lotno, Company, "
-             "IGroup) VALUES ('RIC001', 'RICE BAG', 'GST5', 'GST5', 50, 45, 40, '', 'INDIA GATE', "
-             "'RICE'), ('ABC001', 'SHIRT', 'GST5', 'GST5', 250, 250, 200, '', 'ARROW', 'SHIRTS'), "
-             "('JNS001', 'JEANS', 'GST5', 'GST5', 900, 999, 700, '', 'LEVIS', 'JEANS'), "
-             "('SOAP01', 'SOAP', 'GST5', 'GST5', 30, 35, 20, 'AB', 'LUX', 'SOAP'), "
-             "('ONE001', 'ONE', 'GST5', 'GST5', 30, 35, 20, 'A', 'LUX', 'SOAP')");
+        exec(
+            "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, OnMRP) VALUES "
+            "('GST5', 'GST 5', 'Sale', 5, '0'), ('MRP12', 'GST 12 ON MRP', 'Sale', 12, '1')");
+        exec(
+            "INSERT INTO Product (ICode, IName, STax, PTax, SRate, MRP, Prate, Lotno, Company, "
+            "IGroup) VALUES ('RIC001', 'RICE BAG', 'GST5', 'GST5', 50, 45, 40, '', 'INDIA GATE', "
+            "'RICE'), ('ABC001', 'SHIRT', 'GST5', 'GST5', 250, 250, 200, '', 'ARROW', 'SHIRTS'), "
+            "('JNS001', 'JEANS', 'GST5', 'GST5', 900, 999, 700, '', 'LEVIS', 'JEANS'), "
+            "('SOAP01', 'SOAP', 'GST5', 'GST5', 30, 35, 20, 'AB', 'LUX', 'SOAP'), "
+            "('ONE001', 'ONE', 'GST5', 'GST5', 30, 35, 20, 'A', 'LUX', 'SOAP')");
         exec("INSERT INTO Product (ICode, IName, Weighingscale) VALUES ('SUG001', 'SUGAR', 1)");
-        exec("INSERT INTO IGroup (GCode, GName) VALUES ('G1', 'SHIRTS'), ('G2', 'JEANS'), "
-             "('G3', 'RICE')");
+        exec(
+            "INSERT INTO IGroup (GCode, GName) VALUES ('G1', 'SHIRTS'), ('G2', 'JEANS'), "
+            "('G3', 'RICE')");
     }
     void TearDown() override {
         gTempConn.close();

@@ -58,8 +58,9 @@ TEST_F(StockEntry, SaveWritesTheBatchAndRecomputesBatchAndItem) {
     EXPECT_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 12);
 
     // Saved again with 5 while a sale line of 3 names it: the new opening quantity.
-    exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES "
-         "('S00001', 'S', 'RIC001', 'RIC00145.00', 3, 0)");
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES "
+        "('S00001', 'S', 'RIC001', 'RIC00145.00', 3, 0)");
     SaveOpeningStock(gCompanyConn, rice(5));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 1);
     EXPECT_EQ(num("SELECT OpQty FROM Batch"), 5);
@@ -114,11 +115,13 @@ TEST_F(StockEntry, RefusalsInOrderChangeNothing) {
 }
 
 TEST_F(StockEntry, DeleteRefusedWhileALineNamesTheBatchElseByIdentity) {
-    exec("INSERT INTO Batch (ICode, Bhno, PCode, OpQty, CurQty) VALUES "
-         "('RIC001', 'USED', 'S001', 4, 4), ('RIC001', 'FREE', NULL, 6, 6)");
+    exec(
+        "INSERT INTO Batch (ICode, Bhno, PCode, OpQty, CurQty) VALUES "
+        "('RIC001', 'USED', 'S001', 4, 4), ('RIC001', 'FREE', NULL, 6, 6)");
     exec("UPDATE Product SET CurQty = 10 WHERE ICode = 'RIC001'");
-    exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty) VALUES "
-         "('R1', 'R', 'RIC001', 'USED', 1)");
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty) VALUES "
+        "('R1', 'R', 'RIC001', 'USED', 1)");
     const qint64 used = value("SELECT id FROM Batch WHERE Bhno = 'USED'").toLongLong();
     const qint64 free = value("SELECT id FROM Batch WHERE Bhno = 'FREE'").toLongLong();
     EXPECT_TRUE(BatchHasLines(gCompanyConn, QStringLiteral("RIC001"), QStringLiteral("USED")));
@@ -131,8 +134,9 @@ TEST_F(StockEntry, DeleteRefusedWhileALineNamesTheBatchElseByIdentity) {
 }
 
 TEST_F(StockEntry, BatchListShowsTheStoredBarcode) {
-    exec("INSERT INTO Batch (ICode, Bhno, LotNo, Mrp, OpQty, CurQty) VALUES "
-         "('RIC001', 'B2', '00123', 45.125, 3, 2), ('RIC001', 'B1', 'AB12', NULL, 1, 1)");
+    exec(
+        "INSERT INTO Batch (ICode, Bhno, LotNo, Mrp, OpQty, CurQty) VALUES "
+        "('RIC001', 'B2', '00123', 45.125, 3, 2), ('RIC001', 'B1', 'AB12', NULL, 1, 1)");
     const QList<StockBatchRow> rows = StockEntryBatches(gCompanyConn, QStringLiteral("RIC001"));
     ASSERT_EQ(rows.size(), 2);
     const QStringList first = StockBatchCells(rows[0]);
@@ -170,8 +174,9 @@ QList<QVariantList> labelRows() {
 }
 
 TEST_F(StockEntry, LabelsByFormat) {
-    exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, Mrp) VALUES "
-         "('RIC001', 'RICE BAG', 'B1', '00123', 45.125)");
+    exec(
+        "INSERT INTO Batch (ICode, IName, Bhno, LotNo, Mrp) VALUES "
+        "('RIC001', 'RICE BAG', 'B1', '00123', 45.125)");
     const StockBatchRow row = StockEntryBatches(gCompanyConn, QStringLiteral("RIC001")).first();
     BatchLabelRequest r;
     r.format = QStringLiteral("RPTBarCode");
@@ -203,8 +208,7 @@ TEST_F(StockEntry, LabelsByFormat) {
             EXPECT_TRUE(NullText(rows[i][1]).isEmpty());
         }
         for (int i = c.blanks; i < rows.size(); ++i) EXPECT_EQ(NullText(rows[i][2]), "B1");
-        EXPECT_EQ(rec.calls, c.labelRows ? QStringList{"report LABEL.rpt preview"}
-                                         : QStringList());
+        EXPECT_EQ(rec.calls, c.labelRows ? QStringList{"report LABEL.rpt preview"} : QStringList());
         EXPECT_EQ(inst.prompts.asked.last(), kStartLabelQuestion);
     }
 
@@ -273,8 +277,9 @@ TEST_F(StockEntry, LookUpsOfTheScreen) {
     EXPECT_FALSE(byName->batch);
 
     exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('RIC001', 'EXTRA1')");
-    exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, Mrp, OpQty, Mfg, Exp) VALUES "
-         "('RIC001', 'RICE BAG', 'B1', '00123', 45, 3, '01/02/2026', 'SOON')");
+    exec(
+        "INSERT INTO Batch (ICode, IName, Bhno, LotNo, Mrp, OpQty, Mfg, Exp) VALUES "
+        "('RIC001', 'RICE BAG', 'B1', '00123', 45, 3, '01/02/2026', 'SOON')");
     const auto extra = OpeningItemByBarcode(gCompanyConn, QStringLiteral("EXTRA1"));
     ASSERT_TRUE(extra);
     EXPECT_EQ(extra->tax, "MRP12");  // the purchase tax code
@@ -287,7 +292,8 @@ TEST_F(StockEntry, LookUpsOfTheScreen) {
     EXPECT_EQ(batch->exp, "");
     EXPECT_FALSE(OpeningItemByBarcode(gCompanyConn, QStringLiteral("123")));
     EXPECT_TRUE(OpeningBatchByNumber(gCompanyConn, QStringLiteral("RIC001"), QStringLiteral("b1")));
-    EXPECT_FALSE(OpeningBatchByNumber(gCompanyConn, QStringLiteral("SOAP01"), QStringLiteral("B1")));
+    EXPECT_FALSE(
+        OpeningBatchByNumber(gCompanyConn, QStringLiteral("SOAP01"), QStringLiteral("B1")));
 }
 
 TEST_F(StockEntry, WorkstationsSavingLotBatchesAtOnceNeverShareOne) {

@@ -75,8 +75,8 @@ TEST_F(StockTaking, ScansCountABatchAndListTheCounts) {
 
 TEST_F(StockTaking, BarcodeOnTwoBatchesOpensThePickList) {
     batches();
-    const ScanOutcome o = ScanStockBarcode(gCompanyConn, QStringLiteral("333"),
-                                           QStringLiteral("SHIRTS"));
+    const ScanOutcome o =
+        ScanStockBarcode(gCompanyConn, QStringLiteral("333"), QStringLiteral("SHIRTS"));
     ASSERT_EQ(o.kind, ScanOutcome::PickBatch);
     ASSERT_EQ(o.batches.size(), 2);
     EXPECT_EQ(o.bhno, "S3");
