@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
@@ -50,6 +51,17 @@ bool isEnter(QEvent* e) {
 int keyOf(QEvent* e) {
     return e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e)->key() : 0;
 }
+
+// The name box opens the item pick list where a combo would drop its own list.
+class ItemNameCombo : public QComboBox {
+public:
+    ItemNameCombo(QWidget* parent, std::function<void()> openList)
+        : QComboBox(parent), openList_(std::move(openList)) {}
+    void showPopup() override { openList_(); }
+
+private:
+    std::function<void()> openList_;
+};
 
 void setNumber(NumberBox* box, const QVariant& v) {
     if (v.isValid()) box->setNumber(NullVal(v));
@@ -94,7 +106,14 @@ frmStockEntry::frmStockEntry(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void frmStockEntry::layoutControls() {
     aBarCode = NamedEdit(this, "aBarCode", this);
-    txtIName = NamedCombo(this, "txtIName", true, this);
+    txtIName = new ItemNameCombo(this, [this] {
+        FillItemList();
+        ListofItem->show();
+        ListofItem->setFocus();
+    });
+    txtIName->setObjectName(QStringLiteral("txtIName"));
+    txtIName->setEditable(true);
+    txtIName->installEventFilter(this);
     txtIName->lineEdit()->installEventFilter(this);
     ListofItem = list(this, "ListofItem", ItemPickHeadings());
     ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);

@@ -6,7 +6,6 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/like.h"
-#include "db/series_locks.h"
 #include "posting/stock_recompute.h"
 
 std::optional<StockEntryRefusal> CheckOpeningStock(const Db& db, const OpeningStockBatch& e) {
@@ -140,8 +139,7 @@ bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno) {
 }
 
 bool DeleteOpeningBatch(const Db& db, qint64 id) {
-    return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::lotNumber()});
+    return RunAction(db, [&](UnitOfWork&) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, Bhno FROM Batch WHERE id = ?"), {id});
         if (!q.next()) return true;
         const QString icode = NullText(q.value(0)), bhno = NullText(q.value(1));

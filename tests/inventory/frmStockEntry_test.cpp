@@ -150,6 +150,13 @@ TEST_F(StockEntryForm, SaveByKeysThenLabelsEditAndDelete) {
     EXPECT_EQ(f.txtBHNo->text(), "RIC00145.00");
     EXPECT_EQ(focus(), f.txtBatchStyle);
 
+    // The name box's drop-down is the item pick list.
+    f.txtIName->showPopup();
+    EXPECT_TRUE(f.ListofItem->isVisible());
+    EXPECT_EQ(focus(), f.ListofItem);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.ListofItem->isVisible());
+
     // Escape in a batch box asks before the entry is dropped.
     fill(f.txtMRP, QStringLiteral("99"));
     inst.prompts.answers.push_back(Answer::No);
