@@ -18,6 +18,7 @@
 #include "inventory_fixture.h"
 #include "layout_check.h"
 #include "printing/printer.h"
+#include "shell/form_manager_ui.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ TEST_F(StockEntryForm, SaveByKeysThenLabelsEditAndDelete) {
     click(f.cmdBarCode);
     ASSERT_TRUE(f.PtBarcode->isVisible());
     EXPECT_EQ(f.txtQty->number(), 12);
+    EXPECT_TRUE(LayoutProblems(&f).isEmpty()) << LayoutProblems(&f).join("; ").toStdString();
     fill(f.txtQty, QStringLiteral("2"));
     into(f.OpPrinter);
     press(Qt::Key_Space);
@@ -149,6 +151,12 @@ TEST_F(StockEntryForm, SaveByKeysThenLabelsEditAndDelete) {
     EXPECT_EQ(f.mode(), "EDIT");
     EXPECT_EQ(f.txtBHNo->text(), "RIC00145.00");
     EXPECT_EQ(focus(), f.txtBatchStyle);
+
+    // The spreadsheet import opens with its barcode-stock option.
+    click(f.cmdImportStock);
+    EXPECT_TRUE(FormManager::instance().isOpen(QStringLiteral("frmImportData")));
+    FormManager::instance().close(QStringLiteral("frmImportData"));
+    ASSERT_TRUE(show(f));
 
     // The name box's drop-down is the item pick list.
     f.txtIName->showPopup();
