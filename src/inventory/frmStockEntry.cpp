@@ -391,13 +391,18 @@ void frmStockEntry::cmdAddSave_Click() {
         if (e.size.trimmed().isEmpty()) txtSize->setText(kNill);
         if (e.colour.trimmed().isEmpty()) txtColour->setText(kNill);
         const SavedOpeningStock saved = SaveOpeningStock(gCompanyConn, e);
-        txtICode->setEditText(e.icode);
         txtBHNo->setText(saved.bhno);
         if (chksavenprint->isChecked()) {
             OpPrinter->setChecked(true);
-            PrintBatchLabels(LabelsAfterSave(labelFormat_, labelReport_, e.icode, saved.bhno,
-                                             saved.lotNo, e.opQty, e.mrp),
-                             routines_);
+            // The batch is saved: a label failure is told and the entry still clears, so a
+            // second save cannot make a second batch by mistake.
+            try {
+                PrintBatchLabels(LabelsAfterSave(labelFormat_, labelReport_, e.icode, saved.bhno,
+                                                 saved.lotNo, e.opQty, e.mrp),
+                                 routines_);
+            } catch (const AppError& err) {
+                TellError(err.text());
+            }
         }
     } catch (const AppError& err) {
         TellError(err.text());

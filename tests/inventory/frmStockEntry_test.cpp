@@ -196,3 +196,26 @@ TEST_F(StockEntryForm, SaveByKeysThenLabelsEditAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StockEntryForm, ALabelFailureAfterTheSaveIsToldAndTheEntryClears) {
+    Parameters p = LoadParameters(gMainConn, gInstDir);
+    p.BarCodeFormat = QStringLiteral("DATABASE");
+    SaveParameters(gMainConn, gInstDir, p);
+    writeAppFile("Printer.txt", "LABELCOMMAND=glabels-batch-print\n");  // no DATABASE.BTW
+    frmStockEntry f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(show(f));
+    into(f.chksavenprint);
+    press(Qt::Key_Space);
+    enterRice(f, "12");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 1);
+    ASSERT_FALSE(inst.prompts.told.isEmpty());
+    EXPECT_TRUE(inst.prompts.told.last().startsWith(QStringLiteral("Error :")));
+    EXPECT_TRUE(f.txtBHNo->text().isEmpty());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_TRUE(printer.printed.isEmpty());
+}
+
+}  // namespace
