@@ -183,3 +183,13 @@ QString textListAgg(Engine e, const QString& column) {
                                : QStringLiteral("string_agg(CAST(%1 AS TEXT), chr(1))").arg(column);
 }
 }  // namespace dialect
+
+namespace dialect {
+QStringList emptyTableSql(Engine e, const QString& table) {
+    if (e == Engine::SQLite)
+        return {QStringLiteral("DELETE FROM %1").arg(table),
+                QStringLiteral("DELETE FROM sqlite_sequence WHERE lower(name) = lower('%1')")
+                    .arg(table)};
+    return {QStringLiteral("TRUNCATE TABLE %1 RESTART IDENTITY").arg(table)};
+}
+}  // namespace dialect

@@ -115,3 +115,10 @@ QString setFillFactorSql(Engine e, const QString& table, int percent);
 // Tables with storage settings and their settings ("fillfactor=50,..."), by name.
 QString storageSettingsSql(Engine e);
 }  // namespace dialect
+
+namespace dialect {
+// Statements that empty a table of the program's own list and start its
+// identity at 1 again (SQLite: delete and drop its sequence row; PostgreSQL:
+// TRUNCATE … RESTART IDENTITY).
+QStringList emptyTableSql(Engine e, const QString& table);
+}  // namespace dialect

@@ -93,7 +93,8 @@ std::optional<QString> BatchReplaceQuestion(const Db& db, const BatchRequest& r)
 }
 
 QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode,
-                      const QString& code, qint64 id) {
+                      const QString& code, qint64 id, bool* ownBarcode) {
+    if (ownBarcode) *ownBarcode = true;
     const QString typed = typedBarcode.trimmed();
     if (!typed.isEmpty() &&
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT_BR WHERE LOTNO = ?"), {typed})
@@ -106,6 +107,7 @@ QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode
     const QString main = NullText(
         db.scalar(QStringLiteral("SELECT LotNo FROM Product WHERE ICode = ?"), {code.trimmed()}));
     if (main.length() >= 2) return main;
+    if (ownBarcode) *ownBarcode = false;
     return lotOfBatchId(db, uow, id);
 }
 
@@ -161,8 +163,10 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
             out.bhno = lotOfBatchId(db, uow, id);
             db.execCount(QStringLiteral("UPDATE Batch SET Bhno = ? WHERE id = ?"), {out.bhno, id});
         }
-        out.lotNo = NewBatchLotNo(db, uow, r.typedBarcode, code, id);
-        if (r.caller == BatchCaller::OpeningStock && !out.lotNo.startsWith(u'9'))
+        bool ownBarcode = false;
+        out.lotNo = NewBatchLotNo(db, uow, r.typedBarcode, code, id, &ownBarcode);
+        // By the rule, not by the text: a barcode of its own may begin with 9.
+        if (r.caller == BatchCaller::OpeningStock && ownBarcode)
             db.execCount(
                 QStringLiteral("UPDATE Batch SET LotNo = ?, BRANDBARCODE = ? WHERE id = ?"),
                 {out.lotNo, out.lotNo, id});

@@ -72,8 +72,9 @@ inline const QString kBatchReplaceQuestion =
 // assigned" message), else the item's main barcode of two characters or more,
 // else "9" and the batch id in seven digits (ids past seven digits take the
 // next number of the lot series).
+// `ownBarcode` tells whether it came from a barcode (the first two rules).
 QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode,
-                      const QString& code, qint64 id);
+                      const QString& code, qint64 id, bool* ownBarcode = nullptr);
 
 // Settles the batch of one line inside the caller's action. Callers other
 // than the opening-stock ones keep the batch's stored opening quantity.

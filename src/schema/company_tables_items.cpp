@@ -103,6 +103,10 @@ std::vector<Index> companyIndexes() {
                   true},
             // One row per master code: codes are taken under a series lock, the
             // index makes a slip in that impossible to store.
+            // One count per batch: two first scans at once make one row (kept out
+            // where earlier rows repeat a batch).
+            Index{QStringLiteral("UX_SBATCH_ICode_Bhno"), QStringLiteral("SBATCH"),
+                  {QStringLiteral("ICode"), QStringLiteral("Bhno")}, true},
             Index{QStringLiteral("UX_Product_ICode"), QStringLiteral("Product"),
                   {QStringLiteral("ICode")}, true},
             Index{QStringLiteral("UX_IGroup_GCode"), QStringLiteral("IGroup"),

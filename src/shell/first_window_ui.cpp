@@ -5,6 +5,8 @@
 
 #include "billing/frmSale2.h"
 #include "inventory/frmBatch.h"
+#include "inventory/frmStockEntry.h"
+#include "inventory/frmStockchecking.h"
 #include "masters/account_forms_ui.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/item_lookup_forms_ui.h"
@@ -60,6 +62,8 @@ void RegisterAllForms() {
     RegisterBillingForms();
     RegisterPurchaseForms();
     RegisterBatchForms();
+    RegisterStockTakingForm();
+    RegisterStockEntryForm();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

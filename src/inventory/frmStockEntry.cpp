@@ -1,0 +1,580 @@
+#include "inventory/frmStockEntry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "common/clock.h"
+#include "common/entry_boxes_ui.h"
+#include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
+#include "common/nulls.h"
+#include "common/parameters.h"
+#include "common/prompts.h"
+#include "common/tree_list_ui.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
+#include "inventory/stock_entry_labels.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings) {
+    auto* l = new QTreeWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setRootIsDecorated(false);
+    l->setHeaderLabels(headings);
+    l->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    l->setSortingEnabled(true);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return l;
+}
+
+bool isEnter(QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    return k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+
+int keyOf(QEvent* e) {
+    return e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e)->key() : 0;
+}
+
+// The name box opens the item pick list where a combo would drop its own list.
+class ItemNameCombo : public QComboBox {
+public:
+    ItemNameCombo(QWidget* parent, std::function<void()> openList)
+        : QComboBox(parent), openList_(std::move(openList)) {}
+    void showPopup() override { openList_(); }
+
+private:
+    std::function<void()> openList_;
+};
+
+void setNumber(NumberBox* box, const QVariant& v) {
+    if (v.isValid()) box->setNumber(NullVal(v));
+}
+
+}  // namespace
+
+frmStockEntry::frmStockEntry(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmStockEntry"));
+    setWindowTitle(QStringLiteral("Stock Entry"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    layoutControls();
+    SetFormStyle(this);
+    FitHeadings(LV1);
+    FillItemList();
+    for (const QVariantList& r : gCompanyConn.rows(
+             QStringLiteral("SELECT TaxCode FROM Tax WHERE TaxType = 'Sale' ORDER BY TaxCode, id")))
+        txtTax->addItem(NullText(r.value(0)));
+    txtTax->setCurrentIndex(-1);
+    loadSettings();
+    for (const QVariantList& r :
+         gCompanyConn.rows(QStringLiteral("SELECT CompName FROM Company ORDER BY CompName, id")))
+        txtBrand->addItem(NullText(r.value(0)));
+    txtBrand->setCurrentIndex(-1);
+
+    connect(cmdAddSave, &QPushButton::clicked, this, &frmStockEntry::cmdAddSave_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmStockEntry::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmStockEntry::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmStockEntry::cmdDelete_Click);
+    connect(cmdBarCode, &QPushButton::clicked, this, &frmStockEntry::cmdBarCode_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmStockEntry::cmdPrint_Click);
+    connect(cmdImportStock, &QPushButton::clicked, this, &frmStockEntry::cmdImportStock_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmStockEntry::FillItemList);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(ListofItem, &QTreeWidget::itemDoubleClicked, this, [this] { takeItem(); });
+    connect(txtIName->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.isEmpty()) return;
+        FillItemList();
+        ListofItem->show();
+    });
+}
+
+void frmStockEntry::layoutControls() {
+    aBarCode = NamedEdit(this, "aBarCode", this);
+    txtIName = new ItemNameCombo(this, [this] {
+        FillItemList();
+        ListofItem->show();
+        ListofItem->setFocus();
+    });
+    txtIName->setObjectName(QStringLiteral("txtIName"));
+    txtIName->setEditable(true);
+    txtIName->installEventFilter(this);
+    txtIName->lineEdit()->installEventFilter(this);
+    ListofItem = list(this, "ListofItem", ItemPickHeadings());
+    ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
+    ListofItem->installEventFilter(this);
+    ListofItem->hide();
+    txtICode = NamedCombo(this, "txtICode", true);
+    txtBrand = NamedCombo(this, "txtBrand", true);
+
+    PTBatch = new QGroupBox(this);
+    PTBatch->setObjectName(QStringLiteral("PTBatch"));
+    txtBHNo = NamedEdit(PTBatch, "txtBHNo", this);
+    txtBatchStyle = NamedEdit(PTBatch, "txtBatchStyle", this);
+    txtColour = NamedEdit(PTBatch, "txtColour", this);
+    txtSize = NamedEdit(PTBatch, "txtSize", this);
+    txtColourcap1 = NamedLabel(PTBatch, QStringLiteral("Colour"), "txtColourcap1");
+    txtSsizeCap = NamedLabel(PTBatch, QStringLiteral("SSize"), "txtSsizeCap");
+    txtOpQty = new NumberBox(PTBatch, "txtOpQty", NumberKind(), this);
+    txtMRP = new NumberBox(PTBatch, "txtMRP", NumberKind(), this);
+    txtSRate = new NumberBox(PTBatch, "txtSRate", NumberKind(), this);
+    txtPRate = new NumberBox(PTBatch, "txtPRate", NumberKind(), this);
+    txtTax = NamedCombo(PTBatch, "txtTax", true, this);
+    txtNRate = new NumberBox(PTBatch, "txtNRate", NumberKind(), this);
+    // Free text: an expiry such as "12/2026" is part of some batch numbers.
+    txtMfgDate = NamedEdit(PTBatch, "txtMfgDate", this);
+    txtExPdate = NamedEdit(PTBatch, "txtExPdate", this);
+    txtPCode = NamedEdit(PTBatch, "txtPCode", this);
+    cmdAddSave = NamedButton(PTBatch, QStringLiteral("&Save"), "cmdAddSave");
+    txtID = NamedLabel(PTBatch, QString(), "txtID");
+
+    LV1 = list(this, "LV1", StockBatchHeadings(QStringLiteral("Colour"), QStringLiteral("SSize")));
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Command1 = NamedButton(Frame1, QStringLiteral("Refresh"), "Command1");
+    cmdExit = NamedButton(Frame1, QStringLiteral("E&xit"), "cmdExit");
+    cmdAdd = NamedButton(Frame1, QStringLiteral("&Add"), "cmdAdd");
+    cmdEdit = NamedButton(Frame1, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = NamedButton(Frame1, QStringLiteral("&Delete"), "cmdDelete");
+    cmdBarCode = NamedButton(Frame1, QStringLiteral("&Bar Code"), "cmdBarCode");
+    chksavenprint = NamedCheck(Frame1, QStringLiteral("Save and Print"), "chksavenprint");
+    PtBarcode = new QGroupBox(Frame1);
+    PtBarcode->setObjectName(QStringLiteral("PtBarcode"));
+    txtQty = new NumberBox(PtBarcode, "txtQty");
+    OpScreen = new QRadioButton(QStringLiteral("Screen"), PtBarcode);
+    OpScreen->setObjectName(QStringLiteral("OpScreen"));
+    OpPrinter = new QRadioButton(QStringLiteral("Printer"), PtBarcode);
+    OpPrinter->setObjectName(QStringLiteral("OpPrinter"));
+    OpScreen->setChecked(true);
+    cmdPrint = NamedButton(PtBarcode, QStringLiteral("&Print"), "cmdPrint");
+    PtBarcode->hide();
+    cmdImportStock = NamedButton(this, QStringLiteral("Import stock from xls"), "cmdImportStock");
+
+    auto* heading = new QLabel(QStringLiteral("STOCK ENTRY"), this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    QFont hf = heading->font();
+    hf.setPointSize(18);
+    heading->setFont(hf);
+
+    auto* item = new QGridLayout;
+    item->addWidget(new QLabel(QStringLiteral("BarCode:"), this), 0, 0);
+    item->addWidget(aBarCode, 0, 1);
+    item->addWidget(new QLabel(QStringLiteral("Product"), this), 0, 2);
+    item->addWidget(txtIName, 0, 3);
+    item->addWidget(txtICode, 0, 4);
+    item->addWidget(new QLabel(QStringLiteral("Brand / Company:"), this), 0, 5);
+    item->addWidget(txtBrand, 0, 6);
+    item->setColumnStretch(3, 2);
+
+    auto* g = new QGridLayout(PTBatch);
+    const QList<QPair<QWidget*, QWidget*>> cells = {
+        {NamedLabel(PTBatch, QStringLiteral("Batch"), "lblBatch"), txtBHNo},
+        {NamedLabel(PTBatch, QStringLiteral("Batch/Style"), "lblStyle"), txtBatchStyle},
+        {txtColourcap1, txtColour},
+        {txtSsizeCap, txtSize},
+        {NamedLabel(PTBatch, QStringLiteral("Op Qty"), "lblOpQty"), txtOpQty},
+        {NamedLabel(PTBatch, QStringLiteral("Mrp"), "lblMrp"), txtMRP},
+        {NamedLabel(PTBatch, QStringLiteral("Sale Rate"), "lblSRate"), txtSRate},
+        {NamedLabel(PTBatch, QStringLiteral("Pur Rate"), "lblPRate"), txtPRate},
+        {NamedLabel(PTBatch, QStringLiteral("Tax"), "lblTax"), txtTax},
+        {NamedLabel(PTBatch, QStringLiteral("Net Rate"), "lblNRate"), txtNRate},
+        {NamedLabel(PTBatch, QStringLiteral("Mfg Date"), "lblMfg"), txtMfgDate},
+        {NamedLabel(PTBatch, QStringLiteral("Exp Date."), "lblExp"), txtExPdate},
+        {NamedLabel(PTBatch, QStringLiteral("Pur Code."), "lblPCode"), txtPCode},
+        {txtID, cmdAddSave},
+    };
+    for (int i = 0; i < cells.size(); ++i) {
+        g->addWidget(cells[i].first, (i / 7) * 2, i % 7);
+        g->addWidget(cells[i].second, (i / 7) * 2 + 1, i % 7);
+    }
+
+    auto* panel = new QHBoxLayout(PtBarcode);
+    panel->addWidget(txtQty);
+    panel->addWidget(OpScreen);
+    panel->addWidget(OpPrinter);
+    panel->addWidget(cmdPrint);
+
+    auto* buttons = new QHBoxLayout(Frame1);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdAdd, cmdEdit, cmdDelete, cmdBarCode,
+                                                      chksavenprint, PtBarcode})
+        buttons->addWidget(w);
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    buttons->addWidget(cmdExit);
+
+    auto* v = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(heading);
+    top->addStretch(1);
+    top->addWidget(cmdImportStock);
+    v->addLayout(top);
+    v->addLayout(item);
+    v->addWidget(ListofItem, 1);
+    v->addWidget(PTBatch);
+    v->addWidget(LV1, 2);
+    v->addWidget(Frame1);
+
+    // Enter moves on in this order.
+    QWidget* chain[] = {aBarCode, txtIName,   txtBatchStyle, txtColour, txtSize,
+                        txtOpQty, txtMRP,     txtSRate,      txtPRate,  txtTax,
+                        txtNRate, txtMfgDate, txtExPdate,    txtPCode,  cmdAddSave};
+    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+    resize(11430 / kTwipsPerPixel * 3 / 2, 5160 / kTwipsPerPixel * 2);
+}
+
+void frmStockEntry::loadSettings() {
+    const Parameters p = LoadParameters(gMainConn, gInstDir);
+    bargen_ = p.BARGEN;
+    labelFormat_ = p.BarCodeFormat;
+    labelReport_ = p.RPTBarCode;
+    txtColourcap1->setText(p.CAP_COLOUR);
+    txtSsizeCap->setText(p.CAP_SSIZE);
+}
+
+void frmStockEntry::FillItemList() {
+    txtICode->clearEditText();
+    QList<QStringList> rows;
+    for (const ItemPick& p : ::ListofItem(gCompanyConn, txtIName->currentText()))
+        rows << ItemPickCells(p);
+    FillTreeRows(ListofItem, rows);
+}
+
+void frmStockEntry::takeItem() {
+    const QTreeWidgetItem* item = ListofItem->currentItem();
+    if (item) {
+        txtICode->setEditText(item->text(0));
+        txtIName->setEditText(item->text(1));
+        txtSRate->setText(item->text(5));
+    }
+    ListofItem->hide();
+    txtIName->setFocus();
+}
+
+void frmStockEntry::fill(const StockEntryFill& f) {
+    if (!f.icode.isEmpty()) txtICode->setEditText(f.icode);
+    if (!f.iname.isEmpty()) txtIName->setEditText(f.iname);
+    if (!f.brand.isEmpty()) txtBrand->setEditText(f.brand);
+    txtTax->setEditText(f.tax);
+    setNumber(txtMRP, f.mrp);
+    setNumber(txtSRate, f.srate);
+    if (!f.batch) return;
+    txtBHNo->setText(f.bhno);
+    setNumber(txtOpQty, f.opQty);
+    setNumber(txtPRate, f.prate);
+    setNumber(txtNRate, f.nrate);
+    if (!f.pcode.isEmpty()) txtPCode->setText(f.pcode);
+    if (!f.colour.isEmpty()) txtColour->setText(f.colour);
+    if (!f.size.isEmpty()) txtSize->setText(f.size);
+    if (!f.style.isEmpty()) txtBatchStyle->setText(f.style);
+    if (f.id) txtID->setText(QString::number(f.id));
+    if (!f.mfg.isEmpty()) txtMfgDate->setText(f.mfg);
+    if (!f.exp.isEmpty()) txtExPdate->setText(f.exp);
+}
+
+void frmStockEntry::itemByName() {
+    if (const auto f = OpeningItemByName(gCompanyConn, txtIName->currentText())) fill(*f);
+    refillBatches();
+}
+
+void frmStockEntry::itemByBarcode() {
+    if (aBarCode->text().trimmed().isEmpty()) return;
+    if (const auto f = OpeningItemByBarcode(gCompanyConn, aBarCode->text())) {
+        fill(*f);
+        if (f->batch) mode_ = QStringLiteral("EDIT");
+        txtBHNo->setFocus();
+    }
+    refillBatches();
+}
+
+void frmStockEntry::batchByNumber() {
+    if (const auto f =
+            OpeningBatchByNumber(gCompanyConn, txtICode->currentText(), txtBHNo->text())) {
+        StockEntryFill b = *f;
+        // The style and brand stay as typed; the batch fills the rest.
+        b.style.clear();
+        b.brand.clear();
+        b.iname.clear();
+        fill(b);
+    }
+}
+
+void frmStockEntry::netRate() {
+    txtNRate->setNumber(OpeningNetRate(gCompanyConn, txtTax->currentText(), txtPRate->number(),
+                                       txtICode->currentText(), txtBHNo->text()));
+}
+
+void frmStockEntry::refillBatches() {
+    batches_ = StockEntryBatches(gCompanyConn, txtICode->currentText());
+    QList<QStringList> rows;
+    QList<qint64> ids;
+    for (const StockBatchRow& r : batches_) {
+        rows << StockBatchCells(r);
+        ids << r.id;
+    }
+    LV1->setHeaderLabels(StockBatchHeadings(txtColourcap1->text(), txtSsizeCap->text()));
+    FillTreeRows(LV1, rows, ids);
+}
+
+void frmStockEntry::clearBatch() {
+    for (QLineEdit* b :
+         {static_cast<QLineEdit*>(txtBHNo), static_cast<QLineEdit*>(txtMRP),
+          static_cast<QLineEdit*>(txtSRate), static_cast<QLineEdit*>(txtPRate),
+          static_cast<QLineEdit*>(txtNRate), static_cast<QLineEdit*>(txtOpQty), txtColour, txtSize})
+        b->clear();
+    txtID->clear();
+    mode_ = kLineModeNew;
+}
+
+OpeningStockBatch frmStockEntry::entry() const {
+    OpeningStockBatch e;
+    e.bargen = bargen_;
+    e.mode = mode_;
+    e.bhno = txtBHNo->text();
+    e.icode = txtICode->currentText();
+    e.iname = txtIName->currentText();
+    e.mrp = txtMRP->number();
+    e.srate = txtSRate->number();
+    e.nrate = txtNRate->number();
+    e.prate = txtPRate->number();
+    e.tax = txtTax->currentText();
+    e.today = Today();
+    e.pcode = txtPCode->text();
+    e.size = txtSize->text();
+    e.colour = txtColour->text();
+    e.mfg = txtMfgDate->text();
+    e.exp = txtExPdate->text();
+    e.brand = txtBrand->currentText();
+    e.style = txtBatchStyle->text();
+    e.barcode = aBarCode->text();
+    e.opQty = txtOpQty->number();
+    return e;
+}
+
+void frmStockEntry::cmdAddSave_Click() {
+    for (NumberBox* b : {txtOpQty, txtMRP, txtSRate, txtPRate, txtNRate})
+        if (!b->check()) return;
+    OpeningStockBatch e = entry();
+    try {
+        if (const auto refusal = CheckOpeningStock(gCompanyConn, e)) {
+            prompts().tell(kAppTitle, refusal->text, Icon::Critical);
+            switch (refusal->box) {
+                case StockEntryBox::Name:
+                    txtIName->setFocus();
+                    break;
+                case StockEntryBox::Style:
+                    txtBatchStyle->setFocus();
+                    break;
+                case StockEntryBox::SupplierCode:
+                    txtPCode->setFocus();
+                    break;
+                case StockEntryBox::Tax:
+                    txtTax->setFocus();
+                    break;
+            }
+            return;
+        }
+        if (e.size.trimmed().isEmpty()) txtSize->setText(kNill);
+        if (e.colour.trimmed().isEmpty()) txtColour->setText(kNill);
+        const SavedOpeningStock saved = SaveOpeningStock(gCompanyConn, e);
+        txtBHNo->setText(saved.bhno);
+        if (chksavenprint->isChecked()) {
+            OpPrinter->setChecked(true);
+            // The batch is saved: a label failure is told and the entry still clears, so a
+            // second save cannot make a second batch by mistake.
+            try {
+                PrintBatchLabels(LabelsAfterSave(labelFormat_, labelReport_, e.icode, saved.bhno,
+                                                 saved.lotNo, e.opQty, e.mrp),
+                                 routines_);
+            } catch (const AppError& err) {
+                TellError(err.text());
+            }
+        }
+    } catch (const AppError& err) {
+        TellError(err.text());
+        return;
+    }
+    refillBatches();
+    clearBatch();
+}
+
+void frmStockEntry::cmdAdd_Click() {
+    clearBatch();
+    txtIName->setEditText(QString());
+    aBarCode->clear();
+    txtICode->setEditText(QString());
+    aBarCode->setFocus();
+}
+
+const StockBatchRow* frmStockEntry::selectedBatch() const {
+    const qint64 id = CurrentRowId(LV1);
+    for (const StockBatchRow& r : batches_)
+        if (r.id == id && id != 0) return &r;
+    return nullptr;
+}
+
+void frmStockEntry::cmdEdit_Click() {
+    const StockBatchRow* r = selectedBatch();
+    if (!r) return;
+    if (const auto f = OpeningBatchByNumber(gCompanyConn, txtICode->currentText(), r->bhno)) {
+        StockEntryFill b = *f;
+        b.iname.clear();
+        fill(b);
+        mode_ = QStringLiteral("EDIT");
+    }
+    txtBatchStyle->setFocus();
+    refillBatches();
+}
+
+void frmStockEntry::cmdDelete_Click() {
+    const StockBatchRow* r = selectedBatch();
+    if (!r) return;
+    const qint64 id = r->id;
+    try {
+        if (BatchHasLines(gCompanyConn, txtICode->currentText(), r->bhno)) {
+            prompts().tell(kAppTitle, kBatchInUse, Icon::Critical);
+            return;
+        }
+        if (prompts().ask(kAppTitle, kDeleteBatchQuestion, Icon::Critical) == Answer::Yes &&
+            !DeleteOpeningBatch(gCompanyConn, id))
+            prompts().tell(kAppTitle, kBatchInUse, Icon::Critical);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    refillBatches();
+}
+
+void frmStockEntry::cmdBarCode_Click() {
+    const StockBatchRow* r = selectedBatch();
+    if (!r) return;
+    txtQty->setNumber(NullVal(r->curQty));
+    PtBarcode->show();
+    txtQty->setFocus();
+}
+
+void frmStockEntry::cmdPrint_Click() {
+    const StockBatchRow* r = selectedBatch();
+    if (!r || !txtQty->check()) return;
+    BatchLabelRequest q;
+    q.format = labelFormat_;
+    q.reportFile = labelReport_;
+    q.icode = txtICode->currentText().trimmed();
+    q.bhno = r->bhno;
+    q.lotNo = r->lotNo;
+    q.labels = txtQty->number();
+    q.mrp = NullVal(r->mrp);
+    q.screen = OpScreen->isChecked();
+    try {
+        PrintBatchLabels(q, routines_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    PtBarcode->hide();
+}
+
+void frmStockEntry::cmdImportStock_Click() {
+    FormOpening o;
+    o.form = QStringLiteral("frmImportData");
+    FormPreset p;
+    p.kind = FormPreset::Kind::CheckOn;
+    p.control = QStringLiteral("OpBarcodeStock");
+    o.presets << p;
+    FormManager::instance().open(o);
+}
+
+void frmStockEntry::askCancel() {
+    if (prompts().ask(kAppTitle, kCancelEntryQuestion, Icon::Information) != Answer::Yes) return;
+    clearBatch();
+    txtBHNo->setFocus();
+}
+
+bool frmStockEntry::eventFilter(QObject* watched, QEvent* event) {
+    const int key = keyOf(event);
+    const bool out = event->type() == QEvent::FocusOut;
+    if (watched == ListofItem) {
+        if (isEnter(event)) {
+            takeItem();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ListofItem->hide();
+            txtIName->setFocus();
+            return true;
+        }
+    } else if (watched == txtIName || watched == txtIName->lineEdit()) {
+        if (isEnter(event)) {
+            if (txtIName->currentText().isEmpty()) {
+                FillItemList();
+                ListofItem->show();
+                ListofItem->setFocus();
+                return true;
+            }
+            if (ListofItem->isVisible()) takeItem();
+            txtBatchStyle->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ListofItem->hide();
+            return true;
+        }
+        if (key == Qt::Key_Down && ListofItem->isVisible()) {
+            ListofItem->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+            return true;
+        }
+        if (out && watched == txtIName && !ListofItem->hasFocus()) itemByName();
+    } else if (watched == aBarCode) {
+        if (key == Qt::Key_Escape) return true;
+        if (out) itemByBarcode();
+    } else if (watched == txtBHNo) {
+        if (isEnter(event)) {
+            txtColour->setFocus();
+            return true;
+        }
+        if (out) batchByNumber();
+    } else if (watched == txtBatchStyle && key == Qt::Key_Escape) {
+        aBarCode->setFocus();
+        return true;
+    } else if ((watched == txtPRate || watched == txtTax) && out) {
+        netRate();
+    }
+    if (key == Qt::Key_Escape &&
+        (watched == txtBHNo || watched == txtOpQty || watched == txtMRP || watched == txtSRate ||
+         watched == txtPRate || watched == txtTax || watched == txtNRate || watched == txtMfgDate ||
+         watched == txtExPdate || watched == txtPCode)) {
+        askCancel();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmStockEntry::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void RegisterStockEntryForm() {
+    FormManager::instance().registerForm(QStringLiteral("frmStockEntry"),
+                                         [] { return new frmStockEntry; });
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Opening stock, batch by batch. The rules are stock_entry.h (save, net rate,
+// list, delete, look-ups) and stock_entry_labels.h (labels).
+#include <QWidget>
+
+#include "inventory/stock_entry.h"
+#include "purchase/purchase_labels_ui.h"
+
+class NumberBox;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+class frmStockEntry : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmStockEntry(QWidget* parent = nullptr);
+
+    QLineEdit* aBarCode = nullptr;
+    QComboBox* txtIName = nullptr;
+    QTreeWidget* ListofItem = nullptr;
+    QComboBox* txtICode = nullptr;
+    QComboBox* txtBrand = nullptr;
+    QGroupBox* PTBatch = nullptr;
+    QLineEdit* txtBHNo = nullptr;
+    QLineEdit* txtBatchStyle = nullptr;
+    QLineEdit* txtColour = nullptr;
+    QLineEdit* txtSize = nullptr;
+    QLabel* txtColourcap1 = nullptr;
+    QLabel* txtSsizeCap = nullptr;
+    NumberBox* txtOpQty = nullptr;
+    NumberBox* txtMRP = nullptr;
+    NumberBox* txtSRate = nullptr;
+    NumberBox* txtPRate = nullptr;
+    QComboBox* txtTax = nullptr;
+    NumberBox* txtNRate = nullptr;
+    QLineEdit* txtMfgDate = nullptr;
+    QLineEdit* txtExPdate = nullptr;
+    QLineEdit* txtPCode = nullptr;
+    QPushButton* cmdAddSave = nullptr;
+    QLabel* txtID = nullptr;
+    QTreeWidget* LV1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdBarCode = nullptr;
+    QCheckBox* chksavenprint = nullptr;
+    QGroupBox* PtBarcode = nullptr;
+    NumberBox* txtQty = nullptr;
+    QRadioButton* OpScreen = nullptr;
+    QRadioButton* OpPrinter = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdImportStock = nullptr;
+
+    const QString& mode() const { return mode_; }
+
+public slots:
+    void cmdAddSave_Click();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdBarCode_Click();
+    void cmdPrint_Click();
+    void cmdImportStock_Click();
+    void FillItemList();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void layoutControls();
+    void loadSettings();
+    void refillBatches();
+    void clearBatch();
+    void fill(const StockEntryFill& f);
+    void takeItem();
+    void itemByName();
+    void itemByBarcode();
+    void batchByNumber();
+    void netRate();
+    void askCancel();
+    const StockBatchRow* selectedBatch() const;
+    OpeningStockBatch entry() const;
+
+    QString mode_ = kLineModeNew;
+    QString bargen_, labelFormat_, labelReport_;
+    QList<StockBatchRow> batches_;
+    PurchaseLabelRoutines routines_;
+};
+
+void RegisterStockEntryForm();

@@ -1,0 +1,92 @@
+#pragma once
+// Opening stock, batch by batch (frmStockEntry): the save's checks and its one
+// action (batch, batch stock, item stock), the net rate, the batch list and
+// the guarded delete. The form only moves boxes to and from these.
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "db/database.h"
+#include "masters/batch_variants.h"
+
+inline const QString kInvalidProduct = QStringLiteral("Invalid Product !!");
+inline const QString kInvalidBatchStyle = QStringLiteral("Invalid Batch/Style !!");
+inline const QString kInvalidEntry = QStringLiteral("Invalid Entry !!");
+inline const QString kInvalidTaxCode = QStringLiteral("Invalid Tax Code !!");
+inline const QString kBatchInUse = QStringLiteral("Can't Delete!! Transaction Exist !!");
+inline const QString kDeleteBatchQuestion = QStringLiteral("Are you sure to delete this entry ?");
+inline const QString kCancelEntryQuestion = QStringLiteral("Do you want Cancel ?");
+inline const QString kNill = QStringLiteral("NILL");
+
+// Which box a refusal sends the focus to.
+enum class StockEntryBox { Name, Style, SupplierCode, Tax };
+struct StockEntryRefusal {
+    QString text;
+    StockEntryBox box;
+};
+
+// The save's checks in order; nothing when the entry may be saved. The
+// entry's item name is the name box (the item is found by name).
+std::optional<StockEntryRefusal> CheckOpeningStock(const Db& db, const OpeningStockBatch& e);
+
+struct SavedOpeningStock {
+    QString bhno;
+    QString lotNo;  // the barcode the labels carry
+    qint64 id = 0;
+};
+// One action: the batch through the opening-stock variant, then its CurQty and
+// the item's. Empty size or colour are saved as "NILL". Check first.
+SavedOpeningStock SaveOpeningStock(const Db& db, OpeningStockBatch e);
+
+// Purchase rate plus the tax code's rate of it; on an MRP-based code the rate
+// of the stored MRP of the item's batch (no tax while that batch is not on
+// file); no tax row, no tax.
+double OpeningNetRate(const Db& db, const QString& tax, double prate, const QString& icode,
+                      const QString& bhno);
+
+// One row of the batch list LV1, values as stored.
+struct StockBatchRow {
+    qint64 id = 0;
+    QString bhno, tax, lotNo, pcode, colour, size, mfg, exp, style, company, fit;
+    QVariant opQty, curQty, mrp, srate, prate, nrate, opRate;
+};
+// The item's batches in batch-number order.
+QList<StockBatchRow> StockEntryBatches(const Db& db, const QString& icode);
+// The list's texts: quantities and rates as "#0.00", Null empty.
+QStringList StockBatchCells(const StockBatchRow& r);
+QStringList StockBatchHeadings(const QString& colourCaption, const QString& sizeCaption);
+
+// Whether any document line names the item's batch.
+bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno);
+// Deletes the batch of that identity unless a line names it (then false,
+// nothing deleted); the check and the delete are one action. The question is
+// asked before.
+bool DeleteOpeningBatch(const Db& db, qint64 id);
+
+// --- Look-ups of the screen ----------------------------------------------------
+// One item of the pick list ListofItem.
+struct ItemPick {
+    QString icode, iname, category, company, tax;
+    QVariant srate;
+};
+QStringList ItemPickHeadings();
+QStringList ItemPickCells(const ItemPick& p);
+// Every item, or those whose name, code, category or company begins with the
+// text, by name.
+QList<ItemPick> ListofItem(const Db& db, const QString& text);
+
+// What a look-up puts into the boxes; a field left empty stays as it was.
+struct StockEntryFill {
+    QString icode, iname, brand, tax, bhno, pcode, colour, size, style, mfg, exp, lotNo;
+    QVariant mrp, srate, prate, nrate, opQty;
+    qint64 id = 0;
+    bool batch = false;  // a batch was taken back (mode "EDIT" by barcode)
+};
+// The item by name: code, sale tax code, brand, MRP, sale rate.
+std::optional<StockEntryFill> OpeningItemByName(const Db& db, const QString& name);
+// An extra barcode of PRODUCT_BR fills the item with its purchase tax code;
+// else a batch barcode takes the batch back.
+std::optional<StockEntryFill> OpeningItemByBarcode(const Db& db, const QString& barcode);
+// The item's batch of that number.
+std::optional<StockEntryFill> OpeningBatchByNumber(const Db& db, const QString& icode,
+                                                   const QString& bhno);
