@@ -717,14 +717,21 @@ TEST_F(SaleSave, AVendorPurchaseThatFailsTakesTheSaleWithIt) {
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
     EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
-    // Room again: an outstation vendor's GST is IGST.
+    // Room again: an outstation vendor's GST is IGST. An item gone from the
+    // masters buys at 0 under no tax code, not at the line before's.
     db.exec("DELETE FROM Pur");
+    db.exec("DELETE FROM Product WHERE ICode = 'A1'");
     const SaveOutcome o = m->save(ctx());
     ASSERT_TRUE(o.saved);
     EXPECT_EQ(o.purBillNo, "P00001");
+    const QList<QVariantList> a1 = db.rows(
+        "SELECT Rate, COALESCE(Tax, '') FROM Sld WHERE Rec_Type = 'P' AND ICode = 'A1'");
+    ASSERT_EQ(a1.size(), 1);
+    EXPECT_DOUBLE_EQ(a1[0][0].toDouble(), 0);
+    EXPECT_EQ(a1[0][1].toString(), "");
     const QList<QVariantList> pur =
         db.rows("SELECT IGSTAMT, COALESCE(SGSTAMT, 0), COALESCE(CGSTAMT, 0) FROM Pur");
-    EXPECT_DOUBLE_EQ(pur[0][0].toDouble(), 12);  // (160 + 80) x 5 %
+    EXPECT_DOUBLE_EQ(pur[0][0].toDouble(), 4);  // 80 x 5 %, the cap alone
     EXPECT_DOUBLE_EQ(pur[0][1].toDouble() + pur[0][2].toDouble(), 0);
 }
 
