@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -202,6 +203,7 @@ void frmSale2::build() {
     aExtra = NamedLabel(Pt2, QString(), "aExtra");
     txtID = NamedLabel(Pt2, QString(), "txtID");
     ChkReturn = NamedCheck(this, QStringLiteral("Sale Return"), "ChkReturn");
+    buildFinder();
     chktotal = NamedCheck(this, QStringLiteral("Check total"), "chktotal");
     chkdetails = NamedCheck(this, QStringLiteral("Other Details"), "chkdetails");
     Frame10 = new QFrame(this);
@@ -221,7 +223,13 @@ void frmSale2::build() {
     connect(ChkReturn, &QCheckBox::toggled, this, [this](bool on) {
         LV2->setVisible(on);
         LV1->setVisible(!on);
+        Check1->setVisible(on);
+        if (!on && Check1->isChecked()) {
+            Check1->setChecked(false);
+            Check1_Click();
+        }
     });
+    connect(ChkReturn, &QCheckBox::clicked, this, &frmSale2::ChkReturn_Click);
     connect(chktotal, &QCheckBox::clicked, this, &frmSale2::chktotal_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmSale2::cmdAdd_Click);
 
@@ -424,6 +432,7 @@ void frmSale2::layoutForm() {
     auto* left = new QVBoxLayout;
     auto* above = new QHBoxLayout;
     above->addWidget(ChkReturn);
+    above->addWidget(Check1);
     above->addWidget(chktotal);
     above->addStretch(1);
     above->addWidget(txtNITEM);
@@ -504,6 +513,7 @@ void frmSale2::pull() {
     h.advance = txtAdvance->text();
     h.creditNote = txtByCreditNoteno->currentText();
     h.returnMode = ChkReturn->isChecked();
+    h.mobile = txtMobile->text();  // a return's earlier discount goes by it
     h.checkTotal = chktotal->isChecked();
     model_->billingRate = txtBillingRate->currentIndex();
     EntryLine& l = model_->line;
@@ -1130,6 +1140,20 @@ bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
         }
         if (esc) {
             hideBatchFrame();
+            return true;
+        }
+    } else if (w == txtSearch || w == MSGRID) {
+        if (esc) {
+            Command8->click();
+            return true;
+        }
+        if (enter) {
+            if (w == txtSearch) {
+                LoadSaledetails();
+                MSGRID->setFocus();
+            } else {
+                Command3_Click();
+            }
             return true;
         }
     } else if ((w == LV1 || w == LV2) && enter) {

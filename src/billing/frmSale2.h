@@ -60,6 +60,8 @@ public:
     void LoadReturnLines();
     void CalcBillTaxes();
     void ClearItemLine();
+    // Fills the finder's grid from the search box and the chosen option.
+    void LoadSaledetails();
     void Refresh();
     // Shows the change to give; the clock clears it about five seconds later.
     void ShowChange(const QString& text);
@@ -119,6 +121,18 @@ public:
     QTreeWidget* LV2 = nullptr;
     QPushButton* cmdModify = nullptr;
     QPushButton* cmdRemove = nullptr;
+
+    // Goods taken back: the finder of sold lines.
+    QCheckBox* Check1 = nullptr;
+    QFrame* fmSalesReturn = nullptr;
+    QRadioButton* OpbyBill = nullptr;
+    QRadioButton* OpbyMobile = nullptr;
+    QRadioButton* OpbyItems = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QTableWidget* MSGRID = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command8 = nullptr;
 
     // Totals.
     QFrame* Frame7 = nullptr;
@@ -227,6 +241,9 @@ public slots:
     void cmdEdit_Click();
     void cmdDelete_Click();
     void cmdImportOrder_Click();
+    void ChkReturn_Click();
+    void Check1_Click();
+    void Command3_Click();
     void ReadSale();
     void LoadCustomerBills();
     void ShowCreditInfo();
@@ -238,6 +255,7 @@ protected:
 
 private:
     void build();
+    void buildFinder();
     void layoutForm();
     void pull();
     void push();

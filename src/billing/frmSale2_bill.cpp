@@ -787,9 +787,7 @@ bool frmSale2::saveBill() {
                        QStringLiteral("The bill is saved, but the edit log could not be written: ") +
                            o.logError,
                        Icon::Critical);
-    if (o.vendorUnknown) {
-        prompts().tell(kAppTitle, QStringLiteral("Invalid Supplier !!"), Icon::Critical);
-    }
+    if (o.vendorUnknown) TellTitled(QStringLiteral("Invalid Supplier !!"));
     if (o.renumbered)
         prompts().tell(kAppTitle,
                        QStringLiteral("Bill No. ") + shown +

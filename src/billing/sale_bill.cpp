@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "billing/sale_finder.h"
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
@@ -298,6 +299,10 @@ LookupOutcome SaleBillModel::readLotNo() {
     line.mfg = NullText(r[8]);
     line.icomm = num(NullVal(r[10]));
     if (val(line.rate) == 0) line.rate = num(NullVal(r[9]));
+    // Goods taken back carry the discount the customer bought them at.
+    if (header.returnMode)
+        if (const std::optional<double> d = EarlierPurchaseDiscount(db_, header.mobile, line.lotNo))
+            line.disc = num(*d);
     line.qty = QStringLiteral("1");
     applyScheme();
     line.total = num(val(line.qty) * val(line.rate));
@@ -305,6 +310,39 @@ LookupOutcome SaleBillModel::readLotNo() {
         out.focusQty = true;
     else
         out.runAdd = true;
+    return out;
+}
+
+LookupOutcome SaleBillModel::takeFinderRow(const QStringList& row) {
+    auto cell = [&](int c) { return c < row.size() ? row[c].trimmed() : QString(); };
+    clearItemLine();
+    const QString disc = num(val(cell(FinderItemDisc)) + val(cell(FinderBillDisc)));
+    if (!cell(FinderBarcode).isEmpty()) {
+        line.disc = disc;
+        line.icode = cell(FinderBarcode);
+        return readLotNo();
+    }
+    auto fromRow = [&] {
+        line.bhno = cell(FinderBatch);
+        line.colour = cell(FinderColour);
+        line.size = cell(FinderSize);
+        line.qty = cell(FinderQty);
+        line.free = cell(FinderFree);
+        line.rate = cell(FinderRate);
+        line.disc = disc;
+        line.total = num(val(line.qty) * val(line.rate));
+    };
+    if (!cell(FinderICode).isEmpty()) {
+        fromRow();
+        line.icode = cell(FinderICode);
+        leaveCode();  // the item's name and tax code
+    } else {
+        line.iname = cell(FinderIName);
+        leaveName();
+        fromRow();
+    }
+    LookupOutcome out;
+    out.runAdd = true;
     return out;
 }
 

@@ -223,6 +223,10 @@ public:
     LookupOutcome leaveCode();
     LookupOutcome leaveName();
     LookupOutcome readLotNo();
+    // A row of the finder of sold lines taken as a return line: by its barcode
+    // (quantity 1), else by its code or name with the row's quantities and
+    // rate; the discount is the row's line and bill discounts together.
+    LookupOutcome takeFinderRow(const QStringList& row);
     void loadBatchList(const QString& filter = QString());
     LookupOutcome chooseBatch(const QString& bhno);
     void readBatchRate();

@@ -46,53 +46,35 @@ VendorPurchaseTotals CalcVendorPurchaseTotals(const Db& db, const QString& purBi
     return t;
 }
 
+QString NextVendorPurchaseNo(const Db& db) {
+    DocumentNumbering n;
+    n.table = VendorPurchaseTable();
+    n.series = VendorPurchaseSeries();
+    n.width = 5;
+    return NextDocumentNumber(db, n);
+}
+
 VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Parameters& params,
                                          const VendorPurchaseInput& in, Warnings& warnings) {
     VendorPurchaseResult out;
     const QString vendor = in.vendor.trimmed();
     const QList<QVariantList> head = db.rows(
-        QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? LIMIT 1"), {vendor});
+        QStringLiteral("SELECT AcName, CType FROM Head WHERE Acno = ? LIMIT 1"), {vendor});
     if (head.isEmpty()) {
         out.unknownVendor = true;
         return out;
     }
     const QString vendorName = NullText(head[0][0]);
+    const bool local =
+        NullText(head[0][1]).trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
     const QString sale = in.saleBillNo.trimmed();
     const QVariant date = SqlDateParam(in.date);
     const QVariant found =
         db.scalar(QStringLiteral("SELECT Billno FROM Pur WHERE SBILLNO = ? ORDER BY id LIMIT 1"),
                   {sale});
-    auto writeHeader = [&](bool insert, const VendorPurchaseTotals& t) {
-        const QVariantList values{date,      sale,      date,         vendor,    vendorName,
-                                  t.gross,   t.discount, t.gst,       t.billAmt, QStringLiteral("C"),
-                                  in.userName, 0,        t.billAmt,   in.lineDisc, 0,
-                                  0};
-        if (insert)
-            db.execCount(QStringLiteral("INSERT INTO Pur (Vdate, PBillno, PDate, Acno, Acname, Samt, "
-                                   "DiscAmt, TaxAmt, Bamt, Pamt_Type, InvUser, RecAmt, BalAmt, "
-                                   "DiscRate, IDISCAMT, Other, Billno, InvTime, SR, SBILLNO) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    values + QVariantList{out.purBillNo, in.invTime, VendorPurchaseSeries(), sale});
-        else
-            db.execCount(QStringLiteral("UPDATE Pur SET Vdate = ?, PBillno = ?, PDate = ?, Acno = ?, "
-                                   "Acname = ?, Samt = ?, DiscAmt = ?, TaxAmt = ?, Bamt = ?, "
-                                   "Pamt_Type = ?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = ?, "
-                                   "IDISCAMT = ?, Other = ? WHERE Billno = ? AND SR = ?"),
-                    values + QVariantList{out.purBillNo, VendorPurchaseSeries()});
-    };
-    if (!found.isValid()) {
-        DocumentNumbering n;
-        n.table = VendorPurchaseTable();
-        n.series = VendorPurchaseSeries();
-        n.width = 5;
-        out.purBillNo = NextDocumentNumber(db, n);
-        out.action = QStringLiteral("Create");
-        writeHeader(true, VendorPurchaseTotals{});
-    } else {
-        out.purBillNo = NullText(found);
-        out.action = QStringLiteral("Modify");
-        writeHeader(false, CalcVendorPurchaseTotals(db, out.purBillNo, in.billDiscRate));
-    }
+    const bool insert = !found.isValid();
+    out.purBillNo = insert ? NextVendorPurchaseNo(db) : NullText(found);
+    out.action = insert ? QStringLiteral("Create") : QStringLiteral("Modify");
     db.execCount(QStringLiteral("DELETE FROM Sld WHERE SBILLNO = ? AND Rec_Type = 'P'"), {sale});
 
     // One purchase line per sale line of this counter.
@@ -113,19 +95,19 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
             pTax = NullText(item[0][1]);
         }
         const double qty = NullVal(l[2]), free = NullVal(l[3]);
-        // A batch "*" stands for a sold batch that has no row; one per item.
-        const bool known =
-            db.scalar(QStringLiteral("SELECT 1 FROM Batch WHERE ICode = ? AND (Bhno = ? OR Bhno = "
-                                     "'*') LIMIT 1"),
-                      {icode, bhno})
-                .isValid();
+        // A sold batch without a row gets one under its own number, so the
+        // purchase and the sale name it; its stock comes from the save's recompute.
+        const bool known = db.scalar(QStringLiteral("SELECT 1 FROM Batch WHERE ICode = ? AND "
+                                                    "Bhno = ? LIMIT 1"),
+                                     {icode, bhno})
+                               .isValid();
         if (!known) {
             const QString dmy = in.date.toString(QStringLiteral("dd-MM-yyyy"));
             db.execCount(QStringLiteral("INSERT INTO Batch (ICode, Bhno, IName, MRP, SRate, PRate, NRate, "
                                    "OpQty, CurQty, LotNo, STax, SR, PCODE, BILLNO, SSize, Colour, "
-                                   "Exp, Mfg, Style) VALUES (?, '*', ?, ?, ?, ?, ?, 0, ?, ?, ?, 'P', "
+                                   "Exp, Mfg, Style) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 'P', "
                                    "?, ?, 'NULL', 'NULL', ?, ?, ?)"),
-                    {icode, l[1], NullVal(l[10]), NullVal(l[10]), pRate, pRate, qty + free,
+                    {icode, bhno, l[1], NullVal(l[10]), NullVal(l[10]), pRate, pRate,
                      NewLotNo(db, uow), pTax, vendor, out.purBillNo, dmy, dmy, bhno});
         }
         db.execCount(QStringLiteral(
@@ -139,11 +121,31 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
                  NullVal(l[9]), NullText(l[8]), in.dateText, in.dateText, pRate, pRate * qty,
                  pRate, pRate * qty, sale, in.icomm, in.scomm});
     }
+
+    // The header after its lines, with their totals; the GST split by the
+    // vendor's place so the posting carries the tax.
     const VendorPurchaseTotals t = CalcVendorPurchaseTotals(db, out.purBillNo, in.billDiscRate);
-    if (!lines.isEmpty()) {
-        writeHeader(false, t);
-        out.relined = true;
-    }
+    const double igst = local ? 0 : t.gst, half = local ? t.gst / 2 : 0;
+    const QVariantList values{date,        sale,         date,     vendor, vendorName,
+                              t.gross,     t.discount,   t.gst,    t.billAmt,
+                              QStringLiteral("Credit"),  in.userName, 0, t.billAmt,
+                              in.lineDisc, t.inclusiveGst, 0,      igst,   half,
+                              half};
+    if (insert)
+        db.execCount(QStringLiteral("INSERT INTO Pur (Vdate, PBillno, PDate, Acno, Acname, Samt, "
+                               "DiscAmt, TaxAmt, Bamt, Pamt_Type, InvUser, RecAmt, BalAmt, "
+                               "DiscRate, IDISCAMT, Other, IGSTAMT, SGSTAMT, CGSTAMT, Billno, "
+                               "InvTime, SR, SBILLNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                values + QVariantList{out.purBillNo, in.invTime, VendorPurchaseSeries(), sale});
+    else
+        db.execCount(QStringLiteral("UPDATE Pur SET Vdate = ?, PBillno = ?, PDate = ?, Acno = ?, "
+                               "Acname = ?, Samt = ?, DiscAmt = ?, TaxAmt = ?, Bamt = ?, "
+                               "Pamt_Type = ?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = ?, "
+                               "IDISCAMT = ?, Other = ?, IGSTAMT = ?, SGSTAMT = ?, CGSTAMT = ? "
+                               "WHERE Billno = ? AND SR = ?"),
+                values + QVariantList{out.purBillNo, VendorPurchaseSeries()});
+    out.relined = !lines.isEmpty();
     out.billAmt = t.billAmt;
     PostPurchaseLedger(db, uow, params, out.purBillNo, warnings);
     out.written = true;

@@ -42,6 +42,8 @@ struct VendorPurchaseResult {
 // lock list.
 QString VendorPurchaseTable();
 QString VendorPurchaseSeries();
+// "P00001" for the first; after "P99999" the series is full and this throws.
+QString NextVendorPurchaseNo(const Db& db);
 
 // Inside the save's unit of work, before the working lines leave tempSld;
 // the caller holds the Pur series, lot number and purchase posting locks.

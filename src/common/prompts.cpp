@@ -73,3 +73,5 @@ void Warnings::show(const QString& title, Icon icon) {
 void TellError(const QString& reason) {
     prompts().tell(kAppTitle, QStringLiteral("Error :") + reason, Icon::Critical);
 }
+
+void TellTitled(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }

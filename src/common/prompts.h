@@ -48,6 +48,8 @@ inline const QString kAppTitle = QStringLiteral("Vav Verovud");
 
 // A failed action, told as "Error :" and its reason under the program's title.
 void TellError(const QString& reason);
+// A message titled with the program's company name, critical unless told.
+void TellTitled(const QString& text, Icon icon = Icon::Critical);
 
 // Answers questions from a preset queue (No when empty), input boxes from
 // another (Cancel when empty), and records every box with its title and icon.

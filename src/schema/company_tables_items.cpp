@@ -165,7 +165,12 @@ std::vector<Index> companyIndexes() {
             // A document's lines by number and kind also go through it.
             Index{QStringLiteral("IX_Sld_Bill_Counter"), QStringLiteral("Sld"),
                   {QStringLiteral("Billno"), QStringLiteral("Rec_Type"), QStringLiteral("SR"),
-                   QStringLiteral("COUNTERNO"), QStringLiteral("ComputerName")}}};
+                   QStringLiteral("COUNTERNO"), QStringLiteral("ComputerName")}},
+            // A sale bill's vendor purchase and its lines, found by the sale bill.
+            Index{QStringLiteral("IX_Pur_SBILLNO"), QStringLiteral("Pur"),
+                  {QStringLiteral("SBILLNO")}},
+            Index{QStringLiteral("IX_Sld_SBILLNO"), QStringLiteral("Sld"),
+                  {QStringLiteral("SBILLNO"), QStringLiteral("Rec_Type")}}};
 }
 
 std::vector<SeedRows> companySeeds() {

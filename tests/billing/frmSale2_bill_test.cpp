@@ -446,3 +446,30 @@ TEST_F(BillScreen, FitsTheSmallScreen) {
     frmSale2 f;
     EXPECT_EQ(LayoutProblems(&f), QStringList());
 }
+
+TEST_F(BillScreen, AnUnknownVendorIsToldAndTheSaleIsSaved) {
+    parameters([](Parameters& x) { x.AutoPurchase = 1; });
+    db.exec("INSERT INTO Head (Acno, AcName, AcType) VALUES ('V9', 'GONE TRADERS', 'S')");
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    altKey(&f, Qt::Key_V);  // "Assign to &Vender"
+    settle();
+    ASSERT_TRUE(f.txtPAcNo->isVisible());
+    // Listed when the screen opened, removed on another workstation since.
+    into(f.txtPAcNo);
+    press(Qt::Key_Down);
+    ASSERT_EQ(f.txtPAcNo->currentText(), "V9");
+    db.exec("DELETE FROM Head WHERE Acno = 'V9'");
+    addByKeys(f, "A1", "1");
+    press(Qt::Key_F5);  // the totals refreshed and the cash proposed
+    settle();
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+    bool toldTitled = false;
+    for (const auto& s : inst.prompts.shown)
+        toldTitled |= s.text == "Invalid Supplier !!" && s.title == kAppTitle;
+    EXPECT_TRUE(toldTitled);
+}

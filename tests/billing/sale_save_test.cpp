@@ -579,7 +579,7 @@ TEST_F(SaleSave, TheVendorsPurchaseFollowsTheBill) {
         db.rows("SELECT Billno, SBILLNO, Pamt_Type, RecAmt, BalAmt, Bamt, Acname FROM Pur");
     ASSERT_EQ(pur.size(), 1);
     EXPECT_EQ(pur[0][1].toString(), "S000000001");
-    EXPECT_EQ(pur[0][2].toString(), "C");
+    EXPECT_EQ(pur[0][2].toString(), "Credit");
     EXPECT_DOUBLE_EQ(pur[0][3].toDouble(), 0);
     EXPECT_DOUBLE_EQ(pur[0][5].toDouble(), 252);  // (160 + 80) + 5 %
     EXPECT_DOUBLE_EQ(pur[0][4].toDouble(), pur[0][5].toDouble());
@@ -617,6 +617,131 @@ TEST_F(SaleSave, TheVendorsPurchaseFollowsTheBill) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
 }
 
+TEST_F(SaleSave, ALocalVendorsPurchaseCarriesItsGstAndIsOwed) {
+    account("V1", "VENDOR ONE", "Local");
+    db.exec("UPDATE Product SET Prate = 500, PTax = 'P5%' WHERE ICode = 'A1'");
+    tax("P5%", 5);
+    params.TaxAcNo = "TAX";
+    params.TaxAcName = "TAX A/C";
+    params.PDiscAcNo = "PDISC";
+    params.PROffAcNo = "PROFF";
+    m->settings.autoPurchase = 1;
+    m->header.vendor = "V1";
+    // A line parked on another counter under the same number is not bought.
+    m->header.counter = "2";
+    ASSERT_TRUE(addLine(*m, "B2", "1", "50", "C1").written);
+    m->header.counter = "1";
+    ASSERT_TRUE(addLine(*m, "A1", "2", "100", "B1").written);
+    prime(*m);
+    SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.saved);
+    const QList<QVariantList> pur = db.rows(
+        "SELECT Billno, SBILLNO, Samt, Bamt, Pamt_Type, RecAmt, BalAmt, SGSTAMT, CGSTAMT, "
+        "COALESCE(IGSTAMT, 0), TaxAmt FROM Pur");
+    ASSERT_EQ(pur.size(), 1);
+    EXPECT_EQ(pur[0][0].toString(), "P00001");
+    EXPECT_EQ(pur[0][1].toString(), o.savedNo);
+    EXPECT_DOUBLE_EQ(pur[0][2].toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(pur[0][3].toDouble(), 1050);
+    EXPECT_EQ(pur[0][4].toString(), "Credit");
+    EXPECT_DOUBLE_EQ(pur[0][5].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(pur[0][6].toDouble(), 1050);
+    EXPECT_DOUBLE_EQ(pur[0][7].toDouble(), 25);
+    EXPECT_DOUBLE_EQ(pur[0][8].toDouble(), 25);
+    EXPECT_DOUBLE_EQ(pur[0][9].toDouble(), 0);
+    const QList<QVariantList> lines =
+        db.rows("SELECT ICode, Rate, Disc, Tax, Qnty FROM Sld WHERE Rec_Type = 'P'");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0][0].toString(), "A1");
+    EXPECT_DOUBLE_EQ(lines[0][1].toDouble(), 500);
+    EXPECT_DOUBLE_EQ(lines[0][2].toDouble(), 0);
+    EXPECT_EQ(lines[0][3].toString(), "P5%");
+    // Posted as owed: purchase and both halves of the GST against the party, no cash.
+    auto led = [&](const QString& acno, const char* side) {
+        return NullVal(value(QStringLiteral("SELECT SUM(%1) FROM LedTbl WHERE Sts = 'P' AND "
+                                            "Billno = 'P00001' AND Acno = ?")
+                                 .arg(QLatin1String(side)),
+                             {acno}));
+    };
+    EXPECT_DOUBLE_EQ(led("PUR", "DrAmt"), 1000);
+    EXPECT_DOUBLE_EQ(led("TAX", "DrAmt"), 50);
+    EXPECT_DOUBLE_EQ(led("V1", "CrAmt"), 1050);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'P' AND Billno = 'P00001' AND "
+                    "Acno = 'CASH'"),
+              0);
+    EXPECT_EQ(std::llround(led("PUR", "DrAmt") + led("TAX", "DrAmt") + led("V1", "DrAmt") +
+                           led("PDISC", "DrAmt") + led("PROFF", "DrAmt")),
+              std::llround(NullVal(value("SELECT SUM(CrAmt) FROM LedTbl WHERE Sts = 'P'"))));
+
+    // Saved again with a batch the stock has no row for: the same purchase,
+    // one new batch under the sold number, its stock bought less sold.
+    for (int round = 0; round < 2; ++round) {
+        auto x = model("TILL-1");
+        ASSERT_TRUE(x->readSale());
+        x->settings.autoPurchase = 1;
+        if (round == 0) {
+            ASSERT_TRUE(addLine(*x, "A1", "1", "100", "NEWB").written);
+        }
+        prime(*x);
+        o = x->save(ctx());
+        ASSERT_TRUE(o.saved);
+        EXPECT_EQ(o.purBillNo, "P00001");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'A1' AND Bhno = 'NEWB'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = '*'"), 0);
+    EXPECT_TRUE(value("SELECT LotNo FROM Batch WHERE Bhno = 'NEWB'").toString().startsWith('9'));
+    EXPECT_DOUBLE_EQ(curQty("A1", "NEWB"), 0);
+    EXPECT_DOUBLE_EQ(led("V1", "CrAmt"), 1575);  // 3 x 500 + 5 %
+    // "Create" and "Modify" for the first save, "Modify" twice for each later one.
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Type = 'Purchase' AND Disc = "
+                          "'Create'").toInt(),
+              1);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Type = 'Purchase' AND Disc = "
+                          "'Modify'").toInt(),
+              5);
+}
+
+TEST_F(SaleSave, AVendorPurchaseThatFailsTakesTheSaleWithIt) {
+    account("V2", "OUTSTATION", "Central");
+    db.exec("UPDATE Product SET Prate = 80, PTax = 'S5%'");
+    // The purchase series is full: its number cannot be taken.
+    db.exec("INSERT INTO Pur (Billno, SR, Vdate) VALUES ('P99999', 'P', '2026-12-01')");
+    m->settings.autoPurchase = 1;
+    m->header.vendor = "V2";
+    twoLines(*m);
+    prime(*m);
+    const QStringList before = snapshot();
+    EXPECT_THROW(m->save(ctx()), AppError);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
+    // Room again: an outstation vendor's GST is IGST. An item gone from the
+    // masters buys at 0 under no tax code, not at the line before's.
+    db.exec("DELETE FROM Pur");
+    db.exec("DELETE FROM Product WHERE ICode = 'A1'");
+    const SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.purBillNo, "P00001");
+    const QList<QVariantList> a1 = db.rows(
+        "SELECT Rate, COALESCE(Tax, '') FROM Sld WHERE Rec_Type = 'P' AND ICode = 'A1'");
+    ASSERT_EQ(a1.size(), 1);
+    EXPECT_DOUBLE_EQ(a1[0][0].toDouble(), 0);
+    EXPECT_EQ(a1[0][1].toString(), "");
+    const QList<QVariantList> pur =
+        db.rows("SELECT IGSTAMT, COALESCE(SGSTAMT, 0), COALESCE(CGSTAMT, 0) FROM Pur");
+    EXPECT_DOUBLE_EQ(pur[0][0].toDouble(), 4);  // 80 x 5 %, the cap alone
+    EXPECT_DOUBLE_EQ(pur[0][1].toDouble() + pur[0][2].toDouble(), 0);
+}
+
+TEST_F(SaleSave, VendorPurchaseNumbers) {
+    EXPECT_EQ(NextVendorPurchaseNo(db), "P00001");
+    db.exec("INSERT INTO Pur (Billno, SR, Vdate) VALUES ('P00041', 'P', '2026-12-01')");
+    db.exec("INSERT INTO Pur (Billno, SR, Vdate) VALUES ('X00090', 'X', '2026-12-01')");
+    EXPECT_EQ(NextVendorPurchaseNo(db), "P00042");
+}
+
 TEST_F(SaleSave, VendorPurchaseTotals) {
     tax("P5X", 5);
     tax("P5I", 5, true, 5);
@@ -634,6 +759,18 @@ TEST_F(SaleSave, VendorPurchaseTotals) {
     EXPECT_DOUBLE_EQ(none.gst, 0);
     EXPECT_DOUBLE_EQ(none.billAmt, 900);
     EXPECT_DOUBLE_EQ(CalcVendorPurchaseTotals(db, "P9", 0).billAmt, 0);
+    const VendorPurchaseTotals inc = CalcVendorPurchaseTotals(db, "P2", 0);
+    EXPECT_DOUBLE_EQ(inc.inclusiveGst, 45);
+    EXPECT_DOUBLE_EQ(inc.gst, 42.75);
+    EXPECT_DOUBLE_EQ(inc.discount, 100);
+    // Whole rupees, halves to the even rupee.
+    for (const auto& [total, bill] : {std::pair{944.5, 944.0}, std::pair{945.5, 946.0}}) {
+        db.exec("DELETE FROM Sld");
+        db.exec("INSERT INTO Sld (Billno, Rec_Type, Total, Disc, LOTDISC, Qnty, Tax) VALUES "
+                "('PR', 'P', ?, 0, 0, 1, 'NONE')",
+                {total});
+        EXPECT_DOUBLE_EQ(CalcVendorPurchaseTotals(db, "PR", 0).billAmt, bill) << total;
+    }
 }
 
 TEST_F(SaleSave, AFailedLogIsReportedAndTheBillStays) {
