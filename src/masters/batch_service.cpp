@@ -31,6 +31,7 @@ QString lotOfBatchId(const Db& db, UnitOfWork& uow, qint64 id) {
 QString builtNumber(const Db& db, const BatchRequest& r, bool* lotScheme) {
     *lotScheme = false;
     const QString typed = r.bhno.trimmed();
+    if (r.caller == BatchCaller::StockTransferIn) return typed;
     if (!r.newLine && !typed.isEmpty()) return typed;
     const QString scheme = BatchScheme(r.scheme, itemWeighed(db, r));
     if (scheme == QLatin1String("LOTNO") && r.caller != BatchCaller::StockConversion &&
@@ -161,7 +162,9 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
             out.bhno = lotOfBatchId(db, uow, id);
             db.execCount(QStringLiteral("UPDATE Batch SET Bhno = ? WHERE id = ?"), {out.bhno, id});
         }
-        out.lotNo = NewBatchLotNo(db, uow, r.typedBarcode, code, id);
+        out.lotNo = r.caller == BatchCaller::StockTransferIn
+                        ? r.typedBarcode.trimmed()
+                        : NewBatchLotNo(db, uow, r.typedBarcode, code, id);
         if (r.caller == BatchCaller::OpeningStock && !out.lotNo.startsWith(u'9'))
             db.execCount(
                 QStringLiteral("UPDATE Batch SET LotNo = ?, BRANDBARCODE = ? WHERE id = ?"),

@@ -5,6 +5,7 @@
 
 #include "billing/frmSale2.h"
 #include "inventory/frmBatch.h"
+#include "inventory/frmGnd.h"
 #include "masters/account_forms_ui.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/item_lookup_forms_ui.h"
@@ -60,6 +61,7 @@ void RegisterAllForms() {
     RegisterBillingForms();
     RegisterPurchaseForms();
     RegisterBatchForms();
+    RegisterTransferForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();
