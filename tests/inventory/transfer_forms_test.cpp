@@ -12,7 +12,9 @@
 #include "inventory/frmGnd.h"
 #include "inventory/frmstockoutwordtoBranch.h"
 #include "inventory/store_master.h"
+#include "common/open_document_ui.h"
 #include "layout_check.h"
+#include "xlsx_cells.h"
 #include "printing/report_template.h"
 #include "shell/form_manager_ui.h"
 
@@ -210,6 +212,27 @@ TEST_F(TransferForms, DailyListShowsItsKind) {
     EXPECT_EQ(f->lv1->topLevelItem(0)->text(0), QStringLiteral("Y0000001"));
     EXPECT_EQ(f->lv1->topLevelItem(0)->text(14), QStringLiteral("80.00"));
     EXPECT_EQ(f->lv1->topLevelItem(0)->text(21), QStringLiteral("BR1"));
+    QString exported;
+    SetOpenDocumentHook([&exported](const QString& t) {
+        exported = t;
+        return true;
+    });
+    f->cmdExport->click();
+    SetOpenDocumentHook(nullptr);
+    ASSERT_TRUE(exported.endsWith(".xlsx"));
+    const QMap<QString, QString> sheet = cells(exported);
+    EXPECT_EQ(sheet.value("A1"), QStringLiteral("Entry no"));
+    EXPECT_EQ(sheet.value("V1"), QStringLiteral("BranchID"));
+    EXPECT_EQ(sheet.value("A2"), QStringLiteral("Y0000001"));
+    EXPECT_EQ(sheet.value("V2"), QStringLiteral("BR1"));
+
+    // A date box that holds no date: told, and the list is left empty.
+    f->txtUpto->setText(QStringLiteral("99/99/2024"));
+    f->cmdShow->click();
+    EXPECT_EQ(told().last(), QStringLiteral("Invalid Date !!"));
+    EXPECT_EQ(f->lv1->topLevelItemCount(), 0);
+    f->txtUpto->setDate(QDate(2024, 3, 5));
+
     fill(f->txtFilter, QStringLiteral("O'"));
     f->cmdShow->click();
     EXPECT_EQ(f->lv1->topLevelItemCount(), 0);
