@@ -23,13 +23,13 @@
 
 namespace {
 const QStringList kHeadings{
-    QStringLiteral("Entry no"), QStringLiteral("Date"),  QStringLiteral("LOTNO"),
-    QStringLiteral("CODE"),     QStringLiteral("Name"),  QStringLiteral("Batch"),
+    QStringLiteral("Entry no"), QStringLiteral("Date"),   QStringLiteral("LOTNO"),
+    QStringLiteral("CODE"),     QStringLiteral("Name"),   QStringLiteral("Batch"),
     QStringLiteral("Style"),    QStringLiteral("Colour"), QStringLiteral("Size"),
-    QStringLiteral("Company"),  QStringLiteral("Fit"),   QStringLiteral("MRP"),
-    QStringLiteral("Qty"),      QStringLiteral("Rate"),  QStringLiteral("Total"),
-    QStringLiteral("Unit"),     QStringLiteral("Tax"),   QStringLiteral("Exp."),
-    QStringLiteral("Mfg."),     QStringLiteral("Srno"),  QStringLiteral("ID"),
+    QStringLiteral("Company"),  QStringLiteral("Fit"),    QStringLiteral("MRP"),
+    QStringLiteral("Qty"),      QStringLiteral("Rate"),   QStringLiteral("Total"),
+    QStringLiteral("Unit"),     QStringLiteral("Tax"),    QStringLiteral("Exp."),
+    QStringLiteral("Mfg."),     QStringLiteral("Srno"),   QStringLiteral("ID"),
     QStringLiteral("BranchID")};
 
 QString cell(const QVariant& v) { return v.isNull() ? QString() : NullText(v); }
@@ -116,11 +116,29 @@ void frmDailystockoutwordlist::FillDailyList() {
     }
     lv1->setSortingEnabled(false);
     for (const DailyTransferRow& r : rows) {
-        auto* item = new QTreeWidgetItem(
-            QStringList{r.billno, r.vdate.isValid() ? DateDMY(r.vdate) : QString(), r.lotNo,
-                        r.icode, r.iname, r.bhno, r.style, r.colour, r.size, r.brand, r.fit,
-                        cell(r.mrp), PlainNumber(r.qty), money(r.rate), money(r.total), r.unit,
-                        r.tax, r.exp, r.mfg, cell(r.srno), QString::number(r.id), r.godown});
+        auto* item =
+            new QTreeWidgetItem(QStringList{r.billno,
+                                            r.vdate.isValid() ? DateDMY(r.vdate) : QString(),
+                                            r.lotNo,
+                                            r.icode,
+                                            r.iname,
+                                            r.bhno,
+                                            r.style,
+                                            r.colour,
+                                            r.size,
+                                            r.brand,
+                                            r.fit,
+                                            cell(r.mrp),
+                                            PlainNumber(r.qty),
+                                            money(r.rate),
+                                            money(r.total),
+                                            r.unit,
+                                            r.tax,
+                                            r.exp,
+                                            r.mfg,
+                                            cell(r.srno),
+                                            QString::number(r.id),
+                                            r.godown});
         lv1->addTopLevelItem(item);
     }
     lv1->setSortingEnabled(true);

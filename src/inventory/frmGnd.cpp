@@ -53,7 +53,8 @@ void frmGnd::layoutControls() {
     txtMobile = box(this, "txtMobile");
     txtCity = box(this, "txtCity");
     txtpin = box(this, "txtpin");
-    for (QLineEdit* b : {txtCode, txtName, txtPhone, txtMobile, txtpin}) b->installEventFilter(this);
+    for (QLineEdit* b : {txtCode, txtName, txtPhone, txtMobile, txtpin})
+        b->installEventFilter(this);
 
     auto* g = new QGridLayout;
     int row = 0;
@@ -74,12 +75,11 @@ void frmGnd::layoutControls() {
 
     MSGrid = new QTableWidget(2, 10, this);
     MSGrid->setObjectName(QStringLiteral("MSGrid"));
-    MSGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("Code"), QStringLiteral("Name"),
-                                       QStringLiteral("Address Line 1"),
-                                       QStringLiteral("Address Line 2"),
-                                       QStringLiteral("Address Line 3"), QStringLiteral("Pin Code"),
-                                       QStringLiteral("City"), QStringLiteral("Phone"),
-                                       QStringLiteral("Mobile")});
+    MSGrid->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Code"), QStringLiteral("Name"),
+         QStringLiteral("Address Line 1"), QStringLiteral("Address Line 2"),
+         QStringLiteral("Address Line 3"), QStringLiteral("Pin Code"), QStringLiteral("City"),
+         QStringLiteral("Phone"), QStringLiteral("Mobile")});
     MSGrid->setColumnHidden(0, true);
     MSGrid->verticalHeader()->hide();
     MSGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -115,9 +115,9 @@ void frmGnd::layoutControls() {
     v->addLayout(top);
     v->addWidget(MSGrid, 1);
     v->addLayout(buttons);
-    const QList<QWidget*> order{txtCode, txtName, Text1, txtAdd1, txtAdd2, txtAdd3, txtPhone,
-                                txtMobile, txtCity, txtpin, cmdNew, cmdyes, cmdEdit, cmdDelete,
-                                cmdno, MSGrid};
+    const QList<QWidget*> order{txtCode,  txtName,   Text1,   txtAdd1, txtAdd2, txtAdd3,
+                                txtPhone, txtMobile, txtCity, txtpin,  cmdNew,  cmdyes,
+                                cmdEdit,  cmdDelete, cmdno,   MSGrid};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     resize(1000, 600);
 }
@@ -128,9 +128,10 @@ void frmGnd::FillStoreGrid() {
     MSGrid->setRowCount(int(stores.size()) + 1);
     int r = 0;
     for (const StoreRow& s : stores) {
-        const QStringList cells{QString(), s.code, s.name, s.add1, s.add2, s.add3,
-                                s.pin,     s.city, s.phone, s.mobile};
-        for (int c = 0; c < cells.size(); ++c) MSGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
+        const QStringList cells{QString(), s.code, s.name, s.add1,  s.add2,
+                                s.add3,    s.pin,  s.city, s.phone, s.mobile};
+        for (int c = 0; c < cells.size(); ++c)
+            MSGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
         ++r;
     }
     ShowStoreCount();
@@ -139,8 +140,8 @@ void frmGnd::FillStoreGrid() {
 void frmGnd::ShowStoreCount() { lblCounts->setText(QString::number(StoreCount(gCompanyConn))); }
 
 void frmGnd::ClearStore() {
-    for (QLineEdit* b : {txtCode, txtName, txtAdd1, txtAdd2, txtAdd3, txtPhone, txtMobile, txtCity,
-                         txtpin}) {
+    for (QLineEdit* b :
+         {txtCode, txtName, txtAdd1, txtAdd2, txtAdd3, txtPhone, txtMobile, txtCity, txtpin}) {
         const QSignalBlocker block(b);
         b->clear();
     }
@@ -167,9 +168,9 @@ void frmGnd::LoadStore() {
 }
 
 void frmGnd::cmdyes_Click() {
-    StoreRow s{txtCode->text(),  txtName->text(),   txtAdd1->text(),
-               txtAdd2->text(),  txtAdd3->text(),   txtPhone->text(),
-               txtMobile->text(), txtCity->text(),  txtpin->text()};
+    StoreRow s{txtCode->text(),   txtName->text(), txtAdd1->text(),
+               txtAdd2->text(),   txtAdd3->text(), txtPhone->text(),
+               txtMobile->text(), txtCity->text(), txtpin->text()};
     const QString problem = StoreSaveProblem(s);
     if (!problem.isEmpty()) {
         prompts().tell(kAppTitle, problem, Icon::Critical);
@@ -208,10 +209,11 @@ void frmGnd::cmdDelete_Click() {
         const QString problem = StoreDeleteProblem(gCompanyConn, code);
         if (!problem.isEmpty()) {
             prompts().tell(kAppTitle, problem, Icon::Critical);
-        } else if (prompts().ask(kAppTitle,
-                                 QStringLiteral("Do you want to Delete This Records ?\nGND Code  :") +
-                                     code + QStringLiteral("\nGND Name  :") + name,
-                                 Icon::Critical) == Answer::Yes) {
+        } else if (prompts().ask(
+                       kAppTitle,
+                       QStringLiteral("Do you want to Delete This Records ?\nGND Code  :") + code +
+                           QStringLiteral("\nGND Name  :") + name,
+                       Icon::Critical) == Answer::Yes) {
             try {
                 DeleteStore(gCompanyConn, code);
             } catch (const AppError& e) {

@@ -73,8 +73,8 @@ void frmstockoutwordtoBranch::layoutControls() {
     txtSRNo = edit("txtSRNo");
     txtVdate = new DateBox(this, "txtVdate", QStringLiteral("Date."));
     txtFrom = edit("txtFrom");
-    lblFrom = new QLabel(out ? QStringLiteral("Stock outword to:") : QStringLiteral("Stock Inword from:"),
-                         this);
+    lblFrom = new QLabel(
+        out ? QStringLiteral("Stock outword to:") : QStringLiteral("Stock Inword from:"), this);
     ListofFrom = new QListWidget(this);
     ListofFrom->setObjectName(QStringLiteral("ListofFrom"));
     ListofFrom->installEventFilter(this);
@@ -120,12 +120,12 @@ void frmstockoutwordtoBranch::layoutControls() {
     Lv1->setObjectName(QStringLiteral("Lv1"));
     Lv1->setRootIsDecorated(false);
     Lv1->setHeaderLabels({QStringLiteral("LOTNO"), QStringLiteral("CODE"), QStringLiteral("Name"),
-                          QStringLiteral("Batch"), QStringLiteral("Style"), QStringLiteral("Colour"),
-                          QStringLiteral("Size"), QStringLiteral("Company"), QStringLiteral("Fit"),
-                          QStringLiteral("MRP"), QStringLiteral("Qty"), QStringLiteral("Rate"),
-                          QStringLiteral("Total"), QStringLiteral("Unit"), QStringLiteral("Tax"),
-                          QStringLiteral("Exp."), QStringLiteral("Mfg."), QStringLiteral("Srno"),
-                          QStringLiteral("ID")});
+                          QStringLiteral("Batch"), QStringLiteral("Style"),
+                          QStringLiteral("Colour"), QStringLiteral("Size"),
+                          QStringLiteral("Company"), QStringLiteral("Fit"), QStringLiteral("MRP"),
+                          QStringLiteral("Qty"), QStringLiteral("Rate"), QStringLiteral("Total"),
+                          QStringLiteral("Unit"), QStringLiteral("Tax"), QStringLiteral("Exp."),
+                          QStringLiteral("Mfg."), QStringLiteral("Srno"), QStringLiteral("ID")});
     Lv1->setColumnWidth(0, out ? 87 : 93);
     Lv1->setColumnWidth(1, out ? 67 : 80);
     Lv1->setColumnWidth(2, out ? 300 : 333);
@@ -179,7 +179,8 @@ void frmstockoutwordtoBranch::layoutControls() {
     add("Unit", txtUnit, 1);
     add("Tax", txtTax, 1);
     auto* lineButtons = new QHBoxLayout;
-    for (QPushButton* b : {cmdAdd, Command1, Command2, cmdEdit, cmdDelete}) lineButtons->addWidget(b);
+    for (QPushButton* b : {cmdAdd, Command1, Command2, cmdEdit, cmdDelete})
+        lineButtons->addWidget(b);
     lineButtons->addStretch(1);
     auto* lists = new QHBoxLayout;
     lists->addWidget(ListofFrom);
@@ -206,12 +207,11 @@ void frmstockoutwordtoBranch::layoutControls() {
     v->addLayout(foot);
     resize(1300, 680);
 
-    const QList<QWidget*> order{txtSRNo,  txtVdate,  txtFrom,    txtBarcode, txtICode,
-                                txtIName, txtBHNo,   txtMRP,     txtSize,    txtColour,
-                                txtStyle, txtBrand,  txtFit,     txtMfgDate, txtExPdate,
-                                txtQty,   txtRate,   txtTotal,   txtUnit,    txtTax,
-                                cmdAdd,   Command1,  Command2,   cmdEdit,    cmdDelete,
-                                Lv1,      cmdSave,   cmdPrint,   cmdCancel};
+    const QList<QWidget*> order{txtSRNo,   txtVdate,   txtFrom,    txtBarcode, txtICode, txtIName,
+                                txtBHNo,   txtMRP,     txtSize,    txtColour,  txtStyle, txtBrand,
+                                txtFit,    txtMfgDate, txtExPdate, txtQty,     txtRate,  txtTotal,
+                                txtUnit,   txtTax,     cmdAdd,     Command1,   Command2, cmdEdit,
+                                cmdDelete, Lv1,        cmdSave,    cmdPrint,   cmdCancel};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmstockoutwordtoBranch::cmdAdd_Click);
@@ -259,8 +259,8 @@ void frmstockoutwordtoBranch::EntryNo() {
 void frmstockoutwordtoBranch::INAME_LIST(const QString& name) {
     ListofItem->clear();
     for (const TransferItem& i : TransferItemList(gCompanyConn, name))
-        ListofItem->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{i.icode, i.iname, i.unit, money(i.srate), i.tax}));
+        ListofItem->addTopLevelItem(
+            new QTreeWidgetItem(QStringList{i.icode, i.iname, i.unit, money(i.srate), i.tax}));
     if (ListofItem->topLevelItemCount() > 0)
         ListofItem->setCurrentItem(ListofItem->topLevelItem(0));
 }
@@ -291,8 +291,8 @@ void frmstockoutwordtoBranch::LoadBatchList() {
     const QList<TransferBatch> batches = TransferBatchList(gCompanyConn, txtICode->text());
     for (const TransferBatch& b : batches)
         lVBatch->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{b.bhno, PlainNumber(b.curQty), money(b.mrp), money(b.prate),
-                        money(b.srate), money(b.nrate), b.pcode}));
+            QStringList{b.bhno, PlainNumber(b.curQty), money(b.mrp), money(b.prate), money(b.srate),
+                        money(b.nrate), b.pcode}));
     if (!batches.isEmpty()) {
         lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
         if (session_.kind == TransferKind::In) txtBHNo->setText(batches.first().bhno);
@@ -454,9 +454,9 @@ void frmstockoutwordtoBranch::cmdAdd_Click() {
 }
 
 void frmstockoutwordtoBranch::ClearLineBoxes() {
-    for (QLineEdit* b : {txtBarcode, txtICode, txtIName, txtBHNo, txtMRP, txtSize, txtColour,
-                         txtStyle, txtBrand, txtFit, txtMfgDate, txtExPdate, txtQty, txtRate,
-                         txtTotal})
+    for (QLineEdit* b :
+         {txtBarcode, txtICode, txtIName, txtBHNo, txtMRP, txtSize, txtColour, txtStyle, txtBrand,
+          txtFit, txtMfgDate, txtExPdate, txtQty, txtRate, txtTotal})
         b->clear();
     txtUnit->setEditText(QString());
     txtTax->setEditText(QString());
@@ -625,8 +625,10 @@ bool frmstockoutwordtoBranch::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key == Qt::Key_Escape) {
-            if (ListofItem->isVisible()) ListofItem->hide();
-            else ConfirmExit();
+            if (ListofItem->isVisible())
+                ListofItem->hide();
+            else
+                ConfirmExit();
             return true;
         }
         if (key == Qt::Key_Down && ListofItem->isVisible()) {
@@ -684,12 +686,16 @@ bool frmstockoutwordtoBranch::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::FocusOut) {
-        if (watched == txtBarcode && !txtIName->hasFocus()) BarcodeEntered();
-        else if (watched == txtIName && !ListofItem->hasFocus()) itemNameLeft();
+        if (watched == txtBarcode && !txtIName->hasFocus())
+            BarcodeEntered();
+        else if (watched == txtIName && !ListofItem->hasFocus())
+            itemNameLeft();
         else if (watched == txtBHNo && !lVBatch->hasFocus() && !txtBHNo->text().isEmpty())
             FindBatchByCodeBatch();
-        else if (watched == txtQty || watched == txtRate) CalcLineTotal();
-        else if (watched == txtFrom) txtFrom->setText(txtFrom->text().trimmed().toUpper());
+        else if (watched == txtQty || watched == txtRate)
+            CalcLineTotal();
+        else if (watched == txtFrom)
+            txtFrom->setText(txtFrom->text().trimmed().toUpper());
     }
     if (event->type() == QEvent::FocusIn && (watched == txtQty || watched == txtRate)) {
         auto* b = static_cast<QLineEdit*>(watched);

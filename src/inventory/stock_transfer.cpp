@@ -189,8 +189,8 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
                   {icode, bhno})
             .isValid()) {
         // The batch service would overwrite that batch; it keeps its own barcode.
-        out.message = QStringLiteral("The batch %1 of this item already has another barcode.")
-                          .arg(bhno);
+        out.message =
+            QStringLiteral("The batch %1 of this item already has another barcode.").arg(bhno);
         return out;
     }
 
@@ -246,10 +246,31 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
                     "Tax = ?, UNIT = ?, SSize = ?, Colour = ?, STYLE = ?, COMPANY = ?, FIT = ?, "
                     "EXP = ?, MFG = ?, NetSRate = ?, NetSAmt = ?, NetPRate = ?, NetPAmt = ?, "
                     "IRATE = ?, ITotal = ? WHERE id = ?"),
-                {SqlDateParam(e.date), icode, e.iname, bhno, qty, e.rate, total, in ? qty : 0.0,
-                 in ? 0.0 : qty, e.tax, e.unit, e.size, e.colour, e.style, e.brand, e.fit, e.exp,
-                 e.mfg, e.heldSRate, e.heldSRate * qty, e.heldNRate, e.heldNRate * qty, e.rate,
-                 total, line[0][0]});
+                {SqlDateParam(e.date),
+                 icode,
+                 e.iname,
+                 bhno,
+                 qty,
+                 e.rate,
+                 total,
+                 in ? qty : 0.0,
+                 in ? 0.0 : qty,
+                 e.tax,
+                 e.unit,
+                 e.size,
+                 e.colour,
+                 e.style,
+                 e.brand,
+                 e.fit,
+                 e.exp,
+                 e.mfg,
+                 e.heldSRate,
+                 e.heldSRate * qty,
+                 e.heldNRate,
+                 e.heldNRate * qty,
+                 e.rate,
+                 total,
+                 line[0][0]});
         } else {
             const int srno =
                 db.scalar(QStringLiteral("SELECT COALESCE(MAX(Srno), 0) FROM Sld WHERE Billno = ?"),
@@ -264,10 +285,36 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
                     "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                     "?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                     "?, ?)"),
-                {next.number, kind, barcode, SqlDateParam(e.date), e.store.trimmed(), icode,
-                 e.iname, bhno, e.qty, e.rate, e.total, in ? e.qty : 0.0, in ? 0.0 : e.qty, e.tax,
-                 e.unit, srno, kind, kind, e.mrp, e.size, e.colour, e.style, e.brand, e.fit, e.exp,
-                 e.mfg, e.heldSRate, e.heldSRate * e.qty, e.heldNRate, e.heldNRate * e.qty});
+                {next.number,
+                 kind,
+                 barcode,
+                 SqlDateParam(e.date),
+                 e.store.trimmed(),
+                 icode,
+                 e.iname,
+                 bhno,
+                 e.qty,
+                 e.rate,
+                 e.total,
+                 in ? e.qty : 0.0,
+                 in ? 0.0 : e.qty,
+                 e.tax,
+                 e.unit,
+                 srno,
+                 kind,
+                 kind,
+                 e.mrp,
+                 e.size,
+                 e.colour,
+                 e.style,
+                 e.brand,
+                 e.fit,
+                 e.exp,
+                 e.mfg,
+                 e.heldSRate,
+                 e.heldSRate * e.qty,
+                 e.heldNRate,
+                 e.heldNRate * e.qty});
         }
         UpdateDocumentStock(db, touched);
     });
@@ -302,10 +349,10 @@ bool DeleteTransferLine(const Db& db, const TransferSession& s, qint64 id) {
     const QString kind = TransferKindCode(s.kind);
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Sld"), kind)});
-        const QList<QVariantList> r = db.rows(
-            QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND Billno = ? AND "
-                           "Rec_Type = ?"),
-            {id, s.number, kind});
+        const QList<QVariantList> r =
+            db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND Billno = ? AND "
+                                   "Rec_Type = ?"),
+                    {id, s.number, kind});
         if (r.isEmpty()) return false;
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE id = ?"), {id});
         UpdateDocumentStock(db, {{NullText(r[0][0]), NullText(r[0][1])}});
@@ -354,19 +401,19 @@ std::optional<TransferLine> TransferLineById(const Db& db, TransferKind k, const
 
 std::optional<TransferBatch> TransferBatchByLot(const Db& db, const QString& barcode) {
     if (barcode.trimmed().isEmpty()) return std::nullopt;
-    const QList<QVariantList> r = db.rows(
-        kBatchSelect + QStringLiteral("Batch.LotNo = ? ORDER BY Batch.id LIMIT 1"),
-        {barcode.trimmed()});
+    const QList<QVariantList> r =
+        db.rows(kBatchSelect + QStringLiteral("Batch.LotNo = ? ORDER BY Batch.id LIMIT 1"),
+                {barcode.trimmed()});
     if (r.isEmpty()) return std::nullopt;
     return batchRow(r.first());
 }
 
 std::optional<TransferBatch> TransferBatchByCodeBatch(const Db& db, const QString& icode,
-                                                  const QString& bhno) {
-    const QList<QVariantList> r = db.rows(
-        kBatchSelect +
-            QStringLiteral("Batch.ICode = ? AND Batch.Bhno = ? ORDER BY Batch.id LIMIT 1"),
-        {icode.trimmed(), bhno.trimmed()});
+                                                      const QString& bhno) {
+    const QList<QVariantList> r =
+        db.rows(kBatchSelect +
+                    QStringLiteral("Batch.ICode = ? AND Batch.Bhno = ? ORDER BY Batch.id LIMIT 1"),
+                {icode.trimmed(), bhno.trimmed()});
     if (r.isEmpty()) return std::nullopt;
     return batchRow(r.first());
 }

@@ -6,8 +6,7 @@
 
 namespace {
 
-const QString kColumns =
-    QStringLiteral("CODE, NAME, ADD1, ADD2, ADD3, PHONE, MOBILE, City, Pin");
+const QString kColumns = QStringLiteral("CODE, NAME, ADD1, ADD2, ADD3, PHONE, MOBILE, City, Pin");
 
 StoreRow storeRow(const QVariantList& r) {
     StoreRow s;
@@ -80,8 +79,8 @@ void SaveStore(const Db& db, const StoreRow& s) {
     const QString problem = StoreSaveProblem(s);
     if (!problem.isEmpty()) throw AppError(problem);
     const QString code = s.code.trimmed().toUpper();
-    const QVariantList values{s.name.trimmed().toUpper(), s.add1, s.add2, s.add3, s.phone,
-                              s.mobile, s.city, s.pin};
+    const QVariantList values{
+        s.name.trimmed().toUpper(), s.add1, s.add2, s.add3, s.phone, s.mobile, s.city, s.pin};
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::masterCode(QStringLiteral("GND"), QStringLiteral("CODE"))});
         if (StoreExists(db, code)) {

@@ -1,12 +1,12 @@
 // The store master and the branch transfers, read back from the stored rows.
-#include "batch_fixture.h"
+#include "inventory/stock_transfer.h"
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
+#include "batch_fixture.h"
 #include "db/app_error.h"
-#include "inventory/stock_transfer.h"
 #include "inventory/store_master.h"
 
 namespace {
@@ -26,9 +26,10 @@ StoreRow st(const QString& code, const QString& name, const QString& add1 = {},
 struct TransferFixture : BatchFixture {
     void SetUp() override {
         BatchFixture::SetUp();
-        exec("INSERT INTO Product (ICode, IName, PRate, SRate, MRP, Packing, STax) VALUES "
-             "('I1', 'SHIRT', 40, 50, 60, 'PCS', 'G5'), ('I2', 'TROUSER', 70, 90, 99, 'PCS', 'G5'),"
-             "('10025', 'SUGAR', 100, 120, 130, 'KGS', 'G0')");
+        exec(
+            "INSERT INTO Product (ICode, IName, PRate, SRate, MRP, Packing, STax) VALUES "
+            "('I1', 'SHIRT', 40, 50, 60, 'PCS', 'G5'), ('I2', 'TROUSER', 70, 90, 99, 'PCS', 'G5'),"
+            "('10025', 'SUGAR', 100, 120, 130, 'KGS', 'G0')");
         EnsureMainStore(gCompanyConn);
         SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH ONE")));
         batch(QStringLiteral("I1"), QStringLiteral("B1"), QStringLiteral("890001"), 60, 10, 42, 10);
@@ -56,7 +57,7 @@ TEST_F(TransferFixture, StoreMasterKeepsOneRowPerCodeAndRefusesStoresInUse) {
     EXPECT_EQ(StoreCount(gCompanyConn), 1);
 
     SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("branch one"),
-                             QStringLiteral("A1"), {}, {}, QStringLiteral("123")));
+                               QStringLiteral("A1"), {}, {}, QStringLiteral("123")));
     const auto found = FindStore(gCompanyConn, QStringLiteral("br1"));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->code, QStringLiteral("BR1"));
@@ -99,8 +100,9 @@ TEST_F(TransferFixture, NumbersFollowTheLargestOfTheirKind) {
     exec("INSERT INTO Sld (Billno, Rec_Type) VALUES ('Y0000009', 'Y')");
     EXPECT_EQ(NextTransferNumber(gCompanyConn, TransferKind::Out), QStringLiteral("Y0000010"));
     // The head-office import's stock-in lines.
-    exec("INSERT INTO Sld (Billno, Rec_Type, GODOWN, SBILLNO) VALUES ('X0000004', 'X', 'MAIN', "
-         "'Y0000077')");
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, GODOWN, SBILLNO) VALUES ('X0000004', 'X', 'MAIN', "
+        "'Y0000077')");
     EXPECT_EQ(NextTransferNumber(gCompanyConn, TransferKind::In), QStringLiteral("X0000005"));
     exec("INSERT INTO Sld (Billno, Rec_Type) VALUES ('Y9999999', 'Y')");
     EXPECT_THROW(NextTransferNumber(gCompanyConn, TransferKind::Out), AppError);
@@ -209,8 +211,8 @@ TEST_F(TransferFixture, WeighingScaleBarcodeReadsCodeAndWeight) {
     TransferEntry base;
     base.store = QStringLiteral("BR1");
     base.date = QDate(2026, 4, 5);
-    const auto e = ScaleEntry(gCompanyConn, base, QStringLiteral("21002501250"),
-                              QStringLiteral("2"), 5, 5);
+    const auto e =
+        ScaleEntry(gCompanyConn, base, QStringLiteral("21002501250"), QStringLiteral("2"), 5, 5);
     ASSERT_TRUE(e);
     EXPECT_DOUBLE_EQ(e->qty, 1.25);
     EXPECT_EQ(e->rate, 120);
@@ -223,12 +225,12 @@ TEST_F(TransferFixture, WeighingScaleBarcodeReadsCodeAndWeight) {
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'S1'"), 48.75);
 
     exec("UPDATE Product SET Packing = 'PCS' WHERE ICode = '10025'");
-    const auto pcs = ScaleEntry(gCompanyConn, base, QStringLiteral("21002501250"),
-                                QStringLiteral("2"), 5, 5);
+    const auto pcs =
+        ScaleEntry(gCompanyConn, base, QStringLiteral("21002501250"), QStringLiteral("2"), 5, 5);
     ASSERT_TRUE(pcs);
     EXPECT_EQ(pcs->qty, 1250);
-    EXPECT_FALSE(ScaleEntry(gCompanyConn, base, QStringLiteral("31002501250"),
-                            QStringLiteral("2"), 5, 5));
+    EXPECT_FALSE(
+        ScaleEntry(gCompanyConn, base, QStringLiteral("31002501250"), QStringLiteral("2"), 5, 5));
 }
 
 TEST_F(TransferFixture, StockInCreatesTheBatchOfANewBarcodeAndRefusesAnotherItems) {
@@ -240,8 +242,8 @@ TEST_F(TransferFixture, StockInCreatesTheBatchOfANewBarcodeAndRefusesAnotherItem
     other.iname = QStringLiteral("TROUSER");
     const TransferOutcome refused = AddTransferLine(gCompanyConn, s, other);
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.message, kOtherProductBarcode +
-                                   QStringLiteral("\rITEM CODE:I1\rITEM NAME:SHIRT\rBATCH:B1"));
+    EXPECT_EQ(refused.message,
+              kOtherProductBarcode + QStringLiteral("\rITEM CODE:I1\rITEM NAME:SHIRT\rBATCH:B1"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
 
     TransferEntry e;
@@ -255,8 +257,8 @@ TEST_F(TransferFixture, StockInCreatesTheBatchOfANewBarcodeAndRefusesAnotherItem
     e.rate = 40;
     e.total = 120;
     ASSERT_TRUE(AddTransferLine(gCompanyConn, s, e).ok);
-    const QList<QVariantList> b = gCompanyConn.rows(QStringLiteral(
-        "SELECT SR, OpQty, LotNo, BILLNO, CurQty FROM Batch WHERE Bhno = 'N1'"));
+    const QList<QVariantList> b = gCompanyConn.rows(
+        QStringLiteral("SELECT SR, OpQty, LotNo, BILLNO, CurQty FROM Batch WHERE Bhno = 'N1'"));
     ASSERT_EQ(b.size(), 1);
     EXPECT_EQ(b[0][0].toString(), QStringLiteral("X"));
     EXPECT_EQ(b[0][1].toDouble(), 0);
@@ -285,8 +287,9 @@ TEST_F(TransferFixture, StockInCreatesTheBatchOfANewBarcodeAndRefusesAnotherItem
 }
 
 TEST_F(TransferFixture, ATypedNumberOfAnotherKindListsAndChangesNothing) {
-    exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty) VALUES ('S0001', 'S', 'I1', "
-         "'B1', 1)");
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty) VALUES ('S0001', 'S', 'I1', "
+        "'B1', 1)");
     const qint64 id = value("SELECT id FROM Sld").toLongLong();
     TransferSession s;
     OpenTransfer(gCompanyConn, s, QStringLiteral("S0001"));
@@ -298,27 +301,26 @@ TEST_F(TransferFixture, ATypedNumberOfAnotherKindListsAndChangesNothing) {
 }
 
 TEST_F(TransferFixture, DailyListsShowTheirKindInTheRange) {
-    exec("INSERT INTO Sld (Billno, Rec_Type, Vdate, Iname, GODOWN, Qnty) VALUES "
-         "('Y0000001', 'Y', '2024-03-05', 'SHIRT', 'BR1', 2), "
-         "('Y0000002', 'Y', '2024-03-05', 'O''NEIL CAP', 'MAIN', 1), "
-         "('X0000001', 'X', '2024-03-05', 'SHIRT', 'BR1', 3), "
-         "('Y0000003', 'Y', '2024-03-06', 'SHIRT', 'BR1', 1)");
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, Vdate, Iname, GODOWN, Qnty) VALUES "
+        "('Y0000001', 'Y', '2024-03-05', 'SHIRT', 'BR1', 2), "
+        "('Y0000002', 'Y', '2024-03-05', 'O''NEIL CAP', 'MAIN', 1), "
+        "('X0000001', 'X', '2024-03-05', 'SHIRT', 'BR1', 3), "
+        "('Y0000003', 'Y', '2024-03-06', 'SHIRT', 'BR1', 1)");
     const QDate d(2024, 3, 5);
     EXPECT_EQ(DailyTransferList(gCompanyConn, TransferKind::Out, d, d, {}).size(), 2);
     const auto in = DailyTransferList(gCompanyConn, TransferKind::In, d, d, {});
     ASSERT_EQ(in.size(), 1);
     EXPECT_EQ(in[0].billno, QStringLiteral("X0000001"));
     EXPECT_EQ(in[0].qty, 3);
-    EXPECT_EQ(DailyTransferList(gCompanyConn, TransferKind::Out, d, d.addDays(1),
-                                QStringLiteral("br"))
-                  .size(),
-              2);
-    EXPECT_EQ(DailyTransferList(gCompanyConn, TransferKind::Out, d, d, QStringLiteral("O'"))
-                  .size(),
+    EXPECT_EQ(
+        DailyTransferList(gCompanyConn, TransferKind::Out, d, d.addDays(1), QStringLiteral("br"))
+            .size(),
+        2);
+    EXPECT_EQ(DailyTransferList(gCompanyConn, TransferKind::Out, d, d, QStringLiteral("O'")).size(),
               1);
-    EXPECT_TRUE(
-        DailyTransferList(gCompanyConn, TransferKind::Out, d.addDays(5), d.addDays(9), {})
-            .isEmpty());
+    EXPECT_TRUE(DailyTransferList(gCompanyConn, TransferKind::Out, d.addDays(5), d.addDays(9), {})
+                    .isEmpty());
 }
 
 // Workstations starting a transfer from the same proposed number at once.
@@ -326,8 +328,8 @@ TEST_F(TransferFixture, WorkstationsStartingTogetherGetTheirOwnNumbers) {
     const bool pg = TestEngine() == Engine::PostgreSQL;
     const int workers = pg ? 8 : 4, lines = 20;
     for (int i = 0; i < lines; ++i)
-        batch(QStringLiteral("I2"), QStringLiteral("C%1").arg(i), QStringLiteral("77%1").arg(i),
-              99, 100, 60, 100);
+        batch(QStringLiteral("I2"), QStringLiteral("C%1").arg(i), QStringLiteral("77%1").arg(i), 99,
+              100, 60, 100);
     const QString proposal = NextTransferNumber(gCompanyConn, TransferKind::Out);
     const ServerSettings st = inst.settings();
     const QString name = inst.dbName(QStringLiteral("Co"));
@@ -368,9 +370,9 @@ TEST_F(TransferFixture, WorkstationsStartingTogetherGetTheirOwnNumbers) {
                     {lines}),
               workers);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Qnty <> 1"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'I2' AND CurQty = ?",
-                    {100 - workers}),
-              lines);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Batch WHERE ICode = 'I2' AND CurQty = ?", {100 - workers}),
+        lines);
 }
 
 }  // namespace

@@ -16,13 +16,15 @@ TEST_F(TransferBench, DISABLED_ScanAndDailyListOnALargeCompany) {
                            : QStringLiteral("date('2024-01-01', '+' || (i % 365) || ' days')");
     QElapsedTimer seed;
     seed.start();
-    exec("INSERT INTO Product (ICode, IName, PRate, SRate, Packing) WITH RECURSIVE n(i) AS "
-         "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) SELECT 'BI' || i, 'ITEM ' || i, "
-         "40, 50, 'PCS' FROM n");
-    exec("INSERT INTO Batch (SR, ICode, Bhno, IName, PRate, SRate, NRate, OpQty, CurQty, LotNo) "
-         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
-         "SELECT 'P', 'BI' || (1 + i % 1000), 'BB' || i, 'ITEM', 40, 50, 42, 100, 100, '5' || i "
-         "FROM n");
+    exec(
+        "INSERT INTO Product (ICode, IName, PRate, SRate, Packing) WITH RECURSIVE n(i) AS "
+        "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) SELECT 'BI' || i, 'ITEM ' || i, "
+        "40, 50, 'PCS' FROM n");
+    exec(
+        "INSERT INTO Batch (SR, ICode, Bhno, IName, PRate, SRate, NRate, OpQty, CurQty, LotNo) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+        "SELECT 'P', 'BI' || (1 + i % 1000), 'BB' || i, 'ITEM', 40, 50, 42, 100, 100, '5' || i "
+        "FROM n");
     gCompanyConn.exec(
         QStringLiteral("INSERT INTO Sld (SR, Billno, Rec_Type, Vdate, ICode, Bhno, LotNo, Iname, "
                        "GODOWN, Qnty, STKIN, STKOUT, Rate, Total, Srno) WITH RECURSIVE n(i) AS "
@@ -34,7 +36,7 @@ TEST_F(TransferBench, DISABLED_ScanAndDailyListOnALargeCompany) {
         day +
         QStringLiteral(", 'BI' || (1 + (i % 300000) % 1000), 'BB' || (i % 300000), '5' || "
                        "(i % 300000), 'ITEM', 'BR1', 1, 0, 1, 40, 40, i % 20 FROM n"));
-    if (pg) exec("ANALYZE");
+    if (pg) gCompanyConn.execDdl(QStringLiteral("ANALYZE"));
     EnsureMainStore(gCompanyConn);
     SaveStore(gCompanyConn, [] {
         StoreRow s;
@@ -63,13 +65,13 @@ TEST_F(TransferBench, DISABLED_ScanAndDailyListOnALargeCompany) {
     const qint64 raise = scan(QStringLiteral("5200001"));
     QElapsedTimer t;
     t.start();
-    const auto list =
-        DailyTransferList(gCompanyConn, TransferKind::Out, QDate(2024, 3, 5), QDate(2024, 3, 5), {});
+    const auto list = DailyTransferList(gCompanyConn, TransferKind::Out, QDate(2024, 3, 5),
+                                        QDate(2024, 3, 5), {});
     const qint64 listMs = t.elapsed();
-    std::printf("engine %s: seed %lld ms; scan (new transfer) %lld ms, scan (new line) %lld ms, "
-                "scan (raise) %lld ms; day's list %lld ms (%lld lines)\n",
-                TestEngineName(), qint64(seedMs), first, insert, raise, listMs,
-                qint64(list.size()));
+    std::printf(
+        "engine %s: seed %lld ms; scan (new transfer) %lld ms, scan (new line) %lld ms, "
+        "scan (raise) %lld ms; day's list %lld ms (%lld lines)\n",
+        TestEngineName(), qint64(seedMs), first, insert, raise, listMs, qint64(list.size()));
     EXPECT_GE(first, 0);
     EXPECT_GE(raise, 0);
 }

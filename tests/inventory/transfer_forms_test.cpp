@@ -7,16 +7,16 @@
 
 #include "batch_fixture.h"
 #include "common/entry_boxes_ui.h"
+#include "common/open_document_ui.h"
 #include "form_keys.h"
 #include "inventory/frmDailystockoutwordlist.h"
 #include "inventory/frmGnd.h"
 #include "inventory/frmstockoutwordtoBranch.h"
 #include "inventory/store_master.h"
-#include "common/open_document_ui.h"
 #include "layout_check.h"
-#include "xlsx_cells.h"
 #include "printing/report_template.h"
 #include "shell/form_manager_ui.h"
+#include "xlsx_cells.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ struct TransferForms : BatchFixture {
     void SetUp() override {
         BatchFixture::SetUp();
         RegisterTransferForms();
-        exec("INSERT INTO Product (ICode, IName, PRate, SRate, MRP, Packing, STax) VALUES "
-             "('I1', 'SHIRT', 40, 50, 60, 'PCS', 'G5')");
+        exec(
+            "INSERT INTO Product (ICode, IName, PRate, SRate, MRP, Packing, STax) VALUES "
+            "('I1', 'SHIRT', 40, 50, 60, 'PCS', 'G5')");
         batch(QStringLiteral("I1"), QStringLiteral("B1"), QStringLiteral("890001"), 60, 10, 42, 10);
     }
     void TearDown() override {
@@ -103,8 +104,9 @@ TEST_F(TransferForms, StoreMasterByKeys) {
     inst.prompts.answers = {Answer::No};
     f->cmdDelete->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM GND WHERE CODE = 'BR2'"), 1);
-    EXPECT_EQ(lastAsked(),
-              QStringLiteral("Do you want to Delete This Records ?\nGND Code  :BR2\nGND Name  :TWO"));
+    EXPECT_EQ(
+        lastAsked(),
+        QStringLiteral("Do you want to Delete This Records ?\nGND Code  :BR2\nGND Name  :TWO"));
     f->MSGrid->setCurrentCell(1, 1);
     inst.prompts.answers = {Answer::Yes};
     f->cmdDelete->click();
@@ -152,8 +154,9 @@ TEST_F(TransferForms, StockOutByScansThenSave) {
     EXPECT_EQ(f->Lv1->topLevelItemCount(), 0);
 
     // A sale bill's number lists nothing and Delete removes nothing.
-    exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty) VALUES ('S0009', 'S', 'I1', "
-         "'B1', 1)");
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty) VALUES ('S0009', 'S', 'I1', "
+        "'B1', 1)");
     fill(f->txtSRNo, QStringLiteral("S0009"));
     EXPECT_EQ(f->Lv1->topLevelItemCount(), 0);
     inst.prompts.answers = {Answer::Yes};
@@ -194,9 +197,10 @@ TEST_F(TransferForms, StockInOfANewBarcodeChosenByName) {
 }
 
 TEST_F(TransferForms, DailyListShowsItsKind) {
-    exec("INSERT INTO Sld (Billno, Rec_Type, Vdate, Iname, GODOWN, Qnty, Rate, Total) VALUES "
-         "('Y0000001', 'Y', '2024-03-05', 'SHIRT', 'BR1', 2, 40, 80), "
-         "('X0000001', 'X', '2024-03-05', 'SHIRT', 'BR1', 3, 40, 120)");
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, Vdate, Iname, GODOWN, Qnty, Rate, Total) VALUES "
+        "('Y0000001', 'Y', '2024-03-05', 'SHIRT', 'BR1', 2, 40, 80), "
+        "('X0000001', 'X', '2024-03-05', 'SHIRT', 'BR1', 3, 40, 120)");
     auto* f = open<frmDailystockoutwordlist>("frmDailystockoutwordlist");
     ASSERT_TRUE(f);
     EXPECT_EQ(LayoutProblems(f, kSmallScreen), QStringList());
