@@ -281,4 +281,28 @@ TEST_F(TransferForms, PrintStagesTheSavedTransferOnly) {
     EXPECT_TRUE(f->lastPrintTitle.isEmpty());
 }
 
+TEST_F(TransferForms, WeighingScaleScanAddsTheWeight) {
+    Parameters p = LoadParameters(gMainConn, gInstDir);
+    p.sPrefix = QStringLiteral("2");
+    p.ICodeLenth = QStringLiteral("5");
+    p.WeightLenth = QStringLiteral("5");
+    SaveParameters(gMainConn, gInstDir, p);
+    exec(
+        "INSERT INTO Product (ICode, IName, PRate, SRate, Packing, STax) VALUES "
+        "('10025', 'SUGAR', 100, 120, 'KGS', 'G0')");
+    batch(QStringLiteral("10025"), QStringLiteral("S1"), QStringLiteral("SUG1"), 130, 50, 100, 50);
+    SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH")));
+    auto* f = open<frmstockoutwordtoBranch>("frmstockoutwordtoBranch");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(show(*f));
+    fill(f->txtFrom, QStringLiteral("BR1"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("21002501250"));
+    press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld"), 1.25);
+    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld"), 120);
+    EXPECT_DOUBLE_EQ(num("SELECT Total FROM Sld"), 150);
+    EXPECT_EQ(text("SELECT LotNo FROM Sld"), QStringLiteral("SUG1"));
+}
+
 }  // namespace
