@@ -222,6 +222,26 @@ void SaleBillModel::fillFromBatch(const QVariantList& r) {
     line.style = b.style;
 }
 
+std::optional<ScaleReading> ReadScaleBarcode(const Db& db, const QString& text,
+                                             const QString& prefix, int iCodeLength,
+                                             int weightLength) {
+    if (prefix.isEmpty() || !text.startsWith(prefix)) return std::nullopt;
+    const int len = int(text.size());
+    const int start = len - (iCodeLength + weightLength - int(prefix.size()));
+    ScaleReading r;
+    r.icode = ScaleBarcodeCode(text, start, iCodeLength);
+    const QList<QVariantList> item = db.rows(
+        QStringLiteral("SELECT IName, STax, SRate, Packing FROM Product WHERE ICode = ?"),
+        {r.icode});
+    if (item.isEmpty()) return std::nullopt;
+    r.iname = NullText(item[0][0]);
+    r.tax = NullText(item[0][1]);
+    r.srate = NullVal(item[0][2]);
+    r.unit = NullText(item[0][3]);
+    r.qty = ScaleBarcodeQty(text, len - weightLength + 1, weightLength, r.unit);
+    return r;
+}
+
 LookupOutcome SaleBillModel::leaveCode() {
     LookupOutcome out;
     const QString text = line.icode.trimmed();
@@ -229,23 +249,19 @@ LookupOutcome SaleBillModel::leaveCode() {
     const QString prefix = settings.sPrefix;
     if (!prefix.isEmpty() && text.startsWith(prefix)) {
         // Weighing-scale barcode: prefix, item code, weight.
-        const int len = int(text.size());
-        const int start = len - (settings.iCodeLength + settings.weightLength - int(prefix.size()));
-        const QString code = ScaleBarcodeCode(text, start, settings.iCodeLength);
-        const QList<QVariantList> item = db_.rows(
-            QStringLiteral("SELECT IName, STax, SRate, Packing FROM Product WHERE ICode = ?"),
-            {code});
-        if (item.isEmpty()) return out;
+        const std::optional<ScaleReading> scale =
+            ReadScaleBarcode(db_, text, prefix, settings.iCodeLength, settings.weightLength);
+        if (!scale) return out;
+        const QString code = scale->icode;
         const QList<QVariantList> batch =
             db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
                          QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
                      {code});
         if (!batch.isEmpty()) fillFromBatch(batch.first());
-        line.iname = NullText(item[0][0]);
-        line.taxCode = NullText(item[0][1]);
-        line.rate = num(NullVal(item[0][2]));
-        line.qty = ScaleBarcodeQty(text, len - settings.weightLength + 1, settings.weightLength,
-                                   NullText(item[0][3]));
+        line.iname = scale->iname;
+        line.taxCode = scale->tax;
+        line.rate = num(scale->srate);
+        line.qty = scale->qty;
         line.icode = code;
         line.total = num(val(line.qty) * val(line.rate));
         out.runAdd = true;

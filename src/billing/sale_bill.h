@@ -36,6 +36,17 @@ struct BillSettings {
     int noOfCopy = 1;
 };
 
+// A weighing-scale barcode read: prefix, then the item code and the weight at
+// the end. Nothing when the text lacks the prefix or names no item.
+struct ScaleReading {
+    QString icode, iname, tax, unit;
+    double srate = 0;
+    QString qty;  // the weight as text, in the item's unit
+};
+std::optional<ScaleReading> ReadScaleBarcode(const Db& db, const QString& text,
+                                             const QString& prefix, int iCodeLength,
+                                             int weightLength);
+
 // Reads the installation's PMeter row over the values held: SaleBillFormat,
 // Extra, CLimit, AddCharge and Negative left empty keep the held value; no
 // row keeps every held value.

@@ -31,6 +31,7 @@ QString lotOfBatchId(const Db& db, UnitOfWork& uow, qint64 id) {
 QString builtNumber(const Db& db, const BatchRequest& r, bool* lotScheme) {
     *lotScheme = false;
     const QString typed = r.bhno.trimmed();
+    if (r.caller == BatchCaller::StockTransferIn) return typed;
     if (!r.newLine && !typed.isEmpty()) return typed;
     const QString scheme = BatchScheme(r.scheme, itemWeighed(db, r));
     if (scheme == QLatin1String("LOTNO") && r.caller != BatchCaller::StockConversion &&
@@ -164,7 +165,9 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
             db.execCount(QStringLiteral("UPDATE Batch SET Bhno = ? WHERE id = ?"), {out.bhno, id});
         }
         bool ownBarcode = false;
-        out.lotNo = NewBatchLotNo(db, uow, r.typedBarcode, code, id, &ownBarcode);
+        out.lotNo = r.caller == BatchCaller::StockTransferIn
+                        ? r.typedBarcode.trimmed()
+                        : NewBatchLotNo(db, uow, r.typedBarcode, code, id, &ownBarcode);
         // By the rule, not by the text: a barcode of its own may begin with 9.
         if (r.caller == BatchCaller::OpeningStock && ownBarcode)
             db.execCount(

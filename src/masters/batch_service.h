@@ -17,6 +17,9 @@ enum class BatchCaller {
     OpeningStock,
     StockConversion,
     ItemMaster,
+    // Stock received from a branch: no scheme, the chosen batch number, the
+    // barcode as given.
+    StockTransferIn,
 };
 
 // What a caller's line says of its batch.

@@ -755,3 +755,44 @@ void FillPurReturnReport(const QString& billNo) {
         return doc;
     });
 }
+
+void FillTransferReport(const QString& billNo, const QString& kind) {
+    stage([&] {
+        Document doc;
+        const MaybeRow c = company();
+        const QList<Row> ls = readRows(
+            gCompanyConn,
+            QStringLiteral("SELECT * FROM Sld WHERE Billno = ? AND Rec_Type = ? ORDER BY Srno, id"),
+            {billNo, kind});
+        if (ls.isEmpty()) return doc;
+        const QString store = text(col(ls.last(), "GODOWN"));
+        const MaybeRow g =
+            readRow(gCompanyConn, QStringLiteral("SELECT NAME FROM GND WHERE CODE = ?"), {store});
+        Staged h;
+        companyColumns(h, c);
+        h.set("BILLNO", billNo)
+            .set("VDATE", dateText(col(ls.last(), "Vdate")))
+            .set("EXTRA1", store)
+            .set("ACNAME", text(col(g, "NAME")));
+        doc.headers << h;
+        int n = 0;
+        for (const Row& l : ls) {
+            Staged s;
+            s.set("Billno", billNo)
+                .set("Vdate", dateText(col(l, "Vdate")))
+                .set("Iname", text(col(l, "Iname")))
+                .set("Icode", text(col(l, "ICode")))
+                .set("BHNO", text(col(l, "Bhno")))
+                .set("LOTNO", text(col(l, "LotNo")))
+                .set("QNTY", number(col(l, "Qnty")))
+                .set("RATE", money0(col(l, "Rate")))
+                .set("TOTAL", money0(col(l, "Total")))
+                .set("MRP", number(col(l, "MRP")))
+                .set("SSIZE", text(col(l, "SSize")))
+                .set("COLOUR", text(col(l, "Colour")))
+                .set("SRNO", QString::number(++n));
+            doc.lines << s;
+        }
+        return doc;
+    });
+}

@@ -30,5 +30,8 @@ void FillPerformaPurReport(const QString& billNo);
 // Purchase return (lines "R").
 void FillPurReturnReport(const QString& billNo);
 
+// A stock transfer of the kind ("Y" out, "X" in): one header with the store's
+// code (EXTRA1) and name (ACNAME), one row per line.
+void FillTransferReport(const QString& billNo, const QString& kind);
 // Empties LOCALSALE and LOCALSLD of the staging file.
 void ClearDocumentStaging();

@@ -15,7 +15,7 @@ constexpr const char* kCreationOrder[] = {
     "Batch", "GCategory", "Bank", "Atend", "VOUCHERS", "UNIT", "Tax", "SYNCTBL", "SSize", "SORD",
     "SMan", "Sld", "Scheme", "SalR", "Salea", "Sale", "RSld", "ROrder", "Recv", "QPN", "Purr",
     "Pura", "Pur", "PSLIP", "PRODUCT_BR", "Product", "PRICELOGIC", "PORD", "Pict", "PerForma",
-    "Paym", "Ord", "Loyalty", "LedTbl", "LBill", "IGroup", "Head", "Grp", "Gpr", "GND",
+    "Paym", "Ord", "Loyalty", "LedTbl", "LBill", "IGroup", "Head", "Grp", "Gpr", "GND", "Pin",
     "DELIVERYSCH", "Dairy", "CustPoint", "CUSTOMER", "Conversion", "ComputerSr", "Company", "Color",
     // re-index only
     "REPORTS", "AGECATEGORY", "Productfor", "SizePricesMarkup", "HSN", "DayStarandEnd",

@@ -69,6 +69,9 @@ std::vector<Table> customerTables() {
                             T("PHONE", 150), T("MOBILE", 150), T("ADD3", 150), T("City"),
                             T("Pin")}});
 
+    // Pin codes and their cities, read by the store master's pin look-up.
+    t.push_back({"Pin", C, {T("pin"), T("City")}});
+
     // A user-defined query report.
     t.push_back({"REPORTS", C, {T("REPORTNAME", 150), T("REPORTQUERY", 0), T("RPTFILE")}});
 

@@ -111,6 +111,9 @@ std::vector<Index> companyIndexes() {
                   {QStringLiteral("ICode")}, true},
             Index{QStringLiteral("UX_IGroup_GCode"), QStringLiteral("IGroup"),
                   {QStringLiteral("GCode")}, true},
+            // The store master keeps one row per store code.
+            Index{QStringLiteral("UX_GND_CODE"), QStringLiteral("GND"), {QStringLiteral("CODE")},
+                  true},
             Index{QStringLiteral("UX_UNIT_UCode"), QStringLiteral("UNIT"),
                   {QStringLiteral("UCode")}, true},
             Index{QStringLiteral("UX_Company_CompCode"), QStringLiteral("Company"),

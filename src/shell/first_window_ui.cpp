@@ -7,6 +7,7 @@
 #include "inventory/frmBatch.h"
 #include "inventory/frmStockEntry.h"
 #include "inventory/frmStockchecking.h"
+#include "inventory/frmGnd.h"
 #include "masters/account_forms_ui.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/item_lookup_forms_ui.h"
@@ -64,6 +65,7 @@ void RegisterAllForms() {
     RegisterBatchForms();
     RegisterStockTakingForm();
     RegisterStockEntryForm();
+    RegisterTransferForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

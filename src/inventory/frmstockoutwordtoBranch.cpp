@@ -1,0 +1,732 @@
+#include "inventory/frmstockoutwordtoBranch.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/entry_boxes_ui.h"
+#include "common/nulls.h"
+#include "common/parameters.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
+#include "inventory/store_master.h"
+#include "printing/report_render_ui.h"
+#include "printing/report_staging.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+double val(const QString& t) { return t.trimmed().toDouble(); }
+constexpr int kIdColumn = 18;
+}  // namespace
+
+frmstockoutwordtoBranch::frmstockoutwordtoBranch(TransferKind kind, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    session_.kind = kind;
+    const bool out = kind == TransferKind::Out;
+    setObjectName(out ? QStringLiteral("frmstockoutwordtoBranch")
+                      : QStringLiteral("frmStockInwordfromBranch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(out ? QStringLiteral("Stock out word to Stores / Branch")
+                       : QStringLiteral("Stock Inword form branch / Stores"));
+    layoutControls();
+    txtVdate->setDate(Today());
+    try {
+        STax();
+        LoadUnitList();
+        INAME_LIST(QString());
+        LoadStoreList();
+        EntryNo();
+    } catch (const std::exception& e) {
+        TellError(QString::fromUtf8(e.what()));
+    }
+    ReadScaleParams();
+}
+
+void frmstockoutwordtoBranch::layoutControls() {
+    auto edit = [this](const char* name) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->installEventFilter(this);
+        return b;
+    };
+    auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    const bool out = session_.kind == TransferKind::Out;
+    txtSRNo = edit("txtSRNo");
+    txtVdate = new DateBox(this, "txtVdate", QStringLiteral("Date."));
+    txtFrom = edit("txtFrom");
+    lblFrom = new QLabel(
+        out ? QStringLiteral("Stock outword to:") : QStringLiteral("Stock Inword from:"), this);
+    ListofFrom = new QListWidget(this);
+    ListofFrom->setObjectName(QStringLiteral("ListofFrom"));
+    ListofFrom->installEventFilter(this);
+    ListofFrom->hide();
+    txtBarcode = edit("txtBarcode");
+    txtICode = edit("txtICode");
+    txtIName = edit("txtIName");
+    txtBHNo = edit("txtBHNo");
+    ListofItem = new QTreeWidget(this);
+    ListofItem->setObjectName(QStringLiteral("ListofItem"));
+    ListofItem->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Name"),
+                                 QStringLiteral("Unit"), QStringLiteral("Rate"),
+                                 QStringLiteral("STax ")});
+    ListofItem->setRootIsDecorated(false);
+    ListofItem->installEventFilter(this);
+    ListofItem->hide();
+    lVBatch = new QTreeWidget(this);
+    lVBatch->setObjectName(QStringLiteral("lVBatch"));
+    lVBatch->setHeaderLabels({QString(), QStringLiteral("CQty"), QStringLiteral("MRP"),
+                              QStringLiteral("PRate"), QStringLiteral("SRate"),
+                              QStringLiteral("NRate"), QStringLiteral("PCode")});
+    lVBatch->setRootIsDecorated(false);
+    lVBatch->installEventFilter(this);
+    lVBatch->hide();
+    txtMRP = edit("txtMRP");
+    txtSize = edit("txtSize");
+    txtColour = edit("txtColour");
+    txtStyle = edit("txtStyle");
+    txtBrand = edit("txtBrand");
+    txtFit = edit("txtFit");
+    txtMfgDate = edit("txtMfgDate");
+    txtExPdate = edit("txtExPdate");
+    txtQty = edit("txtQty");
+    txtRate = edit("txtRate");
+    txtTotal = edit("txtTotal");
+    txtUnit = new QComboBox(this);
+    txtUnit->setObjectName(QStringLiteral("txtUnit"));
+    txtUnit->setEditable(true);
+    txtTax = new QComboBox(this);
+    txtTax->setObjectName(QStringLiteral("txtTax"));
+    txtTax->setEditable(true);
+    Lv1 = new QTreeWidget(this);
+    Lv1->setObjectName(QStringLiteral("Lv1"));
+    Lv1->setRootIsDecorated(false);
+    Lv1->setHeaderLabels({QStringLiteral("LOTNO"), QStringLiteral("CODE"), QStringLiteral("Name"),
+                          QStringLiteral("Batch"), QStringLiteral("Style"),
+                          QStringLiteral("Colour"), QStringLiteral("Size"),
+                          QStringLiteral("Company"), QStringLiteral("Fit"), QStringLiteral("MRP"),
+                          QStringLiteral("Qty"), QStringLiteral("Rate"), QStringLiteral("Total"),
+                          QStringLiteral("Unit"), QStringLiteral("Tax"), QStringLiteral("Exp."),
+                          QStringLiteral("Mfg."), QStringLiteral("Srno"), QStringLiteral("ID")});
+    Lv1->setColumnWidth(0, out ? 87 : 93);
+    Lv1->setColumnWidth(1, out ? 67 : 80);
+    Lv1->setColumnWidth(2, out ? 300 : 333);
+    Lv1->setSortingEnabled(true);
+    Lv1->sortByColumn(-1, Qt::AscendingOrder);
+    txtTotalQty = edit("txtTotalQty");
+    txtTotalAmount = edit("txtTotalAmount");
+    txtTotalQty->setReadOnly(true);
+    txtTotalAmount->setReadOnly(true);
+    cmdAdd = button("&Add", "cmdAdd");
+    Command1 = button("Qty (+ )", "Command1");
+    Command2 = button("Qty ( - )", "Command2");
+    cmdEdit = button("E&dit", "cmdEdit");
+    cmdDelete = button("&Delete", "cmdDelete");
+    cmdSave = button("&Save", "cmdSave");
+    cmdPrint = button("&Print", "cmdPrint");
+    cmdCancel = button("&Cancel", "cmdCancel");
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("Entry No."), this));
+    head->addWidget(txtSRNo);
+    head->addWidget(new QLabel(QStringLiteral("Date."), this));
+    head->addWidget(txtVdate);
+    head->addWidget(lblFrom);
+    head->addWidget(txtFrom);
+    head->addStretch(1);
+
+    auto* g = new QGridLayout;
+    int col = 0;
+    auto add = [&](const char* caption, QWidget* w, int row) {
+        g->addWidget(new QLabel(QString::fromLatin1(caption), this), row * 2, col);
+        g->addWidget(w, row * 2 + 1, col++);
+    };
+    add("Barcode:", txtBarcode, 0);
+    add("Code", txtICode, 0);
+    add("Name", txtIName, 0);
+    g->setColumnStretch(2, 3);
+    add("Batch / Style", txtBHNo, 0);
+    add("MRP", txtMRP, 0);
+    add("Size", txtSize, 0);
+    add("Colour", txtColour, 0);
+    add("Style", txtStyle, 0);
+    col = 0;
+    add("Brand", txtBrand, 1);
+    add("Fit Type", txtFit, 1);
+    add("Mfg date", txtMfgDate, 1);
+    add("Exp Date", txtExPdate, 1);
+    add("Qty", txtQty, 1);
+    add("Rate", txtRate, 1);
+    add("Amount", txtTotal, 1);
+    add("Unit", txtUnit, 1);
+    add("Tax", txtTax, 1);
+    auto* lineButtons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAdd, Command1, Command2, cmdEdit, cmdDelete})
+        lineButtons->addWidget(b);
+    lineButtons->addStretch(1);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(ListofFrom);
+    lists->addWidget(ListofItem, 2);
+    lists->addWidget(lVBatch, 1);
+    ListofFrom->setMaximumHeight(120);
+    ListofItem->setMaximumHeight(120);
+    lVBatch->setMaximumHeight(120);
+
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    foot->addWidget(new QLabel(QStringLiteral("Total Qty."), this));
+    foot->addWidget(txtTotalQty);
+    foot->addWidget(new QLabel(QStringLiteral("Total Amount"), this));
+    foot->addWidget(txtTotalAmount);
+    for (QPushButton* b : {cmdSave, cmdPrint, cmdCancel}) foot->addWidget(b);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(head);
+    v->addLayout(g);
+    v->addLayout(lists);
+    v->addLayout(lineButtons);
+    v->addWidget(Lv1, 1);
+    v->addLayout(foot);
+    resize(1300, 680);
+
+    const QList<QWidget*> order{txtSRNo,   txtVdate,   txtFrom,    txtBarcode, txtICode, txtIName,
+                                txtBHNo,   txtMRP,     txtSize,    txtColour,  txtStyle, txtBrand,
+                                txtFit,    txtMfgDate, txtExPdate, txtQty,     txtRate,  txtTotal,
+                                txtUnit,   txtTax,     cmdAdd,     Command1,   Command2, cmdEdit,
+                                cmdDelete, Lv1,        cmdSave,    cmdPrint,   cmdCancel};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmstockoutwordtoBranch::cmdAdd_Click);
+    connect(Command1, &QPushButton::clicked, this, [this] { changeQty(+1); });
+    connect(Command2, &QPushButton::clicked, this, [this] { changeQty(-1); });
+    connect(cmdEdit, &QPushButton::clicked, this, &frmstockoutwordtoBranch::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmstockoutwordtoBranch::cmdDelete_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmstockoutwordtoBranch::cmdSave_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmstockoutwordtoBranch::cmdPrint_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(txtSRNo, &QLineEdit::textChanged, this, [this](const QString& t) {
+        OpenTransfer(gCompanyConn, session_, t);
+        LoadEntryLines();
+    });
+    connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (TransferItemByName(gCompanyConn, t)) return;
+        if (!t.isEmpty()) ListofItem->show();
+        INAME_LIST(t);
+    });
+    connect(ListofItem, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
+        txtICode->setText(it->text(0));
+        txtIName->setText(it->text(1));
+        ListofItem->hide();
+        txtIName->setFocus();
+    });
+    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
+        txtBHNo->setText(it->text(0));
+        lVBatch->hide();
+        txtBHNo->setFocus();
+    });
+    connect(ListofFrom, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
+        txtFrom->setText(it->text());
+        ListofFrom->hide();
+    });
+}
+
+void frmstockoutwordtoBranch::EntryNo() {
+    try {
+        txtSRNo->setText(NextTransferNumber(gCompanyConn, session_.kind));
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, e.text(), Icon::Critical);
+    }
+}
+
+void frmstockoutwordtoBranch::INAME_LIST(const QString& name) {
+    ListofItem->clear();
+    for (const TransferItem& i : TransferItemList(gCompanyConn, name))
+        ListofItem->addTopLevelItem(
+            new QTreeWidgetItem(QStringList{i.icode, i.iname, i.unit, money(i.srate), i.tax}));
+    if (ListofItem->topLevelItemCount() > 0)
+        ListofItem->setCurrentItem(ListofItem->topLevelItem(0));
+}
+
+void frmstockoutwordtoBranch::STax() {
+    txtTax->clear();
+    for (const QVariantList& r : gCompanyConn.rows(
+             QStringLiteral("SELECT TaxCode FROM Tax WHERE TaxType = 'Sale' ORDER BY TaxCode")))
+        txtTax->addItem(NullText(r[0]));
+    txtTax->setEditText(QString());
+}
+
+void frmstockoutwordtoBranch::LoadUnitList() {
+    txtUnit->clear();
+    for (const QVariantList& r :
+         gCompanyConn.rows(QStringLiteral("SELECT UCode FROM UNIT ORDER BY UCode")))
+        txtUnit->addItem(NullText(r[0]));
+    txtUnit->setEditText(QString());
+}
+
+void frmstockoutwordtoBranch::LoadStoreList() {
+    ListofFrom->clear();
+    ListofFrom->addItems(TransferStoreCodes(gCompanyConn));
+}
+
+void frmstockoutwordtoBranch::LoadBatchList() {
+    lVBatch->clear();
+    const QList<TransferBatch> batches = TransferBatchList(gCompanyConn, txtICode->text());
+    for (const TransferBatch& b : batches)
+        lVBatch->addTopLevelItem(new QTreeWidgetItem(
+            QStringList{b.bhno, PlainNumber(b.curQty), money(b.mrp), money(b.prate), money(b.srate),
+                        money(b.nrate), b.pcode}));
+    if (!batches.isEmpty()) {
+        lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
+        if (session_.kind == TransferKind::In) txtBHNo->setText(batches.first().bhno);
+    }
+}
+
+void frmstockoutwordtoBranch::ReadScaleParams() {
+    try {
+        const Parameters p = LoadParameters(gMainConn, gInstDir);
+        sPrefix_ = p.sPrefix;
+        iCodeLength_ = p.ICodeLenth.toInt();
+        weightLength_ = p.WeightLenth.toInt();
+    } catch (const std::exception&) {
+        // Without settings no barcode is read as a scale's.
+    }
+}
+
+void frmstockoutwordtoBranch::CalcLineTotal() {
+    txtTotal->setText(PlainNumber(val(txtQty->text()) * val(txtRate->text())));
+}
+
+bool frmstockoutwordtoBranch::ConfirmExit() {
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel  &  Exit   ?"),
+                      Icon::Question) != Answer::Yes)
+        return false;
+    close();
+    return true;
+}
+
+TransferEntry frmstockoutwordtoBranch::entry() const {
+    TransferEntry e;
+    e.store = txtFrom->text().trimmed();
+    e.date = txtVdate->date().value_or(Today());
+    e.barcode = txtBarcode->text();
+    e.icode = txtICode->text();
+    e.iname = txtIName->text();
+    e.bhno = txtBHNo->text();
+    e.qty = val(txtQty->text());
+    e.rate = val(txtRate->text());
+    e.total = val(txtTotal->text());
+    e.mrp = val(txtMRP->text());
+    e.tax = txtTax->currentText();
+    e.unit = txtUnit->currentText();
+    e.size = txtSize->text();
+    e.colour = txtColour->text();
+    e.style = txtStyle->text();
+    e.brand = txtBrand->text();
+    e.fit = txtFit->text();
+    e.exp = txtExPdate->text();
+    e.mfg = txtMfgDate->text();
+    e.heldSRate = heldSRate_;
+    e.heldNRate = heldNRate_;
+    e.heldPCode = heldPCode_;
+    return e;
+}
+
+void frmstockoutwordtoBranch::showEntry(const TransferEntry& e) {
+    txtBarcode->setText(e.barcode);
+    txtICode->setText(e.icode);
+    txtIName->setText(e.iname);
+    txtBHNo->setText(e.bhno);
+    txtMRP->setText(PlainNumber(e.mrp));
+    txtSize->setText(e.size);
+    txtColour->setText(e.colour);
+    txtStyle->setText(e.style);
+    txtBrand->setText(e.brand);
+    txtFit->setText(e.fit);
+    txtExPdate->setText(e.exp);
+    txtMfgDate->setText(e.mfg);
+    txtTax->setEditText(e.tax);
+    txtUnit->setEditText(e.unit);
+    txtRate->setText(PlainNumber(e.rate));
+    txtQty->setText(PlainNumber(e.qty));
+    txtTotal->setText(PlainNumber(e.total));
+    heldSRate_ = e.heldSRate;
+    heldNRate_ = e.heldNRate;
+    heldPCode_ = e.heldPCode;
+}
+
+void frmstockoutwordtoBranch::BarcodeEntered() {
+    const QString text = txtBarcode->text().trimmed();
+    if (text.isEmpty() || busy_) return;
+    busy_ = true;
+    try {
+        if (!sPrefix_.isEmpty() && text.startsWith(sPrefix_)) {
+            if (const auto e = ScaleEntry(gCompanyConn, entry(), text, sPrefix_, iCodeLength_,
+                                          weightLength_)) {
+                showEntry(*e);
+                cmdAdd_Click();
+            }
+        } else if (const auto b = TransferBatchByLot(gCompanyConn, text)) {
+            TransferEntry e = entry();
+            FillEntryFromBatch(e, *b);
+            e.barcode = text;
+            showEntry(e);
+            cmdAdd_Click();
+        } else if (session_.kind == TransferKind::In) {
+            // A barcode new to the file: its item and batch are chosen, then Add makes the batch.
+            prompts().tell(kAppTitle, QStringLiteral("New barcode: choose the item and batch"),
+                           Icon::Information);
+            txtIName->setFocus();
+        } else {
+            prompts().tell(kAppTitle, QStringLiteral("Invalid Barcode !!"), Icon::Critical);
+            txtBarcode->clear();
+            txtBarcode->setFocus();
+        }
+    } catch (const std::exception& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error:") + QString::fromUtf8(e.what()),
+                       Icon::None);
+    }
+    busy_ = false;
+}
+
+void frmstockoutwordtoBranch::FindBatchByCodeBatch() {
+    const auto b = TransferBatchByCodeBatch(gCompanyConn, txtICode->text(), txtBHNo->text());
+    if (!b) return;
+    TransferEntry e = entry();
+    FillEntryFromBatch(e, *b);
+    showEntry(e);
+    txtQty->setFocus();
+    txtQty->selectAll();
+}
+
+void frmstockoutwordtoBranch::itemNameLeft() {
+    const auto item = TransferItemByName(gCompanyConn, txtIName->text());
+    if (!item) return;
+    txtICode->setText(item->icode);
+    txtIName->setText(item->iname);
+    // A line loaded by Edit keeps its rate, unit and tax while its name stands.
+    if (item->iname.compare(heldItemName_, Qt::CaseInsensitive) != 0 || heldItemName_.isEmpty()) {
+        txtRate->setText(PlainNumber(item->srate));
+        txtUnit->setEditText(item->unit);
+        txtTax->setEditText(item->tax);
+    }
+    LoadBatchList();
+}
+
+void frmstockoutwordtoBranch::cmdAdd_Click() {
+    TransferOutcome o;
+    try {
+        o = AddTransferLine(gCompanyConn, session_, entry());
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, e.text(), Icon::Critical);
+        return;
+    }
+    if (!o.ok) {
+        prompts().tell(kAppTitle, o.message, Icon::Critical);
+        (o.focus == TransferOutcome::Focus::Store ? txtFrom : txtBarcode)->setFocus();
+        return;
+    }
+    {
+        // The number this transfer took with its first line.
+        const QSignalBlocker block(txtSRNo);
+        txtSRNo->setText(session_.number);
+    }
+    txtBarcode->setFocus();
+    ClearLineBoxes();
+    LoadEntryLines();
+}
+
+void frmstockoutwordtoBranch::ClearLineBoxes() {
+    for (QLineEdit* b :
+         {txtBarcode, txtICode, txtIName, txtBHNo, txtMRP, txtSize, txtColour, txtStyle, txtBrand,
+          txtFit, txtMfgDate, txtExPdate, txtQty, txtRate, txtTotal})
+        b->clear();
+    txtUnit->setEditText(QString());
+    txtTax->setEditText(QString());
+    heldSRate_ = heldNRate_ = 0;
+    heldPCode_.clear();
+}
+
+void frmstockoutwordtoBranch::LoadEntryLines() {
+    Lv1->clear();
+    double qty = 0, amount = 0;
+    const QList<TransferLine> lines = TransferLines(gCompanyConn, session_.kind, session_.number);
+    Lv1->setSortingEnabled(false);
+    for (const TransferLine& l : lines) {
+        if (l.vdate.isValid()) txtVdate->setDate(l.vdate);
+        txtFrom->setText(l.godown);
+        Lv1->addTopLevelItem(new QTreeWidgetItem(QStringList{
+            l.lotNo, l.icode, l.iname, l.bhno, l.style, l.colour, l.size, l.brand, l.fit,
+            PlainNumber(l.mrp), PlainNumber(l.qty), money(l.rate), money(l.total), l.unit, l.tax,
+            l.exp, l.mfg, QString::number(l.srno), QString::number(l.id)}));
+        qty += l.qty;
+        amount += l.total;
+    }
+    Lv1->setSortingEnabled(true);
+    Lv1->sortByColumn(-1, Qt::AscendingOrder);
+    if (Lv1->topLevelItemCount() > 0) Lv1->setCurrentItem(Lv1->topLevelItem(0));
+    txtTotalQty->setText(PlainNumber(qty));
+    txtTotalAmount->setText(money(amount));
+}
+
+qint64 frmstockoutwordtoBranch::selectedId() const {
+    const QTreeWidgetItem* it = Lv1->currentItem();
+    return it ? it->text(kIdColumn).toLongLong() : 0;
+}
+
+void frmstockoutwordtoBranch::changeQty(int delta) {
+    const qint64 id = selectedId();
+    if (id == 0) return;
+    try {
+        ChangeTransferQty(gCompanyConn, session_, id, delta);
+    } catch (const std::exception& e) {
+        TellError(QString::fromUtf8(e.what()));
+    }
+    LoadEntryLines();
+}
+
+void frmstockoutwordtoBranch::cmdEdit_Click() {
+    if (Lv1->topLevelItemCount() == 0) return;
+    const auto l = TransferLineById(gCompanyConn, session_.kind, session_.number, selectedId());
+    if (!l) return;
+    txtICode->setText(l->icode);
+    txtIName->setText(l->iname);
+    txtQty->setText(PlainNumber(l->qty));
+    txtRate->setText(PlainNumber(l->rate));
+    txtTotal->setText(PlainNumber(l->total));
+    txtTax->setEditText(l->tax);
+    txtUnit->setEditText(l->unit);
+    txtBHNo->setText(l->bhno);
+    heldItemName_ = l->iname;
+    txtIName->setFocus();
+}
+
+void frmstockoutwordtoBranch::cmdDelete_Click() {
+    if (Lv1->topLevelItemCount() == 0) return;
+    const qint64 id = selectedId();
+    if (prompts().ask(kAppTitle, QStringLiteral("DO YOU WANT TO DELETE THIS ENTRY !!"),
+                      Icon::Critical) == Answer::Yes) {
+        try {
+            DeleteTransferLine(gCompanyConn, session_, id);
+        } catch (const std::exception& e) {
+            TellError(QString::fromUtf8(e.what()));
+        }
+    }
+    LoadEntryLines();
+}
+
+void frmstockoutwordtoBranch::cmdSave_Click() {
+    const std::optional<QDate> d = txtVdate->date();
+    if (!d) {
+        txtVdate->check();
+        return;
+    }
+    TransferOutcome o;
+    try {
+        o = SaveTransfer(gCompanyConn, session_, txtFrom->text(), *d);
+    } catch (const std::exception& e) {
+        TellError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!o.ok) {
+        savedNumber_.clear();
+        prompts().tell(kAppTitle, o.message, Icon::Critical);
+        txtFrom->setFocus();
+        return;
+    }
+    // An empty transfer saves nothing to print.
+    savedNumber_ = session_.started ? session_.number : QString();
+    ClearLineBoxes();
+    const QString store = txtFrom->text();
+    EntryNo();
+    txtFrom->setText(store);
+    txtVdate->setDate(*d);
+}
+
+bool frmstockoutwordtoBranch::eventFilter(QObject* watched, QEvent* event) {
+    const bool enter = event->type() == QEvent::KeyPress &&
+                       (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+    if (watched == txtBarcode && enter) {
+        // A scanner ends each barcode with Enter: one line per scan.
+        BarcodeEntered();
+        return true;
+    }
+    if (watched == txtFrom && event->type() == QEvent::KeyPress) {
+        if (enter) {
+            if (txtFrom->text().trimmed().isEmpty()) {
+                ListofFrom->show();
+            } else {
+                if (ListofFrom->isVisible() && ListofFrom->currentItem() &&
+                    !StoreExists(gCompanyConn, txtFrom->text()))
+                    txtFrom->setText(ListofFrom->currentItem()->text());
+                ListofFrom->hide();
+                txtBarcode->setFocus();
+            }
+            return true;
+        }
+        if (key == Qt::Key_Escape && ListofFrom->isVisible()) {
+            ListofFrom->hide();
+            return true;
+        }
+        if (key == Qt::Key_Down && ListofFrom->isVisible()) {
+            ListofFrom->setFocus();
+            return true;
+        }
+    }
+    if (watched == txtFrom && event->type() == QEvent::KeyRelease &&
+        !txtFrom->text().trimmed().isEmpty() && !StoreExists(gCompanyConn, txtFrom->text())) {
+        const QList<QListWidgetItem*> m =
+            ListofFrom->findItems(txtFrom->text().trimmed(), Qt::MatchStartsWith);
+        ListofFrom->show();
+        ListofFrom->setCurrentItem(m.isEmpty() ? nullptr : m.first());
+    }
+    if (watched == ListofFrom && enter && ListofFrom->currentItem()) {
+        txtFrom->setText(ListofFrom->currentItem()->text());
+        ListofFrom->hide();
+        txtFrom->setFocus();
+        return true;
+    }
+    if (watched == txtIName && event->type() == QEvent::KeyPress) {
+        if (key == Qt::Key_F3) {
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+            return true;
+        }
+        if (key == Qt::Key_F4 || (enter && txtIName->text().isEmpty())) {
+            INAME_LIST(txtIName->text());
+            ListofItem->show();
+            return true;
+        }
+        if (enter) {
+            if (ListofItem->isVisible() && ListofItem->currentItem()) {
+                txtICode->setText(ListofItem->currentItem()->text(0));
+                txtIName->setText(ListofItem->currentItem()->text(1));
+                ListofItem->hide();
+            }
+            txtBHNo->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            if (ListofItem->isVisible())
+                ListofItem->hide();
+            else
+                ConfirmExit();
+            return true;
+        }
+        if (key == Qt::Key_Down && ListofItem->isVisible()) {
+            ListofItem->setFocus();
+            return true;
+        }
+    }
+    if (watched == ListofItem && event->type() == QEvent::KeyPress) {
+        if (enter && ListofItem->currentItem()) {
+            txtICode->setText(ListofItem->currentItem()->text(0));
+            txtIName->setText(ListofItem->currentItem()->text(1));
+            ListofItem->hide();
+            txtIName->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ListofItem->hide();
+            txtIName->setFocus();
+            return true;
+        }
+    }
+    if (watched == txtBHNo && event->type() == QEvent::KeyPress) {
+        if (key == Qt::Key_F4 || (enter && txtBHNo->text().isEmpty())) {
+            lVBatch->show();
+            return true;
+        }
+        if (enter) {
+            if (lVBatch->isVisible() && lVBatch->currentItem()) {
+                txtBHNo->setText(lVBatch->currentItem()->text(0));
+                lVBatch->hide();
+            }
+            txtQty->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Escape && lVBatch->isVisible()) {
+            lVBatch->hide();
+            return true;
+        }
+        if (key == Qt::Key_Down && lVBatch->isVisible()) {
+            lVBatch->setFocus();
+            return true;
+        }
+    }
+    if (watched == lVBatch && event->type() == QEvent::KeyPress) {
+        if (enter && lVBatch->currentItem()) {
+            txtBHNo->setText(lVBatch->currentItem()->text(0));
+            lVBatch->hide();
+            txtBHNo->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            lVBatch->hide();
+            txtBHNo->setFocus();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == txtBarcode && !txtIName->hasFocus())
+            BarcodeEntered();
+        else if (watched == txtIName && !ListofItem->hasFocus())
+            itemNameLeft();
+        else if (watched == txtBHNo && !lVBatch->hasFocus() && !txtBHNo->text().isEmpty())
+            FindBatchByCodeBatch();
+        else if (watched == txtQty || watched == txtRate)
+            CalcLineTotal();
+        else if (watched == txtFrom)
+            txtFrom->setText(txtFrom->text().trimmed().toUpper());
+    }
+    if (event->type() == QEvent::FocusIn && (watched == txtQty || watched == txtRate)) {
+        auto* b = static_cast<QLineEdit*>(watched);
+        QMetaObject::invokeMethod(b, &QLineEdit::selectAll, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmstockoutwordtoBranch::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        ConfirmExit();
+        return;
+    }
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmstockoutwordtoBranch::cmdPrint_Click() {
+    savedNumber_.clear();
+    cmdSave_Click();
+    if (savedNumber_.isEmpty()) return;
+    try {
+        FillTransferReport(savedNumber_, TransferKindCode(session_.kind));
+        ReportRunner run;
+        run.reportFile = QStringLiteral("TRAN.RPT");
+        run.windowTitle = QStringLiteral("STOCKS TRANSFER GODOWN TO GODOWN");
+        run.destination = ReportDestination::Preview;
+        lastPrintTitle = run.windowTitle;
+        run.run();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    } catch (const std::exception& e) {
+        TellError(QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// "Stock out word to Stores / Branch" and "Stock Inword form branch / Stores":
+// one screen for both transfer kinds; the rules live in stock_transfer.h.
+#include <QWidget>
+
+#include "inventory/stock_transfer.h"
+
+class DateBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+
+class frmstockoutwordtoBranch : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmstockoutwordtoBranch(TransferKind kind, QWidget* parent = nullptr);
+
+    void EntryNo();
+    void INAME_LIST(const QString& name);
+    void STax();
+    void LoadEntryLines();
+    void ClearLineBoxes();
+    void LoadUnitList();
+    void LoadStoreList();
+    void LoadBatchList();
+    void ReadScaleParams();
+    void CalcLineTotal();
+    bool ConfirmExit();
+    // The barcode box left or entered: scale barcode or batch barcode, then Add.
+    void BarcodeEntered();
+    void FindBatchByCodeBatch();
+
+    QLineEdit* txtSRNo = nullptr;
+    DateBox* txtVdate = nullptr;
+    QLineEdit* txtFrom = nullptr;
+    QListWidget* ListofFrom = nullptr;
+    QLabel* lblFrom = nullptr;
+    QLineEdit *txtBarcode = nullptr, *txtICode = nullptr, *txtIName = nullptr, *txtBHNo = nullptr;
+    QTreeWidget *ListofItem = nullptr, *lVBatch = nullptr;
+    QLineEdit *txtMRP = nullptr, *txtSize = nullptr, *txtColour = nullptr, *txtStyle = nullptr,
+              *txtBrand = nullptr, *txtFit = nullptr, *txtMfgDate = nullptr, *txtExPdate = nullptr;
+    QLineEdit *txtQty = nullptr, *txtRate = nullptr, *txtTotal = nullptr;
+    QComboBox *txtUnit = nullptr, *txtTax = nullptr;
+    QTreeWidget* Lv1 = nullptr;
+    QLineEdit *txtTotalQty = nullptr, *txtTotalAmount = nullptr;
+    QPushButton *cmdAdd = nullptr, *Command1 = nullptr, *Command2 = nullptr, *cmdEdit = nullptr,
+                *cmdDelete = nullptr, *cmdSave = nullptr, *cmdPrint = nullptr, *cmdCancel = nullptr;
+
+    const TransferSession& session() const { return session_; }
+
+public slots:
+    void cmdAdd_Click();
+    void cmdSave_Click();
+    void cmdPrint_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void changeQty(int delta);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void layoutControls();
+    TransferEntry entry() const;
+    void showEntry(const TransferEntry& e);
+    qint64 selectedId() const;
+    void itemNameLeft();
+
+    TransferSession session_;
+    double heldSRate_ = 0, heldNRate_ = 0;
+    QString heldPCode_, heldItemName_;
+    QString sPrefix_;
+    int iCodeLength_ = 0, weightLength_ = 0;
+    bool busy_ = false;
+    QString savedNumber_;  // the transfer the last Save saved; empty when refused
+
+public:
+    // The report window of the last Print (tests read its model).
+    QString lastPrintTitle;
+};

@@ -1,0 +1,308 @@
+// The store master, transfer and daily list screens driven by keys.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "batch_fixture.h"
+#include "common/entry_boxes_ui.h"
+#include "common/open_document_ui.h"
+#include "form_keys.h"
+#include "inventory/frmDailystockoutwordlist.h"
+#include "inventory/frmGnd.h"
+#include "inventory/frmstockoutwordtoBranch.h"
+#include "inventory/store_master.h"
+#include "layout_check.h"
+#include "printing/report_template.h"
+#include "shell/form_manager_ui.h"
+#include "xlsx_cells.h"
+
+namespace {
+
+StoreRow st(const QString& code, const QString& name, const QString& add1 = {},
+            const QString& add2 = {}, const QString& add3 = {}, const QString& phone = {}) {
+    StoreRow s;
+    s.code = code;
+    s.name = name;
+    s.add1 = add1;
+    s.add2 = add2;
+    s.add3 = add3;
+    s.phone = phone;
+    return s;
+}
+
+using namespace form_keys;
+
+struct TransferForms : BatchFixture {
+    void SetUp() override {
+        BatchFixture::SetUp();
+        RegisterTransferForms();
+        exec(
+            "INSERT INTO Product (ICode, IName, PRate, SRate, MRP, Packing, STax) VALUES "
+            "('I1', 'SHIRT', 40, 50, 60, 'PCS', 'G5')");
+        batch(QStringLiteral("I1"), QStringLiteral("B1"), QStringLiteral("890001"), 60, 10, 42, 10);
+    }
+    void TearDown() override {
+        for (const char* n : {"frmGnd", "frmstockoutwordtoBranch", "frmStockInwordfromBranch",
+                              "frmDailystockoutwordlist", "frmDailyStockinwordlist"})
+            FormManager::instance().close(QString::fromLatin1(n));
+        QCoreApplication::processEvents();
+        BatchFixture::TearDown();
+    }
+    template <typename F>
+    static F* open(const char* name) {
+        return qobject_cast<F*>(FormManager::instance().open(QString::fromLatin1(name)));
+    }
+    struct Last {
+        QStringList list;
+        QString last() const { return list.isEmpty() ? QString() : list.last(); }
+    };
+    Last told() const { return {inst.prompts.told}; }
+    QString lastAsked() const {
+        return inst.prompts.asked.isEmpty() ? QString() : inst.prompts.asked.last();
+    }
+};
+
+TEST_F(TransferForms, StoreMasterByKeys) {
+    exec("INSERT INTO GND (CODE, NAME, City, Pin) VALUES ('BR1', 'BRANCH', 'PUNE', '411001')");
+    exec("INSERT INTO Pin (pin, City) VALUES ('400001', 'MUMBAI')");
+    auto* f = open<frmGnd>("frmGnd");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen), QStringList());
+    ASSERT_TRUE(show(*f));
+    EXPECT_EQ(f->lblCounts->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->MSGrid->rowCount(), 3);
+    EXPECT_TRUE(value("SELECT City FROM GND WHERE CODE = 'MAIN'").isNull());
+
+    fill(f->txtCode, QStringLiteral("br1"));
+    EXPECT_EQ(f->txtName->text(), QStringLiteral("BRANCH"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->txtCode->text(), QStringLiteral("BR1"));
+    fill(f->txtPhone, QStringLiteral("98x7.5"));
+    EXPECT_EQ(f->txtPhone->text(), QStringLiteral("987.5"));
+    fill(f->txtCity, QStringLiteral("THANE"));
+    fill(f->txtpin, QStringLiteral("999999"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f->txtCity->text(), QStringLiteral("THANE"));
+    fill(f->txtpin, QStringLiteral("400001"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f->txtCity->text(), QStringLiteral("MUMBAI"));
+    f->cmdyes->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GND WHERE CODE = 'BR1'"), 1);
+    EXPECT_EQ(text("SELECT PHONE FROM GND WHERE CODE = 'BR1'"), QStringLiteral("987.5"));
+    EXPECT_EQ(text("SELECT City FROM GND WHERE CODE = 'BR1'"), QStringLiteral("MUMBAI"));
+
+    fill(f->txtCode, QStringLiteral("NEW"));
+    f->cmdyes->click();
+    EXPECT_EQ(told().last(), QStringLiteral("Invalid Name !!"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GND"), 2);
+
+    SaveStore(gCompanyConn, st(QStringLiteral("BR2"), QStringLiteral("TWO")));
+    f->FillStoreGrid();
+    f->MSGrid->setCurrentCell(1, 1);  // BR2
+    inst.prompts.answers = {Answer::No};
+    f->cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GND WHERE CODE = 'BR2'"), 1);
+    EXPECT_EQ(
+        lastAsked(),
+        QStringLiteral("Do you want to Delete This Records ?\nGND Code  :BR2\nGND Name  :TWO"));
+    f->MSGrid->setCurrentCell(1, 1);
+    inst.prompts.answers = {Answer::Yes};
+    f->cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GND WHERE CODE = 'BR2'"), 0);
+    f->MSGrid->setCurrentCell(1, 1);  // MAIN
+    inst.prompts.answers = {Answer::Yes};
+    f->cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GND WHERE CODE = 'MAIN'"), 1);
+}
+
+TEST_F(TransferForms, StockOutByScansThenSave) {
+    EnsureMainStore(gCompanyConn);
+    SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH")));
+    auto* f = open<frmstockoutwordtoBranch>("frmstockoutwordtoBranch");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen), QStringList());
+    ASSERT_TRUE(show(*f));
+    EXPECT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000001"));
+    EXPECT_EQ(f->Lv1->columnCount(), 19);
+    fill(f->txtFrom, QStringLiteral("br1"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f->txtBarcode);
+    type(QStringLiteral("890001"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("890001"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
+    EXPECT_EQ(num("SELECT Qnty FROM Sld"), 2);
+    EXPECT_EQ(num("SELECT Total FROM Sld"), 80);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'"), 8);
+    EXPECT_EQ(f->Lv1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->Lv1->topLevelItem(0)->text(11), QStringLiteral("40.00"));
+    EXPECT_EQ(f->txtTotalQty->text(), QStringLiteral("2"));
+
+    type(QStringLiteral("555"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(told().last(), QStringLiteral("Invalid Barcode !!"));
+    EXPECT_TRUE(f->txtBarcode->text().isEmpty());
+
+    f->Command1->click();
+    EXPECT_EQ(num("SELECT Qnty FROM Sld"), 3);
+    f->cmdSave->click();
+    EXPECT_EQ(text("SELECT GODOWN FROM Sld"), QStringLiteral("BR1"));
+    EXPECT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000002"));
+    EXPECT_EQ(f->Lv1->topLevelItemCount(), 0);
+
+    // A sale bill's number lists nothing and Delete removes nothing.
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty) VALUES ('S0009', 'S', 'I1', "
+        "'B1', 1)");
+    fill(f->txtSRNo, QStringLiteral("S0009"));
+    EXPECT_EQ(f->Lv1->topLevelItemCount(), 0);
+    inst.prompts.answers = {Answer::Yes};
+    f->cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S0009'"), 1);
+}
+
+TEST_F(TransferForms, StockInOfANewBarcodeChosenByName) {
+    SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH")));
+    auto* f = open<frmstockoutwordtoBranch>("frmStockInwordfromBranch");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen), QStringList());
+    ASSERT_TRUE(show(*f));
+    EXPECT_EQ(f->txtSRNo->text(), QStringLiteral("X0000001"));
+    EXPECT_EQ(f->lblFrom->text(), QStringLiteral("Stock Inword from:"));
+    fill(f->txtFrom, QStringLiteral("BR1"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("7700"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(told().last(), QStringLiteral("New barcode: choose the item and batch"));
+    EXPECT_EQ(focus(), f->txtIName);
+    EXPECT_EQ(f->txtBarcode->text(), QStringLiteral("7700"));
+    type(QStringLiteral("SHIRT"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f->txtBHNo);
+    EXPECT_EQ(f->txtICode->text(), QStringLiteral("I1"));
+    fill(f->txtBHNo, QStringLiteral("N1"));
+    fill(f->txtQty, QStringLiteral("3"));
+    f->cmdAdd->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE LotNo = '7700' AND SR = 'X'"), 1);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE LotNo = '7700'"), 3);
+    EXPECT_EQ(num("SELECT STKIN FROM Sld"), 3);
+    into(f->txtBarcode);
+    type(QStringLiteral("7700"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(num("SELECT Qnty FROM Sld"), 4);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE LotNo = '7700'"), 4);
+}
+
+TEST_F(TransferForms, DailyListShowsItsKind) {
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, Vdate, Iname, GODOWN, Qnty, Rate, Total) VALUES "
+        "('Y0000001', 'Y', '2024-03-05', 'SHIRT', 'BR1', 2, 40, 80), "
+        "('X0000001', 'X', '2024-03-05', 'SHIRT', 'BR1', 3, 40, 120)");
+    auto* f = open<frmDailystockoutwordlist>("frmDailystockoutwordlist");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen), QStringList());
+    ASSERT_TRUE(show(*f));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Daily Stock Outword List"));
+    EXPECT_EQ(f->txtFrom->date(), QDate(2026, 4, 5));
+    fill(f->txtFrom, QStringLiteral("05/03/2024"));
+    fill(f->txtUpto, QStringLiteral("05/03/2024"));
+    fill(f->txtFilter, QStringLiteral("BR"));
+    f->cmdShow->click();
+    ASSERT_EQ(f->lv1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->lv1->columnCount(), 22);
+    EXPECT_EQ(f->lv1->topLevelItem(0)->text(0), QStringLiteral("Y0000001"));
+    EXPECT_EQ(f->lv1->topLevelItem(0)->text(14), QStringLiteral("80.00"));
+    EXPECT_EQ(f->lv1->topLevelItem(0)->text(21), QStringLiteral("BR1"));
+    QString exported;
+    SetOpenDocumentHook([&exported](const QString& t) {
+        exported = t;
+        return true;
+    });
+    f->cmdExport->click();
+    SetOpenDocumentHook(nullptr);
+    ASSERT_TRUE(exported.endsWith(".xlsx"));
+    const QMap<QString, QString> sheet = cells(exported);
+    EXPECT_EQ(sheet.value("A1"), QStringLiteral("Entry no"));
+    EXPECT_EQ(sheet.value("V1"), QStringLiteral("BranchID"));
+    EXPECT_EQ(sheet.value("A2"), QStringLiteral("Y0000001"));
+    EXPECT_EQ(sheet.value("V2"), QStringLiteral("BR1"));
+
+    // A date box that holds no date: told, and the list is left empty.
+    f->txtUpto->setText(QStringLiteral("99/99/2024"));
+    f->cmdShow->click();
+    EXPECT_EQ(told().last(), QStringLiteral("Invalid Date !!"));
+    EXPECT_EQ(f->lv1->topLevelItemCount(), 0);
+    f->txtUpto->setDate(QDate(2024, 3, 5));
+
+    fill(f->txtFilter, QStringLiteral("O'"));
+    f->cmdShow->click();
+    EXPECT_EQ(f->lv1->topLevelItemCount(), 0);
+
+    auto* in = open<frmDailystockoutwordlist>("frmDailyStockinwordlist");
+    ASSERT_TRUE(in);
+    in->txtFrom->setDate(QDate(2024, 3, 5));
+    in->txtUpto->setDate(QDate(2024, 3, 5));
+    in->cmdShow->click();
+    ASSERT_EQ(in->lv1->topLevelItemCount(), 1);
+    EXPECT_EQ(in->lv1->topLevelItem(0)->text(0), QStringLiteral("X0000001"));
+}
+
+TEST_F(TransferForms, PrintStagesTheSavedTransferOnly) {
+    SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH ONE")));
+    auto* f = open<frmstockoutwordtoBranch>("frmstockoutwordtoBranch");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(show(*f));
+    fill(f->txtFrom, QStringLiteral("BR1"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("890001"));
+    press(Qt::Key_Return);
+    f->cmdPrint->click();
+    EXPECT_EQ(f->lastPrintTitle, QStringLiteral("STOCKS TRANSFER GODOWN TO GODOWN"));
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 1);
+    EXPECT_EQ(NullText(gTempConn.scalar(QStringLiteral("SELECT RATE FROM LOCALSLD"))),
+              QStringLiteral("40.00"));
+    const PreparedReport r =
+        PrepareReport(LoadTemplate(QStringLiteral("TRAN.RPT")), gTempConn,
+                      QStringLiteral("Select * from LocalSale Order by PageNo"));
+    ASSERT_FALSE(r.pages.isEmpty());
+    const QString page = PageText(r.pages.first());
+    EXPECT_TRUE(page.contains(QStringLiteral("Y0000001"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("BRANCH ONE"))) << page.toStdString();
+
+    // A refused Save prints nothing.
+    f->lastPrintTitle.clear();
+    f->txtFrom->setText(QStringLiteral("ZZ"));
+    f->cmdPrint->click();
+    EXPECT_EQ(told().last(), QStringLiteral("Invalid Entry !!"));
+    EXPECT_TRUE(f->lastPrintTitle.isEmpty());
+}
+
+TEST_F(TransferForms, WeighingScaleScanAddsTheWeight) {
+    Parameters p = LoadParameters(gMainConn, gInstDir);
+    p.sPrefix = QStringLiteral("2");
+    p.ICodeLenth = QStringLiteral("5");
+    p.WeightLenth = QStringLiteral("5");
+    SaveParameters(gMainConn, gInstDir, p);
+    exec(
+        "INSERT INTO Product (ICode, IName, PRate, SRate, Packing, STax) VALUES "
+        "('10025', 'SUGAR', 100, 120, 'KGS', 'G0')");
+    batch(QStringLiteral("10025"), QStringLiteral("S1"), QStringLiteral("SUG1"), 130, 50, 100, 50);
+    SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH")));
+    auto* f = open<frmstockoutwordtoBranch>("frmstockoutwordtoBranch");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(show(*f));
+    fill(f->txtFrom, QStringLiteral("BR1"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("21002501250"));
+    press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld"), 1.25);
+    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld"), 120);
+    EXPECT_DOUBLE_EQ(num("SELECT Total FROM Sld"), 150);
+    EXPECT_EQ(text("SELECT LotNo FROM Sld"), QStringLiteral("SUG1"));
+}
+
+}  // namespace
