@@ -1,6 +1,7 @@
 #include "purchase/pur_return_voucher.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
@@ -596,6 +597,89 @@ bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                                     "'R' AND ComputerName = ? LIMIT 1"),
                      {number.trimmed(), sr.trimmed().toUpper(), computer})
         .isValid();
+}
+
+QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno) {
+    QList<PendingBill> out;
+    const QString paid = QStringLiteral(
+        "COALESCE((SELECT SUM(Paym.RECAMT) FROM Paym WHERE Paym.Billno = %1.Billno), 0)");
+    const QString a = acno.trimmed();
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT Billno, Vdate, PBILLNO, '', Bamt, %1 FROM LBill WHERE Acno = ? "
+                            "AND EntryType = 'P' ORDER BY Billno, id")
+                     .arg(paid.arg(QStringLiteral("LBill"))) +
+                 QString(),
+             {a})) {
+        PendingBill b{NullText(r.at(0)).trimmed(), NullText(r.at(1)), NullText(r.at(2)),
+                      NullText(r.at(3)), NullVal(r.at(4)), NullVal(r.at(5)), 0};
+        b.bal = b.bamt - b.rec;
+        if (b.bal > 0) out << b;
+    }
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT Billno, Vdate, PBillno, PDate, Bamt, %1 FROM Pur WHERE Acno = "
+                            "? AND Pamt_Type = 'Credit' ORDER BY Billno, id")
+                 .arg(paid.arg(QStringLiteral("Pur"))),
+             {a})) {
+        PendingBill b{NullText(r.at(0)).trimmed(), NullText(r.at(1)), NullText(r.at(2)),
+                      NullText(r.at(3)), NullVal(r.at(4)), NullVal(r.at(5)), 0};
+        b.bal = b.bamt - b.rec;
+        if (b.bal > 0) out << b;
+    }
+    return out;
+}
+
+SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h) {
+    SetOffs s;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT id, Billno, VDate, BAMT, ADJAMT, RECAMT FROM Paym WHERE "
+                                "SRNo = ? AND Acno = ? AND Refno = ? ORDER BY id"),
+                 {h.billNo.trimmed(), h.acno.trimmed(), seriesOf(h)})) {
+        SetOffRow row{r.at(0).toLongLong(), NullText(r.at(1)), NullText(r.at(2)),
+                      NullVal(r.at(3)),    NullVal(r.at(4)),  NullVal(r.at(5))};
+        s.adjusted += row.recAmt;
+        s.rows << row;
+    }
+    return s;
+}
+
+std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h, double grandTotal,
+                                        const QString& billNo, double amount) {
+    const QString sr = seriesOf(h);
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) -> double {
+            uow.lock({locks::documentSeries(kTable, sr)});
+            if (grandTotal <= 0)
+                throw Refused{{QStringLiteral("No. amount for adjustment!!"), QString()}};
+            refuseIfUsed(db, h.billNo, sr);
+            std::optional<PendingBill> bill;
+            for (const PendingBill& b : LoadPendingBills(db, h.acno))
+                if (b.billNo.compare(billNo.trimmed(), Qt::CaseInsensitive) == 0) bill = b;
+            if (!bill)
+                throw Refused{{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")}};
+            const double left = grandTotal - LoadAdjustments(db, h).adjusted;
+            const double amt = std::min({amount, left, bill->bal});
+            if (amt <= 0)
+                throw Refused{{QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
+            db.execCount(QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, "
+                                        "ADJAMT, RECAMT, Acno, ACNAME, Refno) VALUES (?, ?, ?, "
+                                        "?, ?, ?, ?, ?, ?, ?)"),
+                         {h.billNo.trimmed(), DateForSql(h.vdate), bill->billNo,
+                          SqlDateParam(DateFromText(bill->vdate)), bill->bamt, bill->bal, amt,
+                          h.acno.trimmed(), h.acname.trimmed(), sr});
+            return amt;
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+}
+
+void DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id) {
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(kTable, seriesOf(h))});
+        // Only a set-off of this return.
+        db.execCount(QStringLiteral("DELETE FROM Paym WHERE id = ? AND SRNo = ? AND Refno = ?"),
+                     {id, h.billNo.trimmed(), seriesOf(h)});
+    });
 }
 
 }  // namespace purr

@@ -129,4 +129,32 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
 bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                      const QString& computer);
 
+// --- Set-off against the supplier's bills ------------------------------------
+
+struct PendingBill {
+    QString billNo, vdate, pbillNo, pdate;
+    double bamt = 0, rec = 0, bal = 0;
+};
+// The supplier's bills with a balance above 0: LBill rows of kind "P", then
+// credit purchases, each by number.
+QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno);
+
+struct SetOffRow {
+    qint64 id = 0;
+    QString billNo, vdate;
+    double bamt = 0, adjAmt = 0, recAmt = 0;
+};
+struct SetOffs {
+    QList<SetOffRow> rows;
+    double adjusted = 0;
+};
+SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h);
+
+// One set-off of the return against one of the supplier's pending bills, the
+// amount capped by the smaller of the return's remainder and the bill's
+// balance (both read inside the action): one action.
+std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h, double grandTotal,
+                                        const QString& billNo, double amount);
+void DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id);
+
 }  // namespace purr

@@ -289,7 +289,10 @@ TEST_F(PurReturnVoucher, SaveRefusalsPostingAndLog) {
     EXPECT_EQ(imbalance("R00001"), 0);
     EXPECT_EQ(batchQty("SOAP01"), 9);
 
+    exec("INSERT INTO Paym (SRNo, Acno, Refno, Billno, RECAMT) VALUES ('R00001', 'SUP1', 'R', "
+         "'P00001', 100), ('R00001', 'SUP1', 'Q', 'P00001', 5)");
     ASSERT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, "R00001", gUserName));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 1) << "another series' set-off stays";
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'U'"), 0);
@@ -370,6 +373,51 @@ TEST_F(PurReturnVoucher, FailedPostingLeavesEverything) {
     }
     EXPECT_THROW(SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName), DbError);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
+    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
+         "'2026-04-01', 'SUP1', 700, 'Credit'), ('P00011', 'P', '2026-04-01', 'SUP1', 300, "
+         "'Credit'), ('P00012', 'P', '2026-04-01', 'SUP1', 900, 'Cash'), ('P00013', 'P', "
+         "'2026-04-01', 'SUP2', 800, 'Credit')");
+    exec("INSERT INTO LBill (Billno, Vdate, Acno, Bamt, EntryType) VALUES ('OB-1', '2026-03-01', "
+         "'SUP1', 600, 'P'), ('OB-2', '2026-03-01', 'SUP1', 50, 'S')");
+    ReturnHeader h = rh();
+    auto names = [&] {
+        QStringList out;
+        for (const PendingBill& b : LoadPendingBills(gCompanyConn, "SUP1"))
+            out << b.billNo + "=" + QString::number(b.bal);
+        return out;
+    };
+    // The saved P00001 of the fixture is a credit bill of SUP1 too.
+    const QString p1 = "P00001=" + QString::number(num("SELECT Bamt FROM Pur WHERE Billno = 'P00001'"));
+    EXPECT_EQ(names(), (QStringList{"OB-1=600", p1, "P00010=700", "P00011=300"}));
+
+    auto add = [&](const char* bill, double amount, double grand = 1000) {
+        auto r = AddSetOff(gCompanyConn, h, grand, QString::fromUtf8(bill), amount);
+        if (auto* x = std::get_if<Refusal>(&r)) return x->text;
+        return QString::number(std::get<double>(r));
+    };
+    EXPECT_EQ(add("OB-1", 600), "600");
+    EXPECT_EQ(add("P00010", 500), "400") << "capped by what is left of the return";
+    EXPECT_EQ(LoadAdjustments(gCompanyConn, h).adjusted, 1000);
+    EXPECT_EQ(add("P00011", 10), "Invalid Amount !!");
+    EXPECT_EQ(names(), (QStringList{p1, "P00010=300", "P00011=300"})) << "a settled bill leaves";
+
+    h = rh(QStringLiteral("R00002"));
+    EXPECT_EQ(add("P00011", 350), "300") << "capped by the bill's balance";
+    EXPECT_EQ(add("P00013", 10), "Invalid Billno !!") << "another supplier's bill";
+    EXPECT_EQ(add("P00012", 10), "Invalid Billno !!") << "a cash bill is not pending";
+    EXPECT_EQ(add("P00010", 10, 0), "No. amount for adjustment!!");
+    const SetOffs s = LoadAdjustments(gCompanyConn, h);
+    ASSERT_EQ(s.rows.size(), 1);
+    EXPECT_EQ(s.rows[0].billNo, "P00011");
+    EXPECT_EQ(s.rows[0].bamt, 300);
+    EXPECT_EQ(s.rows[0].adjAmt, 300);
+    EXPECT_EQ(NullText(value("SELECT Refno FROM Paym WHERE id = ?", {s.rows[0].id})), "R");
+    DeleteSetOff(gCompanyConn, h, s.rows[0].id);
+    EXPECT_TRUE(LoadAdjustments(gCompanyConn, h).rows.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 2);
 }
 
 }  // namespace
