@@ -15,6 +15,7 @@
 #include "masters/hsn_codes.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "printing/report_staging.h"
 
 namespace purr {
 
@@ -597,6 +598,27 @@ bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                                     "'R' AND ComputerName = ? LIMIT 1"),
                      {number.trimmed(), sr.trimmed().toUpper(), computer})
         .isValid();
+}
+
+ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QString& lastSaved) {
+    ReturnPrint out;
+    const QString no = lastSaved.trimmed();
+    if (no.isEmpty() ||
+        !db.scalar(QStringLiteral("SELECT 1 FROM Purr WHERE Billno = ? LIMIT 1"), {no}).isValid()) {
+        out.refusal = Refusal{QStringLiteral("Invalid Bill No !!"), QString()};
+        return out;
+    }
+    FillPurReturnReport(no);
+    if (p.PurReturnFormat == QLatin1String("RPTFormat")) {
+        // Without a template name there is nothing to run: stop after saying so.
+        if (p.RPTPurR.trimmed().isEmpty())
+            out.refusal = Refusal{
+                QStringLiteral(" Please Define File !! System Parameter\rInvalid File Name!!"),
+                QString()};
+        else
+            out.reportFile = p.RPTPurR.trimmed();
+    }
+    return out;
 }
 
 QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno) {

@@ -129,6 +129,17 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
 bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                      const QString& computer);
 
+// --- Print --------------------------------------------------------------------
+
+struct ReturnPrint {
+    std::optional<Refusal> refusal;
+    QString reportFile;  // not empty: run this template over the staged return
+};
+// Stages the return saved last and says what to print: "Invalid Bill No !!"
+// without one; with the format "RPTFormat" the template RPTPurR names (a
+// blank name is told and nothing is printed).
+ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QString& lastSaved);
+
 // --- Set-off against the supplier's bills ------------------------------------
 
 struct PendingBill {

@@ -420,4 +420,36 @@ TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 2);
 }
 
+TEST_F(PurReturnVoucher, PrintStagesTheReturnSavedLast) {
+    params.PurReturnFormat = QStringLiteral("RPTFormat");
+    params.RPTPurR = QStringLiteral("PurchaseReturn.rpt");
+    ReturnPrint pr = PreparePurReturnPrint(gCompanyConn, params, QString());
+    ASSERT_TRUE(pr.refusal);
+    EXPECT_EQ(pr.refusal->text, "Invalid Bill No !!");
+
+    ReturnHeader h = rh();
+    addLine(h, rl("SOAP01", 1, 100, "GST18"));
+    addLine(h, rl("RIC001", 2, 40, "GST5"));
+    const QString no = saveReturn(h).billNo;
+    pr = PreparePurReturnPrint(gCompanyConn, params, no);
+    EXPECT_FALSE(pr.refusal);
+    EXPECT_EQ(pr.reportFile, "PurchaseReturn.rpt");
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT BILLNO FROM LOCALSALE")).toString(), no);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 3)
+        << "a row per line and the closing row";
+
+    params.RPTPurR.clear();
+    pr = PreparePurReturnPrint(gCompanyConn, params, no);
+    ASSERT_TRUE(pr.refusal);
+    EXPECT_EQ(pr.refusal->text, " Please Define File !! System Parameter\rInvalid File Name!!");
+    EXPECT_TRUE(pr.reportFile.isEmpty()) << "nothing runs after the message";
+
+    params.PurReturnFormat = QStringLiteral("Other");
+    params.RPTPurR = QStringLiteral("PurchaseReturn.rpt");
+    pr = PreparePurReturnPrint(gCompanyConn, params, no);
+    EXPECT_FALSE(pr.refusal);
+    EXPECT_TRUE(pr.reportFile.isEmpty());
+}
+
 }  // namespace
