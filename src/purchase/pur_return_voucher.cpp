@@ -11,6 +11,7 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "db/like.h"
 #include "db/series_locks.h"
 #include "masters/hsn_codes.h"
 #include "posting/ledger_posting.h"
@@ -598,6 +599,32 @@ bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                                     "'R' AND ComputerName = ? LIMIT 1"),
                      {number.trimmed(), sr.trimmed().toUpper(), computer})
         .isValid();
+}
+
+QList<QStringList> ListReturns(const Db& db, const QString& filter) {
+    const QString t = filter.trimmed();
+    QString sql = QStringLiteral(
+        "SELECT Billno, Vdate, Acno, Acname, Refno, RefDate, Samt, Other, Bamt FROM Purr");
+    QVariantList v;
+    if (!t.isEmpty()) {
+        const Engine e = db.engine();
+        sql += QStringLiteral(" WHERE ") + LikeSql(e, QStringLiteral("Acname")) +
+               QStringLiteral(" OR ") + LikeSql(e, QStringLiteral("Refno")) +
+               QStringLiteral(" OR ") + LikeSql(e, QStringLiteral("Billno")) +
+               QStringLiteral(" OR ") + LikeSql(e, QStringLiteral("CAST(Bamt AS TEXT)"));
+        v << LikePattern(t, LikeMatch::StartsWith) << LikePattern(t, LikeMatch::Contains)
+          << LikePattern(t, LikeMatch::Contains) << LikePattern(t, LikeMatch::Contains);
+    }
+    sql += QStringLiteral(" ORDER BY Billno, id");
+    QList<QStringList> out;
+    for (const QVariantList& r : db.rows(sql, v)) {
+        QStringList row;
+        row << NullText(r.at(0)) << DateDMY(DateFromText(NullText(r.at(1)))) << NullText(r.at(2))
+            << NullText(r.at(3)) << NullText(r.at(4)) << DateDMY(DateFromText(NullText(r.at(5))));
+        for (int i = 6; i < 9; ++i) row << FormatNumber(NullVal(r.at(i)), QStringLiteral("#,##0.00"));
+        out << row;
+    }
+    return out;
 }
 
 ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QString& lastSaved) {

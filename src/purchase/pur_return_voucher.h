@@ -129,6 +129,11 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
 bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                      const QString& computer);
 
+// The saved returns by number: all, or those whose supplier name begins with
+// the filter or whose number, reference or grand total contains it. Cells:
+// number, date, party code, party name, ref. no, ref. date, samt, other, bamt.
+QList<QStringList> ListReturns(const Db& db, const QString& filter);
+
 // --- Print --------------------------------------------------------------------
 
 struct ReturnPrint {
