@@ -28,11 +28,15 @@ struct Refused {
     Refusal refusal;
 };
 
-// The lines a workstation sees under a number: its own working lines and the
-// lines of the saved return (owner cleared at save).
-const QString kSeen = QStringLiteral(
-    "(Sld.ComputerName = ? OR ((Sld.ComputerName IS NULL OR Sld.ComputerName = '') AND EXISTS "
-    "(SELECT 1 FROM Purr pr WHERE pr.Billno = Sld.Billno AND pr.SR = Sld.SR)))");
+// The lines a workstation sees under a number: on a new return its own
+// working lines only (another workstation may have saved the number shown
+// meanwhile); on a saved return opened for change, the return's lines (owner
+// cleared at save) and the lines it has added since.
+QString seen(bool loaded) {
+    return loaded ? QStringLiteral("(Sld.ComputerName IS NULL OR Sld.ComputerName = '' OR "
+                                   "Sld.ComputerName = ?)")
+                  : QStringLiteral("Sld.ComputerName = ?");
+}
 
 DocumentNumbering numbering(const QString& series) {
     DocumentNumbering n;
@@ -70,7 +74,7 @@ Batches lineBatches(const Db& db, const ReturnHeader& h, const QString& computer
     QString sql = QStringLiteral(
                       "SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'R' "
                       "AND ") +
-                  kSeen;
+                  seen(h.loaded);
     if (srno) {
         sql += QStringLiteral(" AND Srno = ?");
         v << *srno;
@@ -158,7 +162,7 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
     const auto rows = db.rows(
         QStringLiteral("SELECT id, ICode, Qnty, Rate, Disc, Total, Tax FROM Sld WHERE Billno = ? "
                        "AND SR = ? AND Rec_Type = 'R' AND ") +
-            kSeen + QStringLiteral(" ORDER BY Srno, id"),
+            seen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
         {h.billNo.trimmed(), sr, computer});
     QStringList codes;
     for (const QVariantList& r : rows) codes << NullText(r.at(1)).trimmed().toUpper();
@@ -267,7 +271,7 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                         QStringLiteral("SELECT COALESCE(SUM(STKOut), 0) FROM Sld WHERE Billno = ? "
                                        "AND SR = ? AND Srno = ? AND Rec_Type = 'R' AND ICode = ? "
                                        "AND Bhno = ? AND ") +
-                            kSeen,
+                            seen(h.loaded),
                         {bill, sr, e.srno, icode, bhno, computer}));
                     if (own > 0 && e.qty <= c.current + own) c.shortOf = false;
                 }
@@ -305,7 +309,7 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                                    "?, SSize = ?, Colour = ?, Mfg = ?, Exp = ?, Style = ?, "
                                    "Company = ?, FIT = ? WHERE Billno = ? AND SR = ? AND Srno = ? "
                                    "AND Rec_Type = 'R' AND ") +
-                        kSeen,
+                        seen(h.loaded),
                     vdate + QVariantList{icode, iname, h.acno.trimmed(), h.acname.trimmed(), e.qty,
                                          e.rate, e.disc, total, e.tax.trimmed(), e.qty, sr, bhno} +
                         batch + QVariantList{bill, sr, e.srno, computer});
@@ -313,7 +317,7 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                 const auto same = db.rows(
                     QStringLiteral("SELECT id, Qnty, Srno FROM Sld WHERE Billno = ? AND SR = ? AND "
                                    "Rec_Type = 'R' AND ICode = ? AND Bhno = ? AND ") +
-                        kSeen + QStringLiteral(" ORDER BY id LIMIT 1"),
+                        seen(h.loaded) + QStringLiteral(" ORDER BY id LIMIT 1"),
                     {bill, sr, icode, bhno, computer});
                 if (!same.isEmpty()) {
                     const double qty = NullVal(same[0].at(1)) + e.qty;
@@ -333,7 +337,7 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                     srno = static_cast<int>(NullVal(db.scalar(
                                QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR "
                                               "= ? AND Rec_Type = 'R' AND ") +
-                                   kSeen,
+                                   seen(h.loaded),
                                {bill, sr, computer}))) +
                            1;
                     const double total = e.total >= 0 ? e.total : e.qty * e.rate;
@@ -370,7 +374,7 @@ std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
             const Batches touched = lineBatches(db, h, computer, srno);
             db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? "
                                         "AND Rec_Type = 'R' AND ") +
-                             kSeen,
+                             seen(h.loaded),
                          {h.billNo.trimmed(), sr, srno, computer});
             CalcReturnTaxes(db, h, computer);
             UpdateDocumentStock(db, touched);
@@ -387,7 +391,7 @@ QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const 
              QStringLiteral("SELECT ICode, IName, Qnty, Rate, Disc, Total, Tax, Srno, Bhno, LotNo, "
                             "SSize, Colour, Exp, Mfg, Style, Company, FIT FROM Sld WHERE Billno = "
                             "? AND SR = ? AND Rec_Type = 'R' AND ") +
-                 kSeen + QStringLiteral(" ORDER BY Srno, id"),
+                 seen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
              {h.billNo.trimmed(), seriesOf(h), computer})) {
         ReturnLineRow l;
         l.icode = NullText(r.at(0));
@@ -491,7 +495,7 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
             db.execCount(QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, "
                                         "ComputerName = NULL WHERE Billno = ? AND SR = ? AND "
                                         "Rec_Type = 'R' AND ") +
-                             kSeen,
+                             seen(h.loaded),
                          {SqlDateParam(r.vdate), r.acno.trimmed(), r.acname.trimmed(), r.billNo, sr,
                           computer});
             UpdateDocumentStock(db, batches);
