@@ -1,6 +1,7 @@
 #include "purchase/frmpurreturn.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -145,6 +146,58 @@ void frmpurreturn::build() {
     Frame2->hide();
     root->addWidget(Frame2, 1);
 
+    // Lines from the supplier's purchases.
+    Frame3 = named(new QGroupBox, "Frame3");
+    auto* get = new QGridLayout(Frame3);
+    txtFilter = named(new QLineEdit, "txtFilter");
+    LVPUR = named(new QTreeWidget, "LVPUR");
+    LVPUR->setRootIsDecorated(false);
+    LVPUR->setHeaderLabels({"CODE", "NAME", "QTY", "RATE", "TOTAL", "DISC%", "NTOTAL", "TAX",
+                            "FREE", "SRNO", "BHNO", "LOTNO", "Size", "Colour", "MRP", "EXP", "MFG",
+                            "DISC RS", "Style", "Brand/Company", "Fit Type", "Entry No", "Date"});
+    Command2 = named(new QPushButton(QStringLiteral("Add")), "Command2");
+    Command3 = named(new QPushButton(QStringLiteral("Close")), "Command3");
+    get->addWidget(new QLabel(QStringLiteral("Filter:")), 0, 0);
+    get->addWidget(txtFilter, 0, 1);
+    get->addWidget(Command2, 0, 2);
+    get->addWidget(Command3, 0, 3);
+    get->addWidget(LVPUR, 1, 0, 1, 4);
+    Frame3->hide();
+    root->addWidget(Frame3, 1);
+
+    // Set-off bill by bill.
+    F3 = named(new QGroupBox(QStringLiteral("Bill by Bill ")), "F3");
+    auto* adj = new QGridLayout(F3);
+    LV3 = named(new QTreeWidget, "LV3");
+    LV3->setRootIsDecorated(false);
+    LV3->setHeaderLabels({"Billno", "Vdate", "Bill Amt", "Rec amt", "Bal Amt"});
+    MSGrid1 = named(new QTreeWidget, "MSGrid1");
+    MSGrid1->setRootIsDecorated(false);
+    MSGrid1->setHeaderLabels({"ID", "BILLNO", "VDATE", "BILL AMT", "LAST BAL", "RECAMT"});
+    txtBillno = named(new QLineEdit, "txtBillno");
+    txtRecAmt = new NumberBox(this, "txtRecAmt");
+    txtBalance = named(new QLineEdit, "txtBalance");
+    txtBalance->setReadOnly(true);
+    txtAdjAmount = named(new QLineEdit, "txtAdjAmount");
+    txtAdjAmount->setReadOnly(true);
+    Command5 = named(new QPushButton(QStringLiteral("&Add")), "Command5");
+    Command7 = named(new QPushButton(QStringLiteral("Delete")), "Command7");
+    Command8 = named(new QPushButton(QStringLiteral("&Add")), "Command8");
+    c = 0;
+    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Bill No.", txtBillno}, {"Amount.", txtRecAmt}, {"Bal amt:", txtBalance},
+             {"Adj amt:", txtAdjAmount}}) {
+        adj->addWidget(new QLabel(QString::fromLatin1(label)), 0, c++);
+        adj->addWidget(w, 0, c++);
+    }
+    adj->addWidget(Command5, 0, c++);
+    adj->addWidget(Command7, 0, c++);
+    adj->addWidget(Command8, 0, c++);
+    adj->addWidget(LV3, 1, 0, 1, c / 2);
+    adj->addWidget(MSGrid1, 1, c / 2, 1, c - c / 2);
+    F3->hide();
+    root->addWidget(F3, 1);
+
     auto* totals = new QGridLayout;
     auto box = [](const char* name) {
         auto* b = named(new QLineEdit, name);
@@ -182,7 +235,9 @@ void frmpurreturn::build() {
     cmdSavePrint = named(new QPushButton(QStringLiteral("&Print")), "cmdSavePrint");
     cmdRefresh = named(new QPushButton(QStringLiteral("&Refresh")), "cmdRefresh");
     cmdLogOff = named(new QPushButton(QStringLiteral("&Close")), "cmdLogOff");
-    for (QPushButton* b : {cmdnew, cmdedit, cmdDelete, cmdSavePrint, cmdRefresh, cmdLogOff})
+    Command1 = named(new QPushButton(QStringLiteral("Get")), "Command1");
+    Command4 = named(new QPushButton(QStringLiteral("Adjust bill by Bill")), "Command4");
+    for (QPushButton* b : {Command1, Command4, cmdnew, cmdedit, cmdDelete, cmdSavePrint, cmdRefresh, cmdLogOff})
         buttons->addWidget(b);
     root->addLayout(buttons);
 
@@ -193,6 +248,20 @@ void frmpurreturn::build() {
         w->installEventFilter(this);
 
     connect(cmdnew, &QPushButton::clicked, this, &frmpurreturn::newOrSave);
+    connect(Command1, &QPushButton::clicked, this, &frmpurreturn::getPurchaseLines);
+    connect(Command2, &QPushButton::clicked, this, &frmpurreturn::takePurchaseLine);
+    connect(LVPUR, &QTreeWidget::itemDoubleClicked, this, &frmpurreturn::takePurchaseLine);
+    connect(Command3, &QPushButton::clicked, Frame3, &QWidget::hide);
+    connect(txtFilter, &QLineEdit::textChanged, this, &frmpurreturn::loadPurchaseLines);
+    connect(Command4, &QPushButton::clicked, this, &frmpurreturn::toggleSetOff);
+    connect(Command5, &QPushButton::clicked, this, &frmpurreturn::addSetOff);
+    connect(Command7, &QPushButton::clicked, this, &frmpurreturn::deleteSetOff);
+    connect(Command8, &QPushButton::clicked, F3, &QWidget::hide);
+    connect(LV3, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
+        txtBillno->setText(it->text(0));
+        txtRecAmt->setText(it->text(4));
+        txtRecAmt->setFocus();
+    });
     connect(cmdSavePrint, &QPushButton::clicked, this, &frmpurreturn::print);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmpurreturn::refresh);
     connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
@@ -209,6 +278,12 @@ void frmpurreturn::build() {
             [this] { txtTotal->setText(plain(txtQty->number() * txtRate->number())); });
     connect(txtDiscRate, &QLineEdit::editingFinished, this, &frmpurreturn::loadLines);
     SetFormStyle(this);
+    // Every heading readable.
+    for (QTreeWidget* t : {LV1, Lv2, LVPUR, LV3, MSGrid1})
+        for (int i = 0; i < t->columnCount(); ++i)
+            t->setColumnWidth(i, std::max(t->columnWidth(i),
+                                          t->header()->fontMetrics().horizontalAdvance(
+                                              t->headerItem()->text(i)) + 24));
 }
 
 bool frmpurreturn::entering() const { return cmdnew->text() == kSave; }
@@ -577,6 +652,99 @@ void frmpurreturn::deleteSelected() {
     }
     // No writes nothing; the screen is cleared either way.
     refresh();
+}
+
+void frmpurreturn::getPurchaseLines() {
+    if (txtRefNo->text().trimmed().isEmpty())
+        prompts().tell(kAppTitle, QStringLiteral("Please entry purchase no !!"), Icon::Critical);
+    Frame3->show();
+    takeSupplierByName();
+    loadPurchaseLines();
+}
+
+void frmpurreturn::loadPurchaseLines() {
+    LVPUR->clear();
+    for (const PurchaseLineRow& l : LoadSupplierPurchaseLines(
+             gCompanyConn, txtAcNo->text(), txtRefNo->text(), txtFilter->text()))
+        LVPUR->addTopLevelItem(new QTreeWidgetItem(QStringList{
+            l.icode, l.iname, plain(l.qty), plain(l.rate), plain(l.total), plain(l.disc),
+            plain(l.netAmt), l.tax, PlainNumber(l.free), QString::number(l.srno), l.bhno, l.lotNo,
+            l.size, l.colour, plain(l.mrp), l.exp, l.mfg, PlainNumber(l.lotDisc), l.style,
+            l.company, l.fit, l.billNo, l.vdate}));
+    if (LVPUR->topLevelItemCount() > 0) LVPUR->setCurrentItem(LVPUR->topLevelItem(0));
+}
+
+void frmpurreturn::takePurchaseLine() {
+    QTreeWidgetItem* it = LVPUR->currentItem();
+    if (!it) return;
+    txtICode->setText(it->text(0));
+    txtIName->setText(it->text(1));
+    txtQty->setText(it->text(2));
+    txtRate->setText(it->text(3));
+    txtTotal->setText(it->text(4));
+    txtDisc->setText(it->text(5));
+    txtTax->setCurrentText(it->text(7));
+    txtBHNo->setText(it->text(10));
+    if (const auto rate = PurchaseDiscRate(gCompanyConn, txtRefNo->text()))
+        txtDiscRate->setText(PlainNumber(*rate));
+    Frame3->hide();
+    if (Pt1->isEnabled()) txtQty->setFocus();
+}
+
+double frmpurreturn::grandTotal() const {
+    return QString(txtBamt->text()).remove(u',').toDouble();
+}
+
+void frmpurreturn::toggleSetOff() {
+    if (grandTotal() <= 0) {
+        prompts().tell(kAppTitle, QStringLiteral("no amount for adjustment"), Icon::None);
+        return;
+    }
+    if (F3->isVisible()) {
+        F3->hide();
+        return;
+    }
+    loadAdjustments();
+    F3->show();
+    txtBillno->setFocus();
+}
+
+void frmpurreturn::loadAdjustments() {
+    MSGrid1->clear();
+    const SetOffs s = LoadAdjustments(gCompanyConn, header());
+    for (const SetOffRow& r : s.rows)
+        MSGrid1->addTopLevelItem(new QTreeWidgetItem(
+            QStringList{QString::number(r.id), r.billNo, r.vdate, plain(r.bamt), plain(r.adjAmt),
+                        plain(r.recAmt)}));
+    txtAdjAmount->setText(plain(s.adjusted));
+    txtBalance->setText(plain(grandTotal() - s.adjusted));
+    LV3->clear();
+    for (const PendingBill& b : LoadPendingBills(gCompanyConn, txtAcNo->text()))
+        LV3->addTopLevelItem(new QTreeWidgetItem(
+            QStringList{b.billNo, b.vdate, plain(b.bamt), plain(b.rec), plain(b.bal)}));
+}
+
+void frmpurreturn::addSetOff() {
+    const auto r = AddSetOff(gCompanyConn, header(), grandTotal(), txtBillno->text(),
+                             txtRecAmt->number());
+    if (const auto* x = std::get_if<Refusal>(&r)) {
+        prompts().tell(kAppTitle, x->text, Icon::Critical);
+        return;
+    }
+    txtBillno->clear();
+    txtRecAmt->clear();
+    txtBillno->setFocus();
+    loadAdjustments();
+}
+
+void frmpurreturn::deleteSetOff() {
+    QTreeWidgetItem* it = MSGrid1->currentItem();
+    if (!it) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete record ?"),
+                      Icon::Critical) != Answer::Yes)
+        return;
+    DeleteSetOff(gCompanyConn, header(), it->text(0).toLongLong());
+    loadAdjustments();
 }
 
 void frmpurreturn::openDocument(const DocumentRequest& request) { readReturn(request.number); }

@@ -69,6 +69,26 @@ public:
     QLineEdit* txtFilterEditlist = nullptr;
     QTreeWidget* Lv2 = nullptr;
 
+    // Lines from the supplier's purchases.
+    QPushButton* Command1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QLineEdit* txtFilter = nullptr;
+    QTreeWidget* LVPUR = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    // Set-off bill by bill.
+    QPushButton* Command4 = nullptr;
+    QGroupBox* F3 = nullptr;
+    QTreeWidget* LV3 = nullptr;
+    QTreeWidget* MSGrid1 = nullptr;
+    QLineEdit* txtBillno = nullptr;
+    NumberBox* txtRecAmt = nullptr;
+    QLineEdit* txtBalance = nullptr;
+    QLineEdit* txtAdjAmount = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+
     QPushButton* cmdnew = nullptr;
     QPushButton* cmdedit = nullptr;
     QPushButton* cmdDelete = nullptr;
@@ -101,6 +121,14 @@ private:
     void readReturn(const QString& number);
     void clearPanel();
     bool entering() const;
+    void getPurchaseLines();
+    void loadPurchaseLines();
+    void takePurchaseLine();
+    void toggleSetOff();
+    void loadAdjustments();
+    void addSetOff();
+    void deleteSetOff();
+    double grandTotal() const;
 
     Parameters params_;
     QString lastSaved_;

@@ -631,6 +631,69 @@ QList<QStringList> ListReturns(const Db& db, const QString& filter) {
     return out;
 }
 
+QList<PurchaseLineRow> LoadSupplierPurchaseLines(const Db& db, const QString& acno,
+                                                 const QString& refNo, const QString& filter) {
+    QString sql = QStringLiteral(
+        "SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSAmt, Tax, Free, Srno, Bhno, LotNo, "
+        "SSize, Colour, MRP, Exp, Mfg, LOTDISC, Style, Company, FIT, Billno, Vdate FROM Sld "
+        "WHERE Rec_Type = 'P' AND AcNo = ?");
+    QVariantList v{acno.trimmed()};
+    if (!refNo.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND Billno = ?");
+        v << refNo.trimmed();
+    }
+    const QString t = filter.trimmed();
+    if (!t.isEmpty()) {
+        const Engine e = db.engine();
+        QStringList any;
+        for (const char* c : {"IName", "Style", "SSize", "Colour"}) {
+            any << LikeSql(e, QString::fromLatin1(c));
+            v << LikePattern(t, LikeMatch::StartsWith);
+        }
+        any << LikeSql(e, QStringLiteral("LotNo"));
+        v << LikePattern(t, LikeMatch::Contains);
+        sql += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + u')';
+    }
+    sql += QStringLiteral(" ORDER BY Srno DESC, id DESC");
+    QList<PurchaseLineRow> out;
+    for (const QVariantList& r : db.rows(sql, v)) {
+        PurchaseLineRow l;
+        l.icode = NullText(r.at(0));
+        l.iname = NullText(r.at(1));
+        l.qty = NullVal(r.at(2));
+        l.rate = NullVal(r.at(3));
+        l.total = NullVal(r.at(4));
+        l.disc = NullVal(r.at(5));
+        l.netAmt = NullVal(r.at(6));
+        l.tax = NullText(r.at(7));
+        l.free = NullVal(r.at(8));
+        l.srno = r.at(9).toInt();
+        l.bhno = NullText(r.at(10));
+        l.lotNo = NullText(r.at(11));
+        l.size = NullText(r.at(12));
+        l.colour = NullText(r.at(13));
+        l.mrp = NullVal(r.at(14));
+        l.exp = NullText(r.at(15));
+        l.mfg = NullText(r.at(16));
+        l.lotDisc = NullVal(r.at(17));
+        l.style = NullText(r.at(18));
+        l.company = NullText(r.at(19));
+        l.fit = NullText(r.at(20));
+        l.billNo = NullText(r.at(21));
+        l.vdate = DateDMY(DateFromText(NullText(r.at(22))));
+        out << l;
+    }
+    return out;
+}
+
+std::optional<double> PurchaseDiscRate(const Db& db, const QString& refNo) {
+    const auto rows = db.rows(
+        QStringLiteral("SELECT DiscRate FROM Pur WHERE Billno = ? ORDER BY id LIMIT 1"),
+        {refNo.trimmed()});
+    if (refNo.trimmed().isEmpty() || rows.isEmpty()) return std::nullopt;
+    return NullVal(rows[0].at(0));
+}
+
 ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QString& lastSaved) {
     ReturnPrint out;
     const QString no = lastSaved.trimmed();

@@ -134,6 +134,28 @@ bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
 // number, date, party code, party name, ref. no, ref. date, samt, other, bamt.
 QList<QStringList> ListReturns(const Db& db, const QString& filter);
 
+// --- Lines copied from the supplier's purchases -----------------------------
+
+struct PurchaseLineRow {
+    QString icode, iname;
+    double qty = 0, rate = 0, total = 0, disc = 0, netAmt = 0;
+    QString tax;
+    double free = 0;
+    int srno = 0;
+    QString bhno, lotNo, size, colour;
+    double mrp = 0;
+    QString exp, mfg;
+    double lotDisc = 0;
+    QString style, company, fit, billNo, vdate;
+};
+// The supplier's purchase lines (of the purchase refNo names when given),
+// newest serial first; a filter keeps those whose name, style, size or colour
+// begins with it or whose barcode contains it.
+QList<PurchaseLineRow> LoadSupplierPurchaseLines(const Db& db, const QString& acno,
+                                                 const QString& refNo, const QString& filter);
+// The bill discount rate of that purchase; none when there is no such bill.
+std::optional<double> PurchaseDiscRate(const Db& db, const QString& refNo);
+
 // --- Print --------------------------------------------------------------------
 
 struct ReturnPrint {

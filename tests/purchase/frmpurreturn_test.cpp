@@ -45,6 +45,48 @@ TEST_F(PurReturnForm, FitsTheSmallScreen) {
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen), QStringList());
     f.Frame2->show();
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen), QStringList());
+    f.Frame2->hide();
+    f.Frame3->show();
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
+    f.Frame3->hide();
+    f.F3->show();
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
+}
+
+TEST_F(PurReturnForm, GetCopiesAPurchaseLineAndSetOffTakesABill) {
+    exec("UPDATE Pur SET DiscRate = 5 WHERE Billno = 'P00001'");
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    f.cmdnew->click();
+    fill(f.txtAcName, QStringLiteral("LOCAL TRADERS"));
+    enter();
+    f.Command1->click();
+    EXPECT_EQ(inst.prompts.told.value(0), "Please entry purchase no !!");
+    EXPECT_TRUE(f.Frame3->isVisible());
+    ASSERT_EQ(f.LVPUR->topLevelItemCount(), 1);
+    fill(f.txtRefNo, QStringLiteral("P00001"));
+    f.Command2->click();
+    EXPECT_FALSE(f.Frame3->isVisible());
+    EXPECT_EQ(f.txtICode->text(), "SOAP01");
+    EXPECT_EQ(f.txtDiscRate->text(), "5");
+    EXPECT_FALSE(f.txtBHNo->text().isEmpty());
+    fill(f.txtQty, QStringLiteral("2"));
+    fill(f.txtTotal, QString());
+    f.cmdAdd->click();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    const double grand = QString(f.txtBamt->text()).remove(',').toDouble();
+    EXPECT_GT(grand, 0);
+
+    f.Command4->click();
+    ASSERT_TRUE(f.F3->isVisible());
+    ASSERT_EQ(f.LV3->topLevelItemCount(), 1);
+    fill(f.txtBillno, QStringLiteral("P00001"));
+    fill(f.txtRecAmt, QStringLiteral("100000"));
+    f.Command5->click();
+    EXPECT_EQ(num("SELECT RECAMT FROM Paym WHERE SRNo = 'R00001' AND Refno = 'R'"), grand)
+        << "capped by the return";
+    EXPECT_EQ(f.txtBalance->text(), "0.00");
+    EXPECT_EQ(f.MSGrid1->topLevelItemCount(), 1);
 }
 
 TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {

@@ -452,4 +452,33 @@ TEST_F(PurReturnVoucher, PrintStagesTheReturnSavedLast) {
     EXPECT_TRUE(pr.reportFile.isEmpty());
 }
 
+TEST_F(PurReturnVoucher, PurchaseLinesToCopy) {
+    exec("UPDATE Pur SET DiscRate = 7.5 WHERE Billno = 'P00001'");
+    exec("UPDATE Sld SET Colour = 'REDDISH', LotNo = 'XREDX' WHERE Billno = 'P00001' AND ICode = "
+         "'SOAP01'");
+    exec("UPDATE Sld SET Style = 'O''RED' WHERE Billno = 'P00001' AND ICode = 'RIC001'");
+    const PurchaseHeader later = header(QStringLiteral("P00002"));
+    add(later, line("OIL001", 1, 80, 120));
+    save(later);
+    auto codes = [](const QList<PurchaseLineRow>& rows) {
+        QStringList out;
+        for (const PurchaseLineRow& r : rows) out << r.billNo + ":" + r.icode;
+        return out;
+    };
+    // Without a reference: every bill of the supplier, newest serial first.
+    const auto all = LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "", "");
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[0].srno, 3);
+    EXPECT_EQ(codes(LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "P00002", "")),
+              QStringList{"P00002:OIL001"});
+    EXPECT_TRUE(LoadSupplierPurchaseLines(gCompanyConn, "SUP2", "", "").isEmpty());
+    EXPECT_EQ(codes(LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "P00001", "RED")),
+              QStringList{"P00001:SOAP01"});
+    EXPECT_EQ(codes(LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "", "O'RED")),
+              QStringList{"P00001:RIC001"});
+    EXPECT_EQ(codes(LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "", "%")), QStringList{});
+    EXPECT_EQ(PurchaseDiscRate(gCompanyConn, "P00001"), 7.5);
+    EXPECT_FALSE(PurchaseDiscRate(gCompanyConn, "P09999"));
+}
+
 }  // namespace
