@@ -17,6 +17,7 @@
 
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
+#include "common/grid_export_ui.h"
 #include "common/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -137,12 +138,16 @@ void frmpurreturn::build() {
     Lv2->setHeaderLabels({"Srno.", "Date", "Party Code", "Party Name", "Ref. No", "Ref. Date",
                           "Samt", "Other", "Bamt"});
     cmdEditED = named(new QPushButton(QStringLiteral("&Edit")), "cmdEditED");
+    cmdRemoveED = named(new QPushButton(QStringLiteral("Remove")), "cmdRemoveED");
+    cmdExport = named(new QPushButton(QStringLiteral("Export")), "cmdExport");
     cmdClose = named(new QPushButton(QStringLiteral("Close")), "cmdClose");
     list->addWidget(new QLabel(QStringLiteral("Filter:")), 0, 0);
     list->addWidget(txtFilterEditlist, 0, 1);
     list->addWidget(cmdEditED, 0, 2);
-    list->addWidget(cmdClose, 0, 3);
-    list->addWidget(Lv2, 1, 0, 1, 4);
+    list->addWidget(cmdRemoveED, 0, 3);
+    list->addWidget(cmdExport, 0, 4);
+    list->addWidget(cmdClose, 0, 5);
+    list->addWidget(Lv2, 1, 0, 1, 6);
     Frame2->hide();
     root->addWidget(Frame2, 1);
 
@@ -273,9 +278,22 @@ void frmpurreturn::build() {
     connect(cmdClose, &QPushButton::clicked, Frame2, &QWidget::hide);
     connect(cmdEditED, &QPushButton::clicked, this, &frmpurreturn::editSelected);
     connect(cmdDelete, &QPushButton::clicked, this, &frmpurreturn::deleteSelected);
+    // Remove: the return on the screen.
+    connect(cmdRemoveED, &QPushButton::clicked, this, [this] {
+        if (loaded_) deleteReturn(txtSRNo->text().trimmed());
+    });
+    connect(cmdExport, &QPushButton::clicked, this, [this] {
+        try {
+            ExportListViewToExcel(Lv2);
+        } catch (const AppError&) {
+            // The list stays as it is.
+        }
+    });
     connect(txtFilterEditlist, &QLineEdit::textChanged, this, &frmpurreturn::loadPurr);
     connect(txtRate, &QLineEdit::editingFinished, this,
             [this] { txtTotal->setText(plain(txtQty->number() * txtRate->number())); });
+    connect(txtS, &QLineEdit::editingFinished, this,
+            [this] { txtS->setText(txtS->text().trimmed().toUpper()); });
     connect(txtDiscRate, &QLineEdit::editingFinished, this, &frmpurreturn::loadLines);
     SetFormStyle(this);
     // Every heading readable.
@@ -316,6 +334,10 @@ bool frmpurreturn::eventFilter(QObject* o, QEvent* e) {
     if (o == txtSRNo && key == Qt::Key_F2) {
         txtS->setEnabled(true);
         return go(txtS);
+    }
+    if (o == txtAcName && key == Qt::Key_F10) {
+        FormManager::instance().open(QStringLiteral("frmAccount"));
+        return true;
     }
     if (key == Qt::Key_Delete && o == LV1) {
         removeLine();
@@ -636,9 +658,11 @@ void frmpurreturn::editSelected() {
 void frmpurreturn::deleteSelected() {
     QTreeWidgetItem* it = Lv2->currentItem();
     if (!it) return;
-    const QString no = it->text(0);
-    readReturn(no);
-    if (!loaded_) return;
+    readReturn(it->text(0));
+    if (loaded_) deleteReturn(it->text(0));
+}
+
+void frmpurreturn::deleteReturn(const QString& no) {
     const bool yes =
         prompts().ask(kAppTitle,
                       QStringLiteral("Are you sure delete    ? \rPurchase Return     :     ") + no +

@@ -96,6 +96,8 @@ public:
     QPushButton* cmdRefresh = nullptr;
     QPushButton* cmdLogOff = nullptr;
     QPushButton* cmdEditED = nullptr;
+    QPushButton* cmdRemoveED = nullptr;
+    QPushButton* cmdExport = nullptr;
     QPushButton* cmdClose = nullptr;
 
 protected:
@@ -118,6 +120,7 @@ private:
     void openLine();
     void editSelected();
     void deleteSelected();
+    void deleteReturn(const QString& number);
     void readReturn(const QString& number);
     void clearPanel();
     bool entering() const;

@@ -105,6 +105,7 @@ TEST_F(PurReturnVoucher, NumbersBySeries) {
          "'SUP1')");
     EXPECT_EQ(NextReturnNumber(gCompanyConn, "R"), "R00042");
     EXPECT_EQ(NextReturnNumber(gCompanyConn, "X"), "X00091");
+    EXPECT_EQ(NextReturnNumber(gCompanyConn, "r"), "R00042") << "the series in upper case";
 
     // Abandoned lines of this workstation do not move the counter and show again.
     ReturnHeader h = rh(QStringLiteral("R00042"));
