@@ -126,6 +126,18 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
     EXPECT_EQ(f.txtBamt->text(), "354.00");
     EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 7);
 
+    // A scanned barcode adds one piece at once.
+    const QString lot = NullText(value("SELECT LotNo FROM Batch WHERE ICode = 'SOAP01'"));
+    ASSERT_FALSE(lot.isEmpty());
+    into(f.txtICode);
+    enter(lot);
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R'"), 4)
+        << "merged into the line of the same batch";
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 6);
+    // The merge takes the scanned batch's rate for the whole line: 4 x 20 + 18 %.
+    EXPECT_EQ(f.txtBamt->text(), "94.00");
+
     // Closing with unsaved lines is refused.
     EXPECT_FALSE(f.close());
     EXPECT_EQ(inst.prompts.told.value(0), "Please Save your records !!");
@@ -135,7 +147,7 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
     EXPECT_EQ(f.cmdnew->text(), "&New");
     EXPECT_EQ(f.lastSavedReturnNo(), "R00001");
     EXPECT_EQ(NullText(value("SELECT Refno FROM Purr WHERE Billno = 'R00001'")), "P00001");
-    EXPECT_EQ(num("SELECT Bamt FROM Purr WHERE Billno = 'R00001'"), 354);
+    EXPECT_EQ(num("SELECT Bamt FROM Purr WHERE Billno = 'R00001'"), 94);
     EXPECT_EQ(NullText(value("SELECT Pamt_type FROM Purr")), "Credit");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R' AND "
                     "ComputerName IS NULL"),
