@@ -735,7 +735,7 @@ void frmpurreturn::toggleSetOff() {
 
 void frmpurreturn::loadAdjustments() {
     MSGrid1->clear();
-    const SetOffs s = LoadAdjustments(gCompanyConn, header());
+    const SetOffs s = LoadAdjustments(gCompanyConn, header(), gComputerName);
     for (const SetOffRow& r : s.rows)
         MSGrid1->addTopLevelItem(new QTreeWidgetItem(
             QStringList{QString::number(r.id), r.billNo, r.vdate, plain(r.bamt), plain(r.adjAmt),
@@ -749,7 +749,7 @@ void frmpurreturn::loadAdjustments() {
 }
 
 void frmpurreturn::addSetOff() {
-    const auto r = AddSetOff(gCompanyConn, header(), grandTotal(), txtBillno->text(),
+    const auto r = AddSetOff(gCompanyConn, header(), gComputerName, grandTotal(), txtBillno->text(),
                              txtRecAmt->number());
     if (const auto* x = std::get_if<Refusal>(&r)) {
         prompts().tell(kAppTitle, x->text, Icon::Critical);

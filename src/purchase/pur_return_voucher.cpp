@@ -445,7 +445,13 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                                               QStringLiteral("Rec_Type = 'R' AND SR = ? AND "
                                                              "ComputerName = ?"),
                                               {sr, computer});
-                if (r.billNo != h.billNo.trimmed()) out.shownNo = h.billNo.trimmed();
+                if (r.billNo != h.billNo.trimmed()) {
+                    out.shownNo = h.billNo.trimmed();
+                    // This workstation's set-offs go with its lines.
+                    db.execCount(QStringLiteral("UPDATE Paym SET SRNo = ? WHERE SRNo = ? AND "
+                                                "Refno = ? AND ComputerName = ?"),
+                                 {r.billNo, out.shownNo, sr, computer});
+                }
             }
             out.totals = CalcReturnTaxes(db, r, computer);
             const Batches batches = lineBatches(db, r, computer);
@@ -498,6 +504,9 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                              seen(h.loaded),
                          {SqlDateParam(r.vdate), r.acno.trimmed(), r.acname.trimmed(), r.billNo, sr,
                           computer});
+            db.execCount(QStringLiteral("UPDATE Paym SET ComputerName = NULL WHERE SRNo = ? AND "
+                                        "Refno = ? AND ComputerName = ?"),
+                         {r.billNo, sr, computer});
             UpdateDocumentStock(db, batches);
             PostPurReturnLedger(db, uow, p, r.billNo, out.warnings);
         });
@@ -744,12 +753,14 @@ QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno) {
     return out;
 }
 
-SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h) {
+SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& computer) {
     SetOffs s;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT id, Billno, VDate, BAMT, ADJAMT, RECAMT FROM Paym WHERE "
-                                "SRNo = ? AND Acno = ? AND Refno = ? ORDER BY id"),
-                 {h.billNo.trimmed(), h.acno.trimmed(), seriesOf(h)})) {
+                                "SRNo = ? AND Acno = ? AND Refno = ? AND ") +
+                     seen(h.loaded).replace(QStringLiteral("Sld."), QStringLiteral("Paym.")) +
+                     QStringLiteral(" ORDER BY id"),
+                 {h.billNo.trimmed(), h.acno.trimmed(), seriesOf(h), computer})) {
         SetOffRow row{r.at(0).toLongLong(), NullText(r.at(1)), NullText(r.at(2)),
                       NullVal(r.at(3)),    NullVal(r.at(4)),  NullVal(r.at(5))};
         s.adjusted += row.recAmt;
@@ -758,7 +769,8 @@ SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h) {
     return s;
 }
 
-std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h, double grandTotal,
+std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
+                                        const QString& computer, double grandTotal,
                                         const QString& billNo, double amount) {
     const QString sr = seriesOf(h);
     try {
@@ -772,16 +784,19 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h, dou
                 if (b.billNo.compare(billNo.trimmed(), Qt::CaseInsensitive) == 0) bill = b;
             if (!bill)
                 throw Refused{{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")}};
-            const double left = grandTotal - LoadAdjustments(db, h).adjusted;
+            const double left = grandTotal - LoadAdjustments(db, h, computer).adjusted;
             const double amt = std::min({amount, left, bill->bal});
             if (amt <= 0)
                 throw Refused{{QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
+            // A set-off of a return not yet saved is its workstation's until the save.
             db.execCount(QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, "
-                                        "ADJAMT, RECAMT, Acno, ACNAME, Refno) VALUES (?, ?, ?, "
-                                        "?, ?, ?, ?, ?, ?, ?)"),
+                                        "ADJAMT, RECAMT, Acno, ACNAME, Refno, ComputerName) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {h.billNo.trimmed(), DateForSql(h.vdate), bill->billNo,
                           SqlDateParam(DateFromText(bill->vdate)), bill->bamt, bill->bal, amt,
-                          h.acno.trimmed(), h.acname.trimmed(), sr});
+                          h.acno.trimmed(), h.acname.trimmed(), sr,
+                          saved(db, h.billNo, sr) ? QVariant(QMetaType(QMetaType::QString))
+                                                  : QVariant(computer)});
             return amt;
         });
     } catch (const Refused& r) {

@@ -186,12 +186,14 @@ struct SetOffs {
     QList<SetOffRow> rows;
     double adjusted = 0;
 };
-SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h);
+// The set-offs of the return: on a new return the workstation's own.
+SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& computer);
 
 // One set-off of the return against one of the supplier's pending bills, the
 // amount capped by the smaller of the return's remainder and the bill's
 // balance (both read inside the action): one action.
-std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h, double grandTotal,
+std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
+                                        const QString& computer, double grandTotal,
                                         const QString& billNo, double amount);
 void DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id);
 

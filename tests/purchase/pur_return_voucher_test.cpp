@@ -312,6 +312,13 @@ TEST_F(PurReturnVoucher, AnotherWorkstationTookTheNumber) {
     addLine(mine, rl("SOAP01", 1, 100, "GST18"));
     ReturnHeader theirs = rh();
     addLine(theirs, rl("RIC001", 1, 40, "GST5"), "TILL-2");
+    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
+         "'2026-04-01', 'SUP1', 700, 'Credit')");
+    ASSERT_TRUE(std::holds_alternative<double>(
+        AddSetOff(gCompanyConn, mine, me, 118, QStringLiteral("P00010"), 50)));
+    ASSERT_TRUE(std::holds_alternative<double>(
+        AddSetOff(gCompanyConn, theirs, "TILL-2", 42, QStringLiteral("P00010"), 30)));
+    EXPECT_EQ(LoadAdjustments(gCompanyConn, mine, me).adjusted, 50) << "only its own";
     EXPECT_EQ(saveReturn(theirs, "TILL-2").billNo, "R00001");
     const SavedReturn s = saveReturn(mine);
     EXPECT_EQ(s.billNo, "R00002");
@@ -320,6 +327,9 @@ TEST_F(PurReturnVoucher, AnotherWorkstationTookTheNumber) {
               "R00002");
     EXPECT_EQ(num("SELECT Bamt FROM Purr WHERE Billno = 'R00001'"), 42);
     EXPECT_EQ(num("SELECT Bamt FROM Purr WHERE Billno = 'R00002'"), 118);
+    EXPECT_EQ(num("SELECT RECAMT FROM Paym WHERE SRNo = 'R00002'"), 50) << "its set-off moved";
+    EXPECT_EQ(num("SELECT RECAMT FROM Paym WHERE SRNo = 'R00001'"), 30);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NOT NULL"), 0);
 }
 
 TEST_F(PurReturnVoucher, ReturnTakenByAPurchaseIsLocked) {
@@ -395,13 +405,13 @@ TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
     EXPECT_EQ(names(), (QStringList{"OB-1=600", p1, "P00010=700", "P00011=300"}));
 
     auto add = [&](const char* bill, double amount, double grand = 1000) {
-        auto r = AddSetOff(gCompanyConn, h, grand, QString::fromUtf8(bill), amount);
+        auto r = AddSetOff(gCompanyConn, h, me, grand, QString::fromUtf8(bill), amount);
         if (auto* x = std::get_if<Refusal>(&r)) return x->text;
         return QString::number(std::get<double>(r));
     };
     EXPECT_EQ(add("OB-1", 600), "600");
     EXPECT_EQ(add("P00010", 500), "400") << "capped by what is left of the return";
-    EXPECT_EQ(LoadAdjustments(gCompanyConn, h).adjusted, 1000);
+    EXPECT_EQ(LoadAdjustments(gCompanyConn, h, me).adjusted, 1000);
     EXPECT_EQ(add("P00011", 10), "Invalid Amount !!");
     EXPECT_EQ(names(), (QStringList{p1, "P00010=300", "P00011=300"})) << "a settled bill leaves";
 
@@ -410,14 +420,14 @@ TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
     EXPECT_EQ(add("P00013", 10), "Invalid Billno !!") << "another supplier's bill";
     EXPECT_EQ(add("P00012", 10), "Invalid Billno !!") << "a cash bill is not pending";
     EXPECT_EQ(add("P00010", 10, 0), "No. amount for adjustment!!");
-    const SetOffs s = LoadAdjustments(gCompanyConn, h);
+    const SetOffs s = LoadAdjustments(gCompanyConn, h, me);
     ASSERT_EQ(s.rows.size(), 1);
     EXPECT_EQ(s.rows[0].billNo, "P00011");
     EXPECT_EQ(s.rows[0].bamt, 300);
     EXPECT_EQ(s.rows[0].adjAmt, 300);
     EXPECT_EQ(NullText(value("SELECT Refno FROM Paym WHERE id = ?", {s.rows[0].id})), "R");
     DeleteSetOff(gCompanyConn, h, s.rows[0].id);
-    EXPECT_TRUE(LoadAdjustments(gCompanyConn, h).rows.isEmpty());
+    EXPECT_TRUE(LoadAdjustments(gCompanyConn, h, me).rows.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 2);
 }
 
