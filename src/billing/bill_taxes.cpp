@@ -152,6 +152,72 @@ BillTotals StandardReturnTaxRules::total(const QList<TaxLineIn>& in, const QList
     return t;
 }
 
+TaxLineOut PurReturnTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) const {
+    TaxLineOut o;
+    o.taxCode = l.taxCode;
+    if (!l.tax.found) {
+        o.skipped = true;
+        return o;
+    }
+    const double D = bill.discRate;
+    double a = l.total - l.total * l.disc * 0.01;
+    o.discount = l.total * l.disc * 0.01 + a * D * 0.01;
+    a = a - a * D * 0.01;
+    double R = l.tax.rate;
+    double F = l.tax.inclusive ? l.tax.share : 0;
+    if (l.slabs) {
+        o.fromSlab = true;
+        const double f0 = l.tax.inclusive ? slabShare(R) : 0;
+        const double perUnit = l.qty != 0 ? (a - a * f0 * 0.01) / l.qty : 0;
+        const HsnSlabPick pick = PickHsnSlab(*l.slabs, perUnit);
+        R = pick.rate;
+        o.taxCode = pick.taxCode;
+        F = l.tax.inclusive ? slabShare(R) : 0;
+    }
+    o.gstRate = R;
+    o.share = F;
+    o.included = a * F * 0.01;
+    o.taxValue = a - o.included;
+    const double c = l.tax.cess;
+    if (c > 0) {
+        // Cess counts once: out of an inclusive amount, on top of an exclusive one.
+        if (l.tax.inclusive) {
+            const double k = 100 * c / (100 + c);
+            o.included += a * k * 0.01;
+            o.cess = (a - a * k * 0.01) * c * 0.01;
+        } else {
+            o.cess = o.taxValue * c * 0.01;
+        }
+    }
+    splitGst(o, R, bill.local);
+    double m = l.rate - l.rate * l.disc * 0.01;
+    m = m * (1 - D * 0.01);
+    o.netSRate = m * (1 - F * 0.01);
+    o.netSAmt = l.qty * o.netSRate;
+    return o;
+}
+
+BillTotals PurReturnTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                                    const TaxBillIn& bill) const {
+    BillTotals t;
+    t.anyLine = !in.isEmpty();
+    for (int i = 0; i < in.size(); ++i) {
+        const TaxLineOut& o = out[i];
+        t.subTotal += in[i].total;
+        if (o.skipped) continue;
+        t.discAmt += o.discount;
+        t.sgst += o.sgstAmt;
+        t.cgst += o.cgstAmt;
+        t.igst += o.igstAmt;
+        t.cess += o.cess;
+        t.included += o.included;
+        t.relist = t.relist || o.fromSlab;
+    }
+    t.unrounded = t.subTotal - (t.discAmt + t.included) + (bill.addCharge + t.igst + t.sgst + t.cgst);
+    t.billAmt = RoundHalfEven(t.unrounded);
+    return t;
+}
+
 BillTotals ComputeBill(const TaxRules& rules, const QList<TaxLineIn>& lines, const TaxBillIn& bill,
                        QList<TaxLineOut>* out) {
     QList<TaxLineOut> results;

@@ -93,6 +93,18 @@ public:
                      const TaxBillIn& bill) const override;
 };
 
+// Purchase return lines: line and bill discount, the inclusive share of the
+// code (or, for a two-slab item, of the slab's rate), cess counted once (out
+// of an inclusive amount, on top of an exclusive one, never in the grand
+// total); a code without a Tax row counts in the sub total only. taxCode of
+// a slab line is the slab's code; the caller swaps in its purchase code.
+class PurReturnTaxRules : public TaxRules {
+public:
+    TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
+    BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                     const TaxBillIn& bill) const override;
+};
+
 // Runs the rules over the lines.
 BillTotals ComputeBill(const TaxRules& rules, const QList<TaxLineIn>& lines, const TaxBillIn& bill,
                        QList<TaxLineOut>* out = nullptr);

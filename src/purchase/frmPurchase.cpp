@@ -1,4 +1,5 @@
 #include "purchase/frmPurchase.h"
+#include "purchase/frmpurreturn.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1897,6 +1898,7 @@ void RegisterPurchaseForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmPurchase"), [] { return new frmPurchase; });
     RegisterChangePurchaseSeriesForm();
+    RegisterPurReturnForm();
     forms.registerForm(
         QStringLiteral("frmImportData"), [] { return new ImportDataStandIn; },
         FormPlacement::Owned);

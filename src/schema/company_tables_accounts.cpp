@@ -45,7 +45,9 @@ std::vector<Table> accountTables() {
                              T("PBillno"), T("MBCODE"), T("MBNAME"), T("RECTYPE"), F("TDS"),
                              T("RTYPE"), T("TDSStatus"), T("Refno"), T("sUSER"),
                              F("CurrencyAmount"), F("CurrencyRATE"), T("REMARK", 250), I0("SYN"),
-                             I0("FREZ")}});
+                             I0("FREZ"),
+                             // The workstation of a set-off made for a return not yet saved.
+                             T("ComputerName")}});
 
     // Adjustment of a receipt or credit note against a sale-side bill.
     t.push_back({"Recv", C, {T("Billno"), D("VDate"), T("BOOK", 15), T("BOOKNAME"), T("ACNO"),

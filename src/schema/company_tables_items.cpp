@@ -126,6 +126,9 @@ std::vector<Index> companyIndexes() {
             // under its series lock, the index makes a slip impossible to store.
             Index{QStringLiteral("UX_Pur_Billno_SR"), QStringLiteral("Pur"),
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
+            // One purchase return per number and series, taken under its series lock.
+            Index{QStringLiteral("UX_Purr_Billno_SR"), QStringLiteral("Purr"),
+                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
             // One bill per number and series: the save takes the number under the series lock.
             Index{QStringLiteral("UX_Sale_Billno_SR"), QStringLiteral("Sale"),
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},

@@ -1,0 +1,789 @@
+#include "purchase/frmpurreturn.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/clock.h"
+#include "common/entry_boxes_ui.h"
+#include "common/grid_export_ui.h"
+#include "common/form_style_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "printing/report_render_ui.h"
+#include "purchase/purchase_bill.h"
+#include "purchase/purchase_return.h"
+#include "shell/form_manager_ui.h"
+
+using namespace purr;
+
+namespace {
+
+const QString kNew = QStringLiteral("&New");
+const QString kSave = QStringLiteral("&Save");
+
+QString money(double v) { return FormatNumber(v, QStringLiteral("#,##0.00")); }
+QString plain(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+}  // namespace
+
+frmpurreturn::frmpurreturn(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmpurreturn"));
+    setWindowTitle(QStringLiteral("Purchase Return"));
+    params_ = LoadParameters(gMainConn, gInstDir);
+    build();
+    aVdate->setDate(Today());
+    aRefDate->setDate(Today());
+    optCredit->setChecked(true);
+    txtTax->clear();
+    for (const QVariantList& r :
+         gCompanyConn.rows(QStringLiteral("SELECT TaxCode FROM Tax WHERE TaxType = 'Purchase' "
+                                          "ORDER BY id")))
+        txtTax->addItem(NullText(r.at(0)));
+    Pt1->setEnabled(false);
+    loadPurr();
+    loadLines();
+}
+
+void frmpurreturn::build() {
+    auto* root = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    txtS = named(new QLineEdit(QStringLiteral("R")), "txtS");
+    txtS->setEnabled(false);
+    txtS->setMaxLength(1);
+    txtSRNo = named(new QLineEdit, "txtSRNo");
+    aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"));
+    txtAcNo = named(new QLineEdit, "txtAcNo");
+    txtAcName = named(new QLineEdit, "txtAcName");
+    txtCustomerType = named(new QLabel(QStringLiteral("Local")), "txtCustomerType");
+    txtCustomerType->hide();
+    txtRefNo = named(new QLineEdit, "txtRefNo");
+    aRefDate = new DateBox(this, "aRefDate", QStringLiteral("Date"));
+    txtDiscRate = new NumberBox(this, "txtDiscRate");
+    optCredit = named(new QRadioButton(QStringLiteral("Credit")), "optCredit");
+    optCash = named(new QRadioButton(QStringLiteral("Cash")), "optCash");
+    int c = 0;
+    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Sr No.", txtS}, {nullptr, txtSRNo}, {"Date", aVdate}, {"Party", txtAcNo},
+             {nullptr, txtAcName}, {"Ref No.", txtRefNo}, {"Ref. Date", aRefDate},
+             {"Disc @", txtDiscRate}}) {
+        if (label) head->addWidget(new QLabel(QString::fromLatin1(label)), 0, c++);
+        head->addWidget(w, 0, c++);
+    }
+    head->addWidget(optCredit, 0, c++);
+    head->addWidget(optCash, 0, c++);
+    root->addLayout(head);
+
+    Pt1 = named(new QGroupBox, "Pt1");
+    auto* panel = new QGridLayout(Pt1);
+    txtICode = named(new QLineEdit, "txtICode");
+    txtIName = named(new QLineEdit, "txtIName");
+    txtBHNo = named(new QLineEdit, "txtBHNo");
+    txtQty = new NumberBox(this, "txtQty");
+    txtRate = new NumberBox(this, "txtRate");
+    txtDisc = new NumberBox(this, "txtDisc");
+    txtTax = named(new QComboBox, "txtTax");
+    txtTotal = new NumberBox(this, "txtTotal");
+    cmdAdd = named(new QPushButton(QStringLiteral("Add")), "cmdAdd");
+    c = 0;
+    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Code/BarCode", txtICode}, {"Item Name", txtIName}, {"Batch", txtBHNo},
+             {"Qnty", txtQty}, {"Rate", txtRate}, {"Disc", txtDisc}, {"Tax", txtTax},
+             {"Total", txtTotal}}) {
+        panel->addWidget(new QLabel(QString::fromLatin1(label)), 0, c);
+        panel->addWidget(w, 1, c++);
+    }
+    panel->addWidget(cmdAdd, 1, c);
+    panel->setColumnStretch(1, 3);
+    root->addWidget(Pt1);
+
+    root->addWidget(new QLabel(QStringLiteral("Press Del Button for Delete and Dbl Click for Edit")));
+    LV1 = named(new QTreeWidget, "LV1");
+    LV1->setRootIsDecorated(false);
+    LV1->setHeaderLabels({"ICODE", "INAME", "QTY", "RATE", "DISC%", "TOTAL", "TAX", "SRNO", "BHNO",
+                          "LOTNO", "SSIZE", "COLOUR", "EXP", "MFG", "Style", "Company", "Fit"});
+    root->addWidget(LV1, 1);
+    auto* lineButtons = new QHBoxLayout;
+    cmdModify = named(new QPushButton(QStringLiteral("&Modify")), "cmdModify");
+    cmdRemove = named(new QPushButton(QStringLiteral("&Remove")), "cmdRemove");
+    lineButtons->addWidget(cmdModify);
+    lineButtons->addWidget(cmdRemove);
+    lineButtons->addStretch();
+    root->addLayout(lineButtons);
+
+    Frame2 = named(new QGroupBox, "Frame2");
+    auto* list = new QGridLayout(Frame2);
+    txtFilterEditlist = named(new QLineEdit, "txtFilterEditlist");
+    Lv2 = named(new QTreeWidget, "Lv2");
+    Lv2->setRootIsDecorated(false);
+    Lv2->setHeaderLabels({"Srno.", "Date", "Party Code", "Party Name", "Ref. No", "Ref. Date",
+                          "Samt", "Other", "Bamt"});
+    cmdEditED = named(new QPushButton(QStringLiteral("&Edit")), "cmdEditED");
+    cmdRemoveED = named(new QPushButton(QStringLiteral("Remove")), "cmdRemoveED");
+    cmdExport = named(new QPushButton(QStringLiteral("Export")), "cmdExport");
+    cmdClose = named(new QPushButton(QStringLiteral("Close")), "cmdClose");
+    list->addWidget(new QLabel(QStringLiteral("Filter:")), 0, 0);
+    list->addWidget(txtFilterEditlist, 0, 1);
+    list->addWidget(cmdEditED, 0, 2);
+    list->addWidget(cmdRemoveED, 0, 3);
+    list->addWidget(cmdExport, 0, 4);
+    list->addWidget(cmdClose, 0, 5);
+    list->addWidget(Lv2, 1, 0, 1, 6);
+    Frame2->hide();
+    root->addWidget(Frame2, 1);
+
+    // Lines from the supplier's purchases.
+    Frame3 = named(new QGroupBox, "Frame3");
+    auto* get = new QGridLayout(Frame3);
+    txtFilter = named(new QLineEdit, "txtFilter");
+    LVPUR = named(new QTreeWidget, "LVPUR");
+    LVPUR->setRootIsDecorated(false);
+    LVPUR->setHeaderLabels({"CODE", "NAME", "QTY", "RATE", "TOTAL", "DISC%", "NTOTAL", "TAX",
+                            "FREE", "SRNO", "BHNO", "LOTNO", "Size", "Colour", "MRP", "EXP", "MFG",
+                            "DISC RS", "Style", "Brand/Company", "Fit Type", "Entry No", "Date"});
+    Command2 = named(new QPushButton(QStringLiteral("Add")), "Command2");
+    Command3 = named(new QPushButton(QStringLiteral("Close")), "Command3");
+    get->addWidget(new QLabel(QStringLiteral("Filter:")), 0, 0);
+    get->addWidget(txtFilter, 0, 1);
+    get->addWidget(Command2, 0, 2);
+    get->addWidget(Command3, 0, 3);
+    get->addWidget(LVPUR, 1, 0, 1, 4);
+    Frame3->hide();
+    root->addWidget(Frame3, 1);
+
+    // Set-off bill by bill.
+    F3 = named(new QGroupBox(QStringLiteral("Bill by Bill ")), "F3");
+    auto* adj = new QGridLayout(F3);
+    LV3 = named(new QTreeWidget, "LV3");
+    LV3->setRootIsDecorated(false);
+    LV3->setHeaderLabels({"Billno", "Vdate", "Bill Amt", "Rec amt", "Bal Amt"});
+    MSGrid1 = named(new QTreeWidget, "MSGrid1");
+    MSGrid1->setRootIsDecorated(false);
+    MSGrid1->setHeaderLabels({"ID", "BILLNO", "VDATE", "BILL AMT", "LAST BAL", "RECAMT"});
+    txtBillno = named(new QLineEdit, "txtBillno");
+    txtRecAmt = new NumberBox(this, "txtRecAmt");
+    txtBalance = named(new QLineEdit, "txtBalance");
+    txtBalance->setReadOnly(true);
+    txtAdjAmount = named(new QLineEdit, "txtAdjAmount");
+    txtAdjAmount->setReadOnly(true);
+    Command5 = named(new QPushButton(QStringLiteral("&Add")), "Command5");
+    Command7 = named(new QPushButton(QStringLiteral("Delete")), "Command7");
+    Command8 = named(new QPushButton(QStringLiteral("&Add")), "Command8");
+    c = 0;
+    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Bill No.", txtBillno}, {"Amount.", txtRecAmt}, {"Bal amt:", txtBalance},
+             {"Adj amt:", txtAdjAmount}}) {
+        adj->addWidget(new QLabel(QString::fromLatin1(label)), 0, c++);
+        adj->addWidget(w, 0, c++);
+    }
+    adj->addWidget(Command5, 0, c++);
+    adj->addWidget(Command7, 0, c++);
+    adj->addWidget(Command8, 0, c++);
+    adj->addWidget(LV3, 1, 0, 1, c / 2);
+    adj->addWidget(MSGrid1, 1, c / 2, 1, c - c / 2);
+    F3->hide();
+    root->addWidget(F3, 1);
+
+    auto* totals = new QGridLayout;
+    auto box = [](const char* name) {
+        auto* b = named(new QLineEdit, name);
+        b->setReadOnly(true);
+        return b;
+    };
+    txtSamt = box("txtSamt");
+    txtDiscount = box("txtDiscount");
+    txtOther = new NumberBox(this, "txtOther");
+    txtTaxAmt = box("txtTaxAmt");
+    txtCGSTAmt = box("txtCGSTAmt");
+    txtSGSTAmt = box("txtSGSTAmt");
+    txtIGSTAmt = box("txtIGSTAmt");
+    txtScharge = box("txtScharge");
+    txtBamt = box("txtBamt");
+    txtTotalItems = named(new QLabel(QStringLiteral("Total Items:")), "txtTotalItems");
+    txtTQty = named(new QLabel(QStringLiteral("Total Qty:")), "txtTQty");
+    c = 0;
+    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Sub Total :", txtSamt}, {"Discount :", txtDiscount}, {"Other(+/-) :", txtOther},
+             {"GST Amt :", txtTaxAmt}, {"CGST Amt :", txtCGSTAmt}, {"SGST Amt :", txtSGSTAmt},
+             {"IGST Amt :", txtIGSTAmt}, {"Cess Amt :", txtScharge}, {"Grand Total:", txtBamt}}) {
+        totals->addWidget(new QLabel(QString::fromLatin1(label)), c / 5, 2 * (c % 5));
+        totals->addWidget(w, c / 5, 2 * (c % 5) + 1);
+        ++c;
+    }
+    totals->addWidget(txtTotalItems, 1, 8);
+    totals->addWidget(txtTQty, 1, 9);
+    root->addLayout(totals);
+
+    auto* buttons = new QHBoxLayout;
+    cmdnew = named(new QPushButton(kNew), "cmdnew");
+    cmdedit = named(new QPushButton(QStringLiteral("&Edit")), "cmdedit");
+    cmdDelete = named(new QPushButton(QStringLiteral("&Delete")), "cmdDelete");
+    cmdSavePrint = named(new QPushButton(QStringLiteral("&Print")), "cmdSavePrint");
+    cmdRefresh = named(new QPushButton(QStringLiteral("&Refresh")), "cmdRefresh");
+    cmdLogOff = named(new QPushButton(QStringLiteral("&Close")), "cmdLogOff");
+    Command1 = named(new QPushButton(QStringLiteral("Get")), "Command1");
+    Command4 = named(new QPushButton(QStringLiteral("Adjust bill by Bill")), "Command4");
+    for (QPushButton* b : {Command1, Command4, cmdnew, cmdedit, cmdDelete, cmdSavePrint, cmdRefresh, cmdLogOff})
+        buttons->addWidget(b);
+    root->addLayout(buttons);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtSRNo, txtS, aVdate, txtAcNo, txtAcName, txtRefNo, aRefDate, txtDiscRate, optCredit,
+             optCash, txtICode, txtIName, txtBHNo, txtQty, txtRate, txtDisc, txtTax, txtTotal,
+             cmdAdd, LV1, txtOther, cmdnew, Lv2})
+        w->installEventFilter(this);
+
+    connect(cmdnew, &QPushButton::clicked, this, &frmpurreturn::newOrSave);
+    connect(Command1, &QPushButton::clicked, this, &frmpurreturn::getPurchaseLines);
+    connect(Command2, &QPushButton::clicked, this, &frmpurreturn::takePurchaseLine);
+    connect(LVPUR, &QTreeWidget::itemDoubleClicked, this, &frmpurreturn::takePurchaseLine);
+    connect(Command3, &QPushButton::clicked, Frame3, &QWidget::hide);
+    connect(txtFilter, &QLineEdit::textChanged, this, &frmpurreturn::loadPurchaseLines);
+    connect(Command4, &QPushButton::clicked, this, &frmpurreturn::toggleSetOff);
+    connect(Command5, &QPushButton::clicked, this, &frmpurreturn::addSetOff);
+    connect(Command7, &QPushButton::clicked, this, &frmpurreturn::deleteSetOff);
+    connect(Command8, &QPushButton::clicked, F3, &QWidget::hide);
+    connect(LV3, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
+        txtBillno->setText(it->text(0));
+        txtRecAmt->setText(it->text(4));
+        txtRecAmt->setFocus();
+    });
+    connect(cmdSavePrint, &QPushButton::clicked, this, &frmpurreturn::print);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmpurreturn::refresh);
+    connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmpurreturn::addLine);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmpurreturn::removeLine);
+    connect(cmdModify, &QPushButton::clicked, this, &frmpurreturn::openLine);
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmpurreturn::openLine);
+    connect(cmdedit, &QPushButton::clicked, this, [this] { Frame2->setVisible(!Frame2->isVisible()); });
+    connect(cmdClose, &QPushButton::clicked, Frame2, &QWidget::hide);
+    connect(cmdEditED, &QPushButton::clicked, this, &frmpurreturn::editSelected);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmpurreturn::deleteSelected);
+    // Remove: the return on the screen.
+    connect(cmdRemoveED, &QPushButton::clicked, this, [this] {
+        if (loaded_) deleteReturn(txtSRNo->text().trimmed());
+    });
+    connect(cmdExport, &QPushButton::clicked, this, [this] {
+        try {
+            ExportListViewToExcel(Lv2);
+        } catch (const AppError&) {
+            // The list stays as it is.
+        }
+    });
+    connect(txtFilterEditlist, &QLineEdit::textChanged, this, &frmpurreturn::loadPurr);
+    connect(txtRate, &QLineEdit::editingFinished, this,
+            [this] { txtTotal->setText(plain(txtQty->number() * txtRate->number())); });
+    connect(txtS, &QLineEdit::editingFinished, this,
+            [this] { txtS->setText(txtS->text().trimmed().toUpper()); });
+    connect(txtDiscRate, &QLineEdit::editingFinished, this, &frmpurreturn::loadLines);
+    SetFormStyle(this);
+    // Every heading readable.
+    for (QTreeWidget* t : {LV1, Lv2, LVPUR, LV3, MSGrid1})
+        for (int i = 0; i < t->columnCount(); ++i)
+            t->setColumnWidth(i, std::max(t->columnWidth(i),
+                                          t->header()->fontMetrics().horizontalAdvance(
+                                              t->headerItem()->text(i)) + 24));
+}
+
+bool frmpurreturn::entering() const { return cmdnew->text() == kSave; }
+
+ReturnHeader frmpurreturn::header() const {
+    ReturnHeader h;
+    h.sr = txtS->text().trimmed().toUpper();
+    h.billNo = txtSRNo->text().trimmed();
+    h.vdate = aVdate->date().value_or(Today());
+    h.vdateText = aVdate->text();
+    h.acno = txtAcNo->text().trimmed();
+    h.acname = txtAcName->text().trimmed();
+    h.custType = txtCustomerType->text();
+    h.refNo = txtRefNo->text().trimmed();
+    h.refDate = aRefDate->date().value_or(Today());
+    h.discRate = txtDiscRate->number();
+    h.other = txtOther->number();
+    h.cash = optCash->isChecked();
+    h.loaded = loaded_;
+    return h;
+}
+
+bool frmpurreturn::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    auto go = [](QWidget* w) {
+        w->setFocus(Qt::OtherFocusReason);
+        return true;
+    };
+    if (o == txtSRNo && key == Qt::Key_F2) {
+        txtS->setEnabled(true);
+        return go(txtS);
+    }
+    if (o == txtAcName && key == Qt::Key_F10) {
+        FormManager::instance().open(QStringLiteral("frmAccount"));
+        return true;
+    }
+    if (key == Qt::Key_Delete && o == LV1) {
+        removeLine();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QWidget::eventFilter(o, e);
+    if (o == txtS) {
+        txtS->setText(txtS->text().trimmed().toUpper());
+        if (txtS->text().isEmpty()) txtS->setText(QStringLiteral("R"));
+        txtS->setEnabled(false);
+        if (entering() && !loaded_) txtSRNo->setText(NextReturnNumber(gCompanyConn, txtS->text()));
+        loadLines();
+        return go(aVdate);
+    }
+    if (o == txtSRNo) return go(aVdate);
+    if (o == aVdate || o == txtAcNo) {
+        if (o == txtAcNo) takeSupplierByCode();
+        return go(txtAcName);
+    }
+    if (o == txtAcName) {
+        takeSupplierByName();
+        return go(txtRefNo);
+    }
+    if (o == txtRefNo) return go(aRefDate);
+    if (o == aRefDate) return go(txtDiscRate);
+    if (o == txtDiscRate) {
+        loadLines();
+        return go(optCredit);
+    }
+    if (o == optCredit || o == optCash) {
+        Pt1->setEnabled(!txtAcNo->text().trimmed().isEmpty());
+        return go(txtICode);
+    }
+    if (o == txtICode) {
+        takeItemCode();
+        return true;
+    }
+    if (o == txtIName) return go(txtBHNo);
+    if (o == txtBHNo) return go(txtQty);
+    if (o == txtQty) return go(txtRate);
+    if (o == txtRate) {
+        txtTotal->setText(plain(txtQty->number() * txtRate->number()));
+        return go(txtDisc);
+    }
+    if (o == txtDisc) return go(txtTax);
+    if (o == txtTax) return go(txtTotal);
+    if (o == txtTotal) return go(cmdAdd);
+    if (o == cmdAdd) {
+        addLine();
+        return true;
+    }
+    if (o == LV1) {
+        openLine();
+        return true;
+    }
+    if (o == txtOther) {
+        loadLines();
+        return go(cmdnew);
+    }
+    if (o == cmdnew) {
+        newOrSave();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void frmpurreturn::takeSupplierByName() {
+    const auto s = SupplierByName(gCompanyConn, txtAcName->text().trimmed());
+    if (s) {
+        txtAcNo->setText(s->acno);
+        txtAcName->setText(s->acname);
+        txtCustomerType->setText(SupplierType(s->ctype));
+    }
+    Pt1->setEnabled(!txtAcNo->text().trimmed().isEmpty());
+}
+
+void frmpurreturn::takeSupplierByCode() {
+    if (const auto s = SupplierByNo(gCompanyConn, txtAcNo->text().trimmed())) {
+        txtAcName->setText(s->acname);
+        txtCustomerType->setText(SupplierType(s->ctype));
+    }
+}
+
+void frmpurreturn::takeItemCode() {
+    const QString code = txtICode->text().trimmed();
+    if (code.isEmpty()) {
+        txtIName->setFocus();
+        return;
+    }
+    if (const auto item = ItemByCode(gCompanyConn, code)) {
+        txtIName->setText(item->iname);
+        txtTax->setCurrentText(item->ptax);
+        // The item's first batch with stock; the rate is the batch's.
+        const auto b = gCompanyConn.rows(
+            QStringLiteral("SELECT Bhno, PRate FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER "
+                           "BY id LIMIT 1"),
+            {item->icode});
+        if (!b.isEmpty()) {
+            txtBHNo->setText(NullText(b[0].at(0)));
+            const double rate = NullVal(b[0].at(1));
+            txtRate->setText(plain(rate > 0 ? rate : item->prate));
+        } else {
+            txtRate->setText(plain(item->prate));
+        }
+        txtQty->setFocus();
+        return;
+    }
+    // A barcode: one piece of its batch goes in at once.
+    const auto lot = FindReturnItemByLotNo(gCompanyConn, code,
+                                           params_.Negative.trimmed() == QLatin1String("1"));
+    if (!lot) return;
+    txtICode->setText(lot->icode);
+    txtIName->setText(lot->iname);
+    txtBHNo->setText(lot->bhno);
+    txtRate->setText(plain(lot->rate));
+    if (!lot->tax.isEmpty()) txtTax->setCurrentText(lot->tax);
+    txtQty->setText(QStringLiteral("1"));
+    txtTotal->setText(plain(lot->rate));
+    addLine();
+}
+
+void frmpurreturn::addLine() {
+    if (!entering()) {
+        cmdnew->setFocus();
+        return;
+    }
+    purr::ReturnLineEntry e;
+    e.edit = editLine_;
+    e.srno = editSrno_;
+    e.icode = txtICode->text().trimmed();
+    e.iname = txtIName->text().trimmed();
+    e.bhno = txtBHNo->text().trimmed();
+    e.qty = txtQty->number();
+    e.rate = txtRate->number();
+    e.disc = txtDisc->number();
+    e.tax = txtTax->currentText();
+    e.total = txtTotal->text().trimmed().isEmpty() ? -1 : txtTotal->number();
+    const auto r = AddReturnLine(gCompanyConn, params_, header(), gComputerName, e);
+    if (const auto* x = std::get_if<Refusal>(&r)) {
+        if (!x->text.isEmpty()) prompts().tell(kAppTitle, x->text, Icon::Critical);
+        if (QWidget* w = findChild<QWidget*>(x->focus)) w->setFocus();
+        return;
+    }
+    clearPanel();
+    loadLines();
+    txtICode->setFocus();
+}
+
+void frmpurreturn::clearPanel() {
+    editLine_ = false;
+    editSrno_ = 0;
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtICode, txtIName, txtQty, txtDisc,
+                                                          txtRate, txtTotal, txtBHNo})
+        b->clear();
+}
+
+void frmpurreturn::openLine() {
+    QTreeWidgetItem* it = LV1->currentItem();
+    if (!it) return;
+    Pt1->setEnabled(true);
+    txtICode->setText(it->text(0));
+    txtIName->setText(it->text(1));
+    txtQty->setText(it->text(2));
+    txtRate->setText(it->text(3));
+    txtDisc->setText(it->text(4));
+    txtTotal->setText(it->text(5));
+    txtTax->setCurrentText(it->text(6));
+    editSrno_ = it->text(7).toInt();
+    txtBHNo->setText(it->text(8));
+    editLine_ = true;
+    txtICode->setFocus();
+}
+
+void frmpurreturn::removeLine() {
+    QTreeWidgetItem* it = LV1->currentItem();
+    if (!it) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
+                      Icon::Critical) == Answer::Yes) {
+        if (const auto r = RemoveReturnLine(gCompanyConn, header(), gComputerName,
+                                            it->text(7).toInt()))
+            prompts().tell(kAppTitle, r->text, Icon::Critical);
+    }
+    loadLines();
+}
+
+void frmpurreturn::loadLines() {
+    LV1->clear();
+    const ReturnHeader h = header();
+    for (const ReturnLineRow& l : LoadReturnLines(gCompanyConn, h, gComputerName))
+        LV1->addTopLevelItem(new QTreeWidgetItem(
+            QStringList{l.icode, l.iname, plain(l.qty), plain(l.rate), plain(l.disc),
+                        plain(l.total), l.tax, QString::number(l.srno), l.bhno, l.lotNo, l.size,
+                        l.colour, l.exp, l.mfg, l.style, l.company, l.fit}));
+    if (h.billNo.isEmpty()) {
+        showTotals(purr::ReturnTotals{});
+        return;
+    }
+    showTotals(CalcReturnTaxesAlone(gCompanyConn, h, gComputerName));
+}
+
+void frmpurreturn::showTotals(const purr::ReturnTotals& t) {
+    txtSamt->setText(money(t.subTotal));
+    txtDiscount->setText(FormatNumber(t.discount, QStringLiteral("##0.00")));
+    txtTaxAmt->setText(money(t.gst));
+    txtCGSTAmt->setText(money(t.cgst));
+    txtSGSTAmt->setText(money(t.sgst));
+    txtIGSTAmt->setText(money(t.igst));
+    txtScharge->setText(FormatNumber(t.cess, QStringLiteral("##0.00")));
+    txtBamt->setText(money(t.grand));
+    txtTotalItems->setText(QStringLiteral("Total Items:") + QString::number(t.items));
+    txtTQty->setText(QStringLiteral("Total Qty:") + PlainNumber(t.qty));
+}
+
+void frmpurreturn::newOrSave() {
+    if (!entering()) {
+        txtSRNo->setText(NextReturnNumber(gCompanyConn, txtS->text()));
+        loaded_ = false;
+        cmdedit->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        cmdnew->setText(kSave);
+        loadLines();
+        loadPurr();
+        aVdate->setFocus();
+        return;
+    }
+    const auto r = SaveReturn(gCompanyConn, gMainConn, params_, header(), gComputerName,
+                              gUserName);
+    if (const auto* x = std::get_if<Refusal>(&r)) {
+        lastSaved_.clear();
+        prompts().tell(kAppTitle, x->text, Icon::Critical);
+        if (x->refresh) refresh();
+        else if (QWidget* w = findChild<QWidget*>(x->focus))
+            w->setFocus();
+        return;
+    }
+    SavedReturn s = std::get<SavedReturn>(r);
+    lastSaved_ = s.billNo;
+    if (!s.shownNo.isEmpty())
+        prompts().tell(kAppTitle, QStringLiteral("Number ") + s.shownNo +
+                                      QStringLiteral(" was taken meanwhile; the return is saved as ") +
+                                      s.billNo);
+    s.warnings.show(kAppTitle, Icon::Critical);
+    refresh();
+}
+
+void frmpurreturn::print() {
+    newOrSave();
+    const ReturnPrint p = PreparePurReturnPrint(gCompanyConn, params_, lastSaved_);
+    if (p.refusal) {
+        prompts().tell(kAppTitle, p.refusal->text, Icon::Critical);
+        return;
+    }
+    if (p.reportFile.isEmpty()) return;
+    ReportRunner run;
+    run.reportFile = p.reportFile;
+    run.windowTitle = QStringLiteral("Sale Invoice");
+    run.run();
+}
+
+void frmpurreturn::refresh() {
+    cmdnew->setText(kNew);
+    for (QPushButton* b : {cmdnew, cmdedit, cmdDelete, cmdLogOff}) b->setEnabled(true);
+    loaded_ = false;
+    clearPanel();
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtAcNo, txtAcName, txtSRNo, txtRefNo,
+                                                          txtOther})
+        b->clear();
+    txtCustomerType->setText(QStringLiteral("Local"));
+    Pt1->setEnabled(false);
+    loadLines();
+    loadPurr();
+}
+
+void frmpurreturn::loadPurr() {
+    Lv2->clear();
+    for (const QStringList& row : ListReturns(gCompanyConn, txtFilterEditlist->text()))
+        Lv2->addTopLevelItem(new QTreeWidgetItem(row));
+    if (Lv2->topLevelItemCount() > 0) Lv2->setCurrentItem(Lv2->topLevelItem(0));
+}
+
+void frmpurreturn::readReturn(const QString& number) {
+    const auto r = ReadPurReturn(gCompanyConn, number);
+    if (const auto* x = std::get_if<Refusal>(&r)) {
+        prompts().tell(kAppTitle, x->text, Icon::Critical);
+        refresh();
+        return;
+    }
+    if (const auto* x = std::get_if<ReadReturn>(&r)) {
+        const ReturnHeader& h = x->header;
+        txtS->setText(h.sr);
+        txtSRNo->setText(h.billNo);
+        aVdate->setDate(h.vdate);
+        txtAcNo->setText(h.acno);
+        txtAcName->setText(h.acname);
+        txtCustomerType->setText(h.custType);
+        txtRefNo->setText(h.refNo);
+        aRefDate->setDate(h.refDate);
+        txtDiscRate->setText(PlainNumber(h.discRate));
+        txtOther->setText(PlainNumber(h.other));
+        (h.cash ? optCash : optCredit)->setChecked(true);
+        loaded_ = true;
+        loadLines();
+    }
+}
+
+void frmpurreturn::editSelected() {
+    QTreeWidgetItem* it = Lv2->currentItem();
+    if (!it) return;
+    readReturn(it->text(0));
+    if (!loaded_) return;
+    cmdedit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cmdnew->setText(kSave);
+    Pt1->setEnabled(true);
+    Frame2->hide();
+}
+
+void frmpurreturn::deleteSelected() {
+    QTreeWidgetItem* it = Lv2->currentItem();
+    if (!it) return;
+    readReturn(it->text(0));
+    if (loaded_) deleteReturn(it->text(0));
+}
+
+void frmpurreturn::deleteReturn(const QString& no) {
+    const bool yes =
+        prompts().ask(kAppTitle,
+                      QStringLiteral("Are you sure delete    ? \rPurchase Return     :     ") + no +
+                          QStringLiteral("    "),
+                      Icon::Critical) == Answer::Yes;
+    if (yes) {
+        Warnings w;
+        if (const auto r = DeleteReturn(gCompanyConn, gMainConn, params_, no, gUserName, &w))
+            prompts().tell(kAppTitle, r->text, Icon::Critical);
+        w.show(kAppTitle, Icon::Critical);
+    }
+    // No writes nothing; the screen is cleared either way.
+    refresh();
+}
+
+void frmpurreturn::getPurchaseLines() {
+    if (txtRefNo->text().trimmed().isEmpty())
+        prompts().tell(kAppTitle, QStringLiteral("Please entry purchase no !!"), Icon::Critical);
+    Frame3->show();
+    takeSupplierByName();
+    loadPurchaseLines();
+}
+
+void frmpurreturn::loadPurchaseLines() {
+    LVPUR->clear();
+    for (const PurchaseLineRow& l : LoadSupplierPurchaseLines(
+             gCompanyConn, txtAcNo->text(), txtRefNo->text(), txtFilter->text()))
+        LVPUR->addTopLevelItem(new QTreeWidgetItem(QStringList{
+            l.icode, l.iname, plain(l.qty), plain(l.rate), plain(l.total), plain(l.disc),
+            plain(l.netAmt), l.tax, PlainNumber(l.free), QString::number(l.srno), l.bhno, l.lotNo,
+            l.size, l.colour, plain(l.mrp), l.exp, l.mfg, PlainNumber(l.lotDisc), l.style,
+            l.company, l.fit, l.billNo, l.vdate}));
+    if (LVPUR->topLevelItemCount() > 0) LVPUR->setCurrentItem(LVPUR->topLevelItem(0));
+}
+
+void frmpurreturn::takePurchaseLine() {
+    QTreeWidgetItem* it = LVPUR->currentItem();
+    if (!it) return;
+    txtICode->setText(it->text(0));
+    txtIName->setText(it->text(1));
+    txtQty->setText(it->text(2));
+    txtRate->setText(it->text(3));
+    txtTotal->setText(it->text(4));
+    txtDisc->setText(it->text(5));
+    txtTax->setCurrentText(it->text(7));
+    txtBHNo->setText(it->text(10));
+    if (const auto rate = PurchaseDiscRate(gCompanyConn, txtRefNo->text()))
+        txtDiscRate->setText(PlainNumber(*rate));
+    Frame3->hide();
+    if (Pt1->isEnabled()) txtQty->setFocus();
+}
+
+double frmpurreturn::grandTotal() const {
+    return QString(txtBamt->text()).remove(u',').toDouble();
+}
+
+void frmpurreturn::toggleSetOff() {
+    if (grandTotal() <= 0) {
+        prompts().tell(kAppTitle, QStringLiteral("no amount for adjustment"), Icon::None);
+        return;
+    }
+    if (F3->isVisible()) {
+        F3->hide();
+        return;
+    }
+    loadAdjustments();
+    F3->show();
+    txtBillno->setFocus();
+}
+
+void frmpurreturn::loadAdjustments() {
+    MSGrid1->clear();
+    const SetOffs s = LoadAdjustments(gCompanyConn, header(), gComputerName);
+    for (const SetOffRow& r : s.rows)
+        MSGrid1->addTopLevelItem(new QTreeWidgetItem(
+            QStringList{QString::number(r.id), r.billNo, r.vdate, plain(r.bamt), plain(r.adjAmt),
+                        plain(r.recAmt)}));
+    txtAdjAmount->setText(plain(s.adjusted));
+    txtBalance->setText(plain(grandTotal() - s.adjusted));
+    LV3->clear();
+    for (const PendingBill& b : LoadPendingBills(gCompanyConn, txtAcNo->text()))
+        LV3->addTopLevelItem(new QTreeWidgetItem(
+            QStringList{b.billNo, b.vdate, plain(b.bamt), plain(b.rec), plain(b.bal)}));
+}
+
+void frmpurreturn::addSetOff() {
+    const auto r = AddSetOff(gCompanyConn, header(), gComputerName, grandTotal(), txtBillno->text(),
+                             txtRecAmt->number());
+    if (const auto* x = std::get_if<Refusal>(&r)) {
+        prompts().tell(kAppTitle, x->text, Icon::Critical);
+        return;
+    }
+    txtBillno->clear();
+    txtRecAmt->clear();
+    txtBillno->setFocus();
+    loadAdjustments();
+}
+
+void frmpurreturn::deleteSetOff() {
+    QTreeWidgetItem* it = MSGrid1->currentItem();
+    if (!it) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete record ?"),
+                      Icon::Critical) != Answer::Yes)
+        return;
+    DeleteSetOff(gCompanyConn, header(), it->text(0).toLongLong());
+    loadAdjustments();
+}
+
+void frmpurreturn::openDocument(const DocumentRequest& request) { readReturn(request.number); }
+
+void frmpurreturn::closeEvent(QCloseEvent* e) {
+    if (HasUnsavedLines(gCompanyConn, txtSRNo->text(), txtS->text(), gComputerName)) {
+        prompts().tell(kAppTitle, QStringLiteral("Please Save your records !!"), Icon::Information);
+        cmdnew->setFocus();
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void RegisterPurReturnForm() {
+    FormManager::instance().registerForm(QStringLiteral("frmpurreturn"),
+                                         [] { return new frmpurreturn; });
+}

@@ -1,0 +1,143 @@
+#pragma once
+// "Purchase Return": a debit note to a supplier. The rules are in
+// pur_return_voucher.h; this screen maps keys and clicks onto them.
+#include <QString>
+#include <QWidget>
+
+#include "common/parameters.h"
+#include "purchase/pur_return_voucher.h"
+#include "shell/document_opener.h"
+
+class DateBox;
+class NumberBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+class frmpurreturn : public QWidget, public DocumentScreen {
+    Q_OBJECT
+public:
+    explicit frmpurreturn(QWidget* parent = nullptr);
+
+    void openDocument(const DocumentRequest& request) override;
+    const QString& lastSavedReturnNo() const { return lastSaved_; }
+    purr::ReturnHeader header() const;
+
+    QLineEdit* txtS = nullptr;
+    QLineEdit* txtSRNo = nullptr;
+    DateBox* aVdate = nullptr;
+    QLineEdit* txtAcNo = nullptr;
+    QLineEdit* txtAcName = nullptr;
+    QLabel* txtCustomerType = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    DateBox* aRefDate = nullptr;
+    NumberBox* txtDiscRate = nullptr;
+    QRadioButton* optCredit = nullptr;
+    QRadioButton* optCash = nullptr;
+
+    QGroupBox* Pt1 = nullptr;
+    QLineEdit* txtICode = nullptr;
+    QLineEdit* txtIName = nullptr;
+    QLineEdit* txtBHNo = nullptr;
+    NumberBox* txtQty = nullptr;
+    NumberBox* txtRate = nullptr;
+    NumberBox* txtDisc = nullptr;
+    QComboBox* txtTax = nullptr;
+    NumberBox* txtTotal = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdModify = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QTreeWidget* LV1 = nullptr;
+
+    QLineEdit* txtSamt = nullptr;
+    QLineEdit* txtDiscount = nullptr;
+    NumberBox* txtOther = nullptr;
+    QLineEdit* txtTaxAmt = nullptr;
+    QLineEdit* txtCGSTAmt = nullptr;
+    QLineEdit* txtSGSTAmt = nullptr;
+    QLineEdit* txtIGSTAmt = nullptr;
+    QLineEdit* txtScharge = nullptr;
+    QLineEdit* txtBamt = nullptr;
+    QLabel* txtTotalItems = nullptr;
+    QLabel* txtTQty = nullptr;
+
+    QGroupBox* Frame2 = nullptr;
+    QLineEdit* txtFilterEditlist = nullptr;
+    QTreeWidget* Lv2 = nullptr;
+
+    // Lines from the supplier's purchases.
+    QPushButton* Command1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QLineEdit* txtFilter = nullptr;
+    QTreeWidget* LVPUR = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    // Set-off bill by bill.
+    QPushButton* Command4 = nullptr;
+    QGroupBox* F3 = nullptr;
+    QTreeWidget* LV3 = nullptr;
+    QTreeWidget* MSGrid1 = nullptr;
+    QLineEdit* txtBillno = nullptr;
+    NumberBox* txtRecAmt = nullptr;
+    QLineEdit* txtBalance = nullptr;
+    QLineEdit* txtAdjAmount = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+
+    QPushButton* cmdnew = nullptr;
+    QPushButton* cmdedit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdSavePrint = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdLogOff = nullptr;
+    QPushButton* cmdEditED = nullptr;
+    QPushButton* cmdRemoveED = nullptr;
+    QPushButton* cmdExport = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build();
+    void newOrSave();
+    void print();
+    void refresh();
+    void loadPurr();
+    void loadLines();
+    void showTotals(const purr::ReturnTotals& t);
+    void takeSupplierByName();
+    void takeSupplierByCode();
+    void takeItemCode();
+    void addLine();
+    void removeLine();
+    void openLine();
+    void editSelected();
+    void deleteSelected();
+    void deleteReturn(const QString& number);
+    void readReturn(const QString& number);
+    void clearPanel();
+    bool entering() const;
+    void getPurchaseLines();
+    void loadPurchaseLines();
+    void takePurchaseLine();
+    void toggleSetOff();
+    void loadAdjustments();
+    void addSetOff();
+    void deleteSetOff();
+    double grandTotal() const;
+
+    Parameters params_;
+    QString lastSaved_;
+    bool editLine_ = false;
+    int editSrno_ = 0;
+    bool loaded_ = false;
+};
+
+void RegisterPurReturnForm();

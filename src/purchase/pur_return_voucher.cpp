@@ -1,0 +1,816 @@
+#include "purchase/pur_return_voucher.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "billing/bill_customer.h"
+#include "billing/bill_taxes.h"
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/document_number.h"
+#include "common/nulls.h"
+#include "common/text_format.h"
+#include "common/view_log.h"
+#include "db/like.h"
+#include "db/series_locks.h"
+#include "masters/hsn_codes.h"
+#include "posting/ledger_posting.h"
+#include "posting/stock_recompute.h"
+#include "printing/report_staging.h"
+
+namespace purr {
+
+namespace {
+
+const QString kTable = QStringLiteral("Purr");
+
+struct Refused {
+    Refusal refusal;
+};
+
+// The lines a workstation sees under a number: on a new return its own
+// working lines only (another workstation may have saved the number shown
+// meanwhile); on a saved return opened for change, the return's lines (owner
+// cleared at save) and the lines it has added since.
+QString seen(bool loaded) {
+    return loaded ? QStringLiteral("(Sld.ComputerName IS NULL OR Sld.ComputerName = '' OR "
+                                   "Sld.ComputerName = ?)")
+                  : QStringLiteral("Sld.ComputerName = ?");
+}
+
+DocumentNumbering numbering(const QString& series) {
+    DocumentNumbering n;
+    n.table = kTable;
+    n.series = series.trimmed().toUpper();
+    n.width = 5;
+    n.seriesColumn = QStringLiteral("SR");
+    n.lineTables = {QStringLiteral("Sld")};
+    return n;
+}
+
+QString seriesOf(const ReturnHeader& h) {
+    const QString s = h.sr.trimmed().toUpper();
+    return s.isEmpty() ? QStringLiteral("R") : s;
+}
+
+bool headExists(const Db& db, const QString& acno) {
+    return !acno.trimmed().isEmpty() &&
+           db.scalar(QStringLiteral("SELECT 1 FROM Head WHERE AcNo = ? LIMIT 1"), {acno.trimmed()})
+               .isValid();
+}
+
+bool saved(const Db& db, const QString& number, const QString& sr) {
+    return db.scalar(QStringLiteral("SELECT 1 FROM Purr WHERE Billno = ? AND SR = ? LIMIT 1"),
+                     {number.trimmed(), sr})
+        .isValid();
+}
+
+using Batches = QList<QPair<QString, QString>>;
+
+Batches lineBatches(const Db& db, const ReturnHeader& h, const QString& computer,
+                    std::optional<int> srno = std::nullopt) {
+    Batches out;
+    QVariantList v{h.billNo.trimmed(), seriesOf(h), computer};
+    QString sql = QStringLiteral(
+                      "SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'R' "
+                      "AND ") +
+                  seen(h.loaded);
+    if (srno) {
+        sql += QStringLiteral(" AND Srno = ?");
+        v << *srno;
+    }
+    for (const QVariantList& r : db.rows(sql, v))
+        out << QPair<QString, QString>{NullText(r.at(0)).trimmed(), NullText(r.at(1)).trimmed()};
+    return out;
+}
+
+// A saved return that a purchase took cannot change.
+void refuseIfUsed(const Db& db, const QString& number, const QString& sr) {
+    if (!saved(db, number, sr)) return;
+    if (auto m = UsedReturnMessage(db, number)) throw Refused{Refusal{*m, QString(), false, true}};
+}
+
+void writeLog(const Db& mainDb, const QString& number, const QString& dateText, double amount,
+              const QString& action, const QString& acname, const QString& refNo,
+              const QString& user, Warnings& warnings) {
+    ViewLogEntry log;
+    log.billNo = number;
+    log.billDate = dateText;
+    log.billAmt = amount;
+    log.action = action;
+    log.type = QStringLiteral("Pur Return");
+    log.acName = acname;
+    log.remark = refNo;
+    try {
+        WriteViewLog(mainDb, log, Now(), user);
+    } catch (const AppError& e) {
+        warnings.add(QStringLiteral("The return is saved; its log row was not written: ") +
+                     e.text());
+    }
+}
+
+}  // namespace
+
+QString SupplierType(const QString& ctype) {
+    return ctype.trimmed().isEmpty() ? QStringLiteral("Local") : ctype.trimmed();
+}
+
+QString NextReturnNumber(const Db& db, const QString& series) {
+    const QString s = series.trimmed().isEmpty() ? QStringLiteral("R") : series;
+    return NextDocumentNumber(db, numbering(s));
+}
+
+std::optional<QString> UsedReturnMessage(const Db& db, const QString& number) {
+    const auto rows =
+        db.rows(QStringLiteral("SELECT Billno, DRCR FROM Pur WHERE DRCRNO = ? ORDER BY id"),
+                {number.trimmed()});
+    if (number.trimmed().isEmpty() || rows.isEmpty()) return std::nullopt;
+    QString m = QStringLiteral("Credit note adjusted in purchase no.     :     ");
+    for (const QVariantList& r : rows)
+        m += QStringLiteral("\r ") + NullText(r.at(0)).trimmed() + QStringLiteral(" - ") +
+             PlainNumber(NullVal(r.at(1))) + QStringLiteral(" | \r");
+    return m + QStringLiteral("    ");
+}
+
+StockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty) {
+    QString b = bhno.trimmed();
+    if (b.isEmpty())
+        b = NullText(db.scalar(QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ? ORDER BY "
+                                              "Billno, id LIMIT 1"),
+                               {icode.trimmed()}))
+                .trimmed();
+    const QVariant sum =
+        db.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND Bhno = ?"),
+                  {icode.trimmed(), b});
+    StockCheck c;
+    if (!sum.isValid() || sum.isNull()) {
+        c.shortOf = true;
+        return c;
+    }
+    c.current = NullVal(sum);
+    c.shortOf = qty > c.current;
+    return c;
+}
+
+QString StockMessage(double current, double qty) {
+    return QStringLiteral("Not sufficient stock for purchase return !!\rCurrent Qty :") +
+           PlainNumber(current) + QStringLiteral("\rPurchase return Qty    :") + PlainNumber(qty);
+}
+
+ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer) {
+    const QString sr = seriesOf(h);
+    const auto rows = db.rows(
+        QStringLiteral("SELECT id, ICode, Qnty, Rate, Disc, Total, Tax FROM Sld WHERE Billno = ? "
+                       "AND SR = ? AND Rec_Type = 'R' AND ") +
+            seen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
+        {h.billNo.trimmed(), sr, computer});
+    QStringList codes;
+    for (const QVariantList& r : rows) codes << NullText(r.at(1)).trimmed().toUpper();
+    const QHash<QString, HsnSlabs> slabs = ItemTwoSlabRules(db, codes);
+    QList<TaxLineIn> in;
+    for (const QVariantList& r : rows) {
+        TaxLineIn l;
+        l.icode = NullText(r.at(1)).trimmed();
+        l.qty = NullVal(r.at(2));
+        l.rate = NullVal(r.at(3));
+        l.disc = NullVal(r.at(4));
+        l.total = NullVal(r.at(5));
+        l.taxCode = NullText(r.at(6)).trimmed();
+        l.tax = ReadTaxCode(db, l.taxCode);
+        if (l.tax.found && slabs.contains(l.icode.toUpper())) l.slabs = slabs.value(l.icode.toUpper());
+        in << l;
+    }
+    TaxBillIn bill;
+    bill.discRate = h.discRate;
+    bill.addCharge = h.other;
+    bill.local = h.custType.trimmed().isEmpty() ||
+                 h.custType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    QList<TaxLineOut> out;
+    const BillTotals b = ComputeBill(PurReturnTaxRules(), in, bill, &out);
+
+    for (int i = 0; i < rows.size(); ++i) {
+        const TaxLineOut& o = out[i];
+        const TaxLineIn& l = in[i];
+        if (o.skipped) {
+            // No tax row: the line carries no GST.
+            const double m = (l.rate - l.rate * l.disc * 0.01) * (1 - h.discRate * 0.01);
+            db.execCount(QStringLiteral("UPDATE Sld SET NetPRate = ?, NetPAmt = ?, IDISC = 0, "
+                                        "TaxValue = ?, TaxAmt = 0, SGSTRATE = 0, SGSTAMT = 0, "
+                                        "CGSTRATE = 0, CGSTAMT = 0, IGSTRATE = 0, IGSTAMT = 0 "
+                                        "WHERE id = ?"),
+                         {m, l.qty * m, (l.total - l.total * l.disc * 0.01) *
+                                            (1 - h.discRate * 0.01),
+                          rows[i].at(0)});
+            continue;
+        }
+        QString code = l.taxCode;
+        if (o.fromSlab) {
+            // The purchase code of the slab's rate, the line's own when none.
+            const QVariant c = db.scalar(
+                QStringLiteral("SELECT TaxCode FROM Tax WHERE TaxRate = ? AND TaxType = "
+                               "'Purchase' ORDER BY id LIMIT 1"),
+                {o.gstRate});
+            if (c.isValid() && !NullText(c).trimmed().isEmpty()) code = NullText(c).trimmed();
+        }
+        // Both passes in one write: the taxable value without the included
+        // tax, and its tax at the line's rate.
+        db.execCount(QStringLiteral("UPDATE Sld SET NetPRate = ?, NetPAmt = ?, IDISC = ?, Tax = ?, "
+                                    "TaxValue = ?, TaxAmt = ?, SGSTRATE = ?, SGSTAMT = ?, "
+                                    "CGSTRATE = ?, CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ? "
+                                    "WHERE id = ?"),
+                     {o.netSRate, o.netSAmt, o.share, code, o.taxValue,
+                      o.taxValue * o.gstRate * 0.01, o.sgstRate, o.sgstAmt, o.cgstRate, o.cgstAmt,
+                      o.igstRate, o.igstAmt, rows[i].at(0)});
+    }
+    ReturnTotals t;
+    t.subTotal = b.subTotal;
+    t.discount = b.discAmt;
+    t.included = b.included;
+    t.igst = b.igst;
+    t.sgst = b.sgst;
+    t.cgst = b.cgst;
+    t.cess = b.cess;
+    t.gst = b.igst + b.sgst + b.cgst;
+    t.grand = b.billAmt;
+    t.items = in.size();
+    for (const TaxLineIn& l : in) t.qty += l.qty;
+    return t;
+}
+
+ReturnTotals CalcReturnTaxesAlone(const Db& db, const ReturnHeader& h, const QString& computer) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(kTable, seriesOf(h))});
+        return CalcReturnTaxes(db, h, computer);
+    });
+}
+
+std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, const ReturnHeader& h,
+                                         const QString& computer, const ReturnLineEntry& e) {
+    const QString sr = seriesOf(h);
+    const QString bill = h.billNo.trimmed();
+    const QString icode = e.icode.trimmed();
+    const QString bhno = e.bhno.trimmed();
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) -> int {
+            uow.lock({locks::documentSeries(kTable, sr)});
+            if (!headExists(db, h.acno))
+                throw Refused{{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")}};
+            if (icode.isEmpty() ||
+                !db.scalar(QStringLiteral("SELECT 1 FROM Product WHERE ICode = ? LIMIT 1"), {icode})
+                     .isValid())
+                throw Refused{{QStringLiteral("Invalid Item !!"), QStringLiteral("txtICode")}};
+            if (bhno.isEmpty()) throw Refused{{QString(), QStringLiteral("txtBHNo"), true}};
+            if (e.qty <= 0)
+                throw Refused{{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")}};
+            refuseIfUsed(db, bill, sr);
+            if (p.Negative.trimmed() == QLatin1String("1")) {
+                StockCheck c = CheckStk(db, icode, bhno, e.qty);
+                if (c.shortOf && e.edit) {
+                    // The changed line's own pieces go back to the batch first.
+                    const double own = NullVal(db.scalar(
+                        QStringLiteral("SELECT COALESCE(SUM(STKOut), 0) FROM Sld WHERE Billno = ? "
+                                       "AND SR = ? AND Srno = ? AND Rec_Type = 'R' AND ICode = ? "
+                                       "AND Bhno = ? AND ") +
+                            seen(h.loaded),
+                        {bill, sr, e.srno, icode, bhno, computer}));
+                    if (own > 0 && e.qty <= c.current + own) c.shortOf = false;
+                }
+                if (c.shortOf)
+                    throw Refused{{StockMessage(c.current, e.qty), QStringLiteral("txtQty")}};
+            }
+            if (e.rate <= 0)
+                throw Refused{{QStringLiteral("Invalid Rate !!"), QStringLiteral("txtRate")}};
+
+            const QString iname =
+                e.iname.trimmed().isEmpty()
+                    ? NullText(db.scalar(
+                          QStringLiteral("SELECT IName FROM Product WHERE ICode = ? LIMIT 1"),
+                          {icode}))
+                    : e.iname.trimmed();
+            // The batch's own barcode, MRP and attributes go with the line.
+            const auto b = db.rows(
+                QStringLiteral("SELECT LotNo, MRP, SSize, Colour, Mfg, Exp, Style, Company, FIT "
+                               "FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
+                {icode, bhno});
+            const QVariantList batch =
+                b.isEmpty() ? QVariantList{QString(), 0.0, QString(), QString(), QString(),
+                                           QString(), QString(), QString(), QString()}
+                            : b.first();
+            Batches touched{{icode, bhno}};
+            int srno = e.srno;
+            const QVariantList vdate{SqlDateParam(h.vdate)};
+            if (e.edit) {
+                touched << lineBatches(db, h, computer, e.srno);
+                const double total = e.total >= 0 ? e.total : e.qty * e.rate;
+                db.execCount(
+                    QStringLiteral("UPDATE Sld SET Vdate = ?, ICode = ?, IName = ?, AcNo = ?, "
+                                   "AcName = ?, Qnty = ?, Rate = ?, Disc = ?, Total = ?, Tax = ?, "
+                                   "STKIn = 0, STKOut = ?, ACType = ?, Bhno = ?, LotNo = ?, MRP = "
+                                   "?, SSize = ?, Colour = ?, Mfg = ?, Exp = ?, Style = ?, "
+                                   "Company = ?, FIT = ? WHERE Billno = ? AND SR = ? AND Srno = ? "
+                                   "AND Rec_Type = 'R' AND ") +
+                        seen(h.loaded),
+                    vdate + QVariantList{icode, iname, h.acno.trimmed(), h.acname.trimmed(), e.qty,
+                                         e.rate, e.disc, total, e.tax.trimmed(), e.qty, sr, bhno} +
+                        batch + QVariantList{bill, sr, e.srno, computer});
+            } else {
+                const auto same = db.rows(
+                    QStringLiteral("SELECT id, Qnty, Srno FROM Sld WHERE Billno = ? AND SR = ? AND "
+                                   "Rec_Type = 'R' AND ICode = ? AND Bhno = ? AND ") +
+                        seen(h.loaded) + QStringLiteral(" ORDER BY id LIMIT 1"),
+                    {bill, sr, icode, bhno, computer});
+                if (!same.isEmpty()) {
+                    const double qty = NullVal(same[0].at(1)) + e.qty;
+                    srno = same[0].at(2).toInt();
+                    db.execCount(
+                        QStringLiteral(
+                            "UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, IName = ?, Qnty = ?, "
+                            "Free = 0, Rate = ?, Disc = ?, Total = ?, Tax = ?, Extra1 = '', "
+                            "STKIn = 0, STKOut = ?, IRate = 0, ACType = ?, LotNo = ?, SSize = ?, "
+                            "Colour = ?, Mfg = ?, Exp = ?, Style = ?, Company = ?, FIT = ? "
+                            "WHERE id = ?"),
+                        vdate + QVariantList{h.acno.trimmed(), h.acname.trimmed(), iname, qty,
+                                             e.rate, e.disc, e.rate * qty, e.tax.trimmed(), qty,
+                                             sr, batch.at(0)} +
+                            batch.mid(2) + QVariantList{same[0].at(0)});
+                } else {
+                    srno = static_cast<int>(NullVal(db.scalar(
+                               QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR "
+                                              "= ? AND Rec_Type = 'R' AND ") +
+                                   seen(h.loaded),
+                               {bill, sr, computer}))) +
+                           1;
+                    const double total = e.total >= 0 ? e.total : e.qty * e.rate;
+                    db.execCount(
+                        QStringLiteral(
+                            "INSERT INTO Sld (Billno, Vdate, ICode, IName, Bhno, AcNo, AcName, "
+                            "Qnty, Free, Rate, Disc, Total, Rec_Type, Tax, Srno, STKIn, STKOut, "
+                            "SR, ACType, ComputerName, LotNo, MRP, SSize, Colour, Mfg, Exp, "
+                            "Style, Company, FIT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, "
+                            "'R', ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        QVariantList{bill} + vdate +
+                            QVariantList{icode, iname, bhno, h.acno.trimmed(), h.acname.trimmed(),
+                                         e.qty, e.rate, e.disc, total, e.tax.trimmed(), srno,
+                                         e.qty, sr, sr, computer} +
+                            batch);
+                }
+            }
+            CalcReturnTaxes(db, h, computer);
+            UpdateDocumentStock(db, touched);
+            return srno;
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+}
+
+std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
+                                        const QString& computer, int srno) {
+    const QString sr = seriesOf(h);
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock({locks::documentSeries(kTable, sr)});
+            refuseIfUsed(db, h.billNo, sr);
+            const Batches touched = lineBatches(db, h, computer, srno);
+            db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? "
+                                        "AND Rec_Type = 'R' AND ") +
+                             seen(h.loaded),
+                         {h.billNo.trimmed(), sr, srno, computer});
+            CalcReturnTaxes(db, h, computer);
+            UpdateDocumentStock(db, touched);
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+    return std::nullopt;
+}
+
+QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const QString& computer) {
+    QList<ReturnLineRow> out;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT ICode, IName, Qnty, Rate, Disc, Total, Tax, Srno, Bhno, LotNo, "
+                            "SSize, Colour, Exp, Mfg, Style, Company, FIT FROM Sld WHERE Billno = "
+                            "? AND SR = ? AND Rec_Type = 'R' AND ") +
+                 seen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
+             {h.billNo.trimmed(), seriesOf(h), computer})) {
+        ReturnLineRow l;
+        l.icode = NullText(r.at(0));
+        l.iname = NullText(r.at(1));
+        l.qty = NullVal(r.at(2));
+        l.rate = NullVal(r.at(3));
+        l.disc = NullVal(r.at(4));
+        l.total = NullVal(r.at(5));
+        l.tax = NullText(r.at(6));
+        l.srno = r.at(7).toInt();
+        l.bhno = NullText(r.at(8));
+        l.lotNo = NullText(r.at(9));
+        l.size = NullText(r.at(10));
+        l.colour = NullText(r.at(11));
+        l.exp = NullText(r.at(12));
+        l.mfg = NullText(r.at(13));
+        l.style = NullText(r.at(14));
+        l.company = NullText(r.at(15));
+        l.fit = NullText(r.at(16));
+        out << l;
+    }
+    return out;
+}
+
+std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, const Parameters& p,
+                                              const ReturnHeader& h, const QString& computer,
+                                              const QString& user) {
+    if (h.refNo.trimmed().isEmpty())
+        return Refusal{QStringLiteral("Invalid Ref No. !!"), QStringLiteral("txtRefNo")};
+    if (!headExists(db, h.acno))
+        return Refusal{QStringLiteral("Invalid Supp Name !!"), QStringLiteral("txtAcName")};
+    if (LoadReturnLines(db, h, computer).isEmpty())
+        return Refusal{QStringLiteral("No Records For Save !!"), QString()};
+
+    const QString sr = seriesOf(h);
+    SavedReturn out;
+    ReturnHeader r = h;
+    r.sr = sr;
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            QList<LockKey> keys{locks::documentSeries(kTable, sr)};
+            keys << LedgerPostingLocks(kPurReturnStatus);
+            uow.lock(keys);
+            out.warnings = Warnings();
+            out.shownNo.clear();
+            r.billNo = h.billNo.trimmed();
+            if (h.loaded) {
+                refuseIfUsed(db, r.billNo, sr);
+            } else {
+                r.billNo = TakeDocumentNumber(db, uow, numbering(sr), r.billNo,
+                                              QStringLiteral("Rec_Type = 'R' AND SR = ? AND "
+                                                             "ComputerName = ?"),
+                                              {sr, computer});
+                if (r.billNo != h.billNo.trimmed()) {
+                    out.shownNo = h.billNo.trimmed();
+                    // This workstation's set-offs go with its lines.
+                    db.execCount(QStringLiteral("UPDATE Paym SET SRNo = ? WHERE SRNo = ? AND "
+                                                "Refno = ? AND ComputerName = ?"),
+                                 {r.billNo, out.shownNo, sr, computer});
+                }
+            }
+            out.totals = CalcReturnTaxes(db, r, computer);
+            const Batches batches = lineBatches(db, r, computer);
+            const ReturnTotals& t = out.totals;
+            const double rec = r.cash ? t.grand : 0;
+            const double bal = r.cash ? 0 : t.grand;
+            const QVariantList common{SqlDateParam(r.vdate),
+                                      r.refNo.trimmed(),
+                                      DateForSql(r.refDate),
+                                      r.acno.trimmed(),
+                                      r.acname.trimmed(),
+                                      t.subTotal,
+                                      r.other,
+                                      t.grand,
+                                      r.cash ? QStringLiteral("Cash") : QStringLiteral("Credit"),
+                                      user,
+                                      t.gst,
+                                      bal,
+                                      rec,
+                                      r.discRate,
+                                      t.discount,
+                                      t.igst,
+                                      t.sgst,
+                                      t.cgst};
+            const QStringList cols{"Vdate",   "Refno",    "RefDate", "Acno",    "Acname",
+                                   "Samt",    "Other",    "Bamt",    "Pamt_type", "InvUser",
+                                   "TaxAmt",  "BalAmt",   "RecAmt",  "DiscRate", "DiscAmt",
+                                   "IGSTAMT", "SGSTAMT",  "CGSTAMT"};
+            const QVariant id = db.scalar(
+                QStringLiteral("SELECT id FROM Purr WHERE Billno = ? AND SR = ?"), {r.billNo, sr});
+            if (!id.isValid()) {
+                db.execCount(QStringLiteral("INSERT INTO Purr (%1, Billno, SR, InvTime) VALUES "
+                                            "(%2?, ?, ?)")
+                                 .arg(cols.join(QStringLiteral(", ")),
+                                      QStringLiteral("?, ").repeated(cols.size())),
+                             common + QVariantList{r.billNo, sr, InvoiceTimeText(Now())});
+                out.created = true;
+            } else {
+                QStringList sets;
+                for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+                db.execCount(QStringLiteral("UPDATE Purr SET %1 WHERE id = ?")
+                                 .arg(sets.join(QStringLiteral(", "))),
+                             common + QVariantList{id});
+                out.created = false;
+            }
+            // The lines now belong to the saved return.
+            db.execCount(QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, "
+                                        "ComputerName = NULL WHERE Billno = ? AND SR = ? AND "
+                                        "Rec_Type = 'R' AND ") +
+                             seen(h.loaded),
+                         {SqlDateParam(r.vdate), r.acno.trimmed(), r.acname.trimmed(), r.billNo, sr,
+                          computer});
+            db.execCount(QStringLiteral("UPDATE Paym SET ComputerName = NULL WHERE SRNo = ? AND "
+                                        "Refno = ? AND ComputerName = ?"),
+                         {r.billNo, sr, computer});
+            UpdateDocumentStock(db, batches);
+            PostPurReturnLedger(db, uow, p, r.billNo, out.warnings);
+        });
+    } catch (const Refused& x) {
+        return x.refusal;
+    }
+    out.billNo = r.billNo;
+    writeLog(mainDb, r.billNo, h.vdateText, out.totals.grand,
+             out.created ? QStringLiteral("Create") : QStringLiteral("Modify"), r.acname.trimmed(),
+             r.refNo.trimmed(), user, out.warnings);
+    return out;
+}
+
+std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
+                                                                const QString& number) {
+    const auto rows = db.rows(
+        QStringLiteral("SELECT SR, Vdate, Acno, Acname, Refno, RefDate, Samt, Other, DiscRate, "
+                       "DiscAmt, TaxAmt, Bamt, Pamt_type FROM Purr WHERE Billno = ? ORDER BY id "
+                       "LIMIT 1"),
+        {number.trimmed()});
+    if (number.trimmed().isEmpty() || rows.isEmpty()) return std::monostate{};
+    if (auto m = UsedReturnMessage(db, number)) return Refusal{*m, QString(), false, true};
+    const QVariantList& r = rows.first();
+    ReadReturn out;
+    ReturnHeader& h = out.header;
+    h.billNo = number.trimmed();
+    h.sr = NullText(r.at(0)).trimmed();
+    h.vdate = DateFromText(NullText(r.at(1)));
+    h.vdateText = DateDMY(h.vdate);
+    h.acno = NullText(r.at(2));
+    h.acname = NullText(r.at(3));
+    h.custType = SupplierType(NullText(db.scalar(
+        QStringLiteral("SELECT CType FROM Head WHERE AcNo = ? LIMIT 1"), {h.acno.trimmed()})));
+    h.refNo = NullText(r.at(4));
+    h.refDate = DateFromText(NullText(r.at(5)));
+    out.samt = NullVal(r.at(6));
+    h.other = NullVal(r.at(7));
+    h.discRate = NullVal(r.at(8));
+    out.discAmt = NullVal(r.at(9));
+    out.taxAmt = NullVal(r.at(10));
+    out.bamt = NullVal(r.at(11));
+    h.cash = NullText(r.at(12)).trimmed().compare(QLatin1String("Credit"), Qt::CaseInsensitive) != 0;
+    h.loaded = true;
+    return out;
+}
+
+std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parameters& p,
+                                    const QString& number, const QString& user,
+                                    Warnings* warnings) {
+    const QString no = number.trimmed();
+    QVariantList head;
+    Warnings w;
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            const auto rows = db.rows(
+                QStringLiteral("SELECT SR, Acno, Acname, Refno, Bamt, Vdate FROM Purr WHERE "
+                               "Billno = ? ORDER BY id LIMIT 1"),
+                {no});
+            if (rows.isEmpty()) throw Refused{{QString(), QString(), false, true}};
+            head = rows.first();
+            const QString sr = NullText(head.at(0)).trimmed();
+            QList<LockKey> keys{locks::documentSeries(kTable, sr)};
+            keys << LedgerPostingLocks(kPurReturnStatus);
+            uow.lock(keys);
+            const QVariant used = db.scalar(
+                QStringLiteral("SELECT Billno FROM Pur WHERE DRCRNO = ? ORDER BY id LIMIT 1"), {no});
+            if (used.isValid())
+                throw Refused{{QStringLiteral("Credit note adjusted in Purchase no.     :     ") +
+                                   NullText(used).trimmed() + QStringLiteral("    "),
+                               QString(), false, true}};
+            Batches batches;
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
+                                        "AND Rec_Type = 'R'"),
+                         {no, sr}))
+                batches << QPair<QString, QString>{NullText(r.at(0)).trimmed(),
+                                                   NullText(r.at(1)).trimmed()};
+            db.execCount(QStringLiteral("DELETE FROM Purr WHERE Billno = ? AND SR = ?"), {no, sr});
+            db.execCount(
+                QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'R'"),
+                {no, sr});
+            db.execCount(
+                QStringLiteral("DELETE FROM Paym WHERE SRNo = ? AND Acno = ? AND Refno = ?"),
+                {no, NullText(head.at(1)).trimmed(), sr});
+            // The header is gone: the posting leaves no rows.
+            PostPurReturnLedger(db, uow, p, no, w);
+            UpdateDocumentStock(db, batches);
+        });
+    } catch (const Refused& r) {
+        if (r.refusal.text.isEmpty()) return std::nullopt;
+        return r.refusal;
+    }
+    writeLog(mainDb, no, DateDMY(DateFromText(NullText(head.at(5)))), NullVal(head.at(4)),
+             QStringLiteral("Remove"), NullText(head.at(2)).trimmed(),
+             NullText(head.at(3)).trimmed(), user, w);
+    if (warnings) *warnings = w;
+    return std::nullopt;
+}
+
+bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
+                     const QString& computer) {
+    return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = "
+                                    "'R' AND ComputerName = ? LIMIT 1"),
+                     {number.trimmed(), sr.trimmed().toUpper(), computer})
+        .isValid();
+}
+
+QList<QStringList> ListReturns(const Db& db, const QString& filter) {
+    const QString t = filter.trimmed();
+    QString sql = QStringLiteral(
+        "SELECT Billno, Vdate, Acno, Acname, Refno, RefDate, Samt, Other, Bamt FROM Purr");
+    QVariantList v;
+    if (!t.isEmpty()) {
+        const Engine e = db.engine();
+        sql += QStringLiteral(" WHERE ") + LikeSql(e, QStringLiteral("Acname")) +
+               QStringLiteral(" OR ") + LikeSql(e, QStringLiteral("Refno")) +
+               QStringLiteral(" OR ") + LikeSql(e, QStringLiteral("Billno")) +
+               QStringLiteral(" OR ") + LikeSql(e, QStringLiteral("CAST(Bamt AS TEXT)"));
+        v << LikePattern(t, LikeMatch::StartsWith) << LikePattern(t, LikeMatch::Contains)
+          << LikePattern(t, LikeMatch::Contains) << LikePattern(t, LikeMatch::Contains);
+    }
+    sql += QStringLiteral(" ORDER BY Billno, id");
+    QList<QStringList> out;
+    for (const QVariantList& r : db.rows(sql, v)) {
+        QStringList row;
+        row << NullText(r.at(0)) << DateDMY(DateFromText(NullText(r.at(1)))) << NullText(r.at(2))
+            << NullText(r.at(3)) << NullText(r.at(4)) << DateDMY(DateFromText(NullText(r.at(5))));
+        for (int i = 6; i < 9; ++i) row << FormatNumber(NullVal(r.at(i)), QStringLiteral("#,##0.00"));
+        out << row;
+    }
+    return out;
+}
+
+QList<PurchaseLineRow> LoadSupplierPurchaseLines(const Db& db, const QString& acno,
+                                                 const QString& refNo, const QString& filter) {
+    QString sql = QStringLiteral(
+        "SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSAmt, Tax, Free, Srno, Bhno, LotNo, "
+        "SSize, Colour, MRP, Exp, Mfg, LOTDISC, Style, Company, FIT, Billno, Vdate FROM Sld "
+        "WHERE Rec_Type = 'P' AND AcNo = ?");
+    QVariantList v{acno.trimmed()};
+    if (!refNo.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND Billno = ?");
+        v << refNo.trimmed();
+    }
+    const QString t = filter.trimmed();
+    if (!t.isEmpty()) {
+        const Engine e = db.engine();
+        QStringList any;
+        for (const char* c : {"IName", "Style", "SSize", "Colour"}) {
+            any << LikeSql(e, QString::fromLatin1(c));
+            v << LikePattern(t, LikeMatch::StartsWith);
+        }
+        any << LikeSql(e, QStringLiteral("LotNo"));
+        v << LikePattern(t, LikeMatch::Contains);
+        sql += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + u')';
+    }
+    sql += QStringLiteral(" ORDER BY Srno DESC, id DESC");
+    QList<PurchaseLineRow> out;
+    for (const QVariantList& r : db.rows(sql, v)) {
+        PurchaseLineRow l;
+        l.icode = NullText(r.at(0));
+        l.iname = NullText(r.at(1));
+        l.qty = NullVal(r.at(2));
+        l.rate = NullVal(r.at(3));
+        l.total = NullVal(r.at(4));
+        l.disc = NullVal(r.at(5));
+        l.netAmt = NullVal(r.at(6));
+        l.tax = NullText(r.at(7));
+        l.free = NullVal(r.at(8));
+        l.srno = r.at(9).toInt();
+        l.bhno = NullText(r.at(10));
+        l.lotNo = NullText(r.at(11));
+        l.size = NullText(r.at(12));
+        l.colour = NullText(r.at(13));
+        l.mrp = NullVal(r.at(14));
+        l.exp = NullText(r.at(15));
+        l.mfg = NullText(r.at(16));
+        l.lotDisc = NullVal(r.at(17));
+        l.style = NullText(r.at(18));
+        l.company = NullText(r.at(19));
+        l.fit = NullText(r.at(20));
+        l.billNo = NullText(r.at(21));
+        l.vdate = DateDMY(DateFromText(NullText(r.at(22))));
+        out << l;
+    }
+    return out;
+}
+
+std::optional<double> PurchaseDiscRate(const Db& db, const QString& refNo) {
+    const auto rows = db.rows(
+        QStringLiteral("SELECT DiscRate FROM Pur WHERE Billno = ? ORDER BY id LIMIT 1"),
+        {refNo.trimmed()});
+    if (refNo.trimmed().isEmpty() || rows.isEmpty()) return std::nullopt;
+    return NullVal(rows[0].at(0));
+}
+
+ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QString& lastSaved) {
+    ReturnPrint out;
+    const QString no = lastSaved.trimmed();
+    if (no.isEmpty() ||
+        !db.scalar(QStringLiteral("SELECT 1 FROM Purr WHERE Billno = ? LIMIT 1"), {no}).isValid()) {
+        out.refusal = Refusal{QStringLiteral("Invalid Bill No !!"), QString()};
+        return out;
+    }
+    FillPurReturnReport(no);
+    if (p.PurReturnFormat == QLatin1String("RPTFormat")) {
+        // Without a template name there is nothing to run: stop after saying so.
+        if (p.RPTPurR.trimmed().isEmpty())
+            out.refusal = Refusal{
+                QStringLiteral(" Please Define File !! System Parameter\rInvalid File Name!!"),
+                QString()};
+        else
+            out.reportFile = p.RPTPurR.trimmed();
+    }
+    return out;
+}
+
+QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno) {
+    QList<PendingBill> out;
+    const QString paid = QStringLiteral(
+        "COALESCE((SELECT SUM(Paym.RECAMT) FROM Paym WHERE Paym.Billno = %1.Billno), 0)");
+    const QString a = acno.trimmed();
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT Billno, Vdate, PBILLNO, '', Bamt, %1 FROM LBill WHERE Acno = ? "
+                            "AND EntryType = 'P' ORDER BY Billno, id")
+                     .arg(paid.arg(QStringLiteral("LBill"))) +
+                 QString(),
+             {a})) {
+        PendingBill b{NullText(r.at(0)).trimmed(), NullText(r.at(1)), NullText(r.at(2)),
+                      NullText(r.at(3)), NullVal(r.at(4)), NullVal(r.at(5)), 0};
+        b.bal = b.bamt - b.rec;
+        if (b.bal > 0) out << b;
+    }
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT Billno, Vdate, PBillno, PDate, Bamt, %1 FROM Pur WHERE Acno = "
+                            "? AND Pamt_Type = 'Credit' ORDER BY Billno, id")
+                 .arg(paid.arg(QStringLiteral("Pur"))),
+             {a})) {
+        PendingBill b{NullText(r.at(0)).trimmed(), NullText(r.at(1)), NullText(r.at(2)),
+                      NullText(r.at(3)), NullVal(r.at(4)), NullVal(r.at(5)), 0};
+        b.bal = b.bamt - b.rec;
+        if (b.bal > 0) out << b;
+    }
+    return out;
+}
+
+SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& computer) {
+    SetOffs s;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT id, Billno, VDate, BAMT, ADJAMT, RECAMT FROM Paym WHERE "
+                                "SRNo = ? AND Acno = ? AND Refno = ? AND ") +
+                     seen(h.loaded).replace(QStringLiteral("Sld."), QStringLiteral("Paym.")) +
+                     QStringLiteral(" ORDER BY id"),
+                 {h.billNo.trimmed(), h.acno.trimmed(), seriesOf(h), computer})) {
+        SetOffRow row{r.at(0).toLongLong(), NullText(r.at(1)), NullText(r.at(2)),
+                      NullVal(r.at(3)),    NullVal(r.at(4)),  NullVal(r.at(5))};
+        s.adjusted += row.recAmt;
+        s.rows << row;
+    }
+    return s;
+}
+
+std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
+                                        const QString& computer, double grandTotal,
+                                        const QString& billNo, double amount) {
+    const QString sr = seriesOf(h);
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) -> double {
+            uow.lock({locks::documentSeries(kTable, sr)});
+            if (grandTotal <= 0)
+                throw Refused{{QStringLiteral("No. amount for adjustment!!"), QString()}};
+            refuseIfUsed(db, h.billNo, sr);
+            std::optional<PendingBill> bill;
+            for (const PendingBill& b : LoadPendingBills(db, h.acno))
+                if (b.billNo.compare(billNo.trimmed(), Qt::CaseInsensitive) == 0) bill = b;
+            if (!bill)
+                throw Refused{{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")}};
+            const double left = grandTotal - LoadAdjustments(db, h, computer).adjusted;
+            const double amt = std::min({amount, left, bill->bal});
+            if (amt <= 0)
+                throw Refused{{QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
+            // A set-off of a return not yet saved is its workstation's until the save.
+            db.execCount(QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, "
+                                        "ADJAMT, RECAMT, Acno, ACNAME, Refno, ComputerName) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {h.billNo.trimmed(), DateForSql(h.vdate), bill->billNo,
+                          SqlDateParam(DateFromText(bill->vdate)), bill->bamt, bill->bal, amt,
+                          h.acno.trimmed(), h.acname.trimmed(), sr,
+                          saved(db, h.billNo, sr) ? QVariant(QMetaType(QMetaType::QString))
+                                                  : QVariant(computer)});
+            return amt;
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+}
+
+void DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id) {
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(kTable, seriesOf(h))});
+        // Only a set-off of this return.
+        db.execCount(QStringLiteral("DELETE FROM Paym WHERE id = ? AND SRNo = ? AND Refno = ?"),
+                     {id, h.billNo.trimmed(), seriesOf(h)});
+    });
+}
+
+}  // namespace purr

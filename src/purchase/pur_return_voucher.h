@@ -1,0 +1,200 @@
+#pragma once
+// The purchase return voucher (debit note to a supplier): header in Purr,
+// lines in Sld of kind "R" under the return's number, written as they are
+// added and lowering stock at once, GST through the tax module, the save
+// with its number, stock recompute and ledger posting, and the delete.
+//
+// Lines entered under a number that has no Purr row yet belong to the
+// workstation that entered them (Sld.ComputerName) until the return is saved.
+// A return that a purchase bill took as its debit note (Pur.DRCRNO) can be
+// neither opened, saved, changed nor deleted.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <variant>
+
+#include "common/parameters.h"
+#include "common/prompts.h"
+#include "db/database.h"
+
+namespace purr {
+
+struct ReturnHeader {
+    QString sr = QStringLiteral("R");
+    QString billNo;  // the number shown
+    QDate vdate;
+    QString vdateText;  // the date box's text, for the log
+    QString acno, acname;
+    QString custType;  // "Local" or the supplier's CType
+    QString refNo;
+    QDate refDate;
+    double discRate = 0, other = 0;
+    bool cash = false;
+    bool loaded = false;  // a saved return opened for change
+};
+
+struct Refusal {
+    QString text;
+    QString focus;              // the box that takes the focus
+    bool showBatches = false;   // the batch list is shown instead of a message
+    bool refresh = false;       // the screen is cleared
+};
+
+// "Local" when the type is empty, else the type.
+QString SupplierType(const QString& ctype);
+// The series + five digits, one past the largest Purr number of the series.
+QString NextReturnNumber(const Db& db, const QString& series);
+
+// "Credit note adjusted in purchase no. ..." listing each purchase that took
+// the return as its debit note; none when no purchase names it.
+std::optional<QString> UsedReturnMessage(const Db& db, const QString& number);
+
+struct ReturnLineEntry {
+    bool edit = false;
+    int srno = 0;  // the opened line's serial (edit)
+    QString icode, iname, bhno;
+    double qty = 0, rate = 0, disc = 0;
+    double total = -1;  // the Total box; below 0: quantity × rate
+    QString tax;
+};
+
+// The stock check of a line: refused when the batch does not exist or holds
+// less than qty.
+struct StockCheck {
+    bool shortOf = false;
+    double current = 0;
+};
+StockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty);
+QString StockMessage(double current, double qty);
+
+struct ReturnTotals {
+    double subTotal = 0, discount = 0, included = 0, igst = 0, sgst = 0, cgst = 0, cess = 0;
+    double gst = 0, grand = 0, qty = 0;
+    int items = 0;
+};
+
+// Adds (merging a line of the same item and batch), or changes the opened
+// line; recomputes the lines' GST and the batches and items touched: one
+// action. The refusals come in the screen's order.
+std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, const ReturnHeader& h,
+                                         const QString& computer, const ReturnLineEntry& e);
+// Removes the line and restores its batch and item: one action.
+std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
+                                        const QString& computer, int srno);
+
+struct ReturnLineRow {
+    QString icode, iname;
+    double qty = 0, rate = 0, disc = 0, total = 0;
+    QString tax;
+    int srno = 0;
+    QString bhno, lotNo, size, colour, exp, mfg, style, company, fit;
+};
+// The return's lines this workstation sees, in serial order.
+QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const QString& computer);
+
+// GST of every line written to it (both passes) and the return's totals,
+// inside the caller's action.
+ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer);
+ReturnTotals CalcReturnTaxesAlone(const Db& db, const ReturnHeader& h, const QString& computer);
+
+struct SavedReturn {
+    QString billNo;
+    QString shownNo;  // set when another workstation had saved the number shown
+    bool created = false;
+    ReturnTotals totals;
+    Warnings warnings;
+};
+// New/Save: checks, then one transaction (number, header, stock, posting),
+// then the log row.
+std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, const Parameters& p,
+                                              const ReturnHeader& h, const QString& computer,
+                                              const QString& user);
+
+struct ReadReturn {
+    ReturnHeader header;
+    double samt = 0, discAmt = 0, taxAmt = 0, bamt = 0;
+};
+// A saved return of any series; a refusal when a purchase took it.
+std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
+                                                                const QString& number);
+
+// Deletes the return, its lines, set-offs and ledger rows, recomputes stock:
+// one action; the log row after it.
+std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parameters& p,
+                                    const QString& number, const QString& user,
+                                    Warnings* warnings = nullptr);
+
+// Lines of this workstation lying under the number: closing is refused.
+bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
+                     const QString& computer);
+
+// The saved returns by number: all, or those whose supplier name begins with
+// the filter or whose number, reference or grand total contains it. Cells:
+// number, date, party code, party name, ref. no, ref. date, samt, other, bamt.
+QList<QStringList> ListReturns(const Db& db, const QString& filter);
+
+// --- Lines copied from the supplier's purchases -----------------------------
+
+struct PurchaseLineRow {
+    QString icode, iname;
+    double qty = 0, rate = 0, total = 0, disc = 0, netAmt = 0;
+    QString tax;
+    double free = 0;
+    int srno = 0;
+    QString bhno, lotNo, size, colour;
+    double mrp = 0;
+    QString exp, mfg;
+    double lotDisc = 0;
+    QString style, company, fit, billNo, vdate;
+};
+// The supplier's purchase lines (of the purchase refNo names when given),
+// newest serial first; a filter keeps those whose name, style, size or colour
+// begins with it or whose barcode contains it.
+QList<PurchaseLineRow> LoadSupplierPurchaseLines(const Db& db, const QString& acno,
+                                                 const QString& refNo, const QString& filter);
+// The bill discount rate of that purchase; none when there is no such bill.
+std::optional<double> PurchaseDiscRate(const Db& db, const QString& refNo);
+
+// --- Print --------------------------------------------------------------------
+
+struct ReturnPrint {
+    std::optional<Refusal> refusal;
+    QString reportFile;  // not empty: run this template over the staged return
+};
+// Stages the return saved last and says what to print: "Invalid Bill No !!"
+// without one; with the format "RPTFormat" the template RPTPurR names (a
+// blank name is told and nothing is printed).
+ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QString& lastSaved);
+
+// --- Set-off against the supplier's bills ------------------------------------
+
+struct PendingBill {
+    QString billNo, vdate, pbillNo, pdate;
+    double bamt = 0, rec = 0, bal = 0;
+};
+// The supplier's bills with a balance above 0: LBill rows of kind "P", then
+// credit purchases, each by number.
+QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno);
+
+struct SetOffRow {
+    qint64 id = 0;
+    QString billNo, vdate;
+    double bamt = 0, adjAmt = 0, recAmt = 0;
+};
+struct SetOffs {
+    QList<SetOffRow> rows;
+    double adjusted = 0;
+};
+// The set-offs of the return: on a new return the workstation's own.
+SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& computer);
+
+// One set-off of the return against one of the supplier's pending bills, the
+// amount capped by the smaller of the return's remainder and the bill's
+// balance (both read inside the action): one action.
+std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
+                                        const QString& computer, double grandTotal,
+                                        const QString& billNo, double amount);
+void DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id);
+
+}  // namespace purr

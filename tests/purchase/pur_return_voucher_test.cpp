@@ -1,0 +1,495 @@
+#include "purchase/pur_return_voucher.h"
+
+#include "purchase_fixture.h"
+
+namespace {
+
+using namespace purr;
+
+struct PurReturnVoucher : PurchaseFixture {
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        exec(
+            "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
+            "OnDiscount) VALUES ('GST12', 'GST 12', 'Purchase', 12, 0, 0, '0', '0', '0'), "
+            "('INC18', 'GST 18 INC', 'Purchase', 18, 15.254, 0, '0', '1', '0'), "
+            "('CESS18', 'GST 18 CESS', 'Purchase', 18, 0, 12, '0', '0', '0')");
+        exec("INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP3', 'BOMBAY CO', 'S', "
+             "'LOCAL'), ('SUP4', 'OUTSIDE CO', 'S', 'Central')");
+        exec("INSERT INTO HSN (HSNCODE, SHORTNAME, MULTITAX, ONVALUE, STAX1, STAX2) VALUES "
+             "('6109', 'TSHIRT', 1, 1000, 'GST5', 'GST12')");
+        exec("INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Prate, HSNCODE) VALUES "
+             "('TEE01', 'TSHIRT', 'GST12', 1500, 1500, 1000, '6109')");
+        // Stock to send back: ten of each on an earlier purchase.
+        const PurchaseHeader earlier = header(QStringLiteral("P00001"));
+        add(earlier, line("RIC001", 10, 40, 60, "GST5"));
+        add(earlier, line("SOAP01", 10, 20, 30));
+        add(earlier, line("TEE01", 10, 900, 1500, "GST12"));
+        save(earlier);
+    }
+    static QString batchOf(const char* icode) {
+        return NullText(value("SELECT Bhno FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1",
+                              {QString::fromUtf8(icode)}));
+    }
+    static double batchQty(const char* icode) {
+        return num("SELECT CurQty FROM Batch WHERE ICode = ?", {QString::fromUtf8(icode)});
+    }
+    static double itemQty(const char* icode) {
+        return num("SELECT CurQty FROM Product WHERE ICode = ?", {QString::fromUtf8(icode)});
+    }
+    ReturnHeader rh(const QString& no = QStringLiteral("R00001"),
+                    const QString& acno = QStringLiteral("SUP1")) const {
+        ReturnHeader h;
+        h.billNo = no;
+        h.vdate = QDate(2026, 4, 5);
+        h.vdateText = QStringLiteral("05/04/2026");
+        h.acno = acno;
+        h.acname = NullText(value("SELECT ACName FROM Head WHERE AcNo = ?", {acno}));
+        h.custType = SupplierType(NullText(value("SELECT CType FROM Head WHERE AcNo = ?", {acno})));
+        h.refNo = QStringLiteral("P00001");
+        h.refDate = QDate(2026, 4, 1);
+        return h;
+    }
+    static ReturnLineEntry rl(const char* icode, double qty, double rate, const char* tax,
+                              double disc = 0) {
+        ReturnLineEntry e;
+        e.icode = QString::fromUtf8(icode);
+        e.bhno = batchOf(icode);
+        e.qty = qty;
+        e.rate = rate;
+        e.disc = disc;
+        e.tax = QString::fromUtf8(tax);
+        return e;
+    }
+    int addLine(const ReturnHeader& h, const ReturnLineEntry& e,
+                const QString& computer = QString()) {
+        auto r = AddReturnLine(gCompanyConn, params, h, computer.isEmpty() ? me : computer, e);
+        if (auto* x = std::get_if<Refusal>(&r)) {
+            ADD_FAILURE() << x->text.toStdString();
+            return 0;
+        }
+        return std::get<int>(r);
+    }
+    QString refused(const ReturnHeader& h, const ReturnLineEntry& e) {
+        auto r = AddReturnLine(gCompanyConn, params, h, me, e);
+        if (auto* x = std::get_if<Refusal>(&r)) return x->showBatches ? "BATCHES" : x->text;
+        return QString();
+    }
+    SavedReturn saveReturn(const ReturnHeader& h, const QString& computer = QString()) {
+        auto r = SaveReturn(gCompanyConn, gMainConn, params, h, computer.isEmpty() ? me : computer,
+                            gUserName);
+        if (auto* x = std::get_if<Refusal>(&r)) {
+            ADD_FAILURE() << x->text.toStdString();
+            return {};
+        }
+        return std::move(std::get<SavedReturn>(r));
+    }
+    static qint64 imbalance(const QString& no) {
+        return qRound64(100 * num("SELECT COALESCE(SUM(DrAmt), 0) - COALESCE(SUM(CrAmt), 0) FROM "
+                                  "LedTbl WHERE Billno = ? AND Sts = 'U'",
+                                  {no}));
+    }
+    static double ledger(const QString& no, const char* acno, const char* col) {
+        return num(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM LedTbl WHERE Billno = ? AND "
+                                  "Sts = 'U' AND Acno = ?")
+                       .arg(QString::fromUtf8(col))
+                       .toUtf8()
+                       .constData(),
+                   {no, QString::fromUtf8(acno)});
+    }
+};
+
+TEST_F(PurReturnVoucher, NumbersBySeries) {
+    EXPECT_EQ(NextReturnNumber(gCompanyConn, "R"), "R00001");
+    exec("INSERT INTO Purr (Billno, SR, Acno) VALUES ('R00041', 'R', 'SUP1'), ('X00090', 'X', "
+         "'SUP1')");
+    EXPECT_EQ(NextReturnNumber(gCompanyConn, "R"), "R00042");
+    EXPECT_EQ(NextReturnNumber(gCompanyConn, "X"), "X00091");
+    EXPECT_EQ(NextReturnNumber(gCompanyConn, "r"), "R00042") << "the series in upper case";
+
+    // Abandoned lines of this workstation do not move the counter and show again.
+    ReturnHeader h = rh(QStringLiteral("R00042"));
+    addLine(h, rl("RIC001", 2, 40, "GST5"));
+    EXPECT_EQ(NextReturnNumber(gCompanyConn, "R"), "R00042");
+    EXPECT_EQ(LoadReturnLines(gCompanyConn, h, me).size(), 1);
+    EXPECT_TRUE(HasUnsavedLines(gCompanyConn, "R00042", "r", me));
+    EXPECT_TRUE(LoadReturnLines(gCompanyConn, h, "TILL-2").isEmpty()) << "not another's lines";
+}
+
+TEST_F(PurReturnVoucher, GstAndTotals) {
+    struct Case {
+        const char* name;
+        const char* acno;
+        const char* icode;
+        double qty, rate;
+        const char* tax;
+        double disc, billDisc;
+        double sgst, cgst, igst, cess, included, discount, grand;
+        const char* storedTax;
+        double taxValue, taxAmt;
+    };
+    const Case cases[] = {
+        {"local 12%", "SUP1", "SOAP01", 10, 100, "GST12", 0, 0, 60, 60, 0, 0, 0, 0, 1120, "GST12",
+         1000, 120},
+        {"other type", "SUP4", "SOAP01", 10, 100, "GST12", 0, 0, 0, 0, 120, 0, 0, 0, 1120, "GST12",
+         1000, 120},
+        {"empty type", "SUP2", "SOAP01", 10, 100, "GST12", 0, 0, 60, 60, 0, 0, 0, 0, 1120, "GST12",
+         1000, 120},
+        {"LOCAL", "SUP3", "SOAP01", 10, 100, "GST12", 0, 0, 60, 60, 0, 0, 0, 0, 1120, "GST12", 1000,
+         120},
+        {"two-slab upper", "SUP1", "TEE01", 2, 1000, "GST5", 0, 0, 120, 120, 0, 0, 0, 0, 2240,
+         "GST12", 2000, 240},
+        {"two-slab lower", "SUP1", "TEE01", 2, 999.99, "GST12", 0, 0, 49.9995, 49.9995, 0, 0, 0, 0,
+         2100, "GST5", 1999.98, 99.999},
+        {"inclusive", "SUP1", "SOAP01", 1, 118, "INC18", 0, 0, 9.0000252, 9.0000252, 0, 0,
+         17.99972, 0, 118, "INC18", 100.00028, 18.0000504},
+        {"discounts", "SUP1", "SOAP01", 1, 1000, "GST18", 5, 10, 76.95, 76.95, 0, 0, 0, 145, 1009,
+         "GST18", 855, 153.9},
+        {"cess once", "SUP1", "SOAP01", 1, 1000, "CESS18", 0, 0, 90, 90, 0, 120, 0, 0, 1180,
+         "CESS18", 1000, 180},
+        {"no tax row", "SUP1", "SOAP01", 1, 1000, "NONE", 0, 0, 0, 0, 0, 0, 0, 0, 1000, "NONE",
+         1000, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReturnHeader h = rh(QStringLiteral("R%1").arg(++n, 5, 10, QChar('0')),
+                            QString::fromUtf8(c.acno));
+        h.discRate = c.billDisc;
+        addLine(h, rl(c.icode, c.qty, c.rate, c.tax, c.disc));
+        const ReturnTotals t = CalcReturnTaxesAlone(gCompanyConn, h, me);
+        EXPECT_NEAR(t.sgst, c.sgst, 1e-6);
+        EXPECT_NEAR(t.cgst, c.cgst, 1e-6);
+        EXPECT_NEAR(t.igst, c.igst, 1e-6);
+        EXPECT_NEAR(t.cess, c.cess, 1e-6);
+        EXPECT_NEAR(t.included, c.included, 1e-6);
+        EXPECT_NEAR(t.discount, c.discount, 1e-6);
+        EXPECT_DOUBLE_EQ(t.grand, c.grand);
+        const QVariantList key{h.billNo};
+        EXPECT_EQ(NullText(value("SELECT Tax FROM Sld WHERE Billno = ?", key)), c.storedTax);
+        EXPECT_NEAR(num("SELECT TaxValue FROM Sld WHERE Billno = ?", key), c.taxValue, 1e-6);
+        EXPECT_NEAR(num("SELECT TaxAmt FROM Sld WHERE Billno = ?", key), c.taxAmt, 1e-6);
+    }
+
+    // The grand total goes to the even rupee on a half.
+    for (const auto& [other, grand] : {std::pair{0.50, 100.0}, std::pair{1.50, 102.0}}) {
+        ReturnHeader h = rh(QStringLiteral("R00099"));
+        h.other = other;
+        if (LoadReturnLines(gCompanyConn, h, me).isEmpty())
+            addLine(h, rl("RIC001", 1, 100, "NONE"));
+        EXPECT_DOUBLE_EQ(CalcReturnTaxesAlone(gCompanyConn, h, me).grand, grand);
+    }
+}
+
+TEST_F(PurReturnVoucher, LinesMergeCheckStockAndRestore) {
+    ReturnHeader h = rh();
+    addLine(h, rl("SOAP01", 3, 20, "GST18"));
+    EXPECT_EQ(batchQty("SOAP01"), 7) << "a line lowers stock at once";
+    addLine(h, rl("SOAP01", 2, 20, "GST18"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'R00001'"), 1);
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'R00001'"), 5);
+    EXPECT_EQ(num("SELECT Total FROM Sld WHERE Billno = 'R00001'"), 100);
+    EXPECT_EQ(num("SELECT STKOut FROM Sld WHERE Billno = 'R00001'"), 5);
+    EXPECT_EQ(NullText(value("SELECT ACType FROM Sld WHERE Billno = 'R00001'")), "R");
+    EXPECT_EQ(batchQty("SOAP01"), 5);
+    EXPECT_EQ(itemQty("SOAP01"), 5);
+
+    // The stock check with Negative 1: the exact stock passes, one more is refused.
+    params.Negative = QStringLiteral("1");
+    EXPECT_EQ(refused(h, rl("SOAP01", 6, 20, "GST18")),
+              "Not sufficient stock for purchase return !!\rCurrent Qty :5\rPurchase return Qty "
+              "   :6");
+    ReturnHeader h2 = rh(QStringLiteral("R00002"));
+    addLine(h2, rl("SOAP01", 5, 20, "GST18"));
+    EXPECT_EQ(batchQty("SOAP01"), 0);
+    params.Negative = QStringLiteral("0");
+    addLine(h2, rl("RIC001", 11, 40, "GST5"));
+    EXPECT_EQ(batchQty("RIC001"), -1) << "without the check the batch goes below zero";
+
+    // Refusals in order.
+    ReturnLineEntry e = rl("SOAP01", 1, 20, "GST18");
+    ReturnHeader noParty = rh(QStringLiteral("R00003"));
+    noParty.acno = QStringLiteral("NOPE");
+    EXPECT_EQ(refused(noParty, e), "Invalid Party Code !!");
+    e.icode = QStringLiteral("NOITEM");
+    EXPECT_EQ(refused(h, e), "Invalid Item !!");
+    e = rl("SOAP01", 1, 20, "GST18");
+    e.bhno.clear();
+    EXPECT_EQ(refused(h, e), "BATCHES");
+    e = rl("SOAP01", 0, 20, "GST18");
+    EXPECT_EQ(refused(h, e), "Invalid Qty !!");
+    e = rl("SOAP01", 1, 0, "GST18");
+    EXPECT_EQ(refused(h, e), "Invalid Rate !!");
+
+    // Changing a line to another item takes that item's batch; both are recomputed.
+    const int srno = LoadReturnLines(gCompanyConn, h, me).first().srno;
+    ReturnLineEntry ed = rl("RIC001", 2, 40, "GST5");
+    ed.edit = true;
+    ed.srno = srno;
+    addLine(h, ed);
+    EXPECT_EQ(NullText(value("SELECT Bhno FROM Sld WHERE Billno = 'R00001'")), batchOf("RIC001"));
+    EXPECT_EQ(NullText(value("SELECT LotNo FROM Sld WHERE Billno = 'R00001'")),
+              NullText(value("SELECT LotNo FROM Batch WHERE ICode = 'RIC001'")));
+    EXPECT_EQ(batchQty("SOAP01"), 5) << "the old batch gets its pieces back";
+    EXPECT_EQ(batchQty("RIC001"), -3);
+
+    // Remove restores the batch and the item.
+    ASSERT_FALSE(RemoveReturnLine(gCompanyConn, h, me, srno));
+    EXPECT_EQ(batchQty("RIC001"), -1);
+    EXPECT_EQ(itemQty("RIC001"), -1);
+}
+
+TEST_F(PurReturnVoucher, SaveRefusalsPostingAndLog) {
+    ReturnHeader h = rh();
+    h.refNo.clear();
+    auto r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(r));
+    EXPECT_EQ(std::get<Refusal>(r).text, "Invalid Ref No. !!");
+    h = rh();
+    h.acno = QStringLiteral("NOPE");
+    r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
+    EXPECT_EQ(std::get<Refusal>(r).text, "Invalid Supp Name !!");
+    h = rh();
+    r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
+    EXPECT_EQ(std::get<Refusal>(r).text, "No Records For Save !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
+
+    // 1000 at 18 % on credit.
+    addLine(h, rl("SOAP01", 1, 1000, "GST18"));
+    SavedReturn s = saveReturn(h);
+    EXPECT_EQ(s.billNo, "R00001");
+    EXPECT_TRUE(s.created);
+    EXPECT_EQ(num("SELECT Bamt FROM Purr"), 1180);
+    EXPECT_EQ(num("SELECT TaxAmt FROM Purr"), 180);
+    EXPECT_EQ(num("SELECT RecAmt FROM Purr"), 0);
+    EXPECT_EQ(num("SELECT BalAmt FROM Purr"), 1180);
+    EXPECT_EQ(NullText(value("SELECT InvUser FROM Purr")), "ADMIN");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'R00001' AND ComputerName IS NULL"),
+              1);
+    EXPECT_EQ(ledger("R00001", "PTAX", "CrAmt"), 180);
+    EXPECT_EQ(ledger("R00001", "SUP1", "DrAmt"), 1180);
+    EXPECT_EQ(ledger("R00001", "PUR", "CrAmt"), 1000);
+    EXPECT_EQ(imbalance("R00001"), 0);
+    const QString invTime = NullText(value("SELECT InvTime FROM Purr"));
+
+    // Re-saved as cash: the time stays, supplier C and cash D are added.
+    ScopedClock later(QDateTime(QDate(2026, 4, 5), QTime(15, 0)));
+    auto read = ReadPurReturn(gCompanyConn, "R00001");
+    ASSERT_TRUE(std::holds_alternative<ReadReturn>(read));
+    h = std::get<ReadReturn>(read).header;
+    EXPECT_TRUE(h.loaded);
+    EXPECT_EQ(h.refNo, "P00001");
+    h.cash = true;
+    s = saveReturn(h);
+    EXPECT_FALSE(s.created);
+    EXPECT_EQ(NullText(value("SELECT InvTime FROM Purr")), invTime);
+    EXPECT_EQ(num("SELECT RecAmt FROM Purr"), 1180);
+    EXPECT_EQ(num("SELECT BalAmt FROM Purr"), 0);
+    EXPECT_EQ(ledger("R00001", "SUP1", "CrAmt"), 1180);
+    EXPECT_EQ(ledger("R00001", "CASH", "DrAmt"), 1180);
+    EXPECT_EQ(imbalance("R00001"), 0);
+    EXPECT_EQ(batchQty("SOAP01"), 9);
+
+    exec("INSERT INTO Paym (SRNo, Acno, Refno, Billno, RECAMT) VALUES ('R00001', 'SUP1', 'R', "
+         "'P00001', 100), ('R00001', 'SUP1', 'Q', 'P00001', 5)");
+    ASSERT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, "R00001", gUserName));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 1) << "another series' set-off stays";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'U'"), 0);
+    EXPECT_EQ(batchQty("SOAP01"), 10);
+    QStringList log;
+    for (const QVariantList& row : gMainConn.rows(QStringLiteral(
+             "SELECT Disc, Type, Remark, Billno FROM ViewLog ORDER BY Disc")))
+        if (NullText(row.at(1)) == "Pur Return")
+            log << NullText(row.at(0)) + "/" + NullText(row.at(2)) + "/" + NullText(row.at(3));
+    EXPECT_EQ(log, (QStringList{"Create/P00001/R00001", "Modify/P00001/R00001",
+                                "Remove/P00001/R00001"}));
+}
+
+TEST_F(PurReturnVoucher, AnotherWorkstationTookTheNumber) {
+    ReturnHeader mine = rh();
+    addLine(mine, rl("SOAP01", 1, 100, "GST18"));
+    ReturnHeader theirs = rh();
+    addLine(theirs, rl("RIC001", 1, 40, "GST5"), "TILL-2");
+    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
+         "'2026-04-01', 'SUP1', 700, 'Credit')");
+    ASSERT_TRUE(std::holds_alternative<double>(
+        AddSetOff(gCompanyConn, mine, me, 118, QStringLiteral("P00010"), 50)));
+    ASSERT_TRUE(std::holds_alternative<double>(
+        AddSetOff(gCompanyConn, theirs, "TILL-2", 42, QStringLiteral("P00010"), 30)));
+    EXPECT_EQ(LoadAdjustments(gCompanyConn, mine, me).adjusted, 50) << "only its own";
+    EXPECT_EQ(saveReturn(theirs, "TILL-2").billNo, "R00001");
+    const SavedReturn s = saveReturn(mine);
+    EXPECT_EQ(s.billNo, "R00002");
+    EXPECT_EQ(s.shownNo, "R00001");
+    EXPECT_EQ(NullText(value("SELECT Billno FROM Sld WHERE ICode = 'SOAP01' AND Rec_Type = 'R'")),
+              "R00002");
+    EXPECT_EQ(num("SELECT Bamt FROM Purr WHERE Billno = 'R00001'"), 42);
+    EXPECT_EQ(num("SELECT Bamt FROM Purr WHERE Billno = 'R00002'"), 118);
+    EXPECT_EQ(num("SELECT RECAMT FROM Paym WHERE SRNo = 'R00002'"), 50) << "its set-off moved";
+    EXPECT_EQ(num("SELECT RECAMT FROM Paym WHERE SRNo = 'R00001'"), 30);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NOT NULL"), 0);
+}
+
+TEST_F(PurReturnVoucher, ReturnTakenByAPurchaseIsLocked) {
+    ReturnHeader h = rh();
+    addLine(h, rl("SOAP01", 1, 250, "NONE"));
+    saveReturn(h);
+    exec("INSERT INTO Pur (Billno, SR, Acno, DRCRNO, DRCR) VALUES ('P00003', 'P', 'SUP1', "
+         "'R00001', 250)");
+    auto read = ReadPurReturn(gCompanyConn, "R00001");
+    ASSERT_TRUE(std::holds_alternative<Refusal>(read));
+    EXPECT_TRUE(std::get<Refusal>(read).text.contains(" P00003 - 250 | ")) <<
+        std::get<Refusal>(read).text.toStdString();
+    EXPECT_TRUE(std::get<Refusal>(read).text.startsWith("Credit note adjusted in purchase no."));
+
+    h.loaded = true;
+    auto r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(r));
+    EXPECT_TRUE(std::get<Refusal>(r).text.contains(" P00003 - 250 | "));
+    EXPECT_FALSE(refused(h, rl("SOAP01", 1, 250, "NONE")).isEmpty());
+    EXPECT_TRUE(RemoveReturnLine(gCompanyConn, h, me, 1).has_value());
+    const auto d = DeleteReturn(gCompanyConn, gMainConn, params, "R00001", gUserName);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->text, "Credit note adjusted in Purchase no.     :     P00003    ");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'U'"), 2);
+    EXPECT_EQ(batchQty("SOAP01"), 9);
+}
+
+TEST_F(PurReturnVoucher, FailedPostingLeavesEverything) {
+    ReturnHeader h = rh();
+    addLine(h, rl("SOAP01", 2, 100, "GST18"));
+    const auto snapshot = [] {
+        QStringList s;
+        for (const char* t : {"Purr", "Sld", "Paym", "Batch", "Product", "LedTbl"})
+            s << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t).toUtf8()));
+        s << QString::number(batchQty("SOAP01"))
+          << NullText(value("SELECT ComputerName FROM Sld WHERE Billno = 'R00001'"));
+        return s;
+    };
+    const QStringList before = snapshot();
+    if (gCompanyConn.isPg()) {
+        gCompanyConn.execDdl(QStringLiteral(
+            "CREATE FUNCTION refuse_ledger() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+            "EXCEPTION 'disk full'; END $$"));
+        gCompanyConn.execDdl(QStringLiteral(
+            "CREATE TRIGGER refuse_ledger BEFORE INSERT ON ledtbl FOR EACH ROW EXECUTE FUNCTION "
+            "refuse_ledger()"));
+    } else {
+        gCompanyConn.execDdl(QStringLiteral("CREATE TRIGGER refuse_ledger BEFORE INSERT ON LedTbl "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    }
+    EXPECT_THROW(SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName), DbError);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
+    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
+         "'2026-04-01', 'SUP1', 700, 'Credit'), ('P00011', 'P', '2026-04-01', 'SUP1', 300, "
+         "'Credit'), ('P00012', 'P', '2026-04-01', 'SUP1', 900, 'Cash'), ('P00013', 'P', "
+         "'2026-04-01', 'SUP2', 800, 'Credit')");
+    exec("INSERT INTO LBill (Billno, Vdate, Acno, Bamt, EntryType) VALUES ('OB-1', '2026-03-01', "
+         "'SUP1', 600, 'P'), ('OB-2', '2026-03-01', 'SUP1', 50, 'S')");
+    ReturnHeader h = rh();
+    auto names = [&] {
+        QStringList out;
+        for (const PendingBill& b : LoadPendingBills(gCompanyConn, "SUP1"))
+            out << b.billNo + "=" + QString::number(b.bal);
+        return out;
+    };
+    // The saved P00001 of the fixture is a credit bill of SUP1 too.
+    const QString p1 = "P00001=" + QString::number(num("SELECT Bamt FROM Pur WHERE Billno = 'P00001'"));
+    EXPECT_EQ(names(), (QStringList{"OB-1=600", p1, "P00010=700", "P00011=300"}));
+
+    auto add = [&](const char* bill, double amount, double grand = 1000) {
+        auto r = AddSetOff(gCompanyConn, h, me, grand, QString::fromUtf8(bill), amount);
+        if (auto* x = std::get_if<Refusal>(&r)) return x->text;
+        return QString::number(std::get<double>(r));
+    };
+    EXPECT_EQ(add("OB-1", 600), "600");
+    EXPECT_EQ(add("P00010", 500), "400") << "capped by what is left of the return";
+    EXPECT_EQ(LoadAdjustments(gCompanyConn, h, me).adjusted, 1000);
+    EXPECT_EQ(add("P00011", 10), "Invalid Amount !!");
+    EXPECT_EQ(names(), (QStringList{p1, "P00010=300", "P00011=300"})) << "a settled bill leaves";
+
+    h = rh(QStringLiteral("R00002"));
+    EXPECT_EQ(add("P00011", 350), "300") << "capped by the bill's balance";
+    EXPECT_EQ(add("P00013", 10), "Invalid Billno !!") << "another supplier's bill";
+    EXPECT_EQ(add("P00012", 10), "Invalid Billno !!") << "a cash bill is not pending";
+    EXPECT_EQ(add("P00010", 10, 0), "No. amount for adjustment!!");
+    const SetOffs s = LoadAdjustments(gCompanyConn, h, me);
+    ASSERT_EQ(s.rows.size(), 1);
+    EXPECT_EQ(s.rows[0].billNo, "P00011");
+    EXPECT_EQ(s.rows[0].bamt, 300);
+    EXPECT_EQ(s.rows[0].adjAmt, 300);
+    EXPECT_EQ(NullText(value("SELECT Refno FROM Paym WHERE id = ?", {s.rows[0].id})), "R");
+    DeleteSetOff(gCompanyConn, h, s.rows[0].id);
+    EXPECT_TRUE(LoadAdjustments(gCompanyConn, h, me).rows.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 2);
+}
+
+TEST_F(PurReturnVoucher, PrintStagesTheReturnSavedLast) {
+    params.PurReturnFormat = QStringLiteral("RPTFormat");
+    params.RPTPurR = QStringLiteral("PurchaseReturn.rpt");
+    ReturnPrint pr = PreparePurReturnPrint(gCompanyConn, params, QString());
+    ASSERT_TRUE(pr.refusal);
+    EXPECT_EQ(pr.refusal->text, "Invalid Bill No !!");
+
+    ReturnHeader h = rh();
+    addLine(h, rl("SOAP01", 1, 100, "GST18"));
+    addLine(h, rl("RIC001", 2, 40, "GST5"));
+    const QString no = saveReturn(h).billNo;
+    pr = PreparePurReturnPrint(gCompanyConn, params, no);
+    EXPECT_FALSE(pr.refusal);
+    EXPECT_EQ(pr.reportFile, "PurchaseReturn.rpt");
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT BILLNO FROM LOCALSALE")).toString(), no);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 3)
+        << "a row per line and the closing row";
+
+    params.RPTPurR.clear();
+    pr = PreparePurReturnPrint(gCompanyConn, params, no);
+    ASSERT_TRUE(pr.refusal);
+    EXPECT_EQ(pr.refusal->text, " Please Define File !! System Parameter\rInvalid File Name!!");
+    EXPECT_TRUE(pr.reportFile.isEmpty()) << "nothing runs after the message";
+
+    params.PurReturnFormat = QStringLiteral("Other");
+    params.RPTPurR = QStringLiteral("PurchaseReturn.rpt");
+    pr = PreparePurReturnPrint(gCompanyConn, params, no);
+    EXPECT_FALSE(pr.refusal);
+    EXPECT_TRUE(pr.reportFile.isEmpty());
+}
+
+TEST_F(PurReturnVoucher, PurchaseLinesToCopy) {
+    exec("UPDATE Pur SET DiscRate = 7.5 WHERE Billno = 'P00001'");
+    exec("UPDATE Sld SET Colour = 'REDDISH', LotNo = 'XREDX' WHERE Billno = 'P00001' AND ICode = "
+         "'SOAP01'");
+    exec("UPDATE Sld SET Style = 'O''RED' WHERE Billno = 'P00001' AND ICode = 'RIC001'");
+    const PurchaseHeader later = header(QStringLiteral("P00002"));
+    add(later, line("OIL001", 1, 80, 120));
+    save(later);
+    auto codes = [](const QList<PurchaseLineRow>& rows) {
+        QStringList out;
+        for (const PurchaseLineRow& r : rows) out << r.billNo + ":" + r.icode;
+        return out;
+    };
+    // Without a reference: every bill of the supplier, newest serial first.
+    const auto all = LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "", "");
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[0].srno, 3);
+    EXPECT_EQ(codes(LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "P00002", "")),
+              QStringList{"P00002:OIL001"});
+    EXPECT_TRUE(LoadSupplierPurchaseLines(gCompanyConn, "SUP2", "", "").isEmpty());
+    EXPECT_EQ(codes(LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "P00001", "RED")),
+              QStringList{"P00001:SOAP01"});
+    EXPECT_EQ(codes(LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "", "O'RED")),
+              QStringList{"P00001:RIC001"});
+    EXPECT_EQ(codes(LoadSupplierPurchaseLines(gCompanyConn, "SUP1", "", "%")), QStringList{});
+    EXPECT_EQ(PurchaseDiscRate(gCompanyConn, "P00001"), 7.5);
+    EXPECT_FALSE(PurchaseDiscRate(gCompanyConn, "P09999"));
+}
+
+}  // namespace
