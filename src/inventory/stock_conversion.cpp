@@ -251,3 +251,54 @@ void DeleteConversion(const Db& db, const QString& billno) {
         UpdateDocumentStock(db, touched);
     });
 }
+
+QStringList PackingListHeadings() {
+    return {QStringLiteral("ID"),    QStringLiteral("SRNO"),  QStringLiteral("DATE"),
+            QStringLiteral("CODE"),  QStringLiteral("NAME"),  QStringLiteral("BATCH"),
+            QStringLiteral("QTY"),   QStringLiteral("RATE"),  QStringLiteral("TOTAL"),
+            QStringLiteral("MRP"),   QStringLiteral("LOTNO"), QString()};
+}
+
+QList<QStringList> FillPackingList(const Db& db, const QDate& from, const QDate& upto) {
+    QList<QStringList> out;
+    const auto rows = db.rows(
+        QStringLiteral("SELECT id, Billno, Vdate, ICode, Iname, Bhno, Qnty, Rate, Total, MRP, "
+                       "LotNo FROM Sld WHERE SUBSTR(Billno, 1, 3) = ? AND Rec_Type = 'K' AND "
+                       "Vdate >= ? AND Vdate <= ? ORDER BY Vdate, Billno"),
+        {kPktSeries, SqlDateParam(from), SqlDateParam(upto)});
+    for (const auto& v : rows)
+        out << QStringList{NullText(v[0]),         NullText(v[1]),
+                           NullDateText(v[2]),     NullText(v[3]),
+                           NullText(v[4]),         NullText(v[5]),
+                           NullText(v[6]),         Money(NullVal(v[7])),
+                           Money(NullVal(v[8])),   FormatNumber(NullVal(v[9]), QStringLiteral("#0.00")),
+                           NullText(v[10]),        QString()};
+    return out;
+}
+
+QStringList ItemBatchHeadings() {
+    return {QStringLiteral("Batch"), QStringLiteral("CQty"),  QStringLiteral("MRP"),
+            QStringLiteral("SRate"), QStringLiteral("LOTNO"), QStringLiteral("PRate"),
+            QStringLiteral("NRate"), QStringLiteral("PCode")};
+}
+
+QList<QStringList> ItemBatchRows(const Db& db, const QString& icode, bool inStockOnly) {
+    QList<QStringList> out;
+    const QString pattern = QStringLiteral("#0.00");
+    const auto rows = db.rows(
+        QStringLiteral("SELECT Bhno, CurQty, MRP, SRate, LotNo, PRate, NRate, PCode FROM Batch "
+                       "WHERE ICode = ?") +
+            (inStockOnly ? QStringLiteral(" AND CurQty > 0") : QString()) +
+            QStringLiteral(" ORDER BY Bhno"),
+        {icode});
+    for (const auto& v : rows)
+        out << QStringList{NullText(v[0]),
+                           NullText(v[1]),
+                           FormatNumber(NullVal(v[2]), pattern),
+                           FormatNumber(NullVal(v[3]), pattern),
+                           NullText(v[4]),
+                           FormatNumber(NullVal(v[5]), pattern),
+                           FormatNumber(NullVal(v[6]), pattern),
+                           NullText(v[7])};
+    return out;
+}

@@ -83,3 +83,15 @@ struct ConvSaveResult {
 ConvSaveResult SaveConversion(const Db& db, ConvDocument& d);
 // Every line of a conversion and the recompute of its batches, one transaction.
 void DeleteConversion(const Db& db, const QString& billno);
+
+// "List of Packed Products": the output lines of the conversions dated from
+// `from` to `upto` (both included), as the list's cells (ID, SRNO, DATE,
+// CODE, NAME, BATCH, QTY, RATE, TOTAL, MRP, LOTNO and the empty twelfth).
+QStringList PackingListHeadings();
+QList<QStringList> FillPackingList(const Db& db, const QDate& from, const QDate& upto);
+
+// The batch pick lists of the adjustment (every batch of the item) and of the
+// conversion (those in stock), by batch number: Batch, CQty, MRP, SRate,
+// LOTNO, PRate, NRate, PCode.
+QStringList ItemBatchHeadings();
+QList<QStringList> ItemBatchRows(const Db& db, const QString& icode, bool inStockOnly);

@@ -265,4 +265,29 @@ TEST_F(ConversionTest, WorkstationsSavingFromOneNumberGetOneEach) {
     EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), 100 - workers);
 }
 
+TEST_F(ConversionTest, PackingListKeepsTheDateRangeBothEndsIncluded) {
+    const QDate days[] = {QDate(2026, 4, 1), QDate(2026, 4, 5), QDate(2026, 4, 9)};
+    for (const QDate& day : days) {
+        ConvDocument d = packed("1");
+        d.vdate = day;
+        d.fprate = QStringLiteral("5");
+        ASSERT_EQ(SaveConversion(gCompanyConn, d).error, "");
+    }
+    const auto rows = FillPackingList(gCompanyConn, QDate(2026, 4, 1), QDate(2026, 4, 5));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].size(), 12);
+    EXPECT_EQ(rows[0][1], "PKT00001");
+    EXPECT_EQ(rows[1][1], "PKT00002");
+    EXPECT_EQ(rows[1][7], "5.00");
+    EXPECT_EQ(rows[1][9], "30.00");
+
+    // Pick lists: every batch for the adjustment, those in stock here.
+    exec("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES ('RIC001', 'A0', 0, 0)");
+    EXPECT_EQ(ItemBatchRows(gCompanyConn, QStringLiteral("RIC001"), false).size(), 2);
+    const auto inStock = ItemBatchRows(gCompanyConn, QStringLiteral("RIC001"), true);
+    ASSERT_EQ(inStock.size(), 1);
+    EXPECT_EQ(inStock[0][0], "B1");
+    EXPECT_EQ(inStock[0][5], "40.00");
+}
+
 }  // namespace
