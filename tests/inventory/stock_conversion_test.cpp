@@ -290,4 +290,18 @@ TEST_F(ConversionTest, PackingListKeepsTheDateRangeBothEndsIncluded) {
     EXPECT_EQ(inStock[0][5], "40.00");
 }
 
+TEST_F(ConversionTest, EditRewritesTheRowInPlaceAndDeleteResumsTheCost) {
+    ConvDocument d = twoLines();
+    TakeBackConvLine(d, 0);
+    EXPECT_EQ(d.mode, ConvLineMode::Edit);
+    ASSERT_EQ(AddConvLine(gCompanyConn, d, loose("RIC001", "RICE BAG", "B1", 0.25, 40), 8), "");
+    ASSERT_EQ(d.lines.size(), 2);
+    EXPECT_EQ(d.mode, ConvLineMode::New);
+    EXPECT_EQ(ConvGridCells(d.lines[0], 1)[6], "10.00");
+    EXPECT_EQ(d.fprate, "16");
+    DeleteConvLine(d, 1);
+    ASSERT_EQ(d.lines.size(), 1);
+    EXPECT_EQ(d.fprate, "10");
+}
+
 }  // namespace
