@@ -1,0 +1,104 @@
+#pragma once
+// Stock adjustment (frmAdjment): a document is the set of Sld lines of kind
+// "A" under one number ("A" and five digits), shared with the account
+// settlement's carry lines. Each line sets one batch to a counted quantity by
+// storing the signed difference from the stock recomputed in its own
+// transaction.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "common/document_number.h"
+#include "db/database.h"
+
+inline const QString kAdjInvalidProduct = QStringLiteral("Invalid Product !! ");
+inline const QString kAdjInvalidBatch = QStringLiteral("Invalid Batch !!");
+inline const QString kAdjInvalidEntry = QStringLiteral("Invalid Entry !!");
+inline const QString kAdjInvalidDate = QStringLiteral("Invalid Date !!");
+inline const QString kAdjStockName = QStringLiteral("Adj Stock");
+
+// The "A" series over Sld lines; the settlement takes its numbers from it too.
+DocumentNumbering AdjustmentNumbering();
+// The proposal shown: one above the largest "A" number, "A00001" for none.
+QString NextAdjustmentNumber(const Db& db);
+// Inside the caller's unit of work, under the "A" series lock: the shown
+// number when no "A" line holds it yet, else the next free one.
+QString TakeAdjustmentNumber(const Db& db, UnitOfWork& uow, const QString& shown);
+// ASrNo_Call: the document's largest SRNO + 1.
+int NextAdjustmentLineNo(const Db& db, const QString& billno);
+
+struct AdjLineEntry {
+    QString billno;       // txtSrNo
+    bool numberTaken = false;  // the document already holds lines stored from this screen
+    QString iname, icode, bhno;
+    QString actual;       // txtActQty as typed
+    double rate = 0;      // aRate
+    QDate vdate;          // invalid: "Invalid Date !!"
+    QString remark;
+};
+
+struct AdjLineResult {
+    QString error;        // a message to show; nothing was stored
+    QString billno;       // the number the line went to
+    double current = 0;   // the stock it was counted against
+    double qnty = 0, total = 0;
+    int srno = 0;
+};
+
+// SaveAdjLine: the checks, then one transaction taking the number (first
+// line), recomputing the batch, storing the difference and recomputing the
+// batch and the item.
+AdjLineResult SaveAdjLine(const Db& db, const AdjLineEntry& e);
+
+// One stored line of a document or of the list of all adjustment lines.
+struct AdjLine {
+    QString billno;
+    QVariant vdate;
+    QString iname, icode, bhno, extra2;
+    QVariant qnty, rate, total, srno;
+    QString remark;
+};
+QList<AdjLine> LoadAdjDocument(const Db& db, const QString& billno);
+double AdjDocumentTotal(const QList<AdjLine>& lines);
+QList<AdjLine> LoadAdjList(const Db& db);
+QStringList AdjDocumentHeadings();
+QStringList AdjDocumentCells(const AdjLine& l);
+QStringList AdjListHeadings();
+QStringList AdjListCells(const AdjLine& l);
+
+// "&Delete": the item's "A" lines of the document, every batch they named
+// recomputed with the item; one transaction. Returns the lines deleted.
+int DeleteAdjItemLines(const Db& db, const QString& billno, const QString& icode);
+// "Remove": every "A" line of the document, their batches and items recomputed.
+int RemoveAdjDocument(const Db& db, const QString& billno);
+
+// FillAdjReport: TEMPREP of the staging file emptied, one row per shown line
+// of the document (cells as AdjDocumentCells), then the company row; one
+// transaction on `staging`.
+void FillAdjReport(const Db& staging, const QList<QStringList>& shownLines,
+                   const QString& vdateText, const QString& billno);
+inline const QString kAdjReportTemplate = QStringLiteral("StockAdj.rpt");
+inline const QString kAdjReportQuery = QStringLiteral("Select * from TempRep ");
+inline const QString kAdjReportTitle = QStringLiteral("Stock Adjestment");
+
+// ExportAdjList: the first nine captions of the list, an empty row, then the
+// first nine cells of each shown row (cells as AdjListCells).
+void ExportAdjList(const QString& path, const QList<QStringList>& shownRows);
+
+// Leaving the batch box: the batch recomputed, then its stock and the rate of
+// the basis ("PRate" or "SRate"); found false when no such batch.
+struct AdjBatchStock {
+    bool found = false;
+    double curQty = 0, rate = 0;
+};
+AdjBatchStock LeaveAdjBatch(const Db& db, const QString& icode, const QString& bhno,
+                            const QString& basis);
+// The barcode box: the first batch carrying the barcode.
+struct AdjBarcodeHit {
+    bool found = false;
+    QString iname, icode, bhno;
+    double curQty = 0;
+};
+AdjBarcodeHit AdjBatchOfBarcode(const Db& db, const QString& barcode);
