@@ -80,6 +80,23 @@ TEST_F(PurchaseOrder, NumbersCountHeadersOfTheSeriesAndStopWhenFull) {
     EXPECT_THROW(NextOrderNo(gCompanyConn, QStringLiteral("P")), AppError);
 }
 
+TEST_F(PurchaseOrder, AFullSeriesSavesNothing) {
+    exec("INSERT INTO PORD (Billno, Sr) VALUES ('P99999', 'P')");
+    const OrderHeader h = order(QStringLiteral("P99999"));
+    addLine(h, entry("RIC001", 1, 40, 60));
+    try {
+        SavePurchaseOrder(gCompanyConn, gMainConn, h, params, me, gUserName, false);
+        ADD_FAILURE() << "saved past the series";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(QLatin1String("number series is full")));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P99999' AND ComputerName = ?",
+                    {me}),
+              1);
+    EXPECT_EQ(logRows("Create"), 0);
+}
+
 TEST_F(PurchaseOrder, TotalsFollowTheirSteps) {
     OrderTotalsLine plain;
     plain.total = 1000;
