@@ -129,6 +129,9 @@ std::vector<Index> companyIndexes() {
             // One purchase return per number and series, taken under its series lock.
             Index{QStringLiteral("UX_Purr_Billno_SR"), QStringLiteral("Purr"),
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
+            // One purchase order per number and series, as for the bills.
+            Index{QStringLiteral("UX_PORD_Billno_Sr"), QStringLiteral("PORD"),
+                  {QStringLiteral("Billno"), QStringLiteral("Sr")}, true},
             // One bill per number and series: the save takes the number under the series lock.
             Index{QStringLiteral("UX_Sale_Billno_SR"), QStringLiteral("Sale"),
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},

@@ -59,7 +59,9 @@ std::vector<Table> lineTables() {
                              T("COMPANY"), T("FIT"), T("UNIT"), T("GODOWN"), T("GODOWNID"),
                              T("Exp"), T("Mfg"), F("ICOMM"), F("SCOMM"), F("IGSTRATE"),
                              F("IGSTAMT"), F("SGSTRATE"), F("SGSTAMT"), F("CGSTRATE"), F("CGSTAMT"),
-                             T("REMARK", 250)}});
+                             T("REMARK", 250),
+                             // The workstation of a line under a number without a header.
+                             T("ComputerName")}});
 
     return t;
 }

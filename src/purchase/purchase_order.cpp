@@ -1,0 +1,669 @@
+#include "purchase/purchase_order.h"
+
+#include <QHash>
+#include <algorithm>
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/document_number.h"
+#include "common/nulls.h"
+#include "common/text_format.h"
+#include "common/view_log.h"
+#include "db/series_locks.h"
+#include "billing/bill_customer.h"
+#include "masters/batch_service.h"
+#include "masters/batch_variants.h"
+#include "posting/stock_recompute.h"
+#include "printing/report_staging.h"
+
+namespace {
+
+const QString kPord = QStringLiteral("PORD");
+
+// The lines a workstation sees under a number (one value: the workstation).
+// A loaded order: its own (unmarked) lines. A new one: the workstation's
+// working lines, and unmarked lines only while no header holds the number,
+// so another workstation's order saved under the same number stays apart.
+QString seen(bool saved) {
+    if (saved) return QStringLiteral("(RSld.ComputerName IS NULL OR RSld.ComputerName = ?)");
+    return QStringLiteral(
+        "(RSld.ComputerName = ? OR (RSld.ComputerName IS NULL AND NOT EXISTS (SELECT 1 FROM "
+        "PORD sp WHERE sp.Billno = RSld.Billno AND sp.Sr = RSld.SR)))");
+}
+
+DocumentNumbering numbering(const QString& series) {
+    DocumentNumbering n;
+    n.table = kPord;
+    n.series = series.trimmed().toUpper();
+    n.width = 5;
+    n.lineTables = {QStringLiteral("RSld")};
+    return n;
+}
+
+QString seriesFullMessage(const QString& series) {
+    return QStringLiteral("The purchase order number series is full (%1%2).")
+        .arg(series, QStringLiteral("99999"));
+}
+
+void checkNotFull(const QString& series, const QString& number) {
+    if (number.size() > series.size() + 5) throw AppError(seriesFullMessage(series));
+}
+
+bool headerExists(const Db& db, const QString& sr, const QString& billNo) {
+    return db.scalar(QStringLiteral("SELECT 1 FROM PORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
+                     {billNo.trimmed(), sr.trimmed()})
+        .isValid();
+}
+
+bool locked(const Parameters& p) { return p.AllowModify.trimmed() == QLatin1String("1"); }
+
+// AllowModify 1: a saved order stays as saved.
+std::optional<OrderRefusal> modifyRefusal(const Db& db, const Parameters& p, const QString& sr,
+                                          const QString& billNo) {
+    if (locked(p) && headerExists(db, sr, billNo))
+        return OrderRefusal{kSavedOrderLocked, QString()};
+    return std::nullopt;
+}
+
+struct Refused {
+    OrderRefusal refusal;
+};
+
+QString nill(const QString& s) {
+    return s.trimmed().isEmpty() ? QStringLiteral("NILL") : s;
+}
+
+}  // namespace
+
+// --- Number ---------------------------------------------------------------------
+
+QString NextOrderNo(const Db& db, const QString& series) {
+    const DocumentNumbering n = numbering(series);
+    const QString next = NextDocumentNumber(db, n);
+    checkNotFull(n.series, next);
+    return next;
+}
+
+// --- Totals ---------------------------------------------------------------------
+
+OrderTotals ComputeOrderTotals(const QList<OrderTotalsLine>& lines, double discRate, double other,
+                               double drcr) {
+    OrderTotals t;
+    double tax = 0, gross = 0, disc = 0, inc = 0;
+    const double r = discRate;
+    for (const OrderTotalsLine& l : lines) {
+        if (l.hasTax) {
+            if (!l.onMrp) {
+                double n = l.total - (l.total * l.disc * 0.01 + l.lotDisc);
+                if (l.onInclusive) {
+                    inc += n * l.stax * 0.01;
+                    n = n - n * l.stax * 0.01;
+                }
+                const double v = n - n * r * 0.01;
+                tax += v * l.taxRate * 0.01;
+            } else if (l.batchMrp) {
+                tax += l.qty * l.taxRate * *l.batchMrp * 0.01;
+            }
+        }
+        disc += l.total * l.disc * 0.01 + l.lotDisc;
+        gross += l.total;
+    }
+    t.hasLines = !lines.isEmpty();
+    t.taxAmt = tax;
+    t.samt = gross;
+    t.incDiscount = inc;
+    t.discAmt = disc + gross * r * 0.01;
+    t.bamt = RoundHalfEven(gross + tax + other - (t.discAmt + inc + drcr));
+    return t;
+}
+
+OrderTotals CalcOrderTotals(const Db& db, const OrderHeader& h, const QString& computer) {
+    // A code may have more than one Tax row: the first counts, once per line.
+    QHash<QString, std::optional<QVariantList>> taxes;
+    const auto taxOf = [&](const QString& code) {
+        auto it = taxes.find(code);
+        if (it == taxes.end()) {
+            const auto rows = db.rows(QStringLiteral("SELECT TaxRate, STax, OnMrp, OnInclusive "
+                                                     "FROM Tax WHERE TaxCode = ?"),
+                                      {code});
+            it = taxes.insert(code, rows.isEmpty() ? std::nullopt
+                                                   : std::optional<QVariantList>(rows.first()));
+        }
+        return *it;
+    };
+    QList<OrderTotalsLine> lines;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT RSld.Total, RSld.Disc, RSld.LOTDISC, RSld.Qnty, RSld.Tax, B.MRP, "
+                            "B.Bhno "
+                            "FROM RSld LEFT JOIN Batch B ON B.ICode = RSld.ICode AND B.Bhno = "
+                            "RSld.Bhno WHERE RSld.Billno = ? AND RSld.Rec_Type = 'P' AND RSld.SR "
+                            "= ? AND ") +
+                 seen(h.saved),
+             {h.billNo.trimmed(), h.sr.trimmed(), computer})) {
+        OrderTotalsLine l;
+        l.total = NullVal(r.at(0));
+        l.disc = NullVal(r.at(1));
+        l.lotDisc = NullVal(r.at(2));
+        l.qty = NullVal(r.at(3));
+        if (const auto t = taxOf(NullText(r.at(4)))) {
+            l.hasTax = true;
+            l.taxRate = NullVal(t->at(0));
+            l.stax = NullVal(t->at(1));
+            l.onMrp = NullText(t->at(2)).trimmed() == QLatin1String("1");
+            l.onInclusive = NullText(t->at(3)).trimmed() == QLatin1String("1");
+        }
+        if (!r.at(6).isNull()) l.batchMrp = NullVal(r.at(5));
+        lines << l;
+    }
+    return ComputeOrderTotals(lines, h.discRate, h.other, h.drcr);
+}
+
+// --- Lines ----------------------------------------------------------------------
+
+OrderLines LoadOrderLines(const Db& db, const QString& sr, const QString& billNo,
+                          const QString& computer, bool saved) {
+    OrderLines out;
+    double qty = 0;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSamt, Tax, Free, "
+                            "SrNo, Bhno, LotNo, SSize, Colour, MRP, Exp, Mfg, LOTDISC, Style, "
+                            "Company, FIT FROM RSld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
+                            "AND ") +
+                 seen(saved),
+             {billNo.trimmed(), sr.trimmed(), computer})) {
+        OrderListLine l;
+        l.icode = NullText(r.at(0));
+        l.iname = NullText(r.at(1));
+        l.qty = NullVal(r.at(2));
+        l.rate = NullVal(r.at(3));
+        l.total = NullVal(r.at(4));
+        l.disc = NullVal(r.at(5));
+        l.netSAmt = NullVal(r.at(6));
+        l.tax = NullText(r.at(7));
+        l.free = NullVal(r.at(8));
+        l.srno = static_cast<int>(LeadingNumber(NullText(r.at(9))));
+        l.bhno = NullText(r.at(10));
+        l.lotNo = NullText(r.at(11));
+        l.size = NullText(r.at(12));
+        l.colour = NullText(r.at(13));
+        l.mrp = NullVal(r.at(14));
+        l.exp = NullText(r.at(15));
+        l.mfg = NullText(r.at(16));
+        l.lotDisc = NullVal(r.at(17));
+        l.style = NullText(r.at(18));
+        l.brand = NullText(r.at(19));
+        l.fit = NullText(r.at(20));
+        qty += l.qty + l.free;
+        out.rows << l;
+    }
+    // SrNo is text: compared as numbers here, on both engines alike.
+    std::stable_sort(out.rows.begin(), out.rows.end(),
+                     [](const OrderListLine& a, const OrderListLine& b) { return a.srno > b.srno; });
+    out.totalQty = QStringLiteral("Total Qty: ");
+    if (!out.rows.isEmpty()) out.totalQty += PlainNumber(qty);
+    return out;
+}
+
+bool HasOrderLines(const Db& db, const QString& sr, const QString& billNo,
+                   const QString& computer, bool saved) {
+    if (billNo.trimmed().isEmpty()) return false;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RSld WHERE Billno = ? AND SR = ? AND "
+                                    "Rec_Type = 'P' AND ") +
+                         seen(saved),
+                     {billNo.trimmed(), sr.trimmed(), computer})
+               .toInt() > 0;
+}
+
+int NextLineSrNo(const Db& db, const QString& billNo) {
+    int top = 0;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT SrNo FROM RSld WHERE Billno = ? AND Rec_Type = 'P'"),
+                 {billNo.trimmed()}))
+        top = std::max(top, static_cast<int>(LeadingNumber(NullText(r.at(0)))));
+    return top + 1;
+}
+
+LineMargin CalcLineMargin(const Db& db, const OrderLineEntry& e, double markupPercent) {
+    LineMargin m;
+    const double q = e.qty, f = e.free, r = e.rate, d = e.disc;
+    m.saleRate = e.srate;
+    if (q + f <= 0) return m;
+    m.apply = true;
+    m.total = q * r;
+    const double a = m.total * d / 100;
+    const double n = m.total - a;
+    double x = 0, s = 0;
+    const auto taxRows =
+        db.rows(QStringLiteral("SELECT TaxRate, STax, OnMrp, OnDiscount FROM Tax WHERE TaxCode = "
+                               "? ORDER BY TaxCode"),
+                {e.tax.trimmed()});
+    const auto batch = BatchOf(db, e.icode.trimmed(), e.bhno.trimmed());
+    if (!taxRows.isEmpty() && batch) {
+        const QVariantList& t = taxRows.first();
+        const double rate = NullVal(t.at(0)), stax = NullVal(t.at(1));
+        if (NullText(t.at(2)).trimmed() != QLatin1String("1")) {
+            const double base = NullText(t.at(3)).trimmed() == QLatin1String("1") ? n : m.total;
+            x = rate * base / 100;
+            s = stax * (n + x) / 100;
+        } else {
+            x = q * rate * batch->mrp / 100;
+            s = stax * n / 100;
+        }
+    }
+    if (markupPercent > 0) m.saleRate = r + r * markupPercent / 100;
+    m.netRate = (m.total - a + x + s) / (q + f);
+    m.margin = QStringLiteral("Margin :") + QString::number(m.saleRate - m.netRate, 'f', 3);
+    if (m.saleRate > 0)
+        m.marginPct = QStringLiteral("Margin % :") +
+                      QString::number((m.saleRate - m.netRate) * 100 / m.saleRate, 'f', 2);
+    return m;
+}
+
+namespace {
+
+BatchRequest orderBatch(const OrderHeader& h, const Parameters& p, const OrderLineEntry& e) {
+    PurchaseOrderBatch b;
+    b.bargen = p.BARGEN;
+    b.mode = e.edit ? QStringLiteral("EDIT") : kLineModeNew;
+    b.bhno = e.bhno;
+    b.icode = e.icode.trimmed();
+    b.iname = e.iname;
+    b.mrp = e.mrp;
+    b.srate = e.srate;
+    b.nrate = e.nrate;
+    b.rate = e.rate;
+    b.tax = e.tax;
+    b.orderDate = h.vdate;
+    b.orderNo = h.billNo.trimmed();
+    b.acno = h.acno.trimmed();
+    b.size = e.size;
+    b.colour = e.colour;
+    b.mfg = e.mfg;
+    b.exp = e.exp;
+    b.brand = e.brand;
+    b.fit = e.fit;
+    b.style = e.style;
+    b.barcode = e.barcode;
+    return PurchaseOrderBatchRequest(b);
+}
+
+}  // namespace
+
+std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
+                                           const Parameters& p, const OrderLineEntry& e) {
+    if (h.billNo.trimmed().isEmpty())
+        return OrderRefusal{QStringLiteral("Invalid Bill No. !!"), QString(), Icon::Critical,
+                            true};
+    if (h.acno.trimmed().isEmpty())
+        return OrderRefusal{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")};
+    if (!ItemByCode(db, e.icode.trimmed()))
+        return OrderRefusal{QStringLiteral("Invalid Item Code !!"), QStringLiteral("txtICode")};
+    if (e.mrp <= 0)
+        return OrderRefusal{QStringLiteral("Invalid MRP !!"), QStringLiteral("txtMRP"),
+                            Icon::Critical, false, true};
+    if (e.qty + e.free <= 0)
+        return OrderRefusal{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")};
+    return h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt;
+}
+
+std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
+                                            const Parameters& p, const OrderLineEntry& entry) {
+    OrderLineEntry e = entry;
+    e.size = nill(e.size);
+    e.colour = nill(e.colour);
+    const QString bhno = PlannedBatchNumber(db, orderBatch(h, p, e));
+    if (bhno.isEmpty()) return std::nullopt;
+    const auto batch = BatchOf(db, e.icode.trimmed(), bhno);
+    if (!batch || batch->mrp == e.mrp) return std::nullopt;
+    return QStringLiteral("Do you want to Change Mrp !!     \rOld MRP : ") +
+           PlainNumber(batch->mrp) + QStringLiteral("\rNew MRP : ") + PlainNumber(e.mrp) +
+           QStringLiteral("\r");
+}
+
+std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const OrderHeader& h,
+                                                        const Parameters& p,
+                                                        const QString& computer,
+                                                        OrderLineEntry e) {
+    if (auto r = CheckOrderLine(db, h, p, e)) return *r;
+    if (const auto item = ItemByCode(db, e.icode.trimmed())) e.iname = item->iname;
+    e.size = nill(e.size);
+    e.colour = nill(e.colour);
+    // The inclusive surcharge of the line.
+    double idisc = 0;
+    if (e.rate > 0) {
+        const auto t = PurchaseTaxOf(db, e.tax.trimmed());
+        if (t && t->onInclusive) idisc = t->stax;
+    }
+    const QString bill = h.billNo.trimmed();
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock({locks::documentSeries(kPord, h.sr.trimmed().toUpper()),
+                      locks::lotNumber()});
+            if (auto r = h.saved ? modifyRefusal(db, p, h.sr, bill) : std::nullopt)
+                throw Refused{*r};
+            const LineMargin m = CalcLineMargin(db, e, LeadingNumber(p.SRate));
+            if (m.apply) {
+                e.total = m.total;
+                e.nrate = m.netRate;
+                e.srate = m.saleRate;
+            }
+            AddedOrderLine out;
+            out.srno = e.edit ? e.srno : NextLineSrNo(db, bill);
+            const BatchResult b = WriteBatchNew_StorePro(db, uow, orderBatch(h, p, e));
+            out.bhno = b.bhno;
+            out.lotNo = b.lotNo;
+            // A line added to a saved order belongs to the order.
+            const QVariant owner =
+                h.saved && headerExists(db, h.sr, bill) ? QVariant(QMetaType(QMetaType::QString)) : computer;
+            const QVariantList common{e.icode.trimmed(),
+                                      e.iname,
+                                      e.qty,
+                                      e.rate,
+                                      e.disc,
+                                      e.total,
+                                      e.tax.trimmed(),
+                                      h.acno.trimmed(),
+                                      h.acname.trimmed(),
+                                      e.free,
+                                      e.qty + e.free,
+                                      0.0,
+                                      b.lotNo,
+                                      h.sr.trimmed(),
+                                      e.size,
+                                      e.mrp,
+                                      idisc,
+                                      e.colour,
+                                      e.exp,
+                                      e.mfg,
+                                      e.lotDisc,
+                                      e.nrate,
+                                      e.nrate * e.qty,
+                                      0.0,
+                                      0.0,
+                                      e.style,
+                                      e.brand,
+                                      e.fit,
+                                      b.bhno};
+            const QString cols = QStringLiteral(
+                "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, STKIn, STKOut, "
+                "Lotno, ACType, SSize, MRP, IDISC, Colour, Exp, MFG, LOTDISC, NetPRate, NetPAmt, "
+                "NetSRate, NetSAmt, STYLE, Company, Fit, BHNO");
+            if (!e.edit) {
+                QVariantList v = common;
+                v << bill << SqlDateParam(h.vdate) << QString::number(out.srno)
+                  << QStringLiteral("P") << h.sr.trimmed() << owner;
+                db.execCount(QStringLiteral("INSERT INTO RSld (%1, Billno, Vdate, SrNo, Rec_Type, "
+                                            "SR, ComputerName) VALUES (%2)")
+                                 .arg(cols, QStringLiteral("?, ").repeated(34) +
+                                                QStringLiteral("?")),
+                             v);
+            } else {
+                QStringList sets;
+                for (const QString& c : cols.split(QStringLiteral(", ")))
+                    sets << c + QStringLiteral(" = ?");
+                QVariantList v = common;
+                v << bill << h.sr.trimmed() << QString::number(out.srno) << computer;
+                db.execCount(QStringLiteral("UPDATE RSld SET %1 WHERE Billno = ? AND SR = ? AND "
+                                            "SrNo = ? AND Rec_Type = 'P' AND ")
+                                     .arg(sets.join(QStringLiteral(", "))) +
+                                 seen(h.saved),
+                             v);
+            }
+            return out;
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+}
+
+std::optional<OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
+                                            const Parameters& p, const QString& computer,
+                                            int srno) {
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock({locks::documentSeries(kPord, h.sr.trimmed().toUpper())});
+            if (auto r = h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt)
+                throw Refused{*r};
+            db.execCount(QStringLiteral("DELETE FROM RSld WHERE Billno = ? AND SR = ? AND SrNo = ? "
+                                        "AND Rec_Type = 'P' AND ") +
+                             seen(h.saved),
+                         {h.billNo.trimmed(), h.sr.trimmed(), QString::number(srno), computer});
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+    return std::nullopt;
+}
+
+// --- Debit note -----------------------------------------------------------------
+
+std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo) {
+    const auto rows = db.rows(
+        QStringLiteral("SELECT Bamt FROM Purr WHERE Billno = ? AND Pamt_type = 'Credit' AND "
+                       "Acno = ? ORDER BY Billno"),
+        {noteNo.trimmed(), acno.trimmed()});
+    if (noteNo.trimmed().isEmpty() || rows.isEmpty()) return std::nullopt;
+    const double taken = NullVal(db.scalar(
+        QStringLiteral("SELECT SUM(DrCr) FROM PORD WHERE DRCRNo = ?"), {noteNo.trimmed()}));
+    return NullVal(rows.first().at(0)) - taken;
+}
+
+// --- Save, read, delete ---------------------------------------------------------
+
+std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db& mainDb,
+                                                         const OrderHeader& h,
+                                                         const Parameters& p,
+                                                         const QString& computer,
+                                                         const QString& user, bool loaded) {
+    if (h.pbillNo.trimmed().isEmpty())
+        return OrderRefusal{QStringLiteral("Invalid refno !!"), QStringLiteral("txtBillno")};
+    if (h.acno.trimmed().isEmpty() ||
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcNo = ?"), {h.acno.trimmed()})
+                .toInt() == 0)
+        return OrderRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
+    if (!HasOrderLines(db, h.sr, h.billNo, computer, loaded))
+        return OrderRefusal{QStringLiteral("No Records For Save !!"), QString()};
+
+    SavedOrder out;
+    OrderHeader order = h;
+    order.sr = h.sr.trimmed().toUpper();
+    OrderTotals totals;
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            const DocumentNumbering n = numbering(order.sr);
+            uow.lock({locks::documentSeries(kPord, n.series)});
+            order.billNo = h.billNo.trimmed();
+            out.shownNo.clear();
+            const bool exists = headerExists(db, order.sr, order.billNo);
+            order.saved = exists && loaded;
+            if (order.saved) {
+                if (locked(p)) throw Refused{OrderRefusal{kSavedOrderLocked, QString()}};
+            } else {
+                // Another workstation saved this number first: the next free
+                // one, and this workstation's lines go with it.
+                order.billNo = TakeDocumentNumber(
+                    db, uow, n, order.billNo, QStringLiteral("SR = ? AND Rec_Type = 'P' AND "
+                                                             "ComputerName = ?"),
+                    {order.sr, computer});
+                checkNotFull(n.series, order.billNo);
+                if (order.billNo != h.billNo.trimmed()) out.shownNo = h.billNo.trimmed();
+            }
+            // Order lines move no stock; the recompute only refreshes the
+            // figures of the batches and items they name.
+            for (const QVariantList& r : db.rows(
+                     QStringLiteral("SELECT DISTINCT ICode, Bhno FROM RSld WHERE Billno = ? AND "
+                                    "SR = ? AND Rec_Type = 'P' AND ") +
+                         seen(order.saved),
+                     {order.billNo, order.sr, computer})) {
+                UpdateBatchStock(db, NullText(r.at(0)), NullText(r.at(1)));
+                UpdateProductStock(db, NullText(r.at(0)));
+            }
+            totals = CalcOrderTotals(db, order, computer);
+            const double rec = order.cash ? totals.bamt : 0;
+            const double bal = order.cash ? 0 : totals.bamt;
+            // PDate is text: always "YYYY-MM-DD" so it reads back the same.
+            const QVariantList common{SqlDateParam(order.vdate),
+                                      order.pbillNo.trimmed(),
+                                      SqlDate(order.pdate),
+                                      order.acno.trimmed(),
+                                      order.acname.trimmed(),
+                                      totals.samt,
+                                      totals.discAmt,
+                                      totals.taxAmt,
+                                      totals.bamt,
+                                      order.cash ? QStringLiteral("Cash") : QStringLiteral("Credit"),
+                                      user,
+                                      rec,
+                                      bal,
+                                      order.discRate,
+                                      PlainNumber(totals.incDiscount),
+                                      order.other,
+                                      order.drcr,
+                                      order.drcrNo.trimmed()};
+            const QString cols = QStringLiteral(
+                "Vdate, PBillNo, PDate, Acno, Acname, Samt, DiscAmt, TaxAmt, Bamt, Pamt_Type, "
+                "InvUser, RecAmt, BalAmt, DiscRate, IDISCAMT, OTHER, DRCR, DRCRNO");
+            const bool update = headerExists(db, order.sr, order.billNo);
+            if (!update) {
+                QVariantList v{order.billNo};
+                v << common << order.sr << InvoiceTimeText(Now());
+                db.execCount(QStringLiteral("INSERT INTO PORD (Billno, %1, SR, InvTime) VALUES "
+                                            "(%2)")
+                                 .arg(cols, QStringLiteral("?, ").repeated(20) +
+                                                QStringLiteral("?")),
+                             v);
+            } else {
+                QStringList sets;
+                for (const QString& c : cols.split(QStringLiteral(", ")))
+                    sets << c + QStringLiteral(" = ?");
+                QVariantList v = common;
+                v << order.billNo << order.sr;
+                db.execCount(QStringLiteral("UPDATE PORD SET %1 WHERE Billno = ? AND Sr = ?")
+                                 .arg(sets.join(QStringLiteral(", "))),
+                             v);
+            }
+            out.created = !update;
+            db.execCount(QStringLiteral("UPDATE RSld SET Vdate = ?, AcNo = ?, AcName = ?, "
+                                        "ComputerName = NULL WHERE Billno = ? AND SR = ? AND "
+                                        "Rec_Type = 'P' AND ") +
+                             seen(order.saved),
+                         {SqlDateParam(order.vdate), order.acno.trimmed(), order.acname.trimmed(),
+                          order.billNo, order.sr, computer});
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+    out.billNo = order.billNo;
+    ViewLogEntry log;
+    log.billNo = order.billNo;
+    log.billDate = h.vdateText;
+    log.billAmt = totals.bamt;
+    log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
+    log.type = QStringLiteral("Purchase Order");
+    log.acName = h.acname.trimmed();
+    log.remark = h.pbillNo.trimmed();
+    try {
+        WriteViewLog(mainDb, log, Now(), user);
+    } catch (const AppError& e) {
+        out.warnings.add(QStringLiteral("The order is saved; its log row was not written: ") +
+                         e.text());
+    }
+    return out;
+}
+
+std::optional<OrderRecord> ReadPurchaseOrder(const Db& db, const QString& sr,
+                                             const QString& billNo) {
+    const auto rows = db.rows(
+        QStringLiteral("SELECT Vdate, PDate, Acname, Acno, Pamt_Type, PBillNo, Samt, DiscRate, "
+                       "DiscAmt, TaxAmt, Other, DrCr, Bamt, DRCRNO FROM PORD WHERE Billno = ? AND "
+                       "Sr = ? ORDER BY Billno LIMIT 1"),
+        {billNo.trimmed(), sr.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    OrderRecord out;
+    OrderHeader& h = out.header;
+    h.sr = sr.trimmed();
+    h.billNo = billNo.trimmed();
+    h.saved = true;
+    h.vdate = DateFromText(NullText(r.at(0)));
+    h.vdateText = DateDMY(h.vdate);
+    h.pdate = DateFromText(NullText(r.at(1)));
+    h.acname = NullText(r.at(2));
+    h.acno = NullText(r.at(3));
+    h.cash = NullText(r.at(4)).trimmed() == QLatin1String("Cash");
+    h.pbillNo = NullText(r.at(5));
+    out.stored.samt = NullVal(r.at(6));
+    h.discRate = NullVal(r.at(7));
+    out.stored.discAmt = NullVal(r.at(8));
+    out.stored.taxAmt = NullVal(r.at(9));
+    h.other = NullVal(r.at(10));
+    h.drcr = NullVal(r.at(11));
+    out.stored.bamt = NullVal(r.at(12));
+    h.drcrNo = NullText(r.at(13));
+    out.stored.hasLines = true;
+    return out;
+}
+
+std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db& mainDb,
+                                                         const OrderHeader& h,
+                                                         const Parameters& p,
+                                                         const QString& computer,
+                                                         const QString& user) {
+    const QString bill = h.billNo.trimmed();
+    const QString sr = h.sr.trimmed();
+    double amount = 0;
+    QDate vdate = h.vdate;
+    bool existed = false;
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock({locks::documentSeries(kPord, sr.toUpper())});
+            if (auto r = modifyRefusal(db, p, sr, bill)) throw Refused{*r};
+            const auto rows = db.rows(
+                QStringLiteral("SELECT Bamt, Vdate FROM PORD WHERE Billno = ? AND Sr = ?"),
+                {bill, sr});
+            existed = !rows.isEmpty();
+            if (existed) {
+                amount = NullVal(rows.first().at(0));
+                vdate = DateFromText(NullText(rows.first().at(1)));
+            }
+            db.execCount(QStringLiteral("DELETE FROM RSld WHERE Billno = ? AND SR = ? AND "
+                                        "Rec_Type = 'P' AND ") +
+                             seen(existed),
+                         {bill, sr, computer});
+            db.execCount(QStringLiteral("DELETE FROM PORD WHERE Billno = ? AND Sr = ?"),
+                         {bill, sr});
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+    Warnings warnings;
+    if (!existed) return warnings;
+    ViewLogEntry log;
+    log.billNo = bill;
+    log.billDate = SqlDate(vdate);
+    log.billAmt = amount;
+    log.action = QStringLiteral("Remove");
+    log.type = QStringLiteral("Purchase Order");
+    log.fullForm = false;
+    try {
+        WriteViewLog(mainDb, log, Now(), user);
+    } catch (const AppError& e) {
+        warnings.add(QStringLiteral("The order is deleted; its log row was not written: ") +
+                     e.text());
+    }
+    return warnings;
+}
+
+OrderPrint PrepareOrderPrint(const Db& db, const Parameters& p, const QString& lastSaved) {
+    OrderPrint out;
+    const QString bill = lastSaved.trimmed();
+    if (bill.isEmpty() ||
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM PORD WHERE Billno = ?"), {bill}).toInt() ==
+            0) {
+        out.refusal = OrderRefusal{QStringLiteral("Invalid Bill No !!"), QString()};
+        return out;
+    }
+    FillPurOrderReport(bill);
+    if (p.PurBillFormat.trimmed() == QLatin1String("RPTFormat")) out.reportFile = kOrderTemplate;
+    return out;
+}

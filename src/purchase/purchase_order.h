@@ -1,0 +1,176 @@
+#pragma once
+// The purchase order: number, header, the order lines in RSld (written as
+// they are added, each with its batch), totals, save, read, delete and the
+// print staging. Order lines move no stock and post nothing.
+//
+// Lines under a number without a header belong to the workstation that wrote
+// them (RSld.ComputerName); the save clears the mark, so a saved order's lines
+// belong to the order.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <variant>
+
+#include "common/parameters.h"
+#include "common/prompts.h"
+#include "db/database.h"
+#include "purchase/purchase_bill.h"
+
+// --- Number ---------------------------------------------------------------------
+
+// The series followed by five digits, one above the largest order of the
+// series (headers only). An AppError when the series is full.
+QString NextOrderNo(const Db& db, const QString& series);
+
+// --- Header ---------------------------------------------------------------------
+
+struct OrderHeader {
+    QString sr = QStringLiteral("P");
+    QString billNo;
+    QDate vdate;
+    QString vdateText;  // as shown, for the log
+    QString acno, acname;
+    QString pbillNo;  // the supplier's reference
+    QDate pdate;
+    bool cash = true;
+    double discRate = 0, other = 0, drcr = 0;
+    QString drcrNo;
+    bool saved = false;  // the screen holds a loaded saved order
+};
+
+struct OrderTotals {
+    bool hasLines = false;  // gross box left empty without lines
+    double samt = 0, discAmt = 0, taxAmt = 0, incDiscount = 0, bamt = 0;
+};
+
+// One order line as the totals read it.
+struct OrderTotalsLine {
+    double total = 0, disc = 0, lotDisc = 0, qty = 0;
+    bool hasTax = false;
+    double taxRate = 0, stax = 0;
+    bool onMrp = false, onInclusive = false;
+    std::optional<double> batchMrp;  // a line on MRP whose batch is gone adds no tax
+};
+OrderTotals ComputeOrderTotals(const QList<OrderTotalsLine>& lines, double discRate, double other,
+                               double drcr);
+// Reads the lines the workstation sees and gives the order's totals.
+OrderTotals CalcOrderTotals(const Db& db, const OrderHeader& h, const QString& computer);
+
+// --- Lines ----------------------------------------------------------------------
+
+struct OrderListLine {
+    QString icode, iname;
+    double qty = 0, rate = 0, total = 0, disc = 0, netSAmt = 0;
+    QString tax;
+    double free = 0;
+    int srno = 0;
+    QString bhno, lotNo, size, colour;
+    double mrp = 0;
+    QString exp, mfg;
+    double lotDisc = 0;
+    QString style, brand, fit;
+};
+struct OrderLines {
+    QList<OrderListLine> rows;  // highest line number first
+    QString totalQty;           // "Total Qty: " and quantity plus free
+};
+OrderLines LoadOrderLines(const Db& db, const QString& sr, const QString& billNo,
+                          const QString& computer, bool saved);
+// Whether the number holds any line the workstation sees (the close check).
+bool HasOrderLines(const Db& db, const QString& sr, const QString& billNo,
+                   const QString& computer, bool saved);
+// One above the largest line number of the number's lines (any series).
+int NextLineSrNo(const Db& db, const QString& billNo);
+
+// The line boxes.
+struct OrderLineEntry {
+    bool edit = false;  // line mode "EDIT": the line srno is rewritten
+    int srno = 0;
+    QString icode, iname, barcode;
+    double qty = 0, free = 0, rate = 0, srate = 0, disc = 0, lotDisc = 0, mrp = 0, nrate = 0,
+           total = 0;
+    QString tax, bhno, size, colour, exp, mfg, style, brand, fit;
+};
+
+struct LineMargin {
+    bool apply = false;  // quantity + free above 0
+    double total = 0, netRate = 0, saleRate = 0;
+    QString margin;     // "Margin :" and the amount
+    QString marginPct;  // "Margin % :" and the percent; empty: the label keeps its text
+};
+LineMargin CalcLineMargin(const Db& db, const OrderLineEntry& e, double markupPercent);
+
+struct OrderRefusal {
+    QString text;
+    QString focus;
+    Icon icon = Icon::Critical;
+    bool refresh = false;
+    bool showDetail = false;
+};
+inline const QString kSavedOrderLocked =
+    QStringLiteral("Saved orders cannot be changed (Allow Modify Security).");
+
+// Add's checks in order; "Invalid Rate !!" only warns and is not returned.
+std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
+                                           const Parameters& p, const OrderLineEntry& e);
+// The MRP question of an Add, asked before it runs; No stops the Add.
+std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
+                                            const Parameters& p, const OrderLineEntry& e);
+
+struct AddedOrderLine {
+    int srno = 0;
+    QString bhno, lotNo;
+};
+// Writes the line (new or changed) with its batch: one action.
+std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const OrderHeader& h,
+                                                        const Parameters& p,
+                                                        const QString& computer,
+                                                        OrderLineEntry e);
+std::optional<OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
+                                            const Parameters& p, const QString& computer,
+                                            int srno);
+
+// --- Debit note -----------------------------------------------------------------
+
+// The credit return's amount less what orders took of it; nothing when the
+// number names no credit return of the supplier.
+std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo);
+
+// --- Save, read, delete, print --------------------------------------------------
+
+struct SavedOrder {
+    QString billNo;
+    QString shownNo;  // the number the screen showed, when another took it
+    bool created = true;
+    Warnings warnings;
+};
+// Checks first (nothing written), then one action under the series lock.
+// loaded: the screen holds a saved order.
+std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db& mainDb,
+                                                         const OrderHeader& h,
+                                                         const Parameters& p,
+                                                         const QString& computer,
+                                                         const QString& user, bool loaded);
+
+struct OrderRecord {
+    OrderHeader header;
+    OrderTotals stored;
+};
+std::optional<OrderRecord> ReadPurchaseOrder(const Db& db, const QString& sr,
+                                             const QString& billNo);
+
+// Deletes the order's lines and header in one action; logs "Remove" only
+// when a header was deleted.
+std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db& mainDb,
+                                                         const OrderHeader& h,
+                                                         const Parameters& p,
+                                                         const QString& computer,
+                                                         const QString& user);
+
+struct OrderPrint {
+    std::optional<OrderRefusal> refusal;
+    QString reportFile;  // non-empty ("RPTFormat"): show this template
+};
+inline const QString kOrderTemplate = QStringLiteral("PORD.rpt");
+OrderPrint PrepareOrderPrint(const Db& db, const Parameters& p, const QString& lastSaved);
