@@ -123,6 +123,9 @@ std::vector<Index> companyIndexes() {
             // under its series lock, the index makes a slip impossible to store.
             Index{QStringLiteral("UX_Pur_Billno_SR"), QStringLiteral("Pur"),
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
+            // One proforma per number and series (purchase "P" and sale "S").
+            Index{QStringLiteral("UX_PerForma_Billno_SR"), QStringLiteral("PerForma"),
+                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
             // One bill per number and series: the save takes the number under the series lock.
             Index{QStringLiteral("UX_Sale_Billno_SR"), QStringLiteral("Sale"),
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
