@@ -6,7 +6,8 @@
 TaxCodeTerms ReadTaxCode(const Db& db, const QString& code) {
     TaxCodeTerms t;
     const QList<QVariantList> rows = db.rows(
-        QStringLiteral("SELECT TaxRate, OnInclusive, STax, Cst FROM Tax WHERE TaxCode = ? LIMIT 1"),
+        QStringLiteral(
+            "SELECT TaxRate, OnInclusive, STax, Cst, OnMRP FROM Tax WHERE TaxCode = ? LIMIT 1"),
         {code.trimmed()});
     if (rows.isEmpty()) return t;
     t.found = true;
@@ -14,6 +15,7 @@ TaxCodeTerms ReadTaxCode(const Db& db, const QString& code) {
     t.inclusive = NullVal(rows[0][1]) == 1;
     t.share = NullVal(rows[0][2]);
     t.cess = NullVal(rows[0][3]);
+    t.onMrp = NullVal(rows[0][4]) == 1;
     return t;
 }
 
@@ -225,5 +227,56 @@ BillTotals ComputeBill(const TaxRules& rules, const QList<TaxLineIn>& lines, con
     for (const TaxLineIn& l : lines) results.append(rules.taxLine(l, bill));
     BillTotals t = rules.total(lines, results, bill);
     if (out) *out = std::move(results);
+    return t;
+}
+
+TaxLineOut ProformaPurchaseTaxRules::taxLine(const TaxLineIn& line, const TaxBillIn& bill) const {
+    TaxLineOut o;
+    o.taxCode = line.taxCode;
+    o.discount = line.total * line.disc * 0.01;
+    if (!line.tax.found) {
+        o.skipped = true;
+        return o;
+    }
+    o.gstRate = line.tax.rate;
+    if (line.tax.onMrp) {
+        o.taxValue = line.qty * line.tax.rate * line.mrp * 0.01;
+        if (line.tax.inclusive) o.included = o.taxValue;
+        return o;
+    }
+    // An inclusive price holds its tax (STax % of it); it is not added on top.
+    o.share = line.tax.inclusive ? line.tax.share : 0;
+    o.taxValue = line.total * (line.tax.inclusive ? line.tax.share : line.tax.rate) * 0.01;
+    if (line.tax.inclusive) o.included = o.taxValue;
+    if (bill.local) {
+        o.sgstRate = o.cgstRate = line.tax.rate / 2;
+        o.sgstAmt = o.cgstAmt = o.taxValue / 2;
+    } else {
+        o.igstRate = line.tax.rate;
+        o.igstAmt = o.taxValue;
+    }
+    return o;
+}
+
+BillTotals ProformaPurchaseTaxRules::total(const QList<TaxLineIn>& in,
+                                           const QList<TaxLineOut>& out,
+                                           const TaxBillIn& bill) const {
+    BillTotals t;
+    double lineDisc = 0;
+    for (int i = 0; i < in.size() && i < out.size(); ++i) {
+        t.anyLine = true;
+        t.subTotal += in[i].total;
+        lineDisc += out[i].discount;
+        if (out[i].skipped) continue;
+        t.anyTax = true;
+        t.taxAmt += out[i].taxValue;
+        t.sgst += out[i].sgstAmt;
+        t.cgst += out[i].cgstAmt;
+        t.igst += out[i].igstAmt;
+        t.included += out[i].included;
+    }
+    t.discAmt = lineDisc + t.subTotal * bill.discRate * 0.01;
+    t.unrounded = t.subTotal + t.taxAmt - (t.included + t.discAmt);
+    t.billAmt = t.unrounded;
     return t;
 }

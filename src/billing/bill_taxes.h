@@ -17,6 +17,7 @@ struct TaxCodeTerms {
     bool inclusive = false;  // OnInclusive 1
     double share = 0;        // STax: tax inside an inclusive price, per cent
     double cess = 0;         // Cst
+    bool onMrp = false;      // OnMRP 1: taxed on quantity x MRP
 };
 TaxCodeTerms ReadTaxCode(const Db& db, const QString& code);
 
@@ -27,6 +28,7 @@ struct TaxLineIn {
     double qty = 0, rate = 0, disc = 0, total = 0;
     QString taxCode;
     TaxCodeTerms tax;
+    double mrp = 0;  // the batch's MRP, for a code taxed on MRP
     std::optional<HsnSlabs> slabs;  // the item's two-slab HSN rule
 };
 
@@ -62,6 +64,8 @@ struct BillTotals {
     double due = 0;       // billAmt - advance, on a new bill
     bool dueToCredit = false;
     bool relist = false;  // a line took its tax from a two-slab code
+    bool anyTax = false;  // a line had a Tax row (the GST boxes stay empty otherwise)
+    double taxAmt = 0;    // every line's tax, MRP-taxed ones included
 };
 
 // The rules of one document kind.
@@ -99,6 +103,17 @@ public:
 // total); a code without a Tax row counts in the sub total only. taxCode of
 // a slab line is the slab's code; the caller swaps in its purchase code.
 class PurReturnTaxRules : public TaxRules {
+public:
+    TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
+    BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                     const TaxBillIn& bill) const override;
+};
+
+// Proforma purchase lines: tax on the line totals before any discount (an
+// inclusive line's is the tax it holds, total x STax %), CGST and SGST halves
+// for a local supplier, IGST otherwise; MRP-taxed lines count in the tax
+// total only; bill = sub-total + tax - (inclusive tax + discount), unrounded.
+class ProformaPurchaseTaxRules : public TaxRules {
 public:
     TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
     BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,

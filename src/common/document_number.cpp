@@ -11,8 +11,9 @@ QString NextDocumentNumber(const Db& db, const DocumentNumbering& n) {
                                         .arg(n.numberColumn, n.table, n.seriesColumn),
                                     {sr});
     const QString text = NullText(last).trimmed();
-    const qint64 number = text.isEmpty() ? 0 : text.mid(sr.size()).toLongLong();
-    return sr + ZeroPad(QString::number(number + 1), n.width);
+    const QString pre = n.prefix.isEmpty() ? sr : n.prefix;
+    const qint64 number = text.isEmpty() ? 0 : text.mid(pre.size()).toLongLong();
+    return pre + ZeroPad(QString::number(number + 1), n.width);
 }
 
 QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,

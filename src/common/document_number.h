@@ -12,6 +12,7 @@
 struct DocumentNumbering {
     QString table;                                  // the header table (Sale, Pur, ...)
     QString series;                                 // its prefix, as held in seriesColumn
+    QString prefix;  // the number's prefix when it is not the series (proformas: SR "P", "K...")
     int width = 9;                                  // digits after the series
     QString numberColumn = QStringLiteral("Billno");
     QString seriesColumn = QStringLiteral("Sr");

@@ -132,6 +132,9 @@ std::vector<Index> companyIndexes() {
             // One purchase order per number and series, as for the bills.
             Index{QStringLiteral("UX_PORD_Billno_Sr"), QStringLiteral("PORD"),
                   {QStringLiteral("Billno"), QStringLiteral("Sr")}, true},
+            // One proforma per number and series (purchase "P" and sale "S").
+            Index{QStringLiteral("UX_PerForma_Billno_SR"), QStringLiteral("PerForma"),
+                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
             // One bill per number and series: the save takes the number under the series lock.
             Index{QStringLiteral("UX_Sale_Billno_SR"), QStringLiteral("Sale"),
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},

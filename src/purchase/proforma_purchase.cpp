@@ -1,0 +1,506 @@
+#include "purchase/proforma_purchase.h"
+
+#include <set>
+#include <utility>
+
+#include "billing/bill_customer.h"
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/text_format.h"
+#include "common/nulls.h"
+#include "common/view_log.h"
+#include "db/series_locks.h"
+#include "masters/batch_variants.h"
+#include "masters/item_schemes.h"
+#include "posting/stock_recompute.h"
+#include "printing/report_staging.h"
+#include "purchase/purchase_bill.h"
+
+namespace {
+
+const QString kPerForma = QStringLiteral("PerForma");
+const QString kNill = QStringLiteral("NILL");
+
+// The document's lines a workstation sees (one value: the workstation): its
+// own unsaved lines, and on a saved document the document's saved lines.
+QString seen(bool loaded) {
+    if (loaded)
+        return QStringLiteral(
+            "(Sld.ComputerName = ? OR Sld.ComputerName IS NULL OR Sld.ComputerName = '')");
+    return QStringLiteral("Sld.ComputerName = ?");
+}
+
+const QString kLinesOf =
+    QStringLiteral("Sld.Billno = ? AND Sld.SR = 'K' AND Sld.Rec_Type = 'K' AND ");
+
+struct Refused {
+    ProformaRefusal refusal;
+};
+
+bool headerExists(const Db& db, const QString& billNo) {
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM PerForma WHERE Billno = ? AND SR = ? LIMIT 1"),
+                {billNo.trimmed(), kProformaPurchaseSr})
+        .isValid();
+}
+
+// AllowModify 1: a saved document takes no change, however it was reached.
+bool locked(const Db& db, const Parameters& p, const QString& billNo) {
+    return p.AllowModify.trimmed() == QLatin1String("1") && headerExists(db, billNo);
+}
+
+using BatchKeys = std::set<std::pair<QString, QString>>;
+
+BatchKeys batchesOf(const Db& db, const QString& where, const QVariantList& v) {
+    BatchKeys keys;
+    for (const QVariantList& r : db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE ") + where, v))
+        keys.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
+    return keys;
+}
+
+void recompute(const Db& db, const BatchKeys& keys) {
+    std::set<QString> items;
+    for (const auto& [icode, bhno] : keys) {
+        UpdateBatchStock(db, icode, bhno);
+        items.insert(icode);
+    }
+    for (const QString& icode : items) UpdateProductStock(db, icode);
+}
+
+QList<LockKey> documentLock() {
+    return {locks::documentSeries(kPerForma, kProformaPurchaseSr)};
+}
+
+}  // namespace
+
+DocumentNumbering ProformaPurchaseNumbering() {
+    DocumentNumbering n;
+    n.table = kPerForma;
+    n.series = kProformaPurchaseSr;
+    n.prefix = kProformaLineKind;
+    n.width = 5;
+    n.numberColumn = QStringLiteral("Billno");
+    n.seriesColumn = QStringLiteral("SR");
+    n.lineTables = {QStringLiteral("Sld")};
+    return n;
+}
+
+QString NextProformaPurchaseNo(const Db& db) {
+    return NextDocumentNumber(db, ProformaPurchaseNumbering());
+}
+
+// --- Lines -----------------------------------------------------------------------
+
+ProformaNetRates ProformaLineNetRates(double rate, double discPercent, double lotDisc, double qty,
+                                      double billDiscRate) {
+    ProformaNetRates n;
+    const double perPiece = lotDisc > 0 && qty != 0 ? lotDisc / qty : 0;
+    n.netSRate = rate - perPiece - rate * discPercent / 100;
+    n.netPRate = n.netSRate - n.netSRate * billDiscRate / 100;
+    n.netSAmt = n.netSRate * qty;
+    n.netPAmt = n.netPRate * qty;
+    return n;
+}
+
+void ProformaExpiryDefaults(ProformaLineEntry& e) {
+    if (DateFromText(e.exp).isValid() && e.bhno.trimmed().isEmpty()) e.bhno = e.exp.trimmed();
+    if (e.mrp <= 0) e.mrp = e.srate;
+}
+
+std::optional<ProformaRefusal> CheckProformaLine(const Db& db, const ProformaHeader& h,
+                                                 const ProformaLineEntry& e) {
+    if (!h.vdate.isValid())
+        return ProformaRefusal{QStringLiteral("Invalid Date !!"), QStringLiteral("aVdate")};
+    if (h.acno.trimmed().isEmpty())
+        return ProformaRefusal{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")};
+    if (!ItemByCode(db, e.icode.trimmed()))
+        return ProformaRefusal{QStringLiteral("Invalid Item Code !!"), QStringLiteral("txtICode")};
+    if (e.mrp <= 0)
+        return ProformaRefusal{QStringLiteral("Invalid MRP !!"), QStringLiteral("txtMRP")};
+    if (e.qty <= 0 || e.qty + e.free <= 0)
+        return ProformaRefusal{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")};
+    return std::nullopt;
+}
+
+bool ProformaRateWarns(const ProformaLineEntry& e) { return e.rate <= 0; }
+
+std::optional<QString> ProformaMrpQuestion(const Db& db, const ProformaLineEntry& e) {
+    const auto batch = BatchOf(db, e.icode.trimmed(), e.bhno.trimmed());
+    if (!batch || batch->mrp == e.mrp) return std::nullopt;
+    return QStringLiteral("Do you want to Change Mrp !!     \rOld MRP : %1\rNew MRP : %2\r")
+        .arg(PlainNumber(batch->mrp), PlainNumber(e.mrp));
+}
+
+std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
+                                                                 const ProformaHeader& h,
+                                                                 const Parameters& p,
+                                                                 const QString& computer,
+                                                                 ProformaLineEntry e) {
+    if (auto refusal = CheckProformaLine(db, h, e)) return *refusal;
+    const QString bill = h.billNo.trimmed();
+    if (locked(db, p, bill)) return ProformaRefusal{kProformaLocked, QStringLiteral("txtICode")};
+    if (const auto item = ItemByCode(db, e.icode.trimmed())) e.iname = item->iname;
+    if (e.size.trimmed().isEmpty()) e.size = kNill;
+    if (e.colour.trimmed().isEmpty()) e.colour = kNill;
+    const double total = e.qty * e.rate;
+    const ProformaNetRates net = ProformaLineNetRates(e.rate, e.disc, e.lotDisc, e.qty, h.discRate);
+    e.nrate = net.netPRate;
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) -> ProformaAddedLine {
+            uow.lock({documentLock().front(), locks::lotNumber()});
+            ProformaAddedLine out;
+            BatchKeys touched;
+            const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + seen(h.loaded);
+            if (e.edit) {
+                out.srno = e.srno;
+                // The line's former batch and item lose its quantity too.
+                touched = batchesOf(db, where, {bill, e.srno, computer});
+                if (touched.empty())
+                    throw Refused{ProformaRefusal{QStringLiteral("The line is no longer there."),
+                                                  QStringLiteral("txtICode")}};
+            } else {
+                out.srno = NextProformaSrno(db, bill, computer, h.loaded);
+            }
+            ProformaBatch pb;
+            pb.mode = e.edit ? QStringLiteral("EDIT") : kLineModeNew;
+            pb.bhno = e.bhno.trimmed();
+            pb.icode = e.icode.trimmed();
+            pb.iname = e.iname;
+            pb.mrp = e.mrp;
+            pb.srate = e.srate;
+            pb.nrate = e.nrate == 0 ? e.rate : e.nrate;
+            pb.rate = e.rate;
+            pb.tax = e.tax;
+            pb.proformaDate = h.vdate;
+            pb.billNo = bill;
+            pb.acno = h.acno.trimmed();
+            pb.size = e.size;
+            pb.colour = e.colour;
+            pb.mfg = e.mfg;
+            pb.exp = e.exp;
+            const BatchResult batch = WriteBatchNew_StorePro(db, uow, ProformaBatchRequest(db, pb));
+            out.bhno = batch.bhno.isEmpty() ? pb.bhno : batch.bhno;
+            out.lotNo = batch.lotNo;
+            const QVariantList values{e.icode.trimmed(), e.iname,      h.acno.trimmed(),
+                                      h.acname.trimmed(), e.qty,       e.rate,
+                                      e.disc,           total,         e.tax,
+                                      out.bhno,         e.free,        e.qty + e.free,
+                                      out.lotNo,        e.size,        e.mrp,
+                                      e.colour,         e.exp,         e.mfg,
+                                      e.lotDisc,        net.netPRate,  net.netPAmt,
+                                      net.netSRate,     net.netSAmt};
+            const QString cols = QStringLiteral(
+                "ICode, IName, Acno, AcName, Qnty, Rate, Disc, Total, Tax, Bhno, Free, STKIn, "
+                "LotNo, SSize, MRP, Colour, Exp, Mfg, LOTDISC, NetPRate, NetPAmt, NetSRate, "
+                "NetSAmt");
+            if (e.edit) {
+                QStringList sets;
+                for (const QString& c : cols.split(QStringLiteral(", ")))
+                    sets << c + QStringLiteral(" = ?");
+                db.execCount(QStringLiteral("UPDATE Sld SET %1, STKOut = 0, ACType = 'K' WHERE ")
+                                     .arg(sets.join(QStringLiteral(", "))) +
+                                 where,
+                             values + QVariantList{bill, e.srno, computer});
+            } else {
+                db.execCount(
+                    QStringLiteral("INSERT INTO Sld (%1, Billno, Vdate, Srno, Rec_Type, SR, "
+                                   "ACType, STKOut, IDISC, ComputerName) VALUES (?, ?, ?, ?, "
+                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, ?, ?, 'K', 'K', 'K', 0, 0, ?)")
+                        .arg(cols),
+                    values + QVariantList{bill, SqlDateParam(h.vdate), out.srno, computer});
+            }
+            touched.insert({e.icode.trimmed().toUpper(), out.bhno});
+            recompute(db, touched);
+            return out;
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+}
+
+std::optional<ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
+                                                  const Parameters& p, const QString& computer,
+                                                  int srno) {
+    const QString bill = h.billNo.trimmed();
+    if (locked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock(documentLock());
+        const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + seen(h.loaded);
+        const QVariantList v{bill, srno, computer};
+        const BatchKeys touched = batchesOf(db, where, v);
+        db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
+        recompute(db, touched);
+    });
+    return std::nullopt;
+}
+
+QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
+                                          const QString& computer, bool loaded) {
+    QList<ProformaListLine> out;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT ICode, IName, Bhno, Qnty, Free, Rate, Disc, Total, Tax, "
+                            "Srno, SSize, Colour, Mfg, Exp, LotNo, MRP, id FROM Sld WHERE ") +
+                 kLinesOf + seen(loaded) + QStringLiteral(" ORDER BY Srno, id"),
+             {billNo.trimmed(), computer})) {
+        ProformaListLine l;
+        l.icode = NullText(r.at(0));
+        l.iname = NullText(r.at(1));
+        l.bhno = NullText(r.at(2));
+        l.qty = NullVal(r.at(3));
+        l.free = NullVal(r.at(4));
+        l.rate = NullVal(r.at(5));
+        l.disc = NullVal(r.at(6));
+        l.total = NullVal(r.at(7));
+        l.tax = NullText(r.at(8));
+        l.srno = static_cast<int>(NullVal(r.at(9)));
+        l.size = NullText(r.at(10));
+        l.colour = NullText(r.at(11));
+        l.mfg = NullText(r.at(12));
+        l.exp = NullText(r.at(13));
+        l.lotNo = NullText(r.at(14));
+        l.mrp = NullVal(r.at(15));
+        l.id = r.at(16).toLongLong();
+        out << l;
+    }
+    return out;
+}
+
+int NextProformaSrno(const Db& db, const QString& billNo, const QString& computer, bool loaded) {
+    return static_cast<int>(NullVal(db.scalar(
+               QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + kLinesOf + seen(loaded),
+               {billNo.trimmed(), computer}))) +
+           1;
+}
+
+bool HasUnsavedProformaLines(const Db& db, const QString& billNo, const QString& computer) {
+    if (billNo.trimmed().isEmpty()) return false;
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ") + kLinesOf +
+                    QStringLiteral("Sld.ComputerName = ? LIMIT 1"),
+                {billNo.trimmed(), computer})
+        .isValid();
+}
+
+// --- Look-ups -------------------------------------------------------------------
+
+std::optional<ProformaItemFound> ProformaItemByCode(const Db& db, const QString& code) {
+    const QString text = code.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    if (const auto item = ItemByCode(db, text)) {
+        ProformaItemFound f;
+        f.icode = item->icode;
+        f.iname = item->iname;
+        f.tax = item->ptax;
+        return f;
+    }
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT ICode, IName, Bhno, SRate, Colour, LotNo FROM Batch WHERE "
+                       "LotNo = ? ORDER BY id LIMIT 1"),
+        {text});
+    if (rows.isEmpty()) return std::nullopt;
+    ProformaItemFound f;
+    f.byBarcode = true;
+    f.icode = NullText(rows[0][0]);
+    f.iname = NullText(rows[0][1]);
+    f.bhno = NullText(rows[0][2]);
+    f.rate = NullVal(rows[0][3]);
+    f.colour = NullText(rows[0][4]);
+    f.lotNo = NullText(rows[0][5]);
+    if (const auto item = ItemByCode(db, f.icode)) f.tax = item->ptax;
+    return f;
+}
+
+// --- Totals and scheme -----------------------------------------------------------
+
+BillTotals CalcPerformaTotals(const Db& db, const QList<ProformaListLine>& lines,
+                              const QString& region, double discRate) {
+    QList<TaxLineIn> in;
+    for (const ProformaListLine& l : lines) {
+        TaxLineIn t;
+        t.srno = l.srno;
+        t.icode = l.icode;
+        t.qty = l.qty;
+        t.rate = l.rate;
+        t.disc = l.disc;
+        t.total = l.total;
+        t.taxCode = l.tax;
+        t.tax = ReadTaxCode(db, l.tax);
+        if (t.tax.found && t.tax.onMrp) {
+            // A missing batch gives no MRP: the line adds no tax.
+            const auto batch = BatchOf(db, l.icode.trimmed(), l.bhno.trimmed());
+            t.mrp = batch ? batch->mrp : 0;
+        }
+        in << t;
+    }
+    TaxBillIn bill;
+    bill.discRate = discRate;
+    bill.local = IsLocalSupplier(region);
+    return ComputeBill(ProformaPurchaseTaxRules(), in, bill);
+}
+
+ProformaSchemeProposal ProformaScheme(const Db& db, const QString& icode, const QDate& date,
+                                      double qty) {
+    ProformaSchemeProposal out;
+    const auto row = FindItemScheme(db, icode.trimmed());
+    if (!row) return out;
+    const SchemeEffect effect = ApplyScheme(row->terms, date, qty);
+    if (!effect.inPeriod) return out;
+    out.hint = SchemeCaption(row->terms);
+    if (effect.freeApplies) out.free = effect.freeQty;
+    if (effect.discApplies) out.disc = effect.discPercent;
+    return out;
+}
+
+// --- Save, read, delete -----------------------------------------------------------
+
+std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, const Db& mainDb,
+                                                                  const ProformaHeader& h,
+                                                                  const Parameters& p,
+                                                                  const QString& computer,
+                                                                  const QString& user) {
+    if (ListProformaLines(db, h.billNo, computer, h.loaded).isEmpty())
+        return ProformaRefusal{kProformaNothingToSave, QString(), Icon::Information};
+    if (h.loaded && locked(db, p, h.billNo)) return ProformaRefusal{kProformaLocked, QString()};
+    SavedProforma out;
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock(documentLock());
+        out.shownNo.clear();
+        const QString shown = h.billNo.trimmed();
+        bool loaded = h.loaded && headerExists(db, shown);
+        QString bill = shown;
+        if (!loaded) {
+            bill = TakeDocumentNumber(db, uow, ProformaPurchaseNumbering(), shown,
+                                      QStringLiteral("SR = 'K' AND Rec_Type = 'K' AND "
+                                                     "ComputerName = ?"),
+                                      {computer});
+            if (bill != shown) out.shownNo = shown;
+        }
+        const QList<ProformaListLine> lines = ListProformaLines(db, bill, computer, loaded);
+        BatchKeys keys;
+        for (const ProformaListLine& l : lines) keys.insert({l.icode.trimmed().toUpper(), l.bhno.trimmed()});
+        recompute(db, keys);
+        out.totals = CalcPerformaTotals(db, lines, h.region, h.discRate);
+        const BillTotals& t = out.totals;
+        const QVariantList common{SqlDateParam(h.vdate), h.acno.trimmed(), h.acname.trimmed(),
+                                  t.subTotal,            t.discAmt,        t.taxAmt,
+                                  t.billAmt,             user,             h.recAmt,
+                                  t.billAmt - h.recAmt,  h.discRate,       0,
+                                  h.add1};
+        const QString cols = QStringLiteral(
+            "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
+            "DiscRate, DrCr, Add1");
+        if (!loaded) {
+            db.execCount(QStringLiteral("INSERT INTO PerForma (%1, Billno, SR, InvTime) VALUES "
+                                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                             .arg(cols),
+                         common + QVariantList{bill, kProformaPurchaseSr, InvoiceTimeText(Now())});
+            out.created = true;
+        } else {
+            QStringList sets;
+            for (const QString& c : cols.split(QStringLiteral(", ")))
+                sets << c + QStringLiteral(" = ?");
+            db.execCount(QStringLiteral("UPDATE PerForma SET %1 WHERE Billno = ? AND SR = ?")
+                             .arg(sets.join(QStringLiteral(", "))),
+                         common + QVariantList{bill, kProformaPurchaseSr});
+            out.created = false;
+        }
+        // The lines now belong to the document, not to the workstation.
+        db.execCount(QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE ") + kLinesOf +
+                         QStringLiteral("Sld.ComputerName = ?"),
+                     {bill, computer});
+        out.billNo = bill;
+    });
+    ViewLogEntry log;
+    log.billNo = out.billNo;
+    log.billDate = h.vdateText;
+    log.billAmt = out.totals.billAmt;
+    log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
+    log.type = out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa");
+    log.acName = h.acname.trimmed();
+    try {
+        WriteViewLog(mainDb, log, Now(), user);
+    } catch (const AppError& e) {
+        out.warnings.add(QStringLiteral("The Performa is saved; its log row was not written: ") +
+                         e.text());
+    }
+    return out;
+}
+
+std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo,
+                                                   const QString& computer) {
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT Vdate, Acno, Acname, DiscRate, Add1, RecAmt FROM PerForma "
+                               "WHERE Billno = ? AND SR = ?"),
+                {billNo.trimmed(), kProformaPurchaseSr});
+    if (rows.isEmpty()) return std::nullopt;
+    ProformaRecord rec;
+    ProformaHeader& h = rec.header;
+    h.billNo = billNo.trimmed();
+    h.vdate = rows[0][0].toDate();
+    if (!h.vdate.isValid()) h.vdate = DateFromText(NullText(rows[0][0]));
+    h.vdateText = DateDMY(h.vdate);
+    h.acno = NullText(rows[0][1]);
+    h.acname = NullText(rows[0][2]);
+    h.discRate = NullVal(rows[0][3]);
+    h.add1 = NullText(rows[0][4]);
+    h.recAmt = NullVal(rows[0][5]);
+    h.loaded = true;
+    if (const auto s = SupplierByNo(db, h.acno.trimmed())) {
+        h.acname = s->acname;
+        h.region = s->ctype.trimmed().isEmpty() ? QStringLiteral("Local") : s->ctype;
+    }
+    rec.totals = CalcPerformaTotals(db, ListProformaLines(db, h.billNo, computer, true), h.region,
+                                    h.discRate);
+    return rec;
+}
+
+QString ProformaDeleteQuestion(const QString& billNo) {
+    return QStringLiteral("Are you sure to delete    \rThis Entry  &") + billNo.trimmed();
+}
+
+std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, const Db& mainDb,
+                                                               const ProformaHeader& h,
+                                                               const Parameters& p,
+                                                               const QString& computer,
+                                                               const QString& user) {
+    Warnings w;
+    const QString bill = h.billNo.trimmed();
+    if (bill.isEmpty()) return w;
+    if (locked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
+    double amount = 0;
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock(documentLock());
+        const bool saved = headerExists(db, bill);
+        const QString where = kLinesOf + seen(saved);
+        const QVariantList v{bill, computer};
+        amount = CalcPerformaTotals(db, ListProformaLines(db, bill, computer, saved), h.region,
+                                    h.discRate)
+                     .billAmt;
+        const BatchKeys touched = batchesOf(db, where, v);
+        db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
+        db.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
+                     {bill, kProformaPurchaseSr});
+        recompute(db, touched);
+    });
+    ViewLogEntry log;
+    log.billNo = bill;
+    log.billDate = h.vdateText;
+    log.billAmt = amount;
+    log.action = QStringLiteral("Remove");
+    log.type = QStringLiteral("Performa");
+    log.acName = h.acname.trimmed();
+    try {
+        WriteViewLog(mainDb, log, Now(), user);
+    } catch (const AppError& e) {
+        w.add(QStringLiteral("The Performa is deleted; its log row was not written: ") + e.text());
+    }
+    return w;
+}
+
+std::optional<ProformaRefusal> StageProformaPurchasePrint(const Db& db, const QString& lastSaved) {
+    if (lastSaved.trimmed().isEmpty() || !headerExists(db, lastSaved))
+        return ProformaRefusal{QStringLiteral("Invalid Billno !!"), QString()};
+    FillPerformaPurReport(lastSaved.trimmed());
+    return std::nullopt;
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The proforma purchase (challan): a PerForma header of SR "P" numbered "K"
+// and five digits, and its Sld lines of kind "K" written as they are added,
+// each raising the stock of its batch at once. The screen
+// (frmPerformaPurchase) maps keys onto these calls.
+//
+// A line not yet saved under a header carries its workstation
+// (Sld.ComputerName) and is seen only by it; the save clears the mark and the
+// lines then belong to the document.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <variant>
+
+#include "billing/bill_taxes.h"
+#include "common/document_number.h"
+#include "common/parameters.h"
+#include "common/prompts.h"
+#include "db/database.h"
+
+inline const QString kProformaPurchaseSr = QStringLiteral("P");
+inline const QString kProformaLineKind = QStringLiteral("K");
+
+// PerForma rows of SR "P", numbers "K" + 5 digits, lines in Sld.
+DocumentNumbering ProformaPurchaseNumbering();
+// "K00001" with no saved header, else one past the largest; an AppError
+// ("... number series is full") past "K99999".
+QString NextProformaPurchaseNo(const Db& db);
+
+struct ProformaHeader {
+    QString billNo;
+    QDate vdate;
+    QString vdateText;  // as shown, for the log
+    QString acno, acname, add1;
+    QString region = QStringLiteral("Local");  // the supplier's CType, "Local" when empty
+    double discRate = 0, recAmt = 0;
+    bool loaded = false;  // the screen holds a saved document
+};
+
+struct ProformaRefusal {
+    QString text;
+    QString focus;
+    Icon icon = Icon::Critical;
+};
+
+// A saved document under AllowModify 1 takes no change from here.
+inline const QString kProformaLocked =
+    QStringLiteral("This Performa is saved and cannot be changed.");
+
+// --- Lines -----------------------------------------------------------------------
+
+struct ProformaLineEntry {
+    bool edit = false;  // the taken-back line of srno is rewritten
+    int srno = 0;
+    QString icode, iname, bhno, size, colour, mfg, exp, tax;
+    double qty = 0, free = 0, rate = 0, srate = 0, disc = 0, mrp = 0, nrate = 0, lotDisc = 0;
+};
+
+struct ProformaNetRates {
+    double netSRate = 0, netSAmt = 0, netPRate = 0, netPAmt = 0;
+};
+// Rate less the rupee discount per piece and the line discount, then less
+// the bill discount.
+ProformaNetRates ProformaLineNetRates(double rate, double discPercent, double lotDisc, double qty,
+                                      double billDiscRate);
+
+// A blank batch takes a valid expiry date as its number; an MRP of 0 or less
+// takes the sale rate.
+void ProformaExpiryDefaults(ProformaLineEntry& e);
+
+// The Add's checks in their order (nothing written): date, supplier, item,
+// MRP, quantity; the rate check only warns (kProformaInvalidRate).
+std::optional<ProformaRefusal> CheckProformaLine(const Db& db, const ProformaHeader& h,
+                                                 const ProformaLineEntry& e);
+inline const QString kProformaInvalidRate = QStringLiteral("Invalid Rate !!");
+bool ProformaRateWarns(const ProformaLineEntry& e);
+// The MRP question when the batch exists with another MRP; No ends the Add.
+std::optional<QString> ProformaMrpQuestion(const Db& db, const ProformaLineEntry& e);
+
+struct ProformaAddedLine {
+    int srno = 0;
+    QString bhno, lotNo;
+};
+// Writes the line (new, or the taken-back one) with its batch and recomputes
+// its batch and item, and the former ones of a retargeted line: one action.
+std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
+                                                                 const ProformaHeader& h,
+                                                                 const Parameters& p,
+                                                                 const QString& computer,
+                                                                 ProformaLineEntry e);
+// Removes a line and recomputes its batch and item: one action.
+std::optional<ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
+                                                  const Parameters& p, const QString& computer,
+                                                  int srno);
+
+struct ProformaListLine {
+    QString icode, iname, bhno, tax, size, colour, mfg, exp, lotNo;
+    double qty = 0, free = 0, rate = 0, disc = 0, total = 0, mrp = 0;
+    int srno = 0;
+    qint64 id = 0;
+};
+// The document's "K" lines the workstation sees, by serial.
+QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
+                                          const QString& computer, bool loaded);
+// The serial of the next line.
+int NextProformaSrno(const Db& db, const QString& billNo, const QString& computer, bool loaded);
+// This workstation's unsaved "K" lines under the number (the close guard).
+bool HasUnsavedProformaLines(const Db& db, const QString& billNo, const QString& computer);
+
+// --- Look-ups -------------------------------------------------------------------
+
+struct ProformaItemFound {
+    QString icode, iname, tax;
+    bool byBarcode = false;
+    QString bhno, lotNo, colour;
+    double rate = 0;  // a barcode's batch: its SRate
+};
+// An item code wins over a barcode; a barcode fills from its batch.
+std::optional<ProformaItemFound> ProformaItemByCode(const Db& db, const QString& code);
+
+// --- Totals and scheme -----------------------------------------------------------
+
+// The listed lines' amounts (tax codes read, MRP of each line's batch).
+BillTotals CalcPerformaTotals(const Db& db, const QList<ProformaListLine>& lines,
+                              const QString& region, double discRate);
+
+struct ProformaSchemeProposal {
+    QString hint;  // empty: no running scheme (the hint is cleared)
+    std::optional<double> free, disc;
+};
+ProformaSchemeProposal ProformaScheme(const Db& db, const QString& icode, const QDate& date,
+                                      double qty);
+
+// --- Save, read, delete -----------------------------------------------------------
+
+struct SavedProforma {
+    QString billNo;
+    QString shownNo;  // the number the screen showed, when another took it
+    bool created = true;
+    BillTotals totals;
+    Warnings warnings;
+};
+inline const QString kProformaNothingToSave = QStringLiteral("No Records For Save !! ");
+std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, const Db& mainDb,
+                                                                  const ProformaHeader& h,
+                                                                  const Parameters& p,
+                                                                  const QString& computer,
+                                                                  const QString& user);
+
+struct ProformaRecord {
+    ProformaHeader header;
+    BillTotals totals;  // recomputed from the lines
+};
+std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo,
+                                                   const QString& computer);
+
+// "Are you sure to delete    \rThis Entry  &K00001"
+QString ProformaDeleteQuestion(const QString& billNo);
+// Lines, header and the recompute of their batches in one action; the log
+// row after it.
+std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, const Db& mainDb,
+                                                               const ProformaHeader& h,
+                                                               const Parameters& p,
+                                                               const QString& computer,
+                                                               const QString& user);
+
+// Stages the last saved document for its print; a refusal when none.
+std::optional<ProformaRefusal> StageProformaPurchasePrint(const Db& db, const QString& lastSaved);
