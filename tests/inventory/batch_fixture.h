@@ -17,15 +17,9 @@
 struct BatchFixture : ::testing::Test {
     TestInstallation inst;
     ScopedClock clock{QDateTime(QDate(2026, 4, 5), QTime(10, 30))};
-    QString savedFolder;
 
     void SetUp() override {
-        savedFolder = gAppFolder;
-        gAppFolder = inst.folder();
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::CreateMainTables(gMainConn);
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Co"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        OpenScratchCompany(inst);
         gInstDir = QStringLiteral("A26001");
         exec(
             "INSERT INTO Product (ICode, IName, IGroup, Company, Lotno, PRate, SRate, MRP) VALUES "
@@ -33,7 +27,6 @@ struct BatchFixture : ::testing::Test {
             "('SOAP01', 'LUX SOAP', 'SOAPS', 'HUL', 'AB', 20, 30, 35), "
             "('OIL001', 'SUNFLOWER OIL', 'OILS', 'FORTUNE', 'X', 80, 100, 120)");
     }
-    void TearDown() override { gAppFolder = savedFolder; }
 
     static void exec(const char* sql, const QVariantList& v = {}) {
         gCompanyConn.exec(QString::fromUtf8(sql), v);

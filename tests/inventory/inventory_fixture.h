@@ -13,16 +13,10 @@
 struct InventoryFixture : ::testing::Test {
     TestInstallation inst;
     ScopedClock clock{QDateTime(QDate(2026, 4, 5), QTime(10, 30))};
-    QString savedFolder;
 
     void SetUp() override {
-        savedFolder = gAppFolder;
-        gAppFolder = inst.folder();
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::CreateMainTables(gMainConn);
+        OpenScratchCompany(inst);
         gInstDir = QStringLiteral("A26001");
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Co"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
         OpenTempConnection();
         exec("DELETE FROM Tax");
         exec(
@@ -40,10 +34,7 @@ struct InventoryFixture : ::testing::Test {
             "INSERT INTO IGroup (GCode, GName) VALUES ('G1', 'SHIRTS'), ('G2', 'JEANS'), "
             "('G3', 'RICE')");
     }
-    void TearDown() override {
-        gTempConn.close();
-        gAppFolder = savedFolder;
-    }
+    void TearDown() override { gTempConn.close(); }
 
     static void exec(const char* sql, const QVariantList& v = {}) {
         gCompanyConn.exec(QString::fromUtf8(sql), v);

@@ -20,15 +20,9 @@ struct PurchaseFixture : ::testing::Test {
     ScopedClock clock{QDateTime(QDate(2026, 4, 5), QTime(10, 30))};
     Parameters params;
     const QString me = QStringLiteral("TILL-1");
-    QString savedFolder;
 
     void SetUp() override {
-        savedFolder = gAppFolder;
-        gAppFolder = inst.folder();
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::CreateMainTables(gMainConn);
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Co"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        OpenScratchCompany(inst);
         gInstDir = QStringLiteral("A26001");
         gUserName = QStringLiteral("ADMIN");
         gComputerName = me;
@@ -63,10 +57,7 @@ struct PurchaseFixture : ::testing::Test {
         params.TaxAcNo = QStringLiteral("PTAX");
         params.TaxAcName = QStringLiteral("GST INPUT");
     }
-    void TearDown() override {
-        gTempConn.close();
-        gAppFolder = savedFolder;
-    }
+    void TearDown() override { gTempConn.close(); }
 
     static void exec(const char* sql, const QVariantList& v = {}) {
         gCompanyConn.exec(QString::fromUtf8(sql), v);

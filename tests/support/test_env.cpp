@@ -86,6 +86,6 @@ void OpenScratchCompany(TestInstallation& inst) {
     gAppFolder = inst.folder();
     gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
     schema::CreateMainTables(gMainConn);
-    gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
+    gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Co"), kCompanyConnName);
     schema::CreateCompanyTables(gCompanyConn);
 }

@@ -44,5 +44,6 @@ private:
 Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QString& connectionName);
 
 // The installation's folder as the application folder, and the main and
-// company connections on fresh databases holding every table.
+// company connections on fresh databases holding every table (the company
+// one of the stem "Co").
 void OpenScratchCompany(TestInstallation& inst);
