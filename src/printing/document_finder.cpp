@@ -27,7 +27,7 @@ struct Col {
     const char* dateForm = nullptr;
 };
 
-struct Spec {
+struct ModeList {
     QString caption;
     QString table;
     QList<Col> cols;
@@ -60,7 +60,7 @@ QString cellText(const Col& col, const QVariant& v) {
     return QString();
 }
 
-Spec purchaseSpec() {
+ModeList purchaseList() {
     return {QStringLiteral("Purchase Bill List"),
             QStringLiteral("Pur"),
             {{"Srno", "Billno", Cell::Text},
@@ -75,7 +75,7 @@ Spec purchaseSpec() {
              {"", nullptr, Cell::None}}};
 }
 
-Spec purchaseOrderSpec() {
+ModeList purchaseOrderList() {
     return {QStringLiteral("Purchase order List"),
             QStringLiteral("PORD"),
             {{"Ord no", "Billno", Cell::Text},
@@ -90,7 +90,7 @@ Spec purchaseOrderSpec() {
              {"", nullptr, Cell::None}}};
 }
 
-Spec saleReturnSpec() {
+ModeList saleReturnList() {
     return {QStringLiteral("Sale Return "),
             QStringLiteral("SalR"),
             {{"Ret No", "Billno", Cell::Text},
@@ -102,7 +102,7 @@ Spec saleReturnSpec() {
              {"Discount", "Discount", Cell::Amount}}};
 }
 
-Spec saleOrderSpec() {
+ModeList saleOrderList() {
     return {QStringLiteral("Sale List "),
             QStringLiteral("SORD"),
             {{"SR", "Sr", Cell::Text},
@@ -121,7 +121,7 @@ Spec saleOrderSpec() {
              {"Delivery Status", "DELIVERYSTATUS", Cell::Text}}};
 }
 
-Spec saleBillSpec() {
+ModeList saleBillList() {
     return {QStringLiteral("Sale Bill List"),
             QStringLiteral("Sale"),
             {{"SR", "SR", Cell::Text},
@@ -143,7 +143,7 @@ Spec saleBillSpec() {
              {"INV TIME", "InvTime", Cell::Text}}};
 }
 
-Spec proformaSpec() {
+ModeList proformaList() {
     return {QStringLiteral("Performa List"),
             QStringLiteral("PerForma"),
             {{"Billno", "Billno", Cell::Text},
@@ -155,7 +155,7 @@ Spec proformaSpec() {
              {"Bill Amt", "Bamt", Cell::Amount}}};
 }
 
-Spec purchaseApprovalSpec() {
+ModeList purchaseApprovalList() {
     return {QStringLiteral("Purchase Approval "),
             QStringLiteral("Pura"),
             {{"Billno", "Billno", Cell::Text},
@@ -167,7 +167,7 @@ Spec purchaseApprovalSpec() {
              {"Discount", "DiscAmt", Cell::Plain}}};
 }
 
-Spec saleApprovalSpec() {
+ModeList saleApprovalList() {
     return {QStringLiteral("Sale Approval "),
             QStringLiteral("Salea"),
             {{"Billno", "Billno", Cell::Text},
@@ -179,7 +179,7 @@ Spec saleApprovalSpec() {
              {"Discount", "Discount", Cell::Plain}}};
 }
 
-Spec productSpec() {
+ModeList productList() {
     // Under the opening headings; the caption stays.
     return {QString(),
             QStringLiteral("Product"),
@@ -212,7 +212,7 @@ QString FinderOpeningCaption() { return QStringLiteral("Products Viewer"); }
 
 QList<FinderColumn> FinderOpeningColumns() {
     QList<FinderColumn> cols;
-    for (const Col& c : productSpec().cols) cols << FinderColumn{QString::fromLatin1(c.heading)};
+    for (const Col& c : productList().cols) cols << FinderColumn{QString::fromLatin1(c.heading)};
     cols[4].align = FinderAlign::Centre;
     cols[7].align = FinderAlign::Right;
     cols[8].align = FinderAlign::Right;
@@ -226,7 +226,7 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
     const QString s = q.search.trimmed();
     const QString series = q.series.trimmed();
 
-    Spec spec;
+    ModeList mode;
     QStringList where;
     QVariantList params;
     QString order = QStringLiteral("Billno DESC");
@@ -237,7 +237,7 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
     }
 
     if (m == QLatin1String("Purchase") || m == QLatin1String("PurchaseBatch")) {
-        spec = purchaseSpec();
+        mode = purchaseList();
         where << QStringLiteral("SR = ?");
         params << series;
         if (!s.isEmpty()) {
@@ -248,11 +248,11 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
             order = QStringLiteral("Billno");
         }
     } else if (m == QLatin1String("Purchaseord")) {
-        spec = purchaseOrderSpec();
+        mode = purchaseOrderList();
     } else if (m == QLatin1String("SaleReturn")) {
-        spec = saleReturnSpec();
+        mode = saleReturnList();
     } else if (m == QLatin1String("SORD")) {
-        spec = saleOrderSpec();
+        mode = saleOrderList();
         // A blank series lists the orders of every series.
         if (!series.isEmpty()) {
             where << QStringLiteral("Sr = ?");
@@ -266,7 +266,7 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
             order = QStringLiteral("BillNo");
         }
     } else if (m == QLatin1String("Sale2") || m == QLatin1String("SaleBatch")) {
-        spec = saleBillSpec();
+        mode = saleBillList();
         where << QStringLiteral("SR = ?");
         params << series;
         switch (q.option) {
@@ -294,44 +294,44 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
         order = QStringLiteral("Billno");
     } else if (m == QLatin1String("PerForma")) {
         // Only the sale proformas: the proforma invoice screen loads no other.
-        spec = proformaSpec();
+        mode = proformaList();
         where << QStringLiteral("SR = ?");
         params << QStringLiteral("S");
     } else if (m == QLatin1String("PERFORMAPUR")) {
-        spec = proformaSpec();
+        mode = proformaList();
         where << LikeSql(e, QStringLiteral("Billno"));
         params << LikePattern(QStringLiteral("K"), LikeMatch::StartsWith);
     } else if (m == QLatin1String("PurApproval")) {
-        spec = purchaseApprovalSpec();
+        mode = purchaseApprovalList();
     } else if (m == QLatin1String("SaleApproval")) {
-        spec = saleApprovalSpec();
+        mode = saleApprovalList();
     } else if (m == QLatin1String("Product")) {
-        spec = productSpec();
+        mode = productList();
         order = QStringLiteral("id");
     } else {
         return std::nullopt;
     }
 
     QStringList fields;
-    for (const Col& c : spec.cols)
+    for (const Col& c : mode.cols)
         if (c.expr) fields << QString::fromLatin1(c.expr);
     QString sql = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM ") + spec.table;
+                  QStringLiteral(" FROM ") + mode.table;
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order;
 
     FinderList list;
-    list.caption = spec.caption;
-    for (const Col& c : spec.cols)
+    list.caption = mode.caption;
+    for (const Col& c : mode.cols)
         list.columns << FinderColumn{QString::fromLatin1(c.heading), alignOf(c.cell)};
     if (m == QLatin1String("Product"))
-        list.columns = FinderOpeningColumns().mid(0, spec.cols.size());
+        list.columns = FinderOpeningColumns().mid(0, mode.cols.size());
 
     QSqlQuery query = db.exec(sql, params);
     while (query.next()) {
         QStringList row;
         int field = 0;
-        for (const Col& c : spec.cols)
+        for (const Col& c : mode.cols)
             row << (c.expr ? cellText(c, query.value(field++)) : QString());
         list.rows << row;
     }
