@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
-#include <atomic>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "common/text_format.h"
 #include "purchase/proforma_purchase.h"
 #include "purchase_fixture.h"
+#include "workstations.h"
 
 namespace {
 
@@ -425,18 +423,9 @@ TEST_F(ProformaDocument, WorkstationsSavingAtOnceKeepNumbersAndLinesApart) {
     const QString main = gMainConn.recordedName();
     exec("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty, MRP) VALUES ('RIC001', 'B1', 7, 7, "
          "120), ('SOAP01', 'S1', 3, 3, 120), ('OIL001', 'O1', 0, 0, 120)");
-    std::atomic<int> failures{0};
-    std::mutex m;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("proforma_ws_%1").arg(w);
-            const QString mn = QStringLiteral("proforma_ws_main_%1").arg(w);
+    const QStringList errors = RunWorkstations(s, company, main, workers, [&](int w, const Db& c, const Db& mdb) {
             const QString computer = QStringLiteral("WS-%1").arg(w);
-            try {
-                Db c = OpenDatabase(s, company, cn);
-                Db mdb = OpenDatabase(s, main, mn);
+            {
                 for (int d = 0; d < docs; ++d) {
                     ProformaHeader h = head(NextProformaPurchaseNo(c));
                     const char* codes[] = {"RIC001", "SOAP01", "OIL001"};
@@ -450,19 +439,9 @@ TEST_F(ProformaDocument, WorkstationsSavingAtOnceKeepNumbersAndLinesApart) {
                     auto r = SaveProformaPurchase(c, mdb, h, params, computer, "ADMIN");
                     if (auto* no = std::get_if<ProformaRefusal>(&r)) throw AppError(no->text);
                 }
-                c.close();
-                mdb.close();
-            } catch (const std::exception& e) {
-                ++failures;
-                std::lock_guard<std::mutex> l(m);
-                errors << QString::fromUtf8(e.what());
             }
-            QSqlDatabase::removeDatabase(cn);
-            QSqlDatabase::removeDatabase(mn);
-        });
-    }
-    for (std::thread& t : threads) t.join();
-    ASSERT_EQ(failures.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
+    });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     const int total = workers * docs;
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM PerForma WHERE SR = 'P'"), total);
     EXPECT_EQ(NullText(value("SELECT MIN(Billno) FROM PerForma")), "K00001");

@@ -3,12 +3,10 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <atomic>
-#include <mutex>
 #include <set>
-#include <thread>
 
 #include "purchase_fixture.h"
+#include "workstations.h"
 
 namespace {
 
@@ -22,18 +20,9 @@ TEST_F(PurchaseConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALine) {
     const QString company = gCompanyConn.recordedName();
     const QString main = gMainConn.recordedName();
     const PurchaseHeader base = header(QString(), QStringLiteral("SUP1"));
-    std::atomic<int> failures{0};
-    std::mutex m;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("purchase_ws_%1").arg(w);
-            const QString mn = QStringLiteral("purchase_ws_main_%1").arg(w);
+    const QStringList errors = RunWorkstations(s, company, main, workers, [&](int w, const Db& c, const Db& mdb) {
             const QString computer = QStringLiteral("WS-%1").arg(w);
-            try {
-                Db c = OpenDatabase(s, company, cn);
-                Db mdb = OpenDatabase(s, main, mn);
+            {
                 for (int b = 0; b < bills; ++b) {
                     PurchaseHeader h = base;
                     h.billNo =
@@ -58,19 +47,9 @@ TEST_F(PurchaseConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALine) {
                     if (std::holds_alternative<PurchaseRefusal>(r))
                         throw AppError(std::get<PurchaseRefusal>(r).text);
                 }
-                c.close();
-                mdb.close();
-            } catch (const std::exception& e) {
-                ++failures;
-                std::lock_guard<std::mutex> l(m);
-                errors << QString::fromUtf8(e.what());
             }
-            QSqlDatabase::removeDatabase(cn);
-            QSqlDatabase::removeDatabase(mn);
-        });
-    }
-    for (std::thread& t : threads) t.join();
-    ASSERT_EQ(failures.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
+    });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 
     const int total = workers * bills;
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), total);

@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
-#include <atomic>
-#include <mutex>
 #include <set>
-#include <thread>
 
 #include "purchase/purchase_order.h"
 #include "purchase_fixture.h"
+#include "workstations.h"
 
 namespace {
 
@@ -21,18 +19,9 @@ TEST_F(PurchaseOrderConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALin
     const ServerSettings s = inst.settings();
     const QString company = gCompanyConn.recordedName();
     const QString main = gMainConn.recordedName();
-    std::atomic<int> failures{0};
-    std::mutex m;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("order_ws_%1").arg(w);
-            const QString mn = QStringLiteral("order_ws_main_%1").arg(w);
+    const QStringList errors = RunWorkstations(s, company, main, workers, [&](int w, const Db& c, const Db& mdb) {
             const QString computer = QStringLiteral("WS-%1").arg(w);
-            try {
-                Db c = OpenDatabase(s, company, cn);
-                Db mdb = OpenDatabase(s, main, mn);
+            {
                 for (int o = 0; o < orders; ++o) {
                     OrderHeader h;
                     h.billNo = NextOrderNo(c, QStringLiteral("P"));  // New, as the screen does
@@ -59,19 +48,9 @@ TEST_F(PurchaseOrderConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALin
                     if (std::holds_alternative<OrderRefusal>(r))
                         throw AppError(std::get<OrderRefusal>(r).text);
                 }
-                c.close();
-                mdb.close();
-            } catch (const std::exception& e) {
-                ++failures;
-                std::lock_guard<std::mutex> l(m);
-                errors << QString::fromUtf8(e.what());
             }
-            QSqlDatabase::removeDatabase(cn);
-            QSqlDatabase::removeDatabase(mn);
-        });
-    }
-    for (std::thread& t : threads) t.join();
-    ASSERT_EQ(failures.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
+    });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 
     const int total = workers * orders;
     EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), total);
