@@ -34,6 +34,26 @@ void splitGst(TaxLineOut& o, double g, bool local) {
     }
 }
 
+// The lines' sums: every line counts in the sub total; a line without a tax
+// row (skipped) adds nothing else.
+BillTotals addUpLines(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out) {
+    BillTotals t;
+    t.anyLine = !in.isEmpty();
+    for (int i = 0; i < in.size(); ++i) {
+        const TaxLineOut& o = out[i];
+        t.subTotal += in[i].total;
+        if (o.skipped) continue;
+        t.discAmt += o.discount;
+        t.sgst += o.sgstAmt;
+        t.cgst += o.cgstAmt;
+        t.igst += o.igstAmt;
+        t.cess += o.cess;
+        t.included += o.included;
+        t.relist = t.relist || o.fromSlab;
+    }
+    return t;
+}
+
 }  // namespace
 
 TaxLineOut StandardSaleTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) const {
@@ -79,19 +99,7 @@ TaxLineOut StandardSaleTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bi
 
 BillTotals StandardSaleTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
                                        const TaxBillIn& bill) const {
-    BillTotals t;
-    t.anyLine = !in.isEmpty();
-    for (int i = 0; i < in.size(); ++i) {
-        const TaxLineOut& o = out[i];
-        t.subTotal += in[i].total;
-        t.discAmt += o.discount;
-        t.sgst += o.sgstAmt;
-        t.cgst += o.cgstAmt;
-        t.igst += o.igstAmt;
-        t.cess += o.cess;
-        t.included += o.included;
-        t.relist = t.relist || o.fromSlab;
-    }
+    BillTotals t = addUpLines(in, out);
     t.discAmt += t.subTotal * bill.discRate * 0.01;
     t.unrounded = t.subTotal + t.sgst + t.cgst + t.igst + t.cess + bill.addCharge -
                   (t.discAmt + bill.returnAmt + t.included);
@@ -136,19 +144,7 @@ TaxLineOut StandardReturnTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& 
 
 BillTotals StandardReturnTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
                                          const TaxBillIn& bill) const {
-    BillTotals t;
-    t.anyLine = !in.isEmpty();
-    for (int i = 0; i < in.size(); ++i) {
-        const TaxLineOut& o = out[i];
-        t.subTotal += in[i].total;
-        if (o.skipped) continue;
-        t.discAmt += o.discount;
-        t.sgst += o.sgstAmt;
-        t.cgst += o.cgstAmt;
-        t.igst += o.igstAmt;
-        t.cess += o.cess;
-        t.included += o.included;
-    }
+    BillTotals t = addUpLines(in, out);
     t.unrounded = t.subTotal + t.igst + t.cgst + t.sgst + t.cess - (t.discAmt + t.included);
     t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
     return t;
@@ -201,20 +197,7 @@ TaxLineOut PurReturnTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill)
 
 BillTotals PurReturnTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
                                     const TaxBillIn& bill) const {
-    BillTotals t;
-    t.anyLine = !in.isEmpty();
-    for (int i = 0; i < in.size(); ++i) {
-        const TaxLineOut& o = out[i];
-        t.subTotal += in[i].total;
-        if (o.skipped) continue;
-        t.discAmt += o.discount;
-        t.sgst += o.sgstAmt;
-        t.cgst += o.cgstAmt;
-        t.igst += o.igstAmt;
-        t.cess += o.cess;
-        t.included += o.included;
-        t.relist = t.relist || o.fromSlab;
-    }
+    BillTotals t = addUpLines(in, out);
     t.unrounded = t.subTotal - (t.discAmt + t.included) + (bill.addCharge + t.igst + t.sgst + t.cgst);
     t.billAmt = RoundHalfEven(t.unrounded);
     return t;

@@ -1,5 +1,7 @@
 #include "purchase/pur_return_voucher.h"
 
+#include "purchase/purchase_return.h"
+
 #include <QDateTime>
 #include <algorithm>
 
@@ -133,23 +135,9 @@ std::optional<QString> UsedReturnMessage(const Db& db, const QString& number) {
 }
 
 StockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty) {
-    QString b = bhno.trimmed();
-    if (b.isEmpty())
-        b = NullText(db.scalar(QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ? ORDER BY "
-                                              "Billno, id LIMIT 1"),
-                               {icode.trimmed()}))
-                .trimmed();
-    const QVariant sum =
-        db.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND Bhno = ?"),
-                  {icode.trimmed(), b});
-    StockCheck c;
-    if (!sum.isValid() || sum.isNull()) {
-        c.shortOf = true;
-        return c;
-    }
-    c.current = NullVal(sum);
-    c.shortOf = qty > c.current;
-    return c;
+    // The rule of returns inside a purchase bill.
+    const ReturnStockCheck c = ::CheckStk(db, icode, bhno, qty);
+    return StockCheck{c.shortOf, c.current};
 }
 
 QString StockMessage(double current, double qty) {
@@ -264,7 +252,7 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                 throw Refused{{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")}};
             refuseIfUsed(db, bill, sr);
             if (p.Negative.trimmed() == QLatin1String("1")) {
-                StockCheck c = CheckStk(db, icode, bhno, e.qty);
+                StockCheck c = purr::CheckStk(db, icode, bhno, e.qty);
                 if (c.shortOf && e.edit) {
                     // The changed line's own pieces go back to the batch first.
                     const double own = NullVal(db.scalar(
