@@ -1,5 +1,7 @@
 #include "common/prompts.h"
 
+#include <QCoreApplication>
+
 #include "db/app_context.h"
 
 namespace {
@@ -74,4 +76,9 @@ void TellError(const QString& reason) {
     prompts().tell(kAppTitle, QStringLiteral("Error :") + reason, Icon::Critical);
 }
 
-void TellTitled(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
+QString CompanyTitle() {
+    const QString org = QCoreApplication::organizationName();
+    return org.isEmpty() ? kAppTitle : org;
+}
+
+void TellTitled(const QString& text, Icon icon) { prompts().tell(CompanyTitle(), text, icon); }

@@ -46,6 +46,10 @@ void setPrompts(Prompts* p);
 // The program's own title for message boxes.
 inline const QString kAppTitle = QStringLiteral("Vav Verovud");
 
+// Message title naming the program's company: the organisation name of the
+// version information, else the program's own title.
+QString CompanyTitle();
+
 // A failed action, told as "Error :" and its reason under the program's title.
 void TellError(const QString& reason);
 // A message titled with the program's company name, critical unless told.

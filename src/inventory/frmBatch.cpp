@@ -34,12 +34,6 @@
 
 namespace {
 
-// Questions titled with the company name of the program's version information.
-QString companyTitle() {
-    const QString org = QCoreApplication::organizationName();
-    return org.isEmpty() ? kAppTitle : org;
-}
-
 QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 QTableWidgetItem* cell(const QString& text, bool left = false) {
@@ -309,7 +303,7 @@ void frmBatch::cmdUpdate_Click() {
     r.nrate = rateOf(anrate, edited_->nrate);
     r.lotNo = aLotno->text().trimmed();
     const bool product =
-        prompts().ask(companyTitle(), kBatchProductRateQuestion, Icon::Information) == Answer::Yes;
+        prompts().ask(CompanyTitle(), kBatchProductRateQuestion, Icon::Information) == Answer::Yes;
     try {
         UpdateBatchRates(gCompanyConn, r, product);
     } catch (const AppError& e) {
@@ -339,7 +333,7 @@ void frmBatch::cmdDelete_Click() {
 }
 
 void frmBatch::Command1_Click() {
-    if (prompts().ask(companyTitle(), kBatchDuplicateQuestion, Icon::Critical) != Answer::Yes)
+    if (prompts().ask(CompanyTitle(), kBatchDuplicateQuestion, Icon::Critical) != Answer::Yes)
         return;
     try {
         DeleteDuplicateBatches(gCompanyConn);

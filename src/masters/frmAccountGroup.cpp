@@ -293,9 +293,7 @@ void frmAccountGroup::cmdExport_Click() {
 }
 
 void frmAccountGroup::Command2_Click() {
-    const QString title = QCoreApplication::organizationName().isEmpty()
-                              ? kAppTitle
-                              : QCoreApplication::organizationName();
+    const QString title = CompanyTitle();
     if (prompts().ask(
             title, QStringLiteral(
                        "Do you want to  reset your  group for tally, this Option delete  your all "

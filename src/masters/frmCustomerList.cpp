@@ -131,9 +131,7 @@ void frmCustomerList::Command3_Click() { setAllTicks(true); }
 void frmCustomerList::Command5_Click() { setAllTicks(false); }
 
 void frmCustomerList::cmdDelete_Click() {
-    const QString title = QCoreApplication::organizationName().isEmpty()
-                              ? kAppTitle
-                              : QCoreApplication::organizationName();
+    const QString title = CompanyTitle();
     if (prompts().ask(title, QStringLiteral("Do you want to delete this customer ?")) !=
         Answer::Yes)
         return;
