@@ -1,6 +1,11 @@
 #include "purchase/frmpurreturn.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QListWidget>
+#include <QScopedValueRollback>
+#include <QTableView>
 #include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,6 +28,7 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "masters/item_list_model.h"
 #include "printing/report_render_ui.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_return.h"
@@ -252,6 +258,35 @@ void frmpurreturn::build() {
              cmdAdd, LV1, txtOther, cmdnew, Lv2})
         w->installEventFilter(this);
 
+    // Pick lists float over the screen under their boxes.
+    ListofSupp = named(new QListWidget(this), "ListofSupp");
+    ListofItem = named(new QTableView(this), "ListofItem");
+    itemModel = new ItemListModel(gCompanyConn, ReturnItemPickSpec(), this);
+    ListofItem->setModel(itemModel);
+    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListofItem->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListofItem->verticalHeader()->hide();
+    ListofItem->horizontalHeader()->setStretchLastSection(true);
+    ListofItem->setColumnWidth(0, 280);
+    LVBatch = named(new QTreeWidget(this), "LVBatch");
+    LVBatch->setRootIsDecorated(false);
+    LVBatch->setHeaderLabels({"BhNo", "Cur Qty", "Net Rate", "Pur Rate", "Sale Rate", "MRP",
+                              "Lotno", "Colour", "Size", "Mfg", "Exp", "Style", "Company", "Fit",
+                              "Brand"});
+    for (QWidget* w : std::initializer_list<QWidget*>{ListofSupp, ListofItem, LVBatch}) {
+        w->setAutoFillBackground(true);
+        w->installEventFilter(this);
+        w->hide();
+    }
+    connect(txtSRNo, &QLineEdit::textChanged, this, &frmpurreturn::readReturn);
+    connect(txtAcName, &QLineEdit::textEdited, this, &frmpurreturn::supplierTyped);
+    connect(ListofSupp, &QListWidget::itemDoubleClicked, this, &frmpurreturn::takeSupplierPick);
+    connect(txtIName, &QLineEdit::textEdited, this, &frmpurreturn::itemTyped);
+    connect(ListofItem, &QTableView::doubleClicked, this, &frmpurreturn::takeItemPick);
+    connect(LVBatch, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* it) { takeBatch(LVBatch->indexOfTopLevelItem(it)); });
+
     connect(cmdnew, &QPushButton::clicked, this, &frmpurreturn::newOrSave);
     connect(Command1, &QPushButton::clicked, this, &frmpurreturn::getPurchaseLines);
     connect(Command2, &QPushButton::clicked, this, &frmpurreturn::takePurchaseLine);
@@ -297,7 +332,7 @@ void frmpurreturn::build() {
     connect(txtDiscRate, &QLineEdit::editingFinished, this, &frmpurreturn::loadLines);
     SetFormStyle(this);
     // Every heading readable.
-    for (QTreeWidget* t : {LV1, Lv2, LVPUR, LV3, MSGrid1})
+    for (QTreeWidget* t : {LV1, Lv2, LVPUR, LV3, MSGrid1, LVBatch})
         for (int i = 0; i < t->columnCount(); ++i)
             t->setColumnWidth(i, std::max(t->columnWidth(i),
                                           t->header()->fontMetrics().horizontalAdvance(
@@ -325,25 +360,169 @@ ReturnHeader frmpurreturn::header() const {
 }
 
 bool frmpurreturn::eventFilter(QObject* o, QEvent* e) {
+    // A failing look-up is told; it never leaves the event loop.
+    try {
+        return filterEvent(o, e);
+    } catch (const AppError& x) {
+        TellError(x.text());
+        return true;
+    }
+}
+
+bool frmpurreturn::filterEvent(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        // A message box or a drop-down taking the focus is not leaving the box.
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+            return QWidget::eventFilter(o, e);
+        const QWidget* to = QApplication::focusWidget();
+        if (o == txtAcName && to != ListofSupp) {
+            ListofSupp->hide();
+            takeSupplierByName();
+        } else if (o == txtAcNo) {
+            takeSupplierByCode();
+        } else if (o == txtIName && to != ListofItem) {
+            ListofItem->hide();
+            if (txtIName->text().trimmed() != itemLookedUp_) {
+                takeItemName();
+                offerBatches(false);
+            }
+        } else if (o == txtQty && to != LVBatch && txtBHNo->text().trimmed().isEmpty() &&
+                   !txtICode->text().trimmed().isEmpty()) {
+            fillBatchList();
+            if (!batches_.isEmpty()) showBatchList();
+        }
+        return QWidget::eventFilter(o, e);
+    }
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     const int key = static_cast<QKeyEvent*>(e)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     auto go = [](QWidget* w) {
         w->setFocus(Qt::OtherFocusReason);
         return true;
     };
+
+    // The pick lists.
+    if (o == ListofSupp) {
+        if (enter) {
+            takeSupplierPick();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ListofSupp->hide();
+            return go(txtAcName);
+        }
+        return QWidget::eventFilter(o, e);
+    }
+    if (o == ListofItem) {
+        if (enter) {
+            takeItemPick();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ListofItem->hide();
+            return go(txtIName);
+        }
+        return QWidget::eventFilter(o, e);
+    }
+    if (o == LVBatch) {
+        if (enter) {
+            takeBatch(LVBatch->indexOfTopLevelItem(LVBatch->currentItem()));
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            LVBatch->hide();
+            return go(txtBHNo);
+        }
+        return QWidget::eventFilter(o, e);
+    }
+
     if (o == txtSRNo && key == Qt::Key_F2) {
         txtS->setEnabled(true);
         return go(txtS);
     }
-    if (o == txtAcName && key == Qt::Key_F10) {
-        FormManager::instance().open(QStringLiteral("frmAccount"));
+    if (o == txtAcName) {
+        if (key == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmAccount"));
+            return true;
+        }
+        if (key == Qt::Key_Down && ListofSupp->isVisible()) return go(ListofSupp);
+        if (key == Qt::Key_Escape && ListofSupp->isVisible()) {
+            ListofSupp->hide();
+            return true;
+        }
+        if (enter) {
+            if (txtAcName->text().trimmed().isEmpty()) {
+                supplierTyped(QString());
+                return true;
+            }
+            if (ListofSupp->isVisible()) {
+                takeSupplierPick();
+                return true;
+            }
+            takeSupplierByName();
+            return go(txtRefNo);
+        }
+    }
+    if (o == txtIName) {
+        if (key == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+            return true;
+        }
+        if (key == Qt::Key_Down)
+            return go(ListofItem->isVisible() ? static_cast<QWidget*>(ListofItem) : LV1);
+        if (key == Qt::Key_Escape) {
+            ListofItem->hide();
+            return go(txtOther);
+        }
+        if (enter) {
+            if (txtIName->text().trimmed().isEmpty()) {
+                itemTyped(QString());
+                return true;
+            }
+            if (ListofItem->isVisible()) {
+                takeItemPick();
+                return true;
+            }
+            takeItemName();
+            offerBatches(true);
+            return true;
+        }
+    }
+    if (o == txtBHNo) {
+        if (key == Qt::Key_Down) return go(LVBatch->isVisible() ? LVBatch : LV1);
+        if (key == Qt::Key_Escape) {
+            LVBatch->hide();
+            return true;
+        }
+        if (enter) {
+            const QString typed = txtBHNo->text().trimmed();
+            if (typed.isEmpty()) {
+                showBatchList();
+                return true;
+            }
+            if (LVBatch->isVisible()) {
+                takeBatch(LVBatch->indexOfTopLevelItem(LVBatch->currentItem()));
+                return true;
+            }
+            // A batch typed by hand takes its rate when the item has it.
+            for (int i = 0; i < batches_.size(); ++i)
+                if (batches_[i].bhno.trimmed().compare(typed, Qt::CaseInsensitive) == 0) {
+                    takeBatch(i);
+                    return true;
+                }
+            return go(txtQty);
+        }
+    }
+    if (o == txtQty && key == Qt::Key_F2) {
+        showBatchList();
         return true;
     }
     if (key == Qt::Key_Delete && o == LV1) {
         removeLine();
         return true;
     }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QWidget::eventFilter(o, e);
+    if (!enter) return QWidget::eventFilter(o, e);
     if (o == txtS) {
         txtS->setText(txtS->text().trimmed().toUpper());
         if (txtS->text().isEmpty()) txtS->setText(QStringLiteral("R"));
@@ -356,10 +535,6 @@ bool frmpurreturn::eventFilter(QObject* o, QEvent* e) {
     if (o == aVdate || o == txtAcNo) {
         if (o == txtAcNo) takeSupplierByCode();
         return go(txtAcName);
-    }
-    if (o == txtAcName) {
-        takeSupplierByName();
-        return go(txtRefNo);
     }
     if (o == txtRefNo) return go(aRefDate);
     if (o == aRefDate) return go(txtDiscRate);
@@ -375,8 +550,6 @@ bool frmpurreturn::eventFilter(QObject* o, QEvent* e) {
         takeItemCode();
         return true;
     }
-    if (o == txtIName) return go(txtBHNo);
-    if (o == txtBHNo) return go(txtQty);
     if (o == txtQty) return go(txtRate);
     if (o == txtRate) {
         txtTotal->setText(plain(txtQty->number() * txtRate->number()));
@@ -404,6 +577,163 @@ bool frmpurreturn::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
+// --- Pick lists ------------------------------------------------------------------
+
+void frmpurreturn::placeUnder(QWidget* list, QWidget* box, int w, int h) {
+    const QPoint at = box->mapTo(this, QPoint(0, box->height() + 2));
+    w = std::min(w, width() - 8);
+    const int x = std::max(4, std::min(at.x(), width() - w - 4));
+    h = std::max(60, std::min(h, height() - at.y() - 4));
+    list->setGeometry(x, at.y(), w, h);
+    list->show();
+    list->raise();
+}
+
+void frmpurreturn::supplierTyped(const QString& text) {
+    const QString t = text.trimmed();
+    if (!t.isEmpty() && SupplierByName(gCompanyConn, t)) {
+        ListofSupp->hide();
+        return;
+    }
+    try {
+        ListofSupp->clear();
+        ListofSupp->addItems(FillSupplierList(gCompanyConn, t));
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    showSupplierList();
+}
+
+void frmpurreturn::showSupplierList() {
+    if (ListofSupp->count() == 0) {
+        ListofSupp->hide();
+        return;
+    }
+    placeUnder(ListofSupp, txtAcName, 380, 220);
+    ListofSupp->setCurrentRow(0);
+}
+
+void frmpurreturn::takeSupplierPick() {
+    if (QListWidgetItem* i = ListofSupp->currentItem()) txtAcName->setText(i->text());
+    ListofSupp->hide();
+    takeSupplierByName();
+    txtRefNo->setFocus();
+}
+
+void frmpurreturn::itemTyped(const QString& text) {
+    itemLookedUp_.clear();
+    const QString t = text.trimmed();
+    try {
+        if (!t.isEmpty() && ItemByName(gCompanyConn, t)) {
+            ListofItem->hide();
+            return;
+        }
+        itemModel->setFilter(t);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    showItemList();
+}
+
+void frmpurreturn::showItemList() {
+    if (itemModel->rowCount() == 0) {
+        ListofItem->hide();
+        return;
+    }
+    placeUnder(ListofItem, txtIName, 560, 240);
+    ListofItem->setCurrentIndex(itemModel->index(0, 0));
+}
+
+void frmpurreturn::takeItemPick() {
+    const int row = ListofItem->currentIndex().row();
+    ListofItem->hide();
+    if (row >= 0) {
+        txtIName->setText(itemModel->textAt(row, 0));
+        txtICode->setText(itemModel->codeAt(row));
+        itemLookedUp_.clear();
+    }
+    takeItemName();
+    offerBatches(true);
+}
+
+// Leaving the item name: the item's code, tax code and rate, and its batches.
+void frmpurreturn::takeItemName() {
+    const QString name = txtIName->text().trimmed();
+    itemLookedUp_ = name;
+    if (name.isEmpty()) return;
+    try {
+        if (const auto item = ItemByName(gCompanyConn, name)) {
+            txtICode->setText(item->icode);
+            if (name.compare(openedName_, Qt::CaseInsensitive) != 0)
+                txtTax->setCurrentText(item->ptax);
+            if (!txtBHNo->text().trimmed().isEmpty())
+                if (const auto b = BatchOf(gCompanyConn, item->icode, txtBHNo->text())) {
+                    txtTax->setCurrentText(item->ptax);
+                    txtRate->setText(plain(b->prate));
+                }
+            if (txtRate->number() <= 0) txtRate->setText(plain(item->prate));
+        }
+        fillBatchList();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmpurreturn::fillBatchList() {
+    LVBatch->clear();
+    batches_ = FillPurchaseBatchList(gCompanyConn, txtICode->text());
+    for (const BatchListRow& b : batches_)
+        LVBatch->addTopLevelItem(new QTreeWidgetItem(QStringList{
+            b.bhno, PlainNumber(b.curQty), plain(b.nrate), plain(b.prate), plain(b.srate),
+            plain(b.mrp), b.lotNo, b.colour, b.size, b.mfg, b.exp, b.style, b.company, b.fit,
+            b.brand}));
+    if (LVBatch->topLevelItemCount() > 0) LVBatch->setCurrentItem(LVBatch->topLevelItem(0));
+}
+
+// Several batches are offered in the list; a single one is taken. moveOn:
+// the focus goes on to the batch box (none) or the quantity (one).
+void frmpurreturn::offerBatches(bool moveOn) {
+    if (batches_.size() > 1) {
+        showBatchList();
+        return;
+    }
+    if (batches_.size() == 1) {
+        const BatchListRow& b = batches_.first();
+        txtBHNo->setText(b.bhno);
+        if (b.prate > 0) txtRate->setText(plain(b.prate));
+    }
+    if (moveOn) (batches_.isEmpty() ? txtBHNo : static_cast<QWidget*>(txtQty))->setFocus();
+}
+
+void frmpurreturn::showBatchList() {
+    fillBatchList();
+    if (batches_.isEmpty()) {
+        LVBatch->hide();
+        txtBHNo->setFocus();
+        return;
+    }
+    placeUnder(LVBatch, txtBHNo, 900, 220);
+    LVBatch->setFocus();
+}
+
+// A batch taken from the list: its number and purchase rate (the item's when
+// the batch has none); its barcode, MRP and attributes go with the line.
+void frmpurreturn::takeBatch(int row) {
+    if (row < 0 || row >= batches_.size()) return;
+    const BatchListRow& b = batches_[row];
+    txtBHNo->setText(b.bhno);
+    double rate = b.prate;
+    if (rate <= 0)
+        if (const auto item = ItemByCode(gCompanyConn, txtICode->text().trimmed()))
+            rate = item->prate;
+    txtRate->setText(plain(rate));
+    if (txtQty->number() > 0) txtTotal->setText(plain(txtQty->number() * rate));
+    LVBatch->hide();
+    txtQty->setFocus();
+}
+
 void frmpurreturn::takeSupplierByName() {
     const auto s = SupplierByName(gCompanyConn, txtAcName->text().trimmed());
     if (s) {
@@ -429,20 +759,12 @@ void frmpurreturn::takeItemCode() {
     }
     if (const auto item = ItemByCode(gCompanyConn, code)) {
         txtIName->setText(item->iname);
-        txtTax->setCurrentText(item->ptax);
-        // The item's first batch with stock; the rate is the batch's.
-        const auto b = gCompanyConn.rows(
-            QStringLiteral("SELECT Bhno, PRate FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER "
-                           "BY id LIMIT 1"),
-            {item->icode});
-        if (!b.isEmpty()) {
-            txtBHNo->setText(NullText(b[0].at(0)));
-            const double rate = NullVal(b[0].at(1));
-            txtRate->setText(plain(rate > 0 ? rate : item->prate));
-        } else {
-            txtRate->setText(plain(item->prate));
-        }
-        txtQty->setFocus();
+        if (item->iname.trimmed().compare(openedName_, Qt::CaseInsensitive) != 0)
+            txtTax->setCurrentText(item->ptax);
+        itemLookedUp_ = item->iname.trimmed();
+        txtRate->setText(plain(item->prate));
+        fillBatchList();
+        offerBatches(true);
         return;
     }
     // A barcode: one piece of its batch goes in at once.
@@ -451,6 +773,7 @@ void frmpurreturn::takeItemCode() {
     if (!lot) return;
     txtICode->setText(lot->icode);
     txtIName->setText(lot->iname);
+    itemLookedUp_ = lot->iname.trimmed();
     txtBHNo->setText(lot->bhno);
     txtRate->setText(plain(lot->rate));
     if (!lot->tax.isEmpty()) txtTax->setCurrentText(lot->tax);
@@ -478,7 +801,9 @@ void frmpurreturn::addLine() {
     const auto r = AddReturnLine(gCompanyConn, params_, header(), gComputerName, e);
     if (const auto* x = std::get_if<Refusal>(&r)) {
         if (!x->text.isEmpty()) prompts().tell(kAppTitle, x->text, Icon::Critical);
-        if (QWidget* w = findChild<QWidget*>(x->focus)) w->setFocus();
+        if (x->showBatches) showBatchList();
+        else if (QWidget* w = findChild<QWidget*>(x->focus))
+            w->setFocus();
         return;
     }
     clearPanel();
@@ -489,6 +814,11 @@ void frmpurreturn::addLine() {
 void frmpurreturn::clearPanel() {
     editLine_ = false;
     editSrno_ = 0;
+    openedName_.clear();
+    itemLookedUp_.clear();
+    batches_.clear();
+    LVBatch->clear();
+    for (QWidget* w : {static_cast<QWidget*>(ListofItem), static_cast<QWidget*>(LVBatch)}) w->hide();
     for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtICode, txtIName, txtQty, txtDisc,
                                                           txtRate, txtTotal, txtBHNo})
         b->clear();
@@ -507,6 +837,8 @@ void frmpurreturn::openLine() {
     txtTax->setCurrentText(it->text(6));
     editSrno_ = it->text(7).toInt();
     txtBHNo->setText(it->text(8));
+    openedName_ = it->text(1).trimmed();
+    itemLookedUp_ = openedName_;
     editLine_ = true;
     txtICode->setFocus();
 }
@@ -585,16 +917,21 @@ void frmpurreturn::newOrSave() {
 
 void frmpurreturn::print() {
     newOrSave();
-    const ReturnPrint p = PreparePurReturnPrint(gCompanyConn, params_, lastSaved_);
-    if (p.refusal) {
-        prompts().tell(kAppTitle, p.refusal->text, Icon::Critical);
-        return;
+    try {
+        const ReturnPrint p = PreparePurReturnPrint(gCompanyConn, params_, lastSaved_);
+        if (p.refusal) {
+            prompts().tell(kAppTitle, p.refusal->text, Icon::Critical);
+            return;
+        }
+        if (p.reportFile.isEmpty()) return;
+        ReportRunner run;
+        run.reportFile = p.reportFile;
+        run.windowTitle = QStringLiteral("Sale Invoice");
+        run.destination = ReportDestination::Preview;
+        run.run();
+    } catch (const AppError& e) {
+        TellError(e.text());
     }
-    if (p.reportFile.isEmpty()) return;
-    ReportRunner run;
-    run.reportFile = p.reportFile;
-    run.windowTitle = QStringLiteral("Sale Invoice");
-    run.run();
 }
 
 void frmpurreturn::refresh() {
@@ -618,35 +955,50 @@ void frmpurreturn::loadPurr() {
     if (Lv2->topLevelItemCount() > 0) Lv2->setCurrentItem(Lv2->topLevelItem(0));
 }
 
+// The number box loads whatever number it is given: a saved return, or the
+// lines this workstation keeps under a number not saved yet.
 void frmpurreturn::readReturn(const QString& number) {
-    const auto r = ReadPurReturn(gCompanyConn, number);
-    if (const auto* x = std::get_if<Refusal>(&r)) {
-        prompts().tell(kAppTitle, x->text, Icon::Critical);
-        refresh();
-        return;
-    }
-    if (const auto* x = std::get_if<ReadReturn>(&r)) {
-        const ReturnHeader& h = x->header;
-        txtS->setText(h.sr);
-        txtSRNo->setText(h.billNo);
-        aVdate->setDate(h.vdate);
-        txtAcNo->setText(h.acno);
-        txtAcName->setText(h.acname);
-        txtCustomerType->setText(h.custType);
-        txtRefNo->setText(h.refNo);
-        aRefDate->setDate(h.refDate);
-        txtDiscRate->setText(PlainNumber(h.discRate));
-        txtOther->setText(PlainNumber(h.other));
-        (h.cash ? optCash : optCredit)->setChecked(true);
-        loaded_ = true;
+    if (reading_) return;
+    const QScopedValueRollback<bool> once(reading_, true);
+    try {
+        const auto r = ReadPurReturn(gCompanyConn, number);
+        if (const auto* x = std::get_if<Refusal>(&r)) {
+            prompts().tell(kAppTitle, x->text, Icon::Critical);
+            refresh();
+            return;
+        }
+        if (const auto* x = std::get_if<ReadReturn>(&r)) {
+            const ReturnHeader& h = x->header;
+            txtS->setText(h.sr);
+            txtSRNo->setText(h.billNo);
+            aVdate->setDate(h.vdate);
+            txtAcNo->setText(h.acno);
+            txtAcName->setText(h.acname);
+            txtCustomerType->setText(h.custType);
+            txtRefNo->setText(h.refNo);
+            aRefDate->setDate(h.refDate);
+            txtDiscRate->setText(PlainNumber(h.discRate));
+            txtOther->setText(PlainNumber(h.other));
+            (h.cash ? optCash : optCredit)->setChecked(true);
+            loaded_ = true;
+        } else {
+            loaded_ = false;
+        }
         loadLines();
+    } catch (const AppError& e) {
+        TellError(e.text());
     }
+}
+
+void frmpurreturn::showNumber(const QString& number) {
+    if (txtSRNo->text() == number) readReturn(number);
+    else txtSRNo->setText(number);
 }
 
 void frmpurreturn::editSelected() {
     QTreeWidgetItem* it = Lv2->currentItem();
     if (!it) return;
-    readReturn(it->text(0));
+    showNumber(it->text(0));
     if (!loaded_) return;
     cmdedit->setEnabled(false);
     cmdDelete->setEnabled(false);
@@ -658,7 +1010,7 @@ void frmpurreturn::editSelected() {
 void frmpurreturn::deleteSelected() {
     QTreeWidgetItem* it = Lv2->currentItem();
     if (!it) return;
-    readReturn(it->text(0));
+    showNumber(it->text(0));
     if (loaded_) deleteReturn(it->text(0));
 }
 
@@ -703,6 +1055,7 @@ void frmpurreturn::takePurchaseLine() {
     if (!it) return;
     txtICode->setText(it->text(0));
     txtIName->setText(it->text(1));
+    itemLookedUp_ = it->text(1).trimmed();
     txtQty->setText(it->text(2));
     txtRate->setText(it->text(3));
     txtTotal->setText(it->text(4));
@@ -771,7 +1124,7 @@ void frmpurreturn::deleteSetOff() {
     loadAdjustments();
 }
 
-void frmpurreturn::openDocument(const DocumentRequest& request) { readReturn(request.number); }
+void frmpurreturn::openDocument(const DocumentRequest& request) { showNumber(request.number); }
 
 void frmpurreturn::closeEvent(QCloseEvent* e) {
     if (HasUnsavedLines(gCompanyConn, txtSRNo->text(), txtS->text(), gComputerName)) {

@@ -6,16 +6,20 @@
 
 #include "common/parameters.h"
 #include "purchase/pur_return_voucher.h"
+#include "purchase/purchase_bill.h"
 #include "shell/document_opener.h"
 
 class DateBox;
+class ItemListModel;
 class NumberBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QTableView;
 class QTreeWidget;
 
 class frmpurreturn : public QWidget, public DocumentScreen {
@@ -52,6 +56,11 @@ public:
     QPushButton* cmdModify = nullptr;
     QPushButton* cmdRemove = nullptr;
     QTreeWidget* LV1 = nullptr;
+    // Pick lists floating under their boxes.
+    QListWidget* ListofSupp = nullptr;
+    QTableView* ListofItem = nullptr;
+    ItemListModel* itemModel = nullptr;
+    QTreeWidget* LVBatch = nullptr;
 
     QLineEdit* txtSamt = nullptr;
     QLineEdit* txtDiscount = nullptr;
@@ -106,6 +115,7 @@ protected:
 
 private:
     void build();
+    bool filterEvent(QObject* o, QEvent* e);
     void newOrSave();
     void print();
     void refresh();
@@ -122,6 +132,19 @@ private:
     void deleteSelected();
     void deleteReturn(const QString& number);
     void readReturn(const QString& number);
+    void showNumber(const QString& number);
+    void supplierTyped(const QString& text);
+    void showSupplierList();
+    void takeSupplierPick();
+    void itemTyped(const QString& text);
+    void showItemList();
+    void takeItemPick();
+    void takeItemName();
+    void fillBatchList();
+    void offerBatches(bool moveOn);
+    void showBatchList();
+    void takeBatch(int row);
+    void placeUnder(QWidget* list, QWidget* box, int width, int height);
     void clearPanel();
     bool entering() const;
     void getPurchaseLines();
@@ -138,6 +161,12 @@ private:
     bool editLine_ = false;
     int editSrno_ = 0;
     bool loaded_ = false;
+    bool reading_ = false;
+    // The item name of the line opened for change: its tax code is kept.
+    QString openedName_;
+    // The name the item look-up last ran for.
+    QString itemLookedUp_;
+    QList<BatchListRow> batches_;
 };
 
 void RegisterPurReturnForm();

@@ -122,6 +122,18 @@ QString NextReturnNumber(const Db& db, const QString& series) {
     return NextDocumentNumber(db, numbering(s));
 }
 
+ItemListSpec ReturnItemPickSpec() {
+    ItemListSpec s;
+    s.columns = {{QStringLiteral("IName"), QStringLiteral("IName")},
+                 {QStringLiteral("ICode"), QStringLiteral("ICode")},
+                 {QStringLiteral("Tax"), QStringLiteral("PTax")},
+                 {QStringLiteral("Pur Rate"), QStringLiteral("Prate"), QStringLiteral("0.00"),
+                  Qt::AlignRight | Qt::AlignVCenter}};
+    s.filterFields = {{QStringLiteral("IName"), ItemMatch::BeginsWith}};
+    s.orderBy = QStringLiteral("IName");
+    return s;
+}
+
 std::optional<QString> UsedReturnMessage(const Db& db, const QString& number) {
     const auto rows =
         db.rows(QStringLiteral("SELECT Billno, DRCR FROM Pur WHERE DRCRNO = ? ORDER BY id"),

@@ -17,6 +17,7 @@
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "db/database.h"
+#include "masters/item_list_model.h"
 
 namespace purr {
 
@@ -45,6 +46,10 @@ struct Refusal {
 QString SupplierType(const QString& ctype);
 // The series + five digits, one past the largest Purr number of the series.
 QString NextReturnNumber(const Db& db, const QString& series);
+
+// The item pick list of the line panel: names beginning with the typed text,
+// by name.
+ItemListSpec ReturnItemPickSpec();
 
 // "Credit note adjusted in purchase no. ..." listing each purchase that took
 // the return as its debit note; none when no purchase names it.

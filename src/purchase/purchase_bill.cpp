@@ -316,10 +316,15 @@ PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader&
 
 // --- Suppliers and debit notes --------------------------------------------------
 
-QStringList FillSupplierList(const Db& db) {
+QStringList FillSupplierList(const Db& db, const QString& startsWith) {
+    QString sql = QStringLiteral("SELECT ACName FROM Head WHERE ACType = 'S'");
+    QVariantList v;
+    if (!startsWith.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND ") + LikeSql(db.engine(), QStringLiteral("ACName"));
+        v << LikePattern(startsWith.trimmed(), LikeMatch::StartsWith);
+    }
     QStringList out;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT ACName FROM Head WHERE ACType = 'S' ORDER BY ACName, id")))
+    for (const QVariantList& r : db.rows(sql + QStringLiteral(" ORDER BY ACName, id"), v))
         out << NullText(r.at(0));
     return out;
 }
@@ -433,7 +438,8 @@ QList<ItemListRow> FillPurchaseItemList(const Db& db, const QString& text) {
 
 namespace {
 const QString kBatchColumns = QStringLiteral(
-    "Bhno, Mrp, PRate, NRate, SRate, SSize, Colour, EXP, MFG, LotNo, STYLE, COMPANY, FIT");
+    "Bhno, Mrp, PRate, NRate, SRate, SSize, Colour, EXP, MFG, LotNo, STYLE, COMPANY, FIT, CurQty, "
+    "Brand");
 // A size or colour stored as "NULL" by older item-master batches reads as empty.
 QString sizeText(const QVariant& v) {
     const QString s = NullText(v);
@@ -454,6 +460,8 @@ BatchListRow batchRow(const QVariantList& r) {
     b.style = NullText(r.at(10));
     b.company = NullText(r.at(11));
     b.fit = NullText(r.at(12));
+    b.curQty = NullVal(r.at(13));
+    b.brand = NullText(r.at(14));
     return b;
 }
 }  // namespace

@@ -102,7 +102,8 @@ PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader&
 struct Supplier {
     QString acno, acname, ctype;
 };
-QStringList FillSupplierList(const Db& db);
+// Supplier names by name; with a typed text, those beginning with it.
+QStringList FillSupplierList(const Db& db, const QString& startsWith = QString());
 std::optional<Supplier> SupplierByName(const Db& db, const QString& name);
 std::optional<Supplier> SupplierByNo(const Db& db, const QString& acno);
 // Credit purchase returns of the supplier with a balance left.
@@ -218,6 +219,8 @@ struct BatchListRow {
     QString bhno;
     double mrp = 0, prate = 0, nrate = 0, srate = 0;
     QString size, colour, exp, mfg, lotNo, style, company, fit;
+    double curQty = 0;
+    QString brand;
 };
 // The item's batches with stock (CurQty above 0).
 QList<BatchListRow> FillPurchaseBatchList(const Db& db, const QString& icode);

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QTableView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <tuple>
 
 #include "common/entry_boxes_ui.h"
 #include "form_keys.h"
@@ -37,6 +42,34 @@ struct PurReturnForm : PurchaseFixture {
         press(Qt::Key_Return);
     }
     static QString focusName() { return focus() ? focus()->objectName() : QString(); }
+    // Two batches of oil with stock and one without; a supplier of another state.
+    static void oilAndLotus() {
+        exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, PRate, NRate, SRate, "
+             "Mrp, Colour, SSize, Style, Company, Brand) VALUES "
+             "('OIL001', 'OIL', 'OB1', 'OIL-A', 5, 5, 70, 75, 100, 120, 'GOLD', '1L', 'JAR', "
+             "'FORTUNE', 'FORT'), "
+             "('OIL001', 'OIL', 'OB2', 'OIL-B', 8, 8, 72, 77, 100, 125, 'SILVER', '2L', 'CAN', "
+             "'FORTUNE', 'FORT'), "
+             "('OIL001', 'OIL', 'OB0', 'OIL-Z', 0, 0, 60, 65, 100, 110, '', '', '', '', '')");
+        exec("INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP6', 'LOTUS AGENCY', 'S', "
+             "'Delhi'), ('CUS1', 'LOTUS CUSTOMER', 'D', '')");
+    }
+    static QStringList rows(const QListWidget* l) {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+        return out;
+    }
+    // The report windows shown so far.
+    static QList<QPrintPreviewDialog*> previews() {
+        QList<QPrintPreviewDialog*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) out << d;
+        return out;
+    }
+    static void closePreviews() {
+        for (QPrintPreviewDialog* d : previews()) d->close();
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_F(PurReturnForm, FitsTheSmallScreen) {
@@ -50,6 +83,27 @@ TEST_F(PurReturnForm, FitsTheSmallScreen) {
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
     f.Frame3->hide();
     f.F3->show();
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
+    f.F3->hide();
+}
+
+TEST_F(PurReturnForm, PickListsFitTheSmallScreen) {
+    oilAndLotus();
+    frmpurreturn f;
+    f.resize(kSmallScreen);
+    SHOW_OR_SKIP(f);
+    f.cmdnew->click();
+    fill(f.txtAcName, QStringLiteral("LO"));
+    ASSERT_TRUE(f.ListofSupp->isVisible());
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
+    press(Qt::Key_Return);
+    into(f.txtICode);
+    enter(QStringLiteral("OIL001"));
+    ASSERT_TRUE(f.LVBatch->isVisible());
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
+    press(Qt::Key_Escape);
+    fill(f.txtIName, QStringLiteral("O"));
+    ASSERT_TRUE(f.ListofItem->isVisible());
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
 }
 
@@ -193,6 +247,289 @@ TEST_F(PurReturnForm, RefusalsAndDeleteFromTheList) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'U'"), 0);
     EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 10);
+}
+
+TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
+    oilAndLotus();
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    ASSERT_EQ(f.txtSRNo->text(), "R00001");
+    enter();  // date
+    ASSERT_EQ(focusName(), "txtAcName");
+
+    // The supplier list follows the name; the user's % is a letter, not a wildcard.
+    type(QStringLiteral("lo"));
+    ASSERT_TRUE(f.ListofSupp->isVisible());
+    EXPECT_EQ(rows(f.ListofSupp), (QStringList{"LOCAL TRADERS", "LOTUS AGENCY"}))
+        << "suppliers only";
+    EXPECT_EQ(f.ListofSupp->currentItem()->text(), "LOCAL TRADERS");
+    type(QStringLiteral("%"));
+    EXPECT_FALSE(f.ListofSupp->isVisible());
+    press(Qt::Key_Backspace);
+    type(QStringLiteral("t"));
+    EXPECT_EQ(rows(f.ListofSupp), QStringList{"LOTUS AGENCY"});
+    press(Qt::Key_Down);
+    ASSERT_EQ(focusName(), "ListofSupp");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.ListofSupp->isVisible());
+    ASSERT_EQ(focusName(), "txtAcName");
+    EXPECT_EQ(f.txtAcNo->text(), "");
+    type(QStringLiteral("u"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.ListofSupp->isVisible());
+    EXPECT_EQ(f.txtAcName->text(), "LOTUS AGENCY");
+    EXPECT_EQ(f.txtAcNo->text(), "SUP6");
+    EXPECT_EQ(f.txtCustomerType->text(), "Delhi");
+    ASSERT_EQ(focusName(), "txtRefNo");
+    enter(QStringLiteral("P00001"));
+    enter();  // ref. date
+    enter();  // bill discount
+    enter();  // credit
+    ASSERT_EQ(focusName(), "txtICode");
+    enter();
+    ASSERT_EQ(focusName(), "txtIName");
+
+    // The item list: names beginning with the text; Down into it, Enter picks,
+    // and an item of two batches offers them.
+    type(QStringLiteral("o"));
+    ASSERT_TRUE(f.ListofItem->isVisible());
+    EXPECT_EQ(f.itemModel->rowCount(), 1);
+    EXPECT_EQ(f.itemModel->textAt(0, 0), "OIL");
+    press(Qt::Key_Down);
+    ASSERT_EQ(focusName(), "ListofItem");
+    press(Qt::Key_Escape);
+    ASSERT_EQ(focusName(), "txtIName");
+    EXPECT_FALSE(f.ListofItem->isVisible());
+    type(QStringLiteral("i"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.ListofItem->isVisible());
+    EXPECT_EQ(f.txtIName->text(), "OIL");
+    EXPECT_EQ(f.txtICode->text(), "OIL001");
+    EXPECT_EQ(f.txtTax->currentText(), "GST18");
+    ASSERT_TRUE(f.LVBatch->isVisible());
+    ASSERT_EQ(focusName(), "LVBatch");
+    ASSERT_EQ(f.LVBatch->topLevelItemCount(), 2) << "batches with stock only";
+    EXPECT_EQ(f.LVBatch->headerItem()->text(3), "Pur Rate");
+    EXPECT_EQ(f.LVBatch->topLevelItem(1)->text(3), "72.00");
+    EXPECT_EQ(f.LVBatch->topLevelItem(1)->text(1), "8");
+    EXPECT_EQ(f.LVBatch->topLevelItem(1)->text(14), "FORT");
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.LVBatch->isVisible());
+    EXPECT_EQ(f.txtBHNo->text(), "OB2");
+    EXPECT_EQ(f.txtRate->text(), "72.00");
+    ASSERT_EQ(focusName(), "txtQty");
+    enter(QStringLiteral("3"));
+    enter();  // rate
+    enter();  // discount
+    enter();  // tax
+    EXPECT_EQ(f.txtTotal->text(), "216.00");
+    enter();
+    ASSERT_EQ(focusName(), "cmdAdd");
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(focusName(), "txtICode");
+    const auto line = gCompanyConn.rows(QStringLiteral(
+        "SELECT ICode, Bhno, Qnty, Rate, LotNo, MRP, Colour, SSize, Style, ComputerName, IGSTAmt, "
+        "SGSTAmt FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R'"));
+    ASSERT_EQ(line.size(), 1);
+    EXPECT_EQ(NullText(line[0].at(0)) + "/" + NullText(line[0].at(1)), "OIL001/OB2");
+    EXPECT_EQ(NullVal(line[0].at(2)), 3);
+    EXPECT_EQ(NullVal(line[0].at(3)), 72);
+    EXPECT_EQ(NullText(line[0].at(4)), "OIL-B") << "the chosen batch's barcode";
+    EXPECT_EQ(NullVal(line[0].at(5)), 125);
+    EXPECT_EQ(NullText(line[0].at(6)) + "/" + NullText(line[0].at(7)) + "/" +
+                  NullText(line[0].at(8)),
+              "SILVER/2L/CAN");
+    EXPECT_EQ(NullText(line[0].at(9)), "TILL-1");
+    EXPECT_NEAR(NullVal(line[0].at(10)), 38.88, 1e-9) << "another state: IGST";
+    EXPECT_EQ(NullVal(line[0].at(11)), 0);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'OB2'"), 5);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'OB1'"), 5);
+
+    // A name typed in full needs no list; a single batch is taken at once.
+    enter();
+    type(QStringLiteral("SOAP"));
+    EXPECT_FALSE(f.ListofItem->isVisible());
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtICode->text(), "SOAP01");
+    EXPECT_FALSE(f.txtBHNo->text().isEmpty());
+    EXPECT_EQ(f.txtRate->text(), "20.00");
+    ASSERT_EQ(focusName(), "txtQty");
+    enter(QStringLiteral("2"));
+    enter();
+    enter();
+    enter();
+    enter();
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+
+    // The batch list by code; Escape leaves the batch box blank, and leaving
+    // the quantity with a blank batch offers the list again.
+    enter(QStringLiteral("OIL001"));
+    ASSERT_EQ(focusName(), "LVBatch");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.LVBatch->isVisible());
+    ASSERT_EQ(focusName(), "txtBHNo");
+    EXPECT_EQ(f.txtBHNo->text(), "");
+    enter();  // a blank batch shows the list
+    ASSERT_EQ(focusName(), "LVBatch");
+    press(Qt::Key_Escape);
+    into(f.txtQty);
+    enter(QStringLiteral("1"));
+    ASSERT_EQ(focusName(), "LVBatch");
+    press(Qt::Key_Escape);
+    // Add with a blank batch writes nothing and says nothing: the list is offered.
+    f.cmdAdd->click();
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_TRUE(f.LVBatch->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R'"), 2);
+    press(Qt::Key_Return);  // OB1
+    EXPECT_EQ(f.txtBHNo->text(), "OB1");
+    EXPECT_EQ(f.txtRate->text(), "70.00");
+    EXPECT_EQ(f.txtTotal->text(), "70.00");
+    f.cmdAdd->click();
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'OB1'"), 4);
+
+    // Saved; the stored rows read back; then the number box loads it again.
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(f.lastSavedReturnNo(), "R00001");
+    EXPECT_EQ(f.txtSRNo->text(), "");
+    EXPECT_EQ(NullText(value("SELECT Acno FROM Purr WHERE Billno = 'R00001'")), "SUP6");
+    const double bamt = num("SELECT Bamt FROM Purr WHERE Billno = 'R00001'");
+    // 216 + 70 at 18 % IGST and 40 at 18 % IGST.
+    EXPECT_EQ(bamt, 385);
+    EXPECT_NEAR(num("SELECT IGSTAmt FROM Purr WHERE Billno = 'R00001'"), 58.68, 1e-9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R' AND "
+                    "ComputerName IS NULL"),
+              3);
+
+    fill(f.txtSRNo, QStringLiteral("R00001"));
+    EXPECT_EQ(f.txtAcName->text(), "LOTUS AGENCY");
+    EXPECT_EQ(f.txtAcNo->text(), "SUP6");
+    EXPECT_EQ(f.txtCustomerType->text(), "Delhi");
+    EXPECT_EQ(f.txtRefNo->text(), "P00001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+    EXPECT_EQ(f.txtBamt->text(), "385.00");
+    EXPECT_TRUE(f.optCredit->isChecked());
+    // Leaving the box keeps what it loaded.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+
+    // Once a purchase took it as its debit note, the number box refuses it.
+    f.cmdRefresh->click();
+    exec("INSERT INTO Pur (Billno, SR, Acno, DRCRNO, DRCR) VALUES ('P00003', 'P', 'SUP6', "
+         "'R00001', 250)");
+    fill(f.txtSRNo, QStringLiteral("R00001"));
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].contains(" P00003 - 250 | "));
+    EXPECT_EQ(f.txtSRNo->text(), "");
+    EXPECT_EQ(f.txtAcName->text(), "");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+}
+
+TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    into(f.txtSRNo);
+    press(Qt::Key_F2);
+    ASSERT_EQ(focusName(), "txtS");
+    enter(QStringLiteral("r"));
+    EXPECT_EQ(f.txtS->text(), "R");
+    EXPECT_EQ(f.txtSRNo->text(), "R00001");
+
+    // Lines left behind by Refresh stay under the number and come back with it.
+    fill(f.txtAcName, QStringLiteral("LOCAL TRADERS"));
+    enter();
+    enter(QStringLiteral("P00001"));
+    into(f.txtICode);
+    enter(QStringLiteral("SOAP01"));
+    enter(QStringLiteral("2"));
+    f.cmdAdd->click();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    f.cmdRefresh->click();
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 8);
+    f.cmdnew->click();
+    EXPECT_EQ(f.txtSRNo->text(), "R00001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+
+    // The set-off needs an amount to set off.
+    inst.prompts.told.clear();
+    f.cmdRefresh->click();
+    f.Command4->click();
+    EXPECT_EQ(inst.prompts.told, QStringList{"no amount for adjustment"});
+    EXPECT_FALSE(f.F3->isVisible());
+}
+
+TEST_F(PurReturnForm, PrintShowsTheReturnSavedLast) {
+    params.PurReturnFormat = QStringLiteral("RPTFormat");
+    params.RPTPurR = QStringLiteral("PurchaseReturn.rpt");
+    SaveParameters(gMainConn, gInstDir, params);
+    auto enterReturn = [](frmpurreturn& f) {
+        fill(f.txtAcName, QStringLiteral("LOCAL TRADERS"));
+        enter();
+        enter(QStringLiteral("P00001"));
+        into(f.txtICode);
+        enter(QStringLiteral("SOAP01"));
+        enter(QStringLiteral("1"));
+        f.cmdAdd->click();
+    };
+    {
+        frmpurreturn f;
+        SHOW_OR_SKIP(f);
+        f.cmdnew->click();
+        enterReturn(f);
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+        f.cmdSavePrint->click();
+        EXPECT_EQ(inst.prompts.told, QStringList());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Purr WHERE Billno = 'R00001'"), 1);
+        EXPECT_EQ(f.cmdnew->text(), "&New") << "saved and cleared";
+        ASSERT_EQ(previews().size(), 1);
+        EXPECT_EQ(previews()[0]->windowTitle(), "Sale Invoice");
+        EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT BILLNO FROM LOCALSALE")).toString(),
+                  "R00001");
+        EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 2);
+        closePreviews();
+
+        // A refused save forgets the number saved last.
+        f.cmdnew->click();
+        f.cmdSavePrint->click();
+        EXPECT_EQ(inst.prompts.told, (QStringList{"Invalid Ref No. !!", "Invalid Bill No !!"}));
+        EXPECT_TRUE(previews().isEmpty());
+    }
+    // Another format stages the return and shows nothing; a blank template
+    // name is told and nothing runs.
+    for (const auto& [format, file, told] :
+         {std::tuple{"Other", "PurchaseReturn.rpt", ""},
+          std::tuple{"RPTFormat", "", " Please Define File !! System Parameter\rInvalid File Name!!"}}) {
+        SCOPED_TRACE(format);
+        params.PurReturnFormat = QString::fromLatin1(format);
+        params.RPTPurR = QString::fromLatin1(file);
+        SaveParameters(gMainConn, gInstDir, params);
+        gTempConn.exec(QStringLiteral("DELETE FROM LOCALSALE"));
+        inst.prompts.told.clear();
+        frmpurreturn f;
+        SHOW_OR_SKIP(f);
+        f.cmdnew->click();
+        enterReturn(f);
+        f.cmdSavePrint->click();
+        EXPECT_EQ(inst.prompts.told.join("|"), QString::fromLatin1(told));
+        EXPECT_TRUE(previews().isEmpty());
+        EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    }
 }
 
 }  // namespace
