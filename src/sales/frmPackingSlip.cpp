@@ -22,6 +22,7 @@
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "common/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "printing/report_render_ui.h"
@@ -60,6 +61,9 @@ QTreeWidget* namedList(QWidget* parent, const char* name, const QStringList& hea
     l->setRootIsDecorated(false);
     l->setHeaderLabels(headings);
     l->setAllColumnsShowFocus(true);
+    // Headings sort on click; filled lists keep the order they were read in.
+    l->setSortingEnabled(true);
+    l->sortByColumn(-1, Qt::AscendingOrder);
     return l;
 }
 
@@ -316,17 +320,18 @@ void frmPackingSlip::showSlipNo() { txtPackingSlip->setText(QString::number(slip
 
 void frmPackingSlip::fillAccounts() {
     accounts_ = PackingAccounts(gCompanyConn, txtACName->text());
-    LVCustomer->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const PackingAccount& a : accounts_)
-        items << new QTreeWidgetItem(
-            QStringList{a.acno, a.acname, a.cname, a.phoneMobile, a.email, a.add1, a.add2, a.add3});
-    LVCustomer->addTopLevelItems(items);
-    if (!items.isEmpty()) LVCustomer->setCurrentItem(items.first());
+    QList<QStringList> rows;
+    QList<qint64> ids;  // the account's place in accounts_, from 1
+    for (const PackingAccount& a : accounts_) {
+        rows << QStringList{a.acno,  a.acname, a.cname, a.phoneMobile,
+                            a.email, a.add1,   a.add2,  a.add3};
+        ids << ids.size() + 1;
+    }
+    FillTreeRows(LVCustomer, rows, ids);
 }
 
 void frmPackingSlip::takeAccount() {
-    const int i = LVCustomer->indexOfTopLevelItem(LVCustomer->currentItem());
+    const qint64 i = CurrentRowId(LVCustomer) - 1;
     if (i < 0 || i >= accounts_.size()) return;
     SlipHeader h = header();
     TakeAccount(h, accounts_[i]);
@@ -352,15 +357,13 @@ void frmPackingSlip::Command1_Click() {
         return;
     }
     try {
-        LV2->clear();
-        QList<QTreeWidgetItem*> items;
+        QList<QStringList> rows;
+        QList<qint64> ids;
         for (const UnpackedLine& l : UnpackedLines(gCompanyConn, txtACNo->text())) {
-            auto* it = new QTreeWidgetItem(l.cells);
-            it->setData(0, Qt::UserRole, l.id);
-            items << it;
+            rows << l.cells;
+            ids << l.id;
         }
-        LV2->addTopLevelItems(items);
-        if (!items.isEmpty()) LV2->setCurrentItem(items.first());
+        FillTreeRows(LV2, rows, ids);
         qobject_cast<QStackedWidget*>(LV2->parentWidget())->setCurrentWidget(LV2);
     } catch (const std::exception& e) {
         told(e);
@@ -368,12 +371,11 @@ void frmPackingSlip::Command1_Click() {
 }
 
 void frmPackingSlip::LV2_DblClick() {
-    QTreeWidgetItem* it = LV2->currentItem();
-    if (!it || LV2->topLevelItemCount() == 0) return;
+    const qint64 lineId = CurrentRowId(LV2);
+    if (lineId == 0 || LV2->topLevelItemCount() == 0) return;
     try {
         const PackOutcome o =
-            PackLine(gCompanyConn, slip_, header(), txtVdate->date().value_or(QDate()),
-                     it->data(0, Qt::UserRole).toLongLong());
+            PackLine(gCompanyConn, slip_, header(), txtVdate->date().value_or(QDate()), lineId);
         if (o.kind == PackOutcome::Refused) {
             prompts().tell(kAppTitle, o.message, Icon::Critical);
             if (QWidget* w = box(o.focusBox)) w->setFocus();
@@ -390,14 +392,17 @@ void frmPackingSlip::LV2_DblClick() {
     }
 }
 
-void frmPackingSlip::Command3_Click() {
+void frmPackingSlip::Command3_Click() { save(); }
+
+bool frmPackingSlip::save() {
     try {
         SaveSlip(gCompanyConn, slip_, header());
         showSlipNo();
         fillSlipGrid();
+        return true;
     } catch (const std::exception& e) {
-        slip_.savedSlipNo = 0;
         told(e);
+        return false;
     }
 }
 
@@ -491,7 +496,7 @@ void frmPackingSlip::Command2_Click() {
 void frmPackingSlip::cmdexport_Click() { ExportGridToExcel(MSGrid1); }
 
 void frmPackingSlip::cmdPrint_Click() {
-    Command3_Click();
+    if (!save()) return;
     try {
         const std::optional<SlipPrintData> d = ReadSlipForPrint(gCompanyConn, slip_.savedSlipNo);
         if (!d) {

@@ -68,6 +68,8 @@ protected:
 
 private:
     void layoutControls();
+    // Save; false when it failed (and was told).
+    bool save();
     void fillAccounts();
     void takeAccount();
     void fillSlipGrid();

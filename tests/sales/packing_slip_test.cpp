@@ -200,6 +200,14 @@ TEST_F(PackingSlips, TwoWorkstationsShowingTheSameNumber) {
         second.message,
         QStringLiteral("Packing Slip 7 is taken by another workstation: this slip is No. 8."));
     EXPECT_EQ(count("SELECT COUNT(*) FROM PSLIP WHERE SLIPNO = 7"), 1);
+    // A screen still showing 7 with nothing packed saves nothing over it.
+    PackingSlipState idle;
+    idle.slipNo = 7;
+    SlipHeader other = box();
+    other.airway = QStringLiteral("OTHER");
+    EXPECT_EQ(SaveSlip(gCompanyConn, idle, other), 0);
+    EXPECT_EQ(idle.slipNo, 9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PSLIP WHERE AIRWAY = 'OTHER'"), 0);
     // The same line once more, from a list not refreshed.
     PackingSlipState c;
     c.slipNo = 9;
