@@ -8,7 +8,9 @@
 // A staging is one transaction on the staging file: the tables hold the whole
 // document or, after any failure, nothing (the failure reaches the caller as
 // an AppError). The staging connection is opened when found closed.
+#include <QList>
 #include <QString>
+#include <utility>
 
 // Sale bill with the returns taken on it (lines "S", heading, lines "L").
 void FillSaleBillReport(const QString& billNo);
@@ -33,5 +35,11 @@ void FillPurReturnReport(const QString& billNo);
 // A stock transfer of the kind ("Y" out, "X" in): one header with the store's
 // code (EXTRA1) and name (ACNAME), one row per line.
 void FillTransferReport(const QString& billNo, const QString& kind);
+// One staging row: column names (the program's own, never data) and texts.
+using StagingValues = QList<std::pair<QString, QString>>;
+// Stages a document built by its own subsystem: the header rows into
+// LOCALSALE and the lines into LOCALSLD, as one staging.
+void StageDocumentRows(const QList<StagingValues>& headers, const QList<StagingValues>& lines);
+
 // Empties LOCALSALE and LOCALSLD of the staging file.
 void ClearDocumentStaging();

@@ -182,7 +182,12 @@ std::vector<Index> companyIndexes() {
             Index{QStringLiteral("IX_Pur_SBILLNO"), QStringLiteral("Pur"),
                   {QStringLiteral("SBILLNO")}},
             Index{QStringLiteral("IX_Sld_SBILLNO"), QStringLiteral("Sld"),
-                  {QStringLiteral("SBILLNO"), QStringLiteral("Rec_Type")}}};
+                  {QStringLiteral("SBILLNO"), QStringLiteral("Rec_Type")}},
+            // Packing slips: a sold line's packed rows, a slip's rows, a day's manifest.
+            Index{QStringLiteral("IX_PSLIP_IID"), QStringLiteral("PSLIP"), {QStringLiteral("IID")}},
+            Index{QStringLiteral("IX_PSLIP_SLIPNO"), QStringLiteral("PSLIP"), {QStringLiteral("SLIPNO")}},
+            Index{QStringLiteral("IX_PSLIP_SLIPDATE"), QStringLiteral("PSLIP"),
+                  {QStringLiteral("SLIPDATE")}}};
 }
 
 std::vector<SeedRows> companySeeds() {

@@ -69,10 +69,7 @@ TemplateValues TemplateTagValues(const std::optional<LabelBatch>& batch,
     const auto ofItem = [&](const QString LabelItem::*f) { return it ? (*it).*f : QString(); };
 
     TemplateValues v;
-    const auto put = [&v](const QString& tag, const QString& value) {
-        v.tags << tag;
-        v.values << LabelText(value);
-    };
+    const auto put = [&v](const QString& tag, const QString& value) { AddTemplateTag(v, tag, value); };
     put(QStringLiteral("<BHNO>"), b.bhno);
     put(QStringLiteral("<STYLE>"), b.style);
     put(QStringLiteral("<ICODE>"), b.icode);
@@ -101,6 +98,11 @@ TemplateValues TemplateTagValues(const std::optional<LabelBatch>& batch,
     put(QStringLiteral("<CDATE>"), DateDMY(today));
     put(QStringLiteral("<QTY>"), quantity);
     return v;
+}
+
+void AddTemplateTag(TemplateValues& v, const QString& tag, const QString& value) {
+    v.tags << tag;
+    v.values << LabelText(value);
 }
 
 QString FillTemplate(const QString& templ, const TemplateValues& v) {
@@ -147,15 +149,18 @@ void BarcodeFromTemplate(const QString& icode, const QString& lotNo, double labe
         priceCode = PriceCode(p, batch->prateValue());
     }
     const QString quantity = TemplateQuantityText(TemplatePrintQuantity(labels, p.BARC), p.BRCDPAD);
+    WriteTemplateToDevTxt(QStringLiteral("BRCD.txt"),
+                          TemplateTagValues(batch, item, billDate, billAccount, priceCode, Today(), quantity));
+}
+
+void WriteTemplateToDevTxt(const QString& fileName, const TemplateValues& v) {
     QString filled;
-    const QString path = FindInAppFolder(QStringLiteral("BRCD.txt"));
+    const QString path = FindInAppFolder(fileName);
     if (!path.isEmpty()) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             throw AppError(f.errorString() + QStringLiteral(": ") + path);
-        filled = FillTemplate(
-            FromCodePage(f.readAll()),
-            TemplateTagValues(batch, item, billDate, billAccount, priceCode, Today(), quantity));
+        filled = FillTemplate(FromCodePage(f.readAll()), v);
     }
     OpenReportStream();
     gReportStream.writeLine(filled);

@@ -27,9 +27,19 @@ TemplateValues TemplateTagValues(const std::optional<LabelBatch>& batch,
                                  const QString& billAccount, const QString& priceCode,
                                  const QDate& today, const QString& quantity);
 
+// Adds a tag and its value, the value without control characters: a CR or
+// LF typed into a field must not end a printer command early.
+void AddTemplateTag(TemplateValues& v, const QString& tag, const QString& value);
+
 // The template with every occurrence of each tag (exact, letter case
 // counting) replaced by its value. Values are not searched for tags again.
 QString FillTemplate(const QString& templ, const TemplateValues& v);
+
+// Reads the shop's template file of the application folder (the name in any
+// letter case) whole in the code page, fills its tags and replaces DEV.txt
+// with the filled text and one line end (the line end alone when there is no
+// such file).
+void WriteTemplateToDevTxt(const QString& fileName, const TemplateValues& v);
 
 // Reads BRCD.txt of the application folder (the name in any letter case),
 // fills it for the batch of the item code and lot number (gCompanyConn), its
