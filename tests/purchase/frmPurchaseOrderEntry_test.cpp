@@ -384,6 +384,49 @@ TEST_F(OrderForm, PrintStagesTheOrderSavedLastAndShowsItsTemplate) {
     f.cmdRefresh_Click();
 }
 
+TEST_F(OrderForm, AScannedBatchAndADebitNoteFillTheirBoxes) {
+    exec("INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, SSize, Colour, LotNo, "
+         "Style, Fit, Company, CurQty) VALUES ('SOAP01', 'SOAP', 'S-1', 35, 32, 21, 24, 'L', "
+         "'BLUE', '90000077', 'ST', 'SLIM', 'LUX', 5)");
+    exec("INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00003', 'SUP1', "
+         "1180, 'Credit'), ('U', 'R00004', 'SUP1', 500, 'Cash')");
+    exec("INSERT INTO PORD (Sr, Billno, DRCRNO, DRCR) VALUES ('Q', 'Q00001', 'R00003', 180)");
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-8"));
+    // The batch's own barcode brings the batch.
+    enter(QStringLiteral("90000077"));
+    EXPECT_EQ(focusName(), "txtQty");
+    EXPECT_EQ(f.txtICode->text(), "SOAP01");
+    EXPECT_EQ(f.txtBHNo->text(), "S-1");
+    EXPECT_EQ(f.txtMRP->text(), "35");
+    EXPECT_EQ(f.txtSRate->text(), "21");
+    EXPECT_EQ(f.txtColour->text(), "BLUE");
+    EXPECT_EQ(f.txtTax->currentText(), "GST18");
+    EXPECT_EQ(f.txtBrand->currentText(), "LUX");
+    // The item's batches in stock, picked from the list.
+    f.Frame5->show();
+    QTest::mouseClick(f.Label25, Qt::LeftButton);
+    ASSERT_TRUE(f.LVBatch->isVisible());
+    ASSERT_EQ(f.LVBatch->topLevelItemCount(), 1);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.LVBatch->isVisible());
+    EXPECT_EQ(f.txtRate->text(), "21.00");
+    EXPECT_EQ(focusName(), "txtBatchStyle");
+
+    // A credit return of the supplier, less what orders took of it.
+    fill(f.txtDRcrNoteNo, QStringLiteral("R00003"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtDRCr->text(), "1000");
+    EXPECT_EQ(f.txtBamt->text(), "-1000");
+    // A cash return empties the amount.
+    fill(f.txtDRcrNoteNo, QStringLiteral("R00004"));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(f.txtDRCr->text().isEmpty());
+    EXPECT_EQ(f.txtBamt->text(), "0");
+    f.cmdRefresh_Click();
+}
+
 TEST_F(OrderForm, AllowModifyKeepsASavedOrderAsSaved) {
     OrderHeader h;
     h.billNo = QStringLiteral("P00001");
