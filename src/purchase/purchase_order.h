@@ -15,6 +15,7 @@
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "db/database.h"
+#include "masters/item_list_model.h"
 #include "purchase/purchase_bill.h"
 
 // --- Number ---------------------------------------------------------------------
@@ -130,6 +131,20 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
 std::optional<OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const QString& computer,
                                             int srno);
+
+// --- Look-ups -------------------------------------------------------------------
+
+// The order's item pick list: every item by name, the typed text matching the
+// start of the name.
+ItemListSpec OrderItemPickSpec();
+
+// A scanned barcode on an order: a batch's own barcode first, with the
+// batch's details and its item's purchase tax code.
+struct OrderBarcodeBatch {
+    QString icode, iname, ptax;
+    BatchListRow batch;
+};
+std::optional<OrderBarcodeBatch> OrderBatchByBarcode(const Db& db, const QString& barcode);
 
 // --- Debit note -----------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "printing/frmViewer.h"
 #include "purchase/frmPurchase.h"
 #include "sales/frmPackingSlip.h"
+#include "purchase/frmPurchaseOrderEntry.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
@@ -63,6 +64,7 @@ void RegisterAllForms() {
     RegisterMultiBillPrinting();
     RegisterBillingForms();
     RegisterPurchaseForms();
+    RegisterPurchaseOrderForm();
     RegisterBatchForms();
     RegisterStockTakingForm();
     RegisterStockEntryForm();

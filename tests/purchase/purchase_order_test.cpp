@@ -253,6 +253,50 @@ TEST_F(PurchaseOrder, AddWritesTheLineWithItsBatchAndMovesNoStock) {
     EXPECT_DOUBLE_EQ(num("SELECT SUM(CurQty) FROM Batch"), 7);
 }
 
+TEST_F(PurchaseOrder, LookUpsFindABatchByItsBarcodeAndItemsByTheStartOfTheName) {
+    // A batch's own barcode brings the batch with its item's purchase tax.
+    exec("INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, SSize, Colour, Exp, "
+         "Mfg, LotNo, Style, Fit, Company) VALUES ('SOAP01', 'SOAP', 'S-1', 35, 32, 21, 24, "
+         "'L', 'BLUE', '2027-01-31', '2026-01-01', '90000077', 'ST', 'SLIM', 'LUX')");
+    const auto hit = OrderBatchByBarcode(gCompanyConn, QStringLiteral(" 90000077 "));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->icode, "SOAP01");
+    EXPECT_EQ(hit->iname, "SOAP");
+    EXPECT_EQ(hit->ptax, "GST18");
+    EXPECT_EQ(hit->batch.bhno, "S-1");
+    EXPECT_DOUBLE_EQ(hit->batch.mrp, 35);
+    EXPECT_DOUBLE_EQ(hit->batch.prate, 21);
+    EXPECT_DOUBLE_EQ(hit->batch.nrate, 24);
+    EXPECT_EQ(hit->batch.size, "L");
+    EXPECT_EQ(hit->batch.colour, "BLUE");
+    EXPECT_EQ(hit->batch.exp, "2027-01-31");
+    EXPECT_EQ(hit->batch.mfg, "2026-01-01");
+    EXPECT_EQ(hit->batch.style, "ST");
+    EXPECT_EQ(hit->batch.fit, "SLIM");
+    EXPECT_EQ(hit->batch.company, "LUX");
+    // An item's extra barcode is no batch: the purchase look-up takes it.
+    exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('RIC001', 'EXTRA-1')");
+    EXPECT_FALSE(OrderBatchByBarcode(gCompanyConn, QStringLiteral("EXTRA-1")));
+    EXPECT_FALSE(OrderBatchByBarcode(gCompanyConn, QString()));
+    ASSERT_TRUE(ItemByBarcode(gCompanyConn, QStringLiteral("EXTRA-1")));
+
+    // The pick list: names that begin with the text, in name order; a text
+    // quote stays text.
+    ItemListModel items(gCompanyConn, OrderItemPickSpec());
+    items.setFilter(QStringLiteral("so"));
+    ASSERT_EQ(items.rowCount(), 1);
+    EXPECT_EQ(items.textAt(0, 0), "SOAP");
+    EXPECT_EQ(items.codeAt(0), "SOAP01");
+    items.setFilter(QStringLiteral("ICE"));
+    EXPECT_EQ(items.rowCount(), 0);
+    items.setFilter(QStringLiteral("x' OR '1'='1"));
+    EXPECT_EQ(items.rowCount(), 0);
+    items.setFilter(QString());
+    ASSERT_EQ(items.rowCount(), 3);
+    EXPECT_EQ(items.textAt(0, 0), "OIL");
+    EXPECT_EQ(items.textAt(2, 0), "SOAP");
+}
+
 TEST_F(PurchaseOrder, DebitNoteIsTheCreditReturnLessWhatOrdersTook) {
     exec("INSERT INTO Purr (Billno, Acno, Pamt_type, Bamt) VALUES ('R00003', 'SUP1', 'Credit', "
          "1180), ('R00004', 'SUP1', 'Cash', 500), ('R00005', 'SUP2', 'Credit', 900)");

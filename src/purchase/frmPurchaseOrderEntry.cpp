@@ -1,0 +1,1364 @@
+#include "purchase/frmPurchaseOrderEntry.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/entry_boxes_ui.h"
+#include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "common/tree_list_ui.h"
+#include "db/app_context.h"
+#include "masters/item_list_model.h"
+#include "masters/products.h"
+#include "printing/frmViewer.h"
+#include "printing/report_render_ui.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Purchase Order Entry");
+const QString kNew = QStringLiteral("&New");
+const QString kSave = QStringLiteral("&Save");
+
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+QLineEdit* totalBox(QWidget* parent, const char* name) {
+    QLineEdit* e = NamedEdit(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+}  // namespace
+
+frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmPurchaseOrderEntry"));
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    computer_ = gComputerName;
+    layoutControls();
+    SetFormStyle(this);
+    wireFlow();
+    FitHeadings(LVBatch);
+
+    // Load, in its order: tax codes, suppliers, items, brands, settings.
+    try {
+        txtTax->addItems(PurchaseTaxCodes(gCompanyConn));
+    } catch (const AppError&) {
+    }
+    txtTax->setCurrentIndex(-1);
+    FillSupplierList();
+    FillItemList();
+    try {
+        for (const QVariantList& r : gCompanyConn.rows(
+                 QStringLiteral("SELECT CompName FROM Company ORDER BY CompName, id")))
+            txtBrand->addItem(NullText(r.at(0)));
+    } catch (const AppError&) {
+    }
+    txtBrand->setCurrentIndex(-1);
+    LoadOrderSettings();
+    setEditDeleteByRights();
+    aVdate->setDate(Today());
+    aVPdate->setDate(Today());
+    txtDRcrNoteNo->setEnabled(true);
+    OptionCash->setChecked(true);
+    try {
+        txtS->setText(PurchaseSeries(gMainConn, computer_));
+    } catch (const AppError&) {
+        txtS->setText(QStringLiteral("P"));
+    }
+}
+
+void frmPurchaseOrderEntry::layoutControls() {
+    l2 = NamedLabel(this, kCaption, "l2");
+    QFont big = l2->font();
+    big.setPointSize(22);
+    l2->setFont(big);
+
+    PT1 = new QGroupBox(this);
+    PT1->setObjectName(QStringLiteral("PT1"));
+    txtS = NamedEdit(PT1, "txtS", this);
+    txtS->setMaxLength(1);
+    txtS->setMaximumWidth(40);
+    txtS->setEnabled(false);
+    txtSRNo = NamedEdit(PT1, "txtSRNo", this);
+    aVdate = new DateBox(PT1, "aVdate", QStringLiteral("Date"), false, this);
+    txtAcName = NamedEdit(PT1, "txtAcName", this);
+    txtAcNo = NamedEdit(PT1, "txtAcNo", this);
+    txtBillno = NamedEdit(PT1, "txtBillno", this);
+    aVPdate = new DateBox(PT1, "aVPdate", QStringLiteral("Date"), false, this);
+    auto* pay = new QWidget(PT1);
+    OptionCash = new QRadioButton(QStringLiteral("&Cash"), pay);
+    OptionCash->setObjectName(QStringLiteral("OptionCash"));
+    OptionCredit = new QRadioButton(QStringLiteral("C&redit"), pay);
+    OptionCredit->setObjectName(QStringLiteral("OptionCredit"));
+    OptionCash->installEventFilter(this);
+    OptionCredit->installEventFilter(this);
+    auto* payLayout = new QHBoxLayout(pay);
+    payLayout->setContentsMargins(0, 0, 0, 0);
+    payLayout->addWidget(OptionCash);
+    payLayout->addWidget(OptionCredit);
+    txtDiscRate = new NumberBox(PT1, "txtDiscRate", NumberKind(), this);
+    auto* h = new QGridLayout(PT1);
+    int c = 0;
+    auto put = [&](int row, const QString& caption, QWidget* w, int span = 1) {
+        if (!caption.isEmpty()) h->addWidget(new QLabel(caption, PT1), row, c++);
+        h->addWidget(w, row, c, 1, span);
+        c += span;
+    };
+    put(0, QString(), txtS);
+    put(0, QStringLiteral("Sr No."), txtSRNo);
+    put(0, QStringLiteral("Date"), aVdate);
+    put(0, QStringLiteral("Party"), txtAcName, 3);
+    put(0, QString(), txtAcNo);
+    c = 0;
+    put(1, QStringLiteral("Ref. No."), txtBillno, 2);
+    put(1, QStringLiteral("Date"), aVPdate);
+    put(1, QString(), pay, 2);
+    put(1, QStringLiteral("Disc @"), txtDiscRate);
+    h->setColumnStretch(5, 3);
+    ListofSupp = new QListWidget(this);
+    ListofSupp->setObjectName(QStringLiteral("ListofSupp"));
+    ListofSupp->installEventFilter(this);
+    ListofSupp->setMaximumHeight(120);
+    ListofSupp->hide();
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    txtBarcode = NamedEdit(Frame1, "txtBarcode", this);
+    txtICode = NamedEdit(Frame1, "txtICode", this);
+    txtIName = NamedEdit(Frame1, "txtIName", this);
+    txtQty = new NumberBox(Frame1, "txtQty", NumberKind(), this);
+    txtFree = new NumberBox(Frame1, "txtFree", NumberKind(), this);
+    txtRate = new NumberBox(Frame1, "txtRate", NumberKind(), this);
+    txtSRate = new NumberBox(Frame1, "txtSRate", NumberKind(), this);
+    txtDisc = new NumberBox(Frame1, "txtDisc", NumberKind(), this);
+    txtTotal = new NumberBox(Frame1, "txtTotal", NumberKind(), this);
+    txtMargin = NamedLabel(Frame1, QString(), "txtMargin");
+    Margin = NamedLabel(Frame1, QString(), "Margin");
+    cmdAdd = NamedButton(Frame1, QStringLiteral("&Add"), "cmdAdd");
+    cmdModify = NamedButton(Frame1, QStringLiteral("&Modify"), "cmdModify");
+    cmdRemove = NamedButton(Frame1, QStringLiteral("&Remove"), "cmdRemove");
+    for (QPushButton* b : {cmdAdd, cmdModify, cmdRemove}) b->installEventFilter(this);
+    auto* l = new QGridLayout(Frame1);
+    const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("Bar Code"), txtBarcode},
+                                                    {QStringLiteral("ICode"), txtICode},
+                                                    {QStringLiteral("INAME"), txtIName},
+                                                    {QStringLiteral("Qty"), txtQty},
+                                                    {QStringLiteral("Free"), txtFree},
+                                                    {QStringLiteral("Rate"), txtRate},
+                                                    {QStringLiteral("Last Pur. Rate"), txtSRate},
+                                                    {QStringLiteral("Disc%"), txtDisc},
+                                                    {QStringLiteral("Total"), txtTotal}};
+    for (int i = 0; i < heads.size(); ++i) {
+        l->addWidget(new QLabel(heads[i].first, Frame1), 0, i);
+        l->addWidget(heads[i].second, 1, i);
+    }
+    l->setColumnStretch(2, 3);
+    auto* lineButtons = new QHBoxLayout;
+    lineButtons->addWidget(txtMargin);
+    lineButtons->addWidget(Margin);
+    lineButtons->addStretch(1);
+    for (QPushButton* b : {cmdAdd, cmdModify, cmdRemove}) lineButtons->addWidget(b);
+    l->addLayout(lineButtons, 2, 0, 1, heads.size());
+
+    ListofItem = new QTableView(this);
+    ListofItem->setObjectName(QStringLiteral("ListofItem"));
+    itemModel_ = new ItemListModel(gCompanyConn, OrderItemPickSpec(), this);
+    ListofItem->setModel(itemModel_);
+    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListofItem->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListofItem->verticalHeader()->hide();
+    ListofItem->horizontalHeader()->setStretchLastSection(true);
+    ListofItem->setColumnWidth(0, 420);
+    ListofItem->installEventFilter(this);
+    ListofItem->setMaximumHeight(150);
+    ListofItem->hide();
+
+    Frame5 = new QGroupBox(QStringLiteral("Product Detail"), this);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    Label25 = NamedLabel(Frame5, QStringLiteral("Style"), "Label25");
+    Label25->setToolTip(QStringLiteral("Click for the item's batches"));
+    Label25->installEventFilter(this);
+    txtBatchStyle = NamedEdit(Frame5, "txtBatchStyle", this);
+    txtBHNo = NamedEdit(Frame5, "txtBHNo", this);
+    txtSSizeCap1 = NamedLabel(Frame5, QStringLiteral("Size"), "txtSSizeCap1");
+    txtSize = NamedEdit(Frame5, "txtSize", this);
+    txtMRP = new NumberBox(Frame5, "txtMRP", NumberKind(), this);
+    txtNRate = new NumberBox(Frame5, "txtNRate", NumberKind(), this);
+    txtColourcap1 = NamedLabel(Frame5, QStringLiteral("Colour"), "txtColourcap1");
+    txtColour = NamedEdit(Frame5, "txtColour", this);
+    txtMfgDate = NamedEdit(Frame5, "txtMfgDate", this);
+    txtExPdate = NamedEdit(Frame5, "txtExPdate", this);
+    txtLotDisc = new NumberBox(Frame5, "txtLotDisc", NumberKind(), this);
+    txtTax = NamedCombo(Frame5, "txtTax", true, this);
+    txtFit = NamedEdit(Frame5, "txtFit", this);
+    txtBrand = NamedCombo(Frame5, "txtBrand", true, this);
+    auto* d = new QGridLayout(Frame5);
+    const QList<std::pair<QWidget*, QWidget*>> details{
+        {Label25, txtBatchStyle},
+        {new QLabel(QStringLiteral("Batch"), Frame5), txtBHNo},
+        {txtSSizeCap1, txtSize},
+        {new QLabel(QStringLiteral("MRP"), Frame5), txtMRP},
+        {new QLabel(QStringLiteral("NRate"), Frame5), txtNRate},
+        {txtColourcap1, txtColour},
+        {new QLabel(QStringLiteral("Mfg Date"), Frame5), txtMfgDate},
+        {new QLabel(QStringLiteral("Exp Date."), Frame5), txtExPdate},
+        {new QLabel(QStringLiteral("Disc Rs."), Frame5), txtLotDisc},
+        {new QLabel(QStringLiteral("Tax"), Frame5), txtTax},
+        {new QLabel(QStringLiteral("Fit Type"), Frame5), txtFit},
+        {new QLabel(QStringLiteral("Brand"), Frame5), txtBrand}};
+    for (int i = 0; i < details.size(); ++i) {
+        d->addWidget(details[i].first, 0, i);
+        d->addWidget(details[i].second, 1, i);
+    }
+    Frame5->hide();
+
+    LVBatch = new QTreeWidget(this);
+    LVBatch->setObjectName(QStringLiteral("LVBatch"));
+    LVBatch->setRootIsDecorated(false);
+    LVBatch->setHeaderLabels(
+        {QStringLiteral("BHNO"), QStringLiteral("MRP"), QStringLiteral("PRATE"),
+         QStringLiteral("NRATE"), QStringLiteral("SRATE"), QStringLiteral("SSZIE"),
+         QStringLiteral("COLOUR"), QStringLiteral("EXP"), QStringLiteral("MFG"),
+         QStringLiteral("LOTNO"), QStringLiteral("Style"), QStringLiteral("Brand/Company"),
+         QStringLiteral("Fit Type")});
+    LVBatch->installEventFilter(this);
+    LVBatch->setMaximumHeight(150);
+    LVBatch->hide();
+
+    LV1 = new QTreeWidget(this);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->installEventFilter(this);
+    txtTQty = NamedLabel(this, QStringLiteral("Total Qty: "), "txtTQty");
+
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    txtSAmt = totalBox(Frame3, "txtSAmt");
+    txtDiscAmt = totalBox(Frame3, "txtDiscAmt");
+    txtTaxAmt = totalBox(Frame3, "txtTaxAmt");
+    txtINCDiscount = totalBox(Frame3, "txtINCDiscount");
+    txtOther = new NumberBox(Frame3, "txtOther", NumberKind{true, false}, this);
+    txtDRcrNoteNo = NamedCombo(Frame3, "txtDRcrNoteNo", true, this);
+    txtDRcrNoteNo->lineEdit()->installEventFilter(this);  // a click looks the note up
+    txtDRCr = new NumberBox(Frame3, "txtDRCr", NumberKind(), this);
+    txtBamt = totalBox(Frame3, "txtBamt");
+    auto* t = new QGridLayout(Frame3);
+    const QList<std::pair<QString, QWidget*>> totals{
+        {QStringLiteral("Total Amt"), txtSAmt},   {QStringLiteral("Discount"), txtDiscAmt},
+        {QStringLiteral("GST Amt"), txtTaxAmt},   {QStringLiteral("Incl. Tax"), txtINCDiscount},
+        {QStringLiteral("Other(+/-)"), txtOther}, {QStringLiteral("DR Note"), txtDRcrNoteNo},
+        {QStringLiteral("DR/CR"), txtDRCr},       {QStringLiteral("Bill Amt"), txtBamt}};
+    for (int i = 0; i < totals.size(); ++i) {
+        t->addWidget(new QLabel(totals[i].first, Frame3), 0, i);
+        t->addWidget(totals[i].second, 1, i);
+    }
+
+    cmdnew = NamedButton(this, kNew, "cmdnew");
+    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
+    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdRefresh = NamedButton(this, QStringLiteral("&Refresh"), "cmdRefresh");
+    cmdCheckOrderLevel =
+        NamedButton(this, QStringLiteral("&Check Order Level"), "cmdCheckOrderLevel");
+    cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b :
+         {cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdCheckOrderLevel, cmdLogOff}) {
+        b->installEventFilter(this);
+        buttons->addWidget(b);
+    }
+    St1 = new QStatusBar(this);
+    St1->setObjectName(QStringLiteral("St1"));
+    St1->setSizeGripEnabled(false);
+
+    auto* v = new QVBoxLayout(this);
+    v->setSpacing(3);
+    v->addWidget(l2, 0, Qt::AlignHCenter);
+    v->addWidget(PT1);
+    v->addWidget(ListofSupp);
+    v->addWidget(Frame1);
+    v->addWidget(ListofItem);
+    v->addWidget(LVBatch);
+    v->addWidget(Frame5);
+    v->addWidget(LV1, 1);
+    v->addWidget(txtTQty);
+    v->addWidget(Frame3);
+    v->addLayout(buttons);
+    v->addWidget(St1);
+    resize(1300, 700);
+}
+
+void frmPurchaseOrderEntry::wireFlow() {
+    connect(cmdnew, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdnew_Click);
+    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdSavePrint_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdDelete_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdRefresh_Click);
+    connect(cmdCheckOrderLevel, &QPushButton::clicked, this,
+            &frmPurchaseOrderEntry::cmdCheckOrderLevel_Click);
+    connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdAdd_Click);
+    connect(cmdModify, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdModify_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdRemove_Click);
+    connect(txtSRNo, &QLineEdit::textEdited, this, [this] { ReadPurchaseOrder(); });
+    connect(ListofSupp, &QListWidget::itemDoubleClicked, this, [this] { takeSupplierPick(); });
+    connect(ListofItem, &QTableView::doubleClicked, this, [this] { takeItemPick(); });
+    connect(LVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmPurchaseOrderEntry::cmdModify_Click);
+    connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty() || SupplierByName(gCompanyConn, text)) return;
+        ListofSupp->show();
+        const auto found = ListofSupp->findItems(text, Qt::MatchStartsWith);
+        ListofSupp->setCurrentItem(found.isEmpty() ? nullptr : found.first());
+    });
+    connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty()) return;
+        try {
+            if (ItemByName(gCompanyConn, text)) return;
+            itemModel_->setFilter(text);
+        } catch (const AppError&) {
+        }
+        showItemList();
+    });
+    connect(txtDRcrNoteNo, &QComboBox::activated, this, [this] { debitNote(); });
+
+    // Enter moves on in the order staff type an order.
+    next_ = {{txtS, aVdate},
+             {txtSRNo, aVdate},
+             {aVdate, txtAcName},
+             {txtBillno, aVPdate},
+             {OptionCash, txtDiscRate},
+             {OptionCredit, txtDiscRate},
+             {txtDiscRate, txtBarcode},
+             {txtOther, cmdnew},
+             {txtBatchStyle, txtSize},
+             {txtBHNo, txtSize},
+             {txtSize, txtMRP},
+             {txtMRP, txtNRate},
+             {txtNRate, txtColour},
+             {txtColour, txtMfgDate},
+             {txtMfgDate, txtExPdate},
+             {txtExPdate, txtLotDisc},
+             {txtLotDisc, txtTax},
+             {txtTax, txtFit},
+             {txtFit, txtBrand},
+             {txtBrand, txtFree},
+             {txtRate, txtSRate},
+             {txtSRate, txtDisc},
+             {txtDisc, cmdAdd}};
+    hints_ = {
+        {txtAcNo, QStringLiteral("Enter Party Code ")},
+        {txtAcName,
+         QStringLiteral("Entre Party Name , Press F10 for New Supp, Press F4 for Select Supp")},
+        {txtBillno, QStringLiteral("Entre Bill No ")},
+        {aVPdate, QStringLiteral("Entre Bill Date ")},
+        {OptionCash, QStringLiteral("Payment Mode Cash/Credit ")},
+        {OptionCredit, QStringLiteral("Payment Mode Cash/Credit ")},
+        {txtDiscRate, QStringLiteral("Entre Discount(%) on Bill Amount")},
+        {cmdnew, QStringLiteral("Add New Purchase Invoices ")},
+        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
+        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
+        {cmdRefresh, QStringLiteral("Refresh Current Entry  ")},
+        {cmdLogOff, QStringLiteral("Press Enter for Exit Purchase Invoice")},
+        {cmdAdd, QStringLiteral("Press Enter for Add Record")},
+        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
+        {cmdRemove,
+         QStringLiteral(
+             "Press Edit Button and Select Invoice Then Press Delete Button For Delete  ")},
+        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
+        {txtIName,
+         QStringLiteral(
+             "Entre Item Name , Press F10 for New Item Entry, Press F4 for Select Item From List")},
+        {txtQty, QStringLiteral("Entre Qnty ")},
+        {txtFree, QStringLiteral("Entre Free ")},
+        {txtRate, QStringLiteral("Entre Rate ")},
+        {txtDisc, QStringLiteral("Entre Discount(%) ")},
+        {txtTotal, QStringLiteral("Total Amount ")}};
+}
+
+// --- State ------------------------------------------------------------------------
+
+bool frmPurchaseOrderEntry::entering() const { return cmdnew->text() != kNew; }
+
+void frmPurchaseOrderEntry::setEditDeleteByRights() {
+    const bool allowed = params_.AllowModify.trimmed() != QLatin1String("1");
+    cmdEdit->setEnabled(allowed);
+    cmdDelete->setEnabled(allowed);
+}
+
+void frmPurchaseOrderEntry::LoadOrderSettings() {
+    try {
+        params_ = LoadParameters(gMainConn, gInstDir);
+    } catch (const AppError&) {
+        return;  // the settings keep their previous values
+    }
+    txtRate->setEnabled(params_.ChangePurRate.trimmed() == QLatin1String("1"));
+    // An order being entered keeps its buttons; the rule itself is enforced
+    // where a change runs.
+    if (!entering()) setEditDeleteByRights();
+    txtSSizeCap1->setText(params_.CAP_SSIZE);
+    txtColourcap1->setText(params_.CAP_COLOUR);
+    LV1->setHeaderLabels({QStringLiteral("CODE"),    QStringLiteral("NAME"),
+                          QStringLiteral("QTY"),     QStringLiteral("RATE"),
+                          QStringLiteral("TOTAL"),   QStringLiteral("DISC%"),
+                          QStringLiteral("NTOTAL"),  QStringLiteral("TAX"),
+                          QStringLiteral("FREE"),    QStringLiteral("SRNO"),
+                          QStringLiteral("BHNO"),    QStringLiteral("LOTNO"),
+                          params_.CAP_SSIZE,         params_.CAP_COLOUR,
+                          QStringLiteral("MRP"),     QStringLiteral("EXP"),
+                          QStringLiteral("MFG"),     QStringLiteral("DISC RS"),
+                          QStringLiteral("Style"),   QStringLiteral("Brand/Company"),
+                          QStringLiteral("Fit Type")});
+    const int widths[] = {1000, 3000, 1000, 1000, 1000, 1000, 1200, 800, 800};
+    FitHeadings(LV1);
+    for (int i = 0; i < 9; ++i)
+        LV1->setColumnWidth(i, std::max(LV1->columnWidth(i), widths[i] / kTwipsPerPixel));
+}
+
+OrderHeader frmPurchaseOrderEntry::header() const {
+    OrderHeader h;
+    h.sr = txtS->text().trimmed().toUpper();
+    h.billNo = txtSRNo->text().trimmed();
+    h.vdate = aVdate->date().value_or(QDate());
+    h.vdateText = aVdate->text();
+    h.acno = txtAcNo->text().trimmed();
+    h.acname = txtAcName->text().trimmed();
+    h.pbillNo = txtBillno->text().trimmed();
+    h.pdate = aVPdate->date().value_or(QDate());
+    h.cash = !OptionCredit->isChecked();
+    h.discRate = txtDiscRate->number();
+    h.other = txtOther->number();
+    h.drcr = txtDRCr->number();
+    h.drcrNo = txtDRcrNoteNo->currentText().trimmed();
+    h.saved = loaded_;
+    return h;
+}
+
+void frmPurchaseOrderEntry::ClearOrderScreen() {
+    for (QLineEdit* e :
+         {txtAcNo, txtSRNo, txtAcName, txtBillno, txtBamt, txtTaxAmt,
+          static_cast<QLineEdit*>(txtDiscRate), txtDiscAmt, txtSAmt,
+          static_cast<QLineEdit*>(txtOther), txtBarcode, static_cast<QLineEdit*>(txtDRCr)})
+        e->clear();
+    // The note's amount is gone with it, so the number goes too.
+    txtDRcrNoteNo->setCurrentText(QString());
+    txtINCDiscount->clear();
+    loaded_ = false;
+}
+
+void frmPurchaseOrderEntry::clearLineBoxes() {
+    for (QLineEdit* e :
+         {txtICode, txtIName, static_cast<QLineEdit*>(txtDisc), static_cast<QLineEdit*>(txtQty),
+          static_cast<QLineEdit*>(txtRate), static_cast<QLineEdit*>(txtTotal),
+          static_cast<QLineEdit*>(txtFree), txtBHNo, txtSize, static_cast<QLineEdit*>(txtSRate),
+          txtColour, static_cast<QLineEdit*>(txtMRP), static_cast<QLineEdit*>(txtNRate),
+          static_cast<QLineEdit*>(txtLotDisc), txtBarcode, txtFit})
+        e->clear();
+    editName_.clear();
+    lineEdit_ = false;
+    editSrno_ = 0;
+}
+
+void frmPurchaseOrderEntry::tellRefusal(const OrderRefusal& r) {
+    prompts().tell(kAppTitle, r.text, r.icon);
+    if (r.showDetail) Frame5->show();
+    if (!r.focus.isEmpty())
+        if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
+}
+
+void frmPurchaseOrderEntry::hint(QWidget* w) {
+    if (hints_.contains(w)) St1->showMessage(hints_.value(w));
+}
+
+// --- Lists and totals --------------------------------------------------------------
+
+void frmPurchaseOrderEntry::CalcOrderTotals() {
+    OrderTotals t;
+    try {
+        t = ::CalcOrderTotals(gCompanyConn, header(), computer_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    txtSAmt->setText(t.hasLines ? PlainNumber(t.samt) : QString());
+    txtDiscAmt->setText(PlainNumber(t.discAmt));
+    txtTaxAmt->setText(PlainNumber(t.taxAmt));
+    txtINCDiscount->setText(PlainNumber(t.incDiscount));
+    txtBamt->setText(PlainNumber(t.bamt));
+}
+
+void frmPurchaseOrderEntry::LoadOrderLines() {
+    LV1->clear();
+    lines_.clear();
+    OrderLines lines;
+    try {
+        lines = ::LoadOrderLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(),
+                                 computer_, loaded_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    lines_ = lines.rows;
+    for (const OrderListLine& l : lines_) {
+        auto* item = new QTreeWidgetItem(LV1);
+        const QStringList cells{l.icode,
+                                l.iname,
+                                amount(l.qty),
+                                amount(l.rate),
+                                amount(l.total),
+                                amount(l.disc),
+                                amount(l.netSAmt),
+                                l.tax,
+                                PlainNumber(l.free),
+                                QString::number(l.srno),
+                                l.bhno,
+                                l.lotNo,
+                                l.size,
+                                l.colour,
+                                amount(l.mrp),
+                                l.exp,
+                                l.mfg,
+                                PlainNumber(l.lotDisc),
+                                l.style,
+                                l.brand,
+                                l.fit};
+        for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
+    }
+    if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+    txtTQty->setText(lines.totalQty);
+    CalcOrderTotals();
+}
+
+void frmPurchaseOrderEntry::FillSupplierList() {
+    try {
+        const QStringList names = ::FillSupplierList(gCompanyConn);
+        ListofSupp->clear();
+        ListofSupp->addItems(names);
+    } catch (const AppError&) {
+    }
+}
+
+void frmPurchaseOrderEntry::FillItemList() {
+    try {
+        itemModel_->setFilter(QString());
+    } catch (const AppError&) {
+    }
+}
+
+// --- Reading, opening ------------------------------------------------------------
+
+void frmPurchaseOrderEntry::ReadPurchaseOrder() {
+    std::optional<OrderRecord> rec;
+    try {
+        rec = ::ReadPurchaseOrder(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text());
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    if (rec) {
+        const OrderHeader& h = rec->header;
+        if (h.vdate.isValid()) aVdate->setDate(h.vdate);
+        if (h.pdate.isValid()) aVPdate->setDate(h.pdate);
+        txtAcName->setText(h.acname);
+        txtAcNo->setText(h.acno);
+        (h.cash ? OptionCash : OptionCredit)->setChecked(true);
+        txtBillno->setText(h.pbillNo);
+        txtSAmt->setText(PlainNumber(rec->stored.samt));
+        txtDiscRate->setText(PlainNumber(h.discRate));
+        txtDiscAmt->setText(PlainNumber(rec->stored.discAmt));
+        txtTaxAmt->setText(PlainNumber(rec->stored.taxAmt));
+        txtOther->setText(PlainNumber(h.other));
+        txtDRCr->setText(PlainNumber(h.drcr));
+        txtBamt->setText(PlainNumber(rec->stored.bamt));
+        txtDRcrNoteNo->setCurrentText(h.drcrNo);
+        cmdEdit->setEnabled(false);
+        cmdDelete->setEnabled(params_.AllowModify.trimmed() != QLatin1String("1"));
+        cmdnew->setText(kSave);
+        loaded_ = true;
+    } else {
+        loaded_ = false;
+    }
+    LoadOrderLines();
+}
+
+void frmPurchaseOrderEntry::openDocument(const DocumentRequest& request) {
+    if (!request.series.isEmpty()) txtS->setText(request.series.left(1).toUpper());
+    txtSRNo->setText(request.number.trimmed());
+    ReadPurchaseOrder();
+    txtAcName->setFocus();
+}
+
+// --- Header handlers -------------------------------------------------------------
+
+void frmPurchaseOrderEntry::supplierByName() {
+    try {
+        if (const auto s = SupplierByName(gCompanyConn, txtAcName->text()))
+            txtAcNo->setText(s->acno);
+    } catch (const AppError&) {
+    }
+}
+
+void frmPurchaseOrderEntry::supplierByNo() {
+    try {
+        if (const auto s = SupplierByNo(gCompanyConn, txtAcNo->text()))
+            txtAcName->setText(s->acname);
+    } catch (const AppError&) {
+    }
+}
+
+void frmPurchaseOrderEntry::takeSupplierPick() {
+    if (!ListofSupp->isVisible()) return;
+    if (QListWidgetItem* i = ListofSupp->currentItem()) txtAcName->setText(i->text());
+    ListofSupp->hide();
+    txtAcName->setFocus();
+}
+
+void frmPurchaseOrderEntry::debitNote() {
+    std::optional<double> balance;
+    try {
+        balance = OrderDebitNote(gCompanyConn, txtAcNo->text(), txtDRcrNoteNo->currentText());
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    if (balance)
+        txtDRCr->setText(PlainNumber(*balance));
+    else
+        txtDRCr->clear();
+    CalcOrderTotals();
+}
+
+void frmPurchaseOrderEntry::cancelOperation() {
+    if (prompts().ask(windowTitle(), QStringLiteral("Cancel operation?"), Icon::Question) !=
+        Answer::Yes)
+        return;
+    // The lines stay under their number; New or the number brings them back.
+    ClearOrderScreen();
+    LV1->clear();
+    lines_.clear();
+    txtTQty->setText(QStringLiteral("Total Qty: "));
+    cmdAdd->setText(QStringLiteral("&Add"));
+    cmdEdit->setEnabled(true);
+    cmdDelete->setEnabled(true);
+}
+
+// --- Buttons ------------------------------------------------------------------------
+
+void frmPurchaseOrderEntry::cmdnew_Click() {
+    if (!entering()) {
+        try {
+            txtSRNo->setText(NextOrderNo(gCompanyConn, txtS->text()));
+        } catch (const AppError& e) {
+            prompts().tell(kAppTitle, e.text(), Icon::Critical);
+            return;
+        }
+        ReadPurchaseOrder();
+        cmdEdit->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        cmdnew->setText(kSave);
+        txtAcName->setFocus();
+        return;
+    }
+    // Both dates go into the header: a date that cannot be read is refused.
+    for (DateBox* box : {aVdate, aVPdate}) {
+        if (!box->check()) {
+            lastSaved_.clear();
+            return;
+        }
+        if (!box->date()) {
+            lastSaved_.clear();
+            prompts().tell(kAppTitle, QStringLiteral("Invalid date in Date: type it as dd/mm/yyyy"),
+                           Icon::Warning);
+            box->setFocus();
+            return;
+        }
+    }
+    std::variant<SavedOrder, OrderRefusal> r;
+    try {
+        r = SavePurchaseOrder(gCompanyConn, gMainConn, header(), params_, computer_, gUserName,
+                              loaded_);
+    } catch (const AppError& e) {
+        lastSaved_.clear();
+        TellError(e.text());
+        return;
+    }
+    if (auto* refusal = std::get_if<OrderRefusal>(&r)) {
+        // A refused save prints nothing saved before it.
+        lastSaved_.clear();
+        tellRefusal(*refusal);
+        return;
+    }
+    SavedOrder& saved = std::get<SavedOrder>(r);
+    lastSaved_ = saved.billNo;
+    saved.warnings.show(kAppTitle, Icon::Critical);
+    if (!saved.shownNo.isEmpty())
+        prompts().tell(kAppTitle,
+                       QStringLiteral("Order No %1 was taken by another computer; this order is "
+                                      "saved as %2.")
+                           .arg(saved.shownNo, saved.billNo),
+                       Icon::Information);
+    LV1->clear();
+    lines_.clear();
+    txtTQty->setText(QStringLiteral("Total Qty: "));
+    ClearOrderScreen();
+    txtINCDiscount->clear();
+    cmdnew->setText(kNew);
+    if (params_.AllowModify.trimmed() == QLatin1String("1")) {
+        cmdEdit->setEnabled(false);
+    } else {
+        cmdEdit->setEnabled(true);
+        cmdDelete->setEnabled(true);
+    }
+    cmdnew->setFocus();
+}
+
+void frmPurchaseOrderEntry::cmdSavePrint_Click() {
+    cmdnew_Click();
+    try {
+        const OrderPrint p = PrepareOrderPrint(gCompanyConn, params_, lastSaved_);
+        if (p.refusal) {
+            tellRefusal(*p.refusal);
+            return;
+        }
+        if (p.reportFile.isEmpty()) return;
+        ReportRunner run;
+        run.reportFile = p.reportFile;
+        run.query = QStringLiteral("Select * from LocalSale Order by PageNo");
+        run.windowTitle = QStringLiteral("Purchase Order");
+        run.destination = ReportDestination::Preview;
+        run.run();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmPurchaseOrderEntry::cmdEdit_Click() {
+    OpenDocumentFinder(QStringLiteral("Purchaseord"), txtS->text().trimmed().toUpper(),
+                       objectName());
+}
+
+void frmPurchaseOrderEntry::cmdDelete_Click() {
+    const OrderHeader h = header();
+    if (h.billNo.isEmpty()) return;
+    if (prompts().ask(kAppTitle,
+                      QStringLiteral("Are you sure to delete    \rThis Entry  &") + h.billNo,
+                      Icon::Critical) == Answer::Yes) {
+        try {
+            auto r =
+                DeletePurchaseOrder(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
+            if (const auto* no = std::get_if<OrderRefusal>(&r)) {
+                tellRefusal(*no);
+                return;
+            }
+            std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+        } catch (const AppError& e) {
+            prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+            return;
+        }
+    }
+    cmdRefresh_Click();
+}
+
+void frmPurchaseOrderEntry::cmdRefresh_Click() {
+    setEditDeleteByRights();
+    cmdnew->setEnabled(true);
+    cmdnew->setText(kNew);
+    ClearOrderScreen();
+    LV1->clear();
+    lines_.clear();
+    txtTQty->setText(QStringLiteral("Total Qty: "));
+    // A line taken for change belonged to the order just cleared.
+    lineEdit_ = false;
+    editSrno_ = 0;
+    editName_.clear();
+    cmdnew->setFocus();
+}
+
+void frmPurchaseOrderEntry::cmdCheckOrderLevel_Click() {
+    FormManager::instance().open(QStringLiteral("frmPurchaseOrder"));
+}
+
+// --- Line entry ----------------------------------------------------------------------
+
+OrderLineEntry frmPurchaseOrderEntry::lineEntry() const {
+    OrderLineEntry e;
+    e.edit = lineEdit_;
+    e.srno = editSrno_;
+    e.icode = txtICode->text().trimmed();
+    e.iname = txtIName->text().trimmed();
+    e.barcode = txtBarcode->text().trimmed();
+    e.qty = txtQty->number();
+    e.free = txtFree->number();
+    e.rate = txtRate->number();
+    e.srate = txtSRate->number();
+    e.disc = txtDisc->number();
+    e.lotDisc = txtLotDisc->number();
+    e.mrp = txtMRP->number();
+    e.nrate = txtNRate->number();
+    e.total = txtTotal->number();
+    e.tax = txtTax->currentText().trimmed();
+    e.bhno = txtBHNo->text().trimmed();
+    e.size = txtSize->text();
+    e.colour = txtColour->text();
+    e.exp = txtExPdate->text();
+    e.mfg = txtMfgDate->text();
+    e.style = txtBatchStyle->text();
+    e.brand = txtBrand->currentText();
+    e.fit = txtFit->text();
+    return e;
+}
+
+void frmPurchaseOrderEntry::itemByCode() {
+    if (txtICode->text().trimmed().isEmpty()) return;
+    std::optional<PurchaseItem> item;
+    try {
+        item = ItemByCode(gCompanyConn, txtICode->text());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (!item) {
+        txtIName->setFocus();
+        return;
+    }
+    txtIName->setText(item->iname);
+    txtTax->setCurrentText(item->ptax);
+    txtSRate->setText(PlainNumber(item->srate));
+    txtMRP->setText(PlainNumber(item->srate));
+    txtBarcode->setText(item->lotNo);
+    // On its way to the quantity the cursor passes the name box, whose own
+    // look-up brings the rate.
+    itemByName();
+    txtQty->setFocus();
+}
+
+void frmPurchaseOrderEntry::itemByBarcode() {
+    const QString code = txtBarcode->text().trimmed();
+    if (code.isEmpty()) return;
+    try {
+        if (const auto hit = OrderBatchByBarcode(gCompanyConn, code)) {
+            const BatchListRow& b = hit->batch;
+            txtTax->setCurrentText(hit->ptax);
+            txtIName->setText(hit->iname);
+            txtICode->setText(hit->icode);
+            txtBHNo->setText(b.bhno);
+            txtNRate->setText(PlainNumber(b.nrate));
+            txtSRate->setText(PlainNumber(b.prate));
+            txtMRP->setText(PlainNumber(b.mrp));
+            txtBarcode->setText(b.lotNo);
+            txtSize->setText(b.size);
+            txtColour->setText(b.colour);
+            txtExPdate->setText(b.exp);
+            txtMfgDate->setText(b.mfg);
+            txtBatchStyle->setText(b.style);
+            txtFit->setText(b.fit);
+            txtBrand->setCurrentText(b.company);
+            txtQty->setFocus();
+            return;
+        }
+        if (const auto item = ItemByBarcode(gCompanyConn, code)) {
+            txtIName->setText(item->iname);
+            txtICode->setText(item->icode);
+            txtBrand->setCurrentText(item->company);
+            txtTax->setCurrentText(item->ptax);
+            txtSRate->setText(PlainNumber(item->srate));
+            txtMRP->setText(PlainNumber(item->srate));
+            txtQty->setFocus();
+            return;
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    txtICode->setFocus();
+}
+
+void frmPurchaseOrderEntry::itemByName() {
+    if (txtIName->text().trimmed().isEmpty()) return;
+    std::optional<PurchaseItem> item;
+    try {
+        item = ItemByName(gCompanyConn, txtIName->text());
+        if (!item) return;
+        txtICode->setText(item->icode);
+        txtSRate->setText(PlainNumber(item->srate));
+        if (txtMRP->number() <= 0) txtMRP->setText(PlainNumber(item->srate));
+        if (!editName_.isEmpty() && item->iname == editName_) return;
+        txtBrand->setCurrentText(item->company);
+        txtBarcode->setText(item->lotNo);
+        txtTax->setCurrentText(item->ptax);
+        txtRate->setText(PlainNumber(ProposedPurchaseRate(gCompanyConn, *item)));
+    } catch (const AppError&) {
+    }
+}
+
+void frmPurchaseOrderEntry::showItemList() {
+    ListofItem->show();
+    if (itemModel_->rowCount() > 0)
+        ListofItem->setCurrentIndex(itemModel_->index(0, 0));
+    else
+        ListofItem->setCurrentIndex(QModelIndex());
+}
+
+void frmPurchaseOrderEntry::takeItemPick() {
+    if (!ListofItem->isVisible()) return;
+    const int row = ListofItem->currentIndex().row();
+    if (row >= 0) txtIName->setText(itemModel_->textAt(row, 0));
+    ListofItem->hide();
+    txtIName->setFocus();
+}
+
+void frmPurchaseOrderEntry::toggleBatchList() {
+    if (LVBatch->isVisible()) {
+        LVBatch->hide();
+        return;
+    }
+    FillBatchList();
+    LVBatch->show();
+    LVBatch->setFocus();
+}
+
+void frmPurchaseOrderEntry::FillBatchList() {
+    LVBatch->clear();
+    QList<BatchListRow> rows;
+    try {
+        rows = FillPurchaseBatchList(gCompanyConn, txtICode->text());
+    } catch (const AppError&) {
+    }
+    for (const BatchListRow& b : rows) {
+        auto* i = new QTreeWidgetItem(LVBatch);
+        const QStringList cells{
+            b.bhno,   amount(b.mrp), amount(b.prate), amount(b.nrate), amount(b.srate), b.size,
+            b.colour, b.exp,         b.mfg,           b.lotNo,         b.style,         b.company,
+            b.fit};
+        for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
+    }
+    if (LVBatch->topLevelItemCount() > 0) LVBatch->setCurrentItem(LVBatch->topLevelItem(0));
+}
+
+void frmPurchaseOrderEntry::takeBatchPick() {
+    if (QTreeWidgetItem* i = LVBatch->currentItem()) {
+        txtMRP->setText(i->text(1));
+        txtNRate->setText(i->text(3));
+        txtSRate->setText(i->text(4));
+        txtSize->setText(i->text(5));
+        txtColour->setText(i->text(6));
+        txtExPdate->setText(i->text(7));
+        txtMfgDate->setText(i->text(8));
+        txtBHNo->setText(i->text(0));
+        txtRate->setText(i->text(2));
+    }
+    LVBatch->hide();
+    Frame5->show();
+    txtBatchStyle->setFocus();
+}
+
+void frmPurchaseOrderEntry::batchDetails(bool withBrand) {
+    try {
+        const auto b = BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text());
+        if (!b) return;
+        txtSize->setText(b->size);
+        txtColour->setText(b->colour);
+        txtMRP->setText(PlainNumber(b->mrp));
+        txtMfgDate->setText(b->mfg);
+        txtExPdate->setText(b->exp);
+        if (withBrand) {
+            txtBrand->setCurrentText(b->company);
+            txtFit->setText(b->fit);
+        }
+    } catch (const AppError&) {
+    }
+}
+
+void frmPurchaseOrderEntry::CalcLineMargin() {
+    LineMargin m;
+    try {
+        m = ::CalcLineMargin(gCompanyConn, lineEntry(), LeadingNumber(params_.SRate));
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (!m.apply) return;
+    txtTotal->setText(PlainNumber(m.total));
+    txtSRate->setText(PlainNumber(m.saleRate));
+    txtNRate->setText(PlainNumber(m.netRate));
+    txtMargin->setText(m.margin);
+    if (!m.marginPct.isEmpty()) Margin->setText(m.marginPct);
+}
+
+bool frmPurchaseOrderEntry::addLines(const QList<OrderLineEntry>& entries) {
+    const OrderHeader h = header();
+    for (OrderLineEntry e : entries) {
+        try {
+            if (const auto refusal = CheckOrderLine(gCompanyConn, h, params_, e)) {
+                tellRefusal(*refusal);
+                if (refusal->refresh) cmdRefresh_Click();
+                return false;
+            }
+            if (e.rate <= 0)
+                prompts().tell(kAppTitle, QStringLiteral("Invalid Rate !!"), Icon::Critical);
+            // The question comes before the line's action starts.
+            if (const auto q = OrderLineMrpQuestion(gCompanyConn, h, params_, e)) {
+                if (prompts().ask(kAppTitle, *q, Icon::Question) != Answer::Yes) {
+                    Frame5->show();
+                    (txtBatchStyle->isEnabled() ? txtBatchStyle : txtQty)->setFocus();
+                    return false;
+                }
+            }
+            const auto r = AddOrderLine(gCompanyConn, h, params_, computer_, e);
+            if (const auto* no = std::get_if<OrderRefusal>(&r)) {
+                tellRefusal(*no);
+                return false;
+            }
+        } catch (const AppError& err) {
+            TellError(err.text());
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmPurchaseOrderEntry::cmdAdd_Click() {
+    if (!addLines({lineEntry()})) return;
+    Frame5->hide();
+    clearLineBoxes();
+    txtMargin->clear();
+    Margin->clear();
+    LoadOrderLines();
+    txtICode->setFocus();
+}
+
+void frmPurchaseOrderEntry::cmdModify_Click() {
+    QTreeWidgetItem* i = LV1->currentItem();
+    if (!i || lines_.isEmpty()) return;
+    const int row = LV1->indexOfTopLevelItem(i);
+    if (row < 0 || row >= lines_.size()) return;
+    const OrderListLine& l = lines_.at(row);
+    txtICode->setText(l.icode);
+    txtIName->setText(l.iname);
+    editName_ = l.iname;
+    txtQty->setText(PlainNumber(l.qty));
+    txtFree->setText(PlainNumber(l.free));
+    txtRate->setText(PlainNumber(l.rate));
+    txtTotal->setText(PlainNumber(l.total));
+    txtDisc->setText(PlainNumber(l.disc));
+    txtTax->setCurrentText(l.tax);
+    editSrno_ = l.srno;
+    txtBHNo->setText(l.bhno);
+    txtSize->setText(l.size);
+    txtColour->setText(l.colour);
+    txtMRP->setText(PlainNumber(l.mrp));
+    if (DateFromText(l.exp).isValid()) txtExPdate->setText(l.exp);
+    if (DateFromText(l.mfg).isValid()) txtMfgDate->setText(l.mfg);
+    txtLotDisc->setText(PlainNumber(l.lotDisc));
+    txtBatchStyle->setText(l.style);
+    lineEdit_ = true;
+    txtBarcode->setFocus();
+    CalcOrderTotals();
+}
+
+void frmPurchaseOrderEntry::cmdRemove_Click() {
+    QTreeWidgetItem* i = LV1->currentItem();
+    if (!i || lines_.isEmpty()) return;
+    const int row = LV1->indexOfTopLevelItem(i);
+    if (row < 0 || row >= lines_.size()) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
+                      Icon::Critical) != Answer::Yes)
+        return;
+    try {
+        if (const auto no =
+                RemoveOrderLine(gCompanyConn, header(), params_, computer_, lines_.at(row).srno)) {
+            tellRefusal(*no);
+            return;
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    LoadOrderLines();
+}
+
+// --- Keys and focus ---------------------------------------------------------------
+
+bool frmPurchaseOrderEntry::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn && w) {
+        hint(w);
+        // These boxes are typed over, not into.
+        for (QLineEdit* box :
+             {static_cast<QLineEdit*>(txtQty), static_cast<QLineEdit*>(txtFree),
+              static_cast<QLineEdit*>(txtRate), static_cast<QLineEdit*>(txtDisc),
+              static_cast<QLineEdit*>(txtTotal), static_cast<QLineEdit*>(txtSRate),
+              static_cast<QLineEdit*>(txtNRate), static_cast<QLineEdit*>(txtMRP), txtMfgDate,
+              txtExPdate, static_cast<QLineEdit*>(aVdate), static_cast<QLineEdit*>(aVPdate),
+              static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtOther)})
+            if (w == box) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == Label25) {
+        toggleBatchList();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == txtDRcrNoteNo->lineEdit()) {
+        debitNote();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut && w) {
+        if (w == txtAcName && !ListofSupp->hasFocus())
+            supplierByName();
+        else if (w == txtAcNo)
+            supplierByNo();
+        else if (w == txtICode)
+            itemByCode();
+        else if (w == txtBarcode)
+            itemByBarcode();
+        else if (w == txtIName && !ListofItem->hasFocus())
+            itemByName();
+        else if (w == txtBHNo)
+            batchDetails(false);
+        else if (w == txtBatchStyle)
+            batchDetails(true);
+        else if (w == txtRate)
+            CalcLineMargin();
+        else if (w == txtDisc && txtQty->number() + txtFree->number() >= 1)
+            CalcLineMargin();
+        else if (w == txtExPdate && txtMRP->number() <= 0)
+            txtMRP->setText(txtSRate->text());
+        else if (w == txtDiscRate || w == txtOther || w == txtDRCr)
+            CalcOrderTotals();
+        else if (w == txtDRcrNoteNo)
+            debitNote();
+        else if (w == txtS) {
+            txtS->setText(txtS->text().trimmed().toUpper());
+            if (!txtS->text().isEmpty()) {
+                try {
+                    txtSRNo->setText(NextOrderNo(gCompanyConn, txtS->text()));
+                    ReadPurchaseOrder();
+                } catch (const AppError& e) {
+                    prompts().tell(kAppTitle, e.text(), Icon::Critical);
+                }
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool enter = isEnter(k);
+
+    // Lists.
+    if (watched == ListofSupp) {
+        if (enter) {
+            takeSupplierPick();
+        } else if (k->key() == Qt::Key_Escape) {
+            ListofSupp->hide();
+            txtAcName->setFocus();
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (watched == ListofItem) {
+        if (enter) {
+            takeItemPick();
+        } else if (k->key() == Qt::Key_Escape) {
+            ListofItem->hide();
+            txtIName->setFocus();
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (watched == LVBatch) {
+        if (enter)
+            takeBatchPick();
+        else if (k->key() == Qt::Key_Escape)
+            LVBatch->hide();
+        else
+            return false;
+        return true;
+    }
+    if (watched == LV1) {
+        if (enter)
+            cmdModify_Click();
+        else if (k->key() == Qt::Key_Delete)
+            cmdRemove_Click();
+        else
+            return false;
+        return true;
+    }
+    if (qobject_cast<QPushButton*>(w) && enter) {
+        static_cast<QPushButton*>(w)->animateClick();
+        return true;
+    }
+
+    // Header boxes with keys of their own.
+    if (watched == txtAcName) {
+        if (enter) {
+            if (txtAcName->text().trimmed().isEmpty()) {
+                ListofSupp->show();
+                ListofSupp->setFocus();
+            } else {
+                takeSupplierPick();
+                supplierByName();
+                txtBillno->setFocus();
+            }
+            return true;
+        }
+        if (k->key() == Qt::Key_Down && ListofSupp->isVisible()) {
+            ListofSupp->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            if (ListofSupp->isVisible())
+                ListofSupp->hide();
+            else
+                cancelOperation();
+            return true;
+        }
+        if (k->key() == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmAccount"));
+            return true;
+        }
+    }
+    if ((watched == txtSRNo || watched == aVdate) && k->key() == Qt::Key_F2) {
+        txtS->setEnabled(true);
+        txtS->setFocus();
+        return true;
+    }
+    if (watched == aVPdate && enter) {
+        (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
+        return true;
+    }
+
+    // Line boxes.
+    if (watched == txtBarcode && enter) {
+        if (txtBarcode->text().trimmed().isEmpty())
+            txtICode->setFocus();
+        else
+            itemByBarcode();
+        return true;
+    }
+    if (watched == txtICode && enter) {
+        if (txtICode->text().trimmed().isEmpty())
+            txtIName->setFocus();
+        else
+            itemByCode();
+        return true;
+    }
+    if (watched == txtIName) {
+        if (enter) {
+            if (txtIName->text().trimmed().isEmpty()) {
+                FillItemList();
+                showItemList();
+                ListofItem->setFocus();
+            } else {
+                if (ListofItem->isVisible()) takeItemPick();
+                ListofItem->hide();
+                txtQty->setFocus();
+            }
+            return true;
+        }
+        if (k->key() == Qt::Key_Down && ListofItem->isVisible()) {
+            ListofItem->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            ListofItem->hide();
+            return true;
+        }
+        if (k->key() == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+            return true;
+        }
+    }
+    if (watched == txtQty) {
+        if (enter) {
+            Frame5->show();
+            txtBatchStyle->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_F2) {
+            Frame5->show();
+            txtSize->setFocus();
+            return true;
+        }
+    }
+    if (watched == txtFree && enter) {
+        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape && w && Frame5->isAncestorOf(w)) {
+        // The boxes go out of sight with the panel: back to the quantity.
+        Frame5->hide();
+        txtQty->setFocus();
+        return true;
+    }
+    if (enter && w && next_.contains(w)) {
+        next_.value(w)->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPurchaseOrderEntry::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancelOperation();
+        return;
+    }
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void frmPurchaseOrderEntry::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FillSupplierList();
+        FillItemList();
+        LoadOrderSettings();
+    }
+    QWidget::changeEvent(event);
+}
+
+void frmPurchaseOrderEntry::closeEvent(QCloseEvent* event) {
+    bool held = false;
+    try {
+        held = HasOrderLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(),
+                             computer_, loaded_);
+    } catch (const AppError&) {
+    }
+    if (held) {
+        prompts().tell(kAppTitle, QStringLiteral("Please Save your Data !!"), Icon::Information);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void RegisterPurchaseOrderForm() {
+    FormManager::instance().registerForm(QStringLiteral("frmPurchaseOrderEntry"),
+                                         [] { return new frmPurchaseOrderEntry; });
+}

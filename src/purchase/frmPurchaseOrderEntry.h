@@ -1,0 +1,176 @@
+#pragma once
+// "Purchase Order Entry": one order with a supplier at a time; its lines are
+// written with their batches as they are added. The rules are in
+// purchase_order.h.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "common/parameters.h"
+#include "purchase/purchase_order.h"
+#include "shell/document_opener.h"
+
+class DateBox;
+class ItemListModel;
+class NumberBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTableView;
+class QTreeWidget;
+
+class frmPurchaseOrderEntry : public QWidget, public DocumentScreen {
+    Q_OBJECT
+public:
+    explicit frmPurchaseOrderEntry(QWidget* parent = nullptr);
+
+    // Loads the order of txtS and txtSRNo (header when saved, lines always).
+    void ReadPurchaseOrder();
+    // The finder opens an order here by series and number.
+    void openDocument(const DocumentRequest& request) override;
+    void LoadOrderSettings();
+    bool entering() const;
+    const QString& lastSavedOrderNo() const { return lastSaved_; }
+    OrderHeader header() const;
+
+    QLabel* l2 = nullptr;
+    QGroupBox* PT1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QLineEdit* txtS = nullptr;
+    QLineEdit* txtSRNo = nullptr;
+    DateBox* aVdate = nullptr;
+    QLineEdit* txtAcName = nullptr;
+    QListWidget* ListofSupp = nullptr;
+    QLineEdit* txtAcNo = nullptr;
+    QLineEdit* txtBillno = nullptr;
+    DateBox* aVPdate = nullptr;
+    QRadioButton* OptionCash = nullptr;
+    QRadioButton* OptionCredit = nullptr;
+    NumberBox* txtDiscRate = nullptr;
+
+    QLineEdit* txtBarcode = nullptr;
+    QLineEdit* txtICode = nullptr;
+    QLineEdit* txtIName = nullptr;
+    QTableView* ListofItem = nullptr;
+    NumberBox* txtQty = nullptr;
+    NumberBox* txtFree = nullptr;
+    NumberBox* txtRate = nullptr;
+    NumberBox* txtSRate = nullptr;
+    NumberBox* txtDisc = nullptr;
+    NumberBox* txtTotal = nullptr;
+    QLabel* txtMargin = nullptr;
+    QLabel* Margin = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdModify = nullptr;
+    QPushButton* cmdRemove = nullptr;
+
+    QLabel* Label25 = nullptr;  // "Style": a click shows or hides the batch list
+    QLineEdit* txtBatchStyle = nullptr;
+    QLineEdit* txtBHNo = nullptr;
+    QLabel* txtSSizeCap1 = nullptr;
+    QLineEdit* txtSize = nullptr;
+    NumberBox* txtMRP = nullptr;
+    NumberBox* txtNRate = nullptr;
+    QLabel* txtColourcap1 = nullptr;
+    QLineEdit* txtColour = nullptr;
+    QLineEdit* txtMfgDate = nullptr;
+    QLineEdit* txtExPdate = nullptr;
+    NumberBox* txtLotDisc = nullptr;
+    QComboBox* txtTax = nullptr;
+    QLineEdit* txtFit = nullptr;
+    QComboBox* txtBrand = nullptr;
+    QTreeWidget* LVBatch = nullptr;
+
+    QTreeWidget* LV1 = nullptr;
+    QLabel* txtTQty = nullptr;
+
+    QLineEdit* txtSAmt = nullptr;
+    QLineEdit* txtDiscAmt = nullptr;
+    QLineEdit* txtTaxAmt = nullptr;
+    QLineEdit* txtINCDiscount = nullptr;
+    NumberBox* txtOther = nullptr;
+    QComboBox* txtDRcrNoteNo = nullptr;
+    NumberBox* txtDRCr = nullptr;
+    QLineEdit* txtBamt = nullptr;
+
+    QPushButton* cmdnew = nullptr;
+    QPushButton* cmdSavePrint = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdCheckOrderLevel = nullptr;
+    QPushButton* cmdLogOff = nullptr;
+    QStatusBar* St1 = nullptr;
+
+public slots:
+    void cmdnew_Click();
+    void cmdSavePrint_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdRefresh_Click();
+    void cmdCheckOrderLevel_Click();
+    void cmdAdd_Click();
+    void cmdModify_Click();
+    void cmdRemove_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layoutControls();
+    void wireFlow();
+    void setEditDeleteByRights();
+    void ClearOrderScreen();
+    void clearLineBoxes();
+    void LoadOrderLines();
+    void CalcOrderTotals();
+    void FillSupplierList();
+    void FillItemList();
+    void takeSupplierPick();
+    void supplierByName();
+    void supplierByNo();
+    void itemByCode();
+    void itemByBarcode();
+    void itemByName();
+    void showItemList();
+    void takeItemPick();
+    void toggleBatchList();
+    void FillBatchList();
+    void takeBatchPick();
+    void batchDetails(bool withBrand);
+    void CalcLineMargin();
+    void debitNote();
+    void cancelOperation();
+    void tellRefusal(const OrderRefusal& r);
+    OrderLineEntry lineEntry() const;
+    // Writes the lines in turn, each with its questions asked first; stops at
+    // the first that is refused or answered No. True when all were written.
+    bool addLines(const QList<OrderLineEntry>& entries);
+    void hint(QWidget* w);
+
+    Parameters params_;
+    QString computer_;
+    ItemListModel* itemModel_ = nullptr;
+    bool loaded_ = false;  // a saved order is on the screen
+    bool lineEdit_ = false;
+    int editSrno_ = 0;
+    QString editName_;
+    QString lastSaved_;
+    QList<OrderListLine> lines_;
+    QHash<QWidget*, QWidget*> next_;
+    QHash<QWidget*, QString> hints_;
+};
+
+// Registers frmPurchaseOrderEntry with the form manager.
+void RegisterPurchaseOrderForm();

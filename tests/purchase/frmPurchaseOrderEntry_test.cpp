@@ -1,0 +1,477 @@
+#include "purchase/frmPurchaseOrderEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include "common/entry_boxes_ui.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "masters/item_list_model.h"
+#include "purchase_fixture.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+using namespace form_keys;
+
+struct OrderForm : PurchaseFixture {
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        params.ChangePurRate = QStringLiteral("1");
+        params.PurBillFormat = QStringLiteral("PFormat1");
+        SaveParameters(gMainConn, gInstDir, params);
+        inst.prompts.told.clear();
+        inst.prompts.shown.clear();
+    }
+    void setting(const char* name, const char* value) {
+        if (QLatin1String(name) == QLatin1String("AllowModify"))
+            params.AllowModify = QString::fromUtf8(value);
+        else
+            params.PurBillFormat = QString::fromUtf8(value);
+        SaveParameters(gMainConn, gInstDir, params);
+    }
+
+    static void enter(const QString& text = QString()) {
+        if (!text.isEmpty()) {
+            press(Qt::Key_A, Qt::ControlModifier);
+            type(text);
+        }
+        press(Qt::Key_Return);
+    }
+    static QString focusName() { return focus() ? focus()->objectName() : QString(); }
+
+    // A new order with its supplier and reference, typed as staff do.
+    static void startOrder(frmPurchaseOrderEntry& f, const QString& supplier, const QString& ref) {
+        into(f.cmdnew);
+        enterOnButton();
+        ASSERT_EQ(focusName(), "txtAcName");
+        enter(supplier);
+        ASSERT_EQ(focusName(), "txtBillno");
+        enter(ref);
+        ASSERT_EQ(focusName(), "aVPdate");
+        enter();
+        ASSERT_EQ(focusName(), "OptionCash");
+        enter();
+        ASSERT_EQ(focusName(), "txtDiscRate");
+        enter();
+        ASSERT_EQ(focusName(), "txtBarcode");
+    }
+    // One line from the item code to Add, through the batch details.
+    static void typeLine(frmPurchaseOrderEntry& f, const QString& code, const QString& qty,
+                         const QString& mrp, const QString& rate,
+                         const QString& colour = QString()) {
+        into(f.txtICode);
+        enter(code);
+        ASSERT_EQ(focusName(), "txtQty");
+        enter(qty);
+        ASSERT_TRUE(f.Frame5->isVisible());
+        ASSERT_EQ(focusName(), "txtBatchStyle");
+        enter();  // style
+        enter();  // size
+        ASSERT_EQ(focusName(), "txtMRP");
+        enter(mrp);
+        ASSERT_EQ(focusName(), "txtNRate");
+        enter();
+        ASSERT_EQ(focusName(), "txtColour");
+        enter(colour);
+        for (int i = 0; i < 7; ++i) enter();  // mfg .. brand, free
+        ASSERT_EQ(focusName(), "txtRate");
+        enter(rate);
+        enter();  // the sale rate
+        ASSERT_EQ(focusName(), "txtDisc");
+        enter();
+        ASSERT_EQ(focusName(), "cmdAdd");
+        enterOnButton();
+    }
+    static int mainCount(const char* sql) {
+        return gMainConn.scalar(QString::fromUtf8(sql)).toInt();
+    }
+};
+
+TEST_F(OrderForm, FitsTheSmallScreenWithItsPanelsOpen) {
+    frmPurchaseOrderEntry f;
+    EXPECT_EQ(f.windowTitle(), "Purchase Order Entry");
+    EXPECT_EQ(f.l2->text(), "Purchase Order Entry");
+    EXPECT_EQ(f.l2->font().pointSize(), 22);
+    EXPECT_EQ(f.cmdCheckOrderLevel->text(), "&Check Order Level");
+    EXPECT_EQ(f.LVBatch->columnCount(), 13);
+    EXPECT_EQ(f.LV1->columnCount(), 21);
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen), QStringList());
+    f.Frame5->show();
+    f.ListofItem->show();
+    f.LVBatch->show();
+    f.ListofSupp->show();
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen), QStringList());
+}
+
+TEST_F(OrderForm, AnOrderTypedByKeysIsStoredAndComesBackThroughTheOpener) {
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    EXPECT_EQ(f.txtS->text(), "P");
+    startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-1"));
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    EXPECT_EQ(f.txtAcNo->text(), "SUP1");
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    EXPECT_EQ(focusName(), "txtICode");
+    EXPECT_FALSE(f.Frame5->isVisible());
+    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+             QStringLiteral("20"), QStringLiteral("RED"));
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f.LV1->topLevelItem(0)->text(0), "SOAP01");  // newest first
+    EXPECT_EQ(f.txtTQty->text(), "Total Qty: 14");
+    // 400 at 5 % and 80 at 18 %: 480 + 34.4, shown rounded.
+    EXPECT_EQ(f.txtSAmt->text(), "480");
+    EXPECT_EQ(f.txtBamt->text(), "514");
+
+    // The lines are in RSld at once, each with its batch, and move no stock.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001' AND Rec_Type = 'P' AND "
+                    "SR = 'P' AND ComputerName = 'TILL-1'"),
+              2);
+    EXPECT_EQ(NullText(value("SELECT Bhno FROM RSld WHERE ICode = 'RIC001'")), "RIC00160.00");
+    EXPECT_EQ(NullText(value("SELECT SSize FROM RSld WHERE ICode = 'RIC001'")), "NILL");
+    EXPECT_EQ(NullText(value("SELECT Colour FROM RSld WHERE ICode = 'SOAP01'")), "RED");
+    EXPECT_EQ(NullText(value("SELECT LotNo FROM RSld WHERE ICode = 'SOAP01'")), "AB");
+    EXPECT_EQ(NullText(value("SELECT SrNo FROM RSld WHERE ICode = 'SOAP01'")), "2");
+    EXPECT_DOUBLE_EQ(num("SELECT STKIn FROM RSld WHERE ICode = 'RIC001'"), 10);
+    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM RSld WHERE ICode = 'SOAP01'"), 20);
+    EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Batch WHERE Bhno = 'SOAP0130.00'"), 30);
+    EXPECT_DOUBLE_EQ(num("SELECT COALESCE(SUM(CurQty), 0) FROM Batch"), 0);
+
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(f.cmdnew->text(), "&New");
+    EXPECT_TRUE(f.txtSRNo->text().isEmpty());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(f.lastSavedOrderNo(), "P00001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD WHERE Billno = 'P00001' AND Sr = 'P'"), 1);
+    EXPECT_EQ(NullText(value("SELECT PBillNo FROM PORD")), "REF-1");
+    EXPECT_EQ(NullText(value("SELECT PDate FROM PORD")), "2026-04-05");
+    EXPECT_EQ(NullText(value("SELECT Pamt_Type FROM PORD")), "Cash");
+    EXPECT_DOUBLE_EQ(num("SELECT Bamt FROM PORD"), 514);
+    EXPECT_DOUBLE_EQ(num("SELECT RecAmt FROM PORD"), 514);
+    EXPECT_DOUBLE_EQ(num("SELECT BalAmt FROM PORD"), 0);
+    EXPECT_EQ(NullText(value("SELECT InvUser FROM PORD")), "ADMIN");
+    EXPECT_FALSE(NullText(value("SELECT InvTime FROM PORD")).isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE ComputerName IS NULL AND AcNo = 'SUP1' AND "
+                    "AcName = 'LOCAL TRADERS'"),
+              2);
+    EXPECT_EQ(mainCount("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Create' AND Type = "
+                        "'Purchase Order' AND Remark = 'REF-1'"),
+              1);
+
+    // The finder's pick reaches the screen through the document opener.
+    RegisterPurchaseOrderForm();
+    ASSERT_TRUE(FormManager::instance().openDocument(
+        {QStringLiteral("frmPurchaseOrderEntry"), QStringLiteral("Purchaseord"),
+         QStringLiteral("P"), QStringLiteral("P00001"), QStringLiteral("frmPurchaseOrderEntry")}));
+    auto* g = qobject_cast<frmPurchaseOrderEntry*>(
+        FormManager::instance().find(QStringLiteral("frmPurchaseOrderEntry")));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->txtSRNo->text(), "P00001");
+    EXPECT_EQ(g->txtAcName->text(), "LOCAL TRADERS");
+    EXPECT_EQ(g->txtAcNo->text(), "SUP1");
+    EXPECT_EQ(g->txtBillno->text(), "REF-1");
+    EXPECT_TRUE(g->OptionCash->isChecked());
+    EXPECT_EQ(g->LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(g->txtBamt->text(), "514");
+    EXPECT_EQ(g->cmdnew->text(), "&Save");
+    EXPECT_FALSE(g->cmdEdit->isEnabled());
+    EXPECT_TRUE(g->cmdDelete->isEnabled());
+    // A loaded order with lines keeps the screen open until it is cleared.
+    g->close();
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save your Data !!");
+    ASSERT_TRUE(FormManager::instance().isOpen(QStringLiteral("frmPurchaseOrderEntry")));
+    g->cmdRefresh_Click();
+    FormManager::instance().close(QStringLiteral("frmPurchaseOrderEntry"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FormManager::instance().isOpen(QStringLiteral("frmPurchaseOrderEntry")));
+}
+
+TEST_F(OrderForm, EscapeLosesNothingAndTheUnsavedLinesHoldTheScreen) {
+    auto* f = new frmPurchaseOrderEntry;
+    SHOW_OR_SKIP(*f);
+    QPointer<frmPurchaseOrderEntry> alive(f);
+    startOrder(*f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-2"));
+    typeLine(*f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
+
+    // Escape answered No: everything stays.
+    into(f->txtBillno);
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.last(), "Cancel operation?");
+    EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
+    EXPECT_EQ(f->txtBillno->text(), "REF-2");
+    EXPECT_EQ(f->txtSRNo->text(), "P00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    // Escape from a product detail box only closes the panel.
+    into(f->txtQty);
+    press(Qt::Key_F2);
+    ASSERT_EQ(focusName(), "txtSize");
+    const int asked = inst.prompts.asked.size();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f->Frame5->isVisible());
+    EXPECT_EQ(focusName(), "txtQty");
+    EXPECT_EQ(inst.prompts.asked.size(), asked);
+
+    // Closing is refused while the lines are not saved.
+    f->close();
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save your Data !!");
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(f->isVisible());
+
+    // Yes empties the header; the lines stay and New brings them back.
+    into(f->aVdate);
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(f->txtAcName->text().isEmpty());
+    EXPECT_TRUE(f->txtSRNo->text().isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 2);
+    f->cmdRefresh_Click();
+    into(f->cmdnew);
+    enterOnButton();
+    EXPECT_EQ(f->txtSRNo->text(), "P00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f->txtTQty->text(), "Total Qty: 5");
+
+    // Credit this time: the balance carries the amount.
+    enter(QStringLiteral("DELHI MILLS"));
+    enter(QStringLiteral("REF-3"));
+    enter();
+    into(f->OptionCredit);
+    press(Qt::Key_Space);
+    altKey(f, Qt::Key_S);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001' AND AcNo = 'SUP2'"), 2);
+    EXPECT_EQ(NullText(value("SELECT Pamt_Type FROM PORD")), "Credit");
+    EXPECT_DOUBLE_EQ(num("SELECT RecAmt FROM PORD"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT BalAmt FROM PORD"), num("SELECT Bamt FROM PORD"));
+    f->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(OrderForm, ALineIsChangedAndRemovedFromTheListByKeys) {
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-4"));
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    // Enter on the rice line takes it back; a new quantity rewrites line 1.
+    into(f.LV1);
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(1));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focusName(), "txtBarcode");
+    EXPECT_EQ(f.txtICode->text(), "RIC001");
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("7"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 2);
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM RSld WHERE SrNo = '1'"), 7);
+    EXPECT_EQ(NullText(value("SELECT ICode FROM RSld WHERE SrNo = '1'")), "RIC001");
+    EXPECT_EQ(f.txtTQty->text(), "Total Qty: 10");
+
+    // Delete on the soap line, No then Yes.
+    into(f.LV1);
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Delete);
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete this entry ?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 2);
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Delete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 1);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.txtTQty->text(), "Total Qty: 7");
+    f.cmdRefresh_Click();
+}
+
+TEST_F(OrderForm, AddAndSaveRefusalsAndTheMrpQuestion) {
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-5"));
+    // Rate 0 is told and the line is still written.
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"),
+             QStringLiteral("0"));
+    EXPECT_TRUE(inst.prompts.told.contains(QStringLiteral("Invalid Rate !!")));
+    EXPECT_DOUBLE_EQ(num("SELECT Total FROM RSld WHERE ICode = 'RIC001'"), 0);
+    // A batch of the number the scheme builds, at another MRP: the question
+    // comes first, and No writes nothing.
+    params.BARGEN = QStringLiteral("ICODE+MRP+SSIZE+COLOUR+STYLE");
+    SaveParameters(gMainConn, gInstDir, params);
+    f.LoadOrderSettings();
+    exec("UPDATE Batch SET Bhno = 'RIC00160NILLNILL', MRP = 55");
+    inst.prompts.answers = {Answer::No};
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    ASSERT_TRUE(inst.prompts.asked.last().startsWith(
+        QStringLiteral("Do you want to Change Mrp !!     \rOld MRP : 55\rNew MRP : 60")));
+    EXPECT_EQ(focusName(), "txtBatchStyle");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 1);
+    // Yes writes the line and the batch takes the new MRP.
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdAdd);
+    enterOnButton();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 2);
+    EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Batch WHERE Bhno = 'RIC00160NILLNILL'"), 60);
+
+    // Save with an empty reference: told, nothing written, nothing to print.
+    fill(f.txtBillno, QString());
+    altKey(&f, Qt::Key_P);
+    EXPECT_TRUE(inst.prompts.told.contains(QStringLiteral("Invalid refno !!")));
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Bill No !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 0);
+    // An unknown supplier code.
+    fill(f.txtBillno, QStringLiteral("REF-5"));
+    fill(f.txtAcNo, QStringLiteral("NOBODY"));
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Party Head !!");
+    EXPECT_EQ(focusName(), "txtAcNo");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 0);
+    f.cmdRefresh_Click();
+}
+
+TEST_F(OrderForm, PrintStagesTheOrderSavedLastAndShowsItsTemplate) {
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    // Nothing saved yet: a new order starts and there is nothing to print.
+    altKey(&f, Qt::Key_P);
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Bill No !!");
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    f.cmdRefresh_Click();
+
+    startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-6"));
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("1"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    // "PFormat1": saved and staged, nothing shown.
+    altKey(&f, Qt::Key_P);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD WHERE Billno = 'P00001'"), 1);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 3);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QPrintPreviewDialog*>(w) && w->isVisible());
+    f.cmdRefresh_Click();
+
+    // "RPTFormat": the order's template in a preview window.
+    setting("PurBillFormat", "RPTFormat");
+    f.LoadOrderSettings();
+    gTempConn.exec(QStringLiteral("DELETE FROM LOCALSALE"));
+    altKey(&f, Qt::Key_P);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    QPrintPreviewDialog* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) shown = d;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->windowTitle(), "Purchase Order");
+    delete shown;
+    f.cmdRefresh_Click();
+}
+
+TEST_F(OrderForm, AScannedBatchAndADebitNoteFillTheirBoxes) {
+    exec("INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, SSize, Colour, LotNo, "
+         "Style, Fit, Company, CurQty) VALUES ('SOAP01', 'SOAP', 'S-1', 35, 32, 21, 24, 'L', "
+         "'BLUE', '90000077', 'ST', 'SLIM', 'LUX', 5)");
+    exec("INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00003', 'SUP1', "
+         "1180, 'Credit'), ('U', 'R00004', 'SUP1', 500, 'Cash')");
+    exec("INSERT INTO PORD (Sr, Billno, DRCRNO, DRCR) VALUES ('Q', 'Q00001', 'R00003', 180)");
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-8"));
+    // The batch's own barcode brings the batch.
+    enter(QStringLiteral("90000077"));
+    EXPECT_EQ(focusName(), "txtQty");
+    EXPECT_EQ(f.txtICode->text(), "SOAP01");
+    EXPECT_EQ(f.txtBHNo->text(), "S-1");
+    EXPECT_EQ(f.txtMRP->text(), "35");
+    EXPECT_EQ(f.txtSRate->text(), "21");
+    EXPECT_EQ(f.txtColour->text(), "BLUE");
+    EXPECT_EQ(f.txtTax->currentText(), "GST18");
+    EXPECT_EQ(f.txtBrand->currentText(), "LUX");
+    // The item's batches in stock, picked from the list.
+    f.Frame5->show();
+    QTest::mouseClick(f.Label25, Qt::LeftButton);
+    ASSERT_TRUE(f.LVBatch->isVisible());
+    ASSERT_EQ(f.LVBatch->topLevelItemCount(), 1);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.LVBatch->isVisible());
+    EXPECT_EQ(f.txtRate->text(), "21.00");
+    EXPECT_EQ(focusName(), "txtBatchStyle");
+
+    // A credit return of the supplier, less what orders took of it.
+    fill(f.txtDRcrNoteNo, QStringLiteral("R00003"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtDRCr->text(), "1000");
+    EXPECT_EQ(f.txtBamt->text(), "-1000");
+    // A cash return empties the amount.
+    fill(f.txtDRcrNoteNo, QStringLiteral("R00004"));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(f.txtDRCr->text().isEmpty());
+    EXPECT_EQ(f.txtBamt->text(), "0");
+    f.cmdRefresh_Click();
+}
+
+TEST_F(OrderForm, AllowModifyKeepsASavedOrderAsSaved) {
+    OrderHeader h;
+    h.billNo = QStringLiteral("P00001");
+    h.vdate = QDate(2026, 4, 5);
+    h.acno = QStringLiteral("SUP1");
+    h.acname = QStringLiteral("LOCAL TRADERS");
+    h.pbillNo = QStringLiteral("REF-7");
+    h.pdate = QDate(2026, 4, 5);
+    OrderLineEntry e;
+    e.icode = QStringLiteral("RIC001");
+    e.qty = 2;
+    e.rate = 40;
+    e.mrp = 60;
+    e.tax = QStringLiteral("GST5");
+    ASSERT_TRUE(
+        std::holds_alternative<AddedOrderLine>(AddOrderLine(gCompanyConn, h, params, me, e)));
+    ASSERT_TRUE(std::holds_alternative<SavedOrder>(
+        SavePurchaseOrder(gCompanyConn, gMainConn, h, params, me, gUserName, false)));
+    setting("AllowModify", "1");
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    EXPECT_FALSE(f.cmdEdit->isEnabled());
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
+    // Typed into the number box, the saved order loads.
+    fill(f.txtSRNo, QStringLiteral("P00001"));
+    EXPECT_EQ(f.txtBillno->text(), "REF-7");
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    fill(f.txtBillno, QStringLiteral("CHANGED"));
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(inst.prompts.told.last(), kSavedOrderLocked);
+    EXPECT_EQ(NullText(value("SELECT PBillNo FROM PORD")), "REF-7");
+    into(f.LV1);
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Delete);
+    EXPECT_EQ(inst.prompts.told.last(), kSavedOrderLocked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 1);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete_Click();
+    EXPECT_EQ(inst.prompts.told.last(), kSavedOrderLocked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 1);
+    // "&Check Order Level" opens the reorder list through the form manager.
+    f.cmdCheckOrderLevel_Click();
+    EXPECT_TRUE(FormManager::instance().isOpen(QStringLiteral("frmPurchaseOrder")));
+    FormManager::instance().close(QStringLiteral("frmPurchaseOrder"));
+    f.cmdRefresh_Click();
+}
+
+}  // namespace
