@@ -63,6 +63,9 @@ void RecalcGridTotals(ConvDocument& d);
 // SumCostRate: the sum of column 6 into txtFPRate.
 void SumCostRate(ConvDocument& d);
 
+// The packed item named in the box is the one whose code the box holds.
+bool PackedItemNamed(const Db& db, const ConvDocument& d);
+
 // "&Add": the seven checks in order (an empty text: accepted), then the line
 // put in the grid (rewriting the edited row in Edit mode).
 QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double currentStock);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "billing/frmSale2.h"
+#include "inventory/frmAdjment.h"
 #include "inventory/frmBatch.h"
 #include "inventory/frmStockEntry.h"
 #include "inventory/frmStockchecking.h"
@@ -66,6 +67,7 @@ void RegisterAllForms() {
     RegisterStockTakingForm();
     RegisterStockEntryForm();
     RegisterTransferForms();
+    RegisterStockAdjustmentForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

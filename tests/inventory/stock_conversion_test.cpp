@@ -244,6 +244,21 @@ TEST_F(ConversionTest, SaveChecksTheOutputBoxesFirst) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
 }
 
+TEST_F(ConversionTest, PackedNameTypedOverAnotherItemsCodeIsRefused) {
+    // The code box is set only from the pick list: a name typed in full after
+    // another item was taken would put the packs under the wrong item.
+    ConvDocument d = packed();
+    d.ficode = QStringLiteral("SOAP01");
+    d.fprate = QStringLiteral("5");
+    EXPECT_EQ(AddConvLine(gCompanyConn, d, loose("RIC001", "RICE BAG", "B1", 0.5, 40), 8),
+              kConvInvalidProduct);
+    EXPECT_EQ(SaveConversion(gCompanyConn, d).error, kConvInvalidProduct);
+    d.ficode.clear();
+    EXPECT_EQ(SaveConversion(gCompanyConn, d).error, kConvInvalidProduct);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode IN ('PK01', 'SOAP01', '')"), 1);
+}
+
 TEST_F(ConversionTest, WorkstationsSavingFromOneNumberGetOneEach) {
     exec("UPDATE Batch SET OpQty = 100, CurQty = 100 WHERE Bhno = 'B1'");
     const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
