@@ -411,7 +411,10 @@ void frmStockConversion::cmdAdd_Click() {
     LineTotals();
     QString error;
     try {
-        error = AddConvLine(gCompanyConn, doc_, looseLine(), LeadingNumber(txtCQty->text()));
+        const ConvLine line = looseLine();
+        error = AddConvLine(gCompanyConn, doc_, line,
+                            ConvStockForLine(gCompanyConn, doc_, line.icode, line.bhno,
+                                             LeadingNumber(txtCQty->text())));
         if (error == kConvInvalidProduct)
             tell(error, false, PackedItemNamed(gCompanyConn, doc_) ? aIName : txtFIName);
     } catch (const AppError& e) {

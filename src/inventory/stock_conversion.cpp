@@ -77,6 +77,15 @@ void SumCostRate(ConvDocument& d) {
     d.fprate = PlainNumber(sum);
 }
 
+double ConvStockForLine(const Db& db, const ConvDocument& d, const QString& icode,
+                        const QString& bhno, double currentStock) {
+    if (!d.loaded) return currentStock;
+    return currentStock +
+           NullVal(db.scalar(QStringLiteral("SELECT SUM(Qnty) FROM Sld WHERE Billno = ? AND "
+                                            "Rec_Type = 'M' AND ICode = ? AND Bhno = ?"),
+                             {d.srNo.trimmed(), icode, bhno}));
+}
+
 QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double currentStock) {
     const double n = LeadingNumber(d.fqty);
     if (!PackedItemNamed(db, d)) return kConvInvalidProduct;

@@ -182,13 +182,51 @@ TEST_F(ConversionForm, TwoLinesTypedSavedAndReadBack) {
     EXPECT_EQ(f.txtFQty->text(), "10");
     EXPECT_EQ(focus(), f.txtFIName);
 
+    // The saved number typed back: its lines return; the output boxes refilled
+    // by keys (the packed batch from its list) and the first line changed.
+    fill(f.txtSRNo, QStringLiteral("PKT00001"));
+    ASSERT_EQ(f.MSGrid->rowCount(), 3);
+    EXPECT_EQ(cell(f.MSGrid, 1, 6), "6.00");
+    EXPECT_EQ(f.txtFPRate->text(), "26");
+    into(f.txtFIName);
+    type(QStringLiteral("RICE P"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.txtFQty);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.txtFBhno);
+    press(Qt::Key_Return);  // an empty box shows the packed item's batches
+    ASSERT_TRUE(f.LvBatchF->isVisible());
+    ASSERT_EQ(f.LvBatchF->topLevelItemCount(), 1);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.txtFBhno);
+    EXPECT_EQ(f.txtFBhno->text(), "PK0130.00");
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.txtFMRP);
+    EXPECT_EQ(f.txtFMRP->text(), "30");
+    EXPECT_EQ(f.txtFSRATE->text(), "28");
+    f.MSGrid->setCurrentCell(0, 1);
+    f.Command1->click();
+    fill(f.txtQty, QStringLiteral("0.4"));
+    into(f.cmdAdd);
+    enterOnButton();
+    EXPECT_EQ(f.txtFPRate->text(), "22");
+    altKey(&f, Qt::Key_Y);
+    ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('\n').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'PKT00001'"), 3);
+    EXPECT_EQ(text("SELECT Extra1 FROM Sld WHERE Rec_Type = 'M' AND Srno = 1"), "0.4");
+    EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), 4);
+    EXPECT_DOUBLE_EQ(batchQty("PK01", "PK0130.00"), 10);
+    EXPECT_EQ(f.txtSRNo->text(), "PKT00002");
+
     // The list of packed products: today's conversion, deleted from there.
     f.cmdRemove->click();
     ASSERT_TRUE(f.Frame1->isVisible());
     EXPECT_TRUE(LayoutProblems(&f).isEmpty()) << LayoutProblems(&f).join("; ").toStdString();
     ASSERT_EQ(f.MSGRID1->rowCount(), 2);
     EXPECT_EQ(cell(f.MSGRID1, 0, 1), "PKT00001");
-    EXPECT_EQ(cell(f.MSGRID1, 0, 8), "260.00");
+    EXPECT_EQ(cell(f.MSGRID1, 0, 8), "220.00");
     f.Command3->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(cells(opened[0]).value("B1"), "SRNO");
