@@ -54,6 +54,8 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings
     l->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < twips.size(); ++c) l->setColumnWidth(c, twips[c] / kTwipsPerPixel);
+    l->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    l->setSortingEnabled(true);
     return l;
 }
 
