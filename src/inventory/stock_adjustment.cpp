@@ -6,6 +6,7 @@
 #include "db/app_context.h"
 #include "common/text_format.h"
 #include "db/series_locks.h"
+#include "inventory/stock_pick.h"
 #include "posting/stock_recompute.h"
 
 DocumentNumbering AdjustmentNumbering() {
@@ -214,14 +215,11 @@ void ExportAdjList(const QString& path, const QList<QStringList>& shownRows) {
 AdjBatchStock LeaveAdjBatch(const Db& db, const QString& icode, const QString& bhno,
                             const QString& basis) {
     AdjBatchStock s;
-    RunAction(db, [&](UnitOfWork&) { UpdateBatchStock(db, icode, bhno); });
-    const auto rows = db.rows(
-        QStringLiteral("SELECT CurQty, PRate, SRate FROM Batch WHERE ICode = ? AND Bhno = ?"),
-        {icode, bhno});
-    if (rows.isEmpty()) return s;
+    const StockBatch b = StockBatchAfterRecompute(db, icode, bhno);
+    if (!b.found) return s;
     s.found = true;
-    s.curQty = NullVal(rows[0][0]);
-    s.rate = NullVal(basis == QStringLiteral("PRate") ? rows[0][1] : rows[0][2]);
+    s.curQty = b.curQty;
+    s.rate = basis == QStringLiteral("PRate") ? b.prate : b.srate;
     return s;
 }
 

@@ -18,6 +18,14 @@ bool ProductNamed(const Db& db, const QString& name) {
 const QString kPktSeries = QStringLiteral("PKT");
 }  // namespace
 
+// The packed item's code is set only from its pick list: a name typed in full
+// after another item was taken must not put the packs under that item's code.
+bool PackedItemNamed(const Db& db, const ConvDocument& d) {
+    return db.scalar(QStringLiteral("SELECT 1 FROM Product WHERE IName = ? AND ICode = ?"),
+                     {d.finame, d.ficode.trimmed()})
+        .isValid();
+}
+
 QString ConvAmountPerUnit(const ConvLine& l) { return Money(l.q * l.rate); }
 
 QStringList ConvGridHeadings() {
@@ -69,9 +77,18 @@ void SumCostRate(ConvDocument& d) {
     d.fprate = PlainNumber(sum);
 }
 
+double ConvStockForLine(const Db& db, const ConvDocument& d, const QString& icode,
+                        const QString& bhno, double currentStock) {
+    if (!d.loaded) return currentStock;
+    return currentStock +
+           NullVal(db.scalar(QStringLiteral("SELECT SUM(Qnty) FROM Sld WHERE Billno = ? AND "
+                                            "Rec_Type = 'M' AND ICode = ? AND Bhno = ?"),
+                             {d.srNo.trimmed(), icode, bhno}));
+}
+
 QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double currentStock) {
     const double n = LeadingNumber(d.fqty);
-    if (!ProductNamed(db, d.finame)) return kConvInvalidProduct;
+    if (!PackedItemNamed(db, d)) return kConvInvalidProduct;
     if (n <= 0) return kConvInvalidQty;
     if (!ProductNamed(db, line.iname)) return kConvInvalidProduct;
     if (!db.scalar(QStringLiteral("SELECT 1 FROM Batch WHERE ICode = ? AND Bhno = ?"),
@@ -147,7 +164,7 @@ ConvSaveResult SaveConversion(const Db& db, ConvDocument& d) {
     if (mrp <= 0) r.error = kConvInvalidMrp;
     else if (srate <= 0) r.error = kConvInvalidSaleRate;
     else if (prate <= 0) r.error = kConvInvalidCostRate;
-    else if (!ProductNamed(db, d.finame)) r.error = kConvInvalidProduct;
+    else if (!PackedItemNamed(db, d)) r.error = kConvInvalidProduct;
     else if (n <= 0) r.error = kConvInvalidQty;
     if (!r.error.isEmpty()) return r;
 

@@ -63,6 +63,15 @@ void RecalcGridTotals(ConvDocument& d);
 // SumCostRate: the sum of column 6 into txtFPRate.
 void SumCostRate(ConvDocument& d);
 
+// The packed item named in the box is the one whose code the box holds.
+bool PackedItemNamed(const Db& db, const ConvDocument& d);
+
+// The stock "&Add" checks a line against: the batch's current stock, and for
+// a saved conversion being changed what its stored lines took from the batch,
+// which its re-save gives back.
+double ConvStockForLine(const Db& db, const ConvDocument& d, const QString& icode,
+                        const QString& bhno, double currentStock);
+
 // "&Add": the seven checks in order (an empty text: accepted), then the line
 // put in the grid (rewriting the edited row in Edit mode).
 QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double currentStock);

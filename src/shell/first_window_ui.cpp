@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "billing/frmSale2.h"
+#include "inventory/frmAdjment.h"
 #include "inventory/frmBatch.h"
 #include "inventory/frmStockEntry.h"
 #include "inventory/frmStockchecking.h"
@@ -70,6 +71,7 @@ void RegisterAllForms() {
     RegisterStockEntryForm();
     RegisterTransferForms();
     RegisterPackingSlipForms();
+    RegisterStockAdjustmentForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

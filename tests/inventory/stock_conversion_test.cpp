@@ -150,8 +150,18 @@ TEST_F(ConversionTest, ResaveReplacesTheLinesAndDeleteRestoresTheStock) {
     ASSERT_TRUE(again.loaded);
     ASSERT_EQ(again.lines.size(), 2);
     EXPECT_EQ(again.fprate, "26");
-    again.lines[0].q = 0.4;
-    SumCostRate(again);
+    // Stock 3 is left of B1; the 5 this conversion took come back on its re-save.
+    EXPECT_DOUBLE_EQ(ConvStockForLine(gCompanyConn, again, QStringLiteral("RIC001"),
+                                      QStringLiteral("B1"), 3),
+                     8);
+    EXPECT_DOUBLE_EQ(ConvStockForLine(gCompanyConn, packed(), QStringLiteral("RIC001"),
+                                      QStringLiteral("B1"), 3),
+                     3);
+    TakeBackConvLine(again, 0);
+    ASSERT_EQ(AddConvLine(gCompanyConn, again, loose("RIC001", "RICE BAG", "B1", 0.4, 40),
+                          ConvStockForLine(gCompanyConn, again, QStringLiteral("RIC001"),
+                                           QStringLiteral("B1"), 3)),
+              "");
     const ConvSaveResult r = SaveConversion(gCompanyConn, again);
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.billno, "PKT00001");
@@ -242,6 +252,21 @@ TEST_F(ConversionTest, SaveChecksTheOutputBoxesFirst) {
         EXPECT_EQ(SaveConversion(gCompanyConn, d).error, c.message);
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+}
+
+TEST_F(ConversionTest, PackedNameTypedOverAnotherItemsCodeIsRefused) {
+    // The code box is set only from the pick list: a name typed in full after
+    // another item was taken would put the packs under the wrong item.
+    ConvDocument d = packed();
+    d.ficode = QStringLiteral("SOAP01");
+    d.fprate = QStringLiteral("5");
+    EXPECT_EQ(AddConvLine(gCompanyConn, d, loose("RIC001", "RICE BAG", "B1", 0.5, 40), 8),
+              kConvInvalidProduct);
+    EXPECT_EQ(SaveConversion(gCompanyConn, d).error, kConvInvalidProduct);
+    d.ficode.clear();
+    EXPECT_EQ(SaveConversion(gCompanyConn, d).error, kConvInvalidProduct);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode IN ('PK01', 'SOAP01', '')"), 1);
 }
 
 TEST_F(ConversionTest, WorkstationsSavingFromOneNumberGetOneEach) {

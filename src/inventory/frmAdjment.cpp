@@ -1,0 +1,495 @@
+#include "inventory/frmAdjment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/clock.h"
+#include "common/entry_boxes_ui.h"
+#include "common/form_style_ui.h"
+#include "common/grid_export.h"
+#include "common/named_controls_ui.h"
+#include "common/nulls.h"
+#include "common/open_document_ui.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "common/tree_list_ui.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
+#include "inventory/frmStockConversion.h"
+#include "inventory/stock_conversion.h"
+#include "inventory/stock_pick.h"
+#include "inventory/stock_pick_lists_ui.h"
+#include "printing/report_render_ui.h"
+#include "schema/staging_file.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+const QString kDeleteLine = QStringLiteral("Do you want to delete this entry ?");
+const QString kRemoveDocument = QStringLiteral("Do you want to Delete This entry  ?");
+
+bool isEnter(QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    return k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+
+QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings,
+                  const QList<int>& twips) {
+    auto* l = new QTreeWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setRootIsDecorated(false);
+    l->setHeaderLabels(headings);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < twips.size(); ++c) l->setColumnWidth(c, twips[c] / kTwipsPerPixel);
+    l->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    l->setSortingEnabled(true);
+    return l;
+}
+
+QLineEdit* shownOnly(QWidget* parent, const char* name) {
+    QLineEdit* b = NamedEdit(parent, name);
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// The rows of a list as shown, cell by cell.
+QList<QStringList> shownRows(const QTreeWidget* l) {
+    QList<QStringList> rows;
+    for (int r = 0; r < l->topLevelItemCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < l->columnCount(); ++c) cells << l->topLevelItem(r)->text(c);
+        rows << cells;
+    }
+    return rows;
+}
+
+}  // namespace
+
+frmAdjment::frmAdjment(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmAdjment"));
+    setWindowTitle(QStringLiteral("Stock Adjustments"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    layoutControls();
+    SetFormStyle(this);
+    FitHeadings(Lv1);
+    FitHeadings(LV2);
+    FitHeadings(ListofItem);
+    FitHeadings(lVBatch);
+
+    connect(txtSrNo, &QLineEdit::textChanged, this, &frmAdjment::LoadAdjDocument);
+    connect(aIName, &QLineEdit::textEdited, this, &frmAdjment::itemNameTyped);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmAdjment::cmdAdd_Click);
+    connect(cmdModify, &QPushButton::clicked, this, &frmAdjment::cmdModify_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmAdjment::cmdDelete_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmAdjment::cmdRemove_Click);
+    connect(cmdYes, &QPushButton::clicked, this, &frmAdjment::cmdYes_Click);
+    connect(cmdNo, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmAdjment::cmdPrint_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmAdjment::cmdExport_Click);
+
+    try {
+        Billno();
+        txtVdate->setDate(Today());
+        txtONRate->setCurrentText(QStringLiteral("PRate"));
+        INAME_LIST();
+        LoadAdjList();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmAdjment::layoutControls() {
+    txtSrNo = NamedEdit(this, "txtSrNo", this);
+    txtVdate = new DateBox(this, "txtVdate", QStringLiteral("Date"), false, this);
+    txtONRate = NamedCombo(this, "txtONRate", false, this);
+    txtONRate->addItems({QStringLiteral("SRate"), QStringLiteral("PRate")});
+    txtBarcode = NamedEdit(this, "txtBarcode", this);
+    aIName = NamedEdit(this, "aIName", this);
+    aICode = NamedEdit(this, "aICode", this);
+    aICode->hide();
+    BCap = NamedLabel(this, QStringLiteral("Batch"), "BCap");
+    aBHNo = NamedEdit(this, "aBHNo", this);
+    aMin = shownOnly(this, "aMin");
+    aMax = shownOnly(this, "aMax");
+    txtCQty = shownOnly(this, "txtCQty");
+    txtActQty = new NumberBox(this, "txtActQty", NumberKind(), this);
+    txtAdjStk = shownOnly(this, "txtAdjStk");
+    txtValues = shownOnly(this, "txtValues");
+    aRate = NamedEdit(this, "aRate");
+    aRate->hide();
+    txtRemark = NamedEdit(this, "txtRemark", this);
+    txtTotalValue = shownOnly(this, "txtTotalValue");
+
+    Lv1 = list(this, "Lv1", AdjDocumentHeadings(),
+               {2600, 1000, 1000, 1000, 1000, 1000, 1100, 700, 2000});
+    LV2 = list(this, "LV2", AdjListHeadings(),
+               {950, 1200, 3500, 1000, 1000, 1000, 1000, 1200, 1200});
+    cmdAdd = NamedButton(this, QStringLiteral("&Add"), "cmdAdd");
+    cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdRemove = NamedButton(this, QStringLiteral("Remove"), "cmdRemove");
+    cmdYes = NamedButton(this, QStringLiteral("&Yes"), "cmdYes");
+    cmdNo = NamedButton(this, QStringLiteral("&No"), "cmdNo");
+    cmdPrint = NamedButton(this, QStringLiteral("&Print"), "cmdPrint");
+    cmdExport = NamedButton(this, QStringLiteral("Export"), "cmdExport");
+
+    auto label = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
+    auto* head = new QHBoxLayout;
+    head->addWidget(label("Sr.No"));
+    head->addWidget(txtSrNo);
+    head->addWidget(label("Date"));
+    head->addWidget(txtVdate);
+    head->addWidget(label("Values By"));
+    head->addWidget(txtONRate);
+    head->addStretch(1);
+    head->addWidget(label("Barcode:"));
+    head->addWidget(txtBarcode);
+
+    // The batch box stands where the hidden item code box would.
+    auto* entry = new QGridLayout;
+    const QList<QPair<QWidget*, QWidget*>> cells = {
+        {label("Item Name"), aIName},     {BCap, aBHNo},
+        {label("Min Level"), aMin},       {label("Max Level"), aMax},
+        {label("Current Qty"), txtCQty},  {label("Actual qty"), txtActQty},
+        {label("Adjusted Qty"), txtAdjStk}, {label("Value"), txtValues}};
+    for (int i = 0; i < cells.size(); ++i) {
+        entry->addWidget(cells[i].first, 0, i);
+        entry->addWidget(cells[i].second, 1, i);
+    }
+    entry->setColumnStretch(0, 4);
+    for (int c = 1; c < cells.size(); ++c) entry->setColumnStretch(c, 1);
+    auto* remark = new QHBoxLayout;
+    remark->addWidget(label("Remarks:"));
+    remark->addWidget(txtRemark, 1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAdd, cmdModify, cmdDelete, cmdRemove, cmdYes, cmdNo, cmdPrint, cmdExport})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(label("Total Value"));
+    buttons->addWidget(txtTotalValue);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(head);
+    v->addLayout(entry);
+    v->addLayout(remark);
+    v->addWidget(Lv1, 2);
+    v->addLayout(buttons);
+    v->addWidget(LV2, 3);
+
+    // A line: barcode or item, batch, counted quantity, remark.
+    QWidget* chain[] = {txtSrNo,   txtVdate,  txtONRate, txtBarcode, aIName,
+                        aBHNo,     txtActQty, txtRemark, cmdAdd,     cmdModify,
+                        cmdDelete, cmdRemove, cmdYes,    cmdNo,      cmdPrint,
+                        cmdExport, Lv1,       LV2};
+    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+
+    itemPick_ = new PickBox(this, aIName, PickBox::Kind::Item, "ListofItem", 50);
+    itemPick_->next = aBHNo;
+    itemPick_->itemMaster = true;
+    itemPick_->onTake = [this](const QString& code, const QString& name) {
+        aICode->setText(code);
+        aIName->setText(name);
+    };
+    ListofItem = itemPick_->itemList();
+    batchPick_ = new PickBox(this, aBHNo, PickBox::Kind::Batch, "lVBatch", 60);
+    batchPick_->next = txtActQty;
+    batchPick_->onTake = [this](const QString& bhno, const QString&) { aBHNo->setText(bhno); };
+    lVBatch = batchPick_->batchList();
+    ListofItem->installEventFilter(this);
+    resize(1020, 660);
+}
+
+void frmAdjment::Billno() {
+    txtSrNo->setText(NextAdjustmentNumber(gCompanyConn));
+    LoadAdjDocument();
+}
+
+int frmAdjment::ASrNo_Call() { return NextAdjustmentLineNo(gCompanyConn, txtSrNo->text()); }
+
+void frmAdjment::INAME_LIST() {
+    itemPick_->refilter();
+    if (!aIName->text().trimmed().isEmpty()) itemPick_->show();
+}
+
+void frmAdjment::LoadItemBatches() {
+    try {
+        batchPick_->fillBatches(ItemBatchRows(gCompanyConn, aICode->text(), false));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmAdjment::ClearEntry() {
+    for (QLineEdit* b : {aIName, aICode, aBHNo, static_cast<QLineEdit*>(txtActQty), aMin, aMax,
+                         txtAdjStk, txtValues, txtRemark})
+        b->clear();
+}
+
+void frmAdjment::LoadAdjDocument() {
+    try {
+        const QList<AdjLine> lines = ::LoadAdjDocument(gCompanyConn, txtSrNo->text());
+        QList<QStringList> rows;
+        for (const AdjLine& l : lines) rows << AdjDocumentCells(l);
+        FillTreeRows(Lv1, rows);
+        txtTotalValue->setText(PlainNumber(AdjDocumentTotal(lines)));
+        numberTaken_ = !lines.isEmpty();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmAdjment::LoadAdjList() {
+    try {
+        QList<QStringList> rows;
+        for (const AdjLine& l : ::LoadAdjList(gCompanyConn)) rows << AdjListCells(l);
+        FillTreeRows(LV2, rows);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmAdjment::itemNameTyped(const QString& text) {
+    if (text.isEmpty()) return;
+    try {
+        if (StockItemByName(gCompanyConn, text).found) return;
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error : ") + e.text(), Icon::Critical);
+        return;
+    }
+    INAME_LIST();
+}
+
+void frmAdjment::leaveItemName() {
+    try {
+        const StockItem it = StockItemByName(gCompanyConn, aIName->text());
+        if (it.found) {
+            aICode->setText(it.icode);
+            aIName->setText(it.iname);
+            if (!it.minQty.isNull()) aMin->setText(NullText(it.minQty));
+            if (!it.maxQty.isNull()) aMax->setText(NullText(it.maxQty));
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    LoadItemBatches();
+}
+
+void frmAdjment::leaveBatch() {
+    try {
+        const AdjBatchStock s =
+            LeaveAdjBatch(gCompanyConn, aICode->text(), aBHNo->text(), txtONRate->currentText());
+        if (!s.found) return;
+        txtCQty->setText(PlainNumber(s.curQty));
+        aRate->setText(PlainNumber(s.rate));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmAdjment::leaveBarcode() {
+    try {
+        const AdjBarcodeHit h = AdjBatchOfBarcode(gCompanyConn, txtBarcode->text());
+        if (!h.found) return;
+        aIName->setText(h.iname);
+        aICode->setText(h.icode);
+        aBHNo->setText(h.bhno);
+        txtCQty->setText(PlainNumber(h.curQty));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmAdjment::leaveActualQty() {
+    if (txtActQty->text().trimmed().isEmpty() || !txtActQty->value()) return;
+    const double adj = txtActQty->number() - LeadingNumber(txtCQty->text());
+    txtAdjStk->setText(PlainNumber(adj));
+    txtValues->setText(PlainNumber(adj * LeadingNumber(aRate->text())));
+}
+
+void frmAdjment::SaveAdjLine() {
+    if (saving_) return;
+    saving_ = true;
+    leaveActualQty();
+    AdjLineEntry e;
+    e.billno = txtSrNo->text();
+    e.numberTaken = numberTaken_;
+    e.iname = aIName->text();
+    e.icode = aICode->text();
+    e.bhno = aBHNo->text();
+    e.actual = txtActQty->value() ? txtActQty->text() : QString();
+    e.rate = LeadingNumber(aRate->text());
+    e.vdate = txtVdate->date().value_or(QDate());
+    e.remark = txtRemark->text();
+    AdjLineResult r;
+    try {
+        r = ::SaveAdjLine(gCompanyConn, e);
+    } catch (const AppError& err) {
+        TellError(err.text());
+        saving_ = false;
+        return;
+    }
+    if (!r.error.isEmpty()) {
+        prompts().tell(kAppTitle, r.error, Icon::Critical);
+        if (r.error == kAdjInvalidProduct) aIName->setFocus();
+        else if (r.error == kAdjInvalidBatch) aBHNo->setFocus();
+        else if (r.error == kAdjInvalidEntry) txtActQty->setFocus();
+        else txtVdate->setFocus();
+        saving_ = false;
+        return;
+    }
+    // The number given (the proposal, or the next free one when it was taken)
+    // and the stock the line was counted against.
+    txtSrNo->blockSignals(true);
+    txtSrNo->setText(r.billno);
+    txtSrNo->blockSignals(false);
+    txtCQty->setText(PlainNumber(r.current));
+    ClearEntry();
+    LoadAdjDocument();
+    enterAsTab_ = false;
+    aIName->setFocus();
+    saving_ = false;
+}
+
+void frmAdjment::cmdAdd_Click() { aIName->setFocus(); }
+
+void frmAdjment::cmdModify_Click() {
+    if (QTreeWidgetItem* i = LV2->currentItem()) txtSrNo->setText(i->text(0));
+}
+
+void frmAdjment::cmdDelete_Click() {
+    QTreeWidgetItem* i = Lv1->currentItem();
+    if (!i) return;
+    const QString icode = i->text(1);
+    if (prompts().ask(kAppTitle, kDeleteLine, Icon::Critical) != Answer::Yes) return;
+    try {
+        DeleteAdjItemLines(gCompanyConn, txtSrNo->text(), icode);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    LoadAdjDocument();
+}
+
+void frmAdjment::cmdRemove_Click() {
+    QTreeWidgetItem* i = LV2->currentItem();
+    if (!i) return;
+    const QString billno = i->text(0);
+    if (prompts().ask(kAppTitle, kRemoveDocument, Icon::Critical) == Answer::Yes) {
+        try {
+            RemoveAdjDocument(gCompanyConn, billno);
+        } catch (const AppError& e) {
+            TellError(e.text());
+        }
+    }
+    try {
+        Billno();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    LoadAdjList();
+}
+
+void frmAdjment::cmdYes_Click() {
+    try {
+        Billno();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    LoadAdjList();
+}
+
+void frmAdjment::cmdPrint_Click() {
+    try {
+        if (!gTempConn.valid()) OpenTempConnection();
+        FillAdjReport(gTempConn, shownRows(Lv1), txtVdate->text(), txtSrNo->text());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    ReportRunner run;
+    run.reportFile = kAdjReportTemplate;
+    run.dataFile = gTempConn;
+    run.query = kAdjReportQuery;
+    run.windowTitle = kAdjReportTitle;
+    run.run();
+}
+
+void frmAdjment::cmdExport_Click() {
+    try {
+        const QString path = NewExportPath(ExportFolder(), objectName(), QStringLiteral("xlsx"));
+        ExportAdjList(path, shownRows(LV2));
+        if (!OpenDocument(this, path))
+            throw AppError(QStringLiteral("No program opens ") + path);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+bool frmAdjment::eventFilter(QObject* watched, QEvent* event) {
+    const bool in = event->type() == QEvent::FocusIn;
+    const bool out = event->type() == QEvent::FocusOut && MovesOnInside(event);
+    if (watched == aIName) {
+        if (in) enterAsTab_ = false;
+        if (out && QApplication::focusWidget() != ListofItem) {
+            enterAsTab_ = true;
+            leaveItemName();
+        }
+    } else if (watched == ListofItem || watched == aICode) {
+        if (in) enterAsTab_ = false;
+    } else if (watched == aBHNo) {
+        if (in) {
+            enterAsTab_ = false;
+            LoadItemBatches();
+        }
+        if (out && QApplication::focusWidget() != lVBatch) leaveBatch();
+    } else if (watched == txtBarcode) {
+        if (isEnter(event)) {
+            aIName->setFocus();
+            return true;
+        }
+        if (out) leaveBarcode();
+    } else if (watched == txtActQty) {
+        if (in) enterAsTab_ = true;
+        if (out) leaveActualQty();
+    } else if (watched == txtRemark) {
+        if (isEnter(event)) {
+            SaveAdjLine();
+            return true;
+        }
+        if (out) SaveAdjLine();
+    } else if (watched == txtVdate && in) {
+        txtVdate->selectAll();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmAdjment::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        // Lines are stored as they are made; Esc leaves nothing to cancel.
+        event->accept();
+        return;
+    }
+    const bool onButton = qobject_cast<QPushButton*>(focusWidget()) != nullptr;
+    if ((enterAsTab_ || onButton) && HandleEnterAsTab(this, event)) return;
+    QWidget::keyPressEvent(event);
+}
+
+void RegisterStockAdjustmentForms() {
+    FormManager::instance().registerForm(QStringLiteral("frmAdjment"), [] { return new frmAdjment; });
+    FormManager::instance().registerForm(QStringLiteral("frmStockConversion"),
+                                         [] { return new frmStockConversion; });
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Stock conversion: loose stock packed into a packed item. The document (its
+// boxes, grid lines, checks, save and list) is stock_conversion.h; this
+// screen maps keys and cells onto it.
+#include <QWidget>
+
+#include "inventory/stock_conversion.h"
+
+class DateBox;
+class NumberBox;
+class PickBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTreeView;
+class QTreeWidget;
+
+class frmStockConversion : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmStockConversion(QWidget* parent = nullptr);
+
+    // Output (packed) boxes.
+    QGroupBox* f1 = nullptr;
+    QLineEdit* txtSRNo = nullptr;
+    DateBox* txtVdate = nullptr;
+    QLineEdit* txtFICode = nullptr;
+    QLineEdit* txtFIName = nullptr;
+    QLineEdit* txtFBhno = nullptr;
+    QLineEdit* txtFBarcode = nullptr;
+    NumberBox* txtFQty = nullptr;
+    NumberBox* txtFMRP = nullptr;
+    NumberBox* txtFSRATE = nullptr;
+    NumberBox* txtFPRate = nullptr;
+    QLineEdit* txtFExp = nullptr;
+    QLineEdit* txtFMfg = nullptr;
+    QLineEdit* txtFSSize = nullptr;
+    QLineEdit* txtFColour = nullptr;
+    QLineEdit* txtBatchStyle = nullptr;
+    QComboBox* txtFBrand = nullptr;
+    QLineEdit* txtFFit = nullptr;
+    QLineEdit* txtRemark = nullptr;
+    QLineEdit* txtCQty = nullptr;
+    // Loose-stock strip.
+    QGroupBox* PT1 = nullptr;
+    QLineEdit* txtBarcode = nullptr;
+    QLineEdit* aIName = nullptr;
+    QLineEdit* aICode = nullptr;
+    QLabel* BCap = nullptr;
+    QLineEdit* aBHNo = nullptr;
+    NumberBox* txtMRP = nullptr;
+    NumberBox* txtPRate = nullptr;
+    NumberBox* txtQty = nullptr;
+    QLineEdit* txtITotal = nullptr;
+    QLineEdit* txtTqty = nullptr;
+    QLineEdit* txtTotal = nullptr;
+    QTreeView* ListofItem = nullptr;
+    QTreeWidget* lVBatch = nullptr;
+    QTreeView* ListofItemF = nullptr;
+    QTreeWidget* LvBatchF = nullptr;
+    QTableWidget* MSGrid = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdYes = nullptr;
+    QPushButton* cmdNo = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    // The list of packed products.
+    QGroupBox* Frame1 = nullptr;
+    DateBox* txtFrom = nullptr;
+    DateBox* txtUpto = nullptr;
+    QTableWidget* MSGRID1 = nullptr;
+    QPushButton* cmdShow = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command2 = nullptr;
+
+    const ConvDocument& document() const { return doc_; }
+    bool enterAsTab() const { return enterAsTab_; }
+
+public slots:
+    void Billno();
+    void GridHeader();
+    void LoadConversionLines();
+    void INAME_LIST();
+    void INAME_LISTF();
+    void FillLooseBatchList();
+    void FillPackedBatchList();
+    void LineTotals();
+    void RecalcGridTotals();
+    void cmdAdd_Click();
+    void Command1_Click();
+    void cmdDelete_Click();
+    void cmdYes_Click();
+    void cmdRemove_Click();
+    void FillPackingList();
+    void Command4_Click();
+    void Command3_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void layoutControls();
+    // The output boxes into the document.
+    void readBoxes();
+    ConvLine looseLine() const;
+    void clearLoose();
+    void drawGrid();
+    void nameTyped(QLineEdit* box, PickBox* pick);
+    void leaveLooseName();
+    void leaveLooseBatch();
+    void leavePackedBatch();
+    void leaveBarcode();
+    void tell(const QString& text, bool companyTitle, QWidget* focus);
+
+    ConvDocument doc_;
+    PickBox* itemPick_ = nullptr;
+    PickBox* batchPick_ = nullptr;
+    PickBox* itemPickF_ = nullptr;
+    PickBox* batchPickF_ = nullptr;
+    // Working values of the loose batch, for grid columns 11 to 14.
+    QString size_, colour_, mfg_, exp_;
+    bool enterAsTab_ = true;
+};

@@ -1,0 +1,237 @@
+// The stock adjustment screen driven by keys: lines typed and read back from
+// Sld, Escape, delete and remove, print and export.
+#include "inventory/frmAdjment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "common/entry_boxes_ui.h"
+#include "common/open_document_ui.h"
+#include "form_keys.h"
+#include "inventory_fixture.h"
+#include "layout_check.h"
+#include "xlsx_cells.h"
+
+namespace {
+
+using namespace form_keys;
+
+struct AdjmentForm : InventoryFixture {
+    QStringList opened;
+    void SetUp() override {
+        InventoryFixture::SetUp();
+        exec(
+            "INSERT INTO Batch (ICode, Bhno, IName, OpQty, CurQty, PRate, SRate, MRP, LotNo) "
+            "VALUES ('ABC001', 'B1', 'SHIRT', 10, 10, 20, 30, 35, '555'), "
+            "('ABC001', 'B2', 'SHIRT', 5, 5, 20, 30, 35, '556'), "
+            "('JNS001', 'J1', 'JEANS', 3, 3, 700, 900, 999, '557')");
+        SetOpenDocumentHook([this](const QString& t) {
+            opened << t;
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetOpenDocumentHook(nullptr);
+        InventoryFixture::TearDown();
+    }
+    static double batchQty(const char* bhno) {
+        return num("SELECT CurQty FROM Batch WHERE Bhno = ?", {QString::fromUtf8(bhno)});
+    }
+    // From the item name box: name, batch, counted quantity and remark by keys.
+    static void typeLine(frmAdjment& f, const char* name, const char* batch, const char* actual,
+                         const char* remark) {
+        ASSERT_EQ(focus(), f.aIName);
+        type(QString::fromUtf8(name));
+        press(Qt::Key_Return);  // the list's item, then the batch box
+        ASSERT_EQ(focus(), f.aBHNo);
+        type(QString::fromUtf8(batch));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtActQty);
+        type(QString::fromUtf8(actual));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtRemark);
+        type(QString::fromUtf8(remark));
+        press(Qt::Key_Return);  // stores the line
+    }
+};
+
+TEST_F(AdjmentForm, LinesByKeysAreStoredAndReadBack) {
+    frmAdjment f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    EXPECT_TRUE(LayoutProblems(&f).isEmpty()) << LayoutProblems(&f).join("; ").toStdString();
+    EXPECT_EQ(f.txtSrNo->text(), "A00001");
+    EXPECT_EQ(f.txtONRate->currentText(), "PRate");
+    EXPECT_EQ(f.txtVdate->text(), "05/04/2026");
+    EXPECT_FALSE(f.ListofItem->isVisible());
+
+    into(f.aIName);
+    type(QStringLiteral("SHI"));
+    ASSERT_TRUE(f.ListofItem->isVisible());
+    EXPECT_EQ(f.ListofItem->model()->headerData(4, Qt::Horizontal).toString(), "STax ");
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.aBHNo);
+    EXPECT_EQ(f.aIName->text(), "SHIRT");
+    EXPECT_EQ(f.aICode->text(), "ABC001");
+    EXPECT_EQ(f.lVBatch->topLevelItemCount(), 2);  // every batch of the item
+    type(QStringLiteral("B1"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtCQty->text(), "10");
+    EXPECT_EQ(f.aRate->text(), "20");
+    type(QStringLiteral("7"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtAdjStk->text(), "-3");
+    EXPECT_EQ(f.txtValues->text(), "-60");
+    type(QStringLiteral("COUNTED"));
+    press(Qt::Key_Return);
+
+    const auto row = gCompanyConn.rows(QStringLiteral(
+        "SELECT Billno, ICode, Bhno, Qnty, Rate, Total, Extra2, Acname, Srno, REMARK, Tax "
+        "FROM Sld WHERE Rec_Type = 'A'"));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row[0][0].toString(), "A00001");
+    EXPECT_EQ(row[0][1].toString(), "ABC001");
+    EXPECT_EQ(row[0][2].toString(), "B1");
+    EXPECT_DOUBLE_EQ(row[0][3].toDouble(), -3);
+    EXPECT_DOUBLE_EQ(row[0][4].toDouble(), 20);
+    EXPECT_DOUBLE_EQ(row[0][5].toDouble(), -60);
+    EXPECT_EQ(row[0][6].toString(), "10");
+    EXPECT_EQ(row[0][7].toString(), "Adj Stock");
+    EXPECT_EQ(row[0][8].toInt(), 1);
+    EXPECT_EQ(row[0][9].toString(), "COUNTED");
+    EXPECT_EQ(row[0][10].toString(), "GST5");
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 7);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'ABC001'"), 7 + 5);
+    // Cleared for the next line, the number kept.
+    EXPECT_EQ(focus(), f.aIName);
+    EXPECT_TRUE(f.aIName->text().isEmpty());
+    EXPECT_TRUE(f.txtActQty->text().isEmpty());
+    EXPECT_FALSE(f.enterAsTab());
+    EXPECT_EQ(f.txtSrNo->text(), "A00001");
+    EXPECT_EQ(f.Lv1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.txtTotalValue->text(), "-60");
+
+    // By barcode: item, batch and stock come from the batch; another
+    // workstation's sale of 2 lands before the count is stored.
+    into(f.txtBarcode);
+    type(QStringLiteral("556"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.aIName);
+    EXPECT_EQ(f.aBHNo->text(), "B2");
+    EXPECT_EQ(f.txtCQty->text(), "5");
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.aBHNo);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.txtActQty);
+    exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES "
+         "('S1', 'S', 'ABC001', 'B2', 2, 0)");
+    type(QStringLiteral("6"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Srno = 2 AND Rec_Type = 'A'"), 3);
+    EXPECT_EQ(text("SELECT Extra2 FROM Sld WHERE Srno = 2 AND Rec_Type = 'A'"), "3");
+    EXPECT_EQ(f.txtCQty->text(), "3");
+    EXPECT_DOUBLE_EQ(batchQty("B2"), 6);
+    EXPECT_EQ(f.txtTotalValue->text(), "0");  // -60 + 60
+
+    // Refusals by keys: nothing stored, the cursor where the fault is.
+    typeLine(f, "SHIRT", "B1", "", "");
+    EXPECT_EQ(inst.prompts.told.last(), kAdjInvalidEntry);
+    EXPECT_EQ(focus(), f.txtActQty);
+    into(f.aIName);
+    f.aIName->clear();
+    f.aBHNo->clear();
+    f.txtActQty->clear();
+    typeLine(f, "SHIRT", "J1", "4", "");
+    EXPECT_EQ(inst.prompts.told.last(), kAdjInvalidBatch);
+    EXPECT_EQ(focus(), f.aBHNo);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 2);
+    EXPECT_EQ(inst.prompts.shown.back().title, kAppTitle);
+    EXPECT_EQ(inst.prompts.shown.back().icon, Icon::Critical);
+
+    // Escape anywhere closes nothing and stores or deletes nothing.
+    for (QWidget* w : std::initializer_list<QWidget*>{f.aIName, f.aBHNo, f.txtActQty, f.txtSrNo}) {
+        into(w);
+        press(Qt::Key_Escape);
+    }
+    into(f.aIName);
+    f.aIName->clear();
+    type(QStringLiteral("J"));
+    ASSERT_TRUE(f.ListofItem->isVisible());
+    press(Qt::Key_Down);
+    ASSERT_EQ(focus(), f.ListofItem);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.ListofItem->isVisible());
+    EXPECT_EQ(focus(), f.aIName);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 2);
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 7);
+}
+
+TEST_F(AdjmentForm, DeleteRemovePrintAndExport) {
+    frmAdjment f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    into(f.aIName);
+    typeLine(f, "SHIRT", "B1", "8", "");
+    typeLine(f, "JEANS", "J1", "1", "");
+    ASSERT_EQ(f.Lv1->topLevelItemCount(), 2);
+    // A purchase numbered in its own "A" series stays.
+    exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES "
+         "('A00001', 'P', 'ABC001', 'B2', 1, 0)");
+
+    // Printed: the shown lines and the company row staged, then the preview.
+    f.cmdPrint->click();
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPREP")).toInt(), 3);
+    QPrintPreviewDialog* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) preview = d;
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->windowTitle(), "Stock Adjestment");
+    preview->close();
+
+    // "&Delete" answered No keeps the line; Yes takes the item's "A" lines.
+    f.Lv1->setCurrentItem(f.Lv1->topLevelItem(0));
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Do you want to delete this entry ?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 2);
+    inst.prompts.answers.push_back(Answer::Yes);
+    f.cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P'"), 1);
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 10);
+    EXPECT_EQ(f.Lv1->topLevelItemCount(), 1);
+
+    // "&Yes" refreshes the list of all lines, which is exported: captions, an
+    // empty row, the lines.
+    f.cmdYes->click();
+    EXPECT_EQ(f.txtSrNo->text(), "A00002");
+    ASSERT_EQ(f.LV2->topLevelItemCount(), 1);
+    f.cmdExport->click();
+    ASSERT_EQ(opened.size(), 1);
+    const QMap<QString, QString> c = cells(opened[0]);
+    EXPECT_EQ(c.value("A1"), "SrNo");
+    EXPECT_EQ(c.value("I1"), "TOTAL");
+    EXPECT_FALSE(c.contains("A2"));
+    EXPECT_EQ(c.value("A3"), "A00001");
+    EXPECT_EQ(c.value("C3"), "JEANS");
+    EXPECT_EQ(c.value("I3"), "-1400.00");
+    EXPECT_FALSE(c.contains("J3"));
+
+    // "Remove" of the document from the list of all lines.
+    f.LV2->setCurrentItem(f.LV2->topLevelItem(0));
+    inst.prompts.answers.push_back(Answer::Yes);
+    f.cmdRemove->click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Do you want to Delete This entry  ?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 0);
+    EXPECT_DOUBLE_EQ(batchQty("J1"), 3);
+    EXPECT_EQ(f.LV2->topLevelItemCount(), 0);
+    EXPECT_EQ(f.txtSrNo->text(), "A00001");
+}
+
+}  // namespace
