@@ -182,7 +182,10 @@ std::vector<Index> companyIndexes() {
             Index{QStringLiteral("IX_Pur_SBILLNO"), QStringLiteral("Pur"),
                   {QStringLiteral("SBILLNO")}},
             Index{QStringLiteral("IX_Sld_SBILLNO"), QStringLiteral("Sld"),
-                  {QStringLiteral("SBILLNO"), QStringLiteral("Rec_Type")}}};
+                  {QStringLiteral("SBILLNO"), QStringLiteral("Rec_Type")}},
+            // The largest order of a series and a number's saved order.
+            Index{QStringLiteral("IX_SORD_Sr_BillNo"), QStringLiteral("SORD"),
+                  {QStringLiteral("Sr"), QStringLiteral("BillNo")}}};
 }
 
 std::vector<SeedRows> companySeeds() {

@@ -17,6 +17,7 @@
 #include "printing/frmMultiBillPrinting.h"
 #include "printing/frmViewer.h"
 #include "purchase/frmPurchase.h"
+#include "sales/frmSaleOrder.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
@@ -66,6 +67,7 @@ void RegisterAllForms() {
     RegisterStockTakingForm();
     RegisterStockEntryForm();
     RegisterTransferForms();
+    RegisterSaleOrderForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();
