@@ -173,6 +173,20 @@ void frmSaleOrder::build() {
     LVCustomer->installEventFilter(this);
     LVCustomer->hide();
     connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeCustomer(); });
+    connect(txtMobile, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.isEmpty()) {
+            LVCustomer->hide();
+            FillCustomerList();
+        } else if (LVCustomer->isVisible()) {
+            FillCustomerList();
+        }
+    });
+    connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!ListofCustomer->isVisible() || t.trimmed().isEmpty()) return;
+        const int i = FirstNameStartingWith(accountNames_, t);
+        if (i < 0) ListofCustomer->setCurrentRow(-1);
+        else ListofCustomer->setCurrentRow(i);
+    });
 
     // Entry row.
     Pt2 = new QFrame(this);
@@ -694,7 +708,8 @@ void frmSaleOrder::focusBox(EntryBox box) {
 
 void frmSaleOrder::follow(const EntryStep& step) {
     if (step.added) {
-        ListDocumentLines();
+        showLines();
+        showTotals();
         ClearLineEntry();
     } else {
         pushLine();
@@ -761,7 +776,8 @@ void frmSaleOrder::cmdAdd_Click() {
     pullLine();
     const AddResult r = entry_->add();
     if (r.written) {
-        ListDocumentLines();
+        showLines();
+        showTotals();
         ClearLineEntry();
     }
     focusBox(r.focus);
@@ -781,11 +797,19 @@ void frmSaleOrder::cmdRemove_Click() {
     QTreeWidgetItem* it = LV1->currentItem();
     if (LV1->topLevelItemCount() == 0 || !it) return;
     pullHeader();
-    entry_->remove(it->text(9).toLongLong());
-    ListDocumentLines();
+    if (!entry_->remove(it->text(9).toLongLong())) return;
+    showLines();
+    showTotals();
 }
 
 void frmSaleOrder::ListDocumentLines() {
+    showLines();
+    CalcDocumentTaxes();
+}
+
+// The list alone: after an Add or a Remove the lines' taxes were already
+// rewritten in the change's own transaction.
+void frmSaleOrder::showLines() {
     pullHeader();
     LV1->clear();
     try {
@@ -800,7 +824,6 @@ void frmSaleOrder::ListDocumentLines() {
                                   QString::number(l.id), l.extra1, l.bhno, l.remark});
     if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
     txtTotalQty->setText(QStringLiteral("Total Qty:") + plain(listed_.totalQty));
-    CalcDocumentTaxes();
 }
 
 void frmSaleOrder::CalcDocumentTaxes() {
@@ -1145,6 +1168,15 @@ bool frmSaleOrder::eventFilter(QObject* watched, QEvent* event) {
             onFocusOut(watched);
             break;
         case QEvent::MouseButtonPress:
+            if (watched == txtAcNo) {
+                // A click into the number only shows its account's name.
+                try {
+                    if (const auto a = OrderAccountByNumber(gCompanyConn, txtAcNo->text()))
+                        txtAcName->setText(a->acName);
+                } catch (const AppError&) {
+                }
+                break;
+            }
             if (watched == lblArea || watched == lblAssignTo) {
                 if (LVCustomer->isVisible()) LVCustomer->hide();
                 else {

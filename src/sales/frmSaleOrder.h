@@ -182,6 +182,7 @@ private:
     void pullLine();
     void pushLine();
     void showTotals();
+    void showLines();
     void follow(const EntryStep& step);
     void focusBox(EntryBox box);
     void showItemList();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -156,6 +157,18 @@ TEST_F(SaleOrderScreen, HeaderByKeys) {
     f.setAttribute(Qt::WA_DeleteOnClose, false);
     SHOW_OR_SKIP(f);
     settle();
+    // F2 in the account name shows the list; typing picks the first match.
+    fill(f.txtAcName, "");
+    press(Qt::Key_F2);
+    EXPECT_TRUE(f.ListofCustomer->isVisible());
+    type("co");
+    ASSERT_TRUE(f.ListofCustomer->currentItem());
+    EXPECT_EQ(f.ListofCustomer->currentItem()->text(), "COUNTER SALE");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.ListofCustomer->isVisible());
+    EXPECT_EQ(f.txtAcName->text(), "COUNTER SALE");
+    EXPECT_EQ(focus(), f.txtPOBy);
+
     // A typed mobile stays; the blocked account is warned about and stays.
     fill(f.txtMobile, "9000000000");
     fill(f.txtAcName, "SHAM TRADERS");

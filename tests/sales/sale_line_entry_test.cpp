@@ -309,4 +309,8 @@ TEST_F(SaleLineEntryTest, WorkstationsKeepTheirOwnLines) {
     EXPECT_FALSE(other->hasLinesOnCounter());
     auto third = entry("TILL-3");
     EXPECT_FALSE(third->hasLinesOnCounter());
+
+    // A saved order's lines belong to the order, whoever entered them.
+    db.exec("INSERT INTO SORD (Sr, BillNo) VALUES ('SO', 'SO00000001')");
+    EXPECT_EQ(third->listDocumentLines().lines.size(), 6);
 }
