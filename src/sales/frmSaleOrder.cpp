@@ -749,7 +749,11 @@ void frmSaleOrder::chooseBatch() {
     lVBatch->hide();
     pullLine();
     txtBHNo->setText(bhno);
-    follow(entry_->loadBatchDetails(bhno));
+    try {
+        follow(entry_->loadBatchDetails(bhno));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
 }
 
 void frmSaleOrder::showItemList() {
@@ -787,7 +791,12 @@ void frmSaleOrder::cmdModify_Click() {
     QTreeWidgetItem* it = LV1->currentItem();
     if (LV1->topLevelItemCount() == 0 || !it) return;
     pullHeader();
-    if (!entry_->modify(it->text(9).toLongLong())) return;
+    try {
+        if (!entry_->modify(it->text(9).toLongLong())) return;
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
     pushLine();
     aExtra->setText(entry_->line.extra);
     txtICode->setFocus();
@@ -953,6 +962,14 @@ void frmSaleOrder::cmdRefresh_Click() {
 
 void frmSaleOrder::onFocusOut(QObject* w) {
     if (filling_) return;
+    try {
+        leaveBox(w);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmSaleOrder::leaveBox(QObject* w) {
     if (w == txtICode) {
         if (ListofItem->isVisible() || lVBatch->isVisible()) return;
         pullLine();
@@ -1058,7 +1075,7 @@ bool frmSaleOrder::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
         }
         if (w == txtQty && key == Qt::Key_F6) {
             pullLine();
-            entry_->fillBatchList();
+            entry_->fillBatchList();  // a failed read leaves the list empty
             showBatchList();
             return true;
         }

@@ -199,6 +199,7 @@ private:
     void applyAllowModify();
     bool onKey(QObject* w, int key, Qt::KeyboardModifiers mods);
     void onFocusOut(QObject* w);
+    void leaveBox(QObject* w);
 
     std::unique_ptr<SaleLineEntry> entry_;
     SaleDocLineList listed_;

@@ -281,6 +281,18 @@ int SaleLineEntry::nextLineSrno() const {
 }
 
 AddResult SaleLineEntry::add() {
+    try {
+        return addLine();
+    } catch (const AppError& e) {
+        // Nothing was written: the line's transaction rolled back.
+        TellError(e.text());
+        AddResult out;
+        out.focus = EntryBox::None;
+        return out;
+    }
+}
+
+AddResult SaleLineEntry::addLine() {
     AddResult out;
     updateTotal();
     const QDate date = DateFromText(header.dateText);

@@ -103,7 +103,8 @@ public:
     // --- Working lines ---
     // Validates the row, asks nothing, tells its refusal or "Zero Rate !!"
     // first, then writes the line and its document's taxes in one
-    // transaction.
+    // transaction. A database failure is told ("Error :") and leaves
+    // nothing written.
     AddResult add();
     // Loads a listed line into the boxes for a change; false when it is gone.
     bool modify(qint64 id);
@@ -135,6 +136,7 @@ public:
     bool savedDocument() const;
 
 private:
+    AddResult addLine();
     QString lineKey(bool withCounter, QVariantList& params) const;
     struct Computed {
         QList<qint64> ids;
