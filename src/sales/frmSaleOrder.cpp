@@ -390,7 +390,6 @@ void frmSaleOrder::layoutForm() {
     h->setVerticalSpacing(2);
     int c = 0;
     auto pair = [&](int row, const QString& caption, QWidget* w, int span = 1) {
-        if (row == 0 && c == 0) {}
         h->addWidget(label(caption, Pt1), row, c);
         h->addWidget(w, row, c + 1, 1, span);
         c += 1 + span;
