@@ -108,6 +108,13 @@ TEST_F(SaleOrderScreen, ALineByKeysThenTheCloseCheck) {
     EXPECT_EQ(f->txtSAmt->text(), "200");
     EXPECT_EQ(f->txtBamt->text(), "224");  // 190 + 34.2, rounded
 
+    // 19 rupees off the lines' 190 is 10 %.
+    fill(f->txtDiscRs, "19");
+    into(f->txtRecAmt);
+    settle();
+    EXPECT_EQ(f->txtDiscRate->text(), "10");
+    EXPECT_EQ(f->txtDiscAmt->text(), "30");  // 10 of the line, 10 % of the sub total
+
     // Closing with lines on this counter is refused.
     f->close();
     settle();
