@@ -2,7 +2,7 @@
 // statements that do the same work on the same data in the same run, so the
 // ratio says how far the program is from what the engine itself costs.
 //
-//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,...]
+//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,orderline,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
@@ -48,6 +48,7 @@
 #include "shell/company_load.h"
 #include "shell/connection_settings.h"
 #include "shell/startup.h"
+#include "sales/sale_line_entry.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ public:
         if (wants("purchase")) benchPurchase();
         if (wants("billsave")) benchBillSave();
         if (wants("keystroke")) benchKeystroke();
+        if (wants("orderline")) benchOrderLine();
         if (wants("export")) benchExport();
         if (wants("recompute")) benchRecompute();
         if (wants("create")) benchCreation();
@@ -855,6 +857,69 @@ private:
         }
     }
 
+    // --- a sale order's line ------------------------------------------------------
+
+    // The Add of the 50th working line of a sale order (the line, then every
+    // line's taxes rewritten, one transaction), beside one INSERT and 50
+    // UPDATEs by prepared statements in one transaction.
+    void benchOrderLine() {
+        const qint64 firstBatch = rawScalar(QStringLiteral("SELECT MIN(id) FROM Batch")).toLongLong();
+        QRandomGenerator rng(39);
+        std::vector<double> program, reference;
+        for (int run = 0; run < o_.repeat; ++run) {
+            SaleLineEntry e(co_, QStringLiteral("BENCH-O"), SaleOrderKind());
+            e.header.billNo = QStringLiteral("SO%1").arg(run + 1, 8, 10, QLatin1Char('0'));
+            e.header.series = QStringLiteral("SO");
+            e.header.dateText = QStringLiteral("01/04/2026");
+            e.billingRate = QStringLiteral("SRate");
+            e.settings.roundf = 1;
+            for (int l = 0; l < 50; ++l) {
+                QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"),
+                                  {firstBatch + rng.bounded(batchCount_)});
+                if (!b.next()) throw AppError(QStringLiteral("no batch"));
+                e.line = EntryLine{};
+                e.line.icode = b.value(0).toString();
+                e.leaveCode();
+                e.line.bhno = b.value(1).toString();
+                e.line.qty = QStringLiteral("1");
+                e.line.rate = PlainNumber(std::max(1.0, b.value(2).toDouble()) + l);
+                bool written = false;
+                const double ms = timeMs([&] { written = e.add().written; });
+                if (!written) throw AppError(QStringLiteral("order line refused"));
+                if (l == 49) program.push_back(ms);
+            }
+            QSqlDatabase h = co_.handle();
+            QSqlQuery ins(h), upd(h);
+            ins.prepare(QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, Rec_Type, Srno, ICode, "
+                                       "Qnty, Rate, Total, ComputerName) VALUES (?, 'SO', '1', 'O', "
+                                       "51, 'X', 1, 1, 1, 'BENCH-R')"));
+            upd.prepare(QStringLiteral("UPDATE Sld SET NetSRate = ?, NetSAmt = ?, TaxValue = ?, "
+                                       "TaxAmt = ? WHERE id = ?"));
+            QList<qint64> ids;
+            QSqlQuery q = raw(QStringLiteral("SELECT id FROM Sld WHERE Billno = ? AND ComputerName = "
+                                             "'BENCH-O'"),
+                              {e.header.billNo});
+            while (q.next()) ids << q.value(0).toLongLong();
+            reference.push_back(timeMs([&] {
+                bool ok = h.transaction();
+                ins.bindValue(0, e.header.billNo);
+                ok = ok && ins.exec();
+                for (qint64 id : ids) {
+                    upd.bindValue(0, 1.0);
+                    upd.bindValue(1, 1.0);
+                    upd.bindValue(2, 1.0);
+                    upd.bindValue(3, 1.0);
+                    upd.bindValue(4, id);
+                    ok = ok && upd.exec();
+                }
+                ok = ok && h.commit();
+                if (!ok) throw DbError(QStringLiteral("raw order line failed: ") + h.lastError().text());
+            }));
+        }
+        report({QStringLiteral("sale order: Add of the 50th line"), statsOf(program), statsOf(reference),
+                QStringLiteral("1 INSERT + 50 UPDATEs, prepared, 1 transaction")});
+    }
+
     // --- the list exports --------------------------------------------------------
 
     // A list's Export: every row of the blank filter read into the list, beside
@@ -1192,7 +1257,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
                                     QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("comma list of save, billsave, keystroke, export, recompute, create, startup"),
+                                  QStringLiteral("comma list of save, billsave, keystroke, orderline, export, recompute, create, startup"),
                                   QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

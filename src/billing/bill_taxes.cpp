@@ -263,3 +263,62 @@ BillTotals ProformaPurchaseTaxRules::total(const QList<TaxLineIn>& in,
     t.billAmt = t.unrounded;
     return t;
 }
+
+TaxLineOut SaleOrderTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) const {
+    TaxLineOut o;
+    const double D = bill.discRate;
+    const double t1 = l.total - l.total * l.disc * 0.01;
+    o.taxCode = l.taxCode;
+    o.discount = l.total * l.disc * 0.01;
+    // The net rate leaves out the line's own discount, the tax its rate
+    // holds (IDISC as stored) and the document discount.
+    const double n = l.rate - l.rate * l.disc * 0.01 - l.rate * l.idisc * 0.01;
+    o.netSRate = n - n * D * 0.01;
+    o.netSAmt = l.qty * o.netSRate;
+    if (l.tax.found && l.tax.inclusive) {
+        const double v = t1 - t1 * l.tax.share * 0.01;
+        o.taxValue = v - v * D * 0.01;
+    } else {
+        o.taxValue = t1 - t1 * D * 0.01;
+    }
+    if (!l.tax.found) return o;  // counted without tax
+    const double g = l.tax.rate;
+    o.gstRate = g;
+    o.taxAmt = o.taxValue * g * 0.01;
+    if (l.tax.onMrp) {
+        o.taxInTotal = l.qty * l.mrp * g * 0.01;
+        return o;
+    }
+    o.taxInTotal = o.taxAmt;
+    if (l.tax.inclusive) {
+        o.share = l.tax.share;
+        o.included = t1 * l.tax.share * 0.01;
+    }
+    splitGst(o, g, bill.local);
+    return o;
+}
+
+BillTotals SaleOrderTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                                    const TaxBillIn& bill) const {
+    BillTotals t;
+    for (int i = 0; i < in.size() && i < out.size(); ++i) {
+        const TaxLineOut& o = out[i];
+        t.anyLine = true;
+        t.subTotal += in[i].total;
+        t.discAmt += o.discount;
+        t.taxAmt += o.taxInTotal;
+        t.sgst += o.sgstAmt;
+        t.cgst += o.cgstAmt;
+        t.igst += o.igstAmt;
+        t.included += o.included;
+        t.anyTax = t.anyTax || in[i].tax.found;
+    }
+    // The document percent is taken of the whole sub total here.
+    t.discAmt += t.subTotal * bill.discRate * 0.01;
+    t.unrounded = t.subTotal + t.taxAmt + bill.addCharge -
+                  (t.discAmt + bill.returnAmt + t.included);
+    t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
+    t.roundOff = bill.roundf ? t.billAmt - t.unrounded : 0;
+    t.due = t.billAmt - bill.advance;
+    return t;
+}

@@ -30,6 +30,7 @@ struct TaxLineIn {
     TaxCodeTerms tax;
     double mrp = 0;  // the batch's MRP, for a code taxed on MRP
     std::optional<HsnSlabs> slabs;  // the item's two-slab HSN rule
+    double idisc = 0;  // the line's stored inclusive share (IDISC)
 };
 
 // What the pass works out for a line.
@@ -42,6 +43,8 @@ struct TaxLineOut {
     double cess = 0, included = 0, discount = 0;
     bool fromSlab = false;
     bool skipped = false;  // a return line whose code has no Tax row
+    double taxAmt = 0;      // the line's own tax as stored (Taxamt)
+    double taxInTotal = 0;  // what it adds to the bill's GST (an MRP-taxed line's differs)
 };
 
 struct TaxBillIn {
@@ -114,6 +117,19 @@ public:
 // for a local supplier, IGST otherwise; MRP-taxed lines count in the tax
 // total only; bill = sub-total + tax - (inclusive tax + discount), unrounded.
 class ProformaPurchaseTaxRules : public TaxRules {
+public:
+    TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
+    BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                     const TaxBillIn& bill) const override;
+};
+
+// Sale order lines: line discount, then the document discount of the
+// taxable value; an inclusive line's tax inside its value; an MRP-taxed line
+// counts quantity x MRP in the total GST only (its GST columns hold 0); a code
+// without a Tax row counts without tax. The bill is rounded to the rupee
+// (half to even) when roundf is set; the round-off is what that rounding
+// changed.
+class SaleOrderTaxRules : public TaxRules {
 public:
     TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
     BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,

@@ -20,6 +20,7 @@
 #include "purchase/frmPurchase.h"
 #include "sales/frmPackingSlip.h"
 #include "purchase/frmPurchaseOrderEntry.h"
+#include "sales/frmSaleOrder.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
@@ -72,6 +73,7 @@ void RegisterAllForms() {
     RegisterTransferForms();
     RegisterPackingSlipForms();
     RegisterStockAdjustmentForms();
+    RegisterSaleOrderForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

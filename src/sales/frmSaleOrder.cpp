@@ -1,0 +1,1237 @@
+#include "sales/frmSaleOrder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/entry_boxes_ui.h"
+#include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "masters/item_list_model.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+QString plain(double v) { return PlainNumber(v); }
+
+QTreeWidget* makeList(QWidget* parent, const char* name, const QStringList& headings) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->setHeaderLabels(headings);
+    return list;
+}
+
+QLineEdit* readOnlyBox(QWidget* parent, const char* name) {
+    QLineEdit* e = NamedEdit(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+// An overlay list placed under its box and raised above the form.
+void showUnder(QWidget* list, QWidget* box, int width, int height) {
+    QWidget* form = list->parentWidget();
+    const QPoint at = box->mapTo(form, QPoint(0, box->height() + 2));
+    const int w = qMin(width, form->width() - at.x() - 4);
+    const int h = qMin(height, form->height() - at.y() - 4);
+    list->setGeometry(at.x(), at.y(), qMax(w, 200), qMax(h, 80));
+    list->show();
+    list->raise();
+}
+
+}  // namespace
+
+frmSaleOrder::frmSaleOrder(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmSaleOrder"));
+    setWindowTitle(QStringLiteral("Sale Order Entry"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    entry_ = std::make_unique<SaleLineEntry>(gCompanyConn, gComputerName, SaleOrderKind());
+    build();
+    layoutForm();
+    SetFormStyle(this);
+    txtBamt->setStyleSheet(QStringLiteral("font-size: 28pt;"));
+
+    // Load, in its order.
+    txtUserName->setText(gUserName);
+    txtLogTime->setText(gLoginTime);
+    try {
+        txtSR->setText(SaleOrderSeries(gMainConn, gComputerName));
+    } catch (const AppError&) {
+        txtSR->setText(QStringLiteral("SO"));
+    }
+    txtAcNo->setText(QStringLiteral("CSALE"));
+    leaveAcNo();
+    FillSalesmanList();
+    FillAssignToList();
+    FillItemList();
+    LoadOrderSettings();
+    FillCustomerList();
+    LVCustomer->hide();
+    FillAccountList();
+    applyAllowModify();
+    txtRate->setEnabled(entry_->settings.changeSaleRate == 1);
+    aVdate->setDate(Today());
+    OpCash->setChecked(true);
+    FCard->hide();
+    entry_->mode = QStringLiteral("New");
+    NextOrderNo();
+    leaveAcNo();
+    txtPODATE->setDate(Today());
+    txtDDate->setDate(Today());
+    FillDeliverySchedules();
+    ChkSMS->setChecked(true);
+    CHKSMSVENDER->setChecked(true);
+}
+
+frmSaleOrder::~frmSaleOrder() = default;
+
+void frmSaleOrder::build() {
+    // Number row.
+    txtSR = NamedEdit(this, "txtSR", this);
+    txtSR->setEnabled(false);
+    txtBillno = NamedEdit(this, "txtBillno", this);
+    aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
+    txtCounter = NamedEdit(this, "txtCounter", this);
+    txtCounter->setText(QStringLiteral("1"));
+    cmdPerv = NamedButton(this, QStringLiteral("<"), "cmdPerv");
+    cmdNExt = NamedButton(this, QStringLiteral(">"), "cmdNExt");
+    txtSMan = NamedCombo(this, "txtSMan", false);
+    txtUserName = readOnlyBox(this, "txtUserName");
+    txtLogTime = readOnlyBox(this, "txtLogTime");
+    txtBillingRate = NamedCombo(this, "txtBillingRate", true);
+    txtBillingRate->addItems(SaleOrderKind().billingRates);
+    connect(cmdPerv, &QPushButton::clicked, this,
+            [this] { txtCounter->setText(PreviousCounter(txtCounter->text())); });
+    connect(cmdNExt, &QPushButton::clicked, this,
+            [this] { txtCounter->setText(NextCounter(txtCounter->text())); });
+
+    // Header.
+    Pt1 = new QFrame(this);
+    Pt1->setObjectName(QStringLiteral("Pt1"));
+    txtAcNo = NamedEdit(this, "txtAcNo", this);
+    txtAcName = NamedEdit(Pt1, "txtAcName", this);
+    txtCustomerType = NamedLabel(Pt1, QStringLiteral("Local"), "txtCustomerType");
+    txtMobile = NamedEdit(Pt1, "txtMobile", this);
+    txtCustomerName = NamedEdit(Pt1, "txtCustomerName", this);
+    txtEmail = NamedEdit(Pt1, "txtEmail", this);
+    txtAdd1 = NamedEdit(Pt1, "txtAdd1");
+    txtAdd2 = NamedEdit(Pt1, "txtAdd2");
+    txtAdd3 = NamedEdit(Pt1, "txtAdd3");
+    txtArea = NamedEdit(Pt1, "txtArea");
+    txtCity = NamedEdit(Pt1, "txtCity");
+    txtPIN = NamedEdit(Pt1, "txtPIN");
+    txtPONO = NamedEdit(Pt1, "txtPONO");
+    txtPONO->setText(QStringLiteral("by Phone"));
+    txtPODATE = new DateBox(Pt1, "txtPODATE", QStringLiteral("Date:"));
+    txtPOBy = NamedCombo(Pt1, "txtPOBy", false, this);
+    txtPOBy->addItems({QStringLiteral("Online"), QStringLiteral("Phone"), QStringLiteral("Counter")});
+    txtDDate = new DateBox(Pt1, "txtDDate", QStringLiteral("Ship date"));
+    txtTime = NamedCombo(Pt1, "txtTime", false);
+    txtBranch = NamedCombo(Pt1, "txtBranch", false);
+    cmdSchedule = NamedButton(Pt1, QStringLiteral("Add Schedule"), "cmdSchedule");
+    cmdSchedule->setFlat(true);
+    lblArea = NamedLabel(Pt1, QStringLiteral("Area:"), "lblArea");
+    lblAssignTo = NamedLabel(Pt1, QStringLiteral("Assign to:"), "lblAssignTo");
+    lblArea->installEventFilter(this);
+    lblAssignTo->installEventFilter(this);
+
+    ListofCustomer = new QListWidget(this);
+    ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
+    ListofCustomer->installEventFilter(this);
+    ListofCustomer->hide();
+    connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeAccount(); });
+    LVCustomer = makeList(this, "LVCustomer",
+                          {QStringLiteral("Mobile"), QStringLiteral("Customer"),
+                           QStringLiteral("email"), QStringLiteral("Address")});
+    LVCustomer->installEventFilter(this);
+    LVCustomer->hide();
+    connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeCustomer(); });
+    connect(txtMobile, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.isEmpty()) {
+            LVCustomer->hide();
+            FillCustomerList();
+        } else if (LVCustomer->isVisible()) {
+            FillCustomerList();
+        }
+    });
+    connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!ListofCustomer->isVisible() || t.trimmed().isEmpty()) return;
+        const int i = FirstNameStartingWith(accountNames_, t);
+        if (i < 0) ListofCustomer->setCurrentRow(-1);
+        else ListofCustomer->setCurrentRow(i);
+    });
+
+    // Entry row.
+    Pt2 = new QFrame(this);
+    Pt2->setObjectName(QStringLiteral("Pt2"));
+    txtICode = NamedEdit(Pt2, "txtICode", this);
+    txtIName = NamedEdit(Pt2, "txtIName", this);
+    txtBHNo = NamedEdit(Pt2, "txtBHNo", this);
+    txtQty = new NumberBox(Pt2, "txtQty", NumberKind(), this);
+    txtFree = new NumberBox(Pt2, "txtFree", NumberKind(), this);
+    txtRate = new NumberBox(Pt2, "txtRate", NumberKind(), this);
+    txtDisc = new NumberBox(Pt2, "txtDisc", NumberKind(), this);
+    txtTotal = new NumberBox(Pt2, "txtTotal", NumberKind(), this);
+    txtTotal->setReadOnly(true);
+    txtTotal->setFocusPolicy(Qt::NoFocus);
+    txtIRemark = NamedEdit(Pt2, "txtIRemark", this);
+    cmdAdd = NamedButton(Pt2, QStringLiteral("&Add"), "cmdAdd");
+    Extra_pt = new QFrame(Pt2);
+    Extra_pt->setObjectName(QStringLiteral("Extra_pt"));
+    txtExtra = NamedEdit(Extra_pt, "txtExtra", this);
+    aExtra = NamedLabel(Pt2, QString(), "aExtra");
+    Extra_pt->hide();
+    txtNRate = NamedEdit(Pt2, "txtNRate");
+    txtPNRate = NamedEdit(Pt2, "txtPNRate");
+    txtMRP = NamedEdit(Pt2, "txtMRP");
+    for (QLineEdit* hidden : {txtNRate, txtPNRate, txtMRP}) hidden->hide();
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSaleOrder::cmdAdd_Click);
+
+    ListofItem = new QTableView(this);
+    ListofItem->setObjectName(QStringLiteral("ListofItem"));
+    itemModel_ = new ItemListModel(gCompanyConn, OrderItemPickSpec(), this);
+    itemModel_->setPageSize(kItemPickPage);
+    ListofItem->setModel(itemModel_);
+    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListofItem->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListofItem->installEventFilter(this);
+    ListofItem->hide();
+    connect(ListofItem, &QTableView::doubleClicked, this, [this] { takeItem(); });
+    connect(txtIName, &QLineEdit::textEdited, this, [this] { FillItemList(); });
+
+    lVBatch = makeList(this, "lVBatch",
+                       {QStringLiteral("BHNO"), QStringLiteral("CURQTY"), QStringLiteral("SRATE"),
+                        QStringLiteral("MRP"), QStringLiteral("SSIZE"), QStringLiteral("COLOUR"),
+                        QStringLiteral("MFG"), QStringLiteral("EXP"), QStringLiteral("LOTON"),
+                        QStringLiteral("PRATE"), QStringLiteral("NRATE")});
+    lVBatch->installEventFilter(this);
+    lVBatch->hide();
+    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { chooseBatch(); });
+
+    // Lines.
+    LV1 = makeList(this, "LV1",
+                   {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("BHNo"),
+                    QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Rate"),
+                    QStringLiteral("Disc"), QStringLiteral("Total"), QStringLiteral("Tax"),
+                    QStringLiteral("ID"), QStringLiteral("Extra1"), QStringLiteral("BhNo"),
+                    QStringLiteral("Remark")});
+    LV1->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdModify_Click(); });
+    cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
+    cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
+    txtTotalQty = NamedLabel(this, QStringLiteral("Total Qty:"), "txtTotalQty");
+    connect(cmdModify, &QPushButton::clicked, this, &frmSaleOrder::cmdModify_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmSaleOrder::cmdRemove_Click);
+
+    // Discount, payment, totals.
+    Label16 = NamedButton(this, QStringLiteral("Disc%"), "Label16");
+    Label16->setFlat(true);
+    Label16->setFocusPolicy(Qt::NoFocus);
+    txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
+    txtDiscRs = new NumberBox(this, "txtDiscRs", NumberKind(), this);
+    txtAddCharge = new NumberBox(this, "txtAddCharge", NumberKind(), this);
+    connect(Label16, &QPushButton::clicked, this, [this] { txtDiscRate->setFocus(); });
+    OpCash = new QRadioButton(QStringLiteral("Cash"), this);
+    OpCash->setObjectName(QStringLiteral("OpCash"));
+    OpCredit = new QRadioButton(QStringLiteral("Credit"), this);
+    OpCredit->setObjectName(QStringLiteral("OpCredit"));
+    OpCreditCard = new QRadioButton(QStringLiteral("Credit Card"), this);
+    OpCreditCard->setObjectName(QStringLiteral("OpCreditCard"));
+    FCard = new QFrame(this);
+    FCard->setObjectName(QStringLiteral("FCard"));
+    FCard->setToolTip(QStringLiteral("Credit Card/Debit Card Detail"));
+    txtBank = NamedEdit(FCard, "txtBank");
+    txtCardNo = NamedEdit(FCard, "txtCardNo");
+    txtCardExpiry = NamedEdit(FCard, "txtCardExpiry");
+    connect(OpCash, &QRadioButton::toggled, this, [this](bool on) { if (on) FCard->hide(); });
+    connect(OpCredit, &QRadioButton::toggled, this, [this](bool on) { if (on) FCard->hide(); });
+    connect(OpCreditCard, &QRadioButton::toggled, this, [this](bool on) { FCard->setVisible(on); });
+    txtSAmt = readOnlyBox(this, "txtSAmt");
+    txtDiscAmt = readOnlyBox(this, "txtDiscAmt");
+    txtTaxAmt = readOnlyBox(this, "txtTaxAmt");
+    txtIGSTAmt = readOnlyBox(this, "txtIGSTAmt");
+    txtCGSTAmt = readOnlyBox(this, "txtCGSTAmt");
+    txtSGSTAmt = readOnlyBox(this, "txtSGSTAmt");
+    txtINCDiscount = readOnlyBox(this, "txtINCDiscount");
+    txtReturnAmt = readOnlyBox(this, "txtReturnAmt");
+    txtBamt = readOnlyBox(this, "txtBamt");
+    txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
+    txtBalance = readOnlyBox(this, "txtBalance");
+    txtRefund = NamedLabel(this, QString(), "txtRefund");
+    txtRemark = NamedEdit(this, "txtRemark");
+    ChkSMS = NamedCheck(this, QStringLiteral("SMS"), "ChkSMS");
+    CHKSMSVENDER = NamedCheck(this, QStringLiteral("SMS Assign to"), "CHKSMSVENDER");
+
+    // Commands (saving, the list, printing and mail come with the order's save).
+    cmdNew = NamedButton(this, QStringLiteral("&Save"), "cmdNew");
+    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
+    cmdEmail = NamedButton(this, QStringLiteral("e-Mail"), "cmdEmail");
+    cmdEdit = NamedButton(this, QStringLiteral("&List of Orders"), "cmdEdit");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdRefresh = NamedButton(this, QStringLiteral("Re&fresh"), "cmdRefresh");
+    cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmSaleOrder::cmdRefresh_Click);
+    connect(cmdLogOff, &QPushButton::clicked, this, [this] { close(); });
+
+    // Delivery schedules.
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setAutoFillBackground(true);
+    MSGRID1 = new QTableWidget(0, 3, Frame1);
+    MSGRID1->setObjectName(QStringLiteral("MSGRID1"));
+    MSGRID1->setHorizontalHeaderLabels(
+        {QStringLiteral("ID"), QStringLiteral("Index"), QStringLiteral("Schedule")});
+    MSGRID1->setColumnWidth(0, 40);
+    MSGRID1->setColumnWidth(1, 60);
+    MSGRID1->setColumnWidth(2, 160);
+    txtSchedule = NamedEdit(Frame1, "txtSchedule");
+    txtINDEX = NamedEdit(Frame1, "txtINDEX");
+    txtID = NamedLabel(Frame1, QString(), "txtID");
+    Command1 = NamedButton(Frame1, QStringLiteral("Save"), "Command1");
+    Command2 = NamedButton(Frame1, QStringLiteral("Edit"), "Command2");
+    Command3 = NamedButton(Frame1, QStringLiteral("Delete"), "Command3");
+    Command4 = NamedButton(Frame1, QStringLiteral("Close"), "Command4");
+    Frame1->hide();
+    connect(cmdSchedule, &QPushButton::clicked, this, [this] {
+        Frame1->setGeometry(width() / 2 - 200, 80, 400, 300);
+        Frame1->show();
+        Frame1->raise();
+        txtSchedule->setFocus();
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] { Frame1->hide(); });
+    connect(Command1, &QPushButton::clicked, this, &frmSaleOrder::Command1_Click);
+
+    // The command menu.
+    Popup = new QMenu(QStringLiteral("Menu"), this);
+    Popup->setObjectName(QStringLiteral("Popup"));
+    auto item = [&](const QString& text, const QKeySequence& key, auto fn, bool formWide = true) {
+        QAction* a = Popup->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        // "New Add" does nothing: its key stays the boxes' select-all.
+        if (formWide) addAction(a);
+        connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
+    item(QStringLiteral("Print(Printer)"), QKeySequence(Qt::Key_F2), [] {});
+    item(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3), [] {});
+    item(QStringLiteral("Save"), QKeySequence(Qt::Key_F5), [] {});
+    item(QStringLiteral("New Add"), QKeySequence(Qt::CTRL | Qt::Key_A), [] {}, false);
+    item(QStringLiteral("Discount"), QKeySequence(Qt::CTRL | Qt::Key_D),
+         [this] { txtDiscRate->setFocus(); });
+    item(QStringLiteral("Customer Detail"), QKeySequence(Qt::CTRL | Qt::Key_C),
+         [this] { txtMobile->setFocus(); });
+    item(QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [] {});
+}
+
+void frmSaleOrder::layoutForm() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(4);
+    auto label = [this](const QString& t, QWidget* parent = nullptr) {
+        return new QLabel(t, parent ? parent : this);
+    };
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(label(QStringLiteral("Order No")));
+    top->addWidget(txtSR);
+    txtSR->setMaximumWidth(50);
+    top->addWidget(txtBillno);
+    top->addWidget(label(QStringLiteral("Date")));
+    top->addWidget(aVdate);
+    top->addWidget(label(QStringLiteral("Counter")));
+    top->addWidget(cmdPerv);
+    top->addWidget(txtCounter);
+    txtCounter->setMaximumWidth(30);
+    top->addWidget(cmdNExt);
+    for (QPushButton* b : {cmdPerv, cmdNExt}) b->setMaximumWidth(28);
+    top->addWidget(label(QStringLiteral("A/c No")));
+    top->addWidget(txtAcNo);
+    top->addWidget(label(QStringLiteral("Salesman")));
+    top->addWidget(txtSMan);
+    top->addWidget(label(QStringLiteral("Rate by:")));
+    top->addWidget(txtBillingRate);
+    top->addWidget(label(QStringLiteral("User")));
+    top->addWidget(txtUserName);
+    top->addWidget(txtLogTime);
+    root->addLayout(top);
+
+    auto* h = new QGridLayout(Pt1);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setHorizontalSpacing(4);
+    h->setVerticalSpacing(2);
+    int c = 0;
+    auto pair = [&](int row, const QString& caption, QWidget* w, int span = 1) {
+        h->addWidget(label(caption, Pt1), row, c);
+        h->addWidget(w, row, c + 1, 1, span);
+        c += 1 + span;
+    };
+    c = 0;
+    pair(0, QStringLiteral("Account:*"), txtAcName, 3);
+    h->addWidget(txtCustomerType, 0, c++);
+    pair(0, QStringLiteral("Mobile*"), txtMobile);
+    pair(0, QStringLiteral("Customer*"), txtCustomerName);
+    pair(0, QStringLiteral("Email*"), txtEmail);
+    c = 0;
+    pair(1, QStringLiteral("Address"), txtAdd1, 2);
+    h->addWidget(txtAdd2, 1, c, 1, 2);
+    c += 2;
+    pair(1, QStringLiteral("Land Mark:"), txtAdd3);
+    h->addWidget(lblArea, 1, c++);
+    h->addWidget(txtArea, 1, c++);
+    pair(1, QStringLiteral("City"), txtCity);
+    c = 0;
+    pair(2, QStringLiteral("Order No"), txtPONO);
+    pair(2, QStringLiteral("Date:"), txtPODATE);
+    pair(2, QStringLiteral("Order Type"), txtPOBy);
+    pair(2, QStringLiteral("Ship date"), txtDDate);
+    pair(2, QStringLiteral("Schedule:"), txtTime);
+    h->addWidget(cmdSchedule, 2, c++);
+    h->addWidget(lblAssignTo, 2, c++);
+    h->addWidget(txtBranch, 2, c++);
+    pair(2, QStringLiteral("PIN:"), txtPIN);
+    root->addWidget(Pt1);
+
+    auto* e = new QGridLayout(Pt2);
+    e->setContentsMargins(0, 0, 0, 0);
+    e->setHorizontalSpacing(3);
+    e->setVerticalSpacing(1);
+    const QList<QPair<QString, QWidget*>> cells = {
+        {QStringLiteral("ICode/BarCode"), txtICode}, {QStringLiteral("Item Name"), txtIName},
+        {QStringLiteral("Batch"), txtBHNo},          {QStringLiteral("Qty"), txtQty},
+        {QStringLiteral("Free"), txtFree},           {QStringLiteral("Rate"), txtRate},
+        {QStringLiteral("Disc%"), txtDisc},          {QStringLiteral("Total"), txtTotal},
+        {QStringLiteral("Remark"), txtIRemark}};
+    for (int i = 0; i < cells.size(); ++i) {
+        e->addWidget(label(cells[i].first, Pt2), 0, i);
+        e->addWidget(cells[i].second, 1, i);
+    }
+    e->setColumnStretch(1, 3);
+    e->setColumnStretch(8, 1);
+    e->addWidget(cmdAdd, 1, int(cells.size()));
+    auto* x = new QHBoxLayout(Extra_pt);
+    x->setContentsMargins(0, 0, 0, 0);
+    x->addWidget(txtExtra);
+    e->addWidget(Extra_pt, 0, int(cells.size()));
+    e->addWidget(aExtra, 0, int(cells.size()) + 1);
+    root->addWidget(Pt2);
+
+    auto* mid = new QHBoxLayout;
+    auto* lines = new QVBoxLayout;
+    lines->addWidget(LV1, 1);
+    auto* lineButtons = new QHBoxLayout;
+    lineButtons->addWidget(cmdModify);
+    lineButtons->addWidget(cmdRemove);
+    lineButtons->addStretch();
+    lineButtons->addWidget(txtTotalQty);
+    lines->addLayout(lineButtons);
+    mid->addLayout(lines, 1);
+
+    auto* totals = new QGridLayout;
+    totals->setVerticalSpacing(2);
+    int r = 0;
+    auto total = [&](const QString& caption, QWidget* w) {
+        totals->addWidget(label(caption), r, 0);
+        totals->addWidget(w, r++, 1);
+        w->setMaximumWidth(130);
+    };
+    total(QStringLiteral("Sub Total"), txtSAmt);
+    totals->addWidget(Label16, r, 0);
+    auto* disc = new QHBoxLayout;
+    disc->addWidget(txtDiscRate);
+    disc->addWidget(new QLabel(QStringLiteral("Rs"), this));
+    disc->addWidget(txtDiscRs);
+    txtDiscRate->setMaximumWidth(60);
+    txtDiscRs->setMaximumWidth(60);
+    totals->addLayout(disc, r++, 1);
+    total(QStringLiteral("Discount"), txtDiscAmt);
+    total(QStringLiteral("GST"), txtTaxAmt);
+    total(QStringLiteral("IGST"), txtIGSTAmt);
+    total(QStringLiteral("CGST"), txtCGSTAmt);
+    total(QStringLiteral("SGST"), txtSGSTAmt);
+    total(QStringLiteral("Incl. Tax"), txtINCDiscount);
+    total(QStringLiteral("Add Charge"), txtAddCharge);
+    total(QStringLiteral("Return"), txtReturnAmt);
+    total(QStringLiteral("Net"), txtBamt);
+    txtBamt->setMinimumHeight(48);
+    txtBamt->setMaximumWidth(200);
+    total(QStringLiteral("Advance:"), txtRecAmt);
+    total(QStringLiteral("Balance"), txtBalance);
+    totals->addWidget(txtRefund, r++, 0, 1, 2);
+    mid->addLayout(totals);
+    root->addLayout(mid, 1);
+
+    auto* pay = new QHBoxLayout;
+    pay->addWidget(OpCash);
+    pay->addWidget(OpCredit);
+    pay->addWidget(OpCreditCard);
+    auto* card = new QHBoxLayout(FCard);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->addWidget(new QLabel(QStringLiteral("Bank"), FCard));
+    card->addWidget(txtBank);
+    card->addWidget(new QLabel(QStringLiteral("Card No"), FCard));
+    card->addWidget(txtCardNo);
+    card->addWidget(new QLabel(QStringLiteral("Expiry"), FCard));
+    card->addWidget(txtCardExpiry);
+    pay->addWidget(FCard);
+    pay->addWidget(label(QStringLiteral("Remark")));
+    pay->addWidget(txtRemark, 1);
+    pay->addWidget(ChkSMS);
+    pay->addWidget(CHKSMSVENDER);
+    root->addLayout(pay);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b :
+         {cmdNew, cmdSavePrint, cmdEmail, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff})
+        buttons->addWidget(b);
+    root->addLayout(buttons);
+
+    auto* f = new QGridLayout(Frame1);
+    f->addWidget(new QLabel(QStringLiteral("Delivery Schedule"), Frame1), 0, 0, 1, 4);
+    f->addWidget(MSGRID1, 1, 0, 1, 4);
+    f->addWidget(new QLabel(QStringLiteral("Schedule"), Frame1), 2, 0);
+    f->addWidget(txtSchedule, 2, 1, 1, 3);
+    f->addWidget(new QLabel(QStringLiteral("Index"), Frame1), 3, 0);
+    f->addWidget(txtINDEX, 3, 1);
+    f->addWidget(txtID, 3, 2);
+    f->addWidget(Command1, 4, 0);
+    f->addWidget(Command2, 4, 1);
+    f->addWidget(Command3, 4, 2);
+    f->addWidget(Command4, 4, 3);
+
+    resize(1300, 700);
+}
+
+// --- Loading and lists -------------------------------------------------------------
+
+void frmSaleOrder::LoadOrderSettings() {
+    try {
+        entry_->settings = ReadBillSettings(gMainConn, gInstDir, entry_->settings);
+    } catch (const AppError&) {
+    }
+    const BillSettings& s = entry_->settings;
+    txtBillingRate->setCurrentText(s.saleRate);
+    txtAddCharge->setText(s.addCharge != 0 ? plain(s.addCharge) : QString());
+}
+
+void frmSaleOrder::applyAllowModify() {
+    const bool allow = entry_->settings.allowModify != 1;
+    cmdEdit->setEnabled(allow);
+    cmdDelete->setEnabled(allow);
+}
+
+void frmSaleOrder::NextOrderNo() {
+    try {
+        txtBillno->setText(::NextSaleOrderNo(gCompanyConn, txtSR->text()));
+    } catch (const AppError&) {
+        return;  // the box keeps its text
+    }
+    ListDocumentLines();
+}
+
+void frmSaleOrder::FillCustomerList() {
+    LVCustomer->clear();
+    QList<CustomerEntry> rows;
+    try {
+        rows = OrderCustomerList(gCompanyConn, txtMobile->text());
+    } catch (const AppError&) {
+    }
+    for (const CustomerEntry& c : rows) {
+        auto* it = new QTreeWidgetItem(LVCustomer, {c.mobile, c.name, c.email, c.add1});
+        it->setData(0, Qt::UserRole, c.add2);
+    }
+    if (rows.isEmpty()) LVCustomer->hide();
+}
+
+void frmSaleOrder::FillAccountList() {
+    try {
+        accountNames_ = OrderAccountNames(gCompanyConn);
+    } catch (const AppError&) {
+        accountNames_.clear();
+    }
+    ListofCustomer->clear();
+    ListofCustomer->addItems(accountNames_);
+}
+
+void frmSaleOrder::FillSalesmanList() {
+    txtSMan->clear();
+    try {
+        txtSMan->addItems(SalesmanCodes(gCompanyConn));
+    } catch (const AppError&) {
+    }
+    if (txtSMan->count() > 0) txtSMan->setCurrentIndex(0);
+}
+
+void frmSaleOrder::FillAssignToList() {
+    txtBranch->clear();
+    try {
+        txtBranch->addItems(AssignToCodes(gCompanyConn));
+    } catch (const AppError&) {
+    }
+}
+
+void frmSaleOrder::FillDeliverySchedules() {
+    txtTime->clear();
+    QList<DeliverySchedule> list;
+    try {
+        list = LoadDeliverySchedules(gCompanyConn);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    MSGRID1->setRowCount(int(list.size()) + 1);  // one empty row after the last
+    for (int i = 0; i < list.size(); ++i) {
+        MSGRID1->setItem(i, 0, new QTableWidgetItem(QString::number(list[i].id)));
+        MSGRID1->setItem(i, 1, new QTableWidgetItem(QString::number(list[i].index)));
+        MSGRID1->setItem(i, 2, new QTableWidgetItem(list[i].name));
+        txtTime->addItem(list[i].name);
+    }
+    txtINDEX->setText(QString::number(NextScheduleIndex(list)));
+}
+
+void frmSaleOrder::Command1_Click() {
+    if (txtSchedule->text().trimmed().isEmpty()) {
+        TellTitled(kInvalidSchedule);
+        txtSchedule->setFocus();
+        return;
+    }
+    try {
+        SaveDeliverySchedule(gCompanyConn, txtSchedule->text(), int(LeadingNumber(txtINDEX->text())));
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    txtID->clear();
+    txtSchedule->clear();
+    txtINDEX->clear();
+    FillDeliverySchedules();
+}
+
+void frmSaleOrder::FillItemList() {
+    try {
+        itemModel_->setFilter(txtIName->text().trimmed());
+    } catch (const AppError&) {
+    }
+}
+
+// --- The entry row ---------------------------------------------------------------
+
+void frmSaleOrder::pullHeader() {
+    SaleDocHeader& h = entry_->header;
+    h.billNo = txtBillno->text();
+    h.series = txtSR->text();
+    h.counter = txtCounter->text();
+    h.dateText = aVdate->text();
+    h.acNo = txtAcNo->text();
+    h.acName = txtAcName->text();
+    h.salesman = txtSMan->currentText();
+    h.customerType = txtCustomerType->text();
+    h.discRate = txtDiscRate->text();
+    h.addCharge = txtAddCharge->text();
+    h.advance = txtRecAmt->text();
+    entry_->billingRate = txtBillingRate->currentText();
+}
+
+void frmSaleOrder::pullLine() {
+    pullHeader();
+    EntryLine& l = entry_->line;
+    l.icode = txtICode->text();
+    l.iname = txtIName->text();
+    l.bhno = txtBHNo->text();
+    l.qty = txtQty->text();
+    l.free = txtFree->text();
+    l.rate = txtRate->text();
+    l.disc = txtDisc->text();
+    l.remark = txtIRemark->text();
+    l.extra = txtExtra->text();
+}
+
+void frmSaleOrder::pushLine() {
+    const EntryLine& l = entry_->line;
+    filling_ = true;
+    txtICode->setText(l.icode);
+    txtIName->setText(l.iname);
+    txtBHNo->setText(l.bhno);
+    txtQty->setText(l.qty);
+    txtFree->setText(l.free);
+    txtRate->setText(l.rate);
+    txtDisc->setText(l.disc);
+    txtTotal->setText(l.total);
+    txtIRemark->setText(l.remark);
+    txtExtra->setText(l.extra);
+    txtPNRate->setText(l.pnRate);
+    txtMRP->setText(plain(l.mrp));
+    filling_ = false;
+}
+
+void frmSaleOrder::focusBox(EntryBox box) {
+    switch (box) {
+        case EntryBox::Date: aVdate->setFocus(); break;
+        case EntryBox::ICode: txtICode->setFocus(); break;
+        case EntryBox::IName: txtIName->setFocus(); break;
+        case EntryBox::Qty:
+            txtQty->setFocus();
+            txtQty->selectAll();
+            break;
+        case EntryBox::BatchList: lVBatch->setFocus(); break;
+        case EntryBox::None: break;
+    }
+}
+
+void frmSaleOrder::follow(const EntryStep& step) {
+    if (step.added) {
+        showLines();
+        showTotals();
+        ClearLineEntry();
+    } else {
+        pushLine();
+    }
+    if (step.hideExtra) Extra_pt->hide();
+    if (step.showBatchList) showBatchList();
+    focusBox(step.focus);
+}
+
+void frmSaleOrder::ClearLineEntry() {
+    entry_->clearLineEntry();
+    pushLine();
+    lVBatch->hide();
+    aExtra->clear();
+    Extra_pt->hide();
+}
+
+void frmSaleOrder::FillBatchList() {
+    lVBatch->clear();
+    for (const BatchRow& b : entry_->batchList)
+        new QTreeWidgetItem(lVBatch, {b.bhno, plain(b.curQty), plain(b.sRate), plain(b.mrp), b.size,
+                                      b.colour, b.mfg, b.exp, b.lotNo, plain(b.pRate),
+                                      plain(b.nRate)});
+}
+
+void frmSaleOrder::showBatchList() {
+    FillBatchList();
+    if (lVBatch->topLevelItemCount() == 0) return;
+    showUnder(lVBatch, txtIName, 700, 220);
+    lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
+    lVBatch->setFocus();
+}
+
+void frmSaleOrder::chooseBatch() {
+    if (!lVBatch->isVisible() || !lVBatch->currentItem()) return;
+    const QString bhno = lVBatch->currentItem()->text(0);
+    lVBatch->hide();
+    pullLine();
+    txtBHNo->setText(bhno);
+    try {
+        follow(entry_->loadBatchDetails(bhno));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmSaleOrder::showItemList() {
+    FillItemList();
+    showUnder(ListofItem, txtICode, 800, 260);
+    if (itemModel_->rowCount() > 0 && !ListofItem->currentIndex().isValid())
+        ListofItem->setCurrentIndex(itemModel_->index(0, 0));
+}
+
+void frmSaleOrder::takeItem() {
+    const int row = ListofItem->currentIndex().row();
+    ListofItem->hide();
+    if (row < 0) return;
+    filling_ = true;
+    txtICode->setText(itemModel_->codeAt(row));
+    txtIName->setText(itemModel_->textAt(row, 1));
+    filling_ = false;
+    txtIName->setFocus();
+}
+
+// --- Lines -------------------------------------------------------------------------
+
+void frmSaleOrder::cmdAdd_Click() {
+    pullLine();
+    const AddResult r = entry_->add();
+    if (r.written) {
+        showLines();
+        showTotals();
+        ClearLineEntry();
+    }
+    focusBox(r.focus);
+}
+
+void frmSaleOrder::cmdModify_Click() {
+    QTreeWidgetItem* it = LV1->currentItem();
+    if (LV1->topLevelItemCount() == 0 || !it) return;
+    pullHeader();
+    try {
+        if (!entry_->modify(it->text(9).toLongLong())) return;
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    pushLine();
+    aExtra->setText(entry_->line.extra);
+    txtICode->setFocus();
+}
+
+void frmSaleOrder::cmdRemove_Click() {
+    QTreeWidgetItem* it = LV1->currentItem();
+    if (LV1->topLevelItemCount() == 0 || !it) return;
+    pullHeader();
+    if (!entry_->remove(it->text(9).toLongLong())) return;
+    showLines();
+    showTotals();
+}
+
+void frmSaleOrder::ListDocumentLines() {
+    showLines();
+    CalcDocumentTaxes();
+}
+
+// The list alone: after an Add or a Remove the lines' taxes were already
+// rewritten in the change's own transaction.
+void frmSaleOrder::showLines() {
+    pullHeader();
+    LV1->clear();
+    try {
+        listed_ = entry_->listDocumentLines();
+    } catch (const AppError& e) {
+        TellError(e.text());
+        listed_ = {};
+    }
+    for (const SaleDocLine& l : listed_.lines)
+        new QTreeWidgetItem(LV1, {l.icode, l.iname, l.bhno, amount(l.qty), amount(l.free),
+                                  amount(l.rate), amount(l.disc), amount(l.total), l.taxCode,
+                                  QString::number(l.id), l.extra1, l.bhno, l.remark});
+    if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+    txtTotalQty->setText(QStringLiteral("Total Qty:") + plain(listed_.totalQty));
+}
+
+void frmSaleOrder::CalcDocumentTaxes() {
+    pullHeader();
+    try {
+        entry_->calcDocumentTaxes();
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    showTotals();
+}
+
+void frmSaleOrder::showTotals() {
+    const BillTotals& t = entry_->totals.bill;
+    txtSAmt->setText(t.anyLine ? plain(t.subTotal) : QString());
+    txtDiscAmt->setText(plain(t.discAmt));
+    txtTaxAmt->setText(plain(t.taxAmt));
+    txtSGSTAmt->setText(plain(t.sgst));
+    txtCGSTAmt->setText(plain(t.cgst));
+    txtIGSTAmt->setText(plain(t.igst));
+    txtINCDiscount->setText(plain(t.included));
+    txtBamt->setText(plain(t.billAmt));
+    txtBalance->setText(plain(t.due));
+}
+
+// --- Header ------------------------------------------------------------------------
+
+void frmSaleOrder::leaveMobile() {
+    const QString mobile = txtMobile->text().trimmed();
+    if (mobile.isEmpty()) return;
+    std::optional<CustomerEntry> c;
+    try {
+        c = LoadCustomer(gCompanyConn, mobile);
+    } catch (const AppError&) {
+        return;
+    }
+    if (!c) return;
+    txtCustomerName->setText(c->name);
+    txtEmail->setText(c->email);
+    txtAdd1->setText(c->add1);
+    txtAdd2->setText(c->add2);
+    txtAdd3->setText(c->add3);
+    txtArea->setText(c->area);
+    txtCity->setText(c->city);
+    if (c->disc > 0) {
+        txtDiscRate->setText(plain(c->disc));
+        CalcDocumentTaxes();
+    }
+}
+
+void frmSaleOrder::takeCustomer() {
+    QTreeWidgetItem* it = LVCustomer->currentItem();
+    if (LVCustomer->topLevelItemCount() == 0 || !it) return;
+    txtMobile->setText(it->text(0));
+    txtCustomerName->setText(it->text(1));
+    txtEmail->setText(it->text(2));
+    txtAdd1->setText(it->text(3));
+    LVCustomer->hide();
+    txtMobile->setFocus();
+}
+
+void frmSaleOrder::showAccountList() {
+    showUnder(ListofCustomer, txtAcName, 360, 240);
+}
+
+void frmSaleOrder::takeAccount() {
+    QListWidgetItem* it = ListofCustomer->currentItem();
+    if (it) txtAcName->setText(it->text());
+    ListofCustomer->hide();
+    txtAcName->setFocus();
+}
+
+void frmSaleOrder::leaveAcName() {
+    std::optional<OrderAccount> a;
+    try {
+        a = OrderAccountByName(gCompanyConn, txtAcName->text());
+    } catch (const AppError&) {
+        return;
+    }
+    if (!a) return;
+    txtAcNo->setText(a->acNo);
+    const QList<QPair<QLineEdit*, QString>> boxes = {
+        {txtAdd1, a->add1},  {txtAdd2, a->add2},   {txtAdd3, a->add3},
+        {txtPIN, a->pin},    {txtMobile, a->mobile}, {txtEmail, a->email},
+        {txtCustomerName, a->custName}};
+    // Only empty boxes are filled: what the operator typed stays.
+    for (const auto& [box, value] : boxes)
+        if (box->text().isEmpty()) box->setText(value);
+    txtCustomerType->setText(a->customerType);
+    if (a->blocked) TellTitled(BlockedCustomerText(txtAcName->text()));
+}
+
+void frmSaleOrder::leaveAcNo() {
+    std::optional<OrderAccount> a;
+    try {
+        a = OrderAccountByNumber(gCompanyConn, txtAcNo->text());
+    } catch (const AppError&) {
+        return;
+    }
+    if (!a) return;
+    txtAcName->setText(a->acName);
+    txtAcNo->setText(a->acNo);
+    txtCustomerType->setText(a->customerType);
+}
+
+void frmSaleOrder::leaveSeries() {
+    txtSR->setText(txtSR->text().trimmed().toUpper());
+    NextOrderNo();
+}
+
+void frmSaleOrder::cmdRefresh_Click() {
+    cmdNew->setEnabled(true);
+    LV1->clear();
+    ClearLineEntry();
+    txtBillno->clear();
+    for (QLineEdit* box : {txtBamt, txtSAmt, txtTaxAmt, txtIGSTAmt, txtCGSTAmt, txtSGSTAmt,
+                           static_cast<QLineEdit*>(txtDiscRate), txtDiscAmt, txtAcNo, txtPONO})
+        box->clear();
+    LoadOrderSettings();
+    applyAllowModify();
+    cmdLogOff->setEnabled(true);
+    NextOrderNo();
+}
+
+// --- Keys, focus, closing ----------------------------------------------------------
+
+void frmSaleOrder::onFocusOut(QObject* w) {
+    if (filling_) return;
+    try {
+        leaveBox(w);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmSaleOrder::leaveBox(QObject* w) {
+    if (w == txtICode) {
+        if (ListofItem->isVisible() || lVBatch->isVisible()) return;
+        pullLine();
+        follow(entry_->leaveCode());
+    } else if (w == txtIName) {
+        if (ListofItem->hasFocus() || lVBatch->isVisible()) return;
+        ListofItem->hide();
+        if (txtIName->text().trimmed().isEmpty()) return;
+        pullLine();
+        follow(entry_->leaveName());
+    } else if (w == txtQty) {
+        pullLine();
+        entry_->applyBillingRate();
+        entry_->updateTotal();
+        pushLine();
+    } else if (w == txtDisc) {
+        pullLine();
+        entry_->updateTotal();
+        txtTotal->setText(entry_->line.total);
+    } else if (w == txtExtra) {
+        aExtra->setText(txtExtra->text());
+        Extra_pt->hide();
+    } else if (w == txtDiscRate || w == txtAddCharge) {
+        CalcDocumentTaxes();
+    } else if (w == txtDiscRs) {
+        pullHeader();
+        try {
+            entry_->discountFromRupees(txtDiscRs->number());
+        } catch (const AppError&) {
+        }
+        txtDiscRate->setText(entry_->header.discRate);
+        showTotals();
+    } else if (w == txtRecAmt) {
+        CalcDocumentTaxes();
+        txtRefund->setText(plain(entry_->totals.bill.billAmt - txtRecAmt->number()));
+    } else if (w == txtMobile) {
+        if (!LVCustomer->hasFocus()) leaveMobile();
+    } else if (w == txtAcName) {
+        if (!ListofCustomer->hasFocus()) leaveAcName();
+    } else if (w == txtAcNo) {
+        leaveAcNo();
+    } else if (w == txtSR) {
+        if (txtSR->isEnabled()) leaveSeries();
+    } else if (w == txtCounter) {
+        ListDocumentLines();
+    }
+}
+
+bool frmSaleOrder::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool esc = key == Qt::Key_Escape;
+    auto endEdit = [this] {
+        entry_->cancelLine();
+        pushLine();
+        lVBatch->hide();
+        txtICode->setFocus();
+    };
+    if (w == txtICode) {
+        if (enter) txtIName->setFocus();
+        else if (esc) cmdNew->setFocus();
+        else return false;
+        return true;
+    }
+    if (w == txtIName) {
+        if (key == Qt::Key_F4) showItemList();
+        else if (key == Qt::Key_F10) FormManager::instance().open(QStringLiteral("frmProduct"));
+        else if (key == Qt::Key_Down && ListofItem->isVisible()) ListofItem->setFocus();
+        else if (esc) {
+            ListofItem->hide();
+            txtICode->setFocus();
+        } else if (enter) {
+            if (txtIName->text().trimmed().isEmpty()) {
+                showItemList();
+            } else {
+                if (ListofItem->isVisible()) takeItem();
+                txtQty->setFocus();
+            }
+        } else return false;
+        return true;
+    }
+    if (w == ListofItem) {
+        if (enter) takeItem();
+        else if (esc) {
+            ListofItem->hide();
+            txtIName->setFocus();
+        } else return false;
+        return true;
+    }
+    if (w == lVBatch) {
+        if (enter) chooseBatch();
+        else if (esc) lVBatch->hide();
+        else return false;
+        return true;
+    }
+    if (w == txtExtra && enter) {
+        txtQty->setFocus();
+        return true;
+    }
+    if (w == txtQty || w == txtFree || w == txtRate || w == txtDisc || w == txtIRemark) {
+        if (esc) {
+            endEdit();
+            return true;
+        }
+        if (w == txtQty && key == Qt::Key_F6) {
+            pullLine();
+            entry_->fillBatchList();  // a failed read leaves the list empty
+            showBatchList();
+            return true;
+        }
+        if (!enter) return false;
+        if (w == txtQty) txtFree->setFocus();
+        else if (w == txtFree) (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
+        else if (w == txtRate) txtDisc->setFocus();
+        else if (w == txtDisc) txtIRemark->setFocus();
+        else cmdAdd->setFocus();
+        return true;
+    }
+    if (w == txtBillno) {
+        if (enter) aVdate->setFocus();
+        else if (key == Qt::Key_F8) {
+            txtSR->setEnabled(true);
+            txtSR->setFocus();
+            txtSR->selectAll();
+        } else if (esc) cmdRefresh->setFocus();
+        else return false;
+        return true;
+    }
+    if (w == aVdate) {
+        if (enter) txtAcName->setFocus();
+        else if (esc) cmdRefresh->setFocus();
+        else return false;
+        return true;
+    }
+    if (w == txtAcNo) {
+        if (enter) txtAcName->setFocus();
+        else if (esc) cmdNew->setFocus();
+        else return false;
+        return true;
+    }
+    if (w == txtAcName) {
+        if (key == Qt::Key_F2) showAccountList();
+        else if (key == Qt::Key_F10) FormManager::instance().open(QStringLiteral("frmAccount"));
+        else if (key == Qt::Key_Down && ListofCustomer->isVisible()) ListofCustomer->setFocus();
+        else if (esc) ListofCustomer->hide();
+        else if (enter) {
+            if (txtAcName->text().trimmed().isEmpty()) {
+                showAccountList();
+            } else {
+                if (ListofCustomer->isVisible()) takeAccount();
+                txtPOBy->setFocus();
+            }
+        } else return false;
+        return true;
+    }
+    if (w == ListofCustomer) {
+        if (enter) takeAccount();
+        else if (esc) ListofCustomer->hide();
+        else return false;
+        return true;
+    }
+    if (w == txtMobile) {
+        if (key == Qt::Key_Down && LVCustomer->isVisible()) LVCustomer->setFocus();
+        else if (esc) LVCustomer->hide();
+        else if (enter) {
+            if (txtMobile->text().trimmed().isEmpty()) {
+                FillCustomerList();
+                if (LVCustomer->topLevelItemCount() > 0) showUnder(LVCustomer, txtMobile, 700, 220);
+            } else {
+                if (LVCustomer->isVisible()) takeCustomer();
+                txtEmail->setFocus();
+            }
+        } else return false;
+        return true;
+    }
+    if (w == LVCustomer) {
+        if (enter) takeCustomer();
+        else if (esc) LVCustomer->hide();
+        else return false;
+        return true;
+    }
+    if (w == txtRecAmt && enter) {
+        cmdNew->setFocus();
+        return true;
+    }
+    if (w == txtCounter && (enter || esc)) return false;
+    return false;
+}
+
+bool frmSaleOrder::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (onKey(watched, k->key(), k->modifiers())) return true;
+            if (watched == txtCounter) QMetaObject::invokeMethod(this, [this] { ListDocumentLines(); }, Qt::QueuedConnection);
+            break;
+        }
+        case QEvent::ShortcutOverride:
+            // F2 in the account name shows the account list, not the print.
+            if (watched == txtAcName && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+            if (watched == txtIName && entry_->settings.extra == 1) Extra_pt->show();
+            if (watched == txtQty || watched == txtFree || watched == txtRate ||
+                watched == txtDiscRate || watched == txtDiscRs || watched == txtAddCharge ||
+                watched == txtSR || watched == aVdate)
+                QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
+                                          Qt::QueuedConnection);
+            break;
+        case QEvent::FocusOut:
+            onFocusOut(watched);
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched == txtAcNo) {
+                // A click into the number only shows its account's name.
+                try {
+                    if (const auto a = OrderAccountByNumber(gCompanyConn, txtAcNo->text()))
+                        txtAcName->setText(a->acName);
+                } catch (const AppError&) {
+                }
+                break;
+            }
+            if (watched == lblArea || watched == lblAssignTo) {
+                if (LVCustomer->isVisible()) LVCustomer->hide();
+                else {
+                    FillCustomerList();
+                    showUnder(LVCustomer, txtMobile, 700, 220);
+                }
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSaleOrder::keyPressEvent(QKeyEvent* event) {
+    if (HandleEnterAsTab(this, event)) return;
+    QWidget::keyPressEvent(event);
+}
+
+void frmSaleOrder::closeEvent(QCloseEvent* event) {
+    pullHeader();
+    bool unsaved = false;
+    try {
+        unsaved = entry_->hasLinesOnCounter();
+    } catch (const AppError&) {
+    }
+    if (unsaved) {
+        prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
+        cmdNew->setFocus();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void frmSaleOrder::contextMenuEvent(QContextMenuEvent* event) { Popup->popup(event->globalPos()); }
+
+void RegisterSaleOrderForms() {
+    FormManager::instance().registerForm(QStringLiteral("frmSaleOrder"),
+                                         [] { return new frmSaleOrder; });
+}

@@ -1,0 +1,24 @@
+#include "sales/sale_document_kinds.h"
+
+const SaleDocumentKind& SaleOrderKind() {
+    static const SaleDocumentKind k = [] {
+        SaleDocumentKind d;
+        d.recType = QStringLiteral("O");
+        d.headerTable = QStringLiteral("SORD");
+        d.emptyBatch = SaleDocumentKind::EmptyBatch::FirstByBillno;
+        d.customerNeeded = false;
+        d.stockCheck = false;  // orders move no stock
+        d.zeroRateRefused = false;
+        d.scheme = false;
+        d.billingRates = {QStringLiteral("MRP"),    QStringLiteral("SRate"),
+                          QStringLiteral("PRate"),  QStringLiteral("NRate"),
+                          QStringLiteral("SRate2"), QStringLiteral("MRP+Tax"),
+                          QStringLiteral("SRate+Tax")};
+        d.merge = SaleDocumentKind::Merge::ItemRateSizeColourBatch;
+        d.inclusive = SaleDocumentKind::Inclusive::InclusiveCodes;
+        d.netColumns = true;
+        d.lineTaxRewrite = true;
+        return d;
+    }();
+    return k;
+}

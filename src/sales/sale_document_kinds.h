@@ -1,0 +1,31 @@
+#pragma once
+// What differs between the sale documents that share the line entry (sale
+// order "O", sale return "L", proforma invoice "M"). The line entry asks its
+// kind instead of testing the document's letter; each document's screen
+// fills its own row.
+#include <QString>
+#include <QStringList>
+
+struct SaleDocumentKind {
+    QString recType;      // Rec_Type of the lines
+    QString headerTable;  // the saved document's header (its lines then belong to it)
+    // What Add does with an empty batch box.
+    enum class EmptyBatch { FirstByBillno, ShowBatchList, ShowStockBatchList };
+    EmptyBatch emptyBatch = EmptyBatch::FirstByBillno;
+    bool customerNeeded = false;   // "Invalid Customer !!" for a blank account name
+    bool stockCheck = false;       // CheckStk when Negative is 1
+    bool zeroRateRefused = false;  // "Zero Rate !!" refuses instead of warning
+    bool scheme = false;           // Scheme runs on the quantity and the batch
+    QStringList billingRates;      // the rate texts ApplyBillingRate acts on
+    // Which columns an equal line shares to be merged into it.
+    enum class Merge { ItemRateSizeColourBatch, ItemBatch, Never };
+    Merge merge = Merge::ItemRateSizeColourBatch;
+    // IRate/IDISC: for inclusive codes only, for every code rounded, or none.
+    enum class Inclusive { InclusiveCodes, EveryCodeRounded, NotWritten };
+    Inclusive inclusive = Inclusive::InclusiveCodes;
+    bool netColumns = true;  // NetSRate, NetPRate, NetSAmt, NetPAmt, ITotal, Sman
+    bool lineTaxRewrite = true;  // the tax pass writes the lines back
+};
+
+// The sale order.
+const SaleDocumentKind& SaleOrderKind();

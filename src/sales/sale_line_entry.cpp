@@ -1,0 +1,630 @@
+#include "sales/sale_line_entry.h"
+
+#include <QHash>
+
+#include "common/dates.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "masters/item_schemes.h"
+
+namespace {
+
+double val(const QString& text) { return LeadingNumber(text); }
+QString num(double v) { return PlainNumber(v); }
+
+const QString kBatchColumns = QStringLiteral(
+    "ICode, IName, BHNO, CurQty, SRate, MRP, SSize, Colour, Mfg, Exp, LotNo, PRate, NRate");
+
+BatchRow batchRow(const QVariantList& r) {
+    BatchRow b;
+    b.icode = NullText(r[0]);
+    b.iname = NullText(r[1]);
+    b.bhno = NullText(r[2]);
+    b.curQty = NullVal(r[3]);
+    b.sRate = NullVal(r[4]);
+    b.mrp = NullVal(r[5]);
+    b.size = NullText(r[6]);
+    b.colour = NullText(r[7]);
+    b.mfg = NullText(r[8]);
+    b.exp = NullText(r[9]);
+    b.lotNo = NullText(r[10]);
+    b.pRate = NullVal(r[11]);
+    b.nRate = NullVal(r[12]);
+    return b;
+}
+
+void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
+
+}  // namespace
+
+SaleLineEntry::SaleLineEntry(const Db& company, const QString& computer,
+                             const SaleDocumentKind& kind)
+    : db_(company), computer_(computer.trimmed()), kind_(kind) {}
+
+// --- The entry row -----------------------------------------------------------------
+
+void SaleLineEntry::fillHeldBatch(const BatchRow& b) {
+    line.pnRate = num(b.nRate);
+    line.mrp = b.mrp;
+    line.lotNo = b.lotNo;
+    line.size = b.size;
+    line.colour = b.colour;
+    line.exp = b.exp;
+    line.mfg = b.mfg;
+    batchChosen_ = true;
+}
+
+EntryStep SaleLineEntry::leaveCode() {
+    EntryStep step;
+    const QString code = line.icode.trimmed();
+    if (code.isEmpty()) return step;
+    const QList<QVariantList> item =
+        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ? LIMIT 1"), {code});
+    if (!item.isEmpty()) {
+        line.iname = NullText(item[0][0]);
+        line.taxCode = NullText(item[0][1]);
+        return step;
+    }
+    const QString stock = settings.negative == 1 ? QStringLiteral(" AND CurQty > 0") : QString();
+    const int count =
+        db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") + stock, {code})
+            .toInt();
+    if (count > 1) {
+        fillBatchList();
+        if (batchList.size() > 1) {
+            step.showBatchList = true;
+            step.focus = EntryBox::BatchList;
+        }
+        return step;
+    }
+    return findBatchByLotNo();
+}
+
+EntryStep SaleLineEntry::findBatchByLotNo() {
+    EntryStep step;
+    try {
+        const QString stock =
+            settings.negative == 1 ? QStringLiteral(" AND Batch.CurQty > 0") : QString();
+        const QList<QVariantList> rows = db_.rows(
+            QStringLiteral("SELECT Batch.ICode, Batch.IName, Batch.BHNO, Batch.CurQty, Batch.SRate, "
+                           "Batch.MRP, Batch.SSize, Batch.Colour, Batch.Mfg, Batch.Exp, "
+                           "Batch.LotNo, Batch.PRate, Batch.NRate, Product.SRate "
+                           "FROM Batch LEFT JOIN Product ON Product.ICode = Batch.ICode "
+                           "WHERE Batch.LotNo = ?") +
+                stock + QStringLiteral(" ORDER BY Batch.id LIMIT 1"),
+            {line.icode.trimmed()});
+        if (rows.isEmpty()) return step;
+        const BatchRow b = batchRow(rows.first());
+        line.iname = b.iname;
+        line.icode = b.icode;
+        line.bhno = b.bhno;
+        fillHeldBatch(b);
+        applyBillingRate();
+        if (val(line.rate) == 0) line.rate = num(NullVal(rows.first()[13]));
+        line.qty = QStringLiteral("1");
+        updateTotal();
+        if (settings.focusQty == 1) {
+            step.focus = EntryBox::Qty;
+        } else {
+            const AddResult r = add();
+            step.added = r.written;
+            step.focus = r.focus;
+        }
+    } catch (const AppError& e) {
+        tellApp(QStringLiteral("Error:") + e.text(), Icon::None);
+    }
+    return step;
+}
+
+EntryStep SaleLineEntry::leaveName() {
+    EntryStep step;
+    const QString name = line.iname.trimmed();
+    if (name.isEmpty()) return step;
+    const QList<QVariantList> item = db_.rows(
+        QStringLiteral(
+            "SELECT ICode, STax, SRate FROM Product WHERE IName = ? ORDER BY IName, id LIMIT 1"),
+        {name});
+    if (item.isEmpty()) {
+        step.hideExtra = true;
+        return step;
+    }
+    line.icode = NullText(item[0][0]);
+    line.taxCode = NullText(item[0][1]);
+    if (name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) {
+        line.qty = QStringLiteral("1");
+        line.rate.clear();
+    }
+    if (val(line.rate) <= 0) line.rate = num(NullVal(item[0][2]));
+    fillBatchList();
+    if (batchList.size() > 1) {
+        step.showBatchList = true;
+        step.focus = EntryBox::BatchList;
+    }
+    applyBillingRate();
+    return step;
+}
+
+void SaleLineEntry::fillBatchList() {
+    batchList.clear();
+    const QString code = line.icode.trimmed();
+    const QString stock = settings.negative == 1 ? QStringLiteral("CurQty > 0 AND ") : QString();
+    QList<QVariantList> rows;
+    try {
+        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                            QStringLiteral(" FROM Batch WHERE ") + stock +
+                            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
+                        {code, code});
+    } catch (const AppError&) {
+        return;  // the list stays empty
+    }
+    for (const QVariantList& r : rows) batchList.append(batchRow(r));
+    if (batchList.isEmpty()) return;
+    line.icode = batchList.first().icode;
+    line.iname = batchList.first().iname;
+}
+
+EntryStep SaleLineEntry::loadBatchDetails(const QString& bhno) {
+    EntryStep step;
+    line.bhno = bhno.trimmed();
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                     QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+                 {line.icode.trimmed(), line.bhno});
+    if (rows.isEmpty()) return step;
+    fillHeldBatch(batchRow(rows.first()));
+    applyBillingRate();
+    if (val(line.rate) == 0)
+        line.rate = num(NullVal(db_.scalar(
+            QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"), {line.icode.trimmed()})));
+    if (mode != QLatin1String("Edit")) {
+        line.qty = QStringLiteral("1");
+        updateTotal();
+        if (settings.focusQty != 1) {
+            const AddResult r = add();
+            step.added = r.written;
+            step.focus = r.focus;
+            return step;
+        }
+    }
+    step.focus = EntryBox::Qty;
+    return step;
+}
+
+void SaleLineEntry::applyBillingRate() {
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                     QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+                 {line.icode.trimmed(), line.bhno.trimmed()});
+    if (rows.isEmpty()) return;
+    const BatchRow b = batchRow(rows.first());
+    const QString choice = billingRate;
+    if (!kind_.billingRates.contains(choice)) return;
+    auto itemTax = [&]() -> std::optional<QString> {
+        const QList<QVariantList> item = db_.rows(
+            QStringLiteral("SELECT STax FROM Product WHERE ICode = ? LIMIT 1"), {b.icode});
+        if (item.isEmpty()) return std::nullopt;
+        return NullText(item[0][0]);
+    };
+    auto plain = [&](double rate) {
+        line.rate = num(rate);
+        if (const auto tax = itemTax()) line.taxCode = *tax;
+    };
+    auto withTax = [&](double rate) {
+        const auto tax = itemTax();
+        if (!tax) return;
+        const TaxCodeTerms t = ReadTaxCode(db_, *tax);
+        if (!t.found) return;
+        line.rate = num(rate + rate * t.rate / 100);
+        line.taxCode = kWithTaxCode;
+    };
+    if (choice == QLatin1String("MRP")) plain(b.mrp);
+    else if (choice == QLatin1String("SRate")) plain(b.sRate);
+    else if (choice == QLatin1String("PRate")) plain(b.pRate);
+    else if (choice == QLatin1String("NRate")) plain(b.nRate);
+    else if (choice == QLatin1String("SRate2")) line.rate = num(val(b.size));
+    else if (choice == QLatin1String("MRP+Tax")) withTax(b.mrp);
+    else if (choice == QLatin1String("SRate+Tax")) withTax(b.sRate);
+}
+
+void SaleLineEntry::updateTotal() { line.total = num(val(line.qty) * val(line.rate)); }
+
+void SaleLineEntry::clearLineEntry() {
+    for (QString* box : {&line.icode, &line.iname, &line.bhno, &line.qty, &line.rate, &line.free,
+                         &line.disc, &line.total, &line.extra, &line.remark, &line.lotNo,
+                         &line.size, &line.colour, &line.mfg, &line.exp})
+        box->clear();
+    batchList.clear();
+    batchChosen_ = false;
+}
+
+void SaleLineEntry::cancelLine() {
+    clearLineEntry();
+    mode = QStringLiteral("New");
+    editId = 0;
+    line.lastLoadedName.clear();
+}
+
+// --- Working lines ---------------------------------------------------------------
+
+bool SaleLineEntry::savedDocument() const {
+    // headerTable comes from the program's kinds, never from input.
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kind_.headerTable +
+                          QStringLiteral(" WHERE BillNo = ? AND Sr = ?"),
+                      {header.billNo.trimmed(), header.series.trimmed()})
+               .toInt() > 0;
+}
+
+QString SaleLineEntry::lineKey(bool withCounter, QVariantList& params) const {
+    QString sql = QStringLiteral("Billno = ? AND Rec_Type = ? AND SR = ?");
+    params << header.billNo.trimmed() << kind_.recType << header.series.trimmed();
+    if (withCounter) {
+        sql += QStringLiteral(" AND COUNTERNO = ?");
+        params << header.counter.trimmed();
+    }
+    if (!savedDocument()) {
+        sql += QStringLiteral(" AND ComputerName = ?");
+        params << computer_;
+    }
+    return sql;
+}
+
+int SaleLineEntry::nextLineSrno() const {
+    try {
+        QVariantList p;
+        const QString key = lineKey(true, p);
+        return int(NullVal(db_.scalar(QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + key, p))) +
+               1;
+    } catch (const AppError&) {
+        return 1;
+    }
+}
+
+AddResult SaleLineEntry::add() {
+    try {
+        return addLine();
+    } catch (const AppError& e) {
+        // Nothing was written: the line's transaction rolled back.
+        TellError(e.text());
+        AddResult out;
+        out.focus = EntryBox::None;
+        return out;
+    }
+}
+
+AddResult SaleLineEntry::addLine() {
+    AddResult out;
+    updateTotal();
+    const QDate date = DateFromText(header.dateText);
+    if (!date.isValid()) {
+        tellApp(QStringLiteral("Invalid Date !!"), Icon::None);
+        out.focus = EntryBox::Date;
+        return out;
+    }
+    const QString icode = line.icode.trimmed();
+    if (db_.rows(QStringLiteral("SELECT ICode FROM Product WHERE ICode = ? LIMIT 1"), {icode})
+            .isEmpty()) {
+        tellApp(QStringLiteral("Invalid Item Code !!"), Icon::Critical);
+        out.focus = EntryBox::ICode;
+        return out;
+    }
+    // The batch: the one typed, else the item's first by purchase bill, else "*".
+    QList<QVariantList> batch;
+    if (!line.bhno.trimmed().isEmpty()) {
+        batch = db_.rows(
+            QStringLiteral("SELECT NRATE FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+            {icode, line.bhno.trimmed()});
+    } else {
+        batch = db_.rows(QStringLiteral("SELECT NRATE, BHNO FROM Batch WHERE ICode = ? "
+                                        "ORDER BY Billno, id LIMIT 1"),
+                         {icode});
+        line.bhno = batch.isEmpty() ? QStringLiteral("*") : NullText(batch[0][1]);
+    }
+    if (!batch.isEmpty()) line.pnRate = num(NullVal(batch[0][0]));
+    const double rate = val(line.rate), disc = val(line.disc);
+    const double r = rate - rate * disc * 0.01;
+    const double netSRate = r - r * val(header.discRate) * 0.01;
+    const double qty = val(line.qty), free = val(line.free);
+    if (qty + free <= 0) {
+        tellApp(QStringLiteral("Invalid Qty !!"), Icon::Critical);
+        out.focus = EntryBox::Qty;
+        return out;
+    }
+    if (rate <= 0) {
+        if (kind_.zeroRateRefused) {
+            tellApp(QStringLiteral("Zero Rate !!"), Icon::Critical);
+            out.focus = EntryBox::Qty;
+            return out;
+        }
+        // Told before the line's transaction starts; the line is still written.
+        tellApp(QStringLiteral("Zero Rate !!"), Icon::Information);
+    }
+    const TaxCodeTerms tax = ReadTaxCode(db_, line.taxCode);
+    const double idisc = tax.inclusive ? tax.share : 0;
+    const double irate = rate - rate * idisc * 0.01;
+    const double netPRate = val(line.pnRate);
+    const bool editing = mode.toUpper() == QLatin1String("EDIT");
+    const QVariant vdate = SqlDateParam(date);
+    const QString bhno = line.bhno.trimmed();
+
+    RunAction(db_, [&](UnitOfWork&) {
+        if (editing) {
+            QVariantList p;
+            // The line keeps its stored lot, size, colour and dates unless a
+            // batch was chosen again during the change.
+            const QString held = batchChosen_ ? QStringLiteral(
+                                                    ", LotNo = ?, SSize = ?, Colour = ?, Mfg = ?, "
+                                                    "Exp = ?")
+                                              : QString();
+            QVariantList values{vdate,       header.acNo,   header.acName, icode,
+                                line.iname,  bhno,          qty,           free,
+                                rate,        disc,          val(line.total), line.taxCode,
+                                line.extra,  qty + free,    netSRate,      netPRate,
+                                qty * netSRate, qty * netPRate, irate,     irate * qty,
+                                header.salesman, idisc,     line.remark};
+            if (batchChosen_) values << line.lotNo << line.size << line.colour << line.mfg << line.exp;
+            const QString key = lineKey(false, p);
+            db_.execCount(
+                QStringLiteral("UPDATE Sld SET Vdate = ?, Acno = ?, Acname = ?, ICode = ?, "
+                               "Iname = ?, Bhno = ?, Qnty = ?, Free = ?, Rate = ?, Disc = ?, "
+                               "Total = ?, Tax = ?, Extra1 = ?, STKIN = 0, STKOUT = ?, "
+                               "NetSRate = ?, NetPRate = ?, NetSAmt = ?, NetPAmt = ?, IRATE = ?, "
+                               "ITotal = ?, ACTYPE = '', SMan = ?, IDISC = ?, REMARK = ?") +
+                    held + QStringLiteral(" WHERE ") + key + QStringLiteral(" AND id = ?"),
+                values + p + QVariantList{editId});
+        } else {
+            QVariantList p;
+            const QString key = lineKey(true, p);
+            const QList<QVariantList> same = db_.rows(
+                QStringLiteral("SELECT id, Qnty, Free FROM Sld WHERE ") + key +
+                    QStringLiteral(" AND ICode = ? AND Rate = ? AND COALESCE(SSize, '') = ? AND "
+                                   "COALESCE(Colour, '') = ? AND Bhno = ? ORDER BY Srno LIMIT 1"),
+                p + QVariantList{icode, rate, line.size, line.colour, bhno});
+            if (!same.isEmpty()) {
+                // Quantity and free goods add up; the derived columns follow them.
+                const double q = NullVal(same[0][1]) + qty;
+                const double f = NullVal(same[0][2]) + free;
+                line.total = num(q * rate);
+                db_.execCount(
+                    QStringLiteral(
+                        "UPDATE Sld SET Vdate = ?, Acno = ?, Acname = ?, ICode = ?, Iname = ?, "
+                        "Bhno = ?, Qnty = ?, Free = ?, Rate = ?, Disc = ?, Total = ?, Tax = ?, "
+                        "Extra1 = ?, STKIN = 0, STKOUT = ?, NetSRate = ?, NetPRate = ?, "
+                        "NetSAmt = ?, NetPAmt = ?, IRATE = ?, ITotal = ?, LotNo = ?, ACTYPE = '', "
+                        "SMan = ?, IDISC = ?, SSize = ?, Colour = ?, Mfg = ?, Exp = ?, REMARK = ? "
+                        "WHERE id = ?"),
+                    {vdate,       header.acNo,  header.acName,    icode,          line.iname,
+                     bhno,        q,            f,                rate,           disc,
+                     q * rate,    line.taxCode, line.extra,       q + f,          netSRate,
+                     netPRate,    q * netSRate, q * netPRate,     irate,          irate * q,
+                     line.lotNo,  header.salesman, idisc,         line.size,      line.colour,
+                     line.mfg,    line.exp,     line.remark,      same[0][0]});
+            } else {
+                db_.exec(
+                    QStringLiteral(
+                        "INSERT INTO Sld (Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, "
+                        "Free, Rate, Disc, Total, Tax, Rec_Type, Srno, Extra1, STKIN, STKOUT, SR, "
+                        "COUNTERNO, NetSRate, NetPRate, NetSAmt, NetPAmt, IRATE, ITotal, LotNo, "
+                        "ACTYPE, SMan, IDISC, SSize, Colour, Mfg, Exp, REMARK, ComputerName) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, "
+                        "?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {header.billNo.trimmed(), vdate, header.acNo, header.acName, icode,
+                     line.iname, bhno, qty, free, rate, disc, val(line.total), line.taxCode,
+                     kind_.recType, nextLineSrno(), num(val(line.extra)), qty + free,
+                     header.series.trimmed(), header.counter.trimmed(), netSRate, netPRate,
+                     qty * netSRate, qty * netPRate, irate, irate * qty, line.lotNo,
+                     header.salesman, idisc, line.size, line.colour, line.mfg, line.exp,
+                     line.remark, computer_});
+            }
+        }
+        calcDocumentTaxes();
+    });
+    out.written = true;
+    mode = QStringLiteral("New");
+    editId = 0;
+    line.lastLoadedName.clear();
+    clearLineEntry();
+    out.focus = EntryBox::ICode;
+    return out;
+}
+
+bool SaleLineEntry::modify(qint64 id) {
+    QVariantList p;
+    const QString key = lineKey(false, p);
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Total, Tax, Extra1, "
+                       "REMARK FROM Sld WHERE ") +
+            key + QStringLiteral(" AND id = ?"),
+        p + QVariantList{id});
+    if (rows.isEmpty()) return false;
+    const QVariantList& r = rows.first();
+    clearLineEntry();
+    mode = QStringLiteral("Edit");
+    editId = id;
+    line.icode = NullText(r[0]);
+    line.iname = NullText(r[1]);
+    line.bhno = NullText(r[2]);
+    line.qty = num(NullVal(r[3]));
+    line.free = num(NullVal(r[4]));
+    line.rate = num(NullVal(r[5]));
+    line.disc = num(NullVal(r[6]));
+    line.total = num(NullVal(r[7]));
+    line.taxCode = NullText(r[8]);
+    line.extra = NullText(r[9]);
+    line.remark = NullText(r[10]);
+    line.lastLoadedName = line.iname;
+    return true;
+}
+
+bool SaleLineEntry::remove(qint64 id) {
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete this entry ?"),
+                      Icon::Critical) != Answer::Yes)
+        return false;
+    try {
+        return RunAction(db_, [&](UnitOfWork&) {
+            QVariantList p;
+            const QString key = lineKey(false, p);
+            const int n = db_.execCount(
+                QStringLiteral("DELETE FROM Sld WHERE ") + key + QStringLiteral(" AND id = ?"),
+                p + QVariantList{id});
+            calcDocumentTaxes();
+            return n > 0;
+        });
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+}
+
+SaleDocLineList SaleLineEntry::listDocumentLines() const {
+    SaleDocLineList list;
+    QVariantList p;
+    const QString key = lineKey(false, p);
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT id, Srno, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Total, Tax, "
+                       "Extra1, REMARK, COUNTERNO FROM Sld WHERE ") +
+            key + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
+        p);
+    for (const QVariantList& r : rows) {
+        SaleDocLine l;
+        l.id = r[0].toLongLong();
+        l.srno = int(NullVal(r[1]));
+        l.icode = NullText(r[2]);
+        l.iname = NullText(r[3]);
+        l.bhno = NullText(r[4]);
+        l.qty = NullVal(r[5]);
+        l.free = NullVal(r[6]);
+        l.rate = NullVal(r[7]);
+        l.disc = NullVal(r[8]);
+        l.total = NullVal(r[9]);
+        l.taxCode = NullText(r[10]);
+        l.extra1 = NullText(r[11]);
+        l.remark = NullText(r[12]);
+        l.counter = NullText(r[13]);
+        list.totalQty += l.qty + l.free;
+        list.itemCodeSummary += QStringLiteral(" ") + l.icode + QStringLiteral(" : ") + num(l.qty) +
+                                QStringLiteral(",");
+        list.itemNameSummary += QStringLiteral(" ") + l.iname + QStringLiteral(" : ") + num(l.qty) +
+                                QStringLiteral(",");
+        list.lines.append(l);
+    }
+    return list;
+}
+
+int SaleLineEntry::checkStk(const QString& icode, QString& batch, double qty,
+                            double* stock) const {
+    const QString code = icode.trimmed();
+    if (batch.trimmed().isEmpty()) {
+        const QVariant first = db_.scalar(
+            QStringLiteral("SELECT BHNO FROM Batch WHERE ICode = ? ORDER BY Billno, id LIMIT 1"),
+            {code});
+        if (first.isValid()) batch = NullText(first);
+    }
+    const QVariant sum =
+        db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
+                   {code, batch.trimmed()});
+    if (!sum.isValid() || sum.isNull()) return 1;
+    if (stock) *stock = NullVal(sum);
+    return qty <= NullVal(sum) ? 0 : 1;
+}
+
+QString SaleLineEntry::scheme() {
+    try {
+        const std::optional<SchemeRow> s = FindItemScheme(db_, line.icode.trimmed());
+        if (!s) return QString();
+        const SchemeEffect e = ApplyScheme(s->terms, DateFromText(header.dateText), val(line.qty));
+        if (!e.inPeriod) return QString();
+        if (e.freeApplies) line.free = num(e.freeQty);
+        if (e.discApplies) line.disc = num(e.discPercent);
+        return SchemeCaption(s->terms);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return QString();
+    }
+}
+
+// --- Taxes and totals ------------------------------------------------------------
+
+SaleLineEntry::Computed SaleLineEntry::compute() const {
+    Computed c;
+    QVariantList p;
+    const QString key = lineKey(true, p);
+    const QList<QVariantList> rows =
+        db_.rows(QStringLiteral("SELECT id, Srno, ICode, Bhno, Qnty, Rate, Disc, Total, Tax, IDISC "
+                                "FROM Sld WHERE ") +
+                     key + QStringLiteral(" ORDER BY Srno, id"),
+                 p);
+    QHash<QString, TaxCodeTerms> codes;
+    double itemDiscount = 0;
+    const double D = val(header.discRate);
+    for (const QVariantList& r : rows) {
+        TaxLineIn l;
+        l.srno = int(NullVal(r[1]));
+        l.icode = NullText(r[2]);
+        l.qty = NullVal(r[4]);
+        l.rate = NullVal(r[5]);
+        l.disc = NullVal(r[6]);
+        l.total = NullVal(r[7]);
+        l.taxCode = NullText(r[8]);
+        l.idisc = NullVal(r[9]);
+        const QString codeKey = l.taxCode.trimmed().toUpper();
+        if (!codes.contains(codeKey)) codes.insert(codeKey, ReadTaxCode(db_, l.taxCode));
+        l.tax = codes.value(codeKey);
+        // Without its batch an MRP-taxed line's MRP counts as 0.
+        if (l.tax.onMrp)
+            l.mrp = NullVal(db_.scalar(
+                QStringLiteral("SELECT MRP FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+                {l.icode, NullText(r[3])}));
+        const double t1 = l.total - l.total * l.disc * 0.01;
+        itemDiscount += l.total * l.disc * 0.01 + t1 * l.idisc * 0.01;
+        c.ids << r[0].toLongLong();
+        c.in << l;
+    }
+    TaxBillIn bill;
+    bill.discRate = D;
+    bill.addCharge = val(header.addCharge);
+    bill.advance = val(header.advance);
+    bill.local = header.customerType.trimmed().compare(QLatin1String("Local"),
+                                                       Qt::CaseInsensitive) == 0;
+    bill.roundf = settings.roundf == 1;
+    c.totals.bill = ComputeBill(SaleOrderTaxRules(), c.in, bill, &c.out);
+    c.totals.itemDiscount = itemDiscount;
+    return c;
+}
+
+SaleDocTotals SaleLineEntry::computeTotals() const { return compute().totals; }
+
+const SaleDocTotals& SaleLineEntry::calcDocumentTaxes() {
+    const Computed c = compute();
+    if (kind_.lineTaxRewrite && !c.ids.isEmpty()) {
+        RunAction(db_, [&](UnitOfWork&) {
+            for (int i = 0; i < c.ids.size(); ++i) {
+                const TaxLineOut& o = c.out[i];
+                db_.execCount(
+                    QStringLiteral("UPDATE Sld SET NetSRate = ?, NetSAmt = ?, TaxValue = ?, "
+                                   "TaxAmt = ?, SGSTRATE = ?, SGSTAMT = ?, CGSTRATE = ?, "
+                                   "CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ? WHERE id = ?"),
+                    {o.netSRate, o.netSAmt, o.taxValue, o.taxAmt, o.sgstRate, o.sgstAmt,
+                     o.cgstRate, o.cgstAmt, o.igstRate, o.igstAmt, c.ids[i]});
+            }
+        });
+    }
+    totals = c.totals;
+    return totals;
+}
+
+void SaleLineEntry::discountFromRupees(double rupees) {
+    const SaleDocTotals t = computeTotals();
+    if (t.bill.subTotal > 0 && rupees > 0 && t.bill.subTotal - t.itemDiscount != 0)
+        header.discRate = num(rupees * 100 / (t.bill.subTotal - t.itemDiscount));
+    calcDocumentTaxes();
+}
+
+bool SaleLineEntry::hasLinesOnCounter() const {
+    if (header.billNo.trimmed().isEmpty()) return false;
+    QVariantList p;
+    const QString key = lineKey(true, p);
+    return !db_.rows(QStringLiteral("SELECT id FROM Sld WHERE ") + key + QStringLiteral(" LIMIT 1"),
+                     p)
+                .isEmpty();
+}

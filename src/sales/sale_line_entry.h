@@ -1,0 +1,154 @@
+#pragma once
+// The line entry shared by the sale documents (order, return, proforma),
+// without widgets: the item and batch look-ups of the entry row, the working
+// lines in Sld under the number the screen shows, the stock check, the item
+// scheme, and the document's GST and totals. The document's kind
+// (sale_document_kinds.h) says what differs. The screen copies its boxes into
+// this object, calls one method per key, click or focus change, and shows
+// what comes back.
+//
+// Working lines belong to a workstation: under a number without a saved
+// header only this workstation's lines are listed, numbered, totalled,
+// merged, changed and removed. A saved document's lines belong to it.
+#include <QList>
+#include <QString>
+
+#include "billing/bill_taxes.h"
+#include "billing/sale_bill.h"
+#include "db/database.h"
+#include "sales/sale_document_kinds.h"
+
+// The document the lines are entered under, and what its totals need.
+struct SaleDocHeader {
+    QString billNo, series, counter = QStringLiteral("1");
+    QString dateText;  // the date box, dd/MM/yyyy
+    QString acNo, acName, salesman;
+    QString customerType = QStringLiteral("Local");
+    QString discRate, addCharge, advance;
+};
+
+// One working line as the line list shows it.
+struct SaleDocLine {
+    qint64 id = 0;
+    int srno = 0;
+    QString icode, iname, bhno, taxCode, extra1, remark, counter;
+    double qty = 0, free = 0, rate = 0, disc = 0, total = 0;
+};
+
+struct SaleDocLineList {
+    QList<SaleDocLine> lines;  // latest first
+    double totalQty = 0;       // Qnty + Free
+    // " <code> : <qty>," per line, for the order SMS; the same with names.
+    QString itemCodeSummary, itemNameSummary;
+};
+
+struct SaleDocTotals {
+    BillTotals bill;
+    double itemDiscount = 0;  // line discounts and included tax, for a rupee discount
+};
+
+enum class EntryBox { None, Date, ICode, IName, Qty, BatchList };
+
+// What the screen does after a look-up or a choice.
+struct EntryStep {
+    bool showBatchList = false;
+    bool added = false;  // the line was added at once
+    bool hideExtra = false;
+    EntryBox focus = EntryBox::None;
+};
+
+struct AddResult {
+    bool written = false;
+    EntryBox focus = EntryBox::ICode;
+};
+
+// The billing-rate texts ApplyBillingRate acts on.
+inline const QString kWithTaxCode = QStringLiteral("S0%");
+
+class SaleLineEntry {
+public:
+    SaleLineEntry(const Db& company, const QString& computer, const SaleDocumentKind& kind);
+
+    const Db& db() const { return db_; }
+    const QString& computer() const { return computer_; }
+    const SaleDocumentKind& kind() const { return kind_; }
+
+    BillSettings settings;
+    SaleDocHeader header;
+    EntryLine line;
+    QString mode = QStringLiteral("New");  // "New" or "Edit"
+    qint64 editId = 0;                     // the row being modified
+    QString billingRate;                   // the text of the billing-rate combo
+    QList<BatchRow> batchList;
+    SaleDocTotals totals;  // of the last CalcDocumentTaxes
+
+    // --- The entry row ---
+    // Item by code or lot barcode (leaving the code box).
+    EntryStep leaveCode();
+    EntryStep findBatchByLotNo();
+    // Item by name (leaving the name box with a non-blank name).
+    EntryStep leaveName();
+    void fillBatchList();
+    // A batch chosen from the batch list.
+    EntryStep loadBatchDetails(const QString& bhno);
+    void applyBillingRate();
+    // Total = Qnty x Rate.
+    void updateTotal();
+    // Empties the boxes; the mode, the tax code and the held row stay.
+    void clearLineEntry();
+    // Esc in the entry row: the boxes are emptied and an edit ends, so the
+    // next Add does not rewrite the line that was being modified.
+    void cancelLine();
+
+    // --- Working lines ---
+    // Validates the row, asks nothing, tells its refusal or "Zero Rate !!"
+    // first, then writes the line and its document's taxes in one
+    // transaction. A database failure is told ("Error :") and leaves
+    // nothing written.
+    AddResult add();
+    // Loads a listed line into the boxes for a change; false when it is gone.
+    bool modify(qint64 id);
+    // Asks, then deletes the line and rewrites the taxes in one transaction.
+    bool remove(qint64 id);
+    SaleDocLineList listDocumentLines() const;
+    int nextLineSrno() const;
+    // The stock check: 1 when the batch is missing or holds less than qty,
+    // else 0. An empty batch becomes the item's first by purchase bill.
+    int checkStk(const QString& icode, QString& batch, double qty, double* stock = nullptr) const;
+    // The item's scheme on the quantity being entered; gives its caption
+    // ("" when no scheme runs today).
+    QString scheme();
+
+    // --- Taxes and totals ---
+    // Recomputes the lines of this number, series and counter, writes their
+    // tax columns (inside the caller's action when one is open) and keeps
+    // the totals.
+    const SaleDocTotals& calcDocumentTaxes();
+    // The totals without writing anything.
+    SaleDocTotals computeTotals() const;
+    // A discount typed in rupees becomes the document percent, then the
+    // totals are recomputed.
+    void discountFromRupees(double rupees);
+
+    // The close guard: lines of this workstation on the current counter.
+    bool hasLinesOnCounter() const;
+    // The number shown is a saved document.
+    bool savedDocument() const;
+
+private:
+    AddResult addLine();
+    QString lineKey(bool withCounter, QVariantList& params) const;
+    struct Computed {
+        QList<qint64> ids;
+        QList<TaxLineIn> in;
+        QList<TaxLineOut> out;
+        SaleDocTotals totals;
+    };
+    Computed compute() const;
+    void fillHeldBatch(const BatchRow& b);
+
+    Db db_;
+    QString computer_;
+    const SaleDocumentKind& kind_;
+    bool batchChosen_ = false;  // a batch was chosen since the line was loaded
+};

@@ -1,0 +1,229 @@
+// The sale order screen driven by keys alone; the stored lines read back.
+#include "sales/frmSaleOrder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "common/entry_boxes_ui.h"
+#include "common/parameters.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "sale_order_fixture.h"
+
+using namespace form_keys;
+
+namespace {
+
+struct SaleOrderScreen : SaleOrderFixture {
+    void SetUp() override {
+        SaleOrderFixture::SetUp();
+        gInstDir = QStringLiteral("R1");
+        gComputerName = QStringLiteral("TILL-1");
+        gUserName = QStringLiteral("RAVI");
+        Parameters p;
+        p.SaleRate = QStringLiteral("SRate");
+        p.FocusQty = QStringLiteral("1");
+        p.Roundf = QStringLiteral("1");
+        SaveParameters(gMainConn, gInstDir, p);
+        db.exec("INSERT INTO Head (Acno, AcName, CType, Status, MNo) VALUES "
+                "('CSALE', 'COUNTER SALE', 'Local', '0', ''), "
+                "('A2', 'SHAM TRADERS', '', '1', '9800000002')");
+        db.exec("INSERT INTO Customer (Mobile, CName, Email, Disc) VALUES "
+                "('9811111111', 'ANU', 'anu@x.in', 5)");
+    }
+    void TearDown() override {
+        gComputerName.clear();
+        gUserName.clear();
+        gInstDir.clear();
+    }
+    static void settle() {
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+TEST_F(SaleOrderScreen, ALineByKeysThenTheCloseCheck) {
+    auto* f = new frmSaleOrder;
+    SHOW_OR_SKIP(*f);
+    settle();
+    EXPECT_EQ(f->windowTitle(), "Sale Order Entry");
+    EXPECT_EQ(f->txtBillno->text(), "SO00000001");
+    EXPECT_EQ(f->txtAcName->text(), "COUNTER SALE");
+    EXPECT_EQ(f->txtCustomerType->text(), "Local");
+    EXPECT_EQ(f->txtBillingRate->currentText(), "SRate");
+    EXPECT_FALSE(f->txtRate->isEnabled());
+    EXPECT_TRUE(LayoutProblems(f).isEmpty()) << LayoutProblems(f).join("; ").toStdString();
+
+    into(f->txtICode);
+    type("A001");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f->txtIName);
+    EXPECT_EQ(f->txtIName->text(), "BLUE SHIRT");
+    press(Qt::Key_Return);  // two batches: the batch list
+    settle();
+    EXPECT_EQ(focus(), f->lVBatch);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);  // B1
+    settle();
+    EXPECT_EQ(focus(), f->txtQty);
+    EXPECT_EQ(f->txtBHNo->text(), "B1");
+    EXPECT_EQ(f->txtRate->text(), "100");
+    type("2");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f->txtFree);
+    press(Qt::Key_Return);  // the rate box is locked: discount
+    EXPECT_EQ(focus(), f->txtDisc);
+    type("5");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f->cmdAdd);
+    enterOnButton();
+    settle();
+    EXPECT_EQ(focus(), f->txtICode);
+    const QList<QVariantList> rows = db.rows(
+        "SELECT ICode, Bhno, Qnty, Rate, Disc, Total, Srno, COUNTERNO, ComputerName, Rec_Type, "
+        "Billno, SR FROM Sld");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), "A001");
+    EXPECT_EQ(rows[0][1].toString(), "B1");
+    EXPECT_EQ(rows[0][2].toDouble(), 2);
+    EXPECT_EQ(rows[0][3].toDouble(), 100);
+    EXPECT_EQ(rows[0][4].toDouble(), 5);
+    EXPECT_EQ(rows[0][5].toDouble(), 200);
+    EXPECT_EQ(rows[0][6].toInt(), 1);
+    EXPECT_EQ(rows[0][7].toString(), "1");
+    EXPECT_EQ(rows[0][8].toString(), "TILL-1");
+    EXPECT_EQ(rows[0][9].toString(), "O");
+    EXPECT_EQ(rows[0][10].toString(), "SO00000001");
+    EXPECT_EQ(rows[0][11].toString(), "SO");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->txtSAmt->text(), "200");
+    EXPECT_EQ(f->txtBamt->text(), "224");  // 190 + 34.2, rounded
+
+    // 19 rupees off the lines' 190 is 10 %.
+    fill(f->txtDiscRs, "19");
+    into(f->txtRecAmt);
+    settle();
+    EXPECT_EQ(f->txtDiscRate->text(), "10");
+    EXPECT_EQ(f->txtDiscAmt->text(), "30");  // 10 of the line, 10 % of the sub total
+
+    // Closing with lines on this counter is refused.
+    f->close();
+    settle();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(inst.prompts.shown.back().text, "Please Save Data !!");
+    // On another counter it closes.
+    into(f->cmdNExt);
+    press(Qt::Key_Space);
+    EXPECT_EQ(f->txtCounter->text(), "2");
+    QPointer<frmSaleOrder> alive(f);
+    f->close();
+    settle();
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    if (alive) delete alive.data();
+}
+
+TEST_F(SaleOrderScreen, ModifyEscAndRemoveByKeys) {
+    frmSaleOrder f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+    auto& e = f.entry();
+    e.header.billNo = f.txtBillno->text();
+    e.header.series = f.txtSR->text();
+    e.header.dateText = f.aVdate->text();
+    ASSERT_TRUE(addLine(e, "A003", "1", "50").written);
+    f.ListDocumentLines();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    f.cmdModify_Click();
+    EXPECT_EQ(f.txtICode->text(), "A003");
+    EXPECT_EQ(e.mode, "Edit");
+    into(f.txtQty);
+    press(Qt::Key_Escape);  // ends the edit
+    EXPECT_EQ(e.mode, "New");
+    EXPECT_EQ(focus(), f.txtICode);
+
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdRemove_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    f.close();
+}
+
+TEST_F(SaleOrderScreen, HeaderByKeys) {
+    frmSaleOrder f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+    // F2 in the account name shows the list; typing picks the first match.
+    fill(f.txtAcName, "");
+    press(Qt::Key_F2);
+    EXPECT_TRUE(f.ListofCustomer->isVisible());
+    type("co");
+    ASSERT_TRUE(f.ListofCustomer->currentItem());
+    EXPECT_EQ(f.ListofCustomer->currentItem()->text(), "COUNTER SALE");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.ListofCustomer->isVisible());
+    EXPECT_EQ(f.txtAcName->text(), "COUNTER SALE");
+    EXPECT_EQ(focus(), f.txtPOBy);
+
+    // A typed mobile stays; the blocked account is warned about and stays.
+    fill(f.txtMobile, "9000000000");
+    fill(f.txtAcName, "SHAM TRADERS");
+    into(f.txtEmail);
+    settle();
+    EXPECT_EQ(f.txtAcNo->text(), "A2");
+    EXPECT_EQ(f.txtAcName->text(), "SHAM TRADERS");
+    EXPECT_EQ(f.txtMobile->text(), "9000000000");
+    EXPECT_EQ(f.txtCustomerType->text(), "Local");
+    ASSERT_FALSE(inst.prompts.shown.empty());
+    EXPECT_EQ(inst.prompts.shown.back().text, "SHAM TRADERS is a blocked customer ");
+    EXPECT_EQ(inst.prompts.shown.back().icon, Icon::Critical);
+
+    // A customer with a discount sets the document's percent.
+    fill(f.txtMobile, "9811111111");
+    into(f.txtEmail);
+    settle();
+    EXPECT_EQ(f.txtCustomerName->text(), "ANU");
+    EXPECT_EQ(f.txtDiscRate->text(), "5");
+
+    // F8 and a new series.
+    into(f.txtBillno);
+    press(Qt::Key_F8);
+    EXPECT_EQ(focus(), f.txtSR);
+    type("ko");
+    into(f.txtBillno);
+    EXPECT_EQ(f.txtSR->text(), "KO");
+    EXPECT_EQ(f.txtBillno->text(), "KO00000001");
+
+    // Counters stay within 1 to 5.
+    into(f.cmdPerv);
+    press(Qt::Key_Space);
+    EXPECT_EQ(f.txtCounter->text(), "1");
+
+    // Schedules: an empty name is refused, then two are saved.
+    f.cmdSchedule->click();
+    settle();
+    f.Command1->click();
+    EXPECT_EQ(inst.prompts.shown.back().text, "Invalid Schedule ");
+    EXPECT_EQ(f.txtINDEX->text(), "0");
+    fill(f.txtSchedule, "MORNING");
+    f.Command1->click();
+    fill(f.txtSchedule, "EVENING");
+    f.Command1->click();
+    EXPECT_EQ(f.txtTime->count(), 2);
+    EXPECT_EQ(f.txtINDEX->text(), "2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DELIVERYSCH WHERE SCHNAME = 'EVENING' AND SCHINDEX = 1"),
+              1);
+    EXPECT_EQ(f.MSGRID1->rowCount(), 3);
+    f.close();
+}
