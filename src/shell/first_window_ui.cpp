@@ -17,6 +17,7 @@
 #include "printing/frmMultiBillPrinting.h"
 #include "printing/frmViewer.h"
 #include "purchase/frmPurchase.h"
+#include "purchase/frmPurchaseOrder.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
@@ -62,6 +63,7 @@ void RegisterAllForms() {
     RegisterMultiBillPrinting();
     RegisterBillingForms();
     RegisterPurchaseForms();
+    RegisterReorderListForm();
     RegisterBatchForms();
     RegisterStockTakingForm();
     RegisterStockEntryForm();
