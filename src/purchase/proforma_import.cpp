@@ -259,7 +259,13 @@ ImportResult ImportProformaFile(const Db& db, const ProformaHeader& h, const Par
         ui.tell(kAppTitle, QStringLiteral("Error :") + out.error, Icon::Critical);
         return out;
     }
-    out = ImportProformaRows(db, h, p, computer, sheet.rows, ui);
+    return ImportProformaSheet(db, h, p, computer, sheet.rows, ui);
+}
+
+ImportResult ImportProformaSheet(const Db& db, const ProformaHeader& h, const Parameters& p,
+                                 const QString& computer, const QList<QStringList>& rows,
+                                 Prompts& ui) {
+    ImportResult out = ImportProformaRows(db, h, p, computer, rows, ui);
     for (const QString& t : out.refused.texts()) ui.tell(kAppTitle, t, Icon::Critical);
     if (!out.error.isEmpty())
         ui.tell(kAppTitle,

@@ -55,9 +55,14 @@ struct ImportResult {
 ImportResult ImportProformaRows(const Db& db, const ProformaHeader& h, const Parameters& p,
                                 const QString& computer, const QList<QStringList>& rows,
                                 Prompts& ui);
-// What the proforma screen's Import runs: reads the file (a file that cannot
-// be read imports nothing and tells "Error :" and why), then the rows; the
-// refusals and a failure are told through `ui` after the action. The caller
-// hides the frame and lists the document's lines afterwards.
+// What the proforma screen's "&Import" runs on the rows its "&Show" read:
+// the pass and the action, then the refusals and a failure told through `ui`
+// ("Error :" and why). The caller hides the frame and lists the document's
+// lines afterwards.
+ImportResult ImportProformaSheet(const Db& db, const ProformaHeader& h, const Parameters& p,
+                                 const QString& computer, const QList<QStringList>& rows,
+                                 Prompts& ui);
+// The same from the file: a file that cannot be read imports nothing and
+// tells "Error :" and why.
 ImportResult ImportProformaFile(const Db& db, const ProformaHeader& h, const Parameters& p,
                                 const QString& computer, const QString& path, Prompts& ui);

@@ -172,9 +172,11 @@ TEST_F(ProformaImport, AFailureOnTheThirdOfFiveRowsWritesNoRow) {
         if (sql.startsWith(QStringLiteral("INSERT INTO Sld")) && ++inserts == 3)
             throw DbError(QStringLiteral("disk full"));
     });
-    const ImportResult r = import(rows);
+    const ImportResult r =
+        ImportProformaSheet(gCompanyConn, head(), params, me, rows, inst.prompts);
     Db::setStatementObserver(nullptr);
     EXPECT_EQ(r.error, "disk full");
+    EXPECT_EQ(inst.prompts.told, QStringList{QStringLiteral("Error :disk full")});
     EXPECT_EQ(r.written, 0);
     EXPECT_EQ(lines(), 0);
     EXPECT_EQ(batches(), 2);  // the two on file only
@@ -210,6 +212,11 @@ TEST_F(ProformaImport, ANewBarcodeForABatchNumberOfAnotherBarcodeIsSkipped) {
                                  inst.prompts)
                   .error,
               kImportNoParty);
+    // A saved document under AllowModify 1 takes no imported line either.
+    exec("INSERT INTO PerForma (Billno, SR) VALUES ('K00001', 'P')");
+    params.AllowModify = QStringLiteral("1");
+    EXPECT_EQ(import({sheetRow("I2", "1", "Q", 1, 1)}).error, kProformaLocked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE LotNo = '1'"), 0);
 }
 
 // Not a test: 500 new barcodes into one proforma.
