@@ -11,9 +11,12 @@ namespace {
 
 QString reason(int code) {
     switch (code) {
-        case FREEXL_FILE_NOT_FOUND: return QStringLiteral("the file cannot be found or opened");
-        case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("not enough memory");
-        default: return QStringLiteral("the file is not a readable .xls workbook (%1)").arg(code);
+        case FREEXL_FILE_NOT_FOUND:
+            return QStringLiteral("the file cannot be found or opened");
+        case FREEXL_INSUFFICIENT_MEMORY:
+            return QStringLiteral("not enough memory");
+        default:
+            return QStringLiteral("the file is not a readable .xls workbook (%1)").arg(code);
     }
 }
 
@@ -27,15 +30,18 @@ struct Handle {
 
 QString cellText(const FreeXL_CellValue& v) {
     switch (v.type) {
-        case FREEXL_CELL_INT: return QString::number(v.value.int_value);
-        case FREEXL_CELL_DOUBLE: return PlainNumber(v.value.double_value);
+        case FREEXL_CELL_INT:
+            return QString::number(v.value.int_value);
+        case FREEXL_CELL_DOUBLE:
+            return PlainNumber(v.value.double_value);
         case FREEXL_CELL_TEXT:
         case FREEXL_CELL_SST_TEXT:
         case FREEXL_CELL_DATE:
         case FREEXL_CELL_DATETIME:
         case FREEXL_CELL_TIME:
             return v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
-        default: return QString();
+        default:
+            return QString();
     }
 }
 

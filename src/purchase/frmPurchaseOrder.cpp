@@ -43,8 +43,7 @@ void setCell(QTableWidget* g, int row, int column, const QString& text) {
     if (!i) {
         i = new QTableWidgetItem;
         i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (column >= cMin)
-            i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (column >= cMin) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->setItem(row, column, i);
     }
     i->setText(text);
@@ -187,8 +186,7 @@ void frmPurchaseOrder::gridHeadings() {
                                        QStringLiteral("PRate"), QStringLiteral("Values")});
     const int widths[kColumns] = {1, 1200, 4200, 1000, 1000, 1200, 1200, 1400, 1400};
     MSGrid->setColumnWidth(cBlank, 1);
-    for (int c = cICode; c < kColumns; ++c)
-        MSGrid->setColumnWidth(c, widths[c] / kTwipsPerPixel);
+    for (int c = cICode; c < kColumns; ++c) MSGrid->setColumnWidth(c, widths[c] / kTwipsPerPixel);
 }
 
 void frmPurchaseOrder::showRows(const QList<ReorderRow>& rows) {
@@ -206,10 +204,10 @@ void frmPurchaseOrder::showRows(const QList<ReorderRow>& rows) {
 QList<ReorderRow> frmPurchaseOrder::allRows() const {
     QList<ReorderRow> out;
     for (int i = 0; i < MSGrid->rowCount(); ++i)
-        out << ReorderRow{cell(MSGrid, i, cICode),  cell(MSGrid, i, cIName),
-                          cell(MSGrid, i, cMin),    cell(MSGrid, i, cMax),
-                          cell(MSGrid, i, cCur),    cell(MSGrid, i, cOrdQty),
-                          cell(MSGrid, i, cPRate),  cell(MSGrid, i, cValues)};
+        out << ReorderRow{cell(MSGrid, i, cICode), cell(MSGrid, i, cIName),
+                          cell(MSGrid, i, cMin),   cell(MSGrid, i, cMax),
+                          cell(MSGrid, i, cCur),   cell(MSGrid, i, cOrdQty),
+                          cell(MSGrid, i, cPRate), cell(MSGrid, i, cValues)};
     return out;
 }
 

@@ -77,9 +77,29 @@ void writeFresh(const Db& db, UnitOfWork& uow, const ProformaHeader& h, const QS
                        "NetPAmt, NetSRate, NetSAmt, Billno, Vdate, Srno, Rec_Type, SR, ACType, "
                        "STKOut, IDISC, ComputerName) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, ?, "
                        "?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, 'K', 'K', 'K', 0, 0, ?)"),
-        {icode, iname, h.acno.trimmed(), h.acname.trimmed(), qty, rate, number(c, kImpTotal),
-         k.item.ptax, bhno, qty, batch.lotNo, nill, b.mrp, nill, mfg, nrate, nrate * qty, rate,
-         rate * qty, bill, SqlDateParam(h.vdate), srno, computer});
+        {icode,
+         iname,
+         h.acno.trimmed(),
+         h.acname.trimmed(),
+         qty,
+         rate,
+         number(c, kImpTotal),
+         k.item.ptax,
+         bhno,
+         qty,
+         batch.lotNo,
+         nill,
+         b.mrp,
+         nill,
+         mfg,
+         nrate,
+         nrate * qty,
+         rate,
+         rate * qty,
+         bill,
+         SqlDateParam(h.vdate),
+         srno,
+         computer});
     UpdateBatchStock(db, icode, bhno);
     UpdateProductStock(db, icode);
 }
@@ -123,10 +143,12 @@ QStringList ImportPreviewRow(const QStringList& cells) {
 QString ImportExistingQuestion(const QString& barcode, const QString& sheetBatch,
                                const QString& fileBatch) {
     return QStringLiteral(
-               "Stock no already exist in your stock do you want add this stock in your record ? ") +
-           barcode + QStringLiteral("\rYour Batch:") + sheetBatch + QStringLiteral("\rExist Batch:") +
-           fileBatch + QStringLiteral("\rBATCH STATUS :") +
-           (sameText(sheetBatch, fileBatch) ? QStringLiteral("MATCH") : QStringLiteral("NOT MATCH"));
+               "Stock no already exist in your stock do you want add this stock in your record "
+               "? ") +
+           barcode + QStringLiteral("\rYour Batch:") + sheetBatch +
+           QStringLiteral("\rExist Batch:") + fileBatch + QStringLiteral("\rBATCH STATUS :") +
+           (sameText(sheetBatch, fileBatch) ? QStringLiteral("MATCH")
+                                            : QStringLiteral("NOT MATCH"));
 }
 
 QString ImportOtherBarcodeMessage(const QString& bhno, const QString& icode) {

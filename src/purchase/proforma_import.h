@@ -18,8 +18,21 @@
 
 // Sheet columns, from A.
 enum ImportColumn {
-    kImpSrNo, kImpICode, kImpIName, kImpQty, kImpRate, kImpTotal, kImpUnit, kImpTax,
-    kImpSrNo2, kImpLotNo, kImpBhno, kImpMrp, kImpSRate, kImpNRate, kImportColumns
+    kImpSrNo,
+    kImpICode,
+    kImpIName,
+    kImpQty,
+    kImpRate,
+    kImpTotal,
+    kImpUnit,
+    kImpTax,
+    kImpSrNo2,
+    kImpLotNo,
+    kImpBhno,
+    kImpMrp,
+    kImpSRate,
+    kImpNRate,
+    kImportColumns
 };
 
 struct ImportSheet {

@@ -64,8 +64,8 @@ inline const QString kReorderBadSupplier = QStringLiteral("Invalid Supplier Code
 inline const QString kReorderBadDate = QStringLiteral("Invalid Date !!");
 
 struct ReorderSave {
-    QString orderNo;  // as shown
-    bool loaded = false;  // the screen shows a saved list: its rows are replaced
+    QString orderNo;               // as shown
+    bool loaded = false;           // the screen shows a saved list: its rows are replaced
     QString vdateText, ddateText;  // the date boxes
     QString acno, acname;
     QList<ReorderRow> rows;  // the item rows of the grid

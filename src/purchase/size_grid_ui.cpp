@@ -223,10 +223,9 @@ void SizeGridPanel::buildGrid() {
     MSGrid->clear();
     if (orderLayout_) {
         MSGrid->setColumnCount(cTotal + 1);
-        MSGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("Size"),
-                                           QStringLiteral("Qty"), QStringLiteral("MRP"),
-                                           QStringLiteral("Pur Rate"), QStringLiteral("Sale Rate"),
-                                           QStringLiteral("Total")});
+        MSGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("Size"), QStringLiteral("Qty"),
+                                           QStringLiteral("MRP"), QStringLiteral("Pur Rate"),
+                                           QStringLiteral("Sale Rate"), QStringLiteral("Total")});
         MSGrid->setColumnHidden(cIndex, true);
         for (int c = cSize; c <= cSRate; ++c) MSGrid->setColumnWidth(c, 1100 / kTwipsPerPixel);
         QList<SizeGridRow> rows;

@@ -16,8 +16,8 @@
 #include "layout_check.h"
 #include "printing/report_stream.h"
 #include "purchase_fixture.h"
-#include "shell/form_manager_ui.h"
 #include "shell/first_window_ui.h"
+#include "shell/form_manager_ui.h"
 
 namespace {
 

@@ -25,12 +25,14 @@ struct ProformaImport : PurchaseFixture {
     void SetUp() override {
         PurchaseFixture::SetUp();
         // PTax and STax differ: every imported line takes PTax.
-        exec("INSERT INTO Product (ICode, IName, PTax, STax, SRate, MRP, Prate, Lotno) VALUES "
-             "('I1', 'ITEM ONE', 'GST5', 'GST18', 55, 60, 40, ''), "
-             "('I2', 'ITEM TWO', 'GST5', 'GST18', 28, 30, 20, '')");
-        exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, MRP, SRate, CurQty, OpQty) VALUES "
-             "('I1', 'ITEM ONE', 'E1', 'EX1', 60, 55, 0, 0), "
-             "('I1', 'ITEM ONE', 'E2', 'EX2', 60, 55, 0, 0)");
+        exec(
+            "INSERT INTO Product (ICode, IName, PTax, STax, SRate, MRP, Prate, Lotno) VALUES "
+            "('I1', 'ITEM ONE', 'GST5', 'GST18', 55, 60, 40, ''), "
+            "('I2', 'ITEM TWO', 'GST5', 'GST18', 28, 30, 20, '')");
+        exec(
+            "INSERT INTO Batch (ICode, IName, Bhno, LotNo, MRP, SRate, CurQty, OpQty) VALUES "
+            "('I1', 'ITEM ONE', 'E1', 'EX1', 60, 55, 0, 0), "
+            "('I1', 'ITEM ONE', 'E2', 'EX2', 60, 55, 0, 0)");
         inst.prompts.told.clear();
         inst.prompts.asked.clear();
     }
@@ -44,11 +46,11 @@ struct ProformaImport : PurchaseFixture {
     }
     static QStringList sheetRow(const char* icode, const char* lot, const char* bhno, double qty,
                                 double rate) {
-        return {QStringLiteral("1"), QString::fromUtf8(icode), QStringLiteral("ITEM"),
-                PlainNumber(qty), PlainNumber(rate), PlainNumber(qty * rate), QStringLiteral("PCS"),
-                QStringLiteral("5"), QStringLiteral("1"), QString::fromUtf8(lot),
-                QString::fromUtf8(bhno), QStringLiteral("60"), QStringLiteral("55"),
-                QStringLiteral("42")};
+        return {QStringLiteral("1"),    QString::fromUtf8(icode), QStringLiteral("ITEM"),
+                PlainNumber(qty),       PlainNumber(rate),        PlainNumber(qty * rate),
+                QStringLiteral("PCS"),  QStringLiteral("5"),      QStringLiteral("1"),
+                QString::fromUtf8(lot), QString::fromUtf8(bhno),  QStringLiteral("60"),
+                QStringLiteral("55"),   QStringLiteral("42")};
     }
     ImportResult import(const QList<QStringList>& rows) {
         return ImportProformaRows(gCompanyConn, head(), params, me, rows, inst.prompts);
@@ -104,9 +106,9 @@ TEST_F(ProformaImport, TheFixtureSheetImportsAsTheUserAnswers) {
     EXPECT_EQ(r.skipped, 2);
     EXPECT_EQ(inst.prompts.told, QStringList{kImportNoItem});  // and the next rows went in
     ASSERT_EQ(inst.prompts.asked.size(), 2);
-    EXPECT_EQ(inst.prompts.asked[0],
-              ImportExistingQuestion(QStringLiteral("EX1"), QStringLiteral("E1"),
-                                     QStringLiteral("E1")));
+    EXPECT_EQ(
+        inst.prompts.asked[0],
+        ImportExistingQuestion(QStringLiteral("EX1"), QStringLiteral("E1"), QStringLiteral("E1")));
     EXPECT_TRUE(inst.prompts.asked[0].endsWith("\rBATCH STATUS :MATCH"));
     EXPECT_TRUE(inst.prompts.asked[0].startsWith(
         "Stock no already exist in your stock do you want add this stock in your record ? EX1\r"
@@ -192,13 +194,11 @@ TEST_F(ProformaImport, AFailureOnTheThirdOfFiveRowsWritesNoRow) {
 TEST_F(ProformaImport, ANewBarcodeForABatchNumberOfAnotherBarcodeIsSkipped) {
     // E1 of I1 has barcode EX1; a new barcode under E1 would make a second
     // barcode for one batch number. Also two sheet rows that disagree.
-    const ImportResult r = import({sheetRow("I1", "9911", "E1", 1, 10),
-                                   sheetRow("I2", "9912", "N1", 1, 10),
-                                   sheetRow("I2", "9913", "N1", 2, 10),
-                                   sheetRow("I2", "9912", "N1", 3, 10)});
-    EXPECT_EQ(inst.prompts.told,
-              (QStringList{ImportOtherBarcodeMessage("E1", "I1"),
-                           ImportOtherBarcodeMessage("N1", "I2")}));
+    const ImportResult r =
+        import({sheetRow("I1", "9911", "E1", 1, 10), sheetRow("I2", "9912", "N1", 1, 10),
+                sheetRow("I2", "9913", "N1", 2, 10), sheetRow("I2", "9912", "N1", 3, 10)});
+    EXPECT_EQ(inst.prompts.told, (QStringList{ImportOtherBarcodeMessage("E1", "I1"),
+                                              ImportOtherBarcodeMessage("N1", "I2")}));
     EXPECT_EQ(inst.prompts.told[0], "Batch E1 of item I1 has another barcode: row skipped");
     EXPECT_EQ(r.written, 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE LotNo = '9912'"), 1);
@@ -223,8 +223,10 @@ TEST_F(ProformaImport, ANewBarcodeForABatchNumberOfAnotherBarcodeIsSkipped) {
 TEST_F(ProformaImport, DISABLED_Benchmark500Rows) {
     QList<QStringList> rows;
     for (int i = 0; i < 500; ++i)
-        rows << sheetRow(i % 2 ? "I1" : "I2", QStringLiteral("77%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8().constData(),
-                         QStringLiteral("BM%1").arg(i).toUtf8().constData(), 1 + i % 7, 10);
+        rows << sheetRow(
+            i % 2 ? "I1" : "I2",
+            QStringLiteral("77%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8().constData(),
+            QStringLiteral("BM%1").arg(i).toUtf8().constData(), 1 + i % 7, 10);
     QElapsedTimer t;
     t.start();
     const ImportResult r = import(rows);

@@ -25,11 +25,13 @@ struct OrderSizes : PurchaseFixture {
     void SetUp() override {
         PurchaseFixture::SetUp();
         params.BARGEN = QStringLiteral("ICODE+MRP+SSIZE+COLOUR+STYLE");
-        exec("INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Prate, Lotno) VALUES "
-             "('ABC001', 'SHIRT', 'GST5', 450, 500, 100, '')");
+        exec(
+            "INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Prate, Lotno) VALUES "
+            "('ABC001', 'SHIRT', 'GST5', 450, 500, 100, '')");
         // Two categories: the order's grid lists every size by SRNO.
-        exec("INSERT INTO SSize (SRNO, SSize, CCode) VALUES (3, 'L', 'SHIRT'), (1, 'S', 'SHIRT'), "
-             "(2, 'M', 'JEANS')");
+        exec(
+            "INSERT INTO SSize (SRNO, SSize, CCode) VALUES (3, 'L', 'SHIRT'), (1, 'S', 'SHIRT'), "
+            "(2, 'M', 'JEANS')");
         inst.prompts.told.clear();
         inst.prompts.asked.clear();
     }

@@ -18,8 +18,9 @@
 namespace {
 
 QByteArray dataFile(const char* name) {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("data/") +
-                                                                      QLatin1String(name)));
+    QFile f(QFileInfo(QStringLiteral(__FILE__))
+                .absoluteDir()
+                .filePath(QStringLiteral("data/") + QLatin1String(name)));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -52,7 +53,8 @@ struct ReorderList : PurchaseFixture {
         r.values = QString::fromUtf8(values);
         return r;
     }
-    static ReorderSave listOf(QList<ReorderRow> rows, const QString& no = QStringLiteral("O00001")) {
+    static ReorderSave listOf(QList<ReorderRow> rows,
+                              const QString& no = QStringLiteral("O00001")) {
         ReorderSave s;
         s.orderNo = no;
         s.vdateText = QStringLiteral("05/03/2024");
@@ -91,9 +93,15 @@ TEST_F(ReorderList, LevelsAndFiltersPickTheItemsByCode) {
     const QList<Case> cases{
         {ReorderLevel::Min, ReorderNarrow::None, "", {"B002", "C003"}, {"7", "3"}},
         {ReorderLevel::Max, ReorderNarrow::None, "", {"A001", "B002", "C003"}, {"10", "17", "18"}},
-        {ReorderLevel::None, ReorderNarrow::None, "", {"A001", "B002", "C003", "D004"},
+        {ReorderLevel::None,
+         ReorderNarrow::None,
+         "",
+         {"A001", "B002", "C003", "D004"},
          {"", "", "", ""}},
-        {ReorderLevel::LastSale, ReorderNarrow::None, "", {"A001", "B002", "C003", "D004"},
+        {ReorderLevel::LastSale,
+         ReorderNarrow::None,
+         "",
+         {"A001", "B002", "C003", "D004"},
          {"", "", "", ""}},
         {ReorderLevel::None, ReorderNarrow::Company, "acme", {"A001", "B002"}, {"", ""}},
         {ReorderLevel::Max, ReorderNarrow::Company, "NOVA", {"C003"}, {"18"}},
@@ -110,7 +118,8 @@ TEST_F(ReorderList, LevelsAndFiltersPickTheItemsByCode) {
         for (const ReorderRow& r : rows) ord << r.ordQty;
         EXPECT_EQ(ord, c.ordQty) << c.name << static_cast<int>(c.level);
     }
-    const QList<ReorderRow> rows = BuildReorderList(gCompanyConn, {ReorderLevel::Min, ReorderNarrow::None, QString()});
+    const QList<ReorderRow> rows =
+        BuildReorderList(gCompanyConn, {ReorderLevel::Min, ReorderNarrow::None, QString()});
     EXPECT_EQ(rows[0].iname, "BISCUIT");
     EXPECT_EQ(rows[0].minQty, "10");
     EXPECT_EQ(rows[0].maxQty, "20");
@@ -135,12 +144,11 @@ TEST_F(ReorderList, SaveChecksFirstAndWritesOnlyRowsToOrder) {
     struct Case {
         const char *acno, *vdate, *ddate, *text, *focus;
     };
-    for (const Case& c : {Case{"NOPE", "05/03/2024", "10/03/2024", "Invalid Supplier Code !!",
-                               "txtAcname"},
-                          Case{"", "05/03/2024", "10/03/2024", "Invalid Supplier Code !!",
-                               "txtAcname"},
-                          Case{"SUP1", "5/3/24x", "10/03/2024", "Invalid Date !!", "txtVdate"},
-                          Case{"SUP1", "05/03/2024", "31/02/2024", "Invalid Date !!", "txtDDate"}}) {
+    for (const Case& c :
+         {Case{"NOPE", "05/03/2024", "10/03/2024", "Invalid Supplier Code !!", "txtAcname"},
+          Case{"", "05/03/2024", "10/03/2024", "Invalid Supplier Code !!", "txtAcname"},
+          Case{"SUP1", "5/3/24x", "10/03/2024", "Invalid Date !!", "txtVdate"},
+          Case{"SUP1", "05/03/2024", "31/02/2024", "Invalid Date !!", "txtDDate"}}) {
         ReorderSave s = listOf({row("A001", "7", "25", "175")});
         s.acno = QString::fromUtf8(c.acno);
         s.vdateText = QString::fromUtf8(c.vdate);
@@ -154,7 +162,8 @@ TEST_F(ReorderList, SaveChecksFirstAndWritesOnlyRowsToOrder) {
 
     // Straight after "&Show": Values empty, so Total 0; a row of 0 or empty
     // Order Qty is not saved.
-    QList<ReorderRow> shown = BuildReorderList(gCompanyConn, {ReorderLevel::Min, ReorderNarrow::None, QString()});
+    QList<ReorderRow> shown =
+        BuildReorderList(gCompanyConn, {ReorderLevel::Min, ReorderNarrow::None, QString()});
     shown << row("A001", "0", "25") << row("D004", "", "90");
     const SavedReorder saved = save(listOf(shown));
     EXPECT_EQ(saved.orderNo, "O00001");
@@ -229,8 +238,7 @@ TEST_F(ReorderList, PrintMatchesTheGoldenFile) {
     d.margin = -3;
     EXPECT_EQ(RenderTextDocument([&] { WriteReorderPrint(d); }), doc);
     d.margin = 2;
-    const QList<QByteArray> shifted =
-        RenderTextDocument([&] { WriteReorderPrint(d); }).split('\n');
+    const QList<QByteArray> shifted = RenderTextDocument([&] { WriteReorderPrint(d); }).split('\n');
     EXPECT_EQ(shifted[0], lines[0]);
     EXPECT_EQ(shifted[3], "\r");
     for (int i = 4; i < 15; ++i) EXPECT_EQ(shifted[i], "  " + lines[i]) << i;
