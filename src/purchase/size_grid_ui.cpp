@@ -127,8 +127,8 @@ SizeGridPanel::SizeGridPanel(QWidget* parent) : QGroupBox(QStringLiteral("Size D
                                                   {QStringLiteral("S-Rate Up"), txtSRateup},
                                                   {QStringLiteral("P-Rate Up"), txtPRateup},
                                                   {QStringLiteral("Round up"), txtRUp}};
-    purchaseOnly_ << Label69 << txtSizeCategory << txtPricesCategory << chkMarkup << Command5
-                  << Command6;
+    purchaseOnly_ << Label69 << txtSizeCategory << txtPricesCategory << chkMarkup << Command4
+                  << Command5 << Command6;
     for (const auto& [caption, w] : ups) {
         auto* l = new QLabel(caption, this);
         steps->addWidget(l);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "common/entry_boxes_ui.h"
@@ -216,6 +217,7 @@ TEST_F(OrderSizes, OrderLayoutOfTheGridByKeys) {
     EXPECT_FALSE(g->txtGST->isVisible());
     EXPECT_FALSE(g->chkMarkup->isVisible());
     EXPECT_FALSE(g->txtSizeCategory->isVisible());
+    EXPECT_FALSE(g->Command4->isVisible());
     EXPECT_EQ(g->Label50->text(), "Add New Size");
     ASSERT_EQ(g->MSGrid->rowCount(), 3);
     EXPECT_EQ(g->MSGrid->item(1, 1)->text(), "M");
@@ -229,9 +231,13 @@ TEST_F(OrderSizes, OrderLayoutOfTheGridByKeys) {
     fill(g->txtTempSRate, QStringLiteral("450"));
     EXPECT_EQ(g->MSGrid->item(2, 4)->text(), "100");
 
-    // Unticked: right to "Sale Rate", then "Qty" of the next row.
-    into(g->MSGrid);
-    g->MSGrid->setCurrentCell(0, 2);
+    // Enter in the discount goes to the grid's first quantity; unticked, Enter
+    // moves right to "Sale Rate", then to "Qty" of the next row.
+    into(g->txtDisc1);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), g->MSGrid);
+    EXPECT_EQ(g->MSGrid->currentRow(), 0);
+    EXPECT_EQ(g->MSGrid->currentColumn(), 2);
     press(Qt::Key_Return);
     ASSERT_EQ(focus(), g->Text1);
     for (int i = 0; i < 4; ++i) {
