@@ -7,9 +7,13 @@
 QString NextDocumentNumber(const Db& db, const DocumentNumbering& n) {
     // Table and column names come from the program's own lists.
     const QString sr = n.series.trimmed().toUpper();
-    const QVariant last = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
-                                        .arg(n.numberColumn, n.table, n.seriesColumn),
-                                    {sr});
+    // A table without a series column holds one series.
+    const QVariant last =
+        n.seriesColumn.isEmpty()
+            ? db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(n.numberColumn, n.table))
+            : db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
+                            .arg(n.numberColumn, n.table, n.seriesColumn),
+                        {sr});
     const QString text = NullText(last).trimmed();
     const QString pre = n.prefix.isEmpty() ? sr : n.prefix;
     const qint64 number = text.isEmpty() ? 0 : text.mid(pre.size()).toLongLong();
@@ -23,9 +27,13 @@ QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumberin
     const QString wanted = shown.trimmed();
     const bool taken =
         wanted.isEmpty() ||
-        db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? LIMIT 1")
-                      .arg(n.table, n.numberColumn, n.seriesColumn),
-                  {wanted, n.series.trimmed().toUpper()})
+        (n.seriesColumn.isEmpty()
+             ? db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                             .arg(n.table, n.numberColumn),
+                         {wanted})
+             : db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? LIMIT 1")
+                             .arg(n.table, n.numberColumn, n.seriesColumn),
+                         {wanted, n.series.trimmed().toUpper()}))
             .isValid();
     if (!taken) return wanted;
     const QString next = NextDocumentNumber(db, n);

@@ -15,7 +15,7 @@ struct DocumentNumbering {
     QString prefix;  // the number's prefix when it is not the series (proformas: SR "P", "K...")
     int width = 9;                                  // digits after the series
     QString numberColumn = QStringLiteral("Billno");
-    QString seriesColumn = QStringLiteral("Sr");
+    QString seriesColumn = QStringLiteral("Sr");  // empty: the table holds one series
     // Tables whose rows of the document carry its number in numberColumn and
     // move with it (working lines, their copies).
     QStringList lineTables;

@@ -14,6 +14,11 @@ bool openingCaller(BatchCaller c) {
     return c == BatchCaller::OpeningStock || c == BatchCaller::ItemMaster;
 }
 
+// Callers that name the batch and its barcode themselves.
+bool givenBatch(BatchCaller c) {
+    return c == BatchCaller::StockTransferIn || c == BatchCaller::ProformaImport;
+}
+
 bool itemWeighed(const Db& db, const BatchRequest& r) {
     if (r.weighed) return *r.weighed;
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE ICode = ? AND "
@@ -31,7 +36,7 @@ QString lotOfBatchId(const Db& db, UnitOfWork& uow, qint64 id) {
 QString builtNumber(const Db& db, const BatchRequest& r, bool* lotScheme) {
     *lotScheme = false;
     const QString typed = r.bhno.trimmed();
-    if (r.caller == BatchCaller::StockTransferIn) return typed;
+    if (givenBatch(r.caller)) return typed;
     if (!r.newLine && !typed.isEmpty()) return typed;
     const QString scheme = BatchScheme(r.scheme, itemWeighed(db, r));
     if (scheme == QLatin1String("LOTNO") && r.caller != BatchCaller::StockConversion &&
@@ -165,7 +170,7 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
             db.execCount(QStringLiteral("UPDATE Batch SET Bhno = ? WHERE id = ?"), {out.bhno, id});
         }
         bool ownBarcode = false;
-        out.lotNo = r.caller == BatchCaller::StockTransferIn
+        out.lotNo = givenBatch(r.caller)
                         ? r.typedBarcode.trimmed()
                         : NewBatchLotNo(db, uow, r.typedBarcode, code, id, &ownBarcode);
         // By the rule, not by the text: a barcode of its own may begin with 9.

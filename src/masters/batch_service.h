@@ -20,6 +20,9 @@ enum class BatchCaller {
     // Stock received from a branch: no scheme, the chosen batch number, the
     // barcode as given.
     StockTransferIn,
+    // A proforma line imported from a sheet for a barcode not on file: no
+    // scheme, the sheet's batch number, the barcode as given.
+    ProformaImport,
 };
 
 // What a caller's line says of its batch.

@@ -52,6 +52,28 @@ BatchRequest ProformaBatchRequest(const Db& db, const ProformaBatch& b) {
     return r;
 }
 
+BatchRequest ProformaImportBatchRequest(const ProformaImportBatch& b) {
+    BatchRequest r;
+    r.caller = BatchCaller::ProformaImport;
+    r.bhno = b.bhno;
+    r.icode = b.icode;
+    r.iname = b.iname;
+    r.mrp = b.mrp;
+    r.srate = b.srate;
+    r.nrate = b.nrate;
+    r.prate = b.rate;
+    r.tax = b.tax;
+    r.date = b.proformaDate;
+    r.docNo = b.billNo;
+    r.acno = b.acno;
+    r.size = QStringLiteral("NILL");
+    r.colour = QStringLiteral("NILL");
+    r.mfg = b.mfg;
+    // No expiry: the sheet gives none.
+    r.typedBarcode = b.barcode;
+    return r;
+}
+
 BatchRequest OpeningStockBatchRequest(const OpeningStockBatch& b) {
     BatchRequest r;
     r.caller = BatchCaller::OpeningStock;

@@ -32,6 +32,17 @@ struct ProformaBatch {
     QString size, colour, mfg, exp;
 };
 
+// A proforma line imported from a sheet whose barcode no batch carries.
+struct ProformaImportBatch {
+    QString bhno, icode, iname;
+    double mrp = 0, srate = 0, nrate = 0, rate = 0;
+    QString tax;  // the item's PTax
+    QDate proformaDate;
+    QString billNo, acno;
+    QString mfg;  // the current month, MM/yyyy
+    QString barcode;
+};
+
 struct OpeningStockBatch {
     QString bargen;
     QString mode = kLineModeNew;
@@ -61,5 +72,6 @@ BatchRequest PurchaseOrderBatchRequest(const PurchaseOrderBatch& b);
 // The proforma and the conversion write the batch number as the style too,
 // so their builders read whether the item is weighed.
 BatchRequest ProformaBatchRequest(const Db& db, const ProformaBatch& b);
+BatchRequest ProformaImportBatchRequest(const ProformaImportBatch& b);
 BatchRequest OpeningStockBatchRequest(const OpeningStockBatch& b);
 BatchRequest ConversionBatchRequest(const Db& db, const ConversionBatch& b);

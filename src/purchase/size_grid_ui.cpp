@@ -20,6 +20,7 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "masters/size_categories.h"
+#include "purchase/purchase_order_sizes.h"
 #include "shell/form_manager_ui.h"
 
 namespace {
@@ -112,8 +113,10 @@ SizeGridPanel::SizeGridPanel(QWidget* parent) : QGroupBox(QStringLiteral("Size D
         {QStringLiteral("Brand"), txtTempBrand},      {QStringLiteral("Fit"), txttempFit},
         {QStringLiteral("Disc%"), txtDisc1},          {QStringLiteral("GST(%)"), txtGST}};
     for (int i = 0; i < common.size(); ++i) {
-        boxes->addWidget(new QLabel(common[i].first, this), 0, i);
+        auto* caption = new QLabel(common[i].first, this);
+        boxes->addWidget(caption, 0, i);
         boxes->addWidget(common[i].second, 1, i);
+        if (common[i].second == txtGST) purchaseOnly_ << caption << txtGST;
     }
     auto* steps = new QHBoxLayout;
     steps->addWidget(Label69);
@@ -124,9 +127,13 @@ SizeGridPanel::SizeGridPanel(QWidget* parent) : QGroupBox(QStringLiteral("Size D
                                                   {QStringLiteral("S-Rate Up"), txtSRateup},
                                                   {QStringLiteral("P-Rate Up"), txtPRateup},
                                                   {QStringLiteral("Round up"), txtRUp}};
+    purchaseOnly_ << Label69 << txtSizeCategory << txtPricesCategory << chkMarkup << Command4
+                  << Command5 << Command6;
     for (const auto& [caption, w] : ups) {
-        steps->addWidget(new QLabel(caption, this));
+        auto* l = new QLabel(caption, this);
+        steps->addWidget(l);
         steps->addWidget(w);
+        purchaseOnly_ << l << w;
     }
     steps->addWidget(chkMarkup);
     auto* foot = new QHBoxLayout;
@@ -181,6 +188,15 @@ SizeGridPanel::SizeGridPanel(QWidget* parent) : QGroupBox(QStringLiteral("Size D
     hide();
 }
 
+void SizeGridPanel::setOrderLayout() {
+    orderLayout_ = true;
+    for (QWidget* w : purchaseOnly_) w->hide();
+    Label50->setText(QStringLiteral("Add New Size"));
+    order_ = {txttempbhno,    txttempColour,  txttempqty,   txttempmrp, txttempPrate, txtTempSRate,
+              txttempmfgcode, txttempexpcode, txtTempBrand, txttempFit, txtDisc1,     MSGrid};
+    buildGrid();
+}
+
 void SizeGridPanel::setTaxCodes(const QStringList& codes) {
     txtGST->clear();
     txtGST->addItems(codes);
@@ -205,6 +221,23 @@ void SizeGridPanel::fillCategoryLists() {
 void SizeGridPanel::buildGrid() {
     Text1->hide();
     MSGrid->clear();
+    if (orderLayout_) {
+        MSGrid->setColumnCount(cTotal + 1);
+        MSGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("Size"), QStringLiteral("Qty"),
+                                           QStringLiteral("MRP"), QStringLiteral("Pur Rate"),
+                                           QStringLiteral("Sale Rate"), QStringLiteral("Total")});
+        MSGrid->setColumnHidden(cIndex, true);
+        for (int c = cSize; c <= cSRate; ++c) MSGrid->setColumnWidth(c, 1100 / kTwipsPerPixel);
+        QList<SizeGridRow> rows;
+        try {
+            rows = SizeGridLayout(gCompanyConn);
+        } catch (const AppError& e) {
+            TellError(e.text());
+        }
+        MSGrid->setRowCount(static_cast<int>(rows.size()));
+        showRows(rows);
+        return;
+    }
     MSGrid->setColumnCount(10);
     MSGrid->setHorizontalHeaderLabels(
         {QStringLiteral("Index"), QStringLiteral("Size"), QStringLiteral("Qty"),
@@ -234,6 +267,7 @@ void SizeGridPanel::showRows(const QList<SizeGridRow>& rows) {
         setCell(MSGrid, i, cPRate, shown(r.prate));
         setCell(MSGrid, i, cSRate, shown(r.srate));
         setCell(MSGrid, i, cTotal, shown(r.total));
+        if (MSGrid->columnCount() <= cPRateUp) continue;
         setCell(MSGrid, i, cMrpUp, shown(r.mrpUp));
         setCell(MSGrid, i, cSRateUp, shown(r.srateUp));
         setCell(MSGrid, i, cPRateUp, shown(r.prateUp));
@@ -261,6 +295,17 @@ QList<SizeGridRow> SizeGridPanel::rows() const {
 
 SizeGridTotals SizeGridPanel::recompute() {
     QList<SizeGridRow> r = rows();
+    if (orderLayout_) {
+        const SizeGridTotals t = OrderSizeGridTotals(r);
+        showRows(r);
+        for (int i = 0; i < r.size(); ++i)  // a row with a size shows its total, 0 too
+            if (!r.at(i).size.trimmed().isEmpty())
+                setCell(MSGrid, i, cTotal, PlainNumber(r.at(i).total));
+        txtTotalQty->setText(t.qty > 0 ? PlainNumber(t.qty) : QString());
+        txttotalAmount->setText(t.amount > 0 ? PlainNumber(t.amount) : QString());
+        if (!t.avgRate.isEmpty()) txtAvgRate->setText(t.avgRate);
+        return t;
+    }
     int step = 1;
     if (chkMarkup->isChecked()) {
         step = RoundUpStep(txtRUp->number());
@@ -358,6 +403,10 @@ void SizeGridPanel::openSizeMaster(const QString& mode) {
 }
 
 bool SizeGridPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && orderLayout_ && watched == Label50) {
+        openSizeMaster(QStringLiteral("SIZE"));
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease && (watched == Label69 || watched == Label50)) {
         fillCategoryLists();
         return true;

@@ -21,6 +21,12 @@ class SizeGridPanel : public QGroupBox {
 public:
     explicit SizeGridPanel(QWidget* parent);
 
+    // The purchase order's grid: one row per size of every category, the
+    // six columns without steps, markup or GST; "Add New Size" in place of
+    // the category lists. Called once, before the grid is built.
+    void setOrderLayout();
+    bool orderLayout() const { return orderLayout_; }
+
     // Category lists anew, first entry of each chosen, grid built.
     void fillCategoryLists();
     // The grid of the chosen size category, empty of values.
@@ -81,6 +87,8 @@ private:
     void openSizeMaster(const QString& mode);
 
     QList<QWidget*> order_;
+    QList<QWidget*> purchaseOnly_;  // steps, markup, categories, GST
+    bool orderLayout_ = false;
 };
 
 // "Update new barcode  ": a new main barcode, MRP and sale rate for an item.

@@ -187,7 +187,7 @@ std::vector<Index> companyIndexes() {
             Index{QStringLiteral("IX_PSLIP_IID"), QStringLiteral("PSLIP"), {QStringLiteral("IID")}},
             Index{QStringLiteral("IX_PSLIP_SLIPNO"), QStringLiteral("PSLIP"), {QStringLiteral("SLIPNO")}},
             Index{QStringLiteral("IX_PSLIP_SLIPDATE"), QStringLiteral("PSLIP"),
-                  {QStringLiteral("SLIPDATE")}}};
+                  {QStringLiteral("SLIPDATE")}},
             // The largest order of a series and a number's saved order.
             Index{QStringLiteral("IX_SORD_Sr_BillNo"), QStringLiteral("SORD"),
                   {QStringLiteral("Sr"), QStringLiteral("BillNo")}}};

@@ -21,6 +21,7 @@
 #include "sales/frmPackingSlip.h"
 #include "purchase/frmPurchaseOrderEntry.h"
 #include "sales/frmSaleOrder.h"
+#include "purchase/frmPurchaseOrder.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
 #include "shell/form_manager_ui.h"
@@ -67,6 +68,7 @@ void RegisterAllForms() {
     RegisterBillingForms();
     RegisterPurchaseForms();
     RegisterPurchaseOrderForm();
+    RegisterReorderListForm();
     RegisterBatchForms();
     RegisterStockTakingForm();
     RegisterStockEntryForm();
