@@ -190,7 +190,7 @@ void frmPurchaseOrderEntry::layoutControls() {
 
     ListofItem = new QTableView(this);
     ListofItem->setObjectName(QStringLiteral("ListofItem"));
-    itemModel_ = new ItemListModel(gCompanyConn, OrderItemPickSpec(), this);
+    itemModel_ = new ItemListModel(gCompanyConn, PurchaseOrderItemPickSpec(), this);
     ListofItem->setModel(itemModel_);
     ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListofItem->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -437,7 +437,7 @@ std::optional<OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
 
 // --- Look-ups -------------------------------------------------------------------
 
-ItemListSpec OrderItemPickSpec() {
+ItemListSpec PurchaseOrderItemPickSpec() {
     ItemListSpec s;
     s.columns = {{QStringLiteral("IName"), QStringLiteral("IName")},
                  {QStringLiteral("ICode"), QStringLiteral("ICode")}};

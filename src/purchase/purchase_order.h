@@ -136,7 +136,7 @@ std::optional<OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
 
 // The order's item pick list: every item by name, the typed text matching the
 // start of the name.
-ItemListSpec OrderItemPickSpec();
+ItemListSpec PurchaseOrderItemPickSpec();
 
 // A scanned barcode on an order: a batch's own barcode first, with the
 // batch's details and its item's purchase tax code.

@@ -216,7 +216,7 @@ void frmSaleOrder::build() {
 
     ListofItem = new QTableView(this);
     ListofItem->setObjectName(QStringLiteral("ListofItem"));
-    itemModel_ = new ItemListModel(gCompanyConn, OrderItemPickSpec(), this);
+    itemModel_ = new ItemListModel(gCompanyConn, SaleOrderItemPickSpec(), this);
     itemModel_->setPageSize(kItemPickPage);
     ListofItem->setModel(itemModel_);
     ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -67,7 +67,7 @@ QString BlockedCustomerText(const QString& acName) {
     return acName + QStringLiteral(" is a blocked customer ");
 }
 
-ItemListSpec OrderItemPickSpec() {
+ItemListSpec SaleOrderItemPickSpec() {
     ItemListSpec s;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     s.columns = {{QStringLiteral("ICode"), QStringLiteral("ICode")},

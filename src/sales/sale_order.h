@@ -31,7 +31,7 @@ QString BlockedCustomerText(const QString& acName);
 
 // The item pick list: code, name, category, company, tax and rate of the
 // items whose name contains the text, by name.
-ItemListSpec OrderItemPickSpec();
+ItemListSpec SaleOrderItemPickSpec();
 
 // Every account name, by name.
 QStringList OrderAccountNames(const Db& company);

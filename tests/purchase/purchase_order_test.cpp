@@ -282,7 +282,7 @@ TEST_F(PurchaseOrder, LookUpsFindABatchByItsBarcodeAndItemsByTheStartOfTheName) 
 
     // The pick list: names that begin with the text, in name order; a text
     // quote stays text.
-    ItemListModel items(gCompanyConn, OrderItemPickSpec());
+    ItemListModel items(gCompanyConn, PurchaseOrderItemPickSpec());
     items.setFilter(QStringLiteral("so"));
     ASSERT_EQ(items.rowCount(), 1);
     EXPECT_EQ(items.textAt(0, 0), "SOAP");

@@ -84,7 +84,7 @@ TEST_F(SaleLineEntryTest, ItemByCodeOrLotBarcode) {
 TEST_F(SaleLineEntryTest, NamesAreSearchedLiterally) {
     item("Q001", "O'NEIL 100%", "G18", 10);
     item("Q002", "ONEIL 1000", "G18", 10);
-    ItemListModel list(db, OrderItemPickSpec());
+    ItemListModel list(db, SaleOrderItemPickSpec());
     list.setFilter("O'NEIL");
     list.fetchAll();
     EXPECT_EQ(list.rowCount(), 1);
