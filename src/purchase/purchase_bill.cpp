@@ -328,11 +328,13 @@ namespace {
 std::optional<Supplier> supplierWhere(const Db& db, const QString& column, const QString& value) {
     if (value.trimmed().isEmpty()) return std::nullopt;
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT AcNo, ACName, CType FROM Head WHERE %1 = ? ORDER BY id LIMIT 1")
+        QStringLiteral(
+            "SELECT AcNo, ACName, CType, Add1 FROM Head WHERE %1 = ? ORDER BY id LIMIT 1")
             .arg(column),
         {value.trimmed()});
     if (!q.next()) return std::nullopt;
-    return Supplier{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))};
+    return Supplier{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2)),
+                    NullText(q.value(3))};
 }
 
 QList<std::pair<QString, double>> debitNotes(const Db& db, const QString& acno,
@@ -433,7 +435,8 @@ QList<ItemListRow> FillPurchaseItemList(const Db& db, const QString& text) {
 
 namespace {
 const QString kBatchColumns = QStringLiteral(
-    "Bhno, Mrp, PRate, NRate, SRate, SSize, Colour, EXP, MFG, LotNo, STYLE, COMPANY, FIT");
+    "Bhno, Mrp, PRate, NRate, SRate, SSize, Colour, EXP, MFG, LotNo, STYLE, COMPANY, FIT, "
+    "CurQty");
 // A size or colour stored as "NULL" by older item-master batches reads as empty.
 QString sizeText(const QVariant& v) {
     const QString s = NullText(v);
@@ -454,6 +457,7 @@ BatchListRow batchRow(const QVariantList& r) {
     b.style = NullText(r.at(10));
     b.company = NullText(r.at(11));
     b.fit = NullText(r.at(12));
+    b.curQty = NullVal(r.at(13));
     return b;
 }
 }  // namespace

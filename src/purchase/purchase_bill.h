@@ -100,7 +100,7 @@ PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader&
 // --- Suppliers and debit notes --------------------------------------------------
 
 struct Supplier {
-    QString acno, acname, ctype;
+    QString acno, acname, ctype, add1;
 };
 QStringList FillSupplierList(const Db& db);
 std::optional<Supplier> SupplierByName(const Db& db, const QString& name);
@@ -218,6 +218,7 @@ struct BatchListRow {
     QString bhno;
     double mrp = 0, prate = 0, nrate = 0, srate = 0;
     QString size, colour, exp, mfg, lotNo, style, company, fit;
+    double curQty = 0;
 };
 // The item's batches with stock (CurQty above 0).
 QList<BatchListRow> FillPurchaseBatchList(const Db& db, const QString& icode);

@@ -16,6 +16,7 @@
 #include "masters/scheme_salesman_forms_ui.h"
 #include "printing/frmMultiBillPrinting.h"
 #include "printing/frmViewer.h"
+#include "purchase/frmPerformaPurchase.h"
 #include "purchase/frmPurchase.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
@@ -62,6 +63,7 @@ void RegisterAllForms() {
     RegisterMultiBillPrinting();
     RegisterBillingForms();
     RegisterPurchaseForms();
+    RegisterPerformaPurchaseForm();
     RegisterBatchForms();
     RegisterStockTakingForm();
     RegisterStockEntryForm();
