@@ -15,9 +15,11 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "common/dates.h"
 #include "common/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "printing/frmViewer.h"
 #include "printing/report_template.h"
 #include "purchase_fixture.h"
 #include "shell/form_manager_ui.h"
@@ -216,6 +218,57 @@ TEST_F(PerformaForm, TheOpenerReopensASavedChallanAndAReSaveKeepsItsTime) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'K'"), 0);
     EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), 0);
     EXPECT_EQ(logRows("Remove", "Performa"), 1);
+}
+
+TEST_F(PerformaForm, EditPicksAChallanFromTheFinder) {
+    {
+        frmPerformaPurchase f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        into(f.cmdnew);
+        enterOnButton();
+    }
+    RegisterDocumentFinder();
+    RegisterPerformaPurchaseForm();
+    FormManager& forms = FormManager::instance();
+    auto* f = qobject_cast<frmPerformaPurchase*>(forms.open(QStringLiteral("frmPerformaPurchase")));
+    ASSERT_TRUE(f);
+    f->cmdEdit->click();
+    EXPECT_TRUE(f->Pt2->isEnabled());
+    EXPECT_EQ(f->cmdnew->text(), "&Save");
+    auto* v = qobject_cast<frmViewer*>(forms.find(QStringLiteral("frmViewer")));
+    ASSERT_TRUE(v);
+    SHOW_OR_SKIP(*v);
+    ASSERT_EQ(v->lv1->topLevelItemCount(), 1);
+    into(v->lv1);
+    press(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->txtBillno->text(), "K00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f->txtAcNo->text(), "SUP1");
+}
+
+TEST_F(PerformaForm, TheSchemeProposesFreeGoodsAndTheQuantityHintNamesIt) {
+    exec("INSERT INTO Scheme (ICode, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, Disc) VALUES "
+         "('RIC001', 'B1', ?, ?, 10, 2, 20, 5)",
+         {SqlDateParam(QDate(2026, 4, 1)), SqlDateParam(QDate(2026, 4, 10))});
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    start(f);
+    enter(QStringLiteral("RIC001"));
+    enter();
+    ASSERT_EQ(focusName(), "txtQty");
+    const QString caption = ProformaScheme(gCompanyConn, "RIC001", QDate(2026, 4, 5), 0).hint;
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_EQ(f.St1->currentMessage(), "Entre Qnty " + caption);
+    enter(QStringLiteral("25"));
+    EXPECT_EQ(f.txtFree->text(), "4");
+    EXPECT_EQ(f.txtDisc->text(), "5");
+    // An item without a running scheme clears the hint.
+    fill(f.txtICode, QStringLiteral("SOAP01"));
+    into(f.txtQty);
+    EXPECT_EQ(f.St1->currentMessage(), "Entre Qnty ");
 }
 
 TEST_F(PerformaForm, EscapeLosesNothingAndTheCloseGuardCountsOnlyThisChallansLines) {
