@@ -120,11 +120,14 @@ void frmPerformaPurchase::layoutControls() {
     cmdAdd->installEventFilter(this);
     auto* l = new QGridLayout(Pt2);
     l->setContentsMargins(4, 2, 4, 2);
-    const QList<std::pair<QString, QWidget*>> heads{
-        {QStringLiteral("ICode/Barcode"), txtICode}, {QStringLiteral("Item Name"), txtIName},
-        {QStringLiteral("Qty"), txtQty},             {QStringLiteral("Free"), txtFree},
-        {QStringLiteral("Rate"), txtRate},           {QStringLiteral("Sale Rate"), txtSRate},
-        {QStringLiteral("Disc%"), txtDisc},          {QStringLiteral("Total"), txtTotal}};
+    const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("ICode/Barcode"), txtICode},
+                                                    {QStringLiteral("Item Name"), txtIName},
+                                                    {QStringLiteral("Qty"), txtQty},
+                                                    {QStringLiteral("Free"), txtFree},
+                                                    {QStringLiteral("Rate"), txtRate},
+                                                    {QStringLiteral("Sale Rate"), txtSRate},
+                                                    {QStringLiteral("Disc%"), txtDisc},
+                                                    {QStringLiteral("Total"), txtTotal}};
     for (int i = 0; i < heads.size(); ++i) {
         l->addWidget(new QLabel(heads[i].first, Pt2), 0, i);
         l->addWidget(heads[i].second, 1, i);
@@ -145,9 +148,9 @@ void frmPerformaPurchase::layoutControls() {
     auto* d = new QGridLayout(Frame5);
     d->setContentsMargins(4, 2, 4, 2);
     const QList<std::pair<QString, QWidget*>> details{
-        {QStringLiteral("Batch/Style"), txtBHNo}, {QStringLiteral("Size"), txtSize},
-        {QStringLiteral("MRP"), txtMRP},          {QStringLiteral("NRate"), txtNRate},
-        {QStringLiteral("Colour"), txtColour},    {QStringLiteral("Mfg Date"), txtMfgDate},
+        {QStringLiteral("Batch/Style"), txtBHNo},  {QStringLiteral("Size"), txtSize},
+        {QStringLiteral("MRP"), txtMRP},           {QStringLiteral("NRate"), txtNRate},
+        {QStringLiteral("Colour"), txtColour},     {QStringLiteral("Mfg Date"), txtMfgDate},
         {QStringLiteral("Exp Date."), txtExPdate}, {QStringLiteral("Disc Rs."), txtLotDisc}};
     for (int i = 0; i < details.size(); ++i) {
         d->addWidget(new QLabel(details[i].first, Frame5), 0, i);
@@ -238,12 +241,11 @@ void frmPerformaPurchase::layoutControls() {
     lVBatch = new QTreeWidget(this);
     lVBatch->setObjectName(QStringLiteral("lVBatch"));
     lVBatch->setRootIsDecorated(false);
-    lVBatch->setHeaderLabels({QStringLiteral("Batch"), QStringLiteral("CurQty"),
-                              QStringLiteral("PRate"), QStringLiteral("NRate"),
-                              QStringLiteral("SRate"), QStringLiteral("MRP"),
-                              QStringLiteral("LotNo"), QStringLiteral("Colour"),
-                              QStringLiteral("Size"), QStringLiteral("Mfg Date"),
-                              QStringLiteral("Exp Date")});
+    lVBatch->setHeaderLabels(
+        {QStringLiteral("Batch"), QStringLiteral("CurQty"), QStringLiteral("PRate"),
+         QStringLiteral("NRate"), QStringLiteral("SRate"), QStringLiteral("MRP"),
+         QStringLiteral("LotNo"), QStringLiteral("Colour"), QStringLiteral("Size"),
+         QStringLiteral("Mfg Date"), QStringLiteral("Exp Date")});
     lVBatch->installEventFilter(this);
     lVBatch->hide();
 
@@ -296,12 +298,12 @@ void frmPerformaPurchase::wireFlow() {
     });
 
     // Enter moves on in the order staff type a challan.
-    next_ = {{txtBillno, aVdate},   {aVdate, txtAcName},    {txtAcNo, txtAcName},
-             {txtAdd, txtICode},    {txtDiscRate, cmdnew},  {txtRecAmt, cmdnew},
-             {txtICode, txtIName},  {txtBHNo, txtSize},     {txtSize, txtMRP},
-             {txtMRP, txtNRate},    {txtNRate, txtColour},  {txtColour, txtMfgDate},
+    next_ = {{txtBillno, aVdate},      {aVdate, txtAcName},      {txtAcNo, txtAcName},
+             {txtAdd, txtICode},       {txtDiscRate, cmdnew},    {txtRecAmt, cmdnew},
+             {txtICode, txtIName},     {txtBHNo, txtSize},       {txtSize, txtMRP},
+             {txtMRP, txtNRate},       {txtNRate, txtColour},    {txtColour, txtMfgDate},
              {txtMfgDate, txtExPdate}, {txtExPdate, txtLotDisc}, {txtLotDisc, txtFree},
-             {txtRate, txtSRate},   {txtSRate, txtDisc},    {txtDisc, cmdAdd}};
+             {txtRate, txtSRate},      {txtSRate, txtDisc},      {txtDisc, cmdAdd}};
     hints_ = {
         {aVdate, QStringLiteral("Entre Invoice Date")},
         {txtAcName, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 "
@@ -434,12 +436,14 @@ void frmPerformaPurchase::LoadLineList() {
         lines_ = ListProformaLines(gCompanyConn, txtBillno->text(), computer_, loaded_);
         for (const ProformaListLine& l : lines_) {
             auto* item = new QTreeWidgetItem(LV1);
-            const QStringList cells{l.icode,          l.iname,        l.bhno,
-                                    amount(l.qty),    amount(l.free), amount(l.rate),
-                                    amount(l.disc),   amount(l.total), l.tax,
-                                    QString::number(l.srno), l.size,  l.colour,
-                                    l.mfg,            l.exp,          l.lotNo,
-                                    QString::number(l.id)};
+            const QStringList cells{l.icode,        l.iname,
+                                    l.bhno,         amount(l.qty),
+                                    amount(l.free), amount(l.rate),
+                                    amount(l.disc), amount(l.total),
+                                    l.tax,          QString::number(l.srno),
+                                    l.size,         l.colour,
+                                    l.mfg,          l.exp,
+                                    l.lotNo,        QString::number(l.id)};
             for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
         }
         if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
@@ -484,9 +488,7 @@ void frmPerformaPurchase::openDocument(const DocumentRequest& request) {
     OpenPerforma(request.number);
 }
 
-void frmPerformaPurchase::Billno() {
-    txtBillno->setText(NextProformaPurchaseNo(gCompanyConn));
-}
+void frmPerformaPurchase::Billno() { txtBillno->setText(NextProformaPurchaseNo(gCompanyConn)); }
 
 void frmPerformaPurchase::clearHeaderBoxes() {
     for (QLineEdit* e : {txtAcName, txtAcNo, txtBamt, txtSAmt, txtTaxAmt,
@@ -556,11 +558,10 @@ void frmPerformaPurchase::cmdEdit_Click() {
 void frmPerformaPurchase::cmdDelete_Click() {
     const ProformaHeader h = header();
     if (h.billNo.isEmpty()) return;
-    if (prompts().ask(kAppTitle, ProformaDeleteQuestion(h.billNo), Icon::Critical) ==
-        Answer::Yes) {
+    if (prompts().ask(kAppTitle, ProformaDeleteQuestion(h.billNo), Icon::Critical) == Answer::Yes) {
         try {
-            auto r = DeleteProformaPurchase(gCompanyConn, gMainConn, h, params_, computer_,
-                                            gUserName);
+            auto r =
+                DeleteProformaPurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
             if (auto* no = std::get_if<ProformaRefusal>(&r))
                 prompts().tell(kAppTitle, no->text, Icon::Critical);
             else
@@ -585,8 +586,7 @@ void frmPerformaPurchase::cmdRefresh_Click() {
     LV1->clear();
     lines_.clear();
     ClearLine();
-    for (QLineEdit* e : {txtBHNo, txtSize, txtColour, txtMfgDate, txtExPdate})
-        e->clear();
+    for (QLineEdit* e : {txtBHNo, txtSize, txtColour, txtMfgDate, txtExPdate}) e->clear();
     for (NumberBox* e : {txtMRP, txtNRate, txtSRate, txtLotDisc}) e->clear();
     lineEdit_ = false;
     editSrno_ = 0;
@@ -650,10 +650,10 @@ void frmPerformaPurchase::takeSupplierPick() {
 // --- Line entry ----------------------------------------------------------------------
 
 void frmPerformaPurchase::ClearLine() {
-    for (QLineEdit* e : {txtICode, txtIName, static_cast<QLineEdit*>(txtQty),
-                         static_cast<QLineEdit*>(txtRate), static_cast<QLineEdit*>(txtFree),
-                         static_cast<QLineEdit*>(txtDisc), static_cast<QLineEdit*>(txtTotal),
-                         txtColour})
+    for (QLineEdit* e :
+         {txtICode, txtIName, static_cast<QLineEdit*>(txtQty), static_cast<QLineEdit*>(txtRate),
+          static_cast<QLineEdit*>(txtFree), static_cast<QLineEdit*>(txtDisc),
+          static_cast<QLineEdit*>(txtTotal), txtColour})
         e->clear();
     heldTax_.clear();
     heldLotNo_.clear();
@@ -694,8 +694,8 @@ void frmPerformaPurchase::itemByCode() {
 
 void frmPerformaPurchase::itemByName() {
     try {
-        const auto f = ProformaItemByName(gCompanyConn, txtIName->text(), txtBHNo->text(),
-                                          txtRate->number());
+        const auto f =
+            ProformaItemByName(gCompanyConn, txtIName->text(), txtBHNo->text(), txtRate->number());
         if (!f) return;
         txtICode->setText(f->icode);
         heldTax_ = f->tax;
@@ -742,9 +742,17 @@ void frmPerformaPurchase::LoadBatchList() {
     try {
         for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, txtICode->text())) {
             auto* i = new QTreeWidgetItem(lVBatch);
-            const QStringList cells{b.bhno,   PlainNumber(b.curQty), PlainNumber(b.prate),
-                                    PlainNumber(b.nrate), PlainNumber(b.srate),
-                                    PlainNumber(b.mrp), b.lotNo, b.colour, b.size, b.mfg, b.exp};
+            const QStringList cells{b.bhno,
+                                    PlainNumber(b.curQty),
+                                    PlainNumber(b.prate),
+                                    PlainNumber(b.nrate),
+                                    PlainNumber(b.srate),
+                                    PlainNumber(b.mrp),
+                                    b.lotNo,
+                                    b.colour,
+                                    b.size,
+                                    b.mfg,
+                                    b.exp};
             for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
         }
     } catch (const AppError& e) {
@@ -818,8 +826,8 @@ void frmPerformaPurchase::cmdAdd_Click() {
     if (txtSize->text().trimmed().isEmpty()) txtSize->setText(QStringLiteral("NILL"));
     if (txtColour->text().trimmed().isEmpty()) txtColour->setText(QStringLiteral("NILL"));
     if (txtDisc->text().trimmed().isEmpty()) txtDisc->setText(QStringLiteral("0"));
-    txtNRate->setText(PlainNumber(
-        ProformaLineNetRates(e.rate, e.disc, e.lotDisc, e.qty, h.discRate).netPRate));
+    txtNRate->setText(
+        PlainNumber(ProformaLineNetRates(e.rate, e.disc, e.lotDisc, e.qty, h.discRate).netPRate));
     e = lineEntry();
     try {
         const auto r = AddProformaLine(gCompanyConn, h, params_, computer_, e);
@@ -874,8 +882,8 @@ void frmPerformaPurchase::cmdRemove_Click() {
                       Icon::Critical) != Answer::Yes)
         return;
     try {
-        if (const auto no = RemoveProformaLine(gCompanyConn, header(), params_, computer_,
-                                               lines_.at(row).srno))
+        if (const auto no =
+                RemoveProformaLine(gCompanyConn, header(), params_, computer_, lines_.at(row).srno))
             prompts().tell(kAppTitle, no->text, Icon::Critical);
     } catch (const AppError& e) {
         TellError(e.text());
@@ -1073,8 +1081,8 @@ bool frmPerformaPurchase::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key == Qt::Key_Escape && (w == txtQty || w == txtFree || w == txtRate || w == txtDisc)) {
         // The line is not added yet: a typed item is cleared only when asked.
-        const bool typed = !txtICode->text().trimmed().isEmpty() ||
-                           !txtIName->text().trimmed().isEmpty();
+        const bool typed =
+            !txtICode->text().trimmed().isEmpty() || !txtIName->text().trimmed().isEmpty();
         if (typed && prompts().ask(kAppTitle, kClearLineQuestion) != Answer::Yes) return true;
         ClearLine();
         txtICode->setFocus();

@@ -250,9 +250,10 @@ TEST_F(PerformaForm, EditPicksAChallanFromTheFinder) {
 }
 
 TEST_F(PerformaForm, TheSchemeProposesFreeGoodsAndTheQuantityHintNamesIt) {
-    exec("INSERT INTO Scheme (ICode, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, Disc) VALUES "
-         "('RIC001', 'B1', ?, ?, 10, 2, 20, 5)",
-         {SqlDateParam(QDate(2026, 4, 1)), SqlDateParam(QDate(2026, 4, 10))});
+    exec(
+        "INSERT INTO Scheme (ICode, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, Disc) VALUES "
+        "('RIC001', 'B1', ?, ?, 10, 2, 20, 5)",
+        {SqlDateParam(QDate(2026, 4, 1)), SqlDateParam(QDate(2026, 4, 10))});
     frmPerformaPurchase f;
     SHOW_OR_SKIP(f);
     start(f);
@@ -317,8 +318,9 @@ TEST_F(PerformaForm, EscapeLosesNothingAndTheCloseGuardCountsOnlyThisChallansLin
     f->cmdRefresh->click();
     // Lines of another kind under a "K" number do not hold the screen open.
     exec("DELETE FROM Sld");
-    exec("INSERT INTO Sld (Billno, SR, Rec_Type, ComputerName, ICode) VALUES ('K00001', 'K', "
-         "'P', 'TILL-1', 'RIC001')");
+    exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ComputerName, ICode) VALUES ('K00001', 'K', "
+        "'P', 'TILL-1', 'RIC001')");
     f->cmdnew->click();
     EXPECT_EQ(f->txtBillno->text(), "K00001");
     f->close();
