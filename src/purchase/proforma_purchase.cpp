@@ -311,6 +311,19 @@ std::optional<ProformaItemFound> ProformaItemByCode(const Db& db, const QString&
     return f;
 }
 
+std::optional<ProformaNameFill> ProformaItemByName(const Db& db, const QString& name,
+                                                   const QString& bhno, double rate) {
+    const auto item = ItemByName(db, name);
+    if (!item) return std::nullopt;
+    ProformaNameFill f;
+    f.icode = item->icode;
+    f.tax = item->ptax;
+    f.rate = rate;
+    if (const auto batch = BatchOf(db, item->icode, bhno.trimmed())) f.rate = batch->prate;
+    if (f.rate <= 0) f.rate = item->prate;
+    return f;
+}
+
 // --- Totals and scheme -----------------------------------------------------------
 
 BillTotals CalcPerformaTotals(const Db& db, const QList<ProformaListLine>& lines,

@@ -119,6 +119,16 @@ struct ProformaItemFound {
 // An item code wins over a barcode; a barcode fills from its batch.
 std::optional<ProformaItemFound> ProformaItemByCode(const Db& db, const QString& code);
 
+struct ProformaNameFill {
+    QString icode, tax;
+    double rate = 0;
+};
+// An item chosen by name: the first item of that name, the purchase rate of
+// its batch bhno when that exists, else the rate kept while above 0, else the
+// item's PRate.
+std::optional<ProformaNameFill> ProformaItemByName(const Db& db, const QString& name,
+                                                   const QString& bhno, double rate);
+
 // --- Totals and scheme -----------------------------------------------------------
 
 // The listed lines' amounts (tax codes read, MRP of each line's batch).
@@ -165,5 +175,7 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
                                                                const QString& computer,
                                                                const QString& user);
 
+// The default template of the print.
+inline const QString kProformaPurchaseTemplate = QStringLiteral("PPUR.RPT");
 // Stages the last saved document for its print; a refusal when none.
 std::optional<ProformaRefusal> StageProformaPurchasePrint(const Db& db, const QString& lastSaved);

@@ -333,11 +333,13 @@ namespace {
 std::optional<Supplier> supplierWhere(const Db& db, const QString& column, const QString& value) {
     if (value.trimmed().isEmpty()) return std::nullopt;
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT AcNo, ACName, CType FROM Head WHERE %1 = ? ORDER BY id LIMIT 1")
+        QStringLiteral(
+            "SELECT AcNo, ACName, CType, Add1 FROM Head WHERE %1 = ? ORDER BY id LIMIT 1")
             .arg(column),
         {value.trimmed()});
     if (!q.next()) return std::nullopt;
-    return Supplier{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))};
+    return Supplier{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2)),
+                    NullText(q.value(3))};
 }
 
 QList<std::pair<QString, double>> debitNotes(const Db& db, const QString& acno,

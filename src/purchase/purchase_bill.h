@@ -100,7 +100,7 @@ PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader&
 // --- Suppliers and debit notes --------------------------------------------------
 
 struct Supplier {
-    QString acno, acname, ctype;
+    QString acno, acname, ctype, add1;
 };
 // Supplier names by name; with a typed text, those beginning with it.
 QStringList FillSupplierList(const Db& db, const QString& startsWith = QString());

@@ -17,6 +17,7 @@
 #include "masters/scheme_salesman_forms_ui.h"
 #include "printing/frmMultiBillPrinting.h"
 #include "printing/frmViewer.h"
+#include "purchase/frmPerformaPurchase.h"
 #include "purchase/frmPurchase.h"
 #include "sales/frmPackingSlip.h"
 #include "purchase/frmPurchaseOrderEntry.h"
@@ -69,6 +70,7 @@ void RegisterAllForms() {
     RegisterPurchaseForms();
     RegisterPurchaseOrderForm();
     RegisterReorderListForm();
+    RegisterPerformaPurchaseForm();
     RegisterBatchForms();
     RegisterStockTakingForm();
     RegisterStockEntryForm();

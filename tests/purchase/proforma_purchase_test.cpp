@@ -326,6 +326,24 @@ TEST_F(ProformaLines, ItemCodeWinsOverBarcodeAndABarcodeFillsFromItsBatch) {
     EXPECT_FALSE(ProformaItemByCode(gCompanyConn, "NOTHING"));
 }
 
+TEST_F(ProformaLines, AnItemByNameTakesItsBatchRateElseTheRateTypedElseItsOwn) {
+    exec("INSERT INTO Batch (ICode, IName, Bhno, PRate) VALUES ('OIL001', 'OIL', 'O1', 77)");
+    struct Case {
+        const char* bhno;
+        double typed;
+        double rate;
+    } cases[] = {{"O1", 50, 77}, {"O9", 50, 50}, {"O9", 0, 80}, {"", -1, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bhno);
+        const auto f = ProformaItemByName(gCompanyConn, "oil", c.bhno, c.typed);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->icode, "OIL001");
+        EXPECT_EQ(f->tax, "GST18");
+        EXPECT_EQ(f->rate, c.rate);
+    }
+    EXPECT_FALSE(ProformaItemByName(gCompanyConn, "NO SUCH ITEM", "O1", 5));
+}
+
 TEST_F(ProformaDocument, SaveLoadResaveDeleteAndLog) {
     ProformaHeader h = head();
     EXPECT_EQ(std::get<ProformaRefusal>(

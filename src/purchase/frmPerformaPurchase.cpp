@@ -1,0 +1,1132 @@
+#include "purchase/frmPerformaPurchase.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/entry_boxes_ui.h"
+#include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "common/tree_list_ui.h"
+#include "db/app_context.h"
+#include "masters/item_list_model.h"
+#include "masters/item_stock_card.h"
+#include "printing/frmViewer.h"
+#include "printing/report_render_ui.h"
+#include "purchase/pur_return_voucher.h"
+#include "purchase/purchase_bill.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Performa Invoice");
+const QString kNew = QStringLiteral("&New");
+const QString kSave = QStringLiteral("&Save");
+const QString kClearLineQuestion = QStringLiteral("Do you want to clear this line ?");
+
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+QLineEdit* totalBox(QWidget* parent, const char* name) {
+    QLineEdit* e = NamedEdit(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+}  // namespace
+
+frmPerformaPurchase::frmPerformaPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmPerformaPurchase"));
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    computer_ = gComputerName;
+    layoutControls();
+    SetFormStyle(this);
+    QFont big = l1->font();
+    big.setPointSize(18);
+    l1->setFont(big);
+    wireFlow();
+    FitHeadings(LV1);
+    FitHeadings(lVBatch);
+    aVdate->setDate(Today());
+    Pt2->setEnabled(false);
+    LoadSettings();
+    SupplierHelp();
+    ItemHelp();
+}
+
+void frmPerformaPurchase::layoutControls() {
+    l1 = NamedLabel(this, QStringLiteral("Performa Purchase"), "l1");
+
+    Pt1 = new QGroupBox(this);
+    Pt1->setObjectName(QStringLiteral("Pt1"));
+    txtBillno = NamedEdit(Pt1, "txtBillno", this);
+    aVdate = new DateBox(Pt1, "aVdate", QStringLiteral("Date"), false, this);
+    txtAcNo = NamedEdit(Pt1, "txtAcNo", this);
+    txtAcName = NamedEdit(Pt1, "txtAcName", this);
+    txtAdd = NamedEdit(Pt1, "txtAdd", this);
+    txtCustomerType = NamedLabel(Pt1, QStringLiteral("Local"), "txtCustomerType");
+    auto* h = new QGridLayout(Pt1);
+    h->setContentsMargins(4, 2, 4, 2);
+    int c = 0;
+    auto put = [&](int row, const QString& caption, QWidget* w, int span = 1) {
+        if (!caption.isEmpty()) h->addWidget(new QLabel(caption, Pt1), row, c++);
+        h->addWidget(w, row, c, 1, span);
+        c += span;
+    };
+    put(0, QStringLiteral("Invoice No"), txtBillno);
+    put(0, QStringLiteral("Date"), aVdate);
+    put(0, QStringLiteral("Supplier"), txtAcName, 3);
+    put(0, QStringLiteral("Code"), txtAcNo);
+    put(0, QString(), txtCustomerType);
+    c = 0;
+    put(1, QStringLiteral("Address"), txtAdd, 7);
+    h->setColumnStretch(5, 3);
+
+    Pt2 = new QGroupBox(this);
+    Pt2->setObjectName(QStringLiteral("Pt2"));
+    txtICode = NamedEdit(Pt2, "txtICode", this);
+    txtIName = NamedEdit(Pt2, "txtIName", this);
+    txtQty = new NumberBox(Pt2, "txtQty", NumberKind(), this);
+    txtFree = new NumberBox(Pt2, "txtFree", NumberKind(), this);
+    txtRate = new NumberBox(Pt2, "txtRate", NumberKind(), this);
+    txtSRate = new NumberBox(Pt2, "txtSRate", NumberKind(), this);
+    txtDisc = new NumberBox(Pt2, "txtDisc", NumberKind(), this);
+    txtTotal = new NumberBox(Pt2, "txtTotal", NumberKind(), this);
+    txtTotal->setReadOnly(true);
+    txtTotal->setFocusPolicy(Qt::NoFocus);
+    cmdAdd = NamedButton(Pt2, QStringLiteral("&Add"), "cmdAdd");
+    cmdAdd->installEventFilter(this);
+    auto* l = new QGridLayout(Pt2);
+    l->setContentsMargins(4, 2, 4, 2);
+    const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("ICode/Barcode"), txtICode},
+                                                    {QStringLiteral("Item Name"), txtIName},
+                                                    {QStringLiteral("Qty"), txtQty},
+                                                    {QStringLiteral("Free"), txtFree},
+                                                    {QStringLiteral("Rate"), txtRate},
+                                                    {QStringLiteral("Sale Rate"), txtSRate},
+                                                    {QStringLiteral("Disc%"), txtDisc},
+                                                    {QStringLiteral("Total"), txtTotal}};
+    for (int i = 0; i < heads.size(); ++i) {
+        l->addWidget(new QLabel(heads[i].first, Pt2), 0, i);
+        l->addWidget(heads[i].second, 1, i);
+    }
+    l->addWidget(cmdAdd, 1, heads.size());
+    l->setColumnStretch(1, 3);
+
+    Frame5 = new QGroupBox(QStringLiteral("Product Detail"), this);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    txtBHNo = NamedEdit(Frame5, "txtBHNo", this);
+    txtSize = NamedEdit(Frame5, "txtSize", this);
+    txtMRP = new NumberBox(Frame5, "txtMRP", NumberKind(), this);
+    txtNRate = new NumberBox(Frame5, "txtNRate", NumberKind(), this);
+    txtColour = NamedEdit(Frame5, "txtColour", this);
+    txtMfgDate = NamedEdit(Frame5, "txtMfgDate", this);
+    txtExPdate = NamedEdit(Frame5, "txtExPdate", this);
+    txtLotDisc = new NumberBox(Frame5, "txtLotDisc", NumberKind(), this);
+    auto* d = new QGridLayout(Frame5);
+    d->setContentsMargins(4, 2, 4, 2);
+    const QList<std::pair<QString, QWidget*>> details{
+        {QStringLiteral("Batch/Style"), txtBHNo},  {QStringLiteral("Size"), txtSize},
+        {QStringLiteral("MRP"), txtMRP},           {QStringLiteral("NRate"), txtNRate},
+        {QStringLiteral("Colour"), txtColour},     {QStringLiteral("Mfg Date"), txtMfgDate},
+        {QStringLiteral("Exp Date."), txtExPdate}, {QStringLiteral("Disc Rs."), txtLotDisc}};
+    for (int i = 0; i < details.size(); ++i) {
+        d->addWidget(new QLabel(details[i].first, Frame5), 0, i);
+        d->addWidget(details[i].second, 1, i);
+    }
+    Frame5->hide();
+
+    LV1 = new QTreeWidget(this);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setHeaderLabels({QStringLiteral("ICode"), QStringLiteral("Item Name"),
+                          QStringLiteral("Batch"), QStringLiteral("Qty"), QStringLiteral("Free"),
+                          QStringLiteral("Rate"), QStringLiteral("Disc%"), QStringLiteral("Total"),
+                          QStringLiteral("Tax"), QStringLiteral("SrNo"), QStringLiteral("Size"),
+                          QStringLiteral("Colour"), QStringLiteral("Mfg Date"),
+                          QStringLiteral("Exp Date"), QStringLiteral("Barcode"),
+                          QStringLiteral("ID")});
+    LV1->setColumnWidth(1, 3000 / kTwipsPerPixel);
+    LV1->installEventFilter(this);
+    cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
+    cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
+    cmdModify->installEventFilter(this);
+    cmdRemove->installEventFilter(this);
+
+    txtSAmt = totalBox(this, "txtSAmt");
+    Label16 = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
+    Label16->installEventFilter(this);
+    txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
+    txtDiscAmt = totalBox(this, "txtDiscAmt");
+    txtTaxAmt = totalBox(this, "txtTaxAmt");
+    txtCGSTAmt = totalBox(this, "txtCGSTAmt");
+    txtSGSTAmt = totalBox(this, "txtSGSTAmt");
+    txtIGSTAmt = totalBox(this, "txtIGSTAmt");
+    txtBamt = totalBox(this, "txtBamt");
+    txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
+    auto* t = new QGridLayout;
+    const QList<std::pair<QWidget*, QWidget*>> totals{
+        {new QLabel(QStringLiteral("Sub Total"), this), txtSAmt},
+        {Label16, txtDiscRate},
+        {new QLabel(QStringLiteral("Discount"), this), txtDiscAmt},
+        {new QLabel(QStringLiteral("CGST"), this), txtCGSTAmt},
+        {new QLabel(QStringLiteral("SGST"), this), txtSGSTAmt},
+        {new QLabel(QStringLiteral("IGST"), this), txtIGSTAmt},
+        {new QLabel(QStringLiteral("Total GST."), this), txtTaxAmt},
+        {new QLabel(QStringLiteral("Bill Total"), this), txtBamt},
+        {new QLabel(QStringLiteral("Rec Amt"), this), txtRecAmt}};
+    for (int i = 0; i < totals.size(); ++i) {
+        t->addWidget(totals[i].first, 0, i);
+        t->addWidget(totals[i].second, 1, i);
+    }
+
+    cmdnew = NamedButton(this, kNew, "cmdnew");
+    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdRefresh = NamedButton(this, QStringLiteral("Re&fresh"), "cmdRefresh");
+    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
+    cmdImport = NamedButton(this, QStringLiteral("&Import"), "cmdImport");
+    cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
+    // The lines import has its own screen, not built yet.
+    cmdImport->hide();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b :
+         {cmdnew, cmdEdit, cmdDelete, cmdRefresh, cmdSavePrint, cmdImport, cmdLogOff}) {
+        b->installEventFilter(this);
+        buttons->addWidget(b);
+    }
+    St1 = new QStatusBar(this);
+    St1->setObjectName(QStringLiteral("St1"));
+    St1->setSizeGripEnabled(false);
+
+    // Pick lists float under their boxes, over the controls below.
+    ListofCustomer = new QListWidget(this);
+    ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
+    ListofCustomer->installEventFilter(this);
+    ListofCustomer->hide();
+    itemModel_ = new ItemListModel(gCompanyConn, ItemPickListSpec(), this);
+    ListofItem = new QTreeView(this);
+    ListofItem->setObjectName(QStringLiteral("ListofItem"));
+    ListofItem->setModel(itemModel_);
+    ListofItem->setRootIsDecorated(false);
+    ListofItem->setUniformRowHeights(true);
+    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListofItem->setColumnWidth(0, 1200 / kTwipsPerPixel);
+    ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
+    ListofItem->installEventFilter(this);
+    ListofItem->hide();
+    lVBatch = new QTreeWidget(this);
+    lVBatch->setObjectName(QStringLiteral("lVBatch"));
+    lVBatch->setRootIsDecorated(false);
+    lVBatch->setHeaderLabels(
+        {QStringLiteral("Batch"), QStringLiteral("CurQty"), QStringLiteral("PRate"),
+         QStringLiteral("NRate"), QStringLiteral("SRate"), QStringLiteral("MRP"),
+         QStringLiteral("LotNo"), QStringLiteral("Colour"), QStringLiteral("Size"),
+         QStringLiteral("Mfg Date"), QStringLiteral("Exp Date")});
+    lVBatch->installEventFilter(this);
+    lVBatch->hide();
+
+    auto* lineButtons = new QHBoxLayout;
+    lineButtons->addStretch(1);
+    lineButtons->addWidget(cmdModify);
+    lineButtons->addWidget(cmdRemove);
+
+    auto* v = new QVBoxLayout(this);
+    v->setSpacing(3);
+    v->addWidget(l1, 0, Qt::AlignHCenter);
+    v->addWidget(Pt1);
+    v->addWidget(Pt2);
+    v->addWidget(Frame5);
+    v->addWidget(LV1, 1);
+    v->addLayout(lineButtons);
+    v->addLayout(t);
+    v->addLayout(buttons);
+    v->addWidget(St1);
+    resize(1150, 640);
+}
+
+void frmPerformaPurchase::wireFlow() {
+    connect(cmdnew, &QPushButton::clicked, this, &frmPerformaPurchase::cmdnew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmPerformaPurchase::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmPerformaPurchase::cmdDelete_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmPerformaPurchase::cmdRefresh_Click);
+    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPerformaPurchase::cmdSavePrint_Click);
+    connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmPerformaPurchase::cmdAdd_Click);
+    connect(cmdModify, &QPushButton::clicked, this, &frmPerformaPurchase::cmdModify_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmPerformaPurchase::cmdRemove_Click);
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmPerformaPurchase::cmdModify_Click);
+    // Every change of the number, typed or set from outside, loads it.
+    connect(txtBillno, &QLineEdit::textChanged, this, [this] { ReadPerformaPurchase(); });
+    connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeSupplierPick(); });
+    connect(ListofItem, &QTreeView::doubleClicked, this, [this] { takeItemPick(); });
+    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
+    connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!ListofCustomer->isVisible() || SupplierByName(gCompanyConn, text)) return;
+        const auto found = ListofCustomer->findItems(text, Qt::MatchStartsWith);
+        if (found.isEmpty())
+            ListofCustomer->setCurrentRow(-1);
+        else
+            ListofCustomer->setCurrentItem(found.first());
+    });
+    connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty() || ItemByName(gCompanyConn, text)) return;
+        showItemList();
+    });
+
+    // Enter moves on in the order staff type a challan.
+    next_ = {{txtBillno, aVdate},      {aVdate, txtAcName},      {txtAcNo, txtAcName},
+             {txtAdd, txtICode},       {txtDiscRate, cmdnew},    {txtRecAmt, cmdnew},
+             {txtICode, txtIName},     {txtBHNo, txtSize},       {txtSize, txtMRP},
+             {txtMRP, txtNRate},       {txtNRate, txtColour},    {txtColour, txtMfgDate},
+             {txtMfgDate, txtExPdate}, {txtExPdate, txtLotDisc}, {txtLotDisc, txtFree},
+             {txtRate, txtSRate},      {txtSRate, txtDisc},      {txtDisc, cmdAdd}};
+    hints_ = {
+        {aVdate, QStringLiteral("Entre Invoice Date")},
+        {txtAcName, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 "
+                                   "for Select Customer")},
+        {txtAdd, QStringLiteral("Enter Address of Suppliers")},
+        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
+        {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
+                                  "Select Item From List")},
+        {txtFree, QStringLiteral("Enter Free Qty")},
+        {txtRate, QStringLiteral("Enter Rate")},
+        {txtDisc, QStringLiteral("Enter Discount for This Item")},
+        {txtTotal, QStringLiteral("Total Amount ")},
+        {txtDiscRate, QStringLiteral("Enter Discount (%) on Bill Amount ")},
+        {cmdAdd, QStringLiteral("Press Entre for Add Record")},
+        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
+        {cmdRemove, QStringLiteral("Press Edit Button and Select Invoice Then Press Delete "
+                                   "Button For Delete  ")},
+        {cmdnew, QStringLiteral("Add New Performa Invoices ")},
+        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
+        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
+        {cmdSavePrint, QStringLiteral("Press Enter for Save & Print  ")},
+        {cmdLogOff, QStringLiteral("Press Entre for Exit Performa Invoice")}};
+}
+
+// --- State ------------------------------------------------------------------------
+
+bool frmPerformaPurchase::entering() const { return cmdnew->text() == kSave; }
+
+void frmPerformaPurchase::setLockedControls() {
+    const bool open = params_.AllowModify.trimmed() != QLatin1String("1");
+    txtBillno->setEnabled(open);
+    cmdEdit->setEnabled(open);
+    cmdDelete->setEnabled(open);
+}
+
+void frmPerformaPurchase::LoadSettings() {
+    try {
+        params_ = LoadParameters(gMainConn, gInstDir);
+    } catch (const AppError&) {
+        params_ = Parameters();  // a missing row counts as 0 for all three
+    }
+    if (params_.AllowModify.trimmed() == QLatin1String("1")) setLockedControls();
+    txtRate->setEnabled(params_.ChangeSaleRate.trimmed() == QLatin1String("1"));
+}
+
+ProformaHeader frmPerformaPurchase::header() const {
+    ProformaHeader h;
+    h.billNo = txtBillno->text().trimmed();
+    h.vdate = aVdate->date().value_or(QDate());
+    h.vdateText = aVdate->text();
+    h.acno = txtAcNo->text().trimmed();
+    h.acname = txtAcName->text().trimmed();
+    h.add1 = txtAdd->text();
+    h.region = txtCustomerType->text();
+    h.discRate = txtDiscRate->number();
+    h.recAmt = txtRecAmt->number();
+    h.loaded = loaded_;
+    return h;
+}
+
+ProformaLineEntry frmPerformaPurchase::lineEntry() const {
+    ProformaLineEntry e;
+    e.edit = lineEdit_;
+    e.srno = editSrno_;
+    e.icode = txtICode->text().trimmed();
+    e.iname = txtIName->text().trimmed();
+    e.bhno = txtBHNo->text().trimmed();
+    e.size = txtSize->text().trimmed();
+    e.colour = txtColour->text().trimmed();
+    e.mfg = txtMfgDate->text().trimmed();
+    e.exp = txtExPdate->text().trimmed();
+    e.tax = heldTax_;
+    e.qty = txtQty->number();
+    e.free = txtFree->number();
+    e.rate = txtRate->number();
+    e.srate = txtSRate->number();
+    e.disc = txtDisc->number();
+    e.mrp = txtMRP->number();
+    e.nrate = txtNRate->number();
+    e.lotDisc = txtLotDisc->number();
+    return e;
+}
+
+void frmPerformaPurchase::tellRefusal(const ProformaRefusal& r) {
+    prompts().tell(kAppTitle, r.text, r.icon);
+    if (r.focus == QLatin1String("txtMRP")) Frame5->show();
+    if (!r.focus.isEmpty())
+        if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
+}
+
+void frmPerformaPurchase::hint(QWidget* w) {
+    if (w == txtQty)
+        St1->showMessage(QStringLiteral("Entre Qnty ") + schemeHint_);
+    else if (hints_.contains(w))
+        St1->showMessage(hints_.value(w));
+}
+
+// --- Lists and totals --------------------------------------------------------------
+
+void frmPerformaPurchase::SupplierHelp() {
+    try {
+        ListofCustomer->clear();
+        ListofCustomer->addItems(FillSupplierList(gCompanyConn));
+    } catch (const AppError&) {
+    }
+}
+
+void frmPerformaPurchase::ItemHelp() {
+    try {
+        itemModel_->refresh();
+    } catch (const AppError&) {
+    }
+}
+
+void frmPerformaPurchase::showTotals(const BillTotals& t) {
+    // Boxes nothing was added to stay empty; discount and bill always show.
+    auto share = [&](double v) { return t.anyTax && v != 0 ? PlainNumber(v) : QString(); };
+    txtSAmt->setText(t.anyLine ? PlainNumber(t.subTotal) : QString());
+    txtTaxAmt->setText(t.anyTax ? PlainNumber(t.taxAmt) : QString());
+    txtCGSTAmt->setText(share(t.cgst));
+    txtSGSTAmt->setText(share(t.sgst));
+    txtIGSTAmt->setText(share(t.igst));
+    txtDiscAmt->setText(PlainNumber(t.discAmt));
+    txtBamt->setText(PlainNumber(t.billAmt));
+}
+
+void frmPerformaPurchase::LoadLineList() {
+    LV1->clear();
+    try {
+        lines_ = ListProformaLines(gCompanyConn, txtBillno->text(), computer_, loaded_);
+        for (const ProformaListLine& l : lines_) {
+            auto* item = new QTreeWidgetItem(LV1);
+            const QStringList cells{l.icode,        l.iname,
+                                    l.bhno,         amount(l.qty),
+                                    amount(l.free), amount(l.rate),
+                                    amount(l.disc), amount(l.total),
+                                    l.tax,          QString::number(l.srno),
+                                    l.size,         l.colour,
+                                    l.mfg,          l.exp,
+                                    l.lotNo,        QString::number(l.id)};
+            for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
+        }
+        if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+        showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
+                                      txtDiscRate->number()));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+// --- Document ----------------------------------------------------------------------
+
+void frmPerformaPurchase::ReadPerformaPurchase() {
+    try {
+        const auto rec = ::ReadPerformaPurchase(gCompanyConn, txtBillno->text(), computer_);
+        if (rec) {
+            const ProformaHeader& h = rec->header;
+            cmdnew->setText(kSave);
+            if (h.vdate.isValid()) aVdate->setDate(h.vdate);
+            txtAcNo->setText(h.acno);
+            txtAcName->setText(h.acname);
+            txtDiscRate->setText(PlainNumber(h.discRate));
+            txtCustomerType->setText(h.region);
+            loaded_ = true;
+        } else {
+            loaded_ = false;
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    // The amounts always come from the listed lines.
+    LoadLineList();
+}
+
+void frmPerformaPurchase::OpenPerforma(const QString& billNo) {
+    txtBillno->setText(billNo.trimmed());
+    aVdate->setFocus();
+}
+
+void frmPerformaPurchase::openDocument(const DocumentRequest& request) {
+    OpenPerforma(request.number);
+}
+
+void frmPerformaPurchase::Billno() { txtBillno->setText(NextProformaPurchaseNo(gCompanyConn)); }
+
+void frmPerformaPurchase::clearHeaderBoxes() {
+    for (QLineEdit* e : {txtAcName, txtAcNo, txtBamt, txtSAmt, txtTaxAmt,
+                         static_cast<QLineEdit*>(txtDiscRate), txtDiscAmt})
+        e->clear();
+}
+
+void frmPerformaPurchase::cmdnew_Click() {
+    if (!entering()) {
+        try {
+            Billno();
+        } catch (const AppError& e) {
+            prompts().tell(kAppTitle, e.text(), Icon::Critical);
+            return;
+        }
+        Pt2->setEnabled(true);
+        Pt1->setEnabled(true);
+        cmdImport->setEnabled(true);
+        cmdSavePrint->setEnabled(true);
+        cmdnew->setText(kSave);
+        txtAcName->setFocus();
+        return;
+    }
+    std::variant<SavedProforma, ProformaRefusal> r;
+    try {
+        r = SaveProformaPurchase(gCompanyConn, gMainConn, header(), params_, computer_, gUserName);
+    } catch (const AppError& e) {
+        // A failed save prints nothing saved before it.
+        lastSaved_.clear();
+        TellError(e.text());
+        return;
+    }
+    if (const auto* no = std::get_if<ProformaRefusal>(&r)) {
+        lastSaved_.clear();
+        tellRefusal(*no);
+        return;
+    }
+    SavedProforma& saved = std::get<SavedProforma>(r);
+    lastSaved_ = saved.billNo;
+    saved.warnings.show(kAppTitle, Icon::Critical);
+    if (!saved.shownNo.isEmpty())
+        prompts().tell(kAppTitle,
+                       QStringLiteral("Invoice No %1 was taken by another computer; this "
+                                      "Performa is saved as %2.")
+                           .arg(saved.shownNo, saved.billNo),
+                       Icon::Information);
+    cmdnew->setText(kNew);
+    Pt2->setEnabled(false);
+    lineEdit_ = false;
+    editSrno_ = 0;
+    txtBillno->clear();
+    clearHeaderBoxes();
+    LV1->clear();
+    lines_.clear();
+    cmdnew->setFocus();
+}
+
+void frmPerformaPurchase::cmdEdit_Click() {
+    Pt2->setEnabled(true);
+    Pt1->setEnabled(true);
+    if (params_.AllowModify.trimmed() != QLatin1String("1")) setLockedControls();
+    cmdnew->setText(kSave);
+    cmdSavePrint->setEnabled(true);
+    OpenDocumentFinder(QStringLiteral("PERFORMAPUR"), QString(), objectName());
+}
+
+void frmPerformaPurchase::cmdDelete_Click() {
+    const ProformaHeader h = header();
+    if (h.billNo.isEmpty()) return;
+    if (prompts().ask(kAppTitle, ProformaDeleteQuestion(h.billNo), Icon::Critical) == Answer::Yes) {
+        try {
+            auto r =
+                DeleteProformaPurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
+            if (auto* no = std::get_if<ProformaRefusal>(&r))
+                prompts().tell(kAppTitle, no->text, Icon::Critical);
+            else
+                std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+        } catch (const AppError& e) {
+            prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+        }
+    }
+    // After either answer the screen is cleared.
+    for (QLineEdit* e : {txtBillno, txtAcName, txtAcNo, txtSAmt, txtBamt, txtTaxAmt, txtDiscAmt})
+        e->clear();
+    cmdRefresh_Click();
+}
+
+void frmPerformaPurchase::cmdRefresh_Click() {
+    cmdnew->setEnabled(true);
+    if (params_.AllowModify.trimmed() == QLatin1String("1")) setLockedControls();
+    cmdLogOff->setEnabled(true);
+    cmdnew->setText(kNew);
+    Pt1->setEnabled(false);
+    Pt2->setEnabled(false);
+    LV1->clear();
+    lines_.clear();
+    ClearLine();
+    for (QLineEdit* e : {txtBHNo, txtSize, txtColour, txtMfgDate, txtExPdate}) e->clear();
+    for (NumberBox* e : {txtMRP, txtNRate, txtSRate, txtLotDisc}) e->clear();
+    lineEdit_ = false;
+    editSrno_ = 0;
+    Frame5->hide();
+    for (QWidget* w : {static_cast<QWidget*>(ListofCustomer), static_cast<QWidget*>(ListofItem),
+                       static_cast<QWidget*>(lVBatch)})
+        w->hide();
+    loaded_ = false;
+    txtBillno->clear();
+    txtAdd->clear();
+    clearHeaderBoxes();
+    txtCustomerType->setText(QStringLiteral("Local"));
+    cmdnew->setFocus();
+}
+
+void frmPerformaPurchase::cmdSavePrint_Click() {
+    if (LV1->topLevelItemCount() == 0) return;
+    cmdnew_Click();
+    if (lastSaved_.isEmpty()) {
+        prompts().tell(kAppTitle, QStringLiteral("Invalid Billno !!"), Icon::Critical);
+        return;
+    }
+    try {
+        if (const auto no = StageProformaPurchasePrint(gCompanyConn, lastSaved_)) {
+            prompts().tell(kAppTitle, no->text, Icon::Critical);
+            return;
+        }
+        ReportRunner run;
+        run.reportFile = kProformaPurchaseTemplate;
+        run.windowTitle = kCaption;
+        run.destination = ReportDestination::Preview;
+        run.run();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+// --- Supplier --------------------------------------------------------------------------
+
+void frmPerformaPurchase::supplierByName() {
+    if (const auto s = SupplierByName(gCompanyConn, txtAcName->text())) {
+        txtAcNo->setText(s->acno);
+        txtAdd->setText(s->add1);
+        txtCustomerType->setText(purr::SupplierType(s->ctype));
+    }
+}
+
+void frmPerformaPurchase::supplierByCode() {
+    if (const auto s = SupplierByNo(gCompanyConn, txtAcNo->text())) {
+        txtAcName->setText(s->acname);
+        txtCustomerType->setText(purr::SupplierType(s->ctype));
+    }
+}
+
+void frmPerformaPurchase::takeSupplierPick() {
+    if (QListWidgetItem* i = ListofCustomer->currentItem()) txtAcName->setText(i->text());
+    ListofCustomer->hide();
+    txtAcName->setFocus();
+}
+
+// --- Line entry ----------------------------------------------------------------------
+
+void frmPerformaPurchase::ClearLine() {
+    for (QLineEdit* e :
+         {txtICode, txtIName, static_cast<QLineEdit*>(txtQty), static_cast<QLineEdit*>(txtRate),
+          static_cast<QLineEdit*>(txtFree), static_cast<QLineEdit*>(txtDisc),
+          static_cast<QLineEdit*>(txtTotal), txtColour})
+        e->clear();
+    heldTax_.clear();
+    heldLotNo_.clear();
+}
+
+void frmPerformaPurchase::lineTotal() {
+    txtTotal->setText(PlainNumber(txtQty->number() * txtRate->number()));
+}
+
+void frmPerformaPurchase::itemByCode() {
+    if (txtICode->text().trimmed().isEmpty()) return;
+    std::optional<ProformaItemFound> f;
+    try {
+        f = ProformaItemByCode(gCompanyConn, txtICode->text());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (!f) return;
+    txtIName->setText(f->iname);
+    heldTax_ = f->tax;
+    if (!f->byBarcode) return;
+    heldLotNo_ = f->lotNo;
+    txtICode->setText(f->icode);
+    txtBHNo->setText(f->bhno);
+    // The batch's details come with it, so its MRP and sale rate stay as
+    // they are.
+    batchDetails(true);
+    txtRate->setText(PlainNumber(f->rate));
+    txtColour->setText(f->colour);
+    txtQty->setText(QStringLiteral("1"));
+    lineTotal();
+    if (params_.FocusQty.trimmed() == QLatin1String("1"))
+        txtQty->setFocus();
+    else
+        cmdAdd_Click();
+}
+
+void frmPerformaPurchase::itemByName() {
+    try {
+        const auto f =
+            ProformaItemByName(gCompanyConn, txtIName->text(), txtBHNo->text(), txtRate->number());
+        if (!f) return;
+        txtICode->setText(f->icode);
+        heldTax_ = f->tax;
+        txtRate->setText(PlainNumber(f->rate));
+    } catch (const AppError&) {
+        // The look-up leaves the boxes as they are.
+    }
+}
+
+void frmPerformaPurchase::placeLists() {
+    auto place = [this](QWidget* list, QWidget* under, int minWidth, int maxHeight) {
+        const QPoint at = under->mapTo(this, QPoint(0, under->height() + 50 / kTwipsPerPixel));
+        const int w = std::min(std::max(under->width(), minWidth), width() - at.x() - 10);
+        const int h = std::max(80, std::min(maxHeight, height() - at.y() - 10));
+        list->setGeometry(at.x(), at.y(), w, h);
+    };
+    place(ListofCustomer, txtAcName, 300, 200);
+    place(ListofItem, txtIName, 700, 260);
+    place(lVBatch, txtQty, 760, 200);
+}
+
+void frmPerformaPurchase::showItemList() {
+    try {
+        itemModel_->setFilter(txtIName->text());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (itemModel_->rowCount() > 0) ListofItem->setCurrentIndex(itemModel_->index(0, 0));
+    placeLists();
+    ListofItem->show();
+    ListofItem->raise();
+}
+
+void frmPerformaPurchase::takeItemPick() {
+    const QModelIndex current = ListofItem->currentIndex();
+    if (current.isValid()) txtIName->setText(itemModel_->textAt(current.row(), 1));
+    ListofItem->hide();
+    txtIName->setFocus();
+}
+
+void frmPerformaPurchase::LoadBatchList() {
+    lVBatch->clear();
+    try {
+        for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, txtICode->text())) {
+            auto* i = new QTreeWidgetItem(lVBatch);
+            const QStringList cells{b.bhno,
+                                    PlainNumber(b.curQty),
+                                    PlainNumber(b.prate),
+                                    PlainNumber(b.nrate),
+                                    PlainNumber(b.srate),
+                                    PlainNumber(b.mrp),
+                                    b.lotNo,
+                                    b.colour,
+                                    b.size,
+                                    b.mfg,
+                                    b.exp};
+            for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
+    placeLists();
+    lVBatch->show();
+    lVBatch->raise();
+    lVBatch->setFocus();
+}
+
+void frmPerformaPurchase::takeBatchPick() {
+    if (QTreeWidgetItem* i = lVBatch->currentItem()) {
+        txtBHNo->setText(i->text(0));
+        txtColour->setText(i->text(7));
+    }
+    lVBatch->hide();
+    txtQty->setFocus();
+}
+
+void frmPerformaPurchase::batchDetails(bool withSaleRate) {
+    try {
+        const auto b = BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text());
+        if (!b) return;
+        txtSize->setText(b->size);
+        txtColour->setText(b->colour);
+        txtMRP->setText(PlainNumber(b->mrp));
+        txtMfgDate->setText(b->mfg);
+        txtExPdate->setText(b->exp);
+        if (withSaleRate) txtSRate->setText(PlainNumber(b->srate));
+    } catch (const AppError&) {
+    }
+}
+
+void frmPerformaPurchase::expiryLeft() {
+    ProformaLineEntry e = lineEntry();
+    ProformaExpiryDefaults(e);
+    txtBHNo->setText(e.bhno);
+    if (txtMRP->number() <= 0) txtMRP->setText(txtSRate->text());
+}
+
+void frmPerformaPurchase::Scheme() {
+    try {
+        const ProformaSchemeProposal s = ProformaScheme(
+            gCompanyConn, txtICode->text(), aVdate->date().value_or(QDate()), txtQty->number());
+        schemeHint_ = s.hint;
+        if (s.free) txtFree->setText(PlainNumber(*s.free));
+        if (s.disc) txtDisc->setText(PlainNumber(*s.disc));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmPerformaPurchase::cmdAdd_Click() {
+    const ProformaHeader h = header();
+    lineTotal();
+    ProformaLineEntry e = lineEntry();
+    if (const auto no = CheckProformaLine(gCompanyConn, h, e)) {
+        tellRefusal(*no);
+        return;
+    }
+    if (const auto item = ItemByCode(gCompanyConn, e.icode)) txtIName->setText(item->iname);
+    if (ProformaRateWarns(e)) prompts().tell(kAppTitle, kProformaInvalidRate, Icon::Critical);
+    if (const auto q = ProformaMrpQuestion(gCompanyConn, e)) {
+        if (prompts().ask(kAppTitle, *q, Icon::Question) != Answer::Yes) {
+            txtBHNo->setFocus();
+            return;
+        }
+    }
+    if (txtSize->text().trimmed().isEmpty()) txtSize->setText(QStringLiteral("NILL"));
+    if (txtColour->text().trimmed().isEmpty()) txtColour->setText(QStringLiteral("NILL"));
+    if (txtDisc->text().trimmed().isEmpty()) txtDisc->setText(QStringLiteral("0"));
+    txtNRate->setText(
+        PlainNumber(ProformaLineNetRates(e.rate, e.disc, e.lotDisc, e.qty, h.discRate).netPRate));
+    e = lineEntry();
+    try {
+        const auto r = AddProformaLine(gCompanyConn, h, params_, computer_, e);
+        if (const auto* no = std::get_if<ProformaRefusal>(&r)) {
+            tellRefusal(*no);
+            return;
+        }
+        const auto& added = std::get<ProformaAddedLine>(r);
+        heldLotNo_ = added.lotNo;
+        txtBHNo->setText(added.bhno);
+    } catch (const AppError& err) {
+        TellError(err.text());
+        return;
+    }
+    lineEdit_ = false;
+    editSrno_ = 0;
+    Frame5->hide();
+    LoadLineList();
+    ClearLine();
+    txtICode->setFocus();
+}
+
+void frmPerformaPurchase::cmdModify_Click() {
+    QTreeWidgetItem* i = LV1->currentItem();
+    const int row = i ? LV1->indexOfTopLevelItem(i) : -1;
+    if (row < 0 || row >= lines_.size()) return;
+    const ProformaListLine& l = lines_.at(row);
+    lineEdit_ = true;
+    txtICode->setText(l.icode);
+    txtIName->setText(l.iname);
+    txtBHNo->setText(l.bhno);
+    txtQty->setText(PlainNumber(l.qty));
+    txtFree->setText(PlainNumber(l.free));
+    txtRate->setText(PlainNumber(l.rate));
+    txtDisc->setText(PlainNumber(l.disc));
+    txtTotal->setText(PlainNumber(l.total));
+    heldTax_ = l.tax;
+    heldLotNo_ = l.lotNo;
+    editSrno_ = l.srno;
+    txtSize->setText(l.size);
+    txtColour->setText(l.colour);
+    if (DateFromText(l.mfg).isValid()) txtMfgDate->setText(l.mfg);
+    if (DateFromText(l.exp).isValid()) txtExPdate->setText(l.exp);
+    txtICode->setFocus();
+}
+
+void frmPerformaPurchase::cmdRemove_Click() {
+    QTreeWidgetItem* i = LV1->currentItem();
+    const int row = i ? LV1->indexOfTopLevelItem(i) : -1;
+    if (row < 0 || row >= lines_.size()) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete this entry ?"),
+                      Icon::Critical) != Answer::Yes)
+        return;
+    try {
+        if (const auto no =
+                RemoveProformaLine(gCompanyConn, header(), params_, computer_, lines_.at(row).srno))
+            prompts().tell(kAppTitle, no->text, Icon::Critical);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    LoadLineList();
+}
+
+// --- Keys and focus ---------------------------------------------------------------
+
+bool frmPerformaPurchase::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn && w) {
+        if (w == txtQty) Scheme();
+        hint(w);
+        if (auto* box = qobject_cast<QLineEdit*>(w);
+            box && (qobject_cast<NumberBox*>(w) || w == txtMfgDate || w == txtExPdate))
+            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == Label16) {
+        txtDiscRate->setFocus();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == txtAcNo) supplierByCode();
+    if (event->type() == QEvent::FocusOut && w && MovesOnInside(event)) {
+        if (w == txtAcName && !ListofCustomer->hasFocus())
+            supplierByName();
+        else if (w == txtAcNo)
+            supplierByCode();
+        else if (w == txtICode)
+            itemByCode();
+        else if (w == txtIName && !ListofItem->hasFocus())
+            itemByName();
+        else if (w == txtQty) {
+            lineTotal();
+            Scheme();
+        } else if (w == txtBHNo)
+            batchDetails(false);
+        else if (w == txtExPdate)
+            expiryLeft();
+        else if (w == txtDisc)
+            lineTotal();
+        else if (w == txtDiscRate)
+            showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
+                                          txtDiscRate->number()));
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool enter = isEnter(k);
+    const int key = k->key();
+
+    // Lists.
+    if (watched == ListofCustomer) {
+        if (enter)
+            takeSupplierPick();
+        else if (key == Qt::Key_Escape) {
+            ListofCustomer->hide();
+            txtAcName->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (watched == ListofItem) {
+        if (enter)
+            takeItemPick();
+        else if (key == Qt::Key_Escape) {
+            ListofItem->hide();
+            txtIName->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (watched == lVBatch) {
+        if (enter && lVBatch->topLevelItemCount() > 0)
+            takeBatchPick();
+        else if (key == Qt::Key_Escape) {
+            lVBatch->hide();
+            txtQty->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (watched == LV1) {
+        if (enter)
+            cmdModify_Click();
+        else if (key == Qt::Key_Delete)
+            cmdRemove_Click();
+        else
+            return false;
+        return true;
+    }
+    if (qobject_cast<QPushButton*>(w) && enter) {
+        static_cast<QPushButton*>(w)->animateClick();
+        return true;
+    }
+
+    // Header.
+    if ((watched == txtBillno || watched == aVdate) && key == Qt::Key_Escape) {
+        cmdRefresh->setFocus();
+        return true;
+    }
+    if (watched == txtAcNo && key == Qt::Key_Escape) {
+        cmdnew->setFocus();
+        return true;
+    }
+    if (watched == txtAcName) {
+        if (enter) {
+            if (txtAcName->text().trimmed().isEmpty()) {
+                placeLists();
+                ListofCustomer->show();
+                ListofCustomer->raise();
+            } else {
+                if (ListofCustomer->isVisible()) takeSupplierPick();
+                ListofCustomer->hide();
+                txtAdd->setFocus();
+            }
+            return true;
+        }
+        if (key == Qt::Key_F4) {
+            placeLists();
+            ListofCustomer->show();
+            ListofCustomer->raise();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ListofCustomer->hide();
+            return true;
+        }
+        if (key == Qt::Key_Down && ListofCustomer->isVisible()) {
+            ListofCustomer->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmAccount"));
+            return true;
+        }
+    }
+
+    // Line boxes.
+    if (watched == txtICode && key == Qt::Key_Escape) {
+        cmdnew->setFocus();
+        return true;
+    }
+    if (watched == txtIName) {
+        if (enter) {
+            if (txtIName->text().trimmed().isEmpty()) {
+                showItemList();
+            } else {
+                if (ListofItem->isVisible()) takeItemPick();
+                ListofItem->hide();
+                txtQty->setFocus();
+            }
+            return true;
+        }
+        if (key == Qt::Key_F4) {
+            showItemList();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ListofItem->hide();
+            txtICode->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Down && ListofItem->isVisible()) {
+            ListofItem->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+            return true;
+        }
+    }
+    if (watched == txtQty) {
+        if (enter) {
+            Frame5->show();
+            txtBHNo->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F2) {
+            LoadBatchList();
+            return true;
+        }
+    }
+    if (watched == txtFree && enter) {
+        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Escape && w && Frame5->isAncestorOf(w)) {
+        // The typed details stay; only the frame goes out of sight.
+        Frame5->hide();
+        txtQty->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Escape && (w == txtQty || w == txtFree || w == txtRate || w == txtDisc)) {
+        // The line is not added yet: a typed item is cleared only when asked.
+        const bool typed =
+            !txtICode->text().trimmed().isEmpty() || !txtIName->text().trimmed().isEmpty();
+        if (typed && prompts().ask(kAppTitle, kClearLineQuestion) != Answer::Yes) return true;
+        ClearLine();
+        txtICode->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Escape && w == txtSRate) return true;
+    if (enter && w && next_.contains(w)) {
+        next_.value(w)->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPerformaPurchase::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Suppliers and items made meanwhile (F10) come into the lists.
+        SupplierHelp();
+        ItemHelp();
+    }
+    QWidget::changeEvent(event);
+}
+
+void frmPerformaPurchase::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeLists();
+}
+
+void frmPerformaPurchase::closeEvent(QCloseEvent* event) {
+    bool unsaved = false;
+    try {
+        unsaved = HasUnsavedProformaLines(gCompanyConn, txtBillno->text(), computer_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    if (unsaved) {
+        prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
+        cmdnew->setFocus();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void RegisterPerformaPurchaseForm() {
+    FormManager::instance().registerForm(QStringLiteral("frmPerformaPurchase"),
+                                         [] { return new frmPerformaPurchase; });
+}

@@ -1,0 +1,410 @@
+// The proforma purchase screen driven by keys: a challan typed and saved,
+// reopened through the document opener, Escape, the close guard, the print.
+#include "purchase/frmPerformaPurchase.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "common/dates.h"
+#include "common/entry_boxes_ui.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "printing/frmViewer.h"
+#include "printing/report_template.h"
+#include "purchase_fixture.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+using namespace form_keys;
+
+struct PerformaForm : PurchaseFixture {
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        exec("UPDATE Head SET Add1 = 'MAIN ROAD' WHERE AcNo = 'SUP1'");
+        params.ChangeSaleRate = QStringLiteral("1");
+        params.FocusQty = QStringLiteral("1");
+        SaveParameters(gMainConn, gInstDir, params);
+        inst.prompts.told.clear();
+        inst.prompts.shown.clear();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QPrintPreviewDialog*>(w)) w->close();
+        FormManager& forms = FormManager::instance();
+        for (const QString& name : forms.openForms()) forms.close(name);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PurchaseFixture::TearDown();
+    }
+    void saveParams() { SaveParameters(gMainConn, gInstDir, params); }
+
+    static void enter(const QString& text = QString()) {
+        if (!text.isEmpty()) {
+            press(Qt::Key_A, Qt::ControlModifier);
+            type(text);
+        }
+        press(Qt::Key_Return);
+    }
+    static QString focusName() { return focus() ? focus()->objectName() : QString(); }
+
+    // A new challan with its supplier typed by keys; the cursor ends in the
+    // item code box.
+    static void start(frmPerformaPurchase& f) {
+        into(f.cmdnew);
+        enterOnButton();
+        ASSERT_EQ(focusName(), "txtAcName");
+        enter(QStringLiteral("LOCAL TRADERS"));
+        ASSERT_EQ(focusName(), "txtAdd");
+        enter();
+        ASSERT_EQ(focusName(), "txtICode");
+    }
+    // One line from the item code (or, with an empty code, the name) to Add.
+    static void typeLine(const QString& code, const QString& name, const QString& qty,
+                         const QString& bhno, const QString& mrp, const QString& free,
+                         const QString& rate, const QString& srate) {
+        ASSERT_EQ(focusName(), "txtICode");
+        enter(code);
+        ASSERT_EQ(focusName(), "txtIName");
+        if (!name.isEmpty()) type(name);
+        enter();
+        ASSERT_EQ(focusName(), "txtQty");
+        enter(qty);
+        ASSERT_EQ(focusName(), "txtBHNo");
+        enter(bhno);
+        enter();  // size
+        ASSERT_EQ(focusName(), "txtMRP");
+        enter(mrp);
+        for (int i = 0; i < 5; ++i) enter();  // net rate, colour, dates, rupee discount
+        ASSERT_EQ(focusName(), "txtFree");
+        enter(free);
+        ASSERT_EQ(focusName(), "txtRate");
+        enter(rate);
+        enter(srate);
+        enter();  // discount
+        ASSERT_EQ(focusName(), "cmdAdd");
+        enterOnButton();
+    }
+    // Two lines: rice by code (10 + 2 free at 40) and soap by name (4 at 20).
+    static void typeTwoLines(frmPerformaPurchase& f) {
+        start(f);
+        typeLine(QStringLiteral("RIC001"), QString(), QStringLiteral("10"), QStringLiteral("B1"),
+                 QStringLiteral("60"), QStringLiteral("2"), QStringLiteral("40"),
+                 QStringLiteral("50"));
+        typeLine(QString(), QStringLiteral("SOA"), QStringLiteral("4"), QStringLiteral("S1"),
+                 QStringLiteral("30"), QString(), QStringLiteral("20"), QStringLiteral("30"));
+    }
+    static double batchQty(const char* icode, const char* bhno) {
+        return num("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?",
+                   {QString::fromUtf8(icode), QString::fromUtf8(bhno)});
+    }
+    static int logRows(const char* action, const char* type) {
+        return gMainConn
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Billno = 'K00001' AND "
+                                   "Disc = ? AND Type = ?"),
+                    {QString::fromUtf8(action), QString::fromUtf8(type)})
+            .toInt();
+    }
+};
+
+TEST_F(PerformaForm, FitsTheSmallScreen) {
+    frmPerformaPurchase f;
+    EXPECT_EQ(f.windowTitle(), "Performa Invoice");
+    EXPECT_EQ(f.l1->text(), "Performa Purchase");
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
+    f.Frame5->show();
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
+}
+
+TEST_F(PerformaForm, AChallanTypedByKeysIsStoredWithItsStockAndLog) {
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    EXPECT_FALSE(f.Pt2->isEnabled());
+    typeTwoLines(f);
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(f.txtBillno->text(), "K00001");
+    EXPECT_EQ(f.txtAcNo->text(), "SUP1");
+    EXPECT_EQ(f.txtAdd->text(), "MAIN ROAD");
+    EXPECT_EQ(f.txtCustomerType->text(), "Local");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f.LV1->topLevelItem(1)->text(1), "SOAP") << "picked from the list by name";
+    // Lines raise their batches at once (quantity + free).
+    EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), 12);
+    EXPECT_DOUBLE_EQ(batchQty("SOAP01", "S1"), 4);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'K00001' AND Rec_Type = 'K' AND "
+                    "ComputerName = 'TILL-1'"),
+              2);
+    EXPECT_DOUBLE_EQ(num("SELECT STKIn FROM Sld WHERE ICode = 'RIC001'"), 12);
+    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld WHERE ICode = 'SOAP01'"), 20);
+    EXPECT_EQ(NullText(value("SELECT Tax FROM Sld WHERE ICode = 'SOAP01'")), "GST18");
+    // 400 at 5 % and 80 at 18 %, local supplier.
+    EXPECT_EQ(f.txtSAmt->text(), "480");
+    EXPECT_EQ(f.txtTaxAmt->text(), "34.4");
+    EXPECT_EQ(f.txtCGSTAmt->text(), "17.2");
+    EXPECT_EQ(f.txtIGSTAmt->text(), "");
+    EXPECT_EQ(f.txtBamt->text(), "514.4");
+
+    // Saved with Enter on "&Save".
+    into(f.cmdnew);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(f.cmdnew->text(), "&New");
+    EXPECT_EQ(f.lastSavedNo(), "K00001");
+    EXPECT_TRUE(f.txtBillno->text().isEmpty());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_FALSE(f.Pt2->isEnabled());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma WHERE Billno = 'K00001' AND SR = 'P'"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT Bamt FROM PerForma"), 514.4);
+    EXPECT_DOUBLE_EQ(num("SELECT BalAmt FROM PerForma"), 514.4);
+    EXPECT_EQ(NullText(value("SELECT Add1 FROM PerForma")), "MAIN ROAD");
+    EXPECT_EQ(NullText(value("SELECT Acno FROM PerForma")), "SUP1");
+    EXPECT_FALSE(NullText(value("SELECT InvTime FROM PerForma")).isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'K00001' AND ComputerName IS NULL"),
+              2);
+    EXPECT_EQ(logRows("Create", "PerForma"), 1);
+    EXPECT_TRUE(f.close());
+}
+
+TEST_F(PerformaForm, TheOpenerReopensASavedChallanAndAReSaveKeepsItsTime) {
+    RegisterPerformaPurchaseForm();
+    {
+        frmPerformaPurchase f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        into(f.cmdnew);
+        enterOnButton();
+    }
+    exec("UPDATE PerForma SET InvTime = '09:00:00 AM', Bamt = 1");
+    FormManager& forms = FormManager::instance();
+    ASSERT_TRUE(forms.openDocument(
+        {"frmPerformaPurchase", "PERFORMAPUR", "", "K00001", "frmPerformaPurchase"}));
+    auto* f = qobject_cast<frmPerformaPurchase*>(forms.find("frmPerformaPurchase"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->txtBillno->text(), "K00001");
+    EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
+    EXPECT_EQ(f->cmdnew->text(), "&Save");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f->txtBamt->text(), "514.4") << "recomputed from the lines";
+    EXPECT_TRUE(f->txtAdd->text().isEmpty()) << "loading fills no address";
+    f->txtRecAmt->setText(QStringLiteral("100"));
+    f->cmdnew->click();
+    EXPECT_EQ(NullText(value("SELECT InvTime FROM PerForma")), "09:00:00 AM");
+    EXPECT_DOUBLE_EQ(num("SELECT RecAmt FROM PerForma"), 100);
+    EXPECT_DOUBLE_EQ(num("SELECT BalAmt FROM PerForma"), 414.4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);
+    EXPECT_EQ(logRows("Modify", "Performa"), 1);
+
+    // Delete: No deletes nothing and still clears the screen; Yes restores the batches.
+    f->OpenPerforma(QStringLiteral("K00001"));
+    inst.prompts.answers = {Answer::No};
+    f->cmdDelete->click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \rThis Entry  &K00001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);
+    EXPECT_TRUE(f->txtBillno->text().isEmpty());
+    f->OpenPerforma(QStringLiteral("K00001"));
+    inst.prompts.answers = {Answer::Yes};
+    f->cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'K'"), 0);
+    EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), 0);
+    EXPECT_EQ(logRows("Remove", "Performa"), 1);
+}
+
+TEST_F(PerformaForm, EditPicksAChallanFromTheFinder) {
+    {
+        frmPerformaPurchase f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        into(f.cmdnew);
+        enterOnButton();
+    }
+    RegisterDocumentFinder();
+    RegisterPerformaPurchaseForm();
+    FormManager& forms = FormManager::instance();
+    auto* f = qobject_cast<frmPerformaPurchase*>(forms.open(QStringLiteral("frmPerformaPurchase")));
+    ASSERT_TRUE(f);
+    f->cmdEdit->click();
+    EXPECT_TRUE(f->Pt2->isEnabled());
+    EXPECT_EQ(f->cmdnew->text(), "&Save");
+    auto* v = qobject_cast<frmViewer*>(forms.find(QStringLiteral("frmViewer")));
+    ASSERT_TRUE(v);
+    SHOW_OR_SKIP(*v);
+    ASSERT_EQ(v->lv1->topLevelItemCount(), 1);
+    into(v->lv1);
+    press(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->txtBillno->text(), "K00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f->txtAcNo->text(), "SUP1");
+}
+
+TEST_F(PerformaForm, TheSchemeProposesFreeGoodsAndTheQuantityHintNamesIt) {
+    exec(
+        "INSERT INTO Scheme (ICode, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, Disc) VALUES "
+        "('RIC001', 'B1', ?, ?, 10, 2, 20, 5)",
+        {SqlDateParam(QDate(2026, 4, 1)), SqlDateParam(QDate(2026, 4, 10))});
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    start(f);
+    enter(QStringLiteral("RIC001"));
+    enter();
+    ASSERT_EQ(focusName(), "txtQty");
+    const QString caption = ProformaScheme(gCompanyConn, "RIC001", QDate(2026, 4, 5), 0).hint;
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_EQ(f.St1->currentMessage(), "Entre Qnty " + caption);
+    enter(QStringLiteral("25"));
+    EXPECT_EQ(f.txtFree->text(), "4");
+    EXPECT_EQ(f.txtDisc->text(), "5");
+    // An item without a running scheme clears the hint.
+    fill(f.txtICode, QStringLiteral("SOAP01"));
+    into(f.txtQty);
+    EXPECT_EQ(f.St1->currentMessage(), "Entre Qnty ");
+}
+
+TEST_F(PerformaForm, EscapeLosesNothingAndTheCloseGuardCountsOnlyThisChallansLines) {
+    auto* f = new frmPerformaPurchase;
+    QPointer<frmPerformaPurchase> alive(f);
+    SHOW_OR_SKIP(*f);
+    start(*f);
+    typeLine(QStringLiteral("RIC001"), QString(), QStringLiteral("3"), QStringLiteral("B1"),
+             QStringLiteral("60"), QString(), QStringLiteral("40"), QStringLiteral("50"));
+    // A second line half typed: Escape in the details hides them, keeping the text.
+    enter(QStringLiteral("SOAP01"));
+    enter();
+    enter(QStringLiteral("5"));
+    ASSERT_EQ(focusName(), "txtBHNo");
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("S9"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f->Frame5->isVisible());
+    EXPECT_EQ(focusName(), "txtQty");
+    EXPECT_EQ(f->txtBHNo->text(), "S9");
+    // Escape in the quantity asks before the typed line goes; No keeps it.
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.value(0), "Do you want to clear this line ?");
+    EXPECT_EQ(f->txtICode->text(), "SOAP01");
+    EXPECT_EQ(f->txtQty->text(), "5");
+    // Escape in the number box only moves to Refresh.
+    into(f->txtBillno);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focusName(), "cmdRefresh");
+    EXPECT_EQ(f->txtBillno->text(), "K00001");
+    EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+
+    // Closing is refused while this workstation's line is unsaved.
+    f->close();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
+    EXPECT_EQ(focusName(), "cmdnew");
+    // Refresh leaves the line filed; New lists it again under the same number.
+    f->cmdRefresh->click();
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    f->cmdnew->click();
+    EXPECT_EQ(f->txtBillno->text(), "K00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    f->cmdRefresh->click();
+    // Lines of another kind under a "K" number do not hold the screen open.
+    exec("DELETE FROM Sld");
+    exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ComputerName, ICode) VALUES ('K00001', 'K', "
+        "'P', 'TILL-1', 'RIC001')");
+    f->cmdnew->click();
+    EXPECT_EQ(f->txtBillno->text(), "K00001");
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(PerformaForm, AScannedBarcodeAddsOnePieceAtOnceKeepingItsBatchRates) {
+    params.FocusQty = QStringLiteral("0");
+    saveParams();
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    start(f);
+    typeLine(QStringLiteral("OIL001"), QString(), QStringLiteral("2"), QStringLiteral("O1"),
+             QStringLiteral("120"), QString(), QStringLiteral("80"), QStringLiteral("110"));
+    const QString lot = NullText(value("SELECT LotNo FROM Batch WHERE Bhno = 'O1'"));
+    ASSERT_FALSE(lot.isEmpty());
+    ASSERT_NE(lot, "OIL001");
+    // A fresh screen: nothing left in the detail boxes.
+    f.cmdRefresh->click();
+    start(f);
+    enter(lot);
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(focusName(), "txtICode");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'K'"), 2);
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Srno = 2"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld WHERE Srno = 2"), 110) << "the batch's sale rate";
+    EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Batch WHERE Bhno = 'O1'"), 110);
+    EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Batch WHERE Bhno = 'O1'"), 120);
+    EXPECT_DOUBLE_EQ(batchQty("OIL001", "O1"), 3);
+}
+
+TEST_F(PerformaForm, PrintSavesFirstAndPreviewsTheDefaultTemplate) {
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    // An empty list prints nothing and starts nothing.
+    f.cmdSavePrint->click();
+    EXPECT_EQ(f.cmdnew->text(), "&New");
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    typeTwoLines(f);
+    f.cmdSavePrint->click();
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma WHERE Billno = 'K00001'"), 1);
+    QPrintPreviewDialog* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w)) preview = d;
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->windowTitle(), "Performa Invoice");
+    const PreparedReport r =
+        PrepareReport(LoadTemplate(kProformaPurchaseTemplate), gTempConn,
+                      QStringLiteral("Select * from LocalSale Order by PageNo"));
+    ASSERT_FALSE(r.pages.isEmpty());
+    const QString page = PageText(r.pages.first());
+    EXPECT_TRUE(page.contains("RICE BAG")) << page.toStdString();
+    EXPECT_TRUE(page.contains("SOAP")) << page.toStdString();
+    EXPECT_TRUE(page.contains("K00001"));
+    EXPECT_TRUE(page.contains("514.40"));
+}
+
+TEST_F(PerformaForm, AllowModifyKeepsSavedChallansAsTheyAre) {
+    {
+        frmPerformaPurchase f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        into(f.cmdnew);
+        enterOnButton();
+    }
+    params.AllowModify = QStringLiteral("1");
+    saveParams();
+    inst.prompts.told.clear();
+    frmPerformaPurchase f;
+    for (QWidget* w : {static_cast<QWidget*>(f.txtBillno), static_cast<QWidget*>(f.cmdEdit),
+                       static_cast<QWidget*>(f.cmdDelete)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    f.cmdRefresh->click();
+    EXPECT_FALSE(f.txtBillno->isEnabled());
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
+    // Reached from outside, the saved challan takes no change.
+    f.OpenPerforma(QStringLiteral("K00001"));
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.told.value(0), kProformaLocked);
+    EXPECT_TRUE(f.lastSavedNo().isEmpty());
+    EXPECT_EQ(logRows("Modify", "Performa"), 0);
+}
+
+}  // namespace
