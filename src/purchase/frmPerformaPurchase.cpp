@@ -1,5 +1,6 @@
 #include "purchase/frmPerformaPurchase.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/entry_boxes_ui.h"
+#include "common/file_dialogs_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
@@ -30,6 +32,7 @@
 #include "masters/item_stock_card.h"
 #include "printing/frmViewer.h"
 #include "printing/report_render_ui.h"
+#include "purchase/proforma_import.h"
 #include "purchase/pur_return_voucher.h"
 #include "purchase/purchase_bill.h"
 #include "shell/enter_as_tab_ui.h"
@@ -69,8 +72,13 @@ frmPerformaPurchase::frmPerformaPurchase(QWidget* parent) : QWidget(parent, Qt::
     wireFlow();
     FitHeadings(LV1);
     FitHeadings(lVBatch);
+    FitHeadings(LV2);
+    const int previewWidths[] = {0, 1500, 2500, 800, 1000, 1000};  // ICODE .. Total
+    for (int c = kImpICode; c <= kImpTotal; ++c)
+        LV2->setColumnWidth(c, std::max(LV2->columnWidth(c), previewWidths[c] / kTwipsPerPixel));
     aVdate->setDate(Today());
     Pt2->setEnabled(false);
+    cmdImport->setEnabled(false);  // lines go into an open document only
     LoadSettings();
     SupplierHelp();
     ItemHelp();
@@ -209,8 +217,6 @@ void frmPerformaPurchase::layoutControls() {
     cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
     cmdImport = NamedButton(this, QStringLiteral("&Import"), "cmdImport");
     cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
-    // The lines import has its own screen, not built yet.
-    cmdImport->hide();
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b :
          {cmdnew, cmdEdit, cmdDelete, cmdRefresh, cmdSavePrint, cmdImport, cmdLogOff}) {
@@ -249,6 +255,37 @@ void frmPerformaPurchase::layoutControls() {
     lVBatch->installEventFilter(this);
     lVBatch->hide();
 
+    Frame3 = new QGroupBox(QStringLiteral("Import Data"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    txtFile = NamedEdit(Frame3, "txtFile", this);
+    cmdbrowse = NamedButton(Frame3, QStringLiteral("Browse"), "cmdbrowse");
+    cmdShow = NamedButton(Frame3, QStringLiteral("&Show"), "cmdShow");
+    LV2 = new QTreeWidget(Frame3);
+    LV2->setObjectName(QStringLiteral("LV2"));
+    LV2->setRootIsDecorated(false);
+    LV2->setHeaderLabels(ImportPreviewHeadings());
+    LV2->installEventFilter(this);
+    chkall = NamedCheck(Frame3, QStringLiteral("Select All"), "chkall");
+    chkall->installEventFilter(this);
+    cmdImp = NamedButton(Frame3, QStringLiteral("&Import"), "cmdImp");
+    txtTTqty = NamedLabel(Frame3, QString(), "txtTTqty");
+    for (QPushButton* b : {cmdbrowse, cmdShow, cmdImp}) b->installEventFilter(this);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("Select File"), Frame3));
+    fileRow->addWidget(txtFile, 1);
+    fileRow->addWidget(cmdbrowse);
+    fileRow->addWidget(cmdShow);
+    auto* importRow = new QHBoxLayout;
+    importRow->addWidget(chkall);
+    importRow->addWidget(txtTTqty, 1);
+    importRow->addWidget(cmdImp);
+    auto* fv = new QVBoxLayout(Frame3);
+    fv->setContentsMargins(4, 2, 4, 2);
+    fv->addLayout(fileRow);
+    fv->addWidget(LV2, 1);
+    fv->addLayout(importRow);
+    Frame3->hide();
+
     auto* lineButtons = new QHBoxLayout;
     lineButtons->addStretch(1);
     lineButtons->addWidget(cmdModify);
@@ -261,6 +298,7 @@ void frmPerformaPurchase::layoutControls() {
     v->addWidget(Pt2);
     v->addWidget(Frame5);
     v->addWidget(LV1, 1);
+    v->addWidget(Frame3, 1);
     v->addLayout(lineButtons);
     v->addLayout(t);
     v->addLayout(buttons);
@@ -278,6 +316,11 @@ void frmPerformaPurchase::wireFlow() {
     connect(cmdAdd, &QPushButton::clicked, this, &frmPerformaPurchase::cmdAdd_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmPerformaPurchase::cmdModify_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmPerformaPurchase::cmdRemove_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmPerformaPurchase::cmdImport_Click);
+    connect(cmdbrowse, &QPushButton::clicked, this, &frmPerformaPurchase::cmdbrowse_Click);
+    connect(cmdShow, &QPushButton::clicked, this, &frmPerformaPurchase::cmdShow_Click);
+    connect(chkall, &QCheckBox::toggled, this, &frmPerformaPurchase::chkall_Click);
+    connect(cmdImp, &QPushButton::clicked, this, &frmPerformaPurchase::cmdImp_Click);
     connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmPerformaPurchase::cmdModify_Click);
     // Every change of the number, typed or set from outside, loads it.
     connect(txtBillno, &QLineEdit::textChanged, this, [this] { ReadPerformaPurchase(); });
@@ -537,6 +580,7 @@ void frmPerformaPurchase::cmdnew_Click() {
                        Icon::Information);
     cmdnew->setText(kNew);
     Pt2->setEnabled(false);
+    cmdImport->setEnabled(false);
     lineEdit_ = false;
     editSrno_ = 0;
     txtBillno->clear();
@@ -548,6 +592,7 @@ void frmPerformaPurchase::cmdnew_Click() {
 
 void frmPerformaPurchase::cmdEdit_Click() {
     Pt2->setEnabled(true);
+    cmdImport->setEnabled(true);
     Pt1->setEnabled(true);
     if (params_.AllowModify.trimmed() != QLatin1String("1")) setLockedControls();
     cmdnew->setText(kSave);
@@ -583,6 +628,9 @@ void frmPerformaPurchase::cmdRefresh_Click() {
     cmdnew->setText(kNew);
     Pt1->setEnabled(false);
     Pt2->setEnabled(false);
+    cmdImport->setEnabled(false);
+    Frame3->hide();
+    LV1->show();
     LV1->clear();
     lines_.clear();
     ClearLine();
@@ -982,6 +1030,28 @@ bool frmPerformaPurchase::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
 
+    // Import frame.
+    if (w && Frame3->isAncestorOf(w)) {
+        if (key == Qt::Key_Escape) {
+            Frame3->hide();
+            LV1->show();
+            cmdImport->setFocus();
+            return true;
+        }
+        if (enter && w == txtFile) {
+            if (txtFile->text().trimmed().isEmpty())
+                cmdbrowse_Click();
+            else
+                cmdShow->setFocus();
+            return true;
+        }
+        if (enter && (w == LV2 || w == chkall)) {
+            cmdImp->setFocus();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     // Header.
     if ((watched == txtBillno || watched == aVdate) && key == Qt::Key_Escape) {
         cmdRefresh->setFocus();
@@ -1094,6 +1164,74 @@ bool frmPerformaPurchase::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// --- Import ------------------------------------------------------------------------
+
+void frmPerformaPurchase::cmdImport_Click() {
+    if (txtAcNo->text().trimmed().isEmpty()) {
+        prompts().tell(kAppTitle, kImportNoParty, Icon::Critical);
+        txtAcName->setFocus();
+        return;
+    }
+    // The frame takes the line list's room while it is open.
+    const bool open = Frame3->isHidden();
+    Frame3->setVisible(open);
+    LV1->setVisible(!open);
+    if (open) txtFile->setFocus();
+}
+
+void frmPerformaPurchase::cmdbrowse_Click() {
+    const QString path = fileDialogs().openFile(this, QStringLiteral("Select File"), QString(),
+                                                QStringLiteral("*.xls"));
+    if (path.isEmpty()) return;
+    txtFile->setText(path);
+    cmdShow->setFocus();
+}
+
+void frmPerformaPurchase::cmdShow_Click() {
+    // A sheet that cannot be read leaves nothing to import.
+    LV2->clear();
+    importRows_.clear();
+    txtTTqty->clear();
+    ImportSheet sheet;
+    try {
+        sheet = ReadImportSheet(txtFile->text().trimmed());
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text(), Icon::Critical);
+        return;
+    }
+    importRows_ = sheet.rows;
+    for (const QStringList& cells : importRows_) {
+        auto* item = new QTreeWidgetItem(LV2);
+        const QStringList shown = ImportPreviewRow(cells);
+        for (int c = 0; c < shown.size(); ++c) item->setText(c, shown.at(c));
+        item->setCheckState(0, chkall->isChecked() ? Qt::Checked : Qt::Unchecked);
+    }
+    txtTTqty->setText(sheet.totals);
+    if (LV2->topLevelItemCount() > 0) {
+        LV2->setCurrentItem(LV2->topLevelItem(0));
+        cmdImp->setFocus();
+    }
+}
+
+void frmPerformaPurchase::chkall_Click() {
+    // The marks are for the eye: every row is imported.
+    for (int i = 0; i < LV2->topLevelItemCount(); ++i)
+        LV2->topLevelItem(i)->setCheckState(0, chkall->isChecked() ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmPerformaPurchase::cmdImp_Click() {
+    try {
+        ImportProformaSheet(gCompanyConn, header(), params_, computer_, importRows_, prompts());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    Frame3->hide();
+    LV1->show();
+    LoadLineList();
+    txtICode->setFocus();
 }
 
 void frmPerformaPurchase::changeEvent(QEvent* event) {

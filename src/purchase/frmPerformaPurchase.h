@@ -13,6 +13,7 @@
 class DateBox;
 class ItemListModel;
 class NumberBox;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -97,6 +98,16 @@ public:
     QPushButton* cmdLogOff = nullptr;
     QStatusBar* St1 = nullptr;
 
+    // "Import Data": lines from a supplier's sheet.
+    QGroupBox* Frame3 = nullptr;
+    QLineEdit* txtFile = nullptr;
+    QPushButton* cmdbrowse = nullptr;
+    QPushButton* cmdShow = nullptr;
+    QTreeWidget* LV2 = nullptr;
+    QCheckBox* chkall = nullptr;
+    QPushButton* cmdImp = nullptr;
+    QLabel* txtTTqty = nullptr;
+
 public slots:
     void cmdnew_Click();
     void cmdEdit_Click();
@@ -106,6 +117,11 @@ public slots:
     void cmdAdd_Click();
     void cmdModify_Click();
     void cmdRemove_Click();
+    void cmdImport_Click();
+    void cmdbrowse_Click();
+    void cmdShow_Click();
+    void chkall_Click();
+    void cmdImp_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -152,6 +168,7 @@ private:
     QString schemeHint_;
     QString lastSaved_;
     QList<ProformaListLine> lines_;
+    QList<QStringList> importRows_;  // the sheet rows "&Show" read
     ItemListModel* itemModel_ = nullptr;
     QHash<QWidget*, QWidget*> next_;
     QHash<QWidget*, QString> hints_;

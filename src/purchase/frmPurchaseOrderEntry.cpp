@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -34,6 +36,8 @@
 #include "masters/products.h"
 #include "printing/frmViewer.h"
 #include "printing/report_render_ui.h"
+#include "purchase/purchase_order_sizes.h"
+#include "purchase/size_grid_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 
@@ -84,6 +88,7 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent) : QWidget(parent, 
     txtBrand->setCurrentIndex(-1);
     LoadOrderSettings();
     setEditDeleteByRights();
+    Frame7->setOrderLayout();
     aVdate->setDate(Today());
     aVPdate->setDate(Today());
     txtDRcrNoteNo->setEnabled(true);
@@ -166,6 +171,7 @@ void frmPurchaseOrderEntry::layoutControls() {
     cmdModify = NamedButton(Frame1, QStringLiteral("&Modify"), "cmdModify");
     cmdRemove = NamedButton(Frame1, QStringLiteral("&Remove"), "cmdRemove");
     for (QPushButton* b : {cmdAdd, cmdModify, cmdRemove}) b->installEventFilter(this);
+    Check1 = NamedCheck(Frame1, QStringLiteral("Set Multiple Size"), "Check1");
     auto* l = new QGridLayout(Frame1);
     const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("Bar Code"), txtBarcode},
                                                     {QStringLiteral("ICode"), txtICode},
@@ -185,6 +191,7 @@ void frmPurchaseOrderEntry::layoutControls() {
     lineButtons->addWidget(txtMargin);
     lineButtons->addWidget(Margin);
     lineButtons->addStretch(1);
+    lineButtons->addWidget(Check1);
     for (QPushButton* b : {cmdAdd, cmdModify, cmdRemove}) lineButtons->addWidget(b);
     l->addLayout(lineButtons, 2, 0, 1, heads.size());
 
@@ -240,6 +247,18 @@ void frmPurchaseOrderEntry::layoutControls() {
         d->addWidget(details[i].second, 1, i);
     }
     Frame5->hide();
+
+    Frame7 = new SizeGridPanel(this);
+    // The form watches the panel's boxes for its own Enter and Escape.
+    for (QWidget* w :
+         {static_cast<QWidget*>(Frame7->txttempbhno), static_cast<QWidget*>(Frame7->txttempColour),
+          static_cast<QWidget*>(Frame7->txttempqty), static_cast<QWidget*>(Frame7->txttempmrp),
+          static_cast<QWidget*>(Frame7->txttempPrate), static_cast<QWidget*>(Frame7->txtTempSRate),
+          static_cast<QWidget*>(Frame7->txttempmfgcode),
+          static_cast<QWidget*>(Frame7->txttempexpcode),
+          static_cast<QWidget*>(Frame7->txtTempBrand), static_cast<QWidget*>(Frame7->txttempFit),
+          static_cast<QWidget*>(Frame7->txtDisc1), static_cast<QWidget*>(Frame7->MSGrid)})
+        w->installEventFilter(this);
 
     LVBatch = new QTreeWidget(this);
     LVBatch->setObjectName(QStringLiteral("LVBatch"));
@@ -309,6 +328,7 @@ void frmPurchaseOrderEntry::layoutControls() {
     v->addWidget(ListofItem);
     v->addWidget(LVBatch);
     v->addWidget(Frame5);
+    v->addWidget(Frame7, 1);
     v->addWidget(LV1, 1);
     v->addWidget(txtTQty);
     v->addWidget(Frame3);
@@ -329,6 +349,8 @@ void frmPurchaseOrderEntry::wireFlow() {
     connect(cmdAdd, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdAdd_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdModify_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdRemove_Click);
+    connect(Check1, &QCheckBox::toggled, this, &frmPurchaseOrderEntry::Check1_Click);
+    Frame7->addRequested = [this] { Command1_Click(); };
     connect(txtSRNo, &QLineEdit::textEdited, this, [this] { ReadPurchaseOrder(); });
     connect(ListofSupp, &QListWidget::itemDoubleClicked, this, [this] { takeSupplierPick(); });
     connect(ListofItem, &QTableView::doubleClicked, this, [this] { takeItemPick(); });
@@ -887,6 +909,7 @@ void frmPurchaseOrderEntry::itemByBarcode() {
             txtIName->setText(item->iname);
             txtICode->setText(item->icode);
             txtBrand->setCurrentText(item->company);
+            Frame7->txtTempBrand->setText(item->company);
             txtTax->setCurrentText(item->ptax);
             txtSRate->setText(PlainNumber(item->srate));
             txtMRP->setText(PlainNumber(item->srate));
@@ -905,17 +928,22 @@ void frmPurchaseOrderEntry::itemByName() {
     std::optional<PurchaseItem> item;
     try {
         item = ItemByName(gCompanyConn, txtIName->text());
-        if (!item) return;
-        txtICode->setText(item->icode);
-        txtSRate->setText(PlainNumber(item->srate));
-        if (txtMRP->number() <= 0) txtMRP->setText(PlainNumber(item->srate));
-        if (!editName_.isEmpty() && item->iname == editName_) return;
-        txtBrand->setCurrentText(item->company);
-        txtBarcode->setText(item->lotNo);
-        txtTax->setCurrentText(item->ptax);
-        txtRate->setText(PlainNumber(ProposedPurchaseRate(gCompanyConn, *item)));
+        if (item) {
+            txtICode->setText(item->icode);
+            txtSRate->setText(PlainNumber(item->srate));
+            if (txtMRP->number() <= 0) txtMRP->setText(PlainNumber(item->srate));
+            if (editName_.isEmpty() || item->iname != editName_) {
+                txtBrand->setCurrentText(item->company);
+                Frame7->txtTempBrand->setText(item->company);
+                txtBarcode->setText(item->lotNo);
+                txtTax->setCurrentText(item->ptax);
+                txtRate->setText(PlainNumber(ProposedPurchaseRate(gCompanyConn, *item)));
+            }
+        }
     } catch (const AppError&) {
     }
+    // A hit or not, the size panel's rate follows the line's.
+    Frame7->txttempPrate->setText(txtRate->text());
 }
 
 void frmPurchaseOrderEntry::showItemList() {
@@ -1078,6 +1106,7 @@ void frmPurchaseOrderEntry::cmdModify_Click() {
     if (DateFromText(l.mfg).isValid()) txtMfgDate->setText(l.mfg);
     txtLotDisc->setText(PlainNumber(l.lotDisc));
     txtBatchStyle->setText(l.style);
+    Check1->setChecked(false);
     lineEdit_ = true;
     txtBarcode->setFocus();
     CalcOrderTotals();
@@ -1104,11 +1133,52 @@ void frmPurchaseOrderEntry::cmdRemove_Click() {
     LoadOrderLines();
 }
 
+// --- Sizes ------------------------------------------------------------------------
+
+void frmPurchaseOrderEntry::Check1_Click() {
+    // The sizes carry their own details.
+    Frame5->setEnabled(!Check1->isChecked());
+}
+
+void frmPurchaseOrderEntry::Command1_Click() {
+    OrderSizeSetResult r;
+    try {
+        r = AddOrderSizeSet(gCompanyConn, header(), params_, computer_, Frame7->rows(),
+                            Frame7->txtTotalQty->text(), lineEntry(), Frame7->entry(), prompts());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (r.refusal) {
+        prompts().tell(kAppTitle, r.refusal->text, Icon::Critical);
+        if (!r.refusal->focus.isEmpty())
+            if (auto* w = Frame7->findChild<QWidget*>(r.refusal->focus)) w->setFocus();
+        return;
+    }
+    r.refused.show(kAppTitle, Icon::Critical);
+    if (r.added > 0) {
+        // The first size rewrote a line taken for change: the next Add is new.
+        lineEdit_ = false;
+        editSrno_ = 0;
+        editName_.clear();
+    }
+    txtICode->clear();
+    txtIName->clear();
+    Frame7->hide();
+    txtIName->setFocus();
+    Frame7->buildGrid();
+    LoadOrderLines();
+}
+
 // --- Keys and focus ---------------------------------------------------------------
 
 bool frmPurchaseOrderEntry::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn && w) {
+        if (w == Frame7->txttempbhno || w == Frame7->txttempmrp || w == Frame7->txttempPrate)
+            keyPreview_ = true;
+        else if (w == Frame7->MSGrid)
+            keyPreview_ = false;
         hint(w);
         // These boxes are typed over, not into.
         for (QLineEdit* box :
@@ -1170,6 +1240,16 @@ bool frmPurchaseOrderEntry::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = isEnter(k);
+
+    // The size panel moves on by itself; while the form's key preview is on,
+    // Escape there is the form's cancel question.
+    if (w && Frame7->isAncestorOf(w)) {
+        if (k->key() == Qt::Key_Escape && keyPreview_ && w != Frame7->MSGrid) {
+            cancelOperation();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
 
     // Lists.
     if (watched == ListofSupp) {
@@ -1298,6 +1378,11 @@ bool frmPurchaseOrderEntry::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == txtQty) {
+        if (enter && Check1->isChecked()) {
+            Frame5->hide();  // the sizes carry their own details
+            Frame7->open();
+            return true;
+        }
         if (enter) {
             Frame5->show();
             txtBatchStyle->setFocus();

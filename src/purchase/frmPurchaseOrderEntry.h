@@ -14,6 +14,7 @@
 class DateBox;
 class ItemListModel;
 class NumberBox;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -24,6 +25,7 @@ class QRadioButton;
 class QStatusBar;
 class QTableView;
 class QTreeWidget;
+class SizeGridPanel;
 
 class frmPurchaseOrderEntry : public QWidget, public DocumentScreen {
     Q_OBJECT
@@ -71,6 +73,8 @@ public:
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdModify = nullptr;
     QPushButton* cmdRemove = nullptr;
+    QCheckBox* Check1 = nullptr;      // "Set Multiple Size"
+    SizeGridPanel* Frame7 = nullptr;  // "Size Details"
 
     QLabel* Label25 = nullptr;  // "Style": a click shows or hides the batch list
     QLineEdit* txtBatchStyle = nullptr;
@@ -120,6 +124,9 @@ public slots:
     void cmdAdd_Click();
     void cmdModify_Click();
     void cmdRemove_Click();
+    void Check1_Click();
+    // The size panel's Add: every size with a quantity as an order line.
+    void Command1_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -166,6 +173,9 @@ private:
     bool lineEdit_ = false;
     int editSrno_ = 0;
     QString editName_;
+    // Enter and Escape of the form itself while the size panel's boxes are
+    // being filled: on from the style, MRP and rate boxes, off in the grid.
+    bool keyPreview_ = false;
     QString lastSaved_;
     QList<OrderListLine> lines_;
     QHash<QWidget*, QWidget*> next_;

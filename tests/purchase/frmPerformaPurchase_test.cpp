@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,10 +19,12 @@
 
 #include "common/dates.h"
 #include "common/entry_boxes_ui.h"
+#include "common/file_dialogs_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/frmViewer.h"
 #include "printing/report_template.h"
+#include "purchase/proforma_import.h"
 #include "purchase_fixture.h"
 #include "shell/form_manager_ui.h"
 
@@ -405,6 +409,171 @@ TEST_F(PerformaForm, AllowModifyKeepsSavedChallansAsTheyAre) {
     EXPECT_EQ(inst.prompts.told.value(0), kProformaLocked);
     EXPECT_TRUE(f.lastSavedNo().isEmpty());
     EXPECT_EQ(logRows("Modify", "Performa"), 0);
+}
+
+// --- Lines from a supplier's sheet ----------------------------------------------
+
+struct PerformaImportForm : PerformaForm {
+    void SetUp() override {
+        PerformaForm::SetUp();
+        exec(
+            "INSERT INTO Product (ICode, IName, PTax, STax, SRate, MRP, Prate, Lotno) VALUES "
+            "('I1', 'ITEM ONE', 'GST5', 'GST18', 55, 60, 40, ''), "
+            "('I2', 'ITEM TWO', 'GST5', 'GST18', 28, 30, 20, '')");
+        exec(
+            "INSERT INTO Batch (ICode, IName, Bhno, LotNo, MRP, SRate, CurQty, OpQty) VALUES "
+            "('I1', 'ITEM ONE', 'E1', 'EX1', 60, 55, 0, 0), "
+            "('I1', 'ITEM ONE', 'E2', 'EX2', 60, 55, 0, 0)");
+        inst.prompts.asked.clear();
+    }
+    static QString sheetPath() {
+        return QFileInfo(QStringLiteral(__FILE__))
+            .absoluteDir()
+            .filePath(QStringLiteral("data/proforma_import.xls"));
+    }
+};
+
+TEST_F(PerformaImportForm, TheFixtureSheetIsImportedByKeysThroughTheFileDialog) {
+    ScriptedFileDialogs dialogs;
+    ScopedFileDialogs scoped(dialogs);
+    dialogs.answers = {sheetPath()};
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    EXPECT_TRUE(f.cmdImport->isVisible());
+    EXPECT_FALSE(f.cmdImport->isEnabled()) << "no document open";
+    start(f);
+    altKey(&f, Qt::Key_I);
+    ASSERT_TRUE(f.Frame3->isVisible());
+    EXPECT_EQ(f.Frame3->title(), "Import Data");
+    EXPECT_FALSE(f.LV1->isVisible());
+    ASSERT_EQ(focusName(), "txtFile");
+    // Enter in the empty file box browses; the path comes back into it.
+    press(Qt::Key_Return);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].filter, "*.xls");
+    EXPECT_EQ(f.txtFile->text(), sheetPath());
+    ASSERT_EQ(focusName(), "cmdShow");
+    enterOnButton();
+    ASSERT_EQ(f.LV2->topLevelItemCount(), 5);
+    EXPECT_EQ(f.LV2->columnCount(), 14);
+    EXPECT_EQ(f.LV2->headerItem()->text(kImpSRate), "SRATE");
+    EXPECT_EQ(f.LV2->headerItem()->text(kImpNRate), "NRATE");
+    EXPECT_EQ(f.LV2->topLevelItem(0)->text(kImpQty), "10.00");
+    EXPECT_EQ(f.LV2->topLevelItem(2)->text(kImpLotNo), "8901234567890");
+    EXPECT_EQ(f.txtTTqty->text(), "Total Qty :21    Total Items : 5");
+    ASSERT_EQ(focusName(), "cmdImp");
+    // "Select All" marks every row and clears them again; marks or not,
+    // every row is imported.
+    into(f.chkall);
+    press(Qt::Key_Space);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(f.LV2->topLevelItem(i)->checkState(0), Qt::Checked);
+    press(Qt::Key_Space);
+    EXPECT_EQ(f.LV2->topLevelItem(4)->checkState(0), Qt::Unchecked);
+
+    inst.prompts.answers = {Answer::Yes, Answer::No};  // EX1 yes, EX2 no
+    into(f.cmdImp);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told, QStringList{kImportNoItem});
+    ASSERT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_TRUE(inst.prompts.asked[0].endsWith("\rBATCH STATUS :MATCH"));
+    EXPECT_TRUE(inst.prompts.asked[1].endsWith("\rBATCH STATUS :NOT MATCH"));
+    EXPECT_FALSE(f.Frame3->isVisible());
+    EXPECT_TRUE(f.LV1->isVisible());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+
+    // Read back: the new barcode's batch and "K" line, the Yes through the Add.
+    const QList<QVariantList> b = gCompanyConn.rows(QStringLiteral(
+        "SELECT SR, Bhno, ICode, PRate, SRate, NRate, MRP, CurQty, Exp, PCODE, BILLNO, STax "
+        "FROM Batch WHERE LotNo = '7701'"));
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(NullText(b[0][0]), "P");
+    EXPECT_EQ(NullText(b[0][1]), "P1");
+    EXPECT_EQ(NullText(b[0][2]), "I1");
+    EXPECT_DOUBLE_EQ(NullVal(b[0][3]), 40);
+    EXPECT_DOUBLE_EQ(NullVal(b[0][4]), 55);
+    EXPECT_DOUBLE_EQ(NullVal(b[0][5]), 42);
+    EXPECT_DOUBLE_EQ(NullVal(b[0][6]), 60);
+    EXPECT_DOUBLE_EQ(NullVal(b[0][7]), 10);
+    EXPECT_EQ(NullText(b[0][8]), "");
+    EXPECT_EQ(NullText(b[0][9]), "SUP1");
+    EXPECT_EQ(NullText(b[0][10]), "K00001");
+    EXPECT_EQ(NullText(b[0][11]), "GST5");
+    const QList<QVariantList> k = gCompanyConn.rows(QStringLiteral(
+        "SELECT Total, Tax, NetPRate, NetPAmt, Qnty, Billno, Rec_Type, ComputerName FROM Sld "
+        "WHERE LotNo = '7701'"));
+    ASSERT_EQ(k.size(), 1);
+    EXPECT_DOUBLE_EQ(NullVal(k[0][0]), 400);
+    EXPECT_EQ(NullText(k[0][1]), "GST5");
+    EXPECT_DOUBLE_EQ(NullVal(k[0][2]), 42);
+    EXPECT_DOUBLE_EQ(NullVal(k[0][3]), 420);
+    EXPECT_DOUBLE_EQ(NullVal(k[0][4]), 10);
+    EXPECT_EQ(NullText(k[0][5]), "K00001");
+    EXPECT_EQ(NullText(k[0][6]), "K");
+    EXPECT_EQ(NullText(k[0][7]), me);
+    EXPECT_EQ(NullText(value("SELECT Bhno FROM Batch WHERE LotNo = '8901234567890'")), "B2");
+    EXPECT_DOUBLE_EQ(num("SELECT Total FROM Sld WHERE Bhno = 'E1'"), 80);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Bhno = 'E9'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'K00001' AND Rec_Type = 'K'"), 3);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'I1'"), 12);
+    EXPECT_FALSE(f.txtSAmt->text().isEmpty());
+
+    // The document saves with its imported lines.
+    into(f.cmdnew);
+    enterOnButton();
+    EXPECT_EQ(f.lastSavedNo(), "K00001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'K00001' AND ComputerName IS NULL"),
+              3);
+    EXPECT_FALSE(f.cmdImport->isEnabled());
+}
+
+TEST_F(PerformaImportForm, NoSupplierOrAnUnreadableFileImportsNothing) {
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    enterOnButton();
+    ASSERT_EQ(focusName(), "txtAcName");
+    altKey(&f, Qt::Key_I);
+    EXPECT_EQ(inst.prompts.told.last(), kImportNoParty);
+    EXPECT_FALSE(f.Frame3->isVisible());
+    EXPECT_EQ(focusName(), "txtAcName");
+
+    enter(QStringLiteral("LOCAL TRADERS"));
+    altKey(&f, Qt::Key_I);
+    ASSERT_TRUE(f.Frame3->isVisible());
+    // A file that is not there: told why, nothing previewed or imported.
+    enter(QStringLiteral("/no/such/sheet.xls"));
+    ASSERT_EQ(focusName(), "cmdShow");
+    enterOnButton();
+    EXPECT_TRUE(inst.prompts.told.last().startsWith("Error :"));
+    EXPECT_EQ(f.LV2->topLevelItemCount(), 0);
+    EXPECT_TRUE(f.txtTTqty->text().isEmpty());
+    into(f.cmdImp);
+    enterOnButton();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_FALSE(f.Frame3->isVisible());
+    // Escape closes the frame; "&Import" toggles it; Refresh closes it.
+    altKey(&f, Qt::Key_I);
+    ASSERT_EQ(focusName(), "txtFile");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.Frame3->isVisible());
+    EXPECT_TRUE(f.LV1->isVisible());
+    EXPECT_EQ(focusName(), "cmdImport");
+    enterOnButton();
+    EXPECT_TRUE(f.Frame3->isVisible());
+    into(f.cmdImport);
+    enterOnButton();
+    EXPECT_FALSE(f.Frame3->isVisible());
+    altKey(&f, Qt::Key_I);
+    f.cmdRefresh_Click();
+    EXPECT_FALSE(f.Frame3->isVisible());
+}
+
+TEST_F(PerformaImportForm, FitsTheSmallScreenWithTheImportFrameOpen) {
+    frmPerformaPurchase f;
+    f.Frame3->show();
+    f.LV1->hide();
+    f.txtTTqty->setText(QStringLiteral("Total Qty :21    Total Items : 5"));
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
 }
 
 }  // namespace

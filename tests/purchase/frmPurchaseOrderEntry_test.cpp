@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,12 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "common/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "masters/item_list_model.h"
+#include "purchase/size_grid_ui.h"
 #include "purchase_fixture.h"
 #include "shell/form_manager_ui.h"
 
@@ -472,6 +475,202 @@ TEST_F(OrderForm, AllowModifyKeepsASavedOrderAsSaved) {
     EXPECT_TRUE(FormManager::instance().isOpen(QStringLiteral("frmPurchaseOrder")));
     FormManager::instance().close(QStringLiteral("frmPurchaseOrder"));
     f.cmdRefresh_Click();
+}
+
+// --- Several sizes at once ---------------------------------------------------------
+
+struct OrderSizesForm : OrderForm {
+    void SetUp() override {
+        OrderForm::SetUp();
+        params.BARGEN = QStringLiteral("ICODE+MRP+SSIZE+COLOUR+STYLE");
+        SaveParameters(gMainConn, gInstDir, params);
+        exec(
+            "INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Prate, Lotno, Company) VALUES "
+            "('ABC001', 'SHIRT', 'GST5', 450, 500, 100, '', 'ACME')");
+        exec(
+            "INSERT INTO SSize (SRNO, SSize, CCode) VALUES (3, 'L', 'SHIRT'), (1, 'S', 'SHIRT'), "
+            "(2, 'M', 'JEANS')");
+    }
+    static QString cell(const SizeGridPanel* g, int row, int column) {
+        const QTableWidgetItem* i = g->MSGrid->item(row, column);
+        return i ? i->text() : QString();
+    }
+    // From the grid's editor: the cell's text replaced, Enter.
+    static void cellText(const QString& text) {
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        if (!text.isEmpty()) type(text);
+        press(Qt::Key_Return);
+    }
+    // "Set Multiple Size" ticked, the item and the line quantity typed, the
+    // panel's common boxes filled down to the grid's first quantity.
+    static void openSizes(frmPurchaseOrderEntry& f, const QString& lineQty, const QString& mrp) {
+        into(f.Check1);
+        press(Qt::Key_Space);
+        ASSERT_TRUE(f.Check1->isChecked());
+        EXPECT_FALSE(f.Frame5->isEnabled());
+        into(f.txtICode);
+        enter(QStringLiteral("ABC001"));
+        ASSERT_EQ(focusName(), "txtQty");
+        enter(lineQty);
+        ASSERT_TRUE(f.Frame7->isVisible());
+        EXPECT_FALSE(f.Frame5->isVisible());
+        ASSERT_EQ(focusName(), "txttempbhno");
+        enter(QStringLiteral("X1"));
+        enter(QStringLiteral("RED"));
+        ASSERT_EQ(focusName(), "txttempqty");
+        enter(QStringLiteral("2"));
+        enter(mrp);
+        ASSERT_EQ(focusName(), "txttempPrate");
+        EXPECT_EQ(f.Frame7->txttempPrate->text(), "100") << "the line's rate";
+        enter();
+        enter(QStringLiteral("450"));
+        for (int i = 0; i < 4; ++i) enter();  // mfg, exp, brand, fit
+        ASSERT_EQ(focusName(), "txtDisc1");
+        enter();
+        ASSERT_EQ(focus(), f.Frame7->MSGrid);
+    }
+};
+
+TEST_F(OrderSizesForm, ASizeSetTypedByKeysBecomesOrderLines) {
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-9"));
+    openSizes(f, QStringLiteral("6"), QStringLiteral("500"));
+    SizeGridPanel* g = f.Frame7;
+    ASSERT_EQ(g->MSGrid->rowCount(), 3);
+    EXPECT_EQ(cell(g, 0, 1), "S");
+    EXPECT_EQ(cell(g, 2, 1), "L");
+    EXPECT_EQ(g->txtTempBrand->text(), "ACME");
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(cell(g, r, 2), "2");
+    // The totals wait for a confirmed cell: 6 against nothing.
+    into(g->Command1);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told.last(), "Qty Not Match !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+
+    // S 2, M 0, L emptied, along the rows.
+    into(g->MSGrid);
+    g->MSGrid->setCurrentCell(0, 2);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), g->Text1);
+    for (int i = 0; i < 4; ++i) press(Qt::Key_Return);  // S: Qty .. Sale Rate
+    ASSERT_EQ(g->MSGrid->currentRow(), 1);
+    cellText(QStringLiteral("0"));
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Return);
+    ASSERT_EQ(g->MSGrid->currentRow(), 2);
+    cellText(QString());
+    press(Qt::Key_Escape);
+    ASSERT_EQ(focus(), g->MSGrid);
+    EXPECT_EQ(g->txtTotalQty->text(), "2");
+    EXPECT_EQ(g->txttotalAmount->text(), "200");
+    EXPECT_EQ(g->txtAvgRate->text(), "100.00");
+    EXPECT_EQ((QStringList{cell(g, 0, 6), cell(g, 1, 6), cell(g, 2, 6)}),
+              (QStringList{"200", "0", "0"}));
+    // Still 6 on the line.
+    into(g->Command1);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told.last(), "Qty Not Match !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+
+    // The line's quantity made 2: S is written, M refused after the action,
+    // L left out.
+    into(f.txtQty);
+    enter(QStringLiteral("2"));
+    ASSERT_EQ(focusName(), "txttempbhno");
+    EXPECT_EQ(cell(g, 1, 2), "0") << "opening again keeps the grid";
+    inst.prompts.told.clear();
+    into(g->Command1);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told, QStringList{QStringLiteral("Invalid Qty !!")});
+    const QList<QVariantList> rows = gCompanyConn.rows(QStringLiteral(
+        "SELECT ICode, Qnty, SSize, Colour, Bhno, MRP, Rate, Style, Billno, SR FROM RSld"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(NullText(rows[0][0]), "ABC001");
+    EXPECT_DOUBLE_EQ(NullVal(rows[0][1]), 2);
+    EXPECT_EQ(NullText(rows[0][2]), "S");
+    EXPECT_EQ(NullText(rows[0][3]), "RED");
+    EXPECT_EQ(NullText(rows[0][4]), "ABC001500SREDX1");
+    EXPECT_DOUBLE_EQ(NullVal(rows[0][5]), 500);
+    EXPECT_DOUBLE_EQ(NullVal(rows[0][6]), 100);
+    EXPECT_EQ(NullText(rows[0][7]), "X1");
+    EXPECT_EQ(NullText(rows[0][8]), "P00001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'ABC001' AND Bhno = "
+                    "'ABC001500SREDX1' AND SSize = 'S' AND Colour = 'RED' AND MRP = 500"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'ABC001'"), 1);
+    // The panel is done: boxes emptied, grid rebuilt, the line listed.
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(focusName(), "txtIName");
+    EXPECT_TRUE(f.txtICode->text().isEmpty());
+    EXPECT_TRUE(f.txtIName->text().isEmpty());
+    EXPECT_EQ(cell(g, 0, 2), "");
+    EXPECT_EQ(g->txttempbhno->text(), "X1") << "the common boxes keep their text";
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.txtTQty->text(), "Total Qty: 2");
+
+    // Taking the line for change unticks the sizes.
+    into(f.LV1);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.Check1->isChecked());
+    EXPECT_TRUE(f.Frame5->isEnabled());
+    f.cmdRefresh_Click();
+}
+
+TEST_F(OrderSizesForm, ARefusedSizeWritesNothingAndTheKeyPreviewAsksBeforeCancelling) {
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-10"));
+    openSizes(f, QStringLiteral("6"), QStringLiteral("500"));
+    SizeGridPanel* g = f.Frame7;
+    // Every row confirmed at 2, L's MRP made 0: refused, nothing written.
+    g->ChkbyRow->setChecked(true);
+    into(g->MSGrid);
+    g->MSGrid->setCurrentCell(0, 2);
+    press(Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Return);
+    press(Qt::Key_Escape);
+    g->MSGrid->setCurrentCell(2, 3);
+    press(Qt::Key_Return);
+    cellText(QStringLiteral("0"));
+    press(Qt::Key_Escape);
+    ASSERT_EQ(g->txtTotalQty->text(), "6");
+    into(g->Command1);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid MRP !!");
+    EXPECT_EQ(focusName(), "txttempmrp");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
+
+    // The MRP box switched the form's key preview on: Escape asks first.
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.last(), "Cancel operation?");
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    // The grid switched it off: Escape in a box only closes the panel.
+    into(g->MSGrid);
+    into(g->txttempColour);
+    const int asked = inst.prompts.asked.size();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.size(), asked);
+    EXPECT_FALSE(g->isVisible());
+    // "Hide" closes it too; Enter in the quantity brings it back.
+    into(f.txtQty);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(g->isVisible());
+    into(g->Check2);
+    press(Qt::Key_Space);
+    EXPECT_FALSE(g->isVisible());
+    f.cmdRefresh_Click();
+}
+
+TEST_F(OrderSizesForm, FitsTheSmallScreenWithTheSizePanelOpen) {
+    frmPurchaseOrderEntry f;
+    f.Check1->setChecked(true);
+    f.Frame7->show();
+    ASSERT_EQ(f.Frame7->MSGrid->rowCount(), 3);
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
 }
 
 }  // namespace
