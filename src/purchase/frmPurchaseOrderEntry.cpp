@@ -449,6 +449,7 @@ void frmPurchaseOrderEntry::LoadOrderSettings() {
     if (!entering()) setEditDeleteByRights();
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
+    Frame7->setColourCaption(params_.CAP_COLOUR);
     LV1->setHeaderLabels({QStringLiteral("CODE"),    QStringLiteral("NAME"),
                           QStringLiteral("QTY"),     QStringLiteral("RATE"),
                           QStringLiteral("TOTAL"),   QStringLiteral("DISC%"),

@@ -114,6 +114,7 @@ SizeGridPanel::SizeGridPanel(QWidget* parent) : QGroupBox(QStringLiteral("Size D
         {QStringLiteral("Disc%"), txtDisc1},          {QStringLiteral("GST(%)"), txtGST}};
     for (int i = 0; i < common.size(); ++i) {
         auto* caption = new QLabel(common[i].first, this);
+        if (common[i].second == txttempColour) colourCaption_ = caption;
         boxes->addWidget(caption, 0, i);
         boxes->addWidget(common[i].second, 1, i);
         if (common[i].second == txtGST) purchaseOnly_ << caption << txtGST;
@@ -186,6 +187,10 @@ SizeGridPanel::SizeGridPanel(QWidget* parent) : QGroupBox(QStringLiteral("Size D
     connect(Command6, &QPushButton::clicked, this,
             [this] { openSizeMaster(QStringLiteral("PRICE")); });
     hide();
+}
+
+void SizeGridPanel::setColourCaption(const QString& caption) {
+    if (!caption.trimmed().isEmpty()) colourCaption_->setText(caption);
 }
 
 void SizeGridPanel::setOrderLayout() {

@@ -25,6 +25,8 @@ public:
     // six columns without steps, markup or GST; "Add New Size" in place of
     // the category lists. Called once, before the grid is built.
     void setOrderLayout();
+    // The shop's own word for colour (CAP_COLOUR).
+    void setColourCaption(const QString& caption);
     bool orderLayout() const { return orderLayout_; }
 
     // Category lists anew, first entry of each chosen, grid built.
@@ -78,6 +80,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* colourCaption_ = nullptr;
     void showRows(const QList<SizeGridRow>& rows);
     void copyCommon(int column, const QString& text);
     void priceCategoryChosen();

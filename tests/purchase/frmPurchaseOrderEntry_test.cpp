@@ -673,4 +673,14 @@ TEST_F(OrderSizesForm, FitsTheSmallScreenWithTheSizePanelOpen) {
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
 }
 
+TEST_F(OrderSizesForm, TheSizePanelNamesColourAsTheShopDoes) {
+    params.CAP_COLOUR = QStringLiteral("Shade");
+    SaveParameters(gMainConn, gInstDir, params);
+    frmPurchaseOrderEntry f;
+    bool found = false;
+    for (const QLabel* l : f.Frame7->findChildren<QLabel*>())
+        found = found || l->text() == QLatin1String("Shade");
+    EXPECT_TRUE(found);
+}
+
 }  // namespace
