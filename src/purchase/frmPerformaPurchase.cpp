@@ -871,8 +871,8 @@ void frmPerformaPurchase::cmdAdd_Click() {
             return;
         }
     }
-    if (txtSize->text().trimmed().isEmpty()) txtSize->setText(QStringLiteral("NILL"));
-    if (txtColour->text().trimmed().isEmpty()) txtColour->setText(QStringLiteral("NILL"));
+    txtSize->setText(NillIfEmpty(txtSize->text()));
+    txtColour->setText(NillIfEmpty(txtColour->text()));
     if (txtDisc->text().trimmed().isEmpty()) txtDisc->setText(QStringLiteral("0"));
     txtNRate->setText(
         PlainNumber(ProformaLineNetRates(e.rate, e.disc, e.lotDisc, e.qty, h.discRate).netPRate));

@@ -19,7 +19,6 @@
 namespace {
 
 const QString kPerForma = QStringLiteral("PerForma");
-const QString kNill = QStringLiteral("NILL");
 
 // The document's lines a workstation sees (one value: the workstation): its
 // own unsaved lines, and on a saved document the document's saved lines.
@@ -140,8 +139,8 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
     const QString bill = h.billNo.trimmed();
     if (locked(db, p, bill)) return ProformaRefusal{kProformaLocked, QStringLiteral("txtICode")};
     if (const auto item = ItemByCode(db, e.icode.trimmed())) e.iname = item->iname;
-    if (e.size.trimmed().isEmpty()) e.size = kNill;
-    if (e.colour.trimmed().isEmpty()) e.colour = kNill;
+    e.size = NillIfEmpty(e.size);
+    e.colour = NillIfEmpty(e.colour);
     const double total = e.qty * e.rate;
     const ProformaNetRates net = ProformaLineNetRates(e.rate, e.disc, e.lotDisc, e.qty, h.discRate);
     e.nrate = net.netPRate;

@@ -139,14 +139,18 @@ BatchRequest batchRequest(const PurchaseHeader& h, const Parameters& p,
     return b;
 }
 
-// Empty size and colour are written "NILL", so batch numbers built from them
-// are the same on every screen.
 void fillNill(PurchaseLineEntry& e) {
-    if (e.size.trimmed().isEmpty()) e.size = kNill;
-    if (e.colour.trimmed().isEmpty()) e.colour = kNill;
+    e.size = NillIfEmpty(e.size);
+    e.colour = NillIfEmpty(e.colour);
 }
 
 }  // namespace
+
+QString NillIfEmpty(const QString& s) { return s.trimmed().isEmpty() ? kNill : s; }
+
+QString SizeSetBatchBox(const QString& style, const QString& size, const QString& colour) {
+    return style.trimmed() + QLatin1Char('-') + size.trimmed() + QLatin1Char('-') + colour;
+}
 
 QString PurchaseLinesSeenSql(bool saved, const char* table) { return seen(saved, table); }
 

@@ -30,6 +30,12 @@ struct PurchaseTax {
 };
 std::optional<PurchaseTax> PurchaseTaxOf(const Db& db, const QString& code);
 
+// Empty size and colour are written "NILL" on every purchase-side screen, so
+// batch numbers built from them come out the same whichever screen made them.
+QString NillIfEmpty(const QString& s);
+// The batch box of one size of a size set: style, size and colour joined by "-".
+QString SizeSetBatchBox(const QString& style, const QString& size, const QString& colour);
+
 // --- Series and number -----------------------------------------------------------
 
 // "P" for no workstation series or the sale series "S", else the series.

@@ -15,6 +15,7 @@
 #include "masters/batch_variants.h"
 #include "posting/stock_recompute.h"
 #include "printing/report_staging.h"
+#include "purchase/purchase_bill.h"
 
 namespace {
 
@@ -68,10 +69,6 @@ std::optional<OrderRefusal> modifyRefusal(const Db& db, const Parameters& p, con
 struct Refused {
     OrderRefusal refusal;
 };
-
-QString nill(const QString& s) {
-    return s.trimmed().isEmpty() ? QStringLiteral("NILL") : s;
-}
 
 }  // namespace
 
@@ -309,8 +306,8 @@ std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
 std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const OrderLineEntry& entry) {
     OrderLineEntry e = entry;
-    e.size = nill(e.size);
-    e.colour = nill(e.colour);
+    e.size = NillIfEmpty(e.size);
+    e.colour = NillIfEmpty(e.colour);
     const QString bhno = PlannedBatchNumber(db, orderBatch(h, p, e));
     if (bhno.isEmpty()) return std::nullopt;
     const auto batch = BatchOf(db, e.icode.trimmed(), bhno);
@@ -326,8 +323,8 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
                                                         OrderLineEntry e) {
     if (auto r = CheckOrderLine(db, h, p, e)) return *r;
     if (const auto item = ItemByCode(db, e.icode.trimmed())) e.iname = item->iname;
-    e.size = nill(e.size);
-    e.colour = nill(e.colour);
+    e.size = NillIfEmpty(e.size);
+    e.colour = NillIfEmpty(e.colour);
     // The inclusive surcharge of the line.
     double idisc = 0;
     if (e.rate > 0) {

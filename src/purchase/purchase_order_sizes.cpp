@@ -51,8 +51,7 @@ std::optional<SizeSetRefusal> CheckOrderSizeSet(const QList<SizeGridRow>& rows, 
 QList<OrderLineEntry> OrderSizeSetLines(const QList<SizeGridRow>& rows, const OrderLineEntry& line,
                                         const SizeSetEntry& panel) {
     QList<OrderLineEntry> out;
-    const QString colour =
-        panel.colour.trimmed().isEmpty() ? QStringLiteral("NILL") : panel.colour.trimmed();
+    const QString colour = NillIfEmpty(panel.colour.trimmed());
     for (const SizeGridRow& r : rows) {
         if (!filled(r)) continue;
         OrderLineEntry e = line;
@@ -63,7 +62,7 @@ QList<OrderLineEntry> OrderSizeSetLines(const QList<SizeGridRow>& rows, const Or
             e.lotDisc = 0;
         }
         e.style = panel.style.trimmed();
-        e.bhno = e.style + QLatin1Char('-') + r.size.trimmed() + QLatin1Char('-') + colour;
+        e.bhno = SizeSetBatchBox(e.style, r.size, colour);
         e.colour = colour;
         e.brand = panel.brand;
         e.fit = panel.fit;

@@ -87,8 +87,8 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                                                  const Parameters& p, const QString& computer,
                                                  const ReturnLineEntry& entry) {
     ReturnLineEntry e = entry;
-    if (e.size.trimmed().isEmpty()) e.size = kNill;
-    if (e.colour.trimmed().isEmpty()) e.colour = kNill;
+    e.size = NillIfEmpty(e.size);
+    e.colour = NillIfEmpty(e.colour);
     const double total = e.qty * e.rate;
     double idisc = 0;
     if (e.rate > 0)

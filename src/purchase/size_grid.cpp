@@ -91,15 +91,14 @@ std::optional<SizeSetRefusal> CheckSizeSet(const QList<SizeGridRow>& rows, const
 
 QList<PurchaseLineEntry> SizeSetLines(const QList<SizeGridRow>& rows, const SizeSetEntry& s) {
     QList<PurchaseLineEntry> out;
-    const QString colour =
-        s.colour.trimmed().isEmpty() ? QStringLiteral("NULL") : s.colour.trimmed();
+    const QString colour = NillIfEmpty(s.colour.trimmed());
     for (const SizeGridRow& r : rows) {
         if (!filled(r)) continue;
         PurchaseLineEntry e;
         e.icode = s.icode.trimmed();
         e.iname = s.iname.trimmed();
         e.style = s.style.trimmed();
-        e.bhno = e.style + QLatin1Char('-') + r.size.trimmed() + QLatin1Char('-') + colour;
+        e.bhno = SizeSetBatchBox(e.style, r.size, colour);
         e.colour = colour;
         e.brand = s.brand;
         e.fit = s.fit;
