@@ -429,12 +429,12 @@ TEST_F(SaleReturnRules, AFailedPostingLeavesEverythingAsBefore) {
         return out;
     };
     // The posting's table is missing for the length of one save.
-    db.exec("ALTER TABLE LedTbl RENAME TO LedTblAway");
-    db.exec("ALTER TABLE LedTblAway RENAME TO LedTbl");
+    db.execPlain("ALTER TABLE LedTbl RENAME TO LedTblAway");
+    db.execPlain("ALTER TABLE LedTblAway RENAME TO LedTbl");
     const QStringList before = snapshot();
-    db.exec("ALTER TABLE LedTbl RENAME TO LedTblAway");
+    db.execPlain("ALTER TABLE LedTbl RENAME TO LedTblAway");
     const SaleReturnOutcome o = SaveSaleReturn(*e, {}, ctx());
-    db.exec("ALTER TABLE LedTblAway RENAME TO LedTbl");
+    db.execPlain("ALTER TABLE LedTblAway RENAME TO LedTbl");
     EXPECT_FALSE(o.done);
     EXPECT_TRUE(o.refusal.startsWith("Error :"));
     EXPECT_EQ(snapshot(), before);
