@@ -1328,7 +1328,8 @@ void frmSaleReturn::closeEvent(QCloseEvent* event) {
     pullHeader();
     bool unsaved = false;
     try {
-        unsaved = entry_->hasLinesOnCounter();
+        // A saved return opened again holds its lines already.
+        unsaved = !entry_->opened && entry_->hasLinesOnCounter();
     } catch (const AppError&) {
     }
     if (unsaved) {

@@ -193,10 +193,17 @@ TEST_F(SaleReturnScreen, AReturnByKeysSavedAndReadBack) {
     inst.prompts.answers = {Answer::Yes};
     f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
     f->cmdRemove_Click();
+    // A saved return opened again, a line added to it: it closes without the question.
+    fill(f->txtBillno, "L0000001");
+    settle();
+    lineByKeys(*f, "A002", "1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001' AND COUNTERNO = 'B'"), 1);
+    const int told = int(inst.prompts.told.size());
     QPointer<frmSaleReturn> alive(f);
     f->close();
     settle();
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    EXPECT_EQ(int(inst.prompts.told.size()), told);
     if (alive) delete alive.data();
 }
 
@@ -258,7 +265,15 @@ TEST_F(SaleReturnScreen, PrintAndMailTheReturnJustSaved) {
     ASSERT_TRUE(show(f));
     EXPECT_TRUE(f.savedNo().isEmpty());
 
-    // Mail: this return's PDF; twice in a row sends it twice.
+    // Mail: a failed export sends nothing and says so.
+    SetReportRenderer([](const QString&, QPagedPaintDevice&) { throw AppError("no renderer"); });
+    lineByKeys(f, "A001", "1");
+    fill(f.txtEmail, "asha@example.com");
+    f.Command2_Click();
+    settle();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(told().contains("not mailed"));
+    // This return's PDF; twice in a row sends it twice.
     SetReportRenderer([](const QString&, QPagedPaintDevice& d) {
         QPainter p(&d);
         p.drawText(50, 50, "credit note");
@@ -271,10 +286,10 @@ TEST_F(SaleReturnScreen, PrintAndMailTheReturnJustSaved) {
     settle();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].to, "asha@example.com");
-    EXPECT_EQ(sent[0].subject, "Credit note copy, Credit note no.   & L0000004");
+    EXPECT_EQ(sent[0].subject, "Credit note copy, Credit note no.   & L0000005");
     EXPECT_EQ(sent[1].subject, sent[0].subject);
     EXPECT_TRUE(sent[0].fileThere);
-    EXPECT_TRUE(sent[0].file.contains("L0000004"));
+    EXPECT_TRUE(sent[0].file.contains("L0000005"));
     EXPECT_EQ(told(), "Mail process done ");
     InstallReportRenderer();
     // Mail with a blank template: the file message, nothing sent.
