@@ -160,7 +160,8 @@ void frmSaleReturn::build() {
     OpCash->setObjectName(QStringLiteral("OpCash"));
     OpCredit = new QRadioButton(QStringLiteral("Credit"), this);
     OpCredit->setObjectName(QStringLiteral("OpCredit"));
-    connect(OpCash, &QRadioButton::clicked, this, [this] { txtAcNo->setText(QStringLiteral("CASH")); });
+    connect(OpCash, &QRadioButton::clicked, this,
+            [this] { txtAcNo->setText(QStringLiteral("CASH")); });
     txtRefNo = NamedEdit(this, "txtRefNo", this);
     txtRefDate = NamedEdit(this, "txtRefDate");
     txtRefDate->setInputMask(QStringLiteral("99/99/9999"));
@@ -177,17 +178,19 @@ void frmSaleReturn::build() {
     txtCity = NamedEdit(Pt1, "txtCity", this);
     Command6 = NamedButton(Pt1, QStringLiteral("Update"), "Command6");
     connect(Command6, &QPushButton::clicked, this, &frmSaleReturn::Command6_Click);
-    LVCustomer = makeList(this, "LVCustomer",
-                          {QStringLiteral("Mobile"), QStringLiteral("Customer"),
-                           QStringLiteral("email"), QStringLiteral("Address"), QString(),
-                           QStringLiteral("Land Mark"), QStringLiteral("Area"),
-                           QStringLiteral("City")});
+    LVCustomer =
+        makeList(this, "LVCustomer",
+                 {QStringLiteral("Mobile"), QStringLiteral("Customer"), QStringLiteral("email"),
+                  QStringLiteral("Address"), QString(), QStringLiteral("Land Mark"),
+                  QStringLiteral("Area"), QStringLiteral("City")});
     LVCustomer->installEventFilter(this);
     LVCustomer->hide();
     connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeCustomer(); });
     connect(txtMobile, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t.isEmpty()) LVCustomer->hide();
-        else if (LVCustomer->isVisible()) FillCustomerList();
+        if (t.isEmpty())
+            LVCustomer->hide();
+        else if (LVCustomer->isVisible())
+            FillCustomerList();
     });
 
     Pt2 = new QFrame(this);
@@ -261,7 +264,8 @@ void frmSaleReturn::build() {
     txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
     txtDiscAmt = new NumberBox(this, "txtDiscAmt", NumberKind(), this);
     connect(txtDiscAmt, &QLineEdit::textEdited, this, [this] {
-        if (const auto p = ReturnDiscountPercent(txtDiscAmt->number(), LeadingNumber(txtSAmt->text())))
+        if (const auto p =
+                ReturnDiscountPercent(txtDiscAmt->number(), LeadingNumber(txtSAmt->text())))
             txtDiscRate->setText(plain(*p));
     });
     txtIGSTAmt = readOnlyBox(this, "txtIGSTAmt");
@@ -365,11 +369,14 @@ void frmSaleReturn::layoutForm() {
     c->setContentsMargins(0, 0, 0, 0);
     c->setHorizontalSpacing(4);
     c->setVerticalSpacing(2);
-    const QList<QPair<QString, QWidget*>> cust = {
-        {QStringLiteral("Mobile"), txtMobile},    {QStringLiteral("Customer"), txtCustomerName},
-        {QStringLiteral("Email"), txtEmail},      {QStringLiteral("Address"), txtAdd1},
-        {QString(), txtAdd2},                     {QStringLiteral("Land Mark"), txtAdd3},
-        {QStringLiteral("Area"), txtArea},        {QStringLiteral("City"), txtCity}};
+    const QList<QPair<QString, QWidget*>> cust = {{QStringLiteral("Mobile"), txtMobile},
+                                                  {QStringLiteral("Customer"), txtCustomerName},
+                                                  {QStringLiteral("Email"), txtEmail},
+                                                  {QStringLiteral("Address"), txtAdd1},
+                                                  {QString(), txtAdd2},
+                                                  {QStringLiteral("Land Mark"), txtAdd3},
+                                                  {QStringLiteral("Area"), txtArea},
+                                                  {QStringLiteral("City"), txtCity}};
     for (int i = 0; i < cust.size(); ++i) {
         c->addWidget(label(cust[i].first, Pt1), 0, i);
         c->addWidget(cust[i].second, 1, i);
@@ -439,7 +446,8 @@ void frmSaleReturn::layoutForm() {
     root->addLayout(mid, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdNew, cmdSavePrint, Command2, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff})
+    for (QPushButton* b :
+         {cmdNew, cmdSavePrint, Command2, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff})
         buttons->addWidget(b);
     root->addLayout(buttons);
     root->addWidget(St1);
@@ -530,8 +538,8 @@ void frmSaleReturn::FillCustomerList() {
     } catch (const AppError&) {
     }
     for (const CustomerEntry& c : rows)
-        new QTreeWidgetItem(LVCustomer, {c.mobile, c.name, c.email, c.add1, c.add2, c.add3, c.area,
-                                         c.city});
+        new QTreeWidgetItem(LVCustomer,
+                            {c.mobile, c.name, c.email, c.add1, c.add2, c.add3, c.area, c.city});
     if (rows.isEmpty()) LVCustomer->hide();
 }
 
@@ -572,8 +580,10 @@ void frmSaleReturn::ReadSaleReturn() {
         if (!h->customerType.isEmpty()) txtCustomerType->setText(h->customerType);
         filling_ = false;
         leaveMobile();
-        if (h->payType.compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0) OpCash->setChecked(true);
-        else OpCredit->setChecked(true);
+        if (h->payType.compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0)
+            OpCash->setChecked(true);
+        else
+            OpCredit->setChecked(true);
     }
     ListReturnLines();
 }
@@ -632,15 +642,24 @@ void frmSaleReturn::pushLine() {
 
 void frmSaleReturn::focusBox(EntryBox box) {
     switch (box) {
-        case EntryBox::Date: aVdate->setFocus(); break;
-        case EntryBox::ICode: txtICode->setFocus(); break;
-        case EntryBox::IName: txtIName->setFocus(); break;
+        case EntryBox::Date:
+            aVdate->setFocus();
+            break;
+        case EntryBox::ICode:
+            txtICode->setFocus();
+            break;
+        case EntryBox::IName:
+            txtIName->setFocus();
+            break;
         case EntryBox::Qty:
             txtQty->setFocus();
             txtQty->selectAll();
             break;
-        case EntryBox::BatchList: lVBatch->setFocus(); break;
-        case EntryBox::None: break;
+        case EntryBox::BatchList:
+            lVBatch->setFocus();
+            break;
+        case EntryBox::None:
+            break;
     }
 }
 
@@ -667,9 +686,9 @@ void frmSaleReturn::ClearLineEntry() {
 void frmSaleReturn::FillBatchList() {
     lVBatch->clear();
     for (const BatchRow& b : entry_->batchList)
-        new QTreeWidgetItem(lVBatch, {b.bhno, plain(b.curQty), plain(b.sRate), plain(b.mrp), b.size,
-                                      b.colour, b.mfg, b.exp, b.lotNo, plain(b.pRate),
-                                      plain(b.nRate), b.company, b.style});
+        new QTreeWidgetItem(
+            lVBatch, {b.bhno, plain(b.curQty), plain(b.sRate), plain(b.mrp), b.size, b.colour,
+                      b.mfg, b.exp, b.lotNo, plain(b.pRate), plain(b.nRate), b.company, b.style});
 }
 
 void frmSaleReturn::showBatchList() {
@@ -713,8 +732,10 @@ void frmSaleReturn::cmdAdd_Click() {
         showTotals();
         ClearLineEntry();
     }
-    if (r.showBatchList) showBatchList();
-    else focusBox(r.focus);
+    if (r.showBatchList)
+        showBatchList();
+    else
+        focusBox(r.focus);
 }
 
 void frmSaleReturn::cmdModify_Click() {
@@ -837,9 +858,8 @@ void frmSaleReturn::takeCustomer() {
 }
 
 void frmSaleReturn::Command6_Click() {
-    ReturnCustomer c{txtMobile->text(), txtCustomerName->text(), txtEmail->text(),
-                     txtAdd1->text(),   txtAdd2->text(),         txtAdd3->text(),
-                     txtArea->text(),   txtCity->text()};
+    ReturnCustomer c{txtMobile->text(), txtCustomerName->text(), txtEmail->text(), txtAdd1->text(),
+                     txtAdd2->text(),   txtAdd3->text(),         txtArea->text(),  txtCity->text()};
     try {
         if (!UpdateReturnCustomer(gCompanyConn, c)) {
             tellApp(kReturnInvalidMobile, Icon::Critical);
@@ -898,9 +918,8 @@ bool frmSaleReturn::save() {
     pullHeader();
     SaleReturnSaveInput in;
     in.payType = OpCash->isChecked() ? QStringLiteral("Cash") : QStringLiteral("Credit");
-    in.customer = {txtMobile->text(), txtCustomerName->text(), txtEmail->text(),
-                   txtAdd1->text(),   txtAdd2->text(),         txtAdd3->text(),
-                   txtArea->text(),   txtCity->text()};
+    in.customer = {txtMobile->text(), txtCustomerName->text(), txtEmail->text(), txtAdd1->text(),
+                   txtAdd2->text(),   txtAdd3->text(),         txtArea->text(),  txtCity->text()};
     in.recAmt = txtRecAmt->number();
     in.refNo = txtRefNo->text();
     const QString email = txtEmail->text().trimmed();
@@ -919,7 +938,8 @@ bool frmSaleReturn::save() {
     }
     savedNo_ = o.number;
     savedEmail_ = email;  // held for the mail of this return
-    if (auto* main = qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
+    if (auto* main =
+            qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
         main->setDatePanelText(DayTotalText(main->datePanelText(), o.dayTotalAdd));
     for (const QString& w : o.warnings) tellApp(w, Icon::Critical);
     if (!o.logError.isEmpty())
@@ -936,10 +956,11 @@ bool frmSaleReturn::save() {
 }
 
 void frmSaleReturn::clearAfterSave() {
-    for (QLineEdit* box : {txtSAmt, txtIGSTAmt, txtSGSTAmt, txtCGSTAmt, txtSCharge, txtBamt,
-                           static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtDiscAmt),
-                           static_cast<QLineEdit*>(txtRecAmt), txtCustomerName, txtAdd1, txtAdd2,
-                           txtAdd3, txtArea, txtCity, txtMobile, txtEmail, txtRefNo})
+    for (QLineEdit* box :
+         {txtSAmt, txtIGSTAmt, txtSGSTAmt, txtCGSTAmt, txtSCharge, txtBamt,
+          static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtDiscAmt),
+          static_cast<QLineEdit*>(txtRecAmt), txtCustomerName, txtAdd1, txtAdd2, txtAdd3, txtArea,
+          txtCity, txtMobile, txtEmail, txtRefNo})
         box->clear();
     LV1->clear();
     ListofCustomer->hide();
@@ -999,8 +1020,9 @@ void frmSaleReturn::cmdRefresh_Click() {
     filling_ = false;
     entry_->opened = false;
     entry_->cancelLine();
-    for (QLineEdit* box : {txtBamt, txtSAmt, txtIGSTAmt, txtCGSTAmt, txtSGSTAmt, txtSCharge,
-                           static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtDiscAmt)})
+    for (QLineEdit* box :
+         {txtBamt, txtSAmt, txtIGSTAmt, txtCGSTAmt, txtSGSTAmt, txtSCharge,
+          static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtDiscAmt)})
         box->clear();
     applySettings();
     cmdLogOff->setEnabled(true);
@@ -1024,9 +1046,12 @@ void frmSaleReturn::Command1_Click() {
 
 void frmSaleReturn::LoadSaledetails() {
     SaleFinderBy by = SaleFinderBy::Billno;
-    if (OpbyBill->isChecked()) by = SaleFinderBy::Billno;
-    else if (OpbyMobile->isChecked()) by = SaleFinderBy::Mobile;
-    else if (OpbyItems->isChecked()) by = SaleFinderBy::Item;
+    if (OpbyBill->isChecked())
+        by = SaleFinderBy::Billno;
+    else if (OpbyMobile->isChecked())
+        by = SaleFinderBy::Mobile;
+    else if (OpbyItems->isChecked())
+        by = SaleFinderBy::Item;
     QList<QStringList> grid;
     try {
         grid = ::LoadSaledetails(gCompanyConn, txtSearch->text(), by);
@@ -1111,15 +1136,21 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
         txtICode->setFocus();
     };
     if (w == txtICode) {
-        if (enter) txtIName->setFocus();
-        else if (esc) cmdNew->setFocus();
-        else return false;
+        if (enter)
+            txtIName->setFocus();
+        else if (esc)
+            cmdNew->setFocus();
+        else
+            return false;
         return true;
     }
     if (w == txtIName) {
-        if (key == Qt::Key_F4) showItemList();
-        else if (key == Qt::Key_F10) FormManager::instance().open(QStringLiteral("frmProduct"));
-        else if (key == Qt::Key_Down && ListofItem->isVisible()) ListofItem->setFocus();
+        if (key == Qt::Key_F4)
+            showItemList();
+        else if (key == Qt::Key_F10)
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+        else if (key == Qt::Key_Down && ListofItem->isVisible())
+            ListofItem->setFocus();
         else if (esc) {
             ListofItem->hide();
             txtICode->setFocus();
@@ -1128,10 +1159,13 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
                 showItemList();
             } else {
                 if (ListofItem->isVisible()) takeItem();
-                if (Extra_pt->isVisible()) txtExtra->setFocus();
-                else txtBHNo->setFocus();
+                if (Extra_pt->isVisible())
+                    txtExtra->setFocus();
+                else
+                    txtBHNo->setFocus();
             }
-        } else return false;
+        } else
+            return false;
         return true;
     }
     if (w == ListofItem) {
@@ -1141,7 +1175,8 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
         } else if (esc) {
             ListofItem->hide();
             txtIName->setFocus();
-        } else return false;
+        } else
+            return false;
         return true;
     }
     if (w == txtBHNo) {
@@ -1157,15 +1192,21 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
         } else if (esc) {
             lVBatch->hide();
             txtICode->setFocus();
-        } else if (key == Qt::Key_Down && lVBatch->isVisible()) lVBatch->setFocus();
-        else if (key == Qt::Key_F10) FormManager::instance().open(QStringLiteral("frmProduct"));
-        else return false;
+        } else if (key == Qt::Key_Down && lVBatch->isVisible())
+            lVBatch->setFocus();
+        else if (key == Qt::Key_F10)
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+        else
+            return false;
         return true;
     }
     if (w == lVBatch) {
-        if (enter) chooseBatch();
-        else if (esc) lVBatch->hide();
-        else return false;
+        if (enter)
+            chooseBatch();
+        else if (esc)
+            lVBatch->hide();
+        else
+            return false;
         return true;
     }
     if (w == txtExtra && enter) {
@@ -1178,38 +1219,55 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
             return true;
         }
         if (!enter) return false;
-        if (w == txtQty) txtFree->setFocus();
-        else if (w == txtFree) (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
-        else if (w == txtRate) txtDisc->setFocus();
-        else cmdAdd->setFocus();
+        if (w == txtQty)
+            txtFree->setFocus();
+        else if (w == txtFree)
+            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
+        else if (w == txtRate)
+            txtDisc->setFocus();
+        else
+            cmdAdd->setFocus();
         return true;
     }
     if (w == txtBillno) {
-        if (enter) aVdate->setFocus();
+        if (enter)
+            aVdate->setFocus();
         else if (key == Qt::Key_F2) {
             txtSR->setEnabled(true);
             txtSR->setFocus();
-        } else if (esc) cmdRefresh->setFocus();
-        else return false;
+        } else if (esc)
+            cmdRefresh->setFocus();
+        else
+            return false;
         return true;
     }
     if (w == aVdate) {
-        if (enter) txtAcName->setFocus();
-        else if (esc) cmdRefresh->setFocus();
-        else return false;
+        if (enter)
+            txtAcName->setFocus();
+        else if (esc)
+            cmdRefresh->setFocus();
+        else
+            return false;
         return true;
     }
     if (w == txtAcNo) {
-        if (enter) txtAcName->setFocus();
-        else if (esc) cmdNew->setFocus();
-        else return false;
+        if (enter)
+            txtAcName->setFocus();
+        else if (esc)
+            cmdNew->setFocus();
+        else
+            return false;
         return true;
     }
     if (w == txtAcName) {
-        if (key == Qt::Key_F4) showAccountList();
-        else if (key == Qt::Key_F10) FormManager::instance().open(QStringLiteral("frmAccount"));
-        else if (key == Qt::Key_Down && ListofCustomer->isVisible()) ListofCustomer->setFocus();
-        else if (esc) ListofCustomer->hide();
+        if (key == Qt::Key_F4)
+            showAccountList();
+        else if (key == Qt::Key_F10)
+            FormManager::instance().open(QStringLiteral("frmAccount"));
+        else if (key == Qt::Key_Down && ListofCustomer->isVisible())
+            ListofCustomer->setFocus();
+        else if (esc)
+            ListofCustomer->hide();
         else if (enter) {
             if (txtAcName->text().trimmed().isEmpty()) {
                 showAccountList();
@@ -1217,17 +1275,22 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
                 if (ListofCustomer->isVisible()) takeAccount();
                 if (txtICode->isEnabled()) txtICode->setFocus();
             }
-        } else return false;
+        } else
+            return false;
         return true;
     }
     if (w == ListofCustomer) {
-        if (enter) takeAccount();
-        else if (esc) ListofCustomer->hide();
-        else return false;
+        if (enter)
+            takeAccount();
+        else if (esc)
+            ListofCustomer->hide();
+        else
+            return false;
         return true;
     }
     if (w == txtMobile) {
-        if (key == Qt::Key_Down && LVCustomer->isVisible()) LVCustomer->setFocus();
+        if (key == Qt::Key_Down && LVCustomer->isVisible())
+            LVCustomer->setFocus();
         else if (esc) {
             LVCustomer->hide();
             ClearLineEntry();
@@ -1240,13 +1303,17 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
                 if (LVCustomer->isVisible()) takeCustomer();
                 txtEmail->setFocus();
             }
-        } else return false;
+        } else
+            return false;
         return true;
     }
     if (w == LVCustomer) {
-        if (enter) takeCustomer();
-        else if (esc) LVCustomer->hide();
-        else return false;
+        if (enter)
+            takeCustomer();
+        else if (esc)
+            LVCustomer->hide();
+        else
+            return false;
         return true;
     }
     // The customer panel: name, address 1, address 2, e-mail, land mark, area, city, item.
@@ -1255,11 +1322,13 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
         {txtAdd3, txtArea},         {txtArea, txtCity}, {txtCity, txtICode}};
     for (const auto& [from, to] : panel)
         if (w == from) {
-            if (enter) to->setFocus();
+            if (enter)
+                to->setFocus();
             else if (esc) {
                 ClearLineEntry();
                 txtICode->setFocus();
-            } else return false;
+            } else
+                return false;
             return true;
         }
     if ((w == txtDiscRate || w == txtRecAmt) && enter) {

@@ -52,6 +52,7 @@ const SaleDocumentKind& SaleReturnKind() {
         d.lotBatchList = false;
         d.lotTakesSRate = true;
         d.batchChoiceAdds = false;
+        d.nameResetsLine = false;
         d.lineOwnBatch = true;
         d.ownLinesUntilOpened = true;
         return d;

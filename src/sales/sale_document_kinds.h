@@ -36,6 +36,7 @@ struct SaleDocumentKind {
     bool lotBatchList = true;    // a lot barcode shared by batches lists them
     bool lotTakesSRate = false;  // a lot barcode takes the batch's SRate, no billing rate
     bool batchChoiceAdds = true; // choosing a batch adds the line (FocusQty 0)
+    bool nameResetsLine = true;  // another item by name starts at quantity 1 and its rate
     bool lineOwnBatch = false;   // Add takes lot, dates, style and AcType from the line's batch
     // Lines under a number stay this workstation's until the screen opens the
     // saved document (SaleLineEntry::opened): another workstation saving the

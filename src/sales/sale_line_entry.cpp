@@ -164,7 +164,8 @@ EntryStep SaleLineEntry::leaveName() {
     }
     line.icode = NullText(item[0][0]);
     line.taxCode = NullText(item[0][1]);
-    if (name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) {
+    if (kind_.nameResetsLine &&
+        name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) {
         line.qty = QStringLiteral("1");
         line.rate.clear();
     }

@@ -134,8 +134,9 @@ QString DeleteReturnQuestion(const QString& returnNo) {
 void GuardSaleReturn(const Db& company, const QString& returnNo, const QString& series,
                      int allowModify) {
     const QString number = returnNo.trimmed();
-    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM SalR WHERE Billno = ? AND SR = ?"),
-                       {number, series.trimmed()})
+    if (company
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM SalR WHERE Billno = ? AND SR = ?"),
+                    {number, series.trimmed()})
             .toInt() == 0)
         return;
     const QList<AdjustingSale> sales = SalesAdjustingReturn(company, number);
@@ -189,7 +190,8 @@ bool UpdateReturnCustomer(const Db& company, const ReturnCustomer& c) {
                               {C::Add2, c.add2},   {C::Add3, c.add3}, {C::Area, c.area},
                               {C::City, c.city}};
         // A new customer starts without discount and points; an update keeps them.
-        if (!LoadCustomer(company, m)) values << CustomerValue{C::Disc, 0} << CustomerValue{C::OpPoint, 0};
+        if (!LoadCustomer(company, m))
+            values << CustomerValue{C::Disc, 0} << CustomerValue{C::OpPoint, 0};
         UpsertCustomerByMobile(company, uow, m, values);
     });
     return true;
@@ -230,10 +232,9 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
     const QString shown = h.billNo.trimmed();
     const QString customerType =
         h.customerType.trimmed().isEmpty() ? QStringLiteral("Local") : h.customerType.trimmed();
-    const QString payType =
-        in.payType.compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0
-            ? QStringLiteral("Cash")
-            : QStringLiteral("Credit");
+    const QString payType = in.payType.compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("Cash")
+                                : QStringLiteral("Credit");
     Warnings warnings;
     bool modify = false;
     double oldAmount = 0;
@@ -359,9 +360,9 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
             uow.lock(keys);
             warnings = Warnings{};
             GuardSaleReturn(db, number, series, ctx.allowModify);
-            const QList<QVariantList> head = db.rows(
-                QStringLiteral("SELECT Bamt, Acname FROM SalR WHERE Billno = ? AND SR = ?"),
-                {number, series});
+            const QList<QVariantList> head =
+                db.rows(QStringLiteral("SELECT Bamt, Acname FROM SalR WHERE Billno = ? AND SR = ?"),
+                        {number, series});
             const bool saved = !head.isEmpty();
             if (saved) {
                 out.billAmt = NullVal(head[0][0]);
@@ -450,8 +451,9 @@ EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
 
 bool SaleReturnExists(const Db& company, const QString& returnNo) {
     if (returnNo.trimmed().isEmpty()) return false;
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM SalR WHERE Billno = ?"),
-                          {returnNo.trimmed()})
+    return company
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM SalR WHERE Billno = ?"),
+                       {returnNo.trimmed()})
                .toInt() > 0;
 }
 

@@ -55,8 +55,8 @@ void GuardSaleReturn(const Db& company, const QString& returnNo, const QString& 
 struct SaleReturnHeader {
     QString billNo, series, dateText, acNo, acName, mobile, custName, add1, add2, counter;
     QString payType, customerType;
-    double samt = 0, discRate = 0, discAmt = 0, igst = 0, sgst = 0, cgst = 0, cess = 0,
-           bamt = 0, recAmt = 0;
+    double samt = 0, discRate = 0, discAmt = 0, igst = 0, sgst = 0, cgst = 0, cess = 0, bamt = 0,
+           recAmt = 0;
 };
 std::optional<SaleReturnHeader> ReadSaleReturnHeader(const Db& company, const QString& returnNo,
                                                      const QString& series);

@@ -45,8 +45,8 @@ bool PrintSaleReturn(const QString& format, const QString& rptSalR, const QStrin
                 tellFileName();
                 return false;
             }
-            PrintThroughReportTemplate([&] { FillSaleReturnReport(returnNo.trimmed()); },
-                                       rptSalR, ReportDestination::Preview, 1,
+            PrintThroughReportTemplate([&] { FillSaleReturnReport(returnNo.trimmed()); }, rptSalR,
+                                       ReportDestination::Preview, 1,
                                        QStringLiteral("Sale Invoice"));
             return true;
         }

@@ -44,11 +44,11 @@ struct SaleReturnScreen : SaleReturnFixture {
         gUserName = QStringLiteral("RAVI");
         parameters([](Parameters&) {});
         SetViewerHook([this](const QString& path) { viewed << path; });
-        SetReturnMailSender([this](const QString& to, const QString& subject, const QString&,
-                                   const QString& file) {
-            sent.append({to, subject, file, QFile::exists(file)});
-            return true;
-        });
+        SetReturnMailSender(
+            [this](const QString& to, const QString& subject, const QString&, const QString& file) {
+                sent.append({to, subject, file, QFile::exists(file)});
+                return true;
+            });
         QFile dev(QDir(inst.folder()).filePath("DEV.txt"));
         if (dev.open(QIODevice::WriteOnly)) dev.close();
     }
@@ -72,7 +72,9 @@ struct SaleReturnScreen : SaleReturnFixture {
         QTest::qWait(20);
         QCoreApplication::processEvents();
     }
-    QString told() const { return inst.prompts.told.isEmpty() ? QString() : inst.prompts.told.last(); }
+    QString told() const {
+        return inst.prompts.told.isEmpty() ? QString() : inst.prompts.told.last();
+    }
     // One line by keys: code, the batch list, quantity, Add.
     void lineByKeys(frmSaleReturn& f, const QString& code, const QString& qty) {
         into(f.txtICode);
@@ -82,7 +84,7 @@ struct SaleReturnScreen : SaleReturnFixture {
         settle();
         if (focus() == f.txtBHNo) press(Qt::Key_Return);  // empty: the batch list
         settle();
-        press(Qt::Key_End);     // the last batch (B1 of A001)
+        press(Qt::Key_End);  // the last batch (B1 of A001)
         press(Qt::Key_Return);
         settle();
         type(qty);
@@ -318,7 +320,8 @@ TEST_F(SaleReturnScreen, TheFinderOpensAndAdjustedReturnsStayShut) {
         ASSERT_TRUE(addLine(*e, "A001", "1", "100", "B1").written);
         ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
     }
-    db.exec("INSERT INTO Sale (Billno, SR, DRCRNo, DrCr) VALUES ('S000000007', 'S', 'L0000002', 300)");
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DRCRNo, DrCr) VALUES ('S000000007', 'S', 'L0000002', 300)");
     frmSaleReturn f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);
     SHOW_OR_SKIP(f);
@@ -348,6 +351,17 @@ TEST_F(SaleReturnScreen, TheFinderOpensAndAdjustedReturnsStayShut) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM SalR WHERE Billno = 'L0000001'"), 0);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 6);
 
+    // The shop customer's "Update": a short mobile is refused, a full one stored.
+    fill(f.txtMobile, "98765");
+    f.Command6->click();
+    EXPECT_EQ(told(), "Invalid Mobile No ");
+    EXPECT_EQ(focus(), f.txtMobile);
+    fill(f.txtMobile, "9876543210");
+    fill(f.txtCustomerName, "ASHA");
+    f.Command6->click();
+    EXPECT_EQ(told(), "Updated");
+    EXPECT_EQ(value("SELECT CName FROM CUSTOMER WHERE Mobile = '9876543210'").toString(), "ASHA");
+
     // AllowModify 1: the number box, Edit and Delete locked.
     parameters([](Parameters& p) { p.AllowModify = "1"; });
     f.LoadReturnSettings();
@@ -360,10 +374,13 @@ TEST_F(SaleReturnScreen, TheFinderOpensAndAdjustedReturnsStayShut) {
 }
 
 TEST_F(SaleReturnScreen, TheSaleReferenceFrame) {
-    db.exec("INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, '9876543210')");
-    db.exec("INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
-            "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A001', 'BLUE SHIRT', 'B1', "
-            "'7001', 2, 0, 130, 10, 260, '2026-12-01')");
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, "
+        "'9876543210')");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
+        "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A001', 'BLUE SHIRT', 'B1', "
+        "'7001', 2, 0, 130, 10, 260, '2026-12-01')");
     frmSaleReturn f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);
     SHOW_OR_SKIP(f);

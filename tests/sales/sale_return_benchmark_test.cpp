@@ -21,15 +21,16 @@ constexpr int kLines = 1000000;
 
 void fill(const Db& db) {
     UnitOfWork uow(db);
-    db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxRate, Stax, Cst, OnInclusive) "
-                           "VALUES ('G18', 'G18', 18, 0, 0, '0')"));
-    db.exec(QStringLiteral("INSERT INTO Head (Acno, ACName, CType) VALUES ('C1', 'RAM TRADERS', '')"));
     db.exec(
-        QStringLiteral(
-            "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
-            "INSERT INTO Product (ICode, IName, STax, SRate, Packing) SELECT 'I' || CAST(n AS "
-            "TEXT), 'ITEM ' || CAST(n AS TEXT), 'G18', 100, 'PCS' FROM s"),
-        {kBatches / 10});
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxRate, Stax, Cst, OnInclusive) "
+                       "VALUES ('G18', 'G18', 18, 0, 0, '0')"));
+    db.exec(
+        QStringLiteral("INSERT INTO Head (Acno, ACName, CType) VALUES ('C1', 'RAM TRADERS', '')"));
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
+                "INSERT INTO Product (ICode, IName, STax, SRate, Packing) SELECT 'I' || CAST(n AS "
+                "TEXT), 'ITEM ' || CAST(n AS TEXT), 'G18', 100, 'PCS' FROM s"),
+            {kBatches / 10});
     db.exec(
         QStringLiteral(
             "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
@@ -37,13 +38,13 @@ void fill(const Db& db) {
             "CAST((n - 1) / 10 + 1 AS TEXT), 'ITEM', 'B' || CAST(n % 10 AS TEXT), 'L' || CAST(n "
             "AS TEXT), 100, 100, 100 FROM s"),
         {kBatches});
-    db.exec(
-        QStringLiteral(
-            "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
-            "INSERT INTO Sld (SR, Billno, ICode, Iname, Bhno, Qnty, Rate, Total, Rec_Type, "
-            "COUNTERNO) SELECT 'S', 'S' || CAST((n - 1) / 10 + 1 AS TEXT), 'I' || CAST(n % "
-            "30000 + 1 AS TEXT), 'ITEM', 'B' || CAST(n % 10 AS TEXT), 1, 100, 100, 'S', 'B' FROM s"),
-        {kLines});
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
+                "INSERT INTO Sld (SR, Billno, ICode, Iname, Bhno, Qnty, Rate, Total, Rec_Type, "
+                "COUNTERNO) SELECT 'S', 'S' || CAST((n - 1) / 10 + 1 AS TEXT), 'I' || CAST(n % "
+                "30000 + 1 AS TEXT), 'ITEM', 'B' || CAST(n % 10 AS TEXT), 1, 100, 100, 'S', 'B' "
+                "FROM s"),
+            {kLines});
     uow.commit();
     db.execPlain(QStringLiteral("ANALYZE"));
 }
@@ -54,7 +55,8 @@ TEST(SaleReturnBenchmark, DISABLED_FiftyLinesAddedAndSaved) {
     QElapsedTimer load;
     load.start();
     fill(gCompanyConn);
-    std::printf("[%s] filled in %lld ms\n", TestEngineName(), static_cast<long long>(load.elapsed()));
+    std::printf("[%s] filled in %lld ms\n", TestEngineName(),
+                static_cast<long long>(load.elapsed()));
     Parameters params;
     params.rowFound = true;
     SaleLineEntry e(gCompanyConn, QStringLiteral("TILL-1"), SaleReturnKind());

@@ -77,15 +77,16 @@ struct SaleReturnFixture : ::testing::Test {
                                "VALUES (?, ?, ?, ?, ?)"),
                 {code, name, stax, srate, unit});
     }
-    void batch(const QString& code, const QString& bhno, const QString& lot, double qty,
-               double mrp, double srate, double prate, double nrate, const QString& billno,
+    void batch(const QString& code, const QString& bhno, const QString& lot, double qty, double mrp,
+               double srate, double prate, double nrate, const QString& billno,
                const QString& size = QString()) {
-        db.exec(QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, "
-                               "SRate, PRate, NRate, BILLNO, SSize, SR, Style) VALUES (?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {code, db.scalar(QStringLiteral("SELECT IName FROM Product WHERE ICode = ?"), {code}),
-                 bhno, lot, qty, qty, mrp, srate, prate, nrate, billno, size,
-                 QStringLiteral("T-") + bhno, QStringLiteral("ST-") + bhno});
+        db.exec(
+            QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, "
+                           "SRate, PRate, NRate, BILLNO, SSize, SR, Style) VALUES (?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {code, db.scalar(QStringLiteral("SELECT IName FROM Product WHERE ICode = ?"), {code}),
+             bhno, lot, qty, qty, mrp, srate, prate, nrate, billno, size,
+             QStringLiteral("T-") + bhno, QStringLiteral("ST-") + bhno});
     }
     void account(const QString& acno, const QString& name, const QString& ctype) {
         db.exec(QStringLiteral("INSERT INTO Head (Acno, ACName, CType) VALUES (?, ?, ?)"),
@@ -94,11 +95,13 @@ struct SaleReturnFixture : ::testing::Test {
     QVariant value(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p); }
     int count(const QString& sql, const QVariantList& p = {}) { return value(sql, p).toInt(); }
     double curQty(const QString& icode, const QString& bhno) {
-        return NullVal(value(QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
-                             {icode, bhno}));
+        return NullVal(
+            value(QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
+                  {icode, bhno}));
     }
     double itemQty(const QString& icode) {
-        return NullVal(value(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"), {icode}));
+        return NullVal(
+            value(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"), {icode}));
     }
 
     // Fills the entry row as the operator would and presses Add.

@@ -144,9 +144,10 @@ TEST_F(SaleReturnRules, EachLineTakesItsOwnIRate) {
     auto e = entry();
     for (const auto& c : cases) {
         ASSERT_TRUE(addLine(*e, c.code, "1", c.rate, c.bhno).written) << c.code;
-        const QList<QVariantList> r = db.rows("SELECT IRATE, IDISC FROM Sld WHERE ICode = ? AND "
-                                              "Bhno = ?",
-                                              {c.code, c.bhno});
+        const QList<QVariantList> r = db.rows(
+            "SELECT IRATE, IDISC FROM Sld WHERE ICode = ? AND "
+            "Bhno = ?",
+            {c.code, c.bhno});
         ASSERT_EQ(r.size(), 1);
         EXPECT_DOUBLE_EQ(r[0][0].toDouble(), c.irate) << c.rate;
         EXPECT_NEAR(r[0][1].toDouble(), c.idisc, 1e-9) << c.rate;
@@ -172,15 +173,52 @@ TEST_F(SaleReturnRules, TotalsOfTheReturn) {
     } cases[] = {
         {"G18 local", {{"A001", "10", "100", "B1", ""}}, "Local", 0, 1, 90, 0, 0, 0, 0, 1180},
         {"G18 LOCAL", {{"A001", "10", "100", "B1", ""}}, "LOCAL", 0, 1, 90, 0, 0, 0, 0, 1180},
-        {"G18 other state", {{"A001", "10", "100", "B1", ""}}, "Central", 0, 1, 0, 180, 0, 0, 0,
+        {"G18 other state",
+         {{"A001", "10", "100", "B1", ""}},
+         "Central",
+         0,
+         1,
+         0,
+         180,
+         0,
+         0,
+         0,
          1180},
         {"cess", {{"C001", "1", "100", "K1", ""}}, "Central", 0, 1, 0, 18, 12, 0, 0, 130},
         {"inclusive", {{"I001", "1", "118", "S1", ""}}, "Central", 0, 1, 0, 18, 0, 0, 18, 118},
-        {"discounts", {{"A001", "10", "100", "B1", "5"}}, "Central", 10, 1, 0, 153.9, 0, 150, 0,
+        {"discounts",
+         {{"A001", "10", "100", "B1", "5"}},
+         "Central",
+         10,
+         1,
+         0,
+         153.9,
+         0,
+         150,
+         0,
          1004},
-        {"discounts unrounded", {{"A001", "10", "100", "B1", "5"}}, "Central", 10, 0, 0, 153.9, 0,
-         150, 0, 1003.9},
-        {"half down to even", {{"A002", "1", "100.5", "C1", ""}}, "Local", 0, 1, 0, 0, 0, 0, 0, 100},
+        {"discounts unrounded",
+         {{"A001", "10", "100", "B1", "5"}},
+         "Central",
+         10,
+         0,
+         0,
+         153.9,
+         0,
+         150,
+         0,
+         1003.9},
+        {"half down to even",
+         {{"A002", "1", "100.5", "C1", ""}},
+         "Local",
+         0,
+         1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         100},
         {"half up to even", {{"A002", "1", "101.5", "C1", ""}}, "Local", 0, 1, 0, 0, 0, 0, 0, 102},
     };
     for (const auto& c : cases) {
@@ -344,8 +382,10 @@ TEST_F(SaleReturnRules, AReturnASaleAdjustedIsNeitherOpenedChangedNorDeleted) {
         ASSERT_TRUE(addLine(*e, "A001", "1", "100", "B1").written);
         ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
     }
-    db.exec("INSERT INTO Sale (Billno, SR, DRCRNo, DrCr) VALUES ('S000000007', 'S', 'L0000003', 300)");
-    db.exec("INSERT INTO Sale (Billno, SR, DRCRNo, DrCr) VALUES ('S000000009', 'S', 'L0000003', 200)");
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DRCRNo, DrCr) VALUES ('S000000007', 'S', 'L0000003', 300)");
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DRCRNo, DrCr) VALUES ('S000000009', 'S', 'L0000003', 200)");
     const QList<AdjustingSale> sales = SalesAdjustingReturn(db, "L0000003");
     ASSERT_EQ(sales.size(), 2);
     const QString text = AdjustedReturnText(sales);
@@ -366,7 +406,8 @@ TEST_F(SaleReturnRules, AReturnASaleAdjustedIsNeitherOpenedChangedNorDeleted) {
     EXPECT_TRUE(inst.prompts.asked.isEmpty());
     // A line change and a save are refused inside their transactions.
     EXPECT_FALSE(addLine(*r, "A002", "1", "200", "C1").written);
-    EXPECT_EQ(inst.prompts.told.last(), "Credit note adjusted in sale no.     :     S000000007    ");
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Credit note adjusted in sale no.     :     S000000007    ");
     const SaleReturnOutcome s = SaveSaleReturn(*r, {}, ctx());
     EXPECT_FALSE(s.done);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000003'"), 1);
@@ -388,8 +429,9 @@ TEST_F(SaleReturnRules, AReturnASaleAdjustedIsNeitherOpenedChangedNorDeleted) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000002'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'L0000002' AND Sts = 'X'"), 0);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 7);
-    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove' AND Billno = "
-                               "'L0000002'")
+    EXPECT_EQ(gMainConn
+                  .scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove' AND Billno = "
+                          "'L0000002'")
                   .toInt(),
               1);
 }
@@ -420,8 +462,8 @@ TEST_F(SaleReturnRules, AFailedPostingLeavesEverythingAsBefore) {
     auto snapshot = [&] {
         QStringList out;
         for (const char* t : {"SalR", "Sld", "Batch", "Product", "LedTbl"})
-            for (const QVariantList& r : db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY id")
-                                                     .arg(QLatin1String(t)))) {
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)))) {
                 QStringList cells;
                 for (const QVariant& v : r) cells << v.toString();
                 out << QLatin1String(t) + QLatin1Char(':') + cells.join('|');
@@ -443,13 +485,17 @@ TEST_F(SaleReturnRules, AFailedPostingLeavesEverythingAsBefore) {
 }
 
 TEST_F(SaleReturnRules, TheSaleReferenceAddsBySaleLine) {
-    db.exec("INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, '9876543210')");
-    db.exec("INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
-            "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A001', 'BLUE SHIRT', 'B1', "
-            "'7001', 2, 0, 130, 10, 260, '2026-12-01')");
-    db.exec("INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
-            "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A002', 'RED SHIRT', 'C1', '', "
-            "3, 1, 190, 0, 570, '2026-12-01')");
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, "
+        "'9876543210')");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
+        "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A001', 'BLUE SHIRT', 'B1', "
+        "'7001', 2, 0, 130, 10, 260, '2026-12-01')");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
+        "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A002', 'RED SHIRT', 'C1', '', "
+        "3, 1, 190, 0, 570, '2026-12-01')");
     db.exec("UPDATE Batch SET LotNo = '' WHERE Bhno = 'C1'");
     const QList<QStringList> grid = LoadSaledetails(db, "S000000001", SaleFinderBy::Billno);
     ASSERT_EQ(grid.size(), 5);  // headings, two lines, the empty row, the totals
@@ -468,8 +514,9 @@ TEST_F(SaleReturnRules, TheSaleReferenceAddsBySaleLine) {
     EXPECT_DOUBLE_EQ(r[0][2].toDouble(), 15);
     // Without one: its own quantity, free, rate and batch.
     EXPECT_TRUE(AddFromSaleReference(*e, grid[2]).added);
-    r = db.rows("SELECT Qnty, Free, Rate, Disc, ACTYPE, STYLE FROM Sld WHERE Rec_Type = 'L' AND "
-                "Bhno = 'C1'");
+    r = db.rows(
+        "SELECT Qnty, Free, Rate, Disc, ACTYPE, STYLE FROM Sld WHERE Rec_Type = 'L' AND "
+        "Bhno = 'C1'");
     ASSERT_EQ(r.size(), 1);
     EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 3);
     EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 1);
