@@ -16,14 +16,17 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/pdf_export_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "printing/frmViewer.h"
 #include "printing/report_render_ui.h"
 #include "printing/report_stream.h"
 #include "sale_return_fixture.h"
 #include "sales/sale_return_print_ui.h"
+#include "shell/form_manager_ui.h"
 
 using namespace form_keys;
 
@@ -417,4 +420,32 @@ TEST_F(SaleReturnScreen, TheSaleReferenceFrame) {
     f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
     f.cmdRemove_Click();
     f.close();
+}
+
+TEST_F(SaleReturnScreen, EditListsReturnsAndThePickOpensOne) {
+    const ScopedClock today(QDateTime(QDate(2026, 12, 13), QTime(11, 0)));
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A001", "2", "100", "B1").written);
+    ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
+    RegisterDocumentFinder();
+    RegisterSaleReturnForms();
+    FormManager& forms = FormManager::instance();
+    auto* f = qobject_cast<frmSaleReturn*>(forms.open(QStringLiteral("frmSaleReturn")));
+    ASSERT_TRUE(f);
+    settle();
+    EXPECT_EQ(f->txtBillno->text(), "L0000002");
+    f->cmdEdit_Click();
+    settle();
+    EXPECT_EQ(gFormMode, "SaleReturn");
+    auto* v = qobject_cast<frmViewer*>(forms.find(QStringLiteral("frmViewer")));
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->lv1->topLevelItemCount(), 1);
+    v->lv1->setCurrentItem(v->lv1->topLevelItem(0));
+    v->pick();
+    settle();
+    EXPECT_EQ(f->txtBillno->text(), "L0000001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->txtBamt->text(), "236");
+    for (const QString& name : forms.openForms()) forms.close(name);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
