@@ -322,3 +322,52 @@ BillTotals SaleOrderTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxL
     t.due = t.billAmt - bill.advance;
     return t;
 }
+
+TaxLineOut SaleReturnTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) const {
+    TaxLineOut o;
+    o.taxCode = l.taxCode;
+    if (!l.tax.found) {
+        o.skipped = true;
+        return o;
+    }
+    const double D = bill.discRate;
+    const double t1 = l.total - l.total * l.disc * 0.01;
+    const double t2 = t1 - t1 * D * 0.01;
+    const double c = l.tax.cess;
+    if (l.tax.inclusive) {
+        o.share = l.tax.share;
+        o.included = t2 * l.tax.share * 0.01;
+        if (c > 0) {
+            const double k = 100 * c / (100 + c);
+            o.included += t2 * k * 0.01;
+            o.cess = (t2 - t2 * k * 0.01) * c * 0.01;
+        }
+        o.taxValue = t2 - t2 * l.tax.share * 0.01;
+    } else {
+        o.taxValue = t2;
+        if (c > 0) o.cess = t2 * c * 0.01;
+    }
+    o.gstRate = l.tax.rate;
+    splitGst(o, l.tax.rate, bill.local);
+    o.taxAmt = o.taxValue * l.tax.rate * 0.01;
+    o.taxInTotal = o.taxAmt;
+    o.discount = l.total * l.disc * 0.01;
+    const double r = l.rate - l.rate * l.disc * 0.01;
+    o.netSRate = r - r * D * 0.01;
+    o.netSAmt = l.qty * o.netSRate;
+    return o;
+}
+
+BillTotals SaleReturnTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                                     const TaxBillIn& bill) const {
+    BillTotals t = addUpLines(in, out);
+    for (int i = 0; i < in.size() && i < out.size(); ++i) {
+        t.anyTax = t.anyTax || in[i].tax.found;
+        t.taxAmt += out[i].taxInTotal;
+    }
+    t.discAmt += t.subTotal * bill.discRate * 0.01;
+    t.unrounded = t.subTotal + t.igst + t.sgst + t.cgst + t.cess - (t.discAmt + t.included);
+    t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
+    t.roundOff = t.billAmt - t.unrounded;
+    return t;
+}

@@ -136,6 +136,20 @@ public:
                      const TaxBillIn& bill) const override;
 };
 
+// Sale return (credit note) lines: line discount, then the document
+// discount on the taxable value; an inclusive code's tax and cess taken out
+// of the value, an exclusive code's added on top; CGST and SGST halves for a
+// local customer, IGST otherwise; never on MRP. A code without a Tax row
+// counts in the sub total only. The document percent is taken of the whole
+// sub total; the net amount is rounded to the rupee (half to even) when
+// roundf is set.
+class SaleReturnTaxRules : public TaxRules {
+public:
+    TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
+    BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                     const TaxBillIn& bill) const override;
+};
+
 // Runs the rules over the lines.
 BillTotals ComputeBill(const TaxRules& rules, const QList<TaxLineIn>& lines, const TaxBillIn& bill,
                        QList<TaxLineOut>* out = nullptr);

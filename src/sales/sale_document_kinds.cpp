@@ -1,5 +1,7 @@
 #include "sales/sale_document_kinds.h"
 
+#include "billing/bill_taxes.h"
+
 const SaleDocumentKind& SaleOrderKind() {
     static const SaleDocumentKind k = [] {
         SaleDocumentKind d;
@@ -18,6 +20,41 @@ const SaleDocumentKind& SaleOrderKind() {
         d.inclusive = SaleDocumentKind::Inclusive::InclusiveCodes;
         d.netColumns = true;
         d.lineTaxRewrite = true;
+        return d;
+    }();
+    return k;
+}
+
+const SaleDocumentKind& SaleReturnKind() {
+    static const SaleDocumentKind k = [] {
+        SaleDocumentKind d;
+        d.recType = QStringLiteral("L");
+        d.headerTable = QStringLiteral("SalR");
+        d.emptyBatch = SaleDocumentKind::EmptyBatch::ShowBatchList;
+        d.customerNeeded = true;
+        d.stockCheck = false;  // goods come back: no stock to check
+        d.zeroRateRefused = false;
+        d.scheme = true;
+        d.billingRates = {QStringLiteral("MRP"), QStringLiteral("SRate"), QStringLiteral("PRate"),
+                          QStringLiteral("NRate"), QStringLiteral("MRP+Tax"),
+                          QStringLiteral("SRate+Tax")};
+        d.merge = SaleDocumentKind::Merge::ItemBatch;
+        d.inclusive = SaleDocumentKind::Inclusive::EveryCodeRounded;
+        d.netColumns = false;
+        d.lineTaxRewrite = true;
+        d.taxRules = []() -> const TaxRules& {
+            static const SaleReturnTaxRules rules;
+            return rules;
+        };
+        d.movesStock = true;
+        d.everyCounter = true;
+        d.scaleBarcode = true;
+        d.lotBatchList = false;
+        d.lotTakesSRate = true;
+        d.batchChoiceAdds = false;
+        d.nameResetsLine = false;
+        d.lineOwnBatch = true;
+        d.ownLinesUntilOpened = true;
         return d;
     }();
     return k;

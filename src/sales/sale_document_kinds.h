@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class TaxRules;
+
 struct SaleDocumentKind {
     QString recType;      // Rec_Type of the lines
     QString headerTable;  // the saved document's header (its lines then belong to it)
@@ -25,7 +27,24 @@ struct SaleDocumentKind {
     Inclusive inclusive = Inclusive::InclusiveCodes;
     bool netColumns = true;  // NetSRate, NetPRate, NetSAmt, NetPAmt, ITotal, Sman
     bool lineTaxRewrite = true;  // the tax pass writes the lines back
+
+    // Added for the sale return; the defaults keep the order's behaviour.
+    const TaxRules& (*taxRules)() = nullptr;  // none: the sale order's rules
+    bool movesStock = false;     // a line change recomputes its batches and items at once
+    bool everyCounter = false;   // lines listed, totalled and rewritten whatever their counter
+    bool scaleBarcode = false;   // the code box reads weighing-scale barcodes
+    bool lotBatchList = true;    // a lot barcode shared by batches lists them
+    bool lotTakesSRate = false;  // a lot barcode takes the batch's SRate, no billing rate
+    bool batchChoiceAdds = true; // choosing a batch adds the line (FocusQty 0)
+    bool nameResetsLine = true;  // another item by name starts at quantity 1 and its rate
+    bool lineOwnBatch = false;   // Add takes lot, dates, style and AcType from the line's batch
+    // Lines under a number stay this workstation's until the screen opens the
+    // saved document (SaleLineEntry::opened): another workstation saving the
+    // same proposed number does not take them.
+    bool ownLinesUntilOpened = false;
 };
 
 // The sale order.
 const SaleDocumentKind& SaleOrderKind();
+// The sale return.
+const SaleDocumentKind& SaleReturnKind();

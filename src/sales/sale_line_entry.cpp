@@ -7,6 +7,7 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/item_schemes.h"
+#include "posting/stock_recompute.h"
 
 namespace {
 
@@ -59,6 +60,31 @@ EntryStep SaleLineEntry::leaveCode() {
     EntryStep step;
     const QString code = line.icode.trimmed();
     if (code.isEmpty()) return step;
+    if (kind_.scaleBarcode && !settings.sPrefix.isEmpty() && code.startsWith(settings.sPrefix)) {
+        // Weighing-scale barcode: the item's first batch at the item's rate, added at once.
+        const std::optional<ScaleReading> scale = ReadScaleBarcode(
+            db_, code, settings.sPrefix, settings.iCodeLength, settings.weightLength);
+        if (!scale) return step;
+        const QList<QVariantList> first =
+            db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+                         QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
+                     {scale->icode});
+        if (!first.isEmpty()) {
+            line.bhno = NullText(first[0][2]);
+            fillHeldBatch(batchRow(first.first()));
+        }
+        line.iname = scale->iname;
+        line.taxCode = scale->tax;
+        line.rate = num(scale->srate);
+        line.qty = scale->qty;
+        line.icode = scale->icode;
+        updateTotal();
+        const AddResult r = add();
+        step.added = r.written;
+        step.focus = r.focus;
+        step.showBatchList = r.showBatchList;
+        return step;
+    }
     const QList<QVariantList> item =
         db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ? LIMIT 1"), {code});
     if (!item.isEmpty()) {
@@ -66,6 +92,7 @@ EntryStep SaleLineEntry::leaveCode() {
         line.taxCode = NullText(item[0][1]);
         return step;
     }
+    if (!kind_.lotBatchList) return findBatchByLotNo();
     const QString stock = settings.negative == 1 ? QStringLiteral(" AND CurQty > 0") : QString();
     const int count =
         db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") + stock, {code})
@@ -100,8 +127,14 @@ EntryStep SaleLineEntry::findBatchByLotNo() {
         line.icode = b.icode;
         line.bhno = b.bhno;
         fillHeldBatch(b);
-        applyBillingRate();
-        if (val(line.rate) == 0) line.rate = num(NullVal(rows.first()[13]));
+        if (kind_.lotTakesSRate) {
+            line.rate = num(b.sRate);
+            line.taxCode = NullText(db_.scalar(
+                QStringLiteral("SELECT STax FROM Product WHERE ICode = ?"), {b.icode}));
+        } else {
+            applyBillingRate();
+            if (val(line.rate) == 0) line.rate = num(NullVal(rows.first()[13]));
+        }
         line.qty = QStringLiteral("1");
         updateTotal();
         if (settings.focusQty == 1) {
@@ -131,7 +164,8 @@ EntryStep SaleLineEntry::leaveName() {
     }
     line.icode = NullText(item[0][0]);
     line.taxCode = NullText(item[0][1]);
-    if (name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) {
+    if (kind_.nameResetsLine &&
+        name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) {
         line.qty = QStringLiteral("1");
         line.rate.clear();
     }
@@ -177,6 +211,13 @@ EntryStep SaleLineEntry::loadBatchDetails(const QString& bhno) {
     if (val(line.rate) == 0)
         line.rate = num(NullVal(db_.scalar(
             QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"), {line.icode.trimmed()})));
+    if (!kind_.batchChoiceAdds) {
+        line.qty = QStringLiteral("1");
+        if (kind_.scheme) scheme();
+        updateTotal();
+        step.focus = EntryBox::Qty;
+        return step;
+    }
     if (mode != QLatin1String("Edit")) {
         line.qty = QStringLiteral("1");
         updateTotal();
@@ -262,7 +303,7 @@ QString SaleLineEntry::lineKey(bool withCounter, QVariantList& params) const {
         sql += QStringLiteral(" AND COUNTERNO = ?");
         params << header.counter.trimmed();
     }
-    if (!savedDocument()) {
+    if (kind_.ownLinesUntilOpened ? !opened : !savedDocument()) {
         sql += QStringLiteral(" AND ComputerName = ?");
         params << computer_;
     }
@@ -283,6 +324,11 @@ int SaleLineEntry::nextLineSrno() const {
 AddResult SaleLineEntry::add() {
     try {
         return addLine();
+    } catch (const LineRefused& e) {
+        tellApp(e.text(), Icon::Critical);
+        AddResult out;
+        out.focus = EntryBox::None;
+        return out;
     } catch (const AppError& e) {
         // Nothing was written: the line's transaction rolled back.
         TellError(e.text());
@@ -306,6 +352,14 @@ AddResult SaleLineEntry::addLine() {
             .isEmpty()) {
         tellApp(QStringLiteral("Invalid Item Code !!"), Icon::Critical);
         out.focus = EntryBox::ICode;
+        return out;
+    }
+    if (kind_.emptyBatch == SaleDocumentKind::EmptyBatch::ShowBatchList &&
+        val(line.qty) + val(line.free) > 0 && line.bhno.trimmed().isEmpty()) {
+        // No batch chosen: the item's batches are listed, nothing is written.
+        fillBatchList();
+        out.showBatchList = true;
+        out.focus = EntryBox::BatchList;
         return out;
     }
     // The batch: the one typed, else the item's first by purchase bill, else "*".
@@ -340,14 +394,51 @@ AddResult SaleLineEntry::addLine() {
         tellApp(QStringLiteral("Zero Rate !!"), Icon::Information);
     }
     const TaxCodeTerms tax = ReadTaxCode(db_, line.taxCode);
-    const double idisc = tax.inclusive ? tax.share : 0;
-    const double irate = rate - rate * idisc * 0.01;
+    double idisc = tax.inclusive ? tax.share : 0;
+    double irate = rate - rate * idisc * 0.01;
+    if (kind_.inclusive == SaleDocumentKind::Inclusive::EveryCodeRounded) {
+        // Each line its own: a line at rate 0 or without a Tax row carries 0.
+        const bool priced = rate > 0 && tax.found;
+        idisc = priced ? tax.share : 0;
+        irate = priced ? RoundHalfEven(rate - rate * tax.share / 100) : 0;
+    }
+    QString acType;
+    if (kind_.lineOwnBatch) {
+        // The line's own batch gives its lot, dates, style and type, never
+        // the batch looked at before.
+        const QList<QVariantList> own = db_.rows(
+            QStringLiteral("SELECT LotNo, SR, SSize, Colour, Mfg, Exp, Style FROM Batch "
+                           "WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+            {icode, line.bhno.trimmed()});
+        line.lotNo.clear();
+        line.style.clear();
+        line.exp.clear();
+        line.mfg.clear();
+        if (!own.isEmpty()) {
+            line.lotNo = NullText(own[0][0]);
+            acType = NullText(own[0][1]);
+            if (line.size.isEmpty()) line.size = NullText(own[0][2]);
+            if (line.colour.isEmpty()) line.colour = NullText(own[0][3]);
+            line.mfg = NullText(own[0][4]);
+            line.exp = NullText(own[0][5]);
+            line.style = NullText(own[0][6]);
+        }
+        batchChosen_ = true;
+    }
     const double netPRate = val(line.pnRate);
     const bool editing = mode.toUpper() == QLatin1String("EDIT");
     const QVariant vdate = SqlDateParam(date);
     const QString bhno = line.bhno.trimmed();
 
     RunAction(db_, [&](UnitOfWork&) {
+        if (lineGuard) lineGuard();
+        QList<QPair<QString, QString>> touched{{icode, bhno}};
+        if (editing && kind_.movesStock) {
+            // A line moved to another batch gives the old one its stock back.
+            const QList<QVariantList> old = db_.rows(
+                QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ?"), {editId});
+            if (!old.isEmpty()) touched.append({NullText(old[0][0]), NullText(old[0][1])});
+        }
         if (editing) {
             QVariantList p;
             // The line keeps its stored lot, size, colour and dates unless a
@@ -375,11 +466,18 @@ AddResult SaleLineEntry::addLine() {
         } else {
             QVariantList p;
             const QString key = lineKey(true, p);
-            const QList<QVariantList> same = db_.rows(
-                QStringLiteral("SELECT id, Qnty, Free FROM Sld WHERE ") + key +
-                    QStringLiteral(" AND ICode = ? AND Rate = ? AND COALESCE(SSize, '') = ? AND "
-                                   "COALESCE(Colour, '') = ? AND Bhno = ? ORDER BY Srno LIMIT 1"),
-                p + QVariantList{icode, rate, line.size, line.colour, bhno});
+            const bool byBatch = kind_.merge == SaleDocumentKind::Merge::ItemBatch;
+            const QList<QVariantList> same =
+                byBatch ? db_.rows(QStringLiteral("SELECT id, Qnty, Free FROM Sld WHERE ") + key +
+                                       QStringLiteral(" AND ICode = ? AND Bhno = ? ORDER BY Srno "
+                                                      "LIMIT 1"),
+                                   p + QVariantList{icode, bhno})
+                        : db_.rows(
+                              QStringLiteral("SELECT id, Qnty, Free FROM Sld WHERE ") + key +
+                                  QStringLiteral(" AND ICode = ? AND Rate = ? AND "
+                                                 "COALESCE(SSize, '') = ? AND COALESCE(Colour, "
+                                                 "'') = ? AND Bhno = ? ORDER BY Srno LIMIT 1"),
+                              p + QVariantList{icode, rate, line.size, line.colour, bhno});
             if (!same.isEmpty()) {
                 // Quantity and free goods add up; the derived columns follow them.
                 const double q = NullVal(same[0][1]) + qty;
@@ -417,6 +515,18 @@ AddResult SaleLineEntry::addLine() {
                      line.remark, computer_});
             }
         }
+        if (kind_.lineOwnBatch) {
+            // The batch's type and style, on the line just written.
+            QVariantList p;
+            const QString key = lineKey(false, p);
+            const QString which = editing ? QStringLiteral(" AND id = ?")
+                                          : QStringLiteral(" AND ICode = ? AND Bhno = ?");
+            db_.execCount(QStringLiteral("UPDATE Sld SET ACTYPE = ?, STYLE = ? WHERE ") + key +
+                              which,
+                          QVariantList{acType, line.style} + p +
+                              (editing ? QVariantList{editId} : QVariantList{icode, bhno}));
+        }
+        if (kind_.movesStock) UpdateDocumentStock(db_, touched);
         calcDocumentTaxes();
     });
     out.written = true;
@@ -462,14 +572,26 @@ bool SaleLineEntry::remove(qint64 id) {
         return false;
     try {
         return RunAction(db_, [&](UnitOfWork&) {
+            if (lineGuard) lineGuard();
             QVariantList p;
             const QString key = lineKey(false, p);
+            QList<QPair<QString, QString>> touched;
+            if (kind_.movesStock)
+                for (const QVariantList& r :
+                     db_.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE ") + key +
+                                  QStringLiteral(" AND id = ?"),
+                              p + QVariantList{id}))
+                    touched.append({NullText(r[0]), NullText(r[1])});
             const int n = db_.execCount(
                 QStringLiteral("DELETE FROM Sld WHERE ") + key + QStringLiteral(" AND id = ?"),
                 p + QVariantList{id});
+            if (!touched.isEmpty()) UpdateDocumentStock(db_, touched);
             calcDocumentTaxes();
             return n > 0;
         });
+    } catch (const LineRefused& e) {
+        tellApp(e.text(), Icon::Critical);
+        return false;
     } catch (const AppError& e) {
         TellError(e.text());
         return false;
@@ -548,7 +670,7 @@ QString SaleLineEntry::scheme() {
 SaleLineEntry::Computed SaleLineEntry::compute() const {
     Computed c;
     QVariantList p;
-    const QString key = lineKey(true, p);
+    const QString key = lineKey(!kind_.everyCounter, p);
     const QList<QVariantList> rows =
         db_.rows(QStringLiteral("SELECT id, Srno, ICode, Bhno, Qnty, Rate, Disc, Total, Tax, IDISC "
                                 "FROM Sld WHERE ") +
@@ -587,7 +709,9 @@ SaleLineEntry::Computed SaleLineEntry::compute() const {
     bill.local = header.customerType.trimmed().compare(QLatin1String("Local"),
                                                        Qt::CaseInsensitive) == 0;
     bill.roundf = settings.roundf == 1;
-    c.totals.bill = ComputeBill(SaleOrderTaxRules(), c.in, bill, &c.out);
+    static const SaleOrderTaxRules orderRules;
+    c.totals.bill =
+        ComputeBill(kind_.taxRules ? kind_.taxRules() : orderRules, c.in, bill, &c.out);
     c.totals.itemDiscount = itemDiscount;
     return c;
 }
@@ -600,6 +724,7 @@ const SaleDocTotals& SaleLineEntry::calcDocumentTaxes() {
         RunAction(db_, [&](UnitOfWork&) {
             for (int i = 0; i < c.ids.size(); ++i) {
                 const TaxLineOut& o = c.out[i];
+                if (o.skipped) continue;  // no Tax row: its columns are not the pass's
                 db_.execCount(
                     QStringLiteral("UPDATE Sld SET NetSRate = ?, NetSAmt = ?, TaxValue = ?, "
                                    "TaxAmt = ?, SGSTRATE = ?, SGSTAMT = ?, CGSTRATE = ?, "

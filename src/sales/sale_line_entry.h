@@ -12,6 +12,7 @@
 // merged, changed and removed. A saved document's lines belong to it.
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "billing/bill_taxes.h"
 #include "billing/sale_bill.h"
@@ -60,6 +61,14 @@ struct EntryStep {
 struct AddResult {
     bool written = false;
     EntryBox focus = EntryBox::ICode;
+    bool showBatchList = false;  // an empty batch box listed the item's batches
+};
+
+// A line change the document refuses (told as it stands, critical icon);
+// thrown by lineGuard inside the line's transaction.
+class LineRefused : public AppError {
+public:
+    using AppError::AppError;
 };
 
 // The billing-rate texts ApplyBillingRate acts on.
@@ -81,6 +90,12 @@ public:
     QString billingRate;                   // the text of the billing-rate combo
     QList<BatchRow> batchList;
     SaleDocTotals totals;  // of the last CalcDocumentTaxes
+    // Run first inside every line change's transaction; a document that may
+    // no longer change throws LineRefused.
+    std::function<void()> lineGuard;
+    // The screen shows a saved document it opened (kinds with
+    // ownLinesUntilOpened).
+    bool opened = false;
 
     // --- The entry row ---
     // Item by code or lot barcode (leaving the code box).

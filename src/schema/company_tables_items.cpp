@@ -190,7 +190,13 @@ std::vector<Index> companyIndexes() {
                   {QStringLiteral("SLIPDATE")}},
             // The largest order of a series and a number's saved order.
             Index{QStringLiteral("IX_SORD_Sr_BillNo"), QStringLiteral("SORD"),
-                  {QStringLiteral("Sr"), QStringLiteral("BillNo")}}};
+                  {QStringLiteral("Sr"), QStringLiteral("BillNo")}},
+            // One sale return per number and series, taken under its series lock.
+            Index{QStringLiteral("UX_SalR_Billno_SR"), QStringLiteral("SalR"),
+                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
+            // The sales that adjusted a return (credit note).
+            Index{QStringLiteral("IX_Sale_DRCRNO"), QStringLiteral("Sale"),
+                  {QStringLiteral("DRCRNO")}}};
 }
 
 std::vector<SeedRows> companySeeds() {

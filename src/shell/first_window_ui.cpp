@@ -22,6 +22,7 @@
 #include "sales/frmPackingSlip.h"
 #include "purchase/frmPurchaseOrderEntry.h"
 #include "sales/frmSaleOrder.h"
+#include "sales/frmSaleReturn.h"
 #include "purchase/frmPurchaseOrder.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
@@ -78,6 +79,7 @@ void RegisterAllForms() {
     RegisterPackingSlipForms();
     RegisterStockAdjustmentForms();
     RegisterSaleOrderForms();
+    RegisterSaleReturnForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

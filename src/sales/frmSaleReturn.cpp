@@ -1,0 +1,1416 @@
+#include "sales/frmSaleReturn.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "billing/bill_customer.h"
+#include "billing/sale_finder.h"
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/entry_boxes_ui.h"
+#include "common/form_style_ui.h"
+#include "common/named_controls_ui.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "masters/customers.h"
+#include "posting/ledger_posting.h"
+#include "purchase/purchase_return.h"
+#include "sales/sale_order.h"
+#include "sales/sale_return_print_ui.h"
+#include "shell/enter_as_tab_ui.h"
+#include "shell/form_manager_ui.h"
+#include "shell/frmmainho.h"
+
+// The document finder (printing/frmViewer.h, whose column names clash with
+// the sale reference grid's).
+class frmViewer;
+frmViewer* OpenDocumentFinder(const QString& mode, const QString& series, const QString& caller);
+
+namespace {
+
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+QString plain(double v) { return PlainNumber(v); }
+
+QTreeWidget* makeList(QWidget* parent, const char* name, const QStringList& headings) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->setHeaderLabels(headings);
+    return list;
+}
+
+QLineEdit* readOnlyBox(QWidget* parent, const char* name) {
+    QLineEdit* e = NamedEdit(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+// An overlay list placed under its box and raised above the form.
+void showUnder(QWidget* list, QWidget* box, int width, int height) {
+    QWidget* form = list->parentWidget();
+    const QPoint at = box->mapTo(form, QPoint(0, box->height() + 2));
+    const int w = qMin(width, form->width() - at.x() - 4);
+    const int h = qMin(height, form->height() - at.y() - 4);
+    list->setGeometry(at.x(), at.y(), qMax(w, 200), qMax(h, 80));
+    list->show();
+    list->raise();
+}
+
+void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
+
+}  // namespace
+
+frmSaleReturn::frmSaleReturn(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmSaleReturn"));
+    setWindowTitle(QStringLiteral("Sale Return Entry "));
+    setAttribute(Qt::WA_DeleteOnClose);
+    entry_ = std::make_unique<SaleLineEntry>(gCompanyConn, gComputerName, SaleReturnKind());
+    // A saved return a sale adjusted, or any with AllowModify 1, keeps its lines.
+    entry_->lineGuard = [this] {
+        if (entry_->opened)
+            GuardSaleReturn(gCompanyConn, entry_->header.billNo, entry_->header.series,
+                            entry_->settings.allowModify);
+    };
+    build();
+    layoutForm();
+    SetFormStyle(this);
+    txtBamt->setStyleSheet(QStringLiteral("font-size: 20pt;"));
+
+    // Load, in its order.
+    txtUserName->setText(gUserName);
+    txtLogTime->setText(gLoginTime);
+    txtAcName->setText(QStringLiteral("CASH IN HAND"));
+    txtAcNo->setText(QStringLiteral("CASH"));
+    leaveAcName();
+    try {
+        txtSR->setText(SaleReturnSeries(gMainConn, gComputerName));
+    } catch (const AppError&) {
+        txtSR->setText(QStringLiteral("L"));
+    }
+    FillAccountList();
+    FillItemNameList();
+    LoadReturnSettings();
+    aVdate->setDate(Today());
+    OpCash->setChecked(true);
+    txtAcNo->setText(QStringLiteral("CASH"));
+    entry_->mode = QStringLiteral("New");
+    FillCustomerList();
+    LVCustomer->hide();
+    NextReturnNo();
+    Pt1->setEnabled(true);
+    Pt2->setEnabled(true);
+    cmdNew->setText(QStringLiteral("&Save"));
+    cmdSavePrint->setEnabled(true);
+    Timer1->start();
+}
+
+frmSaleReturn::~frmSaleReturn() = default;
+
+void frmSaleReturn::build() {
+    txtSR = NamedEdit(this, "txtSR", this);
+    txtSR->setEnabled(false);
+    txtBillno = NamedEdit(this, "txtBillno", this);
+    aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
+    txtCounter = NamedEdit(this, "txtCounter");
+    txtCounter->hide();
+    txtUserName = readOnlyBox(this, "txtUserName");
+    txtLogTime = readOnlyBox(this, "txtLogTime");
+    txtDateTime = readOnlyBox(this, "txtDateTime");
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        txtDateTime->setText(Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    });
+    connect(txtBillno, &QLineEdit::textChanged, this, [this] {
+        if (!filling_) ReadSaleReturn();
+    });
+
+    txtAcName = NamedEdit(this, "txtAcName", this);
+    txtAcNo = NamedEdit(this, "txtAcNo", this);
+    txtCustomerType = NamedLabel(this, QStringLiteral("Local"), "txtCustomerType");
+    ListofCustomer = new QListWidget(this);
+    ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
+    ListofCustomer->installEventFilter(this);
+    ListofCustomer->hide();
+    connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeAccount(); });
+    connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!ListofCustomer->isVisible() || t.trimmed().isEmpty()) return;
+        ListofCustomer->setCurrentRow(FirstNameStartingWith(accountNames_, t));
+    });
+    OpCash = new QRadioButton(QStringLiteral("Cash"), this);
+    OpCash->setObjectName(QStringLiteral("OpCash"));
+    OpCredit = new QRadioButton(QStringLiteral("Credit"), this);
+    OpCredit->setObjectName(QStringLiteral("OpCredit"));
+    connect(OpCash, &QRadioButton::clicked, this,
+            [this] { txtAcNo->setText(QStringLiteral("CASH")); });
+    txtRefNo = NamedEdit(this, "txtRefNo", this);
+    txtRefDate = NamedEdit(this, "txtRefDate");
+    txtRefDate->setInputMask(QStringLiteral("99/99/9999"));
+
+    Pt1 = new QFrame(this);
+    Pt1->setObjectName(QStringLiteral("Pt1"));
+    txtMobile = NamedEdit(Pt1, "txtMobile", this);
+    txtCustomerName = NamedEdit(Pt1, "txtCustomerName", this);
+    txtEmail = NamedEdit(Pt1, "txtEmail", this);
+    txtAdd1 = NamedEdit(Pt1, "txtAdd1", this);
+    txtAdd2 = NamedEdit(Pt1, "txtAdd2", this);
+    txtAdd3 = NamedEdit(Pt1, "txtAdd3", this);
+    txtArea = NamedEdit(Pt1, "txtArea", this);
+    txtCity = NamedEdit(Pt1, "txtCity", this);
+    Command6 = NamedButton(Pt1, QStringLiteral("Update"), "Command6");
+    connect(Command6, &QPushButton::clicked, this, &frmSaleReturn::Command6_Click);
+    LVCustomer =
+        makeList(this, "LVCustomer",
+                 {QStringLiteral("Mobile"), QStringLiteral("Customer"), QStringLiteral("email"),
+                  QStringLiteral("Address"), QString(), QStringLiteral("Land Mark"),
+                  QStringLiteral("Area"), QStringLiteral("City")});
+    LVCustomer->installEventFilter(this);
+    LVCustomer->hide();
+    connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeCustomer(); });
+    connect(txtMobile, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.isEmpty())
+            LVCustomer->hide();
+        else if (LVCustomer->isVisible())
+            FillCustomerList();
+    });
+
+    Pt2 = new QFrame(this);
+    Pt2->setObjectName(QStringLiteral("Pt2"));
+    txtICode = NamedEdit(Pt2, "txtICode", this);
+    txtIName = NamedEdit(Pt2, "txtIName", this);
+    txtBHNo = NamedEdit(Pt2, "txtBHNo", this);
+    txtQty = new NumberBox(Pt2, "txtQty", NumberKind(), this);
+    txtFree = new NumberBox(Pt2, "txtFree", NumberKind(), this);
+    txtRate = new NumberBox(Pt2, "txtRate", NumberKind(), this);
+    txtDisc = new NumberBox(Pt2, "txtDisc", NumberKind(), this);
+    txtTotal = new NumberBox(Pt2, "txtTotal", NumberKind(), this);
+    txtTotal->setReadOnly(true);
+    txtTotal->setFocusPolicy(Qt::NoFocus);
+    txtIRemark = NamedEdit(Pt2, "txtIRemark", this);
+    cmdAdd = NamedButton(Pt2, QStringLiteral("&Add"), "cmdAdd");
+    Extra_pt = new QFrame(Pt2);
+    Extra_pt->setObjectName(QStringLiteral("Extra_pt"));
+    txtExtra = NamedEdit(Extra_pt, "txtExtra", this);
+    aExtra = NamedLabel(Pt2, QString(), "aExtra");
+    Extra_pt->hide();
+    txtNRate = NamedEdit(Pt2, "txtNRate");
+    txtNRate->hide();
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSaleReturn::cmdAdd_Click);
+    ListofItem = new QListWidget(this);
+    ListofItem->setObjectName(QStringLiteral("ListofItem"));
+    ListofItem->installEventFilter(this);
+    ListofItem->hide();
+    connect(ListofItem, &QListWidget::itemDoubleClicked, this, [this] { takeItem(); });
+    connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty()) return;
+        for (int i = 0; i < ListofItem->count(); ++i)
+            if (ListofItem->item(i)->text().compare(t.trimmed(), Qt::CaseInsensitive) == 0) return;
+        showItemList();
+        for (int i = 0; i < ListofItem->count(); ++i)
+            if (ListofItem->item(i)->text().startsWith(t.trimmed(), Qt::CaseInsensitive)) {
+                ListofItem->setCurrentRow(i);
+                break;
+            }
+    });
+    lVBatch = makeList(this, "lVBatch",
+                       {QStringLiteral("BHNO"), QStringLiteral("CURQTY"), QStringLiteral("SRATE"),
+                        QStringLiteral("MRP"), QStringLiteral("SSIZE"), QStringLiteral("COLOUR"),
+                        QStringLiteral("MFG"), QStringLiteral("EXP"), QStringLiteral("LOTNO"),
+                        QStringLiteral("PRATE"), QStringLiteral("NRATE"),
+                        QStringLiteral("Brand/Company"), QStringLiteral("Style")});
+    lVBatch->installEventFilter(this);
+    lVBatch->hide();
+    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { chooseBatch(); });
+
+    LV1 = makeList(this, "LV1",
+                   {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Bhno"),
+                    QStringLiteral("Style"), QStringLiteral("Colour"), QStringLiteral("Size"),
+                    QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Rate"),
+                    QStringLiteral("Dis%"), QStringLiteral("Tax"), QStringLiteral("Total"),
+                    QStringLiteral("Lotno"), QStringLiteral("Extra1"), QStringLiteral("Exp"),
+                    QStringLiteral("ID")});
+    LV1->setColumnWidth(1, 220);
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdModify_Click(); });
+    cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
+    cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
+    txtTotalQty = NamedLabel(this, QString(), "txtTotalQty");
+    connect(cmdModify, &QPushButton::clicked, this, &frmSaleReturn::cmdModify_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmSaleReturn::cmdRemove_Click);
+
+    txtSAmt = readOnlyBox(this, "txtSAmt");
+    Label16 = NamedButton(this, QStringLiteral("Discount @"), "Label16");
+    Label16->setFlat(true);
+    Label16->setFocusPolicy(Qt::NoFocus);
+    connect(Label16, &QPushButton::clicked, this, [this] { txtDiscRate->setFocus(); });
+    txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
+    txtDiscAmt = new NumberBox(this, "txtDiscAmt", NumberKind(), this);
+    connect(txtDiscAmt, &QLineEdit::textEdited, this, [this] {
+        if (const auto p =
+                ReturnDiscountPercent(txtDiscAmt->number(), LeadingNumber(txtSAmt->text())))
+            txtDiscRate->setText(plain(*p));
+    });
+    txtIGSTAmt = readOnlyBox(this, "txtIGSTAmt");
+    txtSGSTAmt = readOnlyBox(this, "txtSGSTAmt");
+    txtCGSTAmt = readOnlyBox(this, "txtCGSTAmt");
+    txtSCharge = readOnlyBox(this, "txtSCharge");
+    txtINCDiscount = readOnlyBox(this, "txtINCDiscount");
+    txtINCDiscount->hide();
+    txtBamt = readOnlyBox(this, "txtBamt");
+    txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
+
+    cmdNew = NamedButton(this, QStringLiteral("&Save"), "cmdNew");
+    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
+    Command2 = NamedButton(this, QStringLiteral("eMail"), "Command2");
+    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdRefresh = NamedButton(this, QStringLiteral("Re&fresh"), "cmdRefresh");
+    cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
+    Command1 = NamedButton(this, QStringLiteral("Get sale reference"), "Command1");
+    St1 = NamedLabel(this, QString(), "St1");
+    connect(cmdNew, &QPushButton::clicked, this, &frmSaleReturn::cmdNew_Click);
+    connect(cmdSavePrint, &QPushButton::clicked, this, &frmSaleReturn::cmdSavePrint_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmSaleReturn::Command2_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmSaleReturn::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmSaleReturn::cmdDelete_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmSaleReturn::cmdRefresh_Click);
+    connect(cmdLogOff, &QPushButton::clicked, this, [this] { close(); });
+    connect(Command1, &QPushButton::clicked, this, &frmSaleReturn::Command1_Click);
+
+    fmSalesReturn = new QFrame(this);
+    fmSalesReturn->setObjectName(QStringLiteral("fmSalesReturn"));
+    fmSalesReturn->setFrameShape(QFrame::Box);
+    fmSalesReturn->setAutoFillBackground(true);
+    Frame5 = new QGroupBox(QStringLiteral("Find Details by"), fmSalesReturn);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    OpbyBill = new QRadioButton(QStringLiteral("by Billno"), Frame5);
+    OpbyBill->setObjectName(QStringLiteral("OpbyBill"));
+    OpbyMobile = new QRadioButton(QStringLiteral("by Mobile"), Frame5);
+    OpbyMobile->setObjectName(QStringLiteral("OpbyMobile"));
+    OpbyItems = new QRadioButton(QStringLiteral("by Item / Barcode"), Frame5);
+    OpbyItems->setObjectName(QStringLiteral("OpbyItems"));
+    OpbyBill->setChecked(true);
+    txtSearch = NamedEdit(fmSalesReturn, "txtSearch", this);
+    Command4 = NamedButton(fmSalesReturn, QStringLiteral("Filter"), "Command4");
+    Command3 = NamedButton(fmSalesReturn, QStringLiteral("Add"), "Command3");
+    Command8 = NamedButton(fmSalesReturn, QStringLiteral("Close"), "Command8");
+    MSGRID = new QTableWidget(0, kFinderColumns, fmSalesReturn);
+    MSGRID->setObjectName(QStringLiteral("MSGRID"));
+    MSGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSGRID->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSGRID->setColumnHidden(0, true);
+    MSGRID->horizontalHeader()->hide();
+    MSGRID->installEventFilter(this);
+    fmSalesReturn->hide();
+    connect(Command4, &QPushButton::clicked, this, &frmSaleReturn::LoadSaledetails);
+    connect(Command3, &QPushButton::clicked, this, &frmSaleReturn::Command3_Click);
+    connect(Command8, &QPushButton::clicked, this, [this] { fmSalesReturn->hide(); });
+}
+
+void frmSaleReturn::layoutForm() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(4);
+    auto label = [this](const QString& t, QWidget* parent = nullptr) {
+        return new QLabel(t, parent ? parent : this);
+    };
+    auto* caption = new QLabel(QStringLiteral("Sale Return"), this);
+    caption->setStyleSheet(QStringLiteral("font-size: 20pt;"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(caption);
+    top->addWidget(label(QStringLiteral("Return No")));
+    top->addWidget(txtSR);
+    txtSR->setMaximumWidth(50);
+    top->addWidget(txtBillno);
+    top->addWidget(label(QStringLiteral("Date")));
+    top->addWidget(aVdate);
+    top->addWidget(label(QStringLiteral("User")));
+    top->addWidget(txtUserName);
+    top->addWidget(txtLogTime);
+    top->addWidget(txtDateTime);
+    root->addLayout(top);
+
+    auto* acc = new QHBoxLayout;
+    acc->addWidget(label(QStringLiteral("Account")));
+    acc->addWidget(txtAcName, 3);
+    acc->addWidget(txtCustomerType);
+    acc->addWidget(label(QStringLiteral("A/c No")));
+    acc->addWidget(txtAcNo, 1);
+    acc->addWidget(OpCash);
+    acc->addWidget(OpCredit);
+    acc->addWidget(label(QStringLiteral("Ref No")));
+    acc->addWidget(txtRefNo, 1);
+    acc->addWidget(txtRefDate);
+    txtRefDate->setMaximumWidth(90);
+    acc->addWidget(Command1);
+    root->addLayout(acc);
+
+    auto* c = new QGridLayout(Pt1);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setHorizontalSpacing(4);
+    c->setVerticalSpacing(2);
+    const QList<QPair<QString, QWidget*>> cust = {{QStringLiteral("Mobile"), txtMobile},
+                                                  {QStringLiteral("Customer"), txtCustomerName},
+                                                  {QStringLiteral("Email"), txtEmail},
+                                                  {QStringLiteral("Address"), txtAdd1},
+                                                  {QString(), txtAdd2},
+                                                  {QStringLiteral("Land Mark"), txtAdd3},
+                                                  {QStringLiteral("Area"), txtArea},
+                                                  {QStringLiteral("City"), txtCity}};
+    for (int i = 0; i < cust.size(); ++i) {
+        c->addWidget(label(cust[i].first, Pt1), 0, i);
+        c->addWidget(cust[i].second, 1, i);
+    }
+    c->addWidget(Command6, 1, int(cust.size()));
+    root->addWidget(Pt1);
+
+    auto* e = new QGridLayout(Pt2);
+    e->setContentsMargins(0, 0, 0, 0);
+    e->setHorizontalSpacing(3);
+    e->setVerticalSpacing(1);
+    const QList<QPair<QString, QWidget*>> cells = {
+        {QStringLiteral("ICode/BarCode"), txtICode}, {QStringLiteral("Item Name"), txtIName},
+        {QStringLiteral("Batch"), txtBHNo},          {QStringLiteral("Qty"), txtQty},
+        {QStringLiteral("Free"), txtFree},           {QStringLiteral("Rate"), txtRate},
+        {QStringLiteral("Disc%"), txtDisc},          {QStringLiteral("Total"), txtTotal},
+        {QStringLiteral("Remark"), txtIRemark}};
+    for (int i = 0; i < cells.size(); ++i) {
+        e->addWidget(label(cells[i].first, Pt2), 0, i);
+        e->addWidget(cells[i].second, 1, i);
+    }
+    e->setColumnStretch(1, 3);
+    e->setColumnStretch(8, 1);
+    e->addWidget(cmdAdd, 1, int(cells.size()));
+    auto* x = new QHBoxLayout(Extra_pt);
+    x->setContentsMargins(0, 0, 0, 0);
+    x->addWidget(txtExtra);
+    e->addWidget(Extra_pt, 0, int(cells.size()));
+    e->addWidget(aExtra, 0, int(cells.size()) + 1);
+    root->addWidget(Pt2);
+
+    auto* mid = new QHBoxLayout;
+    auto* lines = new QVBoxLayout;
+    lines->addWidget(LV1, 1);
+    auto* lineButtons = new QHBoxLayout;
+    lineButtons->addWidget(cmdModify);
+    lineButtons->addWidget(cmdRemove);
+    lineButtons->addStretch();
+    lineButtons->addWidget(label(QStringLiteral("Total Qty")));
+    lineButtons->addWidget(txtTotalQty);
+    lines->addLayout(lineButtons);
+    mid->addLayout(lines, 1);
+    auto* totals = new QGridLayout;
+    totals->setVerticalSpacing(2);
+    int r = 0;
+    auto total = [&](const QString& caption, QWidget* w) {
+        totals->addWidget(label(caption), r, 0);
+        totals->addWidget(w, r++, 1);
+        w->setMaximumWidth(150);
+    };
+    total(QStringLiteral("Sub Total"), txtSAmt);
+    totals->addWidget(Label16, r, 0);
+    auto* disc = new QHBoxLayout;
+    disc->addWidget(txtDiscRate);
+    disc->addWidget(txtDiscAmt);
+    txtDiscRate->setMaximumWidth(60);
+    txtDiscAmt->setMaximumWidth(86);
+    totals->addLayout(disc, r++, 1);
+    total(QStringLiteral("IGST Amt."), txtIGSTAmt);
+    total(QStringLiteral("SGST Amt."), txtSGSTAmt);
+    total(QStringLiteral("CGST Amt."), txtCGSTAmt);
+    total(QStringLiteral("Cess Amt."), txtSCharge);
+    total(QStringLiteral("Net Amount:"), txtBamt);
+    txtBamt->setMinimumHeight(40);
+    total(QStringLiteral("Rec Amt"), txtRecAmt);
+    mid->addLayout(totals);
+    root->addLayout(mid, 1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b :
+         {cmdNew, cmdSavePrint, Command2, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff})
+        buttons->addWidget(b);
+    root->addLayout(buttons);
+    root->addWidget(St1);
+
+    auto* f = new QGridLayout(fmSalesReturn);
+    auto* opts = new QHBoxLayout(Frame5);
+    opts->addWidget(OpbyBill);
+    opts->addWidget(OpbyMobile);
+    opts->addWidget(OpbyItems);
+    f->addWidget(Frame5, 0, 0, 1, 2);
+    f->addWidget(new QLabel(QStringLiteral("Search:"), fmSalesReturn), 0, 2);
+    f->addWidget(txtSearch, 0, 3);
+    f->addWidget(Command4, 0, 4);
+    f->addWidget(Command3, 0, 5);
+    f->addWidget(Command8, 0, 6);
+    f->addWidget(MSGRID, 1, 0, 1, 7);
+
+    resize(1300, 680);
+}
+
+// --- Loading and settings --------------------------------------------------------
+
+void frmSaleReturn::LoadReturnSettings() {
+    try {
+        params_ = LoadParameters(gMainConn, gInstDir);
+        entry_->settings = ReadBillSettings(gMainConn, gInstDir, entry_->settings);
+    } catch (const AppError&) {
+    }
+    entry_->billingRate = entry_->settings.saleRate;
+    entry_->settings.negative = 0;  // a return checks no stock
+    applySettings();
+}
+
+void frmSaleReturn::applySettings() {
+    const bool allow = entry_->settings.allowModify != 1;
+    cmdEdit->setEnabled(allow);
+    cmdDelete->setEnabled(allow);
+    txtBillno->setEnabled(allow);
+    txtRate->setEnabled(entry_->settings.changeSaleRate == 1);
+}
+
+void frmSaleReturn::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FillAccountList();
+        FillItemNameList();
+        LoadReturnSettings();
+    }
+    QWidget::changeEvent(event);
+}
+
+void frmSaleReturn::NextReturnNo() {
+    QString next;
+    try {
+        next = NextSaleReturnNo(gCompanyConn, txtSR->text());
+    } catch (const AppError&) {
+        return;  // the box keeps its text
+    }
+    filling_ = true;
+    txtCounter->clear();
+    txtBillno->setText(next);
+    filling_ = false;
+    ReadSaleReturn();
+}
+
+void frmSaleReturn::FillAccountList() {
+    try {
+        accountNames_ = ReturnAccountNames(gCompanyConn);
+    } catch (const AppError&) {
+        accountNames_.clear();
+    }
+    ListofCustomer->clear();
+    ListofCustomer->addItems(accountNames_);
+}
+
+void frmSaleReturn::FillItemNameList() {
+    ListofItem->clear();
+    try {
+        ListofItem->addItems(ReturnItemNames(gCompanyConn));
+    } catch (const AppError&) {
+    }
+}
+
+void frmSaleReturn::FillCustomerList() {
+    LVCustomer->clear();
+    QList<CustomerEntry> rows;
+    try {
+        rows = OrderCustomerList(gCompanyConn, txtMobile->text());
+    } catch (const AppError&) {
+    }
+    for (const CustomerEntry& c : rows)
+        new QTreeWidgetItem(LVCustomer,
+                            {c.mobile, c.name, c.email, c.add1, c.add2, c.add3, c.area, c.city});
+    if (rows.isEmpty()) LVCustomer->hide();
+}
+
+// --- Reading -----------------------------------------------------------------------
+
+void frmSaleReturn::ReadSaleReturn() {
+    pullHeader();
+    const QString number = txtBillno->text().trimmed();
+    std::optional<SaleReturnHeader> h;
+    try {
+        h = ReadSaleReturnHeader(gCompanyConn, number, txtSR->text());
+        if (h) {
+            const QList<AdjustingSale> sales = SalesAdjustingReturn(gCompanyConn, number);
+            if (!sales.isEmpty()) {
+                tellApp(AdjustedReturnText(sales), Icon::Critical);
+                cmdRefresh_Click();
+                return;
+            }
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    entry_->opened = h.has_value();
+    if (h) {
+        cmdNew->setText(QStringLiteral("&Save"));
+        filling_ = true;
+        aVdate->setText(h->dateText);
+        txtAcNo->setText(h->acNo);
+        txtMobile->setText(h->mobile);
+        txtCustomerName->setText(h->custName);
+        txtAdd1->setText(h->add1);
+        txtAdd2->setText(h->add2);
+        txtCounter->setText(h->counter);
+        txtAcName->setText(h->acName);
+        txtDiscRate->setText(plain(h->discRate));
+        txtRecAmt->setText(plain(h->recAmt));
+        if (!h->customerType.isEmpty()) txtCustomerType->setText(h->customerType);
+        filling_ = false;
+        leaveMobile();
+        if (h->payType.compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0)
+            OpCash->setChecked(true);
+        else
+            OpCredit->setChecked(true);
+    }
+    ListReturnLines();
+}
+
+void frmSaleReturn::openDocument(const DocumentRequest& request) {
+    Pt1->setEnabled(true);
+    Pt2->setEnabled(true);
+    txtBillno->setText(request.number.trimmed());
+    txtRefNo->setFocus();
+}
+
+// --- The entry row -------------------------------------------------------------------
+
+void frmSaleReturn::pullHeader() {
+    SaleDocHeader& h = entry_->header;
+    h.billNo = txtBillno->text();
+    h.series = txtSR->text();
+    h.counter = txtCounter->text();
+    h.dateText = aVdate->text();
+    h.acNo = txtAcNo->text();
+    h.acName = txtAcName->text();
+    h.customerType = txtCustomerType->text();
+    h.discRate = txtDiscRate->text();
+}
+
+void frmSaleReturn::pullLine() {
+    pullHeader();
+    EntryLine& l = entry_->line;
+    l.icode = txtICode->text();
+    l.iname = txtIName->text();
+    l.bhno = txtBHNo->text();
+    l.qty = txtQty->text();
+    l.free = txtFree->text();
+    l.rate = txtRate->text();
+    l.disc = txtDisc->text();
+    l.remark = txtIRemark->text();
+    l.extra = txtExtra->text();
+}
+
+void frmSaleReturn::pushLine() {
+    const EntryLine& l = entry_->line;
+    const bool was = filling_;
+    filling_ = true;
+    txtICode->setText(l.icode);
+    txtIName->setText(l.iname);
+    txtBHNo->setText(l.bhno);
+    txtQty->setText(l.qty);
+    txtFree->setText(l.free);
+    txtRate->setText(l.rate);
+    txtDisc->setText(l.disc);
+    txtTotal->setText(l.total);
+    txtIRemark->setText(l.remark);
+    txtExtra->setText(l.extra);
+    filling_ = was;
+}
+
+void frmSaleReturn::focusBox(EntryBox box) {
+    switch (box) {
+        case EntryBox::Date:
+            aVdate->setFocus();
+            break;
+        case EntryBox::ICode:
+            txtICode->setFocus();
+            break;
+        case EntryBox::IName:
+            txtIName->setFocus();
+            break;
+        case EntryBox::Qty:
+            txtQty->setFocus();
+            txtQty->selectAll();
+            break;
+        case EntryBox::BatchList:
+            lVBatch->setFocus();
+            break;
+        case EntryBox::None:
+            break;
+    }
+}
+
+void frmSaleReturn::follow(const EntryStep& step) {
+    if (step.added) {
+        showLines();
+        showTotals();
+        ClearLineEntry();
+    } else {
+        pushLine();
+    }
+    if (step.hideExtra) Extra_pt->hide();
+    if (step.showBatchList) showBatchList();
+    focusBox(step.focus);
+}
+
+void frmSaleReturn::ClearLineEntry() {
+    entry_->clearLineEntry();
+    pushLine();
+    aExtra->clear();
+    Extra_pt->hide();
+}
+
+void frmSaleReturn::FillBatchList() {
+    lVBatch->clear();
+    for (const BatchRow& b : entry_->batchList)
+        new QTreeWidgetItem(
+            lVBatch, {b.bhno, plain(b.curQty), plain(b.sRate), plain(b.mrp), b.size, b.colour,
+                      b.mfg, b.exp, b.lotNo, plain(b.pRate), plain(b.nRate), b.company, b.style});
+}
+
+void frmSaleReturn::showBatchList() {
+    FillBatchList();
+    if (lVBatch->topLevelItemCount() == 0) return;
+    showUnder(lVBatch, txtIName, 760, 220);
+    lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
+    lVBatch->setFocus();
+}
+
+void frmSaleReturn::chooseBatch() {
+    if (!lVBatch->isVisible() || !lVBatch->currentItem()) return;
+    const QString bhno = lVBatch->currentItem()->text(0);
+    lVBatch->hide();
+    pullLine();
+    try {
+        follow(entry_->loadBatchDetails(bhno));
+    } catch (const AppError&) {
+        // Failures of the choice are ignored, as the batch list's were.
+    }
+}
+
+void frmSaleReturn::showItemList() { showUnder(ListofItem, txtIName, 420, 240); }
+
+void frmSaleReturn::takeItem() {
+    QListWidgetItem* it = ListofItem->currentItem();
+    ListofItem->hide();
+    if (!it) return;
+    filling_ = true;
+    txtIName->setText(it->text());
+    filling_ = false;
+}
+
+// --- Lines -------------------------------------------------------------------------
+
+void frmSaleReturn::cmdAdd_Click() {
+    pullLine();
+    const AddResult r = entry_->add();
+    if (r.written) {
+        showLines();
+        showTotals();
+        ClearLineEntry();
+    }
+    if (r.showBatchList)
+        showBatchList();
+    else
+        focusBox(r.focus);
+}
+
+void frmSaleReturn::cmdModify_Click() {
+    QTreeWidgetItem* it = LV1->currentItem();
+    if (LV1->topLevelItemCount() == 0 || !it) return;
+    pullHeader();
+    try {
+        if (!entry_->modify(it->text(15).toLongLong())) return;
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    pushLine();
+    aExtra->setText(entry_->line.extra);
+    txtICode->setEnabled(true);
+    txtICode->setFocus();
+}
+
+void frmSaleReturn::cmdRemove_Click() {
+    QTreeWidgetItem* it = LV1->currentItem();
+    if (LV1->topLevelItemCount() == 0 || !it) return;
+    pullHeader();
+    if (!entry_->remove(it->text(15).toLongLong())) return;
+    showLines();
+    showTotals();
+}
+
+void frmSaleReturn::ListReturnLines() {
+    showLines();
+    CalcReturnTaxes();
+}
+
+void frmSaleReturn::showLines() {
+    pullHeader();
+    LV1->clear();
+    SaleDocLineList listed;
+    try {
+        listed = entry_->listDocumentLines();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    for (const SaleDocLine& l : listed.lines) {
+        QString style, colour, size, lot, exp;
+        try {
+            const QList<QVariantList> r = gCompanyConn.rows(
+                QStringLiteral("SELECT STYLE, Colour, SSize, LotNo, Exp FROM Sld WHERE id = ?"),
+                {l.id});
+            if (!r.isEmpty()) {
+                style = NullText(r[0][0]);
+                colour = NullText(r[0][1]);
+                size = NullText(r[0][2]);
+                lot = NullText(r[0][3]);
+                exp = NullText(r[0][4]);
+            }
+        } catch (const AppError&) {
+        }
+        new QTreeWidgetItem(LV1, {l.icode, l.iname, l.bhno, style, colour, size, plain(l.qty),
+                                  plain(l.free), amount(l.rate), amount(l.disc), l.taxCode,
+                                  amount(l.total), lot, l.extra1, exp, QString::number(l.id)});
+    }
+    if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+    txtTotalQty->setText(plain(listed.totalQty));
+}
+
+void frmSaleReturn::CalcReturnTaxes() {
+    pullHeader();
+    try {
+        // Shown only: the lines are written by the line changes and the save.
+        entry_->totals = entry_->computeTotals();
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    showTotals();
+}
+
+void frmSaleReturn::showTotals() {
+    const BillTotals& t = entry_->totals.bill;
+    txtSAmt->setText(plain(t.subTotal));
+    filling_ = true;
+    txtDiscAmt->setText(plain(t.discAmt));
+    filling_ = false;
+    txtIGSTAmt->setText(plain(t.igst));
+    txtSGSTAmt->setText(plain(t.sgst));
+    txtCGSTAmt->setText(plain(t.cgst));
+    txtSCharge->setText(plain(t.cess));
+    txtINCDiscount->setText(plain(t.included));
+    txtBamt->setText(plain(t.billAmt));
+}
+
+// --- Header and customer -------------------------------------------------------------
+
+void frmSaleReturn::leaveMobile() {
+    const QString mobile = txtMobile->text().trimmed();
+    if (mobile.isEmpty()) return;
+    std::optional<CustomerEntry> c;
+    try {
+        c = LoadCustomer(gCompanyConn, mobile);
+    } catch (const AppError&) {
+        return;
+    }
+    if (!c) return;
+    txtCustomerName->setText(c->name);
+    txtEmail->setText(c->email);
+    txtAdd1->setText(c->add1);
+    txtAdd2->setText(c->add2);
+    txtAdd3->setText(c->add3);
+    txtArea->setText(c->area);
+    txtCity->setText(c->city);
+}
+
+void frmSaleReturn::takeCustomer() {
+    QTreeWidgetItem* it = LVCustomer->currentItem();
+    if (LVCustomer->topLevelItemCount() == 0 || !it) return;
+    QLineEdit* boxes[] = {txtMobile, txtCustomerName, txtEmail, txtAdd1,
+                          txtAdd2,   txtAdd3,         txtArea,  txtCity};
+    for (int i = 0; i < 8; ++i) boxes[i]->setText(it->text(i));
+    LVCustomer->hide();
+    txtMobile->setFocus();
+}
+
+void frmSaleReturn::Command6_Click() {
+    ReturnCustomer c{txtMobile->text(), txtCustomerName->text(), txtEmail->text(), txtAdd1->text(),
+                     txtAdd2->text(),   txtAdd3->text(),         txtArea->text(),  txtCity->text()};
+    try {
+        if (!UpdateReturnCustomer(gCompanyConn, c)) {
+            tellApp(kReturnInvalidMobile, Icon::Critical);
+            txtMobile->setFocus();
+            return;
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    prompts().tell(QString(), QStringLiteral("Updated"), Icon::None);
+}
+
+void frmSaleReturn::showAccountList() { showUnder(ListofCustomer, txtAcName, 360, 240); }
+
+void frmSaleReturn::takeAccount() {
+    QListWidgetItem* it = ListofCustomer->currentItem();
+    if (it) txtAcName->setText(it->text());
+    ListofCustomer->hide();
+    txtAcName->setFocus();
+}
+
+void frmSaleReturn::leaveAcName() {
+    try {
+        if (const auto a = ReturnAccountByName(gCompanyConn, txtAcName->text())) {
+            txtAcNo->setText(a->acNo);
+            txtCustomerType->setText(a->customerType);
+        }
+    } catch (const AppError&) {
+    }
+}
+
+void frmSaleReturn::leaveAcNo() {
+    try {
+        if (const auto a = ReturnAccountByNumber(gCompanyConn, txtAcNo->text())) {
+            txtAcName->setText(a->acName);
+            txtCustomerType->setText(a->customerType);
+        }
+    } catch (const AppError&) {
+    }
+}
+
+// --- Save, print, mail, find, delete ---------------------------------------------------
+
+SaleReturnContext frmSaleReturn::context() const {
+    SaleReturnContext c;
+    c.mainDb = gMainConn;
+    c.params = &params_;
+    c.userName = gUserName;
+    c.now = Now();
+    c.allowModify = entry_->settings.allowModify;
+    return c;
+}
+
+bool frmSaleReturn::save() {
+    pullHeader();
+    SaleReturnSaveInput in;
+    in.payType = OpCash->isChecked() ? QStringLiteral("Cash") : QStringLiteral("Credit");
+    in.customer = {txtMobile->text(), txtCustomerName->text(), txtEmail->text(), txtAdd1->text(),
+                   txtAdd2->text(),   txtAdd3->text(),         txtArea->text(),  txtCity->text()};
+    in.recAmt = txtRecAmt->number();
+    in.refNo = txtRefNo->text();
+    const QString email = txtEmail->text().trimmed();
+    const QString shown = txtBillno->text().trimmed();
+    SaleReturnOutcome o;
+    try {
+        o = SaveSaleReturn(*entry_, in, context());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+    if (!o.done) {
+        tellApp(o.refusal, o.refusalIcon);
+        if (o.focusAcName) txtAcName->setFocus();
+        return false;
+    }
+    savedNo_ = o.number;
+    savedEmail_ = email;  // held for the mail of this return
+    if (auto* main =
+            qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
+        main->setDatePanelText(DayTotalText(main->datePanelText(), o.dayTotalAdd));
+    for (const QString& w : o.warnings) tellApp(w, Icon::Critical);
+    if (!o.logError.isEmpty())
+        tellApp(QStringLiteral("The return is saved, but the edit log could not be written: ") +
+                    o.logError,
+                Icon::Critical);
+    if (o.renumbered)
+        tellApp(QStringLiteral("Return No. ") + shown +
+                    QStringLiteral(" was taken on another workstation. This return is saved as ") +
+                    o.number,
+                Icon::Information);
+    clearAfterSave();
+    return true;
+}
+
+void frmSaleReturn::clearAfterSave() {
+    for (QLineEdit* box :
+         {txtSAmt, txtIGSTAmt, txtSGSTAmt, txtCGSTAmt, txtSCharge, txtBamt,
+          static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtDiscAmt),
+          static_cast<QLineEdit*>(txtRecAmt), txtCustomerName, txtAdd1, txtAdd2, txtAdd3, txtArea,
+          txtCity, txtMobile, txtEmail, txtRefNo})
+        box->clear();
+    LV1->clear();
+    ListofCustomer->hide();
+    cmdRefresh_Click();
+}
+
+void frmSaleReturn::cmdNew_Click() { save(); }
+
+void frmSaleReturn::cmdSavePrint_Click() {
+    save();
+    if (PrintSaleReturn(params_.SaleReturnFormat, params_.RPTSalR, savedNo_)) savedNo_.clear();
+}
+
+void frmSaleReturn::Command2_Click() {
+    save();
+    MailSaleReturn(params_.RPTSalR, savedNo_, savedEmail_);
+}
+
+void frmSaleReturn::cmdEdit_Click() {
+    if (entry_->settings.allowModify == 1) return;
+    gFormMode = QStringLiteral("SaleReturn");
+    OpenDocumentFinder(QStringLiteral("SaleReturn"), txtSR->text(), objectName());
+    Pt1->setEnabled(true);
+    Pt2->setEnabled(true);
+    applySettings();
+    cmdNew->setText(QStringLiteral("&Save"));
+    cmdSavePrint->setEnabled(true);
+}
+
+void frmSaleReturn::cmdDelete_Click() {
+    pullHeader();
+    SaleReturnOutcome o;
+    try {
+        o = DeleteSaleReturn(*entry_, context());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (!o.refusal.isEmpty()) tellApp(o.refusal, o.refusalIcon);
+    for (const QString& w : o.warnings) tellApp(w, Icon::Critical);
+    if (!o.logError.isEmpty())
+        tellApp(QStringLiteral("The return is deleted, but the edit log could not be written: ") +
+                    o.logError,
+                Icon::Critical);
+    for (QLineEdit* box : {txtAcNo, txtSAmt, txtBamt, txtIGSTAmt, txtSGSTAmt, txtCGSTAmt,
+                           static_cast<QLineEdit*>(txtDiscAmt), static_cast<QLineEdit*>(txtRecAmt)})
+        box->clear();
+    cmdRefresh_Click();
+}
+
+void frmSaleReturn::cmdRefresh_Click() {
+    cmdNew->setEnabled(true);
+    LV1->clear();
+    ClearLineEntry();
+    filling_ = true;
+    txtBillno->clear();
+    filling_ = false;
+    entry_->opened = false;
+    entry_->cancelLine();
+    for (QLineEdit* box :
+         {txtBamt, txtSAmt, txtIGSTAmt, txtCGSTAmt, txtSGSTAmt, txtSCharge,
+          static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtDiscAmt)})
+        box->clear();
+    applySettings();
+    cmdLogOff->setEnabled(true);
+    NextReturnNo();
+}
+
+// --- Sale reference ------------------------------------------------------------------
+
+void frmSaleReturn::Command1_Click() {
+    if (fmSalesReturn->isVisible()) {
+        fmSalesReturn->hide();
+        return;
+    }
+    txtSearch->setText(txtRefNo->text());
+    const int top = Command1->mapTo(this, QPoint(0, 0)).y();
+    fmSalesReturn->setGeometry(6, top, width() - 12, qMax(200, height() - top - 8));
+    fmSalesReturn->show();
+    fmSalesReturn->raise();
+    txtSearch->setFocus();
+}
+
+void frmSaleReturn::LoadSaledetails() {
+    SaleFinderBy by = SaleFinderBy::Billno;
+    if (OpbyBill->isChecked())
+        by = SaleFinderBy::Billno;
+    else if (OpbyMobile->isChecked())
+        by = SaleFinderBy::Mobile;
+    else if (OpbyItems->isChecked())
+        by = SaleFinderBy::Item;
+    QList<QStringList> grid;
+    try {
+        grid = ::LoadSaledetails(gCompanyConn, txtSearch->text(), by);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    MSGRID->clearContents();
+    MSGRID->setRowCount(int(grid.size()));
+    for (int r = 0; r < grid.size(); ++r)
+        for (int c = 0; c < kFinderColumns && c < grid[r].size(); ++c)
+            MSGRID->setItem(r, c, new QTableWidgetItem(grid[r][c]));
+    if (grid.size() > 1) MSGRID->selectRow(1);
+}
+
+void frmSaleReturn::Command3_Click() {
+    const int r = MSGRID->currentRow();
+    QStringList row;
+    if (r > 0)  // row 0 holds the headings
+        for (int c = 0; c < kFinderColumns; ++c)
+            row << (MSGRID->item(r, c) ? MSGRID->item(r, c)->text() : QString());
+    pullHeader();
+    entry_->line = EntryLine{};
+    try {
+        const EntryStep step = AddFromSaleReference(*entry_, row);
+        follow(step);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    fmSalesReturn->hide();
+}
+
+// --- Keys, focus, closing ----------------------------------------------------------
+
+void frmSaleReturn::leaveBox(QObject* w) {
+    if (w == txtICode) {
+        if (ListofItem->isVisible() || lVBatch->isVisible()) return;
+        pullLine();
+        follow(entry_->leaveCode());
+    } else if (w == txtIName) {
+        if (ListofItem->hasFocus() || lVBatch->isVisible()) return;
+        ListofItem->hide();
+        if (txtIName->text().trimmed().isEmpty()) return;
+        pullLine();
+        follow(entry_->leaveName());
+    } else if (w == txtQty) {
+        pullLine();
+        entry_->updateTotal();
+        entry_->scheme();
+        pushLine();
+    } else if (w == txtDisc) {
+        pullLine();
+        entry_->updateTotal();
+        txtTotal->setText(entry_->line.total);
+    } else if (w == txtExtra) {
+        aExtra->setText(txtExtra->text());
+        Extra_pt->hide();
+    } else if (w == txtDiscRate || w == txtDiscAmt) {
+        CalcReturnTaxes();
+    } else if (w == txtMobile) {
+        if (!LVCustomer->hasFocus()) leaveMobile();
+    } else if (w == txtAcName) {
+        if (!ListofCustomer->hasFocus()) leaveAcName();
+    } else if (w == txtAcNo) {
+        leaveAcNo();
+    } else if (w == txtSR) {
+        if (txtSR->isEnabled()) {
+            txtSR->setText(txtSR->text().trimmed().toUpper());
+            NextReturnNo();
+        }
+    }
+}
+
+bool frmSaleReturn::onKey(QObject* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool esc = key == Qt::Key_Escape;
+    auto endEdit = [this] {
+        // Esc ends a Modify: the next Add writes a new line.
+        entry_->cancelLine();
+        pushLine();
+        lVBatch->hide();
+        txtICode->setFocus();
+    };
+    if (w == txtICode) {
+        if (enter)
+            txtIName->setFocus();
+        else if (esc)
+            cmdNew->setFocus();
+        else
+            return false;
+        return true;
+    }
+    if (w == txtIName) {
+        if (key == Qt::Key_F4)
+            showItemList();
+        else if (key == Qt::Key_F10)
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+        else if (key == Qt::Key_Down && ListofItem->isVisible())
+            ListofItem->setFocus();
+        else if (esc) {
+            ListofItem->hide();
+            txtICode->setFocus();
+        } else if (enter) {
+            if (txtIName->text().trimmed().isEmpty()) {
+                showItemList();
+            } else {
+                if (ListofItem->isVisible()) takeItem();
+                if (Extra_pt->isVisible())
+                    txtExtra->setFocus();
+                else
+                    txtBHNo->setFocus();
+            }
+        } else
+            return false;
+        return true;
+    }
+    if (w == ListofItem) {
+        if (enter) {
+            takeItem();
+            txtIName->setFocus();
+        } else if (esc) {
+            ListofItem->hide();
+            txtIName->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (w == txtBHNo) {
+        if ((enter && txtBHNo->text().trimmed().isEmpty()) || key == Qt::Key_F4) {
+            pullLine();
+            entry_->fillBatchList();
+            showBatchList();
+        } else if (enter) {
+            const QString typed = txtBHNo->text().trimmed();
+            pullLine();
+            follow(entry_->loadBatchDetails(typed));
+            txtBHNo->setFocus();
+        } else if (esc) {
+            lVBatch->hide();
+            txtICode->setFocus();
+        } else if (key == Qt::Key_Down && lVBatch->isVisible())
+            lVBatch->setFocus();
+        else if (key == Qt::Key_F10)
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+        else
+            return false;
+        return true;
+    }
+    if (w == lVBatch) {
+        if (enter)
+            chooseBatch();
+        else if (esc)
+            lVBatch->hide();
+        else
+            return false;
+        return true;
+    }
+    if (w == txtExtra && enter) {
+        txtQty->setFocus();
+        return true;
+    }
+    if (w == txtQty || w == txtFree || w == txtRate || w == txtDisc) {
+        if (esc) {
+            endEdit();
+            return true;
+        }
+        if (!enter) return false;
+        if (w == txtQty)
+            txtFree->setFocus();
+        else if (w == txtFree)
+            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
+        else if (w == txtRate)
+            txtDisc->setFocus();
+        else
+            cmdAdd->setFocus();
+        return true;
+    }
+    if (w == txtBillno) {
+        if (enter)
+            aVdate->setFocus();
+        else if (key == Qt::Key_F2) {
+            txtSR->setEnabled(true);
+            txtSR->setFocus();
+        } else if (esc)
+            cmdRefresh->setFocus();
+        else
+            return false;
+        return true;
+    }
+    if (w == aVdate) {
+        if (enter)
+            txtAcName->setFocus();
+        else if (esc)
+            cmdRefresh->setFocus();
+        else
+            return false;
+        return true;
+    }
+    if (w == txtAcNo) {
+        if (enter)
+            txtAcName->setFocus();
+        else if (esc)
+            cmdNew->setFocus();
+        else
+            return false;
+        return true;
+    }
+    if (w == txtAcName) {
+        if (key == Qt::Key_F4)
+            showAccountList();
+        else if (key == Qt::Key_F10)
+            FormManager::instance().open(QStringLiteral("frmAccount"));
+        else if (key == Qt::Key_Down && ListofCustomer->isVisible())
+            ListofCustomer->setFocus();
+        else if (esc)
+            ListofCustomer->hide();
+        else if (enter) {
+            if (txtAcName->text().trimmed().isEmpty()) {
+                showAccountList();
+            } else {
+                if (ListofCustomer->isVisible()) takeAccount();
+                if (txtICode->isEnabled()) txtICode->setFocus();
+            }
+        } else
+            return false;
+        return true;
+    }
+    if (w == ListofCustomer) {
+        if (enter)
+            takeAccount();
+        else if (esc)
+            ListofCustomer->hide();
+        else
+            return false;
+        return true;
+    }
+    if (w == txtMobile) {
+        if (key == Qt::Key_Down && LVCustomer->isVisible())
+            LVCustomer->setFocus();
+        else if (esc) {
+            LVCustomer->hide();
+            ClearLineEntry();
+            txtICode->setFocus();
+        } else if (enter) {
+            if (txtMobile->text().trimmed().isEmpty()) {
+                FillCustomerList();
+                if (LVCustomer->topLevelItemCount() > 0) showUnder(LVCustomer, txtMobile, 760, 220);
+            } else {
+                if (LVCustomer->isVisible()) takeCustomer();
+                txtEmail->setFocus();
+            }
+        } else
+            return false;
+        return true;
+    }
+    if (w == LVCustomer) {
+        if (enter)
+            takeCustomer();
+        else if (esc)
+            LVCustomer->hide();
+        else
+            return false;
+        return true;
+    }
+    // The customer panel: name, address 1, address 2, e-mail, land mark, area, city, item.
+    const QList<QPair<QObject*, QWidget*>> panel = {
+        {txtCustomerName, txtAdd1}, {txtAdd1, txtAdd2}, {txtAdd2, txtEmail}, {txtEmail, txtAdd3},
+        {txtAdd3, txtArea},         {txtArea, txtCity}, {txtCity, txtICode}};
+    for (const auto& [from, to] : panel)
+        if (w == from) {
+            if (enter)
+                to->setFocus();
+            else if (esc) {
+                ClearLineEntry();
+                txtICode->setFocus();
+            } else
+                return false;
+            return true;
+        }
+    if ((w == txtDiscRate || w == txtRecAmt) && enter) {
+        cmdNew->setFocus();
+        return true;
+    }
+    if (w == MSGRID && enter) {
+        Command3_Click();
+        return true;
+    }
+    if (w == txtSearch && enter) {
+        LoadSaledetails();
+        MSGRID->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool frmSaleReturn::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (onKey(watched, k->key())) return true;
+            break;
+        }
+        case QEvent::FocusIn:
+            if (watched == txtIName && entry_->settings.extra == 1) Extra_pt->show();
+            if (watched == txtQty) {
+                pullLine();
+                const QString s = entry_->scheme();
+                St1->setText(QStringLiteral("Entre Qnty ") + s);
+                pushLine();
+            } else if (watched == txtICode) {
+                St1->setText(QStringLiteral("Enter Item Code or BarCode"));
+            }
+            if (watched == txtQty || watched == txtFree || watched == txtRate ||
+                watched == txtDisc || watched == txtDiscRate || watched == txtDiscAmt ||
+                watched == txtSR || watched == aVdate)
+                QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
+                                          Qt::QueuedConnection);
+            break;
+        case QEvent::FocusOut:
+            if (!filling_) {
+                try {
+                    leaveBox(watched);
+                } catch (const AppError& e) {
+                    TellError(e.text());
+                }
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched == txtAcNo) leaveAcNo();
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSaleReturn::keyPressEvent(QKeyEvent* event) {
+    if (HandleEnterAsTab(this, event)) return;
+    QWidget::keyPressEvent(event);
+}
+
+void frmSaleReturn::closeEvent(QCloseEvent* event) {
+    pullHeader();
+    bool unsaved = false;
+    try {
+        // A saved return opened again holds its lines already.
+        unsaved = !entry_->opened && entry_->hasLinesOnCounter();
+    } catch (const AppError&) {
+    }
+    if (unsaved) {
+        tellApp(QStringLiteral("Please Save Data !!"), Icon::Information);
+        cmdNew->setFocus();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void RegisterSaleReturnForms() {
+    FormManager::instance().registerForm(QStringLiteral("frmSaleReturn"),
+                                         [] { return new frmSaleReturn; });
+}

@@ -1,0 +1,470 @@
+#include "sales/sale_return.h"
+
+#include "billing/bill_customer.h"
+#include "billing/sale_finder.h"
+#include "common/dates.h"
+#include "common/nulls.h"
+#include "common/parameters.h"
+#include "common/text_format.h"
+#include "common/view_log.h"
+#include "db/app_context.h"
+#include "db/series_locks.h"
+#include "masters/customers.h"
+#include "posting/ledger_posting.h"
+#include "posting/stock_recompute.h"
+#include "shell/computer_series.h"
+
+namespace {
+
+double val(const QString& text) { return LeadingNumber(text); }
+QString num(double v) { return PlainNumber(v); }
+
+const QString kTable = QStringLiteral("SalR");
+const QString kAdjusted = QStringLiteral("Credit note adjusted in sale no.     :     ");
+
+std::optional<ReturnAccount> account(const Db& db, const QString& column, const QString& value) {
+    if (value.trimmed().isEmpty()) return std::nullopt;
+    // column comes from this file, never from input.
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT Acno, ACName, CType FROM Head WHERE ") + column +
+                    QStringLiteral(" = ? ORDER BY id LIMIT 1"),
+                {value.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    ReturnAccount a;
+    a.acNo = NullText(rows[0][0]);
+    a.acName = NullText(rows[0][1]);
+    a.customerType = NullText(rows[0][2]).trimmed();
+    if (a.customerType.isEmpty()) a.customerType = QStringLiteral("Local");
+    return a;
+}
+
+using Batches = QList<QPair<QString, QString>>;
+
+Batches returnBatches(const Db& db, const QString& number, const QString& series) {
+    Batches out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE Billno = ? AND "
+                                "Rec_Type = 'L' AND SR = ? ORDER BY ICode, Bhno"),
+                 {number, series}))
+        out.append({NullText(r[0]), NullText(r[1])});
+    return out;
+}
+
+void writeLog(const SaleReturnContext& ctx, SaleReturnOutcome& out, const QString& dateText,
+              const QString& acName, const QString& remark) {
+    if (!ctx.mainDb.valid()) return;
+    try {
+        ViewLogEntry e;
+        e.billNo = out.number;
+        e.billDate = dateText;
+        e.billAmt = out.billAmt;
+        e.action = out.action;
+        e.type = QStringLiteral("Sale Return");
+        e.acName = acName;
+        e.remark = remark;
+        WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+    } catch (const AppError& e) {
+        out.logError = e.text();
+    }
+}
+
+}  // namespace
+
+QString SaleReturnSeries(const Db& mainDb, const QString& computer) {
+    const QString s = ComputerSeriesOf(mainDb, computer).trimmed().toUpper();
+    return s.isEmpty() ? QStringLiteral("L") : s;
+}
+
+DocumentNumbering SaleReturnNumbering(const QString& series) {
+    DocumentNumbering n;
+    n.table = kTable;
+    n.series = series.trimmed();
+    n.width = 7;
+    n.lineTables = {QStringLiteral("Sld")};
+    return n;
+}
+
+QString NextSaleReturnNo(const Db& company, const QString& series) {
+    return NextDocumentNumber(company, SaleReturnNumbering(series));
+}
+
+std::optional<ReturnAccount> ReturnAccountByName(const Db& company, const QString& acName) {
+    return account(company, QStringLiteral("ACName"), acName);
+}
+
+std::optional<ReturnAccount> ReturnAccountByNumber(const Db& company, const QString& acNo) {
+    return account(company, QStringLiteral("Acno"), acNo);
+}
+
+QStringList ReturnAccountNames(const Db& company) {
+    QStringList out;
+    for (const QVariantList& r :
+         company.rows(QStringLiteral("SELECT ACName FROM Head ORDER BY ACName, id")))
+        out << NullText(r[0]);
+    return out;
+}
+
+QList<AdjustingSale> SalesAdjustingReturn(const Db& company, const QString& returnNo) {
+    QList<AdjustingSale> out;
+    if (returnNo.trimmed().isEmpty()) return out;
+    for (const QVariantList& r : company.rows(
+             QStringLiteral("SELECT Billno, DrCr FROM Sale WHERE DRCRNo = ? ORDER BY Billno, id"),
+             {returnNo.trimmed()}))
+        out.append({NullText(r[0]), num(NullVal(r[1]))});
+    return out;
+}
+
+QString AdjustedReturnText(const QList<AdjustingSale>& sales) {
+    QString text = kAdjusted;
+    for (const AdjustingSale& s : sales)
+        text += QStringLiteral("\n ") + s.billNo + QStringLiteral(" - ") + s.drCr +
+                QStringLiteral(" | \n");
+    return text + QStringLiteral("    ");
+}
+
+QString AdjustedReturnDeleteText(const QList<AdjustingSale>& sales) {
+    return kAdjusted + (sales.isEmpty() ? QString() : sales.first().billNo) +
+           QStringLiteral("    ");
+}
+
+QString DeleteReturnQuestion(const QString& returnNo) {
+    return QStringLiteral("Are you sure to delete    \nThis Entry  &") + returnNo;
+}
+
+void GuardSaleReturn(const Db& company, const QString& returnNo, const QString& series,
+                     int allowModify) {
+    const QString number = returnNo.trimmed();
+    if (company
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM SalR WHERE Billno = ? AND SR = ?"),
+                    {number, series.trimmed()})
+            .toInt() == 0)
+        return;
+    const QList<AdjustingSale> sales = SalesAdjustingReturn(company, number);
+    if (!sales.isEmpty()) throw LineRefused(AdjustedReturnDeleteText(sales));
+    if (allowModify == 1) throw LineRefused(kSavedReturnLocked);
+}
+
+std::optional<SaleReturnHeader> ReadSaleReturnHeader(const Db& company, const QString& returnNo,
+                                                     const QString& series) {
+    const QList<QVariantList> rows = company.rows(
+        QStringLiteral("SELECT Billno, SR, Vdate, Acno, Acname, Mobile, CUSTNAME, Add1, ADD2, "
+                       "COUNTERNO, Pamt_type, CUSTTYPE, Samt, DiscRate, Discount, IGSTAMT, "
+                       "SGSTAMT, CGSTAMT, SCHARGE, Bamt, RecAmt FROM SalR WHERE Billno = ? AND "
+                       "SR = ? ORDER BY id LIMIT 1"),
+        {returnNo.trimmed(), series.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    SaleReturnHeader h;
+    h.billNo = NullText(r[0]);
+    h.series = NullText(r[1]);
+    const QDate d = r[2].toDate();
+    h.dateText = d.isValid() ? DateDMY(d) : QString();
+    h.acNo = NullText(r[3]);
+    h.acName = NullText(r[4]);
+    h.mobile = NullText(r[5]);
+    h.custName = NullText(r[6]);
+    h.add1 = NullText(r[7]);
+    h.add2 = NullText(r[8]);
+    h.counter = NullText(r[9]);
+    h.payType = NullText(r[10]);
+    h.customerType = NullText(r[11]);
+    h.samt = NullVal(r[12]);
+    h.discRate = NullVal(r[13]);
+    h.discAmt = NullVal(r[14]);
+    h.igst = NullVal(r[15]);
+    h.sgst = NullVal(r[16]);
+    h.cgst = NullVal(r[17]);
+    h.cess = NullVal(r[18]);
+    h.bamt = NullVal(r[19]);
+    h.recAmt = NullVal(r[20]);
+    return h;
+}
+
+bool UpdateReturnCustomer(const Db& company, const ReturnCustomer& c) {
+    const QString m = c.mobile.trimmed();
+    if (m.size() <= 9 || !CustomerMobileKey(m)) return false;
+    using C = CustomerColumn;
+    RunAction(company, [&](UnitOfWork& uow) {
+        uow.lock({CustomerMobileLock(m)});
+        CustomerValues values{{C::Email, c.email}, {C::Name, c.name}, {C::Add1, c.add1},
+                              {C::Add2, c.add2},   {C::Add3, c.add3}, {C::Area, c.area},
+                              {C::City, c.city}};
+        // A new customer starts without discount and points; an update keeps them.
+        if (!LoadCustomer(company, m))
+            values << CustomerValue{C::Disc, 0} << CustomerValue{C::OpPoint, 0};
+        UpsertCustomerByMobile(company, uow, m, values);
+    });
+    return true;
+}
+
+std::optional<double> ReturnDiscountPercent(double rupees, double subTotal) {
+    if (rupees <= 0 || subTotal <= 0) return std::nullopt;
+    return rupees * 100 / subTotal;
+}
+
+SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput& in,
+                                 const SaleReturnContext& ctx) {
+    SaleReturnOutcome out;
+    const Db& db = entry.db();
+    SaleDocHeader& h = entry.header;
+    out.email = in.customer.email.trimmed();
+    if (entry.listDocumentLines().lines.isEmpty()) {
+        out.refusal = QStringLiteral("No Records For Save !! ");
+        out.refusalIcon = Icon::Information;
+        return out;
+    }
+    // The account by its name: a name without a Head row is refused, never
+    // saved under another account's number.
+    const std::optional<ReturnAccount> acc = ReturnAccountByName(db, h.acName);
+    if (!acc) {
+        out.refusal = QStringLiteral("Invalid Customer !!");
+        out.focusAcName = true;
+        return out;
+    }
+    const QDate date = DateFromText(h.dateText);
+    if (!date.isValid()) {
+        out.refusal = QStringLiteral("Invalid Date !!");
+        out.refusalIcon = Icon::None;
+        return out;
+    }
+    if (!ctx.params) throw AppError(QStringLiteral("The posting parameters are missing."));
+    const QString series = h.series.trimmed();
+    const QString shown = h.billNo.trimmed();
+    const QString customerType =
+        h.customerType.trimmed().isEmpty() ? QStringLiteral("Local") : h.customerType.trimmed();
+    const QString payType = in.payType.compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("Cash")
+                                : QStringLiteral("Credit");
+    Warnings warnings;
+    bool modify = false;
+    double oldAmount = 0;
+    QString number;
+    const bool wasOpened = entry.opened;
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            QList<LockKey> keys{locks::documentSeries(kTable, series)};
+            keys << LedgerPostingLocks(kSaleReturnStatus);
+            uow.lock(keys);
+            warnings = Warnings{};
+            h.billNo = shown;
+            entry.opened = wasOpened;
+            const QList<QVariantList> stored =
+                db.rows(QStringLiteral("SELECT Bamt FROM SalR WHERE Billno = ? AND SR = ?"),
+                        {shown, series});
+            modify = wasOpened && !stored.isEmpty();
+            if (modify) {
+                GuardSaleReturn(db, shown, series, ctx.allowModify);
+                oldAmount = NullVal(stored[0][0]);
+                number = shown;
+            } else {
+                // A number another workstation saved meanwhile: this
+                // workstation's lines move on to the next free one.
+                number = TakeDocumentNumber(db, uow, SaleReturnNumbering(series), shown,
+                                            QStringLiteral("Rec_Type = 'L' AND SR = ? AND "
+                                                           "ComputerName = ?"),
+                                            {series, entry.computer()});
+                h.billNo = number;
+            }
+            // Every line rewritten with the document discount as it stands now.
+            const BillTotals t = entry.calcDocumentTaxes().bill;
+            out.billAmt = t.billAmt;
+            const QVariant vdate = SqlDateParam(date);
+            const QVariantList common{vdate,
+                                      acc->acNo,
+                                      acc->acName,
+                                      t.subTotal,
+                                      t.discAmt,
+                                      t.igst,
+                                      t.sgst,
+                                      t.cgst,
+                                      t.billAmt,
+                                      ctx.userName,
+                                      in.recAmt,
+                                      t.billAmt - in.recAmt,
+                                      val(h.discRate),
+                                      payType,
+                                      QStringLiteral("B"),
+                                      in.customer.mobile.trimmed(),
+                                      in.customer.name,
+                                      in.customer.add1,
+                                      in.customer.add2,
+                                      t.included,
+                                      t.cess,
+                                      customerType};
+            if (modify) {
+                db.execCount(
+                    QStringLiteral("UPDATE SalR SET Vdate = ?, Acno = ?, Acname = ?, Samt = ?, "
+                                   "Discount = ?, IGSTAMT = ?, SGSTAMT = ?, CGSTAMT = ?, Bamt = "
+                                   "?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = ?, "
+                                   "Pamt_type = ?, COUNTERNO = ?, Mobile = ?, CUSTNAME = ?, "
+                                   "Add1 = ?, ADD2 = ?, IDISCAMT = ?, SCHARGE = ?, CUSTTYPE = ? "
+                                   "WHERE Billno = ? AND SR = ?"),
+                    common + QVariantList{number, series});
+            } else {
+                db.execCount(
+                    QStringLiteral(
+                        "INSERT INTO SalR (Billno, SR, InvTime, CardNo, CardExpiry, Vdate, Acno, "
+                        "Acname, Samt, Discount, IGSTAMT, SGSTAMT, CGSTAMT, Bamt, InvUser, "
+                        "RecAmt, BalAmt, DiscRate, Pamt_type, COUNTERNO, Mobile, CUSTNAME, Add1, "
+                        "ADD2, IDISCAMT, SCHARGE, CUSTTYPE) VALUES (?, ?, ?, '', '', ?, ?, ?, ?, "
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    QVariantList{number, series, InvoiceTimeText(ctx.now)} + common);
+            }
+            UpdateDocumentStock(db, returnBatches(db, number, series));
+            PostSaleReturnLedger(db, uow, *ctx.params, number, warnings);
+        });
+    } catch (const LineRefused& e) {
+        h.billNo = shown;
+        entry.opened = wasOpened;
+        out.refusal = e.text();
+        return out;
+    } catch (const AppError& e) {
+        h.billNo = shown;
+        entry.opened = wasOpened;
+        out.refusal = QStringLiteral("Error :") + e.text();
+        out.refusalIcon = Icon::None;
+        return out;
+    }
+    out.done = true;
+    out.number = number;
+    out.renumbered = number.compare(shown, Qt::CaseInsensitive) != 0;
+    out.action = modify ? QStringLiteral("Modify") : QStringLiteral("Create");
+    // A re-save adds only what the return changed by.
+    out.dayTotalAdd = modify ? out.billAmt - oldAmount : out.billAmt;
+    for (const QString& w : warnings.texts()) out.warnings << w;
+    writeLog(ctx, out, h.dateText, acc->acName, in.refNo);
+    return out;
+}
+
+SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext& ctx) {
+    SaleReturnOutcome out;
+    const Db& db = entry.db();
+    const QString number = entry.header.billNo.trimmed();
+    const QString series = entry.header.series.trimmed();
+    out.number = number;
+    const QList<AdjustingSale> sales = SalesAdjustingReturn(db, number);
+    if (!sales.isEmpty()) {
+        out.refusal = AdjustedReturnDeleteText(sales);
+        return out;
+    }
+    if (prompts().ask(kAppTitle, DeleteReturnQuestion(number), Icon::Critical) != Answer::Yes)
+        return out;  // No writes nothing
+    if (!ctx.params) throw AppError(QStringLiteral("The posting parameters are missing."));
+    Warnings warnings;
+    QString acName, dateText = entry.header.dateText;
+    bool removed = false;
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            QList<LockKey> keys{locks::documentSeries(kTable, series)};
+            keys << LedgerPostingLocks(kSaleReturnStatus);
+            uow.lock(keys);
+            warnings = Warnings{};
+            GuardSaleReturn(db, number, series, ctx.allowModify);
+            const QList<QVariantList> head =
+                db.rows(QStringLiteral("SELECT Bamt, Acname FROM SalR WHERE Billno = ? AND SR = ?"),
+                        {number, series});
+            const bool saved = !head.isEmpty();
+            if (saved) {
+                out.billAmt = NullVal(head[0][0]);
+                acName = NullText(head[0][1]);
+            }
+            // A saved return's lines are its own; under a number never saved
+            // only this workstation's working lines go.
+            QString lines = QStringLiteral("Billno = ? AND Rec_Type = 'L' AND SR = ?");
+            QVariantList params{number, series};
+            if (!saved) {
+                lines += QStringLiteral(" AND ComputerName = ?");
+                params << entry.computer();
+            }
+            Batches batches;
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + lines +
+                             QStringLiteral(" ORDER BY ICode, Bhno"),
+                         params))
+                batches.append({NullText(r[0]), NullText(r[1])});
+            const int n = db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + lines, params);
+            db.execCount(QStringLiteral("DELETE FROM SalR WHERE Billno = ? AND SR = ?"),
+                         {number, series});
+            PostSaleReturnLedger(db, uow, *ctx.params, number, warnings);
+            UpdateDocumentStock(db, batches);
+            removed = saved || n > 0;
+        });
+    } catch (const LineRefused& e) {
+        out.refusal = e.text();
+        return out;
+    } catch (const AppError& e) {
+        out.refusal = QStringLiteral("Error :") + e.text();
+        out.refusalIcon = Icon::None;
+        return out;
+    }
+    out.done = true;
+    out.action = QStringLiteral("Remove");
+    for (const QString& w : warnings.texts()) out.warnings << w;
+    if (removed) writeLog(ctx, out, dateText, acName, QString());
+    return out;
+}
+
+EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
+    EntryStep step;
+    if (row.size() < kFinderColumns) return step;
+    // Headings, the empty row and the totals row carry no bill number.
+    if (row.value(FinderBillNo).trimmed().isEmpty() || row == SaleFinderHeadings()) return step;
+    const QString disc = num(val(row.value(FinderItemDisc)) + val(row.value(FinderBillDisc)));
+    const QString barcode = row.value(FinderBarcode).trimmed();
+    if (!barcode.isEmpty()) {
+        e.clearLineEntry();
+        e.line.disc = disc;
+        e.line.icode = barcode;
+        return e.findBatchByLotNo();
+    }
+    auto fill = [&] {
+        e.line.bhno = row.value(FinderBatch).trimmed();
+        e.line.colour = row.value(FinderColour).trimmed();
+        e.line.size = row.value(FinderSize).trimmed();
+        e.line.qty = row.value(FinderQty).trimmed();
+        e.line.free = row.value(FinderFree).trimmed();
+        e.line.rate = row.value(FinderRate).trimmed();
+        e.line.disc = disc;
+    };
+    e.clearLineEntry();
+    const QString code = row.value(FinderICode).trimmed();
+    if (!code.isEmpty()) {
+        const QList<QVariantList> item = e.db().rows(
+            QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ? LIMIT 1"), {code});
+        e.line.icode = code;
+        if (!item.isEmpty()) {
+            e.line.iname = NullText(item[0][0]);
+            e.line.taxCode = NullText(item[0][1]);
+        }
+    } else {
+        e.line.iname = row.value(FinderIName).trimmed();
+        e.leaveName();
+        e.batchList.clear();
+    }
+    fill();
+    const AddResult r = e.add();
+    step.added = r.written;
+    step.focus = r.focus;
+    step.showBatchList = r.showBatchList;
+    return step;
+}
+
+bool SaleReturnExists(const Db& company, const QString& returnNo) {
+    if (returnNo.trimmed().isEmpty()) return false;
+    return company
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM SalR WHERE Billno = ?"),
+                       {returnNo.trimmed()})
+               .toInt() > 0;
+}
+
+QString SaleReturnMailSubject(const QString& returnNo) {
+    return QStringLiteral("Credit note copy, Credit note no.   & ") + returnNo;
+}
+
+QString SaleReturnMailBody() {
+    const QChar cr(13);
+    return QStringLiteral(" Dear Customer, ") + QString(3, cr) +
+           QStringLiteral("Please find attached file ") + QString(4, cr) +
+           QStringLiteral(" This is system generated mail ") + QString(4, cr) + gCompanyName + cr +
+           gCompanyAdd1 + cr + gCompanyAdd2;
+}

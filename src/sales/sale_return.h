@@ -1,0 +1,131 @@
+#pragma once
+// The sale return's own rules, without widgets: its series and proposed
+// number, the account look-ups, reading, saving and deleting a return (one
+// transaction each, the number taken under the series lock), the refusals of
+// a return a sale has adjusted, the shop-customer update and the look-up of
+// past sale lines. The lines are SaleLineEntry's (kind "L").
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "common/document_number.h"
+#include "common/prompts.h"
+#include "sales/sale_line_entry.h"
+
+struct Parameters;
+
+// The workstation's bill series ("L" when it has no ComputerSr row).
+QString SaleReturnSeries(const Db& mainDb, const QString& computer);
+DocumentNumbering SaleReturnNumbering(const QString& series);
+// The series and 7 digits, one past the series' largest return (a proposal).
+QString NextSaleReturnNo(const Db& company, const QString& series);
+
+// An account of Head as the return takes it.
+struct ReturnAccount {
+    QString acNo, acName;
+    QString customerType;  // "Local" when CType is empty
+};
+std::optional<ReturnAccount> ReturnAccountByName(const Db& company, const QString& acName);
+std::optional<ReturnAccount> ReturnAccountByNumber(const Db& company, const QString& acNo);
+QStringList ReturnAccountNames(const Db& company);
+
+// The sales that adjusted the return as a credit note (Sale.DRCRNo).
+struct AdjustingSale {
+    QString billNo;
+    QString drCr;  // as stored
+};
+QList<AdjustingSale> SalesAdjustingReturn(const Db& company, const QString& returnNo);
+// What opening such a return says: every sale with its amount.
+QString AdjustedReturnText(const QList<AdjustingSale>& sales);
+// What deleting it says: the first sale.
+QString AdjustedReturnDeleteText(const QList<AdjustingSale>& sales);
+QString DeleteReturnQuestion(const QString& returnNo);
+inline const QString kSavedReturnLocked =
+    QStringLiteral("This return is saved and may not be changed (AllowModify).");
+
+// Inside a line change, save or delete of a saved return: refuses (throws
+// LineRefused) a return a sale has adjusted, or any saved one with
+// AllowModify 1. A number without a saved return passes.
+void GuardSaleReturn(const Db& company, const QString& returnNo, const QString& series,
+                     int allowModify);
+
+// A saved header as the screen shows it.
+struct SaleReturnHeader {
+    QString billNo, series, dateText, acNo, acName, mobile, custName, add1, add2, counter;
+    QString payType, customerType;
+    double samt = 0, discRate = 0, discAmt = 0, igst = 0, sgst = 0, cgst = 0, cess = 0, bamt = 0,
+           recAmt = 0;
+};
+std::optional<SaleReturnHeader> ReadSaleReturnHeader(const Db& company, const QString& returnNo,
+                                                     const QString& series);
+
+// The shop customer boxes.
+struct ReturnCustomer {
+    QString mobile, name, email, add1, add2, add3, area, city;
+};
+inline const QString kReturnInvalidMobile = QStringLiteral("Invalid Mobile No ");
+// "Update": false for a mobile of 9 characters or fewer (nothing written);
+// else one upsert by mobile: a new row gets Disc and OPPoint 0, an update
+// keeps them and the dates. Database failures are AppErrors.
+bool UpdateReturnCustomer(const Db& company, const ReturnCustomer& c);
+
+// The document discount typed in rupees as a percent of the sub total
+// (nothing when either is 0 or less).
+std::optional<double> ReturnDiscountPercent(double rupees, double subTotal);
+
+struct SaleReturnContext {
+    Db mainDb;                           // ViewLog
+    const Parameters* params = nullptr;  // posting accounts
+    QString userName;
+    QDateTime now;
+    int allowModify = 0;
+};
+
+struct SaleReturnSaveInput {
+    QString payType = QStringLiteral("Credit");  // "Cash" or "Credit"
+    ReturnCustomer customer;
+    double recAmt = 0;
+    QString refNo;  // the ViewLog remark
+};
+
+struct SaleReturnOutcome {
+    bool done = false;
+    QString refusal;  // told with refusalIcon
+    Icon refusalIcon = Icon::Critical;
+    bool focusAcName = false;
+    QString number;           // saved or deleted under
+    bool renumbered = false;  // another workstation had taken the shown number
+    QString action;           // "Create", "Modify", "Remove"
+    double billAmt = 0;
+    double dayTotalAdd = 0;  // what the day's total grows by
+    QString email;
+    QStringList warnings;  // posting messages, shown after the commit
+    QString logError;      // the edit log could not be written
+};
+
+// Saves the return the entry shows: checks first ("No Records For Save !! ",
+// "Invalid Customer !!"), then one transaction: the number (kept when free
+// or opened, else the next free one, this workstation's lines moving to it),
+// the lines' taxes, the SalR row, the stock of every line's batch and item,
+// the ledger posting. The edit log follows the commit. The entry's number
+// becomes the saved one.
+SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput& in,
+                                 const SaleReturnContext& ctx);
+
+// Deletes the return the entry shows: the refusal of an adjusted return, the
+// question, then one transaction (lines, header, ledger rows, stock); "No"
+// writes nothing. "Remove" is logged after the commit.
+SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext& ctx);
+
+// The sale reference grid's "Add" for one grid row: by barcode (discount =
+// item % + bill %, the lot look-up), by item code or by item name. A row
+// that is no sale line (headings, the empty and the totals rows) does
+// nothing.
+EntryStep AddFromSaleReference(SaleLineEntry& entry, const QStringList& row);
+
+// A saved return of that number in any series ("Invalid Bill No !!" without).
+bool SaleReturnExists(const Db& company, const QString& returnNo);
+QString SaleReturnMailSubject(const QString& returnNo);
+QString SaleReturnMailBody();

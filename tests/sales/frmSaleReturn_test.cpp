@@ -1,0 +1,451 @@
+// The sale return screen driven by keys alone; the stored rows read back.
+#include "sales/frmSaleReturn.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "common/clock.h"
+#include "common/entry_boxes_ui.h"
+#include "common/pdf_export_ui.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "printing/frmViewer.h"
+#include "printing/report_render_ui.h"
+#include "printing/report_stream.h"
+#include "sale_return_fixture.h"
+#include "sales/sale_return_print_ui.h"
+#include "shell/form_manager_ui.h"
+
+using namespace form_keys;
+
+namespace {
+
+struct SaleReturnScreen : SaleReturnFixture {
+    QStringList viewed;
+    struct Sent {
+        QString to, subject, file;
+        bool fileThere = false;
+    };
+    QList<Sent> sent;
+
+    void SetUp() override {
+        SaleReturnFixture::SetUp();
+        gInstDir = QStringLiteral("R1");
+        gComputerName = QStringLiteral("TILL-1");
+        gUserName = QStringLiteral("RAVI");
+        parameters([](Parameters&) {});
+        SetViewerHook([this](const QString& path) { viewed << path; });
+        SetReturnMailSender(
+            [this](const QString& to, const QString& subject, const QString&, const QString& file) {
+                sent.append({to, subject, file, QFile::exists(file)});
+                return true;
+            });
+        QFile dev(QDir(inst.folder()).filePath("DEV.txt"));
+        if (dev.open(QIODevice::WriteOnly)) dev.close();
+    }
+    void TearDown() override {
+        SetViewerHook(nullptr);
+        SetReturnMailSender(nullptr);
+        gComputerName.clear();
+        gUserName.clear();
+        gInstDir.clear();
+    }
+    template <typename F>
+    void parameters(F change) {
+        Parameters p;
+        p.SaleRate = QStringLiteral("SRate");
+        p.Roundf = QStringLiteral("1");
+        p.SaleReturnFormat = QStringLiteral("SRFormat1");
+        change(p);
+        SaveParameters(gMainConn, gInstDir, p);
+    }
+    static void settle() {
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+    }
+    QString told() const {
+        return inst.prompts.told.isEmpty() ? QString() : inst.prompts.told.last();
+    }
+    // One line by keys: code, the batch list, quantity, Add.
+    void lineByKeys(frmSaleReturn& f, const QString& code, const QString& qty) {
+        into(f.txtICode);
+        type(code);
+        press(Qt::Key_Return);  // the name
+        press(Qt::Key_Return);  // two batches: the list, else the batch box
+        settle();
+        if (focus() == f.txtBHNo) press(Qt::Key_Return);  // empty: the batch list
+        settle();
+        press(Qt::Key_End);  // the last batch (B1 of A001)
+        press(Qt::Key_Return);
+        settle();
+        type(qty);
+        press(Qt::Key_Return);  // free
+        press(Qt::Key_Return);  // the rate is locked: discount
+        press(Qt::Key_Return);  // Add
+        enterOnButton();
+        settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(SaleReturnScreen, AReturnByKeysSavedAndReadBack) {
+    auto* f = new frmSaleReturn;
+    SHOW_OR_SKIP(*f);
+    settle();
+    EXPECT_EQ(f->windowTitle(), "Sale Return Entry ");
+    EXPECT_EQ(f->txtSR->text(), "L");
+    EXPECT_EQ(f->txtBillno->text(), "L0000001");
+    EXPECT_EQ(f->txtAcName->text(), "CASH IN HAND");
+    EXPECT_EQ(f->txtAcNo->text(), "CASH");
+    EXPECT_EQ(f->txtCustomerType->text(), "Local");
+    EXPECT_TRUE(f->OpCash->isChecked());
+    EXPECT_FALSE(f->txtRate->isEnabled());
+    f->resize(1366, 768);
+    settle();
+    EXPECT_TRUE(LayoutProblems(f).isEmpty()) << LayoutProblems(f).join("; ").toStdString();
+
+    into(f->txtICode);
+    type("A001");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f->txtIName);
+    EXPECT_EQ(f->txtIName->text(), "BLUE SHIRT");
+    press(Qt::Key_Return);  // two batches: the list takes the focus
+    settle();
+    EXPECT_EQ(focus(), f->lVBatch);
+    EXPECT_EQ(f->lVBatch->topLevelItemCount(), 2) << "B0 without stock too";
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(focus(), f->txtQty);
+    EXPECT_EQ(f->txtBHNo->text(), "B1");
+    EXPECT_EQ(f->txtRate->text(), "100");
+    type("10");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f->txtFree);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f->txtDisc);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f->cmdAdd);
+    enterOnButton();
+    settle();
+    EXPECT_EQ(focus(), f->txtICode);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 15);
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->txtBamt->text(), "1180");
+    EXPECT_EQ(f->txtSGSTAmt->text(), "90");
+
+    // The account by name, credit, then Save.
+    fill(f->txtAcName, "RAM TRADERS");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f->txtAcNo->text(), "C1");
+    into(f->OpCredit);
+    press(Qt::Key_Space);
+    fill(f->txtRefNo, "BILL 12");
+    fill(f->txtRecAmt, "180");
+    into(f->cmdNew);
+    enterOnButton();
+    settle();
+    const QList<QVariantList> h =
+        db.rows("SELECT Billno, Acno, Pamt_type, Bamt, RecAmt, BalAmt, InvUser FROM SalR");
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0][0].toString(), "L0000001");
+    EXPECT_EQ(h[0][1].toString(), "C1");
+    EXPECT_EQ(h[0][2].toString(), "Credit");
+    EXPECT_DOUBLE_EQ(h[0][3].toDouble(), 1180);
+    EXPECT_DOUBLE_EQ(h[0][5].toDouble(), 1000);
+    EXPECT_EQ(h[0][6].toString(), "RAVI");
+    EXPECT_EQ(gMainConn.scalar("SELECT Remark FROM ViewLog WHERE Disc = 'Create'").toString(),
+              "BILL 12");
+    EXPECT_EQ(f->txtBillno->text(), "L0000002");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+
+    // Reopened by number: its lines and totals; a line added, Esc in a Modify ends it.
+    fill(f->txtBillno, "L0000001");
+    settle();
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->txtBamt->text(), "1180");
+    EXPECT_TRUE(f->OpCredit->isChecked());
+    f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
+    f->cmdModify_Click();
+    EXPECT_EQ(f->entry().mode, "Edit");
+    into(f->txtQty);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(f->entry().mode, "New");
+    EXPECT_EQ(focus(), f->txtICode);
+
+    // Closing with the lines of an unsaved number asks to save.
+    f->cmdRefresh_Click();
+    lineByKeys(*f, "A002", "1");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000002'"), 1);
+    f->close();
+    settle();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(told(), "Please Save Data !!");
+    inst.prompts.answers = {Answer::Yes};
+    f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
+    f->cmdRemove_Click();
+    // A saved return opened again, a line added to it: it closes without the question.
+    fill(f->txtBillno, "L0000001");
+    settle();
+    lineByKeys(*f, "A002", "1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001' AND COUNTERNO = 'B'"), 1);
+    const int told = int(inst.prompts.told.size());
+    QPointer<frmSaleReturn> alive(f);
+    f->close();
+    settle();
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    EXPECT_EQ(int(inst.prompts.told.size()), told);
+    if (alive) delete alive.data();
+}
+
+TEST_F(SaleReturnScreen, PrintAndMailTheReturnJustSaved) {
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+    // "SRFormat1": the note of the return just saved in the viewer.
+    lineByKeys(f, "A001", "1");
+    into(f.cmdSavePrint);
+    enterOnButton();
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 1);
+    ASSERT_EQ(viewed.size(), 1);
+    QFile dev(QDir(inst.folder()).filePath("DEV.txt"));
+    ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dev.readAll().contains("L0000001"));
+    dev.close();
+    // A second print: nothing to save, and no return to print.
+    into(f.cmdSavePrint);
+    enterOnButton();
+    settle();
+    ASSERT_GE(inst.prompts.told.size(), 2);
+    EXPECT_EQ(inst.prompts.told[inst.prompts.told.size() - 2], "No Records For Save !! ");
+    EXPECT_EQ(told(), "Invalid Bill No !!");
+    EXPECT_EQ(viewed.size(), 1);
+
+    // "RPTFormat" with a blank template: the file message, no print.
+    parameters([](Parameters& p) { p.SaleReturnFormat = "RPTFormat"; });
+    f.LoadReturnSettings();
+    lineByKeys(f, "A001", "1");
+    f.cmdSavePrint_Click();
+    settle();
+    EXPECT_TRUE(told().startsWith("Invalid File Name!!"));
+    // With the template "SALR": previewed, titled "Sale Invoice".
+    QDir(inst.folder()).mkpath("templates");
+    QFile shipped(":/templates/SaleReturn.rpt");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QFile tpl(QDir(inst.folder()).filePath("templates/SALR"));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write(shipped.readAll());
+    tpl.close();
+    parameters([](Parameters& p) {
+        p.SaleReturnFormat = "RPTFormat";
+        p.RPTSalR = "SALR";
+    });
+    f.LoadReturnSettings();
+    lineByKeys(f, "A001", "1");
+    f.cmdSavePrint_Click();
+    settle();
+    QPrintPreviewDialog* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) preview = d;
+    ASSERT_TRUE(preview) << told().toStdString();
+    EXPECT_EQ(preview->windowTitle(), "Sale Invoice");
+    preview->close();
+    settle();
+    ASSERT_TRUE(show(f));
+    EXPECT_TRUE(f.savedNo().isEmpty());
+
+    // Mail: a failed export sends nothing and says so.
+    SetReportRenderer([](const QString&, QPagedPaintDevice&) { throw AppError("no renderer"); });
+    lineByKeys(f, "A001", "1");
+    fill(f.txtEmail, "asha@example.com");
+    f.Command2_Click();
+    settle();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(told().contains("not mailed"));
+    // This return's PDF; twice in a row sends it twice.
+    SetReportRenderer([](const QString&, QPagedPaintDevice& d) {
+        QPainter p(&d);
+        p.drawText(50, 50, "credit note");
+    });
+    lineByKeys(f, "A001", "1");
+    fill(f.txtEmail, "asha@example.com");
+    f.Command2_Click();
+    settle();
+    f.Command2_Click();
+    settle();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].to, "asha@example.com");
+    EXPECT_EQ(sent[0].subject, "Credit note copy, Credit note no.   & L0000005");
+    EXPECT_EQ(sent[1].subject, sent[0].subject);
+    EXPECT_TRUE(sent[0].fileThere);
+    EXPECT_TRUE(sent[0].file.contains("L0000005"));
+    EXPECT_EQ(told(), "Mail process done ");
+    InstallReportRenderer();
+    // Mail with a blank template: the file message, nothing sent.
+    parameters([](Parameters& p) { p.SaleReturnFormat = "SRFormat1"; });
+    f.LoadReturnSettings();
+    f.Command2_Click();
+    settle();
+    EXPECT_TRUE(told().startsWith("Invalid File Name!!"));
+    EXPECT_EQ(sent.size(), 2);
+    // "WFormat1": a message naming it, nothing printed.
+    parameters([](Parameters& p) { p.SaleReturnFormat = "WFormat1"; });
+    f.LoadReturnSettings();
+    lineByKeys(f, "A001", "1");
+    const int views = int(viewed.size());
+    f.cmdSavePrint_Click();
+    settle();
+    EXPECT_TRUE(told().contains("WFormat1"));
+    EXPECT_EQ(viewed.size(), views);
+    f.close();
+}
+
+TEST_F(SaleReturnScreen, TheFinderOpensAndAdjustedReturnsStayShut) {
+    // Two saved returns; a sale adjusted the second.
+    for (int i = 0; i < 2; ++i) {
+        auto e = entry();
+        ASSERT_TRUE(addLine(*e, "A001", "1", "100", "B1").written);
+        ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
+    }
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DRCRNo, DrCr) VALUES ('S000000007', 'S', 'L0000002', 300)");
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+    EXPECT_EQ(f.txtBillno->text(), "L0000003");
+    f.openDocument({"frmSaleReturn", "SaleReturn", "", "L0000001", "frmViewer"});
+    settle();
+    EXPECT_EQ(f.txtBillno->text(), "L0000001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(focus(), f.txtRefNo);
+    f.openDocument({"frmSaleReturn", "SaleReturn", "", "L0000002", "frmViewer"});
+    settle();
+    EXPECT_TRUE(told().contains(" S000000007 - 300 | "));
+    EXPECT_EQ(f.txtBillno->text(), "L0000003") << "nothing opened: a new return";
+
+    // Deleting the open return: No keeps it, Yes removes it.
+    f.openDocument({"frmSaleReturn", "SaleReturn", "", "L0000001", "frmViewer"});
+    settle();
+    inst.prompts.answers = {Answer::No};
+    f.cmdDelete_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 2);
+    f.openDocument({"frmSaleReturn", "SaleReturn", "", "L0000001", "frmViewer"});
+    settle();
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete_Click();
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR WHERE Billno = 'L0000001'"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 6);
+
+    // The shop customer's "Update": a short mobile is refused, a full one stored.
+    fill(f.txtMobile, "98765");
+    f.Command6->click();
+    EXPECT_EQ(told(), "Invalid Mobile No ");
+    EXPECT_EQ(focus(), f.txtMobile);
+    fill(f.txtMobile, "9876543210");
+    fill(f.txtCustomerName, "ASHA");
+    f.Command6->click();
+    EXPECT_EQ(told(), "Updated");
+    EXPECT_EQ(value("SELECT CName FROM CUSTOMER WHERE Mobile = '9876543210'").toString(), "ASHA");
+
+    // AllowModify 1: the number box, Edit and Delete locked.
+    parameters([](Parameters& p) { p.AllowModify = "1"; });
+    f.LoadReturnSettings();
+    EXPECT_FALSE(f.cmdEdit->isEnabled());
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
+    EXPECT_FALSE(f.txtBillno->isEnabled());
+    f.cmdRefresh_Click();
+    EXPECT_FALSE(f.txtBillno->isEnabled());
+    f.close();
+}
+
+TEST_F(SaleReturnScreen, TheSaleReferenceFrame) {
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, "
+        "'9876543210')");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
+        "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A001', 'BLUE SHIRT', 'B1', "
+        "'7001', 2, 0, 130, 10, 260, '2026-12-01')");
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+    fill(f.txtRefNo, "S000000001");
+    f.Command1_Click();
+    settle();
+    EXPECT_TRUE(f.fmSalesReturn->isVisible());
+    EXPECT_EQ(f.txtSearch->text(), "S000000001");
+    EXPECT_EQ(focus(), f.txtSearch);
+    press(Qt::Key_Return);  // Filter
+    settle();
+    ASSERT_EQ(f.MSGRID->rowCount(), 4);
+    EXPECT_EQ(focus(), f.MSGRID);
+    press(Qt::Key_Return);  // Add the first line
+    settle();
+    EXPECT_FALSE(f.fmSalesReturn->isVisible());
+    const QList<QVariantList> r = db.rows("SELECT Qnty, Rate, Disc FROM Sld WHERE Rec_Type = 'L'");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 1);
+    EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 100);
+    EXPECT_DOUBLE_EQ(r[0][2].toDouble(), 15);
+    // The totals row adds nothing.
+    f.Command1_Click();
+    f.LoadSaledetails();
+    f.MSGRID->setCurrentCell(3, 3);
+    f.Command3_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'L'"), 1);
+    // Pressed twice, the button hides the frame.
+    f.Command1_Click();
+    f.Command1_Click();
+    EXPECT_FALSE(f.fmSalesReturn->isVisible());
+    inst.prompts.answers = {Answer::Yes};
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    f.cmdRemove_Click();
+    f.close();
+}
+
+TEST_F(SaleReturnScreen, EditListsReturnsAndThePickOpensOne) {
+    const ScopedClock today(QDateTime(QDate(2026, 12, 13), QTime(11, 0)));
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A001", "2", "100", "B1").written);
+    ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
+    RegisterDocumentFinder();
+    RegisterSaleReturnForms();
+    FormManager& forms = FormManager::instance();
+    auto* f = qobject_cast<frmSaleReturn*>(forms.open(QStringLiteral("frmSaleReturn")));
+    ASSERT_TRUE(f);
+    settle();
+    EXPECT_EQ(f->txtBillno->text(), "L0000002");
+    f->cmdEdit_Click();
+    settle();
+    EXPECT_EQ(gFormMode, "SaleReturn");
+    auto* v = qobject_cast<frmViewer*>(forms.find(QStringLiteral("frmViewer")));
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->lv1->topLevelItemCount(), 1);
+    v->lv1->setCurrentItem(v->lv1->topLevelItem(0));
+    v->pick();
+    settle();
+    EXPECT_EQ(f->txtBillno->text(), "L0000001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->txtBamt->text(), "236");
+    for (const QString& name : forms.openForms()) forms.close(name);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

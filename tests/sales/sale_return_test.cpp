@@ -1,0 +1,626 @@
+// The sale return's rules without a screen: numbering, lines that move stock
+// at once, IRate, the totals, save, reading the credit-note refusals, delete,
+// the sale reference look-up and workstations saving at once.
+#include <QSqlDatabase>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "billing/sale_finder.h"
+#include "common/text_format.h"
+#include "sale_return_fixture.h"
+
+namespace {
+
+struct SaleReturnRules : SaleReturnFixture {};
+
+QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+
+// The ledger rows of a return as "ACNO side amount", in the order written.
+QStringList ledger(const Db& db, const QString& number) {
+    QStringList out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT Acno, Vmode, DrAmt, CrAmt FROM LedTbl WHERE Billno = ? "
+                                "AND Sts = 'X' ORDER BY id"),
+                 {number})) {
+        const bool debit = r[1].toString() == QLatin1String("D");
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(r[0].toString(), r[1].toString(),
+                        money(debit ? r[2].toDouble() : r[3].toDouble()));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SaleReturnRules, NumbersFollowTheSeriesWithSevenDigits) {
+    EXPECT_EQ(SaleReturnSeries(gMainConn, "TILL-9"), "L") << "no ComputerSr row";
+    EXPECT_EQ(NextSaleReturnNo(db, "L"), "L0000001");
+    db.exec("INSERT INTO SalR (Billno, SR) VALUES ('R0000009', 'R')");
+    EXPECT_EQ(NextSaleReturnNo(db, "R"), "R0000010");
+    EXPECT_EQ(NextSaleReturnNo(db, "RT"), "RT0000001");
+}
+
+TEST_F(SaleReturnRules, EachLineChangeMovesTheStockAtOnce) {
+    auto e = entry();
+    // B1 (5 in stock) returned 10.
+    ASSERT_TRUE(addLine(*e, "A001", "10", "100", "B1").written);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 15);
+    EXPECT_DOUBLE_EQ(itemQty("A001"), 15);
+    const qint64 id = value("SELECT id FROM Sld WHERE Rec_Type = 'L'").toLongLong();
+    inst.prompts.answers = {Answer::Yes};
+    ASSERT_TRUE(e->remove(id));
+    EXPECT_EQ(inst.prompts.asked.last(), "Do you want to delete this entry ?");
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 5);
+    EXPECT_DOUBLE_EQ(itemQty("A001"), 5);
+
+    // Quantity and free goods add up in one line: stock + 7.
+    ASSERT_TRUE(addLine(*e, "A001", "2", "100", "B1", "1").written);
+    ASSERT_TRUE(addLine(*e, "A001", "3", "100", "B1", "1").written);
+    QList<QVariantList> rows = db.rows(
+        "SELECT Qnty, Free, STKOUT, Total, ACTYPE, LotNo, STYLE FROM Sld WHERE Rec_Type = 'L'");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 5);
+    EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 2);
+    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 7);
+    EXPECT_DOUBLE_EQ(rows[0][3].toDouble(), 500);
+    EXPECT_EQ(rows[0][4].toString(), "T-B1");
+    EXPECT_EQ(rows[0][5].toString(), "7001");
+    EXPECT_EQ(rows[0][6].toString(), "ST-B1");
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 12);
+
+    // Another batch, a second line.
+    ASSERT_TRUE(addLine(*e, "A001", "1", "100", "B0").written);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'L'"), 2);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B0"), 1);
+
+    // A Modify from B1 to B0 recomputes both batches.
+    const qint64 b1 = value("SELECT id FROM Sld WHERE Bhno = 'B1'").toLongLong();
+    ASSERT_TRUE(e->modify(b1));
+    e->line.bhno = "B0";
+    ASSERT_TRUE(e->add().written);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 5);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B0"), 1 + 7);
+    EXPECT_DOUBLE_EQ(itemQty("A001"), 13);
+    EXPECT_EQ(value("SELECT ACTYPE FROM Sld WHERE id = ?", {b1}).toString(), "T-B0");
+}
+
+TEST_F(SaleReturnRules, FindingItemsByBatchListLotAndScale) {
+    auto e = entry();
+    // An empty batch box lists every batch, B0 (no stock) too, and writes nothing.
+    e->line.icode = "A001";
+    e->leaveCode();
+    e->line.qty = "1";
+    e->line.rate = "100";
+    const AddResult listed = e->add();
+    EXPECT_FALSE(listed.written);
+    EXPECT_TRUE(listed.showBatchList);
+    ASSERT_EQ(e->batchList.size(), 2);
+    EXPECT_EQ(e->batchList[0].bhno, "B0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    // Choosing a batch waits for the quantity.
+    const EntryStep chosen = e->loadBatchDetails("B1");
+    EXPECT_FALSE(chosen.added);
+    EXPECT_EQ(chosen.focus, EntryBox::Qty);
+    EXPECT_EQ(e->line.qty, "1");
+    EXPECT_EQ(e->line.rate, "100");
+
+    // Lot "7000" (no stock) adds 1 at once at the batch's SRate.
+    e->clearLineEntry();
+    e->line.icode = "7000";
+    EXPECT_TRUE(e->leaveCode().added);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B0"), 1);
+    EXPECT_EQ(value("SELECT Tax FROM Sld WHERE Bhno = 'B0'").toString(), "G18");
+
+    // Weighing-scale code: prefix "2", 5 digits of item, 5 of weight.
+    item("10025", "LOOSE RICE", "S0%", 40, "KGS");
+    batch("10025", "R1", "", 0, 40, 40, 30, 30, "P00009");
+    e->settings.sPrefix = "2";
+    e->settings.iCodeLength = 5;
+    e->settings.weightLength = 5;
+    e->line.icode = "21002501250";
+    EXPECT_TRUE(e->leaveCode().added);
+    EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld WHERE ICode = '10025'").toDouble(), 1.25);
+    db.exec("UPDATE Product SET Packing = 'PCS' WHERE ICode = '10025'");
+    db.exec("DELETE FROM Sld WHERE ICode = '10025'");
+    e->line.icode = "21002501250";
+    EXPECT_TRUE(e->leaveCode().added);
+    EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld WHERE ICode = '10025'").toDouble(), 1250);
+    EXPECT_EQ(value("SELECT Bhno FROM Sld WHERE ICode = '10025'").toString(), "R1");
+}
+
+TEST_F(SaleReturnRules, EachLineTakesItsOwnIRate) {
+    const struct {
+        const char* code;
+        const char* rate;
+        const char* bhno;
+        double irate, idisc;
+    } cases[] = {
+        {"A001", "105.5", "B1", 106, 0},
+        {"A002", "104.5", "C1", 104, 0},
+        {"I001", "119", "S1", 101, 15.2542372881356},
+        {"A001", "0", "B0", 0, 0},  // after an inclusive line
+    };
+    auto e = entry();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(addLine(*e, c.code, "1", c.rate, c.bhno).written) << c.code;
+        const QList<QVariantList> r = db.rows(
+            "SELECT IRATE, IDISC FROM Sld WHERE ICode = ? AND "
+            "Bhno = ?",
+            {c.code, c.bhno});
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_DOUBLE_EQ(r[0][0].toDouble(), c.irate) << c.rate;
+        EXPECT_NEAR(r[0][1].toDouble(), c.idisc, 1e-9) << c.rate;
+    }
+    EXPECT_EQ(inst.prompts.told.last(), "Zero Rate !!");
+}
+
+TEST_F(SaleReturnRules, TotalsOfTheReturn) {
+    struct Line {
+        const char* code;
+        const char* qty;
+        const char* rate;
+        const char* bhno;
+        const char* disc;
+    };
+    const struct {
+        const char* name;
+        std::vector<Line> lines;
+        const char* type;
+        double discRate;
+        int roundf;
+        double sgst, igst, cess, discAmt, included, net;
+    } cases[] = {
+        {"G18 local", {{"A001", "10", "100", "B1", ""}}, "Local", 0, 1, 90, 0, 0, 0, 0, 1180},
+        {"G18 LOCAL", {{"A001", "10", "100", "B1", ""}}, "LOCAL", 0, 1, 90, 0, 0, 0, 0, 1180},
+        {"G18 other state",
+         {{"A001", "10", "100", "B1", ""}},
+         "Central",
+         0,
+         1,
+         0,
+         180,
+         0,
+         0,
+         0,
+         1180},
+        {"cess", {{"C001", "1", "100", "K1", ""}}, "Central", 0, 1, 0, 18, 12, 0, 0, 130},
+        {"inclusive", {{"I001", "1", "118", "S1", ""}}, "Central", 0, 1, 0, 18, 0, 0, 18, 118},
+        {"discounts",
+         {{"A001", "10", "100", "B1", "5"}},
+         "Central",
+         10,
+         1,
+         0,
+         153.9,
+         0,
+         150,
+         0,
+         1004},
+        {"discounts unrounded",
+         {{"A001", "10", "100", "B1", "5"}},
+         "Central",
+         10,
+         0,
+         0,
+         153.9,
+         0,
+         150,
+         0,
+         1003.9},
+        {"half down to even",
+         {{"A002", "1", "100.5", "C1", ""}},
+         "Local",
+         0,
+         1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         100},
+        {"half up to even", {{"A002", "1", "101.5", "C1", ""}}, "Local", 0, 1, 0, 0, 0, 0, 0, 102},
+    };
+    for (const auto& c : cases) {
+        db.exec("DELETE FROM Sld");
+        auto e = entry();
+        if (std::string(c.name).rfind("half", 0) == 0) db.exec("UPDATE Product SET STax = 'S0%'");
+        e->header.customerType = c.type;
+        e->header.discRate = PlainNumber(c.discRate);
+        e->settings.roundf = c.roundf;
+        for (const Line& l : c.lines)
+            ASSERT_TRUE(addLine(*e, l.code, l.qty, l.rate, l.bhno, "", l.disc).written) << c.name;
+        const BillTotals t = e->calcDocumentTaxes().bill;
+        EXPECT_NEAR(t.sgst, c.sgst, 1e-9) << c.name;
+        EXPECT_NEAR(t.cgst, c.sgst, 1e-9) << c.name;
+        EXPECT_NEAR(t.igst, c.igst, 1e-9) << c.name;
+        EXPECT_NEAR(t.cess, c.cess, 1e-9) << c.name;
+        EXPECT_NEAR(t.discAmt, c.discAmt, 1e-9) << c.name;
+        EXPECT_NEAR(t.included, c.included, 1e-9) << c.name;
+        EXPECT_NEAR(t.billAmt, c.net, 1e-9) << c.name;
+        db.exec("UPDATE Product SET STax = 'G18' WHERE ICode IN ('A001', 'A002')");
+    }
+    EXPECT_DOUBLE_EQ(*ReturnDiscountPercent(150, 1000), 15);
+    EXPECT_FALSE(ReturnDiscountPercent(150, 0));
+
+    // A code without a Tax row counts in the sub total only.
+    db.exec("DELETE FROM Sld");
+    db.exec("UPDATE Product SET STax = 'NONE' WHERE ICode = 'A002'");
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A002", "1", "200", "C1").written);
+    ASSERT_TRUE(addLine(*e, "A001", "1", "100", "B1").written);
+    const BillTotals t = e->calcDocumentTaxes().bill;
+    EXPECT_DOUBLE_EQ(t.subTotal, 300);
+    EXPECT_DOUBLE_EQ(t.sgst + t.cgst, 18);
+    EXPECT_DOUBLE_EQ(t.billAmt, 318);
+}
+
+TEST_F(SaleReturnRules, ASavedReturnRewritesEveryLineWhenReopened) {
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A001", "10", "100", "B1", "", "5").written);
+    SaleReturnOutcome o = SaveSaleReturn(*e, {}, ctx());
+    ASSERT_TRUE(o.done) << o.refusal.toStdString();
+    EXPECT_DOUBLE_EQ(value("SELECT TaxValue FROM Sld").toDouble(), 950);
+    // Reopened (counter "B" on the screen), 10 % and saved again.
+    auto r = entry();
+    r->header.billNo = "L0000001";
+    r->header.counter = "B";
+    r->opened = true;
+    r->header.discRate = "10";
+    o = SaveSaleReturn(*r, {}, ctx());
+    ASSERT_TRUE(o.done) << o.refusal.toStdString();
+    EXPECT_EQ(o.action, "Modify");
+    EXPECT_DOUBLE_EQ(value("SELECT TaxValue FROM Sld").toDouble(), 855);
+    EXPECT_DOUBLE_EQ(value("SELECT Bamt FROM SalR").toDouble(), 1004);
+}
+
+TEST_F(SaleReturnRules, SaveWritesTheHeaderPostsAndLogs) {
+    auto e = entry();
+    // Refusals write nothing.
+    SaleReturnOutcome o = SaveSaleReturn(*e, {}, ctx());
+    EXPECT_FALSE(o.done);
+    EXPECT_EQ(o.refusal, "No Records For Save !! ");
+    EXPECT_EQ(o.refusalIcon, Icon::Information);
+    ASSERT_TRUE(addLine(*e, "A001", "10", "100", "B1").written);
+    e->header.acName = "NOBODY";
+    o = SaveSaleReturn(*e, {}, ctx());
+    EXPECT_EQ(o.refusal, "Invalid Customer !!");
+    EXPECT_TRUE(o.focusAcName);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0);
+
+    e->header.acName = "RAM TRADERS";
+    SaleReturnSaveInput in;
+    in.payType = "Credit";
+    in.recAmt = 180;
+    in.refNo = "BILL S12";
+    in.customer.mobile = "9876543210";
+    in.customer.name = "ASHA";
+    in.customer.email = "asha@example.com";
+    o = SaveSaleReturn(*e, in, ctx());
+    ASSERT_TRUE(o.done) << o.refusal.toStdString();
+    EXPECT_EQ(o.number, "L0000001");
+    EXPECT_EQ(o.action, "Create");
+    EXPECT_DOUBLE_EQ(o.dayTotalAdd, 1180);
+    const QList<QVariantList> h = db.rows(
+        "SELECT Billno, SR, COUNTERNO, CUSTTYPE, Bamt, RecAmt, BalAmt, InvUser, Acno, Pamt_type, "
+        "Mobile, CUSTNAME, Samt, SGSTAMT, CGSTAMT, InvTime FROM SalR");
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0][0].toString(), "L0000001");
+    EXPECT_EQ(h[0][1].toString(), "L");
+    EXPECT_EQ(h[0][2].toString(), "B");
+    EXPECT_EQ(h[0][3].toString(), "Local");
+    EXPECT_DOUBLE_EQ(h[0][4].toDouble(), 1180);
+    EXPECT_DOUBLE_EQ(h[0][5].toDouble(), 180);
+    EXPECT_DOUBLE_EQ(h[0][6].toDouble(), 1000);
+    EXPECT_EQ(h[0][7].toString(), "RAVI");
+    EXPECT_EQ(h[0][8].toString(), "C1");
+    EXPECT_EQ(h[0][9].toString(), "Credit");
+    EXPECT_EQ(h[0][10].toString(), "9876543210");
+    EXPECT_EQ(h[0][11].toString(), "ASHA");
+    EXPECT_DOUBLE_EQ(h[0][12].toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(h[0][13].toDouble(), 90);
+    EXPECT_EQ(ledger(db, "L0000001"),
+              QStringList({"SGSTS D 90.00", "CGSTS D 90.00", "C1 C 1180.00", "SALE D 1000.00"}));
+    const QList<QVariantList> log =
+        gMainConn.rows("SELECT Billno, Disc, Type, Remark, UserName, AcName FROM ViewLog");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0][0].toString(), "L0000001");
+    EXPECT_EQ(log[0][1].toString(), "Create");
+    EXPECT_EQ(log[0][2].toString(), "Sale Return");
+    EXPECT_EQ(log[0][3].toString(), "BILL S12");
+    EXPECT_EQ(log[0][4].toString(), "RAVI");
+    const QString invTime = h[0][15].toString();
+    const QString vno = value("SELECT MAX(VNo) FROM LedTbl").toString();
+
+    // Saved again as cash: "Modify", InvTime and voucher kept, refund rows.
+    auto r = entry();
+    r->header.billNo = "L0000001";
+    r->header.counter = "B";
+    r->opened = true;
+    in.payType = "Cash";
+    SaleReturnContext later = ctx();
+    later.now = later.now.addSecs(3600);
+    o = SaveSaleReturn(*r, in, later);
+    ASSERT_TRUE(o.done) << o.refusal.toStdString();
+    EXPECT_EQ(o.action, "Modify");
+    EXPECT_DOUBLE_EQ(o.dayTotalAdd, 0) << "a re-save adds only the difference";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 1);
+    EXPECT_EQ(value("SELECT InvTime FROM SalR").toString(), invTime);
+    EXPECT_EQ(value("SELECT MAX(VNo) FROM LedTbl").toString(), vno);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT VNo) FROM LedTbl"), 1);
+    EXPECT_EQ(ledger(db, "L0000001"),
+              QStringList({"SGSTS D 90.00", "CGSTS D 90.00", "C1 C 1180.00", "SALE D 1000.00",
+                           "C1 D 1180.00", "CASH C 1180.00"}));
+    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Modify'").toInt(), 1);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 15);
+}
+
+TEST_F(SaleReturnRules, AShownNumberTakenElsewhereMovesThisWorkstationsLines) {
+    auto a = entry("TILL-1");
+    auto b = entry("TILL-2");
+    ASSERT_TRUE(addLine(*a, "A001", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*b, "A001", "2", "100", "B1").written);
+    EXPECT_EQ(b->listDocumentLines().lines.size(), 1) << "unsaved lines are the workstation's";
+    ASSERT_TRUE(SaveSaleReturn(*b, {}, ctx()).done);
+    // TILL-1 still shows L0000001 and adds a line of the same batch: no merge
+    // into TILL-2's saved return.
+    ASSERT_TRUE(addLine(*a, "A001", "3", "100", "B1").written);
+    const SaleReturnOutcome o = SaveSaleReturn(*a, {}, ctx());
+    ASSERT_TRUE(o.done);
+    EXPECT_TRUE(o.renumbered);
+    EXPECT_EQ(o.number, "L0000002");
+    EXPECT_DOUBLE_EQ(value("SELECT SUM(Qnty) FROM Sld WHERE Billno = 'L0000001'").toDouble(), 2);
+    EXPECT_DOUBLE_EQ(value("SELECT SUM(Qnty) FROM Sld WHERE Billno = 'L0000002'").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(value("SELECT Bamt FROM SalR WHERE Billno = 'L0000002'").toDouble(), 472);
+}
+
+TEST_F(SaleReturnRules, AReturnASaleAdjustedIsNeitherOpenedChangedNorDeleted) {
+    auto e = entry();
+    for (int i = 0; i < 3; ++i) {
+        e->header.billNo = NextSaleReturnNo(db, "L");
+        ASSERT_TRUE(addLine(*e, "A001", "1", "100", "B1").written);
+        ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
+    }
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DRCRNo, DrCr) VALUES ('S000000007', 'S', 'L0000003', 300)");
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DRCRNo, DrCr) VALUES ('S000000009', 'S', 'L0000003', 200)");
+    const QList<AdjustingSale> sales = SalesAdjustingReturn(db, "L0000003");
+    ASSERT_EQ(sales.size(), 2);
+    const QString text = AdjustedReturnText(sales);
+    EXPECT_TRUE(text.startsWith("Credit note adjusted in sale no.     :     "));
+    EXPECT_TRUE(text.contains("\n S000000007 - 300 | \n"));
+    EXPECT_TRUE(text.contains("\n S000000009 - 200 | \n"));
+    EXPECT_TRUE(text.endsWith("    "));
+
+    auto r = entry();
+    r->header.billNo = "L0000003";
+    r->header.counter = "B";
+    r->opened = true;
+    r->lineGuard = [&] { GuardSaleReturn(db, r->header.billNo, r->header.series, 0); };
+    // Delete names the first sale and deletes nothing; no question is asked.
+    SaleReturnOutcome d = DeleteSaleReturn(*r, ctx());
+    EXPECT_FALSE(d.done);
+    EXPECT_EQ(d.refusal, "Credit note adjusted in sale no.     :     S000000007    ");
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    // A line change and a save are refused inside their transactions.
+    EXPECT_FALSE(addLine(*r, "A002", "1", "200", "C1").written);
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Credit note adjusted in sale no.     :     S000000007    ");
+    const SaleReturnOutcome s = SaveSaleReturn(*r, {}, ctx());
+    EXPECT_FALSE(s.done);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000003'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 3);
+
+    // Another return: No changes nothing, Yes removes it whole.
+    r->header.billNo = "L0000002";
+    const QStringList before = ledger(db, "L0000002");
+    inst.prompts.answers = {Answer::No};
+    d = DeleteSaleReturn(*r, ctx());
+    EXPECT_FALSE(d.done);
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  &L0000002");
+    EXPECT_EQ(ledger(db, "L0000002"), before);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 8);
+    inst.prompts.answers = {Answer::Yes};
+    d = DeleteSaleReturn(*r, ctx());
+    ASSERT_TRUE(d.done) << d.refusal.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR WHERE Billno = 'L0000002'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000002'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'L0000002' AND Sts = 'X'"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 7);
+    EXPECT_EQ(gMainConn
+                  .scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove' AND Billno = "
+                          "'L0000002'")
+                  .toInt(),
+              1);
+}
+
+TEST_F(SaleReturnRules, WithAllowModifyASavedReturnStaysAsSaved) {
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A001", "1", "100", "B1").written);
+    ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
+    SaleReturnContext c = ctx();
+    c.allowModify = 1;
+    auto r = entry();
+    r->header.billNo = "L0000001";
+    r->header.counter = "B";
+    r->opened = true;
+    r->lineGuard = [&] { GuardSaleReturn(db, r->header.billNo, r->header.series, 1); };
+    EXPECT_EQ(SaveSaleReturn(*r, {}, c).refusal, kSavedReturnLocked);
+    EXPECT_FALSE(addLine(*r, "A002", "1", "200", "C1").written);
+    inst.prompts.answers = {Answer::Yes};
+    EXPECT_EQ(DeleteSaleReturn(*r, c).refusal, kSavedReturnLocked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 1);
+    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 1);
+}
+
+TEST_F(SaleReturnRules, AFailedPostingLeavesEverythingAsBefore) {
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A001", "10", "100", "B1").written);
+    auto snapshot = [&] {
+        QStringList out;
+        for (const char* t : {"SalR", "Sld", "Batch", "Product", "LedTbl"})
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)))) {
+                QStringList cells;
+                for (const QVariant& v : r) cells << v.toString();
+                out << QLatin1String(t) + QLatin1Char(':') + cells.join('|');
+            }
+        return out;
+    };
+    // The posting's table is missing for the length of one save.
+    db.execPlain("ALTER TABLE LedTbl RENAME TO LedTblAway");
+    db.execPlain("ALTER TABLE LedTblAway RENAME TO LedTbl");
+    const QStringList before = snapshot();
+    db.execPlain("ALTER TABLE LedTbl RENAME TO LedTblAway");
+    const SaleReturnOutcome o = SaveSaleReturn(*e, {}, ctx());
+    db.execPlain("ALTER TABLE LedTblAway RENAME TO LedTbl");
+    EXPECT_FALSE(o.done);
+    EXPECT_TRUE(o.refusal.startsWith("Error :"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
+    EXPECT_EQ(e->header.billNo, "L0000001");
+}
+
+TEST_F(SaleReturnRules, TheSaleReferenceAddsBySaleLine) {
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, "
+        "'9876543210')");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
+        "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A001', 'BLUE SHIRT', 'B1', "
+        "'7001', 2, 0, 130, 10, 260, '2026-12-01')");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
+        "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A002', 'RED SHIRT', 'C1', '', "
+        "3, 1, 190, 0, 570, '2026-12-01')");
+    db.exec("UPDATE Batch SET LotNo = '' WHERE Bhno = 'C1'");
+    const QList<QStringList> grid = LoadSaledetails(db, "S000000001", SaleFinderBy::Billno);
+    ASSERT_EQ(grid.size(), 5);  // headings, two lines, the empty row, the totals
+    auto e = entry();
+    // The headings, the empty and the totals rows add nothing.
+    for (int i : {0, 3, 4}) EXPECT_FALSE(AddFromSaleReference(*e, grid[i]).added) << i;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'L'"), 0);
+
+    // With a barcode: 1 at B1's SRate, discount 10 + 5.
+    EXPECT_TRUE(AddFromSaleReference(*e, grid[1]).added);
+    QList<QVariantList> r =
+        db.rows("SELECT Qnty, Rate, Disc FROM Sld WHERE Rec_Type = 'L' AND Bhno = 'B1'");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 1);
+    EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 100);
+    EXPECT_DOUBLE_EQ(r[0][2].toDouble(), 15);
+    // Without one: its own quantity, free, rate and batch.
+    EXPECT_TRUE(AddFromSaleReference(*e, grid[2]).added);
+    r = db.rows(
+        "SELECT Qnty, Free, Rate, Disc, ACTYPE, STYLE FROM Sld WHERE Rec_Type = 'L' AND "
+        "Bhno = 'C1'");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 3);
+    EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 1);
+    EXPECT_DOUBLE_EQ(r[0][2].toDouble(), 190);
+    EXPECT_DOUBLE_EQ(r[0][3].toDouble(), 5);
+    EXPECT_EQ(r[0][4].toString(), "T-C1") << "its own batch, not B1 loaded before";
+    EXPECT_EQ(r[0][5].toString(), "ST-C1");
+}
+
+TEST_F(SaleReturnRules, TheCustomerUpdateKeepsDiscountAndPoints) {
+    ReturnCustomer c;
+    c.mobile = "98765";
+    EXPECT_FALSE(UpdateReturnCustomer(db, c));
+    c.mobile = "9876543210";
+    c.name = "ASHA";
+    ASSERT_TRUE(UpdateReturnCustomer(db, c));
+    EXPECT_DOUBLE_EQ(value("SELECT Disc FROM CUSTOMER").toDouble(), 0);
+    EXPECT_FALSE(value("SELECT OPPoint FROM CUSTOMER").isNull());
+    db.exec("UPDATE CUSTOMER SET Disc = 5, OPPoint = 40, DOB = '01/01/1990'");
+    c.name = "ASHA K";
+    c.city = "PUNE";
+    ASSERT_TRUE(UpdateReturnCustomer(db, c));
+    const QList<QVariantList> r = db.rows("SELECT CName, City, Disc, OPPoint, DOB FROM CUSTOMER");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][0].toString(), "ASHA K");
+    EXPECT_EQ(r[0][1].toString(), "PUNE");
+    EXPECT_DOUBLE_EQ(r[0][2].toDouble(), 5);
+    EXPECT_DOUBLE_EQ(r[0][3].toDouble(), 40);
+    EXPECT_EQ(r[0][4].toString(), "01/01/1990");
+}
+
+// Workstations without ComputerSr rows saving three-line returns at once.
+TEST_F(SaleReturnRules, WorkstationsSavingAtOnceNeverShareANumber) {
+    const bool pg = TestEngine() == Engine::PostgreSQL;
+    const int workers = pg ? 8 : 4, returns = 10;
+    const ServerSettings s = inst.settings();
+    const QString name = inst.dbName(QStringLiteral("Co"));
+    const QString series = SaleReturnSeries(gMainConn, QStringLiteral("W0"));
+    std::atomic<int> failures{0};
+    std::mutex mu;
+    QStringList errors;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            const QString cn = QStringLiteral("return_worker_%1").arg(w);
+            {
+                try {
+                    Db c = OpenDatabase(s, name, cn);
+                    const QString computer = QStringLiteral("W%1").arg(w);
+                    SaleLineEntry x(c, computer, SaleReturnKind());
+                    x.header.series = series;
+                    x.header.counter = QString();
+                    x.header.dateText = "13/12/2026";
+                    x.header.acNo = "C1";
+                    x.header.acName = "RAM TRADERS";
+                    x.billingRate = "SRate";
+                    SaleReturnContext sc;
+                    sc.params = &params;
+                    sc.userName = computer;
+                    sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+                    for (int n = 0; n < returns; ++n) {
+                        x.header.billNo = NextSaleReturnNo(c, x.header.series);
+                        const char* batches[] = {"B0", "B1", "C1"};
+                        for (int l = 0; l < 3; ++l) {
+                            x.line = EntryLine{};
+                            x.line.icode = l == 2 ? "A002" : "A001";
+                            x.line.bhno = batches[l];
+                            x.line.qty = QString::number(l + 1);
+                            x.line.rate = "100";
+                            x.line.taxCode = "G18";
+                            x.line.remark = computer;
+                            if (!x.add().written) throw AppError("line refused");
+                        }
+                        const SaleReturnOutcome o = SaveSaleReturn(x, {}, sc);
+                        if (!o.done) throw AppError("refused: " + o.refusal);
+                    }
+                    c.close();
+                } catch (const std::exception& e) {
+                    ++failures;
+                    std::lock_guard<std::mutex> l(mu);
+                    errors << QString::fromUtf8(e.what());
+                }
+            }
+            QSqlDatabase::removeDatabase(cn);
+        });
+    }
+    for (auto& t : threads) t.join();
+    ASSERT_EQ(failures.load(), 0) << errors.join('\n').toStdString();
+    const int total = workers * returns;
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM SalR"), total);
+    EXPECT_EQ(value("SELECT MIN(Billno) FROM SalR").toString(), "L0000001");
+    EXPECT_EQ(value("SELECT MAX(Billno) FROM SalR").toString(),
+              QStringLiteral("L%1").arg(total, 7, 10, QLatin1Char('0')));
+    // Each return exactly its own three lines, of one workstation, and its amount.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Billno FROM Sld WHERE Rec_Type = 'L' GROUP BY "
+                    "Billno HAVING COUNT(*) = 3 AND COUNT(DISTINCT REMARK) = 1) x"),
+              total);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR WHERE Bamt = 708"), total);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Billno FROM LedTbl WHERE Sts = 'X' GROUP BY "
+                    "Billno HAVING COUNT(DISTINCT VNO) = 1 AND ROUND(SUM(DrAmt) * 100) = "
+                    "ROUND(SUM(CrAmt) * 100)) x"),
+              total);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B0"), 0 + total * 1);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 5 + total * 2);
+    EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 3 + total * 3);
+    EXPECT_DOUBLE_EQ(itemQty("A001"), 5 + total * 3);
+}
