@@ -22,3 +22,27 @@ const SaleDocumentKind& SaleOrderKind() {
     }();
     return k;
 }
+
+const SaleDocumentKind& ProformaInvoiceKind() {
+    static const SaleDocumentKind k = [] {
+        SaleDocumentKind d;
+        d.recType = QStringLiteral("M");
+        d.headerTable = QStringLiteral("PerForma");
+        d.emptyBatch = SaleDocumentKind::EmptyBatch::ShowStockBatchList;
+        d.customerNeeded = true;
+        d.stockCheck = true;  // "M" takes stock out
+        d.zeroRateRefused = true;
+        d.scheme = true;
+        d.billingRates = {QStringLiteral("MRP"),      QStringLiteral("Sale Rate"),
+                          QStringLiteral("Pur Rate"), QStringLiteral("Net Rate"),
+                          QString(),                  QStringLiteral("MRP+Tax"),
+                          QStringLiteral("Sale Rate+Tax")};
+        d.merge = SaleDocumentKind::Merge::Never;
+        d.inclusive = SaleDocumentKind::Inclusive::NotWritten;
+        d.netColumns = false;
+        d.lineTaxRewrite = false;
+        d.seriesOnLines = false;
+        return d;
+    }();
+    return k;
+}

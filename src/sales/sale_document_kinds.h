@@ -16,7 +16,9 @@ struct SaleDocumentKind {
     bool stockCheck = false;       // CheckStk when Negative is 1
     bool zeroRateRefused = false;  // "Zero Rate !!" refuses instead of warning
     bool scheme = false;           // Scheme runs on the quantity and the batch
-    QStringList billingRates;      // the rate texts ApplyBillingRate acts on
+    // The rate texts ApplyBillingRate acts on, by position: MRP, SRate, PRate,
+    // NRate, SRate2, MRP+Tax, SRate+Tax; an empty text is not offered.
+    QStringList billingRates;
     // Which columns an equal line shares to be merged into it.
     enum class Merge { ItemRateSizeColourBatch, ItemBatch, Never };
     Merge merge = Merge::ItemRateSizeColourBatch;
@@ -25,7 +27,10 @@ struct SaleDocumentKind {
     Inclusive inclusive = Inclusive::InclusiveCodes;
     bool netColumns = true;  // NetSRate, NetPRate, NetSAmt, NetPAmt, ITotal, Sman
     bool lineTaxRewrite = true;  // the tax pass writes the lines back
+    bool seriesOnLines = true;   // lines carry SR and COUNTERNO (the proforma's do not)
 };
 
 // The sale order.
 const SaleDocumentKind& SaleOrderKind();
+// The proforma invoice.
+const SaleDocumentKind& ProformaInvoiceKind();

@@ -20,6 +20,7 @@
 #include "purchase/frmPerformaPurchase.h"
 #include "purchase/frmPurchase.h"
 #include "sales/frmPackingSlip.h"
+#include "sales/frmPerformaInv.h"
 #include "purchase/frmPurchaseOrderEntry.h"
 #include "sales/frmSaleOrder.h"
 #include "purchase/frmPurchaseOrder.h"
@@ -78,6 +79,7 @@ void RegisterAllForms() {
     RegisterPackingSlipForms();
     RegisterStockAdjustmentForms();
     RegisterSaleOrderForms();
+    RegisterPerformaInvoiceForm();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();
