@@ -795,7 +795,6 @@ void frmPerformaInv::cmdRemove_Click() {
             tellRefusal(*no);
             return;
         }
-        p_->showLines();
     } catch (const AppError& e) {
         TellError(e.text());
         return;

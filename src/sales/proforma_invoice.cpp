@@ -563,6 +563,7 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::remove(qint64 id) {
         return n > 0;
     });
     if (removed && entry.editId == id) cancelLine();
+    showLines();
     return removed;
 }
 

@@ -129,7 +129,8 @@ public:
     // Takes a listed line (by its ID) for change; false when it is not listed.
     bool modify(qint64 id);
     // Asks, then deletes the line by its ID and recomputes its batch and
-    // item in one transaction. False on No or when nothing was removed.
+    // item in one transaction, then lists the lines again. False on No or
+    // when nothing was removed.
     std::variant<bool, ProformaRefusal> remove(qint64 id);
     // Empties the boxes and the held batch details and tax code.
     void clearLineEntry();

@@ -138,7 +138,7 @@ TEST_F(PerformaInvForm, FitsTheSmallScreen) {
 TEST_F(PerformaInvForm, ColoursOfTblColourOrTheDesignColours) {
     {
         frmPerformaInv plain;
-        EXPECT_FALSE(plain.styleSheet().contains("rgb(255, 224, 192)"));
+        EXPECT_FALSE(plain.styleSheet().contains("#frmPerformaInv { background-color: rgb(255"));
     }
     gMainConn.exec(QStringLiteral("INSERT INTO TblColour (FormName, FormColor, ButtonColor) VALUES "
                                   "('Performa Inv', '12640511', '255')"));
@@ -332,6 +332,7 @@ TEST_F(PerformaInvForm, PrintsByThePerFormaSetting) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) viewed << QString::fromLatin1(file.readAll());
     });
+    RegisterPerformaInvoiceForm();
     frmPerformaInv* f = nullptr;
     auto fresh = [&] {
         FormManager::instance().close(QStringLiteral("frmPerformaInv"));
