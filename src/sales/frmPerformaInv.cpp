@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -528,7 +529,14 @@ void frmPerformaInv::OpenPerforma(const QString& billNo) {
 
 void frmPerformaInv::openDocument(const DocumentRequest& request) { OpenPerforma(request.number); }
 
-void frmPerformaInv::Billno() { txtBillno->setText(p_->proposeNumber()); }
+void frmPerformaInv::Billno() {
+    pullHeader();
+    const QString number = p_->startNew();
+    // startNew has read the number already.
+    const QSignalBlocker quiet(txtBillno);
+    txtBillno->setText(number);
+    ShowPerformaLines();
+}
 
 void frmPerformaInv::clearBoxes(std::initializer_list<QLineEdit*> boxes) {
     for (QLineEdit* e : boxes) e->clear();

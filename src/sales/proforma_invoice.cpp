@@ -158,10 +158,7 @@ ProformaInvoice::ProformaInvoice(const Db& company, const Db& mainDb, const QStr
       db_(company),
       main_(mainDb),
       computer_(computer.trimmed()),
-      user_(user) {
-    entry.header.series = kProformaInvoiceSr;
-    entry.header.counter.clear();
-}
+      user_(user) {}
 
 void ProformaInvoice::applySettings(const ProformaSettings& s) {
     settings = s;
@@ -178,6 +175,32 @@ bool ProformaInvoice::locked() const {
 }
 
 QString ProformaInvoice::proposeNumber() const { return NextProformaInvoiceNo(db_); }
+
+QString ProformaInvoice::startNew() {
+    // Between the proposal and its reading another workstation may save that
+    // number: the screen never takes someone else's proforma for a new one.
+    for (int attempt = 0;; ++attempt) {
+        const QString number = proposeNumber();
+        read(number);
+        if (!documentRead) return number;
+        if (attempt == 20) throw AppError(QStringLiteral("No free Performa number was found."));
+    }
+}
+
+QString ProformaInvoice::lineKey(QVariantList& params) const {
+    params << entry.header.billNo.trimmed() << kLineKind << computer_;
+    if (documentRead)
+        return QStringLiteral("Billno = ? AND Rec_Type = ? AND (ComputerName = ? OR "
+                              "ComputerName IS NULL OR ComputerName = '')");
+    return QStringLiteral("Billno = ? AND Rec_Type = ? AND ComputerName = ?");
+}
+
+int ProformaInvoice::nextLineSrno() const {
+    QVariantList p;
+    const QString key = lineKey(p);
+    return int(NullVal(db_.scalar(QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + key, p))) +
+           1;
+}
 
 bool ProformaInvoice::read(const QString& billNo) {
     entry.header.billNo = billNo.trimmed();
@@ -203,7 +226,7 @@ QList<ProformaInvoiceLine> ProformaInvoice::listLines() const {
     QList<ProformaInvoiceLine> out;
     if (entry.header.billNo.trimmed().isEmpty()) return out;
     QVariantList p;
-    const QString key = entry.lineKey(false, p);
+    const QString key = lineKey(p);
     // The lines first, then their batches' rates (Batch has a Billno too).
     const QList<QVariantList> rows = db_.rows(
         QStringLiteral("SELECT s.ICode, s.IName, s.Bhno, s.Qnty, s.Free, s.Rate, s.Disc, s.Total, "
@@ -249,7 +272,14 @@ void ProformaInvoice::calcTotals() {
     totals = ProformaInvoiceTotals(db_, lines, val(entry.header.discRate));
 }
 
-bool ProformaInvoice::closeRefused() const { return entry.hasLinesOnCounter(); }
+bool ProformaInvoice::closeRefused() const {
+    if (entry.header.billNo.trimmed().isEmpty()) return false;
+    QVariantList p;
+    const QString key = lineKey(p);
+    return db_.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ") + key + QStringLiteral(" LIMIT 1"),
+                      p)
+        .isValid();
+}
 
 void ProformaInvoice::refresh() {
     cancelLine();
@@ -370,7 +400,7 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings& wa
     RunAction(db_, [&](UnitOfWork& uow) {
         uow.lock({seriesLock()});
         QVariantList p;
-        const QString key = entry.lineKey(false, p);
+        const QString key = lineKey(p);
         const Batches touched = batchesOf(db_, key, p);
         db_.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + key, p);
         db_.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
@@ -555,7 +585,7 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::remove(qint64 id) {
     const bool removed = RunAction(db_, [&](UnitOfWork& uow) {
         uow.lock({seriesLock()});
         QVariantList p;
-        const QString where = entry.lineKey(false, p) + QStringLiteral(" AND id = ?");
+        const QString where = lineKey(p) + QStringLiteral(" AND id = ?");
         p << id;
         const Batches touched = batchesOf(db_, where, p);
         const int n = db_.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, p);
@@ -639,7 +669,7 @@ ProformaStep ProformaInvoice::addLine() {
         Batches touched;
         if (editing) {
             QVariantList p;
-            const QString where = entry.lineKey(false, p) + QStringLiteral(" AND id = ?");
+            const QString where = lineKey(p) + QStringLiteral(" AND id = ?");
             p << entry.editId;
             // The line's former batch and item get its quantity back.
             touched = batchesOf(db_, where, p);
@@ -656,7 +686,7 @@ ProformaStep ProformaInvoice::addLine() {
                                "Free, Rate, Disc, Total, Tax, Billno, Rec_type, Srno, SSize, "
                                "Colour, Mfg, Exp, Lotno, ComputerName) VALUES (?, ?, ?, ?, ?, ?, "
                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                values + QVariantList{h.billNo.trimmed(), kLineKind, entry.nextLineSrno(),
+                values + QVariantList{h.billNo.trimmed(), kLineKind, nextLineSrno(),
                                       line.size, line.colour, line.mfg, line.exp, line.lotNo,
                                       computer_});
         }

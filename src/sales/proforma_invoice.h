@@ -97,6 +97,15 @@ public:
     // --- Document ---
     // The number proposed for a new proforma (taken for good by the save).
     QString proposeNumber() const;
+    // New: the proposed number, read (this workstation's unsaved lines under
+    // it are listed); a number saved meanwhile by another is passed over.
+    QString startNew();
+    // The condition on Sld of the lines this screen sees under its number:
+    // this workstation's unsaved lines, and on a stored proforma read, its
+    // saved lines too. Its values are appended to params.
+    QString lineKey(QVariantList& params) const;
+    // The serial of the next line.
+    int nextLineSrno() const;
     // The number box changed: reads the stored header when there is one
     // (true), then lists the lines. Database errors reach the caller.
     bool read(const QString& billNo);

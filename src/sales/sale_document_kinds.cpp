@@ -41,7 +41,6 @@ const SaleDocumentKind& ProformaInvoiceKind() {
         d.inclusive = SaleDocumentKind::Inclusive::NotWritten;
         d.netColumns = false;
         d.lineTaxRewrite = false;
-        d.seriesOnLines = false;
         return d;
     }();
     return k;

@@ -27,7 +27,6 @@ struct SaleDocumentKind {
     Inclusive inclusive = Inclusive::InclusiveCodes;
     bool netColumns = true;  // NetSRate, NetPRate, NetSAmt, NetPAmt, ITotal, Sman
     bool lineTaxRewrite = true;  // the tax pass writes the lines back
-    bool seriesOnLines = true;   // lines carry SR and COUNTERNO (the proforma's do not)
 };
 
 // The sale order.

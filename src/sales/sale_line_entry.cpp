@@ -261,13 +261,9 @@ bool SaleLineEntry::savedDocument() const {
 }
 
 QString SaleLineEntry::lineKey(bool withCounter, QVariantList& params) const {
-    QString sql = QStringLiteral("Billno = ? AND Rec_Type = ?");
-    params << header.billNo.trimmed() << kind_.recType;
-    if (kind_.seriesOnLines) {
-        sql += QStringLiteral(" AND SR = ?");
-        params << header.series.trimmed();
-    }
-    if (withCounter && kind_.seriesOnLines) {
+    QString sql = QStringLiteral("Billno = ? AND Rec_Type = ? AND SR = ?");
+    params << header.billNo.trimmed() << kind_.recType << header.series.trimmed();
+    if (withCounter) {
         sql += QStringLiteral(" AND COUNTERNO = ?");
         params << header.counter.trimmed();
     }

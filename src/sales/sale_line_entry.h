@@ -135,12 +135,9 @@ public:
     // The number shown is a saved document.
     bool savedDocument() const;
 
-    // The condition on Sld (bare column names) of the lines this screen
-    // sees under its number; its values are appended to params.
-    QString lineKey(bool withCounter, QVariantList& params) const;
-
 private:
     AddResult addLine();
+    QString lineKey(bool withCounter, QVariantList& params) const;
     struct Computed {
         QList<qint64> ids;
         QList<TaxLineIn> in;

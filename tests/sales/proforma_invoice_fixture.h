@@ -36,7 +36,7 @@ struct ProformaFixture : SaleOrderFixture {
                                                    QStringLiteral("ADMIN"));
         p->applySettings(s);
         p->entry.header.dateText = QStringLiteral("13/12/2026");
-        p->read(p->proposeNumber());
+        p->startNew();
         p->entry.header.acNo = QStringLiteral("CUST01");
         p->entry.header.acName = QStringLiteral("GOOD CUSTOMER");
         return p;

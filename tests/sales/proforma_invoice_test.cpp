@@ -49,6 +49,34 @@ TEST_F(ProformaInvoiceTest, PastTheLastNumberTheSeriesIsFullAndNothingIsWritten)
     EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt(), 0);
 }
 
+TEST_F(ProformaInvoiceTest, ANumberAnotherWorkstationSavedIsNotTakenOver) {
+    auto a = proforma();
+    auto b = proforma(QStringLiteral("TILL-2"));
+    ASSERT_EQ(a->entry.header.billNo, "M00001");
+    ASSERT_EQ(b->entry.header.billNo, "M00001");
+    ASSERT_TRUE(addLine(*a, "G001", "1", "100", "G1").written);
+    ASSERT_TRUE(addLine(*b, "A001", "2", "100", "B1").written);
+    ASSERT_TRUE(std::holds_alternative<SavedProforma>(b->save()));
+    // The first workstation still sees only its own lines and goes on.
+    a->showLines();
+    ASSERT_EQ(a->lines.size(), 1);
+    ASSERT_TRUE(addLine(*a, "G001", "2", "100", "G1").written);
+    EXPECT_EQ(a->lines.last().srno, 2);
+    EXPECT_TRUE(a->closeRefused());
+    const auto r = a->save();
+    ASSERT_TRUE(std::holds_alternative<SavedProforma>(r));
+    EXPECT_EQ(std::get<SavedProforma>(r).billNo, "M00002");
+    EXPECT_EQ(std::get<SavedProforma>(r).shownNo, "M00001") << "the screen says so";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'M00001' AND ICode = 'A001'"), 1);
+    EXPECT_EQ(lines("M00001"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'M00002' AND ICode = 'G001'"), 2);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM PerForma WHERE Billno = 'M00001'")), 236);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM PerForma WHERE Billno = 'M00002'")), 315);
+    // New on that screen passes over the saved numbers.
+    EXPECT_EQ(b->startNew(), "M00003");
+    EXPECT_FALSE(b->documentRead);
+}
+
 TEST_F(ProformaInvoiceTest, LinesTakeStockOutAndRemoveBringsItBack) {
     auto p = proforma();
     const ProformaStep s = addLine(*p, "A001", "5", "100", "B1");
@@ -247,7 +275,7 @@ TEST_F(ProformaInvoiceTest, SerialsChangesAndRemovalsKeepToTheirLine) {
         ASSERT_TRUE(addLine(*p, code, "1", "10", bhno).written);
     inst.prompts.answers = {Answer::Yes};
     p->remove(p->lines.at(1).id);
-    EXPECT_EQ(p->entry.nextLineSrno(), 4) << "nothing is renumbered";
+    EXPECT_EQ(p->nextLineSrno(), 4) << "nothing is renumbered";
 
     // Another workstation's line of the same serial on the same number stays.
     auto other = proforma(QStringLiteral("TILL-2"));
@@ -410,7 +438,7 @@ TEST_F(ProformaInvoiceTest, ReadingBringsBackAddressAndReceivedAndReSaveKeepsThe
     ASSERT_TRUE(addLine(*p, "G001", "1", "100", "G1").written);
     ASSERT_TRUE(std::holds_alternative<SavedProforma>(p->save()));
     // Another one with other boxes.
-    p->read(p->proposeNumber());
+    p->startNew();
     p->entry.header.acName = QStringLiteral("GOOD CUSTOMER");
     p->address = QStringLiteral("12 MG ROAD");
     p->recAmt = QStringLiteral("500");
@@ -556,7 +584,7 @@ TEST_F(ProformaInvoiceTest, WorkstationsSavingAtOnceKeepTheirOwnLinesAndNumbers)
             p.applySettings(defaults());
             p.entry.header.dateText = QStringLiteral("13/12/2026");
             for (int d = 0; d < docs; ++d) {
-                p.read(p.proposeNumber());  // New, as the screen does
+                p.startNew();  // New, as the screen does
                 p.entry.header.acNo = QStringLiteral("CUST01");
                 p.entry.header.acName = QStringLiteral("WS-%1").arg(w);
                 for (int l = 0; l < 3; ++l) {
