@@ -22,6 +22,8 @@
 #include "common/open_document_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "masters/item_schemes.h"
+#include "printing/frmViewer.h"
 #include "printing/printer.h"
 #include "printing/report_stream.h"
 #include "printing/report_template.h"
@@ -212,6 +214,14 @@ TEST_F(PerformaInvForm, EscAfterModifyThenAddInsertsAndRemoveAsks) {
     ASSERT_EQ(focusName(), "txtICode");
     EXPECT_EQ(f.txtICode->text(), "A001");
     EXPECT_FALSE(f.txtID->text().isEmpty());
+    // F2 in the quantity box lists the batches; it does not print.
+    into(f.txtQty);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(f.lVBatch->isVisible());
+    EXPECT_EQ(f.lVBatch->topLevelItemCount(), 1);
+    EXPECT_EQ(focusName(), "lVBatch");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 0);
     into(f.txtQty);
     press(Qt::Key_Escape);
     EXPECT_EQ(focusName(), "txtICode");
@@ -228,6 +238,59 @@ TEST_F(PerformaInvForm, EscAfterModifyThenAddInsertsAndRemoveAsks) {
     EXPECT_EQ(inst.prompts.asked.last(), "Do you want to delete this entry ?");
     EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 8);
+}
+
+TEST_F(PerformaInvForm, EditPicksASaleProformaFromTheFinder) {
+    {
+        frmPerformaInv f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        save(f);
+    }
+    db.exec(QStringLiteral("INSERT INTO PerForma (SR, Billno, Vdate, Acname) VALUES ('P', "
+                           "'K00001', ?, 'SOME SUPPLIER')"),
+            {SqlDateParam(QDate(2026, 12, 13))});
+    RegisterDocumentFinder();
+    RegisterPerformaInvoiceForm();
+    FormManager& forms = FormManager::instance();
+    auto* f = qobject_cast<frmPerformaInv*>(forms.open(QStringLiteral("frmPerformaInv")));
+    ASSERT_TRUE(f);
+    f->cmdEdit->click();
+    EXPECT_TRUE(f->Pt2->isEnabled());
+    EXPECT_EQ(f->cmdnew->text(), "&Save");
+    auto* v = qobject_cast<frmViewer*>(forms.find(QStringLiteral("frmViewer")));
+    ASSERT_TRUE(v);
+    SHOW_OR_SKIP(*v);
+    ASSERT_EQ(v->lv1->topLevelItemCount(), 1) << "sale proformas only";
+    into(v->lv1);
+    press(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->txtBillno->text(), "M00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f->txtAcNo->text(), "CUST01");
+    EXPECT_EQ(f->txtBamt->text(), "829.5");
+    f->cmdRefresh->click();
+}
+
+TEST_F(PerformaInvForm, TheSchemeProposesFreeGoodsAndTheQuantityHintNamesIt) {
+    db.exec(QStringLiteral("INSERT INTO Scheme (ICode, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, "
+                           "Disc) VALUES ('G001', 'G1', ?, ?, 10, 2, 20, 5)"),
+            {SqlDateParam(QDate(2026, 12, 1)), SqlDateParam(QDate(2026, 12, 31))});
+    frmPerformaInv f;
+    SHOW_OR_SKIP(f);
+    start(f);
+    enter(QStringLiteral("G001"));
+    enter();
+    enter(QStringLiteral("G1"));
+    ASSERT_EQ(focusName(), "txtQty");
+    const auto scheme = FindItemScheme(db, QStringLiteral("G001"));
+    ASSERT_TRUE(scheme);
+    EXPECT_EQ(f.St1->currentMessage(), "Entre Qnty " + SchemeCaption(scheme->terms));
+    enter(QStringLiteral("25"));
+    EXPECT_EQ(f.txtFree->text(), "4");
+    EXPECT_EQ(f.txtDisc->text(), "5");
+    EXPECT_EQ(f.txtTotal->text(), "2500");
 }
 
 TEST_F(PerformaInvForm, DeleteAnsweredNoClearsYesRemoves) {
