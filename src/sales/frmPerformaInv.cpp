@@ -828,6 +828,16 @@ void frmPerformaInv::outline(QFrame* red) {
 // --- Keys and focus ----------------------------------------------------------------------------
 
 bool frmPerformaInv::eventFilter(QObject* watched, QEvent* event) {
+    try {
+        return handleEvent(watched, event);
+    } catch (const AppError& e) {
+        // A look-up that failed leaves the boxes as they are.
+        TellError(e.text());
+        return true;
+    }
+}
+
+bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     const QEvent::Type type = event->type();
     if (type == QEvent::Enter && watched == cmdnew) outline(NewSape);
@@ -867,11 +877,7 @@ bool frmPerformaInv::eventFilter(QObject* watched, QEvent* event) {
         } else if (w == txtIName && !ListofItem->hasFocus()) {
             pullHeader();
             pullLine();
-            try {
-                p_->leaveName();
-            } catch (const AppError& e) {
-                TellError(e.text());
-            }
+            p_->leaveName();
             pushLine();
         } else if (w == txtQty) {
             leaveQty();

@@ -114,6 +114,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    bool handleEvent(QObject* watched, QEvent* event);
     void layoutControls();
     void wireFlow();
     void applyColours();
