@@ -18,9 +18,9 @@ std::optional<FormColours> ReadFormColours(const Db& mainDb, const QString& form
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
     FormColours c;
-    std::optional<RgbColour>* targets[] = {&c.form,   &c.frame,  &c.pict,     &c.label,
-                                         &c.text,   &c.textBack, &c.button, &c.focus,
-                                         &c.select, &c.helpList, &c.report, &c.defaultColour};
+    std::optional<RgbColour>* targets[] = {&c.form,   &c.frame,    &c.pict,   &c.label,
+                                           &c.text,   &c.textBack, &c.button, &c.focus,
+                                           &c.select, &c.helpList, &c.report, &c.defaultColour};
     for (int i = 0; i < 12; ++i) *targets[i] = ColourFromNumber(r.at(i));
     return c;
 }

@@ -214,7 +214,8 @@ void frmPerformaInv::layoutControls() {
     buttons->addWidget(cmdSavePrint);
     buttons->addWidget(cmdExport);
     outlined(cmdLogOff, exitSape, "exitSape");
-    for (QPushButton* b : {cmdnew, cmdEdit, cmdDelete, cmdRefresh, cmdSavePrint, cmdExport, cmdLogOff})
+    for (QPushButton* b :
+         {cmdnew, cmdEdit, cmdDelete, cmdRefresh, cmdSavePrint, cmdExport, cmdLogOff})
         b->installEventFilter(this);
     St1 = new QStatusBar(this);
     St1->setObjectName(QStringLiteral("St1"));
@@ -240,11 +241,11 @@ void frmPerformaInv::layoutControls() {
     lVBatch = new QTreeWidget(this);
     lVBatch->setObjectName(QStringLiteral("lVBatch"));
     lVBatch->setRootIsDecorated(false);
-    lVBatch->setHeaderLabels({QStringLiteral("BhNo"), QStringLiteral("Cur Qty"),
-                              QStringLiteral("Net Rate"), QStringLiteral("Pur Rate"),
-                              QStringLiteral("Sale Rate"), QStringLiteral("MRP"),
-                              QStringLiteral("Lotno"), QStringLiteral("Colour"),
-                              QStringLiteral("Size"), QStringLiteral("Mfg"), QStringLiteral("Exp")});
+    lVBatch->setHeaderLabels(
+        {QStringLiteral("BhNo"), QStringLiteral("Cur Qty"), QStringLiteral("Net Rate"),
+         QStringLiteral("Pur Rate"), QStringLiteral("Sale Rate"), QStringLiteral("MRP"),
+         QStringLiteral("Lotno"), QStringLiteral("Colour"), QStringLiteral("Size"),
+         QStringLiteral("Mfg"), QStringLiteral("Exp")});
     lVBatch->installEventFilter(this);
     lVBatch->hide();
 
@@ -296,8 +297,9 @@ void frmPerformaInv::wireFlow() {
     connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.isEmpty()) return;
         try {
-            if (gCompanyConn.scalar(QStringLiteral("SELECT 1 FROM Product WHERE IName = ? LIMIT 1"),
-                                    {text.trimmed()})
+            if (gCompanyConn
+                    .scalar(QStringLiteral("SELECT 1 FROM Product WHERE IName = ? LIMIT 1"),
+                            {text.trimmed()})
                     .isValid())
                 return;
         } catch (const AppError&) {
@@ -306,10 +308,10 @@ void frmPerformaInv::wireFlow() {
         showItemList();
     });
 
-    next_ = {{txtBillno, aVdate}, {aVdate, txtAcName}, {txtAcNo, txtAcName},
-             {txtAdd, txtSMan},   {txtSMan, txtRemark}, {txtRemark, txtICode},
-             {txtDiscRate, cmdnew}, {txtRecAmt, cmdnew}, {txtICode, txtIName},
-             {txtQty, txtFree},   {txtRate, txtDisc},   {txtDisc, cmdAdd}};
+    next_ = {{txtBillno, aVdate},   {aVdate, txtAcName},  {txtAcNo, txtAcName},
+             {txtAdd, txtSMan},     {txtSMan, txtRemark}, {txtRemark, txtICode},
+             {txtDiscRate, cmdnew}, {txtRecAmt, cmdnew},  {txtICode, txtIName},
+             {txtQty, txtFree},     {txtRate, txtDisc},   {txtDisc, cmdAdd}};
     hints_ = {
         {txtICode, QStringLiteral("Enter Item Code or BarCode")},
         {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
@@ -476,16 +478,28 @@ void frmPerformaInv::ClearLineEntry() {
 
 void frmPerformaInv::focusBox(ProformaBox box) {
     switch (box) {
-        case ProformaBox::Date: aVdate->setFocus(); break;
-        case ProformaBox::AcName: txtAcName->setFocus(); break;
-        case ProformaBox::ICode: txtICode->setFocus(); break;
-        case ProformaBox::IName: txtIName->setFocus(); break;
-        case ProformaBox::Qty: txtQty->setFocus(); break;
+        case ProformaBox::Date:
+            aVdate->setFocus();
+            break;
+        case ProformaBox::AcName:
+            txtAcName->setFocus();
+            break;
+        case ProformaBox::ICode:
+            txtICode->setFocus();
+            break;
+        case ProformaBox::IName:
+            txtIName->setFocus();
+            break;
+        case ProformaBox::Qty:
+            txtQty->setFocus();
+            break;
         case ProformaBox::Rate:
             (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtQty)->setFocus();
             break;
-        case ProformaBox::BatchList: break;
-        case ProformaBox::None: break;
+        case ProformaBox::BatchList:
+            break;
+        case ProformaBox::None:
+            break;
     }
 }
 
@@ -587,8 +601,8 @@ void frmPerformaInv::cmdnew_Click() {
                        Icon::Information);
     cmdnew->setText(kNew);
     Pt2->setEnabled(false);
-    clearBoxes({txtBillno, txtAcName, txtAcNo, txtBamt, txtSAmt, txtTaxAmt, txtDiscRate,
-                txtDiscAmt});
+    clearBoxes(
+        {txtBillno, txtAcName, txtAcNo, txtBamt, txtSAmt, txtTaxAmt, txtDiscRate, txtDiscAmt});
     txtRemark->setText(QStringLiteral(" "));
     LV1->clear();
     pushLine();
@@ -750,10 +764,17 @@ void frmPerformaInv::showBatchList() {
     lVBatch->clear();
     for (const BatchRow& b : p_->entry.batchList) {
         auto* i = new QTreeWidgetItem(lVBatch);
-        const QStringList cells{b.bhno,           PlainNumber(b.curQty), PlainNumber(b.nRate),
-                                PlainNumber(b.pRate), PlainNumber(b.sRate), PlainNumber(b.mrp),
-                                b.lotNo,          b.colour,              b.size,
-                                b.mfg,            b.exp};
+        const QStringList cells{b.bhno,
+                                PlainNumber(b.curQty),
+                                PlainNumber(b.nRate),
+                                PlainNumber(b.pRate),
+                                PlainNumber(b.sRate),
+                                PlainNumber(b.mrp),
+                                b.lotNo,
+                                b.colour,
+                                b.size,
+                                b.mfg,
+                                b.exp};
         for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
     }
     if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
@@ -851,7 +872,8 @@ bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
         }
         if (w == cmdRefresh) outline(RefreshSape);
         hint(w);
-        if (auto* box = qobject_cast<QLineEdit*>(w); box && (qobject_cast<NumberBox*>(w) || w == aVdate))
+        if (auto* box = qobject_cast<QLineEdit*>(w);
+            box && (qobject_cast<NumberBox*>(w) || w == aVdate))
             QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
@@ -871,7 +893,8 @@ bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
             const ProformaStep s = p_->leaveCode();
             // A scanned lot added at once: the cursor stays for the next scan.
             if (s.written || s.focus != ProformaBox::None)
-                QMetaObject::invokeMethod(this, [this, s] { follow(s); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, s] { follow(s); }, Qt::QueuedConnection);
             else
                 pushLine();
         } else if (w == txtIName && !ListofItem->hasFocus()) {

@@ -75,21 +75,35 @@ ProformaSettings ProformaSettingsFrom(const Parameters& p) {
 }
 
 QStringList ProformaLineHeadings() {
-    return {QStringLiteral("ICODE"), QStringLiteral("INAME"),  QStringLiteral("BATCH"),
-            QStringLiteral("QNTY"),  QStringLiteral("FREE"),   QStringLiteral("RATE"),
-            QStringLiteral("DISC"),  QStringLiteral("TOTAL"),  QStringLiteral("TAX"),
-            QStringLiteral("SRNO"),  QStringLiteral("LOTNO"),  QStringLiteral("MRP"),
-            QStringLiteral("SRATE"), QStringLiteral("nRATE"),  QStringLiteral("SSIZE"),
+    return {QStringLiteral("ICODE"),  QStringLiteral("INAME"), QStringLiteral("BATCH"),
+            QStringLiteral("QNTY"),   QStringLiteral("FREE"),  QStringLiteral("RATE"),
+            QStringLiteral("DISC"),   QStringLiteral("TOTAL"), QStringLiteral("TAX"),
+            QStringLiteral("SRNO"),   QStringLiteral("LOTNO"), QStringLiteral("MRP"),
+            QStringLiteral("SRATE"),  QStringLiteral("nRATE"), QStringLiteral("SSIZE"),
             QStringLiteral("COLOUR"), QStringLiteral("MFG"),   QStringLiteral("EXP"),
             QStringLiteral("ID")};
 }
 
 QStringList ProformaLineCells(const ProformaInvoiceLine& l) {
-    return {l.icode,        l.iname,           l.bhno,           shown(l.qty),
-            shown(l.free),  shown(l.rate),     shown(l.disc),    shown(l.total),
-            l.tax,          QString::number(l.srno), l.lotNo,    num(l.mrp),
-            num(l.batchSRate), num(l.batchNRate), l.size,        l.colour,
-            l.mfg,          l.exp,             QString::number(l.id)};
+    return {l.icode,
+            l.iname,
+            l.bhno,
+            shown(l.qty),
+            shown(l.free),
+            shown(l.rate),
+            shown(l.disc),
+            shown(l.total),
+            l.tax,
+            QString::number(l.srno),
+            l.lotNo,
+            num(l.mrp),
+            num(l.batchSRate),
+            num(l.batchNRate),
+            l.size,
+            l.colour,
+            l.mfg,
+            l.exp,
+            QString::number(l.id)};
 }
 
 BillTotals ProformaInvoiceTotals(const Db& db, const QList<ProformaInvoiceLine>& lines,
@@ -109,8 +123,20 @@ SheetRows ProformaExportSheet(const QString& billNo, const QList<ProformaInvoice
     rows << QStringList();
     for (const ProformaInvoiceLine& l : lines) {
         const QStringList c = ProformaLineCells(l);
-        rows << QStringList{billNo.trimmed(), c[0], c[1],  c[3],  c[5],  c[7],  QStringLiteral("NOS"),
-                            c[8],             c[9], c[10], c[2],  c[11], c[12], c[13]};
+        rows << QStringList{billNo.trimmed(),
+                            c[0],
+                            c[1],
+                            c[3],
+                            c[5],
+                            c[7],
+                            QStringLiteral("NOS"),
+                            c[8],
+                            c[9],
+                            c[10],
+                            c[2],
+                            c[11],
+                            c[12],
+                            c[13]};
     }
     return rows;
 }
@@ -190,8 +216,9 @@ QString ProformaInvoice::startNew() {
 QString ProformaInvoice::lineKey(QVariantList& params) const {
     params << entry.header.billNo.trimmed() << kLineKind << computer_;
     if (documentRead)
-        return QStringLiteral("Billno = ? AND Rec_Type = ? AND (ComputerName = ? OR "
-                              "ComputerName IS NULL OR ComputerName = '')");
+        return QStringLiteral(
+            "Billno = ? AND Rec_Type = ? AND (ComputerName = ? OR "
+            "ComputerName IS NULL OR ComputerName = '')");
     return QStringLiteral("Billno = ? AND Rec_Type = ? AND ComputerName = ?");
 }
 
@@ -276,8 +303,8 @@ bool ProformaInvoice::closeRefused() const {
     if (entry.header.billNo.trimmed().isEmpty()) return false;
     QVariantList p;
     const QString key = lineKey(p);
-    return db_.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ") + key + QStringLiteral(" LIMIT 1"),
-                      p)
+    return db_
+        .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ") + key + QStringLiteral(" LIMIT 1"), p)
         .isValid();
 }
 
@@ -329,16 +356,27 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
         h.billNo = bill;
         const QList<ProformaInvoiceLine> listed = listLines();
         Batches touched;
-        for (const ProformaInvoiceLine& l : listed) touched.append({l.icode.trimmed(), l.bhno.trimmed()});
+        for (const ProformaInvoiceLine& l : listed)
+            touched.append({l.icode.trimmed(), l.bhno.trimmed()});
         UpdateDocumentStock(db_, touched);
         out.totals = ProformaInvoiceTotals(db_, listed, val(h.discRate));
         const BillTotals& t = out.totals;
         const double received = val(recAmt);
-        const QVariantList values{SqlDateParam(date),  h.acNo.trimmed(), h.acName.trimmed(),
-                                  t.subTotal,          t.discAmt,        t.taxAmt,
-                                  t.billAmt,           user_,            received,
-                                  t.billAmt - received, val(h.discRate), 0,
-                                  address,             h.salesman,       remark};
+        const QVariantList values{SqlDateParam(date),
+                                  h.acNo.trimmed(),
+                                  h.acName.trimmed(),
+                                  t.subTotal,
+                                  t.discAmt,
+                                  t.taxAmt,
+                                  t.billAmt,
+                                  user_,
+                                  received,
+                                  t.billAmt - received,
+                                  val(h.discRate),
+                                  0,
+                                  address,
+                                  h.salesman,
+                                  remark};
         const QString cols = QStringLiteral(
             "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
             "DiscRate, DrCr, Add1, SMAN, REMARK");
@@ -661,9 +699,9 @@ ProformaStep ProformaInvoice::addLine() {
         return {false, false, ProformaBox::Rate};
     }
     const QVariant vdate = SqlDateParam(date);
-    const QVariantList values{vdate,      h.acNo.trimmed(), h.acName.trimmed(), icode,
-                              line.iname, bhno,             qty,                free,
-                              rate,       val(line.disc),   val(line.total),    line.taxCode};
+    const QVariantList values{
+        vdate, h.acNo.trimmed(), h.acName.trimmed(), icode,       line.iname, bhno, qty, free,
+        rate,  val(line.disc),   val(line.total),    line.taxCode};
     const bool written = RunAction(db_, [&](UnitOfWork& uow) {
         uow.lock({seriesLock()});
         Batches touched;
@@ -686,9 +724,8 @@ ProformaStep ProformaInvoice::addLine() {
                                "Free, Rate, Disc, Total, Tax, Billno, Rec_type, Srno, SSize, "
                                "Colour, Mfg, Exp, Lotno, ComputerName) VALUES (?, ?, ?, ?, ?, ?, "
                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                values + QVariantList{h.billNo.trimmed(), kLineKind, nextLineSrno(),
-                                      line.size, line.colour, line.mfg, line.exp, line.lotNo,
-                                      computer_});
+                values + QVariantList{h.billNo.trimmed(), kLineKind, nextLineSrno(), line.size,
+                                      line.colour, line.mfg, line.exp, line.lotNo, computer_});
         }
         touched.append({icode, bhno});
         UpdateDocumentStock(db_, touched);

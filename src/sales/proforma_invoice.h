@@ -82,9 +82,9 @@ public:
 
     SaleLineEntry entry;  // the header boxes and the entry row
     ProformaSettings settings;
-    QString address, remark, recAmt;  // header boxes the line entry does not hold
-    bool documentRead = false;        // the number shown is a stored proforma that was read
-    QString savedBillNo;              // the proforma the last save wrote (printed)
+    QString address, remark, recAmt;   // header boxes the line entry does not hold
+    bool documentRead = false;         // the number shown is a stored proforma that was read
+    QString savedBillNo;               // the proforma the last save wrote (printed)
     QList<ProformaInvoiceLine> lines;  // as listed
     BillTotals totals;
     QString schemeText;  // of the item last found with a running scheme

@@ -46,8 +46,9 @@ struct PerformaInvForm : ProformaFixture {
         gInstDir = QStringLiteral("A26001");
         gUserName = QStringLiteral("ADMIN");
         gComputerName = QStringLiteral("TILL-1");
-        gMainConn.exec(QStringLiteral("INSERT INTO MComp (Company, Add1, INSTDIR) VALUES "
-                                      "('ARVIND STORES', 'MAIN ROAD', 'A26001')"));
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO MComp (Company, Add1, INSTDIR) VALUES "
+                           "('ARVIND STORES', 'MAIN ROAD', 'A26001')"));
         OpenTempConnection();
         params.ChangeSaleRate = QStringLiteral("1");
         params.FocusQty = QStringLiteral("1");
@@ -142,10 +143,12 @@ TEST_F(PerformaInvForm, ColoursOfTblColourOrTheDesignColours) {
         frmPerformaInv plain;
         EXPECT_FALSE(plain.styleSheet().contains("#frmPerformaInv { background-color: rgb(255"));
     }
-    gMainConn.exec(QStringLiteral("INSERT INTO TblColour (FormName, FormColor, ButtonColor) VALUES "
-                                  "('Performa Inv', '12640511', '255')"));
+    gMainConn.exec(
+        QStringLiteral("INSERT INTO TblColour (FormName, FormColor, ButtonColor) VALUES "
+                       "('Performa Inv', '12640511', '255')"));
     frmPerformaInv f;
-    EXPECT_TRUE(f.styleSheet().contains("#frmPerformaInv { background-color: rgb(255, 224, 192); }"))
+    EXPECT_TRUE(
+        f.styleSheet().contains("#frmPerformaInv { background-color: rgb(255, 224, 192); }"))
         << f.styleSheet().toStdString();
     EXPECT_TRUE(f.styleSheet().contains("#cmdSavePrint { background-color: rgb(255, 0, 0); }"));
 }
@@ -442,8 +445,9 @@ TEST_F(PerformaInvForm, PrintsByThePerFormaSetting) {
         if (auto* d = qobject_cast<QPrintPreviewDialog*>(w)) preview = d;
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->windowTitle(), "Performa Invoice");
-    const PreparedReport r = PrepareReport(LoadTemplate(kProformaInvoiceTemplate), gTempConn,
-                                           QStringLiteral("Select * from LocalSale Order by PageNo"));
+    const PreparedReport r =
+        PrepareReport(LoadTemplate(kProformaInvoiceTemplate), gTempConn,
+                      QStringLiteral("Select * from LocalSale Order by PageNo"));
     ASSERT_FALSE(r.pages.isEmpty());
     const QString page = PageText(r.pages.first());
     EXPECT_TRUE(page.contains("M00003")) << page.toStdString();
@@ -465,8 +469,7 @@ TEST_F(PerformaInvForm, PrintsByThePerFormaSetting) {
     f->cmdSavePrint->click();
     EXPECT_EQ(inst.prompts.told, QStringList{"Invalid File Name!!\r Please Define File !! System "
                                              "Parameter"});
-    EXPECT_EQ(NullText(gTempConn.scalar(QStringLiteral("SELECT BILLNO FROM LOCALSALE"))),
-              "M00005");
+    EXPECT_EQ(NullText(gTempConn.scalar(QStringLiteral("SELECT BILLNO FROM LOCALSALE"))), "M00005");
 
     // An unlisted setting saves and prints nothing.
     params.PerForma = QStringLiteral("Other");

@@ -21,8 +21,9 @@ constexpr int kLines = 1000000;
 
 void fill(const Db& db) {
     UnitOfWork uow(db);
-    db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, "
-                           "OnInclusive, OnMRP) VALUES ('G18', 'G18', 'Sale', 18, 0, 0, '0', '0')"));
+    db.exec(
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, "
+                       "OnInclusive, OnMRP) VALUES ('G18', 'G18', 'Sale', 18, 0, 0, '0', '0')"));
     db.exec(QStringLiteral(
                 "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
                 "INSERT INTO Product (ICode, IName, STax, SRate, CurQty) SELECT 'P' || CAST(n AS "
@@ -55,7 +56,8 @@ TEST(ProformaInvoiceBenchmark, DISABLED_AddOfTheFiftiethLine) {
                 static_cast<long long>(load.elapsed()));
     std::vector<double> ms;
     for (int doc = 0; doc < 11; ++doc) {
-        ProformaInvoice p(gCompanyConn, gMainConn, QStringLiteral("BENCH"), QStringLiteral("ADMIN"));
+        ProformaInvoice p(gCompanyConn, gMainConn, QStringLiteral("BENCH"),
+                          QStringLiteral("ADMIN"));
         p.entry.header.dateText = QStringLiteral("13/12/2026");
         p.entry.header.acName = QStringLiteral("CUSTOMER");
         p.read(QStringLiteral("M%1").arg(doc + 1, 5, 10, QLatin1Char('0')));

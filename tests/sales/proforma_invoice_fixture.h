@@ -11,8 +11,9 @@
 struct ProformaFixture : SaleOrderFixture {
     void SetUp() override {
         SaleOrderFixture::SetUp();
-        db.exec(QStringLiteral("UPDATE Batch SET OpQty = 8, CurQty = 8 WHERE ICode = 'A001' AND "
-                               "Bhno = 'B1'"));
+        db.exec(
+            QStringLiteral("UPDATE Batch SET OpQty = 8, CurQty = 8 WHERE ICode = 'A001' AND "
+                           "Bhno = 'B1'"));
         db.exec(QStringLiteral("UPDATE Product SET CurQty = 8 WHERE ICode = 'A001'"));
         tax("G5", 5);
         item("G001", "SUGAR", "G5", 100);
@@ -21,19 +22,22 @@ struct ProformaFixture : SaleOrderFixture {
         item("Z001", "SAMPLE PACK", "G18", 0);
         db.exec(QStringLiteral("UPDATE Product SET PRate = 30 WHERE ICode = 'Z001'"));
         batch("Z001", "Z1", "9003", 5, 60, 0, 30, 30, "P00008");
-        db.exec(QStringLiteral("INSERT INTO Head (Acno, Acname, Add1, ACType) VALUES ('CUST01', "
-                               "'GOOD CUSTOMER', 'SHOP LANE', 'C')"));
-        db.exec(QStringLiteral("INSERT INTO Head (Acno, Acname, ACType) VALUES ('SUP9', "
-                               "'SOME SUPPLIER', 'S')"));
-        db.exec(QStringLiteral("INSERT INTO SMan (SCode, SName) VALUES ('S2', 'SECOND'), "
-                               "('S1', 'FIRST')"));
+        db.exec(
+            QStringLiteral("INSERT INTO Head (Acno, Acname, Add1, ACType) VALUES ('CUST01', "
+                           "'GOOD CUSTOMER', 'SHOP LANE', 'C')"));
+        db.exec(
+            QStringLiteral("INSERT INTO Head (Acno, Acname, ACType) VALUES ('SUP9', "
+                           "'SOME SUPPLIER', 'S')"));
+        db.exec(
+            QStringLiteral("INSERT INTO SMan (SCode, SName) VALUES ('S2', 'SECOND'), "
+                           "('S1', 'FIRST')"));
     }
 
     // A screen's object on a fresh number with the customer typed.
     std::unique_ptr<ProformaInvoice> proforma(const QString& computer = QStringLiteral("TILL-1"),
                                               const ProformaSettings& s = defaults()) {
-        auto p = std::make_unique<ProformaInvoice>(db, gMainConn, computer,
-                                                   QStringLiteral("ADMIN"));
+        auto p =
+            std::make_unique<ProformaInvoice>(db, gMainConn, computer, QStringLiteral("ADMIN"));
         p->applySettings(s);
         p->entry.header.dateText = QStringLiteral("13/12/2026");
         p->startNew();
@@ -69,11 +73,13 @@ struct ProformaFixture : SaleOrderFixture {
         return p.add();
     }
     double curQty(const QString& icode, const QString& bhno) {
-        return NullVal(value(QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
-                             {icode, bhno}));
+        return NullVal(
+            value(QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
+                  {icode, bhno}));
     }
     double itemQty(const QString& icode) {
-        return NullVal(value(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"), {icode}));
+        return NullVal(
+            value(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"), {icode}));
     }
     int lines(const QString& billNo) {
         return count(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND Rec_Type = 'M'"),

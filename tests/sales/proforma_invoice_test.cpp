@@ -159,8 +159,8 @@ TEST_F(ProformaInvoiceTest, AddRefusesInTheOrderOfItsChecks) {
          ProformaBox::Date},
         {"no customer", "13/12/2026", "  ", "A001", "1", "100", "B1", "Invalid Customer !!",
          ProformaBox::AcName},
-        {"no item", "13/12/2026", "GOOD CUSTOMER", "NOPE", "1", "100", "B1",
-         "Invalid Item Code !!", ProformaBox::ICode},
+        {"no item", "13/12/2026", "GOOD CUSTOMER", "NOPE", "1", "100", "B1", "Invalid Item Code !!",
+         ProformaBox::ICode},
         {"no quantity", "13/12/2026", "GOOD CUSTOMER", "A001", "0", "100", "B1", "Invalid Qty !!",
          ProformaBox::Qty},
         {"zero rate", "13/12/2026", "GOOD CUSTOMER", "A001", "1", "0", "B1", "Zero Rate !!",
@@ -251,10 +251,10 @@ TEST_F(ProformaInvoiceTest, RatesTakenByCodeNameAndTheSaleRateSetting) {
         QString bhno;
         QString rate;
     };
-    for (const Case& c : {Case{"SRate", "B1", "105"}, Case{"NRate", "B1", "105"},
-                          Case{"MRP", "B1", "120"}, Case{"MRP", "", "105"},
-                          Case{"Sale Rate", "B1", "100"}, Case{"Pur Rate", "B1", "80"},
-                          Case{"Net Rate", "B1", "90"}, Case{"MRP+Tax", "B1", "141.6"}}) {
+    for (const Case& c :
+         {Case{"SRate", "B1", "105"}, Case{"NRate", "B1", "105"}, Case{"MRP", "B1", "120"},
+          Case{"MRP", "", "105"}, Case{"Sale Rate", "B1", "100"}, Case{"Pur Rate", "B1", "80"},
+          Case{"Net Rate", "B1", "90"}, Case{"MRP+Tax", "B1", "141.6"}}) {
         ProformaSettings s = defaults();
         s.saleRate = QString::fromUtf8(c.saleRate);
         auto q = proforma(QStringLiteral("TILL-2"), s);
@@ -313,8 +313,7 @@ TEST_F(ProformaInvoiceTest, SerialsChangesAndRemovalsKeepToTheirLine) {
     EXPECT_EQ(p->entry.line.icode, "");
     ASSERT_TRUE(addLine(*p, "A002", "1", "10", "C2").written);
     EXPECT_EQ(p->lines.size(), before + 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'G001' AND ComputerName = 'TILL-1'"),
-              1)
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'G001' AND ComputerName = 'TILL-1'"), 1)
         << "the line taken for change is untouched";
 }
 
@@ -558,8 +557,9 @@ TEST_F(ProformaInvoiceTest, TheExportSheetHasHeadingsAnEmptyRowAndTheLines) {
 
 TEST_F(ProformaInvoiceTest, ColoursComeFromTblColourWithRedInTheLowestByte) {
     EXPECT_FALSE(ReadFormColours(gMainConn, QStringLiteral("Performa Inv")));
-    gMainConn.exec(QStringLiteral("INSERT INTO TblColour (FormName, FormColor, ButtonColor) VALUES "
-                                  "('Performa Inv', '12640511', '255')"));
+    gMainConn.exec(
+        QStringLiteral("INSERT INTO TblColour (FormName, FormColor, ButtonColor) VALUES "
+                       "('Performa Inv', '12640511', '255')"));
     const auto c = ReadFormColours(gMainConn, QStringLiteral("Performa Inv"));
     ASSERT_TRUE(c);
     ASSERT_TRUE(c->form);
