@@ -138,6 +138,19 @@ TEST_F(PerformaInvForm, FitsTheSmallScreen) {
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
 }
 
+TEST_F(PerformaInvForm, NewPastTheLastNumberSaysTheSeriesIsFull) {
+    db.exec(
+        QStringLiteral("INSERT INTO PerForma (SR, Billno, Acname) VALUES ('S', 'M99999', 'X')"));
+    frmPerformaInv f;
+    f.cmdnew->click();
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].contains("number series is full"))
+        << inst.prompts.told[0].toStdString();
+    EXPECT_EQ(f.cmdnew->text(), "&NEW");
+    EXPECT_FALSE(f.Pt2->isEnabled());
+    EXPECT_EQ(f.txtBillno->text(), "");
+}
+
 TEST_F(PerformaInvForm, ColoursOfTblColourOrTheDesignColours) {
     {
         frmPerformaInv plain;
