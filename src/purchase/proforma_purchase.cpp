@@ -1,5 +1,6 @@
 #include "purchase/proforma_purchase.h"
 
+#include <QHash>
 #include <set>
 #include <utility>
 
@@ -328,6 +329,7 @@ std::optional<ProformaNameFill> ProformaItemByName(const Db& db, const QString& 
 BillTotals CalcPerformaTotals(const Db& db, const QList<ProformaListLine>& lines,
                               const QString& region, double discRate) {
     QList<TaxLineIn> in;
+    QHash<QString, TaxCodeTerms> codes;  // each code read once
     for (const ProformaListLine& l : lines) {
         TaxLineIn t;
         t.srno = l.srno;
@@ -337,7 +339,10 @@ BillTotals CalcPerformaTotals(const Db& db, const QList<ProformaListLine>& lines
         t.disc = l.disc;
         t.total = l.total;
         t.taxCode = l.tax;
-        t.tax = ReadTaxCode(db, l.tax);
+        const QString code = l.tax.trimmed().toUpper();
+        auto known = codes.constFind(code);
+        if (known == codes.constEnd()) known = codes.insert(code, ReadTaxCode(db, l.tax));
+        t.tax = *known;
         if (t.tax.found && t.tax.onMrp) {
             // A missing batch gives no MRP: the line adds no tax.
             const auto batch = BatchOf(db, l.icode.trimmed(), l.bhno.trimmed());

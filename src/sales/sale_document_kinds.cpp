@@ -35,8 +35,9 @@ const SaleDocumentKind& SaleReturnKind() {
         d.stockCheck = false;  // goods come back: no stock to check
         d.zeroRateRefused = false;
         d.scheme = true;
-        d.billingRates = {QStringLiteral("MRP"), QStringLiteral("SRate"), QStringLiteral("PRate"),
-                          QStringLiteral("NRate"), QStringLiteral("MRP+Tax"),
+        d.billingRates = {QStringLiteral("MRP"),   QStringLiteral("SRate"),
+                          QStringLiteral("PRate"), QStringLiteral("NRate"),
+                          QString(),               QStringLiteral("MRP+Tax"),
                           QStringLiteral("SRate+Tax")};
         d.merge = SaleDocumentKind::Merge::ItemBatch;
         d.inclusive = SaleDocumentKind::Inclusive::EveryCodeRounded;
@@ -55,6 +56,29 @@ const SaleDocumentKind& SaleReturnKind() {
         d.nameResetsLine = false;
         d.lineOwnBatch = true;
         d.ownLinesUntilOpened = true;
+        return d;
+    }();
+    return k;
+}
+
+const SaleDocumentKind& ProformaInvoiceKind() {
+    static const SaleDocumentKind k = [] {
+        SaleDocumentKind d;
+        d.recType = QStringLiteral("M");
+        d.headerTable = QStringLiteral("PerForma");
+        d.emptyBatch = SaleDocumentKind::EmptyBatch::ShowStockBatchList;
+        d.customerNeeded = true;
+        d.stockCheck = true;  // "M" takes stock out
+        d.zeroRateRefused = true;
+        d.scheme = true;
+        d.billingRates = {QStringLiteral("MRP"),      QStringLiteral("Sale Rate"),
+                          QStringLiteral("Pur Rate"), QStringLiteral("Net Rate"),
+                          QString(),                  QStringLiteral("MRP+Tax"),
+                          QStringLiteral("Sale Rate+Tax")};
+        d.merge = SaleDocumentKind::Merge::Never;
+        d.inclusive = SaleDocumentKind::Inclusive::NotWritten;
+        d.netColumns = false;
+        d.lineTaxRewrite = false;
         return d;
     }();
     return k;

@@ -18,7 +18,9 @@ struct SaleDocumentKind {
     bool stockCheck = false;       // CheckStk when Negative is 1
     bool zeroRateRefused = false;  // "Zero Rate !!" refuses instead of warning
     bool scheme = false;           // Scheme runs on the quantity and the batch
-    QStringList billingRates;      // the rate texts ApplyBillingRate acts on
+    // The rate texts ApplyBillingRate acts on, by position: MRP, SRate, PRate,
+    // NRate, SRate2, MRP+Tax, SRate+Tax; an empty text is not offered.
+    QStringList billingRates;
     // Which columns an equal line shares to be merged into it.
     enum class Merge { ItemRateSizeColourBatch, ItemBatch, Never };
     Merge merge = Merge::ItemRateSizeColourBatch;
@@ -48,3 +50,5 @@ struct SaleDocumentKind {
 const SaleDocumentKind& SaleOrderKind();
 // The sale return.
 const SaleDocumentKind& SaleReturnKind();
+// The proforma invoice.
+const SaleDocumentKind& ProformaInvoiceKind();

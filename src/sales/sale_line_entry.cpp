@@ -240,7 +240,9 @@ void SaleLineEntry::applyBillingRate() {
     if (rows.isEmpty()) return;
     const BatchRow b = batchRow(rows.first());
     const QString choice = billingRate;
-    if (!kind_.billingRates.contains(choice)) return;
+    if (choice.isEmpty()) return;
+    const qsizetype which = kind_.billingRates.indexOf(choice);
+    if (which < 0) return;
     auto itemTax = [&]() -> std::optional<QString> {
         const QList<QVariantList> item = db_.rows(
             QStringLiteral("SELECT STax FROM Product WHERE ICode = ? LIMIT 1"), {b.icode});
@@ -259,13 +261,16 @@ void SaleLineEntry::applyBillingRate() {
         line.rate = num(rate + rate * t.rate / 100);
         line.taxCode = kWithTaxCode;
     };
-    if (choice == QLatin1String("MRP")) plain(b.mrp);
-    else if (choice == QLatin1String("SRate")) plain(b.sRate);
-    else if (choice == QLatin1String("PRate")) plain(b.pRate);
-    else if (choice == QLatin1String("NRate")) plain(b.nRate);
-    else if (choice == QLatin1String("SRate2")) line.rate = num(val(b.size));
-    else if (choice == QLatin1String("MRP+Tax")) withTax(b.mrp);
-    else if (choice == QLatin1String("SRate+Tax")) withTax(b.sRate);
+    switch (which) {
+        case 0: plain(b.mrp); break;
+        case 1: plain(b.sRate); break;
+        case 2: plain(b.pRate); break;
+        case 3: plain(b.nRate); break;
+        case 4: line.rate = num(val(b.size)); break;
+        case 5: withTax(b.mrp); break;
+        case 6: withTax(b.sRate); break;
+        default: break;
+    }
 }
 
 void SaleLineEntry::updateTotal() { line.total = num(val(line.qty) * val(line.rate)); }

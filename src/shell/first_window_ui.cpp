@@ -20,6 +20,7 @@
 #include "purchase/frmPerformaPurchase.h"
 #include "purchase/frmPurchase.h"
 #include "sales/frmPackingSlip.h"
+#include "sales/frmPerformaInv.h"
 #include "purchase/frmPurchaseOrderEntry.h"
 #include "sales/frmSaleOrder.h"
 #include "sales/frmSaleReturn.h"
@@ -80,6 +81,7 @@ void RegisterAllForms() {
     RegisterStockAdjustmentForms();
     RegisterSaleOrderForms();
     RegisterSaleReturnForms();
+    RegisterPerformaInvoiceForm();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

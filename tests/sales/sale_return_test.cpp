@@ -129,6 +129,27 @@ TEST_F(SaleReturnRules, FindingItemsByBatchListLotAndScale) {
     EXPECT_EQ(value("SELECT Bhno FROM Sld WHERE ICode = '10025'").toString(), "R1");
 }
 
+// The rate setting picks the batch's rate by its text; the "+Tax" texts add
+// the item's tax and carry the tax-free code.
+TEST_F(SaleReturnRules, TheRateSettingTakesTheBatchRateItNames) {
+    struct Case {
+        const char* setting;
+        const char* rate;
+        const char* tax;
+    };
+    for (const Case& c : {Case{"MRP", "120", "G18"}, Case{"PRate", "80", "G18"},
+                          Case{"MRP+Tax", "141.6", "S0%"}, Case{"SRate+Tax", "118", "S0%"}}) {
+        auto e = entry();
+        e->line.icode = "A001";
+        e->leaveCode();
+        e->line.bhno = "B1";
+        e->billingRate = c.setting;
+        e->applyBillingRate();
+        EXPECT_EQ(e->line.rate, c.rate) << c.setting;
+        EXPECT_EQ(e->line.taxCode, c.tax) << c.setting;
+    }
+}
+
 TEST_F(SaleReturnRules, EachLineTakesItsOwnIRate) {
     const struct {
         const char* code;

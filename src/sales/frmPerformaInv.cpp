@@ -1,0 +1,1147 @@
+#include "sales/frmPerformaInv.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/entry_boxes_ui.h"
+#include "common/form_colours.h"
+#include "common/form_style_ui.h"
+#include "common/grid_export_ui.h"
+#include "common/named_controls_ui.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "common/tree_list_ui.h"
+#include "db/app_context.h"
+#include "masters/item_list_model.h"
+#include "masters/item_stock_card.h"
+#include "printing/frmViewer.h"
+#include "printing/report_staging.h"
+#include "printing/report_stream.h"
+#include "printing/sale_bill_print_ui.h"
+#include "printing/text_documents.h"
+#include "sales/sale_order.h"
+#include "shell/form_manager_ui.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Performa Invoice");
+const QString kNew = QStringLiteral("&NEW");
+const QString kSave = QStringLiteral("&Save");
+
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+QLineEdit* totalBox(QWidget* parent, const char* name) {
+    QLineEdit* e = NamedEdit(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QString rgb(const RgbColour& c) {
+    return QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue);
+}
+
+}  // namespace
+
+frmPerformaInv::frmPerformaInv(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmPerformaInv"));
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    p_ = std::make_unique<ProformaInvoice>(gCompanyConn, gMainConn, gComputerName, gUserName);
+    layoutControls();
+    SetFormStyle(this);
+    QFont big(QStringLiteral("Tahoma"));
+    big.setPointSize(36);
+    big.setBold(true);
+    L7->setFont(big);
+    aVdate->setDate(Today());
+    wireFlow();
+    FitHeadings(LV1);
+    FitHeadings(lVBatch);
+    FillSalesmen();
+    applyColours();
+    Pt2->setEnabled(false);
+    LoadSettings();
+    CustomerHelp();
+    ItemHelp();
+}
+
+frmPerformaInv::~frmPerformaInv() = default;
+
+void frmPerformaInv::layoutControls() {
+    L7 = NamedLabel(this, kCaption, "L7");
+    MenuBar = new QMenuBar(this);
+    QMenu* menu = MenuBar->addMenu(QStringLiteral("MENU"));
+    Printf2 = menu->addAction(QStringLiteral("Print (F2)"));
+    Printf2->setObjectName(QStringLiteral("Printf2"));
+    Printf2->setShortcut(Qt::Key_F2);
+    Printf2->setShortcutContext(Qt::WindowShortcut);
+    addAction(Printf2);
+
+    Pt1 = new QGroupBox(this);
+    Pt1->setObjectName(QStringLiteral("Pt1"));
+    txtBillno = NamedEdit(Pt1, "txtBillno", this);
+    aVdate = new DateBox(Pt1, "aVdate", QStringLiteral("Date"), false, this);
+    txtAcName = NamedEdit(Pt1, "txtAcName", this);
+    txtAcNo = NamedEdit(Pt1, "txtAcNo", this);
+    txtAdd = NamedEdit(Pt1, "txtAdd", this);
+    txtSMan = NamedCombo(Pt1, "txtSMan", false, this);
+    txtRemark = NamedEdit(Pt1, "txtRemark", this);
+    auto* h = new QGridLayout(Pt1);
+    h->setContentsMargins(4, 2, 4, 2);
+    int c = 0;
+    auto put = [&](int row, const QString& caption, QWidget* w, int span = 1) {
+        h->addWidget(new QLabel(caption, Pt1), row, c++);
+        h->addWidget(w, row, c, 1, span);
+        c += span;
+    };
+    put(0, QStringLiteral("Sr No."), txtBillno);
+    put(0, QStringLiteral("Date"), aVdate);
+    put(0, QStringLiteral("Customer"), txtAcName, 3);
+    put(0, QStringLiteral("A/c No"), txtAcNo);
+    c = 0;
+    put(1, QStringLiteral("Address"), txtAdd, 3);
+    put(1, QStringLiteral("S.Man"), txtSMan);
+    put(1, QStringLiteral("Remark"), txtRemark, 2);
+    h->setColumnStretch(5, 3);
+
+    Pt2 = new QGroupBox(this);
+    Pt2->setObjectName(QStringLiteral("Pt2"));
+    txtICode = NamedEdit(Pt2, "txtICode", this);
+    txtIName = NamedEdit(Pt2, "txtIName", this);
+    txtBHNo = NamedEdit(Pt2, "txtBHNo", this);
+    txtQty = new NumberBox(Pt2, "txtQty", NumberKind(), this);
+    txtFree = new NumberBox(Pt2, "txtFree", NumberKind(), this);
+    txtRate = new NumberBox(Pt2, "txtRate", NumberKind(), this);
+    txtDisc = new NumberBox(Pt2, "txtDisc", NumberKind(), this);
+    txtTotal = new NumberBox(Pt2, "txtTotal", NumberKind(), this);
+    txtTotal->setReadOnly(true);
+    txtTotal->setFocusPolicy(Qt::NoFocus);
+    cmdAdd = NamedButton(Pt2, QStringLiteral("&Add"), "cmdAdd");
+    cmdAdd->installEventFilter(this);
+    txtID = NamedLabel(Pt2, QString(), "txtID");
+    txtID->hide();
+    auto* l = new QGridLayout(Pt2);
+    l->setContentsMargins(4, 2, 4, 2);
+    const QList<std::pair<QString, QWidget*>> heads{
+        {QStringLiteral("Item Code"), txtICode}, {QStringLiteral("Item Name"), txtIName},
+        {QStringLiteral("Batch"), txtBHNo},      {QStringLiteral("Qty"), txtQty},
+        {QStringLiteral("Free"), txtFree},       {QStringLiteral("Rate"), txtRate},
+        {QStringLiteral("Disc%"), txtDisc},      {QStringLiteral("Total"), txtTotal}};
+    for (int i = 0; i < heads.size(); ++i) {
+        l->addWidget(new QLabel(heads[i].first, Pt2), 0, i);
+        l->addWidget(heads[i].second, 1, i);
+    }
+    l->addWidget(cmdAdd, 1, heads.size());
+    l->setColumnStretch(1, 4);
+
+    LV1 = new QTreeWidget(this);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setHeaderLabels(ProformaLineHeadings());
+    LV1->setColumnWidth(1, 3500 / kTwipsPerPixel);
+    LV1->setColumnWidth(2, 1500 / kTwipsPerPixel);
+    LV1->setColumnWidth(3, 1000 / kTwipsPerPixel);
+    LV1->setColumnWidth(4, 800 / kTwipsPerPixel);
+    LV1->installEventFilter(this);
+    cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
+    cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
+    cmdModify->installEventFilter(this);
+    cmdRemove->installEventFilter(this);
+
+    txtSAmt = totalBox(this, "txtSAmt");
+    Label16 = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
+    Label16->installEventFilter(this);
+    txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
+    txtDiscAmt = totalBox(this, "txtDiscAmt");
+    txtTaxAmt = totalBox(this, "txtTaxAmt");
+    txtBamt = totalBox(this, "txtBamt");
+    txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
+    auto* t = new QGridLayout;
+    const QList<std::pair<QWidget*, QWidget*>> totals{
+        {new QLabel(QStringLiteral("Sub Total"), this), txtSAmt},
+        {Label16, txtDiscRate},
+        {new QLabel(QStringLiteral("Discount"), this), txtDiscAmt},
+        {new QLabel(QStringLiteral("Tax Amt"), this), txtTaxAmt},
+        {new QLabel(QStringLiteral("Bill Total"), this), txtBamt},
+        {new QLabel(QStringLiteral("Rec Amt"), this), txtRecAmt}};
+    for (int i = 0; i < totals.size(); ++i) {
+        t->addWidget(totals[i].first, 0, i);
+        t->addWidget(totals[i].second, 1, i);
+    }
+
+    cmdnew = NamedButton(this, kNew, "cmdnew");
+    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdRefresh = NamedButton(this, QStringLiteral("Re&fresh"), "cmdRefresh");
+    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
+    cmdExport = NamedButton(this, QStringLiteral("&Export"), "cmdExport");
+    cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
+    auto* buttons = new QHBoxLayout;
+    // Outlines around the main buttons, red under the mouse.
+    auto outlined = [&](QPushButton* b, QFrame*& frame, const char* name) {
+        frame = new QFrame(this);
+        frame->setObjectName(QString::fromLatin1(name));
+        auto* f = new QHBoxLayout(frame);
+        f->setContentsMargins(2, 2, 2, 2);
+        f->addWidget(b);
+        buttons->addWidget(frame);
+    };
+    outlined(cmdnew, NewSape, "NewSape");
+    outlined(cmdEdit, EditSape, "EditSape");
+    outlined(cmdDelete, DeleteSape, "DeleteSape");
+    outlined(cmdRefresh, RefreshSape, "RefreshSape");
+    buttons->addWidget(cmdSavePrint);
+    buttons->addWidget(cmdExport);
+    outlined(cmdLogOff, exitSape, "exitSape");
+    for (QPushButton* b :
+         {cmdnew, cmdEdit, cmdDelete, cmdRefresh, cmdSavePrint, cmdExport, cmdLogOff})
+        b->installEventFilter(this);
+    St1 = new QStatusBar(this);
+    St1->setObjectName(QStringLiteral("St1"));
+    St1->setSizeGripEnabled(false);
+
+    // Pick lists float under their boxes, over the controls below.
+    ListofCustomer = new QListWidget(this);
+    ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
+    ListofCustomer->installEventFilter(this);
+    ListofCustomer->hide();
+    itemModel_ = new ItemListModel(gCompanyConn, ItemPickListSpec(), this);
+    ListofItem = new QTreeView(this);
+    ListofItem->setObjectName(QStringLiteral("ListofItem"));
+    ListofItem->setModel(itemModel_);
+    ListofItem->setRootIsDecorated(false);
+    ListofItem->setUniformRowHeights(true);
+    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListofItem->setColumnWidth(0, 1200 / kTwipsPerPixel);
+    ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
+    ListofItem->installEventFilter(this);
+    ListofItem->hide();
+    lVBatch = new QTreeWidget(this);
+    lVBatch->setObjectName(QStringLiteral("lVBatch"));
+    lVBatch->setRootIsDecorated(false);
+    lVBatch->setHeaderLabels(
+        {QStringLiteral("BhNo"), QStringLiteral("Cur Qty"), QStringLiteral("Net Rate"),
+         QStringLiteral("Pur Rate"), QStringLiteral("Sale Rate"), QStringLiteral("MRP"),
+         QStringLiteral("Lotno"), QStringLiteral("Colour"), QStringLiteral("Size"),
+         QStringLiteral("Mfg"), QStringLiteral("Exp")});
+    lVBatch->installEventFilter(this);
+    lVBatch->hide();
+
+    auto* lineButtons = new QHBoxLayout;
+    lineButtons->addStretch(1);
+    lineButtons->addWidget(cmdModify);
+    lineButtons->addWidget(cmdRemove);
+
+    auto* v = new QVBoxLayout(this);
+    v->setSpacing(3);
+    v->setMenuBar(MenuBar);
+    v->addWidget(L7, 0, Qt::AlignHCenter);
+    v->addWidget(Pt1);
+    v->addWidget(Pt2);
+    v->addWidget(LV1, 1);
+    v->addLayout(lineButtons);
+    v->addLayout(t);
+    v->addLayout(buttons);
+    v->addWidget(St1);
+    resize(1100, 640);
+    setMouseTracking(true);
+    outline(nullptr);
+}
+
+void frmPerformaInv::wireFlow() {
+    connect(cmdnew, &QPushButton::clicked, this, &frmPerformaInv::cmdnew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmPerformaInv::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmPerformaInv::cmdDelete_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmPerformaInv::cmdRefresh_Click);
+    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPerformaInv::cmdSavePrint_Click);
+    connect(Printf2, &QAction::triggered, this, &frmPerformaInv::Printf2_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmPerformaInv::cmdExport_Click);
+    connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmPerformaInv::cmdAdd_Click);
+    connect(cmdModify, &QPushButton::clicked, this, &frmPerformaInv::cmdModify_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmPerformaInv::cmdRemove_Click);
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmPerformaInv::cmdModify_Click);
+    // Every change of the number, typed or set from outside, reads it.
+    connect(txtBillno, &QLineEdit::textChanged, this, [this] { ReadPerforma(); });
+    connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeCustomerPick(); });
+    connect(ListofItem, &QTreeView::doubleClicked, this, [this] { takeItemPick(); });
+    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
+    connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!ListofCustomer->isVisible()) return;
+        if (!ListofCustomer->findItems(text, Qt::MatchFixedString).isEmpty()) return;
+        const auto found = ListofCustomer->findItems(text, Qt::MatchStartsWith);
+        if (!found.isEmpty()) ListofCustomer->setCurrentItem(found.first());
+    });
+    connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty()) return;
+        try {
+            if (gCompanyConn
+                    .scalar(QStringLiteral("SELECT 1 FROM Product WHERE IName = ? LIMIT 1"),
+                            {text.trimmed()})
+                    .isValid())
+                return;
+        } catch (const AppError&) {
+            return;
+        }
+        showItemList();
+    });
+
+    next_ = {{txtBillno, aVdate},   {aVdate, txtAcName},  {txtAcNo, txtAcName},
+             {txtAdd, txtSMan},     {txtSMan, txtRemark}, {txtRemark, txtICode},
+             {txtDiscRate, cmdnew}, {txtRecAmt, cmdnew},  {txtICode, txtIName},
+             {txtQty, txtFree},     {txtRate, txtDisc},   {txtDisc, cmdAdd}};
+    hints_ = {
+        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
+        {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
+                                  "Select Item From List")},
+        {txtFree, QStringLiteral("Enter Free Qty")},
+        {txtRate, QStringLiteral("Enter Rate")},
+        {txtDisc, QStringLiteral("Enter Discount for This Item")},
+        {txtTotal, QStringLiteral("Total Amount ")},
+        {cmdAdd, QStringLiteral("Press Entre for Add Record")},
+        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
+        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
+        {cmdLogOff, QStringLiteral("Press Entre for Exit Performa Invoice")},
+        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
+        {cmdnew, QStringLiteral("Add New Performa Invoices ")},
+        {cmdRemove, QStringLiteral("Press Edit Button and Select Invoice Then Press Delete "
+                                   "Button For Delete  ")},
+        {cmdSavePrint, QStringLiteral("Press Enter for Save & Print  ")},
+        {cmdRefresh, QStringLiteral("Refresh Current Entry  ")},
+        {txtAdd, QStringLiteral("Enter Address of Customer  ")},
+        {txtAcName, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 for "
+                                   "Select Customer")},
+        {aVdate, QStringLiteral("Entre Invoice Date")},
+        {txtDiscRate, QStringLiteral("Enter Discount (%) on Bill Amount ")}};
+}
+
+void frmPerformaInv::applyColours() {
+    std::optional<FormColours> c;
+    try {
+        c = ReadFormColours(gMainConn, QStringLiteral("Performa Inv"));
+    } catch (const AppError&) {
+        return;  // the design colours stay
+    }
+    if (!c) return;
+    QString sheet;
+    auto rule = [&](const QString& selector, const std::optional<RgbColour>& colour) {
+        if (colour)
+            sheet += selector + QStringLiteral(" { background-color: %1; }\n").arg(rgb(*colour));
+    };
+    rule(QStringLiteral("#frmPerformaInv"), c->form);
+    rule(QStringLiteral("#Pt1, #Pt2"), c->pict);
+    rule(QStringLiteral("#L7"), c->frame);
+    rule(QStringLiteral("#cmdAdd, #cmdModify, #cmdRemove, #cmdnew, #cmdEdit, #cmdDelete, "
+                        "#cmdRefresh, #cmdLogOff, #cmdSavePrint"),
+         c->button);
+    rule(QStringLiteral("#ListofCustomer, #ListofItem"), c->helpList);
+    rule(QStringLiteral("#LV1"), c->report);
+    setStyleSheet(styleSheet() + sheet);
+}
+
+// --- Settings and lists -------------------------------------------------------------
+
+void frmPerformaInv::setEditDelete() {
+    const bool open = p_->settings.allowModify != 1;
+    cmdEdit->setEnabled(open);
+    cmdDelete->setEnabled(open);
+}
+
+void frmPerformaInv::LoadSettings() {
+    Parameters params;
+    try {
+        params = LoadParameters(gMainConn, gInstDir);
+    } catch (const AppError&) {
+        params = Parameters();
+    }
+    p_->applySettings(ProformaSettingsFrom(params));
+    if (p_->settings.allowModify == 1) setEditDelete();
+    p_->cancelLine();
+    txtRate->setEnabled(p_->settings.changeSaleRate == 1);
+}
+
+void frmPerformaInv::CustomerHelp() {
+    try {
+        const QString current =
+            ListofCustomer->currentItem() ? ListofCustomer->currentItem()->text() : QString();
+        ListofCustomer->clear();
+        ListofCustomer->addItems(ProformaCustomerNames(gCompanyConn));
+        const auto again = ListofCustomer->findItems(current, Qt::MatchExactly);
+        if (!again.isEmpty()) ListofCustomer->setCurrentItem(again.first());
+    } catch (const AppError&) {
+    }
+}
+
+void frmPerformaInv::ItemHelp() {
+    try {
+        itemModel_->refresh();
+    } catch (const AppError&) {
+    }
+}
+
+void frmPerformaInv::FillSalesmen() {
+    try {
+        txtSMan->clear();
+        txtSMan->addItems(SalesmanCodes(gCompanyConn));
+        if (txtSMan->count() > 0) txtSMan->setCurrentIndex(0);
+    } catch (const AppError&) {
+    }
+}
+
+// --- Boxes and the core ------------------------------------------------------------
+
+void frmPerformaInv::pullHeader() {
+    SaleDocHeader& h = p_->entry.header;
+    h.billNo = txtBillno->text().trimmed();
+    h.dateText = aVdate->date() ? DateDMY(*aVdate->date()) : QString();
+    h.acNo = txtAcNo->text().trimmed();
+    h.acName = txtAcName->text();
+    h.salesman = txtSMan->currentText();
+    h.discRate = txtDiscRate->text();
+    p_->address = txtAdd->text();
+    p_->remark = txtRemark->text();
+    p_->recAmt = txtRecAmt->text();
+}
+
+void frmPerformaInv::pullLine() {
+    EntryLine& l = p_->entry.line;
+    l.icode = txtICode->text();
+    l.iname = txtIName->text();
+    l.bhno = txtBHNo->text();
+    l.qty = txtQty->text();
+    l.free = txtFree->text();
+    l.rate = txtRate->text();
+    l.disc = txtDisc->text();
+    l.total = txtTotal->text();
+}
+
+void frmPerformaInv::pushLine() {
+    const EntryLine& l = p_->entry.line;
+    txtICode->setText(l.icode);
+    txtIName->setText(l.iname);
+    txtBHNo->setText(l.bhno);
+    txtQty->setText(l.qty);
+    txtFree->setText(l.free);
+    txtRate->setText(l.rate);
+    txtDisc->setText(l.disc);
+    txtTotal->setText(l.total);
+    txtID->setText(p_->entry.editId ? QString::number(p_->entry.editId) : QString());
+}
+
+void frmPerformaInv::showTotals() {
+    const BillTotals& t = p_->totals;
+    txtSAmt->setText(t.anyLine ? PlainNumber(t.subTotal) : QString());
+    txtTaxAmt->setText(t.anyTax ? PlainNumber(t.taxAmt) : QString());
+    txtDiscAmt->setText(PlainNumber(t.discAmt));
+    txtBamt->setText(PlainNumber(t.billAmt));
+}
+
+void frmPerformaInv::ShowPerformaLines() {
+    LV1->clear();
+    for (const ProformaInvoiceLine& l : p_->lines) {
+        auto* item = new QTreeWidgetItem(LV1);
+        const QStringList cells = ProformaLineCells(l);
+        for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
+    }
+    if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+    showTotals();
+}
+
+void frmPerformaInv::ClearLineEntry() {
+    pullLine();
+    p_->clearLineEntry();
+    pushLine();
+    lVBatch->hide();
+}
+
+void frmPerformaInv::focusBox(ProformaBox box) {
+    switch (box) {
+        case ProformaBox::Date:
+            aVdate->setFocus();
+            break;
+        case ProformaBox::AcName:
+            txtAcName->setFocus();
+            break;
+        case ProformaBox::ICode:
+            txtICode->setFocus();
+            break;
+        case ProformaBox::IName:
+            txtIName->setFocus();
+            break;
+        case ProformaBox::Qty:
+            txtQty->setFocus();
+            break;
+        case ProformaBox::Rate:
+            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtQty)->setFocus();
+            break;
+        case ProformaBox::BatchList:
+            break;
+        case ProformaBox::None:
+            break;
+    }
+}
+
+void frmPerformaInv::follow(const ProformaStep& step) {
+    pushLine();
+    if (step.written) ShowPerformaLines();
+    if (step.showBatchList) {
+        showBatchList();
+        return;
+    }
+    focusBox(step.focus);
+}
+
+// --- Document -----------------------------------------------------------------------
+
+void frmPerformaInv::ReadPerforma() {
+    try {
+        pullHeader();
+        if (p_->read(txtBillno->text())) {
+            const SaleDocHeader& h = p_->entry.header;
+            cmdnew->setText(kSave);
+            if (const QDate d = DateFromText(h.dateText); d.isValid()) aVdate->setDate(d);
+            txtAcNo->setText(h.acNo);
+            txtAcName->setText(h.acName);
+            txtDiscRate->setText(h.discRate);
+            txtSMan->setCurrentText(h.salesman);
+            txtRemark->setText(p_->remark);
+            txtAdd->setText(p_->address);
+            txtRecAmt->setText(p_->recAmt);
+        }
+        ShowPerformaLines();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmPerformaInv::OpenPerforma(const QString& billNo) {
+    txtBillno->setText(billNo.trimmed());
+    aVdate->setFocus();
+}
+
+void frmPerformaInv::openDocument(const DocumentRequest& request) { OpenPerforma(request.number); }
+
+void frmPerformaInv::Billno() {
+    pullHeader();
+    const QString number = p_->startNew();
+    // startNew has read the number already.
+    const QSignalBlocker quiet(txtBillno);
+    txtBillno->setText(number);
+    ShowPerformaLines();
+}
+
+void frmPerformaInv::clearBoxes(std::initializer_list<QLineEdit*> boxes) {
+    for (QLineEdit* e : boxes) e->clear();
+}
+
+void frmPerformaInv::tellRefusal(const ProformaRefusal& r) {
+    prompts().tell(kAppTitle, r.text, r.icon);
+    if (!r.focus.isEmpty())
+        if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
+}
+
+void frmPerformaInv::cmdnew_Click() {
+    if (cmdnew->text() == kNew) {
+        try {
+            Billno();
+        } catch (const AppError& e) {
+            // Past M99999: the series is full and nothing is opened.
+            prompts().tell(kAppTitle, e.text(), Icon::Critical);
+            return;
+        }
+        Pt2->setEnabled(true);
+        Pt1->setEnabled(true);
+        txtAcName->setFocus();
+        cmdnew->setText(kSave);
+        cmdSavePrint->setEnabled(true);
+        return;
+    }
+    pullHeader();
+    std::variant<SavedProforma, ProformaRefusal> r;
+    try {
+        r = p_->save();
+    } catch (const AppError& e) {
+        p_->savedBillNo.clear();
+        TellError(e.text());
+        return;
+    }
+    if (const auto* no = std::get_if<ProformaRefusal>(&r)) {
+        tellRefusal(*no);
+        return;
+    }
+    SavedProforma& saved = std::get<SavedProforma>(r);
+    saved.warnings.show(kAppTitle, Icon::Critical);
+    if (!saved.shownNo.isEmpty())
+        prompts().tell(kAppTitle,
+                       QStringLiteral("Sr No. %1 was taken by another computer; this Performa is "
+                                      "saved as %2.")
+                           .arg(saved.shownNo, saved.billNo),
+                       Icon::Information);
+    cmdnew->setText(kNew);
+    Pt2->setEnabled(false);
+    clearBoxes(
+        {txtBillno, txtAcName, txtAcNo, txtBamt, txtSAmt, txtTaxAmt, txtDiscRate, txtDiscAmt});
+    txtRemark->setText(QStringLiteral(" "));
+    LV1->clear();
+    pushLine();
+    cmdnew->setFocus();
+}
+
+void frmPerformaInv::cmdEdit_Click() {
+    try {
+        OpenDocumentFinder(QStringLiteral("PerForma"), QString(), objectName());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    Pt2->setEnabled(true);
+    Pt1->setEnabled(true);
+    setEditDelete();
+    cmdnew->setText(kSave);
+    cmdSavePrint->setEnabled(true);
+}
+
+void frmPerformaInv::cmdDelete_Click() {
+    pullHeader();
+    if (p_->entry.header.billNo.isEmpty()) return;
+    Warnings w;
+    try {
+        const auto r = p_->deleteDocument(w);
+        if (const auto* no = std::get_if<ProformaRefusal>(&r)) tellRefusal(*no);
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+    }
+    w.show(kAppTitle, Icon::Critical);
+    // After either answer the screen is cleared.
+    clearBoxes({txtBillno, txtAcName, txtAcNo, txtSAmt, txtBamt, txtTaxAmt, txtDiscAmt});
+    cmdRefresh_Click();
+}
+
+void frmPerformaInv::cmdRefresh_Click() {
+    cmdnew->setEnabled(true);
+    if (p_->settings.allowModify == 1) setEditDelete();
+    cmdLogOff->setEnabled(true);
+    cmdnew->setText(kNew);
+    Pt1->setEnabled(false);
+    Pt2->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(ListofCustomer), static_cast<QWidget*>(ListofItem),
+                       static_cast<QWidget*>(lVBatch)})
+        w->hide();
+    clearBoxes({txtBillno, txtAcName, txtAdd, txtAcNo, txtBamt, txtSAmt, txtTaxAmt, txtDiscRate,
+                txtDiscAmt});
+    p_->refresh();
+    LV1->clear();
+    pushLine();
+    cmdnew->setFocus();
+}
+
+void frmPerformaInv::print(ReportDestination destination) {
+    if (LV1->topLevelItemCount() == 0) return;
+    cmdnew_Click();
+    const QString bill = p_->savedBillNo;
+    if (bill.isEmpty()) {
+        prompts().tell(kAppTitle, QStringLiteral("Invalid Billno !!"), Icon::Critical);
+        return;
+    }
+    try {
+        const QString& form = p_->settings.perForma;
+        if (form == QLatin1String("RPTFormat")) {
+            FillPerformaReport(bill);
+            PrintThroughReportTemplate(nullptr, p_->settings.rptPerforma, destination, 1, kCaption);
+        } else if (form == QLatin1String("PerForma1")) {
+            PrintPerformaBill(bill);
+            ShowReportInViewer();
+        } else if (form == QLatin1String("PerForma2")) {
+            PrintPerformaEstimate(bill);
+            ShowReportInViewer();
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void frmPerformaInv::cmdSavePrint_Click() { print(ReportDestination::Preview); }
+
+void frmPerformaInv::Printf2_Click() { print(ReportDestination::Printer); }
+
+void frmPerformaInv::cmdExport_Click() {
+    try {
+        SheetToExcel(this, objectName(), ProformaExportSheet(txtBillno->text(), p_->lines));
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+// --- Customer ----------------------------------------------------------------------------
+
+void frmPerformaInv::customerByName() {
+    try {
+        if (const auto a = OrderAccountByName(gCompanyConn, txtAcName->text().trimmed())) {
+            txtAcNo->setText(a->acNo);
+            txtAdd->setText(a->add1);
+        }
+    } catch (const AppError&) {
+    }
+}
+
+void frmPerformaInv::customerByNumber() {
+    try {
+        if (const auto a = OrderAccountByNumber(gCompanyConn, txtAcNo->text().trimmed()))
+            txtAcName->setText(a->acName);
+    } catch (const AppError&) {
+    }
+}
+
+void frmPerformaInv::showCustomerList() {
+    placeLists();
+    ListofCustomer->show();
+    ListofCustomer->raise();
+}
+
+void frmPerformaInv::takeCustomerPick() {
+    if (QListWidgetItem* i = ListofCustomer->currentItem()) txtAcName->setText(i->text());
+    ListofCustomer->hide();
+    txtAcName->setFocus();
+}
+
+// --- Entry row ------------------------------------------------------------------------------
+
+void frmPerformaInv::placeLists() {
+    auto place = [this](QWidget* list, QWidget* under, int minWidth, int maxHeight) {
+        const QPoint at = under->mapTo(this, QPoint(0, under->height() + 50 / kTwipsPerPixel));
+        const int w = std::min(std::max(under->width(), minWidth), width() - at.x() - 10);
+        const int h = std::max(80, std::min(maxHeight, height() - at.y() - 10));
+        list->setGeometry(at.x(), at.y(), w, h);
+    };
+    place(ListofCustomer, txtAcName, 300, 200);
+    place(ListofItem, txtIName, 700, 260);
+    place(lVBatch, txtBHNo, 760, 200);
+}
+
+void frmPerformaInv::showItemList() {
+    try {
+        itemModel_->setFilter(txtIName->text());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (itemModel_->rowCount() > 0) ListofItem->setCurrentIndex(itemModel_->index(0, 0));
+    placeLists();
+    ListofItem->show();
+    ListofItem->raise();
+}
+
+void frmPerformaInv::takeItemPick() {
+    const QModelIndex current = ListofItem->currentIndex();
+    if (current.isValid()) txtIName->setText(itemModel_->textAt(current.row(), 1));
+    ListofItem->hide();
+    txtIName->setFocus();
+}
+
+void frmPerformaInv::showBatchList() {
+    lVBatch->clear();
+    for (const BatchRow& b : p_->entry.batchList) {
+        auto* i = new QTreeWidgetItem(lVBatch);
+        const QStringList cells{b.bhno,
+                                PlainNumber(b.curQty),
+                                PlainNumber(b.nRate),
+                                PlainNumber(b.pRate),
+                                PlainNumber(b.sRate),
+                                PlainNumber(b.mrp),
+                                b.lotNo,
+                                b.colour,
+                                b.size,
+                                b.mfg,
+                                b.exp};
+        for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
+    }
+    if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
+    placeLists();
+    lVBatch->show();
+    lVBatch->raise();
+    lVBatch->setFocus();
+}
+
+void frmPerformaInv::takeBatchPick() {
+    QTreeWidgetItem* i = lVBatch->currentItem();
+    const int row = i ? lVBatch->indexOfTopLevelItem(i) : -1;
+    pullLine();
+    const ProformaStep s = p_->chooseBatch(row);
+    lVBatch->hide();
+    pushLine();
+    if (s.focus == ProformaBox::Qty || row < 0) txtQty->setFocus();
+}
+
+void frmPerformaInv::leaveQty() {
+    pullLine();
+    p_->leaveQty();
+    pushLine();
+}
+
+void frmPerformaInv::cmdAdd_Click() {
+    pullHeader();
+    pullLine();
+    follow(p_->add());
+}
+
+void frmPerformaInv::cmdModify_Click() {
+    QTreeWidgetItem* i = LV1->currentItem();
+    if (!i) return;
+    if (!p_->modify(i->text(18).toLongLong())) return;
+    pushLine();
+    txtICode->setFocus();
+}
+
+void frmPerformaInv::cmdRemove_Click() {
+    QTreeWidgetItem* i = LV1->currentItem();
+    if (!i) return;
+    pullHeader();
+    try {
+        const auto r = p_->remove(i->text(18).toLongLong());
+        if (const auto* no = std::get_if<ProformaRefusal>(&r)) {
+            tellRefusal(*no);
+            return;
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    pushLine();
+    ShowPerformaLines();
+}
+
+void frmPerformaInv::hint(QWidget* w) {
+    if (w == txtQty)
+        St1->showMessage(QStringLiteral("Entre Qnty ") + p_->schemeText);
+    else if (hints_.contains(w))
+        St1->showMessage(hints_.value(w));
+}
+
+void frmPerformaInv::outline(QFrame* red) {
+    for (QFrame* f : {NewSape, EditSape, DeleteSape, RefreshSape, exitSape})
+        f->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; }")
+                             .arg(f->objectName(), f == red ? QStringLiteral("rgb(255, 0, 0)")
+                                                            : QStringLiteral("black")));
+}
+
+// --- Keys and focus ----------------------------------------------------------------------------
+
+bool frmPerformaInv::eventFilter(QObject* watched, QEvent* event) {
+    try {
+        return handleEvent(watched, event);
+    } catch (const AppError& e) {
+        // A look-up that failed leaves the boxes as they are.
+        TellError(e.text());
+        return true;
+    }
+}
+
+bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Enter && watched == cmdnew) outline(NewSape);
+    if (type == QEvent::Enter && watched == cmdRefresh) outline(RefreshSape);
+    if (type == QEvent::FocusIn && w) {
+        if (w == txtQty) {
+            pullHeader();
+            pullLine();
+            p_->enterQty();
+            pushLine();
+        }
+        if (w == cmdRefresh) outline(RefreshSape);
+        hint(w);
+        if (auto* box = qobject_cast<QLineEdit*>(w);
+            box && (qobject_cast<NumberBox*>(w) || w == aVdate))
+            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
+    if (type == QEvent::MouseButtonRelease && watched == Label16) {
+        txtDiscRate->setFocus();
+        return true;
+    }
+    if (type == QEvent::MouseButtonRelease && watched == txtAcNo) customerByNumber();
+    if (type == QEvent::FocusOut && w && MovesOnInside(event)) {
+        if (w == txtAcName && !ListofCustomer->hasFocus()) {
+            customerByName();
+        } else if (w == txtAcNo) {
+            customerByNumber();
+        } else if (w == txtICode) {
+            pullHeader();
+            pullLine();
+            const ProformaStep s = p_->leaveCode();
+            // A scanned lot added at once: the cursor stays for the next scan.
+            if (s.written || s.focus != ProformaBox::None)
+                QMetaObject::invokeMethod(
+                    this, [this, s] { follow(s); }, Qt::QueuedConnection);
+            else
+                pushLine();
+        } else if (w == txtIName && !ListofItem->hasFocus()) {
+            pullHeader();
+            pullLine();
+            p_->leaveName();
+            pushLine();
+        } else if (w == txtQty) {
+            leaveQty();
+        } else if (w == txtDisc || w == txtRate) {
+            txtTotal->setText(PlainNumber(txtQty->number() * txtRate->number()));
+        } else if (w == txtDiscRate) {
+            p_->entry.header.discRate = txtDiscRate->text();
+            p_->calcTotals();
+            showTotals();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    // F2 in the quantity box opens the batch list, not the print.
+    if (type == QEvent::ShortcutOverride && watched == txtQty &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+        event->accept();
+        return true;
+    }
+    if (type != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool enter = isEnter(k);
+    const int key = k->key();
+
+    // Lists.
+    if (watched == ListofCustomer) {
+        if (enter)
+            takeCustomerPick();
+        else if (key == Qt::Key_Escape) {
+            ListofCustomer->hide();
+            txtAcName->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (watched == ListofItem) {
+        if (enter)
+            takeItemPick();
+        else if (key == Qt::Key_Escape) {
+            ListofItem->hide();
+            txtIName->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (watched == lVBatch) {
+        if (enter && lVBatch->topLevelItemCount() > 0)
+            takeBatchPick();
+        else if (key == Qt::Key_Escape) {
+            lVBatch->hide();
+            txtBHNo->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (watched == LV1) {
+        if (enter)
+            cmdModify_Click();
+        else if (key == Qt::Key_Delete)
+            cmdRemove_Click();
+        else
+            return false;
+        return true;
+    }
+    if (qobject_cast<QPushButton*>(w) && enter) {
+        static_cast<QPushButton*>(w)->animateClick();
+        return true;
+    }
+
+    // Header.
+    if ((watched == txtBillno || watched == aVdate) && key == Qt::Key_Escape) {
+        cmdRefresh->setFocus();
+        return true;
+    }
+    if (watched == txtAcNo && key == Qt::Key_Escape) {
+        cmdnew->setFocus();
+        return true;
+    }
+    if (watched == txtAcName) {
+        if (enter) {
+            if (txtAcName->text().trimmed().isEmpty()) {
+                showCustomerList();
+            } else {
+                if (ListofCustomer->isVisible()) takeCustomerPick();
+                ListofCustomer->hide();
+                txtAdd->setFocus();
+            }
+            return true;
+        }
+        if (key == Qt::Key_F4) {
+            showCustomerList();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ListofCustomer->hide();
+            return true;
+        }
+        if (key == Qt::Key_Down && ListofCustomer->isVisible()) {
+            ListofCustomer->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmAccount"));
+            return true;
+        }
+    }
+
+    // Entry row.
+    if (watched == txtICode && key == Qt::Key_Escape) {
+        cmdnew->setFocus();
+        return true;
+    }
+    if (watched == txtIName) {
+        if (enter) {
+            if (txtIName->text().trimmed().isEmpty()) {
+                showItemList();
+            } else {
+                if (ListofItem->isVisible()) takeItemPick();
+                ListofItem->hide();
+                txtBHNo->setFocus();
+            }
+            return true;
+        }
+        if (key == Qt::Key_F4) {
+            showItemList();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ListofItem->hide();
+            txtICode->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Down && ListofItem->isVisible()) {
+            ListofItem->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+            return true;
+        }
+    }
+    if (watched == txtBHNo) {
+        auto listBatches = [this] {
+            pullLine();
+            p_->fillBatchList();
+            showBatchList();
+        };
+        if (enter) {
+            if (txtBHNo->text().trimmed().isEmpty()) {
+                listBatches();
+            } else {
+                // The typed batch with its details, as if chosen from the list.
+                pullLine();
+                p_->fillBatchList();
+                int row = -1;
+                for (int i = 0; i < p_->entry.batchList.size(); ++i)
+                    if (p_->entry.batchList[i].bhno.compare(txtBHNo->text().trimmed(),
+                                                            Qt::CaseInsensitive) == 0)
+                        row = i;
+                if (row >= 0) p_->chooseBatch(row);
+                lVBatch->hide();
+                pushLine();
+                txtQty->setFocus();
+            }
+            return true;
+        }
+        if (key == Qt::Key_F4) {
+            listBatches();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            lVBatch->hide();
+            return true;
+        }
+        if (key == Qt::Key_Down && lVBatch->isVisible()) {
+            lVBatch->setFocus();
+            return true;
+        }
+    }
+    if (watched == txtQty && key == Qt::Key_F2) {
+        pullLine();
+        p_->fillBatchList();
+        showBatchList();
+        return true;
+    }
+    if (watched == txtFree && enter) {
+        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Escape && (w == txtQty || w == txtFree || w == txtRate || w == txtDisc)) {
+        // Esc ends a change too: the next Add writes a new line.
+        pullLine();
+        p_->cancelLine();
+        pushLine();
+        lVBatch->hide();
+        txtICode->setFocus();
+        return true;
+    }
+    if (enter && w && next_.contains(w)) {
+        next_.value(w)->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPerformaInv::mouseMoveEvent(QMouseEvent* event) {
+    outline(nullptr);
+    QWidget::mouseMoveEvent(event);
+}
+
+void frmPerformaInv::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Customers and items made meanwhile (F10) come into the lists.
+        CustomerHelp();
+        ItemHelp();
+    }
+    QWidget::changeEvent(event);
+}
+
+void frmPerformaInv::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeLists();
+}
+
+void frmPerformaInv::closeEvent(QCloseEvent* event) {
+    bool refused = false;
+    try {
+        pullHeader();
+        refused = p_->closeRefused();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    if (refused) {
+        prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
+        cmdnew->setFocus();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void RegisterPerformaInvoiceForm() {
+    FormManager::instance().registerForm(QStringLiteral("frmPerformaInv"),
+                                         [] { return new frmPerformaInv; });
+}

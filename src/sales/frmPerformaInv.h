@@ -1,0 +1,157 @@
+#pragma once
+// "Performa Invoice": the proforma sale screen. Its rules live in
+// ProformaInvoice (sales/proforma_invoice.h); this form maps keys, focus
+// changes and clicks onto it and shows what it holds.
+#include <QHash>
+#include <QWidget>
+#include <memory>
+
+#include "printing/report_render_ui.h"
+#include "sales/proforma_invoice.h"
+#include "shell/document_opener.h"
+
+class DateBox;
+class ItemListModel;
+class NumberBox;
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+class QTreeView;
+class QTreeWidget;
+
+class frmPerformaInv : public QWidget, public DocumentScreen {
+    Q_OBJECT
+public:
+    explicit frmPerformaInv(QWidget* parent = nullptr);
+    ~frmPerformaInv() override;
+
+    ProformaInvoice& proforma() { return *p_; }
+    // The finder and the proforma register open a stored proforma by number.
+    void OpenPerforma(const QString& billNo);
+    void openDocument(const DocumentRequest& request) override;
+    // The next number into txtBillno (which reads it).
+    void Billno();
+    void ItemHelp();
+
+    QLabel* L7 = nullptr;
+    QMenuBar* MenuBar = nullptr;
+    QAction* Printf2 = nullptr;
+
+    QGroupBox* Pt1 = nullptr;
+    QLineEdit* txtBillno = nullptr;
+    DateBox* aVdate = nullptr;
+    QLineEdit* txtAcName = nullptr;
+    QLineEdit* txtAcNo = nullptr;
+    QLineEdit* txtAdd = nullptr;
+    QComboBox* txtSMan = nullptr;
+    QLineEdit* txtRemark = nullptr;
+    QListWidget* ListofCustomer = nullptr;
+
+    QGroupBox* Pt2 = nullptr;
+    QLineEdit* txtICode = nullptr;
+    QLineEdit* txtIName = nullptr;
+    QLineEdit* txtBHNo = nullptr;
+    NumberBox* txtQty = nullptr;
+    NumberBox* txtFree = nullptr;
+    NumberBox* txtRate = nullptr;
+    NumberBox* txtDisc = nullptr;
+    NumberBox* txtTotal = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QLabel* txtID = nullptr;
+    QTreeView* ListofItem = nullptr;
+    QTreeWidget* lVBatch = nullptr;
+
+    QTreeWidget* LV1 = nullptr;
+    QPushButton* cmdModify = nullptr;
+    QPushButton* cmdRemove = nullptr;
+
+    QLineEdit* txtSAmt = nullptr;
+    QLabel* Label16 = nullptr;
+    NumberBox* txtDiscRate = nullptr;
+    QLineEdit* txtDiscAmt = nullptr;
+    QLineEdit* txtTaxAmt = nullptr;
+    QLineEdit* txtBamt = nullptr;
+    NumberBox* txtRecAmt = nullptr;
+
+    QPushButton* cmdnew = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdSavePrint = nullptr;
+    QPushButton* cmdExport = nullptr;
+    QPushButton* cmdLogOff = nullptr;
+    QFrame* NewSape = nullptr;
+    QFrame* EditSape = nullptr;
+    QFrame* DeleteSape = nullptr;
+    QFrame* RefreshSape = nullptr;
+    QFrame* exitSape = nullptr;
+    QStatusBar* St1 = nullptr;
+
+public slots:
+    void cmdnew_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdRefresh_Click();
+    void cmdSavePrint_Click();
+    void Printf2_Click();
+    void cmdExport_Click();
+    void cmdAdd_Click();
+    void cmdModify_Click();
+    void cmdRemove_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    bool handleEvent(QObject* watched, QEvent* event);
+    void layoutControls();
+    void wireFlow();
+    void applyColours();
+    void LoadSettings();
+    void CustomerHelp();
+    void FillSalesmen();
+    void ReadPerforma();
+    void ShowPerformaLines();
+    void showTotals();
+    void ClearLineEntry();
+    void pullHeader();
+    void pullLine();
+    void pushLine();
+    void follow(const ProformaStep& step);
+    void focusBox(ProformaBox box);
+    void customerByName();
+    void customerByNumber();
+    void takeCustomerPick();
+    void showCustomerList();
+    void showItemList();
+    void takeItemPick();
+    void showBatchList();
+    void takeBatchPick();
+    void leaveQty();
+    void placeLists();
+    void hint(QWidget* w);
+    void outline(QFrame* red);
+    void tellRefusal(const ProformaRefusal& r);
+    void print(ReportDestination destination);
+    void setEditDelete();
+    void clearBoxes(std::initializer_list<QLineEdit*> boxes);
+
+    std::unique_ptr<ProformaInvoice> p_;
+    ItemListModel* itemModel_ = nullptr;
+    QHash<QWidget*, QWidget*> next_;
+    QHash<QWidget*, QString> hints_;
+};
+
+// Registers frmPerformaInv with the form manager.
+void RegisterPerformaInvoiceForm();

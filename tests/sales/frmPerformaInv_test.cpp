@@ -1,0 +1,547 @@
+// The proforma invoice screen driven by keys: a proforma typed, saved and
+// read back from the stored rows; delete, the close guard, AllowModify
+// through the open method, the prints, the export and the small screen.
+#include "sales/frmPerformaInv.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include "common/clock.h"
+#include "common/entry_boxes_ui.h"
+#include "common/open_document_ui.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "masters/item_schemes.h"
+#include "printing/frmViewer.h"
+#include "printing/printer.h"
+#include "printing/report_stream.h"
+#include "printing/report_template.h"
+#include "proforma_invoice_fixture.h"
+#include "schema/staging_file.h"
+#include "scoped_changes.h"
+#include "shell/form_manager_ui.h"
+#include "xlsx_cells.h"
+
+namespace {
+
+using namespace form_keys;
+
+struct PerformaInvForm : ProformaFixture {
+    ScopedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 30))};
+    Parameters params;
+
+    void SetUp() override {
+        ProformaFixture::SetUp();
+        gInstDir = QStringLiteral("A26001");
+        gUserName = QStringLiteral("ADMIN");
+        gComputerName = QStringLiteral("TILL-1");
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO MComp (Company, Add1, INSTDIR) VALUES "
+                           "('ARVIND STORES', 'MAIN ROAD', 'A26001')"));
+        OpenTempConnection();
+        params.ChangeSaleRate = QStringLiteral("1");
+        params.FocusQty = QStringLiteral("1");
+        params.SaleRate = QStringLiteral("SRate");
+        saveParams();
+        inst.prompts.told.clear();
+        inst.prompts.shown.clear();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QPrintPreviewDialog*>(w)) w->close();
+        FormManager& forms = FormManager::instance();
+        for (const QString& name : forms.openForms()) forms.close(name);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProformaFixture::TearDown();
+    }
+    void saveParams() { SaveParameters(gMainConn, gInstDir, params); }
+
+    static void enter(const QString& text = QString()) {
+        if (!text.isEmpty()) {
+            press(Qt::Key_A, Qt::ControlModifier);
+            type(text);
+        }
+        press(Qt::Key_Return);
+    }
+    static QString focusName() { return focus() ? focus()->objectName() : QString(); }
+
+    // New, the customer picked by name; the cursor ends in the item code box.
+    static void start(frmPerformaInv& f) {
+        into(f.cmdnew);
+        enterOnButton();
+        ASSERT_EQ(focusName(), "txtAcName");
+        enter(QStringLiteral("GOOD CUSTOMER"));
+        ASSERT_EQ(focusName(), "txtAdd");
+        EXPECT_EQ(f.txtAcNo->text(), "CUST01");
+        EXPECT_EQ(f.txtAdd->text(), "SHOP LANE");
+        enter();
+        ASSERT_EQ(focusName(), "txtSMan");
+        enter();
+        ASSERT_EQ(focusName(), "txtRemark");
+        enter();
+        ASSERT_EQ(focusName(), "txtICode");
+    }
+    // One line by item code and typed batch, through to Add.
+    static void typeLine(const QString& code, const QString& bhno, const QString& qty,
+                         const QString& rate = QString()) {
+        ASSERT_EQ(focusName(), "txtICode");
+        enter(code);
+        ASSERT_EQ(focusName(), "txtIName");
+        enter();
+        ASSERT_EQ(focusName(), "txtBHNo");
+        enter(bhno);
+        ASSERT_EQ(focusName(), "txtQty");
+        enter(qty);
+        ASSERT_EQ(focusName(), "txtFree");
+        enter();
+        ASSERT_EQ(focusName(), "txtRate");
+        enter(rate);
+        ASSERT_EQ(focusName(), "txtDisc");
+        enter();
+        ASSERT_EQ(focusName(), "cmdAdd");
+        enterOnButton();
+        ASSERT_EQ(focusName(), "txtICode");
+    }
+    static void typeTwoLines(frmPerformaInv& f) {
+        start(f);
+        typeLine(QStringLiteral("A001"), QStringLiteral("B1"), QStringLiteral("5"));
+        typeLine(QStringLiteral("G001"), QStringLiteral("G1"), QStringLiteral("2"),
+                 QStringLiteral("100"));
+    }
+    static void save(frmPerformaInv& f) {
+        into(f.cmdnew);
+        enterOnButton();
+    }
+};
+
+TEST_F(PerformaInvForm, FitsTheSmallScreen) {
+    frmPerformaInv f;
+    EXPECT_EQ(f.windowTitle(), "Performa Invoice");
+    EXPECT_EQ(f.L7->text(), "Performa Invoice");
+    EXPECT_EQ(f.cmdnew->text(), "&NEW");
+    EXPECT_FALSE(f.Pt2->isEnabled());
+    EXPECT_EQ(f.LV1->columnCount(), 19);
+    EXPECT_EQ(f.lVBatch->columnCount(), 11);
+    EXPECT_EQ(f.txtSMan->count(), 2);
+    EXPECT_EQ(f.txtSMan->currentText(), "S1") << "by code, the first chosen";
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
+}
+
+TEST_F(PerformaInvForm, NewPastTheLastNumberSaysTheSeriesIsFull) {
+    db.exec(
+        QStringLiteral("INSERT INTO PerForma (SR, Billno, Acname) VALUES ('S', 'M99999', 'X')"));
+    frmPerformaInv f;
+    f.cmdnew->click();
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].contains("number series is full"))
+        << inst.prompts.told[0].toStdString();
+    EXPECT_EQ(f.cmdnew->text(), "&NEW");
+    EXPECT_FALSE(f.Pt2->isEnabled());
+    EXPECT_EQ(f.txtBillno->text(), "");
+}
+
+TEST_F(PerformaInvForm, ColoursOfTblColourOrTheDesignColours) {
+    {
+        frmPerformaInv plain;
+        EXPECT_FALSE(plain.styleSheet().contains("#frmPerformaInv { background-color: rgb(255"));
+    }
+    gMainConn.exec(
+        QStringLiteral("INSERT INTO TblColour (FormName, FormColor, ButtonColor) VALUES "
+                       "('Performa Inv', '12640511', '255')"));
+    frmPerformaInv f;
+    EXPECT_TRUE(
+        f.styleSheet().contains("#frmPerformaInv { background-color: rgb(255, 224, 192); }"))
+        << f.styleSheet().toStdString();
+    EXPECT_TRUE(f.styleSheet().contains("#cmdSavePrint { background-color: rgb(255, 0, 0); }"));
+}
+
+TEST_F(PerformaInvForm, AProformaTypedByKeysIsStoredAndTheScreenReset) {
+    frmPerformaInv f;
+    SHOW_OR_SKIP(f);
+    typeTwoLines(f);
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(f.txtBillno->text(), "M00001");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f.LV1->topLevelItem(0)->text(7), "525.00") << "5 at the item's sale rate";
+    EXPECT_EQ(f.txtSAmt->text(), "725");
+    EXPECT_EQ(f.txtTaxAmt->text(), "104.5");
+    EXPECT_EQ(f.txtBamt->text(), "829.5");
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 3);
+    EXPECT_DOUBLE_EQ(curQty("G001", "G1"), 98);
+    EXPECT_EQ(NullText(value("SELECT LotNo FROM Sld WHERE ICode = 'A001'")), "7001")
+        << "the typed batch with its details";
+    // The bill discount, then Save.
+    fill(f.txtDiscRate, QStringLiteral("10"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "cmdnew");
+    EXPECT_EQ(f.txtDiscAmt->text(), "72.5");
+    fill(f.txtRecAmt, QStringLiteral("100"));
+    save(f);
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    const QList<QVariantList> h = db.rows(QStringLiteral(
+        "SELECT SR, Acno, Acname, Add1, Samt, Discount, TaxAmt, Bamt, RecAmt, BalAmt, DiscRate, "
+        "SMAN, InvUser FROM PerForma WHERE Billno = 'M00001'"));
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(NullText(h[0][0]), "S");
+    EXPECT_EQ(NullText(h[0][1]), "CUST01");
+    EXPECT_EQ(NullText(h[0][2]), "GOOD CUSTOMER");
+    EXPECT_EQ(NullText(h[0][3]), "SHOP LANE");
+    EXPECT_DOUBLE_EQ(NullVal(h[0][4]), 725);
+    EXPECT_DOUBLE_EQ(NullVal(h[0][5]), 72.5);
+    EXPECT_DOUBLE_EQ(NullVal(h[0][6]), 104.5);
+    EXPECT_DOUBLE_EQ(NullVal(h[0][7]), 757);
+    EXPECT_DOUBLE_EQ(NullVal(h[0][8]), 100);
+    EXPECT_DOUBLE_EQ(NullVal(h[0][9]), 657);
+    EXPECT_DOUBLE_EQ(NullVal(h[0][10]), 10);
+    EXPECT_EQ(NullText(h[0][11]), "S1");
+    EXPECT_EQ(NullText(h[0][12]), "ADMIN");
+    EXPECT_EQ(logRows("M00001", "Create", "PerForma"), 1);
+    // The screen after the save.
+    EXPECT_EQ(f.cmdnew->text(), "&NEW");
+    EXPECT_FALSE(f.Pt2->isEnabled());
+    EXPECT_EQ(f.txtBillno->text(), "");
+    EXPECT_EQ(f.txtAcName->text(), "");
+    EXPECT_EQ(f.txtBamt->text(), "");
+    EXPECT_EQ(f.txtRemark->text(), " ");
+    EXPECT_EQ(f.txtAdd->text(), "SHOP LANE");
+    EXPECT_EQ(f.txtRecAmt->text(), "100");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_FALSE(f.proforma().closeRefused()) << "nothing unsaved";
+}
+
+TEST_F(PerformaInvForm, EscAfterModifyThenAddInsertsAndRemoveAsks) {
+    frmPerformaInv f;
+    SHOW_OR_SKIP(f);
+    typeTwoLines(f);
+    into(f.LV1);
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "txtICode");
+    EXPECT_EQ(f.txtICode->text(), "A001");
+    EXPECT_FALSE(f.txtID->text().isEmpty());
+    // F2 in the quantity box lists the batches; it does not print.
+    into(f.txtQty);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(f.lVBatch->isVisible());
+    EXPECT_EQ(f.lVBatch->topLevelItemCount(), 1);
+    EXPECT_EQ(focusName(), "lVBatch");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 0);
+    into(f.txtQty);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focusName(), "txtICode");
+    EXPECT_EQ(f.txtICode->text(), "");
+    EXPECT_EQ(f.txtID->text(), "");
+    typeLine(QStringLiteral("A002"), QStringLiteral("C1"), QStringLiteral("1"));
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Qnty FROM Sld WHERE ICode = 'A001'")), 5);
+
+    inst.prompts.answers = {Answer::Yes};
+    into(f.LV1);
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    press(Qt::Key_Delete);
+    EXPECT_EQ(inst.prompts.asked.last(), "Do you want to delete this entry ?");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 8);
+}
+
+TEST_F(PerformaInvForm, EditPicksASaleProformaFromTheFinder) {
+    {
+        frmPerformaInv f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        save(f);
+    }
+    db.exec(QStringLiteral("INSERT INTO PerForma (SR, Billno, Vdate, Acname) VALUES ('P', "
+                           "'K00001', ?, 'SOME SUPPLIER')"),
+            {SqlDateParam(QDate(2026, 12, 13))});
+    RegisterDocumentFinder();
+    RegisterPerformaInvoiceForm();
+    FormManager& forms = FormManager::instance();
+    auto* f = qobject_cast<frmPerformaInv*>(forms.open(QStringLiteral("frmPerformaInv")));
+    ASSERT_TRUE(f);
+    f->cmdEdit->click();
+    EXPECT_TRUE(f->Pt2->isEnabled());
+    EXPECT_EQ(f->cmdnew->text(), "&Save");
+    auto* v = qobject_cast<frmViewer*>(forms.find(QStringLiteral("frmViewer")));
+    ASSERT_TRUE(v);
+    SHOW_OR_SKIP(*v);
+    ASSERT_EQ(v->lv1->topLevelItemCount(), 1) << "sale proformas only";
+    into(v->lv1);
+    press(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->txtBillno->text(), "M00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f->txtAcNo->text(), "CUST01");
+    EXPECT_EQ(f->txtBamt->text(), "829.5");
+    f->cmdRefresh->click();
+}
+
+TEST_F(PerformaInvForm, TheSchemeProposesFreeGoodsAndTheQuantityHintNamesIt) {
+    db.exec(QStringLiteral("INSERT INTO Scheme (ICode, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, "
+                           "Disc) VALUES ('G001', 'G1', ?, ?, 10, 2, 20, 5)"),
+            {SqlDateParam(QDate(2026, 12, 1)), SqlDateParam(QDate(2026, 12, 31))});
+    frmPerformaInv f;
+    SHOW_OR_SKIP(f);
+    start(f);
+    enter(QStringLiteral("G001"));
+    enter();
+    enter(QStringLiteral("G1"));
+    ASSERT_EQ(focusName(), "txtQty");
+    const auto scheme = FindItemScheme(db, QStringLiteral("G001"));
+    ASSERT_TRUE(scheme);
+    EXPECT_EQ(f.St1->currentMessage(), "Entre Qnty " + SchemeCaption(scheme->terms));
+    enter(QStringLiteral("25"));
+    EXPECT_EQ(f.txtFree->text(), "4");
+    EXPECT_EQ(f.txtDisc->text(), "5");
+    EXPECT_EQ(f.txtTotal->text(), "2500");
+}
+
+TEST_F(PerformaInvForm, DeleteAnsweredNoClearsYesRemoves) {
+    {
+        frmPerformaInv f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        save(f);
+    }
+    frmPerformaInv f;
+    SHOW_OR_SKIP(f);
+    f.OpenPerforma(QStringLiteral("M00001"));
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f.txtAcName->text(), "GOOD CUSTOMER");
+    inst.prompts.answers = {Answer::No};
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \rThis Entry  &M00001");
+    EXPECT_EQ(f.txtBillno->text(), "");
+    EXPECT_EQ(f.cmdnew->text(), "&NEW");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);
+    EXPECT_EQ(lines("M00001"), 2);
+
+    f.OpenPerforma(QStringLiteral("M00001"));
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 0);
+    EXPECT_EQ(lines("M00001"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 8);
+    EXPECT_EQ(logRows("M00001", "Remove", "Performa"), 1);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+}
+
+TEST_F(PerformaInvForm, ClosingIsRefusedWhileLinesWaitUnderTheNumber) {
+    auto f = new frmPerformaInv;
+    SHOW_OR_SKIP(*f);
+    start(*f);
+    typeLine(QStringLiteral("G001"), QStringLiteral("G1"), QStringLiteral("1"));
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
+    f->cmdRefresh->click();
+    EXPECT_EQ(lines("M00001"), 1) << "Refresh leaves the lines";
+    // New brings the number back with its lines; saved, then read again.
+    f->cmdnew->click();
+    EXPECT_EQ(f->txtBillno->text(), "M00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    fill(f->txtAcName, QStringLiteral("GOOD CUSTOMER"));
+    f->cmdnew->click();
+    f->OpenPerforma(QStringLiteral("M00001"));
+    inst.prompts.told.clear();
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(inst.prompts.told, QStringList{"Please Save Data !!"});
+    f->cmdRefresh->click();
+    // Only another workstation's lines under the number.
+    auto other = proforma(QStringLiteral("TILL-2"));
+    ASSERT_EQ(other->entry.header.billNo, "M00002");
+    ASSERT_TRUE(addLine(*other, "G001", "1", "100", "G1").written);
+    f->OpenPerforma(QStringLiteral("M00002"));
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_TRUE(f->close());
+}
+
+TEST_F(PerformaInvForm, AllowModifyKeepsASavedProformaOpenedFromOutside) {
+    {
+        frmPerformaInv f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        save(f);
+    }
+    params.AllowModify = QStringLiteral("1");
+    saveParams();
+    inst.prompts.told.clear();
+    frmPerformaInv f;
+    SHOW_OR_SKIP(f);
+    EXPECT_FALSE(f.cmdEdit->isEnabled());
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
+    f.openDocument(DocumentRequest{QStringLiteral("frmPerformaInv"), QStringLiteral("PerForma"),
+                                   QString(), QStringLiteral("M00001"), QString()});
+    EXPECT_EQ(focusName(), "aVdate");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.told.value(0), kProformaLocked);
+    f.Pt2->setEnabled(true);
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    f.cmdModify_Click();
+    f.txtQty->setText(QStringLiteral("1"));
+    f.cmdAdd_Click();
+    EXPECT_EQ(inst.prompts.told.value(1), kProformaLocked);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdRemove_Click();
+    EXPECT_EQ(inst.prompts.told.value(2), kProformaLocked);
+    EXPECT_EQ(lines("M00001"), 2);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Qnty FROM Sld WHERE ICode = 'A001'")), 5);
+    EXPECT_EQ(logRows("M00001", "Modify", "Performa"), 0);
+}
+
+TEST_F(PerformaInvForm, PrintsByThePerFormaSetting) {
+    RecordingPrinter printer;
+    ScopedPrinter installed(printer);
+    QStringList viewed;
+    const auto viewer = ScopedHook(SetViewerHook, [&](const QString& path) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) viewed << QString::fromLatin1(file.readAll());
+    });
+    RegisterPerformaInvoiceForm();
+    frmPerformaInv* f = nullptr;
+    auto fresh = [&] {
+        FormManager::instance().close(QStringLiteral("frmPerformaInv"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        saveParams();
+        f = qobject_cast<frmPerformaInv*>(
+            FormManager::instance().open(QStringLiteral("frmPerformaInv")));
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(show(*f));
+    };
+    // An empty list prints nothing and saves nothing.
+    params.PerForma = QStringLiteral("PerForma1");
+    fresh();
+    f->cmdSavePrint->click();
+    EXPECT_EQ(f->cmdnew->text(), "&NEW");
+    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_TRUE(viewed.isEmpty());
+
+    // The text bill of the proforma just saved, in the viewer.
+    typeTwoLines(*f);
+    f->cmdSavePrint->click();
+    ASSERT_EQ(viewed.size(), 1);
+    EXPECT_TRUE(viewed[0].contains("Performa")) << viewed[0].toStdString();
+    EXPECT_TRUE(viewed[0].contains("00001"));
+    EXPECT_TRUE(viewed[0].contains("BLUE SHIRT"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma WHERE Billno = 'M00001'"), 1);
+
+    params.PerForma = QStringLiteral("PerForma2");
+    fresh();
+    typeTwoLines(*f);
+    f->Printf2->trigger();
+    ASSERT_EQ(viewed.size(), 2);
+    EXPECT_TRUE(viewed[1].contains("ESTIMATE"));
+    EXPECT_TRUE(printer.printed.isEmpty()) << "the viewer prints, not the command";
+
+    // The template: a preview with the button, the printer with F2.
+    params.PerForma = QStringLiteral("RPTFormat");
+    params.RPTPerforma = kProformaInvoiceTemplate;
+    fresh();
+    typeTwoLines(*f);
+    f->cmdSavePrint->click();
+    QPrintPreviewDialog* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w)) preview = d;
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->windowTitle(), "Performa Invoice");
+    const PreparedReport r =
+        PrepareReport(LoadTemplate(kProformaInvoiceTemplate), gTempConn,
+                      QStringLiteral("Select * from LocalSale Order by PageNo"));
+    ASSERT_FALSE(r.pages.isEmpty());
+    const QString page = PageText(r.pages.first());
+    EXPECT_TRUE(page.contains("M00003")) << page.toStdString();
+    EXPECT_TRUE(page.contains("SUGAR"));
+    preview->close();
+    EXPECT_TRUE(printer.printed.isEmpty());
+    fresh();
+    typeTwoLines(*f);
+    into(f->txtICode);
+    press(Qt::Key_F2);
+    EXPECT_EQ(printer.printed.size(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 4);
+
+    // No template: the message after staging.
+    params.RPTPerforma.clear();
+    fresh();
+    typeTwoLines(*f);
+    inst.prompts.told.clear();
+    f->cmdSavePrint->click();
+    EXPECT_EQ(inst.prompts.told, QStringList{"Invalid File Name!!\r Please Define File !! System "
+                                             "Parameter"});
+    EXPECT_EQ(NullText(gTempConn.scalar(QStringLiteral("SELECT BILLNO FROM LOCALSALE"))), "M00005");
+
+    // An unlisted setting saves and prints nothing.
+    params.PerForma = QStringLiteral("Other");
+    fresh();
+    typeTwoLines(*f);
+    inst.prompts.told.clear();
+    f->cmdSavePrint->click();
+    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 6);
+    EXPECT_EQ(viewed.size(), 2);
+    EXPECT_EQ(printer.printed.size(), 1);
+
+    // Lines listed on a fresh screen, nothing saved on it.
+    fresh();
+    start(*f);
+    typeLine(QStringLiteral("G001"), QStringLiteral("G1"), QStringLiteral("1"));
+    f->cmdRefresh->click();
+    f->OpenPerforma(QStringLiteral("M00007"));
+    ASSERT_EQ(f->LV1->topLevelItemCount(), 1);
+    inst.prompts.told.clear();
+    f->cmdSavePrint->click();
+    EXPECT_EQ(inst.prompts.told, QStringList{"Invalid Billno !!"});
+    f->cmdRefresh->click();
+}
+
+TEST_F(PerformaInvForm, ExportWritesTheLinesAndReportsAFailure) {
+    QStringList opened;
+    const auto hook = ScopedHook(SetOpenDocumentHook, [&](const QString& target) {
+        opened << target;
+        return true;
+    });
+    frmPerformaInv f;
+    SHOW_OR_SKIP(f);
+    typeTwoLines(f);
+    f.cmdExport->click();
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    ASSERT_EQ(opened.size(), 1);
+    const QMap<QString, QString> c = cells(opened[0]);
+    EXPECT_EQ(c.value("A1"), "BILLNO");
+    EXPECT_EQ(c.value("G1"), "UNIT");
+    EXPECT_EQ(c.value("N1"), "nRATE");
+    EXPECT_EQ(c.value("A2"), "");
+    EXPECT_EQ(c.value("A3"), "M00001");
+    EXPECT_EQ(c.value("B3"), "A001");
+    EXPECT_EQ(c.value("G3"), "NOS");
+    EXPECT_EQ(c.value("B4"), "G001");
+    EXPECT_EQ(c.value("F4"), "200.00");
+
+    // The export folder cannot be made: a file stands in its place.
+    QDir(ExportFolder()).removeRecursively();
+    QFile blocker(ExportFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.cmdExport->click();
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :")) << inst.prompts.told[0].toStdString();
+    EXPECT_GT(inst.prompts.told[0].size(), 8) << "and why";
+    QFile::remove(ExportFolder());
+    EXPECT_EQ(opened.size(), 1);
+}
+
+}  // namespace
