@@ -190,7 +190,12 @@ std::vector<Index> companyIndexes() {
                   {QStringLiteral("SLIPDATE")}},
             // The largest order of a series and a number's saved order.
             Index{QStringLiteral("IX_SORD_Sr_BillNo"), QStringLiteral("SORD"),
-                  {QStringLiteral("Sr"), QStringLiteral("BillNo")}}};
+                  {QStringLiteral("Sr"), QStringLiteral("BillNo")}},
+            // One saved order per number and series.
+            Index{QStringLiteral("UX_SORD_BillNo_Sr"), QStringLiteral("SORD"),
+                  {QStringLiteral("BillNo"), QStringLiteral("Sr")}, true},
+            // An order line's balance: the sale lines made from it.
+            Index{QStringLiteral("IX_Sld_POID"), QStringLiteral("Sld"), {QStringLiteral("POID")}}};
 }
 
 std::vector<SeedRows> companySeeds() {
