@@ -1,6 +1,6 @@
 #include "sales/sale_order_list.h"
 
-#include <QSet>
+#include <QSqlQuery>
 
 #include "common/dates.h"
 #include "common/nulls.h"

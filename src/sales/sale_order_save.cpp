@@ -1,5 +1,7 @@
 #include "sales/sale_order_save.h"
 
+#include <QSqlQuery>
+
 #include "billing/bill_customer.h"
 #include "common/dates.h"
 #include "common/document_number.h"
