@@ -92,9 +92,8 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     if (!exists(db, QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? LIMIT 1"), {acno}))
         return refuse(kVav, QStringLiteral("Invalid Customer !!"), true, OrderFocus::AcName);
     const QDate date = DateFromText(h.dateText);
-    const SaleDocTotals totals = entry.computeTotals();
-    const BillTotals& t = totals.bill;
-    const double bamt = t.billAmt;
+    BillTotals t = entry.computeTotals().bill;
+    double bamt = t.billAmt;
     const bool readOrder =
         !ctx.readKey.isEmpty() && ctx.readKey == SaleOrderKey(series, shown) && counter == "B";
     if (ctx.cLimit > 0) {
@@ -152,8 +151,9 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                 {series, counter, computer});
         }
         entry.header.billNo = billNo;
-        // The lines' taxes as the totals were worked out.
-        entry.calcDocumentTaxes();
+        // The lines' taxes and the totals, of the lines under the number taken.
+        t = entry.calcDocumentTaxes().bill;
+        bamt = t.billAmt;
 
         // The shop customer: a new one starts without discount and points.
         if (!mobile.isEmpty()) {
