@@ -262,10 +262,11 @@ QString SaleLineEntry::lineKey(bool withCounter, QVariantList& params) const {
         sql += QStringLiteral(" AND COUNTERNO = ?");
         params << header.counter.trimmed();
     }
-    if (!savedDocument()) {
-        sql += QStringLiteral(" AND ComputerName = ?");
-        params << computer_;
-    }
+    // Working lines stay the workstation's even under a number another
+    // workstation has saved meanwhile: a saved document's lines are its "B" ones.
+    sql += savedDocument() ? QStringLiteral(" AND (COUNTERNO = 'B' OR ComputerName = ?)")
+                           : QStringLiteral(" AND ComputerName = ?");
+    params << computer_;
     return sql;
 }
 

@@ -397,7 +397,7 @@ QString SaleOrderBranchSms(const QString& tmpl, const SaleOrderSaveOutcome& o) {
 }
 
 QStringList SendSaleOrderSms(const Db& company, const SaleOrderSaveOutcome& o,
-                             const SaleOrderSmsSwitches& on, const SmsSender& send) {
+                             const SaleOrderSmsSwitches& on, const OrderSmsSender& send) {
     QStringList errors;
     auto deliver = [&](const QString& to, const QString& text, const QString& id) {
         const QString e = send(to, text, id);
@@ -415,7 +415,7 @@ QStringList SendSaleOrderSms(const Db& company, const SaleOrderSaveOutcome& o,
     return errors;
 }
 
-SmsSender GatewaySmsSender() {
+OrderSmsSender GatewaySmsSender() {
     return [](const QString& mobile, const QString& text, const QString& id) {
         QString to = mobile;
         const SmsResult r = SubmitSMSToGateway(to, text, id);

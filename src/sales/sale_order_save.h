@@ -101,13 +101,13 @@ struct SaleOrderSmsSwitches {
     bool customer = true, branch = true;  // ChkSMS, CHKSMSVENDER
 };
 // (mobile, text, template id) -> error text, "" when sent.
-using SmsSender = std::function<QString(const QString&, const QString&, const QString&)>;
+using OrderSmsSender = std::function<QString(const QString&, const QString&, const QString&)>;
 // Sends what the switches, the mobiles and the templates allow (gSmsSaleOrd,
 // gSmsSaleOrdBranch and their template ids); gives the failures.
 QStringList SendSaleOrderSms(const Db& company, const SaleOrderSaveOutcome& o,
-                             const SaleOrderSmsSwitches& on, const SmsSender& send);
+                             const SaleOrderSmsSwitches& on, const OrderSmsSender& send);
 // The installation's gateway.
-SmsSender GatewaySmsSender();
+OrderSmsSender GatewaySmsSender();
 
 // The PDF mailed for one order, in the application folder.
 QString SaleOrderPdfName(const QString& billNo);

@@ -453,6 +453,7 @@ TEST_F(OrderSave, WorkstationsSavingAtOnceNeverShareANumber) {
         });
     }
     for (auto& t : threads) t.join();
+    for (const auto& sh : inst.prompts.shown) errors << sh.text;
     ASSERT_EQ(failures.load(), 0) << errors.join('\n').toStdString();
     const int total = workers * orders;
     EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), total);
