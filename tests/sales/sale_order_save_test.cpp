@@ -4,8 +4,12 @@
 #include <mutex>
 #include <thread>
 
+#include "billing/sale_bill.h"
+#include "common/parameters.h"
+#include "common/text_format.h"
 #include "sale_order_fixture.h"
 #include "sales/sale_order.h"
+#include "sales/sale_order_list.h"
 #include "sales/sale_order_save.h"
 #include "shell/main_window_load.h"
 
@@ -467,4 +471,43 @@ TEST_F(OrderSave, WorkstationsSavingAtOnceNeverShareANumber) {
                     "Sld.Billno HAVING COUNT(*) = 3) x"),
               total);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), total * 3);
+}
+
+// The advance taken with the order reaches the ledger once: the order posts it
+// as a receipt, the bill that imports the order takes the rest in cash.
+TEST_F(OrderSave, TheAdvanceAndTheBillSettleTheParty) {
+    auto e = order();
+    twoShirts(*e);
+    ASSERT_TRUE(SaveSaleOrder(*e, boxes(), ctx()).saved);
+    const QList<PendingOrderLine> pending = ListCustomerPendingLines(db, "TILL-1", "CUST01", "");
+    ASSERT_EQ(pending.size(), 1);
+    const OrderImportResult r =
+        ImportOrderLines(db, "TILL-1", {"S000000001", "S", "1", "10/06/2025"}, pending);
+    EXPECT_EQ(r.advance, 100);
+
+    SaleBillModel x(db, "TILL-1");
+    x.settings.roundf = 1;
+    x.header.series = "S";
+    x.header.billNo = "S000000001";
+    x.header.counter = "1";
+    x.header.dateText = "10/06/2025";
+    x.header.acNo = "CUST01";
+    x.header.acName = "RAVI TRADERS";
+    x.header.advance = "100";
+    const BillTotals t = x.calcBillTaxes();
+    EXPECT_EQ(t.billAmt, 235);
+    x.header.billAmt = FormatNumber(t.billAmt, "#0.00");
+    x.header.cash = "135";
+    Parameters params;
+    params.rowFound = true;
+    SaveContext sc;
+    sc.params = &params;
+    sc.userName = "RAVI";
+    sc.now = ctx().now;
+    const SaveOutcome o = x.save(sc);
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_NEAR(num("SELECT SUM(DrAmt) - SUM(CrAmt) FROM LedTbl WHERE Acno = 'CUST01'"), 0, 1e-9);
+    EXPECT_NEAR(num("SELECT SUM(DrAmt) - SUM(CrAmt) FROM LedTbl WHERE Acno = 'CASH'"), 235, 1e-9);
+    // The order line is billed.
+    EXPECT_TRUE(ListAllPendingLines(db, "TILL-1", "").isEmpty());
 }
