@@ -17,6 +17,8 @@
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/parameters.h"
+#include "common/pdf_export_ui.h"
+#include "db/app_error.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/printer.h"
@@ -160,6 +162,34 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
     EXPECT_TRUE(f.OpCash->isChecked());
     EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
 
+    // Saved again in place, with a line added while it is shown.
+    into(f.txtICode);
+    type("A003");
+    press(Qt::Key_Return);
+    settle();
+    f.txtQty->setText("1");
+    f.cmdAdd_Click();
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'SO00000001' AND COUNTERNO = 'B'"), 2);
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 1);
+    EXPECT_EQ(gMainConn.scalar("SELECT Type FROM ViewLog WHERE Disc = 'Modify'").toString(),
+              "Sale Order:");
+    EXPECT_EQ(f.txtCounter->text(), "1");
+    EXPECT_EQ(f.txtBillno->text(), "SO00000002");
+
+    // The document finder's pick opens the order.
+    DocumentRequest open;
+    open.form = "frmSaleOrder";
+    open.series = "SO";
+    open.number = "SO00000001";
+    f.openDocument(open);
+    settle();
+    EXPECT_EQ(f.txtBillno->text(), "SO00000001");
+    EXPECT_EQ(f.txtCounter->text(), "B");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+
     // Delete, No: nothing goes, the screen is cleared.
     inst.prompts.answers = {Answer::No};
     into(f.cmdDelete);
@@ -183,6 +213,15 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
                                "'Sale Order'")
                   .toInt(),
               1);
+
+    // A number another workstation saved meanwhile: the next one, and said.
+    enterOrder(f);
+    const QString shown = f.txtBillno->text();
+    db.exec("INSERT INTO SORD (Billno, Sr, CounterNo) VALUES (?, 'SO', 'B')", {shown});
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_TRUE(told().contains("was taken on another workstation")) << told().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno <> ? AND COUNTERNO = 'B'", {shown}), 1);
     f.close();
 }
 
@@ -300,12 +339,22 @@ TEST_F(OrderScreen, PrintAndMailAfterTheSaveOnly) {
     EXPECT_TRUE(sent[0].file.endsWith("SO00000005.pdf"));
     EXPECT_FALSE(QFile::exists(sent[0].file));
     EXPECT_EQ(told(), "Mail process done ");
+    // A failed export sends nothing and says so.
+    SetReportRenderer([](const QString&, QPagedPaintDevice&) { throw AppError("no renderer"); });
+    enterOrder(f);
+    fill(f.txtEmail, "ravi@example.com");
+    f.cmdEmail_Click();
+    settle();
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_TRUE(told().contains("not mailed")) << told().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 6);
+    InstallReportRenderer();
     // No e-mail: saved, nothing sent, and said.
     enterOrder(f);
     f.txtEmail->clear();  // the known customer's e-mail came with the mobile
     f.cmdEmail_Click();
     settle();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 7);
     EXPECT_EQ(sent.size(), 1);
     EXPECT_TRUE(told().contains("nothing was sent"));
     f.close();
