@@ -25,16 +25,23 @@ QString shownDate(const QVariant& v) {
 
 QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QString* acNo,
                                 const QString& filter) {
+    // The balance is worked out once per line, in the inner select: for one
+    // account line by line, for every account from the sale lines summed once.
     QString sql = QStringLiteral(
         "SELECT Sld.id, Sld.Vdate, SORD.PONO, SORD.PODATE, SORD.CUSTNAME, SORD.Mobile, SORD.EMAIL, "
         "Sld.ICode, Sld.Iname, ") +
-        kBalance +
+        (acNo ? kBalance
+              : QStringLiteral("COALESCE(Sld.Qnty, 0) - COALESCE(V.Q, 0)")) +
         QStringLiteral(
-            ", Sld.Rate, Sld.Total, SORD.Add1, SORD.Add2, SORD.DDATE, SORD.RecAmt FROM Sld LEFT "
-            "JOIN SORD ON SORD.Billno = Sld.Billno AND SORD.Sr = Sld.SR WHERE Sld.Rec_Type = 'O' "
-            "AND ((SORD.id IS NOT NULL AND Sld.COUNTERNO = 'B') OR (SORD.id IS NULL AND "
-            "Sld.ComputerName = ?)) AND ") +
-        kBalance + QStringLiteral(" > 0");
+            " AS BQTY, Sld.Rate, Sld.Total, SORD.Add1, SORD.Add2, SORD.DDATE, SORD.RecAmt FROM Sld "
+            "LEFT JOIN SORD ON SORD.Billno = Sld.Billno AND SORD.Sr = Sld.SR ") +
+        (acNo ? QString()
+              : QStringLiteral("LEFT JOIN (SELECT POID, SUM(QNTY) AS Q FROM Sld WHERE POID IS NOT "
+                               "NULL AND COUNTERNO = 'B' GROUP BY POID) V ON V.POID = Sld.id ")) +
+        QStringLiteral(
+            "WHERE Sld.Rec_Type = "
+            "'O' AND ((SORD.id IS NOT NULL AND Sld.COUNTERNO = 'B') OR (SORD.id IS NULL AND "
+            "Sld.ComputerName = ?))");
     QVariantList p{computer};
     if (acNo) {
         sql += QStringLiteral(" AND Sld.Acno = ?");
@@ -49,7 +56,7 @@ QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QSt
         const QString pattern = LikePattern(f, LikeMatch::StartsWith);
         p << pattern << pattern << pattern;
     }
-    sql += QStringLiteral(" ORDER BY Sld.id");
+    sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") x WHERE BQTY > 0 ORDER BY id");
     QList<PendingOrderLine> out;
     QSqlQuery q = db.exec(sql, p);
     while (q.next()) {

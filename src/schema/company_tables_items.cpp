@@ -194,8 +194,11 @@ std::vector<Index> companyIndexes() {
             // One saved order per number and series.
             Index{QStringLiteral("UX_SORD_BillNo_Sr"), QStringLiteral("SORD"),
                   {QStringLiteral("BillNo"), QStringLiteral("Sr")}, true},
-            // An order line's balance: the sale lines made from it.
-            Index{QStringLiteral("IX_Sld_POID"), QStringLiteral("Sld"), {QStringLiteral("POID")}}};
+            // An order line's balance: the sale lines made from it; an
+            // account's order lines.
+            Index{QStringLiteral("IX_Sld_POID"), QStringLiteral("Sld"), {QStringLiteral("POID")}},
+            Index{QStringLiteral("IX_Sld_RecType_Acno"), QStringLiteral("Sld"),
+                  {QStringLiteral("Rec_Type"), QStringLiteral("Acno")}}};
 }
 
 std::vector<SeedRows> companySeeds() {
