@@ -402,8 +402,10 @@ TEST_F(OrderScreen, TheOrderListImportsIntoTheBill) {
     into(list->Command3);
     press(Qt::Key_Space);  // Invert All clears
     EXPECT_EQ(list->LV1->topLevelItem(0)->checkState(0), Qt::Unchecked);
-    into(list->Command2);
-    press(Qt::Key_Space);
+    into(list->LV1);
+    list->LV1->setCurrentItem(list->LV1->topLevelItem(0));
+    press(Qt::Key_Space);  // the row's own tick
+    EXPECT_EQ(list->LV1->topLevelItem(0)->checkState(0), Qt::Checked);
     into(list->Command4);
     press(Qt::Key_Space);
     settle();

@@ -364,6 +364,21 @@ TEST_F(OrderSave, TheNumberIsTakenAtTheSave) {
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(OrderSave, AFullSeriesIsSaid) {
+    db.exec("INSERT INTO SORD (Billno, Sr, CounterNo) VALUES ('SO99999999', 'SO', 'B')");
+    auto e = order();
+    e->header.billNo = "SO99999999";
+    twoShirts(*e);
+    const QString before = snapshot();
+    try {
+        SaveSaleOrder(*e, boxes(), ctx());
+        ADD_FAILURE() << "saved past the last number";
+    } catch (const AppError& x) {
+        EXPECT_TRUE(x.text().contains("number series is full")) << x.text().toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(OrderSave, TheSmsOfTheSave) {
     auto e = order();
     ASSERT_TRUE(addLine(*e, "A001", "2", "105", "B1", "", "5").written);
