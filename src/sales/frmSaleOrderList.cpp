@@ -54,8 +54,8 @@ frmSaleOrderList::frmSaleOrderList(QWidget* parent) : QWidget(parent) {
     auto* root = new QVBoxLayout(this);
     auto* frame = new QGridLayout;
     const QList<QPair<QString, QLineEdit*>> boxes = {
-        {QStringLiteral("A/c No"), txtAcNo},   {QStringLiteral("A/c Name"), txtAcName},
-        {QStringLiteral("Series"), txtSR},     {QStringLiteral("Bill No"), txtBillno},
+        {QStringLiteral("A/c No"), txtAcNo},     {QStringLiteral("A/c Name"), txtAcName},
+        {QStringLiteral("Series"), txtSR},       {QStringLiteral("Bill No"), txtBillno},
         {QStringLiteral("Counter"), txtCounter}, {QStringLiteral("Date"), txtVdate}};
     for (int i = 0; i < boxes.size(); ++i) {
         frame->addWidget(new QLabel(boxes[i].first, this), 0, 2 * i);
@@ -69,7 +69,8 @@ frmSaleOrderList::frmSaleOrderList(QWidget* parent) : QWidget(parent) {
     root->addLayout(filter);
     root->addWidget(LV1, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Command2, Command3, Command4, cmdExport, cmdClose}) buttons->addWidget(b);
+    for (QPushButton* b : {Command2, Command3, Command4, cmdExport, cmdClose})
+        buttons->addWidget(b);
     buttons->addStretch(1);
     root->addLayout(buttons);
     resize(1200, 600);
@@ -117,22 +118,24 @@ void frmSaleOrderList::Command4_Click() {
         if (LV1->topLevelItem(i)->checkState(0) == Qt::Checked) checked << listed_[i];
     OrderImportResult r;
     try {
-        r = ImportOrderLines(gCompanyConn, gComputerName,
-                             {txtBillno->text(), txtSR->text(), txtCounter->text(), txtVdate->text()},
-                             checked);
+        r = ImportOrderLines(
+            gCompanyConn, gComputerName,
+            {txtBillno->text(), txtSR->text(), txtCounter->text(), txtVdate->text()}, checked);
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
     // The bill's screen refreshes from its working lines; a reload would
     // drop lines imported into a recalled bill.
-    if (auto* bill = qobject_cast<frmSale2*>(FormManager::instance().find(QStringLiteral("frmSale2")))) {
+    if (auto* bill =
+            qobject_cast<frmSale2*>(FormManager::instance().find(QStringLiteral("frmSale2")))) {
         bill->txtEmail->setText(r.email);
         bill->txtMobile->setText(r.mobile);
         bill->txtCustomerName->setText(r.custName);
         bill->txtAdd1->setText(r.add1);
         bill->txtAdd2->setText(r.add2);
-        bill->txtAdvance->setText(r.advance != 0 ? QString::number(r.advance) : QStringLiteral("0"));
+        bill->txtAdvance->setText(r.advance != 0 ? QString::number(r.advance)
+                                                 : QStringLiteral("0"));
         bill->LoadSaleLines();
         bill->CalcBillTaxes();
         bill->CounterSet(bill->txtCounter->text().toInt());

@@ -173,25 +173,40 @@ bool frmSaleOrder::saveOrder() {
             prompts().tell(o.refusal->title, o.refusal->text,
                            o.refusal->critical ? Icon::Critical : Icon::Information);
         switch (o.focus) {
-            case OrderFocus::PoNo: txtPONO->setFocus(); break;
-            case OrderFocus::Branch: txtBranch->setFocus(); break;
-            case OrderFocus::Time: txtTime->setFocus(); break;
-            case OrderFocus::AcName: txtAcName->setFocus(); break;
-            case OrderFocus::Lines: LV1->setFocus(); break;
-            case OrderFocus::Mobile: txtMobile->setFocus(); break;
-            case OrderFocus::None: break;
+            case OrderFocus::PoNo:
+                txtPONO->setFocus();
+                break;
+            case OrderFocus::Branch:
+                txtBranch->setFocus();
+                break;
+            case OrderFocus::Time:
+                txtTime->setFocus();
+                break;
+            case OrderFocus::AcName:
+                txtAcName->setFocus();
+                break;
+            case OrderFocus::Lines:
+                LV1->setFocus();
+                break;
+            case OrderFocus::Mobile:
+                txtMobile->setFocus();
+                break;
+            case OrderFocus::None:
+                break;
         }
         return false;
     }
     savedNo_ = o.savedNo;
     savedEmail_ = o.email;
-    if (auto* main = qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
+    if (auto* main =
+            qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
         main->setDatePanelText(DayTotalText(main->datePanelText(), o.dayTotalAdd));
     if (!o.logError.isEmpty())
-        prompts().tell(kAppTitle,
-                       QStringLiteral("The order is saved, but the edit log could not be written: ") +
-                           o.logError,
-                       Icon::Critical);
+        prompts().tell(
+            kAppTitle,
+            QStringLiteral("The order is saved, but the edit log could not be written: ") +
+                o.logError,
+            Icon::Critical);
     if (o.renumbered)
         prompts().tell(kAppTitle,
                        QStringLiteral("Order No. ") + o.shownNo +
@@ -211,11 +226,11 @@ bool frmSaleOrder::saveOrder() {
 }
 
 void frmSaleOrder::clearAfterSave() {
-    for (QLineEdit* box : {txtBamt, txtSAmt, txtTaxAmt, txtIGSTAmt, txtSGSTAmt, txtCGSTAmt,
-                           static_cast<QLineEdit*>(txtDiscRate), txtDiscAmt,
-                           static_cast<QLineEdit*>(txtDiscRs), static_cast<QLineEdit*>(txtRecAmt),
-                           txtCardNo, txtCardExpiry, txtCustomerName, txtAdd1, txtAdd2, txtMobile,
-                           txtReturnAmt, txtEmail, txtRemark})
+    for (QLineEdit* box :
+         {txtBamt, txtSAmt, txtTaxAmt, txtIGSTAmt, txtSGSTAmt, txtCGSTAmt,
+          static_cast<QLineEdit*>(txtDiscRate), txtDiscAmt, static_cast<QLineEdit*>(txtDiscRs),
+          static_cast<QLineEdit*>(txtRecAmt), txtCardNo, txtCardExpiry, txtCustomerName, txtAdd1,
+          txtAdd2, txtMobile, txtReturnAmt, txtEmail, txtRemark})
         box->clear();
     FCard->hide();
     LV1->clear();
@@ -242,7 +257,8 @@ void frmSaleOrder::printOrder(ReportDestination destination) {
         FillSaleOrderReport(no);
         if (s.format != QLatin1String("RPTFormat")) return;
         // A blank RPTSale stops the print with the file message.
-        PrintThroughReportTemplate(nullptr, s.reportFile.trimmed().isEmpty() ? QString() : kOrderTemplate,
+        PrintThroughReportTemplate(nullptr,
+                                   s.reportFile.trimmed().isEmpty() ? QString() : kOrderTemplate,
                                    destination, 1, QStringLiteral("Sale Invoice"));
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text(), Icon::None);
@@ -271,7 +287,8 @@ void frmSaleOrder::cmdEmail_Click() {
     }
     if (email.isEmpty()) {
         QFile::remove(path);
-        prompts().tell(kAppTitle, QStringLiteral("No e-mail address on the order: nothing was sent."),
+        prompts().tell(kAppTitle,
+                       QStringLiteral("No e-mail address on the order: nothing was sent."),
                        Icon::Information);
         return;
     }

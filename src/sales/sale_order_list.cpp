@@ -27,11 +27,12 @@ QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QSt
                                 const QString& filter) {
     // The balance is worked out once per line, in the inner select: for one
     // account line by line, for every account from the sale lines summed once.
-    QString sql = QStringLiteral(
-        "SELECT Sld.id, Sld.Vdate, SORD.PONO, SORD.PODATE, SORD.CUSTNAME, SORD.Mobile, SORD.EMAIL, "
-        "Sld.ICode, Sld.Iname, ") +
-        (acNo ? kBalance
-              : QStringLiteral("COALESCE(Sld.Qnty, 0) - COALESCE(V.Q, 0)")) +
+    QString sql =
+        QStringLiteral(
+            "SELECT Sld.id, Sld.Vdate, SORD.PONO, SORD.PODATE, SORD.CUSTNAME, SORD.Mobile, "
+            "SORD.EMAIL, "
+            "Sld.ICode, Sld.Iname, ") +
+        (acNo ? kBalance : QStringLiteral("COALESCE(Sld.Qnty, 0) - COALESCE(V.Q, 0)")) +
         QStringLiteral(
             " AS BQTY, Sld.Rate, Sld.Total, SORD.Add1, SORD.Add2, SORD.DDATE, SORD.RecAmt FROM Sld "
             "LEFT JOIN SORD ON SORD.Billno = Sld.Billno AND SORD.Sr = Sld.SR ") +
@@ -56,7 +57,8 @@ QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QSt
         const QString pattern = LikePattern(f, LikeMatch::StartsWith);
         p << pattern << pattern << pattern;
     }
-    sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") x WHERE BQTY > 0 ORDER BY id");
+    sql =
+        QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") x WHERE BQTY > 0 ORDER BY id");
     QList<PendingOrderLine> out;
     QSqlQuery q = db.exec(sql, p);
     while (q.next()) {
@@ -85,19 +87,40 @@ QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QSt
 }  // namespace
 
 QStringList PendingOrderHeadings(bool allAccounts) {
-    return {QStringLiteral("ID"),       QStringLiteral("DATE"),     QStringLiteral("PO NO."),
-            QStringLiteral("DATE"),     QStringLiteral("CUSTOMER"), QStringLiteral("MOBILE"),
-            QStringLiteral("EMAIL"),    QStringLiteral("CODE"),     QStringLiteral("NAME"),
-            QStringLiteral("BAL QTY"),  QStringLiteral("RATE"),     QStringLiteral("TOTAL"),
-            QStringLiteral("ADD1"),     QStringLiteral("ADD2"),     QStringLiteral("Ship date"),
+    return {QStringLiteral("ID"),
+            QStringLiteral("DATE"),
+            QStringLiteral("PO NO."),
+            QStringLiteral("DATE"),
+            QStringLiteral("CUSTOMER"),
+            QStringLiteral("MOBILE"),
+            QStringLiteral("EMAIL"),
+            QStringLiteral("CODE"),
+            QStringLiteral("NAME"),
+            QStringLiteral("BAL QTY"),
+            QStringLiteral("RATE"),
+            QStringLiteral("TOTAL"),
+            QStringLiteral("ADD1"),
+            QStringLiteral("ADD2"),
+            QStringLiteral("Ship date"),
             allAccounts ? QStringLiteral("Advance") : QStringLiteral("Advance amt")};
 }
 
 QStringList PendingOrderCells(const PendingOrderLine& l) {
-    return {QString::number(l.id), l.vdate,   l.poNo,  l.poDate,
-            l.custName,            l.mobile,  l.email, l.icode,
-            l.iname,               PlainNumber(l.balance), PlainNumber(l.rate),
-            FormatNumber(l.total, QStringLiteral("#0.00")), l.add1, l.add2, l.dDate,
+    return {QString::number(l.id),
+            l.vdate,
+            l.poNo,
+            l.poDate,
+            l.custName,
+            l.mobile,
+            l.email,
+            l.icode,
+            l.iname,
+            PlainNumber(l.balance),
+            PlainNumber(l.rate),
+            FormatNumber(l.total, QStringLiteral("#0.00")),
+            l.add1,
+            l.add2,
+            l.dDate,
             PlainNumber(l.advance)};
 }
 
@@ -142,18 +165,42 @@ OrderImportResult ImportOrderLines(const Db& db, const QString& computer,
                                           {billNo, series, counter, computer}))) +
                     1;
                 const double q = NullVal(o[5]), free = NullVal(o[6]);
-                const QVariantList values{billNo,          vdate,           NullText(o[0]),
-                                          NullText(o[1]),  NullText(o[2]),  NullText(o[3]),
-                                          NullText(o[4]),  q,               free,
-                                          NullVal(o[7]),   NullVal(o[8]),   NullVal(o[9]),
-                                          NullText(o[10]), QStringLiteral("S"), srno,
-                                          NullText(o[11]), 0,               q + free,
-                                          series,          counter,         NullVal(o[12]),
-                                          NullVal(o[13]),  NullVal(o[14]),  NullVal(o[15]),
-                                          NullVal(o[16]),  NullVal(o[17]),  NullText(o[18]),
-                                          NullText(o[19]), NullText(o[20]), NullVal(o[21]),
-                                          NullText(o[22]), NullText(o[23]), NullText(o[24]),
-                                          NullText(o[25]), row.id,          row.poNo,
+                const QVariantList values{billNo,
+                                          vdate,
+                                          NullText(o[0]),
+                                          NullText(o[1]),
+                                          NullText(o[2]),
+                                          NullText(o[3]),
+                                          NullText(o[4]),
+                                          q,
+                                          free,
+                                          NullVal(o[7]),
+                                          NullVal(o[8]),
+                                          NullVal(o[9]),
+                                          NullText(o[10]),
+                                          QStringLiteral("S"),
+                                          srno,
+                                          NullText(o[11]),
+                                          0,
+                                          q + free,
+                                          series,
+                                          counter,
+                                          NullVal(o[12]),
+                                          NullVal(o[13]),
+                                          NullVal(o[14]),
+                                          NullVal(o[15]),
+                                          NullVal(o[16]),
+                                          NullVal(o[17]),
+                                          NullText(o[18]),
+                                          NullText(o[19]),
+                                          NullText(o[20]),
+                                          NullVal(o[21]),
+                                          NullText(o[22]),
+                                          NullText(o[23]),
+                                          NullText(o[24]),
+                                          NullText(o[25]),
+                                          row.id,
+                                          row.poNo,
                                           computer};
                 const QString cols = QStringLiteral(
                     "(Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, "

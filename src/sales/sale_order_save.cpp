@@ -38,9 +38,9 @@ QString dayText(const QString& text) {
 
 QString storedDateText(const QVariant& v) {
     if (v.isNull()) return {};
-    QDate d = v.typeId() == QMetaType::QDate ? v.toDate()
-                                             : QDate::fromString(v.toString().left(10),
-                                                                 QStringLiteral("yyyy-MM-dd"));
+    QDate d = v.typeId() == QMetaType::QDate
+                  ? v.toDate()
+                  : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
 }
 
@@ -59,7 +59,12 @@ QString SaleOrderKey(const QString& series, const QString& billNo) {
 }
 
 QString SaleOrderLockedText(const SaleLineEntry& entry, int allowModify) {
-    if (allowModify != 1 || !entry.savedDocument()) return {};
+    // Only the saved order's own lines (counter "B"): a new order whose
+    // proposed number another workstation took meanwhile stays open.
+    if (allowModify != 1 ||
+        entry.header.counter.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) != 0 ||
+        !entry.savedDocument())
+        return {};
     return QStringLiteral("Saved orders cannot be changed or deleted (Allow Modify is set) !!");
 }
 
@@ -81,7 +86,8 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     // The checks, in their order; none writes.
     if (b.poNo.trimmed().isEmpty())
         return refuse(CompanyTitle(), QStringLiteral("INVALID P.O. NO.!!"), true, OrderFocus::PoNo);
-    if (!exists(db, QStringLiteral("SELECT 1 FROM GND WHERE Code = ? LIMIT 1"), {b.branch.trimmed()}))
+    if (!exists(db, QStringLiteral("SELECT 1 FROM GND WHERE Code = ? LIMIT 1"),
+                {b.branch.trimmed()}))
         return refuse(CompanyTitle(), QStringLiteral("INVALID ASSIGN TO.!!"), true,
                       OrderFocus::Branch);
     if (!exists(db, QStringLiteral("SELECT 1 FROM DELIVERYSCH WHERE SCHNAME = ? LIMIT 1"),
@@ -98,8 +104,8 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
         !ctx.readKey.isEmpty() && ctx.readKey == SaleOrderKey(series, shown) && counter == "B";
     if (ctx.cLimit > 0) {
         // Against the account's bills of the month; an order is no bill.
-        const CreditInfo c = ReadCreditInfo(db, acno, date.isValid() ? date : ctx.now.date(),
-                                            ctx.cLimit);
+        const CreditInfo c =
+            ReadCreditInfo(db, acno, date.isValid() ? date : ctx.now.date(), ctx.cLimit);
         if (bamt > c.balance)
             return refuse(kVav,
                           QStringLiteral("Bill Can't Accept !! Your Credit Balance Only  ") +
@@ -115,8 +121,7 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
             return refuse(kVav, QStringLiteral("Invalid Mobile No "), true, OrderFocus::Mobile);
         mobile = *key;
     }
-    if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify);
-        !locked.isEmpty() && readOrder)
+    if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify); !locked.isEmpty())
         return refuse(kVav, locked, true, OrderFocus::None);
     if (!date.isValid())
         return refuse(kVav, QStringLiteral("Invalid Date !!"), true, OrderFocus::None);
@@ -129,128 +134,135 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     const QString computer = entry.computer();
 
     try {
-    RunAction(db, [&](UnitOfWork& uow) {
-        QList<LockKey> keys{locks::documentSeries(QStringLiteral("SORD"), series)};
-        if (!mobile.isEmpty()) keys << CustomerMobileLock(mobile);
-        keys << LedgerPostingLocks(kSaleOrderAdvanceStatus);
-        uow.lock(keys);
-        modify = false;
-        oldAmount = 0;
+        RunAction(db, [&](UnitOfWork& uow) {
+            QList<LockKey> keys{locks::documentSeries(QStringLiteral("SORD"), series)};
+            if (!mobile.isEmpty()) keys << CustomerMobileLock(mobile);
+            keys << LedgerPostingLocks(kSaleOrderAdvanceStatus);
+            uow.lock(keys);
+            modify = false;
+            oldAmount = 0;
 
-        // The number: the order read keeps its own; a new one takes it now.
-        billNo = shown;
-        if (readOrder && exists(db, QStringLiteral("SELECT 1 FROM SORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
-                                {shown, series})) {
-            modify = true;
-            oldAmount = NullVal(db.scalar(
-                QStringLiteral("SELECT Bamt FROM SORD WHERE Billno = ? AND Sr = ?"), {shown, series}));
-        } else {
-            billNo = TakeDocumentNumber(
-                db, uow, orderNumbering(series), shown,
-                QStringLiteral("Rec_Type = 'O' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?"),
-                {series, counter, computer});
-        }
-        entry.header.billNo = billNo;
-        // The lines' taxes and the totals, of the lines under the number taken.
-        t = entry.calcDocumentTaxes().bill;
-        bamt = t.billAmt;
+            // The number: the order read keeps its own; a new one takes it now.
+            billNo = shown;
+            if (readOrder &&
+                exists(db, QStringLiteral("SELECT 1 FROM SORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
+                       {shown, series})) {
+                modify = true;
+                oldAmount = NullVal(
+                    db.scalar(QStringLiteral("SELECT Bamt FROM SORD WHERE Billno = ? AND Sr = ?"),
+                              {shown, series}));
+            } else {
+                billNo = TakeDocumentNumber(
+                    db, uow, orderNumbering(series), shown,
+                    QStringLiteral(
+                        "Rec_Type = 'O' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?"),
+                    {series, counter, computer});
+            }
+            entry.header.billNo = billNo;
+            // The lines' taxes and the totals, of the lines under the number taken.
+            t = entry.calcDocumentTaxes().bill;
+            bamt = t.billAmt;
 
-        // The shop customer: a new one starts without discount and points.
-        if (!mobile.isEmpty()) {
-            using C = CustomerColumn;
-            CustomerValues v{{C::Email, b.email}, {C::Name, b.custName}, {C::Add1, b.add1},
-                             {C::Add2, b.add2},   {C::Add3, b.add3},     {C::Area, b.area},
-                             {C::City, b.city},   {C::Pin, b.pin}};
-            if (!LoadCustomer(db, mobile)) v << CustomerValue{C::Disc, 0} << CustomerValue{C::OpPoint, 0};
-            UpsertCustomerByMobile(db, uow, mobile, v);
-        }
+            // The shop customer: a new one starts without discount and points.
+            if (!mobile.isEmpty()) {
+                using C = CustomerColumn;
+                CustomerValues v{{C::Email, b.email}, {C::Name, b.custName}, {C::Add1, b.add1},
+                                 {C::Add2, b.add2},   {C::Add3, b.add3},     {C::Area, b.area},
+                                 {C::City, b.city},   {C::Pin, b.pin}};
+                if (!LoadCustomer(db, mobile))
+                    v << CustomerValue{C::Disc, 0} << CustomerValue{C::OpPoint, 0};
+                UpsertCustomerByMobile(db, uow, mobile, v);
+            }
 
-        // The current counter's lines become the order's (a read order's
-        // counter is "B" already).
-        QString lines = QStringLiteral(
-            "UPDATE Sld SET COUNTERNO = 'B', PONO = ?, ORDREFNO = ?, ORDBY = ? WHERE Billno = ? "
-            "AND Rec_Type = 'O' AND SR = ? AND COUNTERNO = ?");
-        QVariantList lp{b.poNo.trimmed(), b.poNo.trimmed(), b.poBy, billNo, series, counter};
-        if (counter != QLatin1String("B")) {
-            lines += QStringLiteral(" AND ComputerName = ?");
-            lp << computer;
-        }
-        db.execCount(lines, lp);
+            // The current counter's lines become the order's (a read order's
+            // counter is "B" already).
+            QString lines = QStringLiteral(
+                "UPDATE Sld SET COUNTERNO = 'B', PONO = ?, ORDREFNO = ?, ORDBY = ? WHERE Billno = "
+                "? "
+                "AND Rec_Type = 'O' AND SR = ? AND COUNTERNO = ?");
+            QVariantList lp{b.poNo.trimmed(), b.poNo.trimmed(), b.poBy, billNo, series, counter};
+            if (counter != QLatin1String("B")) {
+                lines += QStringLiteral(" AND ComputerName = ?");
+                lp << computer;
+            }
+            db.execCount(lines, lp);
 
-        const QString payKind = kind;
-        const double cash = payKind == QLatin1String("Cash") ? bamt : 0;
-        const double card = payKind == QLatin1String("CreditCard") ? bamt : 0;
-        const double credit = payKind == QLatin1String("Credit") ? bamt : 0;
-        const QVariantList common{SqlDateParam(date),
-                                  acno,
-                                  h.acName,
-                                  t.anyLine ? t.subTotal : 0.0,
-                                  t.discAmt,
-                                  t.taxAmt,
-                                  bamt,
-                                  b.userName,
-                                  advance,
-                                  bamt - advance,
-                                  val(h.discRate),
-                                  payKind,
-                                  b.cardNo,
-                                  b.cardExpiry,
-                                  QStringLiteral("B"),
-                                  mobile,
-                                  b.custName,
-                                  b.add1,
-                                  b.add2,
-                                  FormatNumber(t.roundOff, QStringLiteral("#0.00")),
-                                  h.salesman,
-                                  t.included,
-                                  val(h.addCharge),
-                                  val(b.returnAmt),
-                                  b.email,
-                                  cash,
-                                  card,
-                                  0,
-                                  credit,
-                                  b.remark,
-                                  b.poNo.trimmed(),
-                                  dayText(b.poDate),
-                                  b.poBy,
-                                  dayText(b.dDate),
-                                  b.branch.trimmed(),
-                                  b.deliveryTime.trimmed(),
-                                  t.igst,
-                                  t.cgst,
-                                  t.sgst};
-        const QString cols = QStringLiteral(
-            "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, DiscRate, "
-            "Pamt_Type, CardNo, CardExpiry, CounterNo, Mobile, CustName, Add1, Add2, Roundoff, "
-            "SMAN, IDiscamt, AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, CREDTAMT, Remark, "
-            "PONO, PODATE, POBY, DDATE, GODOWN, DELIVERYTIME, IGSTAMT, CGSTAMT, SGSTAMT");
-        if (modify) {
-            QString set = cols;
-            set.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
-            db.execCount(QStringLiteral("UPDATE SORD SET ") + set +
-                             QStringLiteral(" = ? WHERE Billno = ? AND Sr = ?"),
-                         common + QVariantList{billNo, series});
-        } else {
-            QString marks = QStringLiteral("?, ?, ?, ?");
-            for (int i = 0; i < common.size(); ++i) marks += QStringLiteral(", ?");
-            db.execCount(QStringLiteral("INSERT INTO SORD (Billno, Sr, InvTime, DELIVERYSTATUS, ") +
-                             cols + QStringLiteral(") VALUES (") + marks + u')',
-                         QVariantList{billNo, series, InvoiceTimeText(ctx.now),
-                                      QStringLiteral("Pending")} +
-                             common);
-        }
-        // The advance is money received: a receipt of its own.
-        PostSaleOrderAdvance(db, uow, billNo);
+            const QString payKind = kind;
+            const double cash = payKind == QLatin1String("Cash") ? bamt : 0;
+            const double card = payKind == QLatin1String("CreditCard") ? bamt : 0;
+            const double credit = payKind == QLatin1String("Credit") ? bamt : 0;
+            const QVariantList common{SqlDateParam(date),
+                                      acno,
+                                      h.acName,
+                                      t.anyLine ? t.subTotal : 0.0,
+                                      t.discAmt,
+                                      t.taxAmt,
+                                      bamt,
+                                      b.userName,
+                                      advance,
+                                      bamt - advance,
+                                      val(h.discRate),
+                                      payKind,
+                                      b.cardNo,
+                                      b.cardExpiry,
+                                      QStringLiteral("B"),
+                                      mobile,
+                                      b.custName,
+                                      b.add1,
+                                      b.add2,
+                                      FormatNumber(t.roundOff, QStringLiteral("#0.00")),
+                                      h.salesman,
+                                      t.included,
+                                      val(h.addCharge),
+                                      val(b.returnAmt),
+                                      b.email,
+                                      cash,
+                                      card,
+                                      0,
+                                      credit,
+                                      b.remark,
+                                      b.poNo.trimmed(),
+                                      dayText(b.poDate),
+                                      b.poBy,
+                                      dayText(b.dDate),
+                                      b.branch.trimmed(),
+                                      b.deliveryTime.trimmed(),
+                                      t.igst,
+                                      t.cgst,
+                                      t.sgst};
+            const QString cols = QStringLiteral(
+                "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
+                "DiscRate, "
+                "Pamt_Type, CardNo, CardExpiry, CounterNo, Mobile, CustName, Add1, Add2, Roundoff, "
+                "SMAN, IDiscamt, AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, CREDTAMT, Remark, "
+                "PONO, PODATE, POBY, DDATE, GODOWN, DELIVERYTIME, IGSTAMT, CGSTAMT, SGSTAMT");
+            if (modify) {
+                QString set = cols;
+                set.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
+                db.execCount(QStringLiteral("UPDATE SORD SET ") + set +
+                                 QStringLiteral(" = ? WHERE Billno = ? AND Sr = ?"),
+                             common + QVariantList{billNo, series});
+            } else {
+                QString marks = QStringLiteral("?, ?, ?, ?");
+                for (int i = 0; i < common.size(); ++i) marks += QStringLiteral(", ?");
+                db.execCount(
+                    QStringLiteral("INSERT INTO SORD (Billno, Sr, InvTime, DELIVERYSTATUS, ") +
+                        cols + QStringLiteral(") VALUES (") + marks + u')',
+                    QVariantList{billNo, series, InvoiceTimeText(ctx.now),
+                                 QStringLiteral("Pending")} +
+                        common);
+            }
+            // The advance is money received: a receipt of its own.
+            PostSaleOrderAdvance(db, uow, billNo);
 
-        // This workstation's lines parked under the saved number (and under
-        // the number shown, when another workstation saved that one) move on.
-        const QString next = NextDocumentNumber(db, orderNumbering(series));
-        QStringList from{billNo};
-        if (billNo.compare(shown, Qt::CaseInsensitive) != 0 && !shown.isEmpty()) from << shown;
-        for (const QString& f : from)
-            MoveDocumentLines(db, orderNumbering(series), f, next, kParked, {series, computer});
-    });
+            // This workstation's lines parked under the saved number (and under
+            // the number shown, when another workstation saved that one) move on.
+            const QString next = NextDocumentNumber(db, orderNumbering(series));
+            QStringList from{billNo};
+            if (billNo.compare(shown, Qt::CaseInsensitive) != 0 && !shown.isEmpty()) from << shown;
+            for (const QString& f : from)
+                MoveDocumentLines(db, orderNumbering(series), f, next, kParked, {series, computer});
+        });
     } catch (...) {
         entry.header.billNo = shown;
         throw;
@@ -294,14 +306,17 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
 std::optional<SaleOrderRecord> ReadSaleOrder(const Db& company, const QString& series,
                                              const QString& billNo) {
     QSqlQuery q = company.exec(
-        QStringLiteral("SELECT Vdate, ACNO, MOBILE, CUSTNAME, ADD1, ADD2, COUNTERNO, ACNAME, EMAIL, "
-                       "SAmt, TaxAmt, DiscRate, Discount, Bamt, RecAmt, DDATE, DELIVERYTIME, "
-                       "AddAmt, Remark, PONO, PODATE, POBY, GODOWN, Pamt_Type, SMAN, CardNo, "
-                       "CardExpiry FROM SORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
+        QStringLiteral(
+            "SELECT Vdate, ACNO, MOBILE, CUSTNAME, ADD1, ADD2, COUNTERNO, ACNAME, EMAIL, "
+            "SAmt, TaxAmt, DiscRate, Discount, Bamt, RecAmt, DDATE, DELIVERYTIME, "
+            "AddAmt, Remark, PONO, PODATE, POBY, GODOWN, Pamt_Type, SMAN, CardNo, "
+            "CardExpiry FROM SORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
         {billNo.trimmed(), series.trimmed().toUpper()});
     if (!q.next()) return std::nullopt;
     auto text = [&](int i) { return NullText(q.value(i)); };
-    auto number = [&](int i) { return q.value(i).isNull() ? QString() : PlainNumber(NullVal(q.value(i))); };
+    auto number = [&](int i) {
+        return q.value(i).isNull() ? QString() : PlainNumber(NullVal(q.value(i)));
+    };
     SaleOrderRecord r;
     r.dateText = storedDateText(q.value(0));
     r.acNo = text(1);
@@ -358,8 +373,9 @@ SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrd
         }
         out.linesDeleted = db.execCount(lines, lp);
         out.headerDeleted =
-            db.execCount(QStringLiteral("DELETE FROM SORD WHERE Billno = ? AND Sr = ? AND CounterNo = ?"),
-                         {billNo, series, counter}) > 0;
+            db.execCount(
+                QStringLiteral("DELETE FROM SORD WHERE Billno = ? AND Sr = ? AND CounterNo = ?"),
+                {billNo, series, counter}) > 0;
         if (out.headerDeleted) PostSaleOrderAdvance(db, uow, billNo);
     });
     if (out.headerDeleted && ctx.mainDb.valid()) try {

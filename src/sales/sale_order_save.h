@@ -61,7 +61,8 @@ struct SaleOrderSaveOutcome {
 QString SaleOrderKey(const QString& series, const QString& billNo);
 
 // "Saved orders cannot be changed or deleted ..." when the installation's
-// AllowModify is 1 and the number on the entry is a saved order; else "".
+// AllowModify is 1 and the entry shows a saved order (its number saved, the
+// counter "B"); else "".
 QString SaleOrderLockedText(const SaleLineEntry& entry, int allowModify);
 
 // The save. The entry's header names the order (number, series, counter,

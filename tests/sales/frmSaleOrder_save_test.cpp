@@ -43,11 +43,13 @@ struct OrderScreen : SaleOrderFixture {
         gInstDir = QStringLiteral("R1");
         gComputerName = QStringLiteral("TILL-1");
         gUserName = QStringLiteral("RAVI");
-        gMainConn.exec("INSERT INTO MComp (INSTDIR, Company, Add1, Add2) VALUES ('R1', 'RAJ "
-                       "STORES', 'MG ROAD', 'PUNE')");
+        gMainConn.exec(
+            "INSERT INTO MComp (INSTDIR, Company, Add1, Add2) VALUES ('R1', 'RAJ "
+            "STORES', 'MG ROAD', 'PUNE')");
         parameters([](Parameters&) {});
-        db.exec("INSERT INTO Head (Acno, AcName, CType) VALUES ('CSALE', 'COUNTER SALE', 'Local'), "
-                "('CUST01', 'RAVI TRADERS', 'Local')");
+        db.exec(
+            "INSERT INTO Head (Acno, AcName, CType) VALUES ('CSALE', 'COUNTER SALE', 'Local'), "
+            "('CUST01', 'RAVI TRADERS', 'Local')");
         db.exec("INSERT INTO GND (CODE, NAME, MOBILE) VALUES ('MAIN', 'MAIN STORE', '')");
         db.exec("INSERT INTO DELIVERYSCH (SCHNAME, SCHINDEX) VALUES ('MORNING', 0)");
         clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 6, 10), QTime(14, 5, 9)));
@@ -133,9 +135,9 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
     press(Qt::Key_F5);
     settle();
     ASSERT_EQ(count("SELECT COUNT(*) FROM SORD"), 1) << told().toStdString();
-    const QList<QVariantList> r =
-        db.rows("SELECT Billno, Acno, PONO, POBY, GODOWN, DELIVERYTIME, RecAmt, Mobile, InvTime, "
-                "Bamt FROM SORD");
+    const QList<QVariantList> r = db.rows(
+        "SELECT Billno, Acno, PONO, POBY, GODOWN, DELIVERYTIME, RecAmt, Mobile, InvTime, "
+        "Bamt FROM SORD");
     EXPECT_EQ(r[0][0].toString(), "SO00000001");
     EXPECT_EQ(r[0][1].toString(), "CUST01");
     EXPECT_EQ(r[0][2].toString(), "WA-17");
@@ -209,8 +211,9 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
-    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove' AND Type = "
-                               "'Sale Order'")
+    EXPECT_EQ(gMainConn
+                  .scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove' AND Type = "
+                          "'Sale Order'")
                   .toInt(),
               1);
 
@@ -323,11 +326,11 @@ TEST_F(OrderScreen, PrintAndMailAfterTheSaveOnly) {
         bool fileThere = false;
     };
     QList<Sent> sent;
-    SetSaleOrderMailSender([&](const QString& to, const QString& subject, const QString&,
-                               const QString& file) {
-        sent.append({to, subject, file, QFile::exists(file)});
-        return true;
-    });
+    SetSaleOrderMailSender(
+        [&](const QString& to, const QString& subject, const QString&, const QString& file) {
+            sent.append({to, subject, file, QFile::exists(file)});
+            return true;
+        });
     enterOrder(f);
     fill(f.txtEmail, "ravi@example.com");
     f.cmdEmail_Click();
@@ -362,13 +365,15 @@ TEST_F(OrderScreen, PrintAndMailAfterTheSaveOnly) {
 
 TEST_F(OrderScreen, TheOrderListImportsIntoTheBill) {
     // A saved order of CUST01 with an advance, and one of another account.
-    db.exec("INSERT INTO SORD (Billno, Sr, CounterNo, Acno, PONO, Mobile, CustName, EMAIL, RecAmt) "
-            "VALUES ('SO00000001', 'SO', 'B', 'CUST01', 'WA-17', '9876543210', 'RAVI KUMAR', "
-            "'r@x.in', 100), ('SO00000002', 'SO', 'B', 'CSALE', 'X-1', '9800000000', 'ANU', '', 0)");
-    db.exec("INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, Acno, ICode, Iname, Bhno, Qnty, Rate, "
-            "Total, Tax) VALUES ('SO00000001', 'SO', 'O', 'B', 'CUST01', 'A001', 'BLUE SHIRT', 'B1', "
-            "2, 105, 210, 'G18'), ('SO00000002', 'SO', 'O', 'B', 'CSALE', 'A003', 'GIFT BOX', '', "
-            "1, 50, 50, 'G18')");
+    db.exec(
+        "INSERT INTO SORD (Billno, Sr, CounterNo, Acno, PONO, Mobile, CustName, EMAIL, RecAmt) "
+        "VALUES ('SO00000001', 'SO', 'B', 'CUST01', 'WA-17', '9876543210', 'RAVI KUMAR', "
+        "'r@x.in', 100), ('SO00000002', 'SO', 'B', 'CSALE', 'X-1', '9800000000', 'ANU', '', 0)");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, Acno, ICode, Iname, Bhno, Qnty, Rate, "
+        "Total, Tax) VALUES ('SO00000001', 'SO', 'O', 'B', 'CUST01', 'A001', 'BLUE SHIRT', 'B1', "
+        "2, 105, 210, 'G18'), ('SO00000002', 'SO', 'O', 'B', 'CSALE', 'A003', 'GIFT BOX', '', "
+        "1, 50, 50, 'G18')");
 
     // From the menu: every account, "&Import" off.
     auto* menu = qobject_cast<frmSaleOrderList*>(FormManager::instance().open("frmSaleOrderList"));

@@ -34,12 +34,13 @@ void fill(const Db& db) {
                 "CAST(((n - 1) / 10 + 1) % 1000 AS TEXT), 'I1', 'ITEM', 10 + 2 * (n % 2), 10, 100, "
                 "'O', 'B' FROM s"),
             {kOrderLines});
-    db.exec(QStringLiteral(
-                "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
-                "INSERT INTO Sld (SR, Billno, ICode, Iname, Qnty, Rate, Total, Rec_Type, COUNTERNO, "
-                "POID) SELECT 'S', 'S' || CAST((n - 1) / 10 + 1 AS TEXT), 'I1', 'ITEM', 1, 10, 10, "
-                "'S', 'B', (n - 1) / 10 + 1 FROM s"),
-            {kSaleLines});
+    db.exec(
+        QStringLiteral(
+            "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
+            "INSERT INTO Sld (SR, Billno, ICode, Iname, Qnty, Rate, Total, Rec_Type, COUNTERNO, "
+            "POID) SELECT 'S', 'S' || CAST((n - 1) / 10 + 1 AS TEXT), 'I1', 'ITEM', 1, 10, 10, "
+            "'S', 'B', (n - 1) / 10 + 1 FROM s"),
+        {kSaleLines});
     uow.commit();
     db.execPlain(QStringLiteral("ANALYZE"));
 }
@@ -74,7 +75,8 @@ TEST(OrderListBenchmark, DISABLED_PendingOrderLines) {
     });
     time("every account, filter \"9812\"", 5, [](int) {
         return int(
-            ListAllPendingLines(gCompanyConn, QStringLiteral("TILL-1"), QStringLiteral("9812")).size());
+            ListAllPendingLines(gCompanyConn, QStringLiteral("TILL-1"), QStringLiteral("9812"))
+                .size());
     });
     time("one account", 11, [](int i) {
         return int(ListCustomerPendingLines(gCompanyConn, QStringLiteral("TILL-1"),

@@ -1,6 +1,7 @@
 // The pending order lines and their import into a bill being entered.
-#include "sale_order_fixture.h"
 #include "sales/sale_order_list.h"
+
+#include "sale_order_fixture.h"
 
 namespace {
 
@@ -9,19 +10,22 @@ struct OrderList : SaleOrderFixture {
     qint64 savedOrder(const QString& no, const QString& acno, const QString& mobile,
                       const QString& name, const QString& email, double qty, double advance,
                       const QString& computer = QStringLiteral("TILL-1")) {
-        db.exec("INSERT INTO SORD (Billno, Sr, CounterNo, Acno, PONO, Mobile, CustName, EMAIL, "
-                "RecAmt, Add1) VALUES (?, 'SO', 'B', ?, 'WA-17', ?, ?, ?, ?, 'MG ROAD')",
-                {no, acno, mobile, name, email, advance});
-        db.exec("INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, Acno, ICode, Iname, Bhno, Qnty, "
-                "Free, Rate, Total, Tax, ComputerName) VALUES (?, 'SO', 'O', 'B', ?, 'A001', "
-                "'BLUE SHIRT', 'B1', ?, 1, 100, ?, 'G18', ?)",
-                {no, acno, qty, qty * 100, computer});
+        db.exec(
+            "INSERT INTO SORD (Billno, Sr, CounterNo, Acno, PONO, Mobile, CustName, EMAIL, "
+            "RecAmt, Add1) VALUES (?, 'SO', 'B', ?, 'WA-17', ?, ?, ?, ?, 'MG ROAD')",
+            {no, acno, mobile, name, email, advance});
+        db.exec(
+            "INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, Acno, ICode, Iname, Bhno, Qnty, "
+            "Free, Rate, Total, Tax, ComputerName) VALUES (?, 'SO', 'O', 'B', ?, 'A001', "
+            "'BLUE SHIRT', 'B1', ?, 1, 100, ?, 'G18', ?)",
+            {no, acno, qty, qty * 100, computer});
         return value("SELECT MAX(id) FROM Sld").toLongLong();
     }
     void sold(qint64 poid, double qty, const QString& counter = QStringLiteral("B")) {
-        db.exec("INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, ICode, Qnty, POID) VALUES "
-                "('S000000001', 'S', 'S', ?, 'A001', ?, ?)",
-                {counter, qty, poid});
+        db.exec(
+            "INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, ICode, Qnty, POID) VALUES "
+            "('S000000001', 'S', 'S', ?, 'A001', ?, ?)",
+            {counter, qty, poid});
     }
     static double balanceOf(const QList<PendingOrderLine>& l, qint64 id) {
         for (const PendingOrderLine& p : l)
@@ -33,7 +37,8 @@ struct OrderList : SaleOrderFixture {
 }  // namespace
 
 TEST_F(OrderList, TheBalanceCountsSavedSaleLinesOnly) {
-    const qint64 a = savedOrder("SO00000001", "CUST01", "9876543210", "RAVI KUMAR", "r@x.in", 10, 0);
+    const qint64 a =
+        savedOrder("SO00000001", "CUST01", "9876543210", "RAVI KUMAR", "r@x.in", 10, 0);
     sold(a, 4);
     sold(a, 3);
     sold(a, 5, "1");  // a bill still being entered: not yet
@@ -82,13 +87,15 @@ TEST_F(OrderList, ImportedLinesJoinTheBill) {
     sold(a, 7);
     // The bill S000000007 holds two lines on counter 1.
     for (int srno : {1, 2})
-        db.exec("INSERT INTO tempSld (Billno, Sr, COUNTERNO, ComputerName, Rec_Type, Srno, ICode, "
-                "Qnty) VALUES ('S000000007', 'S', '1', 'TILL-1', 'S', ?, 'A003', 1)",
-                {srno});
+        db.exec(
+            "INSERT INTO tempSld (Billno, Sr, COUNTERNO, ComputerName, Rec_Type, Srno, ICode, "
+            "Qnty) VALUES ('S000000007', 'S', '1', 'TILL-1', 'S', ?, 'A003', 1)",
+            {srno});
     const OrderImportTarget bill{"S000000007", "S", "1", "10/06/2025"};
     QList<PendingOrderLine> l = ListAllPendingLines(db, "TILL-1", "");
     ASSERT_EQ(l.size(), 2);
-    const double stockBefore = value("SELECT CurQty FROM Batch WHERE ICode = 'A001' AND Bhno = 'B1'").toDouble();
+    const double stockBefore =
+        value("SELECT CurQty FROM Batch WHERE ICode = 'A001' AND Bhno = 'B1'").toDouble();
     OrderImportResult r = ImportOrderLines(db, "TILL-1", bill, l);
     EXPECT_EQ(r.imported, 2);
     // The last checked row's customer and advance, not a sum.
@@ -134,5 +141,6 @@ TEST_F(OrderList, ImportedLinesJoinTheBill) {
     r = ImportOrderLines(db, "TILL-1", {"S000000001", "S", "B", "10/06/2025"}, {l[1]});
     EXPECT_EQ(r.imported, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), copies);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE Billno = 'S000000001' AND COUNTERNO = 'B'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE Billno = 'S000000001' AND COUNTERNO = 'B'"),
+              1);
 }

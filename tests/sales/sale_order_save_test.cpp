@@ -1,4 +1,6 @@
 // The sale order's save, reading and delete, read back from the stored rows.
+#include "sales/sale_order_save.h"
+
 #include <QSqlDatabase>
 #include <atomic>
 #include <mutex>
@@ -10,7 +12,6 @@
 #include "sale_order_fixture.h"
 #include "sales/sale_order.h"
 #include "sales/sale_order_list.h"
-#include "sales/sale_order_save.h"
 #include "shell/main_window_load.h"
 
 namespace {
@@ -18,8 +19,9 @@ namespace {
 struct OrderSave : SaleOrderFixture {
     void SetUp() override {
         SaleOrderFixture::SetUp();
-        db.exec("INSERT INTO Head (Acno, AcName, CType) VALUES ('CUST01', 'RAVI TRADERS', 'Local'), "
-                "('CSALE', 'COUNTER SALE', 'Local')");
+        db.exec(
+            "INSERT INTO Head (Acno, AcName, CType) VALUES ('CUST01', 'RAVI TRADERS', 'Local'), "
+            "('CSALE', 'COUNTER SALE', 'Local')");
         db.exec("INSERT INTO GND (CODE, NAME, MOBILE) VALUES ('MAIN', 'MAIN STORE', '9000000001')");
         db.exec("INSERT INTO DELIVERYSCH (SCHNAME, SCHINDEX) VALUES ('MORNING', 0)");
     }
@@ -86,9 +88,10 @@ struct OrderSave : SaleOrderFixture {
 TEST_F(OrderSave, RefusalsInTheirOrderWriteNothing) {
     auto other = order("TILL-1", "2");
     ASSERT_TRUE(addLine(*other, "A001", "1", "105", "B1").written);
-    db.exec("INSERT INTO Sale (Billno, Sr, Vdate, Acno, Bamt) VALUES ('S000000001', 'S', ?, "
-            "'CUST01', 3000)",
-            {SqlDateParam(QDate(2025, 6, 5))});
+    db.exec(
+        "INSERT INTO Sale (Billno, Sr, Vdate, Acno, Bamt) VALUES ('S000000001', 'S', ?, "
+        "'CUST01', 3000)",
+        {SqlDateParam(QDate(2025, 6, 5))});
     struct Case {
         const char* name;
         std::function<void(SaleLineEntry&, SaleOrderBoxes&, SaleOrderSaveContext&)> change;
@@ -285,8 +288,9 @@ TEST_F(OrderSave, ParkedLinesOfThisWorkstationMoveOn) {
         ASSERT_TRUE(addLine(*e, "A003", "1", "50").written);
     }
     // Another document's lines on a counter are not touched.
-    db.exec("INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, ComputerName) VALUES "
-            "('SO00000041', 'SO', 'L', '2', 'TILL-1')");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, ComputerName) VALUES "
+        "('SO00000041', 'SO', 'L', '2', 'TILL-1')");
     const SaleOrderSaveOutcome o = SaveSaleOrder(*one, boxes(), ctx());
     ASSERT_TRUE(o.saved);
     EXPECT_EQ(o.savedNo, "SO00000041");
@@ -333,7 +337,11 @@ TEST_F(OrderSave, TheNumberIsTakenAtTheSave) {
     twoShirts(*a);
     ASSERT_TRUE(addLine(*b, "A003", "3", "50").written);
     ASSERT_TRUE(SaveSaleOrder(*a, boxes(), ctx()).saved);
-    const SaleOrderSaveOutcome o = SaveSaleOrder(*b, boxes(), ctx());
+    // AllowModify keeps saved orders, not a new one whose number was taken.
+    SaleOrderSaveContext locked = ctx();
+    locked.allowModify = 1;
+    EXPECT_TRUE(SaleOrderLockedText(*b, 1).isEmpty());
+    const SaleOrderSaveOutcome o = SaveSaleOrder(*b, boxes(), locked);
     ASSERT_TRUE(o.saved);
     EXPECT_TRUE(o.renumbered);
     EXPECT_EQ(o.savedNo, "SO00000002");
@@ -353,11 +361,13 @@ TEST_F(OrderSave, TheNumberIsTakenAtTheSave) {
         db.execDdl(QStringLiteral(
             "CREATE FUNCTION refuse_ledger() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
             "EXCEPTION 'disk full'; END $$"));
-        db.execDdl(QStringLiteral("CREATE TRIGGER refuse_ledger BEFORE INSERT ON ledtbl FOR EACH "
-                                  "ROW EXECUTE FUNCTION refuse_ledger()"));
+        db.execDdl(
+            QStringLiteral("CREATE TRIGGER refuse_ledger BEFORE INSERT ON ledtbl FOR EACH "
+                           "ROW EXECUTE FUNCTION refuse_ledger()"));
     } else {
-        db.execDdl(QStringLiteral("CREATE TRIGGER refuse_ledger BEFORE INSERT ON LedTbl BEGIN "
-                                  "SELECT RAISE(ABORT, 'disk full'); END"));
+        db.execDdl(
+            QStringLiteral("CREATE TRIGGER refuse_ledger BEFORE INSERT ON LedTbl BEGIN "
+                           "SELECT RAISE(ABORT, 'disk full'); END"));
     }
     EXPECT_THROW(SaveSaleOrder(*c, bx, ctx()), AppError);
     EXPECT_EQ(c->header.billNo, "SO00000003");
@@ -401,7 +411,8 @@ TEST_F(OrderSave, TheSmsOfTheSave) {
     EXPECT_EQ(sent[1],
               "9000000001|Order SO00000001 for RAVI KUMAR: RED SHIRT : 1, BLUE SHIRT : 2, "
               "Rs.<AMOUNT>|T2");
-    EXPECT_TRUE(sent[0].contains("Dear RAVI KUMAR, your order SO00000001 dated 10/06/2025 for Rs."));
+    EXPECT_TRUE(
+        sent[0].contains("Dear RAVI KUMAR, your order SO00000001 dated 10/06/2025 for Rs."));
     // Switched off, blank template, store without mobile: nothing.
     sent.clear();
     SendSaleOrderSms(db, o, {false, false}, rec);
@@ -411,8 +422,9 @@ TEST_F(OrderSave, TheSmsOfTheSave) {
     EXPECT_TRUE(sent.isEmpty());
     // A failure is given back.
     gSmsSaleOrd = "x";
-    EXPECT_EQ(SendSaleOrderSms(db, o, {}, [](auto&, auto&, auto&) { return QStringLiteral("down"); }),
-              QStringList{"down"});
+    EXPECT_EQ(
+        SendSaleOrderSms(db, o, {}, [](auto&, auto&, auto&) { return QStringLiteral("down"); }),
+        QStringList{"down"});
     gSmsSaleOrd.clear();
     gSmsSaleOrdBranch.clear();
 }
