@@ -2,10 +2,12 @@
 #include "sales/sale_order_save.h"
 
 #include <QSqlDatabase>
+#include <QUrl>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
+#include "../common/loopback_peers.h"
 #include "billing/sale_bill.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -537,4 +539,42 @@ TEST_F(OrderSave, TheAdvanceAndTheBillSettleTheParty) {
     EXPECT_NEAR(num("SELECT SUM(DrAmt) - SUM(CrAmt) FROM LedTbl WHERE Acno = 'CASH'"), 235, 1e-9);
     // The order line is billed.
     EXPECT_TRUE(ListAllPendingLines(db, "TILL-1", "").isEmpty());
+}
+
+// The customer's SMS through the installation's gateway (a loopback peer).
+TEST_F(OrderSave, TheCustomerSmsReachesTheGateway) {
+    auto e = order();
+    twoShirts(*e);
+    const SaleOrderSaveOutcome o = SaveSaleOrder(*e, boxes(), ctx());
+    ASSERT_TRUE(o.saved);
+    gInstDir = "R01";
+    gSmsSaleOrd = "Dear <CUSTOMER>, your order <BILLNO> dated <DATE> for Rs.<AMOUNT> is booked";
+    gSmsSaleOrdTemplateId = "1107";
+    auto gateway = [](const QString& api) {
+        Parameters p;
+        p.sms.SMSAPI = api;
+        SaveParameters(gMainConn, gInstDir, p);
+    };
+    {
+        peers::HttpPeer peer(200, "MSGID 1");
+        gateway(
+            QStringLiteral("http://127.0.0.1:%1/send?to=<Mobile>&msg=<Message>&tid=<TemplateId>")
+                .arg(peer.port()));
+        EXPECT_TRUE(SendSaleOrderSms(db, o, {true, false}, GatewaySmsSender()).isEmpty());
+        peer.wait();
+        EXPECT_EQ(QUrl::fromPercentEncoding(peer.target),
+                  "/send?to=919876543210&msg=Dear RAVI KUMAR, your order SO00000001 dated "
+                  "10/06/2025 for Rs.235 is booked&tid=1107");
+    }
+    {
+        peers::HttpPeer peer(500, "down");
+        gateway(QStringLiteral("http://127.0.0.1:%1/send?to=<Mobile>").arg(peer.port()));
+        EXPECT_EQ(SendSaleOrderSms(db, o, {true, false}, GatewaySmsSender()).size(), 1);
+        peer.wait();
+        ASSERT_FALSE(inst.prompts.shown.empty());
+        EXPECT_EQ(inst.prompts.shown.back().text, "ModuleName - SubmitSMSToGateway");
+    }
+    gSmsSaleOrd.clear();
+    gSmsSaleOrdTemplateId.clear();
+    gInstDir.clear();
 }
