@@ -239,7 +239,9 @@ void frmSaleOrder::clearAfterSave() {
     if (txtCounter->text().trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
         txtCounter->setText(QStringLiteral("1"));
     cmdRefresh_Click();
+    // The counter sale again, name and number together, as at opening.
     txtAcNo->setText(QStringLiteral("CSALE"));
+    leaveAcNo();
     ListofCustomer->hide();
     txtPOBy->setFocus();
 }

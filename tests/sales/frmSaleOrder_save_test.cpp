@@ -152,6 +152,8 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
     // Ready for the next order.
     EXPECT_EQ(f.txtBillno->text(), "SO00000002");
     EXPECT_EQ(f.txtMobile->text(), "");
+    EXPECT_EQ(f.txtAcNo->text(), "CSALE");
+    EXPECT_EQ(f.txtAcName->text(), "COUNTER SALE");
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
     EXPECT_EQ(focus(), f.txtPOBy);
 
