@@ -25,6 +25,7 @@ inline const QString kSaleStatus = QStringLiteral("S");
 inline const QString kSaleReturnStatus = QStringLiteral("X");
 inline const QString kPurchaseStatus = QStringLiteral("P");
 inline const QString kPurReturnStatus = QStringLiteral("U");
+inline const QString kSaleOrderAdvanceStatus = QStringLiteral("O");
 inline const QString kSaleSerialType = QStringLiteral("SALE");
 inline const QString kPurchaseSerialType = QStringLiteral("PURCHASE");
 
@@ -81,6 +82,11 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
                         const QString& billNo, Warnings& warnings);
 void PostPurReturnLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
                          const QString& returnNo, Warnings& warnings);
+
+// The advance taken with a sale order (SORD.RecAmt) as a cash receipt: the
+// party credited, "CASH" debited. The order's rows are replaced; an order
+// that is gone or holds no advance keeps none.
+void PostSaleOrderAdvance(const Db& db, UnitOfWork& uow, const QString& orderNo);
 
 // A posting of the given status as an action of its own (the re-posting
 // screen): one transaction, its messages told after it ends.

@@ -1,5 +1,7 @@
 #include "sales/frmSaleOrder.h"
 
+#include "sales/frmSaleOrderList.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -341,15 +343,25 @@ void frmSaleOrder::build() {
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    item(QStringLiteral("Print(Printer)"), QKeySequence(Qt::Key_F2), [] {});
-    item(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3), [] {});
-    item(QStringLiteral("Save"), QKeySequence(Qt::Key_F5), [] {});
+    item(QStringLiteral("Print(Printer)"), QKeySequence(Qt::Key_F2), [this] { printToPrinter(); });
+    item(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3),
+         [this] { printOrder(ReportDestination::Preview); });
+    item(QStringLiteral("Save"), QKeySequence(Qt::Key_F5), [this] { saveOrder(); });
     item(QStringLiteral("New Add"), QKeySequence(Qt::CTRL | Qt::Key_A), [] {}, false);
     item(QStringLiteral("Discount"), QKeySequence(Qt::CTRL | Qt::Key_D),
          [this] { txtDiscRate->setFocus(); });
     item(QStringLiteral("Customer Detail"), QKeySequence(Qt::CTRL | Qt::Key_C),
          [this] { txtMobile->setFocus(); });
-    item(QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [] {});
+    item(QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveOrder(); });
+    connect(cmdNew, &QPushButton::clicked, this, &frmSaleOrder::cmdNew_Click);
+    connect(cmdSavePrint, &QPushButton::clicked, this, &frmSaleOrder::cmdSavePrint_Click);
+    connect(cmdEmail, &QPushButton::clicked, this, &frmSaleOrder::cmdEmail_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmSaleOrder::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmSaleOrder::cmdDelete_Click);
+    // Every change of the number reads the order of that number.
+    connect(txtBillno, &QLineEdit::textChanged, this, [this] {
+        if (!filling_) ReadSaleOrder();
+    });
 }
 
 void frmSaleOrder::layoutForm() {
@@ -777,6 +789,7 @@ void frmSaleOrder::takeItem() {
 
 void frmSaleOrder::cmdAdd_Click() {
     pullLine();
+    if (lockedOrder()) return;
     const AddResult r = entry_->add();
     if (r.written) {
         showLines();
@@ -790,6 +803,7 @@ void frmSaleOrder::cmdModify_Click() {
     QTreeWidgetItem* it = LV1->currentItem();
     if (LV1->topLevelItemCount() == 0 || !it) return;
     pullHeader();
+    if (lockedOrder()) return;
     try {
         if (!entry_->modify(it->text(9).toLongLong())) return;
     } catch (const AppError& e) {
@@ -805,6 +819,7 @@ void frmSaleOrder::cmdRemove_Click() {
     QTreeWidgetItem* it = LV1->currentItem();
     if (LV1->topLevelItemCount() == 0 || !it) return;
     pullHeader();
+    if (lockedOrder()) return;
     if (!entry_->remove(it->text(9).toLongLong())) return;
     showLines();
     showTotals();
@@ -1234,4 +1249,5 @@ void frmSaleOrder::contextMenuEvent(QContextMenuEvent* event) { Popup->popup(eve
 void RegisterSaleOrderForms() {
     FormManager::instance().registerForm(QStringLiteral("frmSaleOrder"),
                                          [] { return new frmSaleOrder; });
+    RegisterSaleOrderListForm();
 }

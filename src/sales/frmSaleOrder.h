@@ -4,10 +4,14 @@
 // header's in sales/sale_order.h; this form maps keys, focus changes and
 // clicks onto them and shows what they hold.
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+#include "printing/report_render_ui.h"
 #include "sales/sale_line_entry.h"
 #include "sales/sale_order.h"
+#include "sales/sale_order_save.h"
+#include "shell/document_opener.h"
 
 class DateBox;
 class ItemListModel;
@@ -25,11 +29,23 @@ class QTableView;
 class QTableWidget;
 class QTreeWidget;
 
-class frmSaleOrder : public QWidget {
+// The order's mail goes through SendEmail unless a test sets another sender
+// (recipient, subject, body, attachment; true when sent).
+void SetSaleOrderMailSender(
+    std::function<bool(const QString&, const QString&, const QString&, const QString&)> sender);
+
+class frmSaleOrder : public QWidget, public DocumentScreen {
     Q_OBJECT
 public:
     explicit frmSaleOrder(QWidget* parent = nullptr);
     ~frmSaleOrder() override;
+
+    // The document finder hands a saved order over here.
+    void openDocument(const DocumentRequest& request) override;
+    // Loads the order of the series and number shown, then lists its lines.
+    void ReadSaleOrder();
+    // The number of the order saved last ("" after a refused save).
+    const QString& savedNo() const { return savedNo_; }
 
     SaleLineEntry& entry() { return *entry_; }
     const SaleDocLineList& listed() const { return listed_; }
@@ -168,6 +184,12 @@ public slots:
     void cmdRemove_Click();
     void cmdRefresh_Click();
     void Command1_Click();
+    void cmdNew_Click();
+    void cmdSavePrint_Click();
+    void printToPrinter();
+    void cmdEmail_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -197,6 +219,12 @@ private:
     void leaveAcNo();
     void leaveSeries();
     void applyAllowModify();
+    // The save; true when saved (savedNo() then names the order).
+    bool saveOrder();
+    void printOrder(ReportDestination destination);
+    // Tells the AllowModify refusal of a saved order; true when refused.
+    bool lockedOrder();
+    void clearAfterSave();
     bool onKey(QObject* w, int key, Qt::KeyboardModifiers mods);
     void onFocusOut(QObject* w);
     void leaveBox(QObject* w);
@@ -206,6 +234,8 @@ private:
     ItemListModel* itemModel_ = nullptr;
     QStringList accountNames_;
     bool filling_ = false;
+    QString savedNo_, savedEmail_;
+    QString readKey_;  // the saved order last read into the screen
 };
 
 // Registers the screen with the form manager.

@@ -308,10 +308,18 @@ QString SaleLineEntry::lineKey(bool withCounter, QVariantList& params) const {
         sql += QStringLiteral(" AND COUNTERNO = ?");
         params << header.counter.trimmed();
     }
-    if (kind_.ownLinesUntilOpened ? !opened : !savedDocument()) {
-        sql += QStringLiteral(" AND ComputerName = ?");
-        params << computer_;
+    if (kind_.ownLinesUntilOpened) {
+        if (!opened) {
+            sql += QStringLiteral(" AND ComputerName = ?");
+            params << computer_;
+        }
+        return sql;
     }
+    // Working lines stay the workstation's even under a number another
+    // workstation has saved meanwhile: a saved document's lines are its "B" ones.
+    sql += savedDocument() ? QStringLiteral(" AND (COUNTERNO = 'B' OR ComputerName = ?)")
+                           : QStringLiteral(" AND ComputerName = ?");
+    params << computer_;
     return sql;
 }
 

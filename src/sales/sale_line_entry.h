@@ -7,9 +7,9 @@
 // this object, calls one method per key, click or focus change, and shows
 // what comes back.
 //
-// Working lines belong to a workstation: under a number without a saved
-// header only this workstation's lines are listed, numbered, totalled,
-// merged, changed and removed. A saved document's lines belong to it.
+// Working lines (counters 1 to 5) belong to a workstation: only this
+// workstation's are listed, numbered, totalled, merged, changed and removed,
+// under any number. A saved document's lines (counter "B") belong to it.
 #include <QList>
 #include <QString>
 #include <functional>

@@ -196,7 +196,15 @@ std::vector<Index> companyIndexes() {
                   {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
             // The sales that adjusted a return (credit note).
             Index{QStringLiteral("IX_Sale_DRCRNO"), QStringLiteral("Sale"),
-                  {QStringLiteral("DRCRNO")}}};
+                  {QStringLiteral("DRCRNO")}},
+            // One saved order per number and series.
+            Index{QStringLiteral("UX_SORD_BillNo_Sr"), QStringLiteral("SORD"),
+                  {QStringLiteral("BillNo"), QStringLiteral("Sr")}, true},
+            // An order line's balance: the sale lines made from it; an
+            // account's order lines.
+            Index{QStringLiteral("IX_Sld_POID"), QStringLiteral("Sld"), {QStringLiteral("POID")}},
+            Index{QStringLiteral("IX_Sld_RecType_Acno"), QStringLiteral("Sld"),
+                  {QStringLiteral("Rec_Type"), QStringLiteral("Acno")}}};
 }
 
 std::vector<SeedRows> companySeeds() {

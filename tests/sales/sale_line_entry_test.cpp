@@ -310,7 +310,11 @@ TEST_F(SaleLineEntryTest, WorkstationsKeepTheirOwnLines) {
     auto third = entry("TILL-3");
     EXPECT_FALSE(third->hasLinesOnCounter());
 
-    // A saved order's lines belong to the order, whoever entered them.
+    // A saved order's lines (counter "B") belong to the order, whoever
+    // entered them; working lines under its number stay their workstation's.
     db.exec("INSERT INTO SORD (Sr, BillNo) VALUES ('SO', 'SO00000001')");
+    EXPECT_EQ(third->listDocumentLines().lines.size(), 0);
+    EXPECT_EQ(one->listDocumentLines().lines.size(), 3);
+    db.exec("UPDATE Sld SET COUNTERNO = 'B'");
     EXPECT_EQ(third->listDocumentLines().lines.size(), 6);
 }

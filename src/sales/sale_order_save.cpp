@@ -1,0 +1,444 @@
+#include "sales/sale_order_save.h"
+
+#include <QSqlQuery>
+
+#include "billing/bill_customer.h"
+#include "common/dates.h"
+#include "common/document_number.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/sms_gateway.h"
+#include "common/text_format.h"
+#include "common/view_log.h"
+#include "db/series_locks.h"
+#include "masters/customers.h"
+#include "posting/ledger_posting.h"
+#include "shell/main_window_load.h"
+
+namespace {
+
+double val(const QString& text) { return LeadingNumber(text); }
+
+const QString kVav = QStringLiteral("Vav Verovud");
+
+DocumentNumbering orderNumbering(const QString& series) {
+    DocumentNumbering n;
+    n.table = QStringLiteral("SORD");
+    n.series = series.trimmed().toUpper();
+    n.width = 8;
+    n.lineTables = {QStringLiteral("Sld")};
+    return n;
+}
+
+// A date box's text as "dd/MM/yyyy"; a text that is no date stays as typed.
+QString dayText(const QString& text) {
+    const QDate d = DateFromText(text);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : text.trimmed();
+}
+
+QString storedDateText(const QVariant& v) {
+    if (v.isNull()) return {};
+    QDate d = v.typeId() == QMetaType::QDate
+                  ? v.toDate()
+                  : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+}
+
+bool exists(const Db& db, const QString& sql, const QVariantList& p) {
+    return db.scalar(sql, p).isValid();
+}
+
+// This workstation's order lines parked on the counters under a number.
+const QString kParked = QStringLiteral(
+    "Rec_Type = 'O' AND SR = ? AND ComputerName = ? AND COUNTERNO IN ('1', '2', '3', '4', '5')");
+
+}  // namespace
+
+QString SaleOrderKey(const QString& series, const QString& billNo) {
+    return series.trimmed().toUpper() + QChar(1) + billNo.trimmed().toUpper();
+}
+
+QString SaleOrderLockedText(const SaleLineEntry& entry, int allowModify) {
+    // Only the saved order's own lines (counter "B"): a new order whose
+    // proposed number another workstation took meanwhile stays open.
+    if (allowModify != 1 ||
+        entry.header.counter.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) != 0 ||
+        !entry.savedDocument())
+        return {};
+    return QStringLiteral("Saved orders cannot be changed or deleted (Allow Modify is set) !!");
+}
+
+SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b,
+                                   const SaleOrderSaveContext& ctx) {
+    SaleOrderSaveOutcome out;
+    const Db& db = entry.db();
+    const SaleDocHeader& h = entry.header;
+    const QString series = h.series.trimmed().toUpper();
+    const QString shown = h.billNo.trimmed();
+    const QString counter = h.counter.trimmed();
+    out.shownNo = shown;
+    auto refuse = [&](const QString& title, const QString& text, bool critical, OrderFocus f) {
+        out.refusal = OrderMessage{title, text, critical};
+        out.focus = f;
+        return out;
+    };
+
+    // The checks, in their order; none writes.
+    if (b.poNo.trimmed().isEmpty())
+        return refuse(CompanyTitle(), QStringLiteral("INVALID P.O. NO.!!"), true, OrderFocus::PoNo);
+    if (!exists(db, QStringLiteral("SELECT 1 FROM GND WHERE Code = ? LIMIT 1"),
+                {b.branch.trimmed()}))
+        return refuse(CompanyTitle(), QStringLiteral("INVALID ASSIGN TO.!!"), true,
+                      OrderFocus::Branch);
+    if (!exists(db, QStringLiteral("SELECT 1 FROM DELIVERYSCH WHERE SCHNAME = ? LIMIT 1"),
+                {b.deliveryTime.trimmed()}))
+        return refuse(CompanyTitle(), QStringLiteral("INVALID DELIVERY SCHEDULE !!"), true,
+                      OrderFocus::Time);
+    const QString acno = h.acNo.trimmed();
+    if (!exists(db, QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? LIMIT 1"), {acno}))
+        return refuse(kVav, QStringLiteral("Invalid Customer !!"), true, OrderFocus::AcName);
+    const QDate date = DateFromText(h.dateText);
+    BillTotals t = entry.computeTotals().bill;
+    double bamt = t.billAmt;
+    const bool readOrder =
+        !ctx.readKey.isEmpty() && ctx.readKey == SaleOrderKey(series, shown) && counter == "B";
+    if (ctx.cLimit > 0) {
+        // Against the account's bills of the month; an order is no bill.
+        const CreditInfo c =
+            ReadCreditInfo(db, acno, date.isValid() ? date : ctx.now.date(), ctx.cLimit);
+        if (bamt > c.balance)
+            return refuse(kVav,
+                          QStringLiteral("Bill Can't Accept !! Your Credit Balance Only  ") +
+                              PlainNumber(c.balance),
+                          false, OrderFocus::Lines);
+    }
+    if (!entry.hasLinesOnCounter())
+        return refuse(kVav, QStringLiteral("No Records For Save !! "), false, OrderFocus::None);
+    QString mobile = b.mobile.trimmed();
+    if (!mobile.isEmpty()) {
+        const auto key = CustomerMobileKey(mobile);
+        if (!key)
+            return refuse(kVav, QStringLiteral("Invalid Mobile No "), true, OrderFocus::Mobile);
+        mobile = *key;
+    }
+    if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify); !locked.isEmpty())
+        return refuse(kVav, locked, true, OrderFocus::None);
+    if (!date.isValid())
+        return refuse(kVav, QStringLiteral("Invalid Date !!"), true, OrderFocus::None);
+
+    const double advance = val(h.advance);
+    const QString kind = b.payKind;
+    double oldAmount = 0;
+    bool modify = false;
+    QString billNo;
+    const QString computer = entry.computer();
+
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            QList<LockKey> keys{locks::documentSeries(QStringLiteral("SORD"), series)};
+            if (!mobile.isEmpty()) keys << CustomerMobileLock(mobile);
+            keys << LedgerPostingLocks(kSaleOrderAdvanceStatus);
+            uow.lock(keys);
+            modify = false;
+            oldAmount = 0;
+
+            // The number: the order read keeps its own; a new one takes it now.
+            billNo = shown;
+            if (readOrder &&
+                exists(db, QStringLiteral("SELECT 1 FROM SORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
+                       {shown, series})) {
+                modify = true;
+                oldAmount = NullVal(
+                    db.scalar(QStringLiteral("SELECT Bamt FROM SORD WHERE Billno = ? AND Sr = ?"),
+                              {shown, series}));
+            } else {
+                billNo = TakeDocumentNumber(
+                    db, uow, orderNumbering(series), shown,
+                    QStringLiteral(
+                        "Rec_Type = 'O' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?"),
+                    {series, counter, computer});
+            }
+            entry.header.billNo = billNo;
+            // The lines' taxes and the totals, of the lines under the number taken.
+            t = entry.calcDocumentTaxes().bill;
+            bamt = t.billAmt;
+
+            // The shop customer: a new one starts without discount and points.
+            if (!mobile.isEmpty()) {
+                using C = CustomerColumn;
+                CustomerValues v{{C::Email, b.email}, {C::Name, b.custName}, {C::Add1, b.add1},
+                                 {C::Add2, b.add2},   {C::Add3, b.add3},     {C::Area, b.area},
+                                 {C::City, b.city},   {C::Pin, b.pin}};
+                if (!LoadCustomer(db, mobile))
+                    v << CustomerValue{C::Disc, 0} << CustomerValue{C::OpPoint, 0};
+                UpsertCustomerByMobile(db, uow, mobile, v);
+            }
+
+            // The current counter's lines become the order's (a read order's
+            // counter is "B" already).
+            QString lines = QStringLiteral(
+                "UPDATE Sld SET COUNTERNO = 'B', PONO = ?, ORDREFNO = ?, ORDBY = ? WHERE Billno = "
+                "? "
+                "AND Rec_Type = 'O' AND SR = ? AND COUNTERNO = ?");
+            QVariantList lp{b.poNo.trimmed(), b.poNo.trimmed(), b.poBy, billNo, series, counter};
+            if (counter != QLatin1String("B")) {
+                lines += QStringLiteral(" AND ComputerName = ?");
+                lp << computer;
+            }
+            db.execCount(lines, lp);
+
+            const QString payKind = kind;
+            const double cash = payKind == QLatin1String("Cash") ? bamt : 0;
+            const double card = payKind == QLatin1String("CreditCard") ? bamt : 0;
+            const double credit = payKind == QLatin1String("Credit") ? bamt : 0;
+            const QVariantList common{SqlDateParam(date),
+                                      acno,
+                                      h.acName,
+                                      t.anyLine ? t.subTotal : 0.0,
+                                      t.discAmt,
+                                      t.taxAmt,
+                                      bamt,
+                                      b.userName,
+                                      advance,
+                                      bamt - advance,
+                                      val(h.discRate),
+                                      payKind,
+                                      b.cardNo,
+                                      b.cardExpiry,
+                                      QStringLiteral("B"),
+                                      mobile,
+                                      b.custName,
+                                      b.add1,
+                                      b.add2,
+                                      FormatNumber(t.roundOff, QStringLiteral("#0.00")),
+                                      h.salesman,
+                                      t.included,
+                                      val(h.addCharge),
+                                      val(b.returnAmt),
+                                      b.email,
+                                      cash,
+                                      card,
+                                      0,
+                                      credit,
+                                      b.remark,
+                                      b.poNo.trimmed(),
+                                      dayText(b.poDate),
+                                      b.poBy,
+                                      dayText(b.dDate),
+                                      b.branch.trimmed(),
+                                      b.deliveryTime.trimmed(),
+                                      t.igst,
+                                      t.cgst,
+                                      t.sgst};
+            const QString cols = QStringLiteral(
+                "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
+                "DiscRate, "
+                "Pamt_Type, CardNo, CardExpiry, CounterNo, Mobile, CustName, Add1, Add2, Roundoff, "
+                "SMAN, IDiscamt, AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, CREDTAMT, Remark, "
+                "PONO, PODATE, POBY, DDATE, GODOWN, DELIVERYTIME, IGSTAMT, CGSTAMT, SGSTAMT");
+            if (modify) {
+                QString set = cols;
+                set.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
+                db.execCount(QStringLiteral("UPDATE SORD SET ") + set +
+                                 QStringLiteral(" = ? WHERE Billno = ? AND Sr = ?"),
+                             common + QVariantList{billNo, series});
+            } else {
+                QString marks = QStringLiteral("?, ?, ?, ?");
+                for (int i = 0; i < common.size(); ++i) marks += QStringLiteral(", ?");
+                db.execCount(
+                    QStringLiteral("INSERT INTO SORD (Billno, Sr, InvTime, DELIVERYSTATUS, ") +
+                        cols + QStringLiteral(") VALUES (") + marks + u')',
+                    QVariantList{billNo, series, InvoiceTimeText(ctx.now),
+                                 QStringLiteral("Pending")} +
+                        common);
+            }
+            // The advance is money received: a receipt of its own.
+            PostSaleOrderAdvance(db, uow, billNo);
+
+            // This workstation's lines parked under the saved number (and under
+            // the number shown, when another workstation saved that one) move on.
+            const QString next = NextDocumentNumber(db, orderNumbering(series));
+            QStringList from{billNo};
+            if (billNo.compare(shown, Qt::CaseInsensitive) != 0 && !shown.isEmpty()) from << shown;
+            for (const QString& f : from)
+                MoveDocumentLines(db, orderNumbering(series), f, next, kParked, {series, computer});
+        });
+    } catch (...) {
+        entry.header.billNo = shown;
+        throw;
+    }
+
+    out.saved = true;
+    out.savedNo = billNo;
+    out.renumbered = billNo.compare(shown, Qt::CaseInsensitive) != 0;
+    out.action = modify ? QStringLiteral("Modify") : QStringLiteral("Create");
+    out.dayTotalAdd = modify ? bamt - oldAmount : bamt;
+    out.email = b.email.trimmed();
+    out.mobile = mobile;
+    out.custName = b.custName;
+    out.dateText = h.dateText;
+    out.amountText = PlainNumber(bamt);
+    out.branch = b.branch.trimmed();
+    try {
+        const SaleDocLineList saved = entry.listDocumentLines();
+        out.itemCodes = saved.itemCodeSummary;
+        out.itemNames = saved.itemNameSummary;
+    } catch (const AppError&) {
+    }
+
+    // The edit log lives in the main database: written after the commit.
+    if (ctx.mainDb.valid()) try {
+            ViewLogEntry e;
+            e.billNo = billNo;
+            e.billDate = h.dateText;
+            e.billAmt = bamt;
+            e.action = out.action;
+            e.type = modify ? QStringLiteral("Sale Order:") : QStringLiteral("Sale Order");
+            e.acName = h.acName;
+            e.remark = mobile;
+            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+        } catch (const AppError& e) {
+            out.logError = e.text();
+        }
+    return out;
+}
+
+std::optional<SaleOrderRecord> ReadSaleOrder(const Db& company, const QString& series,
+                                             const QString& billNo) {
+    QSqlQuery q = company.exec(
+        QStringLiteral(
+            "SELECT Vdate, ACNO, MOBILE, CUSTNAME, ADD1, ADD2, COUNTERNO, ACNAME, EMAIL, "
+            "SAmt, TaxAmt, DiscRate, Discount, Bamt, RecAmt, DDATE, DELIVERYTIME, "
+            "AddAmt, Remark, PONO, PODATE, POBY, GODOWN, Pamt_Type, SMAN, CardNo, "
+            "CardExpiry FROM SORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
+        {billNo.trimmed(), series.trimmed().toUpper()});
+    if (!q.next()) return std::nullopt;
+    auto text = [&](int i) { return NullText(q.value(i)); };
+    auto number = [&](int i) {
+        return q.value(i).isNull() ? QString() : PlainNumber(NullVal(q.value(i)));
+    };
+    SaleOrderRecord r;
+    r.dateText = storedDateText(q.value(0));
+    r.acNo = text(1);
+    r.mobile = text(2);
+    r.custName = text(3);
+    r.add1 = text(4);
+    r.add2 = text(5);
+    r.counter = text(6);
+    r.acName = text(7);
+    r.email = text(8);
+    r.sAmt = number(9);
+    r.taxAmt = number(10);
+    r.discRate = number(11);
+    r.discAmt = number(12);
+    r.bAmt = number(13);
+    r.recAmt = number(14);
+    r.dDate = text(15);
+    r.deliveryTime = text(16);
+    r.addCharge = PlainNumber(NullVal(q.value(17)));
+    r.remark = text(18);
+    r.poNo = text(19);
+    r.poDate = text(20);
+    r.poBy = text(21);
+    r.branch = text(22);
+    r.payKind = text(23);
+    r.salesman = text(24);
+    r.cardNo = text(25);
+    r.cardExpiry = text(26);
+    return r;
+}
+
+SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrderSaveContext& ctx,
+                                       double amount, const QString& acName,
+                                       const QString& mobile) {
+    SaleOrderDeleteOutcome out;
+    if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify); !locked.isEmpty()) {
+        out.refusal = OrderMessage{kVav, locked, true};
+        return out;
+    }
+    const Db& db = entry.db();
+    const SaleDocHeader& h = entry.header;
+    const QString series = h.series.trimmed().toUpper();
+    const QString billNo = h.billNo.trimmed();
+    const QString counter = h.counter.trimmed();
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(QStringLiteral("SORD"), series)});
+        uow.lock(LedgerPostingLocks(kSaleOrderAdvanceStatus));
+        QString lines = QStringLiteral(
+            "DELETE FROM Sld WHERE Billno = ? AND Rec_Type = 'O' AND SR = ? AND COUNTERNO = ?");
+        QVariantList lp{billNo, series, counter};
+        if (counter != QLatin1String("B")) {
+            lines += QStringLiteral(" AND ComputerName = ?");
+            lp << entry.computer();
+        }
+        out.linesDeleted = db.execCount(lines, lp);
+        out.headerDeleted =
+            db.execCount(
+                QStringLiteral("DELETE FROM SORD WHERE Billno = ? AND Sr = ? AND CounterNo = ?"),
+                {billNo, series, counter}) > 0;
+        if (out.headerDeleted) PostSaleOrderAdvance(db, uow, billNo);
+    });
+    if (out.headerDeleted && ctx.mainDb.valid()) try {
+            ViewLogEntry e;
+            e.billNo = billNo;
+            e.billDate = h.dateText;
+            e.billAmt = amount;
+            e.action = QStringLiteral("Remove");
+            e.type = QStringLiteral("Sale Order");
+            e.acName = acName;
+            e.remark = mobile;
+            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+        } catch (const AppError& e) {
+            out.logError = e.text();
+        }
+    return out;
+}
+
+QString SaleOrderCustomerSms(const QString& tmpl, const SaleOrderSaveOutcome& o) {
+    QString text = tmpl;
+    return text.replace(QStringLiteral("<CUSTOMER>"), o.custName)
+        .replace(QStringLiteral("<BILLNO>"), o.savedNo)
+        .replace(QStringLiteral("<DATE>"), o.dateText)
+        .replace(QStringLiteral("<AMOUNT>"), o.amountText);
+}
+
+QString SaleOrderBranchSms(const QString& tmpl, const SaleOrderSaveOutcome& o) {
+    QString text = tmpl;
+    // The store is told whose order it is.
+    return text.replace(QStringLiteral("<CUSTOMER>"), o.custName)
+        .replace(QStringLiteral("<BILLNO>"), o.savedNo)
+        .replace(QStringLiteral("<DATE>"), o.dateText)
+        .replace(QStringLiteral("<INAME>"), o.itemNames)
+        .replace(QStringLiteral("<ICODE>"), o.itemCodes);
+}
+
+QStringList SendSaleOrderSms(const Db& company, const SaleOrderSaveOutcome& o,
+                             const SaleOrderSmsSwitches& on, const OrderSmsSender& send) {
+    QStringList errors;
+    auto deliver = [&](const QString& to, const QString& text, const QString& id) {
+        const QString e = send(to, text, id);
+        if (!e.isEmpty()) errors << e;
+    };
+    if (on.customer && !o.mobile.trimmed().isEmpty() && !gSmsSaleOrd.trimmed().isEmpty())
+        deliver(o.mobile.trimmed(), SaleOrderCustomerSms(gSmsSaleOrd, o), gSmsSaleOrdTemplateId);
+    if (on.branch && !gSmsSaleOrdBranch.trimmed().isEmpty()) {
+        const QString storeMobile = NullText(company.scalar(
+            QStringLiteral("SELECT MOBILE FROM GND WHERE CODE = ? LIMIT 1"), {o.branch}));
+        if (!storeMobile.trimmed().isEmpty())
+            deliver(storeMobile.trimmed(), SaleOrderBranchSms(gSmsSaleOrdBranch, o),
+                    gSmsSaleOrdBranchTemplateId);
+    }
+    return errors;
+}
+
+OrderSmsSender GatewaySmsSender() {
+    return [](const QString& mobile, const QString& text, const QString& id) {
+        QString to = mobile;
+        const SmsResult r = SubmitSMSToGateway(to, text, id);
+        return r.ok ? QString() : (r.error.isEmpty() ? QStringLiteral("SMS not sent") : r.error);
+    };
+}
+
+QString SaleOrderPdfName(const QString& billNo) {
+    return QStringLiteral("order_%1.pdf").arg(billNo.trimmed());
+}
