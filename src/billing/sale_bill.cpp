@@ -230,9 +230,9 @@ std::optional<ScaleReading> ReadScaleBarcode(const Db& db, const QString& text,
     const int start = len - (iCodeLength + weightLength - int(prefix.size()));
     ScaleReading r;
     r.icode = ScaleBarcodeCode(text, start, iCodeLength);
-    const QList<QVariantList> item = db.rows(
-        QStringLiteral("SELECT IName, STax, SRate, Packing FROM Product WHERE ICode = ?"),
-        {r.icode});
+    const QList<QVariantList> item =
+        db.rows(QStringLiteral("SELECT IName, STax, SRate, Packing FROM Product WHERE ICode = ?"),
+                {r.icode});
     if (item.isEmpty()) return std::nullopt;
     r.iname = NullText(item[0][0]);
     r.tax = NullText(item[0][1]);
@@ -831,54 +831,44 @@ AddOutcome SaleBillModel::add() {
         } else {
             const int srno = nextSrno(kind);
             lineSrno = srno;
-            const QVariantList values{header.billNo.trimmed(),
-                                      vdate,
-                                      header.acNo,
-                                      header.acName,
-                                      icode,
-                                      line.iname,
-                                      line.bhno.trimmed(),
-                                      q,
-                                      free,
-                                      rate,
-                                      val(line.disc),
-                                      total,
-                                      line.taxCode,
-                                      kind,
-                                      srno,
-                                      line.extra,
-                                      0,
-                                      q + free,
-                                      header.series.trimmed(),
-                                      header.counter.trimmed(),
-                                      netSRate,
-                                      netPRate,
-                                      q * netSRate,
-                                      q * netPRate,
-                                      irate,
-                                      irate * q,
-                                      line.lotNo,
-                                      QString(),
-                                      header.salesman,
-                                      idisc,
-                                      line.size,
-                                      line.colour,
-                                      line.mfg,
-                                      line.exp,
-                                      line.style,
-                                      line.remark,
-                                      val(line.icomm),
-                                      val(line.scomm),
-                                      computer_};
-            const QString cols = QStringLiteral(
-                "(Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Total, "
-                "Tax, Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, NetSRate, NetPRate, "
-                "NetSAmt, NetPAmt, IRate, ITotal, LotNo, AcType, Sman, IDISC, SSize, Colour, Mfg, "
-                "Exp, Style, REMARK, ICOMM, SCOMM, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?)");
-            db_.exec(QStringLiteral("INSERT INTO tempSld ") + cols, values);
-            if (copy) db_.exec(QStringLiteral("INSERT INTO Sld ") + cols, values);
+            WorkingSaleLine w;
+            w.billNo = header.billNo.trimmed();
+            w.vdate = vdate;
+            w.acNo = header.acNo;
+            w.acName = header.acName;
+            w.icode = icode;
+            w.iname = line.iname;
+            w.bhno = line.bhno.trimmed();
+            w.qty = q;
+            w.free = free;
+            w.rate = rate;
+            w.disc = val(line.disc);
+            w.total = total;
+            w.tax = line.taxCode;
+            w.recType = kind;
+            w.srno = srno;
+            w.extra1 = line.extra;
+            w.series = header.series.trimmed();
+            w.counter = header.counter.trimmed();
+            w.netSRate = netSRate;
+            w.netPRate = netPRate;
+            w.netSAmt = q * netSRate;
+            w.netPAmt = q * netPRate;
+            w.irate = irate;
+            w.itotal = irate * q;
+            w.lotNo = line.lotNo;
+            w.sman = header.salesman;
+            w.idisc = idisc;
+            w.size = line.size;
+            w.colour = line.colour;
+            w.mfg = line.mfg;
+            w.exp = line.exp;
+            w.style = line.style;
+            w.remark = line.remark;
+            w.icomm = val(line.icomm);
+            w.scomm = val(line.scomm);
+            w.computer = computer_;
+            InsertWorkingSaleLine(db_, w, copy);
         }
         // The stock counts the copy at once; an edit may have moved the line
         // off another batch.
@@ -895,6 +885,25 @@ AddOutcome SaleBillModel::add() {
     clearItemLine();
     out.focus = BillBox::ICode;
     return out;
+}
+
+void InsertWorkingSaleLine(const Db& db, const WorkingSaleLine& w, bool copyToSld) {
+    const QVariantList values{
+        w.billNo,   w.vdate,   w.acNo,    w.acName,       w.icode,  w.iname,   w.bhno,
+        w.qty,      w.free,    w.rate,    w.disc,         w.total,  w.tax,     w.recType,
+        w.srno,     w.extra1,  0,         w.qty + w.free, w.series, w.counter, w.netSRate,
+        w.netPRate, w.netSAmt, w.netPAmt, w.irate,        w.itotal, w.lotNo,   w.acType,
+        w.sman,     w.idisc,   w.size,    w.colour,       w.mfg,    w.exp,     w.style,
+        w.remark,   w.icomm,   w.scomm,   w.poid,         w.poNo,   w.computer};
+    const QString cols = QStringLiteral(
+        "(Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Total, Tax, "
+        "Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, NetSRate, NetPRate, NetSAmt, "
+        "NetPAmt, IRate, ITotal, LotNo, AcType, Sman, IDISC, SSize, Colour, Mfg, Exp, Style, "
+        "REMARK, ICOMM, SCOMM, POID, PONO, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?)");
+    db.exec(QStringLiteral("INSERT INTO tempSld ") + cols, values);
+    if (copyToSld) db.exec(QStringLiteral("INSERT INTO Sld ") + cols, values);
 }
 
 bool SaleBillModel::loadLine(qint64 id, const QString& kind) {
@@ -1125,12 +1134,13 @@ void SaleBillModel::writeHeldTaxes() {
     }
     for (int c = 0; c < 11; ++c)
         sets << QStringLiteral("%1 = v.column%2").arg(QLatin1String(kColumns[c])).arg(c + 2);
-    db_.execCount(QStringLiteral("UPDATE tempSld SET ") + sets.join(QStringLiteral(", ")) +
-                 QStringLiteral(" FROM (VALUES ") + rows.join(QStringLiteral(", ")) +
-                 QStringLiteral(") AS v WHERE tempSld.SRNO = v.column1 AND tempSld.BillNo = ? AND "
-                                "tempSld.Sr = ? AND tempSld.COUNTERNO = ? AND "
-                                "tempSld.ComputerName = ? AND tempSld.REC_TYPE = 'S'"),
-             params + keyParams());
+    db_.execCount(
+        QStringLiteral("UPDATE tempSld SET ") + sets.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM (VALUES ") + rows.join(QStringLiteral(", ")) +
+            QStringLiteral(") AS v WHERE tempSld.SRNO = v.column1 AND tempSld.BillNo = ? AND "
+                           "tempSld.Sr = ? AND tempSld.COUNTERNO = ? AND "
+                           "tempSld.ComputerName = ? AND tempSld.REC_TYPE = 'S'"),
+        params + keyParams());
 }
 
 void SaleBillModel::calcReturnTaxes() {

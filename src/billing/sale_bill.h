@@ -203,6 +203,25 @@ struct DeleteOutcome {
     QString logError;
 };
 
+// A new working line of a bill. It goes to tempSld and, for a bill being
+// entered, also to Sld under its counter, so the stock counts it at once.
+struct WorkingSaleLine {
+    QString billNo;
+    QVariant vdate;
+    QString acNo, acName, icode, iname, bhno;
+    double qty = 0, free = 0, rate = 0, disc = 0, total = 0;
+    QString tax, recType;
+    int srno = 0;
+    QString extra1, series, counter;
+    double netSRate = 0, netPRate = 0, netSAmt = 0, netPAmt = 0, irate = 0, itotal = 0;
+    QString lotNo, acType, sman;
+    double idisc = 0;
+    QString size, colour, mfg, exp, style, remark;
+    QVariant icomm, scomm, poid, poNo;  // Null when the line has none
+    QString computer;
+};
+void InsertWorkingSaleLine(const Db& db, const WorkingSaleLine& w, bool copyToSld);
+
 class SaleBillModel {
 public:
     SaleBillModel(const Db& company, const QString& computer);

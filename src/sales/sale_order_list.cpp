@@ -6,6 +6,7 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/like.h"
+#include "billing/sale_bill.h"
 #include "posting/stock_recompute.h"
 
 namespace {
@@ -164,53 +165,43 @@ OrderImportResult ImportOrderLines(const Db& db, const QString& computer,
                                                          "AND ComputerName = ? AND REC_TYPE = 'S'"),
                                           {billNo, series, counter, computer}))) +
                     1;
-                const double q = NullVal(o[5]), free = NullVal(o[6]);
-                const QVariantList values{billNo,
-                                          vdate,
-                                          NullText(o[0]),
-                                          NullText(o[1]),
-                                          NullText(o[2]),
-                                          NullText(o[3]),
-                                          NullText(o[4]),
-                                          q,
-                                          free,
-                                          NullVal(o[7]),
-                                          NullVal(o[8]),
-                                          NullVal(o[9]),
-                                          NullText(o[10]),
-                                          QStringLiteral("S"),
-                                          srno,
-                                          NullText(o[11]),
-                                          0,
-                                          q + free,
-                                          series,
-                                          counter,
-                                          NullVal(o[12]),
-                                          NullVal(o[13]),
-                                          NullVal(o[14]),
-                                          NullVal(o[15]),
-                                          NullVal(o[16]),
-                                          NullVal(o[17]),
-                                          NullText(o[18]),
-                                          NullText(o[19]),
-                                          NullText(o[20]),
-                                          NullVal(o[21]),
-                                          NullText(o[22]),
-                                          NullText(o[23]),
-                                          NullText(o[24]),
-                                          NullText(o[25]),
-                                          row.id,
-                                          row.poNo,
-                                          computer};
-                const QString cols = QStringLiteral(
-                    "(Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, "
-                    "Total, Tax, Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, NetSRate, "
-                    "NetPRate, NetSAmt, NetPAmt, IRate, ITotal, LotNo, AcType, Sman, IDISC, SSize, "
-                    "Colour, Mfg, Exp, POID, PONO, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?)");
-                db.exec(QStringLiteral("INSERT INTO tempSld ") + cols, values);
-                if (copy) db.exec(QStringLiteral("INSERT INTO Sld ") + cols, values);
+                WorkingSaleLine w;
+                w.billNo = billNo;
+                w.vdate = vdate;
+                w.acNo = NullText(o[0]);
+                w.acName = NullText(o[1]);
+                w.icode = NullText(o[2]);
+                w.iname = NullText(o[3]);
+                w.bhno = NullText(o[4]);
+                w.qty = NullVal(o[5]);
+                w.free = NullVal(o[6]);
+                w.rate = NullVal(o[7]);
+                w.disc = NullVal(o[8]);
+                w.total = NullVal(o[9]);
+                w.tax = NullText(o[10]);
+                w.recType = QStringLiteral("S");
+                w.srno = srno;
+                w.extra1 = NullText(o[11]);
+                w.series = series;
+                w.counter = counter;
+                w.netSRate = NullVal(o[12]);
+                w.netPRate = NullVal(o[13]);
+                w.netSAmt = NullVal(o[14]);
+                w.netPAmt = NullVal(o[15]);
+                w.irate = NullVal(o[16]);
+                w.itotal = NullVal(o[17]);
+                w.lotNo = NullText(o[18]);
+                w.acType = NullText(o[19]);
+                w.sman = NullText(o[20]);
+                w.idisc = NullVal(o[21]);
+                w.size = NullText(o[22]);
+                w.colour = NullText(o[23]);
+                w.mfg = NullText(o[24]);
+                w.exp = NullText(o[25]);
+                w.poid = row.id;
+                w.poNo = row.poNo;
+                w.computer = computer;
+                InsertWorkingSaleLine(db, w, copy);
                 batches.append({NullText(o[2]), NullText(o[4])});
                 ++out.imported;
             }
