@@ -20,11 +20,17 @@ namespace {
 double val(const QString& text) { return LeadingNumber(text); }
 QString num(double v) { return PlainNumber(v); }
 
-const QString kBatchColumns = QStringLiteral(
+bool startsWithNoCase(const QString& text, const QString& prefix) {
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+const QString kBatchRowColumns = QStringLiteral(
     "ICode, IName, BHNO, CurQty, SRate, MRP, SSize, Colour, Mfg, Exp, LotNo, PRate, NRate, "
     "Company, Style");
 
-BatchRow batchRow(const QVariantList& r) {
+BatchRow ReadBatchRow(const QVariantList& r) {
     BatchRow b;
     b.icode = NullText(r[0]);
     b.iname = NullText(r[1]);
@@ -43,12 +49,6 @@ BatchRow batchRow(const QVariantList& r) {
     b.style = NullText(r[14]);
     return b;
 }
-
-bool startsWithNoCase(const QString& text, const QString& prefix) {
-    return text.startsWith(prefix, Qt::CaseInsensitive);
-}
-
-}  // namespace
 
 // --- Opening and settings --------------------------------------------------------
 
@@ -209,8 +209,8 @@ QString SaleBillModel::stockMessage(double available, const QString& qtyText) {
 // --- Look-ups --------------------------------------------------------------------
 
 void SaleBillModel::fillFromBatch(const QVariantList& r) {
-    // r: the columns of kBatchColumns
-    const BatchRow b = batchRow(r);
+    // r: the columns of kBatchRowColumns
+    const BatchRow b = ReadBatchRow(r);
     line.bhno = b.bhno;
     line.pnRate = num(b.nRate);
     line.mrp = b.mrp;
@@ -254,7 +254,7 @@ LookupOutcome SaleBillModel::leaveCode() {
         if (!scale) return out;
         const QString code = scale->icode;
         const QList<QVariantList> batch =
-            db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+            db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                          QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
                      {code});
         if (!batch.isEmpty()) fillFromBatch(batch.first());
@@ -402,18 +402,18 @@ void SaleBillModel::loadBatchList(const QString& filter) {
     const QString stock = inStock ? QStringLiteral("CurQty > 0 AND ") : QString();
     QList<QVariantList> rows;
     if (f.isEmpty()) {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+        rows = db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                             QStringLiteral(" FROM Batch WHERE ") + stock +
                             QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
                         {t, t});
     } else {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+        rows = db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                             QStringLiteral(" FROM Batch WHERE ") + stock +
                             QStringLiteral("ICode = ? ORDER BY id"),
                         {t});
     }
     for (const QVariantList& r : rows) {
-        const BatchRow b = batchRow(r);
+        const BatchRow b = ReadBatchRow(r);
         // The MRP compares by its shortest text ("120", "12.5").
         if (!f.isEmpty() && !startsWithNoCase(b.style, f) && !startsWithNoCase(num(b.mrp), f) &&
             !startsWithNoCase(b.size, f) && !startsWithNoCase(b.colour, f) &&
@@ -431,7 +431,7 @@ LookupOutcome SaleBillModel::chooseBatch(const QString& bhno) {
     LookupOutcome out;
     line.bhno = bhno;
     const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT ") + kBatchColumns +
+        QStringLiteral("SELECT ") + kBatchRowColumns +
             QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? AND CurQty > 0 LIMIT 1"),
         {line.icode.trimmed(), bhno});
     // A batch without stock fills the batch box only.
@@ -514,11 +514,11 @@ void SaleBillModel::readBatchRate() {
     line.lotNo.clear();
     double batchMrp = 0, batchRate = 0;
     const QList<QVariantList> rows =
-        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+        db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                      QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
                  {line.icode.trimmed(), line.bhno.trimmed()});
     if (!rows.isEmpty()) {
-        const BatchRow b = batchRow(rows.first());
+        const BatchRow b = ReadBatchRow(rows.first());
         line.icode = b.icode;
         line.pnRate = num(b.nRate);
         line.mrp = b.mrp;
@@ -542,11 +542,11 @@ void SaleBillModel::readLotRate() {
     double batchMrp = 0, batchRate = 0;
     QString icode = line.icode.trimmed();
     const QList<QVariantList> rows =
-        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+        db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                      QStringLiteral(" FROM Batch WHERE LotNo = ? ORDER BY id LIMIT 1"),
                  {line.icode.trimmed()});
     if (!rows.isEmpty()) {
-        const BatchRow b = batchRow(rows.first());
+        const BatchRow b = ReadBatchRow(rows.first());
         icode = b.icode;
         line.pnRate = num(b.nRate);
         line.mrp = b.mrp;

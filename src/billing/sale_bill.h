@@ -129,6 +129,9 @@ struct BatchRow {
     QString company, style;
 };
 QStringList BatchListHeadings();
+// The Batch columns a BatchRow is read from, in order, and the reader.
+extern const QString kBatchRowColumns;
+BatchRow ReadBatchRow(const QVariantList& r);
 
 enum class BillBox { None, Date, ICode, IName, Qty, Free, Rate, Disc, Remark, BatchList };
 

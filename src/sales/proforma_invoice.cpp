@@ -529,26 +529,10 @@ void ProformaInvoice::fillBatchList() {
     entry.batchList.clear();
     // Batches without stock are never offered, whatever Negative says.
     const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT ICode, IName, BHNO, CurQty, SRate, MRP, SSize, Colour, Mfg, Exp, "
-                       "LotNo, PRate, NRate FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER BY id"),
+        QStringLiteral("SELECT ") + kBatchRowColumns +
+            QStringLiteral(" FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER BY id"),
         {entry.line.icode.trimmed()});
-    for (const QVariantList& r : rows) {
-        BatchRow b;
-        b.icode = NullText(r[0]);
-        b.iname = NullText(r[1]);
-        b.bhno = NullText(r[2]);
-        b.curQty = NullVal(r[3]);
-        b.sRate = NullVal(r[4]);
-        b.mrp = NullVal(r[5]);
-        b.size = NullText(r[6]);
-        b.colour = NullText(r[7]);
-        b.mfg = NullText(r[8]);
-        b.exp = NullText(r[9]);
-        b.lotNo = NullText(r[10]);
-        b.pRate = NullVal(r[11]);
-        b.nRate = NullVal(r[12]);
-        entry.batchList.append(b);
-    }
+    for (const QVariantList& r : rows) entry.batchList.append(ReadBatchRow(r));
 }
 
 ProformaStep ProformaInvoice::chooseBatch(int row) {

@@ -14,27 +14,6 @@ namespace {
 double val(const QString& text) { return LeadingNumber(text); }
 QString num(double v) { return PlainNumber(v); }
 
-const QString kBatchColumns = QStringLiteral(
-    "ICode, IName, BHNO, CurQty, SRate, MRP, SSize, Colour, Mfg, Exp, LotNo, PRate, NRate");
-
-BatchRow batchRow(const QVariantList& r) {
-    BatchRow b;
-    b.icode = NullText(r[0]);
-    b.iname = NullText(r[1]);
-    b.bhno = NullText(r[2]);
-    b.curQty = NullVal(r[3]);
-    b.sRate = NullVal(r[4]);
-    b.mrp = NullVal(r[5]);
-    b.size = NullText(r[6]);
-    b.colour = NullText(r[7]);
-    b.mfg = NullText(r[8]);
-    b.exp = NullText(r[9]);
-    b.lotNo = NullText(r[10]);
-    b.pRate = NullVal(r[11]);
-    b.nRate = NullVal(r[12]);
-    return b;
-}
-
 void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
 
 }  // namespace
@@ -66,12 +45,12 @@ EntryStep SaleLineEntry::leaveCode() {
             db_, code, settings.sPrefix, settings.iCodeLength, settings.weightLength);
         if (!scale) return step;
         const QList<QVariantList> first =
-            db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+            db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                          QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
                      {scale->icode});
         if (!first.isEmpty()) {
             line.bhno = NullText(first[0][2]);
-            fillHeldBatch(batchRow(first.first()));
+            fillHeldBatch(ReadBatchRow(first.first()));
         }
         line.iname = scale->iname;
         line.taxCode = scale->tax;
@@ -116,13 +95,14 @@ EntryStep SaleLineEntry::findBatchByLotNo() {
         const QList<QVariantList> rows = db_.rows(
             QStringLiteral("SELECT Batch.ICode, Batch.IName, Batch.BHNO, Batch.CurQty, Batch.SRate, "
                            "Batch.MRP, Batch.SSize, Batch.Colour, Batch.Mfg, Batch.Exp, "
-                           "Batch.LotNo, Batch.PRate, Batch.NRate, Product.SRate "
+                           "Batch.LotNo, Batch.PRate, Batch.NRate, Batch.Company, Batch.Style, "
+                           "Product.SRate "
                            "FROM Batch LEFT JOIN Product ON Product.ICode = Batch.ICode "
                            "WHERE Batch.LotNo = ?") +
                 stock + QStringLiteral(" ORDER BY Batch.id LIMIT 1"),
             {line.icode.trimmed()});
         if (rows.isEmpty()) return step;
-        const BatchRow b = batchRow(rows.first());
+        const BatchRow b = ReadBatchRow(rows.first());
         line.iname = b.iname;
         line.icode = b.icode;
         line.bhno = b.bhno;
@@ -133,7 +113,7 @@ EntryStep SaleLineEntry::findBatchByLotNo() {
                 QStringLiteral("SELECT STax FROM Product WHERE ICode = ?"), {b.icode}));
         } else {
             applyBillingRate();
-            if (val(line.rate) == 0) line.rate = num(NullVal(rows.first()[13]));
+            if (val(line.rate) == 0) line.rate = num(NullVal(rows.first()[15]));
         }
         line.qty = QStringLiteral("1");
         updateTotal();
@@ -185,14 +165,14 @@ void SaleLineEntry::fillBatchList() {
     const QString stock = settings.negative == 1 ? QStringLiteral("CurQty > 0 AND ") : QString();
     QList<QVariantList> rows;
     try {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+        rows = db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                             QStringLiteral(" FROM Batch WHERE ") + stock +
                             QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
                         {code, code});
     } catch (const AppError&) {
         return;  // the list stays empty
     }
-    for (const QVariantList& r : rows) batchList.append(batchRow(r));
+    for (const QVariantList& r : rows) batchList.append(ReadBatchRow(r));
     if (batchList.isEmpty()) return;
     line.icode = batchList.first().icode;
     line.iname = batchList.first().iname;
@@ -202,11 +182,11 @@ EntryStep SaleLineEntry::loadBatchDetails(const QString& bhno) {
     EntryStep step;
     line.bhno = bhno.trimmed();
     const QList<QVariantList> rows =
-        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+        db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                      QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
                  {line.icode.trimmed(), line.bhno});
     if (rows.isEmpty()) return step;
-    fillHeldBatch(batchRow(rows.first()));
+    fillHeldBatch(ReadBatchRow(rows.first()));
     applyBillingRate();
     if (val(line.rate) == 0)
         line.rate = num(NullVal(db_.scalar(
@@ -234,11 +214,11 @@ EntryStep SaleLineEntry::loadBatchDetails(const QString& bhno) {
 
 void SaleLineEntry::applyBillingRate() {
     const QList<QVariantList> rows =
-        db_.rows(QStringLiteral("SELECT ") + kBatchColumns +
+        db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                      QStringLiteral(" FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
                  {line.icode.trimmed(), line.bhno.trimmed()});
     if (rows.isEmpty()) return;
-    const BatchRow b = batchRow(rows.first());
+    const BatchRow b = ReadBatchRow(rows.first());
     const QString choice = billingRate;
     if (choice.isEmpty()) return;
     const qsizetype which = kind_.billingRates.indexOf(choice);
