@@ -1,6 +1,7 @@
 #include "common/tree_list_ui.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 void FillTreeRows(QTreeWidget* list, const QList<QStringList>& rows, const QList<qint64>& ids) {
@@ -30,4 +31,19 @@ void FitHeadings(QTreeView* list) {
         const int wanted = h->fontMetrics().horizontalAdvance(text) + 28;
         if (h->sectionSize(c) < wanted) h->resizeSection(c, wanted);
     }
+}
+
+bool PickListKey(const QKeyEvent* key, QWidget* list, QWidget* box,
+                 const std::function<void()>& pick, bool pickable) {
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && pickable) {
+        pick();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        list->hide();
+        box->setFocus();
+        return true;
+    }
+    return false;
 }

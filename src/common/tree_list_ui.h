@@ -2,9 +2,17 @@
 // Filling the plain lists of the master forms and fitting their headings.
 #include <QList>
 #include <QStringList>
+#include <functional>
 
+class QKeyEvent;
 class QTreeView;
 class QTreeWidget;
+class QWidget;
+
+// The keys of a pick list shown under its box: Enter picks (when pickable),
+// Escape hides the list and returns to the box. True when the key was taken.
+bool PickListKey(const QKeyEvent* key, QWidget* list, QWidget* box,
+                 const std::function<void()>& pick, bool pickable = true);
 
 // Empties the list and adds one item per row, with sorting held off while it
 // fills (so rows keep their order and the fill stays fast); the first row

@@ -986,36 +986,12 @@ bool frmPerformaPurchase::eventFilter(QObject* watched, QEvent* event) {
     const int key = k->key();
 
     // Lists.
-    if (watched == ListofCustomer) {
-        if (enter)
-            takeSupplierPick();
-        else if (key == Qt::Key_Escape) {
-            ListofCustomer->hide();
-            txtAcName->setFocus();
-        } else
-            return false;
-        return true;
-    }
-    if (watched == ListofItem) {
-        if (enter)
-            takeItemPick();
-        else if (key == Qt::Key_Escape) {
-            ListofItem->hide();
-            txtIName->setFocus();
-        } else
-            return false;
-        return true;
-    }
-    if (watched == lVBatch) {
-        if (enter && lVBatch->topLevelItemCount() > 0)
-            takeBatchPick();
-        else if (key == Qt::Key_Escape) {
-            lVBatch->hide();
-            txtQty->setFocus();
-        } else
-            return false;
-        return true;
-    }
+    if (watched == ListofCustomer)
+        return PickListKey(k, ListofCustomer, txtAcName, [this] { takeSupplierPick(); });
+    if (watched == ListofItem)
+        return PickListKey(k, ListofItem, txtIName, [this] { takeItemPick(); });
+    if (watched == lVBatch)
+        return PickListKey(k, lVBatch, txtQty, [this] { takeBatchPick(); }, lVBatch->topLevelItemCount() > 0);
     if (watched == LV1) {
         if (enter)
             cmdModify_Click();
