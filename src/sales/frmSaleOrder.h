@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "sales/sale_entry_row_ui.h"
 #include "printing/report_render_ui.h"
 #include "sales/sale_line_entry.h"
 #include "sales/sale_order.h"
@@ -102,6 +103,7 @@ public:
     QLabel* lblAssignTo = nullptr;
 
     // Entry row.
+    SaleEntryRow entryRow_;
     QFrame* Pt2 = nullptr;
     QLineEdit* txtICode = nullptr;
     QLineEdit* txtIName = nullptr;

@@ -193,25 +193,21 @@ void frmSaleReturn::build() {
             FillCustomerList();
     });
 
-    Pt2 = new QFrame(this);
-    Pt2->setObjectName(QStringLiteral("Pt2"));
-    txtICode = NamedEdit(Pt2, "txtICode", this);
-    txtIName = NamedEdit(Pt2, "txtIName", this);
-    txtBHNo = NamedEdit(Pt2, "txtBHNo", this);
-    txtQty = new NumberBox(Pt2, "txtQty", NumberKind(), this);
-    txtFree = new NumberBox(Pt2, "txtFree", NumberKind(), this);
-    txtRate = new NumberBox(Pt2, "txtRate", NumberKind(), this);
-    txtDisc = new NumberBox(Pt2, "txtDisc", NumberKind(), this);
-    txtTotal = new NumberBox(Pt2, "txtTotal", NumberKind(), this);
-    txtTotal->setReadOnly(true);
-    txtTotal->setFocusPolicy(Qt::NoFocus);
-    txtIRemark = NamedEdit(Pt2, "txtIRemark", this);
-    cmdAdd = NamedButton(Pt2, QStringLiteral("&Add"), "cmdAdd");
-    Extra_pt = new QFrame(Pt2);
-    Extra_pt->setObjectName(QStringLiteral("Extra_pt"));
-    txtExtra = NamedEdit(Extra_pt, "txtExtra", this);
-    aExtra = NamedLabel(Pt2, QString(), "aExtra");
-    Extra_pt->hide();
+    entryRow_ = BuildSaleEntryRow(this, this);
+    Pt2 = entryRow_.Pt2;
+    txtICode = entryRow_.txtICode;
+    txtIName = entryRow_.txtIName;
+    txtBHNo = entryRow_.txtBHNo;
+    txtQty = entryRow_.txtQty;
+    txtFree = entryRow_.txtFree;
+    txtRate = entryRow_.txtRate;
+    txtDisc = entryRow_.txtDisc;
+    txtTotal = entryRow_.txtTotal;
+    txtIRemark = entryRow_.txtIRemark;
+    cmdAdd = entryRow_.cmdAdd;
+    Extra_pt = entryRow_.Extra_pt;
+    txtExtra = entryRow_.txtExtra;
+    aExtra = entryRow_.aExtra;
     txtNRate = NamedEdit(Pt2, "txtNRate");
     txtNRate->hide();
     connect(cmdAdd, &QPushButton::clicked, this, &frmSaleReturn::cmdAdd_Click);
@@ -384,28 +380,7 @@ void frmSaleReturn::layoutForm() {
     c->addWidget(Command6, 1, int(cust.size()));
     root->addWidget(Pt1);
 
-    auto* e = new QGridLayout(Pt2);
-    e->setContentsMargins(0, 0, 0, 0);
-    e->setHorizontalSpacing(3);
-    e->setVerticalSpacing(1);
-    const QList<QPair<QString, QWidget*>> cells = {
-        {QStringLiteral("ICode/BarCode"), txtICode}, {QStringLiteral("Item Name"), txtIName},
-        {QStringLiteral("Batch"), txtBHNo},          {QStringLiteral("Qty"), txtQty},
-        {QStringLiteral("Free"), txtFree},           {QStringLiteral("Rate"), txtRate},
-        {QStringLiteral("Disc%"), txtDisc},          {QStringLiteral("Total"), txtTotal},
-        {QStringLiteral("Remark"), txtIRemark}};
-    for (int i = 0; i < cells.size(); ++i) {
-        e->addWidget(label(cells[i].first, Pt2), 0, i);
-        e->addWidget(cells[i].second, 1, i);
-    }
-    e->setColumnStretch(1, 3);
-    e->setColumnStretch(8, 1);
-    e->addWidget(cmdAdd, 1, int(cells.size()));
-    auto* x = new QHBoxLayout(Extra_pt);
-    x->setContentsMargins(0, 0, 0, 0);
-    x->addWidget(txtExtra);
-    e->addWidget(Extra_pt, 0, int(cells.size()));
-    e->addWidget(aExtra, 0, int(cells.size()) + 1);
+    LayoutSaleEntryRow(entryRow_);
     root->addWidget(Pt2);
 
     auto* mid = new QHBoxLayout;

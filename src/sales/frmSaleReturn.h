@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "sales/sale_entry_row_ui.h"
 #include "common/parameters.h"
 #include "sales/sale_line_entry.h"
 #include "sales/sale_return.h"
@@ -81,6 +82,7 @@ public:
     QPushButton* Command6 = nullptr;
 
     // Entry row.
+    SaleEntryRow entryRow_;
     QFrame* Pt2 = nullptr;
     QLineEdit* txtICode = nullptr;
     QLineEdit* txtIName = nullptr;
