@@ -56,6 +56,7 @@ frmSale1::frmSale1(QWidget* parent) : QWidget(parent) {
     txtTax->addItems(SaleTaxCodes(gCompanyConn));
     txtBillingRate->addItems(AltBillingRateTexts());
     txtBillingRate->setCurrentText(model_->settings.saleRate);
+    FillItemList();
     if (auto c = ReadFormColours(gMainConn, QStringLiteral("Sale Entry")); c && c->form) {
         QPalette p = palette();
         p.setColor(QPalette::Window, QColor(c->form->red, c->form->green, c->form->blue));
@@ -463,6 +464,11 @@ void frmSale1::ImportFromOrder() {
     if (auto* target = dynamic_cast<SaleOrderImportTarget*>(w)) target->takeImportRequest(*request);
 }
 
+void frmSale1::FillItemList() {
+    txtICode->clear();
+    items_->setFilter(txtIName->text().trimmed());
+}
+
 void frmSale1::notBuilt() {
     prompts().tell(kTitle, QStringLiteral("not built yet"), Icon::Information);
 }
@@ -558,7 +564,7 @@ bool frmSale1::keyDown(QWidget* w, int key) {
     if (w == txtIName) {
         if (enter) {
             if (txtIName->text().trimmed().isEmpty()) {
-                items_->setFilter(QString());
+                FillItemList();
                 ListofItem->show();
             } else if (Extra_pt->isVisible()) {
                 txtExtra->setFocus();
@@ -573,7 +579,6 @@ bool frmSale1::keyDown(QWidget* w, int key) {
             return true;
         }
         if (key == Qt::Key_F4) {
-            items_->setFilter(txtIName->text());
             ListofItem->show();
             return true;
         }
@@ -640,9 +645,11 @@ bool frmSale1::eventFilter(QObject* o, QEvent* e) {
         else if (e->type() == QEvent::FocusOut) leaveFocus(w);
         else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if (w == txtIName && !txtIName->text().isEmpty() && !k->text().isEmpty()) {
+            const bool edits = k->key() == Qt::Key_Backspace ||
+                               (!k->text().isEmpty() && k->text().at(0).isPrint());
+            if (w == txtIName && !txtIName->text().isEmpty() && edits) {
                 // The list follows the text as it stands after the key.
-                QTimer::singleShot(0, this, [this] { items_->setFilter(txtIName->text()); });
+                QTimer::singleShot(0, this, [this] { FillItemList(); });
             }
             return keyDown(w, k->key());
         }

@@ -29,6 +29,7 @@ public:
 
     AlternateBillModel& model() { return *model_; }
     QString status() const;
+    ItemListModel* itemList() const { return items_; }
 
     QLineEdit *txtSR, *txtBillno, *txtCounter, *txtUserName, *txtLogTime, *txtMRP, *txtTItems;
     DateBox* Avdate;
@@ -67,6 +68,7 @@ private:
     void cmdModify_Click();
     void cmdRemove_Click();
     void ImportFromOrder();
+    void FillItemList();
     void notBuilt();
     void enterFocus(QWidget* w);
     void leaveFocus(QWidget* w);

@@ -87,6 +87,12 @@ TEST_F(AltBill, BillDateFromTheOpenCashDay) {
     EXPECT_FALSE(vouchers);
     a->refresh(main, "ASHA", QDate(2026, 12, 13), &vouchers);
     EXPECT_EQ(a->header.dateText, "13/12/2026");
+    // Vouchers stored under the new number: asked, then deleted.
+    db.exec(QStringLiteral("INSERT INTO VOUCHERS (BILLNO, VOUCHERAMT) VALUES ('S000000001', 50)"));
+    a->refresh(main, "ASHA", QDate(2026, 12, 13), &vouchers);
+    EXPECT_TRUE(vouchers);
+    a->deleteVouchers();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 0);
 }
 
 TEST_F(AltBill, Numbering) {

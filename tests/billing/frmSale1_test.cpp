@@ -128,6 +128,35 @@ TEST_F(AltScreen, ALineByKeysGoesToTheGridOnly) {
     EXPECT_TRUE(f.close());
 }
 
+TEST_F(AltScreen, TheItemListFollowsTheNameAsItStands) {
+    item("B2", "BLACK BELT", "G18", 100);
+    item("R3", "RED CAP", "G18", 100);
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    into(f.txtICode);
+    type("R3");
+    into(f.txtIName);
+    f.txtIName->clear();
+    type("B");
+    settle();
+    EXPECT_EQ(f.txtICode->text(), "R3");  // the first key does not refill
+    type("LA");
+    settle();
+    EXPECT_EQ(f.itemList()->filter(), "BLA");
+    EXPECT_TRUE(f.txtICode->text().isEmpty());
+    EXPECT_EQ(f.itemList()->rowCount(), 1);
+    press(Qt::Key_F4);
+    EXPECT_TRUE(f.ListofItem->isVisible());
+    press(Qt::Key_Down);
+    EXPECT_EQ(focus(), f.ListofItem);
+    f.ListofItem->setCurrentIndex(f.itemList()->index(0, 0));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtICode->text(), "B2");
+    EXPECT_EQ(f.txtIName->text(), "BLACK BELT");
+    EXPECT_EQ(focus(), f.txtIName);
+}
+
 TEST_F(AltScreen, SettingsColoursAndLayout) {
     settings([](Parameters& p) {
         p.AllowModify = QStringLiteral("1");
