@@ -1,5 +1,7 @@
 #include "billing/alternate_bill.h"
 
+#include <QHash>
+
 #include "common/dates.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
@@ -817,6 +819,7 @@ void AlternateBillModel::loadReturnGrid() {
 
 QList<TaxLineIn> AlternateBillModel::taxLines(const LinesGrid& g) const {
     QList<TaxLineIn> out;
+    QHash<QString, TaxCodeTerms> codes;  // one read per code, not per row
     for (int r = 1; r <= g.lineCount(); ++r) {
         TaxLineIn l;
         l.srno = r;
@@ -826,7 +829,9 @@ QList<TaxLineIn> AlternateBillModel::taxLines(const LinesGrid& g) const {
         l.disc = val(g.cell(r, ColDisc));
         l.total = val(g.cell(r, ColTotal));
         l.taxCode = g.cell(r, ColTax).trimmed();
-        l.tax = ReadTaxCode(db_, l.taxCode);
+        const QString key = l.taxCode.toUpper();
+        if (!codes.contains(key)) codes.insert(key, ReadTaxCode(db_, l.taxCode));
+        l.tax = codes.value(key);
         if (l.tax.found && l.tax.onMrp)
             // A missing batch counts as MRP 0.
             l.mrp = NullVal(db_.scalar(
