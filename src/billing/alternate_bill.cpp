@@ -544,7 +544,7 @@ AltAdd AlternateBillModel::add() {
     AltAdd out;
     line.total = num(val(line.rate) * val(line.qty));
     if (!DateFromText(header.dateText).isValid()) {
-        out.refusal = AltMessage{QStringLiteral("Invalid Date !!"), AltMessage::Plain, true};
+        out.refusal = AltMessage{QStringLiteral("Invalid Date !!"), AltMessage::Plain};
         out.focus = AltBox::Date;
         return out;
     }

@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +21,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <tuple>
+#include <type_traits>
 
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
@@ -32,7 +36,26 @@
 #include "shell/form_manager_ui.h"
 
 namespace {
-const QString kTitle = QStringLiteral("Vav Verovud");
+const QString& kTitle = kAppTitle;
+
+// A handler whose failure is told ("Error :") instead of leaving the event loop.
+template <typename Fn>
+auto guarded(Fn fn) {
+    return [fn](auto... args) {
+        try {
+            // Signals may carry more values than the handler takes.
+            if constexpr (std::is_invocable_v<Fn, decltype(args)...>) {
+                fn(args...);
+            } else if constexpr (std::is_invocable_v<Fn>) {
+                fn();
+            } else {
+                std::apply([&](auto first, auto...) { fn(first); }, std::tuple(args...));
+            }
+        } catch (const AppError& err) {
+            TellError(err.text());
+        }
+    };
+}
 
 template <typename T>
 T* named(T* w, const char* name) {
@@ -176,7 +199,7 @@ void frmSale1::layOut() {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
-        connect(a, &QAction::triggered, this, fn);
+        connect(a, &QAction::triggered, this, guarded(fn));
     };
     act(QStringLiteral("Print(Printer)"), QKeySequence(Qt::Key_F2), [this] { notBuilt(); });
     act(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3), [this] { notBuilt(); });
@@ -239,9 +262,27 @@ void frmSale1::layOut() {
     putTotal(QStringLiteral("CGST Amt."), txtCGSTAmt);
     putTotal(QStringLiteral("Sale Ret. Amt"), txtReturnAmt);
     putTotal(QStringLiteral("Net Amount"), txtBamt);
+    auto shape = [this](const char* name, QPushButton* around) {
+        auto* f = named(new QFrame(this), name);
+        auto* l = new QHBoxLayout(f);
+        l->setContentsMargins(2, 2, 2, 2);
+        if (around) l->addWidget(around);
+        return f;
+    };
+    NewSape = shape("NewSape", nullptr);  // around the payment panel's save
+    NewSape->hide();
+    RefreshSape = shape("RefreshSape", cmdRefresh);
+    EditSape = shape("EditSape", cmdEdit);
+    DeleteSape = shape("DeleteSape", cmdDelete);
+    exitSape = shape("exitSape", cmdLogOff);
+    markShape(nullptr);
+    setMouseTracking(true);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdRefresh, cmdEdit, cmdDelete, cmdModify, cmdRemove, Command1, cmdLogOff})
-        buttons->addWidget(b);
+    buttons->addWidget(RefreshSape);
+    buttons->addWidget(EditSape);
+    buttons->addWidget(DeleteSape);
+    for (QPushButton* b : {cmdModify, cmdRemove, Command1}) buttons->addWidget(b);
+    buttons->addWidget(exitSape);
     auto* lists = new QHBoxLayout;
     lists->addWidget(ListofItem);
     lists->addWidget(LVBatch);
@@ -256,43 +297,43 @@ void frmSale1::layOut() {
     v->addLayout(buttons);
     v->addWidget(St1);
 
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdAddNew, &QPushButton::clicked, this, [this] {
+    connect(cmdAdd, &QPushButton::clicked, this, guarded([this] { cmdAdd_Click(); }));
+    connect(cmdAddNew, &QPushButton::clicked, this, guarded([this] {
         pull();
         model_->addNew();
         push();
         txtICode->setFocus();
-    });
-    connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
-    connect(cmdModify, &QPushButton::clicked, this, [this] { cmdModify_Click(); });
-    connect(MSGrid, &QTableWidget::cellDoubleClicked, this, [this] { cmdModify_Click(); });
-    connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
-    connect(cmdLogOff, &QPushButton::clicked, this, [this] { close(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { notBuilt(); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { notBuilt(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { notBuilt(); });
-    connect(ChkReturn, &QCheckBox::toggled, this, [this](bool on) {
+    }));
+    connect(cmdRefresh, &QPushButton::clicked, this, guarded([this] { cmdRefresh_Click(); }));
+    connect(cmdModify, &QPushButton::clicked, this, guarded([this] { cmdModify_Click(); }));
+    connect(MSGrid, &QTableWidget::cellDoubleClicked, this, guarded([this] { cmdModify_Click(); }));
+    connect(cmdRemove, &QPushButton::clicked, this, guarded([this] { cmdRemove_Click(); }));
+    connect(cmdLogOff, &QPushButton::clicked, this, guarded([this] { close(); }));
+    connect(Command1, &QPushButton::clicked, this, guarded([this] { notBuilt(); }));
+    connect(cmdEdit, &QPushButton::clicked, this, guarded([this] { notBuilt(); }));
+    connect(cmdDelete, &QPushButton::clicked, this, guarded([this] { notBuilt(); }));
+    connect(ChkReturn, &QCheckBox::toggled, this, guarded([this](bool on) {
         pull();
         model_->setReturnMode(on);
         MSGrid2->setVisible(on);
         MSGrid->setVisible(!on);
         push();
-    });
-    connect(ListofItem, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+    }));
+    connect(ListofItem, &QTableView::doubleClicked, this, guarded([this](const QModelIndex& i) {
         model_->pickItem(items_->data(items_->index(i.row(), 0)).toString(),
                          items_->data(items_->index(i.row(), 1)).toString());
         txtICode->setText(model_->line.icode);
         txtIName->setText(model_->line.iname);
         ListofItem->hide();
         txtIName->setFocus();
-    });
-    connect(LVBatch, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
+    }));
+    connect(LVBatch, &QTreeWidget::itemDoubleClicked, this, guarded([this](QTreeWidgetItem* it) {
         pull();
         const AltLookup l = model_->chooseBatch(it->text(0));
         LVBatch->hide();
         push();
         runLookup(l);
-    });
+    }));
 }
 
 void frmSale1::pull() {
@@ -469,6 +510,18 @@ void frmSale1::FillItemList() {
     items_->setFilter(txtIName->text().trimmed());
 }
 
+void frmSale1::markShape(QFrame* red) {
+    for (QFrame* f : {NewSape, RefreshSape, EditSape, DeleteSape, exitSape})
+        f->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; }")
+                             .arg(f->objectName(), f == red ? QStringLiteral("#ff0000")
+                                                            : QStringLiteral("#000000")));
+}
+
+void frmSale1::mouseMoveEvent(QMouseEvent* e) {
+    markShape(nullptr);
+    QWidget::mouseMoveEvent(e);
+}
+
 void frmSale1::notBuilt() {
     prompts().tell(kTitle, QStringLiteral("not built yet"), Icon::Information);
 }
@@ -517,8 +570,12 @@ void frmSale1::enterFocus(QWidget* w) {
         hint(QStringLiteral("Press Enter for Exit Sale Invoice"));
     } else if (w == cmdRefresh) {
         hint(QStringLiteral("Refresh Current Entry  "));
+        markShape(RefreshSape);
     } else if (w == Avdate) {
         hint(QStringLiteral("Entre Invoice Date"));
+        QTimer::singleShot(0, Avdate, [this] { Avdate->selectAll(); });
+    } else if (w == txtSR) {
+        QTimer::singleShot(0, txtSR, [this] { txtSR->selectAll(); });
     }
 }
 
@@ -641,7 +698,8 @@ bool frmSale1::eventFilter(QObject* o, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return false;
     try {
-        if (e->type() == QEvent::FocusIn) enterFocus(w);
+        if (e->type() == QEvent::Enter && w == cmdRefresh) markShape(RefreshSape);
+        else if (e->type() == QEvent::FocusIn) enterFocus(w);
         else if (e->type() == QEvent::FocusOut) leaveFocus(w);
         else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);

@@ -11,6 +11,7 @@ class DateBox;
 class ItemListModel;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -46,6 +47,7 @@ public:
     QPushButton *cmdRefresh, *cmdDelete, *cmdEdit, *cmdLogOff, *cmdModify, *cmdRemove, *Command1;
     QLineEdit *txtSAmt, *txtDiscRate, *txtDiscAmt, *txtTaxAmt, *txtSGSTAmt, *txtCGSTAmt,
         *txtReturnAmt, *txtBamt;
+    QFrame *NewSape, *RefreshSape, *EditSape, *DeleteSape, *exitSape;
     QStatusBar* St1;
     QMenu* Popup;
 
@@ -53,6 +55,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     void layOut();
@@ -70,6 +73,8 @@ private:
     void ImportFromOrder();
     void FillItemList();
     void notBuilt();
+    // The hover marks: the shape given red, the others black (none: all black).
+    void markShape(QFrame* red);
     void enterFocus(QWidget* w);
     void leaveFocus(QWidget* w);
     bool keyDown(QWidget* w, int key);

@@ -174,6 +174,10 @@ TEST_F(AltScreen, SettingsColoursAndLayout) {
     EXPECT_EQ(f.palette().color(QPalette::Window), QColor(255, 224, 192));
     f.cmdRefresh->click();
     EXPECT_FALSE(f.txtBillno->isEnabled());
+    into(f.cmdRefresh);
+    EXPECT_EQ(f.status(), "Refresh Current Entry  ");
+    EXPECT_TRUE(f.RefreshSape->styleSheet().contains("#ff0000"));
+    EXPECT_TRUE(f.exitSape->styleSheet().contains("#000000"));
     EXPECT_EQ(LayoutProblems(&f), QStringList());
 }
 
