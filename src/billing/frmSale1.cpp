@@ -137,10 +137,10 @@ void frmSale1::layOut() {
     txtICode = box("txtICode");
     txtIName = box("txtIName");
     txtBHNo = box("txtBHNo");
-    txtQty = box("txtQty");
-    txtFree = box("txtFree");
-    txtRate = box("txtRate");
-    txtDisc = box("txtDisc");
+    txtQty = new NumberBox(this, "txtQty", NumberKind(), this);
+    txtFree = new NumberBox(this, "txtFree", NumberKind(), this);
+    txtRate = new NumberBox(this, "txtRate", NumberKind(), this);
+    txtDisc = new NumberBox(this, "txtDisc", NumberKind(), this);
     txtTotal = box("txtTotal");
     Extra_pt = named(new QWidget(this), "Extra_pt");
     txtExtra = box("txtExtra");
@@ -183,7 +183,7 @@ void frmSale1::layOut() {
     cmdRemove = button("cmdRemove", QStringLiteral("&Remove"));
     Command1 = button("Command1", QStringLiteral("&Tender F5"));
     txtSAmt = box("txtSAmt");
-    txtDiscRate = box("txtDiscRate");
+    txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
     txtDiscAmt = box("txtDiscAmt");
     txtTaxAmt = box("txtTaxAmt");
     txtSGSTAmt = box("txtSGSTAmt");
@@ -537,10 +537,10 @@ void frmSale1::enterFocus(QWidget* w) {
                             "Item From List"));
         if (model_->settings.extra == 1) Extra_pt->show();
     } else if (w == txtQty) {
-        txtQty->selectAll();
         pull();
         model_->applyScheme();
         push();
+        txtQty->selectAll();
         hint(model_->qtyPrompt());
     } else if (w == txtFree) {
         hint(QStringLiteral("Enter Free Qty"));
@@ -700,7 +700,8 @@ bool frmSale1::eventFilter(QObject* o, QEvent* e) {
     try {
         if (e->type() == QEvent::Enter && w == cmdRefresh) markShape(RefreshSape);
         else if (e->type() == QEvent::FocusIn) enterFocus(w);
-        else if (e->type() == QEvent::FocusOut) leaveFocus(w);
+        // A message box or another window taking the focus is not leaving the box.
+        else if (e->type() == QEvent::FocusOut && MovesOnInside(e)) leaveFocus(w);
         else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             const bool edits = k->key() == Qt::Key_Backspace ||
