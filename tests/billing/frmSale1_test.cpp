@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include "billing_fixture.h"
 #include "common/entry_boxes_ui.h"
@@ -208,5 +209,48 @@ TEST_F(AltScreen, CloseGuardAndImportFromOrder) {
     EXPECT_FALSE(list->findChild<QPushButton*>("cmdImport")->isEnabled());
     FormManager::instance().close("frmSaleOrderList");
     FormManager::instance().unregisterForm("frmSaleOrderList");
+    EXPECT_TRUE(f.close());
+}
+
+TEST_F(AltScreen, LotNumbersBatchListNewItemAndVouchersOnRefresh) {
+    item("Q1", "QUILL", "G18", 40);
+    batch("Q1", "C1", "TWIN", 5, 50, 40, 30);
+    batch("Q1", "C2", "TWIN", 5, 60, 45, 30);
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    into(f.txtICode);
+    type("TWIN");
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(f.LVBatch->isVisible());
+    EXPECT_EQ(f.LVBatch->topLevelItemCount(), 2);
+    EXPECT_EQ(focus(), f.LVBatch);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);  // the second batch; FocusQty 0 adds at once
+    settle();
+    ASSERT_EQ(f.MSGrid->rowCount(), 2);
+    EXPECT_EQ(f.MSGrid->item(0, ColBHNo)->text(), "C2");
+    EXPECT_EQ(f.MSGrid->item(0, ColRate)->text(), "45.00");
+    EXPECT_EQ(f.MSGrid->item(0, ColMRP)->text(), "60.00");
+    EXPECT_EQ(focus(), f.txtICode);
+
+    // F10 in the name box opens the item master through the form manager.
+    into(f.txtIName);
+    press(Qt::Key_F10);
+    EXPECT_TRUE(FormManager::instance().isOpen("frmProduct"));
+    FormManager::instance().close("frmProduct");
+
+    // Vouchers under the next number: asked; No keeps them and the close is refused.
+    db.exec(QStringLiteral("INSERT INTO VOUCHERS (BILLNO, VOUCHERAMT) VALUES ('S000000001', 50)"));
+    inst.prompts.answers = {Answer::No};
+    f.cmdRefresh->click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Vouchers exist in this billno ! Do you want to delete ");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 1);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !! Vouchers exist");
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdRefresh->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 0);
     EXPECT_TRUE(f.close());
 }
