@@ -39,11 +39,11 @@ BatchPick pick(const QVariantList& r) {
 
 QList<BatchPick> picks(const Db& db, const QString& where, const QVariantList& params) {
     QList<BatchPick> out;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT ") + kPickColumns +
-                     QStringLiteral(" FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE ") +
-                     where + QStringLiteral(" ORDER BY B.id"),
-                 params))
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT ") + kPickColumns +
+                 QStringLiteral(" FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE ") +
+                 where + QStringLiteral(" ORDER BY B.id"),
+             params))
         out << pick(r);
     return out;
 }
@@ -60,10 +60,10 @@ QList<BatchPick> itemInStock(const Db& db, const QString& icode) {
     return picks(db, QStringLiteral("B.ICode = ? AND B.CurQty > 0"), {icode.trimmed()});
 }
 QList<BatchPick> batchesOfLot(const Db& db, const QString& lot, bool inStock) {
-    return picks(db,
-                 inStock ? QStringLiteral("B.LotNo = ? AND B.CurQty > 0")
-                         : QStringLiteral("B.LotNo = ?"),
-                 {lot.trimmed()});
+    return picks(
+        db,
+        inStock ? QStringLiteral("B.LotNo = ? AND B.CurQty > 0") : QStringLiteral("B.LotNo = ?"),
+        {lot.trimmed()});
 }
 
 bool holdsDate(const QString& t) { return DateFromText(t).isValid(); }
@@ -104,28 +104,39 @@ SaleSettings ReadSaleSettings(const Db& mainDb, const QString& instDir) {
 }
 
 QStringList AltBillingRateTexts() {
-    return {QStringLiteral("SRate"),  QStringLiteral("SRate2"),   QStringLiteral("SRate+Tax"),
-            QStringLiteral("MRP"),    QStringLiteral("Net Rate"), QStringLiteral("User Define")};
+    return {QStringLiteral("SRate"), QStringLiteral("SRate2"),   QStringLiteral("SRate+Tax"),
+            QStringLiteral("MRP"),   QStringLiteral("Net Rate"), QStringLiteral("User Define")};
 }
 
 // --- Grids ------------------------------------------------------------------------
 
 QList<AltGridColumn> GridHeader() {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    QList<AltGridColumn> c = {
-        {QStringLiteral("Sr"), 600, Qt::AlignCenter}, {QStringLiteral("ICode"), 1000, left},
-        {QStringLiteral("IName"), 4000, left},        {QStringLiteral("BHNo"), 1200, left},
-        {QStringLiteral("Rate"), 1000},               {QStringLiteral("Qty"), 700},
-        {QStringLiteral("Free"), 600},                {QStringLiteral("MRP"), 1000},
-        {QStringLiteral("Disc"), 500},                {QStringLiteral("Total"), 1100},
-        {QStringLiteral("Tax")},                      {QStringLiteral("Extra")},
-        {QStringLiteral("NetSRate")},                 {QStringLiteral("NetPRate")},
-        {QStringLiteral("NetSAmt")},                  {QStringLiteral("NetPAmt")},
-        {QStringLiteral("IRate")},                    {QStringLiteral("ITotal")},
-        {QStringLiteral("LotNo")},                    {QStringLiteral("IDisc")},
-        {QStringLiteral("Batch")},                    {QStringLiteral("Size")},
-        {QStringLiteral("Colour")},                   {QStringLiteral("Mfg")},
-        {QStringLiteral("Exp")}};
+    QList<AltGridColumn> c = {{QStringLiteral("Sr"), 600, Qt::AlignCenter},
+                              {QStringLiteral("ICode"), 1000, left},
+                              {QStringLiteral("IName"), 4000, left},
+                              {QStringLiteral("BHNo"), 1200, left},
+                              {QStringLiteral("Rate"), 1000},
+                              {QStringLiteral("Qty"), 700},
+                              {QStringLiteral("Free"), 600},
+                              {QStringLiteral("MRP"), 1000},
+                              {QStringLiteral("Disc"), 500},
+                              {QStringLiteral("Total"), 1100},
+                              {QStringLiteral("Tax")},
+                              {QStringLiteral("Extra")},
+                              {QStringLiteral("NetSRate")},
+                              {QStringLiteral("NetPRate")},
+                              {QStringLiteral("NetSAmt")},
+                              {QStringLiteral("NetPAmt")},
+                              {QStringLiteral("IRate")},
+                              {QStringLiteral("ITotal")},
+                              {QStringLiteral("LotNo")},
+                              {QStringLiteral("IDisc")},
+                              {QStringLiteral("Batch")},
+                              {QStringLiteral("Size")},
+                              {QStringLiteral("Colour")},
+                              {QStringLiteral("Mfg")},
+                              {QStringLiteral("Exp")}};
     while (c.size() < kAltColumns) c << AltGridColumn{};
     return c;
 }
@@ -158,8 +169,8 @@ QList<BatchPick> ReadLotnoBatch(const Db& db, const QString& icode, const QStrin
 }
 
 QStringList AltBatchRow::cells() const {
-    return {bhno, num(curQty), num(sRate), num(mrp), size, colour, mfg, exp, lotNo, num(pRate),
-            num(nRate)};
+    return {bhno, num(curQty), num(sRate), num(mrp),   size,      colour,
+            mfg,  exp,         lotNo,      num(pRate), num(nRate)};
 }
 
 QStringList AltBatchListHeadings() {
@@ -237,16 +248,17 @@ void AlternateBillModel::refresh(const Db& mainDb, const QString& userName, cons
     header.series = BillSeriesOf(mainDb, computer_);
     nextBillNo();
     if (vouchersStored)
-        *vouchersStored = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Vouchers WHERE Billno = ?"),
-                                     {header.billNo})
-                              .toInt() > 0;
-    if (settings.dayEnd == 1)
-        header.dateText = DateDMY(OpeningBillDate(db_, 1, userName, today));
+        *vouchersStored =
+            db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Vouchers WHERE Billno = ?"),
+                       {header.billNo})
+                .toInt() > 0;
+    if (settings.dayEnd == 1) header.dateText = DateDMY(OpeningBillDate(db_, 1, userName, today));
 }
 
 void AlternateBillModel::deleteVouchers() {
     RunAction(db_, [&](UnitOfWork&) {
-        db_.exec(QStringLiteral("DELETE FROM Vouchers WHERE Billno = ?"), {header.billNo.trimmed()});
+        db_.exec(QStringLiteral("DELETE FROM Vouchers WHERE Billno = ?"),
+                 {header.billNo.trimmed()});
     });
 }
 
@@ -260,7 +272,8 @@ std::optional<AltMessage> AlternateBillModel::closeRefusal() const {
                    {no, header.series.trimmed(), header.counter.trimmed(), computer_})
             .toInt() > 0)
         return AltMessage{QStringLiteral("Please Save Data !!"), AltMessage::Information};
-    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Vouchers WHERE Billno = ?"), {no}).toInt() > 0)
+    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Vouchers WHERE Billno = ?"), {no}).toInt() >
+        0)
         return AltMessage{QStringLiteral("Please Save Data !! Vouchers exist"),
                           AltMessage::Information};
     return std::nullopt;
@@ -268,13 +281,14 @@ std::optional<AltMessage> AlternateBillModel::closeRefusal() const {
 
 std::optional<SaleOrderImportRequest> AlternateBillModel::importRequest(
     std::optional<AltMessage>* refusal) const {
-    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcNo = ?"), {header.acNo.trimmed()})
+    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcNo = ?"),
+                   {header.acNo.trimmed()})
             .toInt() == 0) {
         if (refusal) *refusal = AltMessage{QStringLiteral("Invalid Customer !!")};
         return std::nullopt;
     }
-    return SaleOrderImportRequest{header.acNo,    header.series,  header.billNo,
-                                  header.acName,  header.counter, header.dateText, false};
+    return SaleOrderImportRequest{header.acNo,    header.series,   header.billNo, header.acName,
+                                  header.counter, header.dateText, false};
 }
 
 // --- Line boxes and look-ups ------------------------------------------------------
@@ -305,10 +319,14 @@ void AlternateBillModel::takeBatch(const BatchPick& b, bool datesOnlyValid) {
 
 void AlternateBillModel::rateByText(const BatchPick& b, bool firstInStock) {
     const QString t = header.billingRate.trimmed();
-    if (t == QLatin1String("MRP")) line.rate = num(b.mrp);
-    else if (t == QLatin1String("SRate")) line.rate = num(b.sRate);
-    else if (t == QLatin1String("NRate")) line.rate = num(b.nRate);
-    else if (t == QLatin1String("PRate")) line.rate = num(b.pRate);
+    if (t == QLatin1String("MRP"))
+        line.rate = num(b.mrp);
+    else if (t == QLatin1String("SRate"))
+        line.rate = num(b.sRate);
+    else if (t == QLatin1String("NRate"))
+        line.rate = num(b.nRate);
+    else if (t == QLatin1String("PRate"))
+        line.rate = num(b.pRate);
     else if (t == (firstInStock ? QLatin1String("User Define") : QLatin1String("SRate2")))
         line.rate = num(LeadingNumber(b.size));
 }
@@ -318,11 +336,10 @@ AltLookup AlternateBillModel::leaveCode() {
     const QString c = line.icode.trimmed();
     if (c.isEmpty()) return out;
     if (!settings.sPrefix.isEmpty() && c.startsWith(settings.sPrefix)) {
-        const auto r = ReadScaleBarcode(db_, c, settings.sPrefix, settings.iCodeLength,
-                                        settings.weightLength);
+        const auto r =
+            ReadScaleBarcode(db_, c, settings.sPrefix, settings.iCodeLength, settings.weightLength);
         if (!r) return out;
-        const QList<BatchPick> b =
-            picks(db_, QStringLiteral("B.ICode = ?"), {r->icode});
+        const QList<BatchPick> b = picks(db_, QStringLiteral("B.ICode = ?"), {r->icode});
         if (!b.isEmpty()) {
             line.bhno = b[0].bhno;
             takeBatch(b[0], false);
@@ -336,19 +353,20 @@ AltLookup AlternateBillModel::leaveCode() {
         out.runAdd = true;
         return out;
     }
-    const QList<QVariantList> item = db_.rows(
-        QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ?"), {c});
+    const QList<QVariantList> item =
+        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ?"), {c});
     if (!item.isEmpty()) {
         line.iname = NullText(item[0][0]);
         line.tax = NullText(item[0][1]);
         return out;
     }
     const bool inStock = !header.returnMode && settings.negative == 1;
-    const int n = db_.scalar(inStock ? QStringLiteral(
-                                           "SELECT COUNT(*) FROM Batch WHERE LotNo = ? AND CurQty > 0")
-                                     : QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?"),
-                             {c})
-                      .toInt();
+    const int n =
+        db_.scalar(inStock
+                       ? QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ? AND CurQty > 0")
+                       : QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?"),
+                   {c})
+            .toInt();
     if (n > 1) {
         fillBatchList();
         out.showBatchList = batchList.size() > 1;
@@ -392,9 +410,8 @@ AltLookup AlternateBillModel::resolveLotNo() {
     AltLookup out;
     const QString c = line.icode.trimmed();
     const QList<BatchPick> rows =
-        settings.stored == 1
-            ? Readlotno(db_, settings.negative, c)
-            : batchesOfLot(db_, c, !header.returnMode && settings.negative == 1);
+        settings.stored == 1 ? Readlotno(db_, settings.negative, c)
+                             : batchesOfLot(db_, c, !header.returnMode && settings.negative == 1);
     if (rows.isEmpty()) {
         out.message = AltMessage{QStringLiteral("Invalid Entry !!"), AltMessage::Critical, true};
         line.icode.clear();
@@ -411,8 +428,10 @@ AltLookup AlternateBillModel::resolveLotNo() {
     if (lineMode.toUpper() == QLatin1String("NEW")) line.qty = QStringLiteral("1");
     applyScheme();
     line.total = num(val(line.qty) * val(line.rate));
-    if (settings.focusQty == 1) out.focusQty = true;
-    else out.runAdd = true;
+    if (settings.focusQty == 1)
+        out.focusQty = true;
+    else
+        out.runAdd = true;
     return out;
 }
 
@@ -428,8 +447,10 @@ AltLookup AlternateBillModel::chooseBatch(const QString& bhno) {
     if (lineMode.toUpper() == QLatin1String("NEW")) line.qty = QStringLiteral("1");
     applyScheme();
     line.total = num(val(line.qty) * val(line.rate));
-    if (settings.focusQty == 1) out.focusQty = true;
-    else out.runAdd = true;
+    if (settings.focusQty == 1)
+        out.focusQty = true;
+    else
+        out.runAdd = true;
     return out;
 }
 
@@ -438,8 +459,9 @@ void AlternateBillModel::readBatchDetails() {
     QList<BatchPick> rows =
         line.bhno.trimmed().isEmpty()
             ? QList<BatchPick>{}
-            : (settings.stored == 1 ? ReadBatch(db_, QStringLiteral("B"), line.icode, line.bhno)
-                                    : batchOfItem(db_, line.icode, line.bhno, settings.negative == 1));
+            : (settings.stored == 1
+                   ? ReadBatch(db_, QStringLiteral("B"), line.icode, line.bhno)
+                   : batchOfItem(db_, line.icode, line.bhno, settings.negative == 1));
     if (!rows.isEmpty()) {
         line.tax = rows[0].sTax;
         lineLotNo = rows[0].lotNo;
@@ -533,9 +555,9 @@ AltStock AlternateBillModel::checkStk(const QString& icode, const QString& bhno,
                 qty += val(sale.cell(r, ColQty));
     }
     // A batch without a row holds no stock (an empty sum is not "no shortage").
-    s.compared = NullVal(db_.scalar(
-        QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
-        {icode.trimmed(), bhno.trimmed()}));
+    s.compared = NullVal(
+        db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
+                   {icode.trimmed(), bhno.trimmed()}));
     s.shortage = qty > s.compared;
     return s;
 }
@@ -549,13 +571,15 @@ AltAdd AlternateBillModel::add() {
         return out;
     }
     const QString icode = line.icode.trimmed();
-    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE ICode = ?"), {icode}).toInt() == 0) {
+    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE ICode = ?"), {icode})
+            .toInt() == 0) {
         out.refusal = AltMessage{QStringLiteral("Invalid Item Code !!")};
         out.focus = AltBox::ICode;
         return out;
     }
-    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Tax WHERE TaxType = 'Sale' AND TaxCode = ?"),
-                   {line.tax.trimmed()})
+    if (db_.scalar(
+               QStringLiteral("SELECT COUNT(*) FROM Tax WHERE TaxType = 'Sale' AND TaxCode = ?"),
+               {line.tax.trimmed()})
             .toInt() == 0) {
         out.refusal = AltMessage{QStringLiteral("Invalid tax Code !!")};
         out.focus = AltBox::Tax;
@@ -574,16 +598,18 @@ AltAdd AlternateBillModel::add() {
         }
         line.bhno = NullText(b[0][0]);
     } else {
-        b = db_.rows(QStringLiteral("SELECT BHNO, NRate, MRP FROM Batch WHERE ICode = ? AND BHNO = ? "
-                                    "ORDER BY id LIMIT 1"),
-                     {icode, line.bhno.trimmed()});
+        b = db_.rows(
+            QStringLiteral("SELECT BHNO, NRate, MRP FROM Batch WHERE ICode = ? AND BHNO = ? "
+                           "ORDER BY id LIMIT 1"),
+            {icode, line.bhno.trimmed()});
     }
     if (!b.isEmpty()) {
         line.pnRate = num(NullVal(b[0][1]));
         line.mrp = num(NullVal(b[0][2]));
     }
     const double r = val(line.rate);
-    const double a = LeadingNumber(FormatNumber(r - r * val(line.disc) * 0.01, QStringLiteral("#0.00")));
+    const double a =
+        LeadingNumber(FormatNumber(r - r * val(line.disc) * 0.01, QStringLiteral("#0.00")));
     line.nRate = FormatNumber(a - a * val(header.discRate) * 0.01, QStringLiteral("#0.00"));
     const double qty = val(line.qty);
     if (qty + val(line.free) <= 0) {
@@ -629,8 +655,10 @@ AltAdd AlternateBillModel::add() {
         row[ColNetSAmt] = num(q * val(row[ColNetSRate]));
         row[ColNetPAmt] = num(q * val(row[ColNetPRate]));
         row[ColITotal] = num(q * val(row[ColIRate]));
-        if (isSale) calcBillTotals();
-        else calcReturnTotals();
+        if (isSale)
+            calcBillTotals();
+        else
+            calcReturnTotals();
     } else {
         writeRow(g, isSale);
     }
@@ -662,7 +690,9 @@ void AlternateBillModel::writeRow(LinesGrid& g, bool isSale) {
     row[ColNetSAmt] = num(qty * val(line.nRate));
     row[ColNetPAmt] = num(qty * val(line.pnRate));
     const bool formatted = isSale && target == g.lineCount() + 1;
-    auto f = [&](double v) { return formatted ? FormatNumber(v, QStringLiteral("#0.00")) : num(v); };
+    auto f = [&](double v) {
+        return formatted ? FormatNumber(v, QStringLiteral("#0.00")) : num(v);
+    };
     row[ColIRate] = f(lineTaxableRate);
     row[ColITotal] = f(lineTaxableAmt);
     row[ColLotNo] = lineLotNo;
@@ -679,8 +709,10 @@ void AlternateBillModel::writeRow(LinesGrid& g, bool isSale) {
         g.rows[target - 1] = row;
     }
     g.renumber();
-    if (isSale) calcBillTotals();
-    else calcReturnTotals();
+    if (isSale)
+        calcBillTotals();
+    else
+        calcReturnTotals();
 }
 
 bool AlternateBillModel::modify(int rowNo) {
@@ -722,8 +754,10 @@ void AlternateBillModel::remove(int rowNo) {
     // The empty last row is the next line's: removing it would leave none.
     if (rowNo >= 1 && rowNo <= g.lineCount()) {
         g.rows.removeAt(rowNo - 1);
-        if (header.returnMode) calcReturnTotals();
-        else calcBillTotals();
+        if (header.returnMode)
+            calcReturnTotals();
+        else
+            calcBillTotals();
     }
     lineMode = QStringLiteral("NEW");
 }
@@ -835,7 +869,8 @@ QList<TaxLineIn> AlternateBillModel::taxLines(const LinesGrid& g) const {
         if (l.tax.found && l.tax.onMrp)
             // A missing batch counts as MRP 0.
             l.mrp = NullVal(db_.scalar(
-                QStringLiteral("SELECT MRP FROM Batch WHERE ICode = ? AND BHNO = ? ORDER BY id LIMIT 1"),
+                QStringLiteral(
+                    "SELECT MRP FROM Batch WHERE ICode = ? AND BHNO = ? ORDER BY id LIMIT 1"),
                 {l.icode, g.cell(r, ColBHNo).trimmed()}));
         out << l;
     }

@@ -38,14 +38,36 @@ QStringList AltBillingRateTexts();
 // --- Grids ------------------------------------------------------------------------
 
 enum AltCol {
-    ColSr = 0, ColICode, ColIName, ColBHNo, ColRate, ColQty, ColFree, ColMRP, ColDisc, ColTotal,
-    ColTax, ColExtra, ColNetSRate, ColNetPRate, ColNetSAmt, ColNetPAmt, ColIRate, ColITotal,
-    ColLotNo, ColIDisc, ColBatch, ColSize, ColColour, ColMfg, ColExp,
+    ColSr = 0,
+    ColICode,
+    ColIName,
+    ColBHNo,
+    ColRate,
+    ColQty,
+    ColFree,
+    ColMRP,
+    ColDisc,
+    ColTotal,
+    ColTax,
+    ColExtra,
+    ColNetSRate,
+    ColNetPRate,
+    ColNetSAmt,
+    ColNetPAmt,
+    ColIRate,
+    ColITotal,
+    ColLotNo,
+    ColIDisc,
+    ColBatch,
+    ColSize,
+    ColColour,
+    ColMfg,
+    ColExp,
     kAltColumns = 30
 };
 struct AltGridColumn {
     QString heading;
-    int width = 0;  // twips, 0 the grid's default
+    int width = 0;              // twips, 0 the grid's default
     Qt::Alignment alignment{};  // empty: the grid's default
 };
 QList<AltGridColumn> GridHeader();

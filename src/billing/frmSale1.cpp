@@ -3,17 +3,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -28,8 +28,8 @@
 #include "common/entry_boxes_ui.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
-#include "common/text_format.h"
 #include "common/prompts.h"
+#include "common/text_format.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/tax_types.h"
@@ -94,7 +94,8 @@ frmSale1::frmSale1(QWidget* parent) : QWidget(parent) {
     push();
     clock_ = new QTimer(this);
     connect(clock_, &QTimer::timeout, this, [this] {
-        txtDateTime->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        txtDateTime->setText(
+            QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     });
     clock_->start(1000);
 }
@@ -190,7 +191,8 @@ void frmSale1::layOut() {
     txtCGSTAmt = box("txtCGSTAmt");
     txtReturnAmt = box("txtReturnAmt");
     txtBamt = box("txtBamt");
-    for (QLineEdit* e : {txtSAmt, txtDiscAmt, txtTaxAmt, txtSGSTAmt, txtCGSTAmt, txtReturnAmt, txtBamt})
+    for (QLineEdit* e :
+         {txtSAmt, txtDiscAmt, txtTaxAmt, txtSGSTAmt, txtCGSTAmt, txtReturnAmt, txtBamt})
         e->setReadOnly(true);
     St1 = named(new QStatusBar(this), "St1");
     Popup = named(new QMenu(QStringLiteral("Menu"), this), "Popup");
@@ -299,11 +301,11 @@ void frmSale1::layOut() {
 
     connect(cmdAdd, &QPushButton::clicked, this, guarded([this] { cmdAdd_Click(); }));
     connect(cmdAddNew, &QPushButton::clicked, this, guarded([this] {
-        pull();
-        model_->addNew();
-        push();
-        txtICode->setFocus();
-    }));
+                pull();
+                model_->addNew();
+                push();
+                txtICode->setFocus();
+            }));
     connect(cmdRefresh, &QPushButton::clicked, this, guarded([this] { cmdRefresh_Click(); }));
     connect(cmdModify, &QPushButton::clicked, this, guarded([this] { cmdModify_Click(); }));
     connect(MSGrid, &QTableWidget::cellDoubleClicked, this, guarded([this] { cmdModify_Click(); }));
@@ -313,27 +315,27 @@ void frmSale1::layOut() {
     connect(cmdEdit, &QPushButton::clicked, this, guarded([this] { notBuilt(); }));
     connect(cmdDelete, &QPushButton::clicked, this, guarded([this] { notBuilt(); }));
     connect(ChkReturn, &QCheckBox::toggled, this, guarded([this](bool on) {
-        pull();
-        model_->setReturnMode(on);
-        MSGrid2->setVisible(on);
-        MSGrid->setVisible(!on);
-        push();
-    }));
+                pull();
+                model_->setReturnMode(on);
+                MSGrid2->setVisible(on);
+                MSGrid->setVisible(!on);
+                push();
+            }));
     connect(ListofItem, &QTableView::doubleClicked, this, guarded([this](const QModelIndex& i) {
-        model_->pickItem(items_->data(items_->index(i.row(), 0)).toString(),
-                         items_->data(items_->index(i.row(), 1)).toString());
-        txtICode->setText(model_->line.icode);
-        txtIName->setText(model_->line.iname);
-        ListofItem->hide();
-        txtIName->setFocus();
-    }));
+                model_->pickItem(items_->data(items_->index(i.row(), 0)).toString(),
+                                 items_->data(items_->index(i.row(), 1)).toString());
+                txtICode->setText(model_->line.icode);
+                txtIName->setText(model_->line.iname);
+                ListofItem->hide();
+                txtIName->setFocus();
+            }));
     connect(LVBatch, &QTreeWidget::itemDoubleClicked, this, guarded([this](QTreeWidgetItem* it) {
-        pull();
-        const AltLookup l = model_->chooseBatch(it->text(0));
-        LVBatch->hide();
-        push();
-        runLookup(l);
-    }));
+                pull();
+                const AltLookup l = model_->chooseBatch(it->text(0));
+                LVBatch->hide();
+                push();
+                runLookup(l);
+            }));
 }
 
 void frmSale1::pull() {
@@ -414,12 +416,24 @@ void frmSale1::tell(const AltMessage& m) {
 
 void frmSale1::focusBox(AltBox b) {
     switch (b) {
-    case AltBox::Date: Avdate->setFocus(); break;
-    case AltBox::Qty: txtQty->setFocus(); break;
-    case AltBox::Tax: txtTax->setFocus(); break;
-    case AltBox::IName: txtIName->setFocus(); break;
-    case AltBox::BatchList: LVBatch->setFocus(); break;
-    default: txtICode->setFocus(); break;
+        case AltBox::Date:
+            Avdate->setFocus();
+            break;
+        case AltBox::Qty:
+            txtQty->setFocus();
+            break;
+        case AltBox::Tax:
+            txtTax->setFocus();
+            break;
+        case AltBox::IName:
+            txtIName->setFocus();
+            break;
+        case AltBox::BatchList:
+            LVBatch->setFocus();
+            break;
+        default:
+            txtICode->setFocus();
+            break;
     }
 }
 
@@ -437,8 +451,10 @@ void frmSale1::runLookup(const AltLookup& l) {
         LVBatch->setFocus();
         return;
     }
-    if (l.focusQty) txtQty->setFocus();
-    else if (l.runAdd) cmdAdd_Click();
+    if (l.focusQty)
+        txtQty->setFocus();
+    else if (l.runAdd)
+        cmdAdd_Click();
 }
 
 void frmSale1::cmdAdd_Click() {
@@ -459,7 +475,8 @@ void frmSale1::cmdRefresh_Click() {
     bool vouchers = false;
     model_->refresh(gMainConn, gUserName, Today(), &vouchers);
     if (vouchers &&
-        prompts().ask(kTitle, QStringLiteral("Vouchers exist in this billno ! Do you want to delete "),
+        prompts().ask(kTitle,
+                      QStringLiteral("Vouchers exist in this billno ! Do you want to delete "),
                       Icon::Critical) == Answer::Yes)
         model_->deleteVouchers();
     const bool modify = model_->settings.allowModify != 1;
@@ -482,8 +499,8 @@ void frmSale1::cmdRemove_Click() {
     QTableWidget* g = ChkReturn->isChecked() ? MSGrid2 : MSGrid;
     const int row = g->currentRow() + 1;
     pull();
-    if (prompts().ask(kTitle, QStringLiteral("Do you want to delete this entry ?"), Icon::Critical) ==
-        Answer::Yes)
+    if (prompts().ask(kTitle, QStringLiteral("Do you want to delete this entry ?"),
+                      Icon::Critical) == Answer::Yes)
         model_->remove(row);
     else
         model_->lineMode = QStringLiteral("NEW");
@@ -533,8 +550,9 @@ void frmSale1::enterFocus(QWidget* w) {
         p.setColor(QPalette::Base, QColor(255, 224, 192));
         txtICode->setPalette(p);
     } else if (w == txtIName) {
-        hint(QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for Select "
-                            "Item From List"));
+        hint(
+            QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for Select "
+                           "Item From List"));
         if (model_->settings.extra == 1) Extra_pt->show();
     } else if (w == txtQty) {
         pull();
@@ -564,8 +582,9 @@ void frmSale1::enterFocus(QWidget* w) {
     } else if (w == cmdModify) {
         hint(QStringLiteral("Selected Record And Press Entre for Modify  "));
     } else if (w == cmdRemove) {
-        hint(QStringLiteral("Press Edit Button and Select Invoice Then Press Delete Button For "
-                            "Delete  "));
+        hint(
+            QStringLiteral("Press Edit Button and Select Invoice Then Press Delete Button For "
+                           "Delete  "));
     } else if (w == cmdLogOff) {
         hint(QStringLiteral("Press Enter for Exit Sale Invoice"));
     } else if (w == cmdRefresh) {
@@ -593,8 +612,11 @@ void frmSale1::leaveFocus(QWidget* w) {
         if (l.showBatchList) runLookup(l);
     } else if (w == txtQty || w == txtDisc) {
         pull();
-        if (w == txtQty) model_->leaveQty();
-        else model_->line.total = PlainNumber(LeadingNumber(txtQty->text()) * LeadingNumber(txtRate->text()));
+        if (w == txtQty)
+            model_->leaveQty();
+        else
+            model_->line.total =
+                PlainNumber(LeadingNumber(txtQty->text()) * LeadingNumber(txtRate->text()));
         push();
     } else if (w == txtExtra) {
         Extra_pt->hide();
@@ -657,7 +679,8 @@ bool frmSale1::keyDown(QWidget* w, int key) {
         return true;
     }
     if (w == LVBatch && (enter || esc)) {
-        if (enter && LVBatch->currentItem()) emit LVBatch->itemDoubleClicked(LVBatch->currentItem(), 0);
+        if (enter && LVBatch->currentItem())
+            emit LVBatch->itemDoubleClicked(LVBatch->currentItem(), 0);
         LVBatch->hide();
         return true;
     }
@@ -671,10 +694,14 @@ bool frmSale1::keyDown(QWidget* w, int key) {
             return true;
         }
         if (!enter) return false;
-        if (w == txtQty) txtFree->setFocus();
-        else if (w == txtFree) (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
-        else if (w == txtRate) txtDisc->setFocus();
-        else cmdAdd->setFocus();
+        if (w == txtQty)
+            txtFree->setFocus();
+        else if (w == txtFree)
+            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
+        else if (w == txtRate)
+            txtDisc->setFocus();
+        else
+            cmdAdd->setFocus();
         return true;
     }
     if (w == Avdate) {
@@ -698,10 +725,13 @@ bool frmSale1::eventFilter(QObject* o, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return false;
     try {
-        if (e->type() == QEvent::Enter && w == cmdRefresh) markShape(RefreshSape);
-        else if (e->type() == QEvent::FocusIn) enterFocus(w);
+        if (e->type() == QEvent::Enter && w == cmdRefresh)
+            markShape(RefreshSape);
+        else if (e->type() == QEvent::FocusIn)
+            enterFocus(w);
         // A message box or another window taking the focus is not leaving the box.
-        else if (e->type() == QEvent::FocusOut && MovesOnInside(e)) leaveFocus(w);
+        else if (e->type() == QEvent::FocusOut && MovesOnInside(e))
+            leaveFocus(w);
         else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             const bool edits = k->key() == Qt::Key_Backspace ||

@@ -20,8 +20,9 @@ constexpr int kBatches = 300000;
 
 void fill(const Db& db) {
     UnitOfWork uow(db);
-    db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, TaxType, taxRate, Stax, Cst, "
-                           "OnInclusive) VALUES ('G18', 'G18', 'Sale', 18, 0, 0, '0')"));
+    db.exec(
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, TaxType, taxRate, Stax, Cst, "
+                       "OnInclusive) VALUES ('G18', 'G18', 'Sale', 18, 0, 0, '0')"));
     db.exec(QStringLiteral(
                 "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
                 "INSERT INTO Product (ICode, IName, STax, SRate, Packing) SELECT 'I' || CAST(n AS "
@@ -62,9 +63,10 @@ TEST(AlternateBillBenchmark, DISABLED_LotNumberToTheGrid) {
     ASSERT_EQ(m.sale.lineCount(), 50);
     QList<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("[%s] lot number to grid and totals: first %.2f ms, median %.2f ms, 50th %.2f ms, "
-                "max %.2f ms\n",
-                TestEngineName(), times.first(), sorted[25], times.last(), sorted.last());
+    std::printf(
+        "[%s] lot number to grid and totals: first %.2f ms, median %.2f ms, 50th %.2f ms, "
+        "max %.2f ms\n",
+        TestEngineName(), times.first(), sorted[25], times.last(), sorted.last());
 }
 
 }  // namespace

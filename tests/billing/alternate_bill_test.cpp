@@ -1,8 +1,9 @@
 // The alternate billing screen's bill model: numbering, look-ups, the Add,
 // the grids, the stock check and the totals.
+#include "billing/alternate_bill.h"
+
 #include <gtest/gtest.h>
 
-#include "billing/alternate_bill.h"
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "schema/schema_engine.h"
@@ -77,8 +78,9 @@ TEST_F(AltBill, BillDateFromTheOpenCashDay) {
     Parameters p;
     p.DayEnd = 1;
     SaveParameters(main, "R1", p);
-    db.exec(QStringLiteral("INSERT INTO DayStarandEnd (UserID, Startdate, Dayend) VALUES (?, ?, 0)"),
-            {"RAVI", SqlDateParam(QDate(2026, 12, 12))});
+    db.exec(
+        QStringLiteral("INSERT INTO DayStarandEnd (UserID, Startdate, Dayend) VALUES (?, ?, 0)"),
+        {"RAVI", SqlDateParam(QDate(2026, 12, 12))});
     a->open(main, "R1", "RAVI", QDate(2026, 12, 13));
     EXPECT_EQ(a->header.dateText, "12/12/2026");
     bool vouchers = true;
@@ -124,11 +126,13 @@ TEST_F(AltBill, CloseGuard) {
     ASSERT_TRUE(put("A1", "1", "10").written);
     EXPECT_FALSE(a->closeRefusal());
     // Another workstation's lines under the same number neither.
-    db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, ICode, Rec_Type) "
-                           "VALUES ('S000000001', 'S', '1', 'TILL-2', 'A1', 'S')"));
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, ICode, Rec_Type) "
+                       "VALUES ('S000000001', 'S', '1', 'TILL-2', 'A1', 'S')"));
     EXPECT_FALSE(a->closeRefusal());
-    db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, ICode, Rec_Type) "
-                           "VALUES ('S000000001', 'S', '1', 'TILL-1', 'A1', 'S')"));
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, ICode, Rec_Type) "
+                       "VALUES ('S000000001', 'S', '1', 'TILL-1', 'A1', 'S')"));
     ASSERT_TRUE(a->closeRefusal());
     EXPECT_EQ(a->closeRefusal()->text, "Please Save Data !!");
     db.exec(QStringLiteral("DELETE FROM Sld"));
@@ -240,8 +244,7 @@ TEST_F(AltBill, SchemeOfTheLine) {
     a->line.qty = "10";
     a->applyScheme();
     EXPECT_EQ(a->line.free, "2");
-    EXPECT_EQ(a->qtyPrompt(),
-              "Entre Qnty Scheme :  On Qty  10 -  1   Scheme Discount  5 - 10");
+    EXPECT_EQ(a->qtyPrompt(), "Entre Qnty Scheme :  On Qty  10 -  1   Scheme Discount  5 - 10");
     a->sale.reset();
     a->line.qty = "9";
     a->line.disc.clear();
@@ -473,10 +476,12 @@ TEST_F(AltBill, Totals) {
 }
 
 TEST_F(AltBill, OfferPick) {
-    db.exec(QStringLiteral("INSERT INTO Sale (SR, Billno, Mobile, POINTCR, POINTDR) VALUES "
-                           "('S', 'S000000001', '98450', 30, 0)"));
-    db.exec(QStringLiteral("INSERT INTO Sale (SR, Billno, Mobile, POINTCR, POINTDR) VALUES "
-                           "('S', 'S000000002', '98450', 0, 10)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Sale (SR, Billno, Mobile, POINTCR, POINTDR) VALUES "
+                       "('S', 'S000000001', '98450', 30, 0)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Sale (SR, Billno, Mobile, POINTCR, POINTDR) VALUES "
+                       "('S', 'S000000002', '98450', 0, 10)"));
     a->pickOffer("7", "1");
     EXPECT_TRUE(a->header.voucher.isEmpty());  // no mobile
     a->header.mobile = "98450";
@@ -494,8 +499,10 @@ TEST_F(AltBill, LoadedBillGrids) {
         "100, 2, 0, 200, 'G0', 90, 50)"));
     db.exec(QStringLiteral(
         "INSERT INTO Sld (Billno, SR, COUNTERNO, Rec_Type, ICode, IName, Bhno, Rate, Qnty, Free, "
-        "Total, Tax) VALUES ('S000000001', 'S', '1', 'L', 'A1', 'ALPHA', 'B1', 50, 1, 0, 50, 'G0')"));
-    db.exec(QStringLiteral("INSERT INTO QPN (ENCODE, BILLNO, DAMT) VALUES ('C1', 'S000000001', 5)"));
+        "Total, Tax) VALUES ('S000000001', 'S', '1', 'L', 'A1', 'ALPHA', 'B1', 50, 1, 0, 50, "
+        "'G0')"));
+    db.exec(
+        QStringLiteral("INSERT INTO QPN (ENCODE, BILLNO, DAMT) VALUES ('C1', 'S000000001', 5)"));
     a->header.entryMode = "EDIT";
     a->loadSaleGrid();
     a->loadReturnGrid();

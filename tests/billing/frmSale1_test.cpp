@@ -163,8 +163,9 @@ TEST_F(AltScreen, SettingsColoursAndLayout) {
         p.AllowModify = QStringLiteral("1");
         p.ChangeSaleRate = QStringLiteral("1");
     });
-    main.exec(QStringLiteral("INSERT INTO TblColour (FormName, FormColor) VALUES ('Sale Entry', ?)"),
-              {"12640511"});
+    main.exec(
+        QStringLiteral("INSERT INTO TblColour (FormName, FormColor) VALUES ('Sale Entry', ?)"),
+        {"12640511"});
     frmSale1 f;
     SHOW_OR_SKIP(f);
     settle();
@@ -186,8 +187,9 @@ TEST_F(AltScreen, CloseGuardAndImportFromOrder) {
     frmSale1 f;
     SHOW_OR_SKIP(f);
     settle();
-    db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, Rec_Type) VALUES "
-                           "('S000000001', 'S', '1', 'TILL-1', 'S')"));
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, Rec_Type) VALUES "
+                       "('S000000001', 'S', '1', 'TILL-1', 'S')"));
     EXPECT_FALSE(f.close());
     EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
     db.exec(QStringLiteral("DELETE FROM Sld"));
@@ -201,7 +203,7 @@ TEST_F(AltScreen, CloseGuardAndImportFromOrder) {
     EnsureCounterSaleAccount(db);
     FormManager::instance().registerForm("frmSaleOrderList", [] { return new FakeOrderList; });
     import->trigger();
-    const SaleOrderImportRequest want{"CSALE", "S", "S000000001", "COUNTER SALE", "1",
+    const SaleOrderImportRequest want{"CSALE",          "S",  "S000000001", "COUNTER SALE", "1",
                                       f.Avdate->text(), false};
     EXPECT_EQ(FakeOrderList::got, want);
     QWidget* list = FormManager::instance().find("frmSaleOrderList");
