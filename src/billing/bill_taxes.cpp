@@ -371,3 +371,46 @@ BillTotals SaleReturnTaxRules::total(const QList<TaxLineIn>& in, const QList<Tax
     t.roundOff = t.billAmt - t.unrounded;
     return t;
 }
+
+TaxLineOut AlternateTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) const {
+    TaxLineOut o;
+    o.taxCode = l.taxCode;
+    o.discount = l.total * l.disc * 0.01;
+    if (!l.tax.found) return o;
+    o.gstRate = l.tax.rate;
+    if (l.tax.onMrp) {
+        o.taxAmt = l.qty * (l.tax.rate * l.mrp * 0.01);
+    } else {
+        double v = l.total - l.total * l.disc * 0.01;
+        v = v - v * bill.discRate * 0.01;
+        if (l.tax.inclusive) {
+            o.share = l.tax.share;
+            o.included = v * l.tax.share * 0.01;
+        }
+        o.taxValue = v - o.included;
+        o.taxAmt = o.taxValue * l.tax.rate * 0.01;
+    }
+    o.taxInTotal = o.taxAmt;
+    o.sgstAmt = o.cgstAmt = o.taxAmt / 2;
+    return o;
+}
+
+BillTotals AlternateTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                                    const TaxBillIn& bill) const {
+    BillTotals t;
+    t.anyLine = !in.isEmpty();
+    double lineDisc = 0;
+    for (int i = 0; i < in.size(); ++i) {
+        t.subTotal += in[i].total;
+        lineDisc += out[i].discount;
+        t.taxAmt += out[i].taxAmt;
+        t.included += out[i].included;
+        t.anyTax = t.anyTax || in[i].tax.found;
+    }
+    t.sgst = t.cgst = t.taxAmt / 2;
+    t.discAmt = lineDisc + t.subTotal * bill.discRate * 0.01;
+    t.unrounded = t.subTotal + t.taxAmt + bill.addCharge - (t.discAmt + t.included + bill.returnAmt);
+    t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
+    t.roundOff = bill.roundf ? t.billAmt - t.unrounded : 0;
+    return t;
+}

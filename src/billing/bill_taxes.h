@@ -150,6 +150,20 @@ public:
                      const TaxBillIn& bill) const override;
 };
 
+// Lines of the alternate sale screen: tax on quantity x MRP (MRP 0 without
+// the batch), or on the line after its discount and the bill discount (0 for
+// return lines); an inclusive code's share comes out of that value first. A
+// code without a Tax row has no tax. No IGST: SGST and CGST are halves of
+// the tax, unrounded. The bill discount is taken of the whole sub total; the
+// bill is rounded to the rupee (half to even) under roundf, and roundOff is
+// what that rounding changed (0 without it).
+class AlternateTaxRules : public TaxRules {
+public:
+    TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
+    BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                     const TaxBillIn& bill) const override;
+};
+
 // Runs the rules over the lines.
 BillTotals ComputeBill(const TaxRules& rules, const QList<TaxLineIn>& lines, const TaxBillIn& bill,
                        QList<TaxLineOut>* out = nullptr);

@@ -57,16 +57,16 @@ std::optional<SchemeRow> FindItemScheme(const Db& db, const QString& icode) {
     return readRow(q);
 }
 
-SchemeEffect ApplyScheme(const SchemeTerms& t, const QDate& docDate, double qty) {
+SchemeEffect ApplyScheme(const SchemeTerms& t, const QDate& docDate, double qty,
+                         const SchemeOptions& o) {
     SchemeEffect e;
-    e.inPeriod = docDate.isValid() && t.from.isValid() && t.upto.isValid() && docDate >= t.from &&
-                 docDate <= t.upto;
-    if (!e.inPeriod) return e;
-    if (t.onQty > 0 && qty >= t.onQty) {
+    const bool started = docDate.isValid() && t.from.isValid() && docDate >= t.from;
+    e.inPeriod = started && t.upto.isValid() && docDate <= t.upto;
+    if (e.inPeriod && t.onQty > 0 && (o.freeBelowOnQty || qty >= t.onQty)) {
         e.freeApplies = true;
         e.freeQty = std::floor(qty / t.onQty) * t.sQty;
     }
-    if (qty >= t.onQty1) {
+    if ((e.inPeriod || (o.discountAfterEnd && started)) && o.discQty.value_or(qty) >= t.onQty1) {
         e.discApplies = true;
         e.discPercent = t.disc;
     }

@@ -39,8 +39,17 @@ struct SchemeEffect {
 // The scheme of an item: the first row for its code, whatever the batch.
 std::optional<SchemeRow> FindItemScheme(const Db& db, const QString& icode);
 
+// How a screen reads a scheme (the defaults: both parts only inside the
+// period, free goods only from onQty on).
+struct SchemeOptions {
+    bool discountAfterEnd = false;  // the discount also holds after upto (never before from)
+    bool freeBelowOnQty = false;    // free worked out (0) below onQty too, inside the period
+    std::optional<double> discQty;  // the quantity the discount is measured on (default qty)
+};
+
 // What the scheme gives a line of qty on a document dated docDate.
-SchemeEffect ApplyScheme(const SchemeTerms& terms, const QDate& docDate, double qty);
+SchemeEffect ApplyScheme(const SchemeTerms& terms, const QDate& docDate, double qty,
+                         const SchemeOptions& options = {});
 
 // "Scheme :  On Qty  10 -  2   Scheme Discount  20 - 5"
 QString SchemeCaption(const SchemeTerms& terms);

@@ -170,6 +170,9 @@ std::vector<Index> companyIndexes() {
             // The billing screen's batch barcode look-ups.
             Index{QStringLiteral("IX_Batch_LotNo"), QStringLiteral("Batch"),
                   {QStringLiteral("LotNo")}},
+            // The billing screens' scheme of an item (the first row of its code).
+            Index{QStringLiteral("IX_Scheme_ICode"), QStringLiteral("Scheme"),
+                  {QStringLiteral("ICode"), QStringLiteral("id")}},
             // Working lines of one bill, counter and workstation, and their copies.
             Index{QStringLiteral("IX_tempSld_Bill"), QStringLiteral("tempSld"),
                   {QStringLiteral("BillNo"), QStringLiteral("Sr"), QStringLiteral("COUNTERNO"),

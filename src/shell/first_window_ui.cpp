@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "billing/frmSale1.h"
 #include "billing/frmSale2.h"
 #include "inventory/frmAdjment.h"
 #include "inventory/frmBatch.h"
@@ -69,6 +70,7 @@ void RegisterAllForms() {
     RegisterDocumentFinder();
     RegisterMultiBillPrinting();
     RegisterBillingForms();
+    RegisterAlternateBillingForm();
     RegisterPurchaseForms();
     RegisterPurchaseOrderForm();
     RegisterReorderListForm();

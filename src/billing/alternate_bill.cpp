@@ -1,0 +1,925 @@
+#include "billing/alternate_bill.h"
+
+#include <QHash>
+
+#include "common/dates.h"
+#include "common/form_colours.h"
+#include "common/nulls.h"
+#include "common/parameters.h"
+#include "common/text_format.h"
+#include "masters/item_schemes.h"
+
+namespace {
+
+QString num(double v) { return PlainNumber(v); }
+
+const QString kPickColumns = QStringLiteral(
+    "B.ICode, B.IName, B.BHNO, B.LotNo, B.SSize, B.Colour, B.Mfg, B.Exp, P.STax, B.Sr, B.MRP, "
+    "B.SRate, B.PRate, B.NRate, P.SRate");
+
+BatchPick pick(const QVariantList& r) {
+    BatchPick b;
+    b.icode = NullText(r[0]);
+    b.iname = NullText(r[1]);
+    b.bhno = NullText(r[2]);
+    b.lotNo = NullText(r[3]);
+    b.size = NullText(r[4]);
+    b.colour = NullText(r[5]);
+    b.mfg = NullText(r[6]);
+    b.exp = NullText(r[7]);
+    b.sTax = NullText(r[8]);
+    b.sr = NullText(r[9]);
+    b.mrp = NullVal(r[10]);
+    b.sRate = NullVal(r[11]);
+    b.pRate = NullVal(r[12]);
+    b.nRate = NullVal(r[13]);
+    b.itemRate = NullVal(r[14]);
+    return b;
+}
+
+QList<BatchPick> picks(const Db& db, const QString& where, const QVariantList& params) {
+    QList<BatchPick> out;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT ") + kPickColumns +
+                 QStringLiteral(" FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE ") +
+                 where + QStringLiteral(" ORDER BY B.id"),
+             params))
+        out << pick(r);
+    return out;
+}
+
+// The plain statements of the look-ups (STORED 0).
+QList<BatchPick> batchOfItem(const Db& db, const QString& icode, const QString& bhno,
+                             bool inStock) {
+    return picks(db,
+                 inStock ? QStringLiteral("B.ICode = ? AND B.BHNO = ? AND B.CurQty > 0")
+                         : QStringLiteral("B.ICode = ? AND B.BHNO = ?"),
+                 {icode.trimmed(), bhno.trimmed()});
+}
+QList<BatchPick> itemInStock(const Db& db, const QString& icode) {
+    return picks(db, QStringLiteral("B.ICode = ? AND B.CurQty > 0"), {icode.trimmed()});
+}
+QList<BatchPick> batchesOfLot(const Db& db, const QString& lot, bool inStock) {
+    return picks(
+        db,
+        inStock ? QStringLiteral("B.LotNo = ? AND B.CurQty > 0") : QStringLiteral("B.LotNo = ?"),
+        {lot.trimmed()});
+}
+
+bool holdsDate(const QString& t) { return DateFromText(t).isValid(); }
+
+}  // namespace
+
+// --- Settings ---------------------------------------------------------------------
+
+SaleSettings ReadSaleSettings(const Db& mainDb, const QString& instDir) {
+    SaleSettings s;
+    const Parameters p = LoadParameters(mainDb, instDir);
+    if (!p.rowFound) return s;
+    auto n = [](const QString& t) { return int(LeadingNumber(t)); };
+    s.saleBillFormat = p.SaleBillFormat;
+    s.saleRate = p.SaleRate;
+    s.changeSaleRate = n(p.ChangeSaleRate);
+    s.focusQty = n(p.FocusQty);
+    s.negative = n(p.Negative);
+    s.roundf = n(p.Roundf);
+    s.allowModify = n(p.AllowModify);
+    s.stored = n(p.STORED);
+    s.extra = n(p.Extra);
+    s.sms = p.SMS;
+    s.rptSale = p.RPTSale;
+    s.api[0] = p.API1;
+    s.api[1] = p.API2;
+    s.api[2] = p.API3;
+    s.api[3] = p.API4;
+    s.dayEnd = p.DayEnd;
+    s.cLimit = LeadingNumber(p.CLimit);
+    s.addCharge = num(LeadingNumber(p.AddCharge));
+    s.sPrefix = p.sPrefix;
+    s.iCodeLength = n(p.ICodeLenth);
+    s.weightLength = n(p.WeightLenth);
+    const int copies = n(p.NoofCopy);
+    s.noOfCopy = copies > 1 ? copies : 1;
+    return s;
+}
+
+QStringList AltBillingRateTexts() {
+    return {QStringLiteral("SRate"), QStringLiteral("SRate2"),   QStringLiteral("SRate+Tax"),
+            QStringLiteral("MRP"),   QStringLiteral("Net Rate"), QStringLiteral("User Define")};
+}
+
+// --- Grids ------------------------------------------------------------------------
+
+QList<AltGridColumn> GridHeader() {
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    QList<AltGridColumn> c = {{QStringLiteral("Sr"), 600, Qt::AlignCenter},
+                              {QStringLiteral("ICode"), 1000, left},
+                              {QStringLiteral("IName"), 4000, left},
+                              {QStringLiteral("BHNo"), 1200, left},
+                              {QStringLiteral("Rate"), 1000},
+                              {QStringLiteral("Qty"), 700},
+                              {QStringLiteral("Free"), 600},
+                              {QStringLiteral("MRP"), 1000},
+                              {QStringLiteral("Disc"), 500},
+                              {QStringLiteral("Total"), 1100},
+                              {QStringLiteral("Tax")},
+                              {QStringLiteral("Extra")},
+                              {QStringLiteral("NetSRate")},
+                              {QStringLiteral("NetPRate")},
+                              {QStringLiteral("NetSAmt")},
+                              {QStringLiteral("NetPAmt")},
+                              {QStringLiteral("IRate")},
+                              {QStringLiteral("ITotal")},
+                              {QStringLiteral("LotNo")},
+                              {QStringLiteral("IDisc")},
+                              {QStringLiteral("Batch")},
+                              {QStringLiteral("Size")},
+                              {QStringLiteral("Colour")},
+                              {QStringLiteral("Mfg")},
+                              {QStringLiteral("Exp")}};
+    while (c.size() < kAltColumns) c << AltGridColumn{};
+    return c;
+}
+
+QString LinesGrid::cell(int row, int col) const {
+    if (row < 1 || row > rows.size() || col < 0 || col >= kAltColumns) return {};
+    return rows[row - 1][col];
+}
+
+void LinesGrid::reset() { rows = {QStringList(kAltColumns)}; }
+
+void LinesGrid::renumber() {
+    for (int i = 0; i < rows.size(); ++i) rows[i][ColSr] = QString::number(i + 1);
+}
+
+// --- Look-ups ---------------------------------------------------------------------
+
+QList<BatchPick> ReadBatch(const Db& db, const QString& stype, const QString& icode,
+                           const QString& bhno) {
+    if (stype.trimmed().toUpper() == QLatin1String("I")) return itemInStock(db, icode);
+    return batchOfItem(db, icode, bhno, false);
+}
+
+QList<BatchPick> Readlotno(const Db& db, int id, const QString& lotNo) {
+    return batchesOfLot(db, lotNo, id == 1);
+}
+
+QList<BatchPick> ReadLotnoBatch(const Db& db, const QString& icode, const QString& bhno) {
+    return batchOfItem(db, icode, bhno, true);
+}
+
+QStringList AltBatchRow::cells() const {
+    return {bhno, num(curQty), num(sRate), num(mrp),   size,      colour,
+            mfg,  exp,         lotNo,      num(pRate), num(nRate)};
+}
+
+QStringList AltBatchListHeadings() {
+    return {QStringLiteral("BHNO"),  QStringLiteral("CURQTY"), QStringLiteral("SRATE"),
+            QStringLiteral("MRP"),   QStringLiteral("SSIZE"),  QStringLiteral("COLOUR"),
+            QStringLiteral("MFG"),   QStringLiteral("EXP"),    QStringLiteral("LOTON"),
+            QStringLiteral("PRATE"), QStringLiteral("NRATE")};
+}
+
+ItemListSpec AltItemListSpec() {
+    ItemListSpec s;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    s.columns = {{QStringLiteral("ICode"), QStringLiteral("ICode")},
+                 {QStringLiteral("IName"), QStringLiteral("IName")},
+                 {QStringLiteral("Category"), QStringLiteral("IGroup")},
+                 {QStringLiteral("Company"), QStringLiteral("Company")},
+                 {QStringLiteral("Tax"), QStringLiteral("STax"), QString(), right},
+                 {QStringLiteral("Rate"), QStringLiteral("SRate"), QStringLiteral("0.00"), right}};
+    s.filterFields = {{QStringLiteral("IName")},
+                      {QStringLiteral("ICode")},
+                      {QStringLiteral("IGroup")},
+                      {QStringLiteral("Company")}};
+    s.orderBy = QStringLiteral("IName");
+    return s;
+}
+
+// --- The bill ---------------------------------------------------------------------
+
+AlternateBillModel::AlternateBillModel(const Db& company, const QString& computer)
+    : db_(company), computer_(computer.trimmed()) {}
+
+double AlternateBillModel::val(const QString& t) const { return LeadingNumber(t); }
+
+void AlternateBillModel::open(const Db& mainDb, const QString& instDir, const QString& userName,
+                              const QDate& today) {
+    settings = ReadSaleSettings(mainDb, instDir);
+    header.entryMode = QStringLiteral("NEW");
+    header.billingRate = settings.saleRate;
+    header.addCharge = settings.addCharge;
+    header.series = BillSeriesOf(mainDb, computer_);
+    lineMode = QStringLiteral("NEW");
+    nextBillNo();
+    header.acName = QStringLiteral("COUNTER SALE");
+    header.acNo = QStringLiteral("CSALE");
+    sale.reset();
+    ret.reset();
+    header.dateText = DateDMY(OpeningBillDate(db_, settings.dayEnd, userName, today));
+}
+
+void AlternateBillModel::nextBillNo() {
+    // One character, upper case: the number part follows it.
+    header.series = header.series.trimmed().left(1).toUpper();
+    if (header.series.isEmpty()) header.series = QStringLiteral("S");
+    header.billNo = NextBillNo(db_, header.series);
+    const bool anyBill =
+        db_.rows(QStringLiteral("SELECT 1 FROM Sale WHERE Sr = ? LIMIT 1"), {header.series})
+            .size() > 0;
+    if (anyBill) header.counter = QStringLiteral("1");
+}
+
+void AlternateBillModel::refresh(const Db& mainDb, const QString& userName, const QDate& today,
+                                 bool* vouchersStored) {
+    header.entryMode = QStringLiteral("NEW");
+    clearLineBoxes();
+    editOldQty = 0;
+    header.billNo.clear();
+    header.dateText = DateDMY(today);
+    header.billAmt.clear();
+    header.subTotal.clear();
+    header.taxAmt.clear();
+    header.discRate.clear();
+    header.discAmt.clear();
+    header.acName = QStringLiteral("COUNTER SALE");
+    header.acNo = QStringLiteral("CSALE");
+    header.series = BillSeriesOf(mainDb, computer_);
+    nextBillNo();
+    if (vouchersStored)
+        *vouchersStored =
+            db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Vouchers WHERE Billno = ?"),
+                       {header.billNo})
+                .toInt() > 0;
+    if (settings.dayEnd == 1) header.dateText = DateDMY(OpeningBillDate(db_, 1, userName, today));
+}
+
+void AlternateBillModel::deleteVouchers() {
+    RunAction(db_, [&](UnitOfWork&) {
+        db_.exec(QStringLiteral("DELETE FROM Vouchers WHERE Billno = ?"),
+                 {header.billNo.trimmed()});
+    });
+}
+
+std::optional<AltMessage> AlternateBillModel::closeRefusal() const {
+    const QString no = header.billNo.trimmed();
+    if (no.isEmpty()) return std::nullopt;
+    // Lines of this workstation only: another till's bill of the same number
+    // is not this screen's to save.
+    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND Sr = ? AND "
+                                  "CounterNo = ? AND ComputerName = ?"),
+                   {no, header.series.trimmed(), header.counter.trimmed(), computer_})
+            .toInt() > 0)
+        return AltMessage{QStringLiteral("Please Save Data !!"), AltMessage::Information};
+    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Vouchers WHERE Billno = ?"), {no}).toInt() >
+        0)
+        return AltMessage{QStringLiteral("Please Save Data !! Vouchers exist"),
+                          AltMessage::Information};
+    return std::nullopt;
+}
+
+std::optional<SaleOrderImportRequest> AlternateBillModel::importRequest(
+    std::optional<AltMessage>* refusal) const {
+    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcNo = ?"),
+                   {header.acNo.trimmed()})
+            .toInt() == 0) {
+        if (refusal) *refusal = AltMessage{QStringLiteral("Invalid Customer !!")};
+        return std::nullopt;
+    }
+    return SaleOrderImportRequest{header.acNo,    header.series,   header.billNo, header.acName,
+                                  header.counter, header.dateText, false};
+}
+
+// --- Line boxes and look-ups ------------------------------------------------------
+
+void AlternateBillModel::clearLineBoxes() {
+    const QString tax = line.tax, nRate = line.nRate, pnRate = line.pnRate;
+    line = AltLine{};
+    line.tax = tax;
+    line.nRate = nRate;
+    line.pnRate = pnRate;
+    lineSize.clear();
+    lineColour.clear();
+    lineMfg.clear();
+    lineExp.clear();
+    // The old quantity belongs to the row taken by Modify only.
+    editOldQty = 0;
+}
+
+void AlternateBillModel::takeBatch(const BatchPick& b, bool datesOnlyValid) {
+    line.pnRate = num(b.nRate);
+    line.mrp = num(b.mrp);
+    lineLotNo = b.lotNo;
+    lineSize = b.size;
+    lineColour = b.colour;
+    if (!datesOnlyValid || holdsDate(b.exp)) lineExp = b.exp;
+    if (!datesOnlyValid || holdsDate(b.mfg)) lineMfg = b.mfg;
+}
+
+void AlternateBillModel::rateByText(const BatchPick& b, bool firstInStock) {
+    const QString t = header.billingRate.trimmed();
+    if (t == QLatin1String("MRP"))
+        line.rate = num(b.mrp);
+    else if (t == QLatin1String("SRate"))
+        line.rate = num(b.sRate);
+    else if (t == QLatin1String("NRate"))
+        line.rate = num(b.nRate);
+    else if (t == QLatin1String("PRate"))
+        line.rate = num(b.pRate);
+    else if (t == (firstInStock ? QLatin1String("User Define") : QLatin1String("SRate2")))
+        line.rate = num(LeadingNumber(b.size));
+}
+
+AltLookup AlternateBillModel::leaveCode() {
+    AltLookup out;
+    const QString c = line.icode.trimmed();
+    if (c.isEmpty()) return out;
+    if (!settings.sPrefix.isEmpty() && c.startsWith(settings.sPrefix)) {
+        const auto r =
+            ReadScaleBarcode(db_, c, settings.sPrefix, settings.iCodeLength, settings.weightLength);
+        if (!r) return out;
+        const QList<BatchPick> b = picks(db_, QStringLiteral("B.ICode = ?"), {r->icode});
+        if (!b.isEmpty()) {
+            line.bhno = b[0].bhno;
+            takeBatch(b[0], false);
+        }
+        line.iname = r->iname;
+        line.tax = r->tax;
+        line.rate = num(r->srate);
+        line.qty = r->qty;
+        line.icode = r->icode;
+        line.total = num(val(line.qty) * val(line.rate));
+        out.runAdd = true;
+        return out;
+    }
+    const QList<QVariantList> item =
+        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ?"), {c});
+    if (!item.isEmpty()) {
+        line.iname = NullText(item[0][0]);
+        line.tax = NullText(item[0][1]);
+        return out;
+    }
+    const bool inStock = !header.returnMode && settings.negative == 1;
+    const int n =
+        db_.scalar(inStock
+                       ? QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ? AND CurQty > 0")
+                       : QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?"),
+                   {c})
+            .toInt();
+    if (n > 1) {
+        fillBatchList();
+        out.showBatchList = batchList.size() > 1;
+        return out;
+    }
+    return resolveLotNo();
+}
+
+void AlternateBillModel::fillBatchList() {
+    batchList.clear();
+    const QString c = line.icode.trimmed();
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT ICode, IName, BHNO, CurQty, SRate, MRP, SSize, Colour, Mfg, Exp, "
+                       "LotNo, PRate, NRate FROM Batch WHERE ") +
+            (settings.negative == 1 ? QStringLiteral("CurQty > 0 AND ") : QString()) +
+            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
+        {c, c});
+    if (rows.isEmpty()) return;
+    for (const QVariantList& r : rows) {
+        AltBatchRow b;
+        b.icode = NullText(r[0]);
+        b.iname = NullText(r[1]);
+        b.bhno = NullText(r[2]);
+        b.curQty = NullVal(r[3]);
+        b.sRate = NullVal(r[4]);
+        b.mrp = NullVal(r[5]);
+        b.size = NullText(r[6]);
+        b.colour = NullText(r[7]);
+        b.mfg = NullText(r[8]);
+        b.exp = NullText(r[9]);
+        b.lotNo = NullText(r[10]);
+        b.pRate = NullVal(r[11]);
+        b.nRate = NullVal(r[12]);
+        batchList << b;
+    }
+    line.icode = batchList[0].icode;
+    line.iname = batchList[0].iname;
+}
+
+AltLookup AlternateBillModel::resolveLotNo() {
+    AltLookup out;
+    const QString c = line.icode.trimmed();
+    const QList<BatchPick> rows =
+        settings.stored == 1 ? Readlotno(db_, settings.negative, c)
+                             : batchesOfLot(db_, c, !header.returnMode && settings.negative == 1);
+    if (rows.isEmpty()) {
+        out.message = AltMessage{QStringLiteral("Invalid Entry !!"), AltMessage::Critical, true};
+        line.icode.clear();
+        return out;
+    }
+    const BatchPick& b = rows[0];
+    line.tax = b.sTax;
+    line.iname = b.iname;
+    line.icode = b.icode;
+    line.bhno = b.bhno;
+    takeBatch(b, true);
+    rateByText(b, false);
+    if (val(line.rate) == 0) line.rate = num(b.itemRate);
+    if (lineMode.toUpper() == QLatin1String("NEW")) line.qty = QStringLiteral("1");
+    applyScheme();
+    line.total = num(val(line.qty) * val(line.rate));
+    if (settings.focusQty == 1)
+        out.focusQty = true;
+    else
+        out.runAdd = true;
+    return out;
+}
+
+AltLookup AlternateBillModel::chooseBatch(const QString& bhno) {
+    AltLookup out;
+    line.bhno = bhno;
+    const QList<BatchPick> rows = settings.stored == 1 ? ReadLotnoBatch(db_, line.icode, bhno)
+                                                       : batchOfItem(db_, line.icode, bhno, true);
+    if (rows.isEmpty()) return out;
+    takeBatch(rows[0], true);
+    readBatchDetails();
+    if (val(line.rate) == 0) line.rate = num(rows[0].itemRate);
+    if (lineMode.toUpper() == QLatin1String("NEW")) line.qty = QStringLiteral("1");
+    applyScheme();
+    line.total = num(val(line.qty) * val(line.rate));
+    if (settings.focusQty == 1)
+        out.focusQty = true;
+    else
+        out.runAdd = true;
+    return out;
+}
+
+void AlternateBillModel::readBatchDetails() {
+    const bool isNew = lineMode.toUpper() == QLatin1String("NEW");
+    QList<BatchPick> rows =
+        line.bhno.trimmed().isEmpty()
+            ? QList<BatchPick>{}
+            : (settings.stored == 1
+                   ? ReadBatch(db_, QStringLiteral("B"), line.icode, line.bhno)
+                   : batchOfItem(db_, line.icode, line.bhno, settings.negative == 1));
+    if (!rows.isEmpty()) {
+        line.tax = rows[0].sTax;
+        lineLotNo = rows[0].lotNo;
+        if (isNew) rateByText(rows[0], false);
+        return;
+    }
+    rows = settings.stored == 1 ? ReadBatch(db_, QStringLiteral("I"), line.icode, QString())
+                                : itemInStock(db_, line.icode);
+    if (rows.isEmpty()) return;
+    line.tax = rows[0].sTax;
+    lineLotNo = rows[0].lotNo;
+    if (isNew) rateByText(rows[0], true);
+    line.bhno = rows[0].bhno;
+    line.mrp = num(rows[0].mrp);
+}
+
+AltLookup AlternateBillModel::leaveName() {
+    AltLookup out;
+    const QString name = line.iname.trimmed();
+    if (name.isEmpty()) return out;
+    const QList<QVariantList> item = db_.rows(
+        QStringLiteral("SELECT ICode, STax, SRate FROM Product WHERE IName = ? ORDER BY IName"),
+        {name});
+    if (item.isEmpty()) return out;
+    line.icode = NullText(item[0][0]);
+    line.tax = NullText(item[0][1]);
+    if (name != editOldName.trimmed()) {
+        line.qty = QStringLiteral("1");
+        line.rate.clear();
+    }
+    if (val(line.rate) <= 0) line.rate = num(NullVal(item[0][2]));
+    fillBatchList();
+    out.showBatchList = batchList.size() > 1;
+    readBatchDetails();
+    return out;
+}
+
+void AlternateBillModel::pickItem(const QString& icode, const QString& iname) {
+    line.icode = icode;
+    line.iname = iname;
+}
+
+void AlternateBillModel::applyScheme() {
+    const auto scheme = FindItemScheme(db_, line.icode.trimmed());
+    if (!scheme) return;
+    const QDate d = DateFromText(header.dateText);
+    const double box = val(line.qty);
+    double counted = box;
+    if (lineMode.toUpper() == QLatin1String("NEW")) {
+        for (int r = 1; r <= sale.lineCount(); ++r)
+            if (sale.cell(r, ColICode).trimmed() == line.icode.trimmed() &&
+                sale.cell(r, ColBHNo).trimmed() == line.bhno.trimmed())
+                counted += val(sale.cell(r, ColQty));
+    }
+    SchemeOptions o;
+    o.discountAfterEnd = true;
+    o.freeBelowOnQty = true;
+    o.discQty = box;
+    const SchemeEffect e = ApplyScheme(scheme->terms, d, counted, o);
+    if (e.inPeriod) schemeText = SchemeCaption(scheme->terms);
+    if (e.freeApplies) line.free = num(e.freeQty);
+    if (e.discApplies) line.disc = num(e.discPercent);
+}
+
+void AlternateBillModel::leaveQty() {
+    line.total = num(val(line.qty) * val(line.rate));
+    applyScheme();
+}
+
+std::optional<AltMessage> AlternateBillModel::enterFree() {
+    if (header.returnMode || settings.negative != 1) return std::nullopt;
+    const AltStock s = checkStk(line.icode, line.bhno, val(line.qty) - editOldQty);
+    if (!s.shortage) return std::nullopt;
+    return AltMessage{stockMessage(s.compared, line.qty)};
+}
+
+QString AlternateBillModel::stockMessage(double compared, const QString& qtyText) {
+    return QStringLiteral("Not sufficient stock for sale !!") + QChar(13) +
+           QStringLiteral("Current Qty :") + num(compared) + QChar(13) +
+           QStringLiteral("Sale Qty    :") + qtyText;
+}
+
+// --- The lines --------------------------------------------------------------------
+
+AltStock AlternateBillModel::checkStk(const QString& icode, const QString& bhno, double qty) const {
+    AltStock s;
+    if (lineMode.toUpper() == QLatin1String("NEW")) {
+        for (int r = 1; r <= sale.lineCount(); ++r)
+            if (sale.cell(r, ColICode).trimmed() == icode.trimmed() &&
+                sale.cell(r, ColBHNo).trimmed() == bhno.trimmed())
+                qty += val(sale.cell(r, ColQty));
+    }
+    // A batch without a row holds no stock (an empty sum is not "no shortage").
+    s.compared = NullVal(
+        db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
+                   {icode.trimmed(), bhno.trimmed()}));
+    s.shortage = qty > s.compared;
+    return s;
+}
+
+AltAdd AlternateBillModel::add() {
+    AltAdd out;
+    line.total = num(val(line.rate) * val(line.qty));
+    if (!DateFromText(header.dateText).isValid()) {
+        out.refusal = AltMessage{QStringLiteral("Invalid Date !!"), AltMessage::Plain};
+        out.focus = AltBox::Date;
+        return out;
+    }
+    const QString icode = line.icode.trimmed();
+    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE ICode = ?"), {icode})
+            .toInt() == 0) {
+        out.refusal = AltMessage{QStringLiteral("Invalid Item Code !!")};
+        out.focus = AltBox::ICode;
+        return out;
+    }
+    if (db_.scalar(
+               QStringLiteral("SELECT COUNT(*) FROM Tax WHERE TaxType = 'Sale' AND TaxCode = ?"),
+               {line.tax.trimmed()})
+            .toInt() == 0) {
+        out.refusal = AltMessage{QStringLiteral("Invalid tax Code !!")};
+        out.focus = AltBox::Tax;
+        return out;
+    }
+    QList<QVariantList> b;
+    if (line.bhno.trimmed().isEmpty()) {
+        b = db_.rows(QStringLiteral("SELECT BHNO, NRate, MRP FROM Batch WHERE ICode = ? AND "
+                                    "CurQty > 0 ORDER BY id LIMIT 1"),
+                     {icode});
+        if (b.isEmpty()) {
+            out.refusal = AltMessage{QStringLiteral("Please Chk Stock No Record Found !!")};
+            lineMode = QStringLiteral("NEW");
+            clearLineBoxes();
+            return out;
+        }
+        line.bhno = NullText(b[0][0]);
+    } else {
+        b = db_.rows(
+            QStringLiteral("SELECT BHNO, NRate, MRP FROM Batch WHERE ICode = ? AND BHNO = ? "
+                           "ORDER BY id LIMIT 1"),
+            {icode, line.bhno.trimmed()});
+    }
+    if (!b.isEmpty()) {
+        line.pnRate = num(NullVal(b[0][1]));
+        line.mrp = num(NullVal(b[0][2]));
+    }
+    const double r = val(line.rate);
+    const double a =
+        LeadingNumber(FormatNumber(r - r * val(line.disc) * 0.01, QStringLiteral("#0.00")));
+    line.nRate = FormatNumber(a - a * val(header.discRate) * 0.01, QStringLiteral("#0.00"));
+    const double qty = val(line.qty);
+    if (qty + val(line.free) <= 0) {
+        out.refusal = AltMessage{QStringLiteral("Invalid Qty !!")};
+        out.focus = AltBox::Qty;
+        return out;
+    }
+    if (!header.returnMode && settings.negative == 1) {
+        const AltStock s = checkStk(icode, line.bhno, qty - editOldQty);
+        if (s.shortage) {
+            out.refusal = AltMessage{stockMessage(s.compared, line.qty)};
+            out.focus = AltBox::Qty;
+            return out;
+        }
+    }
+    if (r <= 0) out.warning = AltMessage{QStringLiteral("Zero Rate !!"), AltMessage::Information};
+    lineSTax = lineTaxableRate = 0;
+    if (r > 0) {
+        const TaxCodeTerms t = ReadTaxCode(db_, line.tax);
+        // A code without a Tax row: no inclusive share, the rate is taxable.
+        lineSTax = t.found && t.inclusive ? t.share : 0;
+        lineTaxableRate = r - r * lineSTax * 0.01;
+    }
+    lineTaxableAmt = lineTaxableRate * qty;
+
+    const bool isSale = !header.returnMode;
+    LinesGrid& g = grid();
+    int found = 0;
+    if (lineMode.toUpper() == QLatin1String("NEW")) {
+        for (int row = 1; row <= g.lineCount() && !found; ++row)
+            if (g.cell(row, ColICode).trimmed() == icode &&
+                g.cell(row, ColBatch).trimmed() == line.bhno.trimmed() &&
+                g.cell(row, ColSize).trimmed() == lineSize.trimmed() &&
+                g.cell(row, ColColour).trimmed() == lineColour.trimmed())
+                found = row;
+    }
+    if (found) {
+        QStringList& row = g.rows[found - 1];
+        const double q = val(row[ColQty]) + qty;
+        row[ColQty] = num(q);
+        row[ColFree] = isSale ? line.free : num(val(row[ColFree]) + val(line.free));
+        row[ColTotal] = FormatNumber(q * val(row[ColRate]), QStringLiteral("0.00"));
+        row[ColNetSAmt] = num(q * val(row[ColNetSRate]));
+        row[ColNetPAmt] = num(q * val(row[ColNetPRate]));
+        row[ColITotal] = num(q * val(row[ColIRate]));
+        if (isSale)
+            calcBillTotals();
+        else
+            calcReturnTotals();
+    } else {
+        writeRow(g, isSale);
+    }
+    lineMode = QStringLiteral("NEW");
+    clearLineBoxes();
+    out.written = true;
+    return out;
+}
+
+void AlternateBillModel::writeRow(LinesGrid& g, bool isSale) {
+    const bool isNew = lineMode.toUpper() == QLatin1String("NEW");
+    int target = isNew ? g.lineCount() + 1 : (isSale ? editSaleRow : editReturnRow);
+    if (target < 1 || target > g.lineCount() + 1) target = g.lineCount() + 1;
+    const double qty = val(line.qty);
+    QStringList row(kAltColumns);
+    row[ColICode] = line.icode.trimmed();
+    row[ColIName] = line.iname;
+    row[ColBHNo] = line.bhno.trimmed();
+    row[ColRate] = FormatNumber(val(line.rate), QStringLiteral("0.00"));
+    row[ColQty] = line.qty;
+    row[ColFree] = line.free;
+    row[ColMRP] = FormatNumber(val(line.mrp), QStringLiteral("#0.00"));
+    row[ColDisc] = line.disc;
+    row[ColTotal] = FormatNumber(val(line.total), QStringLiteral("0.00"));
+    row[ColTax] = line.tax;
+    row[ColExtra] = line.extra;
+    row[ColNetSRate] = line.nRate;
+    row[ColNetPRate] = line.pnRate;
+    row[ColNetSAmt] = num(qty * val(line.nRate));
+    row[ColNetPAmt] = num(qty * val(line.pnRate));
+    const bool formatted = isSale && target == g.lineCount() + 1;
+    auto f = [&](double v) {
+        return formatted ? FormatNumber(v, QStringLiteral("#0.00")) : num(v);
+    };
+    row[ColIRate] = f(lineTaxableRate);
+    row[ColITotal] = f(lineTaxableAmt);
+    row[ColLotNo] = lineLotNo;
+    row[ColIDisc] = f(lineSTax);
+    row[ColBatch] = line.bhno.trimmed();
+    row[ColSize] = lineSize;
+    row[ColColour] = lineColour;
+    row[ColMfg] = lineMfg;
+    row[ColExp] = lineExp;
+    if (target == g.lineCount() + 1) {
+        g.rows[target - 1] = row;
+        g.rows << QStringList(kAltColumns);
+    } else {
+        g.rows[target - 1] = row;
+    }
+    g.renumber();
+    if (isSale)
+        calcBillTotals();
+    else
+        calcReturnTotals();
+}
+
+bool AlternateBillModel::modify(int rowNo) {
+    const bool isSale = !header.returnMode;
+    const LinesGrid& g = grid();
+    if (rowNo < 1 || rowNo > g.lineCount() || g.cell(rowNo, ColICode).trimmed().isEmpty())
+        return false;
+    const QStringList& r = g.rows[rowNo - 1];
+    line.icode = r[ColICode];
+    line.iname = r[ColIName];
+    editOldName = r[ColIName];
+    line.bhno = r[ColBHNo];
+    line.rate = r[ColRate];
+    line.qty = r[ColQty];
+    line.free = r[ColFree];
+    line.mrp = r[ColMRP];
+    line.disc = r[ColDisc];
+    line.total = r[ColTotal];
+    line.tax = r[ColTax];
+    line.extra = r[ColExtra];
+    line.nRate = r[ColNetSRate];
+    line.pnRate = r[ColNetPRate];
+    lineTaxableRate = val(r[ColIRate]);
+    lineTaxableAmt = val(r[ColITotal]);
+    lineLotNo = r[ColLotNo];
+    lineSTax = val(r[ColIDisc]);
+    lineSize = r[ColSize];
+    lineColour = r[ColColour];
+    lineMfg = r[ColMfg];
+    lineExp = r[ColExp];
+    editOldQty = header.entryMode.toUpper() == QLatin1String("EDIT") ? val(r[ColQty]) : 0;
+    (isSale ? editSaleRow : editReturnRow) = rowNo;
+    lineMode = QStringLiteral("EDIT");
+    return true;
+}
+
+void AlternateBillModel::remove(int rowNo) {
+    LinesGrid& g = grid();
+    // The empty last row is the next line's: removing it would leave none.
+    if (rowNo >= 1 && rowNo <= g.lineCount()) {
+        g.rows.removeAt(rowNo - 1);
+        if (header.returnMode)
+            calcReturnTotals();
+        else
+            calcBillTotals();
+    }
+    lineMode = QStringLiteral("NEW");
+}
+
+void AlternateBillModel::addNew() {
+    lineMode = QStringLiteral("NEW");
+    clearLineBoxes();
+}
+
+void AlternateBillModel::setReturnMode(bool ticked) {
+    header.returnMode = ticked;
+    if (ticked) calcReturnTotals();
+}
+
+QList<QStringList> AlternateBillModel::ReadSLD() const {
+    QList<QStringList> out;
+    for (const QVariantList& r : db_.rows(
+             QStringLiteral("SELECT ICode, IName, BHNO, Rate, Qnty, Free, MRP, Disc, Total, Tax, "
+                            "Extra1, NetSRate, NetPRate, iRate, ITotal, Lotno, iDisc, SSize, "
+                            "Colour, Mfg, Exp FROM Sld WHERE Billno = ? AND Rec_Type = 'S' AND "
+                            "Sr = ? AND CounterNo = ? ORDER BY id"),
+             {header.billNo.trimmed(), header.series.trimmed(), header.counter.trimmed()})) {
+        QStringList row;
+        for (const QVariant& v : r) row << NullText(v);
+        out << row;
+    }
+    return out;
+}
+
+namespace {
+// A stored line into a grid row (columns of the Sld statement above).
+QStringList gridRowOf(const QStringList& s) {
+    QStringList row(kAltColumns);
+    row[ColICode] = s[0];
+    row[ColIName] = s[1];
+    row[ColBHNo] = s[2];
+    row[ColRate] = FormatNumber(LeadingNumber(s[3]), QStringLiteral("0.00"));
+    row[ColQty] = s[4];
+    row[ColFree] = s[5];
+    row[ColMRP] = FormatNumber(LeadingNumber(s[6]), QStringLiteral("#0.00"));
+    row[ColDisc] = s[7];
+    row[ColTotal] = FormatNumber(LeadingNumber(s[8]), QStringLiteral("0.00"));
+    row[ColTax] = s[9];
+    row[ColExtra] = s[10];
+    row[ColNetSRate] = s[11];
+    row[ColNetPRate] = s[12];
+    row[ColNetSAmt] = PlainNumber(LeadingNumber(s[11]) * LeadingNumber(s[4]));
+    row[ColNetPAmt] = PlainNumber(LeadingNumber(s[12]) * LeadingNumber(s[4]));
+    row[ColIRate] = s[13];
+    row[ColITotal] = s[14];
+    row[ColLotNo] = s[15];
+    row[ColIDisc] = s[16];
+    row[ColBatch] = s[2];
+    row[ColSize] = s[17];
+    row[ColColour] = s[18];
+    row[ColMfg] = s[19];
+    row[ColExp] = s[20];
+    return row;
+}
+}  // namespace
+
+void AlternateBillModel::loadSaleGrid() {
+    sale.reset();
+    coupons.clear();
+    for (const QStringList& s : ReadSLD()) {
+        sale.rows.insert(sale.lineCount(), gridRowOf(s));
+    }
+    sale.renumber();
+    for (const QVariantList& r :
+         db_.rows(QStringLiteral("SELECT encodE, damt FROM QPN WHERE Billno = ? ORDER BY id"),
+                  {header.billNo.trimmed()}))
+        if (NullVal(r[1]) > 0) coupons << Coupon{NullText(r[0]), NullVal(r[1])};
+    calcBillTotals();
+}
+
+void AlternateBillModel::loadReturnGrid() {
+    ret.reset();
+    for (const QVariantList& r : db_.rows(
+             QStringLiteral("SELECT ICode, IName, BHNO, Rate, Qnty, Free, MRP, Disc, Total, Tax, "
+                            "Extra1, NetSRate, NetPRate, iRate, ITotal, Lotno, iDisc, SSize, "
+                            "Colour, Mfg, Exp FROM Sld WHERE Billno = ? AND Rec_Type = 'L' AND "
+                            "Sr = ? AND CounterNo = ? ORDER BY id"),
+             {header.billNo.trimmed(), header.series.trimmed(), header.counter.trimmed()})) {
+        QStringList s;
+        for (const QVariant& v : r) s << NullText(v);
+        ret.rows.insert(ret.lineCount(), gridRowOf(s));
+    }
+    ret.renumber();
+    calcReturnTotals();
+}
+
+// --- Totals -----------------------------------------------------------------------
+
+QList<TaxLineIn> AlternateBillModel::taxLines(const LinesGrid& g) const {
+    QList<TaxLineIn> out;
+    QHash<QString, TaxCodeTerms> codes;  // one read per code, not per row
+    for (int r = 1; r <= g.lineCount(); ++r) {
+        TaxLineIn l;
+        l.srno = r;
+        l.icode = g.cell(r, ColICode).trimmed();
+        l.qty = val(g.cell(r, ColQty));
+        l.rate = val(g.cell(r, ColRate));
+        l.disc = val(g.cell(r, ColDisc));
+        l.total = val(g.cell(r, ColTotal));
+        l.taxCode = g.cell(r, ColTax).trimmed();
+        const QString key = l.taxCode.toUpper();
+        if (!codes.contains(key)) codes.insert(key, ReadTaxCode(db_, l.taxCode));
+        l.tax = codes.value(key);
+        if (l.tax.found && l.tax.onMrp)
+            // A missing batch counts as MRP 0.
+            l.mrp = NullVal(db_.scalar(
+                QStringLiteral(
+                    "SELECT MRP FROM Batch WHERE ICode = ? AND BHNO = ? ORDER BY id LIMIT 1"),
+                {l.icode, g.cell(r, ColBHNo).trimmed()}));
+        out << l;
+    }
+    return out;
+}
+
+void AlternateBillModel::calcBillTotals() {
+    TaxBillIn bill;
+    bill.discRate = val(header.discRate);
+    bill.addCharge = val(header.addCharge);
+    bill.returnAmt = val(header.returnAmt);
+    bill.roundf = settings.roundf == 1;
+    QList<TaxLineOut> out;
+    const QList<TaxLineIn> in = taxLines(sale);
+    totals = ComputeBill(AlternateTaxRules{}, in, bill, &out);
+    lineDiscTotal = 0;
+    double items = 0;
+    for (int i = 0; i < in.size(); ++i) {
+        lineDiscTotal += out[i].discount;
+        items += in[i].qty + val(sale.cell(i + 1, ColFree));
+    }
+    header.subTotal = num(totals.subTotal);
+    header.discAmt = num(totals.discAmt);
+    header.taxAmt = num(totals.taxAmt);
+    header.sgst = num(totals.sgst);
+    header.cgst = num(totals.cgst);
+    header.incDiscount = num(totals.included);
+    header.items = num(items);
+    header.billAmt = num(totals.billAmt);
+    billRoundOff = totals.roundOff;
+    if (header.entryMode.toUpper() == QLatin1String("NEW")) header.cash = header.billAmt;
+    if (showOffersInReach) showOffersInReach();
+}
+
+void AlternateBillModel::calcReturnTotals() {
+    TaxBillIn bill;
+    bill.roundf = settings.roundf == 1;
+    const BillTotals t = ComputeBill(AlternateTaxRules{}, taxLines(ret), bill);
+    header.returnAmt = num(t.billAmt);
+    calcBillTotals();
+}
+
+void AlternateBillModel::pickOffer(const QString& id, const QString& earnPoint) {
+    const QString mobile = header.mobile.trimmed();
+    if (mobile.isEmpty()) return;
+    header.voucher = num(NullVal(db_.scalar(
+        QStringLiteral("SELECT SUM(COALESCE(PointCR, 0)) - SUM(COALESCE(PointDR, 0)) FROM Sale "
+                       "WHERE Mobile = ?"),
+        {mobile})));
+    header.loyaltyId = id;
+    if (LeadingNumber(earnPoint) != 1) header.voucher = earnPoint;
+}

@@ -1,0 +1,268 @@
+#pragma once
+// The bill being keyed in on the alternate billing screen (frmSale1), without
+// widgets. Unlike the standard screen its lines stay in two grids (sale and
+// return) until the save; nothing is written while lines are added, changed
+// or removed. The screen copies its boxes into this model, calls one method
+// per key, click or focus change, and shows what comes back.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "billing/bill_taxes.h"
+#include "billing/sale_bill.h"
+#include "db/database.h"
+#include "masters/item_list_model.h"
+
+// --- Settings ---------------------------------------------------------------------
+
+// The screen's PMeter settings: without a row every one stays empty or 0.
+struct SaleSettings {
+    QString saleBillFormat, saleRate, rptSale;
+    int changeSaleRate = 0, focusQty = 0, negative = 0, roundf = 0, allowModify = 0;
+    int stored = 0, extra = 0, sms = 0, dayEnd = 0;
+    QString api[4];
+    double cLimit = 0;
+    QString addCharge;
+    QString sPrefix;
+    int iCodeLength = 0, weightLength = 0;
+    int noOfCopy = 1;  // the column when above 1, else 1
+};
+SaleSettings ReadSaleSettings(const Db& mainDb, const QString& instDir);
+
+// The billing-rate texts of the rate basis box.
+QStringList AltBillingRateTexts();
+
+// --- Grids ------------------------------------------------------------------------
+
+enum AltCol {
+    ColSr = 0,
+    ColICode,
+    ColIName,
+    ColBHNo,
+    ColRate,
+    ColQty,
+    ColFree,
+    ColMRP,
+    ColDisc,
+    ColTotal,
+    ColTax,
+    ColExtra,
+    ColNetSRate,
+    ColNetPRate,
+    ColNetSAmt,
+    ColNetPAmt,
+    ColIRate,
+    ColITotal,
+    ColLotNo,
+    ColIDisc,
+    ColBatch,
+    ColSize,
+    ColColour,
+    ColMfg,
+    ColExp,
+    kAltColumns = 30
+};
+struct AltGridColumn {
+    QString heading;
+    int width = 0;              // twips, 0 the grid's default
+    Qt::Alignment alignment{};  // empty: the grid's default
+};
+QList<AltGridColumn> GridHeader();
+
+// A lines grid: rows 1.. of the screen as rows[0..], always one empty row
+// (the next line's) after the last line.
+struct LinesGrid {
+    QList<QStringList> rows{QStringList(kAltColumns)};
+    int lineCount() const { return int(rows.size()) - 1; }
+    QString cell(int row, int col) const;  // 1-based row
+    void reset();
+    void renumber();
+};
+
+// The coupon grid of a loaded bill.
+struct Coupon {
+    QString name;
+    double amount = 0;
+};
+
+// --- Look-ups ---------------------------------------------------------------------
+
+// One batch as the look-ups read it (the columns of the batch statements).
+struct BatchPick {
+    QString icode, iname, bhno, lotNo, size, colour, mfg, exp, sTax, sr;
+    double mrp = 0, sRate = 0, pRate = 0, nRate = 0, itemRate = 0;  // itemRate: PSRate/SRate1
+};
+// The batch routines the screen calls with STORED 1 ("B" the given batch, "I"
+// the item's first batch in stock).
+QList<BatchPick> ReadBatch(const Db& db, const QString& stype, const QString& icode,
+                           const QString& bhno);
+QList<BatchPick> Readlotno(const Db& db, int id, const QString& lotNo);
+QList<BatchPick> ReadLotnoBatch(const Db& db, const QString& icode, const QString& bhno);
+
+// One row of the 11-column batch list.
+struct AltBatchRow {
+    QString icode, iname, bhno;
+    double curQty = 0, sRate = 0, mrp = 0;
+    QString size, colour, mfg, exp, lotNo;
+    double pRate = 0, nRate = 0;
+    QStringList cells() const;
+};
+QStringList AltBatchListHeadings();
+
+// The item pick list: six columns, items whose name, code, category or
+// company begin with the text, by name, the first 100.
+ItemListSpec AltItemListSpec();
+inline constexpr int kAltItemPage = 100;
+
+// --- The bill ---------------------------------------------------------------------
+
+// The line boxes, as text.
+struct AltLine {
+    QString icode, iname, bhno, qty, free, rate, disc, total, tax, mrp, nRate, pnRate, extra;
+};
+
+struct AltHeader {
+    QString billNo, series = QStringLiteral("S"), counter = QStringLiteral("1");
+    QString dateText;  // dd/MM/yyyy
+    QString acNo = QStringLiteral("CSALE"), acName = QStringLiteral("COUNTER SALE");
+    QString billingRate;
+    QString discRate, addCharge, returnAmt;
+    bool returnMode = false;  // "Sale Return" ticked
+    QString entryMode = QStringLiteral("NEW");
+    // Total boxes.
+    QString subTotal, discAmt, taxAmt, sgst, cgst, incDiscount, billAmt, items, cash;
+    QString mobile, voucher, loyaltyId;
+};
+
+enum class AltBox { None, Date, ICode, IName, Qty, Tax, BatchList };
+
+struct AltMessage {
+    enum Icon { Plain, Information, Critical };
+    QString text;
+    Icon icon = Critical;
+    bool companyTitle = false;  // titled by the company (else the screen's title)
+};
+
+struct AltLookup {
+    bool showBatchList = false;
+    bool runAdd = false;
+    bool focusQty = false;
+    std::optional<AltMessage> message;
+};
+
+struct AltAdd {
+    bool written = false;
+    std::optional<AltMessage> refusal;  // nothing added
+    std::optional<AltMessage> warning;  // shown, and the line is added
+    AltBox focus = AltBox::ICode;
+};
+
+struct AltStock {
+    bool shortage = false;
+    double compared = 0;  // the stock compared with
+};
+
+// What frmSaleOrderList is handed by "Import From Order".
+struct SaleOrderImportRequest {
+    QString acNo, series, billNo, acName, counter, dateText;
+    // The alternate screen cannot show imported lines: its list keeps
+    // "&Import" disabled, also after "Filter".
+    bool importAllowed = true;
+    bool operator==(const SaleOrderImportRequest&) const = default;
+};
+// A screen that takes such a request (the pending order list).
+class SaleOrderImportTarget {
+public:
+    virtual ~SaleOrderImportTarget() = default;
+    // Fills its boxes from the request and lists the customer's pending lines.
+    virtual void takeImportRequest(const SaleOrderImportRequest& request) = 0;
+};
+
+class AlternateBillModel {
+public:
+    AlternateBillModel(const Db& company, const QString& computer);
+    const Db& db() const { return db_; }
+
+    SaleSettings settings;
+    AltHeader header;
+    AltLine line;
+    QString lineMode = QStringLiteral("NEW");
+    int editSaleRow = 0, editReturnRow = 0;
+    double editOldQty = 0;
+    QString editOldName;
+    double lineTaxableRate = 0, lineTaxableAmt = 0, lineSTax = 0;
+    QString lineLotNo, lineSize, lineColour, lineMfg, lineExp;
+    QString schemeText;
+    LinesGrid sale, ret;
+    QList<Coupon> coupons;
+    QList<AltBatchRow> batchList;
+    double lineDiscTotal = 0;
+    double billRoundOff = 0;
+    BillTotals totals;
+    // Refreshes the offers within reach after the totals (the loyalty screen fills it).
+    std::function<void()> showOffersInReach;
+
+    int nextSaleRow() const { return sale.lineCount() + 1; }
+    int nextReturnRow() const { return ret.lineCount() + 1; }
+
+    // Loading and a new bill.
+    void open(const Db& mainDb, const QString& instDir, const QString& userName,
+              const QDate& today);
+    void nextBillNo();
+    // Refresh; vouchersStored tells the screen to ask before deleteVouchers.
+    void refresh(const Db& mainDb, const QString& userName, const QDate& today,
+                 bool* vouchersStored);
+    void deleteVouchers();
+    // The close guard: the message that refuses the close, or nothing.
+    std::optional<AltMessage> closeRefusal() const;
+    // "Import From Order": the request, or "Invalid Customer !!".
+    std::optional<SaleOrderImportRequest> importRequest(std::optional<AltMessage>* refusal) const;
+
+    // Line boxes and look-ups.
+    void clearLineBoxes();
+    AltLookup leaveCode();
+    AltLookup leaveName();
+    void fillBatchList();
+    AltLookup resolveLotNo();
+    AltLookup chooseBatch(const QString& bhno);
+    void readBatchDetails();
+    void applyScheme();
+    QString qtyPrompt() const { return QStringLiteral("Entre Qnty ") + schemeText; }
+    void leaveQty();
+    // Entering the free box: the shortage message, when the stock is short.
+    std::optional<AltMessage> enterFree();
+    void pickItem(const QString& icode, const QString& iname);
+
+    // The lines.
+    AltAdd add();
+    AltStock checkStk(const QString& icode, const QString& bhno, double qty) const;
+    bool modify(int row);  // 1-based row of the grid in use
+    void remove(int row);
+    void addNew();
+    void setReturnMode(bool ticked);
+    void loadSaleGrid();
+    void loadReturnGrid();
+    QList<QStringList> ReadSLD() const;
+
+    // Totals.
+    void calcBillTotals();
+    void calcReturnTotals();
+    // The pick of a loyalty offer: the row's ID and EARNPOINT.
+    void pickOffer(const QString& id, const QString& earnPoint);
+
+    static QString stockMessage(double compared, const QString& qtyText);
+
+private:
+    LinesGrid& grid() { return header.returnMode ? ret : sale; }
+    void takeBatch(const BatchPick& b, bool datesOnlyValid);
+    void rateByText(const BatchPick& b, bool firstInStock);
+    void writeRow(LinesGrid& g, bool isSale);
+    double val(const QString& t) const;
+    QList<TaxLineIn> taxLines(const LinesGrid& g) const;
+
+    Db db_;
+    QString computer_;
+};

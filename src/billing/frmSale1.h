@@ -1,0 +1,88 @@
+#pragma once
+// "Sale Billing Entry ": the alternate billing screen. Its rules live in
+// AlternateBillModel (billing/alternate_bill.h); this form maps keys, focus
+// changes and clicks onto it and shows what it holds.
+#include <QWidget>
+#include <memory>
+
+#include "billing/alternate_bill.h"
+
+class DateBox;
+class ItemListModel;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QTableWidget;
+class QTimer;
+class QTreeWidget;
+
+class frmSale1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSale1(QWidget* parent = nullptr);
+    ~frmSale1() override;
+
+    AlternateBillModel& model() { return *model_; }
+    QString status() const;
+    ItemListModel* itemList() const { return items_; }
+
+    QLineEdit *txtSR, *txtBillno, *txtCounter, *txtUserName, *txtLogTime, *txtMRP, *txtTItems;
+    DateBox* Avdate;
+    QComboBox *txtSMan, *txtBillingRate, *txtTax;
+    QLabel* txtDateTime;
+    QLineEdit *txtICode, *txtIName, *txtBHNo, *txtQty, *txtFree, *txtRate, *txtDisc, *txtTotal;
+    QLineEdit* txtExtra;
+    QWidget* Extra_pt;
+    QPushButton *cmdAdd, *cmdAddNew;
+    QCheckBox* ChkReturn;
+    QTableView* ListofItem;
+    QTreeWidget* LVBatch;
+    QTableWidget *MSGrid, *MSGrid2;
+    QPushButton *cmdRefresh, *cmdDelete, *cmdEdit, *cmdLogOff, *cmdModify, *cmdRemove, *Command1;
+    QLineEdit *txtSAmt, *txtDiscRate, *txtDiscAmt, *txtTaxAmt, *txtSGSTAmt, *txtCGSTAmt,
+        *txtReturnAmt, *txtBamt;
+    QFrame *NewSape, *RefreshSape, *EditSape, *DeleteSape, *exitSape;
+    QStatusBar* St1;
+    QMenu* Popup;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    void layOut();
+    void pull();
+    void push();
+    void showGrid(QTableWidget* g, const LinesGrid& lines);
+    void hint(const QString& text);
+    void tell(const AltMessage& m);
+    void focusBox(AltBox b);
+    void runLookup(const AltLookup& l);
+    void cmdAdd_Click();
+    void cmdRefresh_Click();
+    void cmdModify_Click();
+    void cmdRemove_Click();
+    void ImportFromOrder();
+    void FillItemList();
+    void notBuilt();
+    // The hover marks: the shape given red, the others black (none: all black).
+    void markShape(QFrame* red);
+    void enterFocus(QWidget* w);
+    void leaveFocus(QWidget* w);
+    bool keyDown(QWidget* w, int key);
+
+    std::unique_ptr<AlternateBillModel> model_;
+    ItemListModel* items_ = nullptr;
+    QTimer* clock_ = nullptr;
+    QString status_;
+};
+
+void RegisterAlternateBillingForm();

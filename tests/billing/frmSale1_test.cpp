@@ -1,0 +1,258 @@
+// The alternate billing screen driven by keys alone: lines go to the grid
+// only (nothing is stored before the save), settings, colours, the close
+// guard and the hand-over to the sale-order list.
+#include "billing/frmSale1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "billing_fixture.h"
+#include "common/entry_boxes_ui.h"
+#include "common/parameters.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "shell/form_manager_ui.h"
+
+using namespace form_keys;
+
+namespace {
+
+struct AltScreen : BillingFixture {
+    Db main;
+    void SetUp() override {
+        BillingFixture::SetUp();
+        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        gMainConn = main;
+        schema::CreateMainTables(main);
+        gInstDir = QStringLiteral("R1");
+        gComputerName = QStringLiteral("TILL-1");
+        gUserName = QStringLiteral("RAVI");
+        settings({});
+        tax("G18", 18);
+        item("A1", "BLUE SHIRT", "G18", 250);
+        batch("A1", "B1", "8901", 20, 300, 250, 200);
+    }
+    void TearDown() override {
+        gComputerName.clear();
+        gUserName.clear();
+        gInstDir.clear();
+    }
+    void settings(std::function<void(Parameters&)> change) {
+        Parameters p;
+        p.SaleRate = QStringLiteral("SRate");
+        if (change) change(p);
+        SaveParameters(main, gInstDir, p);
+    }
+    static void settle() {
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+    }
+};
+
+// A stand-in for the pending order list: takes the request as the real one will.
+struct FakeOrderList : QWidget, SaleOrderImportTarget {
+    static inline SaleOrderImportRequest got;
+    FakeOrderList() {
+        auto* b = new QPushButton(QStringLiteral("&Import"), this);
+        b->setObjectName(QStringLiteral("cmdImport"));
+    }
+    void takeImportRequest(const SaleOrderImportRequest& r) override { got = r; }
+};
+
+}  // namespace
+
+TEST_F(AltScreen, ALineByKeysGoesToTheGridOnly) {
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    EXPECT_EQ(f.windowTitle(), "Sale Billing Entry ");
+    EXPECT_EQ(f.txtBillno->text(), "S000000001");
+    EXPECT_FALSE(f.txtRate->isEnabled());
+    EXPECT_TRUE(f.txtBillno->isEnabled());
+    into(f.txtICode);
+    EXPECT_EQ(f.status(), "Enter Item Code or BarCode");
+    type("A1");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtIName);
+    EXPECT_EQ(f.txtIName->text(), "BLUE SHIRT");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtQty);
+    EXPECT_EQ(f.status(), "Entre Qnty ");
+    EXPECT_EQ(f.txtRate->text(), "250");
+    EXPECT_EQ(f.txtBHNo->text(), "B1");
+    fill(f.txtQty, "2");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtFree);
+    press(Qt::Key_Return);  // the rate box is locked: discount
+    EXPECT_EQ(focus(), f.txtDisc);
+    type("10");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.cmdAdd);
+    EXPECT_EQ(f.status(), "Press Entre for Add Record");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(focus(), f.txtICode);
+    EXPECT_TRUE(f.txtICode->text().isEmpty());
+    ASSERT_EQ(f.MSGrid->rowCount(), 2);
+    EXPECT_EQ(f.MSGrid->item(0, ColICode)->text(), "A1");
+    EXPECT_EQ(f.MSGrid->item(0, ColQty)->text(), "2");
+    EXPECT_EQ(f.MSGrid->item(0, ColTotal)->text(), "500.00");
+    EXPECT_EQ(f.MSGrid->item(1, ColSr)->text(), "2");
+    EXPECT_EQ(f.txtSAmt->text(), "500");
+    EXPECT_EQ(f.txtTaxAmt->text(), "81");  // 450 x 18 %
+    EXPECT_EQ(f.txtBamt->text(), "531");
+    // Nothing is stored until the save.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    // Escape in the quantity box drops the line being keyed.
+    into(f.txtICode);
+    type("A1");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focus(), f.txtICode);
+    EXPECT_TRUE(f.txtIName->text().isEmpty());
+    // Remove by keys, asked first.
+    f.MSGrid->setCurrentCell(0, 1);
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdRemove);
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.asked.last(), "Do you want to delete this entry ?");
+    EXPECT_EQ(f.MSGrid->rowCount(), 1);
+    EXPECT_EQ(f.txtSAmt->text(), "0");
+    // Lines only in the grid do not stop the close.
+    EXPECT_TRUE(f.close());
+}
+
+TEST_F(AltScreen, TheItemListFollowsTheNameAsItStands) {
+    item("B2", "BLACK BELT", "G18", 100);
+    item("R3", "RED CAP", "G18", 100);
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    into(f.txtICode);
+    type("R3");
+    into(f.txtIName);
+    f.txtIName->clear();
+    type("B");
+    settle();
+    EXPECT_EQ(f.txtICode->text(), "R3");  // the first key does not refill
+    type("LA");
+    settle();
+    EXPECT_EQ(f.itemList()->filter(), "BLA");
+    EXPECT_TRUE(f.txtICode->text().isEmpty());
+    EXPECT_EQ(f.itemList()->rowCount(), 1);
+    press(Qt::Key_F4);
+    EXPECT_TRUE(f.ListofItem->isVisible());
+    press(Qt::Key_Down);
+    EXPECT_EQ(focus(), f.ListofItem);
+    f.ListofItem->setCurrentIndex(f.itemList()->index(0, 0));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtICode->text(), "B2");
+    EXPECT_EQ(f.txtIName->text(), "BLACK BELT");
+    EXPECT_EQ(focus(), f.txtIName);
+}
+
+TEST_F(AltScreen, SettingsColoursAndLayout) {
+    settings([](Parameters& p) {
+        p.AllowModify = QStringLiteral("1");
+        p.ChangeSaleRate = QStringLiteral("1");
+    });
+    main.exec(
+        QStringLiteral("INSERT INTO TblColour (FormName, FormColor) VALUES ('Sale Entry', ?)"),
+        {"12640511"});
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    EXPECT_FALSE(f.txtBillno->isEnabled());
+    EXPECT_FALSE(f.cmdEdit->isEnabled());
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
+    EXPECT_TRUE(f.txtRate->isEnabled());
+    EXPECT_EQ(f.palette().color(QPalette::Window), QColor(255, 224, 192));
+    f.cmdRefresh->click();
+    EXPECT_FALSE(f.txtBillno->isEnabled());
+    into(f.cmdRefresh);
+    EXPECT_EQ(f.status(), "Refresh Current Entry  ");
+    EXPECT_TRUE(f.RefreshSape->styleSheet().contains("#ff0000"));
+    EXPECT_TRUE(f.exitSape->styleSheet().contains("#000000"));
+    EXPECT_EQ(LayoutProblems(&f), QStringList());
+}
+
+TEST_F(AltScreen, CloseGuardAndImportFromOrder) {
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, Rec_Type) VALUES "
+                       "('S000000001', 'S', '1', 'TILL-1', 'S')"));
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
+    db.exec(QStringLiteral("DELETE FROM Sld"));
+
+    QAction* import = nullptr;
+    for (QAction* a : f.Popup->actions())
+        if (a->text() == "Import From Order") import = a;
+    ASSERT_TRUE(import);
+    import->trigger();
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Customer !!");
+    EnsureCounterSaleAccount(db);
+    FormManager::instance().registerForm("frmSaleOrderList", [] { return new FakeOrderList; });
+    import->trigger();
+    const SaleOrderImportRequest want{"CSALE",          "S",  "S000000001", "COUNTER SALE", "1",
+                                      f.Avdate->text(), false};
+    EXPECT_EQ(FakeOrderList::got, want);
+    QWidget* list = FormManager::instance().find("frmSaleOrderList");
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->findChild<QPushButton*>("cmdImport")->isEnabled());
+    FormManager::instance().close("frmSaleOrderList");
+    FormManager::instance().unregisterForm("frmSaleOrderList");
+    EXPECT_TRUE(f.close());
+}
+
+TEST_F(AltScreen, LotNumbersBatchListNewItemAndVouchersOnRefresh) {
+    item("Q1", "QUILL", "G18", 40);
+    batch("Q1", "C1", "TWIN", 5, 50, 40, 30);
+    batch("Q1", "C2", "TWIN", 5, 60, 45, 30);
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    into(f.txtICode);
+    type("TWIN");
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(f.LVBatch->isVisible());
+    EXPECT_EQ(f.LVBatch->topLevelItemCount(), 2);
+    EXPECT_EQ(focus(), f.LVBatch);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);  // the second batch; FocusQty 0 adds at once
+    settle();
+    ASSERT_EQ(f.MSGrid->rowCount(), 2);
+    EXPECT_EQ(f.MSGrid->item(0, ColBHNo)->text(), "C2");
+    EXPECT_EQ(f.MSGrid->item(0, ColRate)->text(), "45.00");
+    EXPECT_EQ(f.MSGrid->item(0, ColMRP)->text(), "60.00");
+    EXPECT_EQ(focus(), f.txtICode);
+
+    // F10 in the name box opens the item master through the form manager.
+    into(f.txtIName);
+    press(Qt::Key_F10);
+    EXPECT_TRUE(FormManager::instance().isOpen("frmProduct"));
+    FormManager::instance().close("frmProduct");
+
+    // Vouchers under the next number: asked; No keeps them and the close is refused.
+    db.exec(QStringLiteral("INSERT INTO VOUCHERS (BILLNO, VOUCHERAMT) VALUES ('S000000001', 50)"));
+    inst.prompts.answers = {Answer::No};
+    f.cmdRefresh->click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Vouchers exist in this billno ! Do you want to delete ");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 1);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !! Vouchers exist");
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdRefresh->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 0);
+    EXPECT_TRUE(f.close());
+}
