@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "billing/order_import_request.h"
 #include "billing/bill_taxes.h"
 #include "billing/sale_bill.h"
 #include "db/database.h"
@@ -163,22 +164,6 @@ struct AltAdd {
 struct AltStock {
     bool shortage = false;
     double compared = 0;  // the stock compared with
-};
-
-// What frmSaleOrderList is handed by "Import From Order".
-struct SaleOrderImportRequest {
-    QString acNo, series, billNo, acName, counter, dateText;
-    // The alternate screen cannot show imported lines: its list keeps
-    // "&Import" disabled, also after "Filter".
-    bool importAllowed = true;
-    bool operator==(const SaleOrderImportRequest&) const = default;
-};
-// A screen that takes such a request (the pending order list).
-class SaleOrderImportTarget {
-public:
-    virtual ~SaleOrderImportTarget() = default;
-    // Fills its boxes from the request and lists the customer's pending lines.
-    virtual void takeImportRequest(const SaleOrderImportRequest& request) = 0;
 };
 
 class AlternateBillModel {

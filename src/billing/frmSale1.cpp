@@ -24,6 +24,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "billing/frmSale2.h"
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/form_colours.h"
@@ -515,11 +516,7 @@ void frmSale1::ImportFromOrder() {
         tell(*refusal);
         return;
     }
-    FormOpening o;
-    o.form = QStringLiteral("frmSaleOrderList");
-    o.presets = {FormPreset{FormPreset::Kind::Disable, QStringLiteral("cmdImport"), QString(), 0}};
-    QWidget* w = FormManager::instance().open(o);
-    if (auto* target = dynamic_cast<SaleOrderImportTarget*>(w)) target->takeImportRequest(*request);
+    OpenOrderList(*request);
 }
 
 void frmSale1::FillItemList() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "billing/order_import_request.h"
 #include "billing/sale_bill.h"
 #include "printing/sale_bill_print_ui.h"
 #include "shell/document_opener.h"
@@ -28,13 +29,11 @@ class QTableWidget;
 class QTimer;
 class QTreeWidget;
 
-// What "Import from Order" hands to the sale-order list.
-struct OrderImportRequest {
-    QString acNo, series, billNo, acName, counter, dateText;
-};
-// The sale-order list registers itself here; until it does the command
-// checks the party and stops.
-void SetOrderListOpener(std::function<void(const OrderImportRequest&)> opener);
+// The sale-order list registers itself here; until it does "Import from
+// Order" checks the party and stops.
+void SetOrderListOpener(std::function<void(const SaleOrderImportRequest&)> opener);
+// Opens the list for a billing screen; false when no list is registered.
+bool OpenOrderList(const SaleOrderImportRequest& request);
 // The mail of a bill goes through SendEmail unless a test sets another sender
 // (recipient, subject, body, attachment; true when sent).
 void SetBillMailSender(

@@ -45,8 +45,8 @@ namespace {
 
 double val(const QString& t) { return LeadingNumber(t); }
 
-std::function<void(const OrderImportRequest&)>& orderListOpener() {
-    static std::function<void(const OrderImportRequest&)> f;
+std::function<void(const SaleOrderImportRequest&)>& orderListOpener() {
+    static std::function<void(const SaleOrderImportRequest&)> f;
     return f;
 }
 
@@ -71,8 +71,14 @@ Icon iconOf(const BillMessage& m) {
 
 }  // namespace
 
-void SetOrderListOpener(std::function<void(const OrderImportRequest&)> opener) {
+void SetOrderListOpener(std::function<void(const SaleOrderImportRequest&)> opener) {
     orderListOpener() = std::move(opener);
+}
+
+bool OpenOrderList(const SaleOrderImportRequest& request) {
+    if (!orderListOpener()) return false;
+    orderListOpener()(request);
+    return true;
 }
 
 void SetBillMailSender(MailSender sender) { mailSender() = std::move(sender); }
@@ -990,9 +996,8 @@ void frmSale2::cmdImportOrder_Click() {
         txtAcName->setFocus();
         return;
     }
-    if (orderListOpener())
-        orderListOpener()({txtAcNo->text(), txtSR->text(), txtBillno->text(), txtAcName->text(),
-                           txtCounter->text(), aVdate->text()});
+    OpenOrderList({txtAcNo->text(), txtSR->text(), txtBillno->text(), txtAcName->text(),
+                   txtCounter->text(), aVdate->text()});
 }
 
 // --- Keys and focus -----------------------------------------------------------------------

@@ -146,7 +146,7 @@ void frmSaleOrderList::Command4_Click() {
 void RegisterSaleOrderListForm() {
     FormManager::instance().registerForm(QStringLiteral("frmSaleOrderList"),
                                          [] { return new frmSaleOrderList; });
-    SetOrderListOpener([](const OrderImportRequest& q) {
+    SetOrderListOpener([](const SaleOrderImportRequest& q) {
         auto* list = qobject_cast<frmSaleOrderList*>(
             FormManager::instance().open(QStringLiteral("frmSaleOrderList")));
         if (!list) return;
@@ -156,6 +156,7 @@ void RegisterSaleOrderListForm() {
         list->txtAcName->setText(q.acName);
         list->txtCounter->setText(q.counter);
         list->txtVdate->setText(q.dateText);
+        list->importAllowed = q.importAllowed;
         list->Command1_Click();
     });
 }

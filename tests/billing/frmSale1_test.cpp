@@ -2,6 +2,7 @@
 // only (nothing is stored before the save), settings, colours, the close
 // guard and the hand-over to the sale-order list.
 #include "billing/frmSale1.h"
+#include "billing/frmSale2.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,16 +53,6 @@ struct AltScreen : BillingFixture {
         QTest::qWait(20);
         QCoreApplication::processEvents();
     }
-};
-
-// A stand-in for the pending order list: takes the request as the real one will.
-struct FakeOrderList : QWidget, SaleOrderImportTarget {
-    static inline SaleOrderImportRequest got;
-    FakeOrderList() {
-        auto* b = new QPushButton(QStringLiteral("&Import"), this);
-        b->setObjectName(QStringLiteral("cmdImport"));
-    }
-    void takeImportRequest(const SaleOrderImportRequest& r) override { got = r; }
 };
 
 }  // namespace
@@ -201,16 +192,13 @@ TEST_F(AltScreen, CloseGuardAndImportFromOrder) {
     import->trigger();
     EXPECT_EQ(inst.prompts.told.last(), "Invalid Customer !!");
     EnsureCounterSaleAccount(db);
-    FormManager::instance().registerForm("frmSaleOrderList", [] { return new FakeOrderList; });
+    SaleOrderImportRequest got;
+    SetOrderListOpener([&](const SaleOrderImportRequest& r) { got = r; });
     import->trigger();
+    SetOrderListOpener(nullptr);
     const SaleOrderImportRequest want{"CSALE",          "S",  "S000000001", "COUNTER SALE", "1",
                                       f.Avdate->text(), false};
-    EXPECT_EQ(FakeOrderList::got, want);
-    QWidget* list = FormManager::instance().find("frmSaleOrderList");
-    ASSERT_TRUE(list);
-    EXPECT_FALSE(list->findChild<QPushButton*>("cmdImport")->isEnabled());
-    FormManager::instance().close("frmSaleOrderList");
-    FormManager::instance().unregisterForm("frmSaleOrderList");
+    EXPECT_EQ(got, want);
     EXPECT_TRUE(f.close());
 }
 

@@ -420,9 +420,9 @@ TEST_F(BillScreen, CustomerPartyAndTender) {
 }
 
 TEST_F(BillScreen, ImportFromOrderChecksTheParty) {
-    OrderImportRequest got;
+    SaleOrderImportRequest got;
     int calls = 0;
-    SetOrderListOpener([&](const OrderImportRequest& r) {
+    SetOrderListOpener([&](const SaleOrderImportRequest& r) {
         got = r;
         ++calls;
     });

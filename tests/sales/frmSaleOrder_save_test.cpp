@@ -427,3 +427,22 @@ TEST_F(OrderScreen, TheOrderListImportsIntoTheBill) {
     bill->close();
     settle();
 }
+
+TEST_F(OrderScreen, AScreenThatCannotShowImportsKeepsImportOff) {
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, Acno, ICode, Iname, Bhno, Qnty, Rate, "
+        "Total, Tax, ComputerName) VALUES ('SO00000005', 'SO', 'O', '1', 'CSALE', 'A001', "
+        "'BLUE SHIRT', 'B1', 2, 105, 210, 'G18', 'TILL-1')");
+    SaleOrderImportRequest q{"CSALE", "S", "S000000001", "COUNTER SALE", "1", "01/04/2024"};
+    q.importAllowed = false;
+    ASSERT_TRUE(OpenOrderList(q));
+    auto* list = qobject_cast<frmSaleOrderList*>(FormManager::instance().find("frmSaleOrderList"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->txtAcNo->text(), "CSALE");
+    EXPECT_EQ(list->LV1->topLevelItemCount(), 1);
+    EXPECT_FALSE(list->Command4->isEnabled());
+    list->Command1_Click();  // "Filter" again
+    EXPECT_FALSE(list->Command4->isEnabled());
+    list->close();
+    settle();
+}
