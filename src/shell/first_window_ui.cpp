@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "billing/frmLoyaltyprograms.h"
 #include "billing/frmSale2.h"
 #include "inventory/frmAdjment.h"
 #include "inventory/frmBatch.h"
@@ -69,6 +70,7 @@ void RegisterAllForms() {
     RegisterDocumentFinder();
     RegisterMultiBillPrinting();
     RegisterBillingForms();
+    RegisterLoyaltyForms();
     RegisterPurchaseForms();
     RegisterPurchaseOrderForm();
     RegisterReorderListForm();
