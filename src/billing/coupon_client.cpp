@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include "common/nulls.h"
+#include "common/parameters.h"
+#include "db/app_context.h"
 #include "common/text_format.h"
 #include "common/url_helpers.h"
 
@@ -116,10 +118,19 @@ bool ValidCouponMobile(const QString& mobile) {
 
 // --- Replies -------------------------------------------------------------------------
 
+namespace {
+// The whole reply is in: without its mark no more will come.
+CouponReading noResult() {
+    CouponReading r;
+    r.message = QStringLiteral("The coupon service did not answer with a discount.");
+    return r;
+}
+}  // namespace
+
 CouponReading ReadWalletReply(const QString& reply, const QList<CouponLine>& lines) {
     CouponReading r;
     const qsizetype p = find(reply, QStringLiteral("error"));
-    if (p < 0) return r;
+    if (p < 0) return noResult();
     if (reply.mid(p + 7, 5) != QLatin1String("false")) {
         r.outcome = CouponReading::Refused;
         r.message = QStringLiteral("Error ") + reply.mid(p + 13, 210);
@@ -152,7 +163,7 @@ CouponReading ReadWalletReply(const QString& reply, const QList<CouponLine>& lin
 CouponReading ReadSingleReply(const QString& reply) {
     CouponReading r;
     const qsizetype m = find(reply, QStringLiteral("<offer_msg>"));
-    if (m < 0) return r;
+    if (m < 0) return noResult();
     r.outcome = CouponReading::Redeemed;
     const qsizetype s = m + 11;
     const qsizetype e = find(reply, QStringLiteral("</offer_msg>"));
@@ -173,6 +184,10 @@ bool CouponStatusConfirmed(const QString& reply) {
 
 // --- Sending -------------------------------------------------------------------------
 
+CouponSettings CouponSettingsOf(const Parameters& p) {
+    return {p.API2, p.API4, p.API3, gStoreId, gDeviceId};
+}
+
 CouponClient::CouponClient(CouponSettings settings, HttpOptions options)
     : settings_(std::move(settings)), options_(std::move(options)) {}
 
@@ -190,15 +205,33 @@ QString CouponClient::urlOf(const CouponRequest& q) const {
     return q.way == CouponWay::Wallet ? settings_.walletUrl : settings_.singleUrl;
 }
 
-CouponExchange CouponClient::send(const QString& url, const QString& body) {
+CouponExchange CouponClient::prepare(const QString& url, const QString& body) {
     CouponExchange x;
     const CouponTarget t = CouponRequestTarget(url);
-    if (!t.refusal.isEmpty()) {
-        x.refusal = t.refusal;
-        x.refusalTitle = t.refusalTitle;
-        return x;
-    }
-    x.requestText = CouponRequestText(t, body);
+    x.refusal = t.refusal;
+    x.refusalTitle = t.refusalTitle;
+    if (t.refusal.isEmpty()) x.requestText = CouponRequestText(t, body);
+    return x;
+}
+
+QString CouponClient::statusBody(const QString& walletId, const QString& transactionId,
+                                 const QString& status) const {
+    return CouponStatusBody(walletId, settings_.storeId, settings_.deviceId, transactionId, status);
+}
+
+CouponExchange CouponClient::PrepareDiscount(const CouponRequest& request) const {
+    return prepare(urlOf(request), bodyOf(request));
+}
+
+CouponExchange CouponClient::PrepareStatus(const QString& walletId, const QString& transactionId,
+                                           const QString& status) const {
+    return prepare(settings_.statusUrl, statusBody(walletId, transactionId, status));
+}
+
+CouponExchange CouponClient::send(const QString& url, const QString& body) {
+    CouponExchange x = prepare(url, body);
+    if (!x.refusal.isEmpty()) return x;
+    const CouponTarget t = CouponRequestTarget(url);
     const HttpPostResult r = HttpPost(
         t.url, body.toLatin1(),
         {"Host: " + t.host.toLatin1(), "Content-Type: application/x-www-form-urlencoded"},
@@ -230,8 +263,7 @@ CouponExchange CouponClient::RequestDiscount(const CouponRequest& request) {
 CouponExchange CouponClient::PostStatusExchange(const QString& walletId,
                                                 const QString& transactionId,
                                                 const QString& status) {
-    return post(settings_.statusUrl, CouponStatusBody(walletId, settings_.storeId,
-                                                      settings_.deviceId, transactionId, status));
+    return post(settings_.statusUrl, statusBody(walletId, transactionId, status));
 }
 
 CouponStatusResult CouponClient::PostStatus(const QString& walletId, const QString& transactionId,

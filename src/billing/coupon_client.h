@@ -61,7 +61,7 @@ struct CouponReading {
     enum Outcome {
         Redeemed,  // message: information icon (wallet) or plain box (single)
         Refused,   // the service's error text: error icon
-        NoResult   // a complete reply without the service's mark
+        NoResult   // a complete reply without the service's mark (message says so)
     };
     Outcome outcome = NoResult;
     QString message;
@@ -84,6 +84,9 @@ struct CouponSettings {
     QString walletUrl, singleUrl, statusUrl;
     QString storeId, deviceId;
 };
+struct Parameters;
+// The installation's addresses and the open company's STOREID and DEVICEID.
+CouponSettings CouponSettingsOf(const Parameters& p);
 
 enum class CouponWay { Single, Wallet };
 
@@ -125,6 +128,12 @@ public:
     CouponClient(const CouponClient&) = delete;
     CouponClient& operator=(const CouponClient&) = delete;
 
+    // The request text and the address's refusal, without sending: the frame
+    // shows the text before the reply comes.
+    CouponExchange PrepareDiscount(const CouponRequest& request) const;
+    CouponExchange PrepareStatus(const QString& walletId, const QString& transactionId,
+                                 const QString& status) const;
+
     // Synchronous; a call while another is under way is dropped.
     CouponExchange RequestDiscount(const CouponRequest& request);
     CouponExchange PostStatusExchange(const QString& walletId, const QString& transactionId,
@@ -140,6 +149,9 @@ public:
     bool Busy() const { return busy_.load(); }
 
 private:
+    static CouponExchange prepare(const QString& url, const QString& body);
+    QString statusBody(const QString& walletId, const QString& transactionId,
+                       const QString& status) const;
     CouponExchange post(const QString& url, const QString& body);
     CouponExchange send(const QString& url, const QString& body);  // busy taken
     QString bodyOf(const CouponRequest& request) const;

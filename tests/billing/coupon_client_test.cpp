@@ -15,7 +15,10 @@
 #include <future>
 #include <thread>
 
+#include "common/parameters.h"
 #include "coupon_peer_cert.h"
+#include "db/app_context.h"
+#include "fake_coupon_service.h"
 
 namespace {
 
@@ -215,7 +218,10 @@ TEST(CouponReplies, WalletReadings) {
     EXPECT_EQ(r.outcome, CouponReading::Refused);
     EXPECT_EQ(r.message, R"(Error message":"Wallet blocked"})");
 
-    EXPECT_EQ(ReadWalletReply(head + "{}", kLines).outcome, CouponReading::NoResult);
+    // A complete reply without the mark ends with a message.
+    r = ReadWalletReply(head + "{}", kLines);
+    EXPECT_EQ(r.outcome, CouponReading::NoResult);
+    EXPECT_FALSE(r.message.isEmpty());
 }
 
 TEST(CouponReplies, SingleStatusAndLineBreaks) {
@@ -330,4 +336,35 @@ TEST_F(CouponPeerTest, StatusIsConfirmedOnlyByTheReply) {
     TlsPeer peer(httpReply(R"({"status":"0"})"));
     CouponClient client(settings(peer.port()), options());
     EXPECT_FALSE(client.PostStatus("W1", "TX00000001", "success").confirmed);
+}
+
+TEST(CouponService, PreparedTextsSettingsAndTheFake) {
+    Parameters p;
+    p.API2 = "https://H/w";
+    p.API3 = "https://H/s";
+    p.API4 = "http://H/x";
+    gStoreId = "ST-01";
+    gDeviceId = "D01";
+    CouponClient client(CouponSettingsOf(p));
+    gStoreId.clear();
+    gDeviceId.clear();
+    CouponRequest q;
+    q.walletId = "W1";
+    q.lines = kLines;
+    EXPECT_EQ(client.PrepareDiscount(q).requestText,
+              "POST /w HTTP/1.0\r\nHost: H\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+              "Content-Length: 67\r\n\r\n" + CouponWalletBody("W1", "ST-01", "D01", kLines));
+    EXPECT_TRUE(client.PrepareStatus("W1", "", "cancel")
+                    .requestText.endsWith("transactionid=&status=cancel"));
+    q.way = CouponWay::Single;
+    EXPECT_EQ(client.PrepareDiscount(q).refusal, "Invalid protocol schema");
+    EXPECT_FALSE(client.Busy());
+
+    FakeCouponService fake;
+    CouponService& s = fake;
+    EXPECT_TRUE(s.PostStatus("W1", "TX1", "success").confirmed);
+    fake.confirm = false;
+    EXPECT_FALSE(s.PostStatus("W1", "TX1", "success").confirmed);
+    ASSERT_EQ(fake.posts.size(), 2);
+    EXPECT_EQ(fake.posts[0].status, "success");
 }
