@@ -263,6 +263,7 @@ TEST_F(SaleSave, LoyaltyPointsRuleTable) {
         {"bill 0", {def}, -1, 0, 5, 0, 0},
         {"on sale 0", {{0, 2, 1, 1}}, -1, 1000, 0, 0, 0},
         {"no default", {{500, 50, 0, 1}}, -1, 1000, 10, 0, 0},
+        {"two defaults: the lower id", {{100, 2, 1, 1}, {100, 5, 1, 1}}, -1, 1000, 0, 20, 0},
     };
     for (const Case& c : cases) {
         db.exec("DELETE FROM Loyalty");
