@@ -246,13 +246,13 @@ CouponExchange CouponClient::send(const QString& url, const QString& body) {
 
 CouponExchange CouponClient::post(const QString& url, const QString& body) {
     bool idle = false;
-    if (!busy_.compare_exchange_strong(idle, true)) {
+    if (!busy_->compare_exchange_strong(idle, true)) {
         CouponExchange x;
         x.dropped = true;
         return x;
     }
     CouponExchange x = send(url, body);
-    busy_ = false;
+    *busy_ = false;
     return x;
 }
 
@@ -287,14 +287,19 @@ CouponStatusResult CouponClient::PostStatus(const QString& walletId, const QStri
 bool CouponClient::StartDiscount(const CouponRequest& request, QObject* context,
                                  std::function<void(const CouponExchange&)> done) {
     bool idle = false;
-    if (!busy_.compare_exchange_strong(idle, true)) return false;
+    if (!busy_->compare_exchange_strong(idle, true)) return false;
     if (worker_.joinable()) worker_.join();  // the last one has finished: busy was clear
     const QString url = urlOf(request), body = bodyOf(request);
     worker_ = std::thread([this, url, body, context, done = std::move(done)] {
         const CouponExchange x = send(url, body);
-        busy_ = false;
         // Dropped by Qt when the context is gone.
-        QMetaObject::invokeMethod(context, [done, x] { done(x); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context,
+            [busy = busy_, done, x] {
+                *busy = false;
+                done(x);
+            },
+            Qt::QueuedConnection);
     });
     return true;
 }

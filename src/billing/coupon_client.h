@@ -7,6 +7,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "common/http_client.h"
@@ -142,11 +143,13 @@ public:
                                   const QString& status) override;
 
     // For the frame: runs the discount request on a worker thread and hands
-    // the exchange to done on context's thread. False, and nothing runs, while
-    // another post is under way.
+    // the exchange to done on context's thread; the client stays busy until
+    // done has run, so a Save cannot slip in before the discount is shown.
+    // False, and nothing runs, while another post is under way. context is
+    // the frame that owns the client.
     bool StartDiscount(const CouponRequest& request, QObject* context,
                        std::function<void(const CouponExchange&)> done);
-    bool Busy() const { return busy_.load(); }
+    bool Busy() const { return busy_->load(); }
 
 private:
     static CouponExchange prepare(const QString& url, const QString& body);
@@ -159,6 +162,7 @@ private:
 
     CouponSettings settings_;
     HttpOptions options_;
-    std::atomic<bool> busy_{false};
+    // Shared with the queued hand-over, which may run after the client is gone.
+    std::shared_ptr<std::atomic<bool>> busy_ = std::make_shared<std::atomic<bool>>(false);
     std::thread worker_;
 };
