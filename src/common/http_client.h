@@ -2,6 +2,7 @@
 // Plain HTTP requests through libcurl for the services the system talks to
 // (SMS gateway, coupon service). Calls block until the answer or the time-out.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 struct HttpResult {
@@ -14,10 +15,20 @@ struct HttpResult {
 struct HttpOptions {
     int connectTimeoutSeconds = 15;
     int timeoutSeconds = 30;  // whole request
+    QString caFile;           // extra trust for tests; empty: the system's store
 };
 
 // One GET of an http or https URL; redirects are followed (http/https only).
 HttpResult HttpGet(const QString& url, const HttpOptions& options = {});
+
+// One HTTP/1.0 POST of the body with exactly the headers given (libcurl adds
+// only Content-Length); https only, the certificate and host name checked,
+// no redirects. headers holds the answer's status line and headers as received.
+struct HttpPostResult : HttpResult {
+    QByteArray headers;
+};
+HttpPostResult HttpPost(const QString& url, const QByteArray& body, const QList<QByteArray>& headers,
+                        const HttpOptions& options = {});
 
 // libcurl's one-time global set-up; every curl user in the program calls it.
 void EnsureCurlInitialised();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "billing/bill_customer.h"
 #include "billing/vendor_purchase.h"
@@ -235,6 +236,48 @@ TEST_F(SaleSave, LoyaltyPoints) {
     // A default programme without an amount per unit earns nothing.
     db.exec("UPDATE Loyalty SET LOYALTYONSALE = 0 WHERE LOYALTYNAME = 'D'");
     EXPECT_EQ(ComputeLoyaltyPoints(db, 0, 1250, 0).earned, 0);
+}
+
+TEST_F(SaleSave, LoyaltyPointsRuleTable) {
+    // Each case: the programmes present, the chosen id (an index into them, -1
+    // for none), bill amount, redeemed points, and the points recorded.
+    struct Prog { double onSale, earn; int isDefault, isActive; };
+    struct Case {
+        const char* what;
+        std::vector<Prog> progs;
+        int chosen;
+        double amt, wallet;
+        int cr, dr;
+    };
+    const Prog def{100, 2, 1, 1};
+    const std::vector<Case> cases = {
+        {"default 1000", {def}, -1, 1000, 0, 20, 0},
+        {"default 1099", {def}, -1, 1099, 0, 21, 0},
+        {"default 1250 with voucher", {def}, -1, 1250, 30, 25, 30},
+        {"chosen default", {{100, 1, 1, 1}}, 0, 1299.50, 30.7, 12, 30},
+        {"offer 50", {def, {500, 50, 0, 1}}, 1, 600, 0, 50, 50},
+        {"offer 2.5 half to even", {def, {500, 2.5, 0, 1}}, 1, 600, 0, 2, 2},
+        {"offer 3.5 half to even", {def, {500, 3.5, 0, 1}}, 1, 600, 0, 4, 4},
+        {"chosen inactive", {def, {500, 50, 0, 0}}, 1, 600, 0, 0, 0},
+        {"inactive default by fallback", {{100, 2, 1, 0}}, -1, 1000, 0, 20, 0},
+        {"bill 0", {def}, -1, 0, 5, 0, 0},
+        {"on sale 0", {{0, 2, 1, 1}}, -1, 1000, 0, 0, 0},
+        {"no default", {{500, 50, 0, 1}}, -1, 1000, 10, 0, 0},
+        {"two defaults: the lower id", {{100, 2, 1, 1}, {100, 5, 1, 1}}, -1, 1000, 0, 20, 0},
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM Loyalty");
+        QList<int> ids;
+        for (const Prog& p : c.progs)
+            ids << int(db.insertReturning(
+                "INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) "
+                "VALUES ('P', ?, ?, ?, ?) RETURNING id",
+                {p.onSale, p.earn, p.isDefault, p.isActive}));
+        const LoyaltyPoints p =
+            ComputeLoyaltyPoints(db, c.chosen < 0 ? 0 : ids[c.chosen], c.amt, c.wallet);
+        EXPECT_EQ(p.earned, c.cr) << c.what;
+        EXPECT_EQ(p.redeemed, c.dr) << c.what;
+    }
 }
 
 TEST_F(SaleSave, CustomerPointsAndTheWalletRule) {
