@@ -14,24 +14,11 @@ size_t collectBody(char* data, size_t size, size_t count, void* target) {
     static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
-}  // namespace
 
-HttpResult HttpGet(const QString& url, const HttpOptions& options) {
-    EnsureCurlInitialised();
-    HttpResult r;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        r.error = QStringLiteral("The HTTP client could not be started");
-        return r;
-    }
-    const QByteArray u = url.trimmed().toUtf8();
+// Runs a prepared request with the shared time limits and reads its answer
+// into r; only a 2xx status counts as done.
+void perform(CURL* curl, const HttpOptions& options, HttpResult& r) {
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, u.constData());
-    // A template typed by the user must not reach files or other protocols.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
                      static_cast<long>(options.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(options.timeoutSeconds));
@@ -46,13 +33,32 @@ HttpResult HttpGet(const QString& url, const HttpOptions& options) {
 
     if (rc != CURLE_OK) {
         r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc));
-        return r;
+        return;
     }
     if (r.status < 200 || r.status >= 300) {
         r.error = QStringLiteral("The server answered with HTTP status %1").arg(r.status);
-        return r;
+        return;
     }
     r.ok = true;
+}
+}  // namespace
+
+HttpResult HttpGet(const QString& url, const HttpOptions& options) {
+    EnsureCurlInitialised();
+    HttpResult r;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        r.error = QStringLiteral("The HTTP client could not be started");
+        return r;
+    }
+    const QByteArray u = url.trimmed().toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, u.constData());
+    // A template typed by the user must not reach files or other protocols.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    perform(curl, options, r);
     return r;
 }
 
@@ -67,7 +73,6 @@ HttpPostResult HttpPost(const QString& url, const QByteArray& body, const QList<
     }
     const QByteArray u = url.trimmed().toUtf8();
     const QByteArray ca = options.caFile.toLocal8Bit();
-    char errbuf[CURL_ERROR_SIZE] = {0};
     curl_slist* list = nullptr;
     for (const QByteArray& h : headers) list = curl_slist_append(list, h.constData());
     // libcurl's own Accept header is not asked for.
@@ -83,29 +88,9 @@ HttpPostResult HttpPost(const QString& url, const QByteArray& body, const QList<
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
-                     static_cast<long>(options.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(options.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.headers);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-    curl_easy_cleanup(curl);
+    perform(curl, options, r);
     curl_slist_free_all(list);
-
-    if (rc != CURLE_OK) {
-        r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc));
-        return r;
-    }
-    if (r.status < 200 || r.status >= 300) {
-        r.error = QStringLiteral("The server answered with HTTP status %1").arg(r.status);
-        return r;
-    }
-    r.ok = true;
     return r;
 }
