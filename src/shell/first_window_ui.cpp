@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "billing/frmSale1.h"
+#include "billing/frmTuch.h"
 #include "billing/frmSale2.h"
 #include "inventory/frmAdjment.h"
 #include "inventory/frmBatch.h"
@@ -71,6 +72,7 @@ void RegisterAllForms() {
     RegisterMultiBillPrinting();
     RegisterBillingForms();
     RegisterAlternateBillingForm();
+    RegisterTouchBillingForm();
     RegisterPurchaseForms();
     RegisterPurchaseOrderForm();
     RegisterReorderListForm();
