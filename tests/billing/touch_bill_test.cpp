@@ -435,15 +435,14 @@ TEST_F(TouchBill, FailedPostingChangesNothing) {
     pay(*t, "118");
     const QStringList before = snapshot();
     // A trigger stands in for a failure inside the posting.
-    const bool pg = TestEngine() == Engine::PostgreSQL;
-    if (pg) {
-        db.exec(QStringLiteral("CREATE FUNCTION touch_fail() RETURNS trigger AS $$ BEGIN RAISE "
-                               "EXCEPTION 'posting failed'; END $$ LANGUAGE plpgsql"));
-        db.exec(QStringLiteral("CREATE TRIGGER touch_fail BEFORE INSERT ON LedTbl FOR EACH ROW "
-                               "EXECUTE FUNCTION touch_fail()"));
+    if (db.isPg()) {
+        db.execDdl(QStringLiteral("CREATE FUNCTION touch_fail() RETURNS trigger LANGUAGE plpgsql "
+                                  "AS $$ BEGIN RAISE EXCEPTION 'posting failed'; END $$"));
+        db.execDdl(QStringLiteral("CREATE TRIGGER touch_fail BEFORE INSERT ON ledtbl FOR EACH ROW "
+                                  "EXECUTE FUNCTION touch_fail()"));
     } else {
-        db.exec(QStringLiteral("CREATE TRIGGER touch_fail BEFORE INSERT ON LedTbl BEGIN SELECT "
-                               "RAISE(ABORT, 'posting failed'); END"));
+        db.execDdl(QStringLiteral("CREATE TRIGGER touch_fail BEFORE INSERT ON LedTbl BEGIN SELECT "
+                                  "RAISE(ABORT, 'posting failed'); END"));
     }
     const QString shownNo = t->billNo;
     const TouchSaveOutcome o = t->save(ctx());
