@@ -24,6 +24,7 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
+#include "printing/report_stream.h"
 #include "printing/sale_bill_print_ui.h"
 #include "masters/salesmen.h"
 #include "shell/form_manager_ui.h"
@@ -78,6 +79,7 @@ frmTuch::frmTuch(QWidget* parent) : QWidget(parent) {
     txtUserName->setText(gUserName);
     txtTime->setText(gLoginTime);
     txtAddCharge->setText(model_->addCharge);
+    Label37->setText(PrinterSetting(QStringLiteral("SUPPORT")));
     const QStringList groups = LoadGroupButtons(gCompanyConn);
     MSG->setColumnCount(int(groups.size()) + 1);
     for (int k = 0; k < groups.size(); ++k) {

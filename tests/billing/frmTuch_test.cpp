@@ -221,3 +221,60 @@ TEST_F(TouchScreen, HoldReleaseAndCancel) {
     settle();
     EXPECT_FALSE(f.isVisible());
 }
+
+TEST_F(TouchScreen, CustomerPanelByKeys) {
+    frmTuch f;
+    SHOW_OR_SKIP(f);
+    settle();
+    tap(f.MSG, 0, 0);
+    tap(f.MSGITEM, 0, 0);
+    tap(f.cmdTender);
+    fill(f.txtCash, "50");
+    QTest::mouseClick(f.Check1, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(f.Frame6->isVisible());
+    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    // The checks in order, nothing written.
+    tap(f.cmdUpdate);
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Mobile !!");
+    EXPECT_EQ(focus(), f.txtMobile);
+    type("9876543210");
+    tap(f.cmdUpdate);
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid first name !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 0);
+    fill(f.txtFName, "Ravi");
+    fill(f.txtLName, "Shah");
+    fill(f.txtFlatNo, "A-1");
+    fill(f.txtEmail, "RAVI@SHOP.IN");
+    leave(f.txtEmail);
+    EXPECT_EQ(f.txtEmail->text(), "ravi@shop.in");
+    tap(f.cmdUpdate);
+    EXPECT_EQ(inst.prompts.told.last(), "INSERT");
+    EXPECT_EQ(NullText(value("SELECT FNAME FROM CUSTOMER WHERE MOBILE = '9876543210'")), "Ravi");
+
+    // Hiding the panel empties the tender, keeps the names.
+    QTest::mouseClick(f.Check1, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(f.Frame6->isVisible());
+    EXPECT_EQ(f.txtCash->text(), "");
+    EXPECT_EQ(f.txtMobile->text(), "");
+    EXPECT_EQ(f.txtFName->text(), "Ravi");
+
+    // The look-up by mobile, then the bill with the customer.
+    QTest::mouseClick(f.Check1, Qt::LeftButton);
+    settle();
+    fill(f.txtMobile, "9876543210");
+    leave(f.txtMobile);
+    EXPECT_EQ(f.cmdUpdate->text(), "&Update");
+    EXPECT_EQ(f.txtFlatNo->text(), "A-1");
+    fill(f.txtCash, "118");
+    press(Qt::Key_F3);
+    settle();
+    const QList<QVariantList> s = db.rows(QStringLiteral("SELECT CustName, Mobile, Add1 FROM Sale"));
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(NullText(s[0][0]), "Ravi-Shah");
+    EXPECT_EQ(NullText(s[0][1]), "9876543210");
+    EXPECT_EQ(NullText(s[0][2]), "A-1 ");
+    EXPECT_EQ(f.txtFName->text(), "");
+    EXPECT_EQ(f.cmdUpdate->text(), "&Save");
+}
