@@ -1,8 +1,8 @@
 #include "billing/frmTuch.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,9 +24,9 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
+#include "masters/salesmen.h"
 #include "printing/report_stream.h"
 #include "printing/sale_bill_print_ui.h"
-#include "masters/salesmen.h"
 #include "shell/form_manager_ui.h"
 
 namespace {
@@ -60,9 +60,12 @@ QTableWidget* grid(const QString& name, QWidget* parent) {
 
 Icon iconOf(TouchMessage::Icon i) {
     switch (i) {
-        case TouchMessage::Critical: return Icon::Critical;
-        case TouchMessage::Information: return Icon::Information;
-        default: return Icon::None;
+        case TouchMessage::Critical:
+            return Icon::Critical;
+        case TouchMessage::Information:
+            return Icon::Information;
+        default:
+            return Icon::None;
     }
 }
 
@@ -122,10 +125,14 @@ void frmTuch::layOut() {
     txtTime = box(QStringLiteral("txtTime"), this);
     txtTime->setReadOnly(true);
     txtBarCode = box(QStringLiteral("txtBarCode"), this);
-    for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"BILL No:", txtSr}, {nullptr, txtBillno}, {nullptr, txtCounter},
-             {"DATE:", txtVDate}, {"CASHIER:", txtUserName}, {"TIME:", txtTime},
-             {"Scan Barcode:", txtBarCode}}) {
+    for (auto [caption, w] :
+         std::initializer_list<std::pair<const char*, QWidget*>>{{"BILL No:", txtSr},
+                                                                 {nullptr, txtBillno},
+                                                                 {nullptr, txtCounter},
+                                                                 {"DATE:", txtVDate},
+                                                                 {"CASHIER:", txtUserName},
+                                                                 {"TIME:", txtTime},
+                                                                 {"Scan Barcode:", txtBarCode}}) {
         if (caption) top->addWidget(new QLabel(QString::fromLatin1(caption), this));
         top->addWidget(w);
     }
@@ -241,8 +248,8 @@ void frmTuch::layOut() {
     Command18 = button(QStringLiteral("Command18"), QStringLiteral("CANCEL BILL"), this);
     cmdTender = button(QStringLiteral("cmdTender"), QStringLiteral("Tender"), this);
     cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), this);
-    for (QPushButton* b : {Command14, Command15, Command16, Command17, Command18, cmdTender,
-                           cmdCancel})
+    for (QPushButton* b :
+         {Command14, Command15, Command16, Command17, Command18, cmdTender, cmdCancel})
         cmds->addWidget(b);
     // Placed by the layout; nothing acts on them.
     Command25 = button(QStringLiteral("Command25"), QStringLiteral("Command20"), this);
@@ -365,10 +372,9 @@ void frmTuch::layOut() {
     // Handlers.
     connect(MSG, &QTableWidget::cellClicked, this, [this](int, int c) { chooseCategory(c); });
     connect(MSGITEM, &QTableWidget::cellPressed, this, &frmTuch::pickItem);
-    connect(UpDown1, &QSpinBox::valueChanged, this,
-            [this](int v) {
-                if (QTableWidgetItem* it = MSG->item(0, v)) MSG->scrollToItem(it);
-            });
+    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) {
+        if (QTableWidgetItem* it = MSG->item(0, v)) MSG->scrollToItem(it);
+    });
     connect(UpDown2, &QSpinBox::valueChanged, this, [this](int v) {
         if (MSGITEM->columnCount() > 0)
             MSGITEM->horizontalScrollBar()->setValue(
@@ -503,7 +509,8 @@ void frmTuch::tell(const TouchMessage& m) {
 void frmTuch::chooseCategory(int column) {
     const QTableWidgetItem* it = MSG->item(0, column);
     for (int c = 0; c < MSG->columnCount(); ++c)
-        if (QTableWidgetItem* x = MSG->item(0, c)) x->setBackground(c == column ? kItemGreen : Qt::white);
+        if (QTableWidgetItem* x = MSG->item(0, c))
+            x->setBackground(c == column ? kItemGreen : Qt::white);
     if (!it) return;
     const QStringList names = LoadItemButtons(gCompanyConn, it->text());
     if (names.isEmpty()) return;  // the previous category's buttons stay
@@ -531,9 +538,10 @@ void frmTuch::pickItem(int row, int column) {
 void frmTuch::showBatchList() {
     LVBatch->clear();
     for (const BatchRow& b : model_->batchList)
-        new QTreeWidgetItem(LVBatch, QStringList{b.bhno, PlainNumber(b.curQty), PlainNumber(b.sRate),
-                                      PlainNumber(b.mrp), b.size, b.colour, b.mfg, b.exp, b.lotNo,
-                                      PlainNumber(b.pRate), PlainNumber(b.nRate)});
+        new QTreeWidgetItem(LVBatch,
+                            QStringList{b.bhno, PlainNumber(b.curQty), PlainNumber(b.sRate),
+                                        PlainNumber(b.mrp), b.size, b.colour, b.mfg, b.exp, b.lotNo,
+                                        PlainNumber(b.pRate), PlainNumber(b.nRate)});
     LVBatch->setGeometry(width() / 4, height() / 4, width() / 2, height() / 3);
     LVBatch->setVisible(LVBatch->topLevelItemCount() > 1);
     if (LVBatch->isVisible()) {
@@ -860,10 +868,10 @@ void frmTuch::buildCustomerPanel() {
     txtSMan->setObjectName(QStringLiteral("txtSMan"));
     txtSMan->setEditable(true);
     const std::pair<const char*, QWidget*> boxes[] = {
-        {"Mobile:", txtMobile},   {"Email:", txtEmail},     {"F-NAME:", txtFName},
-        {"L-NAME:", txtLName},    {"FLAT No:", txtFlatNo},  {"ROAD No:", txtRDNo},
-        {"AREA:", txtArea},       {"CITY:", txtCity},       {"MOBILE1:", txtMobile2},
-        {"LANDMARK:", txtLandMark}, {"SERIVES :", txtSMan}, {"Filter", txtFilter1}};
+        {"Mobile:", txtMobile},     {"Email:", txtEmail},    {"F-NAME:", txtFName},
+        {"L-NAME:", txtLName},      {"FLAT No:", txtFlatNo}, {"ROAD No:", txtRDNo},
+        {"AREA:", txtArea},         {"CITY:", txtCity},      {"MOBILE1:", txtMobile2},
+        {"LANDMARK:", txtLandMark}, {"SERIVES :", txtSMan},  {"Filter", txtFilter1}};
     for (int i = 0; i < 12; ++i) {
         g->addWidget(new QLabel(QString::fromLatin1(boxes[i].first), Frame6), i / 2, (i % 2) * 2);
         g->addWidget(boxes[i].second, i / 2, (i % 2) * 2 + 1);
@@ -887,8 +895,8 @@ void frmTuch::buildCustomerPanel() {
     connect(Check1, &QCheckBox::clicked, this, &frmTuch::toggleCustomerPanel);
     connect(Command13, &QPushButton::clicked, Frame6, &QWidget::hide);
     connect(Command22, &QPushButton::clicked, this, [this] {
-        for (QLineEdit* e : {txtMobile, txtEmail, txtFName, txtLName, txtArea, txtRDNo,
-                             txtLandMark, txtMobile2, txtFlatNo, txtCity})
+        for (QLineEdit* e : {txtMobile, txtEmail, txtFName, txtLName, txtArea, txtRDNo, txtLandMark,
+                             txtMobile2, txtFlatNo, txtCity})
             e->clear();
         cmdUpdate->setText(QStringLiteral("&Save"));
         txtMobile->setFocus();
@@ -968,10 +976,10 @@ void frmTuch::saveCustomer() {
     TouchCustomerField field = TouchCustomerField::None;
     if (auto m = TouchCustomerRefusal(model_->customer, &field)) {
         tell(*m);
-        QLineEdit* to = field == TouchCustomerField::Mobile   ? txtMobile
-                        : field == TouchCustomerField::FName  ? txtFName
-                        : field == TouchCustomerField::LName  ? txtLName
-                                                              : txtFlatNo;
+        QLineEdit* to = field == TouchCustomerField::Mobile  ? txtMobile
+                        : field == TouchCustomerField::FName ? txtFName
+                        : field == TouchCustomerField::LName ? txtLName
+                                                             : txtFlatNo;
         to->setFocus();
         return;
     }

@@ -60,8 +60,8 @@ public:
     QTableWidget* MSGRel;
     // Customer panel.
     QGroupBox* Frame6;
-    QLineEdit *txtMobile, *txtEmail, *txtFName, *txtLName, *txtFlatNo, *txtRDNo, *txtArea,
-        *txtCity, *txtMobile2, *txtLandMark, *txtFilter1;
+    QLineEdit *txtMobile, *txtEmail, *txtFName, *txtLName, *txtFlatNo, *txtRDNo, *txtArea, *txtCity,
+        *txtMobile2, *txtLandMark, *txtFilter1;
     QLabel* TXTCID;
     QTreeWidget* LV1;
     QComboBox* txtSMan;

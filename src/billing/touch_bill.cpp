@@ -6,13 +6,13 @@
 
 #include "billing/bill_customer.h"
 #include "common/dates.h"
-#include "common/prompts.h"
-#include "db/app_error.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/prompts.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "db/app_error.h"
 #include "db/like.h"
 #include "db/series_locks.h"
 #include "masters/customers.h"
@@ -70,9 +70,9 @@ QStringList LoadGroupButtons(const Db& db) {
 
 QStringList LoadItemButtons(const Db& db, const QString& group) {
     QStringList out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT IName FROM Product WHERE IGroup = ? ORDER BY ICode, id"),
-             {group.trimmed()}))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT IName FROM Product WHERE IGroup = ? ORDER BY ICode, id"),
+                 {group.trimmed()}))
         out << NullText(r[0]);
     return out;
 }
@@ -98,14 +98,14 @@ QString TenderPadNext(const QString& keyTarget) {
 }
 
 QStringList TouchLineHeadings() {
-    return {QStringLiteral("ID"),    QStringLiteral("CODE"),   QStringLiteral("NAME"),
-            QStringLiteral("QTY"),   QStringLiteral("RATE"),   QStringLiteral("TOTAL"),
-            QStringLiteral("REMARK"), QStringLiteral("KOT"),   QString()};
+    return {QStringLiteral("ID"),     QStringLiteral("CODE"), QStringLiteral("NAME"),
+            QStringLiteral("QTY"),    QStringLiteral("RATE"), QStringLiteral("TOTAL"),
+            QStringLiteral("REMARK"), QStringLiteral("KOT"),  QString()};
 }
 
 QStringList TouchLine::cells() const {
-    return {QString::number(id), icode,     iname, PlainNumber(qty), amount(rate),
-            amount(total),       remark,    tax,   PlainNumber(disc)};
+    return {QString::number(id), icode,  iname, PlainNumber(qty), amount(rate),
+            amount(total),       remark, tax,   PlainNumber(disc)};
 }
 
 QStringList HeldCounter::cells() const {
@@ -178,9 +178,7 @@ int TouchBillModel::NextLineSrno() const {
            1;
 }
 
-void TouchBillModel::recomputeBatches(const Batches& batches) {
-    UpdateDocumentStock(db_, batches);
-}
+void TouchBillModel::recomputeBatches(const Batches& batches) { UpdateDocumentStock(db_, batches); }
 
 void TouchBillModel::takeBatch(const QVariantList& r) {
     pending.bhno = NullText(r[0]);
@@ -215,10 +213,10 @@ std::optional<TouchMessage> TouchBillModel::add() {
     const double q = qty.trimmed().isEmpty() ? pending.qty : val(qty);
 
     RunAction(db_, [&](UnitOfWork&) {
-        const QList<QVariantList> same = db_.rows(
-            QStringLiteral("SELECT id, Qnty, Rate FROM Sld WHERE ") + keyCondition() +
-                QStringLiteral(" AND ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
-            keyParams() + QVariantList{icode, pending.bhno});
+        const QList<QVariantList> same =
+            db_.rows(QStringLiteral("SELECT id, Qnty, Rate FROM Sld WHERE ") + keyCondition() +
+                         QStringLiteral(" AND ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
+                     keyParams() + QVariantList{icode, pending.bhno});
         if (same.isEmpty()) {
             const int srno = NextLineSrno();
             db_.exec(
@@ -229,10 +227,29 @@ std::optional<TouchMessage> TouchBillModel::add() {
                     "IDISC, SSize, Colour, MFG, EXP, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, "
                     "?, 0, ?, 0, ?, ?, 'S', ?, '0', 0, ?, ?, ?, ?, 0, ?, ?, 0, 0, ?, '', '', 0, ?, "
                     "?, ?, ?, ?)"),
-                {billNo.trimmed(), SqlDateParam(DateFromText(dateText)), acNo, acName, icode,
-                 iname, pending.bhno, q, r, r * q, pending.tax, srno, q,
-                 series.trimmed().toUpper(), counter.trimmed(), r, q * r, q * pending.nRate,
-                 pending.lotNo, pending.size, pending.colour, pending.mfg, pending.exp,
+                {billNo.trimmed(),
+                 SqlDateParam(DateFromText(dateText)),
+                 acNo,
+                 acName,
+                 icode,
+                 iname,
+                 pending.bhno,
+                 q,
+                 r,
+                 r * q,
+                 pending.tax,
+                 srno,
+                 q,
+                 series.trimmed().toUpper(),
+                 counter.trimmed(),
+                 r,
+                 q * r,
+                 q * pending.nRate,
+                 pending.lotNo,
+                 pending.size,
+                 pending.colour,
+                 pending.mfg,
+                 pending.exp,
                  computer_});
         } else {
             const double nq = NullVal(same[0][1]) + pending.qty;
@@ -264,13 +281,14 @@ void TouchBillModel::LoadItemBatch() {
 }
 
 std::optional<TouchMessage> TouchBillModel::PickItemButton(const QString& name,
-                                                          bool* showBatchList) {
+                                                           bool* showBatchList) {
     if (showBatchList) *showBatchList = false;
     iname = name;
     if (name.trimmed().isEmpty()) return std::nullopt;
-    const QList<QVariantList> item = db_.rows(
-        QStringLiteral("SELECT ICode, STax FROM Product WHERE IName = ? ORDER BY IName, id LIMIT 1"),
-        {name.trimmed()});
+    const QList<QVariantList> item =
+        db_.rows(QStringLiteral(
+                     "SELECT ICode, STax FROM Product WHERE IName = ? ORDER BY IName, id LIMIT 1"),
+                 {name.trimmed()});
     QString handled;
     if (!item.isEmpty()) {
         icode = NullText(item[0][0]);
@@ -300,8 +318,9 @@ void TouchBillModel::FillBatchList(const QString& code) {
 
 bool TouchBillModel::AddLotLine(const QString& code) {
     QString sql = QStringLiteral("SELECT ") + kPendingColumns +
-                  QStringLiteral(" FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE "
-                                 "B.LotNo = ?");
+                  QStringLiteral(
+                      " FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE "
+                      "B.LotNo = ?");
     if (settings.negative == 1) sql += QStringLiteral(" AND B.CurQty > 0");
     const QList<QVariantList> rows =
         db_.rows(sql + QStringLiteral(" ORDER BY B.id LIMIT 1"), {code.trimmed()});
@@ -409,10 +428,9 @@ void TouchBillModel::deleteLines(const QList<qint64>& ids) {
 void TouchBillModel::cancelBill() {
     RunAction(db_, [&](UnitOfWork&) {
         Batches batches;
-        for (const QVariantList& r :
-             db_.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") +
-                          keyCondition(),
-                      keyParams()))
+        for (const QVariantList& r : db_.rows(
+                 QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + keyCondition(),
+                 keyParams()))
             batches.append({NullText(r[0]), NullText(r[1])});
         db_.exec(QStringLiteral("DELETE FROM Sld WHERE ") + keyCondition(), keyParams());
         recomputeBatches(batches);
@@ -521,10 +539,9 @@ void TouchBillModel::discountAmountLeft() {
 }
 
 void TouchBillModel::ShowTenderBalance() {
-    balance = PlainNumber(
-        double(paise(val(totalBill)) -
-               (paise(val(cash)) + paise(val(card1)) + paise(val(card2)) + paise(val(card3)))) /
-        100);
+    balance = PlainNumber(double(paise(val(totalBill)) - (paise(val(cash)) + paise(val(card1)) +
+                                                          paise(val(card2)) + paise(val(card3)))) /
+                          100);
 }
 
 std::optional<TouchMessage> TouchBillModel::tenderRefusal() const {
@@ -532,8 +549,8 @@ std::optional<TouchMessage> TouchBillModel::tenderRefusal() const {
     if (paise(val(totalBill)) ==
         paise(val(cash)) + paise(val(card1)) + paise(val(card2)) + paise(val(card3)))
         return std::nullopt;
-    return TouchMessage{QStringLiteral("Received  amount not match with bill amount ") + QChar('\n') +
-                            QStringLiteral("BILL AMT  : ") + totalBill + QChar('\n') +
+    return TouchMessage{QStringLiteral("Received  amount not match with bill amount ") +
+                            QChar('\n') + QStringLiteral("BILL AMT  : ") + totalBill + QChar('\n') +
                             QStringLiteral("RECEIVED AMT : ") + PlainNumber(sum),
                         TouchMessage::Plain, false};
 }
@@ -576,8 +593,8 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
             }
             // Always a new bill: the shown number, or the next free one when
             // another workstation took it; this counter's lines move with it.
-            const QString lineKey = QStringLiteral(
-                "Rec_Type = 'S' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?");
+            const QString lineKey =
+                QStringLiteral("Rec_Type = 'S' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?");
             const QVariantList lineParams{sr, cnt, computer_};
             savedNo = TakeDocumentNumber(db_, uow, touchNumbering(sr), shown, lineKey, lineParams);
             const QVariantList key{savedNo, sr, cnt, computer_};
@@ -587,9 +604,9 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
             for (const QVariantList& r :
                  db_.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + own, key))
                 batches.append({NullText(r[0]), NullText(r[1])});
-            db_.exec(QStringLiteral("UPDATE Sld SET COUNTERNO = 'B', Acno = ?, Acname = ? WHERE ") +
-                         own,
-                     QVariantList{ac, an} + key);
+            db_.exec(
+                QStringLiteral("UPDATE Sld SET COUNTERNO = 'B', Acno = ?, Acname = ? WHERE ") + own,
+                QVariantList{ac, an} + key);
             const double bamt = t.billAmt;
             db_.exec(
                 QStringLiteral(
@@ -679,8 +696,8 @@ void TouchBillModel::hideCustomerPanel() {
 // --- The customer panel --------------------------------------------------------------
 
 QStringList TouchCustomerHeadings() {
-    return {QStringLiteral("Mobile"),  QStringLiteral("First Name"), QStringLiteral("Last Name"),
-            QStringLiteral("Flat no"), QStringLiteral("Road no"),    QStringLiteral("Area"),
+    return {QStringLiteral("Mobile"),   QStringLiteral("First Name"), QStringLiteral("Last Name"),
+            QStringLiteral("Flat no"),  QStringLiteral("Road no"),    QStringLiteral("Area"),
             QStringLiteral("LandMark"), QStringLiteral("email")};
 }
 
@@ -693,9 +710,9 @@ QList<QStringList> SearchCustomers(const Db& db, const QString& filter) {
         const Engine e = db.engine();
         QStringList parts;
         const std::pair<const char*, LikeMatch> cols[] = {
-            {"FNAME", LikeMatch::StartsWith}, {"LNAME", LikeMatch::Contains},
-            {"CITY", LikeMatch::StartsWith},  {"AREA", LikeMatch::StartsWith},
-            {"ROADNO", LikeMatch::Contains},  {"FLATNO", LikeMatch::Contains},
+            {"FNAME", LikeMatch::StartsWith},  {"LNAME", LikeMatch::Contains},
+            {"CITY", LikeMatch::StartsWith},   {"AREA", LikeMatch::StartsWith},
+            {"ROADNO", LikeMatch::Contains},   {"FLATNO", LikeMatch::Contains},
             {"MOBILE", LikeMatch::StartsWith}, {"EMAIL", LikeMatch::StartsWith}};
         for (const auto& [col, how] : cols) {
             parts << LikeSql(e, QString::fromLatin1(col));

@@ -34,8 +34,9 @@ struct TouchScreen : BillingFixture {
         gUserName = QStringLiteral("RAVI");
         settings("");
         tax("G18", 18);
-        db.exec(QStringLiteral("INSERT INTO IGroup (GCode, GName) VALUES ('1', 'DRINKS'), ('2', "
-                               "'SNACKS')"));
+        db.exec(
+            QStringLiteral("INSERT INTO IGroup (GCode, GName) VALUES ('1', 'DRINKS'), ('2', "
+                           "'SNACKS')"));
         item("A1", "TEA", "G18", 100);
         item("B2", "CHIPS", "G18", 50);
         db.exec(QStringLiteral("UPDATE Product SET IGroup = 'DRINKS' WHERE ICode = 'A1'"));
@@ -270,7 +271,8 @@ TEST_F(TouchScreen, CustomerPanelByKeys) {
     fill(f.txtCash, "118");
     press(Qt::Key_F3);
     settle();
-    const QList<QVariantList> s = db.rows(QStringLiteral("SELECT CustName, Mobile, Add1 FROM Sale"));
+    const QList<QVariantList> s =
+        db.rows(QStringLiteral("SELECT CustName, Mobile, Add1 FROM Sale"));
     ASSERT_EQ(s.size(), 1);
     EXPECT_EQ(NullText(s[0][0]), "Ravi-Shah");
     EXPECT_EQ(NullText(s[0][1]), "9876543210");

@@ -70,9 +70,10 @@ TEST(TouchBillBenchmark, DISABLED_ItemButtonAndSave) {
     }
     QList<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("[%s] item button to grid and total: median %.2f ms, 51st (on 50 lines) %.2f ms, "
-                "max %.2f ms\n",
-                TestEngineName(), sorted[25], times.last(), sorted.last());
+    std::printf(
+        "[%s] item button to grid and total: median %.2f ms, 51st (on 50 lines) %.2f ms, "
+        "max %.2f ms\n",
+        TestEngineName(), sorted[25], times.last(), sorted.last());
     Parameters params;
     params.rowFound = true;
     SaveContext ctx;

@@ -1,11 +1,12 @@
 // The touch billing screen's model: settings, buttons, lines in Sld with
 // their stock, parked counters, the totals strategy, the tender and the save.
+#include "billing/touch_bill.h"
+
 #include <QSqlDatabase>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
-#include "billing/touch_bill.h"
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -48,8 +49,8 @@ struct TouchBill : BillingFixture {
         c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
         return c;
     }
-    void pay(TouchBillModel& x, const QString& cash, const QString& c1 = {},
-             const QString& c2 = {}, const QString& c3 = {}) {
+    void pay(TouchBillModel& x, const QString& cash, const QString& c1 = {}, const QString& c2 = {},
+             const QString& c3 = {}) {
         x.cash = cash;
         x.card1 = c1;
         x.card2 = c2;
@@ -58,8 +59,8 @@ struct TouchBill : BillingFixture {
     QStringList snapshot() {
         QStringList out;
         for (const char* tb : {"Sale", "Sld", "LedTbl", "Batch", "Product"})
-            for (const QVariantList& r : db.rows(
-                     QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(tb)))) {
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(tb)))) {
                 QStringList cells;
                 for (const QVariant& v : r) cells << (v.isNull() ? "<null>" : v.toString());
                 out << QLatin1String(tb) + QStringLiteral(": ") + cells.join('|');
@@ -400,8 +401,9 @@ TEST_F(TouchBill, ParkedCountersMoveOn) {
     auto other = touch(QStringLiteral("TILL-2"));
     other->counter = "1";
     other->PickItemButton("TEA");
-    db.exec(QStringLiteral("INSERT INTO Sld (Billno, Rec_Type, SR, COUNTERNO, ComputerName, ICode) "
-                           "VALUES ('S000000041', 'S', 'T', '1', 'TILL-1', 'A1')"));
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, Rec_Type, SR, COUNTERNO, ComputerName, ICode) "
+                       "VALUES ('S000000041', 'S', 'T', '1', 'TILL-1', 'A1')"));
     pay(*t, "118");
     ASSERT_TRUE(t->save(ctx()).saved);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000041' AND COUNTERNO = 'B'"), 1);
@@ -436,13 +438,16 @@ TEST_F(TouchBill, FailedPostingChangesNothing) {
     const QStringList before = snapshot();
     // A trigger stands in for a failure inside the posting.
     if (db.isPg()) {
-        db.execDdl(QStringLiteral("CREATE FUNCTION touch_fail() RETURNS trigger LANGUAGE plpgsql "
-                                  "AS $$ BEGIN RAISE EXCEPTION 'posting failed'; END $$"));
-        db.execDdl(QStringLiteral("CREATE TRIGGER touch_fail BEFORE INSERT ON ledtbl FOR EACH ROW "
-                                  "EXECUTE FUNCTION touch_fail()"));
+        db.execDdl(
+            QStringLiteral("CREATE FUNCTION touch_fail() RETURNS trigger LANGUAGE plpgsql "
+                           "AS $$ BEGIN RAISE EXCEPTION 'posting failed'; END $$"));
+        db.execDdl(
+            QStringLiteral("CREATE TRIGGER touch_fail BEFORE INSERT ON ledtbl FOR EACH ROW "
+                           "EXECUTE FUNCTION touch_fail()"));
     } else {
-        db.execDdl(QStringLiteral("CREATE TRIGGER touch_fail BEFORE INSERT ON LedTbl BEGIN SELECT "
-                                  "RAISE(ABORT, 'posting failed'); END"));
+        db.execDdl(
+            QStringLiteral("CREATE TRIGGER touch_fail BEFORE INSERT ON LedTbl BEGIN SELECT "
+                           "RAISE(ABORT, 'posting failed'); END"));
     }
     const QString shownNo = t->billNo;
     const TouchSaveOutcome o = t->save(ctx());
@@ -458,8 +463,8 @@ TEST_F(TouchBill, FailedPostingChangesNothing) {
 
 TEST_F(TouchBill, CustomerChecksThenUpsert) {
     TouchCustomer c;
-    const char* expected[] = {"Invalid Mobile !!", "Invalid first name !!",
-                              "Invalid last name !!", "Invalid flat no. !!"};
+    const char* expected[] = {"Invalid Mobile !!", "Invalid first name !!", "Invalid last name !!",
+                              "Invalid flat no. !!"};
     QString* fill[] = {&c.mobile, &c.fname, &c.lname, &c.flatNo};
     const char* values[] = {"9876543210", "Ravi", "Shah", "A-1"};
     for (int i = 0; i < 4; ++i) {
