@@ -604,9 +604,11 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
             for (const QVariantList& r :
                  db_.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + own, key))
                 batches.append({NullText(r[0]), NullText(r[1])});
-            db_.exec(
-                QStringLiteral("UPDATE Sld SET COUNTERNO = 'B', Acno = ?, Acname = ? WHERE ") + own,
-                QVariantList{ac, an} + key);
+            // The lines carry the bill's date and party, as the header does.
+            db_.exec(QStringLiteral(
+                         "UPDATE Sld SET COUNTERNO = 'B', Vdate = ?, Acno = ?, Acname = ? WHERE ") +
+                         own,
+                     QVariantList{SqlDateParam(date), ac, an} + key);
             const double bamt = t.billAmt;
             db_.exec(
                 QStringLiteral(

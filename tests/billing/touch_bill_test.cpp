@@ -341,7 +341,10 @@ TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
     EXPECT_EQ(NullText(s[0][7]), "B");
     EXPECT_EQ(NullVal(s[0][8]), 118);
     EXPECT_EQ(NullText(s[0][9]), "Cash");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = 'B' AND Billno = 'S000000041'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = 'B' AND Billno = 'S000000041' AND "
+                    "Acno = 'CSALE' AND Vdate = ?",
+                    {SqlDateParam(QDate(2026, 12, 13))}),
+              1);
     EXPECT_EQ(t->billNo, "S000000042");
     EXPECT_EQ(t->counter, "1");
     EXPECT_EQ(main.scalar(QStringLiteral("SELECT UserName FROM ViewLog")).toString(), "RAVI");
