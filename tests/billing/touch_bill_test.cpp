@@ -95,6 +95,15 @@ TEST_F(TouchBill, SeriesAndNumber) {
     EXPECT_EQ(t->billNo, "S000000042");
 }
 
+TEST_F(TouchBill, SeriesOfTheWorkstationFromTheMainDatabase) {
+    ASSERT_FALSE(SaveComputerSeries(main, "TILL-1", "T"));
+    // A company copy of the table says otherwise and is not read.
+    db.exec(QStringLiteral("INSERT INTO ComputerSr (ComputerName, Sr) VALUES ('TILL-1', 'Q')"));
+    t->open(main, inst.folder(), QStringLiteral("RAVI"), QDate(2026, 12, 13));
+    EXPECT_EQ(t->series, "T");
+    EXPECT_EQ(t->billNo, "T000000001");
+}
+
 TEST_F(TouchBill, CategoryAndItemButtons) {
     for (int i = 0; i < 14; ++i)
         db.exec(QStringLiteral("INSERT INTO IGroup (GCode, GName) VALUES (?, ?)"),
@@ -366,6 +375,13 @@ TEST_F(TouchBill, RefusalsWriteNothing) {
     ASSERT_TRUE(o.refusal);
     EXPECT_EQ(o.refusal->text, "Invalid Bill amount !!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+}
+
+TEST_F(TouchBill, TenderComparedInPaise) {
+    t->PickItemButton("TEA");
+    pay(*t, "64.01", "0.04", "53.95");  // as doubles these add up to 118.00000000000001
+    const TouchSaveOutcome o = t->save(ctx());
+    EXPECT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : std::string());
 }
 
 TEST_F(TouchBill, CardThreeGoesToTheBankWithCardTwo) {
