@@ -3,20 +3,26 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 
-TaxCodeTerms ReadTaxCode(const Db& db, const QString& code) {
+const QString kTaxTermColumns = QStringLiteral("TaxRate, OnInclusive, STax, Cst, OnMRP");
+
+TaxCodeTerms TaxTermsOf(const QVariantList& r, int at, bool found) {
     TaxCodeTerms t;
-    const QList<QVariantList> rows = db.rows(
-        QStringLiteral(
-            "SELECT TaxRate, OnInclusive, STax, Cst, OnMRP FROM Tax WHERE TaxCode = ? LIMIT 1"),
-        {code.trimmed()});
-    if (rows.isEmpty()) return t;
+    if (!found) return t;
     t.found = true;
-    t.rate = NullVal(rows[0][0]);
-    t.inclusive = NullVal(rows[0][1]) == 1;
-    t.share = NullVal(rows[0][2]);
-    t.cess = NullVal(rows[0][3]);
-    t.onMrp = NullVal(rows[0][4]) == 1;
+    t.rate = NullVal(r[at]);
+    t.inclusive = NullVal(r[at + 1]) == 1;
+    t.share = NullVal(r[at + 2]);
+    t.cess = NullVal(r[at + 3]);
+    t.onMrp = NullVal(r[at + 4]) == 1;
     return t;
+}
+
+TaxCodeTerms ReadTaxCode(const Db& db, const QString& code) {
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT ") + kTaxTermColumns +
+            QStringLiteral(" FROM Tax WHERE TaxCode = ? LIMIT 1"),
+        {code.trimmed()});
+    return rows.isEmpty() ? TaxCodeTerms{} : TaxTermsOf(rows[0], 0, true);
 }
 
 namespace {
@@ -412,5 +418,54 @@ BillTotals AlternateTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxL
     t.unrounded = t.subTotal + t.taxAmt + bill.addCharge - (t.discAmt + t.included + bill.returnAmt);
     t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
     t.roundOff = bill.roundf ? t.billAmt - t.unrounded : 0;
+    return t;
+}
+
+TaxLineOut TouchTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) const {
+    TaxLineOut o;
+    o.taxCode = l.taxCode;
+    o.discount = l.total * l.disc * 0.01;
+    const double n = l.rate - l.rate * l.disc * 0.01;
+    o.netSRate = n - n * bill.discRate * 0.01;
+    o.netSAmt = l.qty * o.netSRate;
+    if (!l.tax.found) return o;
+    o.gstRate = l.tax.rate;
+    if (l.tax.onMrp) {
+        o.taxAmt = l.qty * l.mrp * l.tax.rate * 0.01;
+    } else {
+        const double net = l.total - o.discount;
+        double base = net;
+        if (l.tax.inclusive) {
+            o.share = l.tax.share;
+            o.included = net * l.tax.share * 0.01;
+            base = net - o.included;
+        }
+        o.taxValue = base - base * bill.discRate * 0.01;
+        o.taxAmt = o.taxValue * l.tax.rate * 0.01;
+    }
+    o.taxInTotal = o.taxAmt;
+    o.sgstAmt = o.cgstAmt = o.taxAmt / 2;
+    return o;
+}
+
+BillTotals TouchTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                                const TaxBillIn& bill) const {
+    BillTotals t;
+    t.anyLine = !in.isEmpty();
+    double lineDisc = 0, tax = 0;
+    for (int i = 0; i < in.size(); ++i) {
+        t.subTotal += in[i].total;
+        lineDisc += out[i].discount;
+        tax += out[i].taxAmt;
+        t.included += out[i].included;
+        t.anyTax = t.anyTax || in[i].tax.found;
+    }
+    // The boxes hold "#0.00" before the total is formed from them.
+    t.taxAmt = RoundHalfAway(tax, 2);
+    t.sgst = t.cgst = t.taxAmt / 2;
+    t.discAmt = RoundHalfAway(lineDisc + t.subTotal * bill.discRate / 100, 2);
+    t.unrounded = t.subTotal + t.taxAmt + bill.addCharge - (t.discAmt + t.included);
+    t.billAmt = RoundHalfEven(t.unrounded);
+    t.roundOff = t.billAmt - t.unrounded;
     return t;
 }

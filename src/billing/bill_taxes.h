@@ -20,6 +20,11 @@ struct TaxCodeTerms {
     bool onMrp = false;      // OnMRP 1: taxed on quantity x MRP
 };
 TaxCodeTerms ReadTaxCode(const Db& db, const QString& code);
+// The Tax columns ReadTaxCode reads, in order, for a statement that joins Tax
+// to its lines; TaxTermsOf reads them from r at the given column (found when
+// the code's row was joined).
+extern const QString kTaxTermColumns;  // TaxRate, OnInclusive, STax, Cst, OnMRP
+TaxCodeTerms TaxTermsOf(const QVariantList& r, int at, bool found);
 
 // One line as the tax pass sees it.
 struct TaxLineIn {
@@ -158,6 +163,20 @@ public:
 // bill is rounded to the rupee (half to even) under roundf, and roundOff is
 // what that rounding changed (0 without it).
 class AlternateTaxRules : public TaxRules {
+public:
+    TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
+    BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                     const TaxBillIn& bill) const override;
+};
+
+// Lines of the touch screen: one tax figure. A code taxed on MRP on quantity
+// x MRP (0 without the batch), neither discount counting; an inclusive
+// code's share comes out of the line after its own discount and before the
+// bill discount; the tax is then taken of what the bill discount leaves. A
+// code without a Tax row has no tax. SGST and CGST are halves of the tax (no
+// IGST). The bill adds the tax and takes the discount as shown ("#0.00") and
+// is always rounded to the rupee, halves to the even rupee.
+class TouchTaxRules : public TaxRules {
 public:
     TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
     BillTotals total(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,

@@ -91,9 +91,10 @@ const char* const kColumnNames[] = {
     "EMAIL",  "CNAME",           "ADD1",  "ADD2", "ADD3",         "AREA",         "CITY",
     "DISC",   "OPPOINT",         "DOB",   "DOA",  "CUSTOMERTYPE", "ProspectType", "LEADBY",
     "GSTNO",  "REGISTATIONTYPE", "PHONE", "PIN",  "NAME",         "FMPER1",       "FPER1",
-    "FMPER2", "FPER2",           "CTYPE",
+    "FMPER2", "FPER2",           "CTYPE", "FNAME", "LNAME", "FLATNO", "ROADNO", "LANDMARK",
+    "MOBILE1",
 };
-static_assert(std::size(kColumnNames) == size_t(CustomerColumn::CType) + 1);
+static_assert(std::size(kColumnNames) == size_t(CustomerColumn::Mobile1) + 1);
 
 QString columnName(CustomerColumn c) { return QLatin1String(kColumnNames[int(c)]); }
 

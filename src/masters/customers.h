@@ -76,6 +76,13 @@ enum class CustomerColumn {
     FmPer2,
     FPer2,
     CType,
+    // The touch screen's customer panel.
+    FName,
+    LName,
+    FlatNo,
+    RoadNo,
+    Landmark,
+    Mobile1,
 };
 struct CustomerValue {
     CustomerColumn column;

@@ -3,6 +3,7 @@
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
+#include "printing/coupon_bills_ui.h"
 #include "printing/report_staging.h"
 #include "printing/report_stream.h"
 #include "printing/sale_bill_texts.h"
@@ -35,7 +36,22 @@ SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QS
                                           how.reportCopies, QStringLiteral("Sale Invoice"))
                    ? SaleBillPrinted::Printed
                    : SaleBillPrinted::Stopped;
-    if (format == QLatin1String("WFormat1") || format == QLatin1String("WFormat2")) {
+    QString textFormat = format;
+    if (how.alternate) {
+        if (format == QLatin1String("Quopn")) {
+            PrintSaleBillQuopn(billNo.trimmed());
+            return SaleBillPrinted::Printed;
+        }
+        if (format == QLatin1String("QuopnMRP")) {
+            PrintSaleBillQuopnMrp(billNo.trimmed());
+            return SaleBillPrinted::Printed;
+        }
+        static const QStringList kText{QStringLiteral("SFormat1"), QStringLiteral("SFormat4"),
+                                       QStringLiteral("SFormat5"), QStringLiteral("SFormat6"),
+                                       QStringLiteral("SFormat7"), QStringLiteral("SFormat8")};
+        if (!kText.contains(format)) return SaleBillPrinted::Nothing;
+        if (format == QLatin1String("SFormat1")) textFormat = QStringLiteral("SFormat5");
+    } else if (format == QLatin1String("WFormat1") || format == QLatin1String("WFormat2")) {
         // Layouts this program does not have: said, never a failure.
         prompts().tell(
             kAppTitle,
@@ -43,9 +59,9 @@ SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QS
             Icon::Information);
         return SaleBillPrinted::Nothing;
     }
-    if (!SaleBillWriterFor(format) || (how.multiBill && format == QLatin1String("SFormat9")))
+    if (!SaleBillWriterFor(textFormat) || (how.multiBill && format == QLatin1String("SFormat9")))
         return SaleBillPrinted::Nothing;
-    PrintSaleBillText(format, billNo.trimmed());
+    PrintSaleBillText(textFormat, billNo.trimmed());
     if (how.text == BillDestination::Screen) {
         ShowReportInViewer();
     } else {

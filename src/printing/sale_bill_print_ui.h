@@ -28,6 +28,11 @@ struct SaleBillDispatch {
     ReportDestination report = ReportDestination::Preview;
     int reportCopies = 1;
     bool multiBill = false;  // the multi-bill table: "SFormat9" prints nothing
+    // The alternate and touch screens' table: "SFormat1" prints as "SFormat5",
+    // "SFormat4" to "SFormat8" (not 2, 3 nor 9) their own layout, "Quopn" and
+    // "QuopnMRP" on the page printer, "RPTFormat" its template; any other
+    // format prints nothing.
+    bool alternate = false;
 };
 
 enum class SaleBillPrinted {

@@ -14,7 +14,8 @@ std::vector<Table> customerTables() {
                                  T("PIN", 150), T("AREA", 150), T("CITY", 150), T("CTYPE", 150),
                                  F("DISC"), F("OPPOINT"), T("DOB", 150), T("DOA", 150),
                                  T("ProspectType", 150), I0("CUSTOMERTYPE"), T("LEADBY", 150),
-                                 T("GSTNO"), T("REGISTATIONTYPE")}});
+                                 T("GSTNO"), T("REGISTATIONTYPE"), T("FNAME"), T("LNAME"),
+                                 T("FLATNO"), T("ROADNO"), T("LANDMARK"), T("MOBILE1")}});
 
     // A family member of a customer (MOBILE of the customer).
     t.push_back({"CUSTOMERFAMILY", C, {T("MOBILE"), T("EMAIL", 150), T("CNAME", 100), T("DOB"),

@@ -18,7 +18,8 @@ std::vector<Table> itemTables() {
                                 T("EXTRA2"), T("EXTRA3"), T("EXTRA4"), T("EXTRA5"), T("EXTRA6"),
                                 F("ICOMM"), F("SCOMM"), F("MRP"), T("EXTRA7"), T("EXTRA8"),
                                 T("HSNCODE"), T("AgeCategory"), T("Productfor"), F("Rate1"),
-                                F("Rate2"), F("Rate3"), F("Rate4"), F("Rate5")}});
+                                F("Rate2"), F("Rate3"), F("Rate4"), F("Rate5"),
+                                I("PDID")}});
 
     // An additional barcode of an item; a barcode belongs to one item only.
     t.push_back({"PRODUCT_BR", C, {T("ICODE"), T("LOTNO")}});
@@ -167,6 +168,11 @@ std::vector<Index> companyIndexes() {
             // The item save's barcode checks: PRODUCT_BR WHERE LOTNO = ?.
             Index{QStringLiteral("IX_PRODUCT_BR_LOTNO"), QStringLiteral("PRODUCT_BR"),
                   {QStringLiteral("LOTNO")}},
+            // The touch screen's category buttons and weighing codes.
+            Index{QStringLiteral("IX_Product_IGroup"), QStringLiteral("Product"),
+                  {QStringLiteral("IGroup")}},
+            Index{QStringLiteral("IX_Product_PDID"), QStringLiteral("Product"),
+                  {QStringLiteral("PDID")}},
             // The billing screen's batch barcode look-ups.
             Index{QStringLiteral("IX_Batch_LotNo"), QStringLiteral("Batch"),
                   {QStringLiteral("LotNo")}},

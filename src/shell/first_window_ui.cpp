@@ -5,6 +5,7 @@
 
 #include "billing/frmSale1.h"
 #include "billing/frmLoyaltyprograms.h"
+#include "billing/frmTuch.h"
 #include "billing/frmSale2.h"
 #include "inventory/frmAdjment.h"
 #include "inventory/frmBatch.h"
@@ -73,6 +74,7 @@ void RegisterAllForms() {
     RegisterBillingForms();
     RegisterAlternateBillingForm();
     RegisterLoyaltyForms();
+    RegisterTouchBillingForm();
     RegisterPurchaseForms();
     RegisterPurchaseOrderForm();
     RegisterReorderListForm();

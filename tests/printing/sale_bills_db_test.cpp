@@ -4,6 +4,7 @@
 
 #include "db/app_error.h"
 #include "printing/sale_bill_print_ui.h"
+#include "printing/sale_bill_texts.h"
 #include "sale_bills_db_fixture.h"
 
 namespace {
@@ -155,4 +156,41 @@ TEST_F(SaleBillDispatchTest, FormatsThatPrintNothingHere) {
     EXPECT_EQ(PrintSaleBill("S", "S000000099", BillDestination::Screen), SaleBillPrinted::Nothing);
     EXPECT_TRUE(printer.printed.isEmpty());
     EXPECT_TRUE(viewed.isEmpty());
+}
+
+// The alternate and touch screens' table: "SFormat1" prints the "SFormat5"
+// layout, the coupon formats go to the page printer, the formats the table
+// lacks print nothing.
+TEST_F(SaleBillDispatchTest, TheAlternateTable) {
+    SaleBillDispatch how;
+    how.alternate = true;
+    struct Case {
+        const char* format;
+        SaleBillPrinted result;
+        int viewed, pages;
+    };
+    const Case cases[] = {
+        {"SFormat1", SaleBillPrinted::Printed, 1, 0}, {"SFormat5", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat4", SaleBillPrinted::Printed, 1, 0}, {"SFormat8", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat2", SaleBillPrinted::Nothing, 0, 0}, {"SFormat3", SaleBillPrinted::Nothing, 0, 0},
+        {"SFormat9", SaleBillPrinted::Nothing, 0, 0}, {"WFormat1", SaleBillPrinted::Nothing, 0, 0},
+        {"", SaleBillPrinted::Nothing, 0, 0},         {"Quopn", SaleBillPrinted::Printed, 0, 1},
+        {"QuopnMRP", SaleBillPrinted::Printed, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        viewed.clear();
+        printer.printed.clear();
+        SaleBillPrintSettings s;
+        s.format = QString::fromLatin1(c.format);
+        EXPECT_EQ(DispatchSaleBill(s, "S", bill(), how), c.result);
+        EXPECT_EQ(viewed.size(), c.viewed);
+        EXPECT_EQ(printer.printed.size(), c.pages);
+        if (c.viewed) {
+            const QString layout = s.format == QLatin1String("SFormat1") ? "SFormat5" : s.format;
+            PrintSaleBillText(layout, bill());
+            EXPECT_EQ(viewed[0], devTxt());
+        }
+    }
+    EXPECT_TRUE(inst.prompts.shown.empty());
 }

@@ -1,0 +1,786 @@
+#include "billing/touch_bill.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+#include "billing/bill_customer.h"
+#include "common/dates.h"
+#include "common/document_number.h"
+#include "common/nulls.h"
+#include "common/parameters.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "common/view_log.h"
+#include "db/app_error.h"
+#include "db/like.h"
+#include "db/series_locks.h"
+#include "masters/customers.h"
+#include "posting/ledger_posting.h"
+#include "posting/stock_recompute.h"
+
+namespace {
+
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+qint64 paise(double v) { return std::llround(v * 100); }
+
+using Batches = QList<QPair<QString, QString>>;
+
+DocumentNumbering touchNumbering(const QString& series) {
+    DocumentNumbering n;
+    n.table = QStringLiteral("Sale");
+    n.series = series.trimmed().toUpper();
+    n.width = 9;
+    n.lineTables = {QStringLiteral("Sld")};
+    return n;
+}
+
+// The batch columns a look-up takes into PendingItem, in order.
+const QString kPendingColumns = QStringLiteral(
+    "B.BHNO, B.LOTNO, P.STAX, B.MRP, B.NRATE, B.SSIZE, B.COLOUR, B.MFG, B.EXP, B.SRATE, B.ICODE, "
+    "B.INAME");
+
+}  // namespace
+
+// --- Settings and buttons ----------------------------------------------------------
+
+TouchSettings ReadTouchSettings(const Db& mainDb, const QString& instDir) {
+    TouchSettings s;
+    const Parameters p = LoadParameters(mainDb, instDir);
+    if (!p.rowFound) return s;
+    s.saleBillFormat = p.SaleBillFormat;
+    if (!p.Negative.isEmpty()) s.negative = int(LeadingNumber(p.Negative));
+    s.rptSale = p.RPTSale;
+    s.addCharge = PlainNumber(LeadingNumber(p.AddCharge));
+    s.wPrefix = p.WPrefix;
+    s.wPrefixSize = p.WPrefix_Size;
+    s.itemLength = p.Item_Length;
+    s.qtyLength = p.Qty_Length;
+    s.roundf = 1;  // the touch screen always rounds the bill to the rupee
+    return s;
+}
+
+QStringList LoadGroupButtons(const Db& db) {
+    QStringList out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT GName FROM IGROUP ORDER BY GName, id")))
+        out << NullText(r[0]);
+    return out;
+}
+
+QStringList LoadItemButtons(const Db& db, const QString& group) {
+    QStringList out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT IName FROM Product WHERE IGroup = ? ORDER BY ICode, id"),
+                 {group.trimmed()}))
+        out << NullText(r[0]);
+    return out;
+}
+
+QList<QStringList> ItemButtonColumns(const QStringList& names) {
+    QList<QStringList> cols;
+    for (int i = 0; i < names.size(); ++i) {
+        if (i % kItemButtonRows == 0) cols.append(QStringList());
+        cols.last() << names[i];
+    }
+    return cols;
+}
+
+QString CLICKONTEXT(const QString& text, bool selected, QChar c) {
+    return (selected ? QString() : text) + c;
+}
+
+QString TenderPadNext(const QString& keyTarget) {
+    if (keyTarget == QLatin1String("C1")) return QStringLiteral("C2");
+    if (keyTarget == QLatin1String("C2")) return QStringLiteral("C3");
+    if (keyTarget == QLatin1String("C3")) return QStringLiteral("C4");
+    return keyTarget;
+}
+
+QStringList TouchLineHeadings() {
+    return {QStringLiteral("ID"),     QStringLiteral("CODE"), QStringLiteral("NAME"),
+            QStringLiteral("QTY"),    QStringLiteral("RATE"), QStringLiteral("TOTAL"),
+            QStringLiteral("REMARK"), QStringLiteral("KOT"),  QString()};
+}
+
+QStringList TouchLine::cells() const {
+    return {QString::number(id), icode,  iname, PlainNumber(qty), amount(rate),
+            amount(total),       remark, tax,   PlainNumber(disc)};
+}
+
+QStringList HeldCounter::cells() const {
+    return {counter, QString::number(count), FormatNumber(amount, QStringLiteral("#0.00"))};
+}
+
+// --- The model ---------------------------------------------------------------------
+
+TouchBillModel::TouchBillModel(const Db& company, const QString& computer)
+    : db_(company), computer_(computer.trimmed()) {}
+
+double TouchBillModel::val(const QString& t) const { return LeadingNumber(t); }
+
+QString TouchBillModel::keyCondition() const {
+    return QStringLiteral(
+        "Billno = ? AND Rec_Type = 'S' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?");
+}
+
+QVariantList TouchBillModel::keyParams() const {
+    return {billNo.trimmed(), series.trimmed().toUpper(), counter.trimmed(), computer_};
+}
+
+void TouchBillModel::open(const Db& mainDb, const QString& instDir, const QString& user,
+                          const QDate& today) {
+    settings = ReadTouchSettings(mainDb, instDir);
+    addCharge = settings.addCharge;
+    userName = user;
+    series = BillSeriesOf(mainDb, computer_);
+    dateText = DateDMY(today);
+    EnsureCounterSaleAccount(db_);
+    nextBillNo();
+}
+
+void TouchBillModel::nextBillNo() { billNo = NextBillNo(db_, series); }
+
+QList<TouchLine> TouchBillModel::lines() const {
+    QList<TouchLine> out;
+    for (const QVariantList& r : db_.rows(
+             QStringLiteral("SELECT id, ICode, Iname, Qnty, Rate, Total, REMARK, Tax, Disc FROM "
+                            "Sld WHERE ") +
+                 keyCondition() + QStringLiteral(" ORDER BY id DESC"),
+             keyParams())) {
+        TouchLine l;
+        l.id = r[0].toLongLong();
+        l.icode = NullText(r[1]);
+        l.iname = NullText(r[2]);
+        l.qty = NullVal(r[3]);
+        l.rate = NullVal(r[4]);
+        l.total = NullVal(r[5]);
+        l.remark = NullText(r[6]);
+        l.tax = NullText(r[7]);
+        l.disc = NullVal(r[8]);
+        out.append(l);
+    }
+    return out;
+}
+
+QList<TouchLine> TouchBillModel::LOADSLD() {
+    const QList<TouchLine> l = lines();
+    double q = 0;
+    for (const TouchLine& x : l) q += x.qty;
+    qtyTotal = l.isEmpty() ? QString() : PlainNumber(q);
+    RecalcTouchBill();
+    return l;
+}
+
+int TouchBillModel::NextLineSrno() const {
+    return int(NullVal(db_.scalar(
+               QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + keyCondition(), keyParams()))) +
+           1;
+}
+
+void TouchBillModel::recomputeBatches(const Batches& batches) { UpdateDocumentStock(db_, batches); }
+
+void TouchBillModel::takeBatch(const QVariantList& r) {
+    pending.bhno = NullText(r[0]);
+    pending.lotNo = NullText(r[1]);
+    pending.tax = NullText(r[2]);
+    pending.mrp = NullVal(r[3]);
+    pending.nRate = NullVal(r[4]);
+    pending.size = NullText(r[5]);
+    pending.colour = NullText(r[6]);
+    pending.mfg = NullText(r[7]);
+    pending.exp = NullText(r[8]);
+}
+
+std::optional<TouchMessage> TouchBillModel::add() {
+    // The item: by its code when the pad holds one, else by the name shown.
+    const QString code = icode.trimmed();
+    const QList<QVariantList> item =
+        code.isEmpty()
+            ? db_.rows(QStringLiteral("SELECT ICode, IName, SRate FROM Product WHERE IName = ? "
+                                      "ORDER BY id LIMIT 1"),
+                       {iname.trimmed()})
+            : db_.rows(QStringLiteral("SELECT ICode, IName, SRate FROM Product WHERE ICode = ? "
+                                      "ORDER BY id LIMIT 1"),
+                       {code});
+    if (item.isEmpty())
+        return TouchMessage{QStringLiteral("INVALID ITEM !!"), TouchMessage::Critical, true};
+    icode = NullText(item[0][0]);
+    iname = NullText(item[0][1]);
+    const double r = NullVal(item[0][2]);
+    rate = PlainNumber(r);
+    // The pad emptied by the last add still adds one piece.
+    const double q = qty.trimmed().isEmpty() ? pending.qty : val(qty);
+
+    RunAction(db_, [&](UnitOfWork&) {
+        const QList<QVariantList> same =
+            db_.rows(QStringLiteral("SELECT id, Qnty, Rate FROM Sld WHERE ") + keyCondition() +
+                         QStringLiteral(" AND ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
+                     keyParams() + QVariantList{icode, pending.bhno});
+        if (same.isEmpty()) {
+            const int srno = NextLineSrno();
+            db_.exec(
+                QStringLiteral(
+                    "INSERT INTO Sld (Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, "
+                    "Rate, Disc, Total, Tax, Rec_Type, Srno, Extra1, STKIN, STKOUT, SR, COUNTERNO, "
+                    "NetSRate, NetPRate, NetSAmt, NetPAmt, IRATE, ITotal, LotNo, ACTYPE, SMan, "
+                    "IDISC, SSize, Colour, MFG, EXP, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                    "?, 0, ?, 0, ?, ?, 'S', ?, '0', 0, ?, ?, ?, ?, 0, ?, ?, 0, 0, ?, '', '', 0, ?, "
+                    "?, ?, ?, ?)"),
+                {billNo.trimmed(),
+                 SqlDateParam(DateFromText(dateText)),
+                 acNo,
+                 acName,
+                 icode,
+                 iname,
+                 pending.bhno,
+                 q,
+                 r,
+                 r * q,
+                 pending.tax,
+                 srno,
+                 q,
+                 series.trimmed().toUpper(),
+                 counter.trimmed(),
+                 r,
+                 q * r,
+                 q * pending.nRate,
+                 pending.lotNo,
+                 pending.size,
+                 pending.colour,
+                 pending.mfg,
+                 pending.exp,
+                 computer_});
+        } else {
+            const double nq = NullVal(same[0][1]) + pending.qty;
+            db_.exec(QStringLiteral("UPDATE Sld SET Qnty = ?, Total = ? WHERE id = ?"),
+                     {nq, nq * NullVal(same[0][2]), same[0][0]});
+        }
+        recomputeBatches({{icode, pending.bhno}});
+    });
+    icode.clear();
+    qty.clear();
+    rate.clear();
+    barcode.clear();
+    pending.qty = 1;
+    return std::nullopt;
+}
+
+void TouchBillModel::LoadItemBatch() {
+    // Each look-up starts afresh: a line never takes another item's batch.
+    pending = PendingItem{};
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT ") + kPendingColumns +
+            QStringLiteral(" FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE B.ICode "
+                           "= ? AND B.CurQty > 0 ORDER BY B.id LIMIT 1"),
+        {icode.trimmed()});
+    if (rows.isEmpty()) return;
+    takeBatch(rows[0]);
+    rate = PlainNumber(NullVal(rows[0][9]));
+    qty = QStringLiteral("1");
+}
+
+std::optional<TouchMessage> TouchBillModel::PickItemButton(const QString& name,
+                                                           bool* showBatchList) {
+    if (showBatchList) *showBatchList = false;
+    iname = name;
+    if (name.trimmed().isEmpty()) return std::nullopt;
+    const QList<QVariantList> item =
+        db_.rows(QStringLiteral(
+                     "SELECT ICode, STax FROM Product WHERE IName = ? ORDER BY IName, id LIMIT 1"),
+                 {name.trimmed()});
+    QString handled;
+    if (!item.isEmpty()) {
+        icode = NullText(item[0][0]);
+        handled = icode;
+        qty = QStringLiteral("1");
+        LoadItemBatch();
+        if (pending.tax.isEmpty()) pending.tax = NullText(item[0][1]);
+        pending.qty = 1;
+    }
+    if (auto m = add()) return m;
+    // The batch list informs about the item just handled.
+    FillBatchList(handled);
+    if (showBatchList) *showBatchList = batchList.size() > 1;
+    return std::nullopt;
+}
+
+void TouchBillModel::FillBatchList(const QString& code) {
+    batchList.clear();
+    if (code.trimmed().isEmpty()) return;
+    QString sql = QStringLiteral("SELECT ") + kBatchRowColumns +
+                  QStringLiteral(" FROM Batch WHERE (ICode = ? OR LotNo = ?)");
+    if (settings.negative == 1) sql += QStringLiteral(" AND CurQty > 0");
+    for (const QVariantList& r :
+         db_.rows(sql + QStringLiteral(" ORDER BY id"), {code.trimmed(), code.trimmed()}))
+        batchList.append(ReadBatchRow(r));
+}
+
+bool TouchBillModel::AddLotLine(const QString& code) {
+    QString sql = QStringLiteral("SELECT ") + kPendingColumns +
+                  QStringLiteral(
+                      " FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE "
+                      "B.LotNo = ?");
+    if (settings.negative == 1) sql += QStringLiteral(" AND B.CurQty > 0");
+    const QList<QVariantList> rows =
+        db_.rows(sql + QStringLiteral(" ORDER BY B.id LIMIT 1"), {code.trimmed()});
+    if (rows.isEmpty()) return false;
+    pending = PendingItem{};
+    takeBatch(rows[0]);
+    icode = NullText(rows[0][10]);
+    iname = NullText(rows[0][11]);
+    rate = PlainNumber(NullVal(rows[0][9]));
+    qty = QStringLiteral("1");
+    return !add().has_value();
+}
+
+TouchScan TouchBillModel::scan(const QString& text) {
+    TouchScan out;
+    const QString code = text.trimmed();
+    const int size = settings.wPrefixSize == 0 ? 1 : settings.wPrefixSize;
+    // A weighing code: prefix, item number (Product.PDID), quantity field at
+    // the end whose last three characters are the decimals.
+    if (!settings.wPrefix.isEmpty() && code.left(size) == settings.wPrefix.left(size) &&
+        code.size() > size) {
+        const qint64 itemNo = code.mid(size, settings.itemLength).toLongLong();
+        const QList<QVariantList> item = db_.rows(
+            QStringLiteral("SELECT IName, ICode, STax, SRate FROM Product WHERE PDID = ? ORDER BY "
+                           "ICode, id LIMIT 1"),
+            {itemNo});
+        if (item.isEmpty()) return out;
+        const QString field = code.right(settings.qtyLength);
+        const double q = field.left(std::max<int>(0, int(field.size()) - 3)).toLongLong() +
+                         field.right(3).toLongLong() / 1000.0;
+        pending = PendingItem{};
+        qty = PlainNumber(q);
+        pending.qty = q;
+        iname = NullText(item[0][0]);
+        icode = NullText(item[0][1]);
+        pending.tax = NullText(item[0][2]);
+        rate = PlainNumber(NullVal(item[0][3]));
+        const QList<QVariantList> b = db_.rows(
+            QStringLiteral("SELECT ") + kPendingColumns +
+                QStringLiteral(" FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE "
+                               "B.ICode = ? AND B.CurQty > 0 ORDER BY B.id LIMIT 1"),
+            {icode});
+        if (!b.isEmpty()) {
+            takeBatch(b[0]);
+            pending.qty = q;
+        }
+        out.message = add();
+        out.added = !out.message;
+        return out;
+    }
+    if (code.isEmpty()) return out;
+    const QList<QVariantList> item = db_.rows(
+        QStringLiteral("SELECT IName, ICode FROM Product WHERE ICode = ? ORDER BY ICode LIMIT 1"),
+        {code});
+    if (!item.isEmpty()) {
+        // The item button's batch look-up; the pad then takes the quantity.
+        iname = NullText(item[0][0]);
+        icode = NullText(item[0][1]);
+        LoadItemBatch();
+        qty = QStringLiteral("1");
+        pending.qty = 1;
+        out.showPad = true;
+        return out;
+    }
+    QString count = QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?");
+    if (settings.negative == 1) count += QStringLiteral(" AND CurQty > 0");
+    if (db_.scalar(count, {code}).toInt() > 1) {
+        FillBatchList(code);
+        out.showBatchList = batchList.size() > 1;
+    }
+    out.added = AddLotLine(code);
+    return out;
+}
+
+void TouchBillModel::UpdateSLD(qint64 id, double q, double r) {
+    RunAction(db_, [&](UnitOfWork&) {
+        const QList<QVariantList> row = db_.rows(
+            QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND ") + keyCondition(),
+            QVariantList{id} + keyParams());
+        if (row.isEmpty()) return;
+        db_.exec(QStringLiteral("UPDATE Sld SET Qnty = ?, Rate = ?, Total = ? WHERE id = ?"),
+                 {q, r, q * r, id});
+        recomputeBatches({{NullText(row[0][0]), NullText(row[0][1])}});
+    });
+}
+
+void TouchBillModel::deleteLine(qint64 id) { deleteLines({id}); }
+
+void TouchBillModel::deleteLines(const QList<qint64>& ids) {
+    RunAction(db_, [&](UnitOfWork&) {
+        Batches batches;
+        for (qint64 id : ids) {
+            if (id <= 0) continue;  // the heading and the empty row
+            const QList<QVariantList> row = db_.rows(
+                QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND ") + keyCondition(),
+                QVariantList{id} + keyParams());
+            if (row.isEmpty()) continue;
+            db_.exec(QStringLiteral("DELETE FROM Sld WHERE id = ?"), {id});
+            batches.append({NullText(row[0][0]), NullText(row[0][1])});
+        }
+        recomputeBatches(batches);
+    });
+}
+
+void TouchBillModel::cancelBill() {
+    RunAction(db_, [&](UnitOfWork&) {
+        Batches batches;
+        for (const QVariantList& r : db_.rows(
+                 QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + keyCondition(),
+                 keyParams()))
+            batches.append({NullText(r[0]), NullText(r[1])});
+        db_.exec(QStringLiteral("DELETE FROM Sld WHERE ") + keyCondition(), keyParams());
+        recomputeBatches(batches);
+    });
+}
+
+void TouchBillModel::hold() {
+    const int c = int(val(counter)) + 1;
+    counter = QString::number(std::clamp(c, 1, 5));
+}
+
+QList<HeldCounter> TouchBillModel::LoadHeldCounters() const {
+    QList<HeldCounter> out;
+    for (const QVariantList& r : db_.rows(
+             QStringLiteral("SELECT COUNTERNO, COUNT(*), SUM(Total) FROM Sld WHERE Billno = ? AND "
+                            "Rec_Type = 'S' AND SR = ? AND ComputerName = ? AND COUNTERNO <> 'B' "
+                            "GROUP BY COUNTERNO ORDER BY COUNTERNO"),
+             {billNo.trimmed(), series.trimmed().toUpper(), computer_})) {
+        HeldCounter h;
+        h.counter = NullText(r[0]);
+        h.count = r[1].toInt();
+        h.amount = NullVal(r[2]);
+        out.append(h);
+    }
+    return out;
+}
+
+void TouchBillModel::release(const QString& counterNo) {
+    if (!counterNo.trimmed().isEmpty()) counter = counterNo.trimmed();
+}
+
+std::optional<TouchMessage> TouchBillModel::closeRefusal() const {
+    if (billNo.trimmed().isEmpty()) return std::nullopt;
+    if (!db_.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ") + keyCondition() +
+                        QStringLiteral(" LIMIT 1"),
+                    keyParams())
+             .isValid())
+        return std::nullopt;
+    return TouchMessage{QStringLiteral("Please Save Data !!"), TouchMessage::Information, false};
+}
+
+// --- Totals ------------------------------------------------------------------------
+
+BillTotals TouchBillModel::RecalcTouchBill() {
+    // The counter's lines with their tax code and batch, in one statement.
+    const QList<QVariantList> rows = db_.rows(
+        QStringLiteral("SELECT S.id, S.Srno, S.ICode, S.Qnty, S.Rate, S.Disc, S.Total, S.Tax, "
+                       "S.NetSRate, S.NetSAmt, B.Mrp, T.TaxCode, T.") +
+            QString(kTaxTermColumns).replace(QStringLiteral(", "), QStringLiteral(", T.")) +
+            QStringLiteral(" FROM Sld S LEFT JOIN Batch B ON B.ICode = S.ICode AND B.Bhno = "
+                           "S.Bhno LEFT JOIN Tax T ON T.id = (SELECT MIN(X.id) FROM Tax X WHERE "
+                           "X.TaxCode = S.Tax) WHERE S.Billno = ? AND S.Rec_Type = 'S' AND S.SR = "
+                           "? AND S.COUNTERNO = ? AND S.ComputerName = ? ORDER BY S.id"),
+        keyParams());
+    QList<TaxLineIn> in;
+    for (const QVariantList& r : rows) {
+        TaxLineIn l;
+        l.srno = r[1].toInt();
+        l.icode = NullText(r[2]);
+        l.qty = NullVal(r[3]);
+        l.rate = NullVal(r[4]);
+        l.disc = NullVal(r[5]);
+        l.total = NullVal(r[6]);
+        l.taxCode = NullText(r[7]);
+        l.mrp = NullVal(r[10]);
+        l.tax = TaxTermsOf(r, 12, !r[11].isNull());
+        in.append(l);
+    }
+    TaxBillIn bill;
+    bill.discRate = val(discRate);
+    bill.addCharge = val(addCharge);
+    bill.roundf = true;
+    QList<TaxLineOut> out;
+    totals = ComputeBill(TouchTaxRules(), in, bill, &out);
+
+    // Net rates written back only where they change.
+    QList<QPair<qint64, QPair<double, double>>> changes;
+    for (int i = 0; i < rows.size(); ++i) {
+        const double oldRate = NullVal(rows[i][8]), oldAmt = NullVal(rows[i][9]);
+        if (rows[i][8].isNull() || rows[i][9].isNull() ||
+            std::abs(oldRate - out[i].netSRate) > 1e-9 || std::abs(oldAmt - out[i].netSAmt) > 1e-9)
+            changes.append({rows[i][0].toLongLong(), {out[i].netSRate, out[i].netSAmt}});
+    }
+    if (!changes.isEmpty())
+        RunAction(db_, [&](UnitOfWork&) {
+            for (const auto& c : changes)
+                db_.exec(QStringLiteral("UPDATE Sld SET NetSRate = ?, NetSAmt = ? WHERE id = ?"),
+                         {c.second.first, c.second.second, c.first});
+        });
+
+    lineDiscTotal = 0;
+    for (const TaxLineOut& o : out) lineDiscTotal += o.discount;
+    subTotal = totals.anyLine ? PlainNumber(totals.subTotal) : QString();
+    taxAmt = amount(totals.taxAmt);
+    discAmt = amount(totals.discAmt);
+    incDiscount = PlainNumber(totals.included);
+    totalBill = amount(totals.billAmt);
+    return totals;
+}
+
+void TouchBillModel::discountAmountLeft() {
+    const double sub = val(subTotal), d = val(discAmt);
+    if (sub > 0 && d > 0 && sub - lineDiscTotal != 0)
+        discRate = PlainNumber(d * 100 / (sub - lineDiscTotal));
+    RecalcTouchBill();
+}
+
+void TouchBillModel::ShowTenderBalance() {
+    balance = PlainNumber(double(paise(val(totalBill)) - (paise(val(cash)) + paise(val(card1)) +
+                                                          paise(val(card2)) + paise(val(card3)))) /
+                          100);
+}
+
+std::optional<TouchMessage> TouchBillModel::tenderRefusal() const {
+    const double sum = val(cash) + val(card1) + val(card2) + val(card3);
+    if (paise(val(totalBill)) ==
+        paise(val(cash)) + paise(val(card1)) + paise(val(card2)) + paise(val(card3)))
+        return std::nullopt;
+    return TouchMessage{QStringLiteral("Received  amount not match with bill amount ") +
+                            QChar('\n') + QStringLiteral("BILL AMT  : ") + totalBill + QChar('\n') +
+                            QStringLiteral("RECEIVED AMT : ") + PlainNumber(sum),
+                        TouchMessage::Plain, false};
+}
+
+// --- Save --------------------------------------------------------------------------
+
+TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
+    TouchSaveOutcome out;
+    const BillTotals t = RecalcTouchBill();
+    if (t.billAmt <= 0) {
+        out.refusal =
+            TouchMessage{QStringLiteral("Invalid Bill amount !!"), TouchMessage::Critical, true};
+        return out;
+    }
+    if (auto m = tenderRefusal()) {
+        out.refusal = m;
+        return out;
+    }
+    if (!ctx.params) {
+        out.error = QStringLiteral("The posting parameters are missing.");
+        return out;
+    }
+    const QString sr = series.trimmed().toUpper();
+    const QString shown = billNo.trimmed();
+    const QString cnt = counter.trimmed();
+    const QDate date = DateFromText(dateText);
+    const TouchCustomer& c = customer;
+    Warnings warnings;
+    QString savedNo, nextNo, ac = acNo.trimmed(), an = acName;
+    try {
+        RunAction(db_, [&](UnitOfWork& uow) {
+            uow.lock(QList<LockKey>{locks::documentSeries(QStringLiteral("Sale"), sr)} +
+                     LedgerPostingLocks(kSaleStatus));
+            ac = acNo.trimmed();
+            an = acName;
+            if (!db_.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? LIMIT 1"), {ac})
+                     .isValid()) {
+                ac = QStringLiteral("CSALE");
+                an = QStringLiteral("COUNTER SALE");
+            }
+            // Always a new bill: the shown number, or the next free one when
+            // another workstation took it; this counter's lines move with it.
+            const QString lineKey =
+                QStringLiteral("Rec_Type = 'S' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?");
+            const QVariantList lineParams{sr, cnt, computer_};
+            savedNo = TakeDocumentNumber(db_, uow, touchNumbering(sr), shown, lineKey, lineParams);
+            const QVariantList key{savedNo, sr, cnt, computer_};
+            const QString own = QStringLiteral(
+                "Billno = ? AND Rec_Type = 'S' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?");
+            Batches batches;
+            for (const QVariantList& r :
+                 db_.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + own, key))
+                batches.append({NullText(r[0]), NullText(r[1])});
+            // The lines carry the bill's date and party, as the header does.
+            db_.exec(QStringLiteral(
+                         "UPDATE Sld SET COUNTERNO = 'B', Vdate = ?, Acno = ?, Acname = ? WHERE ") +
+                         own,
+                     QVariantList{SqlDateParam(date), ac, an} + key);
+            const double bamt = t.billAmt;
+            db_.exec(
+                QStringLiteral(
+                    "INSERT INTO Sale (Billno, Vdate, Acno, Acname, Samt, Discount, TAXAMT, "
+                    "IGSTAMT, SGSTAMT, CGSTAMT, Bamt, InvTime, InvUser, RecAmt, BalAmt, DiscRate, "
+                    "Pamt_Type, CardNo, CardExpiry, Sr, CounterNo, Mobile, CustName, Add1, Add2, "
+                    "Roundoff, SMAN, IDiscamt, AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, "
+                    "CREDTAMT, Remark, ChangeNo) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, 'Cash', ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, '', 0)"),
+                {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, t.taxAmt, t.sgst,
+                 t.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, val(recAmt),
+                 bamt - val(recAmt), val(discRate), cardTid1, cardTid2, sr, c.mobile.trimmed(),
+                 c.fname + QStringLiteral("-") + c.lname,
+                 c.flatNo + QStringLiteral(" ") + c.landmark,
+                 c.roadNo + QStringLiteral("-") + c.area, PlainNumber(t.roundOff), c.salesman,
+                 t.included, val(addCharge), c.email, val(cash), val(card1),
+                 // Card 3 reaches the bank with card 2.
+                 val(card2) + val(card3)});
+            PostSaleLedger(db_, uow, *ctx.params, savedNo, warnings);
+            UpdateDocumentStock(db_, batches);
+            // This workstation's parked counters follow to the next number.
+            nextNo = NextDocumentNumber(db_, touchNumbering(sr));
+            const QString parked = QStringLiteral(
+                "Rec_Type = 'S' AND SR = ? AND ComputerName = ? AND COUNTERNO IN ('1', '2', '3', "
+                "'4', '5')");
+            for (const QString& from : QSet<QString>{shown, savedNo})
+                MoveDocumentLines(db_, touchNumbering(sr), from, nextNo, parked, {sr, computer_});
+        });
+    } catch (const AppError& e) {
+        out.error = e.text();
+        return out;
+    }
+    out.saved = true;
+    out.savedNo = savedNo;
+    out.renumbered = savedNo.compare(shown, Qt::CaseInsensitive) != 0;
+    for (const QString& w : warnings.texts()) out.warnings << w;
+    if (ctx.mainDb.valid()) try {
+            ViewLogEntry e;
+            e.billNo = savedNo;
+            e.billDate = dateText;
+            e.billAmt = t.billAmt;
+            e.action = QStringLiteral("Create");
+            e.type = QStringLiteral("Sale");
+            e.fullForm = false;
+            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+        } catch (const AppError& e) {
+            out.logError = e.text();
+        }
+    clearAfterSave();
+    billNo = nextNo;
+    LOADSLD();
+    return out;
+}
+
+void TouchBillModel::clearAfterSave() {
+    totalBill.clear();
+    subTotal.clear();
+    taxAmt.clear();
+    discRate.clear();
+    discAmt.clear();
+    recAmt.clear();
+    acName.clear();
+    customer = TouchCustomer{};
+    cash.clear();
+    card1.clear();
+    card2.clear();
+    card3.clear();
+    counter = QStringLiteral("1");
+}
+
+void TouchBillModel::hideCustomerPanel() {
+    TouchCustomer& c = customer;
+    c.mobile.clear();
+    c.email.clear();
+    c.flatNo.clear();
+    c.area.clear();
+    c.roadNo.clear();
+    c.city.clear();
+    c.id.clear();
+    cash.clear();
+    card1.clear();
+    card2.clear();
+    card3.clear();
+    discRate.clear();
+}
+
+// --- The customer panel --------------------------------------------------------------
+
+QStringList TouchCustomerHeadings() {
+    return {QStringLiteral("Mobile"),   QStringLiteral("First Name"), QStringLiteral("Last Name"),
+            QStringLiteral("Flat no"),  QStringLiteral("Road no"),    QStringLiteral("Area"),
+            QStringLiteral("LandMark"), QStringLiteral("email")};
+}
+
+QList<QStringList> SearchCustomers(const Db& db, const QString& filter) {
+    QString sql = QStringLiteral(
+        "SELECT MOBILE, FNAME, LNAME, FLATNO, ROADNO, AREA, LANDMARK, EMAIL FROM CUSTOMER");
+    QVariantList params;
+    const QString f = filter;
+    if (!f.isEmpty()) {
+        const Engine e = db.engine();
+        QStringList parts;
+        const std::pair<const char*, LikeMatch> cols[] = {
+            {"FNAME", LikeMatch::StartsWith},  {"LNAME", LikeMatch::Contains},
+            {"CITY", LikeMatch::StartsWith},   {"AREA", LikeMatch::StartsWith},
+            {"ROADNO", LikeMatch::Contains},   {"FLATNO", LikeMatch::Contains},
+            {"MOBILE", LikeMatch::StartsWith}, {"EMAIL", LikeMatch::StartsWith}};
+        for (const auto& [col, how] : cols) {
+            parts << LikeSql(e, QString::fromLatin1(col));
+            params << LikePattern(f, how);
+        }
+        sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" OR "));
+    }
+    QList<QStringList> out;
+    for (const QVariantList& r : db.rows(sql + QStringLiteral(" ORDER BY FNAME, id"), params)) {
+        if (NullText(r[0]).trimmed().isEmpty()) continue;
+        QStringList row;
+        for (const QVariant& v : r) row << NullText(v);
+        out.append(row);
+    }
+    return out;
+}
+
+bool LookupTouchCustomer(const Db& db, const QString& mobile, TouchCustomer* c) {
+    const QList<QVariantList> r = db.rows(
+        QStringLiteral("SELECT FNAME, LNAME, FLATNO, ROADNO, LANDMARK, AREA, CITY, MOBILE1, EMAIL, "
+                       "id FROM CUSTOMER WHERE MOBILE = ? ORDER BY id LIMIT 1"),
+        {mobile.trimmed()});
+    if (r.isEmpty()) return false;
+    c->fname = NullText(r[0][0]);
+    c->lname = NullText(r[0][1]);
+    c->flatNo = NullText(r[0][2]);
+    c->roadNo = NullText(r[0][3]);
+    c->landmark = NullText(r[0][4]);
+    c->area = NullText(r[0][5]);
+    c->city = NullText(r[0][6]);
+    c->mobile2 = NullText(r[0][7]);
+    c->email = NullText(r[0][8]);
+    c->id = NullText(r[0][9]);
+    return true;
+}
+
+std::optional<TouchMessage> TouchCustomerRefusal(const TouchCustomer& c,
+                                                 TouchCustomerField* focus) {
+    const std::tuple<const QString*, const char*, TouchCustomerField> checks[] = {
+        {&c.mobile, "Invalid Mobile !!", TouchCustomerField::Mobile},
+        {&c.fname, "Invalid first name !!", TouchCustomerField::FName},
+        {&c.lname, "Invalid last name !!", TouchCustomerField::LName},
+        {&c.flatNo, "Invalid flat no. !!", TouchCustomerField::FlatNo}};
+    for (const auto& [text, message, field] : checks)
+        if (text->trimmed().isEmpty()) {
+            if (focus) *focus = field;
+            return TouchMessage{QString::fromLatin1(message), TouchMessage::Critical, true};
+        }
+    if (focus) *focus = TouchCustomerField::None;
+    return std::nullopt;
+}
+
+QString SaveTouchCustomer(const Db& db, const TouchCustomer& c) {
+    bool inserted = false;
+    RunAction(db, [&](UnitOfWork& uow) {
+        using C = CustomerColumn;
+        inserted = UpsertCustomerByMobile(db, uow, c.mobile,
+                                          {{C::FName, c.fname},
+                                           {C::LName, c.lname},
+                                           {C::FlatNo, c.flatNo},
+                                           {C::RoadNo, c.roadNo},
+                                           {C::Area, c.area},
+                                           {C::City, c.city},
+                                           {C::Email, c.email},
+                                           {C::Mobile1, c.mobile2},
+                                           {C::Landmark, c.landmark}});
+    });
+    return inserted ? QStringLiteral("INSERT") : QStringLiteral("UPDATE");
+}

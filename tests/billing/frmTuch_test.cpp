@@ -1,0 +1,282 @@
+// The touch billing screen driven by presses and keys: category and item
+// buttons, a scanned code through the pad, a cell edit, the tender pad and
+// the save by F3 and F2, read back from the stored rows.
+#include "billing/frmTuch.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "billing_fixture.h"
+#include "common/parameters.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "printing/report_stream.h"
+#include "schema/staging_file.h"
+
+using namespace form_keys;
+
+namespace {
+
+struct TouchScreen : BillingFixture {
+    Db main;
+    QStringList viewed;
+    void SetUp() override {
+        BillingFixture::SetUp();
+        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        gMainConn = main;
+        schema::CreateMainTables(main);
+        gInstDir = QStringLiteral("R1");
+        gComputerName = QStringLiteral("TILL-1");
+        gUserName = QStringLiteral("RAVI");
+        settings("");
+        tax("G18", 18);
+        db.exec(
+            QStringLiteral("INSERT INTO IGroup (GCode, GName) VALUES ('1', 'DRINKS'), ('2', "
+                           "'SNACKS')"));
+        item("A1", "TEA", "G18", 100);
+        item("B2", "CHIPS", "G18", 50);
+        db.exec(QStringLiteral("UPDATE Product SET IGroup = 'DRINKS' WHERE ICode = 'A1'"));
+        db.exec(QStringLiteral("UPDATE Product SET IGroup = 'SNACKS' WHERE ICode = 'B2'"));
+        batch("A1", "B1", "8901", 20, 120, 100);
+        batch("B2", "C1", "8902", 10, 60, 50);
+        OpenTempConnection();
+        SetViewerHook([this](const QString& path) { viewed << path; });
+    }
+    void TearDown() override {
+        SetViewerHook(nullptr);
+        gTempConn.close();
+        gComputerName.clear();
+        gUserName.clear();
+        gInstDir.clear();
+    }
+    void settings(const QString& format) {
+        Parameters p;
+        p.SaleBillFormat = format;
+        SaveParameters(main, gInstDir, p);
+    }
+    static void settle() {
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+    }
+    static void tap(QTableWidget* g, int row, int col) {
+        QTableWidgetItem* it = g->item(row, col);
+        ASSERT_TRUE(it);
+        g->scrollToItem(it);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(it).center());
+        settle();
+    }
+    static void tap(QPushButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(TouchScreen, ButtonsScanEditTenderAndSave) {
+    frmTuch f;
+    SHOW_OR_SKIP(f);
+    settle();
+    EXPECT_EQ(f.windowTitle(), "Touch Billing");
+    EXPECT_EQ(f.txtSr->text(), "S");
+    EXPECT_EQ(f.txtBillno->text(), "S000000001");
+    EXPECT_EQ(f.MSG->columnCount(), 3);
+    EXPECT_EQ(LayoutProblems(&f), QStringList());
+
+    // A category, then its item twice.
+    tap(f.MSG, 0, 0);
+    EXPECT_EQ(f.MSGITEM->item(0, 0)->text(), "TEA");
+    tap(f.MSGITEM, 0, 0);
+    tap(f.MSGITEM, 0, 0);
+    EXPECT_EQ(f.MSGRID1->item(0, 3)->text(), "2");
+    EXPECT_EQ(f.txtTOTALBILL->text(), "236.00");
+
+    // A scanned item code opens the pad; Enter in the boxes adds the line.
+    into(f.txtBarCode);
+    type("B2");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(f.Frame5->isVisible());
+    EXPECT_EQ(focus(), f.txtQty);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtRate);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(f.Frame5->isVisible());
+    EXPECT_EQ(f.MSGRID1->item(0, 2)->text(), "CHIPS");
+
+    // The quantity cell of the chips line: 3, then its rate 12.5.
+    tap(f.MSGRID1, 0, 3);
+    EXPECT_TRUE(f.Text1->isVisible());
+    EXPECT_EQ(f.Text1->text(), "1");
+    QTest::keyClick(f.Text1, Qt::Key_A, Qt::ControlModifier);
+    type("3");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.Text1);
+    QTest::keyClick(f.Text1, Qt::Key_A, Qt::ControlModifier);
+    type("12.5");
+    press(Qt::Key_Return);
+    settle();
+    const QList<QVariantList> chips =
+        db.rows(QStringLiteral("SELECT Qnty, Rate, Total FROM Sld WHERE ICode = 'B2'"));
+    ASSERT_EQ(chips.size(), 1);
+    EXPECT_EQ(NullVal(chips[0][0]), 3);
+    EXPECT_EQ(NullVal(chips[0][1]), 12.5);
+    EXPECT_EQ(NullVal(chips[0][2]), 37.5);
+    // 200 + 37.5 at 18 %: 280.25 rounds to 280.
+    EXPECT_EQ(f.txtTOTALBILL->text(), "280.00");
+
+    // Closing with lines on the counter is refused.
+    f.close();
+    settle();
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
+    EXPECT_TRUE(f.isVisible());
+
+    // Tender by the pad: 200 cash, 80 on card 1.
+    tap(f.cmdTender);
+    EXPECT_TRUE(f.Ftender->isVisible());
+    EXPECT_EQ(f.KeyTarget, "C1");
+    for (QPushButton* b : {f.Command[2], f.Command[12], f.Command[12]}) tap(b);
+    EXPECT_EQ(f.txtCash->text(), "200");
+    tap(f.Command[11]);
+    EXPECT_EQ(f.KeyTarget, "C2");
+    for (QPushButton* b : {f.Command[8], f.Command[12]}) tap(b);
+    EXPECT_EQ(f.txtCard1->text(), "80");
+    EXPECT_EQ(f.txtBalance->text(), "0");
+    press(Qt::Key_F3);
+    settle();
+    const QList<QVariantList> sale =
+        db.rows(QStringLiteral("SELECT Billno, Bamt, CASHAMT, CARDAMT, CounterNo FROM Sale"));
+    ASSERT_EQ(sale.size(), 1);
+    EXPECT_EQ(NullText(sale[0][0]), "S000000001");
+    EXPECT_EQ(NullVal(sale[0][1]), 280);
+    EXPECT_EQ(NullVal(sale[0][2]), 200);
+    EXPECT_EQ(NullVal(sale[0][3]), 80);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = 'B'"), 2);
+    EXPECT_EQ(f.txtBillno->text(), "S000000002");
+    EXPECT_EQ(f.txtCounter->text(), "1");
+    EXPECT_EQ(f.MSGRID1->rowCount(), 1);
+    EXPECT_FALSE(f.Ftender->isVisible());
+    EXPECT_TRUE(viewed.isEmpty());
+
+    // Save and print in "SFormat5": the viewer.
+    settings("SFormat5");
+    tap(f.MSGITEM, 0, 0);
+    tap(f.cmdTender);
+    fill(f.txtCash, "118");
+    press(Qt::Key_F2);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 2);
+    EXPECT_EQ(viewed.size(), 1);
+    // "SFormat2": saved, nothing printed.
+    settings("SFormat2");
+    tap(f.MSGITEM, 0, 0);
+    tap(f.cmdTender);
+    fill(f.txtCash, "118");
+    press(Qt::Key_F2);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 3);
+    EXPECT_EQ(viewed.size(), 1);
+    // "RPTFormat" without a template: saved, its message.
+    settings("RPTFormat");
+    tap(f.MSGITEM, 0, 0);
+    tap(f.cmdTender);
+    fill(f.txtCash, "118");
+    press(Qt::Key_F2);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 4);
+    EXPECT_EQ(inst.prompts.told.last(),
+              QStringLiteral("Invalid File Name!!") + QChar(13) +
+                  QStringLiteral(" Please Define File !! System Parameter"));
+}
+
+TEST_F(TouchScreen, HoldReleaseAndCancel) {
+    frmTuch f;
+    SHOW_OR_SKIP(f);
+    settle();
+    tap(f.MSG, 0, 0);
+    tap(f.MSGITEM, 0, 0);
+    tap(f.Command16);  // hold: counter 2
+    EXPECT_EQ(f.txtCounter->text(), "2");
+    EXPECT_EQ(f.MSGRID1->rowCount(), 1);
+    tap(f.MSG, 0, 1);
+    tap(f.MSGITEM, 0, 0);
+    tap(f.Command17);
+    ASSERT_TRUE(f.Frame2->isVisible());
+    ASSERT_EQ(f.MSGRel->rowCount(), 2);
+    tap(f.MSGRel, 0, 0);
+    EXPECT_EQ(f.txtCounter->text(), "1");
+    EXPECT_FALSE(f.Frame2->isVisible());
+    EXPECT_EQ(f.MSGRID1->item(0, 2)->text(), "TEA");
+    inst.prompts.answers = {Answer::Yes};
+    tap(f.Command18);
+    EXPECT_EQ(inst.prompts.asked.last(), "DO YOU WANT TO CANCEL THIS BILL ");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = '1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = '2'"), 1);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20);
+    f.close();  // counter 2's lines do not stop the close
+    settle();
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(TouchScreen, CustomerPanelByKeys) {
+    frmTuch f;
+    SHOW_OR_SKIP(f);
+    settle();
+    tap(f.MSG, 0, 0);
+    tap(f.MSGITEM, 0, 0);
+    tap(f.cmdTender);
+    fill(f.txtCash, "50");
+    QTest::mouseClick(f.Check1, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(f.Frame6->isVisible());
+    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    // The checks in order, nothing written.
+    tap(f.cmdUpdate);
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Mobile !!");
+    EXPECT_EQ(focus(), f.txtMobile);
+    type("9876543210");
+    tap(f.cmdUpdate);
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid first name !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 0);
+    fill(f.txtFName, "Ravi");
+    fill(f.txtLName, "Shah");
+    fill(f.txtFlatNo, "A-1");
+    fill(f.txtEmail, "RAVI@SHOP.IN");
+    leave(f.txtEmail);
+    EXPECT_EQ(f.txtEmail->text(), "ravi@shop.in");
+    tap(f.cmdUpdate);
+    EXPECT_EQ(inst.prompts.told.last(), "INSERT");
+    EXPECT_EQ(NullText(value("SELECT FNAME FROM CUSTOMER WHERE MOBILE = '9876543210'")), "Ravi");
+
+    // Hiding the panel empties the tender, keeps the names.
+    QTest::mouseClick(f.Check1, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(f.Frame6->isVisible());
+    EXPECT_EQ(f.txtCash->text(), "");
+    EXPECT_EQ(f.txtMobile->text(), "");
+    EXPECT_EQ(f.txtFName->text(), "Ravi");
+
+    // The look-up by mobile, then the bill with the customer.
+    QTest::mouseClick(f.Check1, Qt::LeftButton);
+    settle();
+    fill(f.txtMobile, "9876543210");
+    leave(f.txtMobile);
+    EXPECT_EQ(f.cmdUpdate->text(), "&Update");
+    EXPECT_EQ(f.txtFlatNo->text(), "A-1");
+    fill(f.txtCash, "118");
+    press(Qt::Key_F3);
+    settle();
+    const QList<QVariantList> s =
+        db.rows(QStringLiteral("SELECT CustName, Mobile, Add1 FROM Sale"));
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(NullText(s[0][0]), "Ravi-Shah");
+    EXPECT_EQ(NullText(s[0][1]), "9876543210");
+    EXPECT_EQ(NullText(s[0][2]), "A-1 ");
+    EXPECT_EQ(f.txtFName->text(), "");
+    EXPECT_EQ(f.cmdUpdate->text(), "&Save");
+}
