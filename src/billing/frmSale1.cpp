@@ -1008,7 +1008,7 @@ void frmSale1::layOutPayment() {
     Frame9->hide();
 
     // Paper vouchers.
-    fSodexoVoucher = named(new QFrame(this), "fSodexoVoucher");
+    fSodexoVoucher = named(new QFrame(pay), "fSodexoVoucher");
     fSodexoVoucher->setFrameShape(QFrame::Box);
     fSodexoVoucher->setAutoFillBackground(true);
     MSGridSodexoVoucher = bareGrid(fSodexoVoucher, "MSGridSodexoVoucher", 4, {5, 900, 3500, 1500});
@@ -1029,6 +1029,8 @@ void frmSale1::layOutPayment() {
     sv->addWidget(cmdSodexoDelete, 3, 2);
     sv->addWidget(cmdSodexoClose, 3, 3);
     fSodexoVoucher->hide();
+    // Beside the voucher kinds, where the coupon frame will stand too.
+    pg->addWidget(fSodexoVoucher, 0, 4, r, 1);
 
     // The offers within reach.
     Frame_Offers = named(new QFrame(this), "Frame_Offers");
@@ -1124,8 +1126,6 @@ void frmSale1::layOutPayment() {
             guarded([this] { Frame5->setVisible(!Frame5->isVisible()); }));
     connect(Option1, &QRadioButton::clicked, this, guarded([this] {
                 MSOffer2->hide();
-                fSodexoVoucher->move(2760 / 15, 1680 / 15);
-                fSodexoVoucher->resize(560, 300);
                 fSodexoVoucher->show();
                 fSodexoVoucher->raise();
                 FillVoucherGrid();
@@ -1370,6 +1370,8 @@ void frmSale1::ShowOffersInReach() {
     if (offers.isEmpty()) return;
     MSOffers->setRowCount(int(offers.size()) + 1);
     for (int i = 0; i < offers.size(); ++i) setRow(MSOffers, i, offerCells(offers[i]).mid(1), 1);
+    Frame_Offers->resize(std::min(width(), 480), 160);
+    Frame_Offers->move(std::max(0, width() - Frame_Offers->width() - 8), 60);
     Frame_Offers->show();
     Frame_Offers->raise();
 }

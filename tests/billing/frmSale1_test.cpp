@@ -360,7 +360,7 @@ TEST_F(AltScreen, PaymentPanelByKeys) {
     EXPECT_EQ(f.txtVoucher->text(), "90");
     EXPECT_EQ(f.txtCashAmt->text(), "400");
     EXPECT_EQ(f.MSGridSodexoVoucher->item(0, 2)->text(), "SX-1");
-    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
 
     f.MSGridSodexoVoucher->setCurrentCell(0, 1);
     inst.prompts.answers = {Answer::Yes};
