@@ -99,6 +99,7 @@ frmSale1::frmSale1(QWidget* parent) : QWidget(parent) {
     cmdEdit->setEnabled(modify);
     cmdDelete->setEnabled(modify);
     txtRate->setEnabled(model_->settings.changeSaleRate == 1);
+    chkSMS->setChecked(model_->settings.sms == 1);
     push();
     clock_ = new QTimer(this);
     connect(clock_, &QTimer::timeout, this, [this] {
@@ -1515,9 +1516,8 @@ bool frmSale1::paymentKey(QWidget* w, int key) {
         order[order.indexOf(w) + 1]->setFocus();
         return true;
     }
-    if (w == txtRecAmt && enter) {
-        // The save's button comes with the save; until then the focus rests on Refresh.
-        cmdRefresh->setFocus();
+    if ((w == txtRecAmt || w == txtDiscRate) && enter) {
+        // Enter here leads to the save's button, which comes with the save.
         return true;
     }
     if (w == txtSodexoVoucherCode || w == txtVoucherAmount) {
