@@ -959,6 +959,11 @@ void frmSale1::layOutPayment() {
         cus, "MSGridCustomerSale", 15,
         {1, 300, 1250, 1200, 1500, 2500, 1200, 1000, 1200, 1000, 1000, 1000, 1000, 1000, 1500});
     MSGridCustomerSale->setHorizontalHeaderLabels(QStringList{QString()} + CustomerBillHeadings());
+    // No heading cut where the twips give too little room.
+    for (int i = 1; i < 15; ++i)
+        MSGridCustomerSale->setColumnWidth(
+            i, std::max(MSGridCustomerSale->columnWidth(i),
+                        MSGridCustomerSale->horizontalHeader()->sectionSizeHint(i) + 12));
     auto* cg = new QGridLayout(cus);
     int cr = 0, cc = 0;
     auto put = [&](const QString& cap, QWidget* w) {

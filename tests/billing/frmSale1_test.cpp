@@ -259,7 +259,8 @@ TEST_F(AltScreen, PaymentPanelByKeys) {
             {SqlDateParam(Today())});
     db.exec(
         "INSERT INTO CUSTOMER (MOBILE, CNAME, AREA, OPPOINT, DISC, DOB) VALUES "
-        "('9876543210', 'ASHA', 'MG Road', 100, 0, '01/01/1990')");
+        "('9876543210', 'ASHA', 'MG Road', 100, 0, '01/01/1990'), ('9811111111', 'B', '', 0, "
+        "0, '')");
     db.exec(
         "INSERT INTO Sale (Billno, SR, Mobile, POINTCR, POINTDR) VALUES ('X2', 'X', "
         "'9876543210', 30, 10)");
@@ -308,10 +309,14 @@ TEST_F(AltScreen, PaymentPanelByKeys) {
 
     // The shop customer: loaded on leaving the mobile, saved by Update.
     f.SSTab1->setCurrentIndex(1);
-    fill(f.txtMobile, "98765");
+    fill(f.txtMobile, "98");
     settle();
     EXPECT_TRUE(f.LVCustomer->isVisible());
-    type("43210");
+    EXPECT_EQ(f.LVCustomer->topLevelItemCount(), 2);
+    type("7");  // the list follows the text as it stands, not the text before the key
+    EXPECT_EQ(f.LVCustomer->topLevelItemCount(), 1);
+    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
+    type("6543210");
     press(Qt::Key_Return);
     EXPECT_EQ(focus(), f.txtEmail);
     EXPECT_EQ(f.txtCustomerName->text(), "ASHA");
