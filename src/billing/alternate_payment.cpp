@@ -82,7 +82,8 @@ QList<QStringList> FillCustomerSearchList(const Db& db, const QString& text, boo
 }
 
 std::optional<ShopCustomer> ReadShopCustomer(const Db& db, const QString& mobile) {
-    const QString key = mobile.trimmed();
+    // The key the upsert stores, so "+91 98765 43210" finds 9876543210.
+    const QString key = CustomerMobileKey(mobile).value_or(mobile.trimmed());
     if (key.isEmpty()) return std::nullopt;
     const QList<QVariantList> r = db.rows(
         QStringLiteral("SELECT MOBILE, EMAIL, CNAME, ADD1, ADD2, AREA, CITY, ADD3, FMPER1, FPER1, "

@@ -117,6 +117,7 @@ TEST_F(AltPay, ShopCustomerLoadAndSave) {
     EXPECT_EQ(a->customer.area, "MG Road");
     EXPECT_EQ(a->header.discRate, "5");
     EXPECT_EQ(a->header.billAmt, "950");  // recomputed with the customer's discount
+    ASSERT_TRUE(ReadShopCustomer(db, "+91 98765 43210"));  // the key the upsert stores
 
     // A mobile without a row does not keep the previous customer's boxes.
     a->customer.mobile = "9123456780";
