@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "billing/alternate_payment.h"
 #include "common/dates.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
@@ -245,21 +246,22 @@ void AlternateBillModel::refresh(const Db& mainDb, const QString& userName, cons
     header.discAmt.clear();
     header.acName = QStringLiteral("COUNTER SALE");
     header.acNo = QStringLiteral("CSALE");
+    // The payment panel starts empty on the next bill.
+    for (QString* t : {&header.cash, &header.card, &header.cheque, &header.credit, &header.voucher,
+                       &header.discRs, &header.received, &header.refund, &header.creditNote,
+                       &header.drAmt, &header.returnAmt, &header.mobile, &header.loyaltyId})
+        t->clear();
+    customer = ShopCustomer{};
+    pointsCaption.clear();
+    history = CustomerBills{};
     header.series = BillSeriesOf(mainDb, computer_);
     nextBillNo();
-    if (vouchersStored)
-        *vouchersStored =
-            db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Vouchers WHERE Billno = ?"),
-                       {header.billNo})
-                .toInt() > 0;
+    if (vouchersStored) *vouchersStored = !BillVouchers(db_, header.billNo, computer_).isEmpty();
     if (settings.dayEnd == 1) header.dateText = DateDMY(OpeningBillDate(db_, 1, userName, today));
 }
 
 void AlternateBillModel::deleteVouchers() {
-    RunAction(db_, [&](UnitOfWork&) {
-        db_.exec(QStringLiteral("DELETE FROM Vouchers WHERE Billno = ?"),
-                 {header.billNo.trimmed()});
-    });
+    RunAction(db_, [&](UnitOfWork&) { DeleteBillVouchers(db_, header.billNo, computer_); });
 }
 
 std::optional<AltMessage> AlternateBillModel::closeRefusal() const {
@@ -272,8 +274,7 @@ std::optional<AltMessage> AlternateBillModel::closeRefusal() const {
                    {no, header.series.trimmed(), header.counter.trimmed(), computer_})
             .toInt() > 0)
         return AltMessage{QStringLiteral("Please Save Data !!"), AltMessage::Information};
-    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Vouchers WHERE Billno = ?"), {no}).toInt() >
-        0)
+    if (!BillVouchers(db_, no, computer_).isEmpty())
         return AltMessage{QStringLiteral("Please Save Data !! Vouchers exist"),
                           AltMessage::Information};
     return std::nullopt;

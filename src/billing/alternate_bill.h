@@ -11,11 +11,19 @@
 #include <functional>
 #include <optional>
 
-#include "billing/order_import_request.h"
+#include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
+#include "billing/order_import_request.h"
 #include "billing/sale_bill.h"
 #include "db/database.h"
 #include "masters/item_list_model.h"
+
+// The customer boxes of the payment panel as text, in the columns it writes.
+struct ShopCustomer {
+    QString mobile, email, name, add1, add2, area, city, add3;
+    QString fmobile1, fname1, fmobile2, fname2;
+    QString disc, opPoint, gstNo, regType;
+};
 
 // --- Settings ---------------------------------------------------------------------
 
@@ -136,6 +144,9 @@ struct AltHeader {
     // Total boxes.
     QString subTotal, discAmt, taxAmt, sgst, cgst, incDiscount, billAmt, items, cash;
     QString mobile, voucher, loyaltyId;
+    // The payment panel.
+    QString card, cheque, credit, discRs, received, refund, creditNote, drAmt;
+    QString drMode = QStringLiteral("Cash");
 };
 
 enum class AltBox { None, Date, ICode, IName, Qty, Tax, BatchList };
@@ -239,6 +250,28 @@ public:
     void pickOffer(const QString& id, const QString& earnPoint);
 
     static QString stockMessage(double compared, const QString& qtyText);
+
+    // The payment panel (alternate_payment.cpp).
+    ShopCustomer customer;
+    QString pointsCaption;
+    CustomerBills history;
+    QDate historyFrom, historyUpto;
+    CreditInfo credit;
+    double creditBalance = 0;
+    // Tender: false (nothing done) when the first sale row has no item.
+    bool tender(const QDate& today);
+    // Cash as what the card, voucher, cheque and credit leave of the bill.
+    void balanceCash();
+    void discountRsToRate();
+    void leaveReceived();
+    void showCreditSummary();
+    // "by Credit Note" ticked: the notes to list; unticked: none, both boxes emptied.
+    QList<CreditNote> tickCreditNote(bool ticked);
+    void chooseCreditNote(const QString& number);
+    // Leaving the mobile box: the customer's boxes (only the mobile when it has
+    // no row), the points, the discount and the sales history.
+    void loadShopCustomer();
+    void fillCustomerSales();
 
 private:
     LinesGrid& grid() { return header.returnMode ? ret : sale; }

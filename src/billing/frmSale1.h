@@ -16,6 +16,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRadioButton;
+class QTabWidget;
 class QStatusBar;
 class QTableView;
 class QTableWidget;
@@ -51,6 +53,34 @@ public:
     QStatusBar* St1;
     QMenu* Popup;
 
+    // The payment panel.
+    QFrame* Frame9;
+    QTabWidget* SSTab1;
+    QPushButton *Command2, *Command7, *cmdUpdate;
+    QLineEdit *txtAcName, *txtAcNo;
+    QTreeWidget *ListofCustomer, *LVCustomer;
+    QLabel *CLimit, *TotalPurchase, *BALLIMIT, *txtRefund, *txtPoints, *txtLoyaltyID;
+    QLineEdit *txtCashAmt, *txtCardAmt, *txtChequeAmt, *txtCreditAmt, *txtVoucher;
+    QComboBox *txtCashinHandAcName, *txtCardACName, *txtChequeACName, *txtByCreditNoteno, *txtMode,
+        *txtRegistationtype;
+    QCheckBox *Check1, *Check7, *chkemail, *chkSMS;
+    QLineEdit *txtDiscRs, *txtAddCharge, *txtRecAmt, *txtDRamt, *txtOutStanding;
+    QLineEdit *txtMobile, *txtEmail, *txtCustomerName, *txtAdd1, *txtAdd2, *txtArea, *txtCity,
+        *txtAdd3, *txtPhone, *txtFMobile1, *txtFName1, *txtFmobile2, *txtFName2, *txtCDisc,
+        *txtOpPoint, *txtGSTNo;
+    DateBox *txtFrom, *txtUpto;
+    QTableWidget* MSGridCustomerSale;
+    QFrame* Frame5;
+    QRadioButton *Option1, *Option2, *Option3, *Option4;
+    QTableWidget* MSOffer2;
+    QFrame* fSodexoVoucher;
+    QTableWidget* MSGridSodexoVoucher;
+    QLineEdit *txtSodexoVoucherCode, *txtVoucherAmount;
+    QPushButton *cmdSodexoDelete, *cmdSodexoClose;
+    QFrame* Frame_Offers;
+    QTableWidget* MSOffers;
+    QLabel* Label52;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -79,10 +109,34 @@ private:
     void leaveFocus(QWidget* w);
     bool keyDown(QWidget* w, int key);
 
+    // The payment panel (frmSale1_payment.cpp).
+    void layOutPayment();
+    void pullPayment();
+    void pushPayment();
+    void Tender();
+    void FillAccountList();
+    void ShowCreditSummary();
+    void FillCustomerSearchList(bool byEmail);
+    void LoadShopCustomer();
+    void FillCustomerSales();
+    void cmdUpdate_Click();
+    void balanceCash();
+    void FillVoucherGrid();
+    void SumVoucherGrid();
+    void takeVoucher();
+    void cmdSodexoDelete_Click();
+    void ShowOffersInReach();
+    void FillLoyaltyOffers();
+    void pickOffer(int row);
+    bool paymentEnter(QWidget* w);
+    bool paymentLeave(QWidget* w);
+    bool paymentKey(QWidget* w, int key);
+
     std::unique_ptr<AlternateBillModel> model_;
     ItemListModel* items_ = nullptr;
     QTimer* clock_ = nullptr;
     QString status_;
+    bool pushing_ = false;
 };
 
 void RegisterAlternateBillingForm();

@@ -31,9 +31,11 @@ std::vector<Table> customerTables() {
     t.push_back({"Loyalty", C, {T("LOYALTYNAME", 100), T("LOYALTYOFFER", 150), F("LOYALTYONSALE"),
                                 F("EARNPOINT"), I("ISDEFAULT"), I("ISACTIVE")}});
 
-    // A paper voucher or wallet amount taken on a bill.
+    // A paper voucher or wallet amount taken on a bill; ComputerName is the
+    // workstation of a bill not saved yet (the save clears it).
     t.push_back({"VOUCHERS", C, {T("VOUCHERNAME", 250), T("VOUCHERTYPE", 150), T("VDATE"),
-                                 T("VOUCHERNO"), T("BILLNO"), F("VOUCHERAMT"), T("TRID")}});
+                                 T("VOUCHERNO"), T("BILLNO"), F("VOUCHERAMT"), T("TRID"),
+                                 T("ComputerName")}});
 
     // A coupon discount of a bill.
     t.push_back({"QPN", C, {T("ENCODE", 250), T("BILLNO", 250), F("DAMT")}});

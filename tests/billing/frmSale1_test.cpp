@@ -2,17 +2,22 @@
 // only (nothing is stored before the save), settings, colours, the close
 // guard and the hand-over to the sale-order list.
 #include "billing/frmSale1.h"
-#include "billing/frmSale2.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "billing/frmSale2.h"
 #include "billing_fixture.h"
+#include "common/clock.h"
+#include "common/dates.h"
 #include "common/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "form_keys.h"
@@ -243,4 +248,167 @@ TEST_F(AltScreen, LotNumbersBatchListNewItemAndVouchersOnRefresh) {
     f.cmdRefresh->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 0);
     EXPECT_TRUE(f.close());
+}
+
+TEST_F(AltScreen, PaymentPanelByKeys) {
+    settings([](Parameters& p) { p.CLimit = QStringLiteral("10000"); });
+    db.exec(
+        "INSERT INTO Head (Acno, AcName, MNO, Add1) VALUES ('P1', 'RAMAN', '', ''), "
+        "('P2', 'BETA', '', '')");
+    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('X1', 'X', ?, 'P1', 4000)",
+            {SqlDateParam(Today())});
+    db.exec(
+        "INSERT INTO CUSTOMER (MOBILE, CNAME, AREA, OPPOINT, DISC, DOB) VALUES "
+        "('9876543210', 'ASHA', 'MG Road', 100, 0, '01/01/1990'), ('9811111111', 'B', '', 0, "
+        "0, '')");
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, Mobile, POINTCR, POINTDR) VALUES ('X2', 'X', "
+        "'9876543210', 30, 10)");
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    // F5 on an empty bill does nothing.
+    into(f.txtICode);
+    press(Qt::Key_F5);
+    EXPECT_TRUE(f.Frame9->isHidden());
+    type("A1");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    fill(f.txtQty, "2");
+    into(f.cmdAdd);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.txtBamt->text(), "590");
+    press(Qt::Key_F5);
+    settle();
+    ASSERT_TRUE(f.Frame9->isVisible());
+    EXPECT_EQ(focus(), f.txtRecAmt);
+    EXPECT_EQ(f.txtCashAmt->text(), "590");
+    EXPECT_EQ(f.txtUpto->text(), DateDMY(Today()));
+    type("1000");
+    fill(f.txtCardAmt, "100");
+    into(f.txtCreditAmt);
+    EXPECT_EQ(f.txtRefund->text(), "-410");
+    EXPECT_EQ(f.txtCashAmt->text(), "490");
+
+    // The account: typed, listed with F2, taken with Enter; the credit summary on leaving.
+    fill(f.txtAcName, "ra");
+    EXPECT_EQ(f.status(),
+              "Entre Customer Name , Press F10 for New Customer, Press F4 for Select Customer");
+    press(Qt::Key_F2);
+    ASSERT_TRUE(f.ListofCustomer->isVisible());
+    ASSERT_EQ(f.ListofCustomer->topLevelItemCount(), 1);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtAcName->text(), "RAMAN");
+    EXPECT_EQ(f.txtAcNo->text(), "P1");
+    into(f.txtAcNo);
+    EXPECT_EQ(f.CLimit->text(), "C.Limit : 10000");
+    EXPECT_EQ(f.TotalPurchase->text(), "Purchase : 4000");
+    EXPECT_EQ(f.BALLIMIT->text(), "Balance  : 6000");
+
+    // The shop customer: loaded on leaving the mobile, saved by Update.
+    f.SSTab1->setCurrentIndex(1);
+    fill(f.txtMobile, "98");
+    settle();
+    EXPECT_TRUE(f.LVCustomer->isVisible());
+    EXPECT_EQ(f.LVCustomer->topLevelItemCount(), 2);
+    type("7");  // the list follows the text as it stands, not the text before the key
+    EXPECT_EQ(f.LVCustomer->topLevelItemCount(), 1);
+    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
+    type("6543210");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtEmail);
+    EXPECT_EQ(f.txtCustomerName->text(), "ASHA");
+    EXPECT_EQ(f.txtArea->text(), "MG Road");
+    EXPECT_EQ(f.txtPoints->text(), "Point: 120");
+    fill(f.txtMobile, "9123456780");
+    into(f.txtEmail);
+    EXPECT_EQ(f.txtArea->text(), "");  // not the previous customer's
+    fill(f.txtCustomerName, "RAVI");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtAdd1);
+    fill(f.txtOpPoint, "5");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.cmdUpdate);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told.last(), "your record updated !!");
+    const QList<QVariantList> c =
+        db.rows("SELECT CNAME, AREA, OPPOINT FROM CUSTOMER WHERE MOBILE = '9123456780'");
+    ASSERT_EQ(c.size(), 1);
+    EXPECT_EQ(c[0][0].toString(), "RAVI");
+    EXPECT_EQ(c[0][1].toString(), "");
+    EXPECT_DOUBLE_EQ(c[0][2].toDouble(), 5);
+
+    // A paper voucher taken by keys, then deleted.
+    f.SSTab1->setCurrentIndex(0);
+    into(f.Check7);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(f.Frame5->isVisible());
+    into(f.Option1);
+    press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(f.fSodexoVoucher->isVisible());
+    fill(f.txtSodexoVoucherCode, "SX-1");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtVoucherAmount);
+    type("90");
+    press(Qt::Key_Return);
+    settle();
+    const QList<QVariantList> v =
+        db.rows("SELECT BILLNO, VOUCHERAMT, TRID, ComputerName FROM VOUCHERS");
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(v[0][0].toString(), "S000000001");
+    EXPECT_DOUBLE_EQ(v[0][1].toDouble(), 90);
+    EXPECT_EQ(v[0][2].toString(), "00000001");
+    EXPECT_EQ(v[0][3].toString(), "TILL-1");
+    EXPECT_EQ(f.txtVoucher->text(), "90");
+    EXPECT_EQ(f.txtCashAmt->text(), "400");
+    EXPECT_EQ(f.MSGridSodexoVoucher->item(0, 2)->text(), "SX-1");
+    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
+
+    f.MSGridSodexoVoucher->setCurrentCell(0, 1);
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdSodexoDelete);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked.last(), "DO YOU WANT TO DELETE THIS ENTRY ? ");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VOUCHERS").toInt(), 0);
+    EXPECT_EQ(f.txtVoucher->text(), "0");
+    into(f.cmdSodexoClose);
+    enterOnButton();
+    EXPECT_FALSE(f.fSodexoVoucher->isVisible());
+}
+
+TEST_F(AltScreen, OffersBoxAndMyQuopns) {
+    for (double onSale : {500.0, 900.0})
+        db.exec(
+            "INSERT INTO Loyalty (LOYALTYNAME, LOYALTYOFFER, LOYALTYONSALE, EARNPOINT, "
+            "ISDEFAULT, ISACTIVE) VALUES ('P', 'O', ?, 1, 0, 1)",
+            {onSale});
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    into(f.txtICode);
+    type("A1");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    fill(f.txtQty, "1");
+    into(f.cmdAdd);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.txtBamt->text(), "295");
+    ASSERT_TRUE(f.Frame_Offers->isVisible());
+    EXPECT_EQ(f.MSOffers->item(0, 3)->text(), "500");
+    EXPECT_EQ(f.MSOffers->rowCount(), 3);
+    QTest::mouseClick(f.Label52, Qt::LeftButton);
+    EXPECT_FALSE(f.Frame_Offers->isVisible());
+    press(Qt::Key_F5);
+    settle();
+    into(f.Check7);
+    press(Qt::Key_Space);
+    into(f.Option4);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(f.MSOffer2->isVisible());
+    EXPECT_TRUE(f.txtVoucher->isEnabled());
+    EXPECT_EQ(f.MSOffer2->item(0, 0), nullptr);  // none reached at 295: the grid stays empty
 }
