@@ -380,29 +380,12 @@ void AlternateBillModel::fillBatchList() {
     batchList.clear();
     const QString c = line.icode.trimmed();
     const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT ICode, IName, BHNO, CurQty, SRate, MRP, SSize, Colour, Mfg, Exp, "
-                       "LotNo, PRate, NRate FROM Batch WHERE ") +
+        QStringLiteral("SELECT ") + kBatchRowColumns + QStringLiteral(" FROM Batch WHERE ") +
             (settings.negative == 1 ? QStringLiteral("CurQty > 0 AND ") : QString()) +
             QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
         {c, c});
     if (rows.isEmpty()) return;
-    for (const QVariantList& r : rows) {
-        AltBatchRow b;
-        b.icode = NullText(r[0]);
-        b.iname = NullText(r[1]);
-        b.bhno = NullText(r[2]);
-        b.curQty = NullVal(r[3]);
-        b.sRate = NullVal(r[4]);
-        b.mrp = NullVal(r[5]);
-        b.size = NullText(r[6]);
-        b.colour = NullText(r[7]);
-        b.mfg = NullText(r[8]);
-        b.exp = NullText(r[9]);
-        b.lotNo = NullText(r[10]);
-        b.pRate = NullVal(r[11]);
-        b.nRate = NullVal(r[12]);
-        batchList << b;
-    }
+    for (const QVariantList& r : rows) batchList << AltBatchRow{ReadBatchRow(r)};
     line.icode = batchList[0].icode;
     line.iname = batchList[0].iname;
 }

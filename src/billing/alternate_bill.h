@@ -112,11 +112,8 @@ QList<BatchPick> Readlotno(const Db& db, int id, const QString& lotNo);
 QList<BatchPick> ReadLotnoBatch(const Db& db, const QString& icode, const QString& bhno);
 
 // One row of the 11-column batch list.
-struct AltBatchRow {
-    QString icode, iname, bhno;
-    double curQty = 0, sRate = 0, mrp = 0;
-    QString size, colour, mfg, exp, lotNo;
-    double pRate = 0, nRate = 0;
+// A batch as the billing entry reads it, shown in this screen's 11 columns.
+struct AltBatchRow : BatchRow {
     QStringList cells() const;
 };
 QStringList AltBatchListHeadings();
