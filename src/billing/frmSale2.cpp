@@ -69,13 +69,6 @@ void fitHeadings(QTreeWidget* list) {
         list->setColumnWidth(i, qMax(list->columnWidth(i), h->sectionSizeHint(i) + 12));
 }
 
-QLineEdit* readOnlyBox(QWidget* parent, const char* name) {
-    QLineEdit* e = NamedEdit(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 QColor counterColour(bool current) { return current ? QColor(0, 192, 0) : QColor(255, 0, 0); }
 
 }  // namespace
@@ -155,12 +148,12 @@ void frmSale2::build() {
     txtSR = NamedEdit(this, "txtSR", this);
     txtSR->setEnabled(false);
     aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
-    txtCounter = readOnlyBox(this, "txtCounter");
+    txtCounter = ShownOnlyBox(this, "txtCounter");
     txtAcNo = NamedEdit(this, "txtAcNo", this);
     txtAcName = NamedEdit(this, "txtAcName", this);
     txtCustomerType = NamedLabel(this, QStringLiteral("Local"), "txtCustomerType");
-    txtUserName = readOnlyBox(this, "txtUserName");
-    txtLogTime = readOnlyBox(this, "txtLogTime");
+    txtUserName = ShownOnlyBox(this, "txtUserName");
+    txtLogTime = ShownOnlyBox(this, "txtLogTime");
     txtDateTime = NamedLabel(this, QString(), "txtDateTime");
     txtRefund = NamedLabel(this, QString(), "txtRefund");
     txtBillingRate = NamedCombo(this, "txtBillingRate", false, this);
@@ -293,19 +286,19 @@ void frmSale2::build() {
     Frame7 = new QFrame(this);
     Frame7->setObjectName(QStringLiteral("Frame7"));
     Frame7->setFrameShape(QFrame::StyledPanel);
-    txtSAmt = readOnlyBox(Frame7, "txtSAmt");
+    txtSAmt = ShownOnlyBox(Frame7, "txtSAmt");
     txtDiscRate = new NumberBox(Frame7, "txtDiscRate", NumberKind{}, this);
-    txtDiscAmt = readOnlyBox(Frame7, "txtDiscAmt");
-    txtSGSTAmt = readOnlyBox(Frame7, "txtSGSTAmt");
-    txtCGSTAmt = readOnlyBox(Frame7, "txtCGSTAmt");
-    txtIGSTAmt = readOnlyBox(Frame7, "txtIGSTAmt");
-    txtScharge = readOnlyBox(Frame7, "txtScharge");
-    txtINCDiscount = readOnlyBox(Frame7, "txtINCDiscount");
+    txtDiscAmt = ShownOnlyBox(Frame7, "txtDiscAmt");
+    txtSGSTAmt = ShownOnlyBox(Frame7, "txtSGSTAmt");
+    txtCGSTAmt = ShownOnlyBox(Frame7, "txtCGSTAmt");
+    txtIGSTAmt = ShownOnlyBox(Frame7, "txtIGSTAmt");
+    txtScharge = ShownOnlyBox(Frame7, "txtScharge");
+    txtINCDiscount = ShownOnlyBox(Frame7, "txtINCDiscount");
     txtAddCharge = new NumberBox(Frame7, "txtAddCharge", NumberKind{}, this);
-    txtReturnAmt = readOnlyBox(Frame7, "txtReturnAmt");
+    txtReturnAmt = ShownOnlyBox(Frame7, "txtReturnAmt");
     Label27 = NamedLabel(Frame7, QStringLiteral("Sales return:"), "Label27");
     txtByCreditNoteno = NamedCombo(Frame7, "txtByCreditNoteno", true, this);
-    txtBamt = readOnlyBox(Frame7, "txtBamt");
+    txtBamt = ShownOnlyBox(Frame7, "txtBamt");
     txtAdvance = new NumberBox(Frame7, "txtAdvance", NumberKind{}, this);
     txtCashAmt = NamedEdit(Frame7, "txtCashAmt", this);
     txtCreditAmt = NamedEdit(Frame7, "txtCreditAmt", this);

@@ -38,3 +38,10 @@ QComboBox* NamedCombo(QWidget* parent, const char* name, bool editable, QObject*
     if (filter) c->installEventFilter(filter);
     return c;
 }
+
+QLineEdit* ShownOnlyBox(QWidget* parent, const char* name) {
+    QLineEdit* e = NamedEdit(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}

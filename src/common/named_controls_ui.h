@@ -15,4 +15,6 @@ QCheckBox* NamedCheck(QWidget* parent, const QString& caption, const char* name)
 QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name);
 // A form that reacts to the box's focus or keys passes itself as the filter.
 QLineEdit* NamedEdit(QWidget* parent, const char* name, QObject* filter = nullptr);
+// A box that only shows a value: read-only and passed over by Tab.
+QLineEdit* ShownOnlyBox(QWidget* parent, const char* name);
 QComboBox* NamedCombo(QWidget* parent, const char* name, bool editable, QObject* filter = nullptr);

@@ -47,3 +47,22 @@ bool PickListKey(const QKeyEvent* key, QWidget* list, QWidget* box,
     }
     return false;
 }
+
+QTreeWidget* NamedList(QWidget* parent, const char* name, const QStringList& headings) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->setHeaderLabels(headings);
+    return list;
+}
+
+void ShowListUnder(QWidget* list, QWidget* box, int width, int height) {
+    QWidget* form = list->parentWidget();
+    const QPoint at = box->mapTo(form, QPoint(0, box->height() + 2));
+    const int w = qMin(width, form->width() - at.x() - 4);
+    const int h = qMin(height, form->height() - at.y() - 4);
+    list->setGeometry(at.x(), at.y(), qMax(w, 200), qMax(h, 80));
+    list->show();
+    list->raise();
+}

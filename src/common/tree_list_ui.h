@@ -9,6 +9,11 @@ class QTreeView;
 class QTreeWidget;
 class QWidget;
 
+// A plain list of rows (no tree), whole rows focused.
+QTreeWidget* NamedList(QWidget* parent, const char* name, const QStringList& headings);
+// Places an overlay list under its box, inside the form, and raises it.
+void ShowListUnder(QWidget* list, QWidget* box, int width, int height);
+
 // The keys of a pick list shown under its box: Enter picks (when pickable),
 // Escape hides the list and returns to the box. True when the key was taken.
 bool PickListKey(const QKeyEvent* key, QWidget* list, QWidget* box,

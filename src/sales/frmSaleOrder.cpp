@@ -28,6 +28,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/tree_list_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -40,33 +41,6 @@ namespace {
 
 QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 QString plain(double v) { return PlainNumber(v); }
-
-QTreeWidget* makeList(QWidget* parent, const char* name, const QStringList& headings) {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setRootIsDecorated(false);
-    list->setAllColumnsShowFocus(true);
-    list->setHeaderLabels(headings);
-    return list;
-}
-
-QLineEdit* readOnlyBox(QWidget* parent, const char* name) {
-    QLineEdit* e = NamedEdit(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-// An overlay list placed under its box and raised above the form.
-void showUnder(QWidget* list, QWidget* box, int width, int height) {
-    QWidget* form = list->parentWidget();
-    const QPoint at = box->mapTo(form, QPoint(0, box->height() + 2));
-    const int w = qMin(width, form->width() - at.x() - 4);
-    const int h = qMin(height, form->height() - at.y() - 4);
-    list->setGeometry(at.x(), at.y(), qMax(w, 200), qMax(h, 80));
-    list->show();
-    list->raise();
-}
 
 }  // namespace
 
@@ -125,8 +99,8 @@ void frmSaleOrder::build() {
     cmdPerv = NamedButton(this, QStringLiteral("<"), "cmdPerv");
     cmdNExt = NamedButton(this, QStringLiteral(">"), "cmdNExt");
     txtSMan = NamedCombo(this, "txtSMan", false);
-    txtUserName = readOnlyBox(this, "txtUserName");
-    txtLogTime = readOnlyBox(this, "txtLogTime");
+    txtUserName = ShownOnlyBox(this, "txtUserName");
+    txtLogTime = ShownOnlyBox(this, "txtLogTime");
     txtBillingRate = NamedCombo(this, "txtBillingRate", true);
     txtBillingRate->addItems(SaleOrderKind().billingRates);
     connect(cmdPerv, &QPushButton::clicked, this,
@@ -169,7 +143,7 @@ void frmSaleOrder::build() {
     ListofCustomer->installEventFilter(this);
     ListofCustomer->hide();
     connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeAccount(); });
-    LVCustomer = makeList(this, "LVCustomer",
+    LVCustomer = NamedList(this, "LVCustomer",
                           {QStringLiteral("Mobile"), QStringLiteral("Customer"),
                            QStringLiteral("email"), QStringLiteral("Address")});
     LVCustomer->installEventFilter(this);
@@ -224,7 +198,7 @@ void frmSaleOrder::build() {
     connect(ListofItem, &QTableView::doubleClicked, this, [this] { takeItem(); });
     connect(txtIName, &QLineEdit::textEdited, this, [this] { FillItemList(); });
 
-    lVBatch = makeList(this, "lVBatch",
+    lVBatch = NamedList(this, "lVBatch",
                        {QStringLiteral("BHNO"), QStringLiteral("CURQTY"), QStringLiteral("SRATE"),
                         QStringLiteral("MRP"), QStringLiteral("SSIZE"), QStringLiteral("COLOUR"),
                         QStringLiteral("MFG"), QStringLiteral("EXP"), QStringLiteral("LOTON"),
@@ -234,7 +208,7 @@ void frmSaleOrder::build() {
     connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { chooseBatch(); });
 
     // Lines.
-    LV1 = makeList(this, "LV1",
+    LV1 = NamedList(this, "LV1",
                    {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("BHNo"),
                     QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Rate"),
                     QStringLiteral("Disc"), QStringLiteral("Total"), QStringLiteral("Tax"),
@@ -271,17 +245,17 @@ void frmSaleOrder::build() {
     connect(OpCash, &QRadioButton::toggled, this, [this](bool on) { if (on) FCard->hide(); });
     connect(OpCredit, &QRadioButton::toggled, this, [this](bool on) { if (on) FCard->hide(); });
     connect(OpCreditCard, &QRadioButton::toggled, this, [this](bool on) { FCard->setVisible(on); });
-    txtSAmt = readOnlyBox(this, "txtSAmt");
-    txtDiscAmt = readOnlyBox(this, "txtDiscAmt");
-    txtTaxAmt = readOnlyBox(this, "txtTaxAmt");
-    txtIGSTAmt = readOnlyBox(this, "txtIGSTAmt");
-    txtCGSTAmt = readOnlyBox(this, "txtCGSTAmt");
-    txtSGSTAmt = readOnlyBox(this, "txtSGSTAmt");
-    txtINCDiscount = readOnlyBox(this, "txtINCDiscount");
-    txtReturnAmt = readOnlyBox(this, "txtReturnAmt");
-    txtBamt = readOnlyBox(this, "txtBamt");
+    txtSAmt = ShownOnlyBox(this, "txtSAmt");
+    txtDiscAmt = ShownOnlyBox(this, "txtDiscAmt");
+    txtTaxAmt = ShownOnlyBox(this, "txtTaxAmt");
+    txtIGSTAmt = ShownOnlyBox(this, "txtIGSTAmt");
+    txtCGSTAmt = ShownOnlyBox(this, "txtCGSTAmt");
+    txtSGSTAmt = ShownOnlyBox(this, "txtSGSTAmt");
+    txtINCDiscount = ShownOnlyBox(this, "txtINCDiscount");
+    txtReturnAmt = ShownOnlyBox(this, "txtReturnAmt");
+    txtBamt = ShownOnlyBox(this, "txtBamt");
     txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
-    txtBalance = readOnlyBox(this, "txtBalance");
+    txtBalance = ShownOnlyBox(this, "txtBalance");
     txtRefund = NamedLabel(this, QString(), "txtRefund");
     txtRemark = NamedEdit(this, "txtRemark");
     ChkSMS = NamedCheck(this, QStringLiteral("SMS"), "ChkSMS");
@@ -724,7 +698,7 @@ void frmSaleOrder::FillBatchList() {
 void frmSaleOrder::showBatchList() {
     FillBatchList();
     if (lVBatch->topLevelItemCount() == 0) return;
-    showUnder(lVBatch, txtIName, 700, 220);
+    ShowListUnder(lVBatch, txtIName, 700, 220);
     lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
     lVBatch->setFocus();
 }
@@ -744,7 +718,7 @@ void frmSaleOrder::chooseBatch() {
 
 void frmSaleOrder::showItemList() {
     FillItemList();
-    showUnder(ListofItem, txtICode, 800, 260);
+    ShowListUnder(ListofItem, txtICode, 800, 260);
     if (itemModel_->rowCount() > 0 && !ListofItem->currentIndex().isValid())
         ListofItem->setCurrentIndex(itemModel_->index(0, 0));
 }
@@ -885,7 +859,7 @@ void frmSaleOrder::takeCustomer() {
 }
 
 void frmSaleOrder::showAccountList() {
-    showUnder(ListofCustomer, txtAcName, 360, 240);
+    ShowListUnder(ListofCustomer, txtAcName, 360, 240);
 }
 
 void frmSaleOrder::takeAccount() {
@@ -1125,7 +1099,7 @@ bool frmSaleOrder::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
         else if (enter) {
             if (txtMobile->text().trimmed().isEmpty()) {
                 FillCustomerList();
-                if (LVCustomer->topLevelItemCount() > 0) showUnder(LVCustomer, txtMobile, 700, 220);
+                if (LVCustomer->topLevelItemCount() > 0) ShowListUnder(LVCustomer, txtMobile, 700, 220);
             } else {
                 if (LVCustomer->isVisible()) takeCustomer();
                 txtEmail->setFocus();
@@ -1187,7 +1161,7 @@ bool frmSaleOrder::eventFilter(QObject* watched, QEvent* event) {
                 if (LVCustomer->isVisible()) LVCustomer->hide();
                 else {
                     FillCustomerList();
-                    showUnder(LVCustomer, txtMobile, 700, 220);
+                    ShowListUnder(LVCustomer, txtMobile, 700, 220);
                 }
                 return true;
             }

@@ -24,6 +24,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/tree_list_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -46,33 +47,6 @@ namespace {
 
 QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 QString plain(double v) { return PlainNumber(v); }
-
-QTreeWidget* makeList(QWidget* parent, const char* name, const QStringList& headings) {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setRootIsDecorated(false);
-    list->setAllColumnsShowFocus(true);
-    list->setHeaderLabels(headings);
-    return list;
-}
-
-QLineEdit* readOnlyBox(QWidget* parent, const char* name) {
-    QLineEdit* e = NamedEdit(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-// An overlay list placed under its box and raised above the form.
-void showUnder(QWidget* list, QWidget* box, int width, int height) {
-    QWidget* form = list->parentWidget();
-    const QPoint at = box->mapTo(form, QPoint(0, box->height() + 2));
-    const int w = qMin(width, form->width() - at.x() - 4);
-    const int h = qMin(height, form->height() - at.y() - 4);
-    list->setGeometry(at.x(), at.y(), qMax(w, 200), qMax(h, 80));
-    list->show();
-    list->raise();
-}
 
 void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
 
@@ -131,9 +105,9 @@ void frmSaleReturn::build() {
     aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
     txtCounter = NamedEdit(this, "txtCounter");
     txtCounter->hide();
-    txtUserName = readOnlyBox(this, "txtUserName");
-    txtLogTime = readOnlyBox(this, "txtLogTime");
-    txtDateTime = readOnlyBox(this, "txtDateTime");
+    txtUserName = ShownOnlyBox(this, "txtUserName");
+    txtLogTime = ShownOnlyBox(this, "txtLogTime");
+    txtDateTime = ShownOnlyBox(this, "txtDateTime");
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
@@ -179,7 +153,7 @@ void frmSaleReturn::build() {
     Command6 = NamedButton(Pt1, QStringLiteral("Update"), "Command6");
     connect(Command6, &QPushButton::clicked, this, &frmSaleReturn::Command6_Click);
     LVCustomer =
-        makeList(this, "LVCustomer",
+        NamedList(this, "LVCustomer",
                  {QStringLiteral("Mobile"), QStringLiteral("Customer"), QStringLiteral("email"),
                   QStringLiteral("Address"), QString(), QStringLiteral("Land Mark"),
                   QStringLiteral("Area"), QStringLiteral("City")});
@@ -227,7 +201,7 @@ void frmSaleReturn::build() {
                 break;
             }
     });
-    lVBatch = makeList(this, "lVBatch",
+    lVBatch = NamedList(this, "lVBatch",
                        {QStringLiteral("BHNO"), QStringLiteral("CURQTY"), QStringLiteral("SRATE"),
                         QStringLiteral("MRP"), QStringLiteral("SSIZE"), QStringLiteral("COLOUR"),
                         QStringLiteral("MFG"), QStringLiteral("EXP"), QStringLiteral("LOTNO"),
@@ -237,7 +211,7 @@ void frmSaleReturn::build() {
     lVBatch->hide();
     connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { chooseBatch(); });
 
-    LV1 = makeList(this, "LV1",
+    LV1 = NamedList(this, "LV1",
                    {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Bhno"),
                     QStringLiteral("Style"), QStringLiteral("Colour"), QStringLiteral("Size"),
                     QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Rate"),
@@ -252,7 +226,7 @@ void frmSaleReturn::build() {
     connect(cmdModify, &QPushButton::clicked, this, &frmSaleReturn::cmdModify_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmSaleReturn::cmdRemove_Click);
 
-    txtSAmt = readOnlyBox(this, "txtSAmt");
+    txtSAmt = ShownOnlyBox(this, "txtSAmt");
     Label16 = NamedButton(this, QStringLiteral("Discount @"), "Label16");
     Label16->setFlat(true);
     Label16->setFocusPolicy(Qt::NoFocus);
@@ -264,13 +238,13 @@ void frmSaleReturn::build() {
                 ReturnDiscountPercent(txtDiscAmt->number(), LeadingNumber(txtSAmt->text())))
             txtDiscRate->setText(plain(*p));
     });
-    txtIGSTAmt = readOnlyBox(this, "txtIGSTAmt");
-    txtSGSTAmt = readOnlyBox(this, "txtSGSTAmt");
-    txtCGSTAmt = readOnlyBox(this, "txtCGSTAmt");
-    txtSCharge = readOnlyBox(this, "txtSCharge");
-    txtINCDiscount = readOnlyBox(this, "txtINCDiscount");
+    txtIGSTAmt = ShownOnlyBox(this, "txtIGSTAmt");
+    txtSGSTAmt = ShownOnlyBox(this, "txtSGSTAmt");
+    txtCGSTAmt = ShownOnlyBox(this, "txtCGSTAmt");
+    txtSCharge = ShownOnlyBox(this, "txtSCharge");
+    txtINCDiscount = ShownOnlyBox(this, "txtINCDiscount");
     txtINCDiscount->hide();
-    txtBamt = readOnlyBox(this, "txtBamt");
+    txtBamt = ShownOnlyBox(this, "txtBamt");
     txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
 
     cmdNew = NamedButton(this, QStringLiteral("&Save"), "cmdNew");
@@ -669,7 +643,7 @@ void frmSaleReturn::FillBatchList() {
 void frmSaleReturn::showBatchList() {
     FillBatchList();
     if (lVBatch->topLevelItemCount() == 0) return;
-    showUnder(lVBatch, txtIName, 760, 220);
+    ShowListUnder(lVBatch, txtIName, 760, 220);
     lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
     lVBatch->setFocus();
 }
@@ -686,7 +660,7 @@ void frmSaleReturn::chooseBatch() {
     }
 }
 
-void frmSaleReturn::showItemList() { showUnder(ListofItem, txtIName, 420, 240); }
+void frmSaleReturn::showItemList() { ShowListUnder(ListofItem, txtIName, 420, 240); }
 
 void frmSaleReturn::takeItem() {
     QListWidgetItem* it = ListofItem->currentItem();
@@ -848,7 +822,7 @@ void frmSaleReturn::Command6_Click() {
     prompts().tell(QString(), QStringLiteral("Updated"), Icon::None);
 }
 
-void frmSaleReturn::showAccountList() { showUnder(ListofCustomer, txtAcName, 360, 240); }
+void frmSaleReturn::showAccountList() { ShowListUnder(ListofCustomer, txtAcName, 360, 240); }
 
 void frmSaleReturn::takeAccount() {
     QListWidgetItem* it = ListofCustomer->currentItem();
@@ -1273,7 +1247,7 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
         } else if (enter) {
             if (txtMobile->text().trimmed().isEmpty()) {
                 FillCustomerList();
-                if (LVCustomer->topLevelItemCount() > 0) showUnder(LVCustomer, txtMobile, 760, 220);
+                if (LVCustomer->topLevelItemCount() > 0) ShowListUnder(LVCustomer, txtMobile, 760, 220);
             } else {
                 if (LVCustomer->isVisible()) takeCustomer();
                 txtEmail->setFocus();
