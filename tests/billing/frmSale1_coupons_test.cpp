@@ -261,3 +261,54 @@ TEST_F(CouponFrame, RefusedAddressesMobileCheckSingleReplyAndALoadedBill) {
     EXPECT_EQ(f.txtTECHDiscount->text(), "");
     EXPECT_EQ(f.txtVoucher->text(), "");
 }
+
+TEST_F(CouponFrame, AWalletRefusalOrAFailedConnectionFillsNothing) {
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    line(f, "A1", "1");
+    openCouponFrame(f);
+    ASSERT_TRUE(f.FTECHCorvel->isVisible());
+    fill(f.Walletid, "W1");
+    auto getDiscount = [&] {
+        into(f.Command4);
+        press(Qt::Key_Space);
+        QElapsedTimer t;
+        t.start();
+        while (f.couponClient().Busy() && t.elapsed() < 10000) QTest::qWait(20);
+        settle();
+    };
+
+    // The service's refusal: its text, error icon, no discount.
+    {
+        TlsPeer peer(httpReply(R"({"error":true,"message":"Wallet blocked"})"));
+        f.setCouponClient(client(at(peer.port(), "/w"), at(peer.port(), "/s"),
+                                 at(peer.port(), "/t")));
+        getDiscount();
+        peer.wait();
+        ASSERT_FALSE(inst.prompts.shown.empty());
+        EXPECT_EQ(inst.prompts.shown.back().text, "Error message\":\"Wallet blocked\"}");
+        EXPECT_EQ(inst.prompts.shown.back().icon, Icon::Critical);
+        EXPECT_EQ(f.txtTECHTRID->text(), "");
+        EXPECT_EQ(f.txtVoucher->text(), "");
+        EXPECT_EQ(cell(f.QuopnGrid, 0, 1), "");
+    }
+
+    // Nobody listening: the transport's description titled "ERROR", and the
+    // frame takes the next request.
+    quint16 closed = 0;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+        closed = s.serverPort();
+    }
+    f.setCouponClient(client(at(closed, "/w"), at(closed, "/s"), at(closed, "/t")));
+    const size_t before = inst.prompts.shown.size();
+    getDiscount();
+    ASSERT_EQ(inst.prompts.shown.size(), before + 1);
+    EXPECT_EQ(inst.prompts.shown.back().title, "ERROR");
+    EXPECT_EQ(inst.prompts.shown.back().icon, Icon::Warning);
+    EXPECT_FALSE(inst.prompts.shown.back().text.isEmpty());
+    EXPECT_FALSE(f.couponClient().Busy());
+    EXPECT_EQ(f.txtVoucher->text(), "");
+}
