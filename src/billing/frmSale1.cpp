@@ -908,7 +908,6 @@ void frmSale1::layOutPayment() {
     pg->addWidget(Check1, r, 0);
     pg->addWidget(txtByCreditNoteno, r++, 1);
     pg->addWidget(Frame5, 3, 3, 4, 1);
-    // The coupon frame of the coupon service goes beside Frame5.
     pg->addWidget(MSOffer2, 7, 3, 3, 1);
     row(QStringLiteral("Discount Rs"), txtDiscRs);
     row(QStringLiteral("Add Amt"), txtAddCharge);
@@ -1035,8 +1034,10 @@ void frmSale1::layOutPayment() {
     sv->addWidget(cmdSodexoDelete, 3, 2);
     sv->addWidget(cmdSodexoClose, 3, 3);
     fSodexoVoucher->hide();
-    // Beside the voucher kinds, where the coupon frame will stand too.
+    // Beside the voucher kinds, where the coupon frame stands too.
     pg->addWidget(fSodexoVoucher, 0, 4, r, 1);
+    layOutCoupons(pay);
+    pg->addWidget(FTECHCorvel, 0, 4, r, 1);
 
     // The offers within reach.
     Frame_Offers = named(new QFrame(this), "Frame_Offers");
@@ -1137,7 +1138,7 @@ void frmSale1::layOutPayment() {
                 FillVoucherGrid();
                 txtSodexoVoucherCode->setFocus();
             }));
-    connect(Option2, &QRadioButton::clicked, this, guarded([this] { MSOffer2->hide(); }));
+    connect(Option2, &QRadioButton::clicked, this, guarded([this] { showCouponFrame(); }));
     connect(Option3, &QRadioButton::clicked, this, guarded([this] {
                 fSodexoVoucher->hide();
                 MSOffer2->hide();
@@ -1455,6 +1456,7 @@ bool frmSale1::paymentLeave(QWidget* w) {
             recompute([this] { model_->chooseCreditNote(txtByCreditNoteno->currentText()); });
     } else if (w == txtVoucherAmount) {
         takeVoucher();
+    } else if (couponLeave(w)) {
     } else {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "billing/alternate_bill.h"
+#include "billing/coupon_client.h"
 
 class DateBox;
 class ItemListModel;
@@ -15,6 +16,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -81,6 +83,21 @@ public:
     QTableWidget* MSOffers;
     QLabel* Label52;
 
+    // The coupon frame (frmSale1_coupons.cpp).
+    QFrame *FTECHCorvel, *Frame6, *Frame7, *Frame8;
+    QRadioButton *OpSingle, *OpQupan;
+    QLineEdit *txtUserCodesingle, *txtQuopnCodeSingle, *Walletid, *txtTECHDiscount, *txtTECHTRID;
+    QPushButton *Command4, *Command5, *Command6, *Command3;
+    QPlainTextEdit *txtResponse, *txtResponse1;
+    QTableWidget* QuopnGrid;
+    QString RedemptionData;
+    // The one coupon client: the save asks it for Busy() and posts the status.
+    CouponClient& couponClient() { return *coupon_; }
+    // Tests point the frame at their own service.
+    void setCouponClient(std::unique_ptr<CouponClient> client) { coupon_ = std::move(client); }
+    // The status post; 0 as the screen's callers expect.
+    int TechVoucher(const QString& status);
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -132,7 +149,19 @@ private:
     bool paymentLeave(QWidget* w);
     bool paymentKey(QWidget* w, int key);
 
+    // The coupon frame (frmSale1_coupons.cpp).
+    void layOutCoupons(QWidget* pay);
+    void showCouponFrame();
+    void OpSingle_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void couponDone(const CouponExchange& x);
+    QList<CouponLine> couponLines() const;
+    bool couponLeave(QWidget* w);
+
     std::unique_ptr<AlternateBillModel> model_;
+    std::unique_ptr<CouponClient> coupon_;
     ItemListModel* items_ = nullptr;
     QTimer* clock_ = nullptr;
     QString status_;
