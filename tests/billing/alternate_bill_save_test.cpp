@@ -1,0 +1,325 @@
+// The save and delete of an alternate bill: what each writes and, for every
+// refusal and failure, that nothing was written.
+#include "billing/alternate_bill_save.h"
+
+#include <gtest/gtest.h>
+
+#include "billing_fixture.h"
+#include "common/parameters.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "masters/account_heads.h"
+#include "schema/schema_engine.h"
+
+namespace {
+
+struct AltSave : BillingFixture {
+    Db main;
+    Parameters params;
+    std::unique_ptr<AlternateBillModel> a;
+    AltSaveInput in;
+
+    void SetUp() override {
+        BillingFixture::SetUp();
+        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        gMainConn = main;
+        schema::CreateMainTables(main);
+        EnsureCounterSaleAccount(db);
+        params.rowFound = true;
+        tax("G0", 0);
+        item("A1", "SHIRT", "G0", 100);
+        item("B2", "CAP", "G0", 50);
+        batch("A1", "B1", "L1", 20);
+        batch("B2", "C1", "L2", 10);
+        a = fresh(QStringLiteral("TILL-1"));
+    }
+    std::unique_ptr<AlternateBillModel> fresh(const QString& computer) {
+        auto x = std::make_unique<AlternateBillModel>(db, computer);
+        x->header.billNo = QStringLiteral("S000000042");
+        x->header.dateText = QStringLiteral("13/12/2026");
+        x->header.billingRate = QStringLiteral("SRate");
+        return x;
+    }
+    static void addLine(AlternateBillModel& x, const QString& code, const QString& bhno,
+                        const QString& qty, const QString& rate) {
+        x.line.icode = code;
+        x.line.bhno = bhno;
+        x.line.qty = qty;
+        x.line.rate = rate;
+        x.line.tax = "G0";
+        ASSERT_TRUE(x.add().written);
+        x.calcBillTotals();
+    }
+    void twoLines(AlternateBillModel& x) {
+        addLine(x, "A1", "B1", "2", "100");
+        addLine(x, "B2", "C1", "1", "50");
+    }
+    SaveContext ctx() const {
+        SaveContext c;
+        c.mainDb = main;
+        c.params = &params;
+        c.userName = QStringLiteral("RAVI");
+        c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
+        return c;
+    }
+    QStringList snapshot() {
+        QStringList out;
+        for (const char* t : {"Sale", "Sld", "VOUCHERS", "QPN", "LedTbl", "Batch", "Product"})
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)))) {
+                QStringList cells;
+                for (const QVariant& v : r) cells << (v.isNull() ? "<null>" : v.toString());
+                out << QLatin1String(t) + QStringLiteral(": ") + cells.join('|');
+            }
+        return out;
+    }
+    void balanced(const QString& bill) {
+        const QList<QVariantList> r = db.rows(
+            "SELECT COUNT(*), SUM(DrAmt), SUM(CrAmt) FROM LedTbl WHERE Billno = ? AND Sts = 'S'",
+            {bill});
+        ASSERT_GT(r[0][0].toInt(), 0);
+        EXPECT_EQ(std::llround(NullVal(r[0][1]) * 100), std::llround(NullVal(r[0][2]) * 100));
+    }
+    void voucher(const QString& billNo, const QString& computer, double amt) {
+        db.exec("INSERT INTO VOUCHERS (VOUCHERNAME, VOUCHERTYPE, VDATE, VOUCHERNO, BILLNO, "
+                "VOUCHERAMT, TRID, ComputerName) VALUES ('Sodexo vouchers', 'Sodexo vouchers', "
+                "'13/12/2026', 'V1', ?, ?, '', ?)",
+                {billNo, amt, computer});
+    }
+};
+
+TEST_F(AltSave, ANewBillWritesItsLinesHeaderLedgerStockAndLog) {
+    twoLines(*a);
+    a->header.returnMode = true;
+    addLine(*a, "B2", "C1", "1", "50");  // a return line
+    a->header.returnMode = false;
+    a->calcReturnTotals();
+    a->balanceCash();
+    in.salesman = "SM1";
+    const QString bamt = a->header.billAmt;
+    const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(o.savedNo, "S000000042");
+    EXPECT_FALSE(o.renumbered);
+    EXPECT_EQ(o.action, "Create");
+    EXPECT_DOUBLE_EQ(o.dayTotalAdd, LeadingNumber(bamt));
+    const auto sale = db.rows(
+        "SELECT Billno, Sr, CounterNo, Pamt_Type, VOUCHERTYPE, Bamt, CASHAMT, InvUser, QTYPE, "
+        "CREDITACNO FROM Sale");
+    ASSERT_EQ(sale.size(), 1);
+    EXPECT_EQ(sale[0][0].toString(), "S000000042");
+    EXPECT_EQ(sale[0][2].toString(), "B");
+    EXPECT_EQ(sale[0][3].toString(), "Cash");
+    EXPECT_EQ(sale[0][4].toString(), "N");
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][5]), LeadingNumber(bamt));
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][6]), LeadingNumber(bamt));
+    EXPECT_EQ(sale[0][7].toString(), "RAVI");
+    EXPECT_EQ(sale[0][8].toString(), "Quopn");
+    EXPECT_EQ(sale[0][9].toString(), "CSALE");
+    const auto lines = db.rows(
+        "SELECT Rec_type, Srno, ICode, STKOut, CounterNo, Sman, ComputerName FROM Sld ORDER BY "
+        "Rec_type DESC, Srno");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0][0].toString() + lines[0][1].toString() + lines[0][2].toString(), "S1A1");
+    EXPECT_EQ(lines[1][0].toString() + lines[1][1].toString() + lines[1][2].toString(), "S2B2");
+    EXPECT_EQ(lines[2][0].toString() + lines[2][1].toString() + lines[2][2].toString(), "L1B2");
+    EXPECT_DOUBLE_EQ(NullVal(lines[0][3]), 2);
+    for (const auto& l : lines) {
+        EXPECT_EQ(l[4].toString(), "B");
+        EXPECT_EQ(l[5].toString(), "SM1");
+    }
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 18);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 10);  // one sold, one returned
+    balanced("S000000042");
+    const auto log = main.rows("SELECT Billno, Disc, Type, UserName, AcName FROM ViewLog");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0][1].toString(), "Create");
+    EXPECT_EQ(log[0][3].toString(), "RAVI");
+    EXPECT_EQ(log[0][4].toString(), "COUNTER SALE");
+    EXPECT_EQ(a->header.entryMode, "NEW");
+}
+
+// The checks come before the transaction; a refused bill writes nothing.
+TEST_F(AltSave, ChecksRefuseAndWriteNothingAmountsInPaise) {
+    twoLines(*a);  // 250
+    a->balanceCash();
+    const QStringList before = snapshot();
+    struct Case {
+        const char* what;
+        QString cash, card, acno;
+        double cLimit;
+        QString refusal;
+    } cases[] = {
+        {"short by a paisa", "200", "49.99", "CSALE", 0,
+         "Please Check , Invalid Recived Amount !!"},
+        {"unknown account", "250", "", "NOBODY", 0, "Invalid Customer !!"},
+        {"over the credit", "250", "", "CSALE", 200,
+         "Bill Can't Accept !! Your Credit Balance Only  Balance  : 200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->header.cash = c.cash;
+        a->header.card = c.card;
+        a->header.acNo = c.acno;
+        a->settings.cLimit = c.cLimit;
+        const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.refusal ? o.refusal->text : QString(), c.refusal);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
+    }
+    // Cash and card that add up only in paise: 250 = 231.70 + 18.30.
+    a->settings.cLimit = 0;
+    a->header.acNo = "CSALE";
+    a->header.cash = "231.70";
+    a->header.card = "18.30";
+    EXPECT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+}
+
+TEST_F(AltSave, AVoucherAboveTheBillIsCappedAndPaysIt) {
+    twoLines(*a);  // 250
+    a->header.voucher = "400";
+    a->header.cash = "0";
+    in.voucherKind = VoucherKind::Sodexo;
+    ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT VDISC FROM Sale")), 250);
+    EXPECT_EQ(value("SELECT VOUCHERTYPE FROM Sale").toString(), "S");
+}
+
+// Credit is worked out at the save, the re-saved bill left out of the month.
+TEST_F(AltSave, CreditIsCountedAtTheSaveWithoutTheBillReSaved) {
+    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('S000000001', 'S', ?, "
+            "'CSALE', 4000)",
+            {SqlDateParam(QDate(2026, 12, 2))});
+    a->settings.cLimit = 5000;
+    addLine(*a, "A1", "B1", "9", "100");  // 900: passes without the account box touched
+    a->balanceCash();
+    EXPECT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+}
+
+// Another workstation saved the shown number first: the next free number,
+// this workstation's unsaved voucher moving with the bill.
+TEST_F(AltSave, ATakenNumberMovesOnWithThisWorkstationsVoucher) {
+    auto other = fresh("TILL-2");
+    addLine(*other, "B2", "C1", "1", "50");
+    other->balanceCash();
+    voucher("S000000042", "TILL-1", 20);
+    voucher("S000000042", "TILL-3", 30);  // another till's, unsaved: stays
+    ASSERT_TRUE(SaveAlternateBill(*other, in, ctx()).saved);
+    twoLines(*a);
+    a->header.voucher = "20";
+    a->balanceCash();
+    const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.savedNo, "S000000043");
+    EXPECT_TRUE(o.renumbered);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000042'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000043'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS WHERE BILLNO = 'S000000043' AND "
+                    "ComputerName IS NULL AND VOUCHERAMT = 20"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS WHERE BILLNO = 'S000000042' AND "
+                    "ComputerName = 'TILL-3'"),
+              1);
+    balanced("S000000042");
+    balanced("S000000043");
+}
+
+TEST_F(AltSave, AReSaveReplacesItsLinesAndKeepsInvTime) {
+    twoLines(*a);
+    a->balanceCash();
+    ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    const QString invTime = value("SELECT InvTime FROM Sale").toString();
+    // Another screen's parked line under the same number stays.
+    db.exec("INSERT INTO Sld (Billno, Sr, CounterNo, ICode, Bhno, Rec_type, Qnty) VALUES "
+            "('S000000042', 'S', '2', 'A1', 'B1', 'S', 1)");
+    a->header.entryMode = "EDIT";
+    a->sale.reset();
+    addLine(*a, "A1", "B1", "5", "100");
+    a->balanceCash();
+    SaveContext later = ctx();
+    later.now = later.now.addSecs(3600);
+    const AltSaveOutcome o = SaveAlternateBill(*a, in, later);
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(o.action, "Modify");
+    EXPECT_DOUBLE_EQ(o.dayTotalAdd, 250);  // 500 - 250
+    EXPECT_EQ(value("SELECT InvTime FROM Sale").toString(), invTime);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE CounterNo = 'B'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE CounterNo = '2'"), 1);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 10) << "the dropped line's batch is recomputed";
+    balanced("S000000042");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'S000000042' AND DrAmt = 500"), 1);
+    const auto log = main.rows("SELECT Disc, AcName FROM ViewLog ORDER BY id");
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[1][0].toString(), "Modify");
+    EXPECT_TRUE(log[1][1].isNull()) << "the short form has nine columns";
+}
+
+TEST_F(AltSave, AFailedPostingLeavesEverythingAsItWas) {
+    twoLines(*a);
+    voucher("S000000042", "TILL-1", 10);
+    a->header.voucher = "10";
+    a->balanceCash();
+    const QStringList before = snapshot();
+    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+        if (sql.contains("INSERT INTO LedTbl", Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("forced failure"));
+    });
+    const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+    Db::setStatementObserver(nullptr);
+    EXPECT_FALSE(o.saved);
+    ASSERT_TRUE(o.refusal);
+    EXPECT_TRUE(o.refusal->text.startsWith("Error :"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(a->sale.lineCount(), 2) << "the bill stays on the screen";
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
+    EXPECT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+}
+
+TEST_F(AltSave, DeleteRemovesTheWholeBillInOneGo) {
+    twoLines(*a);
+    a->balanceCash();
+    ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    db.exec("INSERT INTO QPN (BILLNO, ENCODE, DAMT) VALUES ('S000000042', 'X', 5), "
+            "('S000000042', 'Y', 6)");
+    voucher("S000000042", "", 10);
+    voucher("S000000042", "TILL-3", 30);  // another till's unsaved voucher stays
+    a->header.entryMode = "EDIT";
+    const DeleteOutcome d = DeleteAlternateBill(*a, ctx());
+    ASSERT_TRUE(d.deleted) << (d.refusal ? d.refusal->text.toStdString() : "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM QPN"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'S000000042'"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 10);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove' AND UserName = "
+                          "'RAVI'")
+                  .toInt(),
+              1);
+    // A number without a Sale row: nothing goes and nothing is logged.
+    const QStringList before = snapshot();
+    EXPECT_FALSE(DeleteAlternateBill(*a, ctx()).deleted);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'").toInt(), 1);
+}
+
+TEST_F(AltSave, AllowModifyRefusesReSaveAndDelete) {
+    twoLines(*a);
+    a->balanceCash();
+    ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    a->header.entryMode = "EDIT";
+    a->settings.allowModify = 1;
+    const QStringList before = snapshot();
+    const AltSaveOutcome s = SaveAlternateBill(*a, in, ctx());
+    EXPECT_FALSE(s.saved);
+    EXPECT_TRUE(s.refusal);
+    const DeleteOutcome d = DeleteAlternateBill(*a, ctx());
+    EXPECT_FALSE(d.deleted);
+    EXPECT_TRUE(d.refusal);
+    EXPECT_EQ(snapshot(), before);
+}
+
+}  // namespace
