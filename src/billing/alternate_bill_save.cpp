@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
+#include "common/numbering.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -184,6 +185,16 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     if (!remark.trimmed().isEmpty()) remark.chop(2);
     if (remark.size() > 250) remark.clear();
 
+    // A new wallet bill is confirmed to the coupon service only once every
+    // check has passed; a refusal there writes nothing.
+    const bool walletBill = in.wallet && !edit && in.voucherKind == VoucherKind::Quopn;
+    if (walletBill) {
+        if (!in.coupons) throw AppError(QStringLiteral("The coupon service is missing."));
+        const CouponStatusResult r =
+            in.coupons->PostStatus(in.walletId, in.techTrId, QStringLiteral("success"));
+        if (!r.confirmed) return refuse(AltMessage{r.text, AltMessage::Critical, true}, AltSaveFocus::None);
+    }
+
     Warnings warnings;
     double oldAmount = 0;
     bool gone = false;
@@ -215,6 +226,17 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             }
             gridBatches(m.sale, batches);
             gridBatches(m.ret, batches);
+
+            if (walletBill) {
+                WriteVoucher(db, uow, QStringLiteral("Quopn"), QStringLiteral("Quopn"), h.dateText,
+                             in.techTrId, billNo, voucher, billNo.right(8), m.computer());
+                db.exec(QStringLiteral("DELETE FROM QPN WHERE BILLNO = ?"), {billNo});
+                for (const Coupon& c : m.coupons)
+                    if (c.amount > 0)
+                        db.exec(QStringLiteral("INSERT INTO QPN (BILLNO, ENCODE, DAMT) VALUES (?, "
+                                               "?, ?)"),
+                                {billNo, c.name, c.amount});
+            }
 
             WriteSaleLines(db, m, billNo, in.salesman);
 
@@ -297,9 +319,20 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             UpdateDocumentStock(db, batches);
         });
     } catch (const AppError& e) {
-        return refuse(critical(QStringLiteral("Error :") + e.text()), AltSaveFocus::None);
+        QString text = QStringLiteral("Error :") + e.text();
+        if (walletBill) {
+            // The coupons were confirmed: they go back to the customer.
+            try {
+                in.coupons->PostStatus(in.walletId, in.techTrId, QStringLiteral("cancel"));
+                out.couponCancelled = true;
+                text += QStringLiteral("\rThe coupons were cancelled.");
+            } catch (const AppError& c) {
+                text += QStringLiteral("\rThe coupons could not be cancelled: ") + c.text();
+            }
+        }
+        return refuse(critical(text), AltSaveFocus::None);
     }
-    if (gone) return refuse(critical(kBillGone), AltSaveFocus::None);
+    if (gone) return refuse(critical(kBillGone), AltSaveFocus::None);  // edits only: no wallet
 
     out.saved = true;
     out.savedNo = billNo;

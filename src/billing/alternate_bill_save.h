@@ -8,6 +8,7 @@
 
 #include "billing/alternate_bill.h"
 #include "billing/alternate_payment.h"
+#include "billing/coupon_client.h"
 #include "billing/sale_bill.h"
 #include "db/database.h"
 
@@ -17,6 +18,8 @@ struct AltSaveInput {
     QString salesman, cardNo, cardExpiry;
     QString cashAcName, cardAcName, chequeAcName;  // the panel's account boxes
     bool singleCoupon = false;                      // "Single Quopn" chosen
+    bool wallet = false;                            // "Quopn wallet" chosen
+    CouponService* coupons = nullptr;               // told "success" for a new wallet bill
     QString techTrId, techDiscount, walletId, redemptionData;
 };
 
@@ -32,6 +35,7 @@ struct AltSaveOutcome {
     double dayTotalAdd = 0;   // the difference on a re-save
     QStringList warnings;     // posting messages, shown after the save
     QString logError;         // the ViewLog row could not be written
+    bool couponCancelled = false;  // confirmed, then the save failed: "cancel" was posted
 };
 
 // The lines of the two grids as Sld rows of the bill, under counter "B":

@@ -8,6 +8,7 @@
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "fake_coupon_service.h"
 #include "masters/account_heads.h"
 #include "schema/schema_engine.h"
 
@@ -320,6 +321,76 @@ TEST_F(AltSave, AllowModifyRefusesReSaveAndDelete) {
     EXPECT_FALSE(d.deleted);
     EXPECT_TRUE(d.refusal);
     EXPECT_EQ(snapshot(), before);
+}
+
+// A new wallet bill: "success" after the checks, then its voucher and
+// coupon rows in the bill's transaction; "cancel" when that fails.
+TEST_F(AltSave, AWalletBillIsConfirmedAfterTheChecksAndCancelledOnFailure) {
+    FakeCouponService svc;
+    twoLines(*a);  // 250
+    a->coupons = {{"SHIRT", 30}, {"CAP", 15.5}, {"NONE", 0}};
+    a->header.voucher = "45.5";
+    a->balanceCash();
+    in.voucherKind = VoucherKind::Quopn;
+    in.wallet = true;
+    in.coupons = &svc;
+    in.techTrId = "TX00000001";
+    in.techDiscount = "45.5";
+    const QStringList before = snapshot();
+
+    // A tender refusal posts nothing.
+    a->header.cash = "1";
+    EXPECT_FALSE(SaveAlternateBill(*a, in, ctx()).saved);
+    EXPECT_TRUE(svc.posts.isEmpty());
+    a->balanceCash();
+
+    // A refused confirmation shows the reply and writes nothing.
+    svc.confirm = false;
+    AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+    EXPECT_FALSE(o.saved);
+    ASSERT_TRUE(o.refusal);
+    EXPECT_TRUE(o.refusal->text.contains("{\"status\":\"0\"}"));
+    EXPECT_EQ(snapshot(), before);
+
+    // A failure after the confirmation gives the coupons back.
+    svc.confirm = true;
+    svc.posts.clear();
+    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+        if (sql.contains("INSERT INTO LedTbl", Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("forced failure"));
+    });
+    o = SaveAlternateBill(*a, in, ctx());
+    Db::setStatementObserver(nullptr);
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.couponCancelled);
+    ASSERT_EQ(svc.posts.size(), 2);
+    EXPECT_EQ(svc.posts[0].status, "success");
+    EXPECT_EQ(svc.posts[1].status, "cancel");
+    EXPECT_EQ(snapshot(), before);
+
+    svc.posts.clear();
+    o = SaveAlternateBill(*a, in, ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    ASSERT_EQ(svc.posts.size(), 1);
+    const auto v = db.rows("SELECT VOUCHERNAME, VOUCHERTYPE, VOUCHERNO, VOUCHERAMT, TRID FROM VOUCHERS");
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(v[0][0].toString() + v[0][1].toString() + v[0][2].toString(),
+              "QuopnQuopnTX00000001");
+    EXPECT_DOUBLE_EQ(NullVal(v[0][3]), 45.5);
+    EXPECT_EQ(v[0][4].toString(), "00000042");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM QPN WHERE BILLNO = 'S000000042'"), 2);
+    EXPECT_EQ(value("SELECT TECHID FROM Sale").toString(), "TX00000001");
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT TECHDISC FROM Sale")), 45.5);
+    EXPECT_EQ(value("SELECT VOUCHERTYPE FROM Sale").toString(), "Q");
+
+    // A loaded bill posts nothing and leaves its coupon rows as they are.
+    svc.posts.clear();
+    a->header.entryMode = "EDIT";
+    a->balanceCash();
+    EXPECT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    EXPECT_TRUE(svc.posts.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM QPN"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 1);
 }
 
 }  // namespace
