@@ -393,4 +393,47 @@ TEST_F(AltSave, AWalletBillIsConfirmedAfterTheChecksAndCancelledOnFailure) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 1);
 }
 
+// Points by the one points rule: the voucher is redeemed with "My Quopns"
+// only, and never beyond the balance without this bill.
+TEST_F(AltSave, PointsEarnedAndRedeemed) {
+    struct Case {
+        const char* what;
+        double onSale, balance;
+        bool myQuopns;
+        bool saved;
+        int cr, dr;
+    } cases[] = {
+        {"no programme picked", 100, 0, false, true, 12, 0},
+        {"my quopns within the balance", 100, 45, true, true, 12, 30},
+        {"my quopns beyond the balance", 100, 20, true, false, 0, 0},
+        {"a programme without an amount", 0, 0, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM Loyalty");
+        db.exec("DELETE FROM CUSTOMER");
+        db.exec("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) "
+                "VALUES ('P', ?, 1, 1, 1)",
+                {c.onSale});
+        db.exec("INSERT INTO CUSTOMER (MOBILE, OPPOINT) VALUES ('9876543210', ?)", {c.balance});
+        auto x = fresh("TILL-1");
+        x->header.billNo = QStringLiteral("S%1").arg(count("SELECT COUNT(*) FROM Sale") + 1, 9,
+                                                     10, QChar('0'));
+        addLine(*x, "A1", "B1", "1", "1299.50");
+        x->header.mobile = "9876543210";
+        if (c.myQuopns) x->header.voucher = "30";
+        x->balanceCash();
+        in.voucherKind = c.myQuopns ? VoucherKind::MyQuopns : VoucherKind::Non;
+        const AltSaveOutcome o = SaveAlternateBill(*x, in, ctx());
+        EXPECT_EQ(o.saved, c.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+        if (!o.saved) continue;
+        const auto r = db.rows("SELECT POINTCR, POINTDR, LoyaltyID FROM Sale WHERE Billno = ?",
+                               {o.savedNo});
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(int(NullVal(r[0][0])), c.cr);
+        EXPECT_EQ(int(NullVal(r[0][1])), c.dr);
+        EXPECT_EQ(int(NullVal(r[0][2])), 0);
+    }
+}
+
 }  // namespace
