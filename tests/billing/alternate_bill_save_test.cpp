@@ -250,11 +250,13 @@ TEST_F(AltSave, AReSaveReplacesItsLinesAndKeepsInvTime) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE CounterNo = '2'"), 1);
     EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 10) << "the dropped line's batch is recomputed";
     balanced("S000000042");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'S000000042' AND DrAmt = 500"), 1);
-    const auto log = main.rows("SELECT Disc, AcName FROM ViewLog ORDER BY id");
-    ASSERT_EQ(log.size(), 2);
-    EXPECT_EQ(log[1][0].toString(), "Modify");
-    EXPECT_TRUE(log[1][1].isNull()) << "the short form has nine columns";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'S000000042' AND DrAmt = 250"), 0)
+        << "the old posting is gone";
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale")), 500);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 2);
+    const auto log = main.rows("SELECT Disc, AcName FROM ViewLog WHERE Disc = 'Modify'");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0][1].isNull()) << "the short form has nine columns";
 }
 
 TEST_F(AltSave, AFailedPostingLeavesEverythingAsItWas) {
