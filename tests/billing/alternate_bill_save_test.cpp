@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -436,6 +441,83 @@ TEST_F(AltSave, PointsEarnedAndRedeemed) {
         EXPECT_EQ(int(NullVal(r[0][1])), c.dr);
         EXPECT_EQ(int(NullVal(r[0][2])), 0);
     }
+}
+
+// Workstations saving at once, each showing the same number with a paper
+// voucher typed under it: every bill its own number, lines and voucher.
+TEST_F(AltSave, WorkstationsSavingAtOnceKeepTheirLinesAndVouchers) {
+    const bool pg = TestEngine() == Engine::PostgreSQL;
+    const int workers = pg ? 8 : 4, bills = 25;
+    batch("A1", "COMMON", "", 100000);
+    batch("B2", "COMMON", "", 100000);
+    const ServerSettings s = inst.settings();
+    const QString name = inst.dbName(QStringLiteral("Bill"));
+    std::atomic<int> failures{0};
+    std::mutex mu;
+    QStringList errors;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            const QString cn = QStringLiteral("alt_worker_%1").arg(w);
+            try {
+                Db c = OpenDatabase(s, name, cn);
+                const QString computer = QStringLiteral("W%1").arg(w);
+                for (int b = 0; b < bills; ++b) {
+                    AlternateBillModel x(c, computer);
+                    x.header.billNo = "S000000001";
+                    x.header.dateText = "13/12/2026";
+                    x.header.billingRate = "SRate";
+                    for (int l = 0; l < 2; ++l) {
+                        x.line.icode = l == 0 ? "A1" : "B2";
+                        x.line.bhno = "COMMON";
+                        x.line.qty = QString::number(l + 1);
+                        x.line.rate = QString::number(100 + l);
+                        x.line.tax = "G0";
+                        if (!x.add().written) throw AppError("line refused");
+                    }
+                    x.calcBillTotals();
+                    c.exec("INSERT INTO VOUCHERS (VOUCHERNAME, BILLNO, VOUCHERAMT, "
+                           "ComputerName) VALUES ('Sodexo vouchers', 'S000000001', ?, ?)",
+                           {w + 1, computer});
+                    x.header.voucher = QString::number(w + 1);
+                    x.balanceCash();
+                    SaveContext sc;
+                    sc.params = &params;
+                    sc.userName = "W";
+                    sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+                    AltSaveInput none;
+                    none.voucherKind = VoucherKind::Sodexo;
+                    const AltSaveOutcome o = SaveAlternateBill(x, none, sc);
+                    if (!o.saved)
+                        throw AppError("refused: " + (o.refusal ? o.refusal->text : QString()));
+                }
+                c.close();
+            } catch (const std::exception& e) {
+                ++failures;
+                std::lock_guard<std::mutex> l(mu);
+                errors << QString::fromUtf8(e.what());
+            }
+            QSqlDatabase::removeDatabase(cn);
+        });
+    }
+    for (auto& t : threads) t.join();
+    ASSERT_EQ(failures.load(), 0) << errors.join('\n').toStdString();
+    const int total = workers * bills;
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM Sale"), total);
+    EXPECT_EQ(value("SELECT MAX(Billno) FROM Sale").toString(),
+              QStringLiteral("S%1").arg(total, 9, 10, QLatin1Char('0')));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Billno FROM Sld GROUP BY Billno HAVING "
+                    "COUNT(*) = 2 AND COUNT(DISTINCT ComputerName) = 1) x"),
+              total);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), total);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale s JOIN VOUCHERS v ON v.BILLNO = s.Billno WHERE "
+                    "v.VOUCHERAMT = s.VDISC AND v.ComputerName IS NULL"),
+              total);
+    EXPECT_DOUBLE_EQ(curQty("A1", "COMMON"), 100000 - total);
+    EXPECT_DOUBLE_EQ(curQty("B2", "COMMON"), 100000 - 2 * total);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Billno FROM LedTbl WHERE Sts = 'S' GROUP BY "
+                    "Billno HAVING ABS(SUM(DrAmt) - SUM(CrAmt)) < 0.005) x"),
+              total);
 }
 
 }  // namespace
