@@ -362,6 +362,67 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     return out;
 }
 
+// --- Load -------------------------------------------------------------------------------
+
+std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
+    AltHeader& h = m.header;
+    const QList<QVariantList> rows = m.db().rows(
+        QStringLiteral("SELECT Vdate, Acno, Acname, DiscRate, AddAmt, DRCR, CASHAMT, CARDAMT, "
+                       "CHQAMT, CREDTAMT, RecAmt, Mobile, VDISC, LoyaltyID, DRCRNO, DrAmt, "
+                       "DRTYPE, CustName, Add1, Add2, Email, SMAN, CardNo, CardExpiry, "
+                       "VOUCHERTYPE, QTYPE, TECHID, TECHDISC, WID, Bamt FROM Sale WHERE Billno "
+                       "= ? AND SR = ? ORDER BY id LIMIT 1"),
+        {h.billNo.trimmed(), h.series.trimmed().toUpper()});
+    if (rows.isEmpty()) {
+        // Unsaved lines live only in the grids: nothing is pulled in.
+        m.sale.reset();
+        m.ret.reset();
+        m.coupons.clear();
+        return std::nullopt;
+    }
+    const QVariantList& r = rows[0];
+    auto text = [&](int i) { return NullText(r[i]); };
+    auto number = [&](int i) { return r[i].isNull() ? QString() : PlainNumber(NullVal(r[i])); };
+    h.counter = QStringLiteral("B");
+    h.entryMode = QStringLiteral("EDIT");
+    const QDate d = r[0].toDate();
+    h.dateText = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    h.acNo = text(1);
+    h.acName = text(2);
+    h.discRate = number(3);
+    h.addCharge = number(4);
+    h.returnAmt = number(5);
+    m.loadReturnGrid();
+    m.loadSaleGrid();
+    h.cash = number(6);
+    h.card = number(7);
+    h.cheque = number(8);
+    h.credit = number(9);
+    h.received = number(10);
+    h.mobile = text(11);
+    h.voucher = number(12);
+    h.loyaltyId = number(13);
+    h.creditNote = text(14);
+    h.drAmt = number(15);
+    h.drMode = text(16);
+    m.customer.name = text(17);
+    m.customer.add1 = text(18);
+    m.customer.add2 = text(19);
+    m.customer.email = text(20);
+    m.customer.mobile = h.mobile;
+    AltLoadedBill out;
+    out.input.salesman = text(21);
+    out.input.cardNo = text(22);
+    out.input.cardExpiry = text(23);
+    out.input.voucherKind = VoucherKindOfLetter(text(24));
+    out.input.singleCoupon = text(25).compare(QLatin1String("Single"), Qt::CaseInsensitive) == 0;
+    out.input.techTrId = text(26);
+    out.input.techDiscount = number(27);
+    out.input.walletId = text(28);
+    out.billAmt = NullVal(r[29]);
+    return out;
+}
+
 // --- Delete -----------------------------------------------------------------------------
 
 DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx) {

@@ -50,6 +50,15 @@ void WriteSaleLines(const Db& db, const AlternateBillModel& m, const QString& bi
 AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                                  const SaveContext& ctx);
 
+// The saved bill of the number and series shown: its header, customer and
+// payment (a Null column empties its box), counter "B", EntryMode "EDIT" and
+// both grids. A number without a Sale row empties the grids and gives nothing.
+struct AltLoadedBill {
+    double billAmt = 0;  // LoadedBillAmt
+    AltSaveInput input;  // the panel's boxes as stored
+};
+std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m);
+
 // Delete of the bill on the screen in one transaction: its lines, Sale row,
 // vouchers, coupon rows and ledger rows; every batch and item recomputed.
 // "Remove" is logged only when a Sale row went.

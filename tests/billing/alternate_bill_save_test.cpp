@@ -443,6 +443,43 @@ TEST_F(AltSave, PointsEarnedAndRedeemed) {
     }
 }
 
+// Loading a saved bill: its own "B" lines only, Null columns emptied.
+TEST_F(AltSave, LoadingABillTakesItsRowAndOwnLinesOnly) {
+    twoLines(*a);
+    a->customer.email = "a@b.in";
+    a->customer.name = "ASHA";
+    in.salesman = "SM1";
+    a->balanceCash();
+    ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    auto other = fresh("TILL-1");
+    other->header.billNo = "S000000043";
+    addLine(*other, "B2", "C1", "1", "50");
+    other->balanceCash();
+    ASSERT_TRUE(SaveAlternateBill(*other, in, ctx()).saved);
+    db.exec("UPDATE Sale SET Email = NULL, CustName = NULL WHERE Billno = 'S000000043'");
+    // A parked line of another screen under a number without a Sale row.
+    db.exec("INSERT INTO Sld (Billno, Sr, CounterNo, ICode, Bhno, Rec_type, Qnty) VALUES "
+            "('S000000044', 'S', '2', 'A1', 'B1', 'S', 1)");
+
+    auto x = fresh("TILL-1");
+    const auto first = ReadAlternateBill(*x);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(x->header.entryMode, "EDIT");
+    EXPECT_EQ(x->header.counter, "B");
+    EXPECT_EQ(x->sale.lineCount(), 2);
+    EXPECT_EQ(x->customer.email, "a@b.in");
+    EXPECT_EQ(first->input.salesman, "SM1");
+    EXPECT_DOUBLE_EQ(first->billAmt, 250);
+    x->header.billNo = "S000000043";
+    ASSERT_TRUE(ReadAlternateBill(*x));
+    EXPECT_EQ(x->sale.lineCount(), 1);
+    EXPECT_EQ(x->customer.email, "") << "a Null column empties the box";
+    EXPECT_EQ(x->customer.name, "");
+    x->header.billNo = "S000000044";
+    EXPECT_FALSE(ReadAlternateBill(*x));
+    EXPECT_EQ(x->sale.lineCount(), 0);
+}
+
 // Workstations saving at once, each showing the same number with a paper
 // voucher typed under it: every bill its own number, lines and voucher.
 TEST_F(AltSave, WorkstationsSavingAtOnceKeepTheirLinesAndVouchers) {
