@@ -47,12 +47,12 @@ struct AltSave : BillingFixture {
         return x;
     }
     static void addLine(AlternateBillModel& x, const QString& code, const QString& bhno,
-                        const QString& qty, const QString& rate) {
+                        const QString& qty, const QString& rate, const QString& taxCode = "G0") {
         x.line.icode = code;
         x.line.bhno = bhno;
         x.line.qty = qty;
         x.line.rate = rate;
-        x.line.tax = "G0";
+        x.line.tax = taxCode;
         ASSERT_TRUE(x.add().written);
         x.calcBillTotals();
     }
@@ -143,6 +143,35 @@ TEST_F(AltSave, ANewBillWritesItsLinesHeaderLedgerStockAndLog) {
     EXPECT_EQ(log[0][3].toString(), "RAVI");
     EXPECT_EQ(log[0][4].toString(), "COUNTER SALE");
     EXPECT_EQ(a->header.entryMode, "NEW");
+}
+
+// Exclusive and inclusive GST lines paid by cash and card.
+TEST_F(AltSave, ABillWithGstLinesStoresItsTotalsAndLines) {
+    tax("G18", 18);
+    tax("I18", 18, true, 100.0 * 18 / 118);
+    item("X1", "EXCL", "G18", 100);
+    batch("X1", "B1", "LX", 50);
+    item("I1", "INCL", "I18", 118);
+    batch("I1", "B1", "LI", 50);
+    addLine(*a, "X1", "B1", "2", "100", "G18");
+    addLine(*a, "I1", "B1", "1", "118", "I18");
+    a->header.cash = "300";
+    a->header.card = "54";
+    ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    const auto r = db.rows("SELECT Samt, TaxAmt, SGSTAMT, CGSTAMT, IDiscamt, Bamt, CASHAMT, "
+                           "CARDAMT FROM Sale");
+    ASSERT_EQ(r.size(), 1);
+    const double want[] = {318, 54, 27, 27, 18, 354, 300, 54};
+    for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(NullVal(r[0][i]), want[i]) << i;
+    const auto l = db.rows("SELECT Srno, STKOut, IRate, IDISC FROM Sld WHERE ICode = 'I1'");
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0][0].toInt(), 2);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][1]), 1);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][2]), 100);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][3]), 15.25);
+    EXPECT_DOUBLE_EQ(curQty("X1", "B1"), 48);
+    EXPECT_DOUBLE_EQ(curQty("I1", "B1"), 49);
+    balanced("S000000042");
 }
 
 // The checks come before the transaction; a refused bill writes nothing.
