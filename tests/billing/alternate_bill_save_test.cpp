@@ -223,13 +223,38 @@ TEST_F(AltSave, AVoucherAboveTheBillIsCappedAndPaysIt) {
 
 // Credit is worked out at the save, the re-saved bill left out of the month.
 TEST_F(AltSave, CreditIsCountedAtTheSaveWithoutTheBillReSaved) {
-    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('S000000001', 'S', ?, "
-            "'CSALE', 4000)",
-            {SqlDateParam(QDate(2026, 12, 2))});
-    a->settings.cLimit = 5000;
-    addLine(*a, "A1", "B1", "9", "100");  // 900: passes without the account box touched
+    addLine(*a, "A1", "B1", "8", "100");  // 800
     a->balanceCash();
-    EXPECT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('S000000001', 'S', ?, "
+            "'CSALE', 3200)",
+            {SqlDateParam(QDate(2026, 12, 2))});
+    // A new bill of 1500 against the 1000 left; the account box never touched.
+    auto x = fresh("TILL-1");
+    x->header.billNo = "S000000043";
+    x->settings.cLimit = 5000;
+    addLine(*x, "A1", "B1", "15", "100");
+    x->balanceCash();
+    const AltSaveOutcome o = SaveAlternateBill(*x, in, ctx());
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal ? o.refusal->text : QString(),
+              "Bill Can't Accept !! Your Credit Balance Only  Balance  : 1000");
+    EXPECT_EQ(o.focus, AltSaveFocus::Lines);
+    // A new bill of 900 passes.
+    x->sale.reset();
+    addLine(*x, "A1", "B1", "9", "100");
+    x->balanceCash();
+    EXPECT_TRUE(SaveAlternateBill(*x, in, ctx()).saved);
+    db.exec("DELETE FROM Sale WHERE Billno = 'S000000043'");
+    // The 800 bill raised to 1500: only its rise counts.
+    a->header.billNo = "S000000042";
+    ASSERT_TRUE(ReadAlternateBill(*a));
+    a->settings.cLimit = 5000;
+    a->sale.reset();
+    addLine(*a, "A1", "B1", "15", "100");
+    a->balanceCash();
+    const AltSaveOutcome r = SaveAlternateBill(*a, in, ctx());
+    EXPECT_TRUE(r.saved) << (r.refusal ? r.refusal->text.toStdString() : "");
 }
 
 // Another workstation saved the shown number first: the next free number,
