@@ -431,7 +431,11 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
     const Db& db = m.db();
     const QString billNo = h.billNo.trimmed();
     const QString series = h.series.trimmed().toUpper();
-    if (editing(m) && m.settings.allowModify == 1) {
+    // A saved bill stays whichever way it reached the screen.
+    if (m.settings.allowModify == 1 &&
+        db.scalar(QStringLiteral("SELECT 1 FROM Sale WHERE Billno = ? AND SR = ? LIMIT 1"),
+                  {billNo, series})
+            .isValid()) {
         out.refusal = BillMessage{kModifyLocked, BillMessage::Critical};
         return out;
     }

@@ -381,6 +381,8 @@ TEST_F(AltSave, AllowModifyRefusesReSaveAndDelete) {
     const DeleteOutcome d = DeleteAlternateBill(*a, ctx());
     EXPECT_FALSE(d.deleted);
     EXPECT_TRUE(d.refusal);
+    a->header.entryMode = "NEW";  // the number typed, not loaded
+    EXPECT_TRUE(DeleteAlternateBill(*a, ctx()).refusal);
     EXPECT_EQ(snapshot(), before);
 }
 
