@@ -348,6 +348,21 @@ TEST_F(AltSave, DeleteRemovesTheWholeBillInOneGo) {
     voucher("S000000042", "", 10);
     voucher("S000000042", "TILL-3", 30);  // another till's unsaved voucher stays
     a->header.entryMode = "EDIT";
+    // A failure half-way leaves the whole bill.
+    {
+        const QStringList before = snapshot();
+        Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+            if (sql.contains("DELETE FROM QPN", Qt::CaseInsensitive))
+                throw DbError(QStringLiteral("forced failure"));
+        });
+        const DeleteOutcome f = DeleteAlternateBill(*a, ctx());
+        Db::setStatementObserver(nullptr);
+        EXPECT_FALSE(f.deleted);
+        ASSERT_TRUE(f.refusal);
+        EXPECT_TRUE(f.refusal->text.startsWith("Error :"));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'").toInt(), 0);
+    }
     const DeleteOutcome d = DeleteAlternateBill(*a, ctx());
     ASSERT_TRUE(d.deleted) << (d.refusal ? d.refusal->text.toStdString() : "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
