@@ -178,6 +178,7 @@ class AlternateBillModel {
 public:
     AlternateBillModel(const Db& company, const QString& computer);
     const Db& db() const { return db_; }
+    const QString& computer() const { return computer_; }
 
     SaleSettings settings;
     AltHeader header;

@@ -54,9 +54,12 @@ QString PriceCode(const Db& mainDb, const QString& instDir, double rate) {
 
 void WriteVoucher(const Db& companyDb, UnitOfWork&, const QString& voucherName,
                   const QString& voucherType, const QString& dateText, const QString& voucherNo,
-                  const QString& billNo, const QString& amountText, const QString& trId) {
+                  const QString& billNo, const QString& amountText, const QString& trId,
+                  const QString& computer) {
     const QString bill = billNo.trimmed();
-    companyDb.exec(QStringLiteral("DELETE FROM VOUCHERS WHERE BILLNO = ?"), {bill});
+    companyDb.exec(QStringLiteral("DELETE FROM VOUCHERS WHERE BILLNO = ? AND (ComputerName IS "
+                                  "NULL OR ComputerName = '' OR ComputerName = ?)"),
+                   {bill, computer});
     companyDb.exec(
         QStringLiteral("INSERT INTO VOUCHERS (VOUCHERNAME, VOUCHERTYPE, VDATE, VOUCHERNO, BILLNO, "
                        "VOUCHERAMT, TRID) VALUES (?, ?, ?, ?, ?, ?, ?)"),

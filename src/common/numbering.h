@@ -33,9 +33,11 @@ QString PriceCode(const Parameters& p, double rate);
 QString PriceCode(const Db& mainDb, const QString& instDir, double rate);
 
 // Replaces the bill's VOUCHERS rows by one row, inside the caller's unit of
-// work (the bill's save). The amount text is read as a number.
+// work (the bill's save). The amount text is read as a number. Rows other
+// workstations keep unsaved under the same number are theirs and stay.
 void WriteVoucher(const Db& companyDb, UnitOfWork& uow, const QString& voucherName,
                   const QString& voucherType, const QString& dateText, const QString& voucherNo,
-                  const QString& billNo, const QString& amountText, const QString& trId);
+                  const QString& billNo, const QString& amountText, const QString& trId,
+                  const QString& computer = QString());
 // Deletes one VOUCHERS row by its id; an unknown id changes nothing.
 void DeleteVoucherById(const Db& companyDb, qint64 id);

@@ -119,3 +119,19 @@ TEST_F(Numbering, VouchersOfABillAreReplacedAndDeletedById) {
     DeleteVoucherById(db, id);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VOUCHERS").toInt(), 1);
 }
+
+// A bill's voucher rows are its saved ones and this workstation's unsaved
+// ones; another workstation's unsaved voucher under the same number stays.
+TEST_F(Numbering, WriteVoucherLeavesOtherWorkstationsUnsavedRows) {
+    for (const char* c : {"TILL-1", "TILL-2", ""})
+        db.exec("INSERT INTO VOUCHERS (VOUCHERNAME, BILLNO, VOUCHERAMT, ComputerName) VALUES "
+                "('Sodexo vouchers', 'S000000042', 5, ?)",
+                {QString::fromLatin1(c)});
+    RunAction(db, [&](UnitOfWork& uow) {
+        WriteVoucher(db, uow, "Quopn", "Quopn", "13/12/2026", "TX1", "S000000042", "45.5",
+                     "00000042", "TILL-1");
+    });
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VOUCHERS").toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VOUCHERS WHERE ComputerName = 'TILL-2'").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VOUCHERS WHERE VOUCHERNO = 'TX1'").toInt(), 1);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The save and delete of a bill of the alternate billing screen (frmSale1):
+// checks first, then one company transaction over the bill save's numbering,
+// posting and stock recompute; the edit log and day total after the commit.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "billing/alternate_bill.h"
+#include "billing/alternate_payment.h"
+#include "billing/coupon_client.h"
+#include "billing/sale_bill.h"
+#include "db/database.h"
+
+// What the save reads from the payment panel besides the model.
+struct AltSaveInput {
+    VoucherKind voucherKind = VoucherKind::Non;
+    QString salesman, cardNo, cardExpiry;
+    QString cashAcName, cardAcName, chequeAcName;  // the panel's account boxes
+    bool singleCoupon = false;                      // "Single Quopn" chosen
+    bool wallet = false;                            // "Quopn wallet" chosen
+    CouponService* coupons = nullptr;               // told "success" for a new wallet bill
+    QString techTrId, techDiscount, walletId, redemptionData;
+};
+
+enum class AltSaveFocus { None, Cash, AcName, Lines };
+
+struct AltSaveOutcome {
+    bool saved = false;
+    std::optional<AltMessage> refusal;
+    AltSaveFocus focus = AltSaveFocus::None;
+    QString savedNo;          // SavedBillNo
+    bool renumbered = false;  // the shown number was taken meanwhile
+    QString action;           // "Create" or "Modify"
+    double dayTotalAdd = 0;   // the difference on a re-save
+    QStringList warnings;     // posting messages, shown after the save
+    QString logError;         // the ViewLog row could not be written
+    bool couponCancelled = false;  // confirmed, then the save failed: "cancel" was posted
+};
+
+// The lines of the two grids as Sld rows of the bill, under counter "B":
+// rows with an item code and a quantity other than 0, "S" from the sale
+// grid, "L" from the return grid, Srno the grid row. Run inside the save.
+void WriteSaleLines(const Db& db, const AlternateBillModel& m, const QString& billNo,
+                    const QString& salesman);
+
+// The save of the bill on the screen. A refusal or a failure writes nothing
+// and leaves the model as it was; on success the header is ready for the
+// next bill (the screen runs Refresh).
+AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
+                                 const SaveContext& ctx);
+
+// The saved bill of the number and series shown: its header, customer and
+// payment (a Null column empties its box), counter "B", EntryMode "EDIT" and
+// both grids. A number without a Sale row empties the grids and gives nothing.
+struct AltLoadedBill {
+    double billAmt = 0;  // LoadedBillAmt
+    AltSaveInput input;  // the panel's boxes as stored
+};
+std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m);
+
+// Delete of the bill on the screen in one transaction: its lines, Sale row,
+// vouchers, coupon rows and ledger rows; every batch and item recomputed.
+// "Remove" is logged only when a Sale row went.
+DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx);
