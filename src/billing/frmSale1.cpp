@@ -27,13 +27,16 @@
 #include <tuple>
 #include <type_traits>
 
+#include "billing/alternate_bill_save.h"
 #include "billing/alternate_payment.h"
+#include "billing/bill_customer.h"
 #include "billing/frmSale2.h"
 #include "common/account_lookup.h"
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
+#include "common/parameters.h"
 #include "common/numbering.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -41,6 +44,7 @@
 #include "masters/item_list_model.h"
 #include "masters/tax_types.h"
 #include "shell/form_manager_ui.h"
+#include "shell/frmmainho.h"
 #include "shell/parameter_screen.h"
 
 namespace {
@@ -219,9 +223,9 @@ void frmSale1::layOut() {
         if (Frame9->isHidden())
             Tender();
         else
-            notBuilt();
+            saveBill();
     });
-    act(QStringLiteral("&Save"), QKeySequence(QStringLiteral("Ctrl+S")), [this] { notBuilt(); });
+    act(QStringLiteral("&Save"), QKeySequence(QStringLiteral("Ctrl+S")), [this] { saveBill(); });
     act(QStringLiteral("Import From Order"), QKeySequence(), [this] { ImportFromOrder(); });
     act(QStringLiteral("New Add"), QKeySequence(QStringLiteral("Ctrl+A")), [] {});
     act(QStringLiteral("Discount"), QKeySequence(QStringLiteral("Ctrl+D")), [] {});
@@ -330,7 +334,9 @@ void frmSale1::layOut() {
     connect(cmdLogOff, &QPushButton::clicked, this, guarded([this] { close(); }));
     connect(Command1, &QPushButton::clicked, this, guarded([this] { Tender(); }));
     connect(cmdEdit, &QPushButton::clicked, this, guarded([this] { notBuilt(); }));
-    connect(cmdDelete, &QPushButton::clicked, this, guarded([this] { notBuilt(); }));
+    connect(cmdDelete, &QPushButton::clicked, this, guarded([this] { cmdDelete_Click(); }));
+    // Typed changes load; the screen's own settings of the box do not.
+    connect(txtBillno, &QLineEdit::textEdited, this, guarded([this] { ReadSaleBill(); }));
     connect(ChkReturn, &QCheckBox::toggled, this, guarded([this](bool on) {
                 pull();
                 model_->setReturnMode(on);
@@ -555,6 +561,146 @@ void frmSale1::mouseMoveEvent(QMouseEvent* e) {
     QWidget::mouseMoveEvent(e);
 }
 
+bool frmSale1::saveBill() {
+    pull();
+    AltSaveInput in;
+    in.voucherKind = Option1->isChecked()   ? VoucherKind::Sodexo
+                     : Option2->isChecked() ? VoucherKind::Quopn
+                     : Option4->isChecked() ? VoucherKind::MyQuopns
+                                            : VoucherKind::Non;
+    in.salesman = txtSMan->currentText();
+    in.cashAcName = txtCashinHandAcName->currentText();
+    in.cardAcName = txtCardACName->currentText();
+    in.chequeAcName = txtChequeACName->currentText();
+    in.singleCoupon = OpSingle->isChecked();
+    in.wallet = OpQupan->isChecked();
+    in.coupons = coupon_.get();
+    in.techTrId = txtTECHTRID->text();
+    in.techDiscount = txtTECHDiscount->text();
+    in.walletId = Walletid->text();
+    in.redemptionData = RedemptionData;
+    SaveContext ctx;
+    ctx.mainDb = gMainConn;
+    Parameters params;
+    AltSaveOutcome o;
+    savedBillNo_.clear();
+    try {
+        params = LoadParameters(gMainConn, gInstDir);
+        ctx.params = &params;
+        ctx.userName = gUserName;
+        ctx.now = Now();
+        o = SaveAlternateBill(*model_, in, ctx);
+    } catch (const AppError& e) {
+        // Nothing was written: the bill stays on the screen.
+        if (o.couponCancelled)
+            prompts().tell(kTitle, QStringLiteral("The coupon confirmation was cancelled."),
+                           Icon::Information);
+        TellError(e.text());
+        return false;
+    }
+    if (!o.saved) {
+        if (o.couponCancelled)
+            prompts().tell(kTitle, QStringLiteral("The coupon confirmation was cancelled."),
+                           Icon::Information);
+        if (o.refusal) tell(*o.refusal);
+        switch (o.focus) {
+            case AltSaveFocus::Cash:
+                txtCashAmt->setFocus();
+                break;
+            case AltSaveFocus::AcName:
+                txtAcName->setFocus();
+                break;
+            case AltSaveFocus::Lines:
+                MSGrid->setFocus();
+                break;
+            case AltSaveFocus::None:
+                break;
+        }
+        return false;
+    }
+    savedBillNo_ = o.savedNo;
+    if (auto* main =
+            qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
+        main->setDatePanelText(DayTotalText(main->datePanelText(), o.dayTotalAdd));
+    for (const QString& w : o.warnings) prompts().tell(kTitle, w, Icon::Critical);
+    if (!o.logError.isEmpty())
+        prompts().tell(kTitle,
+                       QStringLiteral("The bill is saved, but the edit log could not be written: ") +
+                           o.logError,
+                       Icon::Critical);
+    prompts().tell(kTitle,
+                   o.renumbered ? QStringLiteral("The shown number was taken on another "
+                                                 "workstation. This bill is saved as ") +
+                                      o.savedNo
+                                : QStringLiteral("Bill saved as ") + o.savedNo,
+                   Icon::Information);
+    // The saved lines live in the tables now: the next bill starts empty.
+    model_->sale.reset();
+    model_->ret.reset();
+    Frame9->hide();
+    cmdRefresh_Click();
+    txtICode->setFocus();
+    return true;
+}
+
+void frmSale1::cmdDelete_Click() {
+    pull();
+    const QString bill = txtBillno->text().trimmed();
+    if (prompts().ask(kTitle,
+                      QStringLiteral("Are you sure to delete    ") + QChar(13) +
+                          QStringLiteral("This Entry  &") + bill,
+                      Icon::Critical) != Answer::Yes)
+        return;
+    SaveContext ctx;
+    ctx.mainDb = gMainConn;
+    Parameters params;
+    DeleteOutcome o;
+    try {
+        params = LoadParameters(gMainConn, gInstDir);
+        ctx.params = &params;
+        ctx.userName = gUserName;
+        ctx.now = Now();
+        o = DeleteAlternateBill(*model_, ctx);
+    } catch (const AppError& e) {
+        // One transaction: nothing went, the bill stays on the screen.
+        TellError(e.text());
+        return;
+    }
+    if (o.refusal) {
+        prompts().tell(kTitle, o.refusal->text,
+                       o.refusal->icon == BillMessage::Critical      ? Icon::Critical
+                       : o.refusal->icon == BillMessage::Information ? Icon::Information
+                                                                     : Icon::None);
+        return;
+    }
+    if (!o.logError.isEmpty())
+        prompts().tell(kTitle,
+                       QStringLiteral("The bill is deleted, but the edit log could not be written: ") +
+                           o.logError,
+                       Icon::Critical);
+    cmdRefresh_Click();
+}
+
+void frmSale1::ReadSaleBill() {
+    pull();
+    std::optional<AltLoadedBill> loaded;
+    try {
+        loaded = ReadAlternateBill(*model_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (loaded) {
+        const AltSaveInput& in = loaded->input;
+        txtSMan->setCurrentText(in.salesman);
+        Option1->setChecked(in.voucherKind == VoucherKind::Sodexo);
+        Option2->setChecked(in.voucherKind == VoucherKind::Quopn);
+        Option3->setChecked(in.voucherKind == VoucherKind::Non);
+        Option4->setChecked(in.voucherKind == VoucherKind::MyQuopns);
+    }
+    push();
+}
+
 void frmSale1::notBuilt() {
     prompts().tell(kTitle, QStringLiteral("not built yet"), Icon::Information);
 }
@@ -602,6 +748,8 @@ void frmSale1::enterFocus(QWidget* w) {
         hint(
             QStringLiteral("Press Edit Button and Select Invoice Then Press Delete Button For "
                            "Delete  "));
+    } else if (w == cmdnew) {
+        hint(QStringLiteral("Add New Sale Invoices "));
     } else if (w == cmdLogOff) {
         hint(QStringLiteral("Press Enter for Exit Sale Invoice"));
     } else if (w == cmdRefresh) {
@@ -833,9 +981,14 @@ void frmSale1::layOutPayment() {
     Frame9->setAutoFillBackground(true);
     SSTab1 = named(new QTabWidget(Frame9), "SSTab1");
     Command2 = button(Frame9, "Command2", QStringLiteral("Close"));
+    cmdnew = button(Frame9, "cmdnew", QStringLiteral("&Save F5"));
     auto* f9 = new QVBoxLayout(Frame9);
     f9->addWidget(SSTab1, 1);
-    f9->addWidget(Command2, 0, Qt::AlignRight);
+    auto* f9b = new QHBoxLayout;
+    f9b->addStretch(1);
+    f9b->addWidget(cmdnew);
+    f9b->addWidget(Command2);
+    f9->addLayout(f9b);
 
     // Tab "Payment Details".
     auto* pay = new QWidget;
@@ -1111,6 +1264,7 @@ void frmSale1::layOutPayment() {
                     FillCustomerSearchList(true);
             }));
     connect(cmdUpdate, &QPushButton::clicked, this, guarded([this] { cmdUpdate_Click(); }));
+    connect(cmdnew, &QPushButton::clicked, this, guarded([this] { saveBill(); }));
     connect(Command7, &QPushButton::clicked, this, guarded([this] { FillCustomerSales(); }));
     connect(txtVoucher, &QLineEdit::textChanged, this, guarded([this] {
                 if (!pushing_) balanceCash();

@@ -58,7 +58,7 @@ public:
     // The payment panel.
     QFrame* Frame9;
     QTabWidget* SSTab1;
-    QPushButton *Command2, *Command7, *cmdUpdate;
+    QPushButton *Command2, *Command7, *cmdUpdate, *cmdnew;
     QLineEdit *txtAcName, *txtAcNo;
     QTreeWidget *ListofCustomer, *LVCustomer;
     QLabel *CLimit, *TotalPurchase, *BALLIMIT, *txtRefund, *txtPoints, *txtLoyaltyID;
@@ -120,6 +120,12 @@ private:
     void ImportFromOrder();
     void FillItemList();
     void notBuilt();
+    // The save of the bill on the screen; true when it was saved.
+    bool saveBill();
+    void cmdDelete_Click();
+    // The saved bill of the number shown, on every change of txtBillno.
+    void ReadSaleBill();
+    QString savedBillNo_;  // the number the last save gave
     // The hover marks: the shape given red, the others black (none: all black).
     void markShape(QFrame* red);
     void enterFocus(QWidget* w);

@@ -19,6 +19,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/entry_boxes_ui.h"
+#include "common/nulls.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "layout_check.h"
@@ -411,4 +412,82 @@ TEST_F(AltScreen, OffersBoxAndMyQuopns) {
     EXPECT_TRUE(f.MSOffer2->isVisible());
     EXPECT_TRUE(f.txtVoucher->isEnabled());
     EXPECT_EQ(f.MSOffer2->item(0, 0), nullptr);  // none reached at 295: the grid stays empty
+}
+
+TEST_F(AltScreen, SaveByKeysStoresTheBillAndARefusalKeepsTheGrid) {
+    EnsureCounterSaleAccount(db);
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    into(f.txtICode);
+    type("A1");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    fill(f.txtQty, "2");
+    into(f.cmdAdd);
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(f.txtBamt->text(), "590");
+    press(Qt::Key_F5);  // the panel is hidden: Tender
+    settle();
+    ASSERT_TRUE(f.Frame9->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+
+    // Short tender, Ctrl+S: refused, nothing stored, the grid kept.
+    fill(f.txtCashAmt, "100");
+    press(Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(inst.prompts.told.last(), "Please Check , Invalid Recived Amount !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(f.MSGrid->item(0, ColICode)->text(), "A1");
+    EXPECT_TRUE(f.Frame9->isVisible());
+
+    // Paid in full, F5 with the panel shown saves.
+    fill(f.txtCashAmt, "590");
+    into(f.cmdnew);
+    EXPECT_EQ(f.status(), "Add New Sale Invoices ");
+    press(Qt::Key_F5);
+    settle();
+    const auto sale = db.rows("SELECT Billno, Sr, CounterNo, Bamt, CASHAMT FROM Sale");
+    ASSERT_EQ(sale.size(), 1) << inst.prompts.told.join(" / ").toStdString();
+    EXPECT_EQ(sale[0][0].toString(), "S000000001");
+    EXPECT_EQ(sale[0][1].toString(), "S");
+    EXPECT_EQ(sale[0][2].toString(), "B");
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][3]), 590);
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][4]), 590);
+    const auto lines = db.rows("SELECT Billno, CounterNo, Rec_Type, ICode, STKOut, Srno FROM Sld");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0][0].toString(), "S000000001");
+    EXPECT_EQ(lines[0][1].toString(), "B");
+    EXPECT_EQ(lines[0][2].toString(), "S");
+    EXPECT_EQ(lines[0][3].toString(), "A1");
+    EXPECT_DOUBLE_EQ(NullVal(lines[0][4]), 2);
+    EXPECT_EQ(lines[0][5].toInt(), 1);
+    EXPECT_TRUE(inst.prompts.told.last().contains("S000000001"));
+    // Refreshed for the next bill.
+    EXPECT_TRUE(f.Frame9->isHidden());
+    EXPECT_EQ(f.txtBillno->text(), "S000000002");
+    EXPECT_EQ(f.model().sale.lineCount(), 0);
+    EXPECT_TRUE(f.MSGrid->item(0, ColICode) == nullptr || f.MSGrid->item(0, ColICode)->text().isEmpty());
+    EXPECT_TRUE(f.txtBamt->text().isEmpty());
+
+    // Typing the saved number loads it; Delete asks, No keeps it, Yes removes it.
+    fill(f.txtBillno, "S000000001");
+    settle();
+    ASSERT_EQ(f.MSGrid->item(0, ColICode)->text(), "A1");
+    EXPECT_EQ(f.txtBamt->text(), "590");
+    inst.prompts.answers = {Answer::No};
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.asked.last(),
+              QStringLiteral("Are you sure to delete    ") + QChar(13) + "This Entry  &S000000001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdDelete);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'S000000001'"), 0);
 }
