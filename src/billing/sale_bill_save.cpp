@@ -594,7 +594,7 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
         return out;
     }
     if (out.deleted) {
-        try {
+        {
             ViewLogEntry e;
             e.billNo = billNo;
             e.billDate = header.dateText;
@@ -603,9 +603,7 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
             e.type = QStringLiteral("Sale");
             e.acName = header.acName;
             e.remark = header.mobile;
-            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
-        } catch (const AppError& e) {
-            out.logError = e.text();
+            out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
         }
     }
     loadedChangeNo.reset();

@@ -645,18 +645,16 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
     out.savedNo = savedNo;
     out.renumbered = savedNo.compare(shown, Qt::CaseInsensitive) != 0;
     for (const QString& w : warnings.texts()) out.warnings << w;
-    if (ctx.mainDb.valid()) try {
-            ViewLogEntry e;
-            e.billNo = savedNo;
-            e.billDate = dateText;
-            e.billAmt = t.billAmt;
-            e.action = QStringLiteral("Create");
-            e.type = QStringLiteral("Sale");
-            e.fullForm = false;
-            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
-        } catch (const AppError& e) {
-            out.logError = e.text();
-        }
+    if (ctx.mainDb.valid()) {
+        ViewLogEntry e;
+        e.billNo = savedNo;
+        e.billDate = dateText;
+        e.billAmt = t.billAmt;
+        e.action = QStringLiteral("Create");
+        e.type = QStringLiteral("Sale");
+        e.fullForm = false;
+        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
+    }
     clearAfterSave();
     billNo = nextNo;
     LOADSLD();

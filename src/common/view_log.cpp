@@ -7,6 +7,7 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
 
 QString ViewLogTime(const QDateTime& t) {
     return QLocale::c().toString(t.time(), QStringLiteral("hh:mm AP"));
@@ -39,6 +40,16 @@ void WriteViewLog(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
                 "EditTime, UserName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             values);
     }
+}
+
+QString WriteViewLogAfterCommit(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
+                                const QString& userName) {
+    try {
+        WriteViewLog(mainDb, e, now, userName);
+    } catch (const AppError& err) {
+        return err.text();
+    }
+    return QString();
 }
 
 QDate ViewLogBillDate(const QString& text) {

@@ -30,6 +30,10 @@ QString ViewLogEditDate(const QDateTime& t);
 void WriteViewLog(const ViewLogEntry& e, const QDateTime& now = Now());
 void WriteViewLog(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
                   const QString& userName);
+// The log row of a document already committed: the document stays whatever
+// happens here, so a failure comes back as its text ("" when written).
+QString WriteViewLogAfterCommit(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
+                                const QString& userName);
 
 // One listed row of the viewer, cells as shown.
 struct ViewLogRow {

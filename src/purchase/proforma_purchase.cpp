@@ -435,12 +435,9 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
     log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
     log.type = out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa");
     log.acName = h.acname.trimmed();
-    try {
-        WriteViewLog(mainDb, log, Now(), user);
-    } catch (const AppError& e) {
+    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
         out.warnings.add(QStringLiteral("The Performa is saved; its log row was not written: ") +
-                         e.text());
-    }
+                         err);
     return out;
 }
 
@@ -507,11 +504,8 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
     log.action = QStringLiteral("Remove");
     log.type = QStringLiteral("Performa");
     log.acName = h.acname.trimmed();
-    try {
-        WriteViewLog(mainDb, log, Now(), user);
-    } catch (const AppError& e) {
-        w.add(QStringLiteral("The Performa is deleted; its log row was not written: ") + e.text());
-    }
+    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
+        w.add(QStringLiteral("The Performa is deleted; its log row was not written: ") + err);
     return w;
 }
 

@@ -103,12 +103,8 @@ void writeLog(const Db& mainDb, const QString& number, const QString& dateText, 
     log.type = QStringLiteral("Pur Return");
     log.acName = acname;
     log.remark = refNo;
-    try {
-        WriteViewLog(mainDb, log, Now(), user);
-    } catch (const AppError& e) {
-        warnings.add(QStringLiteral("The return is saved; its log row was not written: ") +
-                     e.text());
-    }
+    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
+        warnings.add(QStringLiteral("The return is saved; its log row was not written: ") + err);
 }
 
 }  // namespace

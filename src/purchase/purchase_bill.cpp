@@ -887,12 +887,8 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
     log.type = QStringLiteral("Purchase");
     log.acName = h.acname.trimmed();
     log.remark = h.pbillNo.trimmed();
-    try {
-        WriteViewLog(mainDb, log, Now(), user);
-    } catch (const AppError& e) {
-        out.warnings.add(QStringLiteral("The bill is saved; its log row was not written: ") +
-                         e.text());
-    }
+    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
+        out.warnings.add(QStringLiteral("The bill is saved; its log row was not written: ") + err);
     return out;
 }
 
@@ -967,12 +963,8 @@ Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
     log.type = QStringLiteral("Purchase");
     log.acName = h.acname.trimmed();
     log.remark = h.pbillNo.trimmed();
-    try {
-        WriteViewLog(mainDb, log, Now(), user);
-    } catch (const AppError& e) {
-        warnings.add(QStringLiteral("The bill is deleted; its log row was not written: ") +
-                     e.text());
-    }
+    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
+        warnings.add(QStringLiteral("The bill is deleted; its log row was not written: ") + err);
     return warnings;
 }
 

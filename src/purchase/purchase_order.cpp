@@ -601,12 +601,8 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
     log.type = QStringLiteral("Purchase Order");
     log.acName = h.acname.trimmed();
     log.remark = h.pbillNo.trimmed();
-    try {
-        WriteViewLog(mainDb, log, Now(), user);
-    } catch (const AppError& e) {
-        out.warnings.add(QStringLiteral("The order is saved; its log row was not written: ") +
-                         e.text());
-    }
+    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
+        out.warnings.add(QStringLiteral("The order is saved; its log row was not written: ") + err);
     return out;
 }
 
@@ -684,12 +680,8 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
     log.action = QStringLiteral("Remove");
     log.type = QStringLiteral("Purchase Order");
     log.fullForm = false;
-    try {
-        WriteViewLog(mainDb, log, Now(), user);
-    } catch (const AppError& e) {
-        warnings.add(QStringLiteral("The order is deleted; its log row was not written: ") +
-                     e.text());
-    }
+    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
+        warnings.add(QStringLiteral("The order is deleted; its log row was not written: ") + err);
     return warnings;
 }
 

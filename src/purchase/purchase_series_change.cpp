@@ -89,11 +89,7 @@ SeriesChange ChangePurchaseSeries(const Db& db, const Db& mainDb, const Paramete
     log.type = QStringLiteral("Purchase");
     log.acName = acname;
     log.remark = from;
-    try {
-        WriteViewLog(mainDb, log, Now(), user);
-    } catch (const AppError& e) {
-        out.warnings.add(QStringLiteral("The bill is moved; its log row was not written: ") +
-                         e.text());
-    }
+    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
+        out.warnings.add(QStringLiteral("The bill is moved; its log row was not written: ") + err);
     return out;
 }

@@ -409,12 +409,9 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
     log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
     log.type = out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa");
     log.fullForm = false;
-    try {
-        WriteViewLog(main_, log, Now(), user_);
-    } catch (const AppError& e) {
+    if (const QString err = WriteViewLogAfterCommit(main_, log, Now(), user_); !err.isEmpty())
         out.warnings.add(QStringLiteral("The Performa is saved; its log row was not written: ") +
-                         e.text());
-    }
+                         err);
     // The screen after a save: date, address, salesman and received amount stay.
     cancelLine();
     lines.clear();
@@ -452,12 +449,9 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings& wa
     log.action = QStringLiteral("Remove");
     log.type = QStringLiteral("Performa");
     log.fullForm = false;
-    try {
-        WriteViewLog(main_, log, Now(), user_);
-    } catch (const AppError& e) {
+    if (const QString err = WriteViewLogAfterCommit(main_, log, Now(), user_); !err.isEmpty())
         warnings.add(QStringLiteral("The Performa is deleted; its log row was not written: ") +
-                     e.text());
-    }
+                     err);
     return true;
 }
 

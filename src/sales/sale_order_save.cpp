@@ -287,19 +287,17 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     }
 
     // The edit log lives in the main database: written after the commit.
-    if (ctx.mainDb.valid()) try {
-            ViewLogEntry e;
-            e.billNo = billNo;
-            e.billDate = h.dateText;
-            e.billAmt = bamt;
-            e.action = out.action;
-            e.type = modify ? QStringLiteral("Sale Order:") : QStringLiteral("Sale Order");
-            e.acName = h.acName;
-            e.remark = mobile;
-            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
-        } catch (const AppError& e) {
-            out.logError = e.text();
-        }
+    if (ctx.mainDb.valid()) {
+        ViewLogEntry e;
+        e.billNo = billNo;
+        e.billDate = h.dateText;
+        e.billAmt = bamt;
+        e.action = out.action;
+        e.type = modify ? QStringLiteral("Sale Order:") : QStringLiteral("Sale Order");
+        e.acName = h.acName;
+        e.remark = mobile;
+        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
+    }
     return out;
 }
 
@@ -378,19 +376,17 @@ SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrd
                 {billNo, series, counter}) > 0;
         if (out.headerDeleted) PostSaleOrderAdvance(db, uow, billNo);
     });
-    if (out.headerDeleted && ctx.mainDb.valid()) try {
-            ViewLogEntry e;
-            e.billNo = billNo;
-            e.billDate = h.dateText;
-            e.billAmt = amount;
-            e.action = QStringLiteral("Remove");
-            e.type = QStringLiteral("Sale Order");
-            e.acName = acName;
-            e.remark = mobile;
-            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
-        } catch (const AppError& e) {
-            out.logError = e.text();
-        }
+    if (out.headerDeleted && ctx.mainDb.valid()) {
+        ViewLogEntry e;
+        e.billNo = billNo;
+        e.billDate = h.dateText;
+        e.billAmt = amount;
+        e.action = QStringLiteral("Remove");
+        e.type = QStringLiteral("Sale Order");
+        e.acName = acName;
+        e.remark = mobile;
+        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
+    }
     return out;
 }
 

@@ -53,7 +53,7 @@ Batches returnBatches(const Db& db, const QString& number, const QString& series
 void writeLog(const SaleReturnContext& ctx, SaleReturnOutcome& out, const QString& dateText,
               const QString& acName, const QString& remark) {
     if (!ctx.mainDb.valid()) return;
-    try {
+    {
         ViewLogEntry e;
         e.billNo = out.number;
         e.billDate = dateText;
@@ -62,9 +62,7 @@ void writeLog(const SaleReturnContext& ctx, SaleReturnOutcome& out, const QStrin
         e.type = QStringLiteral("Sale Return");
         e.acName = acName;
         e.remark = remark;
-        WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
-    } catch (const AppError& e) {
-        out.logError = e.text();
+        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
     }
 }
 
