@@ -2,9 +2,6 @@
 // model: what each writes and, for every refusal and failure, that nothing
 // was written.
 #include <QThread>
-#include <atomic>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "billing/bill_customer.h"
@@ -14,6 +11,7 @@
 #include "common/text_format.h"
 #include "db/database.h"
 #include "masters/account_heads.h"
+#include "workstations.h"
 
 namespace {
 
@@ -536,58 +534,41 @@ TEST_F(SaleSave, WorkstationsSavingAtOnceNeverShareANumber) {
     batch("A1", "COMMON", "", 100000);
     const ServerSettings s = inst.settings();
     const QString name = inst.dbName(QStringLiteral("Bill"));
-    std::atomic<int> failures{0};
-    std::mutex mu;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("bill_worker_%1").arg(w);
-            {
-                try {
-                    Db c = OpenDatabase(s, name, cn);
-                    SaleBillModel x(c, QStringLiteral("W%1").arg(w));
-                    x.header.series = "S";
-                    x.header.counter = "1";
-                    x.header.dateText = "13/12/2026";
-                    x.header.acName = "COUNTER SALE";
-                    x.billingRate = 1;
-                    x.header.billNo = "S000000001";
-                    for (int b = 0; b < bills; ++b) {
-                        for (int l = 0; l < 3; ++l) {
-                            x.line = EntryLine{};
-                            x.line.icode = "A1";
-                            x.line.bhno = "COMMON";
-                            x.line.qty = QString::number(l + 1);
-                            x.line.free = l == 2 ? "1" : "";
-                            x.line.rate = QString::number(100 + l);  // three lines, not merged
-                            x.line.remark = QStringLiteral("W%1").arg(w);
-                            if (!x.add().written) throw AppError("line refused");
-                        }
-                        const BillTotals t = x.calcBillTaxes();
-                        x.header.billAmt = amount(t.billAmt);
-                        x.header.cash = amount(t.due);
-                        SaveContext sc;
-                        sc.mainDb = main;
-                        sc.params = &params;
-                        sc.userName = "W";
-                        sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
-                        sc.mainDb = Db();  // the log is not under test here
-                        const SaveOutcome o = x.save(sc);
-                        if (!o.saved) throw AppError("refused: " + (o.refusal ? o.refusal->text : QString()));
-                    }
-                    c.close();
-                } catch (const std::exception& e) {
-                    ++failures;
-                    std::lock_guard<std::mutex> l(mu);
-                    errors << QString::fromUtf8(e.what());
+    QStringList errors =
+        RunWorkstations(s, name, main.recordedName(), workers, [&](int w, const Db& c, const Db&) {
+            SaleBillModel x(c, QStringLiteral("W%1").arg(w));
+            x.header.series = "S";
+            x.header.counter = "1";
+            x.header.dateText = "13/12/2026";
+            x.header.acName = "COUNTER SALE";
+            x.billingRate = 1;
+            x.header.billNo = "S000000001";
+            for (int b = 0; b < bills; ++b) {
+                for (int l = 0; l < 3; ++l) {
+                    x.line = EntryLine{};
+                    x.line.icode = "A1";
+                    x.line.bhno = "COMMON";
+                    x.line.qty = QString::number(l + 1);
+                    x.line.free = l == 2 ? "1" : "";
+                    x.line.rate = QString::number(100 + l);  // three lines, not merged
+                    x.line.remark = QStringLiteral("W%1").arg(w);
+                    if (!x.add().written) throw AppError("line refused");
                 }
+                const BillTotals t = x.calcBillTaxes();
+                x.header.billAmt = amount(t.billAmt);
+                x.header.cash = amount(t.due);
+                SaveContext sc;
+                sc.mainDb = main;
+                sc.params = &params;
+                sc.userName = "W";
+                sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+                sc.mainDb = Db();  // the log is not under test here
+                const SaveOutcome o = x.save(sc);
+                if (!o.saved)
+                    throw AppError("refused: " + (o.refusal ? o.refusal->text : QString()));
             }
-            QSqlDatabase::removeDatabase(cn);
         });
-    }
-    for (auto& t : threads) t.join();
-    ASSERT_EQ(failures.load(), 0) << errors.join('\n').toStdString();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const int total = workers * bills;
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), total);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM Sale"), total);

@@ -2,17 +2,13 @@
 // their stock, parked counters, the totals strategy, the tender and the save.
 #include "billing/touch_bill.h"
 
-#include <QSqlDatabase>
-#include <atomic>
-#include <mutex>
-#include <thread>
-
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "db/app_error.h"
 #include "db/database.h"
 #include "shell/computer_series.h"
+#include "workstations.h"
 
 namespace {
 
@@ -562,49 +558,30 @@ TEST_F(TouchBill, WorkstationsSavingAtOnce) {
     batch("B2", "BIG", "", 100000);
     const ServerSettings s = inst.settings();
     const QString name = inst.dbName(QStringLiteral("Bill"));
-    std::atomic<int> failures{0};
-    std::mutex mu;
-    QStringList errors;
     QStringList current(workers);
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("touch_worker_%1").arg(w);
-            {
-                try {
-                    Db c = OpenDatabase(s, name, cn);
-                    TouchBillModel x(c, QStringLiteral("W%1").arg(w));
-                    x.dateText = "13/12/2026";
-                    x.nextBillNo();
-                    x.counter = "2";
-                    if (x.PickItemButton("COFFEE")) throw AppError("parked line refused");
-                    x.counter = "1";
-                    SaveContext sc;
-                    sc.params = &params;
-                    sc.userName = "W";
-                    sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
-                    for (int b = 0; b < bills; ++b) {
-                        if (x.PickItemButton("TEA") || x.PickItemButton("COFFEE"))
-                            throw AppError("line refused");
-                        x.RecalcTouchBill();
-                        x.cash = x.totalBill;
-                        const TouchSaveOutcome o = x.save(sc);
-                        if (!o.saved)
-                            throw AppError("refused: " + (o.refusal ? o.refusal->text : o.error));
-                    }
-                    current[w] = x.billNo;
-                    c.close();
-                } catch (const std::exception& e) {
-                    ++failures;
-                    std::lock_guard<std::mutex> l(mu);
-                    errors << QString::fromUtf8(e.what());
-                }
+    const QStringList errors =
+        RunWorkstations(s, name, main.recordedName(), workers, [&](int w, const Db& c, const Db&) {
+            TouchBillModel x(c, QStringLiteral("W%1").arg(w));
+            x.dateText = "13/12/2026";
+            x.nextBillNo();
+            x.counter = "2";
+            if (x.PickItemButton("COFFEE")) throw AppError("parked line refused");
+            x.counter = "1";
+            SaveContext sc;
+            sc.params = &params;
+            sc.userName = "W";
+            sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+            for (int b = 0; b < bills; ++b) {
+                if (x.PickItemButton("TEA") || x.PickItemButton("COFFEE"))
+                    throw AppError("line refused");
+                x.RecalcTouchBill();
+                x.cash = x.totalBill;
+                const TouchSaveOutcome o = x.save(sc);
+                if (!o.saved) throw AppError("refused: " + (o.refusal ? o.refusal->text : o.error));
             }
-            QSqlDatabase::removeDatabase(cn);
+            current[w] = x.billNo;
         });
-    }
-    for (auto& th : threads) th.join();
-    ASSERT_EQ(failures.load(), 0) << errors.join('\n').toStdString();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const int total = workers * bills;
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), total);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM Sale"), total);

@@ -1,11 +1,7 @@
 // The sale order's save, reading and delete, read back from the stored rows.
 #include "sales/sale_order_save.h"
 
-#include <QSqlDatabase>
 #include <QUrl>
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "../common/loopback_peers.h"
 #include "billing/sale_bill.h"
@@ -15,6 +11,7 @@
 #include "sales/sale_order.h"
 #include "sales/sale_order_list.h"
 #include "shell/main_window_load.h"
+#include "workstations.h"
 
 namespace {
 
@@ -437,57 +434,39 @@ TEST_F(OrderSave, WorkstationsSavingAtOnceNeverShareANumber) {
     const int workers = pg ? 8 : 4, orders = 25;
     const ServerSettings s = inst.settings();
     const QString name = inst.dbName(QStringLiteral("Co"));
-    std::atomic<int> failures{0};
-    std::mutex mu;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("order_worker_%1").arg(w);
-            {
-                try {
-                    Db c = OpenDatabase(s, name, cn);
-                    SaleLineEntry x(c, QStringLiteral("W%1").arg(w), SaleOrderKind());
-                    x.header.series = "SO";
-                    x.header.counter = "1";
-                    x.header.dateText = "10/06/2025";
-                    x.header.acNo = "CUST01";
-                    x.header.acName = "RAVI TRADERS";
-                    x.billingRate = "SRate";
-                    x.settings.roundf = 1;
-                    SaleOrderBoxes b = boxes();
-                    b.mobile.clear();
-                    b.remark = QStringLiteral("W%1").arg(w);
-                    SaleOrderSaveContext sc = ctx();
-                    sc.mainDb = Db();  // the log is not under test here
-                    for (int n = 0; n < orders; ++n) {
-                        x.header.billNo = NextSaleOrderNo(c, "SO");
-                        for (int l = 0; l < 3; ++l) {
-                            x.line = EntryLine{};
-                            x.line.icode = "A003";
-                            x.leaveCode();
-                            x.line.qty = "1";
-                            x.line.rate = QString::number(50 + l);  // three lines, not merged
-                            x.line.remark = QStringLiteral("W%1").arg(w);
-                            if (!x.add().written) throw AppError("line refused");
-                        }
-                        const SaleOrderSaveOutcome o = SaveSaleOrder(x, b, sc);
-                        if (!o.saved)
-                            throw AppError("refused: " + (o.refusal ? o.refusal->text : QString()));
-                    }
-                    c.close();
-                } catch (const std::exception& e) {
-                    ++failures;
-                    std::lock_guard<std::mutex> l(mu);
-                    errors << QString::fromUtf8(e.what());
+    QStringList errors = RunWorkstations(
+        s, name, gMainConn.recordedName(), workers, [&](int w, const Db& c, const Db&) {
+            SaleLineEntry x(c, QStringLiteral("W%1").arg(w), SaleOrderKind());
+            x.header.series = "SO";
+            x.header.counter = "1";
+            x.header.dateText = "10/06/2025";
+            x.header.acNo = "CUST01";
+            x.header.acName = "RAVI TRADERS";
+            x.billingRate = "SRate";
+            x.settings.roundf = 1;
+            SaleOrderBoxes b = boxes();
+            b.mobile.clear();
+            b.remark = QStringLiteral("W%1").arg(w);
+            SaleOrderSaveContext sc = ctx();
+            sc.mainDb = Db();  // the log is not under test here
+            for (int n = 0; n < orders; ++n) {
+                x.header.billNo = NextSaleOrderNo(c, "SO");
+                for (int l = 0; l < 3; ++l) {
+                    x.line = EntryLine{};
+                    x.line.icode = "A003";
+                    x.leaveCode();
+                    x.line.qty = "1";
+                    x.line.rate = QString::number(50 + l);  // three lines, not merged
+                    x.line.remark = QStringLiteral("W%1").arg(w);
+                    if (!x.add().written) throw AppError("line refused");
                 }
+                const SaleOrderSaveOutcome o = SaveSaleOrder(x, b, sc);
+                if (!o.saved)
+                    throw AppError("refused: " + (o.refusal ? o.refusal->text : QString()));
             }
-            QSqlDatabase::removeDatabase(cn);
         });
-    }
-    for (auto& t : threads) t.join();
     for (const auto& sh : inst.prompts.shown) errors << sh.text;
-    ASSERT_EQ(failures.load(), 0) << errors.join('\n').toStdString();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const int total = workers * orders;
     EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), total);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM SORD"), total);

@@ -1,14 +1,11 @@
 // The sale return's rules without a screen: numbering, lines that move stock
 // at once, IRate, the totals, save, reading the credit-note refusals, delete,
 // the sale reference look-up and workstations saving at once.
-#include <QSqlDatabase>
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "billing/sale_finder.h"
 #include "common/text_format.h"
 #include "sale_return_fixture.h"
+#include "workstations.h"
 
 namespace {
 
@@ -576,56 +573,38 @@ TEST_F(SaleReturnRules, WorkstationsSavingAtOnceNeverShareANumber) {
     const ServerSettings s = inst.settings();
     const QString name = inst.dbName(QStringLiteral("Co"));
     const QString series = SaleReturnSeries(gMainConn, QStringLiteral("W0"));
-    std::atomic<int> failures{0};
-    std::mutex mu;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("return_worker_%1").arg(w);
-            {
-                try {
-                    Db c = OpenDatabase(s, name, cn);
-                    const QString computer = QStringLiteral("W%1").arg(w);
-                    SaleLineEntry x(c, computer, SaleReturnKind());
-                    x.header.series = series;
-                    x.header.counter = QString();
-                    x.header.dateText = "13/12/2026";
-                    x.header.acNo = "C1";
-                    x.header.acName = "RAM TRADERS";
-                    x.billingRate = "SRate";
-                    SaleReturnContext sc;
-                    sc.params = &params;
-                    sc.userName = computer;
-                    sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
-                    for (int n = 0; n < returns; ++n) {
-                        x.header.billNo = NextSaleReturnNo(c, x.header.series);
-                        const char* batches[] = {"B0", "B1", "C1"};
-                        for (int l = 0; l < 3; ++l) {
-                            x.line = EntryLine{};
-                            x.line.icode = l == 2 ? "A002" : "A001";
-                            x.line.bhno = batches[l];
-                            x.line.qty = QString::number(l + 1);
-                            x.line.rate = "100";
-                            x.line.taxCode = "G18";
-                            x.line.remark = computer;
-                            if (!x.add().written) throw AppError("line refused");
-                        }
-                        const SaleReturnOutcome o = SaveSaleReturn(x, {}, sc);
-                        if (!o.done) throw AppError("refused: " + o.refusal);
-                    }
-                    c.close();
-                } catch (const std::exception& e) {
-                    ++failures;
-                    std::lock_guard<std::mutex> l(mu);
-                    errors << QString::fromUtf8(e.what());
+    QStringList errors = RunWorkstations(
+        s, name, gMainConn.recordedName(), workers, [&](int w, const Db& c, const Db&) {
+            const QString computer = QStringLiteral("W%1").arg(w);
+            SaleLineEntry x(c, computer, SaleReturnKind());
+            x.header.series = series;
+            x.header.counter = QString();
+            x.header.dateText = "13/12/2026";
+            x.header.acNo = "C1";
+            x.header.acName = "RAM TRADERS";
+            x.billingRate = "SRate";
+            SaleReturnContext sc;
+            sc.params = &params;
+            sc.userName = computer;
+            sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+            for (int n = 0; n < returns; ++n) {
+                x.header.billNo = NextSaleReturnNo(c, x.header.series);
+                const char* batches[] = {"B0", "B1", "C1"};
+                for (int l = 0; l < 3; ++l) {
+                    x.line = EntryLine{};
+                    x.line.icode = l == 2 ? "A002" : "A001";
+                    x.line.bhno = batches[l];
+                    x.line.qty = QString::number(l + 1);
+                    x.line.rate = "100";
+                    x.line.taxCode = "G18";
+                    x.line.remark = computer;
+                    if (!x.add().written) throw AppError("line refused");
                 }
+                const SaleReturnOutcome o = SaveSaleReturn(x, {}, sc);
+                if (!o.done) throw AppError("refused: " + o.refusal);
             }
-            QSqlDatabase::removeDatabase(cn);
         });
-    }
-    for (auto& t : threads) t.join();
-    ASSERT_EQ(failures.load(), 0) << errors.join('\n').toStdString();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const int total = workers * returns;
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM SalR"), total);
     EXPECT_EQ(value("SELECT MIN(Billno) FROM SalR").toString(), "L0000001");
