@@ -23,7 +23,9 @@ struct AltSaveInput {
     bool wallet = false;                            // "Quopn wallet" chosen
     CouponService* coupons = nullptr;               // told "success" for a new wallet bill
     QString techTrId, techDiscount, walletId, redemptionData;
-    Db staging;  // the print staging file (StagingConnection()), emptied by every save; none: left alone
+    // The print staging file (StagingConnection()), emptied by every save;
+    // without one nothing is staged.
+    Db staging;
 };
 
 enum class AltSaveFocus { None, Cash, AcName, Lines };

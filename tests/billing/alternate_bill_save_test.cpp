@@ -638,6 +638,7 @@ TEST_F(AltSave, AWalletBillIsConfirmedAfterTheChecksAndCancelledOnFailure) {
     EXPECT_EQ(value("SELECT QTYPE FROM Sale").toString(), "Quopn");
 
     // A loaded bill posts nothing and leaves its coupon rows as they are.
+    const QStringList coupons = tableRows("QPN") + tableRows("VOUCHERS");
     svc.posts.clear();
     a->header.entryMode = "EDIT";
     a->balanceCash();
@@ -645,9 +646,9 @@ TEST_F(AltSave, AWalletBillIsConfirmedAfterTheChecksAndCancelledOnFailure) {
     EXPECT_TRUE(svc.posts.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM QPN"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 1);
+    EXPECT_EQ(tableRows("QPN") + tableRows("VOUCHERS"), coupons);
 
     // A single coupon is no wallet bill: nothing posted, no coupon rows.
-    const QStringList coupons = tableRows("QPN") + tableRows("VOUCHERS");
     auto single = fresh("TILL-1");
     single->header.billNo = "S000000043";
     twoLines(*single);
