@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "billing/bill_customer.h"
+#include "common/amount_words.h"
 #include "common/account_lookup.h"
 #include "common/dates.h"
 #include "common/document_number.h"
@@ -13,7 +14,9 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "db/app_context.h"
 #include "db/series_locks.h"
+#include "masters/master_checks.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 
@@ -57,67 +60,244 @@ void gridBatches(const LinesGrid& g, Batches& out) {
             out.append({g.cell(r, ColICode), g.cell(r, ColBHNo)});
 }
 
+// A grid row is written when it has an item and a quantity other than 0.
+bool lineToWrite(const LinesGrid& g, int row) {
+    return !g.cell(row, ColICode).isEmpty() && val(g.cell(row, ColQty)) != 0;
+}
+
+// A text cut to the width of the column it is written to.
+QString fitted(const QString& text, ColumnRef column) {
+    const int width = ColumnWidth({column});
+    return width > 0 ? text.left(width) : text;
+}
+
 bool editing(const AlternateBillModel& m) {
     return m.header.entryMode.trimmed().toUpper() == QLatin1String("EDIT");
+}
+
+// --- Print staging ----------------------------------------------------------------------
+
+// The company as the sale bill's report staging reads it: the MComp row of
+// this installation in the main database.
+struct CompanyTexts {
+    QString name, add1, add2, phone1, phone2, vatNo, cstNo, tinNo;
+};
+CompanyTexts companyTexts(const Db& mainDb) {
+    CompanyTexts c;
+    if (!mainDb.valid()) return c;
+    const QList<QVariantList> r = mainDb.rows(
+        QStringLiteral("SELECT Company, Add1, Add2, Phone1, Phone2, VatNo, CstNo, TinNo FROM "
+                       "MComp WHERE INSTDIR = ? ORDER BY COMPANYID LIMIT 1"),
+        {gInstDir});
+    if (r.isEmpty()) return c;
+    const QVariantList& x = r[0];
+    return {NullText(x[0]), NullText(x[1]), NullText(x[2]), NullText(x[3]),
+            NullText(x[4]), NullText(x[5]), NullText(x[6]), NullText(x[7])};
+}
+
+using StagingRow = QList<std::pair<QString, QString>>;
+
+void clearStaging(const Db& db) {
+    db.exec(QStringLiteral("DELETE FROM LOCALSLD"));
+    db.exec(QStringLiteral("DELETE FROM LOCALSALE"));
+}
+
+void insertStaging(const Db& db, const QString& table, const StagingRow& row) {
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto& [name, value] : row) {
+        names << name;  // our own column names
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+            values);
+}
+
+QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+
+// The print staging of a saved bill. Emptied on every save; with the STORED
+// setting at 1 and the report format the print reads the bill from here
+// without staging it again: one row per sale line, the bill's row and a
+// closing row of this bill with the next page number.
+void stageBill(const Db& staging, const Db& mainDb, const AlternateBillModel& m,
+               const AltSaveInput& in, const QString& billNo, const QString& userName,
+               const QDateTime& now) {
+    const AltHeader& h = m.header;
+    const bool staged = m.settings.stored == 1 &&
+                        m.settings.saleBillFormat.trimmed() == QLatin1String("RPTFormat");
+    const CompanyTexts c = staged ? companyTexts(mainDb) : CompanyTexts{};
+    RunAction(staging, [&](UnitOfWork&) {
+        clearStaging(staging);
+        if (!staged) return;
+        int page = 0;
+        for (int r = 1; r <= m.sale.lineCount(); ++r) {
+            if (!lineToWrite(m.sale, r)) continue;
+            auto cell = [&](int col) { return m.sale.cell(r, col); };
+            const QString n = QString::number(++page);
+            insertStaging(staging, QStringLiteral("LOCALSLD"),
+                          {{QStringLiteral("Billno"), billNo},
+                           {QStringLiteral("Vdate"), h.dateText},
+                           {QStringLiteral("Iname"), cell(ColIName)},
+                           {QStringLiteral("Icode"), cell(ColICode)},
+                           {QStringLiteral("Rate"), money(val(cell(ColRate)))},
+                           {QStringLiteral("Qnty"), PlainNumber(val(cell(ColQty)))},
+                           {QStringLiteral("Total"), money(val(cell(ColTotal)))},
+                           {QStringLiteral("Disc"), PlainNumber(val(cell(ColDisc)))},
+                           {QStringLiteral("Tax"), cell(ColTax)},
+                           {QStringLiteral("BHNO"), cell(ColBHNo)},
+                           {QStringLiteral("Colour"), cell(ColColour)},
+                           {QStringLiteral("SSize"), cell(ColSize)},
+                           {QStringLiteral("srno"), n},
+                           {QStringLiteral("MRP"), PlainNumber(val(cell(ColMRP)))},
+                           {QStringLiteral("PAGENO"), n},
+                           {QStringLiteral("REC_TYPE"), QStringLiteral("S")},
+                           {QStringLiteral("Lotno"), cell(ColLotNo)},
+                           {QStringLiteral("CHNO"), QStringLiteral("PCS")}});
+        }
+        const double bamt = val(h.billAmt);
+        insertStaging(
+            staging, QStringLiteral("LOCALSALE"),
+            {{QStringLiteral("Company"), c.name},
+             {QStringLiteral("Add1"), c.add1},
+             {QStringLiteral("Add2"), c.add2},
+             {QStringLiteral("City"), QString()},
+             {QStringLiteral("Phone1"), c.phone1},
+             {QStringLiteral("Phone2"), c.phone2},
+             {QStringLiteral("Fax"), QString()},
+             {QStringLiteral("VatNo"), c.vatNo},
+             {QStringLiteral("CstNo"), c.cstNo},
+             {QStringLiteral("TinNo"), c.tinNo},
+             {QStringLiteral("Billno"), billNo},
+             {QStringLiteral("VDate"), h.dateText},
+             {QStringLiteral("AcName"), h.acName},
+             {QStringLiteral("SAmt"), money(val(h.subTotal))},
+             {QStringLiteral("Discount"), money(val(h.discAmt))},
+             {QStringLiteral("TaxAmt"), money(val(h.taxAmt))},
+             {QStringLiteral("Bamt"), money(bamt)},
+             {QStringLiteral("InWord"), AmountInWords(qint64(RoundHalfEven(bamt)))},
+             {QStringLiteral("SAdd1"), m.customer.add1},
+             {QStringLiteral("SAdd2"), m.customer.add2},
+             {QStringLiteral("SPhone"), h.mobile.trimmed()},
+             {QStringLiteral("DrCr"), QStringLiteral("0")},
+             {QStringLiteral("InvTime"), ViewLogEditDate(now)},
+             {QStringLiteral("InvUser"), userName},
+             {QStringLiteral("Mobile"), h.mobile.trimmed()},
+             {QStringLiteral("CustName"), m.customer.name},
+             {QStringLiteral("CustAdd1"), m.customer.add1},
+             {QStringLiteral("CustAdd2"), m.customer.add2},
+             {QStringLiteral("MCompany"), QStringLiteral("For  ") + c.name},
+             {QStringLiteral("Roundoff"), PlainNumber(m.billRoundOff)},
+             {QStringLiteral("QPara1"), in.salesman},
+             {QStringLiteral("Other"), money(val(h.addCharge))},
+             {QStringLiteral("RecAmt"), h.received}});
+        // The closing row, as the sale bill's own staging ends.
+        insertStaging(staging, QStringLiteral("LOCALSLD"),
+                      {{QStringLiteral("Billno"), billNo},
+                       {QStringLiteral("Vdate"), DateForSql(now.date())},
+                       {QStringLiteral("Iname"), QString()},
+                       {QStringLiteral("Icode"), QString()},
+                       {QStringLiteral("BHNO"), QString()},
+                       {QStringLiteral("PAGENO"), QString::number(page + 1)}});
+    });
 }
 
 }  // namespace
 
 // --- Lines ------------------------------------------------------------------------------
 
+void WRITESLD(const Db& db, const SldLine& l) {
+    db.exec(QStringLiteral(
+                "INSERT INTO Sld (Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, "
+                "Rate, Disc, Total, Tax, Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, "
+                "NetSRate, NetPRate, NetSAmt, NetPAmt, IRate, ITotal, LotNo, AcType, Sman, IDISC, "
+                "MRP, SSize, Colour, Mfg, Exp, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {l.billNo,   l.vdate,    l.acNo,     l.acName,  l.icode,   l.iname,  l.bhno,
+             l.qnty,     l.free,     l.rate,     l.disc,    l.total,   l.tax,    l.recType,
+             l.srno,     l.extra1,   l.stkIn,    l.stkOut,  l.sr,      l.counterNo,
+             l.netSRate, l.netPRate, l.netSAmt,  l.netPAmt, l.iRate,   l.iTotal, l.lotNo,
+             l.acType,   l.sman,     l.idisc,    l.mrp,     l.size,    l.colour, l.mfg,
+             l.exp,      l.computer});
+}
+
 void WriteSaleLines(const Db& db, const AlternateBillModel& m, const QString& billNo,
                     const QString& salesman) {
     const AltHeader& h = m.header;
     const QVariant vdate = SqlDateParam(DateFromText(h.dateText));
     const QString series = h.series.trimmed().toUpper();
-    const QString sql = QStringLiteral(
-        "INSERT INTO Sld (Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, "
-        "Disc, Total, Tax, Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, NetSRate, "
-        "NetPRate, NetSAmt, NetPAmt, IRate, ITotal, LotNo, AcType, Sman, IDISC, MRP, SSize, "
-        "Colour, Mfg, Exp, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)");
     auto write = [&](const LinesGrid& g, const QString& recType) {
         for (int r = 1; r <= g.lineCount(); ++r) {
+            if (!lineToWrite(g, r)) continue;
             auto c = [&](int col) { return g.cell(r, col); };
-            if (c(ColICode).isEmpty() || val(c(ColQty)) == 0) continue;
-            db.exec(sql, {billNo,
-                          vdate,
-                          h.acNo.trimmed(),
-                          h.acName,
-                          c(ColICode),
-                          c(ColIName),
-                          c(ColBHNo),
-                          val(c(ColQty)),
-                          val(c(ColFree)),
-                          val(c(ColRate)),
-                          val(c(ColDisc)),
-                          val(c(ColTotal)),
-                          c(ColTax),
-                          recType,
-                          r,
-                          PlainNumber(val(c(ColExtra))),
-                          0,
-                          val(c(ColQty)) + val(c(ColFree)),
-                          series,
-                          val(c(ColNetSRate)),
-                          val(c(ColNetPRate)),
-                          val(c(ColNetSAmt)),
-                          val(c(ColNetPAmt)),
-                          val(c(ColIRate)),
-                          val(c(ColITotal)),
-                          c(ColLotNo),
-                          salesman,
-                          val(c(ColIDisc)),
-                          val(c(ColMRP)),
-                          c(ColSize),
-                          c(ColColour),
-                          c(ColMfg),
-                          c(ColExp),
-                          m.computer()});
+            SldLine l;
+            l.billNo = billNo;
+            l.vdate = vdate;
+            l.acNo = h.acNo.trimmed();
+            l.acName = h.acName;
+            l.icode = c(ColICode);
+            l.iname = c(ColIName);
+            l.bhno = c(ColBHNo);
+            l.qnty = val(c(ColQty));
+            l.free = val(c(ColFree));
+            l.rate = val(c(ColRate));
+            l.disc = val(c(ColDisc));
+            l.total = val(c(ColTotal));
+            l.tax = c(ColTax);
+            l.recType = recType;
+            l.srno = r;
+            l.extra1 = PlainNumber(val(c(ColExtra)));
+            l.stkOut = l.qnty + l.free;
+            l.sr = series;
+            l.counterNo = QStringLiteral("B");
+            l.netSRate = val(c(ColNetSRate));
+            l.netPRate = val(c(ColNetPRate));
+            l.netSAmt = val(c(ColNetSAmt));
+            l.netPAmt = val(c(ColNetPAmt));
+            l.iRate = val(c(ColIRate));
+            l.iTotal = val(c(ColITotal));
+            l.lotNo = c(ColLotNo);
+            l.sman = salesman;
+            l.idisc = val(c(ColIDisc));
+            l.mrp = val(c(ColMRP));
+            l.size = c(ColSize);
+            l.colour = c(ColColour);
+            l.mfg = c(ColMfg);
+            l.exp = c(ColExp);
+            l.computer = m.computer();
+            WRITESLD(db, l);
         }
     };
     write(m.ret, QStringLiteral("L"));
     write(m.sale, QStringLiteral("S"));
+}
+
+// --- Header -----------------------------------------------------------------------------
+
+void WRITESALE_IU(const Db& db, const SaleHeaderRow& row, const QString& stype) {
+    QStringList names;
+    QVariantList values;
+    for (const auto& [name, value] : row.columns) {
+        names << name;
+        values << value;
+    }
+    if (stype == QLatin1String("U")) {
+        QStringList set;
+        for (const QString& n : names) set << n + QStringLiteral(" = ?");
+        db.exec(QStringLiteral("UPDATE Sale SET ") + set.join(QStringLiteral(", ")) +
+                    QStringLiteral(", ChangeNo = COALESCE(ChangeNo, 0) + 1 WHERE Billno = ? AND "
+                                   "SR = ?"),
+                values + QVariantList{row.billNo, row.series});
+        return;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size() + 4; ++i) marks << QStringLiteral("?");
+    db.exec(QStringLiteral("INSERT INTO Sale (Billno, Sr, InvTime, TECHREMARK, ") +
+                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+            QVariantList{row.billNo, row.series, row.invTime, row.techRemark} + values);
 }
 
 // --- Save -------------------------------------------------------------------------------
@@ -167,7 +347,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                                      AltMessage::Information, false},
                           AltSaveFocus::Lines);
     }
-    // Points: the voucher is redeemed only with "My Quopns".
+    // Points: the voucher is redeemed only with "My Quopns", never beyond the
+    // balance without this bill.
     const int loyaltyId = int(val(h.loyaltyId));
     const double redeem = in.voucherKind == VoucherKind::MyQuopns ? val(voucher) : 0;
     const QString mobile = h.mobile.trimmed();
@@ -176,14 +357,17 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
         !w.isEmpty())
         return refuse(critical(w), AltSaveFocus::None);
     const LoyaltyPoints points =
-        bamt > 0 ? ComputeLoyaltyPoints(db, loyaltyId, bamt, redeem) : LoyaltyPoints{};
+        ComputeLoyaltyPoints(db, loyaltyId, bamt, redeem, PointsColumn::Alternate);
     if (!ctx.params) throw AppError(QStringLiteral("The posting parameters are missing."));
 
-    // TECHREMARK: the redemption data less its closing two characters, empty
-    // when it would not fit the column.
+    // The coupon service's texts: TECHREMARK is the redemption data less its
+    // closing two characters, empty when it would not fit the column; the
+    // others are cut to their columns, so a long reply never fails the save.
     QString remark = in.redemptionData;
     if (!remark.trimmed().isEmpty()) remark.chop(2);
-    if (remark.size() > 250) remark.clear();
+    if (const int w = ColumnWidth({{"Sale", "TECHREMARK"}}); w > 0 && remark.size() > w)
+        remark.clear();
+    const QString techId = fitted(in.techTrId, {"Sale", "TECHID"});
 
     // A new wallet bill is confirmed to the coupon service only once every
     // check has passed; a refusal there writes nothing.
@@ -229,88 +413,72 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
 
             if (walletBill) {
                 WriteVoucher(db, uow, QStringLiteral("Quopn"), QStringLiteral("Quopn"), h.dateText,
-                             in.techTrId, billNo, voucher, billNo.right(8), m.computer());
+                             fitted(in.techTrId, {"VOUCHERS", "VOUCHERNO"}), billNo, voucher,
+                             billNo.right(8), m.computer());
                 db.exec(QStringLiteral("DELETE FROM QPN WHERE BILLNO = ?"), {billNo});
                 for (const Coupon& c : m.coupons)
                     if (c.amount > 0)
                         db.exec(QStringLiteral("INSERT INTO QPN (BILLNO, ENCODE, DAMT) VALUES (?, "
                                                "?, ?)"),
-                                {billNo, c.name, c.amount});
+                                {billNo, fitted(c.name, {"QPN", "ENCODE"}), c.amount});
             }
 
             WriteSaleLines(db, m, billNo, in.salesman);
 
-            const QVariantList cols{SqlDateParam(date),
-                                    acno,
-                                    acName.toString(),
-                                    val(h.subTotal),
-                                    val(h.discAmt),
-                                    val(h.taxAmt),
-                                    bamt,
-                                    ctx.userName,
-                                    val(h.received),
-                                    bamt - val(h.received),
-                                    val(h.discRate),
-                                    QStringLiteral("Cash"),
-                                    in.cardNo,
-                                    in.cardExpiry,
-                                    QStringLiteral("B"),
-                                    mobile,
-                                    m.customer.name,
-                                    m.customer.add1,
-                                    m.customer.add2,
-                                    PlainNumber(m.billRoundOff),
-                                    in.salesman,
-                                    val(h.incDiscount),
-                                    val(h.addCharge),
-                                    m.customer.email,
-                                    val(h.cash),
-                                    val(h.card),
-                                    val(h.cheque),
-                                    val(h.credit),
-                                    val(techDiscount),
-                                    in.techTrId,
-                                    in.walletId,
-                                    val(voucher),
-                                    in.singleCoupon ? QStringLiteral("Single")
-                                                    : QStringLiteral("Quopn"),
-                                    val(h.returnAmt),
-                                    loyaltyId,
-                                    points.earned,
-                                    points.redeemed,
-                                    VoucherKindLetter(in.voucherKind),
-                                    h.creditNote.trimmed(),
-                                    GetAcNo(db, in.cashAcName),
-                                    GetAcNo(db, in.cardAcName),
-                                    GetAcNo(db, in.chequeAcName),
-                                    GetAcNo(db, acName.toString()),
-                                    val(h.drAmt),
-                                    h.drMode,
-                                    val(h.sgst),
-                                    val(h.cgst)};
-            const QString names = QStringLiteral(
-                "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
-                "DiscRate, Pamt_Type, CardNo, CardExpiry, CounterNo, Mobile, CustName, Add1, "
-                "Add2, Roundoff, SMAN, IDiscamt, AddAmt, Email, CASHAMT, CARDAMT, CHQAMT, "
-                "CREDTAMT, TECHDISC, TECHID, WID, VDISC, QTYPE, DRCR, LoyaltyID, POINTCR, "
-                "POINTDR, VOUCHERTYPE, DRCRNO, CASHACNO, CARDACNO, CHQACNO, CREDITACNO, DrAmt, "
-                "DRTYPE, SGSTAMT, CGSTAMT");
-            if (edit) {
-                QStringList set;
-                for (const QString& n : names.split(QStringLiteral(", ")))
-                    set << n + QStringLiteral(" = ?");
-                db.exec(QStringLiteral("UPDATE Sale SET ") + set.join(QStringLiteral(", ")) +
-                            QStringLiteral(", ChangeNo = COALESCE(ChangeNo, 0) + 1 WHERE Billno "
-                                           "= ? AND SR = ?"),
-                        cols + QVariantList{billNo, series});
-            } else {
-                QStringList marks;
-                for (qsizetype i = 0; i < cols.size() + 4; ++i) marks << QStringLiteral("?");
-                db.exec(QStringLiteral("INSERT INTO Sale (Billno, Sr, InvTime, TECHREMARK, ") +
-                            names + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                            QStringLiteral(")"),
-                        QVariantList{billNo, series, InvoiceTimeText(ctx.now), remark} + cols);
-            }
+            SaleHeaderRow row;
+            row.billNo = billNo;
+            row.series = series;
+            row.invTime = InvoiceTimeText(ctx.now);
+            row.techRemark = remark;
+            row.columns = {{QStringLiteral("Vdate"), SqlDateParam(date)},
+                           {QStringLiteral("Acno"), acno},
+                           {QStringLiteral("Acname"), acName.toString()},
+                           {QStringLiteral("Samt"), val(h.subTotal)},
+                           {QStringLiteral("Discount"), val(h.discAmt)},
+                           {QStringLiteral("TaxAmt"), val(h.taxAmt)},
+                           {QStringLiteral("Bamt"), bamt},
+                           {QStringLiteral("InvUser"), ctx.userName},
+                           {QStringLiteral("RecAmt"), val(h.received)},
+                           {QStringLiteral("BalAmt"), bamt - val(h.received)},
+                           {QStringLiteral("DiscRate"), val(h.discRate)},
+                           {QStringLiteral("Pamt_Type"), QStringLiteral("Cash")},
+                           {QStringLiteral("CardNo"), in.cardNo},
+                           {QStringLiteral("CardExpiry"), in.cardExpiry},
+                           {QStringLiteral("CounterNo"), QStringLiteral("B")},
+                           {QStringLiteral("Mobile"), mobile},
+                           {QStringLiteral("CustName"), m.customer.name},
+                           {QStringLiteral("Add1"), m.customer.add1},
+                           {QStringLiteral("Add2"), m.customer.add2},
+                           {QStringLiteral("Roundoff"), PlainNumber(m.billRoundOff)},
+                           {QStringLiteral("SMAN"), in.salesman},
+                           {QStringLiteral("IDiscamt"), val(h.incDiscount)},
+                           {QStringLiteral("AddAmt"), val(h.addCharge)},
+                           {QStringLiteral("Email"), m.customer.email},
+                           {QStringLiteral("CASHAMT"), val(h.cash)},
+                           {QStringLiteral("CARDAMT"), val(h.card)},
+                           {QStringLiteral("CHQAMT"), val(h.cheque)},
+                           {QStringLiteral("CREDTAMT"), val(h.credit)},
+                           {QStringLiteral("TECHDISC"), val(techDiscount)},
+                           {QStringLiteral("TECHID"), techId},
+                           {QStringLiteral("WID"), in.walletId},
+                           {QStringLiteral("VDISC"), val(voucher)},
+                           {QStringLiteral("QTYPE"), in.singleCoupon ? QStringLiteral("Single")
+                                                                     : QStringLiteral("Quopn")},
+                           {QStringLiteral("DRCR"), val(h.returnAmt)},
+                           {QStringLiteral("LoyaltyID"), loyaltyId},
+                           {QStringLiteral("POINTCR"), points.earned},
+                           {QStringLiteral("POINTDR"), points.redeemed},
+                           {QStringLiteral("VOUCHERTYPE"), VoucherKindLetter(in.voucherKind)},
+                           {QStringLiteral("DRCRNO"), h.creditNote.trimmed()},
+                           {QStringLiteral("CASHACNO"), GetAcNo(db, in.cashAcName)},
+                           {QStringLiteral("CARDACNO"), GetAcNo(db, in.cardAcName)},
+                           {QStringLiteral("CHQACNO"), GetAcNo(db, in.chequeAcName)},
+                           {QStringLiteral("CREDITACNO"), GetAcNo(db, acName.toString())},
+                           {QStringLiteral("DrAmt"), val(h.drAmt)},
+                           {QStringLiteral("DRTYPE"), h.drMode},
+                           {QStringLiteral("SGSTAMT"), val(h.sgst)},
+                           {QStringLiteral("CGSTAMT"), val(h.cgst)}};
+            WRITESALE_IU(db, row, edit ? QStringLiteral("U") : QStringLiteral("I"));
             // This workstation's vouchers of the bill are saved with it.
             db.exec(QStringLiteral("UPDATE VOUCHERS SET ComputerName = NULL WHERE BILLNO = ? AND "
                                    "ComputerName = ?"),
@@ -357,6 +525,19 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
         } catch (const AppError& e) {
             out.logError = e.text();
+        }
+    // The staging is another file: a failure there leaves the bill saved.
+    if (in.staging.valid()) try {
+            stageBill(in.staging, ctx.mainDb, m, in, billNo, ctx.userName, ctx.now);
+        } catch (const AppError& e) {
+            try {
+                RunAction(in.staging, [&](UnitOfWork&) { clearStaging(in.staging); });
+            } catch (const AppError&) {
+                // The first failure is the one to tell.
+            }
+            out.warnings << QStringLiteral("The bill is saved, but it could not be staged for "
+                                           "printing: ") +
+                                e.text();
         }
     h.entryMode = QStringLiteral("NEW");
     return out;

@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "billing/alternate_bill.h"
 #include "billing/alternate_payment.h"
 #include "billing/coupon_client.h"
 #include "billing/sale_bill.h"
 #include "db/database.h"
+#include "schema/staging_file.h"
 
 // What the save reads from the payment panel besides the model.
 struct AltSaveInput {
@@ -21,6 +23,9 @@ struct AltSaveInput {
     bool wallet = false;                            // "Quopn wallet" chosen
     CouponService* coupons = nullptr;               // told "success" for a new wallet bill
     QString techTrId, techDiscount, walletId, redemptionData;
+    // The print staging file (StagingConnection()), emptied by every save;
+    // without one nothing is staged.
+    Db staging;
 };
 
 enum class AltSaveFocus { None, Cash, AcName, Lines };
@@ -33,10 +38,41 @@ struct AltSaveOutcome {
     bool renumbered = false;  // the shown number was taken meanwhile
     QString action;           // "Create" or "Modify"
     double dayTotalAdd = 0;   // the difference on a re-save
-    QStringList warnings;     // posting messages, shown after the save
+    QStringList warnings;     // posting and staging messages, shown after the save
     QString logError;         // the ViewLog row could not be written
     bool couponCancelled = false;  // confirmed, then the save failed: "cancel" was posted
 };
+
+// One Sld row as the save writes it.
+struct SldLine {
+    QString billNo;
+    QVariant vdate;
+    QString acNo, acName, icode, iname, bhno;
+    double qnty = 0, free = 0, rate = 0, disc = 0, total = 0;
+    QString tax, recType;
+    int srno = 0;
+    QString extra1;
+    double stkIn = 0, stkOut = 0;
+    QString sr, counterNo;
+    double netSRate = 0, netPRate = 0, netSAmt = 0, netPAmt = 0, iRate = 0, iTotal = 0;
+    QString lotNo, acType, sman;
+    double idisc = 0, mrp = 0;
+    QString size, colour, mfg, exp, computer;
+};
+// Writes one line. The only writer of the save's lines, with the STORED
+// setting at 0 or 1 alike.
+void WRITESLD(const Db& db, const SldLine& line);
+
+// The Sale row of a bill: its key and the two columns only a new bill
+// writes, then every other column in the table's order.
+struct SaleHeaderRow {
+    QString billNo, series, invTime, techRemark;
+    QList<std::pair<QString, QVariant>> columns;  // our own column names
+};
+// "I" inserts the row; "U" updates the columns of the row of that number and
+// series, leaving its number, series, InvTime and TECHREMARK. The only
+// writer of the save's header, with the STORED setting at 0 or 1 alike.
+void WRITESALE_IU(const Db& db, const SaleHeaderRow& row, const QString& stype);
 
 // The lines of the two grids as Sld rows of the bill, under counter "B":
 // rows with an item code and a quantity other than 0, "S" from the sale

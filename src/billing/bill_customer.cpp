@@ -30,9 +30,11 @@ QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 // --- Loyalty points -----------------------------------------------------------------
 
-LoyaltyPoints ComputeLoyaltyPoints(const Db& db, int loyaltyId, double billAmt, double wallet) {
+LoyaltyPoints ComputeLoyaltyPoints(const Db& db, int loyaltyId, double billAmt, double wallet,
+                                   PointsColumn column) {
     LoyaltyPoints p;
     if (billAmt <= 0) return p;
+    if (column == PointsColumn::Alternate) p.redeemed = wholePoints(wallet);
     QList<QVariantList> rows;
     if (loyaltyId > 0)
         rows = db.rows(QStringLiteral("SELECT ISDEFAULT, LOYALTYONSALE, EARNPOINT FROM Loyalty "

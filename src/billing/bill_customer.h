@@ -16,13 +16,20 @@ struct LoyaltyPoints {
     int redeemed = 0;  // POINTDR
 };
 
+// Which billing screen's column of the points rule: the standard screen
+// redeems the wallet under a default programme only; the alternate screen
+// passes its voucher as the wallet only with "My Quopns", and then it is
+// always redeemed, also when no programme is found.
+enum class PointsColumn { Standard, Alternate };
+
 // The points a bill earns and redeems: a chosen programme (loyaltyId above 0)
 // read only when active, else the first default programme; a default
 // programme earns Int(amount / LOYALTYONSALE x EARNPOINT) and redeems the
 // wallet's whole part, an offer earns and redeems its EARNPOINT. A bill of 0
-// or less, a programme not found, or a default programme with LOYALTYONSALE 0
-// gives nothing. Points stay within the 32-bit range.
-LoyaltyPoints ComputeLoyaltyPoints(const Db& db, int loyaltyId, double billAmt, double wallet);
+// or less gives nothing; a programme not found, or a default programme with
+// LOYALTYONSALE 0, earns nothing. Points stay within the 32-bit range.
+LoyaltyPoints ComputeLoyaltyPoints(const Db& db, int loyaltyId, double billAmt, double wallet,
+                                   PointsColumn column = PointsColumn::Standard);
 
 // OPPOINT of the mobile's customer plus the points earned less those redeemed
 // on its bills, leaving out the bill given (a bill being saved again).

@@ -589,6 +589,7 @@ bool frmSale1::saveBill() {
         ctx.params = &params;
         ctx.userName = gUserName;
         ctx.now = Now();
+        in.staging = StagingConnection();
         o = SaveAlternateBill(*model_, in, ctx);
     } catch (const AppError& e) {
         // Nothing was written: the bill stays on the screen.

@@ -30,6 +30,15 @@ void OpenTempConnection() {
     schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP"}));
 }
 
+Db StagingConnection() {
+    try {
+        if (!gTempConn.valid()) OpenTempConnection();
+        return gTempConn;
+    } catch (const AppError&) {
+        return Db();
+    }
+}
+
 void CheckInstTempDb() {
     const QString path = InstStagingFilePath();
     if (QFileInfo::exists(path)) return;

@@ -3,6 +3,8 @@
 // folder (gTempConn) and one per installation code in its company folder.
 #include <QString>
 
+#include "db/database.h"
+
 // Path of the application folder's staging file.
 QString StagingFilePath();
 // Path of the per-installation copy of gInstDir.
@@ -11,6 +13,9 @@ QString InstStagingFilePath();
 // Opens gTempConn on the application folder's staging file, making the file
 // and its tables when missing (the program ships without one).
 void OpenTempConnection();
+// gTempConn, opened first when it never was; an invalid Db when the file
+// cannot be opened, for a caller that can do without its staging.
+Db StagingConnection();
 // Makes sure the per-installation copy exists with LOCALSALE, LOCALSLD and
 // SERV; an existing copy is left alone. gTempConn is not touched.
 void CheckInstTempDb();

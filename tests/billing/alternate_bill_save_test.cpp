@@ -4,18 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlRecord>
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "billing_fixture.h"
+#include "common/amount_words.h"
+#include "common/dates.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "fake_coupon_service.h"
 #include "masters/account_heads.h"
 #include "schema/schema_engine.h"
+#include "schema/staging_file.h"
 
 namespace {
 
@@ -86,6 +90,46 @@ struct AltSave : BillingFixture {
         ASSERT_GT(r[0][0].toInt(), 0);
         EXPECT_EQ(std::llround(NullVal(r[0][1]) * 100), std::llround(NullVal(r[0][2]) * 100));
     }
+    void TearDown() override {
+        if (gTempConn.valid()) gTempConn.close();
+        gInstDir.clear();
+    }
+    // Every row of a table but its identity, in the order written.
+    QStringList tableRows(const char* table) {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(table)));
+        QStringList out;
+        while (q.next()) {
+            const QSqlRecord rec = q.record();
+            QStringList cells;
+            for (int i = 0; i < rec.count(); ++i)
+                if (rec.fieldName(i).compare("id", Qt::CaseInsensitive) != 0)
+                    cells << rec.fieldName(i).toLower() + "=" +
+                                 (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+            out << QLatin1String(table) + QStringLiteral(": ") + cells.join('|');
+        }
+        return out;
+    }
+    // Item X1 2 x 100 with 18 % on top, item I1 1 x 118 with 18 % inside:
+    // 354, paid 300 in cash and 54 by card.
+    void gstItems() {
+        tax("G18", 18);
+        tax("I18", 18, true, 100.0 * 18 / 118);
+        item("X1", "EXCL", "G18", 100);
+        batch("X1", "B1", "LX", 50);
+        item("I1", "INCL", "I18", 118);
+        batch("I1", "B1", "LI", 50);
+    }
+    void gstBill(AlternateBillModel& x) {
+        x.line.iname = "EXCL";
+        x.lineLotNo = "LX";
+        addLine(x, "X1", "B1", "2", "100", "G18");
+        x.line.iname = "INCL";
+        x.lineLotNo = "LI";
+        addLine(x, "I1", "B1", "1", "118", "I18");
+        x.header.cash = "300";
+        x.header.card = "54";
+    }
     void voucher(const QString& billNo, const QString& computer, double amt) {
         db.exec("INSERT INTO VOUCHERS (VOUCHERNAME, VOUCHERTYPE, VDATE, VOUCHERNO, BILLNO, "
                 "VOUCHERAMT, TRID, ComputerName) VALUES ('Sodexo vouchers', 'Sodexo vouchers', "
@@ -145,33 +189,152 @@ TEST_F(AltSave, ANewBillWritesItsLinesHeaderLedgerStockAndLog) {
     EXPECT_EQ(a->header.entryMode, "NEW");
 }
 
-// Exclusive and inclusive GST lines paid by cash and card.
+// Exclusive and inclusive GST lines paid by cash and card; the STORED
+// setting writes the very same rows.
 TEST_F(AltSave, ABillWithGstLinesStoresItsTotalsAndLines) {
-    tax("G18", 18);
-    tax("I18", 18, true, 100.0 * 18 / 118);
-    item("X1", "EXCL", "G18", 100);
-    batch("X1", "B1", "LX", 50);
-    item("I1", "INCL", "I18", 118);
-    batch("I1", "B1", "LI", 50);
-    addLine(*a, "X1", "B1", "2", "100", "G18");
-    addLine(*a, "I1", "B1", "1", "118", "I18");
-    a->header.cash = "300";
-    a->header.card = "54";
+    gstItems();
+    gstBill(*a);
+    a->header.mobile = "9876543210";
     ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
     const auto r = db.rows("SELECT Samt, TaxAmt, SGSTAMT, CGSTAMT, IDiscamt, Bamt, CASHAMT, "
                            "CARDAMT FROM Sale");
     ASSERT_EQ(r.size(), 1);
     const double want[] = {318, 54, 27, 27, 18, 354, 300, 54};
     for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(NullVal(r[0][i]), want[i]) << i;
+    EXPECT_EQ(value("SELECT CounterNo || '/' || Pamt_Type || '/' || VOUCHERTYPE FROM Sale")
+                  .toString(),
+              "B/Cash/N");
     const auto l = db.rows("SELECT Srno, STKOut, IRate, IDISC FROM Sld WHERE ICode = 'I1'");
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0][0].toInt(), 2);
     EXPECT_DOUBLE_EQ(NullVal(l[0][1]), 1);
     EXPECT_DOUBLE_EQ(NullVal(l[0][2]), 100);
     EXPECT_DOUBLE_EQ(NullVal(l[0][3]), 15.25);
+    const auto lines =
+        db.rows("SELECT ICode, Srno, STKOut, Rec_type, CounterNo FROM Sld ORDER BY Srno");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0][0].toString() + lines[0][1].toString() + lines[0][3].toString() +
+                  lines[0][4].toString(),
+              "X11SB");
+    EXPECT_DOUBLE_EQ(NullVal(lines[0][2]), 2);
+    EXPECT_EQ(lines[1][0].toString() + lines[1][1].toString() + lines[1][3].toString() +
+                  lines[1][4].toString(),
+              "I12SB");
     EXPECT_DOUBLE_EQ(curQty("X1", "B1"), 48);
     EXPECT_DOUBLE_EQ(curQty("I1", "B1"), 49);
-    balanced("S000000042");
+    // The bill against sales and GST, then the cash and the card received.
+    QStringList ledger;
+    for (const auto& x : db.rows("SELECT Acno, Vmode, DrAmt + CrAmt FROM LedTbl WHERE Billno = "
+                                 "'S000000042' ORDER BY id"))
+        ledger << x[0].toString() + " " + x[1].toString() + " " + PlainNumber(NullVal(x[2]));
+    EXPECT_EQ(ledger, QStringList({"CSALE D 354", "SALE C 300", "SGSTS C 27", "CGSTS C 27",
+                                   "CSALE C 300", "CASH D 300", "CSALE C 54", "BANK D 54"}));
+    const auto log = main.rows("SELECT Disc, AcName, Remark, BillAmt FROM ViewLog");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0][0].toString(), "Create");
+    EXPECT_EQ(log[0][1].toString(), "COUNTER SALE");
+    EXPECT_EQ(log[0][2].toString(), "9876543210") << "the full form has eleven columns";
+    EXPECT_DOUBLE_EQ(NullVal(log[0][3]), 354);
+
+    // The same bill saved again from nothing with STORED 1.
+    const QStringList plain = tableRows("Sale") + tableRows("Sld") + tableRows("LedTbl");
+    for (const char* t : {"Sale", "Sld", "LedTbl"})
+        db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    UpdateBatchStock(db, "X1", "B1");
+    UpdateBatchStock(db, "I1", "B1");
+    a->settings.stored = 1;
+    const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(o.savedNo, "S000000042");
+    EXPECT_EQ(tableRows("Sale") + tableRows("Sld") + tableRows("LedTbl"), plain);
+    EXPECT_DOUBLE_EQ(curQty("X1", "B1"), 48);
+    EXPECT_DOUBLE_EQ(curQty("I1", "B1"), 49);
+}
+
+// The print staging is emptied by every save; with STORED 1 and the report
+// format it holds the bill just saved.
+TEST_F(AltSave, TheStagingHoldsTheBillOnlyWithStoredAndTheReportFormat) {
+    gInstDir = "R1";
+    main.exec("INSERT INTO MComp (INSTDIR, Company, Add1, Phone1) VALUES ('R1', 'RAJ STORES', "
+              "'MG ROAD', '020-1234')");
+    OpenTempConnection();
+    in.staging = gTempConn;
+    gstItems();
+    const struct {
+        const char* what;
+        int stored;
+        QString format;
+        bool staged;
+    } cases[] = {
+        {"stored, report format", 1, "RPTFormat", true},
+        {"not stored", 0, "RPTFormat", false},
+        {"stored, a text format", 1, "SFormat1", false},
+    };
+    int n = 42;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gTempConn.exec("INSERT INTO LOCALSALE (Billno) VALUES ('LAST')");
+        gTempConn.exec("INSERT INTO LOCALSLD (Billno) VALUES ('LAST')");
+        auto x = fresh("TILL-1");
+        const QString bill = QStringLiteral("S%1").arg(n++, 9, 10, QChar('0'));
+        x->header.billNo = bill;
+        x->settings.stored = c.stored;
+        x->settings.saleBillFormat = c.format;
+        gstBill(*x);
+        const AltSaveOutcome o = SaveAlternateBill(*x, in, ctx());
+        ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+        EXPECT_TRUE(o.warnings.isEmpty()) << o.warnings.join('\n').toStdString();
+        if (!c.staged) {
+            EXPECT_EQ(gTempConn.scalar("SELECT COUNT(*) FROM LOCALSALE").toInt(), 0);
+            EXPECT_EQ(gTempConn.scalar("SELECT COUNT(*) FROM LOCALSLD").toInt(), 0);
+            continue;
+        }
+        QStringList rows;
+        for (const auto& r : gTempConn.rows(
+                 "SELECT Billno, Vdate, Icode, Iname, Rate, Qnty, Total, srno, PAGENO, REC_TYPE, "
+                 "CHNO, Lotno FROM LOCALSLD ORDER BY rowid")) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << (v.isNull() ? "<null>" : v.toString());
+            rows << cells.join('|');
+        }
+        const QString today = DateForSql(ctx().now.date());
+        EXPECT_EQ(rows.join('\n').toStdString(),
+                  QStringList({bill + "|13/12/2026|X1|EXCL|100.00|2|200.00|1|1|S|PCS|LX",
+                               bill + "|13/12/2026|I1|INCL|118.00|1|118.00|2|2|S|PCS|LI",
+                               bill + "|" + today + "|||<null>|<null>|<null>|<null>|3|<null>|"
+                                      "<null>|<null>"})
+                      .join('\n')
+                      .toStdString());
+        const auto h = gTempConn.rows("SELECT Company, Add1, Phone1, Billno, VDate, AcName, Bamt, "
+                                      "InWord, MCompany, InvUser, City FROM LOCALSALE");
+        ASSERT_EQ(h.size(), 1);
+        QStringList head;
+        for (const QVariant& v : h[0]) head << v.toString();
+        const QStringList wantHead{"RAJ STORES",   "MG ROAD",          "020-1234",
+                                   bill,           "13/12/2026",       "COUNTER SALE",
+                                   "354.00",       AmountInWords(354), "For  RAJ STORES",
+                                   "RAVI",         ""};
+        EXPECT_EQ(head.join('|').toStdString(), wantHead.join('|').toStdString());
+    }
+
+    // A staging that fails leaves the bill saved, says so and stages nothing.
+    auto x = fresh("TILL-1");
+    x->header.billNo = QStringLiteral("S%1").arg(n, 9, 10, QChar('0'));
+    x->settings.stored = 1;
+    x->settings.saleBillFormat = "RPTFormat";
+    gstBill(*x);
+    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+        if (sql.contains("INSERT INTO LOCALSALE", Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("forced failure"));
+    });
+    const AltSaveOutcome o = SaveAlternateBill(*x, in, ctx());
+    Db::setStatementObserver(nullptr);
+    ASSERT_TRUE(o.saved);
+    ASSERT_EQ(o.warnings.size(), 1);
+    EXPECT_TRUE(o.warnings[0].contains("forced failure"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale WHERE Billno = ?", {o.savedNo}), 1);
+    EXPECT_EQ(gTempConn.scalar("SELECT COUNT(*) FROM LOCALSALE").toInt(), 0);
+    EXPECT_EQ(gTempConn.scalar("SELECT COUNT(*) FROM LOCALSLD").toInt(), 0);
 }
 
 // The checks come before the transaction; a refused bill writes nothing.
@@ -288,7 +451,9 @@ TEST_F(AltSave, ATakenNumberMovesOnWithThisWorkstationsVoucher) {
 TEST_F(AltSave, AReSaveReplacesItsLinesAndKeepsInvTime) {
     twoLines(*a);
     a->balanceCash();
+    in.redemptionData = "FIRST}]";
     ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    in.redemptionData = "SECOND}]";
     const QString invTime = value("SELECT InvTime FROM Sale").toString();
     // Another screen's parked line under the same number stays.
     db.exec("INSERT INTO Sld (Billno, Sr, CounterNo, ICode, Bhno, Rec_type, Qnty) VALUES "
@@ -304,6 +469,7 @@ TEST_F(AltSave, AReSaveReplacesItsLinesAndKeepsInvTime) {
     EXPECT_EQ(o.action, "Modify");
     EXPECT_DOUBLE_EQ(o.dayTotalAdd, 250);  // 500 - 250
     EXPECT_EQ(value("SELECT InvTime FROM Sale").toString(), invTime);
+    EXPECT_EQ(value("SELECT TECHREMARK FROM Sale").toString(), "FIRST");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE CounterNo = 'B'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE CounterNo = '2'"), 1);
@@ -313,9 +479,15 @@ TEST_F(AltSave, AReSaveReplacesItsLinesAndKeepsInvTime) {
         << "the old posting is gone";
     EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale")), 500);
     EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 2);
-    const auto log = main.rows("SELECT Disc, AcName FROM ViewLog WHERE Disc = 'Modify'");
+    const auto log = main.rows("SELECT Billno, BillDate, BillAmt, Type, UserName, AcName, Remark "
+                               "FROM ViewLog WHERE Disc = 'Modify'");
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0][1].isNull()) << "the short form has nine columns";
+    EXPECT_EQ(log[0][0].toString() + " " + log[0][1].toString() + " " + log[0][3].toString() +
+                  " " + log[0][4].toString(),
+              "S000000042 13/12/2026 Sale RAVI");
+    EXPECT_DOUBLE_EQ(NullVal(log[0][2]), 500);
+    EXPECT_TRUE(log[0][5].isNull()) << "the short form has nine columns";
+    EXPECT_TRUE(log[0][6].isNull());
 }
 
 TEST_F(AltSave, AFailedPostingLeavesEverythingAsItWas) {
@@ -456,12 +628,17 @@ TEST_F(AltSave, AWalletBillIsConfirmedAfterTheChecksAndCancelledOnFailure) {
               "QuopnQuopnTX00000001");
     EXPECT_DOUBLE_EQ(NullVal(v[0][3]), 45.5);
     EXPECT_EQ(v[0][4].toString(), "00000042");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM QPN WHERE BILLNO = 'S000000042'"), 2);
+    QStringList qpn;
+    for (const auto& q : db.rows("SELECT BILLNO, ENCODE, DAMT FROM QPN ORDER BY ENCODE"))
+        qpn << q[0].toString() + " " + q[1].toString() + " " + PlainNumber(NullVal(q[2]));
+    EXPECT_EQ(qpn, QStringList({"S000000042 CAP 15.5", "S000000042 SHIRT 30"}));
     EXPECT_EQ(value("SELECT TECHID FROM Sale").toString(), "TX00000001");
     EXPECT_DOUBLE_EQ(NullVal(value("SELECT TECHDISC FROM Sale")), 45.5);
     EXPECT_EQ(value("SELECT VOUCHERTYPE FROM Sale").toString(), "Q");
+    EXPECT_EQ(value("SELECT QTYPE FROM Sale").toString(), "Quopn");
 
     // A loaded bill posts nothing and leaves its coupon rows as they are.
+    const QStringList coupons = tableRows("QPN") + tableRows("VOUCHERS");
     svc.posts.clear();
     a->header.entryMode = "EDIT";
     a->balanceCash();
@@ -469,48 +646,140 @@ TEST_F(AltSave, AWalletBillIsConfirmedAfterTheChecksAndCancelledOnFailure) {
     EXPECT_TRUE(svc.posts.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM QPN"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 1);
+    EXPECT_EQ(tableRows("QPN") + tableRows("VOUCHERS"), coupons);
+
+    // A single coupon is no wallet bill: nothing posted, no coupon rows.
+    auto single = fresh("TILL-1");
+    single->header.billNo = "S000000043";
+    twoLines(*single);
+    single->header.voucher = "20";
+    single->balanceCash();
+    AltSaveInput one = in;
+    one.wallet = false;
+    one.singleCoupon = true;
+    const AltSaveOutcome s = SaveAlternateBill(*single, one, ctx());
+    ASSERT_TRUE(s.saved) << (s.refusal ? s.refusal->text.toStdString() : "");
+    EXPECT_TRUE(svc.posts.isEmpty());
+    EXPECT_EQ(tableRows("QPN") + tableRows("VOUCHERS"), coupons);
+    EXPECT_EQ(value("SELECT QTYPE FROM Sale WHERE Billno = 'S000000043'").toString(), "Single");
+}
+
+// The coupon service's texts are cut to their columns, so a long reply
+// never fails the save; TECHREMARK is the redemption data less its closing
+// two characters, or empty when that would not fit.
+TEST_F(AltSave, LongCouponTextsAreCutToTheirColumns) {
+    FakeCouponService svc;
+    twoLines(*a);
+    a->coupons = {{QString(300, 'N'), 10}};
+    a->header.voucher = "10";
+    a->balanceCash();
+    in.voucherKind = VoucherKind::Quopn;
+    in.wallet = true;
+    in.coupons = &svc;
+    in.techTrId = QString(300, 'T');
+    in.techDiscount = "10";
+    in.redemptionData = QString(300, 'R');
+    const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(value("SELECT TECHID FROM Sale").toString(), QString(250, 'T'));
+    EXPECT_EQ(value("SELECT TECHREMARK FROM Sale").toString(), "");
+    EXPECT_EQ(value("SELECT VOUCHERNO FROM VOUCHERS").toString(), QString(50, 'T'));
+    EXPECT_EQ(value("SELECT ENCODE FROM QPN").toString(), QString(250, 'N'));
+
+    const struct {
+        QString data, remark;
+    } remarks[] = {
+        {QString(250, 'R') + "}]", QString(250, 'R')},
+        {QString(251, 'R') + "}]", ""},
+        {"", ""},
+    };
+    int n = 43;
+    for (const auto& c : remarks) {
+        auto x = fresh("TILL-1");
+        x->header.billNo = QStringLiteral("S%1").arg(n++, 9, 10, QChar('0'));
+        twoLines(*x);
+        x->balanceCash();
+        AltSaveInput plain;
+        plain.redemptionData = c.data;
+        const AltSaveOutcome p = SaveAlternateBill(*x, plain, ctx());
+        ASSERT_TRUE(p.saved) << (p.refusal ? p.refusal->text.toStdString() : "");
+        EXPECT_EQ(value("SELECT TECHREMARK FROM Sale WHERE Billno = ?", {p.savedNo}).toString(),
+                  c.remark)
+            << c.data.size();
+    }
 }
 
 // Points by the one points rule: the voucher is redeemed with "My Quopns"
-// only, and never beyond the balance without this bill.
+// only, then whichever programme, and never beyond the balance without this
+// bill; a chosen offer credits what it redeems.
 TEST_F(AltSave, PointsEarnedAndRedeemed) {
+    enum Picked { None, Default, Offer };
     struct Case {
         const char* what;
-        double onSale, balance;
-        bool myQuopns;
+        double onSale;  // of the default programme; below 0: no programme at all
+        Picked picked;
+        double balance;
+        VoucherKind kind;
+        const char* voucher;
         bool saved;
         int cr, dr;
     } cases[] = {
-        {"no programme picked", 100, 0, false, true, 12, 0},
-        {"my quopns within the balance", 100, 45, true, true, 12, 30},
-        {"my quopns beyond the balance", 100, 20, true, false, 0, 0},
-        {"a programme without an amount", 0, 0, false, true, 0, 0},
+        {"no programme picked", 100, None, 0, VoucherKind::Non, "", true, 12, 0},
+        {"my quopns within the balance", 100, None, 45, VoucherKind::MyQuopns, "30", true, 12, 30},
+        {"my quopns beyond the balance", 100, None, 20, VoucherKind::MyQuopns, "30", false, 0, 0},
+        {"a programme without an amount", 0, None, 0, VoucherKind::Non, "", true, 0, 0},
+        {"default picked, balance 45", 100, Default, 45, VoucherKind::MyQuopns, "30", true, 12,
+         30},
+        {"default picked, balance 10", 100, Default, 10, VoucherKind::MyQuopns, "30", false, 0, 0},
+        {"default picked, balance 20: this bill's 12 do not count", 100, Default, 20,
+         VoucherKind::MyQuopns, "30", false, 0, 0},
+        {"default picked, a paper voucher redeems nothing", 100, Default, 0, VoucherKind::Sodexo,
+         "30", true, 12, 0},
+        {"an offer", 100, Offer, 45, VoucherKind::MyQuopns, "50", true, 50, 50},
+        {"an offer with a balance of 0", 100, Offer, 0, VoucherKind::MyQuopns, "50", true, 50, 50},
+        {"my quopns without any programme", -1, None, 45, VoucherKind::MyQuopns, "30", true, 0,
+         30},
+        {"my quopns without any programme, beyond the balance", -1, None, 20,
+         VoucherKind::MyQuopns, "30", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         db.exec("DELETE FROM Loyalty");
         db.exec("DELETE FROM CUSTOMER");
-        db.exec("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) "
-                "VALUES ('P', ?, 1, 1, 1)",
-                {c.onSale});
+        int picked = 0;
+        if (c.onSale >= 0) {
+            const int def = int(db.insertReturning(
+                "INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) "
+                "VALUES ('P', ?, 1, 1, 1) RETURNING id",
+                {c.onSale}));
+            const int offer = int(db.insertReturning(
+                "INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) "
+                "VALUES ('O', 500, 50, 0, 1) RETURNING id"));
+            picked = c.picked == Default ? def : c.picked == Offer ? offer : 0;
+        }
         db.exec("INSERT INTO CUSTOMER (MOBILE, OPPOINT) VALUES ('9876543210', ?)", {c.balance});
         auto x = fresh("TILL-1");
         x->header.billNo = QStringLiteral("S%1").arg(count("SELECT COUNT(*) FROM Sale") + 1, 9,
                                                      10, QChar('0'));
         addLine(*x, "A1", "B1", "1", "1299.50");
         x->header.mobile = "9876543210";
-        if (c.myQuopns) x->header.voucher = "30";
+        x->header.voucher = c.voucher;
+        if (picked) x->header.loyaltyId = QString::number(picked);
         x->balanceCash();
-        in.voucherKind = c.myQuopns ? VoucherKind::MyQuopns : VoucherKind::Non;
+        in.voucherKind = c.kind;
+        const QStringList before = snapshot();
         const AltSaveOutcome o = SaveAlternateBill(*x, in, ctx());
         EXPECT_EQ(o.saved, c.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
-        if (!o.saved) continue;
+        if (!o.saved) {
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
         const auto r = db.rows("SELECT POINTCR, POINTDR, LoyaltyID FROM Sale WHERE Billno = ?",
                                {o.savedNo});
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(int(NullVal(r[0][0])), c.cr);
         EXPECT_EQ(int(NullVal(r[0][1])), c.dr);
-        EXPECT_EQ(int(NullVal(r[0][2])), 0);
+        EXPECT_EQ(int(NullVal(r[0][2])), picked);
     }
 }
 
