@@ -19,6 +19,7 @@
 #include "masters/master_checks.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "printing/report_staging.h"
 
 namespace {
 
@@ -95,27 +96,6 @@ CompanyTexts companyTexts(const Db& mainDb) {
             NullText(x[4]), NullText(x[5]), NullText(x[6]), NullText(x[7])};
 }
 
-using StagingRow = QList<std::pair<QString, QString>>;
-
-void clearStaging(const Db& db) {
-    db.exec(QStringLiteral("DELETE FROM LOCALSLD"));
-    db.exec(QStringLiteral("DELETE FROM LOCALSALE"));
-}
-
-void insertStaging(const Db& db, const QString& table, const StagingRow& row) {
-    QStringList names, marks;
-    QVariantList values;
-    for (const auto& [name, value] : row) {
-        names << name;  // our own column names
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-            values);
-}
-
 QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 // The print staging of a saved bill. Emptied on every save; with the STORED
@@ -126,82 +106,74 @@ void stageBill(const Db& staging, const Db& mainDb, const AlternateBillModel& m,
                const AltSaveInput& in, const QString& billNo, const QString& userName,
                const QDateTime& now) {
     const AltHeader& h = m.header;
-    const bool staged = m.settings.stored == 1 &&
-                        m.settings.saleBillFormat.trimmed() == QLatin1String("RPTFormat");
-    const CompanyTexts c = staged ? companyTexts(mainDb) : CompanyTexts{};
-    RunAction(staging, [&](UnitOfWork&) {
-        clearStaging(staging);
-        if (!staged) return;
+    StagedDocument doc;
+    if (m.settings.stored == 1 &&
+        m.settings.saleBillFormat.trimmed() == QLatin1String("RPTFormat")) {
+        const CompanyTexts c = companyTexts(mainDb);
         int page = 0;
         for (int r = 1; r <= m.sale.lineCount(); ++r) {
             if (!lineToWrite(m.sale, r)) continue;
             auto cell = [&](int col) { return m.sale.cell(r, col); };
             const QString n = QString::number(++page);
-            insertStaging(staging, QStringLiteral("LOCALSLD"),
-                          {{QStringLiteral("Billno"), billNo},
-                           {QStringLiteral("Vdate"), h.dateText},
-                           {QStringLiteral("Iname"), cell(ColIName)},
-                           {QStringLiteral("Icode"), cell(ColICode)},
-                           {QStringLiteral("Rate"), money(val(cell(ColRate)))},
-                           {QStringLiteral("Qnty"), PlainNumber(val(cell(ColQty)))},
-                           {QStringLiteral("Total"), money(val(cell(ColTotal)))},
-                           {QStringLiteral("Disc"), PlainNumber(val(cell(ColDisc)))},
-                           {QStringLiteral("Tax"), cell(ColTax)},
-                           {QStringLiteral("BHNO"), cell(ColBHNo)},
-                           {QStringLiteral("Colour"), cell(ColColour)},
-                           {QStringLiteral("SSize"), cell(ColSize)},
-                           {QStringLiteral("srno"), n},
-                           {QStringLiteral("MRP"), PlainNumber(val(cell(ColMRP)))},
-                           {QStringLiteral("PAGENO"), n},
-                           {QStringLiteral("REC_TYPE"), QStringLiteral("S")},
-                           {QStringLiteral("Lotno"), cell(ColLotNo)},
-                           {QStringLiteral("CHNO"), QStringLiteral("PCS")}});
+            doc.lines << StagedRow()
+                             .set("Billno", billNo)
+                             .set("Vdate", h.dateText)
+                             .set("Iname", cell(ColIName))
+                             .set("Icode", cell(ColICode))
+                             .set("Rate", money(val(cell(ColRate))))
+                             .set("Qnty", PlainNumber(val(cell(ColQty))))
+                             .set("Total", money(val(cell(ColTotal))))
+                             .set("Disc", PlainNumber(val(cell(ColDisc))))
+                             .set("Tax", cell(ColTax))
+                             .set("BHNO", cell(ColBHNo))
+                             .set("Colour", cell(ColColour))
+                             .set("SSize", cell(ColSize))
+                             .set("srno", n)
+                             .set("MRP", PlainNumber(val(cell(ColMRP))))
+                             .set("PAGENO", n)
+                             .set("REC_TYPE", QStringLiteral("S"))
+                             .set("Lotno", cell(ColLotNo))
+                             .set("CHNO", QStringLiteral("PCS"));
         }
         const double bamt = val(h.billAmt);
-        insertStaging(
-            staging, QStringLiteral("LOCALSALE"),
-            {{QStringLiteral("Company"), c.name},
-             {QStringLiteral("Add1"), c.add1},
-             {QStringLiteral("Add2"), c.add2},
-             {QStringLiteral("City"), QString()},
-             {QStringLiteral("Phone1"), c.phone1},
-             {QStringLiteral("Phone2"), c.phone2},
-             {QStringLiteral("Fax"), QString()},
-             {QStringLiteral("VatNo"), c.vatNo},
-             {QStringLiteral("CstNo"), c.cstNo},
-             {QStringLiteral("TinNo"), c.tinNo},
-             {QStringLiteral("Billno"), billNo},
-             {QStringLiteral("VDate"), h.dateText},
-             {QStringLiteral("AcName"), h.acName},
-             {QStringLiteral("SAmt"), money(val(h.subTotal))},
-             {QStringLiteral("Discount"), money(val(h.discAmt))},
-             {QStringLiteral("TaxAmt"), money(val(h.taxAmt))},
-             {QStringLiteral("Bamt"), money(bamt)},
-             {QStringLiteral("InWord"), AmountInWords(qint64(RoundHalfEven(bamt)))},
-             {QStringLiteral("SAdd1"), m.customer.add1},
-             {QStringLiteral("SAdd2"), m.customer.add2},
-             {QStringLiteral("SPhone"), h.mobile.trimmed()},
-             {QStringLiteral("DrCr"), QStringLiteral("0")},
-             {QStringLiteral("InvTime"), ViewLogEditDate(now)},
-             {QStringLiteral("InvUser"), userName},
-             {QStringLiteral("Mobile"), h.mobile.trimmed()},
-             {QStringLiteral("CustName"), m.customer.name},
-             {QStringLiteral("CustAdd1"), m.customer.add1},
-             {QStringLiteral("CustAdd2"), m.customer.add2},
-             {QStringLiteral("MCompany"), QStringLiteral("For  ") + c.name},
-             {QStringLiteral("Roundoff"), PlainNumber(m.billRoundOff)},
-             {QStringLiteral("QPara1"), in.salesman},
-             {QStringLiteral("Other"), money(val(h.addCharge))},
-             {QStringLiteral("RecAmt"), h.received}});
+        doc.headers << StagedRow()
+                           .set("Company", c.name)
+                           .set("Add1", c.add1)
+                           .set("Add2", c.add2)
+                           .set("City", QString())
+                           .set("Phone1", c.phone1)
+                           .set("Phone2", c.phone2)
+                           .set("Fax", QString())
+                           .set("VatNo", c.vatNo)
+                           .set("CstNo", c.cstNo)
+                           .set("TinNo", c.tinNo)
+                           .set("Billno", billNo)
+                           .set("VDate", h.dateText)
+                           .set("AcName", h.acName)
+                           .set("SAmt", money(val(h.subTotal)))
+                           .set("Discount", money(val(h.discAmt)))
+                           .set("TaxAmt", money(val(h.taxAmt)))
+                           .set("Bamt", money(bamt))
+                           .set("InWord", AmountInWords(qint64(RoundHalfEven(bamt))))
+                           .set("SAdd1", m.customer.add1)
+                           .set("SAdd2", m.customer.add2)
+                           .set("SPhone", h.mobile.trimmed())
+                           .set("DrCr", QStringLiteral("0"))
+                           .set("InvTime", ViewLogEditDate(now))
+                           .set("InvUser", userName)
+                           .set("Mobile", h.mobile.trimmed())
+                           .set("CustName", m.customer.name)
+                           .set("CustAdd1", m.customer.add1)
+                           .set("CustAdd2", m.customer.add2)
+                           .set("MCompany", QStringLiteral("For  ") + c.name)
+                           .set("Roundoff", PlainNumber(m.billRoundOff))
+                           .set("QPara1", in.salesman)
+                           .set("Other", money(val(h.addCharge)))
+                           .set("RecAmt", h.received);
         // The closing row, as the sale bill's own staging ends.
-        insertStaging(staging, QStringLiteral("LOCALSLD"),
-                      {{QStringLiteral("Billno"), billNo},
-                       {QStringLiteral("Vdate"), DateForSql(now.date())},
-                       {QStringLiteral("Iname"), QString()},
-                       {QStringLiteral("Icode"), QString()},
-                       {QStringLiteral("BHNO"), QString()},
-                       {QStringLiteral("PAGENO"), QString::number(page + 1)}});
-    });
+        doc.lines << StagingClosingRow(billNo, now.date()).set("PAGENO", QString::number(page + 1));
+    }
+    WriteStagedDocument(staging, doc);
 }
 
 }  // namespace
@@ -531,7 +503,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             stageBill(in.staging, ctx.mainDb, m, in, billNo, ctx.userName, ctx.now);
         } catch (const AppError& e) {
             try {
-                RunAction(in.staging, [&](UnitOfWork&) { clearStaging(in.staging); });
+                WriteStagedDocument(in.staging, {});  // nothing of an earlier bill stays
             } catch (const AppError&) {
                 // The first failure is the one to tell.
             }

@@ -75,22 +75,9 @@ QString inWords(const QVariant& amount) {
     return AmountInWords(static_cast<qint64>(RoundHalfEven(NullVal(amount)))) + QStringLiteral(" Only");
 }
 
-// One staging row: columns in insert order, unset columns stay Null.
-class Staged {
-public:
-    Staged& set(const char* column, const QString& value) {
-        cols_ << std::make_pair(QString::fromLatin1(column), value);
-        return *this;
-    }
-    const QList<std::pair<QString, QString>>& cols() const { return cols_; }
+using Staged = StagedRow;
 
-private:
-    QList<std::pair<QString, QString>> cols_;
-};
-
-struct Document {
-    QList<Staged> headers;  // LOCALSALE rows
-    QList<Staged> lines;    // LOCALSLD rows
+struct Document : StagedDocument {
     bool closeAfter = false;
 };
 
@@ -116,27 +103,24 @@ void clearTables(const Db& db) {
     db.exec(QStringLiteral("DELETE FROM LOCALSLD"));
 }
 
-// Empties the staging and writes the document, in one transaction; any
-// failure, of the reads before or of the writes, leaves it empty.
+// Builds the document from the company's tables and stages it; a failure of
+// the reads leaves the staging empty too.
 template <typename Build>
 void stage(Build build) {
     ensureTempConn();
+    Document doc;
     try {
-        const Document doc = build();
-        RunAction(gTempConn, [&](UnitOfWork&) {
-            clearTables(gTempConn);
-            for (const Staged& h : doc.headers) insertRow(gTempConn, QStringLiteral("LOCALSALE"), h);
-            for (const Staged& l : doc.lines) insertRow(gTempConn, QStringLiteral("LOCALSLD"), l);
-        });
-        if (doc.closeAfter) gTempConn.close();
+        doc = build();
     } catch (...) {
         try {
-            RunAction(gTempConn, [](UnitOfWork&) { clearTables(gTempConn); });
+            WriteStagedDocument(gTempConn, {});
         } catch (...) {
             // The first failure is the one the caller needs to hear about.
         }
         throw;
     }
+    WriteStagedDocument(gTempConn, doc);
+    if (doc.closeAfter) gTempConn.close();
 }
 
 // --- Shared reads ---------------------------------------------------------------
@@ -200,12 +184,7 @@ void partyColumns(Staged& s, const MaybeRow& p) {
     s.set("SAdd1", text(col(p, "Add1"))).set("SAdd2", text(col(p, "Add2"))).set("SPhone", text(col(p, "Phno")));
 }
 
-Staged closingRow(const QString& billNo) {
-    Staged s;
-    s.set("Billno", billNo).set("Vdate", DateForSql(Today())).set("Iname", QString()).set("Icode", QString())
-        .set("BHNO", QString());
-    return s;
-}
+Staged closingRow(const QString& billNo) { return StagingClosingRow(billNo, Today()); }
 
 // The taxable value and tax of a line amount (T) after its discount (D) and
 // the bill discount (R), under a tax code's STax (S) and TaxRate (G).
@@ -809,4 +788,28 @@ void FillTransferReport(const QString& billNo, const QString& kind) {
         }
         return doc;
     });
+}
+
+void WriteStagedDocument(const Db& staging, const StagedDocument& doc) {
+    try {
+        RunAction(staging, [&](UnitOfWork&) {
+            clearTables(staging);
+            for (const Staged& h : doc.headers) insertRow(staging, QStringLiteral("LOCALSALE"), h);
+            for (const Staged& l : doc.lines) insertRow(staging, QStringLiteral("LOCALSLD"), l);
+        });
+    } catch (...) {
+        try {
+            RunAction(staging, [&](UnitOfWork&) { clearTables(staging); });
+        } catch (...) {
+            // The first failure is the one the caller needs to hear about.
+        }
+        throw;
+    }
+}
+
+StagedRow StagingClosingRow(const QString& billNo, const QDate& today) {
+    StagedRow s;
+    s.set("Billno", billNo).set("Vdate", DateForSql(today)).set("Iname", QString()).set("Icode", QString())
+        .set("BHNO", QString());
+    return s;
 }

@@ -8,9 +8,39 @@
 // A staging is one transaction on the staging file: the tables hold the whole
 // document or, after any failure, nothing (the failure reaches the caller as
 // an AppError). The staging connection is opened when found closed.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <utility>
+
+#include "db/database.h"
+
+// One staging row: columns in insert order, unset columns stay Null.
+class StagedRow {
+public:
+    StagedRow& set(const char* column, const QString& value) {
+        cols_ << std::make_pair(QString::fromLatin1(column), value);
+        return *this;
+    }
+    const QList<std::pair<QString, QString>>& cols() const { return cols_; }
+
+private:
+    QList<std::pair<QString, QString>> cols_;
+};
+
+struct StagedDocument {
+    QList<StagedRow> headers;  // LOCALSALE rows
+    QList<StagedRow> lines;    // LOCALSLD rows
+};
+
+// Empties LOCALSALE and LOCALSLD of the staging file and writes the document,
+// in one transaction; after a failure the tables are left empty and the
+// failure reaches the caller. An empty document only empties them.
+void WriteStagedDocument(const Db& staging, const StagedDocument& doc);
+
+// The row that ends a document's lines: its number, the day's date, empty
+// item fields (the caller sets its page number).
+StagedRow StagingClosingRow(const QString& billNo, const QDate& today);
 
 // Sale bill with the returns taken on it (lines "S", heading, lines "L").
 void FillSaleBillReport(const QString& billNo);
