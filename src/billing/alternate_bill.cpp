@@ -104,6 +104,12 @@ SaleSettings ReadSaleSettings(const Db& mainDb, const QString& instDir) {
     return s;
 }
 
+QString StepCounter(const QString& counter, int step) {
+    const int n = int(LeadingNumber(counter));
+    if ((step > 0 && n < 5) || (step < 0 && n > 1)) return QString::number(n + (step > 0 ? 1 : -1));
+    return counter;
+}
+
 QStringList AltBillingRateTexts() {
     return {QStringLiteral("SRate"), QStringLiteral("SRate2"),   QStringLiteral("SRate+Tax"),
             QStringLiteral("MRP"),   QStringLiteral("Net Rate"), QStringLiteral("User Define")};
