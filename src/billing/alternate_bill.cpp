@@ -273,6 +273,12 @@ void AlternateBillModel::deleteVouchers() {
 std::optional<AltMessage> AlternateBillModel::closeRefusal() const {
     const QString no = header.billNo.trimmed();
     if (no.isEmpty()) return std::nullopt;
+    // A saved bill on the screen (loaded for a look or an edit): its lines
+    // under "B" and its vouchers are stored with it, nothing is left to save.
+    if (db_.scalar(QStringLiteral("SELECT 1 FROM Sale WHERE Billno = ? AND SR = ? LIMIT 1"),
+                   {no, header.series.trimmed().toUpper()})
+            .isValid())
+        return std::nullopt;
     // Lines of this workstation only: another till's bill of the same number
     // is not this screen's to save.
     if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND Sr = ? AND "

@@ -528,6 +528,9 @@ void frmSale1::cmdAdd_Click() {
 }
 
 void frmSale1::cmdRefresh_Click() {
+    // First: hiding the payment panel moves the focus out of its boxes, whose
+    // leave handlers read the screen.
+    clearPaymentExtras();
     pull();
     bool vouchers = false;
     model_->refresh(gMainConn, gUserName, Today(), &vouchers);
@@ -542,7 +545,6 @@ void frmSale1::cmdRefresh_Click() {
     cmdDelete->setEnabled(modify);
     cmdLogOff->setEnabled(true);
     cmdSavePrint->setEnabled(true);
-    clearPaymentExtras();
     push();
 }
 
