@@ -45,8 +45,9 @@ enum class SaleBillPrinted {
     Stopped,  // "RPTFormat" without a template, or the renderer failed
 };
 
-// Stages the bill (FillSaleBillReport, unless stagedBySave) and acts on the format. Writer,
-// staging and printer failures are AppErrors for the caller.
+// Stages the bill (FillSaleBillReport; not when stagedBySave and the save's
+// staging holds it) and acts on the format. Writer, staging and printer
+// failures are AppErrors for the caller.
 SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QString& series,
                                  const QString& billNo, const SaleBillDispatch& how);
 
