@@ -104,6 +104,12 @@ SaleSettings ReadSaleSettings(const Db& mainDb, const QString& instDir) {
     return s;
 }
 
+QString StepCounter(const QString& counter, int step) {
+    const int n = int(LeadingNumber(counter));
+    if ((step > 0 && n < 5) || (step < 0 && n > 1)) return QString::number(n + (step > 0 ? 1 : -1));
+    return counter;
+}
+
 QStringList AltBillingRateTexts() {
     return {QStringLiteral("SRate"), QStringLiteral("SRate2"),   QStringLiteral("SRate+Tax"),
             QStringLiteral("MRP"),   QStringLiteral("Net Rate"), QStringLiteral("User Define")};
@@ -267,6 +273,12 @@ void AlternateBillModel::deleteVouchers() {
 std::optional<AltMessage> AlternateBillModel::closeRefusal() const {
     const QString no = header.billNo.trimmed();
     if (no.isEmpty()) return std::nullopt;
+    // A saved bill on the screen (loaded for a look or an edit): its lines
+    // under "B" and its vouchers are stored with it, nothing is left to save.
+    if (db_.scalar(QStringLiteral("SELECT 1 FROM Sale WHERE Billno = ? AND SR = ? LIMIT 1"),
+                   {no, header.series.trimmed().toUpper()})
+            .isValid())
+        return std::nullopt;
     // Lines of this workstation only: another till's bill of the same number
     // is not this screen's to save.
     if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND Sr = ? AND "

@@ -44,6 +44,11 @@ SaleSettings ReadSaleSettings(const Db& mainDb, const QString& instDir);
 // The billing-rate texts of the rate basis box.
 QStringList AltBillingRateTexts();
 
+// The counter buttons: the number at the start of the counter ("B" counts 0)
+// one up (step 1) while below 5, one down (step -1) while above 1; else the
+// counter as it stands.
+QString StepCounter(const QString& counter, int step);
+
 // --- Grids ------------------------------------------------------------------------
 
 enum AltCol {

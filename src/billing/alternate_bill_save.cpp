@@ -523,8 +523,8 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
         QStringLiteral("SELECT Vdate, Acno, Acname, DiscRate, AddAmt, DRCR, CASHAMT, CARDAMT, "
                        "CHQAMT, CREDTAMT, RecAmt, Mobile, VDISC, LoyaltyID, DRCRNO, DrAmt, "
                        "DRTYPE, CustName, Add1, Add2, Email, SMAN, CardNo, CardExpiry, "
-                       "VOUCHERTYPE, QTYPE, TECHID, TECHDISC, WID, Bamt FROM Sale WHERE Billno "
-                       "= ? AND SR = ? ORDER BY id LIMIT 1"),
+                       "VOUCHERTYPE, QTYPE, TECHID, TECHDISC, WID, Bamt, TECHREMARK FROM Sale WHERE "
+                       "Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
         {h.billNo.trimmed(), h.series.trimmed().toUpper()});
     if (rows.isEmpty()) {
         // Unsaved lines live only in the grids: nothing is pulled in.
@@ -569,10 +569,12 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     out.input.cardExpiry = text(23);
     out.input.voucherKind = VoucherKindOfLetter(text(24));
     out.input.singleCoupon = text(25).compare(QLatin1String("Single"), Qt::CaseInsensitive) == 0;
+    out.input.wallet = !out.input.singleCoupon;
     out.input.techTrId = text(26);
     out.input.techDiscount = number(27);
     out.input.walletId = text(28);
     out.billAmt = NullVal(r[29]);
+    out.input.redemptionData = text(30);
     return out;
 }
 

@@ -87,11 +87,14 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                                  const SaveContext& ctx);
 
 // The saved bill of the number and series shown: its header, customer and
-// payment (a Null column empties its box), counter "B", EntryMode "EDIT" and
-// both grids. A number without a Sale row empties the grids and gives nothing.
+// payment (a Null column empties its box), counter "B", EntryMode "EDIT",
+// both grids and the coupon rows (m.coupons). A number without a Sale row
+// empties the grids and gives nothing.
 struct AltLoadedBill {
     double billAmt = 0;  // LoadedBillAmt
-    AltSaveInput input;  // the panel's boxes as stored
+    // The panel's boxes as stored: the coupon way ("Single" or the wallet),
+    // its discount, transaction, wallet and redemption data among them.
+    AltSaveInput input;
 };
 std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m);
 

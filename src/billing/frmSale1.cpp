@@ -31,6 +31,7 @@
 #include "billing/alternate_payment.h"
 #include "billing/bill_customer.h"
 #include "billing/frmSale2.h"
+#include "billing/sale_sms.h"
 #include "common/account_lookup.h"
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
@@ -43,6 +44,8 @@
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/tax_types.h"
+#include "printing/frmViewer.h"
+#include "printing/sale_bill_print_ui.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmmainho.h"
 #include "shell/parameter_screen.h"
@@ -135,6 +138,9 @@ void frmSale1::layOut() {
     txtBillno->setMaxLength(10);
     txtCounter = box("txtCounter");
     txtCounter->setEnabled(false);
+    cmdPerv = button("cmdPerv", QStringLiteral("<"));
+    cmdNExt = button("cmdNExt", QStringLiteral(">"));
+    for (QPushButton* b : {cmdPerv, cmdNExt}) b->setMaximumWidth(32);
     txtUserName = box("txtUserName");
     txtUserName->setEnabled(false);
     txtLogTime = box("txtLogTime");
@@ -216,8 +222,10 @@ void frmSale1::layOut() {
         addAction(a);
         connect(a, &QAction::triggered, this, guarded(fn));
     };
-    act(QStringLiteral("Print(Printer)"), QKeySequence(Qt::Key_F2), [this] { notBuilt(); });
-    act(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3), [this] { notBuilt(); });
+    act(QStringLiteral("Print(Printer)"), QKeySequence(Qt::Key_F2),
+        [this] { printAfterSave(BillDestination::Printer); });
+    act(QStringLiteral("Print(Screen)"), QKeySequence(Qt::Key_F3),
+        [this] { printAfterSave(BillDestination::Screen); });
     // F5 tenders while the payment panel is hidden.
     act(QStringLiteral("Save"), QKeySequence(Qt::Key_F5), [this] {
         if (Frame9->isHidden())
@@ -239,7 +247,16 @@ void frmSale1::layOut() {
     };
     put(QStringLiteral("Sr"), txtSR);
     put(QStringLiteral("Bill No"), txtBillno);
-    put(QStringLiteral("Counter"), txtCounter);
+    {
+        // The counter between its "<" and ">".
+        auto* counter = new QHBoxLayout;
+        counter->setSpacing(2);
+        counter->addWidget(cmdPerv);
+        counter->addWidget(txtCounter, 1);
+        counter->addWidget(cmdNExt);
+        head->addWidget(new QLabel(QStringLiteral("Counter"), this), 0, c);
+        head->addLayout(counter, 1, c++);
+    }
     put(QStringLiteral("Date"), Avdate);
     put(QStringLiteral("User"), txtUserName);
     put(QStringLiteral("Login"), txtLogTime);
@@ -333,7 +350,12 @@ void frmSale1::layOut() {
     connect(cmdRemove, &QPushButton::clicked, this, guarded([this] { cmdRemove_Click(); }));
     connect(cmdLogOff, &QPushButton::clicked, this, guarded([this] { close(); }));
     connect(Command1, &QPushButton::clicked, this, guarded([this] { Tender(); }));
-    connect(cmdEdit, &QPushButton::clicked, this, guarded([this] { notBuilt(); }));
+    connect(cmdEdit, &QPushButton::clicked, this, guarded([this] { cmdEdit_Click(); }));
+    // The counter buttons change the number only: nothing is loaded.
+    connect(cmdNExt, &QPushButton::clicked, this,
+            guarded([this] { txtCounter->setText(StepCounter(txtCounter->text(), 1)); }));
+    connect(cmdPerv, &QPushButton::clicked, this,
+            guarded([this] { txtCounter->setText(StepCounter(txtCounter->text(), -1)); }));
     connect(cmdDelete, &QPushButton::clicked, this, guarded([this] { cmdDelete_Click(); }));
     // Typed changes load; the screen's own settings of the box do not.
     connect(txtBillno, &QLineEdit::textEdited, this, guarded([this] { ReadSaleBill(); }));
@@ -382,6 +404,15 @@ void frmSale1::pull() {
     l.tax = txtTax->currentText();
     l.mrp = txtMRP->text();
     l.extra = txtExtra->text();
+    // The coupon grid's rows are what a wallet bill keeps as its coupon rows.
+    model_->coupons.clear();
+    for (int r = 0; r < QuopnGrid->rowCount(); ++r) {
+        const QTableWidgetItem* name = QuopnGrid->item(r, 1);
+        const QTableWidgetItem* amount = QuopnGrid->item(r, 2);
+        if ((name && !name->text().isEmpty()) || (amount && !amount->text().isEmpty()))
+            model_->coupons << Coupon{name ? name->text() : QString(),
+                                      amount ? LeadingNumber(amount->text()) : 0};
+    }
 }
 
 void frmSale1::push() {
@@ -497,6 +528,9 @@ void frmSale1::cmdAdd_Click() {
 }
 
 void frmSale1::cmdRefresh_Click() {
+    // First: hiding the payment panel moves the focus out of its boxes, whose
+    // leave handlers read the screen.
+    clearPaymentExtras();
     pull();
     bool vouchers = false;
     model_->refresh(gMainConn, gUserName, Today(), &vouchers);
@@ -510,7 +544,30 @@ void frmSale1::cmdRefresh_Click() {
     cmdEdit->setEnabled(modify);
     cmdDelete->setEnabled(modify);
     cmdLogOff->setEnabled(true);
+    cmdSavePrint->setEnabled(true);
     push();
+}
+
+void frmSale1::clearPaymentExtras() {
+    for (QLineEdit* e : {txtTECHTRID, txtTECHDiscount, Walletid, txtUserCodesingle,
+                         txtQuopnCodeSingle})
+        e->clear();
+    RedemptionData.clear();
+    QuopnGrid->clearContents();
+    QuopnGrid->setRowCount(1);
+    model_->coupons.clear();
+    MSGridSodexoVoucher->clearContents();
+    MSGridSodexoVoucher->setRowCount(0);
+    Check1->setChecked(false);
+    txtByCreditNoteno->clear();
+    txtByCreditNoteno->setEnabled(false);
+    Option3->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{fSodexoVoucher, FTECHCorvel, MSOffer2,
+                                                      Frame_Offers, ListofCustomer, Frame9})
+        w->hide();
+    CLimit->setText(QStringLiteral("C.Limit : "));
+    TotalPurchase->setText(QStringLiteral("Purchase : "));
+    BALLIMIT->setText(QStringLiteral("Balance  : "));
 }
 
 void frmSale1::cmdModify_Click() {
@@ -563,6 +620,21 @@ void frmSale1::mouseMoveEvent(QMouseEvent* e) {
 
 bool frmSale1::saveBill() {
     pull();
+    savedBillNo_.clear();
+    // The confirmation of a coupon bill would go out while the discount is
+    // still being read: the save waits for the reply.
+    if (coupon_->Busy()) {
+        prompts().tell(kTitle,
+                       QStringLiteral("The coupon service has not answered yet. Save again once "
+                                      "its reply is shown."),
+                       Icon::Information);
+        return false;
+    }
+    if (model_->sale.lineCount() == 0 && model_->ret.lineCount() == 0) {
+        prompts().tell(kTitle, QStringLiteral("No Records For Save !! "), Icon::Information);
+        txtICode->setFocus();
+        return false;
+    }
     AltSaveInput in;
     in.voucherKind = Option1->isChecked()   ? VoucherKind::Sodexo
                      : Option2->isChecked() ? VoucherKind::Quopn
@@ -583,7 +655,6 @@ bool frmSale1::saveBill() {
     ctx.mainDb = gMainConn;
     Parameters params;
     AltSaveOutcome o;
-    savedBillNo_.clear();
     try {
         params = LoadParameters(gMainConn, gInstDir);
         ctx.params = &params;
@@ -606,9 +677,13 @@ bool frmSale1::saveBill() {
         if (o.refusal) tell(*o.refusal);
         switch (o.focus) {
             case AltSaveFocus::Cash:
+                Frame9->show();
+                SSTab1->setCurrentIndex(0);
                 txtCashAmt->setFocus();
                 break;
             case AltSaveFocus::AcName:
+                Frame9->show();
+                SSTab1->setCurrentIndex(0);
                 txtAcName->setFocus();
                 break;
             case AltSaveFocus::Lines:
@@ -629,6 +704,10 @@ bool frmSale1::saveBill() {
                        QStringLiteral("The bill is saved, but the edit log could not be written: ") +
                            o.logError,
                        Icon::Critical);
+    // After the commit, with the number the bill was saved under.
+    if (chkSMS->isChecked())
+        SendSaleSms({model_->header.mobile, model_->customer.name, o.savedNo,
+                     model_->header.dateText, model_->header.billAmt});
     prompts().tell(kTitle,
                    o.renumbered ? QStringLiteral("The shown number was taken on another "
                                                  "workstation. This bill is saved as ") +
@@ -638,10 +717,37 @@ bool frmSale1::saveBill() {
     // The saved lines live in the tables now: the next bill starts empty.
     model_->sale.reset();
     model_->ret.reset();
-    Frame9->hide();
     cmdRefresh_Click();
     txtICode->setFocus();
     return true;
+}
+
+void frmSale1::printAfterSave(BillDestination destination) {
+    pull();
+    const QString series = model_->header.series.trimmed().toUpper();
+    // A refused save prints nothing and clears nothing: the grids hold the bill.
+    if (!saveBill()) return;
+    const QString bill = savedBillNo_;
+    savedBillNo_.clear();
+    if (bill.isEmpty()) return;
+    PrintAlternateSaleBill(series, bill, destination, model_->settings.stored == 1);
+}
+
+void frmSale1::cmdEdit_Click() {
+    if (model_->settings.allowModify == 1) return;
+    gFormMode = QStringLiteral("Sale2");
+    OpenDocumentFinder(QStringLiteral("Sale2"), txtSR->text(), objectName());
+    cmdnew->setText(QStringLiteral("&Save F5"));
+    cmdSavePrint->setEnabled(true);
+}
+
+void frmSale1::openDocument(const DocumentRequest& request) {
+    // The series, then the number, as the finder writes them; the bill is
+    // loaded at once.
+    if (!request.series.isEmpty()) txtSR->setText(request.series.trimmed().toUpper());
+    txtBillno->setText(request.number.trimmed());
+    ReadSaleBill();
+    txtBillno->setFocus();
 }
 
 void frmSale1::cmdDelete_Click() {
@@ -698,12 +804,21 @@ void frmSale1::ReadSaleBill() {
         Option2->setChecked(in.voucherKind == VoucherKind::Quopn);
         Option3->setChecked(in.voucherKind == VoucherKind::Non);
         Option4->setChecked(in.voucherKind == VoucherKind::MyQuopns);
+        txtTECHDiscount->setText(in.techDiscount);
+        txtTECHTRID->setText(in.techTrId);
+        Walletid->setText(in.walletId);
+        RedemptionData = in.redemptionData;
+        (in.singleCoupon ? OpSingle : OpQupan)->setChecked(true);
+        OpSingle_Click();
+    }
+    // The coupon grid shows the bill's coupon rows (none for an unsaved number).
+    QuopnGrid->clearContents();
+    QuopnGrid->setRowCount(std::max(1, int(model_->coupons.size())));
+    for (int i = 0; i < model_->coupons.size(); ++i) {
+        QuopnGrid->setItem(i, 1, new QTableWidgetItem(model_->coupons[i].name));
+        QuopnGrid->setItem(i, 2, new QTableWidgetItem(PlainNumber(model_->coupons[i].amount)));
     }
     push();
-}
-
-void frmSale1::notBuilt() {
-    prompts().tell(kTitle, QStringLiteral("not built yet"), Icon::Information);
 }
 
 void frmSale1::enterFocus(QWidget* w) {
@@ -751,6 +866,14 @@ void frmSale1::enterFocus(QWidget* w) {
                            "Delete  "));
     } else if (w == cmdnew) {
         hint(QStringLiteral("Add New Sale Invoices "));
+    } else if (w == cmdSavePrint) {
+        hint(QStringLiteral("Press Enter for Save & Print  "));
+    } else if (w == txtBillno) {
+        hint(QStringLiteral("Enter Bill No"));
+    } else if (w == cmdEdit) {
+        hint(QStringLiteral("Press Entre and Select Invoice for Edit"));
+    } else if (w == cmdDelete) {
+        hint(QStringLiteral("Press Entre For Delete Invoice "));
     } else if (w == cmdLogOff) {
         hint(QStringLiteral("Press Enter for Exit Sale Invoice"));
     } else if (w == cmdRefresh) {
@@ -877,10 +1000,16 @@ bool frmSale1::keyDown(QWidget* w, int key) {
         if (esc) cmdRefresh->setFocus();
         return enter || esc;
     }
-    if (w == txtBillno && key == Qt::Key_F8) {
-        txtSR->setEnabled(true);
-        txtSR->setFocus();
-        return true;
+    if (w == txtBillno) {
+        if (key == Qt::Key_F8) {
+            txtSR->setEnabled(true);
+            txtSR->setFocus();
+        } else if (enter) {
+            Avdate->setFocus();
+        } else if (esc) {
+            cmdRefresh->setFocus();
+        }
+        return key == Qt::Key_F8 || enter || esc;
     }
     if (auto* b = qobject_cast<QPushButton*>(w); b && enter) {
         b->click();
@@ -983,11 +1112,13 @@ void frmSale1::layOutPayment() {
     SSTab1 = named(new QTabWidget(Frame9), "SSTab1");
     Command2 = button(Frame9, "Command2", QStringLiteral("Close"));
     cmdnew = button(Frame9, "cmdnew", QStringLiteral("&Save F5"));
+    cmdSavePrint = button(Frame9, "cmdSavePrint", QStringLiteral("&Print"));
     auto* f9 = new QVBoxLayout(Frame9);
     f9->addWidget(SSTab1, 1);
     auto* f9b = new QHBoxLayout;
     f9b->addStretch(1);
     f9b->addWidget(cmdnew);
+    f9b->addWidget(cmdSavePrint);
     f9b->addWidget(Command2);
     f9->addLayout(f9b);
 
@@ -1266,6 +1397,8 @@ void frmSale1::layOutPayment() {
             }));
     connect(cmdUpdate, &QPushButton::clicked, this, guarded([this] { cmdUpdate_Click(); }));
     connect(cmdnew, &QPushButton::clicked, this, guarded([this] { saveBill(); }));
+    connect(cmdSavePrint, &QPushButton::clicked, this,
+            guarded([this] { printAfterSave(BillDestination::Screen); }));
     connect(Command7, &QPushButton::clicked, this, guarded([this] { FillCustomerSales(); }));
     connect(txtVoucher, &QLineEdit::textChanged, this, guarded([this] {
                 if (!pushing_) balanceCash();

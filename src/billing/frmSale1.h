@@ -7,6 +7,7 @@
 
 #include "billing/alternate_bill.h"
 #include "billing/coupon_client.h"
+#include "shell/document_opener.h"
 
 class DateBox;
 class ItemListModel;
@@ -26,7 +27,9 @@ class QTableWidget;
 class QTimer;
 class QTreeWidget;
 
-class frmSale1 : public QWidget {
+enum class BillDestination;
+
+class frmSale1 : public QWidget, public DocumentScreen {
     Q_OBJECT
 public:
     explicit frmSale1(QWidget* parent = nullptr);
@@ -34,8 +37,11 @@ public:
 
     AlternateBillModel& model() { return *model_; }
     QString status() const;
+    // The finder's hand-back: series, then number; the bill is loaded.
+    void openDocument(const DocumentRequest& request) override;
     ItemListModel* itemList() const { return items_; }
 
+    QPushButton *cmdPerv, *cmdNExt;  // the counter "<" and ">"
     QLineEdit *txtSR, *txtBillno, *txtCounter, *txtUserName, *txtLogTime, *txtMRP, *txtTItems;
     DateBox* Avdate;
     QComboBox *txtSMan, *txtBillingRate, *txtTax;
@@ -58,7 +64,7 @@ public:
     // The payment panel.
     QFrame* Frame9;
     QTabWidget* SSTab1;
-    QPushButton *Command2, *Command7, *cmdUpdate, *cmdnew;
+    QPushButton *Command2, *Command7, *cmdUpdate, *cmdnew, *cmdSavePrint;
     QLineEdit *txtAcName, *txtAcNo;
     QTreeWidget *ListofCustomer, *LVCustomer;
     QLabel *CLimit, *TotalPurchase, *BALLIMIT, *txtRefund, *txtPoints, *txtLoyaltyID;
@@ -119,9 +125,14 @@ private:
     void cmdRemove_Click();
     void ImportFromOrder();
     void FillItemList();
-    void notBuilt();
     // The save of the bill on the screen; true when it was saved.
     bool saveBill();
+    // "&Print" / F3 (screen) and F2 (printer): the save, then its bill printed.
+    void printAfterSave(BillDestination destination);
+    // The payment panel's extras back to a new bill's: coupon and voucher
+    // boxes, options, credit captions, lists.
+    void clearPaymentExtras();
+    void cmdEdit_Click();
     void cmdDelete_Click();
     // The saved bill of the number shown, on every change of txtBillno.
     void ReadSaleBill();

@@ -22,6 +22,7 @@
 
 #include "billing/bill_customer.h"
 #include "billing/frmSale2.h"
+#include "billing/sale_sms.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/email.h"
@@ -802,15 +803,8 @@ bool frmSale2::saveBill() {
                            o.savedNo,
                        Icon::Information);
     // The messages go after the commit; the gateway's reply is not read.
-    if (ChkSMS->isChecked() && !o.mobile.isEmpty() && !gSmsSale.trimmed().isEmpty()) {
-        QString text = gSmsSale;
-        text.replace(QStringLiteral("<CUSTOMER>"), o.custName)
-            .replace(QStringLiteral("<BILLNO>"), o.savedNo)
-            .replace(QStringLiteral("<DATE>"), o.dateText)
-            .replace(QStringLiteral("<AMOUNT>"), o.billAmt);
-        QString to = o.mobile;
-        SubmitSMSToGateway(to, text, gSmsSaleTemplateId);
-    }
+    if (ChkSMS->isChecked())
+        SendSaleSms({o.mobile, o.custName, o.savedNo, o.dateText, o.billAmt});
     if (ChkSMSVender->isVisible() && ChkSMSVender->isChecked() && !o.vendor.isEmpty()) {
         try {
             const QList<QVariantList> v = gCompanyConn.rows(

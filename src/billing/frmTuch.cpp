@@ -746,16 +746,8 @@ void frmTuch::save(bool print) {
     showHeader();
     LOADSLD();
     if (!print) return;
-    try {
-        const SaleBillPrintSettings s = LoadSaleBillPrintSettings(gMainConn, gInstDir);
-        SaleBillDispatch how;
-        how.alternate = true;
-        how.text = BillDestination::Screen;
-        how.report = ReportDestination::Preview;
-        DispatchSaleBill(s, model_->series, o.savedNo, how);
-    } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text(), Icon::Critical);
-    }
+    // This save stages nothing: the print stages the bill itself.
+    PrintAlternateSaleBill(model_->series, o.savedNo, BillDestination::Screen, false);
 }
 
 bool frmTuch::eventFilter(QObject* o, QEvent* e) {

@@ -26,11 +26,28 @@ bool PrintThroughReportTemplate(const std::function<void()>& stage, const QStrin
     return runner.run();
 }
 
+namespace {
+// Whether the staging file holds the bill's header row.
+bool StagingHolds(const QString& billNo) {
+    if (!gTempConn.valid()) return false;
+    try {
+        return gTempConn
+            .scalar(QStringLiteral("SELECT 1 FROM LOCALSALE WHERE Billno = ? LIMIT 1"), {billNo})
+            .isValid();
+    } catch (const AppError&) {
+        return false;
+    }
+}
+}  // namespace
+
 SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QString& series,
                                  const QString& billNo, const SaleBillDispatch& how) {
     if (!SaleBillExists(gCompanyConn, series, billNo)) return SaleBillPrinted::Nothing;
-    FillSaleBillReport(billNo.trimmed());
     const QString& format = settings.format;
+    // A staging the save left behind for another bill is never printed.
+    if (!(how.stagedBySave && format == QLatin1String("RPTFormat") &&
+          StagingHolds(billNo.trimmed())))
+        FillSaleBillReport(billNo.trimmed());
     if (format == QLatin1String("RPTFormat"))
         return PrintThroughReportTemplate(nullptr, settings.reportFile, how.report,
                                           how.reportCopies, QStringLiteral("Sale Invoice"))
@@ -64,6 +81,8 @@ SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QS
     PrintSaleBillText(textFormat, billNo.trimmed());
     if (how.text == BillDestination::Screen) {
         ShowReportInViewer();
+    } else if (how.alternate) {
+        RunPrintCommand();
     } else {
         for (int i = 0; i < std::max(1, how.textCopies); ++i)
             SendReportToPrinter(QStringLiteral("LPT1"));
@@ -71,11 +90,11 @@ SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QS
     return SaleBillPrinted::Printed;
 }
 
-SaleBillPrinted PrintSaleBill(const QString& series, const QString& billNo,
-                              BillDestination destination) {
+namespace {
+SaleBillPrinted PrintWith(const QString& series, const QString& billNo,
+                          BillDestination destination, SaleBillDispatch how) {
     try {
         const SaleBillPrintSettings settings = LoadSaleBillPrintSettings(gMainConn, gInstDir);
-        SaleBillDispatch how;
         how.text = destination;
         if (destination == BillDestination::Printer) {
             how.report = ReportDestination::Printer;
@@ -86,4 +105,18 @@ SaleBillPrinted PrintSaleBill(const QString& series, const QString& billNo,
         prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text(), Icon::Critical);
         return SaleBillPrinted::Stopped;
     }
+}
+}  // namespace
+
+SaleBillPrinted PrintSaleBill(const QString& series, const QString& billNo,
+                              BillDestination destination) {
+    return PrintWith(series, billNo, destination, SaleBillDispatch{});
+}
+
+SaleBillPrinted PrintAlternateSaleBill(const QString& series, const QString& billNo,
+                                       BillDestination destination, bool stagedBySave) {
+    SaleBillDispatch how;
+    how.alternate = true;
+    how.stagedBySave = stagedBySave;
+    return PrintWith(series, billNo, destination, how);
 }

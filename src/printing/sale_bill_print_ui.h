@@ -31,8 +31,12 @@ struct SaleBillDispatch {
     // The alternate and touch screens' table: "SFormat1" prints as "SFormat5",
     // "SFormat4" to "SFormat8" (not 2, 3 nor 9) their own layout, "Quopn" and
     // "QuopnMRP" on the page printer, "RPTFormat" its template; any other
-    // format prints nothing.
+    // format prints nothing. On the printer a text bill goes to the print
+    // command, once.
     bool alternate = false;
+    // The save staged the bill already ("STORED" 1): "RPTFormat" prints that
+    // staging when it holds the bill, instead of staging it again.
+    bool stagedBySave = false;
 };
 
 enum class SaleBillPrinted {
@@ -41,8 +45,9 @@ enum class SaleBillPrinted {
     Stopped,  // "RPTFormat" without a template, or the renderer failed
 };
 
-// Stages the bill (FillSaleBillReport) and acts on the format. Writer,
-// staging and printer failures are AppErrors for the caller.
+// Stages the bill (FillSaleBillReport; not when stagedBySave and the save's
+// staging holds it) and acts on the format. Writer, staging and printer
+// failures are AppErrors for the caller.
 SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QString& series,
                                  const QString& billNo, const SaleBillDispatch& how);
 
@@ -53,3 +58,7 @@ SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QS
 // description.
 SaleBillPrinted PrintSaleBill(const QString& series, const QString& billNo,
                               BillDestination destination);
+// The same with the alternate and touch screens' table; stagedBySave as in
+// SaleBillDispatch.
+SaleBillPrinted PrintAlternateSaleBill(const QString& series, const QString& billNo,
+                                       BillDestination destination, bool stagedBySave);

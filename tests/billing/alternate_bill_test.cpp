@@ -139,6 +139,13 @@ TEST_F(AltBill, CloseGuard) {
     db.exec(QStringLiteral("INSERT INTO VOUCHERS (BILLNO, VOUCHERAMT) VALUES ('S000000001', 50)"));
     ASSERT_TRUE(a->closeRefusal());
     EXPECT_EQ(a->closeRefusal()->text, "Please Save Data !! Vouchers exist");
+    // A saved bill shown on the screen keeps its lines and vouchers: it closes.
+    a->header.counter = "B";
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, ICode, Rec_Type) "
+                       "VALUES ('S000000001', 'S', 'B', 'TILL-1', 'A1', 'S')"));
+    db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR) VALUES ('S000000001', 'S')"));
+    EXPECT_FALSE(a->closeRefusal());
 }
 
 TEST_F(AltBill, ScaleBarcodes) {

@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 
 #include "billing/frmSale1.h"
+#include "billing/sale_bill.h"
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "coupon_peer.h"
@@ -56,10 +57,10 @@ struct CouponFrame : BillingFixture {
         gDeviceId.clear();
     }
     std::unique_ptr<CouponClient> client(const QString& wallet, const QString& single,
-                                         const QString& status) const {
+                                         const QString& status, int timeout = 10) const {
         HttpOptions o;
         o.connectTimeoutSeconds = 3;
-        o.timeoutSeconds = 10;
+        o.timeoutSeconds = timeout;
         o.caFile = ca.fileName();
         return std::make_unique<CouponClient>(
             CouponSettings{wallet, single, status, gStoreId, gDeviceId}, o);
@@ -311,4 +312,67 @@ TEST_F(CouponFrame, AWalletRefusalOrAFailedConnectionFillsNothing) {
     EXPECT_FALSE(inst.prompts.shown.back().text.isEmpty());
     EXPECT_FALSE(f.couponClient().Busy());
     EXPECT_EQ(f.txtVoucher->text(), "");
+}
+
+// The save waits while a discount request is out; a wallet bill keeps the
+// coupon grid's rows as its coupon rows once the service confirms it.
+TEST_F(CouponFrame, AWalletBillWaitsForTheServiceAndKeepsItsCouponRows) {
+    EnsureCounterSaleAccount(db);
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    line(f, "A1", "1");
+    line(f, "B2", "3");
+    openCouponFrame(f);
+    ASSERT_TRUE(f.FTECHCorvel->isVisible());
+    fill(f.Walletid, "W1");
+    auto untilAnswered = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (f.couponClient().Busy() && t.elapsed() < 10000) QTest::qWait(20);
+        settle();
+    };
+    {
+        TlsPeer silent(QByteArray(), false);
+        f.setCouponClient(client(at(silent.port(), "/w"), at(silent.port(), "/s"),
+                                 at(silent.port(), "/t"), 2));
+        into(f.Command4);
+        press(Qt::Key_Space);
+        ASSERT_TRUE(f.couponClient().Busy());
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(inst.prompts.told.last().startsWith("The coupon service has not answered"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+        untilAnswered();
+    }
+
+    TlsPeer discount(httpReply(
+        R"({"error":false,"transactionid":"TX00000001","totaldiscount":45.5,"redemptiondata":[{"ean":"111","discount":12.5},{"ean":"222","discount":33}]})"));
+    TlsPeer status(httpReply(R"({"status":"1"})"));
+    f.setCouponClient(client(at(discount.port(), "/w"), at(discount.port(), "/s"),
+                             at(status.port(), "/status")));
+    into(f.Command4);
+    press(Qt::Key_Space);
+    untilAnswered();
+    ASSERT_EQ(f.txtVoucher->text(), "45.5");
+    ASSERT_EQ(f.QuopnGrid->rowCount(), 2);
+    EXPECT_EQ(f.txtCashAmt->text(), "780.5");  // 826 less the coupons
+    const QString first = cell(f.QuopnGrid, 0, 1), second = cell(f.QuopnGrid, 1, 1);
+    press(Qt::Key_S, Qt::ControlModifier);
+    settle();
+    status.wait();
+    EXPECT_TRUE(status.received.endsWith("transactionid=TX00000001&status=success"));
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1) << inst.prompts.told.join(" / ").toStdString();
+    const QList<QVariantList> rows =
+        db.rows("SELECT BILLNO, ENCODE, DAMT FROM QPN ORDER BY DAMT");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0].toString(), "S000000001");
+    EXPECT_EQ(rows[0][1].toString(), first);
+    EXPECT_DOUBLE_EQ(NullVal(rows[0][2]), 12.5);
+    EXPECT_EQ(rows[1][1].toString(), second);
+    EXPECT_DOUBLE_EQ(NullVal(rows[1][2]), 33);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS WHERE VOUCHERNO = 'TX00000001'"), 1);
+    // The next bill starts without the coupon.
+    EXPECT_EQ(f.QuopnGrid->item(0, 1), nullptr);
+    EXPECT_EQ(f.txtTECHTRID->text(), "");
+    EXPECT_TRUE(f.Option3->isChecked());
 }

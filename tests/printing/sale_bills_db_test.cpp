@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/app_error.h"
+#include "printing/report_staging.h"
 #include "printing/sale_bill_print_ui.h"
 #include "printing/sale_bill_texts.h"
 #include "sale_bills_db_fixture.h"
@@ -193,4 +194,42 @@ TEST_F(SaleBillDispatchTest, TheAlternateTable) {
         }
     }
     EXPECT_TRUE(inst.prompts.shown.empty());
+}
+
+// On the printer the alternate table hands a text bill to the print command,
+// once; "RPTFormat" prints the staging the save left when it holds this bill,
+// and stages the bill in every other case.
+TEST_F(SaleBillDispatchTest, TheAlternateTableOnThePrinter) {
+    setting("SaleBillFormat", "SFormat5");
+    EXPECT_EQ(PrintAlternateSaleBill("S", bill(), BillDestination::Printer, false),
+              SaleBillPrinted::Printed);
+    ASSERT_EQ(printer.printed.size(), 1);
+    EXPECT_EQ(printer.printed[0].route, PrintRoute::Command);
+    EXPECT_EQ(printer.printed[0].bytes, devTxt());
+    EXPECT_TRUE(viewed.isEmpty());
+
+    setting("SaleBillFormat", "RPTFormat");
+    setting("RPTSale", "SaleInvoice.rpt");
+    struct Case {
+        const char* name;
+        bool stagedBySave;
+        const char* stagedBill;
+        bool kept;  // the marked staging printed as it stood
+    };
+    const Case cases[] = {
+        {"the save staged this bill", true, "S000000042", true},
+        {"the save staged nothing of it", true, "S000000007", false},
+        {"the save stages nothing", false, "S000000042", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.printed.clear();
+        FillSaleBillReport(bill());
+        gTempConn.exec("UPDATE LOCALSALE SET DiscRate = 'MARK', BillNo = ?", {c.stagedBill});
+        EXPECT_EQ(PrintAlternateSaleBill("S", bill(), BillDestination::Printer, c.stagedBySave),
+                  SaleBillPrinted::Printed);
+        EXPECT_EQ(printer.printed.size(), 1);
+        EXPECT_EQ(gTempConn.scalar("SELECT COUNT(*) FROM LOCALSALE WHERE DiscRate = 'MARK'").toInt(),
+                  c.kept ? 1 : 0);
+    }
 }
