@@ -181,7 +181,8 @@ void stageBill(const Db& staging, const Db& mainDb, const AlternateBillModel& m,
 // --- Lines ------------------------------------------------------------------------------
 
 void WRITESLD(const Db& db, const SldLine& l) {
-    db.exec(QStringLiteral(
+    // Prepared once per connection, not once per line.
+    db.execCount(QStringLiteral(
                 "INSERT INTO Sld (Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, "
                 "Rate, Disc, Total, Tax, Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, "
                 "NetSRate, NetPRate, NetSAmt, NetPAmt, IRate, ITotal, LotNo, AcType, Sman, IDISC, "

@@ -121,6 +121,9 @@ std::vector<Index> companyIndexes() {
                   {QStringLiteral("CompCode")}, true},
             Index{QStringLiteral("UX_Head_Acno"), QStringLiteral("Head"),
                   {QStringLiteral("Acno")}, true},
+            // Saves look accounts up by name (the payment panel's account boxes).
+            Index{QStringLiteral("IX_Head_AcName"), QStringLiteral("Head"),
+                  {QStringLiteral("AcName"), QStringLiteral("id")}},
             Index{QStringLiteral("UX_SMan_SCode"), QStringLiteral("SMan"),
                   {QStringLiteral("SCode")}, true},
             // One purchase bill per number and series: the save takes the number
