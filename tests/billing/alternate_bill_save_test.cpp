@@ -31,9 +31,7 @@ struct AltSave : BillingFixture {
 
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
+        main = openMain();
         EnsureCounterSaleAccount(db);
         params.rowFound = true;
         tax("G0", 0);

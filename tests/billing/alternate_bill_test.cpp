@@ -17,9 +17,7 @@ struct AltBill : BillingFixture {
 
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
+        main = openMain();
         a = std::make_unique<AlternateBillModel>(db, QStringLiteral("TILL-1"));
         a->header.billNo = QStringLiteral("S000000001");
         a->header.dateText = QStringLiteral("13/12/2026");

@@ -20,9 +20,7 @@ struct AltPay : BillingFixture {
 
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
+        main = openMain();
         a = std::make_unique<AlternateBillModel>(db, QStringLiteral("TILL-1"));
         a->header.billNo = QStringLiteral("S000000042");
         a->header.dateText = QStringLiteral("13/12/2026");

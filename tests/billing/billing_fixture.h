@@ -25,6 +25,20 @@ struct BillingFixture : ::testing::Test {
         m = model(QStringLiteral("TILL-1"));
     }
 
+    // The main database with every table, as gMainConn.
+    Db openMain() {
+        Db x = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        gMainConn = x;
+        schema::CreateMainTables(x);
+        return x;
+    }
+    // A screen's workstation: installation "R1", till "TILL-1", user "RAVI".
+    static void atTill() {
+        gInstDir = QStringLiteral("R1");
+        gComputerName = QStringLiteral("TILL-1");
+        gUserName = QStringLiteral("RAVI");
+    }
+
     std::unique_ptr<SaleBillModel> model(const QString& computer, const QString& counter = "1") {
         auto x = std::make_unique<SaleBillModel>(db, computer);
         x->header.billNo = QStringLiteral("S000000001");

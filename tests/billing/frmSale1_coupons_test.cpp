@@ -14,6 +14,7 @@
 
 #include "billing/frmSale1.h"
 #include "billing/sale_bill.h"
+#include "alt_screen_keys.h"
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "coupon_peer.h"
@@ -29,12 +30,8 @@ struct CouponFrame : BillingFixture {
     QTemporaryFile ca;
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
-        gInstDir = QStringLiteral("R1");
-        gComputerName = QStringLiteral("TILL-1");
-        gUserName = QStringLiteral("RAVI");
+        main = openMain();
+        atTill();
         gStoreId = QStringLiteral("ST-01");
         gDeviceId = QStringLiteral("D01");
         Parameters p;
@@ -73,14 +70,7 @@ struct CouponFrame : BillingFixture {
         QCoreApplication::processEvents();
     }
     static void line(frmSale1& f, const QString& code, const QString& qty) {
-        into(f.txtICode);
-        type(code);
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
-        fill(f.txtQty, qty);
-        into(f.cmdAdd);
-        press(Qt::Key_Return);
-        settle();
+        KeyAltLine(f, code, qty);
     }
     // The payment panel, the voucher kinds and Quopn chosen by keys.
     static void openCouponFrame(frmSale1& f) {

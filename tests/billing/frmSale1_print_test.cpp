@@ -14,6 +14,7 @@
 
 #include "../common/loopback_peers.h"
 #include "billing/frmSale1.h"
+#include "alt_screen_keys.h"
 #include "billing_fixture.h"
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
@@ -42,12 +43,8 @@ struct AltPrint : BillingFixture {
 
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
-        gInstDir = QStringLiteral("R1");
-        gComputerName = QStringLiteral("TILL-1");
-        gUserName = QStringLiteral("RAVI");
+        main = openMain();
+        atTill();
         main.exec("INSERT INTO MComp (INSTDIR, Company, Add1, Add2) VALUES ('R1', 'RAJ STORES', "
                   "'MG ROAD', 'PUNE')");
         p.SaleRate = QStringLiteral("SRate");
@@ -87,14 +84,7 @@ struct AltPrint : BillingFixture {
     }
     // One line of A1 by keys, then Tender (F5): the cash proposed pays the bill.
     static void keyBill(frmSale1& f, const QString& qty = QStringLiteral("1")) {
-        into(f.txtICode);
-        type("A1");
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
-        fill(f.txtQty, qty);
-        into(f.cmdAdd);
-        press(Qt::Key_Return);
-        settle();
+        KeyAltLine(f, "A1", qty);
         press(Qt::Key_F5);
         settle();
     }
@@ -215,14 +205,7 @@ TEST_F(AltPrint, CounterButtonsAndTheBillNumberKeys) {
     SHOW_OR_SKIP(f);
     f.resize(1366, 768);
     settle();
-    into(f.txtICode);
-    type("A1");
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    fill(f.txtQty, "1");
-    into(f.cmdAdd);
-    press(Qt::Key_Return);
-    settle();
+    KeyAltLine(f, "A1", "1");
     struct Case {
         const char* from;
         QPushButton* button;

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "billing/frmSale2.h"
+#include "alt_screen_keys.h"
 #include "billing_fixture.h"
 #include "common/clock.h"
 #include "common/dates.h"
@@ -33,12 +34,8 @@ struct AltScreen : BillingFixture {
     Db main;
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
-        gInstDir = QStringLiteral("R1");
-        gComputerName = QStringLiteral("TILL-1");
-        gUserName = QStringLiteral("RAVI");
+        main = openMain();
+        atTill();
         settings({});
         tax("G18", 18);
         item("A1", "BLUE SHIRT", "G18", 250);
@@ -389,14 +386,7 @@ TEST_F(AltScreen, OffersBoxAndMyQuopns) {
     frmSale1 f;
     SHOW_OR_SKIP(f);
     settle();
-    into(f.txtICode);
-    type("A1");
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    fill(f.txtQty, "1");
-    into(f.cmdAdd);
-    press(Qt::Key_Return);
-    settle();
+    KeyAltLine(f, "A1", "1");
     EXPECT_EQ(f.txtBamt->text(), "295");
     ASSERT_TRUE(f.Frame_Offers->isVisible());
     EXPECT_EQ(f.MSOffers->item(0, 3)->text(), "500");
@@ -419,14 +409,7 @@ TEST_F(AltScreen, SaveByKeysStoresTheBillAndARefusalKeepsTheGrid) {
     frmSale1 f;
     SHOW_OR_SKIP(f);
     settle();
-    into(f.txtICode);
-    type("A1");
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    fill(f.txtQty, "2");
-    into(f.cmdAdd);
-    press(Qt::Key_Return);
-    settle();
+    KeyAltLine(f, "A1", "2");
     ASSERT_EQ(f.txtBamt->text(), "590");
     press(Qt::Key_F5);  // the panel is hidden: Tender
     settle();

@@ -23,12 +23,8 @@ struct SaleScreen : BillingFixture {
     Db main;
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
-        gInstDir = QStringLiteral("R1");
-        gComputerName = QStringLiteral("TILL-1");
-        gUserName = QStringLiteral("RAVI");
+        main = openMain();
+        atTill();
         Parameters p;
         p.SaleRate = QStringLiteral("SRate");
         SaveParameters(main, gInstDir, p);

@@ -26,12 +26,8 @@ struct TouchScreen : BillingFixture {
     QStringList viewed;
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
-        gInstDir = QStringLiteral("R1");
-        gComputerName = QStringLiteral("TILL-1");
-        gUserName = QStringLiteral("RAVI");
+        main = openMain();
+        atTill();
         settings("");
         tax("G18", 18);
         db.exec(

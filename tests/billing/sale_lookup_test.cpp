@@ -173,9 +173,7 @@ struct SaleOpening : BillingFixture {
     Db main;
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
+        main = openMain();
     }
 };
 

@@ -23,9 +23,7 @@ struct SaleSave : BillingFixture {
 
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
+        main = openMain();
         EnsureCounterSaleAccount(db);
         params.rowFound = true;
         tax("S5%", 5);

@@ -19,9 +19,7 @@ struct TouchBill : BillingFixture {
 
     void SetUp() override {
         BillingFixture::SetUp();
-        main = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        gMainConn = main;
-        schema::CreateMainTables(main);
+        main = openMain();
         EnsureCounterSaleAccount(db);
         params.rowFound = true;
         tax("G18", 18);
