@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QSqlRecord>
-#include <atomic>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "billing_fixture.h"
@@ -20,6 +17,7 @@
 #include "masters/account_heads.h"
 #include "schema/schema_engine.h"
 #include "schema/staging_file.h"
+#include "workstations.h"
 
 namespace {
 
@@ -827,56 +825,41 @@ TEST_F(AltSave, WorkstationsSavingAtOnceKeepTheirLinesAndVouchers) {
     batch("B2", "COMMON", "", 100000);
     const ServerSettings s = inst.settings();
     const QString name = inst.dbName(QStringLiteral("Bill"));
-    std::atomic<int> failures{0};
-    std::mutex mu;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("alt_worker_%1").arg(w);
-            try {
-                Db c = OpenDatabase(s, name, cn);
-                const QString computer = QStringLiteral("W%1").arg(w);
-                for (int b = 0; b < bills; ++b) {
-                    AlternateBillModel x(c, computer);
-                    x.header.billNo = "S000000001";
-                    x.header.dateText = "13/12/2026";
-                    x.header.billingRate = "SRate";
-                    for (int l = 0; l < 2; ++l) {
-                        x.line.icode = l == 0 ? "A1" : "B2";
-                        x.line.bhno = "COMMON";
-                        x.line.qty = QString::number(l + 1);
-                        x.line.rate = QString::number(100 + l);
-                        x.line.tax = "G0";
-                        if (!x.add().written) throw AppError("line refused");
-                    }
-                    x.calcBillTotals();
-                    c.exec("INSERT INTO VOUCHERS (VOUCHERNAME, BILLNO, VOUCHERAMT, "
-                           "ComputerName) VALUES ('Sodexo vouchers', 'S000000001', ?, ?)",
-                           {w + 1, computer});
-                    x.header.voucher = QString::number(w + 1);
-                    x.balanceCash();
-                    SaveContext sc;
-                    sc.params = &params;
-                    sc.userName = "W";
-                    sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
-                    AltSaveInput none;
-                    none.voucherKind = VoucherKind::Sodexo;
-                    const AltSaveOutcome o = SaveAlternateBill(x, none, sc);
-                    if (!o.saved)
-                        throw AppError("refused: " + (o.refusal ? o.refusal->text : QString()));
+    const QStringList errors =
+        RunWorkstations(s, name, main.recordedName(), workers, [&](int w, const Db& c, const Db&) {
+            const QString computer = QStringLiteral("W%1").arg(w);
+            for (int b = 0; b < bills; ++b) {
+                AlternateBillModel x(c, computer);
+                x.header.billNo = "S000000001";
+                x.header.dateText = "13/12/2026";
+                x.header.billingRate = "SRate";
+                for (int l = 0; l < 2; ++l) {
+                    x.line.icode = l == 0 ? "A1" : "B2";
+                    x.line.bhno = "COMMON";
+                    x.line.qty = QString::number(l + 1);
+                    x.line.rate = QString::number(100 + l);
+                    x.line.tax = "G0";
+                    if (!x.add().written) throw AppError("line refused");
                 }
-                c.close();
-            } catch (const std::exception& e) {
-                ++failures;
-                std::lock_guard<std::mutex> l(mu);
-                errors << QString::fromUtf8(e.what());
+                x.calcBillTotals();
+                c.exec(
+                    "INSERT INTO VOUCHERS (VOUCHERNAME, BILLNO, VOUCHERAMT, "
+                    "ComputerName) VALUES ('Sodexo vouchers', 'S000000001', ?, ?)",
+                    {w + 1, computer});
+                x.header.voucher = QString::number(w + 1);
+                x.balanceCash();
+                SaveContext sc;
+                sc.params = &params;
+                sc.userName = "W";
+                sc.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+                AltSaveInput none;
+                none.voucherKind = VoucherKind::Sodexo;
+                const AltSaveOutcome o = SaveAlternateBill(x, none, sc);
+                if (!o.saved)
+                    throw AppError("refused: " + (o.refusal ? o.refusal->text : QString()));
             }
-            QSqlDatabase::removeDatabase(cn);
         });
-    }
-    for (auto& t : threads) t.join();
-    ASSERT_EQ(failures.load(), 0) << errors.join('\n').toStdString();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const int total = workers * bills;
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM Sale"), total);
     EXPECT_EQ(value("SELECT MAX(Billno) FROM Sale").toString(),
