@@ -78,38 +78,20 @@ bool editing(const AlternateBillModel& m) {
 
 // --- Print staging ----------------------------------------------------------------------
 
-// The company as the sale bill's report staging reads it: the MComp row of
-// this installation in the main database.
-struct CompanyTexts {
-    QString name, add1, add2, phone1, phone2, vatNo, cstNo, tinNo;
-};
-CompanyTexts companyTexts(const Db& mainDb) {
-    CompanyTexts c;
-    if (!mainDb.valid()) return c;
-    const QList<QVariantList> r = mainDb.rows(
-        QStringLiteral("SELECT Company, Add1, Add2, Phone1, Phone2, VatNo, CstNo, TinNo FROM "
-                       "MComp WHERE INSTDIR = ? ORDER BY COMPANYID LIMIT 1"),
-        {gInstDir});
-    if (r.isEmpty()) return c;
-    const QVariantList& x = r[0];
-    return {NullText(x[0]), NullText(x[1]), NullText(x[2]), NullText(x[3]),
-            NullText(x[4]), NullText(x[5]), NullText(x[6]), NullText(x[7])};
-}
-
 QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 // The print staging of a saved bill. Emptied on every save; with the STORED
 // setting at 1 and the report format the print reads the bill from here
 // without staging it again: one row per sale line, the bill's row and a
-// closing row of this bill with the next page number.
-void stageBill(const Db& staging, const Db& mainDb, const AlternateBillModel& m,
+// closing row of this bill with the next page number. The company's texts
+// are those of the company loaded.
+void stageBill(const Db& staging, const AlternateBillModel& m,
                const AltSaveInput& in, const QString& billNo, const QString& userName,
                const QDateTime& now) {
     const AltHeader& h = m.header;
     StagedDocument doc;
     if (m.settings.stored == 1 &&
         m.settings.saleBillFormat.trimmed() == QLatin1String("RPTFormat")) {
-        const CompanyTexts c = companyTexts(mainDb);
         int page = 0;
         for (int r = 1; r <= m.sale.lineCount(); ++r) {
             if (!lineToWrite(m.sale, r)) continue;
@@ -137,16 +119,16 @@ void stageBill(const Db& staging, const Db& mainDb, const AlternateBillModel& m,
         }
         const double bamt = val(h.billAmt);
         doc.headers << StagedRow()
-                           .set("Company", c.name)
-                           .set("Add1", c.add1)
-                           .set("Add2", c.add2)
+                           .set("Company", gCompanyName)
+                           .set("Add1", gCompanyAdd1)
+                           .set("Add2", gCompanyAdd2)
                            .set("City", QString())
-                           .set("Phone1", c.phone1)
-                           .set("Phone2", c.phone2)
+                           .set("Phone1", gCompanyPhones)
+                           .set("Phone2", gCompanyPhones)
                            .set("Fax", QString())
-                           .set("VatNo", c.vatNo)
-                           .set("CstNo", c.cstNo)
-                           .set("TinNo", c.tinNo)
+                           .set("VatNo", gCompanyVatNo)
+                           .set("CstNo", gCompanyCstNo)
+                           .set("TinNo", gCompanyTinNo)
                            .set("Billno", billNo)
                            .set("VDate", h.dateText)
                            .set("AcName", h.acName)
@@ -165,7 +147,7 @@ void stageBill(const Db& staging, const Db& mainDb, const AlternateBillModel& m,
                            .set("CustName", m.customer.name)
                            .set("CustAdd1", m.customer.add1)
                            .set("CustAdd2", m.customer.add2)
-                           .set("MCompany", QStringLiteral("For  ") + c.name)
+                           .set("MCompany", QStringLiteral("For  ") + gCompanyName)
                            .set("Roundoff", PlainNumber(m.billRoundOff))
                            .set("QPara1", in.salesman)
                            .set("Other", money(val(h.addCharge)))
@@ -485,29 +467,23 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     h.acName = acName.toString();
 
     // The edit log lives in the main database: written after the commit.
-    if (ctx.mainDb.valid()) try {
-            ViewLogEntry e;
-            e.billNo = billNo;
-            e.billDate = h.dateText;
-            e.billAmt = bamt;
-            e.action = out.action;
-            e.type = QStringLiteral("Sale");
-            e.acName = h.acName;
-            e.remark = mobile;
-            e.fullForm = !edit;
-            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
-        } catch (const AppError& e) {
-            out.logError = e.text();
-        }
-    // The staging is another file: a failure there leaves the bill saved.
+    if (ctx.mainDb.valid()) {
+        ViewLogEntry e;
+        e.billNo = billNo;
+        e.billDate = h.dateText;
+        e.billAmt = bamt;
+        e.action = out.action;
+        e.type = QStringLiteral("Sale");
+        e.acName = h.acName;
+        e.remark = mobile;
+        e.fullForm = !edit;
+        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
+    }
+    // The staging is another file: a failure there leaves the bill saved and
+    // the staging empty.
     if (in.staging.valid()) try {
-            stageBill(in.staging, ctx.mainDb, m, in, billNo, ctx.userName, ctx.now);
+            stageBill(in.staging, m, in, billNo, ctx.userName, ctx.now);
         } catch (const AppError& e) {
-            try {
-                WriteStagedDocument(in.staging, {});  // nothing of an earlier bill stays
-            } catch (const AppError&) {
-                // The first failure is the one to tell.
-            }
             out.warnings << QStringLiteral("The bill is saved, but it could not be staged for "
                                            "printing: ") +
                                 e.text();
@@ -627,18 +603,16 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
         out.refusal = BillMessage{QStringLiteral("Error :") + e.text(), BillMessage::Critical};
         return out;
     }
-    if (out.deleted && ctx.mainDb.valid()) try {
-            ViewLogEntry e;
-            e.billNo = billNo;
-            e.billDate = h.dateText;
-            e.billAmt = billAmt;
-            e.action = QStringLiteral("Remove");
-            e.type = QStringLiteral("Sale");
-            e.acName = h.acName;
-            e.remark = h.mobile;
-            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
-        } catch (const AppError& e) {
-            out.logError = e.text();
-        }
+    if (out.deleted && ctx.mainDb.valid()) {
+        ViewLogEntry e;
+        e.billNo = billNo;
+        e.billDate = h.dateText;
+        e.billAmt = billAmt;
+        e.action = QStringLiteral("Remove");
+        e.type = QStringLiteral("Sale");
+        e.acName = h.acName;
+        e.remark = h.mobile;
+        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
+    }
     return out;
 }

@@ -17,6 +17,7 @@
 #include "masters/account_heads.h"
 #include "schema/schema_engine.h"
 #include "schema/staging_file.h"
+#include "scoped_changes.h"
 #include "workstations.h"
 
 namespace {
@@ -250,9 +251,15 @@ TEST_F(AltSave, ABillWithGstLinesStoresItsTotalsAndLines) {
 // The print staging is emptied by every save; with STORED 1 and the report
 // format it holds the bill just saved.
 TEST_F(AltSave, TheStagingHoldsTheBillOnlyWithStoredAndTheReportFormat) {
-    gInstDir = "R1";
-    main.exec("INSERT INTO MComp (INSTDIR, Company, Add1, Phone1) VALUES ('R1', 'RAJ STORES', "
-              "'MG ROAD', '020-1234')");
+    // The company loaded: its name, address and phones as the company row gave them.
+    const ScopeGuard company([] {
+        gCompanyName.clear();
+        gCompanyAdd1.clear();
+        gCompanyPhones.clear();
+    });
+    gCompanyName = "RAJ STORES";
+    gCompanyAdd1 = "MG ROAD";
+    gCompanyPhones = "020-1234,020-5678";
     OpenTempConnection();
     in.staging = gTempConn;
     gstItems();
@@ -306,7 +313,7 @@ TEST_F(AltSave, TheStagingHoldsTheBillOnlyWithStoredAndTheReportFormat) {
         ASSERT_EQ(h.size(), 1);
         QStringList head;
         for (const QVariant& v : h[0]) head << v.toString();
-        const QStringList wantHead{"RAJ STORES",   "MG ROAD",          "020-1234",
+        const QStringList wantHead{"RAJ STORES",   "MG ROAD",          "020-1234,020-5678",
                                    bill,           "13/12/2026",       "COUNTER SALE",
                                    "354.00",       AmountInWords(354), "For  RAJ STORES",
                                    "RAVI",         ""};
