@@ -4,16 +4,24 @@
 #include "common/text_format.h"
 #include "db/series_locks.h"
 
+namespace {
+// "<series column> = ?" with the series added to params; nothing for a
+// table that holds one series.
+QString seriesCondition(const DocumentNumbering& n, QVariantList& params) {
+    if (n.seriesColumn.isEmpty()) return QString();
+    params << n.series.trimmed().toUpper();
+    return n.seriesColumn + QStringLiteral(" = ?");
+}
+}  // namespace
+
 QString NextDocumentNumber(const Db& db, const DocumentNumbering& n) {
     // Table and column names come from the program's own lists.
     const QString sr = n.series.trimmed().toUpper();
-    // A table without a series column holds one series.
-    const QVariant last =
-        n.seriesColumn.isEmpty()
-            ? db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(n.numberColumn, n.table))
-            : db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
-                            .arg(n.numberColumn, n.table, n.seriesColumn),
-                        {sr});
+    QVariantList params;
+    const QString series = seriesCondition(n, params);
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(n.numberColumn, n.table);
+    if (!series.isEmpty()) sql += QStringLiteral(" WHERE ") + series;
+    const QVariant last = db.scalar(sql, params);
     const QString text = NullText(last).trimmed();
     const QString pre = n.prefix.isEmpty() ? sr : n.prefix;
     const qint64 number = text.isEmpty() ? 0 : text.mid(pre.size()).toLongLong();
@@ -25,16 +33,12 @@ QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumberin
                            const QVariantList& lineParams) {
     uow.lock({locks::documentSeries(n.table, n.series)});
     const QString wanted = shown.trimmed();
+    QVariantList params{wanted};
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(n.table, n.numberColumn);
+    if (const QString series = seriesCondition(n, params); !series.isEmpty())
+        sql += QStringLiteral(" AND ") + series;
     const bool taken =
-        wanted.isEmpty() ||
-        (n.seriesColumn.isEmpty()
-             ? db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                             .arg(n.table, n.numberColumn),
-                         {wanted})
-             : db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? LIMIT 1")
-                             .arg(n.table, n.numberColumn, n.seriesColumn),
-                         {wanted, n.series.trimmed().toUpper()}))
-            .isValid();
+        wanted.isEmpty() || db.scalar(sql + QStringLiteral(" LIMIT 1"), params).isValid();
     if (!taken) return wanted;
     const QString next = NextDocumentNumber(db, n);
     if (!wanted.isEmpty()) MoveDocumentLines(db, n, wanted, next, lineCondition, lineParams);
