@@ -405,28 +405,19 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
 // --- Sale order advance -------------------------------------------------------
 
 void PostSaleOrderAdvance(const Db& db, UnitOfWork& outer, const QString& orderNo) {
-    UnitOfWork uow(db);  // a failure leaves the order's previous rows
-    const QString order = orderNo.trimmed();
-    const QString kept = takeRowsAway(db, outer, kSaleOrderAdvanceStatus, order);
-    const QList<Header> heads = headersOf(
-        db,
-        QStringLiteral("SELECT Billno, Vdate, Acno, Acname, RecAmt FROM SORD WHERE Billno = ? "
-                       "ORDER BY id LIMIT 1"),
-        order);
-    if (heads.isEmpty() || paise(heads.front().num("RecAmt")) == 0) {
-        uow.commit();
-        return;
-    }
-    const Header& h = heads.front();
-    QString vno = voucherOf(db, outer, kept);
-    const QString cashName = ensureAccount(db, uow, kCashAc);
-    const int srno = NextLedgerSrNo(db, outer, kSaleSerialType);
-    DocumentRows rows;
-    addSettlement(rows, QStringLiteral("CASH"), h.text("Acno"), h.partyName(), C, h.num("RecAmt"),
-                  QString::fromLatin1(kCashAc.code), cashName, QStringLiteral("Received"),
-                  QStringLiteral("Advance, Order No  ") + h.text("Billno"));
-    rows.write(db, h.date(), kSaleOrderAdvanceStatus, vno, srno, h.text("Billno"));
-    uow.commit();
+    const QString select = QStringLiteral(
+        "SELECT Billno, Vdate, Acno, Acname, RecAmt FROM SORD WHERE Billno = ? "
+        "ORDER BY id LIMIT 1");
+    auto rowsOf = [&](UnitOfWork& uow, const Header& h, DocumentRows& rows) {
+        // No advance: no rows, and no cash account made for them.
+        if (paise(h.num("RecAmt")) == 0) return;
+        const QString cashName = ensureAccount(db, uow, kCashAc);
+        addSettlement(rows, QStringLiteral("CASH"), h.text("Acno"), h.partyName(), C,
+                      h.num("RecAmt"), QString::fromLatin1(kCashAc.code), cashName,
+                      QStringLiteral("Received"),
+                      QStringLiteral("Advance, Order No  ") + h.text("Billno"));
+    };
+    postDocument(db, outer, kSaleOrderAdvanceStatus, orderNo, select, rowsOf);
 }
 
 // --- Sale return ----------------------------------------------------------------

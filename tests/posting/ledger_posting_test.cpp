@@ -334,6 +334,49 @@ TEST_F(LedgerPosting, ASaleReturnReversesTheSaleAndRefundsCashInAnyLetterCase) {
               "To Bill No  R0001");
 }
 
+// The advance of a sale order is a cash receipt: the party credited, cash
+// debited, re-posted under the order's voucher; no advance, no rows.
+TEST_F(LedgerPosting, ASaleOrderAdvanceIsACashReceiptUnderTheOrdersVoucher) {
+    const QString order = QStringLiteral("SO00000001");
+    const auto postAdvance = [&](const QVariant& amount) {
+        db.exec(QStringLiteral("DELETE FROM SORD"));
+        if (amount.isValid())
+            insert("SORD", {{"Billno", order},
+                            {"Vdate", "2026-04-05"},
+                            {"Acno", "C1"},
+                            {"Acname", "RAM"},
+                            {"RecAmt", amount}});
+        RunAction(db, [&](UnitOfWork& uow) { PostSaleOrderAdvance(db, uow, order); });
+        return rows(kSaleOrderAdvanceStatus, order);
+    };
+    const auto vouchers = [&] {
+        QStringList out;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT VNO FROM LedTbl WHERE Sts = ?"),
+                              {kSaleOrderAdvanceStatus});
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+
+    EXPECT_TRUE(postAdvance(0).isEmpty());
+    EXPECT_TRUE(postAdvance(0.004).isEmpty());
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno = 'CASH'")).isValid())
+        << "no cash account is made for an order without an advance";
+
+    EXPECT_EQ(postAdvance(250), L({"C1 C 250.00", "CASH D 250.00"}));
+    const QStringList first = vouchers();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Vtype = 'Received' AND "
+                                       "Narr1 = 'Advance, Order No  SO00000001'"))
+                  .toInt(),
+              2);
+
+    EXPECT_EQ(postAdvance(300), L({"C1 C 300.00", "CASH D 300.00"}));
+    EXPECT_EQ(vouchers(), first) << "a changed advance keeps the order's voucher";
+    EXPECT_TRUE(postAdvance(0).isEmpty()) << "an advance taken back leaves no rows";
+    postAdvance(300);
+    EXPECT_TRUE(postAdvance(QVariant()).isEmpty()) << "a deleted order leaves no rows";
+}
+
 TEST_F(LedgerPosting, APurchasePostsToTheParameterAccountsAndSaysWhichAreMissing) {
     postPurchase({{"Samt", 1000}, {"DiscAmt", 100}, {"IGSTAMT", 162}, {"Bamt", 1062}});
     EXPECT_EQ(purRows(), L({"PDISC C 100.00", "PTAX D 162.00", "SUP1 C 1062.00", "PUR D 1000.00"}));
