@@ -365,15 +365,10 @@ void tillColumns(Staged& s, const MaybeRow& c, const Row& h, const MaybeRow& sm,
 }  // namespace
 
 void StageDocumentRows(const QList<StagingValues>& headers, const QList<StagingValues>& lines) {
-    const auto staged = [](const StagingValues& values) {
-        Staged s;
-        for (const auto& [column, value] : values) s.set(column.toLatin1().constData(), value);
-        return s;
-    };
     stage([&] {
         Document doc;
-        for (const StagingValues& h : headers) doc.headers << staged(h);
-        for (const StagingValues& l : lines) doc.lines << staged(l);
+        for (const StagingValues& h : headers) doc.headers << StagedRow(h);
+        for (const StagingValues& l : lines) doc.lines << StagedRow(l);
         return doc;
     });
 }

@@ -15,17 +15,22 @@
 
 #include "db/database.h"
 
+// A staging row's columns: names (the program's own, never data) and texts.
+using StagingValues = QList<std::pair<QString, QString>>;
+
 // One staging row: columns in insert order, unset columns stay Null.
 class StagedRow {
 public:
+    StagedRow() = default;
+    explicit StagedRow(StagingValues cols) : cols_(std::move(cols)) {}
     StagedRow& set(const char* column, const QString& value) {
         cols_ << std::make_pair(QString::fromLatin1(column), value);
         return *this;
     }
-    const QList<std::pair<QString, QString>>& cols() const { return cols_; }
+    const StagingValues& cols() const { return cols_; }
 
 private:
-    QList<std::pair<QString, QString>> cols_;
+    StagingValues cols_;
 };
 
 struct StagedDocument {
@@ -65,8 +70,6 @@ void FillPurReturnReport(const QString& billNo);
 // A stock transfer of the kind ("Y" out, "X" in): one header with the store's
 // code (EXTRA1) and name (ACNAME), one row per line.
 void FillTransferReport(const QString& billNo, const QString& kind);
-// One staging row: column names (the program's own, never data) and texts.
-using StagingValues = QList<std::pair<QString, QString>>;
 // Stages a document built by its own subsystem: the header rows into
 // LOCALSALE and the lines into LOCALSLD, as one staging.
 void StageDocumentRows(const QList<StagingValues>& headers, const QList<StagingValues>& lines);
