@@ -25,6 +25,7 @@ const QString kAccountColumns = QStringLiteral(
     "Acno, AcName, Add1, Add2, ADD3, Pin, MNO, EMAIL, CNAME, CType, Status");
 
 std::optional<OrderAccount> readAccount(const Db& db, const QString& where, const QString& value) {
+    if (value.trimmed().isEmpty()) return std::nullopt;
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT ") + kAccountColumns +
                                                  QStringLiteral(" FROM Head WHERE ") + where +
                                                  QStringLiteral(" = ? ORDER BY id LIMIT 1"),
@@ -79,10 +80,6 @@ ItemListSpec SaleOrderItemPickSpec() {
     s.filterFields = {{QStringLiteral("IName"), ItemMatch::Contains}};
     s.orderBy = QStringLiteral("IName");
     return s;
-}
-
-QStringList OrderAccountNames(const Db& company) {
-    return codes(company, QStringLiteral("SELECT AcName FROM Head ORDER BY AcName"));
 }
 
 int FirstNameStartingWith(const QStringList& names, const QString& text) {

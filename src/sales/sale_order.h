@@ -17,7 +17,8 @@ QString SaleOrderSeries(const Db& mainDb, const QString& computer);
 // the save takes the number for good).
 QString NextSaleOrderNo(const Db& company, const QString& series);
 
-// An account of Head as the order header takes it.
+// An account of Head as the order and the return headers take it; a blank
+// name or number names none.
 struct OrderAccount {
     QString acNo, acName;
     QString add1, add2, add3, pin, mobile, email, custName;
@@ -33,8 +34,6 @@ QString BlockedCustomerText(const QString& acName);
 // items whose name contains the text, by name.
 ItemListSpec SaleOrderItemPickSpec();
 
-// Every account name, by name.
-QStringList OrderAccountNames(const Db& company);
 // The index of the first name beginning with the text (any case), -1 when none.
 int FirstNameStartingWith(const QStringList& names, const QString& text);
 QStringList SalesmanCodes(const Db& company);

@@ -3,6 +3,7 @@
 #include "sale_order_fixture.h"
 #include "sales/sale_order.h"
 #include "shell/computer_series.h"
+#include "shell/parameter_screen.h"
 
 using SaleOrderRulesTest = SaleOrderFixture;
 
@@ -38,7 +39,7 @@ TEST_F(SaleOrderRulesTest, AccountsAndCustomers) {
     EXPECT_EQ(BlockedCustomerText("SHAM TRADERS"), "SHAM TRADERS is a blocked customer ");
     EXPECT_FALSE(OrderAccountByName(db, "NOBODY"));
 
-    const QStringList names = OrderAccountNames(db);
+    const QStringList names = AccountNames(db);
     EXPECT_EQ(FirstNameStartingWith(names, "sh"), names.indexOf("SHAM TRADERS"));
     EXPECT_EQ(FirstNameStartingWith(names, "x"), -1);
 
