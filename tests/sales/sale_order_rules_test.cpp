@@ -52,6 +52,14 @@ TEST_F(SaleOrderRulesTest, AccountsAndCustomers) {
     EXPECT_EQ(OrderCustomerList(db, "AB%").size(), 1);
 }
 
+// The return's save refuses a blank account name through the same look-up:
+// an account row left without a name must not be taken for it.
+TEST_F(SaleOrderRulesTest, ABlankNameOrNumberNamesNoAccount) {
+    db.exec("INSERT INTO Head (Acno, AcName) VALUES ('', '')");
+    EXPECT_FALSE(OrderAccountByName(db, "  "));
+    EXPECT_FALSE(OrderAccountByNumber(db, ""));
+}
+
 TEST_F(SaleOrderRulesTest, SchedulesAndCounters) {
     EXPECT_EQ(NextScheduleIndex(LoadDeliverySchedules(db)), 0);
     EXPECT_FALSE(SaveDeliverySchedule(db, "  ", 0));
