@@ -1,5 +1,6 @@
 #include "sales/sale_order.h"
 
+#include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/like.h"
@@ -17,6 +18,15 @@ QString NextSaleOrderNo(const Db& company, const QString& series) {
     if (NullText(last).isEmpty()) return sr + QStringLiteral("00000001");
     const qint64 n = NullText(last).trimmed().mid(sr.size()).toLongLong();
     return sr + ZeroPad(QString::number(n + 1), 8);
+}
+
+QString OrderDateText(const QVariant& stored) {
+    if (stored.isNull()) return {};
+    const QDate d =
+        stored.typeId() == QMetaType::QDate
+            ? stored.toDate()
+            : QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? DateDMY(d) : stored.toString();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 #include "db/database.h"
@@ -16,6 +17,10 @@ QString SaleOrderSeries(const Db& mainDb, const QString& computer);
 // The series and 8 digits, one past the series' largest order (a proposal:
 // the save takes the number for good).
 QString NextSaleOrderNo(const Db& company, const QString& series);
+
+// A stored date (a date value or its yyyy-MM-dd text) as the order screens
+// show it, dd/MM/yyyy; "" for Null, other text as it stands.
+QString OrderDateText(const QVariant& stored);
 
 // An account of Head as the order and the return headers take it; a blank
 // name or number names none.

@@ -13,6 +13,7 @@
 #include "db/series_locks.h"
 #include "masters/customers.h"
 #include "posting/ledger_posting.h"
+#include "sales/sale_order.h"
 #include "shell/main_window_load.h"
 
 namespace {
@@ -34,14 +35,6 @@ DocumentNumbering orderNumbering(const QString& series) {
 QString dayText(const QString& text) {
     const QDate d = DateFromText(text);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : text.trimmed();
-}
-
-QString storedDateText(const QVariant& v) {
-    if (v.isNull()) return {};
-    QDate d = v.typeId() == QMetaType::QDate
-                  ? v.toDate()
-                  : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
 }
 
 bool exists(const Db& db, const QString& sql, const QVariantList& p) {
@@ -316,7 +309,7 @@ std::optional<SaleOrderRecord> ReadSaleOrder(const Db& company, const QString& s
         return q.value(i).isNull() ? QString() : PlainNumber(NullVal(q.value(i)));
     };
     SaleOrderRecord r;
-    r.dateText = storedDateText(q.value(0));
+    r.dateText = OrderDateText(q.value(0));
     r.acNo = text(1);
     r.mobile = text(2);
     r.custName = text(3);
