@@ -20,8 +20,6 @@ namespace {
 
 double val(const QString& text) { return LeadingNumber(text); }
 
-const QString kVav = QStringLiteral("Vav Verovud");
-
 DocumentNumbering orderNumbering(const QString& series) {
     DocumentNumbering n;
     n.table = QStringLiteral("SORD");
@@ -89,7 +87,7 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                       OrderFocus::Time);
     const QString acno = h.acNo.trimmed();
     if (!exists(db, QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? LIMIT 1"), {acno}))
-        return refuse(kVav, QStringLiteral("Invalid Customer !!"), true, OrderFocus::AcName);
+        return refuse(kAppTitle, QStringLiteral("Invalid Customer !!"), true, OrderFocus::AcName);
     const QDate date = DateFromText(h.dateText);
     BillTotals t = entry.computeTotals().bill;
     double bamt = t.billAmt;
@@ -100,24 +98,26 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
         const CreditInfo c =
             ReadCreditInfo(db, acno, date.isValid() ? date : ctx.now.date(), ctx.cLimit);
         if (bamt > c.balance)
-            return refuse(kVav,
+            return refuse(kAppTitle,
                           QStringLiteral("Bill Can't Accept !! Your Credit Balance Only  ") +
                               PlainNumber(c.balance),
                           false, OrderFocus::Lines);
     }
     if (!entry.hasLinesOnCounter())
-        return refuse(kVav, QStringLiteral("No Records For Save !! "), false, OrderFocus::None);
+        return refuse(kAppTitle, QStringLiteral("No Records For Save !! "), false,
+                      OrderFocus::None);
     QString mobile = b.mobile.trimmed();
     if (!mobile.isEmpty()) {
         const auto key = CustomerMobileKey(mobile);
         if (!key)
-            return refuse(kVav, QStringLiteral("Invalid Mobile No "), true, OrderFocus::Mobile);
+            return refuse(kAppTitle, QStringLiteral("Invalid Mobile No "), true,
+                          OrderFocus::Mobile);
         mobile = *key;
     }
     if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify); !locked.isEmpty())
-        return refuse(kVav, locked, true, OrderFocus::None);
+        return refuse(kAppTitle, locked, true, OrderFocus::None);
     if (!date.isValid())
-        return refuse(kVav, QStringLiteral("Invalid Date !!"), true, OrderFocus::None);
+        return refuse(kAppTitle, QStringLiteral("Invalid Date !!"), true, OrderFocus::None);
 
     const double advance = val(h.advance);
     const QString kind = b.payKind;
@@ -344,7 +344,7 @@ SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrd
                                        const QString& mobile) {
     SaleOrderDeleteOutcome out;
     if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify); !locked.isEmpty()) {
-        out.refusal = OrderMessage{kVav, locked, true};
+        out.refusal = OrderMessage{kAppTitle, locked, true};
         return out;
     }
     const Db& db = entry.db();
