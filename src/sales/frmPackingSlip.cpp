@@ -56,11 +56,7 @@ QTableWidget* namedGrid(QWidget* parent, const char* name) {
 }
 
 QTreeWidget* namedList(QWidget* parent, const char* name, const QStringList& headings) {
-    auto* l = new QTreeWidget(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setRootIsDecorated(false);
-    l->setHeaderLabels(headings);
-    l->setAllColumnsShowFocus(true);
+    QTreeWidget* l = NamedList(parent, name, headings);
     // Headings sort on click; filled lists keep the order they were read in.
     l->setSortingEnabled(true);
     l->sortByColumn(-1, Qt::AscendingOrder);

@@ -50,9 +50,7 @@ const QString kSave = QStringLiteral("&Save");
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QLineEdit* totalBox(QWidget* parent, const char* name) {
-    QLineEdit* e = NamedEdit(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* e = ShownOnlyBox(parent, name);
     e->setAlignment(Qt::AlignRight);
     return e;
 }
@@ -155,10 +153,7 @@ void frmPerformaInv::layoutControls() {
     l->addWidget(cmdAdd, 1, heads.size());
     l->setColumnStretch(1, 4);
 
-    LV1 = new QTreeWidget(this);
-    LV1->setObjectName(QStringLiteral("LV1"));
-    LV1->setRootIsDecorated(false);
-    LV1->setHeaderLabels(ProformaLineHeadings());
+    LV1 = NamedList(this, "LV1", ProformaLineHeadings());
     LV1->setColumnWidth(1, 3500 / kTwipsPerPixel);
     LV1->setColumnWidth(2, 1500 / kTwipsPerPixel);
     LV1->setColumnWidth(3, 1000 / kTwipsPerPixel);
@@ -238,10 +233,8 @@ void frmPerformaInv::layoutControls() {
     ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
     ListofItem->installEventFilter(this);
     ListofItem->hide();
-    lVBatch = new QTreeWidget(this);
-    lVBatch->setObjectName(QStringLiteral("lVBatch"));
-    lVBatch->setRootIsDecorated(false);
-    lVBatch->setHeaderLabels(
+    lVBatch = NamedList(
+        this, "lVBatch",
         {QStringLiteral("BhNo"), QStringLiteral("Cur Qty"), QStringLiteral("Net Rate"),
          QStringLiteral("Pur Rate"), QStringLiteral("Sale Rate"), QStringLiteral("MRP"),
          QStringLiteral("Lotno"), QStringLiteral("Colour"), QStringLiteral("Size"),

@@ -34,8 +34,10 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
+#include "sales/sale_customer_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
+#include "shell/parameter_screen.h"
 
 namespace {
 
@@ -525,16 +527,14 @@ void frmSaleOrder::FillCustomerList() {
         rows = OrderCustomerList(gCompanyConn, txtMobile->text());
     } catch (const AppError&) {
     }
-    for (const CustomerEntry& c : rows) {
-        auto* it = new QTreeWidgetItem(LVCustomer, {c.mobile, c.name, c.email, c.add1});
-        it->setData(0, Qt::UserRole, c.add2);
-    }
+    for (const CustomerEntry& c : rows)
+        new QTreeWidgetItem(LVCustomer, {c.mobile, c.name, c.email, c.add1});
     if (rows.isEmpty()) LVCustomer->hide();
 }
 
 void frmSaleOrder::FillAccountList() {
     try {
-        accountNames_ = OrderAccountNames(gCompanyConn);
+        accountNames_ = AccountNames(gCompanyConn);
     } catch (const AppError&) {
         accountNames_.clear();
     }
@@ -825,23 +825,10 @@ void frmSaleOrder::showTotals() {
 // --- Header ------------------------------------------------------------------------
 
 void frmSaleOrder::leaveMobile() {
-    const QString mobile = txtMobile->text().trimmed();
-    if (mobile.isEmpty()) return;
-    std::optional<CustomerEntry> c;
-    try {
-        c = LoadCustomer(gCompanyConn, mobile);
-    } catch (const AppError&) {
-        return;
-    }
-    if (!c) return;
-    txtCustomerName->setText(c->name);
-    txtEmail->setText(c->email);
-    txtAdd1->setText(c->add1);
-    txtAdd2->setText(c->add2);
-    txtAdd3->setText(c->add3);
-    txtArea->setText(c->area);
-    txtCity->setText(c->city);
-    if (c->disc > 0) {
+    const auto c = ShowCustomerOfMobile(
+        gCompanyConn, txtMobile->text(),
+        {txtCustomerName, txtEmail, txtAdd1, txtAdd2, txtAdd3, txtArea, txtCity});
+    if (c && c->disc > 0) {
         txtDiscRate->setText(plain(c->disc));
         CalcDocumentTaxes();
     }

@@ -29,14 +29,15 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
-#include "masters/customers.h"
 #include "posting/ledger_posting.h"
 #include "purchase/purchase_return.h"
+#include "sales/sale_customer_ui.h"
 #include "sales/sale_order.h"
 #include "sales/sale_return_print_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmmainho.h"
+#include "shell/parameter_screen.h"
 
 // The document finder (printing/frmViewer.h, whose column names clash with
 // the sale reference grid's).
@@ -152,11 +153,7 @@ void frmSaleReturn::build() {
     txtCity = NamedEdit(Pt1, "txtCity", this);
     Command6 = NamedButton(Pt1, QStringLiteral("Update"), "Command6");
     connect(Command6, &QPushButton::clicked, this, &frmSaleReturn::Command6_Click);
-    LVCustomer =
-        NamedList(this, "LVCustomer",
-                 {QStringLiteral("Mobile"), QStringLiteral("Customer"), QStringLiteral("email"),
-                  QStringLiteral("Address"), QString(), QStringLiteral("Land Mark"),
-                  QStringLiteral("Area"), QStringLiteral("City")});
+    LVCustomer = NamedList(this, "LVCustomer", CustomerListHeadings());
     LVCustomer->installEventFilter(this);
     LVCustomer->hide();
     connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeCustomer(); });
@@ -463,7 +460,7 @@ void frmSaleReturn::NextReturnNo() {
 
 void frmSaleReturn::FillAccountList() {
     try {
-        accountNames_ = ReturnAccountNames(gCompanyConn);
+        accountNames_ = AccountNames(gCompanyConn);
     } catch (const AppError&) {
         accountNames_.clear();
     }
@@ -481,14 +478,13 @@ void frmSaleReturn::FillItemNameList() {
 
 void frmSaleReturn::FillCustomerList() {
     LVCustomer->clear();
-    QList<CustomerEntry> rows;
+    // The billing screen's customer list: by mobile, eight columns.
+    QList<QStringList> rows;
     try {
-        rows = OrderCustomerList(gCompanyConn, txtMobile->text());
+        rows = ::FillCustomerList(gCompanyConn, txtMobile->text());
     } catch (const AppError&) {
     }
-    for (const CustomerEntry& c : rows)
-        new QTreeWidgetItem(LVCustomer,
-                            {c.mobile, c.name, c.email, c.add1, c.add2, c.add3, c.area, c.city});
+    for (const QStringList& row : rows) new QTreeWidgetItem(LVCustomer, row);
     if (rows.isEmpty()) LVCustomer->hide();
 }
 
@@ -778,22 +774,8 @@ void frmSaleReturn::showTotals() {
 // --- Header and customer -------------------------------------------------------------
 
 void frmSaleReturn::leaveMobile() {
-    const QString mobile = txtMobile->text().trimmed();
-    if (mobile.isEmpty()) return;
-    std::optional<CustomerEntry> c;
-    try {
-        c = LoadCustomer(gCompanyConn, mobile);
-    } catch (const AppError&) {
-        return;
-    }
-    if (!c) return;
-    txtCustomerName->setText(c->name);
-    txtEmail->setText(c->email);
-    txtAdd1->setText(c->add1);
-    txtAdd2->setText(c->add2);
-    txtAdd3->setText(c->add3);
-    txtArea->setText(c->area);
-    txtCity->setText(c->city);
+    ShowCustomerOfMobile(gCompanyConn, txtMobile->text(),
+                         {txtCustomerName, txtEmail, txtAdd1, txtAdd2, txtAdd3, txtArea, txtCity});
 }
 
 void frmSaleReturn::takeCustomer() {
@@ -833,7 +815,7 @@ void frmSaleReturn::takeAccount() {
 
 void frmSaleReturn::leaveAcName() {
     try {
-        if (const auto a = ReturnAccountByName(gCompanyConn, txtAcName->text())) {
+        if (const auto a = OrderAccountByName(gCompanyConn, txtAcName->text())) {
             txtAcNo->setText(a->acNo);
             txtCustomerType->setText(a->customerType);
         }
@@ -843,7 +825,7 @@ void frmSaleReturn::leaveAcName() {
 
 void frmSaleReturn::leaveAcNo() {
     try {
-        if (const auto a = ReturnAccountByNumber(gCompanyConn, txtAcNo->text())) {
+        if (const auto a = OrderAccountByNumber(gCompanyConn, txtAcNo->text())) {
             txtAcName->setText(a->acName);
             txtCustomerType->setText(a->customerType);
         }

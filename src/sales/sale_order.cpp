@@ -1,5 +1,6 @@
 #include "sales/sale_order.h"
 
+#include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/like.h"
@@ -19,12 +20,22 @@ QString NextSaleOrderNo(const Db& company, const QString& series) {
     return sr + ZeroPad(QString::number(n + 1), 8);
 }
 
+QString OrderDateText(const QVariant& stored) {
+    if (stored.isNull()) return {};
+    const QDate d =
+        stored.typeId() == QMetaType::QDate
+            ? stored.toDate()
+            : QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? DateDMY(d) : stored.toString();
+}
+
 namespace {
 
 const QString kAccountColumns = QStringLiteral(
     "Acno, AcName, Add1, Add2, ADD3, Pin, MNO, EMAIL, CNAME, CType, Status");
 
 std::optional<OrderAccount> readAccount(const Db& db, const QString& where, const QString& value) {
+    if (value.trimmed().isEmpty()) return std::nullopt;
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT ") + kAccountColumns +
                                                  QStringLiteral(" FROM Head WHERE ") + where +
                                                  QStringLiteral(" = ? ORDER BY id LIMIT 1"),
@@ -79,10 +90,6 @@ ItemListSpec SaleOrderItemPickSpec() {
     s.filterFields = {{QStringLiteral("IName"), ItemMatch::Contains}};
     s.orderBy = QStringLiteral("IName");
     return s;
-}
-
-QStringList OrderAccountNames(const Db& company) {
-    return codes(company, QStringLiteral("SELECT AcName FROM Head ORDER BY AcName"));
 }
 
 int FirstNameStartingWith(const QStringList& names, const QString& text) {

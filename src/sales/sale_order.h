@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 #include "db/database.h"
@@ -17,7 +18,12 @@ QString SaleOrderSeries(const Db& mainDb, const QString& computer);
 // the save takes the number for good).
 QString NextSaleOrderNo(const Db& company, const QString& series);
 
-// An account of Head as the order header takes it.
+// A stored date (a date value or its yyyy-MM-dd text) as the order screens
+// show it, dd/MM/yyyy; "" for Null, other text as it stands.
+QString OrderDateText(const QVariant& stored);
+
+// An account of Head as the order and the return headers take it; a blank
+// name or number names none.
 struct OrderAccount {
     QString acNo, acName;
     QString add1, add2, add3, pin, mobile, email, custName;
@@ -33,8 +39,6 @@ QString BlockedCustomerText(const QString& acName);
 // items whose name contains the text, by name.
 ItemListSpec SaleOrderItemPickSpec();
 
-// Every account name, by name.
-QStringList OrderAccountNames(const Db& company);
 // The index of the first name beginning with the text (any case), -1 when none.
 int FirstNameStartingWith(const QStringList& names, const QString& text);
 QStringList SalesmanCodes(const Db& company);

@@ -8,6 +8,7 @@
 #include "db/like.h"
 #include "billing/sale_bill.h"
 #include "posting/stock_recompute.h"
+#include "sales/sale_order.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ namespace {
 const QString kBalance = QStringLiteral(
     "(COALESCE(Sld.Qnty, 0) - COALESCE((SELECT SUM(V.QNTY) FROM Sld V WHERE V.POID = Sld.id AND "
     "V.COUNTERNO = 'B'), 0))");
-
-QString shownDate(const QVariant& v) {
-    if (v.isNull()) return {};
-    const QDate d = v.typeId() == QMetaType::QDate
-                        ? v.toDate()
-                        : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? DateDMY(d) : v.toString();
-}
 
 QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QString* acNo,
                                 const QString& filter) {
@@ -65,7 +58,7 @@ QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QSt
     while (q.next()) {
         PendingOrderLine l;
         l.id = q.value(0).toLongLong();
-        l.vdate = shownDate(q.value(1));
+        l.vdate = OrderDateText(q.value(1));
         l.poNo = NullText(q.value(2));
         l.poDate = NullText(q.value(3));
         l.custName = NullText(q.value(4));

@@ -13,13 +13,12 @@
 #include "db/series_locks.h"
 #include "masters/customers.h"
 #include "posting/ledger_posting.h"
+#include "sales/sale_order.h"
 #include "shell/main_window_load.h"
 
 namespace {
 
 double val(const QString& text) { return LeadingNumber(text); }
-
-const QString kVav = QStringLiteral("Vav Verovud");
 
 DocumentNumbering orderNumbering(const QString& series) {
     DocumentNumbering n;
@@ -34,14 +33,6 @@ DocumentNumbering orderNumbering(const QString& series) {
 QString dayText(const QString& text) {
     const QDate d = DateFromText(text);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : text.trimmed();
-}
-
-QString storedDateText(const QVariant& v) {
-    if (v.isNull()) return {};
-    QDate d = v.typeId() == QMetaType::QDate
-                  ? v.toDate()
-                  : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
 }
 
 bool exists(const Db& db, const QString& sql, const QVariantList& p) {
@@ -96,7 +87,7 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                       OrderFocus::Time);
     const QString acno = h.acNo.trimmed();
     if (!exists(db, QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? LIMIT 1"), {acno}))
-        return refuse(kVav, QStringLiteral("Invalid Customer !!"), true, OrderFocus::AcName);
+        return refuse(kAppTitle, QStringLiteral("Invalid Customer !!"), true, OrderFocus::AcName);
     const QDate date = DateFromText(h.dateText);
     BillTotals t = entry.computeTotals().bill;
     double bamt = t.billAmt;
@@ -107,24 +98,26 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
         const CreditInfo c =
             ReadCreditInfo(db, acno, date.isValid() ? date : ctx.now.date(), ctx.cLimit);
         if (bamt > c.balance)
-            return refuse(kVav,
+            return refuse(kAppTitle,
                           QStringLiteral("Bill Can't Accept !! Your Credit Balance Only  ") +
                               PlainNumber(c.balance),
                           false, OrderFocus::Lines);
     }
     if (!entry.hasLinesOnCounter())
-        return refuse(kVav, QStringLiteral("No Records For Save !! "), false, OrderFocus::None);
+        return refuse(kAppTitle, QStringLiteral("No Records For Save !! "), false,
+                      OrderFocus::None);
     QString mobile = b.mobile.trimmed();
     if (!mobile.isEmpty()) {
         const auto key = CustomerMobileKey(mobile);
         if (!key)
-            return refuse(kVav, QStringLiteral("Invalid Mobile No "), true, OrderFocus::Mobile);
+            return refuse(kAppTitle, QStringLiteral("Invalid Mobile No "), true,
+                          OrderFocus::Mobile);
         mobile = *key;
     }
     if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify); !locked.isEmpty())
-        return refuse(kVav, locked, true, OrderFocus::None);
+        return refuse(kAppTitle, locked, true, OrderFocus::None);
     if (!date.isValid())
-        return refuse(kVav, QStringLiteral("Invalid Date !!"), true, OrderFocus::None);
+        return refuse(kAppTitle, QStringLiteral("Invalid Date !!"), true, OrderFocus::None);
 
     const double advance = val(h.advance);
     const QString kind = b.payKind;
@@ -316,7 +309,7 @@ std::optional<SaleOrderRecord> ReadSaleOrder(const Db& company, const QString& s
         return q.value(i).isNull() ? QString() : PlainNumber(NullVal(q.value(i)));
     };
     SaleOrderRecord r;
-    r.dateText = storedDateText(q.value(0));
+    r.dateText = OrderDateText(q.value(0));
     r.acNo = text(1);
     r.mobile = text(2);
     r.custName = text(3);
@@ -351,7 +344,7 @@ SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrd
                                        const QString& mobile) {
     SaleOrderDeleteOutcome out;
     if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify); !locked.isEmpty()) {
-        out.refusal = OrderMessage{kVav, locked, true};
+        out.refusal = OrderMessage{kAppTitle, locked, true};
         return out;
     }
     const Db& db = entry.db();

@@ -12,6 +12,7 @@
 #include "masters/customers.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "sales/sale_order.h"
 #include "shell/computer_series.h"
 
 namespace {
@@ -21,22 +22,6 @@ QString num(double v) { return PlainNumber(v); }
 
 const QString kTable = QStringLiteral("SalR");
 const QString kAdjusted = QStringLiteral("Credit note adjusted in sale no.     :     ");
-
-std::optional<ReturnAccount> account(const Db& db, const QString& column, const QString& value) {
-    if (value.trimmed().isEmpty()) return std::nullopt;
-    // column comes from this file, never from input.
-    const QList<QVariantList> rows =
-        db.rows(QStringLiteral("SELECT Acno, ACName, CType FROM Head WHERE ") + column +
-                    QStringLiteral(" = ? ORDER BY id LIMIT 1"),
-                {value.trimmed()});
-    if (rows.isEmpty()) return std::nullopt;
-    ReturnAccount a;
-    a.acNo = NullText(rows[0][0]);
-    a.acName = NullText(rows[0][1]);
-    a.customerType = NullText(rows[0][2]).trimmed();
-    if (a.customerType.isEmpty()) a.customerType = QStringLiteral("Local");
-    return a;
-}
 
 using Batches = QList<QPair<QString, QString>>;
 
@@ -84,22 +69,6 @@ DocumentNumbering SaleReturnNumbering(const QString& series) {
 
 QString NextSaleReturnNo(const Db& company, const QString& series) {
     return NextDocumentNumber(company, SaleReturnNumbering(series));
-}
-
-std::optional<ReturnAccount> ReturnAccountByName(const Db& company, const QString& acName) {
-    return account(company, QStringLiteral("ACName"), acName);
-}
-
-std::optional<ReturnAccount> ReturnAccountByNumber(const Db& company, const QString& acNo) {
-    return account(company, QStringLiteral("Acno"), acNo);
-}
-
-QStringList ReturnAccountNames(const Db& company) {
-    QStringList out;
-    for (const QVariantList& r :
-         company.rows(QStringLiteral("SELECT ACName FROM Head ORDER BY ACName, id")))
-        out << NullText(r[0]);
-    return out;
 }
 
 QList<AdjustingSale> SalesAdjustingReturn(const Db& company, const QString& returnNo) {
@@ -213,7 +182,7 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
     }
     // The account by its name: a name without a Head row is refused, never
     // saved under another account's number.
-    const std::optional<ReturnAccount> acc = ReturnAccountByName(db, h.acName);
+    const std::optional<OrderAccount> acc = OrderAccountByName(db, h.acName);
     if (!acc) {
         out.refusal = QStringLiteral("Invalid Customer !!");
         out.focusAcName = true;

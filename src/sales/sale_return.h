@@ -1,9 +1,10 @@
 #pragma once
 // The sale return's own rules, without widgets: its series and proposed
-// number, the account look-ups, reading, saving and deleting a return (one
-// transaction each, the number taken under the series lock), the refusals of
-// a return a sale has adjusted, the shop-customer update and the look-up of
-// past sale lines. The lines are SaleLineEntry's (kind "L").
+// number, reading, saving and deleting a return (one transaction each, the
+// number taken under the series lock), the refusals of a return a sale has
+// adjusted, the shop-customer update and the look-up of past sale lines. The
+// lines are SaleLineEntry's (kind "L"); the account look-ups are the order's
+// (sale_order.h).
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -22,14 +23,6 @@ DocumentNumbering SaleReturnNumbering(const QString& series);
 // The series and 7 digits, one past the series' largest return (a proposal).
 QString NextSaleReturnNo(const Db& company, const QString& series);
 
-// An account of Head as the return takes it.
-struct ReturnAccount {
-    QString acNo, acName;
-    QString customerType;  // "Local" when CType is empty
-};
-std::optional<ReturnAccount> ReturnAccountByName(const Db& company, const QString& acName);
-std::optional<ReturnAccount> ReturnAccountByNumber(const Db& company, const QString& acNo);
-QStringList ReturnAccountNames(const Db& company);
 
 // The sales that adjusted the return as a credit note (Sale.DRCRNo).
 struct AdjustingSale {

@@ -376,6 +376,53 @@ TEST_F(SaleReturnScreen, TheFinderOpensAndAdjustedReturnsStayShut) {
     f.close();
 }
 
+TEST_F(SaleReturnScreen, TheCustomerListAndTheMobileFillTheCustomerPanel) {
+    // Name order and mobile order differ: the list goes by mobile.
+    db.exec(
+        "INSERT INTO Customer (Mobile, CName, Email, Add1, Add2, Add3, Area, City) VALUES "
+        "('9300000000', 'ANU', 'anu@x.in', 'A1', 'A2', 'A3', 'NORTH', 'PUNE'), "
+        "('9100000000', 'ZOYA', 'z@x.in', 'Z1', 'Z2', 'Z3', 'SOUTH', 'GOA'), "
+        "('9200000000', 'MEERA', '', 'M1', '', '', '', 'SURAT')");
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+
+    // Enter on the empty mobile box shows the list; Down, Down, Enter takes its second row.
+    into(f.txtMobile);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(f.LVCustomer->isVisible());
+    EXPECT_EQ(f.LVCustomer->columnCount(), 8);
+    ASSERT_EQ(f.LVCustomer->topLevelItemCount(), 3);
+    QStringList mobiles;
+    for (int i = 0; i < 3; ++i) mobiles << f.LVCustomer->topLevelItem(i)->text(0);
+    EXPECT_EQ(mobiles, QStringList({"9100000000", "9200000000", "9300000000"}));
+    press(Qt::Key_Down);
+    ASSERT_EQ(focus(), f.LVCustomer);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.LVCustomer->isVisible());
+    EXPECT_EQ(focus(), f.txtMobile);
+    EXPECT_EQ(f.txtMobile->text(), "9200000000");
+    EXPECT_EQ(f.txtCustomerName->text(), "MEERA");
+    EXPECT_EQ(f.txtCity->text(), "SURAT");
+
+    // A known mobile typed in fills every box when the box is left; an
+    // unknown one leaves them as they are.
+    fill(f.txtMobile, "9300000000");
+    into(f.txtCustomerName);
+    const QList<QPair<QLineEdit*, QString>> shown = {
+        {f.txtCustomerName, "ANU"}, {f.txtEmail, "anu@x.in"}, {f.txtAdd1, "A1"},  {f.txtAdd2, "A2"},
+        {f.txtAdd3, "A3"},          {f.txtArea, "NORTH"},     {f.txtCity, "PUNE"}};
+    for (const auto& [box, text] : shown)
+        EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
+    fill(f.txtMobile, "9999999999");
+    into(f.txtCustomerName);
+    for (const auto& [box, text] : shown)
+        EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
+    f.close();
+}
+
 TEST_F(SaleReturnScreen, TheSaleReferenceFrame) {
     db.exec(
         "INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, "

@@ -3,6 +3,7 @@
 #include "sale_order_fixture.h"
 #include "sales/sale_order.h"
 #include "shell/computer_series.h"
+#include "shell/parameter_screen.h"
 
 using SaleOrderRulesTest = SaleOrderFixture;
 
@@ -38,7 +39,7 @@ TEST_F(SaleOrderRulesTest, AccountsAndCustomers) {
     EXPECT_EQ(BlockedCustomerText("SHAM TRADERS"), "SHAM TRADERS is a blocked customer ");
     EXPECT_FALSE(OrderAccountByName(db, "NOBODY"));
 
-    const QStringList names = OrderAccountNames(db);
+    const QStringList names = AccountNames(db);
     EXPECT_EQ(FirstNameStartingWith(names, "sh"), names.indexOf("SHAM TRADERS"));
     EXPECT_EQ(FirstNameStartingWith(names, "x"), -1);
 
@@ -49,6 +50,14 @@ TEST_F(SaleOrderRulesTest, AccountsAndCustomers) {
     EXPECT_EQ(OrderCustomerList(db, "be").size(), 1);
     EXPECT_EQ(OrderCustomerList(db, "b_").size(), 1);  // "_" is a letter here
     EXPECT_EQ(OrderCustomerList(db, "AB%").size(), 1);
+}
+
+// The return's save refuses a blank account name through the same look-up:
+// an account row left without a name must not be taken for it.
+TEST_F(SaleOrderRulesTest, ABlankNameOrNumberNamesNoAccount) {
+    db.exec("INSERT INTO Head (Acno, AcName) VALUES ('', '')");
+    EXPECT_FALSE(OrderAccountByName(db, "  "));
+    EXPECT_FALSE(OrderAccountByNumber(db, ""));
 }
 
 TEST_F(SaleOrderRulesTest, SchedulesAndCounters) {
