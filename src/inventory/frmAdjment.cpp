@@ -47,23 +47,12 @@ bool isEnter(QEvent* e) {
 
 QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings,
                   const QList<int>& twips) {
-    auto* l = new QTreeWidget(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setRootIsDecorated(false);
-    l->setHeaderLabels(headings);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTreeWidget* l = NamedList(parent, name, headings);
     l->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < twips.size(); ++c) l->setColumnWidth(c, twips[c] / kTwipsPerPixel);
     l->header()->setSortIndicator(-1, Qt::AscendingOrder);
     l->setSortingEnabled(true);
     return l;
-}
-
-QLineEdit* shownOnly(QWidget* parent, const char* name) {
-    QLineEdit* b = NamedEdit(parent, name);
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 // The rows of a list as shown, cell by cell.
@@ -123,16 +112,16 @@ void frmAdjment::layoutControls() {
     aICode->hide();
     BCap = NamedLabel(this, QStringLiteral("Batch"), "BCap");
     aBHNo = NamedEdit(this, "aBHNo", this);
-    aMin = shownOnly(this, "aMin");
-    aMax = shownOnly(this, "aMax");
-    txtCQty = shownOnly(this, "txtCQty");
+    aMin = ShownOnlyBox(this, "aMin");
+    aMax = ShownOnlyBox(this, "aMax");
+    txtCQty = ShownOnlyBox(this, "txtCQty");
     txtActQty = new NumberBox(this, "txtActQty", NumberKind(), this);
-    txtAdjStk = shownOnly(this, "txtAdjStk");
-    txtValues = shownOnly(this, "txtValues");
+    txtAdjStk = ShownOnlyBox(this, "txtAdjStk");
+    txtValues = ShownOnlyBox(this, "txtValues");
     aRate = NamedEdit(this, "aRate");
     aRate->hide();
     txtRemark = NamedEdit(this, "txtRemark", this);
-    txtTotalValue = shownOnly(this, "txtTotalValue");
+    txtTotalValue = ShownOnlyBox(this, "txtTotalValue");
 
     Lv1 = list(this, "Lv1", AdjDocumentHeadings(),
                {2600, 1000, 1000, 1000, 1000, 1000, 1100, 700, 2000});

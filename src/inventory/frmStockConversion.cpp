@@ -29,6 +29,7 @@
 #include "inventory/stock_adjustment.h"
 #include "inventory/stock_pick.h"
 #include "inventory/stock_pick_lists_ui.h"
+#include "masters/products.h"
 #include "shell/enter_as_tab_ui.h"
 
 namespace {
@@ -39,13 +40,6 @@ bool isEnter(QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
     const int k = static_cast<QKeyEvent*>(e)->key();
     return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
-
-QLineEdit* shownOnly(QWidget* parent, const char* name) {
-    QLineEdit* b = NamedEdit(parent, name);
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 QTableWidget* grid(QWidget* parent, const char* name) {
@@ -97,9 +91,7 @@ frmStockConversion::frmStockConversion(QWidget* parent) : QWidget(parent, Qt::Wi
     txtFMfg->setText(today.toString(QStringLiteral("dd-MM-yyyy")));
     txtFExp->setText(today.toString(QStringLiteral("dd-MM-yyyy")));
     try {
-        for (const QVariantList& r : gCompanyConn.rows(
-                 QStringLiteral("SELECT CompName FROM Company ORDER BY CompName, id")))
-            txtFBrand->addItem(NullText(r.value(0)));
+        txtFBrand->addItems(ManufacturerNames(gCompanyConn));
         txtFBrand->setCurrentIndex(-1);
         Billno();
     } catch (const AppError& e) {
@@ -132,7 +124,7 @@ void frmStockConversion::layoutControls() {
     txtFBrand = NamedCombo(f1, "txtFBrand", true, this);
     txtFFit = NamedEdit(f1, "txtFFit", this);
     txtRemark = NamedEdit(f1, "txtRemark", this);
-    txtCQty = shownOnly(f1, "txtCQty");
+    txtCQty = ShownOnlyBox(f1, "txtCQty");
 
     auto label = [](QWidget* parent, const char* text) {
         return new QLabel(QString::fromLatin1(text), parent);
@@ -167,9 +159,9 @@ void frmStockConversion::layoutControls() {
     txtMRP = new NumberBox(PT1, "txtMRP", NumberKind(), this);
     txtPRate = new NumberBox(PT1, "txtPRate", NumberKind(), this);
     txtQty = new NumberBox(PT1, "txtQty", NumberKind(), this);
-    txtITotal = shownOnly(PT1, "txtITotal");
-    txtTqty = shownOnly(PT1, "txtTqty");
-    txtTotal = shownOnly(PT1, "txtTotal");
+    txtITotal = ShownOnlyBox(PT1, "txtITotal");
+    txtTqty = ShownOnlyBox(PT1, "txtTqty");
+    txtTotal = ShownOnlyBox(PT1, "txtTotal");
     cmdAdd = NamedButton(PT1, QStringLiteral("&Add"), "cmdAdd");
     Command1 = NamedButton(PT1, QStringLiteral("&Edit"), "Command1");
     cmdDelete = NamedButton(PT1, QStringLiteral("&Delete"), "cmdDelete");

@@ -26,6 +26,7 @@
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/stock_entry_labels.h"
+#include "masters/products.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 
@@ -82,9 +83,7 @@ frmStockEntry::frmStockEntry(QWidget* parent) : QWidget(parent, Qt::Window) {
         txtTax->addItem(NullText(r.value(0)));
     txtTax->setCurrentIndex(-1);
     loadSettings();
-    for (const QVariantList& r :
-         gCompanyConn.rows(QStringLiteral("SELECT CompName FROM Company ORDER BY CompName, id")))
-        txtBrand->addItem(NullText(r.value(0)));
+    txtBrand->addItems(ManufacturerNames(gCompanyConn));
     txtBrand->setCurrentIndex(-1);
 
     connect(cmdAddSave, &QPushButton::clicked, this, &frmStockEntry::cmdAddSave_Click);

@@ -127,19 +127,11 @@ bool PickBox::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (watched == list_) {
-        if (isEnter(key)) {
+    if (watched == list_)
+        return PickListKey(static_cast<QKeyEvent*>(event), list_, box_, [this] {
             take();
             box_->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            hide();
-            box_->setFocus();
-            return true;
-        }
-        return false;
-    }
+        });
     if (isEnter(key)) {
         if (box_->text().trimmed().isEmpty()) {
             show();

@@ -50,9 +50,7 @@ QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QLineEdit* totalBox(QWidget* parent, const char* name) {
-    QLineEdit* e = NamedEdit(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* e = ShownOnlyBox(parent, name);
     e->setAlignment(Qt::AlignRight);
     return e;
 }

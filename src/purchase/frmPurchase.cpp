@@ -49,9 +49,7 @@ QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QLineEdit* totalBox(QWidget* parent, const char* name) {
-    QLineEdit* e = NamedEdit(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* e = ShownOnlyBox(parent, name);
     e->setAlignment(Qt::AlignRight);
     return e;
 }
@@ -71,9 +69,7 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     txtTax->addItems(PurchaseTaxCodes(gCompanyConn));
     txtTax->setCurrentIndex(-1);
-    for (const QVariantList& r :
-         gCompanyConn.rows(QStringLiteral("SELECT CompName FROM Company ORDER BY CompName, id")))
-        txtBrand->addItem(NullText(r.at(0)));
+    txtBrand->addItems(ManufacturerNames(gCompanyConn));
     txtBrand->setCurrentIndex(-1);
     FillSupplierListBox();
     LoadPurchaseSettings();

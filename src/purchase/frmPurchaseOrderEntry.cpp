@@ -52,9 +52,7 @@ QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QLineEdit* totalBox(QWidget* parent, const char* name) {
-    QLineEdit* e = NamedEdit(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* e = ShownOnlyBox(parent, name);
     e->setAlignment(Qt::AlignRight);
     return e;
 }
@@ -80,9 +78,7 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent) : QWidget(parent, 
     FillSupplierList();
     FillItemList();
     try {
-        for (const QVariantList& r : gCompanyConn.rows(
-                 QStringLiteral("SELECT CompName FROM Company ORDER BY CompName, id")))
-            txtBrand->addItem(NullText(r.at(0)));
+        txtBrand->addItems(ManufacturerNames(gCompanyConn));
     } catch (const AppError&) {
     }
     txtBrand->setCurrentIndex(-1);
@@ -1253,28 +1249,10 @@ bool frmPurchaseOrderEntry::eventFilter(QObject* watched, QEvent* event) {
     }
 
     // Lists.
-    if (watched == ListofSupp) {
-        if (enter) {
-            takeSupplierPick();
-        } else if (k->key() == Qt::Key_Escape) {
-            ListofSupp->hide();
-            txtAcName->setFocus();
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (watched == ListofItem) {
-        if (enter) {
-            takeItemPick();
-        } else if (k->key() == Qt::Key_Escape) {
-            ListofItem->hide();
-            txtIName->setFocus();
-        } else {
-            return false;
-        }
-        return true;
-    }
+    if (watched == ListofSupp)
+        return PickListKey(k, ListofSupp, txtAcName, [this] { takeSupplierPick(); });
+    if (watched == ListofItem)
+        return PickListKey(k, ListofItem, txtIName, [this] { takeItemPick(); });
     if (watched == LVBatch) {
         if (enter)
             takeBatchPick();

@@ -2,11 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFocusEvent>
-#include <QListWidget>
-#include <QScopedValueRollback>
-#include <QTableView>
-#include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,18 +10,23 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
-#include "common/grid_export_ui.h"
 #include "common/form_style_ui.h"
+#include "common/grid_export_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "common/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "printing/report_render_ui.h"
@@ -371,10 +371,8 @@ bool frmpurreturn::eventFilter(QObject* o, QEvent* e) {
 
 bool frmpurreturn::filterEvent(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
         // A message box or a drop-down taking the focus is not leaving the box.
-        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
-            return QWidget::eventFilter(o, e);
+        if (!MovesOnInside(e)) return QWidget::eventFilter(o, e);
         const QWidget* to = QApplication::focusWidget();
         if (o == txtAcName && to != ListofSupp) {
             ListofSupp->hide();
@@ -403,39 +401,18 @@ bool frmpurreturn::filterEvent(QObject* o, QEvent* e) {
     };
 
     // The pick lists.
-    if (o == ListofSupp) {
-        if (enter) {
-            takeSupplierPick();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ListofSupp->hide();
-            return go(txtAcName);
-        }
-        return QWidget::eventFilter(o, e);
-    }
-    if (o == ListofItem) {
-        if (enter) {
-            takeItemPick();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ListofItem->hide();
-            return go(txtIName);
-        }
-        return QWidget::eventFilter(o, e);
-    }
-    if (o == LVBatch) {
-        if (enter) {
-            takeBatch(LVBatch->indexOfTopLevelItem(LVBatch->currentItem()));
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            LVBatch->hide();
-            return go(txtBHNo);
-        }
-        return QWidget::eventFilter(o, e);
-    }
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    if (o == ListofSupp)
+        return PickListKey(k, ListofSupp, txtAcName, [this] { takeSupplierPick(); }) ||
+               QWidget::eventFilter(o, e);
+    if (o == ListofItem)
+        return PickListKey(k, ListofItem, txtIName, [this] { takeItemPick(); }) ||
+               QWidget::eventFilter(o, e);
+    if (o == LVBatch)
+        return PickListKey(
+                   k, LVBatch, txtBHNo,
+                   [this] { takeBatch(LVBatch->indexOfTopLevelItem(LVBatch->currentItem())); }) ||
+               QWidget::eventFilter(o, e);
 
     if (o == txtSRNo && key == Qt::Key_F2) {
         txtS->setEnabled(true);

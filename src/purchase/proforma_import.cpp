@@ -70,7 +70,8 @@ void writeFresh(const Db& db, UnitOfWork& uow, const ProformaHeader& h, const QS
     const BatchResult batch = WriteBatchNew_StorePro(db, uow, ProformaImportBatchRequest(b));
     const QString bhno = batch.bhno.isEmpty() ? b.bhno : batch.bhno;
     const int srno = NextProformaSrno(db, bill, computer, h.loaded);
-    const QString nill = QStringLiteral("NILL");
+    // A sheet row has no size or colour: written as any empty one.
+    const QString nill = NillIfEmpty(QString());
     db.execCount(
         QStringLiteral("INSERT INTO Sld (ICode, IName, Acno, AcName, Qnty, Rate, Disc, Total, Tax, "
                        "Bhno, Free, STKIn, LotNo, SSize, MRP, Colour, Exp, Mfg, LOTDISC, NetPRate, "
@@ -166,17 +167,15 @@ ImportResult ImportProformaRows(const Db& db, const ProformaHeader& h, const Par
         return out;
     }
     // AllowModify 1: a saved document takes no new line, imported or typed.
-    if (p.AllowModify.trimmed() == QLatin1String("1") &&
-        db.scalar(QStringLiteral("SELECT 1 FROM PerForma WHERE Billno = ? AND SR = ? LIMIT 1"),
-                  {bill, kProformaPurchaseSr})
-            .isValid()) {
+    if (ProformaLocked(db, p, bill)) {
         out.error = kProformaLocked;
         return out;
     }
 
     // The pass: every question, nothing written.
     QList<Kept> kept;
-    QHash<QString, QString> plannedBarcode;  // item and batch of a new barcode -> the barcode
+    // Item and batch of a new barcode -> the barcode.
+    QHash<std::pair<QString, QString>, QString> plannedBarcode;
     for (const QStringList& cells : rows) {
         const auto item = ItemByCode(db, cell(cells, kImpICode));
         if (!item) {
@@ -192,15 +191,14 @@ ImportResult ImportProformaRows(const Db& db, const ProformaHeader& h, const Par
             QStringLiteral("SELECT Bhno FROM Batch WHERE LotNo = ? ORDER BY id LIMIT 1"), {lot});
         if (onFile.isEmpty()) {
             const auto key = batchKey(item->icode, bhno);
-            const QString keyText = key.first + QChar(0x1f) + key.second;
             const bool otherPlanned =
-                plannedBarcode.contains(keyText) && plannedBarcode.value(keyText) != lot;
+                plannedBarcode.contains(key) && plannedBarcode.value(key) != lot;
             if (otherPlanned || batchBarcode(db, item->icode, bhno)) {
                 ui.tell(kAppTitle, ImportOtherBarcodeMessage(bhno, item->icode), Icon::Warning);
                 ++out.skipped;
                 continue;
             }
-            plannedBarcode.insert(keyText, lot);
+            plannedBarcode.insert(key, lot);
             k.fresh = true;
             kept << k;
             continue;

@@ -44,11 +44,6 @@ bool headerExists(const Db& db, const QString& billNo) {
         .isValid();
 }
 
-// AllowModify 1: a saved document takes no change, however it was reached.
-bool locked(const Db& db, const Parameters& p, const QString& billNo) {
-    return p.AllowModify.trimmed() == QLatin1String("1") && headerExists(db, billNo);
-}
-
 using BatchKeys = std::set<std::pair<QString, QString>>;
 
 BatchKeys batchesOf(const Db& db, const QString& where, const QVariantList& v) {
@@ -72,6 +67,11 @@ QList<LockKey> documentLock() {
 }
 
 }  // namespace
+
+// A saved document takes no change, however it was reached.
+bool ProformaLocked(const Db& db, const Parameters& p, const QString& billNo) {
+    return p.AllowModify.trimmed() == QLatin1String("1") && headerExists(db, billNo);
+}
 
 DocumentNumbering ProformaPurchaseNumbering() {
     DocumentNumbering n;
@@ -138,7 +138,8 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
                                                                  ProformaLineEntry e) {
     if (auto refusal = CheckProformaLine(db, h, e)) return *refusal;
     const QString bill = h.billNo.trimmed();
-    if (locked(db, p, bill)) return ProformaRefusal{kProformaLocked, QStringLiteral("txtICode")};
+    if (ProformaLocked(db, p, bill))
+        return ProformaRefusal{kProformaLocked, QStringLiteral("txtICode")};
     if (const auto item = ItemByCode(db, e.icode.trimmed())) e.iname = item->iname;
     e.size = NillIfEmpty(e.size);
     e.colour = NillIfEmpty(e.colour);
@@ -223,7 +224,7 @@ std::optional<ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHe
                                                   const Parameters& p, const QString& computer,
                                                   int srno) {
     const QString bill = h.billNo.trimmed();
-    if (locked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
+    if (ProformaLocked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
         const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + seen(h.loaded);
@@ -378,7 +379,8 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
                                                                   const QString& user) {
     if (ListProformaLines(db, h.billNo, computer, h.loaded).isEmpty())
         return ProformaRefusal{kProformaNothingToSave, QString(), Icon::Information};
-    if (h.loaded && locked(db, p, h.billNo)) return ProformaRefusal{kProformaLocked, QString()};
+    if (h.loaded && ProformaLocked(db, p, h.billNo))
+        return ProformaRefusal{kProformaLocked, QString()};
     SavedProforma out;
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
@@ -481,7 +483,7 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
     Warnings w;
     const QString bill = h.billNo.trimmed();
     if (bill.isEmpty()) return w;
-    if (locked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
+    if (ProformaLocked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
     double amount = 0;
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());

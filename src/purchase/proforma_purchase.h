@@ -47,6 +47,8 @@ struct ProformaRefusal {
 // A saved document under AllowModify 1 takes no change from here.
 inline const QString kProformaLocked =
     QStringLiteral("This Performa is saved and cannot be changed.");
+// True when that document is saved and AllowModify is 1.
+bool ProformaLocked(const Db& db, const Parameters& p, const QString& billNo);
 
 // --- Lines -----------------------------------------------------------------------
 

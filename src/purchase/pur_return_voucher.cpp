@@ -142,12 +142,6 @@ std::optional<QString> UsedReturnMessage(const Db& db, const QString& number) {
     return m + QStringLiteral("    ");
 }
 
-StockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty) {
-    // The rule of returns inside a purchase bill.
-    const ReturnStockCheck c = ::CheckStk(db, icode, bhno, qty);
-    return StockCheck{c.shortOf, c.current};
-}
-
 QString StockMessage(double current, double qty) {
     return QStringLiteral("Not sufficient stock for purchase return !!\rCurrent Qty :") +
            PlainNumber(current) + QStringLiteral("\rPurchase return Qty    :") + PlainNumber(qty);
@@ -260,7 +254,8 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                 throw Refused{{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")}};
             refuseIfUsed(db, bill, sr);
             if (p.Negative.trimmed() == QLatin1String("1")) {
-                StockCheck c = purr::CheckStk(db, icode, bhno, e.qty);
+                // The rule of returns inside a purchase bill.
+                ReturnStockCheck c = ::CheckStk(db, icode, bhno, e.qty);
                 if (c.shortOf && e.edit) {
                     // The changed line's own pieces go back to the batch first.
                     const double own = NullVal(db.scalar(

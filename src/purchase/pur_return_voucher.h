@@ -64,13 +64,7 @@ struct ReturnLineEntry {
     QString tax;
 };
 
-// The stock check of a line: refused when the batch does not exist or holds
-// less than qty.
-struct StockCheck {
-    bool shortOf = false;
-    double current = 0;
-};
-StockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty);
+// The refusal of a line short of stock (the check is purchase_return.h's CheckStk).
 QString StockMessage(double current, double qty);
 
 struct ReturnTotals {

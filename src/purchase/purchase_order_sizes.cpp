@@ -3,14 +3,6 @@
 #include "common/nulls.h"
 #include "db/series_locks.h"
 
-namespace {
-
-bool filled(const SizeGridRow& r) {
-    return !r.size.trimmed().isEmpty() && !r.qty.trimmed().isEmpty();
-}
-
-}  // namespace
-
 QList<SizeGridRow> SizeGridLayout(const Db& db) {
     QList<SizeGridRow> rows;
     int k = 0;
@@ -34,18 +26,7 @@ std::optional<SizeSetRefusal> CheckOrderSizeSet(const QList<SizeGridRow>& rows, 
                                                 const QString& totalQtyText) {
     if (lineQty != LeadingNumber(totalQtyText))
         return SizeSetRefusal{kOrderSetQtyMismatch, QString()};
-    for (const SizeGridRow& r : rows) {
-        if (!filled(r)) continue;
-        if (r.mrp <= 0)
-            return SizeSetRefusal{QStringLiteral("Invalid MRP !!"), QStringLiteral("txttempmrp")};
-        if (r.srate <= 0)
-            return SizeSetRefusal{QStringLiteral("Invalid Sale Rate !!"),
-                                  QStringLiteral("txtTempSRate")};
-        if (r.prate <= 0)
-            return SizeSetRefusal{QStringLiteral("Invalid PORD  Rate !!"),
-                                  QStringLiteral("txttempPrate")};
-    }
-    return std::nullopt;
+    return CheckSizeRowRates(rows, QStringLiteral("Invalid PORD  Rate !!"));
 }
 
 QList<OrderLineEntry> OrderSizeSetLines(const QList<SizeGridRow>& rows, const OrderLineEntry& line,
@@ -53,7 +34,7 @@ QList<OrderLineEntry> OrderSizeSetLines(const QList<SizeGridRow>& rows, const Or
     QList<OrderLineEntry> out;
     const QString colour = NillIfEmpty(panel.colour.trimmed());
     for (const SizeGridRow& r : rows) {
-        if (!filled(r)) continue;
+        if (!SizeRowFilled(r)) continue;
         OrderLineEntry e = line;
         if (!out.isEmpty()) {
             e.edit = false;

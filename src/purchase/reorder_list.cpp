@@ -8,8 +8,11 @@
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "masters/manufacturers.h"
+#include "masters/products.h"
 #include "printing/report_stream.h"
 #include "printing/text_document_frame.h"
+#include "purchase/purchase_bill.h"
 
 namespace {
 
@@ -61,23 +64,15 @@ LoadedReorderList LoadReorderList(const Db& db, const QString& orderNo) {
 
 ReorderChoices LoadReorderChoices(const Db& db) {
     ReorderChoices c;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT CompName FROM Company ORDER BY CompName, id")))
-        c.companies << NullText(r.at(0));
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT GName FROM IGroup ORDER BY GName, id")))
-        c.categories << NullText(r.at(0));
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT ACName FROM Head WHERE AcType = 'S' ORDER BY id")))
-        c.suppliers << NullText(r.at(0));
+    c.companies = ManufacturerNames(db);
+    c.categories = CategoryNames(db);
+    c.suppliers = SupplierAccountNames(db);
     return c;
 }
 
 QString ReorderSupplierCode(const Db& db, const QString& name) {
-    const QString n = name.trimmed();
-    if (n.isEmpty()) return QString();
-    return NullText(db.scalar(
-        QStringLiteral("SELECT AcNo FROM Head WHERE ACName = ? ORDER BY id LIMIT 1"), {n}));
+    const auto s = SupplierByName(db, name);
+    return s ? s->acno : QString();
 }
 
 QList<ReorderRow> BuildReorderList(const Db& db, const ReorderFilter& f) {

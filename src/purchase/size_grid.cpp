@@ -64,36 +64,37 @@ SizeGridTotals RecomputeSizeGrid(QList<SizeGridRow>& rows, const SizeGridCommon&
     return t;
 }
 
-namespace {
-bool filled(const SizeGridRow& r) {
+bool SizeRowFilled(const SizeGridRow& r) {
     return !r.size.trimmed().isEmpty() && !r.qty.trimmed().isEmpty();
 }
-}  // namespace
+
+std::optional<SizeSetRefusal> CheckSizeRowRates(const QList<SizeGridRow>& rows,
+                                                const QString& noPurchaseRate) {
+    for (const SizeGridRow& r : rows) {
+        if (!SizeRowFilled(r)) continue;
+        if (r.mrp <= 0)
+            return SizeSetRefusal{QStringLiteral("Invalid MRP !!"), QStringLiteral("txttempmrp")};
+        if (r.srate <= 0)
+            return SizeSetRefusal{QStringLiteral("Invalid Sale Rate !!"),
+                                  QStringLiteral("txtTempSRate")};
+        if (r.prate <= 0) return SizeSetRefusal{noPurchaseRate, QStringLiteral("txttempPrate")};
+    }
+    return std::nullopt;
+}
 
 std::optional<SizeSetRefusal> CheckSizeSet(const QList<SizeGridRow>& rows, const SizeSetEntry& s,
                                            double gridQty) {
     if (s.gst.trimmed().isEmpty())
         return SizeSetRefusal{QStringLiteral("Invalid GST !!"), QStringLiteral("txtGST")};
     if (s.lineQty != gridQty) return SizeSetRefusal{QStringLiteral("Qty Not Match !!"), QString()};
-    for (const SizeGridRow& r : rows) {
-        if (!filled(r)) continue;
-        if (r.mrp <= 0)
-            return SizeSetRefusal{QStringLiteral("Invalid MRP !!"), QStringLiteral("txttempmrp")};
-        if (r.srate <= 0)
-            return SizeSetRefusal{QStringLiteral("Invalid Sale Rate !!"),
-                                  QStringLiteral("txtTempSRate")};
-        if (r.prate <= 0)
-            return SizeSetRefusal{QStringLiteral("Invalid Pur Rate !!"),
-                                  QStringLiteral("txttempPrate")};
-    }
-    return std::nullopt;
+    return CheckSizeRowRates(rows, QStringLiteral("Invalid Pur Rate !!"));
 }
 
 QList<PurchaseLineEntry> SizeSetLines(const QList<SizeGridRow>& rows, const SizeSetEntry& s) {
     QList<PurchaseLineEntry> out;
     const QString colour = NillIfEmpty(s.colour.trimmed());
     for (const SizeGridRow& r : rows) {
-        if (!filled(r)) continue;
+        if (!SizeRowFilled(r)) continue;
         PurchaseLineEntry e;
         e.icode = s.icode.trimmed();
         e.iname = s.iname.trimmed();

@@ -62,13 +62,20 @@ struct SizeSetRefusal {
     QString text, focus;
 };
 
+// A size of the set: a row whose size and quantity are both filled.
+bool SizeRowFilled(const SizeGridRow& r);
+// Each size of the set in turn: MRP, sale rate, then purchase rate above 0;
+// the purchase rate's refusal is the screen's own text.
+std::optional<SizeSetRefusal> CheckSizeRowRates(const QList<SizeGridRow>& rows,
+                                                const QString& noPurchaseRate);
+
 // Every check of the set before anything is written: the GST, the quantity
 // against the grid's total, then each filled size's MRP, sale and purchase
 // rate. A refused set writes nothing.
 std::optional<SizeSetRefusal> CheckSizeSet(const QList<SizeGridRow>& rows, const SizeSetEntry& s,
                                            double gridQty);
 // One purchase line per size whose size and quantity are filled, batch
-// number style-size-colour ("NULL" for no colour).
+// number style-size-colour ("NILL" for no colour).
 QList<PurchaseLineEntry> SizeSetLines(const QList<SizeGridRow>& rows, const SizeSetEntry& s);
 
 struct SizeSetResult {
