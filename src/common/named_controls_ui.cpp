@@ -45,3 +45,9 @@ QLineEdit* ShownOnlyBox(QWidget* parent, const char* name) {
     e->setFocusPolicy(Qt::NoFocus);
     return e;
 }
+
+QLineEdit* TotalBox(QWidget* parent, const char* name) {
+    QLineEdit* e = ShownOnlyBox(parent, name);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}

@@ -17,4 +17,6 @@ QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name);
 QLineEdit* NamedEdit(QWidget* parent, const char* name, QObject* filter = nullptr);
 // A box that only shows a value: read-only and passed over by Tab.
 QLineEdit* ShownOnlyBox(QWidget* parent, const char* name);
+// A shown-only total, right-aligned as amounts are.
+QLineEdit* TotalBox(QWidget* parent, const char* name);
 QComboBox* NamedCombo(QWidget* parent, const char* name, bool editable, QObject* filter = nullptr);

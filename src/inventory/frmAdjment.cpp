@@ -17,6 +17,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/open_document_ui.h"
@@ -38,12 +39,6 @@ namespace {
 
 const QString kDeleteLine = QStringLiteral("Do you want to delete this entry ?");
 const QString kRemoveDocument = QStringLiteral("Do you want to Delete This entry  ?");
-
-bool isEnter(QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const int k = static_cast<QKeyEvent*>(e)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
 
 QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings,
                   const QList<int>& twips) {
@@ -446,7 +441,7 @@ bool frmAdjment::eventFilter(QObject* watched, QEvent* event) {
         }
         if (out && QApplication::focusWidget() != lVBatch) leaveBatch();
     } else if (watched == txtBarcode) {
-        if (isEnter(event)) {
+        if (IsEnterKey(event)) {
             aIName->setFocus();
             return true;
         }
@@ -455,7 +450,7 @@ bool frmAdjment::eventFilter(QObject* watched, QEvent* event) {
         if (in) enterAsTab_ = true;
         if (out) leaveActualQty();
     } else if (watched == txtRemark) {
-        if (isEnter(event)) {
+        if (IsEnterKey(event)) {
             SaveAdjLine();
             return true;
         }

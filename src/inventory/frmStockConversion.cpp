@@ -19,6 +19,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -35,12 +36,6 @@
 namespace {
 
 const QString kDeleteLine = QStringLiteral("Do you want to delete this entry ?");
-
-bool isEnter(QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const int k = static_cast<QKeyEvent*>(e)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
 
 QTableWidget* grid(QWidget* parent, const char* name) {
     auto* g = new QTableWidget(parent);
@@ -634,7 +629,7 @@ bool frmStockConversion::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == txtFBhno && out && QApplication::focusWidget() != LvBatchF) {
         leavePackedBatch();
     } else if (watched == txtBarcode) {
-        if (isEnter(event)) {
+        if (IsEnterKey(event)) {
             aIName->setFocus();
             return true;
         }

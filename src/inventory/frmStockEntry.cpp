@@ -18,6 +18,7 @@
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
@@ -41,12 +42,6 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings
     l->setSortingEnabled(true);
     l->setSelectionBehavior(QAbstractItemView::SelectRows);
     return l;
-}
-
-bool isEnter(QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const int k = static_cast<QKeyEvent*>(e)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
 }
 
 int keyOf(QEvent* e) {
@@ -506,7 +501,7 @@ bool frmStockEntry::eventFilter(QObject* watched, QEvent* event) {
     const int key = keyOf(event);
     const bool out = event->type() == QEvent::FocusOut;
     if (watched == ListofItem) {
-        if (isEnter(event)) {
+        if (IsEnterKey(event)) {
             takeItem();
             return true;
         }
@@ -516,7 +511,7 @@ bool frmStockEntry::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     } else if (watched == txtIName || watched == txtIName->lineEdit()) {
-        if (isEnter(event)) {
+        if (IsEnterKey(event)) {
             if (txtIName->currentText().isEmpty()) {
                 FillItemList();
                 ListofItem->show();
@@ -544,7 +539,7 @@ bool frmStockEntry::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Escape) return true;
         if (out) itemByBarcode();
     } else if (watched == txtBHNo) {
-        if (isEnter(event)) {
+        if (IsEnterKey(event)) {
             txtColour->setFocus();
             return true;
         }

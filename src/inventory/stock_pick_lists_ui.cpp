@@ -9,6 +9,7 @@
 
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
+#include "common/keys_ui.h"
 #include "common/prompts.h"
 #include "common/tree_list_ui.h"
 #include "db/app_context.h"
@@ -18,9 +19,7 @@
 #include "masters/item_list_model.h"
 #include "shell/form_manager_ui.h"
 
-namespace {
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-}  // namespace
+namespace {}  // namespace
 
 PickBox::PickBox(QWidget* form, QLineEdit* box, Kind kind, const char* listName, int gapTwips,
                  bool rightAligned)
@@ -132,7 +131,7 @@ bool PickBox::eventFilter(QObject* watched, QEvent* event) {
             take();
             box_->setFocus();
         });
-    if (isEnter(key)) {
+    if (IsEnterKey(key)) {
         if (box_->text().trimmed().isEmpty()) {
             show();
             return true;

@@ -29,6 +29,7 @@
 #include "common/file_dialogs_ui.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -44,8 +45,6 @@
 #include "shell/form_manager_ui.h"
 
 namespace {
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 // Room for the sample text inside a line edit or combo box.
 void showRoomFor(QWidget* box, const QString& sample) {
@@ -1273,7 +1272,7 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
         if (watched == ListofCat || watched == ListofCompany) {
             auto* list = static_cast<QListWidget*>(watched);
             QComboBox* box = list == ListofCat ? txtCategry : txtCompany;
-            if (isEnter(key)) {
+            if (IsEnterKey(key)) {
                 takePickListEntry(box, list);
                 return true;
             }
@@ -1285,7 +1284,7 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         if (watched == txtCap) {
-            if (isEnter(key)) {
+            if (IsEnterKey(key)) {
                 saveCaption();
                 return true;
             }
@@ -1302,7 +1301,7 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         }
-        if (watched == txtSearch && isEnter(key)) {
+        if (watched == txtSearch && IsEnterKey(key)) {
             lv1->setFocus();
             return true;
         }
@@ -1310,7 +1309,7 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
             escapePressed();
             return true;
         }
-        if (isEnter(key) && enterMoves(watched)) return true;
+        if (IsEnterKey(key) && enterMoves(watched)) return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -18,20 +18,21 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "db/app_error.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/entry_boxes_ui.h"
 #include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "common/tree_list_ui.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
 #include "masters/item_stock_card.h"
 #include "masters/master_entry_ui.h"
-#include "db/app_context.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 
@@ -49,10 +50,6 @@ public:
             QComboBox::showPopup();
     }
 };
-
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 
 void keepEditText(QComboBox* box, const QStringList& items) {
     const QString typed = box->currentText();
@@ -454,7 +451,7 @@ bool frmScheme::filterKey(QKeyEvent* key) {
                 ListofItem->setCurrentItem(ListofItem->topLevelItem(0));
             return true;
         default:
-            if (isEnter(key) && txtfilter->text().trimmed().isEmpty()) {
+            if (IsEnterKey(key) && txtfilter->text().trimmed().isEmpty()) {
                 ShowItemList();
                 return true;
             }
@@ -463,7 +460,7 @@ bool frmScheme::filterKey(QKeyEvent* key) {
 }
 
 bool frmScheme::batchKey(QKeyEvent* key) {
-    if (isEnter(key)) {
+    if (IsEnterKey(key)) {
         if (txtBHNo->currentText().isEmpty()) {
             ListofBatch->show();
             return true;
@@ -505,7 +502,7 @@ bool frmScheme::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == ListofBatch) {
-            if (isEnter(key)) {
+            if (IsEnterKey(key)) {
                 takeBatchFromList();
                 return true;
             }
@@ -520,7 +517,7 @@ bool frmScheme::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // Enter walks the period and the quantities, then on to "&Save".
-        if (isEnter(key)) {
+        if (IsEnterKey(key)) {
             const QList<QWidget*> chain = {aFrom,     aUpto,   txtOnQty, txtSQty,
                                            txtOnQty1, txtDisc, cmdSave};
             const int at = chain.indexOf(qobject_cast<QWidget*>(watched));

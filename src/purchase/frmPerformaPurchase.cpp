@@ -22,6 +22,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/file_dialogs_ui.h"
 #include "common/form_style_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -46,14 +47,6 @@ const QString kSave = QStringLiteral("&Save");
 const QString kClearLineQuestion = QStringLiteral("Do you want to clear this line ?");
 
 QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QLineEdit* totalBox(QWidget* parent, const char* name) {
-    QLineEdit* e = ShownOnlyBox(parent, name);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
 
 }  // namespace
 
@@ -181,16 +174,16 @@ void frmPerformaPurchase::layoutControls() {
     cmdModify->installEventFilter(this);
     cmdRemove->installEventFilter(this);
 
-    txtSAmt = totalBox(this, "txtSAmt");
+    txtSAmt = TotalBox(this, "txtSAmt");
     Label16 = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
     Label16->installEventFilter(this);
     txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
-    txtDiscAmt = totalBox(this, "txtDiscAmt");
-    txtTaxAmt = totalBox(this, "txtTaxAmt");
-    txtCGSTAmt = totalBox(this, "txtCGSTAmt");
-    txtSGSTAmt = totalBox(this, "txtSGSTAmt");
-    txtIGSTAmt = totalBox(this, "txtIGSTAmt");
-    txtBamt = totalBox(this, "txtBamt");
+    txtDiscAmt = TotalBox(this, "txtDiscAmt");
+    txtTaxAmt = TotalBox(this, "txtTaxAmt");
+    txtCGSTAmt = TotalBox(this, "txtCGSTAmt");
+    txtSGSTAmt = TotalBox(this, "txtSGSTAmt");
+    txtIGSTAmt = TotalBox(this, "txtIGSTAmt");
+    txtBamt = TotalBox(this, "txtBamt");
     txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
     auto* t = new QGridLayout;
     const QList<std::pair<QWidget*, QWidget*>> totals{
@@ -980,7 +973,7 @@ bool frmPerformaPurchase::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
-    const bool enter = isEnter(k);
+    const bool enter = IsEnterKey(k);
     const int key = k->key();
 
     // Lists.

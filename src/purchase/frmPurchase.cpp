@@ -1,5 +1,4 @@
 #include "purchase/frmPurchase.h"
-#include "purchase/frmpurreturn.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,6 +21,7 @@
 #include "common/dates.h"
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -31,8 +31,9 @@
 #include "masters/products.h"
 #include "printing/frmViewer.h"
 #include "printing/report_render_ui.h"
-#include "purchase/purchase_labels_ui.h"
 #include "purchase/frmChangePurchaseSerises.h"
+#include "purchase/frmpurreturn.h"
+#include "purchase/purchase_labels_ui.h"
 #include "purchase/size_grid_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/first_window_ui.h"
@@ -45,14 +46,6 @@ const QString kNew = QStringLiteral("&New");
 const QString kSave = QStringLiteral("&Save");
 
 QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QLineEdit* totalBox(QWidget* parent, const char* name) {
-    QLineEdit* e = ShownOnlyBox(parent, name);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
 
 }  // namespace
 
@@ -120,13 +113,13 @@ void frmPurchase::layoutReturnFrame() {
     ListofItem1->installEventFilter(this);
     ListofItem1->setMaximumHeight(110);
     ListofItem1->hide();
-    txtRStotal = totalBox(f, "txtRStotal");
-    txtRDiscount = totalBox(f, "txtRDiscount");
-    txtRIGSTAmt = totalBox(f, "txtRIGSTAmt");
-    txtRCGSTAmt = totalBox(f, "txtRCGSTAmt");
-    txtRSGSTAmt = totalBox(f, "txtRSGSTAmt");
-    txtRSCharge = totalBox(f, "txtRSCharge");
-    txtRNetTotal = totalBox(f, "txtRNetTotal");
+    txtRStotal = TotalBox(f, "txtRStotal");
+    txtRDiscount = TotalBox(f, "txtRDiscount");
+    txtRIGSTAmt = TotalBox(f, "txtRIGSTAmt");
+    txtRCGSTAmt = TotalBox(f, "txtRCGSTAmt");
+    txtRSGSTAmt = TotalBox(f, "txtRSGSTAmt");
+    txtRSCharge = TotalBox(f, "txtRSCharge");
+    txtRNetTotal = TotalBox(f, "txtRNetTotal");
     auto* boxes = new QGridLayout;
     const QList<std::pair<QString, QWidget*>> heads{
         {QStringLiteral("Code/BarCode"), txtRICODE}, {QStringLiteral("INAME"), TXTRINAME},
@@ -355,15 +348,15 @@ void frmPurchase::layoutControls() {
     txtDRcrNoteNo = NamedCombo(Frame3, "txtDRcrNoteNo", true, this);
     txtDRcrNoteNo->hide();
     txtDRCr = new NumberBox(Frame3, "txtDRCr", NumberKind(), this);
-    txtSAmt = totalBox(Frame3, "txtSAmt");
-    txtDiscAmt = totalBox(Frame3, "txtDiscAmt");
-    txtTaxamt = totalBox(Frame3, "txtTaxamt");
-    txtIGSTAmt = totalBox(Frame3, "txtIGSTAmt");
-    txtSGSTAmt = totalBox(Frame3, "txtSGSTAmt");
-    txtCGSTAmt = totalBox(Frame3, "txtCGSTAmt");
-    txtSCharge = totalBox(Frame3, "txtSCharge");
-    txtINCDiscount = totalBox(Frame3, "txtINCDiscount");
-    txtBamt = totalBox(Frame3, "txtBamt");
+    txtSAmt = TotalBox(Frame3, "txtSAmt");
+    txtDiscAmt = TotalBox(Frame3, "txtDiscAmt");
+    txtTaxamt = TotalBox(Frame3, "txtTaxamt");
+    txtIGSTAmt = TotalBox(Frame3, "txtIGSTAmt");
+    txtSGSTAmt = TotalBox(Frame3, "txtSGSTAmt");
+    txtCGSTAmt = TotalBox(Frame3, "txtCGSTAmt");
+    txtSCharge = TotalBox(Frame3, "txtSCharge");
+    txtINCDiscount = TotalBox(Frame3, "txtINCDiscount");
+    txtBamt = TotalBox(Frame3, "txtBamt");
     auto* t = new QGridLayout(Frame3);
     const QList<std::pair<QString, QWidget*>> totals{
         {QStringLiteral("Sub Total"), txtSAmt},  {QStringLiteral("Discount"), txtDiscAmt},
@@ -1606,7 +1599,7 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
-    const bool enter = isEnter(k);
+    const bool enter = IsEnterKey(k);
 
     // Lists.
     if (watched == ListofSupp) {

@@ -17,6 +17,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/entry_values.h"
 #include "common/form_style_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -30,7 +31,6 @@ namespace {
 
 enum Column { cBlank, cICode, cIName, cMin, cMax, cCur, cOrdQty, cPRate, cValues, kColumns };
 
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 bool editable(int column) { return column == cOrdQty || column == cPRate; }
 
 QString cell(const QTableWidget* g, int row, int column) {
@@ -343,14 +343,14 @@ bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
             MSGrid->setFocus();
             return true;
         }
-        if (isEnter(k)) {
+        if (IsEnterKey(k)) {
             editorEnter();
             return true;
         }
         return false;
     }
     if (watched == MSGrid) {
-        if (isEnter(k)) {
+        if (IsEnterKey(k)) {
             move_textbox();
             return true;
         }

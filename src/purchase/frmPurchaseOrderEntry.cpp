@@ -1,7 +1,5 @@
 #include "purchase/frmPurchaseOrderEntry.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,11 +19,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -48,14 +48,6 @@ const QString kNew = QStringLiteral("&New");
 const QString kSave = QStringLiteral("&Save");
 
 QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QLineEdit* totalBox(QWidget* parent, const char* name) {
-    QLineEdit* e = ShownOnlyBox(parent, name);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
 
 }  // namespace
 
@@ -277,15 +269,15 @@ void frmPurchaseOrderEntry::layoutControls() {
 
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    txtSAmt = totalBox(Frame3, "txtSAmt");
-    txtDiscAmt = totalBox(Frame3, "txtDiscAmt");
-    txtTaxAmt = totalBox(Frame3, "txtTaxAmt");
-    txtINCDiscount = totalBox(Frame3, "txtINCDiscount");
+    txtSAmt = TotalBox(Frame3, "txtSAmt");
+    txtDiscAmt = TotalBox(Frame3, "txtDiscAmt");
+    txtTaxAmt = TotalBox(Frame3, "txtTaxAmt");
+    txtINCDiscount = TotalBox(Frame3, "txtINCDiscount");
     txtOther = new NumberBox(Frame3, "txtOther", NumberKind{true, false}, this);
     txtDRcrNoteNo = NamedCombo(Frame3, "txtDRcrNoteNo", true, this);
     txtDRcrNoteNo->lineEdit()->installEventFilter(this);  // a click looks the note up
     txtDRCr = new NumberBox(Frame3, "txtDRCr", NumberKind(), this);
-    txtBamt = totalBox(Frame3, "txtBamt");
+    txtBamt = TotalBox(Frame3, "txtBamt");
     auto* t = new QGridLayout(Frame3);
     const QList<std::pair<QString, QWidget*>> totals{
         {QStringLiteral("Total Amt"), txtSAmt},   {QStringLiteral("Discount"), txtDiscAmt},
@@ -1236,7 +1228,7 @@ bool frmPurchaseOrderEntry::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
-    const bool enter = isEnter(k);
+    const bool enter = IsEnterKey(k);
 
     // The size panel moves on by itself; while the form's key preview is on,
     // Escape there is the form's cancel question.

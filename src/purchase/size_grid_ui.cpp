@@ -14,6 +14,7 @@
 
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -26,8 +27,6 @@
 namespace {
 
 enum Column { cIndex, cSize, cQty, cMrp, cPRate, cSRate, cTotal, cMrpUp, cSRateUp, cPRateUp };
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 bool editable(int column) { return column >= cQty && column <= cSRate; }
 
@@ -436,21 +435,21 @@ bool SizeGridPanel::eventFilter(QObject* watched, QEvent* event) {
             MSGrid->setFocus();
             return true;
         }
-        if (isEnter(k)) {
+        if (IsEnterKey(k)) {
             editorEnter();
             return true;
         }
         return false;
     }
-    if (watched == MSGrid && isEnter(k)) {
+    if (watched == MSGrid && IsEnterKey(k)) {
         openEditor();
         return true;
     }
-    if (auto* b = qobject_cast<QPushButton*>(watched); b && isEnter(k)) {
+    if (auto* b = qobject_cast<QPushButton*>(watched); b && IsEnterKey(k)) {
         b->animateClick();
         return true;
     }
-    if (isEnter(k)) {
+    if (IsEnterKey(k)) {
         const int at = static_cast<int>(order_.indexOf(static_cast<QWidget*>(watched)));
         if (at >= 0 && at + 1 < order_.size()) {
             QWidget* next = order_.at(at + 1);
@@ -536,11 +535,11 @@ void BarcodeUpdatePanel::Command3_Click() {
 bool BarcodeUpdatePanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
-    if (watched == Command3 && isEnter(k)) {
+    if (watched == Command3 && IsEnterKey(k)) {
         Command3->animateClick();
         return true;
     }
-    if (isEnter(k)) {
+    if (IsEnterKey(k)) {
         focusNextChild();
         return true;
     }

@@ -26,6 +26,7 @@
 #include "common/form_colours.h"
 #include "common/form_style_ui.h"
 #include "common/grid_export_ui.h"
+#include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -46,14 +47,6 @@ namespace {
 const QString kCaption = QStringLiteral("Performa Invoice");
 const QString kNew = QStringLiteral("&NEW");
 const QString kSave = QStringLiteral("&Save");
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QLineEdit* totalBox(QWidget* parent, const char* name) {
-    QLineEdit* e = ShownOnlyBox(parent, name);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
 
 QString rgb(const RgbColour& c) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue);
@@ -164,13 +157,13 @@ void frmPerformaInv::layoutControls() {
     cmdModify->installEventFilter(this);
     cmdRemove->installEventFilter(this);
 
-    txtSAmt = totalBox(this, "txtSAmt");
+    txtSAmt = TotalBox(this, "txtSAmt");
     Label16 = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
     Label16->installEventFilter(this);
     txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
-    txtDiscAmt = totalBox(this, "txtDiscAmt");
-    txtTaxAmt = totalBox(this, "txtTaxAmt");
-    txtBamt = totalBox(this, "txtBamt");
+    txtDiscAmt = TotalBox(this, "txtDiscAmt");
+    txtTaxAmt = TotalBox(this, "txtTaxAmt");
+    txtBamt = TotalBox(this, "txtBamt");
     txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
     auto* t = new QGridLayout;
     const QList<std::pair<QWidget*, QWidget*>> totals{
@@ -914,7 +907,7 @@ bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
-    const bool enter = isEnter(k);
+    const bool enter = IsEnterKey(k);
     const int key = k->key();
 
     // Lists.
