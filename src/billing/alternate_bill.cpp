@@ -531,13 +531,7 @@ std::optional<AltMessage> AlternateBillModel::enterFree() {
     if (header.returnMode || settings.negative != 1) return std::nullopt;
     const AltStock s = checkStk(line.icode, line.bhno, val(line.qty) - editOldQty);
     if (!s.shortage) return std::nullopt;
-    return AltMessage{stockMessage(s.compared, line.qty)};
-}
-
-QString AlternateBillModel::stockMessage(double compared, const QString& qtyText) {
-    return QStringLiteral("Not sufficient stock for sale !!") + QChar(13) +
-           QStringLiteral("Current Qty :") + num(compared) + QChar(13) +
-           QStringLiteral("Sale Qty    :") + qtyText;
+    return AltMessage{SaleBillModel::stockMessage(s.compared, line.qty)};
 }
 
 // --- The lines --------------------------------------------------------------------
@@ -616,7 +610,7 @@ AltAdd AlternateBillModel::add() {
     if (!header.returnMode && settings.negative == 1) {
         const AltStock s = checkStk(icode, line.bhno, qty - editOldQty);
         if (s.shortage) {
-            out.refusal = AltMessage{stockMessage(s.compared, line.qty)};
+            out.refusal = AltMessage{SaleBillModel::stockMessage(s.compared, line.qty)};
             out.focus = AltBox::Qty;
             return out;
         }

@@ -205,7 +205,6 @@ public:
     std::function<void()> showOffersInReach;
 
     int nextSaleRow() const { return sale.lineCount() + 1; }
-    int nextReturnRow() const { return ret.lineCount() + 1; }
 
     // Loading and a new bill.
     void open(const Db& mainDb, const QString& instDir, const QString& userName,
@@ -252,7 +251,6 @@ public:
     // The pick of a loyalty offer: the row's ID and EARNPOINT.
     void pickOffer(const QString& id, const QString& earnPoint);
 
-    static QString stockMessage(double compared, const QString& qtyText);
 
     // The payment panel (alternate_payment.cpp).
     ShopCustomer customer;

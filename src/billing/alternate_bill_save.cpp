@@ -1,8 +1,6 @@
 // The save and delete of a bill of the alternate billing screen.
 #include "billing/alternate_bill_save.h"
 
-#include <cmath>
-
 #include "billing/bill_customer.h"
 #include "common/amount_words.h"
 #include "common/account_lookup.h"
@@ -24,12 +22,9 @@
 namespace {
 
 double val(const QString& text) { return LeadingNumber(text); }
-qint64 paise(double v) { return std::llround(v * 100); }
 
 AltMessage critical(const QString& text) { return AltMessage{text, AltMessage::Critical, false}; }
 
-const QString kModifyLocked =
-    QStringLiteral("Saved bills cannot be changed or deleted (Allow Modify is set) !!");
 const QString kBillGone = QStringLiteral(
     "This bill was deleted on another workstation after it was loaded. Nothing was saved !!");
 
@@ -274,15 +269,14 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     const QDate date = DateFromText(h.dateText);
     if (!date.isValid()) return refuse(critical(QStringLiteral("Invalid Date !!")), AltSaveFocus::None);
     if (edit && m.settings.allowModify == 1)
-        return refuse(critical(kModifyLocked), AltSaveFocus::None);
+        return refuse(critical(kSaleBillLocked), AltSaveFocus::None);
 
     // Voucher cap: a voucher above the bill pays the bill.
     const double bamt = val(h.billAmt);
     QString voucher = h.voucher, techDiscount = in.techDiscount;
     if (bamt < val(voucher)) voucher = techDiscount = h.billAmt;
     // Tender, in paise.
-    if (paise(bamt) != paise(val(h.cash)) + paise(val(h.credit)) + paise(val(h.cheque)) +
-                           paise(val(h.card)) + paise(val(voucher)))
+    if (!TenderMatches(bamt, {val(h.cash), val(h.credit), val(h.cheque), val(h.card), val(voucher)}))
         return refuse(critical(QStringLiteral("Please Check , Invalid Recived Amount !!")),
                       AltSaveFocus::Cash);
     // Account.
@@ -292,16 +286,10 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     if (!acName.isValid())
         return refuse(critical(QStringLiteral("Invalid Customer !!")), AltSaveFocus::AcName);
     // Credit, worked out now against the month's bills but the one re-saved.
-    if (m.settings.cLimit > 0) {
-        const CreditInfo c = ReadCreditInfo(db, acno, date, m.settings.cLimit,
-                                            edit ? shown : QString(), series);
-        if (paise(bamt) > paise(c.balance))
-            return refuse(AltMessage{QStringLiteral("Bill Can't Accept !! Your Credit Balance "
-                                                    "Only  ") +
-                                         c.balanceCaption(),
-                                     AltMessage::Information, false},
-                          AltSaveFocus::Lines);
-    }
+    if (const QString c = CreditRefusal(db, acno, date, m.settings.cLimit, bamt,
+                                        edit ? shown : QString(), series);
+        !c.isEmpty())
+        return refuse(AltMessage{c, AltMessage::Information, false}, AltSaveFocus::Lines);
     // Points: the voucher is redeemed only with "My Quopns", never beyond the
     // balance without this bill.
     const int loyaltyId = int(val(h.loyaltyId));
@@ -568,7 +556,7 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
         db.scalar(QStringLiteral("SELECT 1 FROM Sale WHERE Billno = ? AND SR = ? LIMIT 1"),
                   {billNo, series})
             .isValid()) {
-        out.refusal = BillMessage{kModifyLocked, BillMessage::Critical};
+        out.refusal = BillMessage{kSaleBillLocked, BillMessage::Critical};
         return out;
     }
     double billAmt = 0;
