@@ -500,18 +500,24 @@ void AlternateBillModel::pickItem(const QString& icode, const QString& iname) {
     line.iname = iname;
 }
 
+double AlternateBillModel::keyedQty(const QString& icode, const QString& bhno) const {
+    // A new line adds to what the sale grid already holds of the batch; a
+    // changed line stands for its own row.
+    if (lineMode.toUpper() != QLatin1String("NEW")) return 0;
+    double q = 0;
+    for (int r = 1; r <= sale.lineCount(); ++r)
+        if (sale.cell(r, ColICode).trimmed() == icode.trimmed() &&
+            sale.cell(r, ColBHNo).trimmed() == bhno.trimmed())
+            q += val(sale.cell(r, ColQty));
+    return q;
+}
+
 void AlternateBillModel::applyScheme() {
     const auto scheme = FindItemScheme(db_, line.icode.trimmed());
     if (!scheme) return;
     const QDate d = DateFromText(header.dateText);
     const double box = val(line.qty);
-    double counted = box;
-    if (lineMode.toUpper() == QLatin1String("NEW")) {
-        for (int r = 1; r <= sale.lineCount(); ++r)
-            if (sale.cell(r, ColICode).trimmed() == line.icode.trimmed() &&
-                sale.cell(r, ColBHNo).trimmed() == line.bhno.trimmed())
-                counted += val(sale.cell(r, ColQty));
-    }
+    const double counted = box + keyedQty(line.icode, line.bhno);
     SchemeOptions o;
     o.discountAfterEnd = true;
     o.freeBelowOnQty = true;
@@ -538,12 +544,7 @@ std::optional<AltMessage> AlternateBillModel::enterFree() {
 
 AltStock AlternateBillModel::checkStk(const QString& icode, const QString& bhno, double qty) const {
     AltStock s;
-    if (lineMode.toUpper() == QLatin1String("NEW")) {
-        for (int r = 1; r <= sale.lineCount(); ++r)
-            if (sale.cell(r, ColICode).trimmed() == icode.trimmed() &&
-                sale.cell(r, ColBHNo).trimmed() == bhno.trimmed())
-                qty += val(sale.cell(r, ColQty));
-    }
+    qty += keyedQty(icode, bhno);
     // A batch without a row holds no stock (an empty sum is not "no shortage").
     s.compared = NullVal(
         db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),

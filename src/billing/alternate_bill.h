@@ -280,6 +280,8 @@ private:
     void rateByText(const BatchPick& b, bool firstInStock);
     void writeRow(LinesGrid& g, bool isSale);
     double val(const QString& t) const;
+    // The sale grid's quantity of the batch, counted with a new line.
+    double keyedQty(const QString& icode, const QString& bhno) const;
     QList<TaxLineIn> taxLines(const LinesGrid& g) const;
 
     Db db_;
