@@ -763,14 +763,15 @@ void AlternateBillModel::setReturnMode(bool ticked) {
     if (ticked) calcReturnTotals();
 }
 
-QList<QStringList> AlternateBillModel::ReadSLD() const {
+QList<QStringList> AlternateBillModel::ReadSLD(const QString& recType) const {
     QList<QStringList> out;
     for (const QVariantList& r : db_.rows(
              QStringLiteral("SELECT ICode, IName, BHNO, Rate, Qnty, Free, MRP, Disc, Total, Tax, "
                             "Extra1, NetSRate, NetPRate, iRate, ITotal, Lotno, iDisc, SSize, "
-                            "Colour, Mfg, Exp FROM Sld WHERE Billno = ? AND Rec_Type = 'S' AND "
+                            "Colour, Mfg, Exp FROM Sld WHERE Billno = ? AND Rec_Type = ? AND "
                             "Sr = ? AND CounterNo = ? ORDER BY id"),
-             {header.billNo.trimmed(), header.series.trimmed(), header.counter.trimmed()})) {
+             {header.billNo.trimmed(), recType, header.series.trimmed(),
+              header.counter.trimmed()})) {
         QStringList row;
         for (const QVariant& v : r) row << NullText(v);
         out << row;
@@ -779,7 +780,7 @@ QList<QStringList> AlternateBillModel::ReadSLD() const {
 }
 
 namespace {
-// A stored line into a grid row (columns of the Sld statement above).
+// A stored line into a grid row (columns of ReadSLD's statement).
 QStringList gridRowOf(const QStringList& s) {
     QStringList row(kAltColumns);
     row[ColICode] = s[0];
@@ -813,9 +814,8 @@ QStringList gridRowOf(const QStringList& s) {
 void AlternateBillModel::loadSaleGrid() {
     sale.reset();
     coupons.clear();
-    for (const QStringList& s : ReadSLD()) {
+    for (const QStringList& s : ReadSLD(QStringLiteral("S")))
         sale.rows.insert(sale.lineCount(), gridRowOf(s));
-    }
     sale.renumber();
     for (const QVariantList& r :
          db_.rows(QStringLiteral("SELECT encodE, damt FROM QPN WHERE Billno = ? ORDER BY id"),
@@ -826,16 +826,8 @@ void AlternateBillModel::loadSaleGrid() {
 
 void AlternateBillModel::loadReturnGrid() {
     ret.reset();
-    for (const QVariantList& r : db_.rows(
-             QStringLiteral("SELECT ICode, IName, BHNO, Rate, Qnty, Free, MRP, Disc, Total, Tax, "
-                            "Extra1, NetSRate, NetPRate, iRate, ITotal, Lotno, iDisc, SSize, "
-                            "Colour, Mfg, Exp FROM Sld WHERE Billno = ? AND Rec_Type = 'L' AND "
-                            "Sr = ? AND CounterNo = ? ORDER BY id"),
-             {header.billNo.trimmed(), header.series.trimmed(), header.counter.trimmed()})) {
-        QStringList s;
-        for (const QVariant& v : r) s << NullText(v);
+    for (const QStringList& s : ReadSLD(QStringLiteral("L")))
         ret.rows.insert(ret.lineCount(), gridRowOf(s));
-    }
     ret.renumber();
     calcReturnTotals();
 }

@@ -243,7 +243,9 @@ public:
     void setReturnMode(bool ticked);
     void loadSaleGrid();
     void loadReturnGrid();
-    QList<QStringList> ReadSLD() const;
+    // The stored lines of the kind ("S" sale, "L" return) under the number,
+    // series and counter shown, each as its columns' text.
+    QList<QStringList> ReadSLD(const QString& recType) const;
 
     // Totals.
     void calcBillTotals();
