@@ -42,12 +42,16 @@ const QString kOwnUnsavedVoucher = QStringLiteral("ComputerName = ?");
 
 using Batches = QList<QPair<QString, QString>>;
 
-void savedBatches(const Db& db, const QString& billNo, const QString& series, Batches& out) {
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND "
-                            "CounterNo = 'B' AND (Rec_Type = 'S' OR Rec_Type = 'L')"),
-             {billNo, series}))
+// Removes the bill's own saved lines (counter "B"), nothing else of the
+// number, and names their batches for the recompute.
+void removeSavedLines(const Db& db, const QString& billNo, const QString& series, Batches& out) {
+    const QString own = QStringLiteral(
+        " FROM Sld WHERE Billno = ? AND SR = ? AND CounterNo = 'B' AND (Rec_Type = 'S' OR "
+        "Rec_Type = 'L')");
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ICode, Bhno") + own, {billNo, series}))
         out.append({NullText(r[0]), NullText(r[1])});
+    db.exec(QStringLiteral("DELETE") + own, {billNo, series});
 }
 
 void gridBatches(const LinesGrid& g, Batches& out) {
@@ -342,11 +346,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                     return;
                 }
                 oldAmount = NullVal(stored);
-                // Its own saved lines are replaced; nothing else of the number.
-                savedBatches(db, billNo, series, batches);
-                db.exec(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND CounterNo "
-                                       "= 'B' AND (Rec_Type = 'S' OR Rec_Type = 'L')"),
-                        bill);
+                // Its own saved lines are replaced.
+                removeSavedLines(db, billNo, series, batches);
             } else {
                 billNo = TakeDocumentNumber(db, uow, altNumbering(series), shown,
                                             kOwnUnsavedVoucher, {m.computer()});
@@ -571,10 +572,7 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
             if (!stored.isValid()) return;  // an unsaved number: nothing of another bill goes
             billAmt = NullVal(stored);
             Batches batches;
-            savedBatches(db, billNo, series, batches);
-            db.exec(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND CounterNo = "
-                                   "'B' AND (Rec_Type = 'S' OR Rec_Type = 'L')"),
-                    bill);
+            removeSavedLines(db, billNo, series, batches);
             out.deleted = db.execCount(QStringLiteral("DELETE FROM Sale WHERE Billno = ? AND SR = ?"),
                                        bill) > 0;
             db.exec(QStringLiteral("DELETE FROM VOUCHERS WHERE BILLNO = ? AND (ComputerName IS "
