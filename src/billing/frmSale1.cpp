@@ -46,6 +46,7 @@
 #include "masters/tax_types.h"
 #include "printing/frmViewer.h"
 #include "printing/sale_bill_print_ui.h"
+#include "schema/staging_file.h"
 #include "shell/form_manager_ui.h"
 #include "shell/frmmainho.h"
 #include "shell/parameter_screen.h"
