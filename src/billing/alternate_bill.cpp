@@ -500,18 +500,24 @@ void AlternateBillModel::pickItem(const QString& icode, const QString& iname) {
     line.iname = iname;
 }
 
+double AlternateBillModel::keyedQty(const QString& icode, const QString& bhno) const {
+    // A new line adds to what the sale grid already holds of the batch; a
+    // changed line stands for its own row.
+    if (lineMode.toUpper() != QLatin1String("NEW")) return 0;
+    double q = 0;
+    for (int r = 1; r <= sale.lineCount(); ++r)
+        if (sale.cell(r, ColICode).trimmed() == icode.trimmed() &&
+            sale.cell(r, ColBHNo).trimmed() == bhno.trimmed())
+            q += val(sale.cell(r, ColQty));
+    return q;
+}
+
 void AlternateBillModel::applyScheme() {
     const auto scheme = FindItemScheme(db_, line.icode.trimmed());
     if (!scheme) return;
     const QDate d = DateFromText(header.dateText);
     const double box = val(line.qty);
-    double counted = box;
-    if (lineMode.toUpper() == QLatin1String("NEW")) {
-        for (int r = 1; r <= sale.lineCount(); ++r)
-            if (sale.cell(r, ColICode).trimmed() == line.icode.trimmed() &&
-                sale.cell(r, ColBHNo).trimmed() == line.bhno.trimmed())
-                counted += val(sale.cell(r, ColQty));
-    }
+    const double counted = box + keyedQty(line.icode, line.bhno);
     SchemeOptions o;
     o.discountAfterEnd = true;
     o.freeBelowOnQty = true;
@@ -531,25 +537,14 @@ std::optional<AltMessage> AlternateBillModel::enterFree() {
     if (header.returnMode || settings.negative != 1) return std::nullopt;
     const AltStock s = checkStk(line.icode, line.bhno, val(line.qty) - editOldQty);
     if (!s.shortage) return std::nullopt;
-    return AltMessage{stockMessage(s.compared, line.qty)};
-}
-
-QString AlternateBillModel::stockMessage(double compared, const QString& qtyText) {
-    return QStringLiteral("Not sufficient stock for sale !!") + QChar(13) +
-           QStringLiteral("Current Qty :") + num(compared) + QChar(13) +
-           QStringLiteral("Sale Qty    :") + qtyText;
+    return AltMessage{SaleBillModel::stockMessage(s.compared, line.qty)};
 }
 
 // --- The lines --------------------------------------------------------------------
 
 AltStock AlternateBillModel::checkStk(const QString& icode, const QString& bhno, double qty) const {
     AltStock s;
-    if (lineMode.toUpper() == QLatin1String("NEW")) {
-        for (int r = 1; r <= sale.lineCount(); ++r)
-            if (sale.cell(r, ColICode).trimmed() == icode.trimmed() &&
-                sale.cell(r, ColBHNo).trimmed() == bhno.trimmed())
-                qty += val(sale.cell(r, ColQty));
-    }
+    qty += keyedQty(icode, bhno);
     // A batch without a row holds no stock (an empty sum is not "no shortage").
     s.compared = NullVal(
         db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
@@ -616,7 +611,7 @@ AltAdd AlternateBillModel::add() {
     if (!header.returnMode && settings.negative == 1) {
         const AltStock s = checkStk(icode, line.bhno, qty - editOldQty);
         if (s.shortage) {
-            out.refusal = AltMessage{stockMessage(s.compared, line.qty)};
+            out.refusal = AltMessage{SaleBillModel::stockMessage(s.compared, line.qty)};
             out.focus = AltBox::Qty;
             return out;
         }
@@ -768,14 +763,15 @@ void AlternateBillModel::setReturnMode(bool ticked) {
     if (ticked) calcReturnTotals();
 }
 
-QList<QStringList> AlternateBillModel::ReadSLD() const {
+QList<QStringList> AlternateBillModel::ReadSLD(const QString& recType) const {
     QList<QStringList> out;
     for (const QVariantList& r : db_.rows(
              QStringLiteral("SELECT ICode, IName, BHNO, Rate, Qnty, Free, MRP, Disc, Total, Tax, "
                             "Extra1, NetSRate, NetPRate, iRate, ITotal, Lotno, iDisc, SSize, "
-                            "Colour, Mfg, Exp FROM Sld WHERE Billno = ? AND Rec_Type = 'S' AND "
+                            "Colour, Mfg, Exp FROM Sld WHERE Billno = ? AND Rec_Type = ? AND "
                             "Sr = ? AND CounterNo = ? ORDER BY id"),
-             {header.billNo.trimmed(), header.series.trimmed(), header.counter.trimmed()})) {
+             {header.billNo.trimmed(), recType, header.series.trimmed(),
+              header.counter.trimmed()})) {
         QStringList row;
         for (const QVariant& v : r) row << NullText(v);
         out << row;
@@ -784,7 +780,7 @@ QList<QStringList> AlternateBillModel::ReadSLD() const {
 }
 
 namespace {
-// A stored line into a grid row (columns of the Sld statement above).
+// A stored line into a grid row (columns of ReadSLD's statement).
 QStringList gridRowOf(const QStringList& s) {
     QStringList row(kAltColumns);
     row[ColICode] = s[0];
@@ -818,9 +814,8 @@ QStringList gridRowOf(const QStringList& s) {
 void AlternateBillModel::loadSaleGrid() {
     sale.reset();
     coupons.clear();
-    for (const QStringList& s : ReadSLD()) {
+    for (const QStringList& s : ReadSLD(QStringLiteral("S")))
         sale.rows.insert(sale.lineCount(), gridRowOf(s));
-    }
     sale.renumber();
     for (const QVariantList& r :
          db_.rows(QStringLiteral("SELECT encodE, damt FROM QPN WHERE Billno = ? ORDER BY id"),
@@ -831,16 +826,8 @@ void AlternateBillModel::loadSaleGrid() {
 
 void AlternateBillModel::loadReturnGrid() {
     ret.reset();
-    for (const QVariantList& r : db_.rows(
-             QStringLiteral("SELECT ICode, IName, BHNO, Rate, Qnty, Free, MRP, Disc, Total, Tax, "
-                            "Extra1, NetSRate, NetPRate, iRate, ITotal, Lotno, iDisc, SSize, "
-                            "Colour, Mfg, Exp FROM Sld WHERE Billno = ? AND Rec_Type = 'L' AND "
-                            "Sr = ? AND CounterNo = ? ORDER BY id"),
-             {header.billNo.trimmed(), header.series.trimmed(), header.counter.trimmed()})) {
-        QStringList s;
-        for (const QVariant& v : r) s << NullText(v);
+    for (const QStringList& s : ReadSLD(QStringLiteral("L")))
         ret.rows.insert(ret.lineCount(), gridRowOf(s));
-    }
     ret.renumber();
     calcReturnTotals();
 }

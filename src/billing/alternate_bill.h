@@ -205,7 +205,6 @@ public:
     std::function<void()> showOffersInReach;
 
     int nextSaleRow() const { return sale.lineCount() + 1; }
-    int nextReturnRow() const { return ret.lineCount() + 1; }
 
     // Loading and a new bill.
     void open(const Db& mainDb, const QString& instDir, const QString& userName,
@@ -244,7 +243,9 @@ public:
     void setReturnMode(bool ticked);
     void loadSaleGrid();
     void loadReturnGrid();
-    QList<QStringList> ReadSLD() const;
+    // The stored lines of the kind ("S" sale, "L" return) under the number,
+    // series and counter shown, each as its columns' text.
+    QList<QStringList> ReadSLD(const QString& recType) const;
 
     // Totals.
     void calcBillTotals();
@@ -252,7 +253,6 @@ public:
     // The pick of a loyalty offer: the row's ID and EARNPOINT.
     void pickOffer(const QString& id, const QString& earnPoint);
 
-    static QString stockMessage(double compared, const QString& qtyText);
 
     // The payment panel (alternate_payment.cpp).
     ShopCustomer customer;
@@ -282,6 +282,8 @@ private:
     void rateByText(const BatchPick& b, bool firstInStock);
     void writeRow(LinesGrid& g, bool isSale);
     double val(const QString& t) const;
+    // The sale grid's quantity of the batch, counted with a new line.
+    double keyedQty(const QString& icode, const QString& bhno) const;
     QList<TaxLineIn> taxLines(const LinesGrid& g) const;
 
     Db db_;

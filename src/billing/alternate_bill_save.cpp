@@ -1,8 +1,6 @@
 // The save and delete of a bill of the alternate billing screen.
 #include "billing/alternate_bill_save.h"
 
-#include <cmath>
-
 #include "billing/bill_customer.h"
 #include "common/amount_words.h"
 #include "common/account_lookup.h"
@@ -24,12 +22,9 @@
 namespace {
 
 double val(const QString& text) { return LeadingNumber(text); }
-qint64 paise(double v) { return std::llround(v * 100); }
 
 AltMessage critical(const QString& text) { return AltMessage{text, AltMessage::Critical, false}; }
 
-const QString kModifyLocked =
-    QStringLiteral("Saved bills cannot be changed or deleted (Allow Modify is set) !!");
 const QString kBillGone = QStringLiteral(
     "This bill was deleted on another workstation after it was loaded. Nothing was saved !!");
 
@@ -47,12 +42,16 @@ const QString kOwnUnsavedVoucher = QStringLiteral("ComputerName = ?");
 
 using Batches = QList<QPair<QString, QString>>;
 
-void savedBatches(const Db& db, const QString& billNo, const QString& series, Batches& out) {
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND "
-                            "CounterNo = 'B' AND (Rec_Type = 'S' OR Rec_Type = 'L')"),
-             {billNo, series}))
+// Removes the bill's own saved lines (counter "B"), nothing else of the
+// number, and names their batches for the recompute.
+void removeSavedLines(const Db& db, const QString& billNo, const QString& series, Batches& out) {
+    const QString own = QStringLiteral(
+        " FROM Sld WHERE Billno = ? AND SR = ? AND CounterNo = 'B' AND (Rec_Type = 'S' OR "
+        "Rec_Type = 'L')");
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ICode, Bhno") + own, {billNo, series}))
         out.append({NullText(r[0]), NullText(r[1])});
+    db.exec(QStringLiteral("DELETE") + own, {billNo, series});
 }
 
 void gridBatches(const LinesGrid& g, Batches& out) {
@@ -274,15 +273,14 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     const QDate date = DateFromText(h.dateText);
     if (!date.isValid()) return refuse(critical(QStringLiteral("Invalid Date !!")), AltSaveFocus::None);
     if (edit && m.settings.allowModify == 1)
-        return refuse(critical(kModifyLocked), AltSaveFocus::None);
+        return refuse(critical(kSaleBillLocked), AltSaveFocus::None);
 
     // Voucher cap: a voucher above the bill pays the bill.
     const double bamt = val(h.billAmt);
     QString voucher = h.voucher, techDiscount = in.techDiscount;
     if (bamt < val(voucher)) voucher = techDiscount = h.billAmt;
     // Tender, in paise.
-    if (paise(bamt) != paise(val(h.cash)) + paise(val(h.credit)) + paise(val(h.cheque)) +
-                           paise(val(h.card)) + paise(val(voucher)))
+    if (!TenderMatches(bamt, {val(h.cash), val(h.credit), val(h.cheque), val(h.card), val(voucher)}))
         return refuse(critical(QStringLiteral("Please Check , Invalid Recived Amount !!")),
                       AltSaveFocus::Cash);
     // Account.
@@ -292,16 +290,10 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     if (!acName.isValid())
         return refuse(critical(QStringLiteral("Invalid Customer !!")), AltSaveFocus::AcName);
     // Credit, worked out now against the month's bills but the one re-saved.
-    if (m.settings.cLimit > 0) {
-        const CreditInfo c = ReadCreditInfo(db, acno, date, m.settings.cLimit,
-                                            edit ? shown : QString(), series);
-        if (paise(bamt) > paise(c.balance))
-            return refuse(AltMessage{QStringLiteral("Bill Can't Accept !! Your Credit Balance "
-                                                    "Only  ") +
-                                         c.balanceCaption(),
-                                     AltMessage::Information, false},
-                          AltSaveFocus::Lines);
-    }
+    if (const QString c = CreditRefusal(db, acno, date, m.settings.cLimit, bamt,
+                                        edit ? shown : QString(), series);
+        !c.isEmpty())
+        return refuse(AltMessage{c, AltMessage::Information, false}, AltSaveFocus::Lines);
     // Points: the voucher is redeemed only with "My Quopns", never beyond the
     // balance without this bill.
     const int loyaltyId = int(val(h.loyaltyId));
@@ -354,11 +346,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                     return;
                 }
                 oldAmount = NullVal(stored);
-                // Its own saved lines are replaced; nothing else of the number.
-                savedBatches(db, billNo, series, batches);
-                db.exec(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND CounterNo "
-                                       "= 'B' AND (Rec_Type = 'S' OR Rec_Type = 'L')"),
-                        bill);
+                // Its own saved lines are replaced.
+                removeSavedLines(db, billNo, series, batches);
             } else {
                 billNo = TakeDocumentNumber(db, uow, altNumbering(series), shown,
                                             kOwnUnsavedVoucher, {m.computer()});
@@ -568,7 +557,7 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
         db.scalar(QStringLiteral("SELECT 1 FROM Sale WHERE Billno = ? AND SR = ? LIMIT 1"),
                   {billNo, series})
             .isValid()) {
-        out.refusal = BillMessage{kModifyLocked, BillMessage::Critical};
+        out.refusal = BillMessage{kSaleBillLocked, BillMessage::Critical};
         return out;
     }
     double billAmt = 0;
@@ -583,10 +572,7 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
             if (!stored.isValid()) return;  // an unsaved number: nothing of another bill goes
             billAmt = NullVal(stored);
             Batches batches;
-            savedBatches(db, billNo, series, batches);
-            db.exec(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND CounterNo = "
-                                   "'B' AND (Rec_Type = 'S' OR Rec_Type = 'L')"),
-                    bill);
+            removeSavedLines(db, billNo, series, batches);
             out.deleted = db.execCount(QStringLiteral("DELETE FROM Sale WHERE Billno = ? AND SR = ?"),
                                        bill) > 0;
             db.exec(QStringLiteral("DELETE FROM VOUCHERS WHERE BILLNO = ? AND (ComputerName IS "

@@ -12,7 +12,6 @@
 #include "billing/coupon_client.h"
 #include "billing/sale_bill.h"
 #include "db/database.h"
-#include "schema/staging_file.h"
 
 // What the save reads from the payment panel besides the model.
 struct AltSaveInput {

@@ -113,6 +113,14 @@ CreditInfo ReadCreditInfo(const Db& db, const QString& acno, const QDate& date, 
     return c;
 }
 
+QString CreditRefusal(const Db& db, const QString& acno, const QDate& date, double limit,
+                      double billAmt, const QString& exceptBillNo, const QString& exceptSeries) {
+    if (limit <= 0) return QString();
+    const CreditInfo c = ReadCreditInfo(db, acno, date, limit, exceptBillNo, exceptSeries);
+    if (paise(billAmt) <= paise(c.balance)) return QString();
+    return QStringLiteral("Bill Can't Accept !! Your Credit Balance Only  ") + c.balanceCaption();
+}
+
 // --- Credit notes --------------------------------------------------------------------
 
 namespace {
@@ -156,9 +164,15 @@ std::optional<double> DiscountPercent(double subTotal, double rupees) {
     return rupees * 100 / subTotal;
 }
 
+bool TenderMatches(double due, std::initializer_list<double> tenders) {
+    qint64 sum = 0;
+    for (double t : tenders) sum += paise(t);
+    return sum == paise(due);
+}
+
 bool TenderMatches(double billAmt, double advance, double cash, double credit, double card,
                    double wallet) {
-    return paise(cash) + paise(credit) + paise(card) + paise(wallet) == paise(billAmt - advance);
+    return TenderMatches(billAmt - advance, {cash, credit, card, wallet});
 }
 
 // --- The customer's bills -------------------------------------------------------------

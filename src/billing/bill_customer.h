@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
 
 #include "db/database.h"
@@ -57,6 +58,12 @@ struct CreditInfo {
 CreditInfo ReadCreditInfo(const Db& db, const QString& acno, const QDate& date, double limit,
                           const QString& exceptBillNo = QString(),
                           const QString& exceptSeries = QString());
+// The credit check of a bill: "Bill Can't Accept !! ..." with the balance
+// when the bill, in paise, is above what the limit leaves of the month;
+// empty without a limit or when it passes.
+QString CreditRefusal(const Db& db, const QString& acno, const QDate& date, double limit,
+                      double billAmt, const QString& exceptBillNo = QString(),
+                      const QString& exceptSeries = QString());
 
 // --- Credit notes --------------------------------------------------------------------
 
@@ -78,6 +85,8 @@ double ChangeDue(double billAmt, double advance, double received);
 // A discount in rupees as a percentage of the sub-total (unrounded); nothing
 // unless both are above 0.
 std::optional<double> DiscountPercent(double subTotal, double rupees);
+// Whether the tenders add up to what is due, in paise.
+bool TenderMatches(double due, std::initializer_list<double> tenders);
 // Whether cash + credit + card + wallet equals bill - advance, in paise.
 bool TenderMatches(double billAmt, double advance, double cash, double credit, double card,
                    double wallet);

@@ -46,8 +46,8 @@
 #include "masters/tax_types.h"
 #include "printing/frmViewer.h"
 #include "printing/sale_bill_print_ui.h"
+#include "schema/staging_file.h"
 #include "shell/form_manager_ui.h"
-#include "shell/frmmainho.h"
 #include "shell/parameter_screen.h"
 
 namespace {
@@ -695,15 +695,7 @@ bool frmSale1::saveBill() {
         return false;
     }
     savedBillNo_ = o.savedNo;
-    if (auto* main =
-            qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
-        main->setDatePanelText(DayTotalText(main->datePanelText(), o.dayTotalAdd));
-    for (const QString& w : o.warnings) prompts().tell(kTitle, w, Icon::Critical);
-    if (!o.logError.isEmpty())
-        prompts().tell(kTitle,
-                       QStringLiteral("The bill is saved, but the edit log could not be written: ") +
-                           o.logError,
-                       Icon::Critical);
+    ShowBillCommitted(o.dayTotalAdd, o.warnings, o.logError);
     // After the commit, with the number the bill was saved under.
     if (chkSMS->isChecked())
         SendSaleSms({model_->header.mobile, model_->customer.name, o.savedNo,

@@ -41,6 +41,9 @@ void SetBillMailSender(
 // The mail's subject and body for a bill.
 QString BillMailSubject(const QString& billNo);
 QString BillMailBody();
+// After a bill's commit on either billing screen: the main window's day total
+// grows by the amount, then the posting warnings and a failed edit log are told.
+void ShowBillCommitted(double dayTotalAdd, const QStringList& warnings, const QString& logError);
 
 class frmSale2 : public QWidget, public DocumentScreen {
     Q_OBJECT

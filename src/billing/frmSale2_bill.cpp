@@ -72,6 +72,17 @@ Icon iconOf(const BillMessage& m) {
 
 }  // namespace
 
+void ShowBillCommitted(double dayTotalAdd, const QStringList& warnings, const QString& logError) {
+    if (auto* main = qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
+        main->setDatePanelText(DayTotalText(main->datePanelText(), dayTotalAdd));
+    for (const QString& w : warnings) prompts().tell(kAppTitle, w, Icon::Critical);
+    if (!logError.isEmpty())
+        prompts().tell(kAppTitle,
+                       QStringLiteral("The bill is saved, but the edit log could not be written: ") +
+                           logError,
+                       Icon::Critical);
+}
+
 void SetOrderListOpener(std::function<void(const SaleOrderImportRequest&)> opener) {
     orderListOpener() = std::move(opener);
 }
@@ -786,14 +797,7 @@ bool frmSale2::saveBill() {
     }
     savedBillNo_ = o.savedNo;
     savedEmail_ = o.email;
-    if (auto* main = qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
-        main->setDatePanelText(DayTotalText(main->datePanelText(), o.dayTotalAdd));
-    for (const QString& w : o.warnings) prompts().tell(kAppTitle, w, Icon::Critical);
-    if (!o.logError.isEmpty())
-        prompts().tell(kAppTitle,
-                       QStringLiteral("The bill is saved, but the edit log could not be written: ") +
-                           o.logError,
-                       Icon::Critical);
+    ShowBillCommitted(o.dayTotalAdd, o.warnings, o.logError);
     if (o.vendorUnknown) TellTitled(QStringLiteral("Invalid Supplier !!"));
     if (o.renumbered)
         prompts().tell(kAppTitle,

@@ -200,6 +200,11 @@ struct SaveOutcome {
     QString purBillNo;
 };
 
+// The refusal of a re-save or delete of a saved bill where the installation
+// allows no change (AllowModify 1), on every billing screen.
+inline const QString kSaleBillLocked =
+    QStringLiteral("Saved bills cannot be changed or deleted (Allow Modify is set) !!");
+
 struct DeleteOutcome {
     bool deleted = false;  // a Sale row was removed
     std::optional<BillMessage> refusal;
@@ -317,6 +322,7 @@ public:
     QVariantList keyParams() const;
     bool savedBill() const { return header.counter.trimmed().toUpper() == QLatin1String("B"); }
 
+    // The shortage message of the standard and alternate billing screens.
     static QString stockMessage(double available, const QString& qtyText);
 
 private:

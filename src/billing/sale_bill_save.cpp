@@ -32,8 +32,6 @@ const QString kLineColumns = QStringLiteral(
 const QString kBillChanged = QStringLiteral(
     "This bill was changed or deleted on another workstation after it was loaded. Nothing was "
     "saved; load it again !!");
-const QString kModifyLocked =
-    QStringLiteral("Saved bills cannot be changed or deleted (Allow Modify is set) !!");
 
 DocumentNumbering saleNumbering(const QString& series) {
     DocumentNumbering n;
@@ -113,15 +111,10 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         return refuse(QStringLiteral("Invalid Customer !!"), BillMessage::Critical,
                       SaveFocus::AcName);
     // 3. Credit limit, against the month's bills without this one.
-    if (settings.cLimit > 0) {
-        const CreditInfo c = ReadCreditInfo(db_, acno, date, settings.cLimit,
-                                            recalled ? shown : QString(), series);
-        if (bamt > c.balance)
-            return refuse(
-                QStringLiteral("Bill Can't Accept !! Your Credit Balance Only  ") +
-                    c.balanceCaption(),
-                BillMessage::Information, SaveFocus::Lines);
-    }
+    if (const QString c = CreditRefusal(db_, acno, date, settings.cLimit, bamt,
+                                        recalled ? shown : QString(), series);
+        !c.isEmpty())
+        return refuse(c, BillMessage::Information, SaveFocus::Lines);
     // 4. Lines.
     if (!t.anyLine)
         return refuse(QStringLiteral("No Records For Save !! "), BillMessage::Information,
@@ -142,7 +135,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         return refuse(w, BillMessage::Critical, SaveFocus::Wallet);
     // A saved bill is changed only where the installation allows it.
     if (recalled && settings.allowModify == 1)
-        return refuse(kModifyLocked, BillMessage::Critical, SaveFocus::None);
+        return refuse(kSaleBillLocked, BillMessage::Critical, SaveFocus::None);
 
     const QString counter = h.counter.trimmed();
     const QVariant vdate = SqlDateParam(date);
@@ -531,7 +524,7 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
     const QString counter = header.counter.trimmed();
     const bool recalled = this->recalled();
     if (recalled && settings.allowModify == 1) {
-        out.refusal = BillMessage{kModifyLocked, BillMessage::Critical};
+        out.refusal = BillMessage{kSaleBillLocked, BillMessage::Critical};
         return out;
     }
     double billAmt = 0;

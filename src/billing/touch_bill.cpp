@@ -546,8 +546,7 @@ void TouchBillModel::ShowTenderBalance() {
 
 std::optional<TouchMessage> TouchBillModel::tenderRefusal() const {
     const double sum = val(cash) + val(card1) + val(card2) + val(card3);
-    if (paise(val(totalBill)) ==
-        paise(val(cash)) + paise(val(card1)) + paise(val(card2)) + paise(val(card3)))
+    if (TenderMatches(val(totalBill), {val(cash), val(card1), val(card2), val(card3)}))
         return std::nullopt;
     return TouchMessage{QStringLiteral("Received  amount not match with bill amount ") +
                             QChar('\n') + QStringLiteral("BILL AMT  : ") + totalBill + QChar('\n') +

@@ -301,6 +301,27 @@ TEST_F(SaleSave, CustomerPointsAndTheWalletRule) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale WHERE SR = 'S'"), 0);
 }
 
+TEST_F(SaleSave, CreditCheckComparesPaise) {
+    // 0.1 billed this month: 0.3 - 0.1 falls just below 0.2 in doubles.
+    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('X1', 'X', '2026-12-01', 'P1', 0.1)");
+    const QDate day(2026, 12, 15);
+    struct Case {
+        double limit, bill;
+        const char* except;  // the bill being saved again
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {0, 1e9, "", ""},
+        {0.3, 0.2, "", ""},
+        {0.3, 0.21, "", "Bill Can't Accept !! Your Credit Balance Only  Balance  : 0.2"},
+        {0.3, 0.3, "X1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bill);
+        EXPECT_EQ(CreditRefusal(db, "P1", day, c.limit, c.bill, c.except, "X"), c.refusal);
+    }
+}
+
 TEST_F(SaleSave, TenderRules) {
     EXPECT_DOUBLE_EQ(CashRemainder(1000, 200, 300, 100, 50), 350);
     EXPECT_TRUE(TenderMatches(1000, 200, 350, 100, 300, 50));
