@@ -37,12 +37,13 @@
 #include "common/entry_boxes_ui.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
-#include "common/parameters.h"
 #include "common/numbering.h"
+#include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
+#include "masters/salesmen.h"
 #include "masters/tax_types.h"
 #include "printing/frmViewer.h"
 #include "printing/sale_bill_print_ui.h"
@@ -88,9 +89,7 @@ frmSale1::frmSale1(QWidget* parent) : QWidget(parent) {
     txtUserName->setText(gUserName);
     txtLogTime->setText(gLoginTime);
     txtSMan->clear();
-    for (const QVariantList& r :
-         gCompanyConn.rows(QStringLiteral("SELECT SCode FROM SMan ORDER BY SCode")))
-        txtSMan->addItem(r[0].toString());
+    txtSMan->addItems(SalesmanCodes(gCompanyConn));
     txtTax->addItems(SaleTaxCodes(gCompanyConn));
     txtBillingRate->addItems(AltBillingRateTexts());
     txtBillingRate->setCurrentText(model_->settings.saleRate);

@@ -194,7 +194,7 @@ QList<CouponLine> frmSale1::couponLines() const {
 bool frmSale1::couponLeave(QWidget* w) {
     if (w != txtUserCodesingle) return false;
     if (!ValidCouponMobile(txtUserCodesingle->text())) {
-        prompts().tell(CompanyTitle(), QStringLiteral("Invalid Mobile No.!!"), Icon::Critical);
+        TellTitled(QStringLiteral("Invalid Mobile No.!!"));
         QTimer::singleShot(0, txtUserCodesingle, [e = txtUserCodesingle] { e->setFocus(); });
     }
     return true;
@@ -238,16 +238,15 @@ void frmSale1::couponDone(const CouponExchange& x) {
     if (OpQupan->isChecked()) {
         const CouponReading reading = ReadWalletReply(x.shownText(), couponLines());
         if (reading.outcome == CouponReading::Redeemed) Command5_Click();
-        prompts().tell(CompanyTitle(), reading.message,
-                       reading.outcome == CouponReading::Redeemed ? Icon::Information
-                                                                  : Icon::Critical);
+        TellTitled(reading.message,
+                   reading.outcome == CouponReading::Redeemed ? Icon::Information : Icon::Critical);
         return;
     }
     const CouponReading reading = ReadSingleReply(x.shownText());
     if (reading.outcome == CouponReading::Redeemed)
         Command5_Click();
     else
-        prompts().tell(CompanyTitle(), reading.message, Icon::Critical);
+        TellTitled(reading.message);
 }
 
 // Redeem: the reply in txtResponse read into the discount, the transaction

@@ -1,8 +1,8 @@
 #include "billing/frmSale2.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,6 +35,7 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
+#include "masters/salesmen.h"
 #include "shell/form_manager_ui.h"
 
 namespace {
@@ -113,9 +114,7 @@ frmSale2::frmSale2(QWidget* parent) : QWidget(parent) {
     txtBillingRate->setCurrentIndex(model_->billingRate);
     try {
         txtSMan->clear();
-        for (const QVariantList& r :
-             gCompanyConn.rows(QStringLiteral("SELECT SCode FROM SMan ORDER BY SCode")))
-            txtSMan->addItem(NullText(r[0]));
+        txtSMan->addItems(SalesmanCodes(gCompanyConn));
     } catch (const AppError&) {
     }
     ChkSMS->setChecked(model_->settings.sms == 1);

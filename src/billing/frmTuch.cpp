@@ -978,7 +978,7 @@ void frmTuch::saveCustomer() {
     try {
         prompts().tell(kAppTitle, SaveTouchCustomer(gCompanyConn, model_->customer), Icon::None);
     } catch (const AppError& e) {
-        prompts().tell(CompanyTitle(), e.text(), Icon::Critical);
+        TellTitled(e.text());
         txtMobile->setFocus();
     }
 }

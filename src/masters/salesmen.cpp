@@ -6,6 +6,7 @@
 
 #include "common/code_page.h"
 #include "common/entry_values.h"
+#include "common/nulls.h"
 #include "db/app_error.h"
 #include "masters/master_code.h"
 #include "printing/labels/label_fields.h"
@@ -252,4 +253,12 @@ CommissionReport SalesmanCommission(const Db& db, const QString& code, const QDa
         r.lines << l;
     }
     return r;
+}
+
+QStringList SalesmanCodes(const Db& company) {
+    QStringList out;
+    for (const QVariantList& r :
+         company.rows(QStringLiteral("SELECT SCode FROM SMan ORDER BY SCode")))
+        out << NullText(r[0]);
+    return out;
 }

@@ -45,6 +45,8 @@ std::optional<SalesmanEntry> LoadSalesman(const Db& db, qint64 id);
 // The salesman holding the code (without letter case).
 std::optional<SalesmanEntry> FindSalesman(const Db& db, const QString& code);
 QList<SalesmanEntry> LoadSalesmen(const Db& db);  // by name
+// Every salesman code, in code order: the salesman boxes of the documents.
+QStringList SalesmanCodes(const Db& company);
 
 // Does any document line name the salesman's code?
 bool SalesmanHasLines(const Db& db, const QString& code);

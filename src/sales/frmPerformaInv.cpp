@@ -34,6 +34,7 @@
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
+#include "masters/salesmen.h"
 #include "printing/frmViewer.h"
 #include "printing/report_staging.h"
 #include "printing/report_stream.h"

@@ -1,7 +1,5 @@
 #include "sales/frmSaleOrder.h"
 
-#include "sales/frmSaleOrderList.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,12 +26,14 @@
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
-#include "common/tree_list_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "common/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
+#include "masters/salesmen.h"
+#include "sales/frmSaleOrderList.h"
 #include "sales/sale_customer_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"

@@ -100,10 +100,6 @@ int FirstNameStartingWith(const QStringList& names, const QString& text) {
     return -1;
 }
 
-QStringList SalesmanCodes(const Db& company) {
-    return codes(company, QStringLiteral("SELECT SCode FROM SMan ORDER BY SCode"));
-}
-
 QStringList AssignToCodes(const Db& company) {
     return codes(company, QStringLiteral("SELECT Code FROM GND ORDER BY Code"));
 }

@@ -41,7 +41,6 @@ ItemListSpec SaleOrderItemPickSpec();
 
 // The index of the first name beginning with the text (any case), -1 when none.
 int FirstNameStartingWith(const QStringList& names, const QString& text);
-QStringList SalesmanCodes(const Db& company);
 // The stores and branches an order can be assigned to (GND codes).
 QStringList AssignToCodes(const Db& company);
 // Shop customers whose mobile, e-mail or name begins with the text (every one
