@@ -103,6 +103,11 @@ struct Parameters {
 // NullText, integer columns through NullVal. No row: the defaults.
 Parameters LoadParameters(const Db& mainDb, const QString& instDir);
 
+// AllowModify 1: a saved document can be neither changed nor deleted.
+inline bool SavedDocumentsLocked(const Parameters& p) {
+    return p.AllowModify.trimmed() == QLatin1String("1");
+}
+
 // Replaces the installation's PMeter and SMS rows whole, in one transaction:
 // when any statement fails the previous rows stay and the error is thrown.
 // Before writing, a "Column in Label" (BARC) below 1 or not a number is set

@@ -16,7 +16,6 @@ inline const QString kInvalidTaxCode = QStringLiteral("Invalid Tax Code !!");
 inline const QString kBatchInUse = QStringLiteral("Can't Delete!! Transaction Exist !!");
 inline const QString kDeleteBatchQuestion = QStringLiteral("Are you sure to delete this entry ?");
 inline const QString kCancelEntryQuestion = QStringLiteral("Do you want Cancel ?");
-inline const QString kNill = QStringLiteral("NILL");
 
 // Which box a refusal sends the focus to.
 enum class StockEntryBox { Name, Style, SupplierCode, Tax };

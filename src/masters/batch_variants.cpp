@@ -66,8 +66,8 @@ BatchRequest ProformaImportBatchRequest(const ProformaImportBatch& b) {
     r.date = b.proformaDate;
     r.docNo = b.billNo;
     r.acno = b.acno;
-    r.size = QStringLiteral("NILL");
-    r.colour = QStringLiteral("NILL");
+    r.size = kNill;
+    r.colour = kNill;
     r.mfg = b.mfg;
     // No expiry: the sheet gives none.
     r.typedBarcode = b.barcode;

@@ -10,6 +10,12 @@
 
 inline const QString kLineModeNew = QStringLiteral("NEW");
 
+// Empty size and colour are written "NILL" on every purchase and stock
+// screen, so batch numbers built from them come out the same whichever
+// screen made them.
+inline const QString kNill = QStringLiteral("NILL");
+inline QString NillIfEmpty(const QString& s) { return s.trimmed().isEmpty() ? kNill : s; }
+
 struct PurchaseOrderBatch {
     QString bargen;  // the installation's BARGEN
     QString mode = kLineModeNew;

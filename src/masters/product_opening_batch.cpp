@@ -6,9 +6,10 @@
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/text_format.h"
+#include "masters/batch_service.h"
+#include "masters/batch_variants.h"
 #include "masters/master_code.h"
 #include "posting/stock_recompute.h"
-#include "masters/batch_service.h"
 
 QString OpeningBatchNumber(const Db& db, const QString& code, double mrp) {
     const bool weighed =
@@ -83,8 +84,8 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
         b.date = s.today;
         b.docNo = QStringLiteral("OPN");
         b.acno = QStringLiteral("P1");
-        b.size = QStringLiteral("NILL");
-        b.colour = QStringLiteral("NILL");
+        b.size = kNill;
+        b.colour = kNill;
         b.mfg = DateDMY(s.today);
         b.exp = DateDMY(s.today);
         b.brand = s.company;

@@ -521,8 +521,9 @@ QStringList CategoryNames(const Db& db) { return column(CategoryList(db, QString
 QStringList ManufacturerNames(const Db& db) { return column(ManufacturerList(db), 1); }
 
 QStringList PurchaseTaxCodes(const Db& db) {
-    return firstColumn(db.exec(QStringLiteral("SELECT TaxCode FROM Tax WHERE taxtype = ?"),
-                               {QStringLiteral("Purchase")}));
+    return firstColumn(
+        db.exec(QStringLiteral("SELECT TaxCode FROM Tax WHERE taxtype = ? ORDER BY id"),
+                {QStringLiteral("Purchase")}));
 }
 
 ItemFormLists LoadItemFormLists(const Db& db) {

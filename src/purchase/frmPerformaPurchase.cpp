@@ -367,7 +367,7 @@ void frmPerformaPurchase::wireFlow() {
 bool frmPerformaPurchase::entering() const { return cmdnew->text() == kSave; }
 
 void frmPerformaPurchase::setLockedControls() {
-    const bool open = params_.AllowModify.trimmed() != QLatin1String("1");
+    const bool open = !SavedDocumentsLocked(params_);
     txtBillno->setEnabled(open);
     cmdEdit->setEnabled(open);
     cmdDelete->setEnabled(open);
@@ -379,7 +379,7 @@ void frmPerformaPurchase::LoadSettings() {
     } catch (const AppError&) {
         params_ = Parameters();  // a missing row counts as 0 for all three
     }
-    if (params_.AllowModify.trimmed() == QLatin1String("1")) setLockedControls();
+    if (SavedDocumentsLocked(params_)) setLockedControls();
     txtRate->setEnabled(params_.ChangeSaleRate.trimmed() == QLatin1String("1"));
 }
 
@@ -585,7 +585,7 @@ void frmPerformaPurchase::cmdEdit_Click() {
     Pt2->setEnabled(true);
     cmdImport->setEnabled(true);
     Pt1->setEnabled(true);
-    if (params_.AllowModify.trimmed() != QLatin1String("1")) setLockedControls();
+    if (!SavedDocumentsLocked(params_)) setLockedControls();
     cmdnew->setText(kSave);
     cmdSavePrint->setEnabled(true);
     OpenDocumentFinder(QStringLiteral("PERFORMAPUR"), QString(), objectName());
@@ -614,7 +614,7 @@ void frmPerformaPurchase::cmdDelete_Click() {
 
 void frmPerformaPurchase::cmdRefresh_Click() {
     cmdnew->setEnabled(true);
-    if (params_.AllowModify.trimmed() == QLatin1String("1")) setLockedControls();
+    if (SavedDocumentsLocked(params_)) setLockedControls();
     cmdLogOff->setEnabled(true);
     cmdnew->setText(kNew);
     Pt1->setEnabled(false);

@@ -541,7 +541,7 @@ void frmPurchase::setFramesEnabled(bool on) {
 }
 
 void frmPurchase::setEditDeleteByRights() {
-    const bool allowed = params_.AllowModify.trimmed() != QLatin1String("1");
+    const bool allowed = !SavedDocumentsLocked(params_);
     cmdEdit->setEnabled(allowed);
     cmdDelete->setEnabled(allowed);
 }
@@ -734,7 +734,7 @@ void frmPurchase::ReadPurchase() {
         }
         txtDRcrNoteNo->setCurrentText(h.drcrNo);
         cmdEdit->setEnabled(false);
-        cmdDelete->setEnabled(params_.AllowModify.trimmed() != QLatin1String("1"));
+        cmdDelete->setEnabled(!SavedDocumentsLocked(params_));
         cmdnew->setText(kSave);
         loaded_ = true;
     } else {

@@ -420,7 +420,7 @@ void frmPurchaseOrderEntry::wireFlow() {
 bool frmPurchaseOrderEntry::entering() const { return cmdnew->text() != kNew; }
 
 void frmPurchaseOrderEntry::setEditDeleteByRights() {
-    const bool allowed = params_.AllowModify.trimmed() != QLatin1String("1");
+    const bool allowed = !SavedDocumentsLocked(params_);
     cmdEdit->setEnabled(allowed);
     cmdDelete->setEnabled(allowed);
 }
@@ -611,7 +611,7 @@ void frmPurchaseOrderEntry::ReadPurchaseOrder() {
         txtBamt->setText(PlainNumber(rec->stored.bamt));
         txtDRcrNoteNo->setCurrentText(h.drcrNo);
         cmdEdit->setEnabled(false);
-        cmdDelete->setEnabled(params_.AllowModify.trimmed() != QLatin1String("1"));
+        cmdDelete->setEnabled(!SavedDocumentsLocked(params_));
         cmdnew->setText(kSave);
         loaded_ = true;
     } else {
@@ -741,7 +741,7 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
     ClearOrderScreen();
     txtINCDiscount->clear();
     cmdnew->setText(kNew);
-    if (params_.AllowModify.trimmed() == QLatin1String("1")) {
+    if (SavedDocumentsLocked(params_)) {
         cmdEdit->setEnabled(false);
     } else {
         cmdEdit->setEnabled(true);

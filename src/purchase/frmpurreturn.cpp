@@ -29,6 +29,7 @@
 #include "common/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
+#include "masters/products.h"
 #include "printing/report_render_ui.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_return.h"
@@ -61,10 +62,7 @@ frmpurreturn::frmpurreturn(QWidget* parent) : QWidget(parent) {
     aRefDate->setDate(Today());
     optCredit->setChecked(true);
     txtTax->clear();
-    for (const QVariantList& r :
-         gCompanyConn.rows(QStringLiteral("SELECT TaxCode FROM Tax WHERE TaxType = 'Purchase' "
-                                          "ORDER BY id")))
-        txtTax->addItem(NullText(r.at(0)));
+    txtTax->addItems(PurchaseTaxCodes(gCompanyConn));
     Pt1->setEnabled(false);
     loadPurr();
     loadLines();
@@ -776,7 +774,7 @@ void frmpurreturn::addLine() {
     e.tax = txtTax->currentText();
     e.total = txtTotal->text().trimmed().isEmpty() ? -1 : txtTotal->number();
     const auto r = AddReturnLine(gCompanyConn, params_, header(), gComputerName, e);
-    if (const auto* x = std::get_if<Refusal>(&r)) {
+    if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         if (!x->text.isEmpty()) prompts().tell(kAppTitle, x->text, Icon::Critical);
         if (x->showBatches) showBatchList();
         else if (QWidget* w = findChild<QWidget*>(x->focus))
@@ -874,7 +872,7 @@ void frmpurreturn::newOrSave() {
     }
     const auto r = SaveReturn(gCompanyConn, gMainConn, params_, header(), gComputerName,
                               gUserName);
-    if (const auto* x = std::get_if<Refusal>(&r)) {
+    if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         lastSaved_.clear();
         prompts().tell(kAppTitle, x->text, Icon::Critical);
         if (x->refresh) refresh();
@@ -939,7 +937,7 @@ void frmpurreturn::readReturn(const QString& number) {
     const QScopedValueRollback<bool> once(reading_, true);
     try {
         const auto r = ReadPurReturn(gCompanyConn, number);
-        if (const auto* x = std::get_if<Refusal>(&r)) {
+        if (const auto* x = std::get_if<purr::Refusal>(&r)) {
             prompts().tell(kAppTitle, x->text, Icon::Critical);
             refresh();
             return;
@@ -1081,7 +1079,7 @@ void frmpurreturn::loadAdjustments() {
 void frmpurreturn::addSetOff() {
     const auto r = AddSetOff(gCompanyConn, header(), gComputerName, grandTotal(), txtBillno->text(),
                              txtRecAmt->number());
-    if (const auto* x = std::get_if<Refusal>(&r)) {
+    if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         prompts().tell(kAppTitle, x->text, Icon::Critical);
         return;
     }

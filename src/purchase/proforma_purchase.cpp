@@ -70,7 +70,7 @@ QList<LockKey> documentLock() {
 
 // A saved document takes no change, however it was reached.
 bool ProformaLocked(const Db& db, const Parameters& p, const QString& billNo) {
-    return p.AllowModify.trimmed() == QLatin1String("1") && headerExists(db, billNo);
+    return SavedDocumentsLocked(p) && headerExists(db, billNo);
 }
 
 DocumentNumbering ProformaPurchaseNumbering() {

@@ -38,8 +38,6 @@ QString seen(bool saved, const char* table = "Sld") {
         .arg(t);
 }
 
-const QString kNill = QStringLiteral("NILL");
-
 bool flag(const QVariant& v) { return NullText(v).trimmed() == QLatin1String("1"); }
 
 using TaxRow = PurchaseTax;
@@ -145,8 +143,6 @@ void fillNill(PurchaseLineEntry& e) {
 }
 
 }  // namespace
-
-QString NillIfEmpty(const QString& s) { return s.trimmed().isEmpty() ? kNill : s; }
 
 QString SizeSetBatchBox(const QString& style, const QString& size, const QString& colour) {
     return style.trimmed() + QLatin1Char('-') + size.trimmed() + QLatin1Char('-') + colour;

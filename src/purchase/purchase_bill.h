@@ -18,6 +18,7 @@
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "db/database.h"
+#include "masters/batch_variants.h"
 
 // The condition (one value: the workstation) that keeps a bill's lines to
 // those the workstation sees; table names the Sld alias.
@@ -30,9 +31,6 @@ struct PurchaseTax {
 };
 std::optional<PurchaseTax> PurchaseTaxOf(const Db& db, const QString& code);
 
-// Empty size and colour are written "NILL" on every purchase-side screen, so
-// batch numbers built from them come out the same whichever screen made them.
-QString NillIfEmpty(const QString& s);
 // The batch box of one size of a size set: style, size and colour joined by "-".
 QString SizeSetBatchBox(const QString& style, const QString& size, const QString& colour);
 

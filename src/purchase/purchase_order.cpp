@@ -56,7 +56,7 @@ bool headerExists(const Db& db, const QString& sr, const QString& billNo) {
         .isValid();
 }
 
-bool locked(const Parameters& p) { return p.AllowModify.trimmed() == QLatin1String("1"); }
+bool locked(const Parameters& p) { return SavedDocumentsLocked(p); }
 
 // AllowModify 1: a saved order stays as saved.
 std::optional<OrderRefusal> modifyRefusal(const Db& db, const Parameters& p, const QString& sr,

@@ -4,11 +4,10 @@
 
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "masters/batch_variants.h"
 #include "posting/stock_recompute.h"
 
 namespace {
-
-const QString kNill = QStringLiteral("NILL");
 
 struct Refused {
     PurchaseRefusal refusal;
