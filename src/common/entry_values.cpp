@@ -6,9 +6,11 @@
 #include "common/clock.h"
 
 namespace {
-// Commas count only as digit grouping: between digits of the whole part.
+// Commas count only as digit grouping of the whole part, Indian (1,50,000)
+// or western (150,000): "12,34" is neither and is refused, not read as 1234.
 std::optional<QString> withoutGrouping(const QString& t) {
-    static const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(,\\d{2,3})+(\\.\\d*)?$"));
+    static const QRegularExpression grouped(
+        QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d{1,2}(,\\d{2})*,\\d{3})(\\.\\d*)?$"));
     if (!t.contains(QLatin1Char(','))) return t;
     if (!grouped.match(t).hasMatch()) return std::nullopt;
     QString out = t;

@@ -16,7 +16,9 @@ TEST(EntryValues, NumbersAreReadAsTypedOrRefused) {
         {"1O", false, std::nullopt}, {"abc", false, std::nullopt}, {"5o00", false, std::nullopt},
         {"1.2.3", false, std::nullopt}, {"1e20", false, std::nullopt}, {",5", false, std::nullopt},
         {"1,", false, std::nullopt}, {"12,34,5", false, std::nullopt}, {"1 000", false, std::nullopt},
-        {"10%", false, std::nullopt}, {"99999999999999999999", false, std::nullopt}, {"-", true, std::nullopt},
+        {"10%", false, std::nullopt}, {"12,34", false, std::nullopt}, {"1,2345", false, std::nullopt},
+        {"1,00,00,000", false, 10000000}, {"150,000", false, 150000}, {"1,500,000.25", false, 1500000.25},
+        {"12,50,00", false, std::nullopt}, {"-1,299", true, -1299}, {"99999999999999999999", false, std::nullopt}, {"-", true, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto got = ParseNumberEntry(QString::fromUtf8(c.typed), c.negatives);

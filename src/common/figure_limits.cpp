@@ -1,0 +1,34 @@
+#include "common/figure_limits.h"
+
+#include <cmath>
+
+#include "common/entry_values.h"
+
+bool FiniteAmount(double value) { return std::isfinite(value) && std::abs(value) < kMaxAmount; }
+
+std::optional<QString> FigureRefusal(FigureKind kind, double value, const QString& box) {
+    if (!std::isfinite(value)) return box + QStringLiteral(" is not a number !!");
+    switch (kind) {
+    case FigureKind::DiscountPercent:
+        if (value < 0 || value > kMaxDiscountPercent)
+            return box + QStringLiteral(" must be from 0 to 100 % !!");
+        break;
+    case FigureKind::SaleQuantity:
+        if (value <= 0) return box + QStringLiteral(" must be more than 0 !!");
+        if (value > kMaxQuantity) return box + QStringLiteral(" is too large (above 1,00,00,00,000) !!");
+        break;
+    case FigureKind::Quantity:
+    case FigureKind::FreeQuantity:
+        if (value < 0) return box + QStringLiteral(" cannot be below 0 !!");
+        if (value > kMaxQuantity) return box + QStringLiteral(" is too large (above 1,00,00,00,000) !!");
+        break;
+    case FigureKind::Rate:
+        if (value < 0) return box + QStringLiteral(" cannot be below 0 !!");
+        if (value > kMaxRate) return box + QStringLiteral(" is too large (above 1,00,00,00,000) !!");
+        break;
+    case FigureKind::Amount:
+        if (std::abs(value) >= kMaxAmount) return box + QStringLiteral(" is too large !!");
+        break;
+    }
+    return std::nullopt;
+}
