@@ -14,8 +14,12 @@
 #include <QSqlDriver>
 #include <memory>
 #include <QMutex>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <optional>
+#include <cmath>
 
 #include "db/dialect.h"
 
@@ -39,13 +43,32 @@ int enterUow(const QString& conn) {
 // Series locks the outermost unit of work of a connection holds: taken once,
 // they stay until its transaction ends, so asking again costs nothing.
 QHash<QString, QSet<QString>> gHeldLocks;
+// The thread that opened each connection's action, and the first failure
+// that doomed it (with the server's code, so a deadlock is still retried).
+QHash<QString, QThread*> gUowThread;
+struct Doom {
+    QString text;
+    QString sqlState;
+};
+QHash<QString, Doom> gDoom;
 
 void leaveUow(const QString& conn) {
     QMutexLocker l(&gUowMutex);
     if (--gUowDepth[conn] <= 0) {
         gUowDepth.remove(conn);
         gHeldLocks.remove(conn);
+        gUowThread.remove(conn);
+        gDoom.remove(conn);
     }
+}
+
+// Only the first failure is kept: it is the one the user is told.
+void doomLocked(const QString& conn, const QString& text, const QString& sqlState) {
+    if (gUowDepth.value(conn, 0) > 0 && !gDoom.contains(conn)) gDoom.insert(conn, {text, sqlState});
+}
+void doom(const QString& conn, const QString& text, const QString& sqlState = QString()) {
+    QMutexLocker l(&gUowMutex);
+    doomLocked(conn, text, sqlState);
 }
 
 bool lockHeld(const QString& conn, const QString& key) {
@@ -90,12 +113,29 @@ QString describe(const QSqlError& e) {
     return t;
 }
 
-// A null QString is the program's empty text, not SQL NULL (which callers
-// pass as an invalid QVariant); the drivers would otherwise bind it as NULL.
 DbError errorOf(const QSqlError& e, const QString& extra) {
     return DbError(describe(e) + extra, e.nativeErrorCode());
 }
 
+// A statement that failed on a connection dooms the action open on it.
+DbError failedOn(const QString& conn, DbError e) {
+    doom(conn, e.text(), e.sqlState());
+    return e;
+}
+
+// NaN or infinity would be stored as NULL on SQLite and as NaN on
+// PostgreSQL: no figure that is not a number reaches a row.
+void refuseNonFinite(const QString& conn, const QVariantList& params) {
+    for (const QVariant& v : params) {
+        const int t = v.typeId();
+        if ((t == QMetaType::Double || t == QMetaType::Float) && !std::isfinite(v.toDouble()))
+            throw failedOn(conn, DbError(QStringLiteral("A figure that is not a number cannot be saved"),
+                                         QString()));
+    }
+}
+
+// A null QString is the program's empty text, not SQL NULL (which callers
+// pass as an invalid QVariant); the drivers would otherwise bind it as NULL.
 void bindAll(QSqlQuery& q, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params.at(i);
@@ -149,7 +189,7 @@ auto withMaintenance(const ServerSettings& s, Fn fn) {
     } remover{cn};
     QSqlDatabase db = addPg(s, QStringLiteral("postgres"), cn);
     ++gConnections;
-    if (!db.open()) throw DbError(describe(db.lastError()));
+    if (!db.open()) throw DbError(describe(db.lastError()), QString());
     Db h(cn, Engine::PostgreSQL, QStringLiteral("postgres"));
     auto result = fn(h);
     db.close();
@@ -161,16 +201,16 @@ Db::Db(const QString& connectionName, Engine engine, const QString& recordedName
     : name_(connectionName), engine_(engine), recorded_(recordedName) {}
 
 QSqlDatabase Db::handle() const {
-    if (name_.isEmpty()) throw DbError(QStringLiteral("The database connection is not open"));
+    if (name_.isEmpty()) throw DbError(QStringLiteral("The database connection is not open"), QString());
     QSqlDatabase db = QSqlDatabase::database(name_, false);
-    if (!db.isValid()) throw DbError(QStringLiteral("Unknown connection %1").arg(name_));
+    if (!db.isValid()) throw DbError(QStringLiteral("Unknown connection %1").arg(name_), QString());
     if (!db.isOpen()) {
         // Reopening would carry the rest of the action on in autocommit.
         if (uowDepth(name_) > 0)
             throw DbError(QStringLiteral("The connection to the database was lost during the action"));
         dropStatements(name_);
         ++gConnections;
-        if (!db.open()) throw DbError(describe(db.lastError()));
+        if (!db.open()) throw DbError(describe(db.lastError()), QString());
         if (engine_ == Engine::SQLite) initSqlite(db);
     }
     return db;
@@ -198,11 +238,12 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
     // unread when the connection runs another statement; callers read rows
     // while they write, so the whole result is taken at once there.
     q.setForwardOnly(engine_ != Engine::PostgreSQL);
-    if (!q.prepare(sql)) throw errorOf(q.lastError());
+    if (!q.prepare(sql)) throw failedOn(name_, errorOf(q.lastError()));
+    refuseNonFinite(name_, params);
     bindAll(q, params);
     ++gStatements;
     if (gObserver) gObserver(sql, params);
-    if (!q.exec()) throw errorOf(q.lastError());
+    if (!q.exec()) throw failedOn(name_, errorOf(q.lastError()));
     return q;
 }
 
@@ -219,7 +260,7 @@ std::shared_ptr<QSqlQuery> Db::prepared(const QString& sql) const {
     }
     auto q = std::make_shared<QSqlQuery>(db);
     q->setForwardOnly(true);
-    if (!q->prepare(sql)) throw errorOf(q->lastError());
+    if (!q->prepare(sql)) throw failedOn(name_, errorOf(q->lastError()));
     QMutexLocker l(&gCacheMutex);
     StatementCache& c = gCaches[name_];
     if (c.statements.size() >= kMaxCachedStatements) c.statements.clear();
@@ -236,10 +277,11 @@ auto Db::runPrepared(const QString& sql, const QVariantList& params, Fn read) co
         QSqlQuery& q;
         ~Finish() { q.finish(); }
     } finish{*q};
+    refuseNonFinite(name_, params);
     bindAll(*q, params);
     ++gStatements;
     if (gObserver) gObserver(sql, params);
-    if (!q->exec()) throw errorOf(q->lastError());
+    if (!q->exec()) throw failedOn(name_, errorOf(q->lastError()));
     return read(*q);
 }
 
@@ -280,7 +322,7 @@ void Db::execDdl(const QString& sql) const {
     QSqlQuery q(db);
     ++gDdl;
     ++gStatements;
-    if (!q.exec(sql)) throw errorOf(q.lastError(), QStringLiteral(" [") + sql + QLatin1Char(']'));
+    if (!q.exec(sql)) throw failedOn(name_, errorOf(q.lastError(), QStringLiteral(" [") + sql + QLatin1Char(']')));
 }
 
 QSqlQuery Db::execPlain(const QString& sql) const {
@@ -288,7 +330,7 @@ QSqlQuery Db::execPlain(const QString& sql) const {
     QSqlQuery q(db);
     q.setForwardOnly(engine_ != Engine::PostgreSQL);  // as exec()
     ++gStatements;
-    if (!q.exec(sql)) throw errorOf(q.lastError());
+    if (!q.exec(sql)) throw failedOn(name_, errorOf(q.lastError()));
     return q;
 }
 
@@ -305,8 +347,8 @@ void Db::execDdlScript(const QStringList& statements) const {
     gDdl += int(statements.size());
     gStatements += int(statements.size());
     if (!q.exec(statements.join(QStringLiteral(";\n"))))
-        throw errorOf(q.lastError(), QStringLiteral(" [in a script of %1 schema statements]")
-                                         .arg(statements.size()));
+        throw failedOn(name_, errorOf(q.lastError(), QStringLiteral(" [in a script of %1 schema statements]")
+                                         .arg(statements.size())));
 }
 
 int Db::ddlCount() { return gDdl.load(); }
@@ -342,7 +384,7 @@ QStringList Db::columns(const QString& table) const {
 bool Db::fieldExists(const QString& table, const QString& column) const {
     const QStringList cols = columns(table);
     if (cols.isEmpty() && !tableExists(table))
-        throw DbError(QStringLiteral("Invalid object name '%1'.").arg(table));
+        throw DbError(QStringLiteral("Invalid object name '%1'.").arg(table), QString());
     for (const QString& c : cols)
         if (c.compare(column, Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -365,7 +407,7 @@ bool DbError::uniqueViolation() const {
            (sqlState_ == QLatin1String("19") && text().contains(QLatin1String("UNIQUE constraint failed")));
 }
 
-UnitOfWork::UnitOfWork(const Db& db) : db_(db) {
+UnitOfWork::UnitOfWork(const Db& db) : db_(db), exceptionsAtStart_(std::uncaught_exceptions()) {
     QSqlDatabase h = db_.handle();
     const int depth = uowDepth(db_.connectionName()) + 1;
     QSqlQuery q(h);
@@ -375,13 +417,21 @@ UnitOfWork::UnitOfWork(const Db& db) : db_(db) {
     else
         begin = db_.isPg() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
     ++gStatements;
-    if (!q.exec(begin)) throw errorOf(q.lastError());
+    if (!q.exec(begin)) throw failedOn(db_.connectionName(), errorOf(q.lastError()));
     depth_ = enterUow(db_.connectionName());
+    if (depth_ == 1) {
+        QMutexLocker l(&gUowMutex);
+        gUowThread.insert(db_.connectionName(), QThread::currentThread());
+    }
 }
 
 UnitOfWork::~UnitOfWork() {
     if (depth_ == 0) return;
     if (!done_) {
+        // A joined unit of work left by an exception: the action it joined
+        // cannot commit half of itself.
+        if (depth_ > 1 && std::uncaught_exceptions() > exceptionsAtStart_)
+            doom(db_.connectionName(), QStringLiteral("The action stopped part-way and was undone"));
         QSqlDatabase db = QSqlDatabase::database(db_.connectionName(), false);
         if (db.isOpen()) {
             QSqlQuery q(db);
@@ -399,10 +449,26 @@ UnitOfWork::~UnitOfWork() {
 void UnitOfWork::commit() {
     if (done_ || depth_ == 0) throw DbError(QStringLiteral("The action was already committed"));
     QSqlQuery q(db_.handle());
+    if (depth_ == 1) {
+        std::optional<Doom> failed;
+        {
+            QMutexLocker l(&gUowMutex);
+            if (gDoom.contains(db_.connectionName())) failed = gDoom.value(db_.connectionName());
+        }
+        if (failed) {
+            // The whole action goes, whatever its caller caught on the way.
+            ++gStatements;
+            q.exec(QStringLiteral("ROLLBACK"));
+            done_ = true;
+            leaveUow(db_.connectionName());
+            depth_ = 0;
+            throw DbError(failed->text, failed->sqlState);
+        }
+    }
     const QString sql =
         depth_ > 1 ? QStringLiteral("RELEASE SAVEPOINT uow_%1").arg(depth_) : QStringLiteral("COMMIT");
     ++gStatements;
-    if (!q.exec(sql)) throw errorOf(q.lastError());
+    if (!q.exec(sql)) throw failedOn(db_.connectionName(), errorOf(q.lastError()));
     done_ = true;
     // The transaction (or savepoint) has ended: later work on this
     // connection is not part of it.
@@ -411,6 +477,18 @@ void UnitOfWork::commit() {
 }
 
 bool UnitOfWork::openOn(const QString& connectionName) { return uowDepth(connectionName) > 0; }
+
+QString UnitOfWork::failureOn(const QString& connectionName) {
+    QMutexLocker l(&gUowMutex);
+    return gDoom.value(connectionName).text;
+}
+
+void NoteActionFailure(const QString& text) {
+    QMutexLocker l(&gUowMutex);
+    QThread* const self = QThread::currentThread();
+    for (auto it = gUowThread.cbegin(); it != gUowThread.cend(); ++it)
+        if (it.value() == self) doomLocked(it.key(), text, QString());
+}
 
 void UnitOfWork::lockSeries(const QString& key) {
     if (!db_.isPg() || lockHeld(db_.connectionName(), key)) return;
@@ -615,13 +693,13 @@ Db OpenDatabase(const ServerSettings& s, const QString& name, const QString& con
 
 Db OpenSqliteFile(const QString& path, const QString& connectionName, bool create) {
     if (!create && !QFileInfo::exists(path))
-        throw DbError(QStringLiteral("Cannot open \"%1\": the file does not exist").arg(path));
+        throw DbError(QStringLiteral("Cannot open \"%1\": the file does not exist").arg(path), QString());
     if (QSqlDatabase::contains(connectionName)) QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
     db.setConnectOptions(QString::fromLatin1(kSqliteOptions));
     ++gConnections;
-    if (!db.open()) throw DbError(describe(db.lastError()));
+    if (!db.open()) throw DbError(describe(db.lastError()), QString());
     initSqlite(db);
     return Db(connectionName, Engine::SQLite, QFileInfo(path).completeBaseName());
 }

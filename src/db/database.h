@@ -21,8 +21,10 @@ enum class Engine { SQLite, PostgreSQL };
 // shown after "Error :".
 class DbError : public AppError {
 public:
-    using AppError::AppError;
-    DbError(const QString& text, const QString& sqlState) : AppError(text), sqlState_(sqlState) {}
+    explicit DbError(const QString& text) : AppError(text) {}
+    // Raised by the data layer, which marks a failed statement's action
+    // itself: an error of opening or creating a database fails no action.
+    DbError(const QString& text, const QString& sqlState) : AppError(text, false), sqlState_(sqlState) {}
     // The server's error code (SQLSTATE on PostgreSQL), empty when none.
     const QString& sqlState() const { return sqlState_; }
     // A deadlock or serialization failure: the action may be run again.
@@ -124,8 +126,11 @@ struct LockKey;
 // One action's transaction. Commits when told, rolls back in its destructor
 // otherwise. A unit of work opened while another is open on the same
 // connection joins it through a savepoint: its commit only releases the
-// savepoint, its failure undoes its own part, and only the outermost commit
-// ends the transaction. On SQLite the outermost takes the write lock at once
+// savepoint and only the outermost commit ends the transaction.
+// A failed statement, an error raised by a rule (AppError) or an exception
+// leaving a joined unit of work dooms the whole action, even where a caller
+// catches it: the outermost commit then rolls back and throws the first
+// failure, the same on both engines. On SQLite the outermost takes the write lock at once
 // so that "largest + 1" numbers taken inside are not shared with another
 // workstation.
 class UnitOfWork {
@@ -146,10 +151,14 @@ public:
 
     // Whether a unit of work is open on the connection of that name.
     static bool openOn(const QString& connectionName);
+    // The first failure that doomed the action open on the connection
+    // (empty when none).
+    static QString failureOn(const QString& connectionName);
 
 private:
     Db db_;
     int depth_ = 0;
+    int exceptionsAtStart_ = 0;
     bool done_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <atomic>
+#include <cmath>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -58,21 +60,80 @@ TEST_F(UnitOfWorkFixture, InnerCommitsJoinTheOuterActionOnBothEngines) {
     EXPECT_EQ(rows(), 3);
 }
 
-TEST_F(UnitOfWorkFixture, AFailedInnerPartIsUndoneAndTheOuterGoesOn) {
-    UnitOfWork outer(db);
-    add(1);
-    try {
-        UnitOfWork inner(db);
-        add(2);
-        db.exec(QStringLiteral("INSERT INTO NoSuchTable (x) VALUES (1)"));
-        inner.commit();
-    } catch (const DbError&) {
+// A failure caught on the way still fails the whole action, alike on both
+// engines, and its commit tells the first failure.
+TEST_F(UnitOfWorkFixture, ACaughtFailureDoomsTheWholeAction) {
+    const struct {
+        const char* name;
+        std::function<void(const Db&)> fail;
+        const char* told;  // part of the first failure's text
+    } cases[] = {
+        {"failed statement in a joined part",
+         [](const Db& d) {
+             UnitOfWork inner(d);
+             d.exec(QStringLiteral("INSERT INTO T (n) VALUES (2)"));
+             d.exec(QStringLiteral("INSERT INTO NoSuchTable (x) VALUES (1)"));
+             inner.commit();
+         },
+         "nosuchtable"},
+        {"failed statement", [](const Db& d) { d.exec(QStringLiteral("INSERT INTO NoSuchTable (x) VALUES (1)")); },
+         "nosuchtable"},
+        {"thrown rule", [](const Db&) { throw AppError(QStringLiteral("Code exists !!")); }, "Code exists !!"},
+        {"rule thrown through RunAction",
+         [](const Db& d) {
+             RunAction(d, [&](UnitOfWork&) {
+                 d.exec(QStringLiteral("INSERT INTO T (n) VALUES (2)"));
+                 throw AppError(QStringLiteral("Invalid Customer !!"));
+             });
+         },
+         "Invalid Customer !!"},
+        {"figure that is not a number",
+         [](const Db& d) { d.exec(QStringLiteral("INSERT INTO T (n) VALUES (?)"), {std::nan("")}); },
+         "not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            UnitOfWork outer(db);
+            add(1);
+            try {
+                c.fail(db);
+            } catch (const AppError&) {
+            }
+            EXPECT_FALSE(UnitOfWork::failureOn(db.connectionName()).isEmpty());
+            try {
+                add(3);  // PostgreSQL refuses it after a failed statement: no matter
+            } catch (const DbError&) {
+            }
+            try {
+                outer.commit();
+                ADD_FAILURE() << "the doomed action committed";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.text().contains(QLatin1String(c.told), Qt::CaseInsensitive)) << e.what();
+            }
+        }
+        EXPECT_EQ(rows(), 0);
+        EXPECT_FALSE(UnitOfWork::openOn(db.connectionName()));
     }
-    // PostgreSQL aborts the whole transaction on an error unless the inner
-    // part ran under its own savepoint: the outer action can still write.
-    add(3);
-    outer.commit();
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUM(n) FROM T")).toInt(), 4);
+    // The next action starts clean.
+    RunAction(db, [&](UnitOfWork&) { add(5); });
+    EXPECT_EQ(rows(), 1);
+    // A joined part that ends without an error or a commit (nothing to do)
+    // fails nothing.
+    {
+        UnitOfWork outer(db);
+        { UnitOfWork nothing(db); }
+        add(6);
+        outer.commit();
+    }
+    EXPECT_EQ(rows(), 2);
+    // An error with no action open fails nothing later.
+    try {
+        throw AppError(QStringLiteral("alone"));
+    } catch (const AppError&) {
+    }
+    RunAction(db, [&](UnitOfWork&) { add(7); });
+    EXPECT_EQ(rows(), 3);
 }
 
 TEST_F(UnitOfWorkFixture, RunActionCommitsAndGivesTheResult) {
