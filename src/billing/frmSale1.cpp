@@ -35,6 +35,7 @@
 #include "common/account_lookup.h"
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
+#include "common/form_style_ui.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
@@ -108,10 +109,9 @@ frmSale1::frmSale1(QWidget* parent) : QWidget(parent) {
     chkSMS->setChecked(model_->settings.sms == 1);
     push();
     clock_ = new QTimer(this);
-    connect(clock_, &QTimer::timeout, this, [this] {
-        txtDateTime->setText(
-            QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-    });
+    ReserveClockRoom(txtDateTime);
+    ShowClock(txtDateTime);
+    connect(clock_, &QTimer::timeout, this, [this] { ShowClock(txtDateTime); });
     clock_->start(1000);
 }
 

@@ -88,6 +88,8 @@ frmSale2::frmSale2(QWidget* parent) : QWidget(parent) {
     }
     txtRefund->setStyleSheet(QStringLiteral("font-size: 28pt;"));
     txtDateTime->setStyleSheet(QStringLiteral("font-size: 14pt;"));
+    ReserveClockRoom(txtDateTime);
+    ShowClock(txtDateTime);
     Label27->setAutoFillBackground(true);
     Label27->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0);"));
 
@@ -958,7 +960,7 @@ void frmSale2::ShowChange(const QString& text) {
 }
 
 void frmSale2::Timer1_Timer() {
-    txtDateTime->setText(Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    ShowClock(txtDateTime);
     if (ticks_ > 50) txtRefund->clear();
     if (ticks_ < std::numeric_limits<int>::max()) ++ticks_;
 }

@@ -1,12 +1,18 @@
 #include "common/form_style_ui.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTableWidget>
 #include <QWidget>
 
+#include "common/clock.h"
 #include "db/app_context.h"
 
 namespace {
@@ -64,4 +70,41 @@ void SetFormStyle(QWidget* form) {
         rows->setMinimumSectionSize(h);
         if (rows->defaultSectionSize() < h) rows->setDefaultSectionSize(h);
     }
+}
+
+namespace {
+const QString kClockFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+}  // namespace
+
+void ShowClock(QWidget* box) {
+    const QString t = Now().toString(kClockFormat);
+    if (auto* l = qobject_cast<QLabel*>(box)) l->setText(t);
+    if (auto* e = qobject_cast<QLineEdit*>(box)) e->setText(t);
+}
+
+void ReserveClockRoom(QWidget* box) {
+    box->ensurePolished();
+    const QFontMetrics fm = box->fontMetrics();
+    // Digits differ in width in most fonts: the widest one in every place.
+    QChar widest = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest)) widest = QLatin1Char(d);
+    QString sample = QStringLiteral("00/00/0000 00:00:00");
+    sample.replace(QLatin1Char('0'), widest);
+    const int text = fm.horizontalAdvance(sample);
+    const QMargins cm = box->contentsMargins();
+    int width = text + cm.left() + cm.right();
+    if (auto* l = qobject_cast<QLabel*>(box)) {
+        width += 2 * l->margin() + 2 * l->frameWidth();
+    } else if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        const QMargins tm = e->textMargins();
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.rect = e->rect();
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        // The box's own inner margin (2 pixels a side) and a pixel for the cursor.
+        const QSize inner(text + tm.left() + tm.right() + 4 + 1, fm.height());
+        width = e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, inner, e).width() + cm.left() + cm.right();
+    }
+    box->setMinimumWidth(std::max(box->minimumWidth(), width));
 }

@@ -14,3 +14,10 @@ QString FormStyleSheet();
 // end of building themselves. Without Child.bmp the form keeps the picture it
 // has.
 void SetFormStyle(QWidget* form);
+
+// The running clock of a billing screen: Now() as dd/MM/yyyy hh:mm:ss in its
+// box (a label or a shown-only line box).
+void ShowClock(QWidget* box);
+// Keeps room in the clock box for the widest such text in the box's own font
+// (after its style is set), so that no tick of the clock squeezes or cuts it.
+void ReserveClockRoom(QWidget* box);

@@ -68,6 +68,8 @@ frmSaleReturn::frmSaleReturn(QWidget* parent) : QWidget(parent) {
     layoutForm();
     SetFormStyle(this);
     txtBamt->setStyleSheet(QStringLiteral("font-size: 20pt;"));
+    ReserveClockRoom(txtDateTime);
+    ShowClock(txtDateTime);
 
     // Load, in its order.
     txtUserName->setText(gUserName);
@@ -112,9 +114,7 @@ void frmSaleReturn::build() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        txtDateTime->setText(Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-    });
+    connect(Timer1, &QTimer::timeout, this, [this] { ShowClock(txtDateTime); });
     connect(txtBillno, &QLineEdit::textChanged, this, [this] {
         if (!filling_) ReadSaleReturn();
     });

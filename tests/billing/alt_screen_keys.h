@@ -17,6 +17,4 @@ inline void KeyAltLine(frmSale1& f, const QString& code, const QString& qty) {
     fill(f.txtQty, qty);
     into(f.cmdAdd);
     press(Qt::Key_Return);
-    QTest::qWait(20);
-    QCoreApplication::processEvents();
 }

@@ -19,17 +19,15 @@ struct BillingFixture : ::testing::Test {
 
     void SetUp() override {
         gAppFolder = inst.folder();
-        db = OpenScratchDatabase(inst, QStringLiteral("Bill"), kCompanyConnName);
+        db = OpenScratchStore(inst, QStringLiteral("Bill"), kCompanyConnName, schema::Store::Company);
         gCompanyConn = db;
-        schema::CreateCompanyTables(db);
         m = model(QStringLiteral("TILL-1"));
     }
 
     // The main database with every table, as gMainConn.
     Db openMain() {
-        Db x = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
+        Db x = OpenScratchStore(inst, QStringLiteral("Main"), kMainConnName, schema::Store::Main);
         gMainConn = x;
-        schema::CreateMainTables(x);
         return x;
     }
     // A screen's workstation: installation "R1", till "TILL-1", user "RAVI".

@@ -65,10 +65,7 @@ struct CouponFrame : BillingFixture {
     static QString at(quint16 port, const char* path) {
         return QStringLiteral("https://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path));
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
     static void line(frmSale1& f, const QString& code, const QString& qty) {
         KeyAltLine(f, code, qty);
     }
@@ -116,9 +113,7 @@ TEST_F(CouponFrame, WalletDiscountFromThePeerThenCancel) {
               QString("POST /api/redeem?x=1 HTTP/1.0\nHost: 127.0.0.1\nContent-Type: "
                       "application/x-www-form-urlencoded\nContent-Length: 67\n\n") +
                   body);
-    QElapsedTimer t;
-    t.start();
-    while (f.couponClient().Busy() && t.elapsed() < 10000) QTest::qWait(20);
+    form_keys::waitUntil([&] { return !f.couponClient().Busy(); });
     settle();
     peer.wait();
     EXPECT_EQ(peer.connections, 1);
@@ -264,9 +259,7 @@ TEST_F(CouponFrame, AWalletRefusalOrAFailedConnectionFillsNothing) {
     auto getDiscount = [&] {
         into(f.Command4);
         press(Qt::Key_Space);
-        QElapsedTimer t;
-        t.start();
-        while (f.couponClient().Busy() && t.elapsed() < 10000) QTest::qWait(20);
+        form_keys::waitUntil([&] { return !f.couponClient().Busy(); });
         settle();
     };
 
@@ -317,9 +310,7 @@ TEST_F(CouponFrame, AWalletBillWaitsForTheServiceAndKeepsItsCouponRows) {
     ASSERT_TRUE(f.FTECHCorvel->isVisible());
     fill(f.Walletid, "W1");
     auto untilAnswered = [&] {
-        QElapsedTimer t;
-        t.start();
-        while (f.couponClient().Busy() && t.elapsed() < 10000) QTest::qWait(20);
+        form_keys::waitUntil([&] { return !f.couponClient().Busy(); });
         settle();
     };
     {

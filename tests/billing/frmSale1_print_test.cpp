@@ -78,10 +78,7 @@ struct AltPrint : BillingFixture {
         change(p);
         SaveParameters(main, gInstDir, p);
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
     // One line of A1 by keys, then Tender (F5): the cash proposed pays the bill.
     static void keyBill(frmSale1& f, const QString& qty = QStringLiteral("1")) {
         KeyAltLine(f, "A1", qty);
@@ -145,7 +142,9 @@ TEST_F(AltPrint, TheFormatsOfThisScreenAfterTheSave) {
         EXPECT_EQ(routes, c.jobs);
         // The save says "Bill saved as"; a print message follows only where due.
         EXPECT_EQ(inst.prompts.told.size() - toldBefore, std::string(c.message).empty() ? 1 : 2);
-        if (!std::string(c.message).empty()) EXPECT_EQ(told(), missing);
+        if (!std::string(c.message).empty()) {
+            EXPECT_EQ(told(), missing);
+        }
         if (c.viewed) {
             // "SFormat1" prints the "SFormat5" layout.
             PrintSaleBillText(QStringLiteral("SFormat5"), bill);
@@ -153,11 +152,15 @@ TEST_F(AltPrint, TheFormatsOfThisScreenAfterTheSave) {
             ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
             EXPECT_EQ(viewed[0], dev.readAll());
         }
-        if (routes == QList<PrintRoute>{PrintRoute::Command})
+        if (routes == QList<PrintRoute>{PrintRoute::Command}) {
             EXPECT_TRUE(printer.printed[0].bytes.contains(bill.toLatin1()));
-        if (std::string(c.copies) == "3") EXPECT_EQ(printer.printed[0].copies, 3);
-        if (std::string(c.format) == "Quopn")
+        }
+        if (std::string(c.copies) == "3") {
+            EXPECT_EQ(printer.printed[0].copies, 3);
+        }
+        if (std::string(c.format) == "Quopn") {
             EXPECT_TRUE(printer.printed[0].text.contains(bill));
+        }
         EXPECT_EQ(focus(), f.txtICode);
     }
 }

@@ -52,10 +52,7 @@ struct AltScreen : BillingFixture {
         if (change) change(p);
         SaveParameters(main, gInstDir, p);
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
 };
 
 }  // namespace

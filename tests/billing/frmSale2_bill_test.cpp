@@ -67,10 +67,7 @@ struct BillScreen : BillingFixture {
         change(p);
         SaveParameters(main, gInstDir, p);
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
     // A line by keys: code, Enter through the boxes, Enter on Add.
     static void addByKeys(frmSale2& f, const QString& code, const QString& qty) {
         into(f.txtICode);

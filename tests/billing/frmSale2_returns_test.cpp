@@ -44,10 +44,7 @@ struct ReturnScreen : BillingFixture {
         gUserName.clear();
         gInstDir.clear();
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
     int warnings() const {
         int n = 0;
         for (const auto& s : inst.prompts.shown)

@@ -36,10 +36,7 @@ struct SaleScreen : BillingFixture {
         gUserName.clear();
         gInstDir.clear();
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
 };
 
 }  // namespace

@@ -54,10 +54,7 @@ struct TouchScreen : BillingFixture {
         p.SaleBillFormat = format;
         SaveParameters(main, gInstDir, p);
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
     static void tap(QTableWidget* g, int row, int col) {
         QTableWidgetItem* it = g->item(row, col);
         ASSERT_TRUE(it);

@@ -24,8 +24,7 @@ struct LoyaltyForms : ::testing::Test {
     TestInstallation inst;
     void SetUp() override {
         gAppFolder = inst.folder();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
     }
     int count(const QString& sql, const QVariantList& params = {}) {
         return gCompanyConn.scalar(sql, params).toInt();

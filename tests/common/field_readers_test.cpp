@@ -84,8 +84,7 @@ TEST(Dates, MonthNamesAndNumbers) {
 
 TEST(AccountLookup, GetAcNoByName) {
     TestInstallation inst;
-    Db db = OpenScratchDatabase(inst, "Co", "h2_acno");
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, "Co", "h2_acno", schema::Store::Company);
     db.exec("INSERT INTO Head (Acno, Acname) VALUES (?, ?)", {"A0001", "Ravi's Traders"});
     db.exec("INSERT INTO Head (Acno, Acname) VALUES (?, ?)", {QVariant(), "No Number"});
     EXPECT_EQ(GetAcNo(db, "Ravi's Traders"), "A0001");

@@ -12,8 +12,7 @@ namespace {
 class Numbering : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = OpenScratchDatabase(inst, "Co", "h2_numbering");
-        schema::CreateCompanyTables(db);
+        db = OpenScratchStore(inst, "Co", "h2_numbering", schema::Store::Company);
     }
     void TearDown() override { db.close(); }
 

@@ -12,8 +12,7 @@ namespace {
 class ParameterRecord : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = OpenScratchDatabase(inst, "Main", "h2_params");
-        schema::CreateMainTables(db);
+        db = OpenScratchStore(inst, "Main", "h2_params", schema::Store::Main);
     }
     void TearDown() override { db.close(); }
 

@@ -13,8 +13,7 @@ namespace {
 struct GatewayFixture : ::testing::Test {
     TestInstallation inst;
     void SetUp() override {
-        gMainConn = OpenScratchDatabase(inst, "Main", kMainConnName);
-        schema::CreateMainTables(gMainConn);
+        gMainConn = OpenScratchStore(inst, "Main", kMainConnName, schema::Store::Main);
         gInstDir = "R01";
     }
     void TearDown() override { gInstDir.clear(); }

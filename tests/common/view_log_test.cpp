@@ -12,8 +12,7 @@ struct LogFixture : ::testing::Test {
     TestInstallation inst;
     Db main;
     void SetUp() override {
-        main = OpenScratchDatabase(inst, "Main", kMainConnName);
-        schema::CreateMainTables(main);
+        main = OpenScratchStore(inst, "Main", kMainConnName, schema::Store::Main);
         gMainConn = main;
     }
     void add(const QString& billNo, const QString& billDate, const QString& action,

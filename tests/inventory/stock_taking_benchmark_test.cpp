@@ -48,8 +48,7 @@ double medianMs(std::vector<double> v) {
 
 TEST(StockTakingBenchmark, DISABLED_OneScan) {
     TestInstallation inst;
-    gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Co"), kCompanyConnName);
-    schema::CreateCompanyTables(gCompanyConn);
+    gCompanyConn = OpenScratchStore(inst, QStringLiteral("Co"), kCompanyConnName, schema::Store::Company);
     fill(gCompanyConn);
     std::vector<double> counted, first;
     for (int i = 0; i < 21; ++i) {

@@ -31,8 +31,7 @@ struct AccountFormsFixture : ::testing::Test {
     TestInstallation inst;
     void SetUp() override {
         gAppFolder = inst.folder();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
     }
     int count(const char* sql) { return gCompanyConn.scalar(QString::fromUtf8(sql)).toInt(); }
 };
@@ -356,7 +355,7 @@ TEST_F(AccountFormsFixture, SaveRightAfterTheNameProposesTheCode) {
     into(f.txtName);
     type(QStringLiteral("petty cash"));
     f.cmdAdd->animateClick();  // a click by key leaves the focus where it is
-    QTest::qWait(300);
+    settle();
     EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Head WHERE Acno = 'PET001' AND AcName = 'PETTY CASH'"), 1);
 }

@@ -16,8 +16,7 @@
 namespace {
 
 Db companyDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Accounts"), QStringLiteral("accounts"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Accounts"), QStringLiteral("accounts"), schema::Store::Company);
     return db;
 }
 

@@ -39,8 +39,7 @@ struct CustomerFormsFixture : ::testing::Test {
     TestInstallation inst;
     void SetUp() override {
         gAppFolder = inst.folder();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
         gFormMode = QStringLiteral("CUSTOMER");
     }
     void TearDown() override { gFormMode.clear(); }

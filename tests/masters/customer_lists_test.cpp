@@ -11,8 +11,7 @@
 namespace {
 
 Db listDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("CustLists"), QStringLiteral("custlists"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("CustLists"), QStringLiteral("custlists"), schema::Store::Company);
     return db;
 }
 

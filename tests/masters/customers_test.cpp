@@ -20,8 +20,7 @@
 namespace {
 
 Db custDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Customers"), QStringLiteral("customers"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Customers"), QStringLiteral("customers"), schema::Store::Company);
     return db;
 }
 

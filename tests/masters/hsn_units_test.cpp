@@ -10,8 +10,7 @@
 namespace {
 
 Db companyDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Lookups"), QStringLiteral("lookups"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Lookups"), QStringLiteral("lookups"), schema::Store::Company);
     return db;
 }
 

@@ -11,8 +11,7 @@ namespace {
 struct ItemCaptionsFixture : ::testing::Test {
     TestInstallation inst;
     void SetUp() override {
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::CreateMainTables(gMainConn);
+        gMainConn = OpenScratchStore(inst, QStringLiteral("Main"), kMainConnName, schema::Store::Main);
     }
 };
 }  // namespace

@@ -9,8 +9,7 @@
 namespace {
 
 Db companyDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Categories"), QStringLiteral("categories"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Categories"), QStringLiteral("categories"), schema::Store::Company);
     return db;
 }
 

@@ -74,8 +74,7 @@ void timeKeystrokes(ItemListModel& m, const char* label) {
 
 TEST(ItemListBenchmark, DISABLED_KeystrokeAndFullRecompute) {
     TestInstallation inst;
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Bench"), kCompanyConnName);
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Bench"), kCompanyConnName, schema::Store::Company);
     QElapsedTimer t;
     t.start();
     fill(db);

@@ -14,8 +14,7 @@ struct ItemListModelFixture : ::testing::Test {
     TestInstallation inst;
     Db db;
     void SetUp() override {
-        db = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(db);
+        db = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
     }
     void item(const QString& code, const QVariant& name, const QString& lot = QString(),
               const QVariant& srate = QVariant(), const QString& group = QString()) {

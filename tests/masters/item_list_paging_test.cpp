@@ -17,8 +17,7 @@ struct ItemListPaging : ::testing::Test {
     TestInstallation inst;
     Db db;
     void SetUp() override {
-        db = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(db);
+        db = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
         // Names, codes and barcodes that begin with "a" in either case, equal
         // names in other letter cases, Null names and Null rates.
         const struct {

@@ -36,8 +36,7 @@ struct ItemLookupForms : ::testing::Test {
     TestInstallation inst;
     void SetUp() override {
         gAppFolder = inst.folder();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
         // These tests count their own rows: without the company's starting types and unit.
         gCompanyConn.exec(QStringLiteral("DELETE FROM Tax"));
         gCompanyConn.exec(QStringLiteral("DELETE FROM UNIT"));

@@ -8,8 +8,7 @@
 namespace {
 
 Db schemeDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Schemes"), QStringLiteral("schemes"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Schemes"), QStringLiteral("schemes"), schema::Store::Company);
     return db;
 }
 

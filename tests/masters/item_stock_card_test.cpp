@@ -16,8 +16,7 @@ struct StockCardFixture : ::testing::Test {
     TestInstallation inst;
     void SetUp() override {
         gAppFolder = inst.folder();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
     }
     void TearDown() override { gLeftMargin = 0; }
     void batch(const QString& icode, const QString& bhno, const QVariant& opQty,

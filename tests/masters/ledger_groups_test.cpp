@@ -14,8 +14,7 @@
 namespace {
 
 Db companyDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Groups"), QStringLiteral("groups"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Groups"), QStringLiteral("groups"), schema::Store::Company);
     return db;
 }
 
@@ -282,8 +281,7 @@ TEST(LedgerGroups, SaveAndDeleteJoinTheCallersAction) {
 // The group master's load finds the standard groups in place: it adds none.
 TEST(LedgerGroups, GroupFormOnANewCompanyAddsNoGroup) {
     TestInstallation inst;
-    gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Form"), kCompanyConnName);
-    schema::CreateCompanyTables(gCompanyConn);
+    gCompanyConn = OpenScratchStore(inst, QStringLiteral("Form"), kCompanyConnName, schema::Store::Company);
     const QString rows = QStringLiteral("SELECT COUNT(*), MAX(id) FROM Grp");
     QSqlQuery q = gCompanyConn.exec(rows);
     ASSERT_TRUE(q.next());

@@ -46,8 +46,7 @@ struct LookupMasterKeys : ::testing::Test {
         gAppFolder = inst.folder();
         gEntryMode.clear();
         gFormMode.clear();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
     }
     void TearDown() override {
         for (const QPointer<QWidget>& f : forms) delete f.data();

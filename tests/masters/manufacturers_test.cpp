@@ -10,8 +10,7 @@
 namespace {
 
 Db companyDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Makers"), QStringLiteral("makers"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Makers"), QStringLiteral("makers"), schema::Store::Company);
     return db;
 }
 

@@ -15,8 +15,7 @@ struct ProductFixture : ::testing::Test {
 
     void SetUp() override {
         gAppFolder = inst.folder();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
         // A new company may hold some of them already (its starting rows).
         for (const char* row : {"S0%|Sale", "S5%|Sale", "P0%|Purchase", "P5%|Purchase"}) {
             const QStringList p = QString::fromUtf8(row).split(u'|');
@@ -75,8 +74,7 @@ struct ProductFixture : ::testing::Test {
 struct ProductFormBase : ProductFixture {
     void SetUp() override {
         ProductFixture::SetUp();
-        gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-        schema::CreateMainTables(gMainConn);
+        gMainConn = OpenScratchStore(inst, QStringLiteral("Main"), kMainConnName, schema::Store::Main);
         gInstDir = QStringLiteral("R26001");
     }
 };

@@ -20,8 +20,7 @@ struct ProductListFormFixture : ::testing::Test {
     TestInstallation inst;
     void SetUp() override {
         gAppFolder = inst.folder();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
         for (int i = 0; i < 450; ++i)
             gCompanyConn.exec(QStringLiteral("INSERT INTO Product (ICode, IName, Lotno) VALUES (?, ?, ?)"),
                               {QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')),

@@ -11,8 +11,7 @@ struct ProductListFixture : ::testing::Test {
     TestInstallation inst;
     Db db;
     void SetUp() override {
-        db = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(db);
+        db = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
     }
     void item(const QString& code, const QString& name, const QString& lot,
               const QString& stax = QStringLiteral("G5"), const QString& ptax = QStringLiteral("G5")) {

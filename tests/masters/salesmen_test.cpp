@@ -13,8 +13,7 @@
 namespace {
 
 Db smanDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Salesmen"), QStringLiteral("salesmen"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Salesmen"), QStringLiteral("salesmen"), schema::Store::Company);
     return db;
 }
 

@@ -39,8 +39,7 @@ struct SchemeSalesmanForms : ::testing::Test {
         gAppFolder = inst.folder();
         gInstDir = QStringLiteral("A24001");
         gEntryMode.clear();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
     }
     int count(const QString& sql, const QVariantList& params = {}) {
         return gCompanyConn.scalar(sql, params).toInt();
@@ -195,8 +194,7 @@ TEST_F(SchemeSalesmanForms, SalesmanDeleteKeepsOneOnABillLine) {
 }
 
 TEST_F(SchemeSalesmanForms, SalesmanCardIsWrittenWithTheParameterHeadingAndShown) {
-    gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-    schema::CreateMainTables(gMainConn);
+    gMainConn = OpenScratchStore(inst, QStringLiteral("Main"), kMainConnName, schema::Store::Main);
     Parameters p = LoadParameters(gMainConn, gInstDir);
     p.BarLebal = QStringLiteral("MY SHOP");
     SaveParameters(gMainConn, gInstDir, p);

@@ -9,8 +9,7 @@
 namespace {
 
 Db companyDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Sizes"), QStringLiteral("sizes"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Sizes"), QStringLiteral("sizes"), schema::Store::Company);
     return db;
 }
 

@@ -10,8 +10,7 @@
 namespace {
 
 Db companyDb(TestInstallation& inst) {
-    Db db = OpenScratchDatabase(inst, QStringLiteral("TaxTypes"), QStringLiteral("taxtypes"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("TaxTypes"), QStringLiteral("taxtypes"), schema::Store::Company);
     // Without the company's starting 0% types: the counts below are of these tests' rows.
     db.exec(QStringLiteral("DELETE FROM Tax"));
     return db;

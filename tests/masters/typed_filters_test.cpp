@@ -28,8 +28,7 @@ QStringList column(const QList<QStringList>& rows, int i) {
 
 TEST(TypedFilters, PercentAndUnderscoreAreLetters) {
     TestInstallation inst;
-    Db db = OpenScratchDatabase(inst, QStringLiteral("Filters"), QStringLiteral("filters"));
-    schema::CreateCompanyTables(db);
+    Db db = OpenScratchStore(inst, QStringLiteral("Filters"), QStringLiteral("filters"), schema::Store::Company);
     const QDate day(2026, 5, 4);
     for (int i = 0; i < kNames.size(); ++i) {
         const QString n = kNames[i];

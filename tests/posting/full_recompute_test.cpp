@@ -12,8 +12,7 @@ namespace {
 class FullRecompute : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = OpenScratchDatabase(inst, QStringLiteral("Full"), QStringLiteral("full"));
-        schema::CreateCompanyTables(db);
+        db = OpenScratchStore(inst, QStringLiteral("Full"), QStringLiteral("full"), schema::Store::Company);
     }
     void batch(const char* icode, const char* bhno, const QVariant& opQty, const QVariant& curQty) {
         db.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES (?, ?, ?, ?)"),

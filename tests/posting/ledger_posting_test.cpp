@@ -19,8 +19,7 @@ namespace {
 class LedgerPosting : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = OpenScratchDatabase(inst, QStringLiteral("Ledger"), QStringLiteral("ledger"));
-        schema::CreateCompanyTables(db);
+        db = OpenScratchStore(inst, QStringLiteral("Ledger"), QStringLiteral("ledger"), schema::Store::Company);
         params.rowFound = true;
         params.PDiscAcNo = QStringLiteral("PDISC");
         params.PDiscAcName = QStringLiteral("PURCHASE DISCOUNT");
@@ -621,6 +620,7 @@ TEST_F(LedgerPosting, AFailedPostingLeavesTheDocumentsPreviousRows) {
             throw DbError(QStringLiteral("disk full"));
     });
     bool failed = false;
+    QString told;
     try {
         Warnings w;
         UnitOfWork save(db);
@@ -629,15 +629,19 @@ TEST_F(LedgerPosting, AFailedPostingLeavesTheDocumentsPreviousRows) {
         } catch (const DbError&) {
             failed = true;
         }
-        // The save goes on after the failed posting: the rows are as before.
         Db::setStatementObserver(nullptr);
-        EXPECT_EQ(saleRows(), before);
-        save.commit();
+        // A caller that catches the failure still cannot commit half a save.
+        try {
+            save.commit();
+        } catch (const DbError& e) {
+            told = e.text();
+        }
     } catch (...) {
         Db::setStatementObserver(nullptr);
         throw;
     }
     EXPECT_TRUE(failed);
+    EXPECT_EQ(told, QStringLiteral("disk full"));
     EXPECT_EQ(saleRows(), before);
 }
 

@@ -10,8 +10,7 @@ namespace {
 class StockRecompute : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = OpenScratchDatabase(inst, QStringLiteral("Stock"), QStringLiteral("stock"));
-        schema::CreateCompanyTables(db);
+        db = OpenScratchStore(inst, QStringLiteral("Stock"), QStringLiteral("stock"), schema::Store::Company);
         db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, CurQty) VALUES ('A1', 'SHIRT', 99)"));
     }
     void batch(const QString& bhno, const QVariant& opQty) {

@@ -12,8 +12,7 @@ namespace {
 class TaxRecompute : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = OpenScratchDatabase(inst, QStringLiteral("TaxRe"), QStringLiteral("taxre"));
-        schema::CreateCompanyTables(db);
+        db = OpenScratchStore(inst, QStringLiteral("TaxRe"), QStringLiteral("taxre"), schema::Store::Company);
         db.exec(
             QStringLiteral("INSERT INTO Tax (TaxCode, taxRate, Stax, OnInclusive) VALUES "
                            "('G18', 18, 15.2542, '0'), ('I18', 18, 15.2542, '1')"));

@@ -16,8 +16,7 @@ struct FinderFixture : ::testing::Test {
 
     void SetUp() override {
         gAppFolder = inst.folder();
-        gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Company"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(inst, QStringLiteral("Company"), kCompanyConnName, schema::Store::Company);
     }
     void TearDown() override {
         gOrgName.clear();

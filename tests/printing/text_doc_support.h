@@ -11,12 +11,11 @@
 #include <QList>
 #include <QString>
 
+#include "test_env.h"
 #include "printing/text_documents.h"
 
 inline QString GoldenPath(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__))
-        .absoluteDir()
-        .filePath(QStringLiteral("golden/") + name);
+    return TestSourcePath(QStringLiteral("printing/golden/") + name);
 }
 
 inline QByteArray ReadGolden(const QString& name) {

@@ -1,5 +1,6 @@
 // The proforma purchase screen driven by keys: a challan typed and saved,
 // reopened through the document opener, Escape, the close guard, the print.
+#include "test_env.h"
 #include "purchase/frmPerformaPurchase.h"
 
 #include <gtest/gtest.h>
@@ -427,9 +428,7 @@ struct PerformaImportForm : PerformaForm {
         inst.prompts.asked.clear();
     }
     static QString sheetPath() {
-        return QFileInfo(QStringLiteral(__FILE__))
-            .absoluteDir()
-            .filePath(QStringLiteral("data/proforma_import.xls"));
+        return TestSourcePath(QStringLiteral("purchase/data/proforma_import.xls"));
     }
 };
 

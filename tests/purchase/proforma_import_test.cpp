@@ -1,6 +1,7 @@
 // Proforma purchase lines from a supplier's .xls sheet: the first-sheet
 // reader, the preview, the pass that asks first and the one action that
 // writes every kept row or none.
+#include "test_env.h"
 #include "purchase/proforma_import.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@
 namespace {
 
 QString dataPath(const char* name) {
-    return QFileInfo(QStringLiteral(__FILE__))
-        .absoluteDir()
-        .filePath(QStringLiteral("data/") + QLatin1String(name));
+    return TestSourcePath(QStringLiteral("purchase/data/") + QLatin1String(name));
 }
 
 struct ProformaImport : PurchaseFixture {

@@ -1,6 +1,7 @@
 // The reorder list: numbers, the lists by level and filter, the values, the
 // save (checks, numbering, a loaded list saved again), the print and
 // workstations saving at once.
+#include "test_env.h"
 #include "purchase/reorder_list.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,7 @@
 namespace {
 
 QByteArray dataFile(const char* name) {
-    QFile f(QFileInfo(QStringLiteral(__FILE__))
-                .absoluteDir()
-                .filePath(QStringLiteral("data/") + QLatin1String(name)));
+    QFile f(TestSourcePath(QStringLiteral("purchase/data/") + QLatin1String(name)));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

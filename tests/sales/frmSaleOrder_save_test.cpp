@@ -76,10 +76,7 @@ struct OrderScreen : SaleOrderFixture {
         change(p);
         SaveParameters(gMainConn, gInstDir, p);
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
     QString told() const {
         return inst.prompts.shown.empty() ? QString() : inst.prompts.shown.back().text;
     }

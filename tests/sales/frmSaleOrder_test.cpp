@@ -42,10 +42,7 @@ struct SaleOrderScreen : SaleOrderFixture {
         gUserName.clear();
         gInstDir.clear();
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
 };
 
 }  // namespace

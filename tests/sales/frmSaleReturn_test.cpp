@@ -71,10 +71,7 @@ struct SaleReturnScreen : SaleReturnFixture {
         change(p);
         SaveParameters(gMainConn, gInstDir, p);
     }
-    static void settle() {
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { form_keys::settle(); }
     QString told() const {
         return inst.prompts.told.isEmpty() ? QString() : inst.prompts.told.last();
     }

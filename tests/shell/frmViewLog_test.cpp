@@ -18,8 +18,7 @@ namespace {
 struct ViewerFixture : ::testing::Test {
     TestInstallation inst;
     void SetUp() override {
-        gMainConn = OpenScratchDatabase(inst, "Main", kMainConnName);
-        schema::CreateMainTables(gMainConn);
+        gMainConn = OpenScratchStore(inst, "Main", kMainConnName, schema::Store::Main);
         gFinYearFrom = QDate(2024, 4, 1);
         gUserType = "T";
     }

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
 #include "layout_check.h"
 #include "main_window_test_support.h"
 #include "masters/account_forms_ui.h"
@@ -24,6 +25,10 @@ namespace {
 
 class LayoutWalkTest : public MainWindowTest {
 protected:
+    // Clocks on the screens show a set moment, so what fits does not depend
+    // on when the test runs.
+    ScopedClock clock{QDateTime(QDate(2026, 12, 14), QTime(7, 36, 12))};
+
     // The main window as a maximised window fills the small screen.
     frmmainho* openSmallScreenMain() {
         frmmainho* m = openMain();

@@ -33,8 +33,7 @@ protected:
         ASSERT_EQ(RunStartup(inst->folder()), FirstWindow::ComputerForm);
         inst->prompts.told.clear();
         inst->prompts.asked.clear();
-        gCompanyConn = OpenScratchDatabase(*inst, QStringLiteral("Co"), kCompanyConnName);
-        schema::CreateCompanyTables(gCompanyConn);
+        gCompanyConn = OpenScratchStore(*inst, QStringLiteral("Co"), kCompanyConnName, schema::Store::Company);
         gInstDir = QStringLiteral("A24001");
         gCompanyName = QStringLiteral("ANAND STORES");
         gUserName.clear();

@@ -320,8 +320,7 @@ TEST(UserRightsEngineTest, EveryOpenerOfARestrictedCommandIsRefused) {
 class UserRightsDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        gMainConn = OpenScratchDatabase(inst, "Main", kMainConnName);
-        schema::CreateMainTables(gMainConn);
+        gMainConn = OpenScratchStore(inst, "Main", kMainConnName, schema::Store::Main);
         gInstDir = "A24001";
         for (const char* u : {"RAVI", "SITA"})
             gMainConn.exec(

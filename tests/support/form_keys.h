@@ -2,29 +2,72 @@
 // Driving a form by keys as staff do. On a shown, active form keys go to the
 // box that has the focus (show, press, type, into, fill); key and leave send
 // one event straight to a box, for forms that are not on screen.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace form_keys {
+
+// Waits, on state, until cond holds, events processed meanwhile; false when
+// it never does within a bound that only a fault reaches.
+template <typename Cond>
+bool waitUntil(Cond cond) {
+    return QTest::qWaitFor(cond, 10000);
+}
+
+// A click started by a key (Enter on a button, Alt and a caption's letter)
+// ends after Qt's short press: waits until no button is held down and what
+// the click posted has run.
+inline void settle() {
+    QCoreApplication::processEvents();
+    waitUntil([] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isDown()) return false;
+        return true;
+    });
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 // Shown and active, so that keys and the focus behave as on a desk.
 inline bool show(QWidget& f) {
     f.show();
     QApplication::setActiveWindow(&f);
     QCoreApplication::processEvents();
+    waitUntil([&] { return f.isActiveWindow(); });
+    // What the form posted while opening (its first box's cursor) runs now.
+    settle();
     return f.isActiveWindow();
 }
 inline QWidget* focus() { return QApplication::focusWidget(); }
-inline void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(focus(), Qt::Key(key), mods);
-    QCoreApplication::processEvents();
+// The box with the cursor, waited for: a window still opening has none yet.
+// A missing one fails the test, never the whole run.
+inline QWidget* focusTarget() {
+    if (!focus()) waitUntil([] { return focus() != nullptr; });
+    if (!focus()) ADD_FAILURE() << "no box has the cursor: the window is not open or not active";
+    return focus();
 }
-inline void type(const QString& text) { QTest::keyClicks(focus(), text); }
-// The cursor into a box as a click would put it there.
+inline void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = focusTarget();
+    if (!target) return;
+    QTest::keyClick(target, Qt::Key(key), mods);
+    settle();
+}
+inline void type(const QString& text) {
+    QWidget* target = focusTarget();
+    if (!target) return;
+    QTest::keyClicks(target, text);
+}
+// The cursor into a box as a click would put it there, its window active.
 inline void into(QWidget* box) {
+    if (!box->window()->isActiveWindow()) {
+        QApplication::setActiveWindow(box->window());
+        waitUntil([&] { return box->window()->isActiveWindow(); });
+    }
     box->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
 }
@@ -39,20 +82,17 @@ inline void fill(QWidget* box, const QString& text) {
 inline void typeInto(QWidget* box, const QString& text) {
     if (!box->window()->isActiveWindow()) {
         QApplication::setActiveWindow(box->window());
-        QCoreApplication::processEvents();
+        waitUntil([&] { return box->window()->isActiveWindow(); });
     }
     box->setFocus();
     QTest::keyClicks(box, text);
 }
-// Enter on a button presses it a moment later, as a click would.
-inline void enterOnButton() {
-    press(Qt::Key_Return);
-    QTest::qWait(300);
-}
-// Alt and a caption's letter: a button so pressed clicks a moment later.
+// Enter on a button presses it as a click would.
+inline void enterOnButton() { press(Qt::Key_Return); }
+// Alt and a caption's letter: the button so pressed clicks.
 inline void altKey(QWidget* window, Qt::Key key) {
     QTest::keyClick(window, key, Qt::AltModifier);
-    QTest::qWait(150);
+    settle();
 }
 
 // One key pressed in the box, whether or not it has the focus.

@@ -1,7 +1,12 @@
 #include "test_env.h"
 
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 
 #include "db/app_context.h"
@@ -12,6 +17,10 @@
 
 Engine TestEngine() {
     return qEnvironmentVariable("RETAIL_TEST_ENGINE") == QLatin1String("pg") ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+QString TestSourcePath(const QString& relative) {
+    return QStringLiteral(RETAIL_TESTS_DIR "/") + relative;
 }
 
 const char* TestEngineName() { return TestEngine() == Engine::PostgreSQL ? "pg" : "sqlite"; }
@@ -84,8 +93,101 @@ Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QStrin
 
 void OpenScratchCompany(TestInstallation& inst) {
     gAppFolder = inst.folder();
-    gMainConn = OpenScratchDatabase(inst, QStringLiteral("Main"), kMainConnName);
-    schema::CreateMainTables(gMainConn);
-    gCompanyConn = OpenScratchDatabase(inst, QStringLiteral("Co"), kCompanyConnName);
-    schema::CreateCompanyTables(gCompanyConn);
+    gMainConn = OpenScratchStore(inst, QStringLiteral("Main"), kMainConnName, schema::Store::Main);
+    gCompanyConn = OpenScratchStore(inst, QStringLiteral("Co"), kCompanyConnName, schema::Store::Company);
+}
+
+namespace {
+
+void makeStore(const Db& db, schema::Store store) {
+    if (store == schema::Store::Main)
+        schema::CreateMainTables(db);
+    else
+        schema::CreateCompanyTables(db);
+}
+
+// The template's name carries what the program would make today, so a
+// changed catalogue never copies an older template.
+QString templateName(schema::Store store, Engine engine) {
+    const QString what = store == schema::Store::Main ? QStringLiteral("main") : QStringLiteral("co");
+    return QStringLiteral("rt_tpl_%1_%2_%3")
+        .arg(what)
+        .arg(schema::kLayoutVersion)
+        .arg(quint32(schema::CatalogueStamp(store, engine)), 0, 16);
+}
+
+// PostgreSQL: one template per server, made by the first test program that
+// needs it while the others wait on a lock; nobody may connect to it, so
+// every program can copy it at once.
+void ensureServerTemplate(const ServerSettings& s, const QString& name, schema::Store store) {
+    const QString cn = QStringLiteral("tpl_maint_") + name;
+    {
+        QSqlDatabase m = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn);
+        m.setHostName(s.host);
+        m.setPort(s.port);
+        m.setUserName(s.user);
+        m.setPassword(s.password);
+        m.setDatabaseName(QStringLiteral("postgres"));
+        if (!m.open()) throw DbError(m.lastError().text(), QString());
+        QSqlQuery q(m);
+        q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('retail test templates'))"));
+        q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+        q.addBindValue(name);
+        q.exec();
+        const bool exists = q.next();
+        if (!exists) {
+            const QString making = name + QStringLiteral("_making");
+            QSqlQuery(m).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(making));
+            CreateDatabase(s, making);
+            {
+                Db db = OpenDatabase(s, making, cn + QStringLiteral("_db"));
+                makeStore(db, store);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(cn + QStringLiteral("_db"));
+            QSqlQuery(m).exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(making, name));
+            QSqlQuery(m).exec(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name));
+        }
+        QSqlQuery(m).exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('retail test templates'))"));
+        m.close();
+    }
+    QSqlDatabase::removeDatabase(cn);
+}
+
+// SQLite: one template file per store for the life of the test program.
+QString sqliteTemplate(schema::Store store) {
+    static QTemporaryDir dir;
+    static QHash<int, QString> made;
+    const int key = int(store);
+    if (made.contains(key)) return made.value(key);
+    const QString path = dir.filePath(QStringLiteral("template_%1.sqlite").arg(key));
+    const QString cn = QStringLiteral("tpl_sqlite_%1").arg(key);
+    {
+        Db db = OpenSqliteFile(path, cn, true);
+        makeStore(db, store);
+        // Everything into the file itself before it is copied.
+        db.execPlain(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(cn);
+    made.insert(key, path);
+    return path;
+}
+
+}  // namespace
+
+Db OpenScratchStore(TestInstallation& inst, const QString& stem, const QString& connectionName,
+                    schema::Store store) {
+    const ServerSettings s = inst.settings();
+    const QString name = inst.dbName(stem);
+    if (s.engine == Engine::PostgreSQL) {
+        const QString tpl = templateName(store, s.engine);
+        ensureServerTemplate(s, tpl, store);
+        CopyDatabase(s, name, tpl);
+    } else {
+        QDir().mkpath(QFileInfo(SqliteDatabasePath(s, name)).absolutePath());
+        if (!QFile::copy(sqliteTemplate(store), SqliteDatabasePath(s, name)))
+            throw DbError(QStringLiteral("Cannot copy the template database"), QString());
+    }
+    return OpenDatabase(s, name, connectionName);
 }

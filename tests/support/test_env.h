@@ -7,8 +7,12 @@
 
 #include "common/prompts.h"
 #include "db/database.h"
+#include "schema/catalogue.h"
 
 Engine TestEngine();
+// A file of the tests' source folder, by its path under tests/ (golden files,
+// sample sheets): found the same however the build names its sources.
+QString TestSourcePath(const QString& relative);
 const char* TestEngineName();
 
 // While it lives, its prompts answer the program's boxes; its end undoes
@@ -47,3 +51,11 @@ Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QStrin
 // company connections on fresh databases holding every table (the company
 // one of the stem "Co").
 void OpenScratchCompany(TestInstallation& inst);
+
+// A database of the engine under test that already holds every table, view
+// and starting row of the store, as a copy of one made once per server
+// (PostgreSQL) or per test program (SQLite); dropped with the installation.
+// Making the stores from their statements for every test is what the test
+// server spent its time on.
+Db OpenScratchStore(TestInstallation& inst, const QString& stem, const QString& connectionName,
+                    schema::Store store);
