@@ -1,12 +1,12 @@
 #include "billing/vendor_purchase.h"
 
-#include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "posting/ledger_posting.h"
+#include "purchase/purchase_bill.h"
 
 QString VendorPurchaseTable() { return QStringLiteral("Pur"); }
 QString VendorPurchaseSeries() { return QStringLiteral("P"); }
@@ -14,12 +14,13 @@ QString VendorPurchaseSeries() { return QStringLiteral("P"); }
 VendorPurchaseTotals CalcVendorPurchaseTotals(const Db& db, const QString& purBillNo,
                                               double billDiscRate) {
     VendorPurchaseTotals t;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT s.Total, s.Disc, s.LOTDISC, s.Qnty, s.ICode, s.Bhno, x.taxRate, "
-                            "x.Stax, x.OnMRP, x.OnInclusive, x.TaxCode FROM Sld s LEFT JOIN Tax x "
-                            "ON x.TaxCode = s.Tax WHERE s.Billno = ? AND s.Rec_Type = 'P' ORDER BY "
-                            "s.id"),
-             {purBillNo.trimmed()})) {
+    for (const QVariantList& r :
+         db.rows(QStringLiteral(
+                     "SELECT s.Total, s.Disc, s.LOTDISC, s.Qnty, s.ICode, s.Bhno, x.taxRate, "
+                     "x.Stax, x.OnMRP, x.OnInclusive, x.TaxCode FROM Sld s LEFT JOIN Tax x "
+                     "ON x.TaxCode = s.Tax WHERE s.Billno = ? AND s.Rec_Type = 'P' AND ") +
+                     PurchaseLinesSavedSql("s") + QStringLiteral(" ORDER BY s.id"),
+                 {purBillNo.trimmed()})) {
         const double total = NullVal(r[0]), d = NullVal(r[1]), lot = NullVal(r[2]);
         if (!r[10].isNull()) {
             const double rate = NullVal(r[6]);
@@ -47,11 +48,7 @@ VendorPurchaseTotals CalcVendorPurchaseTotals(const Db& db, const QString& purBi
 }
 
 QString NextVendorPurchaseNo(const Db& db) {
-    DocumentNumbering n;
-    n.table = VendorPurchaseTable();
-    n.series = VendorPurchaseSeries();
-    n.width = 5;
-    return NextDocumentNumber(db, n);
+    return FreePurchaseBillNo(db, VendorPurchaseSeries());
 }
 
 VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Parameters& params,

@@ -13,8 +13,9 @@ class Warnings;
 struct VendorPurchaseTotals {
     double gross = 0, discount = 0, gst = 0, inclusiveGst = 0, billAmt = 0;
 };
-// Totals of the purchase's "P" lines less the bill discount; the bill amount
-// in whole rupees (halves to even).
+// Totals of the purchase's saved "P" lines less the bill discount (a
+// workstation's working lines under the number are not the purchase's); the
+// bill amount in whole rupees (halves to even).
 VendorPurchaseTotals CalcVendorPurchaseTotals(const Db& db, const QString& purBillNo,
                                               double billDiscRate);
 
@@ -42,7 +43,8 @@ struct VendorPurchaseResult {
 // lock list.
 QString VendorPurchaseTable();
 QString VendorPurchaseSeries();
-// "P00001" for the first; after "P99999" the series is full and this throws.
+// "P00001" for the first, passing over numbers that hold a workstation's
+// purchase not saved yet; after "P99999" the series is full and this throws.
 QString NextVendorPurchaseNo(const Db& db);
 
 // Inside the save's unit of work, before the working lines leave tempSld;

@@ -819,7 +819,7 @@ void frmPurchase::cancelOperation() {
 void frmPurchase::cmdnew_Click() {
     if (!entering()) {
         try {
-            txtSRNo->setText(NextPurchaseBillNo(gCompanyConn, txtS->text()));
+            txtSRNo->setText(NewPurchaseBillNo(gCompanyConn, txtS->text(), computer_));
         } catch (const AppError& e) {
             prompts().tell(kAppTitle, e.text(), Icon::Critical);
             return;
@@ -1588,7 +1588,7 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
             txtS->setText(txtS->text().trimmed().toUpper());
             if (!txtS->text().isEmpty()) {
                 try {
-                    txtSRNo->setText(NextPurchaseBillNo(gCompanyConn, txtS->text()));
+                    txtSRNo->setText(NewPurchaseBillNo(gCompanyConn, txtS->text(), computer_));
                     ReadPurchase();
                 } catch (const AppError& e) {
                     prompts().tell(kAppTitle, e.text(), Icon::Critical);

@@ -25,17 +25,35 @@ namespace {
 // workstation count only while their number has no bill (they were written
 // before lines had owners); a bill another workstation saved meanwhile under
 // the number shown is not this one's.
+QString savedLine(const char* table = "Sld") {
+    return QStringLiteral("(%1.ComputerName IS NULL OR %1.ComputerName = '')")
+        .arg(QLatin1String(table));
+}
+
 QString seen(bool saved, const char* table = "Sld") {
     const QString t = QLatin1String(table);
-    if (saved)
-        return QStringLiteral(
-                   "(%1.ComputerName IS NULL OR %1.ComputerName = '' OR %1.ComputerName = ?)")
-            .arg(t);
+    if (saved) return QStringLiteral("(%1 OR %2.ComputerName = ?)").arg(savedLine(table), t);
     return QStringLiteral(
-               "(%1.ComputerName = ? OR ((%1.ComputerName IS NULL OR %1.ComputerName = '') "
-               "AND NOT EXISTS (SELECT 1 FROM Pur sp WHERE sp.Billno = %1.Billno AND "
-               "sp.SR = %1.SR)))")
-        .arg(t);
+               "(%2.ComputerName = ? OR (%1 AND NOT EXISTS (SELECT 1 FROM Pur sp WHERE "
+               "sp.Billno = %2.Billno AND sp.SR = %2.SR)))")
+        .arg(savedLine(table), t);
+}
+
+// Moves the workstation's working purchase and return lines of the series from
+// one number to another, numbered after the lines it sees there, so no two
+// lines of the bill share a line number. The caller holds the series lock.
+void moveOwnLines(const Db& db, const QString& sr, const QString& computer, const QString& from,
+                  const QString& to) {
+    for (const QString& kind : {QStringLiteral("P"), QStringLiteral("R")}) {
+        const int after = static_cast<int>(NullVal(
+            db.scalar(QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND "
+                                     "Rec_Type = ? AND ") +
+                          seen(false),
+                      {to, sr, kind, computer})));
+        db.execCount(QStringLiteral("UPDATE Sld SET Billno = ?, Srno = Srno + ? WHERE Billno = ? "
+                                    "AND SR = ? AND Rec_Type = ? AND ComputerName = ?"),
+                     {to, after, from, sr, kind, computer});
+    }
 }
 
 bool flag(const QVariant& v) { return NullText(v).trimmed() == QLatin1String("1"); }
@@ -150,6 +168,8 @@ QString SizeSetBatchBox(const QString& style, const QString& size, const QString
 
 QString PurchaseLinesSeenSql(bool saved, const char* table) { return seen(saved, table); }
 
+QString PurchaseLinesSavedSql(const char* table) { return savedLine(table); }
+
 std::optional<PurchaseTax> PurchaseTaxOf(const Db& db, const QString& code) {
     return taxOf(db, code);
 }
@@ -171,14 +191,46 @@ QString PurchaseSeriesFullMessage(const QString& series) {
         .arg(series, QStringLiteral("99999"));
 }
 
-QString NextPurchaseBillNo(const Db& db, const QString& series) {
-    const QString sr = series.trimmed().toUpper();
-    const QString last =
-        NullText(db.scalar(QStringLiteral("SELECT MAX(Billno) FROM Pur WHERE SR = ?"), {sr}));
+namespace {
+QString purchaseNoAfter(const QString& sr, const QString& last) {
     if (last.trimmed().isEmpty()) return sr + QStringLiteral("00001");
     const qint64 next = static_cast<qint64>(LeadingNumber(last.trimmed().mid(1))) + 1;
     if (next > 99999) throw AppError(PurchaseSeriesFullMessage(sr));
     return sr + ZeroPad(QString::number(next), 5);
+}
+}  // namespace
+
+QString NextPurchaseBillNo(const Db& db, const QString& series) {
+    const QString sr = series.trimmed().toUpper();
+    return purchaseNoAfter(
+        sr, NullText(db.scalar(QStringLiteral("SELECT MAX(Billno) FROM Pur WHERE SR = ?"), {sr})));
+}
+
+QString FreePurchaseBillNo(const Db& db, const QString& series) {
+    const QString sr = series.trimmed().toUpper();
+    QString no = NextPurchaseBillNo(db, sr);
+    while (db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type IN ('P', "
+                                    "'R') LIMIT 1"),
+                     {no})
+               .isValid())
+        no = purchaseNoAfter(sr, no);
+    return no;
+}
+
+QString NewPurchaseBillNo(const Db& db, const QString& series, const QString& computer) {
+    const QString sr = series.trimmed().toUpper();
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(QStringLiteral("Pur"), sr)});
+        const QString next = NextPurchaseBillNo(db, sr);
+        if (computer.trimmed().isEmpty()) return next;
+        // A bill is its purchase lines; returns left alone are not gathered.
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT DISTINCT Billno FROM Sld WHERE SR = ? AND Rec_Type = "
+                                    "'P' AND ComputerName = ? AND Billno <> ? ORDER BY Billno"),
+                     {sr, computer, next}))
+            moveOwnLines(db, sr, computer, NullText(r.at(0)), next);
+        return next;
+    });
 }
 
 // --- Totals ----------------------------------------------------------------------
@@ -799,10 +851,8 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
             // Another workstation saved this number first: the next free one,
             // and this workstation's lines go with it.
             out.shownNo = bill.billNo;
-            bill.billNo = NextPurchaseBillNo(db, bill.sr);
-            db.execCount(QStringLiteral("UPDATE Sld SET Billno = ? WHERE Billno = ? AND SR = ? AND "
-                                        "Rec_Type IN ('P', 'R') AND ComputerName = ?"),
-                         {bill.billNo, out.shownNo, bill.sr, computer});
+            bill.billNo = FreePurchaseBillNo(db, bill.sr);
+            moveOwnLines(db, bill.sr, computer, out.shownNo, bill.billNo);
             id = stored();
         }
         totals = RecalcPurchaseBillTotals(db, bill, computer);

@@ -23,6 +23,9 @@
 // The condition (one value: the workstation) that keeps a bill's lines to
 // those the workstation sees; table names the Sld alias.
 QString PurchaseLinesSeenSql(bool saved, const char* table = "Sld");
+// The condition (no value) that keeps lines to saved ones: no workstation's
+// working lines, whichever number they sit under.
+QString PurchaseLinesSavedSql(const char* table = "Sld");
 
 // A tax type as the purchase lines read it: the first Tax row of the code.
 struct PurchaseTax {
@@ -44,6 +47,17 @@ QString PurchaseSeries(const Db& mainDb, const QString& computer);
 // series ("P00001" for the first). An AppError when the series is full.
 QString NextPurchaseBillNo(const Db& db, const QString& series);
 QString PurchaseSeriesFullMessage(const QString& series);
+// The number a purchase written whole takes (a vendor's purchase, a bill whose
+// shown number another workstation saved first): the next number of the
+// series, passing over every number that holds purchase or return lines, as
+// those are some workstation's bill not saved yet. The caller holds the
+// series lock.
+QString FreePurchaseBillNo(const Db& db, const QString& series);
+// The number New shows: the next number of the series, with every working
+// line of this workstation's purchase bills left under another number (saved
+// meanwhile by another workstation, or passed over) moved to it, after its
+// lines there. One action under the series lock.
+QString NewPurchaseBillNo(const Db& db, const QString& series, const QString& computer);
 
 // --- Header ----------------------------------------------------------------------
 

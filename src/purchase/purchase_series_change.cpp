@@ -5,11 +5,14 @@
 #include "common/nulls.h"
 #include "common/view_log.h"
 #include "posting/ledger_posting.h"
+#include "purchase/purchase_bill.h"
 
 std::optional<PurchaseBillSummary> GetPurchaseBill(const Db& db, const QString& billNo) {
     const auto rows = db.rows(
         QStringLiteral("SELECT Billno, PBillno, ACNAME, BAMT, (SELECT COUNT(*) FROM Sld s WHERE "
-                       "s.Billno = p.Billno) FROM Pur p WHERE Billno = ? ORDER BY id LIMIT 1"),
+                       "s.Billno = p.Billno AND ") +
+            PurchaseLinesSavedSql("s") +
+            QStringLiteral(") FROM Pur p WHERE Billno = ? ORDER BY id LIMIT 1"),
         {billNo.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
@@ -66,13 +69,16 @@ SeriesChange ChangePurchaseSeries(const Db& db, const Db& mainDb, const Paramete
         }
         db.execCount(QStringLiteral("UPDATE Pur SET Billno = ?, SR = ? WHERE Billno = ?"),
                      {to, sr, from});
-        // The batches this bill made name it.
+        // The batches this bill made name it. Working lines that workstations
+        // keep under the old number are not the bill's: they stay theirs.
         db.execCount(QStringLiteral("UPDATE Batch SET BILLNO = ? WHERE BILLNO = ? AND EXISTS "
                                     "(SELECT 1 FROM Sld s WHERE s.Billno = ? AND s.Rec_Type = 'P' "
-                                    "AND s.ICode = Batch.ICode AND s.Bhno = Batch.Bhno)"),
+                                    "AND s.ICode = Batch.ICode AND s.Bhno = Batch.Bhno AND ") +
+                         PurchaseLinesSavedSql("s") + QStringLiteral(")"),
                      {to, from, from});
         db.execCount(QStringLiteral("UPDATE Sld SET Billno = ?, SR = ? WHERE Billno = ? AND "
-                                    "Rec_Type IN ('P', 'R')"),
+                                    "Rec_Type IN ('P', 'R') AND ") +
+                         PurchaseLinesSavedSql(),
                      {to, sr, from});
         // The old number has no bill now: its rows go; the new one is posted.
         PostPurchaseLedger(db, uow, p, from, out.warnings);

@@ -11,6 +11,7 @@
 #include "common/text_format.h"
 #include "db/database.h"
 #include "masters/account_heads.h"
+#include "purchase/purchase_bill.h"
 #include "workstations.h"
 
 namespace {
@@ -778,11 +779,97 @@ TEST_F(SaleSave, AVendorPurchaseThatFailsTakesTheSaleWithIt) {
     EXPECT_DOUBLE_EQ(pur[0][1].toDouble() + pur[0][2].toDouble(), 0);
 }
 
+TEST_F(SaleSave, AVendorPurchaseLeavesAnotherWorkstationsUnsavedPurchaseAlone) {
+    account("VEN01", "VENDOR ONE");
+    account("SUP9", "MILLS");
+    tax("P12", 12);
+    db.exec("UPDATE Product SET Prate = 100, PTax = 'P12'");
+    db.exec("INSERT INTO Pur (Billno, SR, Vdate) VALUES ('P00041', 'P', '2026-12-01')");
+    // POS2's purchase screen holds one line of 800 under the next number.
+    const QString pos2 = QStringLiteral("POS2");
+    params.BARGEN = QStringLiteral("ICODE+MRP");
+    PurchaseHeader ph;
+    ph.sr = QStringLiteral("P");
+    ph.billNo = NewPurchaseBillNo(db, ph.sr, pos2);
+    ASSERT_EQ(ph.billNo, "P00042");
+    ph.vdate = QDate(2026, 12, 13);
+    ph.vdateText = QStringLiteral("13/12/2026");
+    ph.pdate = ph.vdate;
+    ph.acno = QStringLiteral("SUP9");
+    ph.acname = QStringLiteral("MILLS");
+    ph.pbillNo = QStringLiteral("M-7");
+    ph.cash = false;
+    PurchaseLineEntry e;
+    e.icode = QStringLiteral("B2");
+    e.iname = QStringLiteral("RED CAP");
+    e.qty = 8;
+    e.rate = 100;
+    e.mrp = 120;
+    e.srate = 120;
+    e.tax = QStringLiteral("P12");
+    ASSERT_TRUE(std::holds_alternative<AddedLine>(AddPurchaseLine(db, ph, params, pos2, e, {})));
+
+    // The sale on TILL-1 buys its 4 pieces at 100 from the vendor.
+    m->settings.autoPurchase = 1;
+    m->header.vendor = "VEN01";
+    ASSERT_TRUE(addLine(*m, "A1", "4", "100", "B1").written);
+    prime(*m);
+    const SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.purBillNo, "P00043");
+    const QList<QVariantList> pur =
+        db.rows("SELECT Samt, Bamt FROM Pur WHERE SBILLNO = ?", {o.savedNo});
+    ASSERT_EQ(pur.size(), 1);
+    EXPECT_DOUBLE_EQ(pur[0][0].toDouble(), 400);
+    EXPECT_DOUBLE_EQ(pur[0][1].toDouble(), 448);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(CrAmt) FROM LedTbl WHERE Sts = 'P' AND Acno = "
+                                   "'VEN01'")),
+                     448);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00043'"), 1);
+    // POS2's line is still its own, unsaved, under its number.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00042' AND ComputerName = 'POS2'"),
+              1);
+    EXPECT_EQ(ListPurchaseLines(db, ph.sr, ph.billNo, pos2, false).size(), 1);
+
+    // Its save keeps the number and the line.
+    const auto r = SavePurchase(db, main, ph, params, pos2, QStringLiteral("ASHA"), false);
+    ASSERT_TRUE(std::holds_alternative<SavedPurchase>(r));
+    EXPECT_EQ(std::get<SavedPurchase>(r).billNo, "P00042");
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Samt FROM Pur WHERE Billno = 'P00042'")), 800);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Pur WHERE Billno = 'P00042'")), 896);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00042' AND ComputerName IS NULL"),
+              1);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Pur WHERE Billno = 'P00043'")), 448);
+
+    // Saved again, the sale's purchase counts no working line another
+    // workstation has put under its number.
+    PurchaseHeader open = ph;
+    open.billNo = o.purBillNo;
+    open.saved = true;
+    ASSERT_TRUE(std::holds_alternative<AddedLine>(AddPurchaseLine(db, open, params, pos2, e, {})));
+    auto x = model("TILL-1");
+    ASSERT_TRUE(x->readSale());
+    x->settings.autoPurchase = 1;
+    prime(*x);
+    ASSERT_TRUE(x->save(ctx()).saved);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Pur WHERE Billno = 'P00043'")), 448);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(CrAmt) - SUM(COALESCE(DrAmt, 0)) FROM LedTbl "
+                                   "WHERE Sts = 'P' AND Acno = 'VEN01'")),
+                     448);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00043' AND ComputerName = 'POS2'"),
+              1);
+}
+
 TEST_F(SaleSave, VendorPurchaseNumbers) {
     EXPECT_EQ(NextVendorPurchaseNo(db), "P00001");
     db.exec("INSERT INTO Pur (Billno, SR, Vdate) VALUES ('P00041', 'P', '2026-12-01')");
     db.exec("INSERT INTO Pur (Billno, SR, Vdate) VALUES ('X00090', 'X', '2026-12-01')");
     EXPECT_EQ(NextVendorPurchaseNo(db), "P00042");
+    // A number holding a workstation's purchase not saved yet is passed over.
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, Srno, ComputerName) VALUES ('P00042', 'P', "
+        "'P', 1, 'POS2')");
+    EXPECT_EQ(NextVendorPurchaseNo(db), "P00043");
 }
 
 TEST_F(SaleSave, VendorPurchaseTotals) {
@@ -806,6 +893,11 @@ TEST_F(SaleSave, VendorPurchaseTotals) {
     EXPECT_DOUBLE_EQ(inc.inclusiveGst, 45);
     EXPECT_DOUBLE_EQ(inc.gst, 42.75);
     EXPECT_DOUBLE_EQ(inc.discount, 100);
+    // A workstation's working line under the number is not the purchase's.
+    db.exec(
+        "INSERT INTO Sld (Billno, Rec_Type, Total, Disc, LOTDISC, Qnty, Tax, ComputerName) "
+        "VALUES ('P1', 'P', 500, 0, 0, 1, 'P5X', 'POS2')");
+    EXPECT_DOUBLE_EQ(CalcVendorPurchaseTotals(db, "P1", 0).billAmt, 945);
     // Whole rupees, halves to the even rupee.
     for (const auto& [total, bill] : {std::pair{944.5, 944.0}, std::pair{945.5, 946.0}}) {
         db.exec("DELETE FROM Sld");

@@ -193,6 +193,47 @@ TEST_F(PurchaseForm, AbandonedLinesComeBackOnNewAndTheScreenWillNotCloseOverThem
     EXPECT_FALSE(alive);
 }
 
+TEST_F(PurchaseForm, LinesWhoseNumberAnotherWorkstationSavedComeBackOnNew) {
+    for (int i = 1; i <= 14; ++i)
+        exec("INSERT INTO Pur (SR, Billno) VALUES ('P', ?)",
+             {QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0'))});
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    ASSERT_EQ(f.txtSRNo->text(), "P00015");
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    into(f.cmdRefresh);
+    enterOnButton();
+    ASSERT_EQ(f.cmdnew->text(), "&New");
+
+    // Another workstation enters P00015 and saves it first.
+    const QString other = QStringLiteral("TILL-2");
+    ASSERT_EQ(NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), other), "P00015");
+    const PurchaseHeader theirs = header(QStringLiteral("P00015"), QStringLiteral("SUP2"));
+    add(theirs, line("OIL001", 1, 80, 120), {}, other);
+    save(theirs, false, other);
+
+    startBill(f);
+    EXPECT_EQ(f.txtSRNo->text(), "P00016");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f.txtTQty->text(), "Total Qty: 5");
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(f.cmdnew->text(), "&New");
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = 'P00016'"), 140);
+    const QList<QVariantList> saved =
+        gCompanyConn.rows(QStringLiteral("SELECT ICode, Qnty, ComputerName FROM Sld WHERE Billno "
+                                         "= 'P00016' ORDER BY Srno"));
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[0][0].toString(), "RIC001");
+    EXPECT_EQ(saved[1][0].toString(), "SOAP01");
+    EXPECT_TRUE(saved[0][2].isNull() && saved[1][2].isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00015'"), 1);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00016")), 0);
+}
+
 TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
     params.SRate = QStringLiteral("20");
     SaveParameters(gMainConn, gInstDir, params);

@@ -488,6 +488,140 @@ TEST_F(Purchase, AbandonedLinesComeBackWithTheSameNumberForTheirWorkstationOnly)
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00002")), 0);
 }
 
+TEST_F(Purchase, LinesWhoseNumberAnotherWorkstationSavedComeBackUnderTheNextNumber) {
+    for (int i = 1; i <= 14; ++i)
+        exec("INSERT INTO Pur (SR, Billno) VALUES ('P', ?)",
+             {QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0'))});
+    const QString lost = NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), me);
+    ASSERT_EQ(lost, "P00015");
+    const PurchaseHeader mine = header(lost);
+    add(mine, line("RIC001", 2, 40, 60));
+    add(mine, line("SOAP01", 3, 20, 30));
+    // TILL-2 shows the same number and saves it first.
+    ASSERT_EQ(NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), QStringLiteral("TILL-2")), lost);
+    const PurchaseHeader theirs = header(lost, QStringLiteral("SUP2"));
+    add(theirs, line("OIL001", 1, 80, 120), {}, QStringLiteral("TILL-2"));
+    EXPECT_EQ(save(theirs, false, QStringLiteral("TILL-2")).billNo, lost);
+
+    // This workstation's next New: the next number, with both its lines.
+    const QString next = NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), me);
+    EXPECT_EQ(next, "P00016");
+    const QList<PurchaseListLine> listed =
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), next, me, false);
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].icode, "SOAP01");
+    EXPECT_EQ(listed[0].srno, 2);
+    EXPECT_EQ(listed[1].srno, 1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NOT NULL", {lost}), 0);
+    // Asked again, nothing more moves; no other workstation sees them.
+    EXPECT_EQ(NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), me), next);
+    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), next, me, false).size(), 2);
+    EXPECT_TRUE(
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), next, QStringLiteral("TILL-2"), false)
+            .isEmpty());
+
+    const SavedPurchase s = save(header(next));
+    EXPECT_EQ(s.billNo, next);
+    EXPECT_TRUE(s.shownNo.isEmpty());
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = ?", {next}), 140);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL", {next}),
+              2);
+    EXPECT_EQ(ledgerImbalance(next), 0);
+    // The bill TILL-2 saved is its line alone.
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = ?", {lost}), 80);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {lost}), 1);
+    EXPECT_EQ(ledgerImbalance(lost), 0);
+}
+
+TEST_F(Purchase, GatheredLinesFollowTheLinesAlreadyUnderTheNextNumber) {
+    // Lines left under a number that was saved meanwhile, while the
+    // workstation had begun the next bill (entered before New gathered them).
+    const PurchaseHeader lost = header(QStringLiteral("P00001"));
+    add(lost, line("RIC001", 1, 40, 60));
+    add(lost, line("SOAP01", 1, 20, 30));
+    const PurchaseHeader theirs = header(QStringLiteral("P00001"));
+    add(theirs, line("OIL001", 1, 80, 120), {}, QStringLiteral("TILL-2"));
+    save(theirs, false, QStringLiteral("TILL-2"));
+    const PurchaseHeader current = header(QStringLiteral("P00002"));
+    add(current, line("OIL001", 2, 80, 120));
+
+    EXPECT_EQ(NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), me), "P00002");
+    QList<int> srnos;
+    for (const PurchaseListLine& l :
+         ListPurchaseLines(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00002"), me, false))
+        srnos << l.srno;
+    EXPECT_EQ(srnos, (QList<int>{3, 2, 1}));
+    // Each line is its own: removing the first leaves the other two.
+    RemovePurchaseLine(gCompanyConn, current, me, 1);
+    EXPECT_EQ(
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00002"), me, false)
+            .size(),
+        2);
+}
+
+TEST_F(Purchase, ASaveWhoseNumberWasTakenPassesOverAnotherWorkstationsBill) {
+    // TILL-3 and this workstation show P00001; this one saves it. TILL-2
+    // then begins P00002.
+    const PurchaseHeader first = header(QStringLiteral("P00001"));
+    add(first, line("RIC001", 1, 40, 60), {}, QStringLiteral("TILL-3"));
+    add(first, line("RIC001", 1, 40, 60));
+    save(first);
+    ASSERT_EQ(NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), QStringLiteral("TILL-2")),
+              "P00002");
+    const PurchaseHeader second = header(QStringLiteral("P00002"));
+    add(second, line("OIL001", 1, 80, 120), {}, QStringLiteral("TILL-2"));
+
+    // TILL-3 saves the number it showed: its bill goes past TILL-2's.
+    const SavedPurchase s3 = save(first, false, QStringLiteral("TILL-3"));
+    EXPECT_EQ(s3.shownNo, "P00001");
+    EXPECT_EQ(s3.billNo, "P00003");
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = 'P00003'"), 40);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00002' AND ComputerName = "
+                    "'TILL-2'"),
+              1);
+    // TILL-2's save keeps its number and its line.
+    const SavedPurchase s2 = save(second, false, QStringLiteral("TILL-2"));
+    EXPECT_EQ(s2.billNo, "P00002");
+    EXPECT_TRUE(s2.shownNo.isEmpty());
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = 'P00002'"), 80);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00002'"), 1);
+}
+
+TEST_F(Purchase, AWholePurchaseTakesANumberNoLineHolds) {
+    exec("INSERT INTO Pur (SR, Billno) VALUES ('P', 'P00041'), ('B', 'B00003')");
+    struct Held {
+        const char* billno;
+        const char* recType;
+        const char* computer;  // nullptr: a line of no workstation
+    };
+    const QList<Held> held{{"P00042", "P", "TILL-2"},
+                           {"P00043", "R", "TILL-3"},
+                           {"P00044", "P", nullptr},
+                           {"P00046", "P", "TILL-2"},
+                           {"B00004", "S", "TILL-2"}};
+    for (const Held& h : held) {
+        const QString no = QString::fromUtf8(h.billno);
+        exec("INSERT INTO Sld (Billno, SR, Rec_Type, ICode, Srno) VALUES (?, ?, ?, 'RIC001', 1)",
+             {no, no.left(1), QString::fromUtf8(h.recType)});
+        if (h.computer)
+            exec("UPDATE Sld SET ComputerName = ? WHERE Billno = ?",
+                 {QString::fromUtf8(h.computer), no});
+    }
+    EXPECT_EQ(NextPurchaseBillNo(gCompanyConn, QStringLiteral("P")), "P00042");
+    EXPECT_EQ(FreePurchaseBillNo(gCompanyConn, QStringLiteral("P")), "P00045");
+    // A sale line under a number of the same shape is no purchase's.
+    EXPECT_EQ(FreePurchaseBillNo(gCompanyConn, QStringLiteral("B")), "B00004");
+    exec("INSERT INTO Pur (SR, Billno) VALUES ('P', 'P99998')");
+    exec("INSERT INTO Sld (Billno, SR, Rec_Type, Srno) VALUES ('P99999', 'P', 'P', 1)");
+    try {
+        FreePurchaseBillNo(gCompanyConn, QStringLiteral("P"));
+        ADD_FAILURE() << "a full series gave a number";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), PurchaseSeriesFullMessage(QStringLiteral("P")));
+    }
+}
+
 TEST_F(Purchase, DebitNotesWithABalanceAreOfferedAndLowerTheBill) {
     exec(
         "INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00001', 'SUP1', 300, "

@@ -75,6 +75,41 @@ TEST_F(PurchaseReturn, AnInclusiveReturnLineIsTaxedAndSetOffAgainstTheBill) {
               2);
 }
 
+TEST_F(PurchaseReturn, AReturnInsideABillWhoseNumberAnotherSavedComesBackWithIt) {
+    PurchaseHeader h = header(QStringLiteral("P00002"));
+    add(h, line("OIL001", 5, 80, 120));
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, ret(1, 118))));
+    // TILL-2 saves P00002 first, with a return of its own.
+    const QString other = QStringLiteral("TILL-2");
+    PurchaseHeader theirs = header(QStringLiteral("P00002"), QStringLiteral("SUP2"));
+    add(theirs, line("SOAP01", 2, 20, 30), {}, other);
+    ASSERT_TRUE(std::holds_alternative<int>(
+        AddReturnLine(gCompanyConn, theirs, params, other, ret(2, 40, "GST5"))));
+    theirs.drcr = RecalcReturnTotalsAlone(gCompanyConn, theirs, other).net;
+    EXPECT_DOUBLE_EQ(theirs.drcr, 84);
+    save(theirs, false, other);
+    EXPECT_DOUBLE_EQ(num("SELECT DRCR FROM Pur WHERE Billno = 'P00002'"), 84);
+    PurchaseHeader saved = theirs;
+    saved.saved = true;
+    EXPECT_EQ(ListReturnLines(gCompanyConn, saved, QStringLiteral("TILL-3")).size(), 1);
+
+    // This workstation's New: its line and its return under the next number.
+    h.billNo = NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), me);
+    EXPECT_EQ(h.billNo, "P00003");
+    const QList<ReturnListLine> back = ListReturnLines(gCompanyConn, h, me);
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_DOUBLE_EQ(back[0].qty, 1);
+    h.drcr = RecalcReturnTotalsAlone(gCompanyConn, h, me).net;
+    EXPECT_DOUBLE_EQ(h.drcr, 118);
+    save(h);
+    EXPECT_DOUBLE_EQ(num("SELECT DRCR FROM Pur WHERE Billno = 'P00003'"), 118);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00003' AND ComputerName IS NULL"),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00002' AND Rec_Type = 'R'"), 1);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00003")), 0);
+    EXPECT_DOUBLE_EQ(stock(), 7);
+}
+
 TEST_F(PurchaseReturn, FreePiecesLeaveTheStockAndAreChecked) {
     params.Negative = QStringLiteral("1");
     const PurchaseHeader h = header(QStringLiteral("P00002"));

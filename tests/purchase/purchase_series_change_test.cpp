@@ -74,6 +74,41 @@ TEST_F(SeriesChangeTest, ABillMovesWholeAndIsPostedUnderItsNewNumber) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'P'"), rows);
 }
 
+TEST_F(SeriesChangeTest, WorkingLinesOfAnotherWorkstationUnderTheBillStayItsOwn) {
+    // TILL-2 has the saved bill open and has added a line and a return, not saved.
+    const QString other = QStringLiteral("TILL-2");
+    PurchaseHeader open = header(QStringLiteral("P00005"));
+    open.saved = true;
+    add(open, line("OIL001", 1, 80, 120), {}, other);
+    ReturnLineEntry r;
+    r.icode = QStringLiteral("SOAP01");
+    r.iname = QStringLiteral("SOAP");
+    r.bhno = NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'SOAP01'"));
+    r.qty = 1;
+    r.rate = 11;
+    r.mrp = 60;
+    r.tax = QStringLiteral("GST5");
+    ASSERT_TRUE(std::holds_alternative<int>(AddReturnLine(gCompanyConn, open, params, other, r)));
+    const auto got = GetPurchaseBill(gCompanyConn, QStringLiteral("P00005"));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->items, 4);
+
+    const SeriesChange c =
+        ChangePurchaseSeries(gCompanyConn, gMainConn, params, QStringLiteral("P00005"),
+                             QStringLiteral("B"), QStringLiteral("B00004"), gUserName);
+    ASSERT_TRUE(c.changed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'B00004'"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00005' AND SR = 'P' AND "
+                    "ComputerName = 'TILL-2'"),
+              2);
+    // They come back on TILL-2's next New of the series.
+    EXPECT_EQ(NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), other), "P00008");
+    const PurchaseHeader next = header(QStringLiteral("P00008"));
+    EXPECT_EQ(
+        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), next.billNo, other, false).size(), 1);
+    EXPECT_EQ(ListReturnLines(gCompanyConn, next, other).size(), 1);
+}
+
 TEST_F(SeriesChangeTest, AUsedNumberOrAMissingBillMovesNothing) {
     const int ledger = count("SELECT COUNT(*) FROM LedTbl");
     SeriesChange c = ChangePurchaseSeries(gCompanyConn, gMainConn, params, QStringLiteral("P00005"),
