@@ -171,7 +171,7 @@ public:
     QFrame* Frame1 = nullptr;
     QTableWidget* MSGRID1 = nullptr;
     QLineEdit* txtSchedule = nullptr;
-    QLineEdit* txtINDEX = nullptr;
+    NumberBox* txtINDEX = nullptr;
     QLabel* txtID = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

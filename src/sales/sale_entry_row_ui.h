@@ -1,7 +1,8 @@
 #pragma once
 // The entry row the sale documents key their lines in (order, return): its
 // boxes and their layout, built once for every such screen.
-class NumberBox;
+#include "common/entry_boxes_ui.h"
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -30,3 +31,8 @@ struct SaleEntryRow {
 SaleEntryRow BuildSaleEntryRow(QWidget* form, QObject* filter);
 // Lays the row out: captions over the boxes, "&Add" and the extra field after them.
 void LayoutSaleEntryRow(const SaleEntryRow& row);
+
+// A figure box of a sale document: the minus is read, the rules judge it.
+inline constexpr NumberKind kSignedFigure{true, false};
+// A figure the entry holds, shown in its box (0 as an empty box).
+void ShowFigure(NumberBox* box, double value);

@@ -32,9 +32,9 @@ TEST_F(SaleLineEntryTest, ItemByCodeOrLotBarcode) {
     EntryStep step = e->leaveCode();
     EXPECT_EQ(step.focus, EntryBox::Qty);
     EXPECT_FALSE(step.added);
-    EXPECT_EQ(e->line.qty, "1");
+    EXPECT_EQ(e->line.qty, 1);
     EXPECT_EQ(e->line.bhno, "B1");
-    EXPECT_EQ(e->line.rate, "100");
+    EXPECT_EQ(e->line.rate, 100);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
 
     // With FocusQty 0 it is added at once with quantity 1.
@@ -63,15 +63,15 @@ TEST_F(SaleLineEntryTest, ItemByCodeOrLotBarcode) {
     e->settings.negative = 0;
     e->leaveCode();
     EXPECT_EQ(e->line.bhno, "B0");
-    EXPECT_EQ(e->line.rate, "105");  // the batch has no rate: the item's
+    EXPECT_EQ(e->line.rate, 105);  // the batch has no rate: the item's
 
     // A code that is nothing changes nothing until Add.
     e->cancelLine();
     e->line.icode = "XYZ";
     e->leaveCode();
     EXPECT_TRUE(e->line.iname.isEmpty());
-    e->line.qty = "1";
-    e->line.rate = "10";
+    e->line.qty = 1;
+    e->line.rate = 10;
     const AddResult r = e->add();
     EXPECT_FALSE(r.written);
     EXPECT_EQ(r.focus, EntryBox::ICode);
@@ -97,30 +97,32 @@ TEST_F(SaleLineEntryTest, NamesAreSearchedLiterally) {
     e->line.iname = "O'NEIL 100%";
     e->leaveName();
     EXPECT_EQ(e->line.icode, "Q001");
-    EXPECT_EQ(e->line.qty, "1");
-    EXPECT_EQ(e->line.rate, "10");
+    EXPECT_EQ(e->line.qty, 1);
+    EXPECT_EQ(e->line.rate, 10);
 }
 
 TEST_F(SaleLineEntryTest, ApplyBillingRateByChoice) {
     struct Case {
-        QString choice, bhno, rate, taxCode;
+        QString choice, bhno;
+        double rate;
+        QString taxCode;
     };
     const Case cases[] = {
-        {"MRP", "B1", "120", "G18"},         {"SRate", "B1", "100", "G18"},
-        {"PRate", "B1", "80", "G18"},        {"NRate", "B1", "90", "G18"},
-        {"SRate2", "B1", "42", "KEEP"},      {"MRP+Tax", "B1", "141.6", "S0%"},
-        {"SRate+Tax", "B1", "118", "S0%"},   {"Cost", "B1", "7", "KEEP"},
-        {"MRP", "", "7", "KEEP"},
+        {"MRP", "B1", 120, "G18"},         {"SRate", "B1", 100, "G18"},
+        {"PRate", "B1", 80, "G18"},        {"NRate", "B1", 90, "G18"},
+        {"SRate2", "B1", 42, "KEEP"},      {"MRP+Tax", "B1", 141.6, "S0%"},
+        {"SRate+Tax", "B1", 118, "S0%"},   {"Cost", "B1", 7, "KEEP"},
+        {"MRP", "", 7, "KEEP"},
     };
     for (const Case& c : cases) {
         auto e = entry();
         e->billingRate = c.choice;
         e->line.icode = "A001";
         e->line.bhno = c.bhno;
-        e->line.rate = "7";
+        e->line.rate = 7;
         e->line.taxCode = "KEEP";
         e->applyBillingRate();
-        EXPECT_EQ(e->line.rate, c.rate) << c.choice.toStdString();
+        EXPECT_DOUBLE_EQ(e->line.rate, c.rate) << c.choice.toStdString();
         EXPECT_EQ(e->line.taxCode, c.taxCode) << c.choice.toStdString();
     }
 }
@@ -191,8 +193,8 @@ TEST_F(SaleLineEntryTest, ModifyRewritesTheLineAndEscEndsTheEdit) {
     db.exec("UPDATE Sld SET LotNo = '7001', SSize = '42' WHERE id = ?", {id});
     ASSERT_TRUE(e->modify(id));
     EXPECT_EQ(e->mode, "Edit");
-    EXPECT_EQ(e->line.qty, "2");
-    e->line.qty = "4";
+    EXPECT_EQ(e->line.qty, 2);
+    e->line.qty = 4;
     ASSERT_TRUE(e->add().written);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
     EXPECT_EQ(col(db, "Qnty", id).toDouble(), 4);
@@ -250,29 +252,29 @@ TEST_F(SaleLineEntryTest, CheckStkAndScheme) {
             "VALUES ('A001', 'BLUE SHIRT', 'B1', ?, ?, 10, 1, 5, 10)",
             {SqlDateParam(QDate(2026, 12, 1)), SqlDateParam(QDate(2026, 12, 10))});
     struct Case {
-        QString date, qty, free, disc;
+        QString date;
+        double qty, free, disc;
     };
-    const Case cases[] = {{"05/12/2026", "25", "2", "10"},
-                          {"05/12/2026", "4", "", ""},
-                          {"11/12/2026", "25", "", ""}};
+    const Case cases[] = {
+        {"05/12/2026", 25, 2, 10}, {"05/12/2026", 4, 0, 0}, {"11/12/2026", 25, 0, 0}};
     for (const Case& c : cases) {
         e->cancelLine();
         e->header.dateText = c.date;
         e->line.icode = "A001";
         e->line.qty = c.qty;
         const QString caption = e->scheme();
-        EXPECT_EQ(e->line.free, c.free) << c.date.toStdString() << " " << c.qty.toStdString();
-        EXPECT_EQ(e->line.disc, c.disc) << c.date.toStdString() << " " << c.qty.toStdString();
+        EXPECT_EQ(e->line.free, c.free) << c.date.toStdString() << " " << c.qty;
+        EXPECT_EQ(e->line.disc, c.disc) << c.date.toStdString() << " " << c.qty;
         EXPECT_EQ(caption.isEmpty(), c.date.startsWith("11"));
     }
     db.exec("UPDATE Scheme SET OnQty = 0");
     e->cancelLine();
     e->header.dateText = "05/12/2026";
     e->line.icode = "A001";
-    e->line.qty = "25";
+    e->line.qty = 25;
     e->scheme();
-    EXPECT_TRUE(e->line.free.isEmpty());
-    EXPECT_EQ(e->line.disc, "10");
+    EXPECT_EQ(e->line.free, 0);
+    EXPECT_EQ(e->line.disc, 10);
 }
 
 TEST_F(SaleLineEntryTest, WorkstationsKeepTheirOwnLines) {

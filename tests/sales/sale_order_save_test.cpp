@@ -30,7 +30,7 @@ struct OrderSave : SaleOrderFixture {
         e->header.acNo = "CUST01";
         e->header.acName = "RAVI TRADERS";
         e->header.dateText = "10/06/2025";
-        e->header.advance = "100";
+        e->header.advance = 100;
         return e;
     }
     static SaleOrderBoxes boxes() {
@@ -452,11 +452,11 @@ TEST_F(OrderSave, WorkstationsSavingAtOnceNeverShareANumber) {
             for (int n = 0; n < orders; ++n) {
                 x.header.billNo = NextSaleOrderNo(c, "SO");
                 for (int l = 0; l < 3; ++l) {
-                    x.line = EntryLine{};
+                    x.line = SaleEntryLine{};
                     x.line.icode = "A003";
                     x.leaveCode();
-                    x.line.qty = "1";
-                    x.line.rate = QString::number(50 + l);  // three lines, not merged
+                    x.line.qty = 1;
+                    x.line.rate = 50 + l;  // three lines, not merged
                     x.line.remark = QStringLiteral("W%1").arg(w);
                     if (!x.add().written) throw AppError("line refused");
                 }

@@ -87,8 +87,8 @@ TEST_F(SaleReturnRules, FindingItemsByBatchListLotAndScale) {
     // An empty batch box lists every batch, B0 (no stock) too, and writes nothing.
     e->line.icode = "A001";
     e->leaveCode();
-    e->line.qty = "1";
-    e->line.rate = "100";
+    e->line.qty = 1;
+    e->line.rate = 100;
     const AddResult listed = e->add();
     EXPECT_FALSE(listed.written);
     EXPECT_TRUE(listed.showBatchList);
@@ -99,8 +99,8 @@ TEST_F(SaleReturnRules, FindingItemsByBatchListLotAndScale) {
     const EntryStep chosen = e->loadBatchDetails("B1");
     EXPECT_FALSE(chosen.added);
     EXPECT_EQ(chosen.focus, EntryBox::Qty);
-    EXPECT_EQ(e->line.qty, "1");
-    EXPECT_EQ(e->line.rate, "100");
+    EXPECT_EQ(e->line.qty, 1);
+    EXPECT_EQ(e->line.rate, 100);
 
     // Lot "7000" (no stock) adds 1 at once at the batch's SRate.
     e->clearLineEntry();
@@ -131,18 +131,18 @@ TEST_F(SaleReturnRules, FindingItemsByBatchListLotAndScale) {
 TEST_F(SaleReturnRules, TheRateSettingTakesTheBatchRateItNames) {
     struct Case {
         const char* setting;
-        const char* rate;
+        double rate;
         const char* tax;
     };
-    for (const Case& c : {Case{"MRP", "120", "G18"}, Case{"PRate", "80", "G18"},
-                          Case{"MRP+Tax", "141.6", "S0%"}, Case{"SRate+Tax", "118", "S0%"}}) {
+    for (const Case& c : {Case{"MRP", 120, "G18"}, Case{"PRate", 80, "G18"},
+                          Case{"MRP+Tax", 141.6, "S0%"}, Case{"SRate+Tax", 118, "S0%"}}) {
         auto e = entry();
         e->line.icode = "A001";
         e->leaveCode();
         e->line.bhno = "B1";
         e->billingRate = c.setting;
         e->applyBillingRate();
-        EXPECT_EQ(e->line.rate, c.rate) << c.setting;
+        EXPECT_DOUBLE_EQ(e->line.rate, c.rate) << c.setting;
         EXPECT_EQ(e->line.taxCode, c.tax) << c.setting;
     }
 }
@@ -244,7 +244,7 @@ TEST_F(SaleReturnRules, TotalsOfTheReturn) {
         auto e = entry();
         if (std::string(c.name).rfind("half", 0) == 0) db.exec("UPDATE Product SET STax = 'S0%'");
         e->header.customerType = c.type;
-        e->header.discRate = PlainNumber(c.discRate);
+        e->header.discRate = c.discRate;
         e->settings.roundf = c.roundf;
         for (const Line& l : c.lines)
             ASSERT_TRUE(addLine(*e, l.code, l.qty, l.rate, l.bhno, "", l.disc).written) << c.name;
@@ -284,7 +284,7 @@ TEST_F(SaleReturnRules, ASavedReturnRewritesEveryLineWhenReopened) {
     r->header.billNo = "L0000001";
     r->header.counter = "B";
     r->opened = true;
-    r->header.discRate = "10";
+    r->header.discRate = 10;
     o = SaveSaleReturn(*r, {}, ctx());
     ASSERT_TRUE(o.done) << o.refusal.toStdString();
     EXPECT_EQ(o.action, "Modify");
@@ -591,11 +591,11 @@ TEST_F(SaleReturnRules, WorkstationsSavingAtOnceNeverShareANumber) {
                 x.header.billNo = NextSaleReturnNo(c, x.header.series);
                 const char* batches[] = {"B0", "B1", "C1"};
                 for (int l = 0; l < 3; ++l) {
-                    x.line = EntryLine{};
+                    x.line = SaleEntryLine{};
                     x.line.icode = l == 2 ? "A002" : "A001";
                     x.line.bhno = batches[l];
-                    x.line.qty = QString::number(l + 1);
-                    x.line.rate = "100";
+                    x.line.qty = l + 1;
+                    x.line.rate = 100;
                     x.line.taxCode = "G18";
                     x.line.remark = computer;
                     if (!x.add().written) throw AppError("line refused");
