@@ -127,9 +127,7 @@ void frmPerformaInv::layoutControls() {
     txtFree = new NumberBox(Pt2, "txtFree", kSignedFigure, this);
     txtRate = new NumberBox(Pt2, "txtRate", kSignedFigure, this);
     txtDisc = new NumberBox(Pt2, "txtDisc", kSignedFigure, this);
-    txtTotal = new NumberBox(Pt2, "txtTotal", NumberKind(), this);
-    txtTotal->setReadOnly(true);
-    txtTotal->setFocusPolicy(Qt::NoFocus);
+    txtTotal = TotalBox(Pt2, "txtTotal");
     cmdAdd = NamedButton(Pt2, QStringLiteral("&Add"), "cmdAdd");
     cmdAdd->installEventFilter(this);
     txtID = NamedLabel(Pt2, QString(), "txtID");
@@ -422,7 +420,6 @@ void frmPerformaInv::pullLine() {
     l.free = txtFree->number();
     l.rate = txtRate->number();
     l.disc = txtDisc->number();
-    l.total = txtTotal->number();
 }
 
 void frmPerformaInv::pushLine() {
@@ -881,7 +878,7 @@ bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
         return true;
     }
     if (type == QEvent::MouseButtonRelease && watched == txtAcNo) customerByNumber();
-    if (type == QEvent::FocusOut && w && MovesOnInside(event)) {
+    if (type == QEvent::FocusOut && w && MovesOnInside(event) && !LeavingActsOnNothing(w)) {
         if (w == txtAcName && !ListofCustomer->hasFocus()) {
             customerByName();
         } else if (w == txtAcNo) {
@@ -904,12 +901,13 @@ bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
         } else if (w == txtQty) {
             leaveQty();
         } else if (w == txtDisc || w == txtRate) {
-            txtTotal->setText(PlainNumber(txtQty->number() * txtRate->number()));
+            pullLine();
+            p_->entry.updateTotal();
+            ShowFigure(txtTotal, p_->entry.line.total);
         } else if (w == txtDiscRate) {
             p_->entry.header.discRate = txtDiscRate->number();
             if (const auto refused = p_->entry.checkHeaderFigures()) {
-                prompts().tell(kAppTitle, refused->text, Icon::Critical);
-                txtDiscRate->setFocus();
+                TellRefusedFigure(refused->text, [this] { txtDiscRate->setFocus(); });
             } else {
                 p_->calcTotals();
                 showTotals();

@@ -811,8 +811,7 @@ void frmSaleOrder::CalcDocumentTaxes() {
     try {
         entry_->calcDocumentTaxes();
     } catch (const FigureRefusedError& e) {
-        prompts().tell(kAppTitle, e.text(), Icon::Critical);
-        focusBox(e.box);
+        TellRefusedFigure(e.text(), [&] { focusBox(e.box); });
         return;
     } catch (const AppError& e) {
         TellError(e.text());
@@ -923,7 +922,7 @@ void frmSaleOrder::cmdRefresh_Click() {
 // --- Keys, focus, closing ----------------------------------------------------------
 
 void frmSaleOrder::onFocusOut(QObject* w) {
-    if (filling_) return;
+    if (filling_ || LeavingActsOnNothing(w)) return;
     try {
         leaveBox(w);
     } catch (const AppError& e) {
@@ -966,8 +965,7 @@ void frmSaleOrder::leaveBox(QObject* w) {
         } catch (const AppError&) {
         }
         if (refused) {
-            prompts().tell(kAppTitle, refused->text, Icon::Critical);
-            focusBox(refused->box);
+            TellRefusedFigure(refused->text, [&] { focusBox(refused->box); });
             return;
         }
         ShowFigure(txtDiscRate, entry_->header.discRate);

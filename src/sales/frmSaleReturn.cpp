@@ -766,8 +766,7 @@ void frmSaleReturn::showLines() {
 void frmSaleReturn::CalcReturnTaxes() {
     pullHeader();
     if (const auto refused = entry_->checkHeaderFigures()) {
-        tellApp(refused->text, Icon::Critical);
-        focusBox(refused->box);
+        TellRefusedFigure(refused->text, [&] { focusBox(refused->box); });
         return;
     }
     try {
@@ -1327,7 +1326,7 @@ bool frmSaleReturn::eventFilter(QObject* watched, QEvent* event) {
                                           Qt::QueuedConnection);
             break;
         case QEvent::FocusOut:
-            if (!filling_) {
+            if (!filling_ && !LeavingActsOnNothing(watched)) {
                 try {
                     leaveBox(watched);
                 } catch (const AppError& e) {

@@ -9,6 +9,7 @@
 
 #include "common/entry_boxes_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/prompts.h"
 #include "common/text_format.h"
 
 SaleEntryRow BuildSaleEntryRow(QWidget* form, QObject* filter) {
@@ -23,9 +24,7 @@ SaleEntryRow BuildSaleEntryRow(QWidget* form, QObject* filter) {
     r.txtFree = new NumberBox(r.Pt2, "txtFree", kSignedFigure, filter);
     r.txtRate = new NumberBox(r.Pt2, "txtRate", kSignedFigure, filter);
     r.txtDisc = new NumberBox(r.Pt2, "txtDisc", kSignedFigure, filter);
-    r.txtTotal = new NumberBox(r.Pt2, "txtTotal", NumberKind(), filter);
-    r.txtTotal->setReadOnly(true);
-    r.txtTotal->setFocusPolicy(Qt::NoFocus);
+    r.txtTotal = TotalBox(r.Pt2, "txtTotal");
     r.txtIRemark = NamedEdit(r.Pt2, "txtIRemark", filter);
     r.cmdAdd = NamedButton(r.Pt2, QStringLiteral("&Add"), "cmdAdd");
     r.Extra_pt = new QFrame(r.Pt2);
@@ -61,6 +60,23 @@ void LayoutSaleEntryRow(const SaleEntryRow& row) {
     e->addWidget(row.aExtra, 0, int(cells.size()) + 1);
 }
 
-void ShowFigure(NumberBox* box, double value) {
+namespace {
+bool gRefusingFigure = false;
+}  // namespace
+
+bool LeavingActsOnNothing(const QObject* box) {
+    const auto* n = qobject_cast<const NumberBox*>(box);
+    return gRefusingFigure || (n && !n->value());
+}
+
+void TellRefusedFigure(const QString& text, const std::function<void()>& focusBox) {
+    const bool was = gRefusingFigure;
+    gRefusingFigure = true;
+    prompts().tell(kAppTitle, text, Icon::Critical);
+    focusBox();
+    gRefusingFigure = was;
+}
+
+void ShowFigure(QLineEdit* box, double value) {
     box->setText(value == 0 ? QString() : PlainNumber(value));
 }

@@ -7,7 +7,7 @@
 #include "common/parameters.h"
 #include "sale_order_fixture.h"
 #include "sales/proforma_invoice.h"
-#include "typed_figure.h"
+#include "entry_figures.h"
 
 struct ProformaFixture : SaleOrderFixture {
     void SetUp() override {

@@ -623,3 +623,74 @@ TEST_F(ProformaInvoiceTest, WorkstationsSavingAtOnceKeepTheirOwnLinesAndNumbers)
 }
 
 }  // namespace
+
+// A proforma sells: its quantity is above 0 (free goods alone aside). A
+// figure no shop means names its box and leaves lines and stock untouched.
+TEST_F(ProformaInvoiceTest, FiguresNoShopMeansAreRefusedNamingTheirBox) {
+    struct Case {
+        const char* what;
+        QString qty, free, rate, disc;
+        QString told;  // "" : the line is written
+        ProformaBox box;
+    };
+    const Case cases[] = {
+        {"grouped digits", "1", "", "1,250", "", "", ProformaBox::None},
+        {"free goods alone", "0", "2", "100", "", "", ProformaBox::None},
+        {"a quantity below 0 with free goods", "-1", "2", "100", "", "Qty must be more than 0 !!",
+         ProformaBox::Qty},
+        {"free goods below 0", "2", "-1", "100", "", "Free cannot be below 0 !!",
+         ProformaBox::Free},
+        {"discount above 100 %", "1", "", "100", "150", "Disc% must be from 0 to 100 % !!",
+         ProformaBox::Disc},
+        {"a quantity past the bound", "10000000000", "", "100", "",
+         "Qty is too large (above 1,00,00,00,000) !!", ProformaBox::Qty},
+        {"a rate past the bound", "1", "", "10000000000", "",
+         "Rate is too large (above 1,00,00,00,000) !!", ProformaBox::Rate},
+    };
+    const QStringList tables{"Sld", "Batch", "Product"};
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM Sld");
+        auto p = proforma();
+        const QStringList before = StoredRows(db, tables);
+        inst.prompts.told.clear();
+        const ProformaStep s = addLine(*p, "G001", c.qty, c.rate, "G1", c.free, c.disc);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(s.written) << c.what;
+            EXPECT_DOUBLE_EQ(value("SELECT Rate FROM Sld").toDouble(), TypedFigure(c.rate))
+                << c.what;
+            continue;
+        }
+        EXPECT_FALSE(s.written) << c.what;
+        EXPECT_EQ(s.focus, c.box) << c.what;
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told}) << c.what;
+        EXPECT_EQ(StoredRows(db, tables), before) << c.what;
+    }
+}
+
+// The save refuses a discount or a received amount no shop means, naming
+// the box, with nothing written.
+TEST_F(ProformaInvoiceTest, TheSaveRefusesFiguresNoShopMeans) {
+    struct Case {
+        const char* what;
+        double discRate, recAmt;
+        QString text, focus;
+    };
+    const Case cases[] = {
+        {"discount above 100 %", 150, 0, "Discount @ must be from 0 to 100 % !!", "txtDiscRate"},
+        {"received amount no column holds", 0, 1e13, "Rec Amt is too large !!", "txtRecAmt"},
+    };
+    for (const Case& c : cases) {
+        auto p = proforma();
+        ASSERT_TRUE(addLine(*p, "G001", "2", "100", "G1").written);
+        p->entry.header.discRate = c.discRate;
+        p->recAmt = c.recAmt;
+        const QStringList before = StoredRows(db, {"Sld", "PerForma", "Batch"});
+        const auto r = p->save();
+        ASSERT_TRUE(std::holds_alternative<ProformaRefusal>(r)) << c.what;
+        EXPECT_EQ(std::get<ProformaRefusal>(r).text, c.text) << c.what;
+        EXPECT_EQ(std::get<ProformaRefusal>(r).focus, c.focus) << c.what;
+        EXPECT_EQ(StoredRows(db, {"Sld", "PerForma", "Batch"}), before) << c.what;
+        EXPECT_EQ(p->entry.header.billNo, "M00001") << c.what;
+        db.exec("DELETE FROM Sld");
+    }
+}

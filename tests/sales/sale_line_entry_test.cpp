@@ -320,3 +320,92 @@ TEST_F(SaleLineEntryTest, WorkstationsKeepTheirOwnLines) {
     db.exec("UPDATE Sld SET COUNTERNO = 'B'");
     EXPECT_EQ(third->listDocumentLines().lines.size(), 6);
 }
+
+// Figures no shop means are refused before anything is written, the message
+// naming the box and the cursor going back to it; the bounds themselves pass.
+TEST_F(SaleLineEntryTest, FiguresNoShopMeansAreRefusedNamingTheirBox) {
+    struct Case {
+        const char* what;
+        double qty, free, rate, disc, discRate;
+        QString told;  // "" : the line is written
+        EntryBox box;
+    };
+    const QString tooLarge = QStringLiteral(" is too large (above 1,00,00,00,000) !!");
+    const Case cases[] = {
+        {"a whole discount", 1, 0, 105, 100, 0, "", EntryBox::None},
+        {"free goods alone", 0, 2, 105, 0, 0, "", EntryBox::None},
+        {"the largest quantity", 1e9, 0, 1, 0, 0, "", EntryBox::None},
+        {"discount above 100 %", 1, 0, 105, 150, 0, "Disc% must be from 0 to 100 % !!",
+         EntryBox::Disc},
+        {"discount below 0", 1, 0, 105, -5, 0, "Disc% must be from 0 to 100 % !!", EntryBox::Disc},
+        {"a quantity below 0 with free goods", -1, 2, 105, 0, 0, "Qty must be more than 0 !!",
+         EntryBox::Qty},
+        {"free goods below 0", 2, -1, 105, 0, 0, "Free cannot be below 0 !!", EntryBox::Free},
+        {"a quantity past the bound", 1e10, 0, 105, 0, 0, "Qty" + tooLarge, EntryBox::Qty},
+        {"a rate past the bound", 1, 0, 1e10, 0, 0, "Rate" + tooLarge, EntryBox::Rate},
+        {"a rate below 0", 1, 0, -1, 0, 0, "Rate cannot be below 0 !!", EntryBox::Rate},
+        {"a total no column holds", 1e9, 0, 1e5, 0, 0, "Total is too large !!", EntryBox::Qty},
+        {"a document discount above 100 %", 1, 0, 105, 0, 150,
+         "Disc% must be from 0 to 100 % !!", EntryBox::DiscRate},
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM Sld");
+        auto e = entry();
+        e->header.discRate = c.discRate;
+        inst.prompts.told.clear();
+        e->line.icode = "A001";
+        e->leaveCode();
+        e->line.bhno = "B1";
+        e->line.qty = c.qty;
+        e->line.free = c.free;
+        e->line.rate = c.rate;
+        e->line.disc = c.disc;
+        const AddResult r = e->add();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(r.written) << c.what;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1) << c.what;
+            EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld").toDouble(), c.qty) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(r.written) << c.what;
+        EXPECT_EQ(r.focus, c.box) << c.what;
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told}) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0) << c.what;
+    }
+}
+
+// A line that would take the document's totals past what a column holds is
+// undone whole; the lines before it keep what they had.
+TEST_F(SaleLineEntryTest, ALineTakingTheTotalsPastTheColumnsIsUndone) {
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A003", "50,00,000", "10,00,000").written);
+    const QStringList before = StoredRows(db, {"Sld"});
+    inst.prompts.told.clear();
+    const AddResult r = addLine(*e, "A003", "50,00,000", "10,00,001");
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.focus, EntryBox::Qty);
+    EXPECT_EQ(inst.prompts.told, QStringList{"Net is too large !!"});
+    EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+}
+
+// A discount typed in rupees beyond the lines' worth is no percent a shop
+// gives: refused, the percent kept.
+TEST_F(SaleLineEntryTest, ARupeeDiscountBeyondTheLinesIsRefused) {
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A001", "2", "100", "B1").written);
+    e->header.discRate = 5;
+    const QStringList before = StoredRows(db, {"Sld"});
+    const std::optional<FigureRefused> r = e->discountFromRupees(201);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text, "Disc% must be from 0 to 100 % !!");
+    EXPECT_EQ(r->box, EntryBox::DiscRs);
+    EXPECT_EQ(e->header.discRate, 5);
+    EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+    EXPECT_FALSE(e->discountFromRupees(200));
+    EXPECT_DOUBLE_EQ(e->header.discRate, 100);
+    // A document discount no shop means is never written into the lines.
+    e->header.discRate = 101;
+    const QStringList whole = StoredRows(db, {"Sld"});
+    EXPECT_THROW(e->calcDocumentTaxes(), FigureRefusedError);
+    EXPECT_EQ(StoredRows(db, {"Sld"}), whole);
+}

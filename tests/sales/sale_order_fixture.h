@@ -9,7 +9,7 @@
 #include "db/app_context.h"
 #include "sales/sale_line_entry.h"
 #include "test_env.h"
-#include "typed_figure.h"
+#include "entry_figures.h"
 
 struct SaleOrderFixture : ::testing::Test {
     TestInstallation inst;

@@ -2,6 +2,7 @@
 #include "sales/sale_order_save.h"
 
 #include <QUrl>
+#include <cmath>
 
 #include "../common/loopback_peers.h"
 #include "billing/sale_bill.h"
@@ -117,6 +118,14 @@ TEST_F(OrderSave, RefusalsInTheirOrderWriteNothing) {
          OrderFocus::None, false},
         {"mobile", [](auto&, auto& b, auto&) { b.mobile = "98765"; }, "Invalid Mobile No ",
          OrderFocus::Mobile},
+        {"discount above 100 %", [](auto& e, auto&, auto&) { e.header.discRate = 150; },
+         "Disc% must be from 0 to 100 % !!", OrderFocus::DiscRate},
+        {"discount below 0", [](auto& e, auto&, auto&) { e.header.discRate = -1; },
+         "Disc% must be from 0 to 100 % !!", OrderFocus::DiscRate},
+        {"added charge", [](auto& e, auto&, auto&) { e.header.addCharge = 1e13; },
+         "Add Charge is too large !!", OrderFocus::AddCharge},
+        {"advance", [](auto& e, auto&, auto&) { e.header.advance = std::nan(""); },
+         "Advance is not a number !!", OrderFocus::Advance},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

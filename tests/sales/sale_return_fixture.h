@@ -13,7 +13,7 @@
 #include "sales/sale_line_entry.h"
 #include "sales/sale_return.h"
 #include "test_env.h"
-#include "typed_figure.h"
+#include "entry_figures.h"
 
 struct SaleReturnFixture : ::testing::Test {
     TestInstallation inst;

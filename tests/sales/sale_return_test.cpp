@@ -624,3 +624,77 @@ TEST_F(SaleReturnRules, WorkstationsSavingAtOnceNeverShareANumber) {
     EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 3 + total * 3);
     EXPECT_DOUBLE_EQ(itemQty("A001"), 5 + total * 3);
 }
+
+// A return line counts the goods that come back: free goods alone are a
+// return, a quantity below 0 is none. Refused figures name their box and
+// leave the lines and the stock as they were.
+TEST_F(SaleReturnRules, ReturnFiguresKeepTheReturnsOwnSignRule) {
+    struct Case {
+        const char* what;
+        QString qty, free, disc;
+        QString told;  // "" : the line is written
+        EntryBox box;
+    };
+    const Case cases[] = {
+        {"grouped digits", "1,50,000", "", "", "", EntryBox::None},
+        {"free goods alone", "0", "2", "", "", EntryBox::None},
+        {"a quantity below 0 with free goods", "-1", "2", "", "Qty cannot be below 0 !!",
+         EntryBox::Qty},
+        {"free goods below 0", "2", "-1", "", "Free cannot be below 0 !!", EntryBox::Free},
+        {"discount above 100 %", "1", "", "150", "Disc% must be from 0 to 100 % !!",
+         EntryBox::Disc},
+        {"a quantity past the bound", "10000000000", "", "",
+         "Qty is too large (above 1,00,00,00,000) !!", EntryBox::Qty},
+        {"nothing at all", "0", "", "", "Invalid Qty !!", EntryBox::Qty},
+    };
+    const QStringList tables{"Sld", "Batch", "Product"};
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM Sld");
+        auto e = entry();
+        const QStringList before = StoredRows(db, tables);
+        inst.prompts.told.clear();
+        const AddResult r = addLine(*e, "A001", c.qty, "100", "B1", c.free, c.disc);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(r.written) << c.what;
+            EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld").toDouble(), TypedFigure(c.qty))
+                << c.what;
+            continue;
+        }
+        EXPECT_FALSE(r.written) << c.what;
+        EXPECT_EQ(r.focus, c.box) << c.what;
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told}) << c.what;
+        EXPECT_EQ(StoredRows(db, tables), before) << c.what;
+    }
+}
+
+// The save refuses a document discount or a received amount no shop means
+// before anything is written.
+TEST_F(SaleReturnRules, TheSaveRefusesFiguresNoShopMeans) {
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A001", "10", "100", "B1").written);
+    struct Case {
+        const char* what;
+        double discRate, recAmt;
+        QString refusal;
+        EntryBox box;
+    };
+    const Case cases[] = {
+        {"discount above 100 %", 150, 0, "Discount @ must be from 0 to 100 % !!",
+         EntryBox::DiscRate},
+        {"discount below 0", -10, 0, "Discount @ must be from 0 to 100 % !!", EntryBox::DiscRate},
+        {"received amount no column holds", 0, 1e13, "Rec Amt is too large !!", EntryBox::Advance},
+    };
+    const QStringList tables{"Sld", "SalR", "LedTbl", "Batch"};
+    for (const Case& c : cases) {
+        e->header.discRate = c.discRate;
+        SaleReturnSaveInput in;
+        in.recAmt = c.recAmt;
+        const QStringList before = StoredRows(db, tables);
+        const SaleReturnOutcome o = SaveSaleReturn(*e, in, ctx());
+        EXPECT_FALSE(o.done) << c.what;
+        EXPECT_EQ(o.refusal, c.refusal) << c.what;
+        EXPECT_EQ(o.focus, c.box) << c.what;
+        EXPECT_EQ(StoredRows(db, tables), before) << c.what;
+    }
+    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
+}
