@@ -390,8 +390,8 @@ void frmBatch::cmdPrint_Click() {
         const Parameters p = LoadParameters(gMainConn, gInstDir);
         const std::optional<double> labels =
             aNoLabel->text().trimmed().isEmpty() ? std::nullopt : aNoLabel->value();
-        switch (PrintBatchLabels(p.BarCodeFormat, p.BarLebal, labels, b->icode, b->bhno,
-                                 b->lotNo)) {
+        switch (
+            PrintBatchLabels(p.BarCodeFormat, p.BarLebal, labels, b->icode, b->bhno, b->lotNo)) {
             case LabelPrint::Written:
                 ShowReportInViewer();
                 break;

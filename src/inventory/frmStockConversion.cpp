@@ -401,8 +401,7 @@ void frmStockConversion::cmdAdd_Click() {
     try {
         const ConvLine line = looseLine();
         error = AddConvLine(gCompanyConn, doc_, line,
-                            ConvStockForLine(gCompanyConn, doc_, line.icode, line.bhno,
-                                             cqty_));
+                            ConvStockForLine(gCompanyConn, doc_, line.icode, line.bhno, cqty_));
         if (error == kConvInvalidProduct)
             tell(error, false, PackedItemNamed(gCompanyConn, doc_) ? aIName : txtFIName);
     } catch (const AppError& e) {

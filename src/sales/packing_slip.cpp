@@ -294,14 +294,13 @@ int SaveSlip(const Db& db, PackingSlipState& slip, const SlipHeader& header) {
         RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({slipSeries()});
             const auto [qty, items] = slipTotals(db, slip.slipNo);
-            db.exec(
-                QStringLiteral(
-                    "UPDATE PSLIP SET ACNO = ?, ACNAME = ?, MOBILE = ?, AIRWAY = ?, COD = ?, "
-                    "REFNO = ?, EMAIL = ?, CUSTNAME = ?, ADD1 = ?, ADD2 = ?, ADD3 = ?, X = ?, "
-                    "Y = ?, Z = ?, WT = ?, TQTY = ?, TITEM = ? WHERE SLIPNO = ?"),
-                {h.acno, h.acname, h.mobile, h.airway, h.cod, h.refNo, h.email, h.custName, h.add1,
-                 h.add2, h.add3, PlainNumber(h.x), PlainNumber(h.y), PlainNumber(h.z),
-                 PlainNumber(h.wt), wholeQty(qty), items, slip.slipNo});
+            db.exec(QStringLiteral(
+                        "UPDATE PSLIP SET ACNO = ?, ACNAME = ?, MOBILE = ?, AIRWAY = ?, COD = ?, "
+                        "REFNO = ?, EMAIL = ?, CUSTNAME = ?, ADD1 = ?, ADD2 = ?, ADD3 = ?, X = ?, "
+                        "Y = ?, Z = ?, WT = ?, TQTY = ?, TITEM = ? WHERE SLIPNO = ?"),
+                    {h.acno, h.acname, h.mobile, h.airway, h.cod, h.refNo, h.email, h.custName,
+                     h.add1, h.add2, h.add3, PlainNumber(h.x), PlainNumber(h.y), PlainNumber(h.z),
+                     PlainNumber(h.wt), wholeQty(qty), items, slip.slipNo});
         });
     }
     slip.slipNo = ProposedSlipNo(db);

@@ -24,12 +24,18 @@ double asShown(double v) { return RoundHalfAway(v, 2); }
 // Where the cursor goes for a figure the entry refused.
 ProformaBox proformaBoxOf(EntryBox box) {
     switch (box) {
-        case EntryBox::Qty: return ProformaBox::Qty;
-        case EntryBox::Free: return ProformaBox::Free;
-        case EntryBox::Rate: return ProformaBox::Rate;
-        case EntryBox::Disc: return ProformaBox::Disc;
-        case EntryBox::DiscRate: return ProformaBox::DiscRate;
-        default: return ProformaBox::None;
+        case EntryBox::Qty:
+            return ProformaBox::Qty;
+        case EntryBox::Free:
+            return ProformaBox::Free;
+        case EntryBox::Rate:
+            return ProformaBox::Rate;
+        case EntryBox::Disc:
+            return ProformaBox::Disc;
+        case EntryBox::DiscRate:
+            return ProformaBox::DiscRate;
+        default:
+            return ProformaBox::None;
     }
 }
 
@@ -539,8 +545,7 @@ void ProformaInvoice::leaveName() {
     if (!item.isEmpty()) {
         line.icode = NullText(item[0][0]);
         line.taxCode = NullText(item[0][1]);
-        if (name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0)
-            line.qty = 1;
+        if (name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) line.qty = 1;
         entry.applyBillingRate();
         if (line.rate <= 0) line.rate = NullVal(item[0][2]);
     }
@@ -746,8 +751,8 @@ ProformaStep ProformaInvoice::addLine() {
         touched.append({icode, bhno});
         UpdateDocumentStock(db_, touched);
         // The document's totals with this line must fit their columns.
-        if (const auto refused = entry.checkTotals(
-                ProformaInvoiceTotals(db_, listLines(), entry.header.discRate)))
+        if (const auto refused =
+                entry.checkTotals(ProformaInvoiceTotals(db_, listLines(), entry.header.discRate)))
             throw FigureRefusedError(*refused);
         return true;
     });

@@ -57,7 +57,19 @@ BillTotals ProformaInvoiceTotals(const Db& db, const QList<ProformaInvoiceLine>&
 SheetRows ProformaExportSheet(const QString& billNo, const QList<ProformaInvoiceLine>& lines);
 
 // Where the cursor goes after a step of the entry.
-enum class ProformaBox { None, Date, AcName, ICode, IName, Qty, Free, Rate, Disc, BatchList, DiscRate };
+enum class ProformaBox {
+    None,
+    Date,
+    AcName,
+    ICode,
+    IName,
+    Qty,
+    Free,
+    Rate,
+    Disc,
+    BatchList,
+    DiscRate
+};
 
 struct ProformaStep {
     bool written = false;        // a line was written
@@ -82,7 +94,7 @@ public:
 
     SaleLineEntry entry;  // the header boxes and the entry row
     ProformaSettings settings;
-    QString address, remark;           // header boxes the line entry does not hold
+    QString address, remark;  // header boxes the line entry does not hold
     double recAmt = 0;
     bool documentRead = false;         // the number shown is a stored proforma that was read
     QString savedBillNo;               // the proforma the last save wrote (printed)

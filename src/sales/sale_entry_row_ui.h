@@ -1,6 +1,7 @@
 #pragma once
 // The entry row the sale documents key their lines in (order, return): its
-// boxes and their layout, built once for every such screen.
+// boxes and their layout, built once for every such screen; and how every
+// sales screen shows its figures and the ones its rules refuse.
 #include <QString>
 #include <functional>
 

@@ -61,9 +61,20 @@ struct SaleDocTotals {
 };
 
 enum class EntryBox {
-    None, Date, ICode, IName, Qty, Free, Rate, Disc, BatchList,
+    None,
+    Date,
+    ICode,
+    IName,
+    Qty,
+    Free,
+    Rate,
+    Disc,
+    BatchList,
     // The document's own figure boxes.
-    DiscRate, DiscRs, AddCharge, Advance
+    DiscRate,
+    DiscRs,
+    AddCharge,
+    Advance
 };
 
 // A figure no shop means: the message names the box, the cursor goes back
@@ -177,7 +188,8 @@ public:
     // --- Taxes and totals ---
     // Recomputes the lines of this number, series and counter, writes their
     // tax columns (inside the caller's action when one is open) and keeps
-    // the totals.
+    // the totals. A document discount no shop means throws
+    // FigureRefusedError before anything is written.
     const SaleDocTotals& calcDocumentTaxes();
     // The totals without writing anything.
     SaleDocTotals computeTotals() const;

@@ -25,7 +25,18 @@ struct SaleOrderBoxes {
     double returnAmt = 0;  // the order itself never fills its return box
 };
 
-enum class OrderFocus { None, PoNo, Branch, Time, AcName, Lines, Mobile, DiscRate, AddCharge, Advance };
+enum class OrderFocus {
+    None,
+    PoNo,
+    Branch,
+    Time,
+    AcName,
+    Lines,
+    Mobile,
+    DiscRate,
+    AddCharge,
+    Advance
+};
 
 struct OrderMessage {
     QString title, text;

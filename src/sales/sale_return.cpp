@@ -389,7 +389,8 @@ EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
     if (row.size() < kFinderColumns) return step;
     // Headings, the empty row and the totals row carry no bill number.
     if (row.value(FinderBillNo).trimmed().isEmpty() || row == SaleFinderHeadings()) return step;
-    const double disc = gridFigure(row.value(FinderItemDisc)) + gridFigure(row.value(FinderBillDisc));
+    const double disc =
+        gridFigure(row.value(FinderItemDisc)) + gridFigure(row.value(FinderBillDisc));
     const QString barcode = row.value(FinderBarcode).trimmed();
     if (!barcode.isEmpty()) {
         e.clearLineEntry();

@@ -243,7 +243,8 @@ TEST_F(AdjmentForm, TheCountedQuantityIsReadAsTyped) {
         QString told;  // "" : stored
         double qnty;   // against the 10 of B1
     };
-    const Case cases[] = {{"1,200", "", 1190}, {"1,50,000", "", 149990}, {"12,34", "Invalid Data", 0}};
+    const Case cases[] = {
+        {"1,200", "", 1190}, {"1,50,000", "", 149990}, {"12,34", "Invalid Data", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actual);
         exec("DELETE FROM Sld");

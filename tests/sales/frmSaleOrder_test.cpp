@@ -238,8 +238,8 @@ TEST_F(SaleOrderScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
     struct Case {
         const char* what;
         QString qty, free, rate, disc;
-        QString told;     // "" : the line is written
-        QString box;      // where the cursor is after a refusal
+        QString told;  // "" : the line is written
+        QString box;   // where the cursor is after a refusal
         double qnty = 0, storedRate = 0;
     };
     const QString tooLarge = QStringLiteral(" is too large (above 1,00,00,00,000) !!");
@@ -248,15 +248,14 @@ TEST_F(SaleOrderScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
         {"grouped rate", "2", "", "1,250", "", "", "", 2, 1250},
         {"Indian grouping", "1,50,000", "", "", "", "", "", 150000, 50},
         {"a comma that groups nothing", "12,34", "", "", "", "Invalid Data", "txtQty"},
-        {"discount above 100 %", "1", "", "", "150", "Disc% must be from 0 to 100 % !!",
-         "txtDisc"},
+        {"discount above 100 %", "1", "", "", "150", "Disc% must be from 0 to 100 % !!", "txtDisc"},
         {"a quantity below 0 with free goods", "-1", "2", "", "", "Qty must be more than 0 !!",
          "txtQty"},
         {"free goods below 0", "1", "-2", "", "", "Free cannot be below 0 !!", "txtFree"},
         {"a quantity past the bound", "10000000000", "", "", "", "Qty" + tooLarge, "txtQty"},
         {"a rate past the bound", "1", "", "10000000000", "", "Rate" + tooLarge, "txtRate"},
-        {"a total no column holds", "1,00,00,00,000", "", "1,00,000", "",
-         "Total is too large !!", "txtQty"},
+        {"a total no column holds", "1,00,00,00,000", "", "1,00,000", "", "Total is too large !!",
+         "txtQty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

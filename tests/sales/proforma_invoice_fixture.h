@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "common/parameters.h"
+#include "entry_figures.h"
 #include "sale_order_fixture.h"
 #include "sales/proforma_invoice.h"
-#include "entry_figures.h"
 
 struct ProformaFixture : SaleOrderFixture {
     void SetUp() override {

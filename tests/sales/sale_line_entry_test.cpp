@@ -108,10 +108,10 @@ TEST_F(SaleLineEntryTest, ApplyBillingRateByChoice) {
         QString taxCode;
     };
     const Case cases[] = {
-        {"MRP", "B1", 120, "G18"},         {"SRate", "B1", 100, "G18"},
-        {"PRate", "B1", 80, "G18"},        {"NRate", "B1", 90, "G18"},
-        {"SRate2", "B1", 42, "KEEP"},      {"MRP+Tax", "B1", 141.6, "S0%"},
-        {"SRate+Tax", "B1", 118, "S0%"},   {"Cost", "B1", 7, "KEEP"},
+        {"MRP", "B1", 120, "G18"},       {"SRate", "B1", 100, "G18"},
+        {"PRate", "B1", 80, "G18"},      {"NRate", "B1", 90, "G18"},
+        {"SRate2", "B1", 42, "KEEP"},    {"MRP+Tax", "B1", 141.6, "S0%"},
+        {"SRate+Tax", "B1", 118, "S0%"}, {"Cost", "B1", 7, "KEEP"},
         {"MRP", "", 7, "KEEP"},
     };
     for (const Case& c : cases) {
@@ -345,8 +345,8 @@ TEST_F(SaleLineEntryTest, FiguresNoShopMeansAreRefusedNamingTheirBox) {
         {"a rate past the bound", 1, 0, 1e10, 0, 0, "Rate" + tooLarge, EntryBox::Rate},
         {"a rate below 0", 1, 0, -1, 0, 0, "Rate cannot be below 0 !!", EntryBox::Rate},
         {"a total no column holds", 1e9, 0, 1e5, 0, 0, "Total is too large !!", EntryBox::Qty},
-        {"a document discount above 100 %", 1, 0, 105, 0, 150,
-         "Disc% must be from 0 to 100 % !!", EntryBox::DiscRate},
+        {"a document discount above 100 %", 1, 0, 105, 0, 150, "Disc% must be from 0 to 100 % !!",
+         EntryBox::DiscRate},
     };
     for (const Case& c : cases) {
         db.exec("DELETE FROM Sld");

@@ -7,9 +7,9 @@
 
 #include "common/nulls.h"
 #include "db/app_context.h"
+#include "entry_figures.h"
 #include "sales/sale_line_entry.h"
 #include "test_env.h"
-#include "entry_figures.h"
 
 struct SaleOrderFixture : ::testing::Test {
     TestInstallation inst;

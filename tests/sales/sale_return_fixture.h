@@ -10,10 +10,10 @@
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "db/app_context.h"
+#include "entry_figures.h"
 #include "sales/sale_line_entry.h"
 #include "sales/sale_return.h"
 #include "test_env.h"
-#include "entry_figures.h"
 
 struct SaleReturnFixture : ::testing::Test {
     TestInstallation inst;
