@@ -14,7 +14,8 @@
 namespace {
 
 QString num(double v) { return PlainNumber(v); }
-// The weight a scale barcode reads, as a number.
+// A scale reading's weight as a number, whether the reading holds its
+// digits or the number itself.
 double weight(const QString& text) { return ParseNumberEntry(text).value_or(0); }
 [[maybe_unused]] double weight(double v) { return v; }
 
