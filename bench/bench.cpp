@@ -877,12 +877,12 @@ private:
                 QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"),
                                   {firstBatch + rng.bounded(batchCount_)});
                 if (!b.next()) throw AppError(QStringLiteral("no batch"));
-                e.line = EntryLine{};
+                e.line = SaleEntryLine{};
                 e.line.icode = b.value(0).toString();
                 e.leaveCode();
                 e.line.bhno = b.value(1).toString();
-                e.line.qty = QStringLiteral("1");
-                e.line.rate = PlainNumber(std::max(1.0, b.value(2).toDouble()) + l);
+                e.line.qty = 1;
+                e.line.rate = std::max(1.0, b.value(2).toDouble()) + l;
                 bool written = false;
                 const double ms = timeMs([&] { written = e.add().written; });
                 if (!written) throw AppError(QStringLiteral("order line refused"));

@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 #include <cmath>
 
-#include "common/entry_values.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "db/like.h"
@@ -247,10 +246,9 @@ int UpdateSaleNetRates(const Db& db, const std::function<void(int, int)>& progre
 }
 
 LabelPrint PrintBatchLabels(const QString& format, const QString& caption,
-                            const QString& labelsText, const QString& icode, const QString& bhno,
+                            std::optional<double> typed, const QString& icode, const QString& bhno,
                             const QString& lotNo) {
     const QString quote = QStringLiteral("\"");
-    const auto typed = labelsText.trimmed().isEmpty() ? std::nullopt : ParseNumberEntry(labelsText);
     const int labels = typed ? int(std::trunc(*typed)) : 0;
     const auto needNumber = [&] {
         if (!typed) throw AppError(QStringLiteral("The number of labels is not a number."));

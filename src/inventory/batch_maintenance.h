@@ -103,9 +103,10 @@ enum class LabelPrint {
     NoLayout,  // the format has no label layout on this screen
 };
 // The label dispatch of the batch screen on the format name (exact). The
-// label count is the whole part of the number typed; for the formats that
-// need one, a text that is not a number is an AppError.
+// label count is the whole part of the number typed (nothing: the box is
+// empty or holds no number); for the formats that need one, nothing is an
+// AppError.
 LabelPrint PrintBatchLabels(const QString& format, const QString& caption,
-                            const QString& labelsText, const QString& icode, const QString& bhno,
+                            std::optional<double> typed, const QString& icode, const QString& bhno,
                             const QString& lotNo);
 QString NoLabelLayoutMessage(const QString& format);

@@ -278,6 +278,8 @@ void frmAdjment::leaveBatch() {
         const AdjBatchStock s =
             LeaveAdjBatch(gCompanyConn, aICode->text(), aBHNo->text(), txtONRate->currentText());
         if (!s.found) return;
+        cqty_ = s.curQty;
+        rate_ = s.rate;
         txtCQty->setText(PlainNumber(s.curQty));
         aRate->setText(PlainNumber(s.rate));
     } catch (const AppError& e) {
@@ -292,6 +294,7 @@ void frmAdjment::leaveBarcode() {
         aIName->setText(h.iname);
         aICode->setText(h.icode);
         aBHNo->setText(h.bhno);
+        cqty_ = h.curQty;
         txtCQty->setText(PlainNumber(h.curQty));
     } catch (const AppError& e) {
         TellError(e.text());
@@ -300,9 +303,9 @@ void frmAdjment::leaveBarcode() {
 
 void frmAdjment::leaveActualQty() {
     if (txtActQty->text().trimmed().isEmpty() || !txtActQty->value()) return;
-    const double adj = txtActQty->number() - LeadingNumber(txtCQty->text());
+    const double adj = txtActQty->number() - cqty_;
     txtAdjStk->setText(PlainNumber(adj));
-    txtValues->setText(PlainNumber(adj * LeadingNumber(aRate->text())));
+    txtValues->setText(PlainNumber(adj * rate_));
 }
 
 void frmAdjment::SaveAdjLine() {
@@ -315,8 +318,8 @@ void frmAdjment::SaveAdjLine() {
     e.iname = aIName->text();
     e.icode = aICode->text();
     e.bhno = aBHNo->text();
-    e.actual = txtActQty->value() ? txtActQty->text() : QString();
-    e.rate = LeadingNumber(aRate->text());
+    if (!txtActQty->text().trimmed().isEmpty()) e.actual = txtActQty->value();
+    e.rate = rate_;
     e.vdate = txtVdate->date().value_or(QDate());
     e.remark = txtRemark->text();
     AdjLineResult r;
@@ -341,6 +344,7 @@ void frmAdjment::SaveAdjLine() {
     txtSrNo->blockSignals(true);
     txtSrNo->setText(r.billno);
     txtSrNo->blockSignals(false);
+    cqty_ = r.current;
     txtCQty->setText(PlainNumber(r.current));
     ClearEntry();
     LoadAdjDocument();

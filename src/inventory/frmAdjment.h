@@ -88,6 +88,8 @@ private:
     bool saving_ = false;
     // The shown document holds stored lines: lines go to its number as it is.
     bool numberTaken_ = false;
+    // The batch's stock and rate the hidden boxes show, as numbers.
+    double cqty_ = 0, rate_ = 0;
 };
 
 // Registers the stock adjustment and stock conversion screens.

@@ -388,8 +388,10 @@ void frmBatch::cmdPrint_Click() {
     if (!b) return;
     try {
         const Parameters p = LoadParameters(gMainConn, gInstDir);
-        switch (PrintBatchLabels(p.BarCodeFormat, p.BarLebal, aNoLabel->text(), b->icode, b->bhno,
-                                 b->lotNo)) {
+        const std::optional<double> labels =
+            aNoLabel->text().trimmed().isEmpty() ? std::nullopt : aNoLabel->value();
+        switch (
+            PrintBatchLabels(p.BarCodeFormat, p.BarLebal, labels, b->icode, b->bhno, b->lotNo)) {
             case LabelPrint::Written:
                 ShowReportInViewer();
                 break;

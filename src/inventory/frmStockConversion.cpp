@@ -294,7 +294,7 @@ void frmStockConversion::LoadConversionLines() {
         TellError(e.text());
     }
     drawGrid();
-    txtFPRate->setText(doc_.fprate);
+    txtFPRate->setText(PlainNumber(doc_.fprate));
 }
 
 void frmStockConversion::INAME_LIST() {
@@ -330,10 +330,10 @@ void frmStockConversion::readBoxes() {
     doc_.finame = txtFIName->text();
     doc_.fbhno = txtFBhno->text();
     doc_.fbarcode = txtFBarcode->text();
-    doc_.fqty = txtFQty->text();
-    doc_.fmrp = txtFMRP->text();
-    doc_.fsrate = txtFSRATE->text();
-    doc_.fprate = txtFPRate->text();
+    doc_.fqty = txtFQty->number();
+    doc_.fmrp = txtFMRP->number();
+    doc_.fsrate = txtFSRATE->number();
+    doc_.fprate = txtFPRate->number();
     doc_.fexp = txtFExp->text();
     doc_.fmfg = txtFMfg->text();
     doc_.fsize = txtFSSize->text();
@@ -349,9 +349,9 @@ ConvLine frmStockConversion::looseLine() const {
     l.icode = aICode->text();
     l.iname = aIName->text();
     l.bhno = aBHNo->text();
-    l.q = LeadingNumber(txtQty->text());
-    l.rate = LeadingNumber(txtPRate->text());
-    l.mrp = LeadingNumber(txtMRP->text());
+    l.q = txtQty->number();
+    l.rate = txtPRate->number();
+    l.mrp = txtMRP->number();
     l.lotNo = txtBarcode->text();
     l.size = size_;
     l.colour = colour_;
@@ -362,14 +362,14 @@ ConvLine frmStockConversion::looseLine() const {
 
 void frmStockConversion::LineTotals() {
     ConvLine l = looseLine();
-    ConvLineTotals(l, LeadingNumber(txtFQty->text()));
+    ConvLineTotals(l, txtFQty->number());
     txtITotal->setText(ConvAmountPerUnit(l));
     txtTqty->setText(l.totalQty);
     txtTotal->setText(l.totalValue);
 }
 
 void frmStockConversion::RecalcGridTotals() {
-    doc_.fqty = txtFQty->text();
+    doc_.fqty = txtFQty->number();
     ::RecalcGridTotals(doc_);  // a change of N leaves the cost rate
     drawGrid();
 }
@@ -383,6 +383,7 @@ void frmStockConversion::clearLoose() {
     colour_.clear();
     mfg_.clear();
     exp_.clear();
+    cqty_ = 0;
 }
 
 void frmStockConversion::tell(const QString& text, bool companyTitle, QWidget* focus) {
@@ -400,8 +401,7 @@ void frmStockConversion::cmdAdd_Click() {
     try {
         const ConvLine line = looseLine();
         error = AddConvLine(gCompanyConn, doc_, line,
-                            ConvStockForLine(gCompanyConn, doc_, line.icode, line.bhno,
-                                             LeadingNumber(txtCQty->text())));
+                            ConvStockForLine(gCompanyConn, doc_, line.icode, line.bhno, cqty_));
         if (error == kConvInvalidProduct)
             tell(error, false, PackedItemNamed(gCompanyConn, doc_) ? aIName : txtFIName);
     } catch (const AppError& e) {
@@ -414,7 +414,7 @@ void frmStockConversion::cmdAdd_Click() {
     if (error == kConvInvalidItemCode) return tell(error, true, aIName);
     if (!error.isEmpty()) return tell(error, true, txtQty);
     drawGrid();
-    txtFPRate->setText(doc_.fprate);
+    txtFPRate->setText(PlainNumber(doc_.fprate));
     clearLoose();
     txtBarcode->setFocus();
 }
@@ -446,7 +446,7 @@ void frmStockConversion::cmdDelete_Click() {
     if (prompts().ask(kAppTitle, kDeleteLine, Icon::Critical) == Answer::Yes && row >= 0 &&
         row < doc_.lines.size()) {
         DeleteConvLine(doc_, row);
-        txtFPRate->setText(doc_.fprate);
+        txtFPRate->setText(PlainNumber(doc_.fprate));
     }
     doc_.mode = ConvLineMode::New;
     doc_.editedRow = -1;
@@ -573,6 +573,7 @@ void frmStockConversion::leaveLooseBatch() {
         mfg_ = b.mfg;
         exp_ = b.exp;
         txtBarcode->setText(b.lotNo);
+        cqty_ = b.curQty;
         txtCQty->setText(PlainNumber(b.curQty));
     } catch (const AppError& e) {
         TellError(e.text());
@@ -599,6 +600,7 @@ void frmStockConversion::leaveBarcode() {
         aIName->setText(h.iname);
         aICode->setText(h.icode);
         aBHNo->setText(h.bhno);
+        cqty_ = h.curQty;
         txtCQty->setText(PlainNumber(h.curQty));
     } catch (const AppError& e) {
         TellError(e.text());

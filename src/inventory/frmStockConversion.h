@@ -126,5 +126,6 @@ private:
     PickBox* batchPickF_ = nullptr;
     // Working values of the loose batch, for grid columns 11 to 14.
     QString size_, colour_, mfg_, exp_;
+    double cqty_ = 0;  // the loose batch's stock txtCQty shows
     bool enterAsTab_ = true;
 };

@@ -48,12 +48,11 @@ AdjLineResult SaveAdjLine(const Db& db, const AdjLineEntry& e) {
         r.error = kAdjInvalidBatch;
         return r;
     }
-    bool ok = false;
-    const double actual = e.actual.trimmed().toDouble(&ok);
-    if (e.actual.trimmed().isEmpty() || !ok) {
+    if (!e.actual) {
         r.error = kAdjInvalidEntry;
         return r;
     }
+    const double actual = *e.actual;
     if (!e.vdate.isValid()) {
         r.error = kAdjInvalidDate;
         return r;

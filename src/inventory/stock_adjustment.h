@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "common/document_number.h"
 #include "db/database.h"
@@ -33,7 +34,7 @@ struct AdjLineEntry {
     QString billno;       // txtSrNo
     bool numberTaken = false;  // the document already holds lines stored from this screen
     QString iname, icode, bhno;
-    QString actual;       // txtActQty as typed
+    std::optional<double> actual;  // txtActQty; nothing when empty or no number
     double rate = 0;      // aRate
     QDate vdate;          // invalid: "Invalid Date !!"
     QString remark;

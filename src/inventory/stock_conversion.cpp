@@ -63,7 +63,7 @@ void ConvLineTotals(ConvLine& l, double units) {
 }
 
 void RecalcGridTotals(ConvDocument& d) {
-    const double n = LeadingNumber(d.fqty);
+    const double n = d.fqty;
     for (ConvLine& l : d.lines) {
         const double tq = l.q * n;
         l.totalQty = PlainNumber(tq);
@@ -73,8 +73,9 @@ void RecalcGridTotals(ConvDocument& d) {
 
 void SumCostRate(ConvDocument& d) {
     double sum = 0;
-    for (const ConvLine& l : d.lines) sum += ConvAmountPerUnit(l).toDouble();
-    d.fprate = PlainNumber(sum);
+    // Each row's amount as column 6 shows it, to the paisa.
+    for (const ConvLine& l : d.lines) sum += RoundHalfAway(l.q * l.rate, 2);
+    d.fprate = sum;
 }
 
 double ConvStockForLine(const Db& db, const ConvDocument& d, const QString& icode,
@@ -87,7 +88,7 @@ double ConvStockForLine(const Db& db, const ConvDocument& d, const QString& icod
 }
 
 QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double currentStock) {
-    const double n = LeadingNumber(d.fqty);
+    const double n = d.fqty;
     if (!PackedItemNamed(db, d)) return kConvInvalidProduct;
     if (n <= 0) return kConvInvalidQty;
     if (!ProductNamed(db, line.iname)) return kConvInvalidProduct;
@@ -159,8 +160,7 @@ void LoadConversionLines(const Db& db, ConvDocument& d) {
 
 ConvSaveResult SaveConversion(const Db& db, ConvDocument& d) {
     ConvSaveResult r;
-    const double mrp = LeadingNumber(d.fmrp), srate = LeadingNumber(d.fsrate),
-                 prate = LeadingNumber(d.fprate), n = LeadingNumber(d.fqty);
+    const double mrp = d.fmrp, srate = d.fsrate, prate = d.fprate, n = d.fqty;
     if (mrp <= 0) r.error = kConvInvalidMrp;
     else if (srate <= 0) r.error = kConvInvalidSaleRate;
     else if (prate <= 0) r.error = kConvInvalidCostRate;
@@ -238,8 +238,8 @@ ConvSaveResult SaveConversion(const Db& db, ConvDocument& d) {
                 const double tq = l.q * n;
                 const QVariant nullNum{QMetaType(QMetaType::Double)};
                 db.exec(insert, {billno, date, d.remark, QStringLiteral("M"), srno, l.icode,
-                                 l.iname, l.bhno, tq, Money(l.rate).toDouble(),
-                                 tq * Money(l.rate).toDouble(), l.mrp, PlainNumber(l.q),
+                                 l.iname, l.bhno, tq, RoundHalfAway(l.rate, 2),
+                                 tq * RoundHalfAway(l.rate, 2), l.mrp, PlainNumber(l.q),
                                  ConvAmountPerUnit(l), l.lotNo, none, none, none, none, nullNum,
                                  nullNum});
                 touched.push_back({l.icode, l.bhno});

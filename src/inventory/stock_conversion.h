@@ -46,7 +46,7 @@ struct ConvDocument {
     bool loaded = false;  // the number is a saved conversion (re-saved under it)
     QDate vdate;
     QString ficode, finame, fbhno = QStringLiteral("Auto"), fbarcode;
-    QString fqty, fmrp, fsrate, fprate;  // boxes as typed
+    double fqty = 0, fmrp = 0, fsrate = 0, fprate = 0;  // as their boxes read them
     QString fexp, fmfg, fsize, fcolour, fstyle, fbrand, ffit, remark;
     QList<ConvLine> lines;
     ConvLineMode mode = ConvLineMode::New;

@@ -27,6 +27,7 @@
 #include "db/app_error.h"
 #include "printing/report_render_ui.h"
 #include "printing/report_stream.h"
+#include "sales/sale_entry_row_ui.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 
@@ -283,10 +284,10 @@ SlipHeader frmPackingSlip::header() const {
     h.add1 = txtAdd1->text();
     h.add2 = txtAdd2->text();
     h.add3 = txtadd3->text();
-    h.x = txtX->text();
-    h.y = txtY->text();
-    h.z = txtZ->text();
-    h.wt = txtWT->text();
+    h.x = txtX->number();
+    h.y = txtY->number();
+    h.z = txtZ->number();
+    h.wt = txtWT->number();
     h.airway = txtAirwayBill->text();
     h.refNo = txtRefNo->text();
     h.cod = txtCOD->currentText();
@@ -302,10 +303,10 @@ void frmPackingSlip::showHeader(const SlipHeader& h) {
     txtAdd1->setText(h.add1);
     txtAdd2->setText(h.add2);
     txtadd3->setText(h.add3);
-    txtX->setText(h.x);
-    txtY->setText(h.y);
-    txtZ->setText(h.z);
-    txtWT->setText(h.wt);
+    ShowFigure(txtX, h.x);
+    ShowFigure(txtY, h.y);
+    ShowFigure(txtZ, h.z);
+    ShowFigure(txtWT, h.wt);
     txtAirwayBill->setText(h.airway);
     txtRefNo->setText(h.refNo);
     const int cod = txtCOD->findText(h.cod);
@@ -391,6 +392,9 @@ void frmPackingSlip::LV2_DblClick() {
 void frmPackingSlip::Command3_Click() { save(); }
 
 bool frmPackingSlip::save() {
+    // A size or weight that is no number is never written as 0.
+    for (NumberBox* b : {txtX, txtY, txtZ, txtWT})
+        if (!b->check()) return false;
     try {
         SaveSlip(gCompanyConn, slip_, header());
         showSlipNo();

@@ -40,6 +40,7 @@
 #include "printing/report_stream.h"
 #include "printing/sale_bill_print_ui.h"
 #include "printing/text_documents.h"
+#include "sales/sale_entry_row_ui.h"
 #include "sales/sale_order.h"
 #include "shell/form_manager_ui.h"
 
@@ -122,13 +123,11 @@ void frmPerformaInv::layoutControls() {
     txtICode = NamedEdit(Pt2, "txtICode", this);
     txtIName = NamedEdit(Pt2, "txtIName", this);
     txtBHNo = NamedEdit(Pt2, "txtBHNo", this);
-    txtQty = new NumberBox(Pt2, "txtQty", NumberKind(), this);
-    txtFree = new NumberBox(Pt2, "txtFree", NumberKind(), this);
-    txtRate = new NumberBox(Pt2, "txtRate", NumberKind(), this);
-    txtDisc = new NumberBox(Pt2, "txtDisc", NumberKind(), this);
-    txtTotal = new NumberBox(Pt2, "txtTotal", NumberKind(), this);
-    txtTotal->setReadOnly(true);
-    txtTotal->setFocusPolicy(Qt::NoFocus);
+    txtQty = new NumberBox(Pt2, "txtQty", kSignedFigure, this);
+    txtFree = new NumberBox(Pt2, "txtFree", kSignedFigure, this);
+    txtRate = new NumberBox(Pt2, "txtRate", kSignedFigure, this);
+    txtDisc = new NumberBox(Pt2, "txtDisc", kSignedFigure, this);
+    txtTotal = TotalBox(Pt2, "txtTotal");
     cmdAdd = NamedButton(Pt2, QStringLiteral("&Add"), "cmdAdd");
     cmdAdd->installEventFilter(this);
     txtID = NamedLabel(Pt2, QString(), "txtID");
@@ -161,7 +160,7 @@ void frmPerformaInv::layoutControls() {
     txtSAmt = TotalBox(this, "txtSAmt");
     Label16 = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
     Label16->installEventFilter(this);
-    txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
+    txtDiscRate = new NumberBox(this, "txtDiscRate", kSignedFigure, this);
     txtDiscAmt = TotalBox(this, "txtDiscAmt");
     txtTaxAmt = TotalBox(this, "txtTaxAmt");
     txtBamt = TotalBox(this, "txtBamt");
@@ -406,34 +405,33 @@ void frmPerformaInv::pullHeader() {
     h.acNo = txtAcNo->text().trimmed();
     h.acName = txtAcName->text();
     h.salesman = txtSMan->currentText();
-    h.discRate = txtDiscRate->text();
+    h.discRate = txtDiscRate->number();
     p_->address = txtAdd->text();
     p_->remark = txtRemark->text();
-    p_->recAmt = txtRecAmt->text();
+    p_->recAmt = txtRecAmt->number();
 }
 
 void frmPerformaInv::pullLine() {
-    EntryLine& l = p_->entry.line;
+    SaleEntryLine& l = p_->entry.line;
     l.icode = txtICode->text();
     l.iname = txtIName->text();
     l.bhno = txtBHNo->text();
-    l.qty = txtQty->text();
-    l.free = txtFree->text();
-    l.rate = txtRate->text();
-    l.disc = txtDisc->text();
-    l.total = txtTotal->text();
+    l.qty = txtQty->number();
+    l.free = txtFree->number();
+    l.rate = txtRate->number();
+    l.disc = txtDisc->number();
 }
 
 void frmPerformaInv::pushLine() {
-    const EntryLine& l = p_->entry.line;
+    const SaleEntryLine& l = p_->entry.line;
     txtICode->setText(l.icode);
     txtIName->setText(l.iname);
     txtBHNo->setText(l.bhno);
-    txtQty->setText(l.qty);
-    txtFree->setText(l.free);
-    txtRate->setText(l.rate);
-    txtDisc->setText(l.disc);
-    txtTotal->setText(l.total);
+    ShowFigure(txtQty, l.qty);
+    ShowFigure(txtFree, l.free);
+    ShowFigure(txtRate, l.rate);
+    ShowFigure(txtDisc, l.disc);
+    ShowFigure(txtTotal, l.total);
     txtID->setText(p_->entry.editId ? QString::number(p_->entry.editId) : QString());
 }
 
@@ -480,8 +478,17 @@ void frmPerformaInv::focusBox(ProformaBox box) {
         case ProformaBox::Qty:
             txtQty->setFocus();
             break;
+        case ProformaBox::Free:
+            txtFree->setFocus();
+            break;
         case ProformaBox::Rate:
             (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtQty)->setFocus();
+            break;
+        case ProformaBox::Disc:
+            txtDisc->setFocus();
+            break;
+        case ProformaBox::DiscRate:
+            txtDiscRate->setFocus();
             break;
         case ProformaBox::BatchList:
             break;
@@ -511,11 +518,11 @@ void frmPerformaInv::ReadPerforma() {
             if (const QDate d = DateFromText(h.dateText); d.isValid()) aVdate->setDate(d);
             txtAcNo->setText(h.acNo);
             txtAcName->setText(h.acName);
-            txtDiscRate->setText(h.discRate);
+            ShowFigure(txtDiscRate, h.discRate);
             txtSMan->setCurrentText(h.salesman);
             txtRemark->setText(p_->remark);
             txtAdd->setText(p_->address);
-            txtRecAmt->setText(p_->recAmt);
+            ShowFigure(txtRecAmt, p_->recAmt);
         }
         ShowPerformaLines();
     } catch (const AppError& e) {
@@ -565,6 +572,7 @@ void frmPerformaInv::cmdnew_Click() {
         cmdSavePrint->setEnabled(true);
         return;
     }
+    if (!CheckEntryBoxes(this)) return;
     pullHeader();
     std::variant<SavedProforma, ProformaRefusal> r;
     try {
@@ -788,6 +796,7 @@ void frmPerformaInv::leaveQty() {
 }
 
 void frmPerformaInv::cmdAdd_Click() {
+    if (!CheckEntryBoxes(Pt2)) return;
     pullHeader();
     pullLine();
     follow(p_->add());
@@ -869,7 +878,7 @@ bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
         return true;
     }
     if (type == QEvent::MouseButtonRelease && watched == txtAcNo) customerByNumber();
-    if (type == QEvent::FocusOut && w && MovesOnInside(event)) {
+    if (type == QEvent::FocusOut && w && MovesOnInside(event) && !LeavingActsOnNothing(w)) {
         if (w == txtAcName && !ListofCustomer->hasFocus()) {
             customerByName();
         } else if (w == txtAcNo) {
@@ -892,11 +901,17 @@ bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
         } else if (w == txtQty) {
             leaveQty();
         } else if (w == txtDisc || w == txtRate) {
-            txtTotal->setText(PlainNumber(txtQty->number() * txtRate->number()));
+            pullLine();
+            p_->entry.updateTotal();
+            ShowFigure(txtTotal, p_->entry.line.total);
         } else if (w == txtDiscRate) {
-            p_->entry.header.discRate = txtDiscRate->text();
-            p_->calcTotals();
-            showTotals();
+            p_->entry.header.discRate = txtDiscRate->number();
+            if (const auto refused = p_->entry.checkHeaderFigures()) {
+                TellRefusedFigure(refused->text, [this] { txtDiscRate->setFocus(); });
+            } else {
+                p_->calcTotals();
+                showTotals();
+            }
         }
         return QWidget::eventFilter(watched, event);
     }

@@ -62,7 +62,7 @@ public:
     NumberBox* txtFree = nullptr;
     NumberBox* txtRate = nullptr;
     NumberBox* txtDisc = nullptr;
-    NumberBox* txtTotal = nullptr;
+    QLineEdit* txtTotal = nullptr;  // Qnty x Rate, shown only
     QPushButton* cmdAdd = nullptr;
     QLabel* txtID = nullptr;
     QTreeView* ListofItem = nullptr;

@@ -228,7 +228,7 @@ void frmSaleOrder::build() {
     Label16 = NamedButton(this, QStringLiteral("Disc%"), "Label16");
     Label16->setFlat(true);
     Label16->setFocusPolicy(Qt::NoFocus);
-    txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
+    txtDiscRate = new NumberBox(this, "txtDiscRate", kSignedFigure, this);
     txtDiscRs = new NumberBox(this, "txtDiscRs", NumberKind(), this);
     txtAddCharge = new NumberBox(this, "txtAddCharge", NumberKind(), this);
     connect(Label16, &QPushButton::clicked, this, [this] { txtDiscRate->setFocus(); });
@@ -287,7 +287,7 @@ void frmSaleOrder::build() {
     MSGRID1->setColumnWidth(1, 60);
     MSGRID1->setColumnWidth(2, 160);
     txtSchedule = NamedEdit(Frame1, "txtSchedule");
-    txtINDEX = NamedEdit(Frame1, "txtINDEX");
+    txtINDEX = new NumberBox(Frame1, "txtINDEX", NumberKind{false, true});
     txtID = NamedLabel(Frame1, QString(), "txtID");
     Command1 = NamedButton(Frame1, QStringLiteral("Save"), "Command1");
     Command2 = NamedButton(Frame1, QStringLiteral("Edit"), "Command2");
@@ -584,7 +584,7 @@ void frmSaleOrder::Command1_Click() {
         return;
     }
     try {
-        SaveDeliverySchedule(gCompanyConn, txtSchedule->text(), int(LeadingNumber(txtINDEX->text())));
+        SaveDeliverySchedule(gCompanyConn, txtSchedule->text(), int(txtINDEX->number()));
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -614,40 +614,40 @@ void frmSaleOrder::pullHeader() {
     h.acName = txtAcName->text();
     h.salesman = txtSMan->currentText();
     h.customerType = txtCustomerType->text();
-    h.discRate = txtDiscRate->text();
-    h.addCharge = txtAddCharge->text();
-    h.advance = txtRecAmt->text();
+    h.discRate = txtDiscRate->number();
+    h.addCharge = txtAddCharge->number();
+    h.advance = txtRecAmt->number();
     entry_->billingRate = txtBillingRate->currentText();
 }
 
 void frmSaleOrder::pullLine() {
     pullHeader();
-    EntryLine& l = entry_->line;
+    SaleEntryLine& l = entry_->line;
     l.icode = txtICode->text();
     l.iname = txtIName->text();
     l.bhno = txtBHNo->text();
-    l.qty = txtQty->text();
-    l.free = txtFree->text();
-    l.rate = txtRate->text();
-    l.disc = txtDisc->text();
+    l.qty = txtQty->number();
+    l.free = txtFree->number();
+    l.rate = txtRate->number();
+    l.disc = txtDisc->number();
     l.remark = txtIRemark->text();
     l.extra = txtExtra->text();
 }
 
 void frmSaleOrder::pushLine() {
-    const EntryLine& l = entry_->line;
+    const SaleEntryLine& l = entry_->line;
     filling_ = true;
     txtICode->setText(l.icode);
     txtIName->setText(l.iname);
     txtBHNo->setText(l.bhno);
-    txtQty->setText(l.qty);
-    txtFree->setText(l.free);
-    txtRate->setText(l.rate);
-    txtDisc->setText(l.disc);
-    txtTotal->setText(l.total);
+    ShowFigure(txtQty, l.qty);
+    ShowFigure(txtFree, l.free);
+    ShowFigure(txtRate, l.rate);
+    ShowFigure(txtDisc, l.disc);
+    ShowFigure(txtTotal, l.total);
     txtIRemark->setText(l.remark);
     txtExtra->setText(l.extra);
-    txtPNRate->setText(l.pnRate);
+    txtPNRate->setText(plain(l.pnRate));
     txtMRP->setText(plain(l.mrp));
     filling_ = false;
 }
@@ -661,7 +661,14 @@ void frmSaleOrder::focusBox(EntryBox box) {
             txtQty->setFocus();
             txtQty->selectAll();
             break;
+        case EntryBox::Free: txtFree->setFocus(); break;
+        case EntryBox::Rate: txtRate->setFocus(); break;
+        case EntryBox::Disc: txtDisc->setFocus(); break;
         case EntryBox::BatchList: lVBatch->setFocus(); break;
+        case EntryBox::DiscRate: txtDiscRate->setFocus(); break;
+        case EntryBox::DiscRs: txtDiscRs->setFocus(); break;
+        case EntryBox::AddCharge: txtAddCharge->setFocus(); break;
+        case EntryBox::Advance: txtRecAmt->setFocus(); break;
         case EntryBox::None: break;
     }
 }
@@ -737,6 +744,7 @@ void frmSaleOrder::takeItem() {
 // --- Lines -------------------------------------------------------------------------
 
 void frmSaleOrder::cmdAdd_Click() {
+    if (!CheckEntryBoxes(Pt2)) return;
     pullLine();
     if (lockedOrder()) return;
     const AddResult r = entry_->add();
@@ -802,6 +810,9 @@ void frmSaleOrder::CalcDocumentTaxes() {
     pullHeader();
     try {
         entry_->calcDocumentTaxes();
+    } catch (const FigureRefusedError& e) {
+        TellRefusedFigure(e.text(), [&] { focusBox(e.box); });
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -911,7 +922,7 @@ void frmSaleOrder::cmdRefresh_Click() {
 // --- Keys, focus, closing ----------------------------------------------------------
 
 void frmSaleOrder::onFocusOut(QObject* w) {
-    if (filling_) return;
+    if (filling_ || LeavingActsOnNothing(w)) return;
     try {
         leaveBox(w);
     } catch (const AppError& e) {
@@ -938,7 +949,7 @@ void frmSaleOrder::leaveBox(QObject* w) {
     } else if (w == txtDisc) {
         pullLine();
         entry_->updateTotal();
-        txtTotal->setText(entry_->line.total);
+        ShowFigure(txtTotal, entry_->line.total);
     } else if (w == txtExtra) {
         aExtra->setText(txtExtra->text());
         Extra_pt->hide();
@@ -946,11 +957,18 @@ void frmSaleOrder::leaveBox(QObject* w) {
         CalcDocumentTaxes();
     } else if (w == txtDiscRs) {
         pullHeader();
+        std::optional<FigureRefused> refused;
         try {
-            entry_->discountFromRupees(txtDiscRs->number());
+            refused = entry_->discountFromRupees(txtDiscRs->number());
+        } catch (const FigureRefusedError& e) {
+            refused = FigureRefused{e.text(), e.box};
         } catch (const AppError&) {
         }
-        txtDiscRate->setText(entry_->header.discRate);
+        if (refused) {
+            TellRefusedFigure(refused->text, [&] { focusBox(refused->box); });
+            return;
+        }
+        ShowFigure(txtDiscRate, entry_->header.discRate);
         showTotals();
     } else if (w == txtRecAmt) {
         CalcDocumentTaxes();

@@ -112,7 +112,7 @@ public:
     NumberBox* txtFree = nullptr;
     NumberBox* txtRate = nullptr;
     NumberBox* txtDisc = nullptr;
-    NumberBox* txtTotal = nullptr;
+    QLineEdit* txtTotal = nullptr;  // Qnty x Rate, shown only
     QLineEdit* txtIRemark = nullptr;
     QPushButton* cmdAdd = nullptr;
     QFrame* Extra_pt = nullptr;
@@ -171,7 +171,7 @@ public:
     QFrame* Frame1 = nullptr;
     QTableWidget* MSGRID1 = nullptr;
     QLineEdit* txtSchedule = nullptr;
-    QLineEdit* txtINDEX = nullptr;
+    NumberBox* txtINDEX = nullptr;
     QLabel* txtID = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

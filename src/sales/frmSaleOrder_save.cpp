@@ -128,6 +128,7 @@ bool frmSaleOrder::saveOrder() {
     // A print or mail after a refused save acts on nothing.
     savedNo_.clear();
     savedEmail_.clear();
+    if (!CheckEntryBoxes(this)) return false;
     pullHeader();
     SaleOrderBoxes b;
     b.poNo = txtPONO->text();
@@ -151,7 +152,6 @@ bool frmSaleOrder::saveOrder() {
     b.city = txtCity->text();
     b.pin = txtPIN->text();
     b.remark = txtRemark->text();
-    b.returnAmt = txtReturnAmt->text();
     b.userName = txtUserName->text();
     SaleOrderSaveContext ctx;
     ctx.mainDb = gMainConn;
@@ -190,6 +190,15 @@ bool frmSaleOrder::saveOrder() {
                 break;
             case OrderFocus::Mobile:
                 txtMobile->setFocus();
+                break;
+            case OrderFocus::DiscRate:
+                txtDiscRate->setFocus();
+                break;
+            case OrderFocus::AddCharge:
+                txtAddCharge->setFocus();
+                break;
+            case OrderFocus::Advance:
+                txtRecAmt->setFocus();
                 break;
             case OrderFocus::None:
                 break;
@@ -325,7 +334,7 @@ void frmSaleOrder::cmdDelete_Click() {
         ctx.allowModify = entry_->settings.allowModify;
         try {
             const SaleOrderDeleteOutcome d = DeleteSaleOrder(
-                *entry_, ctx, LeadingNumber(txtBamt->text()), txtAcName->text(), txtMobile->text());
+                *entry_, ctx, entry_->totals.bill.billAmt, txtAcName->text(), txtMobile->text());
             if (d.refusal) prompts().tell(d.refusal->title, d.refusal->text, Icon::Critical);
             if (!d.logError.isEmpty())
                 prompts().tell(kAppTitle,

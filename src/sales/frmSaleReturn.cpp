@@ -228,11 +228,11 @@ void frmSaleReturn::build() {
     Label16->setFlat(true);
     Label16->setFocusPolicy(Qt::NoFocus);
     connect(Label16, &QPushButton::clicked, this, [this] { txtDiscRate->setFocus(); });
-    txtDiscRate = new NumberBox(this, "txtDiscRate", NumberKind(), this);
+    txtDiscRate = new NumberBox(this, "txtDiscRate", kSignedFigure, this);
     txtDiscAmt = new NumberBox(this, "txtDiscAmt", NumberKind(), this);
     connect(txtDiscAmt, &QLineEdit::textEdited, this, [this] {
         if (const auto p =
-                ReturnDiscountPercent(txtDiscAmt->number(), LeadingNumber(txtSAmt->text())))
+                ReturnDiscountPercent(txtDiscAmt->number(), entry_->totals.bill.subTotal))
             txtDiscRate->setText(plain(*p));
     });
     txtIGSTAmt = ShownOnlyBox(this, "txtIGSTAmt");
@@ -551,35 +551,35 @@ void frmSaleReturn::pullHeader() {
     h.acNo = txtAcNo->text();
     h.acName = txtAcName->text();
     h.customerType = txtCustomerType->text();
-    h.discRate = txtDiscRate->text();
+    h.discRate = txtDiscRate->number();
 }
 
 void frmSaleReturn::pullLine() {
     pullHeader();
-    EntryLine& l = entry_->line;
+    SaleEntryLine& l = entry_->line;
     l.icode = txtICode->text();
     l.iname = txtIName->text();
     l.bhno = txtBHNo->text();
-    l.qty = txtQty->text();
-    l.free = txtFree->text();
-    l.rate = txtRate->text();
-    l.disc = txtDisc->text();
+    l.qty = txtQty->number();
+    l.free = txtFree->number();
+    l.rate = txtRate->number();
+    l.disc = txtDisc->number();
     l.remark = txtIRemark->text();
     l.extra = txtExtra->text();
 }
 
 void frmSaleReturn::pushLine() {
-    const EntryLine& l = entry_->line;
+    const SaleEntryLine& l = entry_->line;
     const bool was = filling_;
     filling_ = true;
     txtICode->setText(l.icode);
     txtIName->setText(l.iname);
     txtBHNo->setText(l.bhno);
-    txtQty->setText(l.qty);
-    txtFree->setText(l.free);
-    txtRate->setText(l.rate);
-    txtDisc->setText(l.disc);
-    txtTotal->setText(l.total);
+    ShowFigure(txtQty, l.qty);
+    ShowFigure(txtFree, l.free);
+    ShowFigure(txtRate, l.rate);
+    ShowFigure(txtDisc, l.disc);
+    ShowFigure(txtTotal, l.total);
     txtIRemark->setText(l.remark);
     txtExtra->setText(l.extra);
     filling_ = was;
@@ -600,9 +600,26 @@ void frmSaleReturn::focusBox(EntryBox box) {
             txtQty->setFocus();
             txtQty->selectAll();
             break;
+        case EntryBox::Free:
+            txtFree->setFocus();
+            break;
+        case EntryBox::Rate:
+            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtQty)->setFocus();
+            break;
+        case EntryBox::Disc:
+            txtDisc->setFocus();
+            break;
         case EntryBox::BatchList:
             lVBatch->setFocus();
             break;
+        case EntryBox::DiscRate:
+            txtDiscRate->setFocus();
+            break;
+        case EntryBox::Advance:
+            txtRecAmt->setFocus();
+            break;
+        case EntryBox::DiscRs:
+        case EntryBox::AddCharge:
         case EntryBox::None:
             break;
     }
@@ -670,6 +687,7 @@ void frmSaleReturn::takeItem() {
 // --- Lines -------------------------------------------------------------------------
 
 void frmSaleReturn::cmdAdd_Click() {
+    if (!CheckEntryBoxes(Pt2)) return;
     pullLine();
     const AddResult r = entry_->add();
     if (r.written) {
@@ -747,6 +765,10 @@ void frmSaleReturn::showLines() {
 
 void frmSaleReturn::CalcReturnTaxes() {
     pullHeader();
+    if (const auto refused = entry_->checkHeaderFigures()) {
+        TellRefusedFigure(refused->text, [&] { focusBox(refused->box); });
+        return;
+    }
     try {
         // Shown only: the lines are written by the line changes and the save.
         entry_->totals = entry_->computeTotals();
@@ -846,6 +868,7 @@ SaleReturnContext frmSaleReturn::context() const {
 }
 
 bool frmSaleReturn::save() {
+    if (!CheckEntryBoxes(this)) return false;
     pullHeader();
     SaleReturnSaveInput in;
     in.payType = OpCash->isChecked() ? QStringLiteral("Cash") : QStringLiteral("Credit");
@@ -865,6 +888,7 @@ bool frmSaleReturn::save() {
     if (!o.done) {
         tellApp(o.refusal, o.refusalIcon);
         if (o.focusAcName) txtAcName->setFocus();
+        focusBox(o.focus);
         return false;
     }
     savedNo_ = o.number;
@@ -1005,7 +1029,7 @@ void frmSaleReturn::Command3_Click() {
         for (int c = 0; c < kFinderColumns; ++c)
             row << (MSGRID->item(r, c) ? MSGRID->item(r, c)->text() : QString());
     pullHeader();
-    entry_->line = EntryLine{};
+    entry_->line = SaleEntryLine{};
     try {
         const EntryStep step = AddFromSaleReference(*entry_, row);
         follow(step);
@@ -1036,7 +1060,7 @@ void frmSaleReturn::leaveBox(QObject* w) {
     } else if (w == txtDisc) {
         pullLine();
         entry_->updateTotal();
-        txtTotal->setText(entry_->line.total);
+        ShowFigure(txtTotal, entry_->line.total);
     } else if (w == txtExtra) {
         aExtra->setText(txtExtra->text());
         Extra_pt->hide();
@@ -1302,7 +1326,7 @@ bool frmSaleReturn::eventFilter(QObject* watched, QEvent* event) {
                                           Qt::QueuedConnection);
             break;
         case QEvent::FocusOut:
-            if (!filling_) {
+            if (!filling_ && !LeavingActsOnNothing(watched)) {
                 try {
                     leaveBox(watched);
                 } catch (const AppError& e) {

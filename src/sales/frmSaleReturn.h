@@ -91,7 +91,7 @@ public:
     NumberBox* txtFree = nullptr;
     NumberBox* txtRate = nullptr;
     NumberBox* txtDisc = nullptr;
-    NumberBox* txtTotal = nullptr;
+    QLineEdit* txtTotal = nullptr;  // Qnty x Rate, shown only
     QLineEdit* txtIRemark = nullptr;
     QPushButton* cmdAdd = nullptr;
     QFrame* Extra_pt = nullptr;

@@ -40,7 +40,7 @@ int wholeQty(double total) { return static_cast<int>(RoundHalfEven(total)); }
 
 SlipHeader trimmed(SlipHeader h) {
     for (QString* s : {&h.acno, &h.acname, &h.custName, &h.mobile, &h.email, &h.add1, &h.add2,
-                       &h.add3, &h.x, &h.y, &h.z, &h.wt, &h.airway, &h.refNo, &h.cod})
+                       &h.add3, &h.airway, &h.refNo, &h.cod})
         *s = s->trimmed();
     return h;
 }
@@ -147,10 +147,10 @@ PackOutcome PackLine(const Db& db, PackingSlipState& slip, const SlipHeader& hea
         o.focusBox = QString::fromLatin1(box);
         return o;
     };
-    if (!(LeadingNumber(h.x) > 0)) return refuse("Invalid lenth !!", "txtX");
-    if (!(LeadingNumber(h.y) > 0)) return refuse("Invalid Width !!", "txtY");
-    if (!(LeadingNumber(h.z) > 0)) return refuse("Invalid Height !!", "txtZ");
-    if (!(LeadingNumber(h.wt) > 0)) return refuse("Invalid Weight !!", "txtWT");
+    if (!(h.x > 0)) return refuse("Invalid lenth !!", "txtX");
+    if (!(h.y > 0)) return refuse("Invalid Width !!", "txtY");
+    if (!(h.z > 0)) return refuse("Invalid Height !!", "txtZ");
+    if (!(h.wt > 0)) return refuse("Invalid Weight !!", "txtWT");
     if (h.airway.isEmpty()) return refuse("Invalid Airway No. !!", "txtAirwayBill");
     if (!packDate.isValid()) return refuse("Invalid Packing Date !!", "txtVdate");
 
@@ -213,10 +213,10 @@ PackOutcome PackLine(const Db& db, PackingSlipState& slip, const SlipHeader& hea
                  NullText(l[12]),
                  NullText(l[13]),
                  NullText(l[14]),
-                 h.x,
-                 h.y,
-                 h.z,
-                 h.wt,
+                 PlainNumber(h.x),
+                 PlainNumber(h.y),
+                 PlainNumber(h.z),
+                 PlainNumber(h.wt),
                  wholeQty(qty),
                  items,
                  lineId,
@@ -294,13 +294,13 @@ int SaveSlip(const Db& db, PackingSlipState& slip, const SlipHeader& header) {
         RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({slipSeries()});
             const auto [qty, items] = slipTotals(db, slip.slipNo);
-            db.exec(
-                QStringLiteral(
-                    "UPDATE PSLIP SET ACNO = ?, ACNAME = ?, MOBILE = ?, AIRWAY = ?, COD = ?, "
-                    "REFNO = ?, EMAIL = ?, CUSTNAME = ?, ADD1 = ?, ADD2 = ?, ADD3 = ?, X = ?, "
-                    "Y = ?, Z = ?, WT = ?, TQTY = ?, TITEM = ? WHERE SLIPNO = ?"),
-                {h.acno, h.acname, h.mobile, h.airway, h.cod, h.refNo, h.email, h.custName, h.add1,
-                 h.add2, h.add3, h.x, h.y, h.z, h.wt, wholeQty(qty), items, slip.slipNo});
+            db.exec(QStringLiteral(
+                        "UPDATE PSLIP SET ACNO = ?, ACNAME = ?, MOBILE = ?, AIRWAY = ?, COD = ?, "
+                        "REFNO = ?, EMAIL = ?, CUSTNAME = ?, ADD1 = ?, ADD2 = ?, ADD3 = ?, X = ?, "
+                        "Y = ?, Z = ?, WT = ?, TQTY = ?, TITEM = ? WHERE SLIPNO = ?"),
+                    {h.acno, h.acname, h.mobile, h.airway, h.cod, h.refNo, h.email, h.custName,
+                     h.add1, h.add2, h.add3, PlainNumber(h.x), PlainNumber(h.y), PlainNumber(h.z),
+                     PlainNumber(h.wt), wholeQty(qty), items, slip.slipNo});
         });
     }
     slip.slipNo = ProposedSlipNo(db);
@@ -383,6 +383,10 @@ QList<SlipListRow> SlipList(const Db& db) {
         for (int i = 0; i < 25; ++i)
             row.cells << (i == 4 ? dateText(r[i]) : i == 8 ? plain(r[i]) : NullText(r[i]));
         row.custName = NullText(r[25]);
+        row.x = NullVal(r[13]);
+        row.y = NullVal(r[14]);
+        row.z = NullVal(r[15]);
+        row.wt = NullVal(r[16]);
         out << row;
     }
     return out;
@@ -400,10 +404,10 @@ SlipEdit EditFromList(const SlipListRow& row) {
     e.header.add1 = c[10];
     e.header.add2 = c[11];
     e.header.add3 = c[12];
-    e.header.x = c[13];
-    e.header.y = c[14];
-    e.header.z = c[15];
-    e.header.wt = c[16];
+    e.header.x = row.x;
+    e.header.y = row.y;
+    e.header.z = row.z;
+    e.header.wt = row.wt;
     e.header.airway = c[20];
     e.header.refNo = c[21];
     e.header.cod = c[22];

@@ -28,7 +28,8 @@ struct PackingSlipState {
 // The header values of the entry boxes, written into every row of the slip.
 struct SlipHeader {
     QString acno, acname, custName, mobile, email, add1, add2, add3;
-    QString x, y, z, wt, airway, refNo, cod;
+    double x = 0, y = 0, z = 0, wt = 0;  // the box's size and weight, as their boxes read them
+    QString airway, refNo, cod;
 };
 
 // --- Accounts ----------------------------------------------------------------
@@ -97,6 +98,7 @@ struct SlipListRow {
     int slipNo = 0;
     QStringList cells;  // 25 columns
     QString custName;   // the slip's consignee
+    double x = 0, y = 0, z = 0, wt = 0;
 };
 // Every packed row, newest first, with the account's mobile and e-mail.
 QList<SlipListRow> SlipList(const Db& db);

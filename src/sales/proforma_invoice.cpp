@@ -3,6 +3,7 @@
 #include "billing/bill_customer.h"
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -15,11 +16,28 @@ namespace {
 const QString kPerForma = QStringLiteral("PerForma");
 const QString kLineKind = QStringLiteral("M");
 
-double val(const QString& text) { return LeadingNumber(text); }
 QString num(double v) { return PlainNumber(v); }
 QString shown(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-// A value as the line list shows it.
-double asShown(double v) { return LeadingNumber(shown(v)); }
+// A value as the line list shows it ("#0.00").
+double asShown(double v) { return RoundHalfAway(v, 2); }
+
+// Where the cursor goes for a figure the entry refused.
+ProformaBox proformaBoxOf(EntryBox box) {
+    switch (box) {
+        case EntryBox::Qty:
+            return ProformaBox::Qty;
+        case EntryBox::Free:
+            return ProformaBox::Free;
+        case EntryBox::Rate:
+            return ProformaBox::Rate;
+        case EntryBox::Disc:
+            return ProformaBox::Disc;
+        case EntryBox::DiscRate:
+            return ProformaBox::DiscRate;
+        default:
+            return ProformaBox::None;
+    }
+}
 
 LockKey seriesLock() { return locks::documentSeries(kPerForma, kProformaInvoiceSr); }
 
@@ -239,11 +257,11 @@ bool ProformaInvoice::read(const QString& billNo) {
         h.dateText = p->vdateText;
         h.acNo = p->acNo;
         h.acName = p->acName;
-        h.discRate = num(p->discRate);
+        h.discRate = p->discRate;
         h.salesman = p->salesman;
         remark = p->remark;
         address = p->address;
-        recAmt = num(p->recAmt);
+        recAmt = p->recAmt;
     }
     showLines();
     return documentRead;
@@ -295,8 +313,21 @@ void ProformaInvoice::showLines() {
     calcTotals();
 }
 
+std::optional<ProformaRefusal> ProformaInvoice::documentFigureRefusal() const {
+    std::optional<FigureRefused> refused = entry.checkHeaderFigures();
+    if (!refused)
+        if (auto text = FigureRefusal(FigureKind::Amount, recAmt, entry.kind().advanceCaption))
+            refused = FigureRefused{*text, EntryBox::Advance};
+    if (!refused) refused = entry.checkTotals(totals);
+    if (!refused) return std::nullopt;
+    const QString box = refused->box == EntryBox::DiscRate  ? QStringLiteral("txtDiscRate")
+                        : refused->box == EntryBox::Advance ? QStringLiteral("txtRecAmt")
+                                                            : QString();
+    return ProformaRefusal{refused->text, box};
+}
+
 void ProformaInvoice::calcTotals() {
-    totals = ProformaInvoiceTotals(db_, lines, val(entry.header.discRate));
+    totals = ProformaInvoiceTotals(db_, lines, entry.header.discRate);
 }
 
 bool ProformaInvoice::closeRefused() const {
@@ -314,7 +345,8 @@ void ProformaInvoice::refresh() {
     totals = BillTotals();
     documentRead = false;
     SaleDocHeader& h = entry.header;
-    for (QString* s : {&h.billNo, &h.acName, &h.acNo, &h.discRate}) s->clear();
+    for (QString* s : {&h.billNo, &h.acName, &h.acNo}) s->clear();
+    h.discRate = 0;
     address.clear();
 }
 
@@ -329,6 +361,7 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
         return ProformaRefusal{QStringLiteral("Invalid Date !!"), QStringLiteral("aVdate"),
                                Icon::None};
     if (locked()) return ProformaRefusal{kProformaLocked, QString()};
+    if (auto refused = documentFigureRefusal()) return *refused;
     SaleDocHeader& h = entry.header;
     SavedProforma out;
     const QString shownNo = h.billNo.trimmed();
@@ -359,9 +392,9 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
         for (const ProformaInvoiceLine& l : listed)
             touched.append({l.icode.trimmed(), l.bhno.trimmed()});
         UpdateDocumentStock(db_, touched);
-        out.totals = ProformaInvoiceTotals(db_, listed, val(h.discRate));
+        out.totals = ProformaInvoiceTotals(db_, listed, h.discRate);
         const BillTotals& t = out.totals;
-        const double received = val(recAmt);
+        const double received = recAmt;
         const QVariantList values{SqlDateParam(date),
                                   h.acNo.trimmed(),
                                   h.acName.trimmed(),
@@ -372,7 +405,7 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
                                   user_,
                                   received,
                                   t.billAmt - received,
-                                  val(h.discRate),
+                                  h.discRate,
                                   0,
                                   address,
                                   h.salesman,
@@ -417,7 +450,8 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
     lines.clear();
     totals = BillTotals();
     documentRead = false;
-    for (QString* s : {&h.billNo, &h.acName, &h.acNo, &h.discRate}) s->clear();
+    for (QString* s : {&h.billNo, &h.acName, &h.acNo}) s->clear();
+    h.discRate = 0;
     remark = QStringLiteral(" ");
     return out;
 }
@@ -458,7 +492,7 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings& wa
 // --- Entry row ---------------------------------------------------------------------
 
 ProformaStep ProformaInvoice::leaveCode() {
-    EntryLine& line = entry.line;
+    SaleEntryLine& line = entry.line;
     const QString code = line.icode.trimmed();
     if (code.isEmpty()) return {};
     const QList<QVariantList> item = db_.rows(
@@ -466,14 +500,14 @@ ProformaStep ProformaInvoice::leaveCode() {
     if (!item.isEmpty()) {
         line.iname = NullText(item[0][0]);
         line.taxCode = NullText(item[0][1]);
-        line.rate = num(NullVal(item[0][2]));
+        line.rate = NullVal(item[0][2]);
         return {};
     }
     return findBatchByLotNo();
 }
 
 ProformaStep ProformaInvoice::findBatchByLotNo() {
-    EntryLine& line = entry.line;
+    SaleEntryLine& line = entry.line;
     const QString stock = settings.negative == 1 ? QStringLiteral(" AND CurQty > 0") : QString();
     const QList<QVariantList> rows = db_.rows(
         QStringLiteral("SELECT ICode, IName, BHNO, SRate, LotNo, SSize, Colour, Exp, Mfg FROM "
@@ -486,7 +520,7 @@ ProformaStep ProformaInvoice::findBatchByLotNo() {
     line.iname = NullText(b[1]);
     line.icode = NullText(b[0]);
     line.bhno = NullText(b[2]);
-    line.rate = num(NullVal(b[3]));
+    line.rate = NullVal(b[3]);
     line.size = NullText(b[5]);
     line.colour = NullText(b[6]);
     line.exp = NullText(b[7]);
@@ -494,14 +528,14 @@ ProformaStep ProformaInvoice::findBatchByLotNo() {
     const QVariant tax = db_.scalar(
         QStringLiteral("SELECT STax FROM Product WHERE ICode = ? LIMIT 1"), {line.icode});
     if (tax.isValid()) line.taxCode = NullText(tax);
-    line.qty = QStringLiteral("1");
+    line.qty = 1;
     entry.updateTotal();
     if (settings.focusQty == 1) return {false, false, ProformaBox::Qty};
     return add();
 }
 
 void ProformaInvoice::leaveName() {
-    EntryLine& line = entry.line;
+    SaleEntryLine& line = entry.line;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return;
     const QList<QVariantList> item = db_.rows(
@@ -511,10 +545,9 @@ void ProformaInvoice::leaveName() {
     if (!item.isEmpty()) {
         line.icode = NullText(item[0][0]);
         line.taxCode = NullText(item[0][1]);
-        if (name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0)
-            line.qty = QStringLiteral("1");
+        if (name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) line.qty = 1;
         entry.applyBillingRate();
-        if (val(line.rate) <= 0) line.rate = num(NullVal(item[0][2]));
+        if (line.rate <= 0) line.rate = NullVal(item[0][2]);
     }
     fillBatchList();
 }
@@ -532,7 +565,7 @@ void ProformaInvoice::fillBatchList() {
 ProformaStep ProformaInvoice::chooseBatch(int row) {
     if (row < 0 || row >= entry.batchList.size()) return {};
     const BatchRow& b = entry.batchList.at(row);
-    EntryLine& line = entry.line;
+    SaleEntryLine& line = entry.line;
     line.bhno = b.bhno;
     line.lotNo = b.lotNo;
     line.colour = b.colour;
@@ -566,7 +599,7 @@ bool ProformaInvoice::modify(qint64 id) {
     for (const ProformaInvoiceLine& l : lines) {
         if (l.id != id) continue;
         clearLineEntry();
-        EntryLine& line = entry.line;
+        SaleEntryLine& line = entry.line;
         entry.mode = QStringLiteral("Edit");
         entry.editId = id;
         heldQty_ = l.qty;
@@ -576,11 +609,11 @@ bool ProformaInvoice::modify(qint64 id) {
         line.icode = l.icode;
         line.iname = l.iname;
         line.bhno = l.bhno;
-        line.qty = num(l.qty);
-        line.free = num(l.free);
-        line.rate = num(l.rate);
-        line.disc = num(l.disc);
-        line.total = num(l.total);
+        line.qty = l.qty;
+        line.free = l.free;
+        line.rate = l.rate;
+        line.disc = l.disc;
+        line.total = l.total;
         line.taxCode = l.tax;
         line.lotNo = l.lotNo;
         line.size = l.size;
@@ -616,6 +649,10 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::remove(qint64 id) {
 ProformaStep ProformaInvoice::add() {
     try {
         return addLine();
+    } catch (const FigureRefusedError& e) {
+        // The line's transaction rolled back: nothing was written.
+        tell(e.text());
+        return {false, false, proformaBoxOf(e.box)};
     } catch (const AppError& e) {
         // The line's transaction rolled back: nothing was written.
         TellError(e.text());
@@ -624,7 +661,7 @@ ProformaStep ProformaInvoice::add() {
 }
 
 ProformaStep ProformaInvoice::addLine() {
-    EntryLine& line = entry.line;
+    SaleEntryLine& line = entry.line;
     const SaleDocHeader& h = entry.header;
     entry.updateTotal();
     const QDate date = DateFromText(h.dateText);
@@ -646,11 +683,17 @@ ProformaStep ProformaInvoice::addLine() {
         tell(kProformaLocked);
         return {false, false, ProformaBox::ICode};
     }
+    std::optional<FigureRefused> refused = entry.checkHeaderFigures();
+    if (!refused) refused = entry.checkLineFigures();
+    if (refused) {
+        tell(refused->text);
+        return {false, false, proformaBoxOf(refused->box)};
+    }
     if (line.bhno.trimmed().isEmpty()) {
         fillBatchList();
         return {false, true, ProformaBox::BatchList};
     }
-    const double qty = val(line.qty), free = val(line.free), rate = val(line.rate);
+    const double qty = line.qty, free = line.free, rate = line.rate;
     if (qty + free <= 0) {
         tell(QStringLiteral("Invalid Qty !!"));
         return {false, false, ProformaBox::Qty};
@@ -679,7 +722,7 @@ ProformaStep ProformaInvoice::addLine() {
     const QVariant vdate = SqlDateParam(date);
     const QVariantList values{
         vdate, h.acNo.trimmed(), h.acName.trimmed(), icode,       line.iname, bhno, qty, free,
-        rate,  val(line.disc),   val(line.total),    line.taxCode};
+        rate,  line.disc,        line.total,         line.taxCode};
     const bool written = RunAction(db_, [&](UnitOfWork& uow) {
         uow.lock({seriesLock()});
         Batches touched;
@@ -707,6 +750,10 @@ ProformaStep ProformaInvoice::addLine() {
         }
         touched.append({icode, bhno});
         UpdateDocumentStock(db_, touched);
+        // The document's totals with this line must fit their columns.
+        if (const auto refused =
+                entry.checkTotals(ProformaInvoiceTotals(db_, listLines(), entry.header.discRate)))
+            throw FigureRefusedError(*refused);
         return true;
     });
     if (!written) {

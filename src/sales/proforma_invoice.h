@@ -57,7 +57,19 @@ BillTotals ProformaInvoiceTotals(const Db& db, const QList<ProformaInvoiceLine>&
 SheetRows ProformaExportSheet(const QString& billNo, const QList<ProformaInvoiceLine>& lines);
 
 // Where the cursor goes after a step of the entry.
-enum class ProformaBox { None, Date, AcName, ICode, IName, Qty, Rate, BatchList };
+enum class ProformaBox {
+    None,
+    Date,
+    AcName,
+    ICode,
+    IName,
+    Qty,
+    Free,
+    Rate,
+    Disc,
+    BatchList,
+    DiscRate
+};
 
 struct ProformaStep {
     bool written = false;        // a line was written
@@ -82,7 +94,8 @@ public:
 
     SaleLineEntry entry;  // the header boxes and the entry row
     ProformaSettings settings;
-    QString address, remark, recAmt;   // header boxes the line entry does not hold
+    QString address, remark;  // header boxes the line entry does not hold
+    double recAmt = 0;
     bool documentRead = false;         // the number shown is a stored proforma that was read
     QString savedBillNo;               // the proforma the last save wrote (printed)
     QList<ProformaInvoiceLine> lines;  // as listed
@@ -112,6 +125,9 @@ public:
     // Lists the lines of the number and recomputes the totals.
     void showLines();
     void calcTotals();
+    // The discount and received amount boxes and the totals shown: a figure
+    // no shop means, naming its box.
+    std::optional<ProformaRefusal> documentFigureRefusal() const;
     // Save: refusals come back before anything is written; the number is
     // taken, the lines' batches recomputed and the header written in one
     // transaction, the log after it (a log failure is a warning). The screen

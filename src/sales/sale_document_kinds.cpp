@@ -56,6 +56,10 @@ const SaleDocumentKind& SaleReturnKind() {
         d.nameResetsLine = false;
         d.lineOwnBatch = true;
         d.ownLinesUntilOpened = true;
+        d.goodsGoOut = false;
+        d.discRateCaption = QStringLiteral("Discount @");
+        d.advanceCaption = QStringLiteral("Rec Amt");
+        d.netCaption = QStringLiteral("Net Amount");
         return d;
     }();
     return k;
@@ -79,6 +83,9 @@ const SaleDocumentKind& ProformaInvoiceKind() {
         d.inclusive = SaleDocumentKind::Inclusive::NotWritten;
         d.netColumns = false;
         d.lineTaxRewrite = false;
+        d.discRateCaption = QStringLiteral("Discount @");
+        d.advanceCaption = QStringLiteral("Rec Amt");
+        d.netCaption = QStringLiteral("Bill Total");
         return d;
     }();
     return k;

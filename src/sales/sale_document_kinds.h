@@ -44,6 +44,15 @@ struct SaleDocumentKind {
     // saved document (SaleLineEntry::opened): another workstation saving the
     // same proposed number does not take them.
     bool ownLinesUntilOpened = false;
+
+    // Goods going out (order, proforma) need a quantity above 0, free goods
+    // alone aside; a return counts what comes back, 0 or more.
+    bool goodsGoOut = true;
+    // The captions of the document's own figure boxes, for the messages
+    // that name them.
+    QString discRateCaption = QStringLiteral("Disc%");
+    QString advanceCaption = QStringLiteral("Advance");
+    QString netCaption = QStringLiteral("Net");
 };
 
 // The sale order.

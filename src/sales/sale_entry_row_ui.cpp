@@ -9,6 +9,8 @@
 
 #include "common/entry_boxes_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
 
 SaleEntryRow BuildSaleEntryRow(QWidget* form, QObject* filter) {
     SaleEntryRow r;
@@ -17,13 +19,12 @@ SaleEntryRow BuildSaleEntryRow(QWidget* form, QObject* filter) {
     r.txtICode = NamedEdit(r.Pt2, "txtICode", filter);
     r.txtIName = NamedEdit(r.Pt2, "txtIName", filter);
     r.txtBHNo = NamedEdit(r.Pt2, "txtBHNo", filter);
-    r.txtQty = new NumberBox(r.Pt2, "txtQty", NumberKind(), filter);
-    r.txtFree = new NumberBox(r.Pt2, "txtFree", NumberKind(), filter);
-    r.txtRate = new NumberBox(r.Pt2, "txtRate", NumberKind(), filter);
-    r.txtDisc = new NumberBox(r.Pt2, "txtDisc", NumberKind(), filter);
-    r.txtTotal = new NumberBox(r.Pt2, "txtTotal", NumberKind(), filter);
-    r.txtTotal->setReadOnly(true);
-    r.txtTotal->setFocusPolicy(Qt::NoFocus);
+    // A minus reaches the document's rules, which name the box that refuses it.
+    r.txtQty = new NumberBox(r.Pt2, "txtQty", kSignedFigure, filter);
+    r.txtFree = new NumberBox(r.Pt2, "txtFree", kSignedFigure, filter);
+    r.txtRate = new NumberBox(r.Pt2, "txtRate", kSignedFigure, filter);
+    r.txtDisc = new NumberBox(r.Pt2, "txtDisc", kSignedFigure, filter);
+    r.txtTotal = TotalBox(r.Pt2, "txtTotal");
     r.txtIRemark = NamedEdit(r.Pt2, "txtIRemark", filter);
     r.cmdAdd = NamedButton(r.Pt2, QStringLiteral("&Add"), "cmdAdd");
     r.Extra_pt = new QFrame(r.Pt2);
@@ -57,4 +58,25 @@ void LayoutSaleEntryRow(const SaleEntryRow& row) {
     x->addWidget(row.txtExtra);
     e->addWidget(row.Extra_pt, 0, int(cells.size()));
     e->addWidget(row.aExtra, 0, int(cells.size()) + 1);
+}
+
+namespace {
+bool gRefusingFigure = false;
+}  // namespace
+
+bool LeavingActsOnNothing(const QObject* box) {
+    const auto* n = qobject_cast<const NumberBox*>(box);
+    return gRefusingFigure || (n && !n->value());
+}
+
+void TellRefusedFigure(const QString& text, const std::function<void()>& focusBox) {
+    const bool was = gRefusingFigure;
+    gRefusingFigure = true;
+    prompts().tell(kAppTitle, text, Icon::Critical);
+    focusBox();
+    gRefusingFigure = was;
+}
+
+void ShowFigure(QLineEdit* box, double value) {
+    box->setText(value == 0 ? QString() : PlainNumber(value));
 }

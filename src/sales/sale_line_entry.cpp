@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include "common/dates.h"
+#include "common/entry_values.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -11,8 +13,11 @@
 
 namespace {
 
-double val(const QString& text) { return LeadingNumber(text); }
 QString num(double v) { return PlainNumber(v); }
+// A scale reading's weight as a number, whether the reading holds its
+// digits or the number itself.
+double weight(const QString& text) { return ParseNumberEntry(text).value_or(0); }
+[[maybe_unused]] double weight(double v) { return v; }
 
 void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
 
@@ -25,7 +30,7 @@ SaleLineEntry::SaleLineEntry(const Db& company, const QString& computer,
 // --- The entry row -----------------------------------------------------------------
 
 void SaleLineEntry::fillHeldBatch(const BatchRow& b) {
-    line.pnRate = num(b.nRate);
+    line.pnRate = b.nRate;
     line.mrp = b.mrp;
     line.lotNo = b.lotNo;
     line.size = b.size;
@@ -54,8 +59,8 @@ EntryStep SaleLineEntry::leaveCode() {
         }
         line.iname = scale->iname;
         line.taxCode = scale->tax;
-        line.rate = num(scale->srate);
-        line.qty = scale->qty;
+        line.rate = scale->srate;
+        line.qty = weight(scale->qty);
         line.icode = scale->icode;
         updateTotal();
         const AddResult r = add();
@@ -108,14 +113,14 @@ EntryStep SaleLineEntry::findBatchByLotNo() {
         line.bhno = b.bhno;
         fillHeldBatch(b);
         if (kind_.lotTakesSRate) {
-            line.rate = num(b.sRate);
+            line.rate = b.sRate;
             line.taxCode = NullText(db_.scalar(
                 QStringLiteral("SELECT STax FROM Product WHERE ICode = ?"), {b.icode}));
         } else {
             applyBillingRate();
-            if (val(line.rate) == 0) line.rate = num(NullVal(rows.first()[15]));
+            if (line.rate == 0) line.rate = NullVal(rows.first()[15]);
         }
-        line.qty = QStringLiteral("1");
+        line.qty = 1;
         updateTotal();
         if (settings.focusQty == 1) {
             step.focus = EntryBox::Qty;
@@ -146,10 +151,10 @@ EntryStep SaleLineEntry::leaveName() {
     line.taxCode = NullText(item[0][1]);
     if (kind_.nameResetsLine &&
         name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) {
-        line.qty = QStringLiteral("1");
-        line.rate.clear();
+        line.qty = 1;
+        line.rate = 0;
     }
-    if (val(line.rate) <= 0) line.rate = num(NullVal(item[0][2]));
+    if (line.rate <= 0) line.rate = NullVal(item[0][2]);
     fillBatchList();
     if (batchList.size() > 1) {
         step.showBatchList = true;
@@ -188,18 +193,18 @@ EntryStep SaleLineEntry::loadBatchDetails(const QString& bhno) {
     if (rows.isEmpty()) return step;
     fillHeldBatch(ReadBatchRow(rows.first()));
     applyBillingRate();
-    if (val(line.rate) == 0)
-        line.rate = num(NullVal(db_.scalar(
-            QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"), {line.icode.trimmed()})));
+    if (line.rate == 0)
+        line.rate = NullVal(db_.scalar(
+            QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"), {line.icode.trimmed()}));
     if (!kind_.batchChoiceAdds) {
-        line.qty = QStringLiteral("1");
+        line.qty = 1;
         if (kind_.scheme) scheme();
         updateTotal();
         step.focus = EntryBox::Qty;
         return step;
     }
     if (mode != QLatin1String("Edit")) {
-        line.qty = QStringLiteral("1");
+        line.qty = 1;
         updateTotal();
         if (settings.focusQty != 1) {
             const AddResult r = add();
@@ -230,7 +235,7 @@ void SaleLineEntry::applyBillingRate() {
         return NullText(item[0][0]);
     };
     auto plain = [&](double rate) {
-        line.rate = num(rate);
+        line.rate = rate;
         if (const auto tax = itemTax()) line.taxCode = *tax;
     };
     auto withTax = [&](double rate) {
@@ -238,7 +243,7 @@ void SaleLineEntry::applyBillingRate() {
         if (!tax) return;
         const TaxCodeTerms t = ReadTaxCode(db_, *tax);
         if (!t.found) return;
-        line.rate = num(rate + rate * t.rate / 100);
+        line.rate = rate + rate * t.rate / 100;
         line.taxCode = kWithTaxCode;
     };
     switch (which) {
@@ -246,20 +251,22 @@ void SaleLineEntry::applyBillingRate() {
         case 1: plain(b.sRate); break;
         case 2: plain(b.pRate); break;
         case 3: plain(b.nRate); break;
-        case 4: line.rate = num(val(b.size)); break;
+        // The second sale rate is kept in the batch's size column.
+        case 4: line.rate = LeadingNumber(b.size); break;
         case 5: withTax(b.mrp); break;
         case 6: withTax(b.sRate); break;
         default: break;
     }
 }
 
-void SaleLineEntry::updateTotal() { line.total = num(val(line.qty) * val(line.rate)); }
+void SaleLineEntry::updateTotal() { line.total = line.qty * line.rate; }
 
 void SaleLineEntry::clearLineEntry() {
-    for (QString* box : {&line.icode, &line.iname, &line.bhno, &line.qty, &line.rate, &line.free,
-                         &line.disc, &line.total, &line.extra, &line.remark, &line.lotNo,
-                         &line.size, &line.colour, &line.mfg, &line.exp})
+    for (QString* box : {&line.icode, &line.iname, &line.bhno, &line.extra, &line.remark,
+                         &line.lotNo, &line.size, &line.colour, &line.mfg, &line.exp})
         box->clear();
+    for (double* figure : {&line.qty, &line.rate, &line.free, &line.disc, &line.total})
+        *figure = 0;
     batchList.clear();
     batchChosen_ = false;
 }
@@ -269,6 +276,51 @@ void SaleLineEntry::cancelLine() {
     mode = QStringLiteral("New");
     editId = 0;
     line.lastLoadedName.clear();
+}
+
+// --- Figures ---------------------------------------------------------------------
+
+std::optional<FigureRefused> SaleLineEntry::checkLineFigures() const {
+    // A quantity of 0 is the documents' own "Invalid Qty !!" rule, which
+    // lets free goods alone make a line.
+    const FigureKind qtyKind = kind_.goodsGoOut && line.qty != 0 ? FigureKind::SaleQuantity
+                                                                 : FigureKind::Quantity;
+    const struct {
+        FigureKind kind;
+        double value;
+        const char* box;
+        EntryBox focus;
+    } figures[] = {
+        {qtyKind, line.qty, "Qty", EntryBox::Qty},
+        {FigureKind::FreeQuantity, line.free, "Free", EntryBox::Free},
+        {FigureKind::Rate, line.rate, "Rate", EntryBox::Rate},
+        {FigureKind::DiscountPercent, line.disc, "Disc%", EntryBox::Disc},
+        {FigureKind::Amount, line.qty * line.rate, "Total", EntryBox::Qty},
+    };
+    for (const auto& f : figures)
+        if (auto text = FigureRefusal(f.kind, f.value, QLatin1String(f.box)))
+            return FigureRefused{*text, f.focus};
+    return std::nullopt;
+}
+
+std::optional<FigureRefused> SaleLineEntry::checkHeaderFigures() const {
+    if (auto text = FigureRefusal(FigureKind::DiscountPercent, header.discRate,
+                                  kind_.discRateCaption))
+        return FigureRefused{*text, EntryBox::DiscRate};
+    if (auto text = FigureRefusal(FigureKind::Amount, header.addCharge,
+                                  QStringLiteral("Add Charge")))
+        return FigureRefused{*text, EntryBox::AddCharge};
+    if (auto text = FigureRefusal(FigureKind::Amount, header.advance, kind_.advanceCaption))
+        return FigureRefused{*text, EntryBox::Advance};
+    return std::nullopt;
+}
+
+std::optional<FigureRefused> SaleLineEntry::checkTotals(const BillTotals& t) const {
+    for (const double v : {t.subTotal, t.discAmt, t.taxAmt, t.sgst, t.cgst, t.igst, t.cess,
+                           t.included, t.billAmt, t.due})
+        if (auto text = FigureRefusal(FigureKind::Amount, v, kind_.netCaption))
+            return FigureRefused{*text, EntryBox::Qty};
+    return std::nullopt;
 }
 
 // --- Working lines ---------------------------------------------------------------
@@ -317,6 +369,11 @@ int SaleLineEntry::nextLineSrno() const {
 AddResult SaleLineEntry::add() {
     try {
         return addLine();
+    } catch (const FigureRefusedError& e) {
+        tellApp(e.text(), Icon::Critical);
+        AddResult out;
+        out.focus = e.box;
+        return out;
     } catch (const LineRefused& e) {
         tellApp(e.text(), Icon::Critical);
         AddResult out;
@@ -347,8 +404,15 @@ AddResult SaleLineEntry::addLine() {
         out.focus = EntryBox::ICode;
         return out;
     }
+    std::optional<FigureRefused> refused = checkHeaderFigures();
+    if (!refused) refused = checkLineFigures();
+    if (refused) {
+        tellApp(refused->text, Icon::Critical);
+        out.focus = refused->box;
+        return out;
+    }
     if (kind_.emptyBatch == SaleDocumentKind::EmptyBatch::ShowBatchList &&
-        val(line.qty) + val(line.free) > 0 && line.bhno.trimmed().isEmpty()) {
+        line.qty + line.free > 0 && line.bhno.trimmed().isEmpty()) {
         // No batch chosen: the item's batches are listed, nothing is written.
         fillBatchList();
         out.showBatchList = true;
@@ -367,16 +431,17 @@ AddResult SaleLineEntry::addLine() {
                          {icode});
         line.bhno = batch.isEmpty() ? QStringLiteral("*") : NullText(batch[0][1]);
     }
-    if (!batch.isEmpty()) line.pnRate = num(NullVal(batch[0][0]));
-    const double rate = val(line.rate), disc = val(line.disc);
+    if (!batch.isEmpty()) line.pnRate = NullVal(batch[0][0]);
+    const double rate = line.rate, disc = line.disc;
     const double r = rate - rate * disc * 0.01;
-    const double netSRate = r - r * val(header.discRate) * 0.01;
-    const double qty = val(line.qty), free = val(line.free);
+    const double netSRate = r - r * header.discRate * 0.01;
+    const double qty = line.qty, free = line.free;
     if (qty + free <= 0) {
         tellApp(QStringLiteral("Invalid Qty !!"), Icon::Critical);
         out.focus = EntryBox::Qty;
         return out;
     }
+
     if (rate <= 0) {
         if (kind_.zeroRateRefused) {
             tellApp(QStringLiteral("Zero Rate !!"), Icon::Critical);
@@ -418,7 +483,7 @@ AddResult SaleLineEntry::addLine() {
         }
         batchChosen_ = true;
     }
-    const double netPRate = val(line.pnRate);
+    const double netPRate = line.pnRate;
     const bool editing = mode.toUpper() == QLatin1String("EDIT");
     const QVariant vdate = SqlDateParam(date);
     const QString bhno = line.bhno.trimmed();
@@ -442,7 +507,7 @@ AddResult SaleLineEntry::addLine() {
                                               : QString();
             QVariantList values{vdate,       header.acNo,   header.acName, icode,
                                 line.iname,  bhno,          qty,           free,
-                                rate,        disc,          val(line.total), line.taxCode,
+                                rate,        disc,          line.total,    line.taxCode,
                                 line.extra,  qty + free,    netSRate,      netPRate,
                                 qty * netSRate, qty * netPRate, irate,     irate * qty,
                                 header.salesman, idisc,     line.remark};
@@ -475,7 +540,7 @@ AddResult SaleLineEntry::addLine() {
                 // Quantity and free goods add up; the derived columns follow them.
                 const double q = NullVal(same[0][1]) + qty;
                 const double f = NullVal(same[0][2]) + free;
-                line.total = num(q * rate);
+                line.total = q * rate;
                 db_.execCount(
                     QStringLiteral(
                         "UPDATE Sld SET Vdate = ?, Acno = ?, Acname = ?, ICode = ?, Iname = ?, "
@@ -500,8 +565,9 @@ AddResult SaleLineEntry::addLine() {
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, "
                         "?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {header.billNo.trimmed(), vdate, header.acNo, header.acName, icode,
-                     line.iname, bhno, qty, free, rate, disc, val(line.total), line.taxCode,
-                     kind_.recType, nextLineSrno(), num(val(line.extra)), qty + free,
+                     line.iname, bhno, qty, free, rate, disc, line.total, line.taxCode,
+                     kind_.recType, nextLineSrno(), num(ParseNumberEntry(line.extra).value_or(0)),
+                     qty + free,
                      header.series.trimmed(), header.counter.trimmed(), netSRate, netPRate,
                      qty * netSRate, qty * netPRate, irate, irate * qty, line.lotNo,
                      header.salesman, idisc, line.size, line.colour, line.mfg, line.exp,
@@ -520,7 +586,9 @@ AddResult SaleLineEntry::addLine() {
                               (editing ? QVariantList{editId} : QVariantList{icode, bhno}));
         }
         if (kind_.movesStock) UpdateDocumentStock(db_, touched);
-        calcDocumentTaxes();
+        // The document's totals with this line must fit their columns.
+        if (const auto refused = checkTotals(calcDocumentTaxes().bill))
+            throw FigureRefusedError(*refused);
     });
     out.written = true;
     mode = QStringLiteral("New");
@@ -547,11 +615,11 @@ bool SaleLineEntry::modify(qint64 id) {
     line.icode = NullText(r[0]);
     line.iname = NullText(r[1]);
     line.bhno = NullText(r[2]);
-    line.qty = num(NullVal(r[3]));
-    line.free = num(NullVal(r[4]));
-    line.rate = num(NullVal(r[5]));
-    line.disc = num(NullVal(r[6]));
-    line.total = num(NullVal(r[7]));
+    line.qty = NullVal(r[3]);
+    line.free = NullVal(r[4]);
+    line.rate = NullVal(r[5]);
+    line.disc = NullVal(r[6]);
+    line.total = NullVal(r[7]);
     line.taxCode = NullText(r[8]);
     line.extra = NullText(r[9]);
     line.remark = NullText(r[10]);
@@ -647,10 +715,10 @@ QString SaleLineEntry::scheme() {
     try {
         const std::optional<SchemeRow> s = FindItemScheme(db_, line.icode.trimmed());
         if (!s) return QString();
-        const SchemeEffect e = ApplyScheme(s->terms, DateFromText(header.dateText), val(line.qty));
+        const SchemeEffect e = ApplyScheme(s->terms, DateFromText(header.dateText), line.qty);
         if (!e.inPeriod) return QString();
-        if (e.freeApplies) line.free = num(e.freeQty);
-        if (e.discApplies) line.disc = num(e.discPercent);
+        if (e.freeApplies) line.free = e.freeQty;
+        if (e.discApplies) line.disc = e.discPercent;
         return SchemeCaption(s->terms);
     } catch (const AppError& e) {
         TellError(e.text());
@@ -671,7 +739,7 @@ SaleLineEntry::Computed SaleLineEntry::compute() const {
                  p);
     QHash<QString, TaxCodeTerms> codes;
     double itemDiscount = 0;
-    const double D = val(header.discRate);
+    const double D = header.discRate;
     for (const QVariantList& r : rows) {
         TaxLineIn l;
         l.srno = int(NullVal(r[1]));
@@ -697,8 +765,8 @@ SaleLineEntry::Computed SaleLineEntry::compute() const {
     }
     TaxBillIn bill;
     bill.discRate = D;
-    bill.addCharge = val(header.addCharge);
-    bill.advance = val(header.advance);
+    bill.addCharge = header.addCharge;
+    bill.advance = header.advance;
     bill.local = header.customerType.trimmed().compare(QLatin1String("Local"),
                                                        Qt::CaseInsensitive) == 0;
     bill.roundf = settings.roundf == 1;
@@ -712,6 +780,8 @@ SaleLineEntry::Computed SaleLineEntry::compute() const {
 SaleDocTotals SaleLineEntry::computeTotals() const { return compute().totals; }
 
 const SaleDocTotals& SaleLineEntry::calcDocumentTaxes() {
+    // A discount no shop means is never written into the lines.
+    if (const auto refused = checkHeaderFigures()) throw FigureRefusedError(*refused);
     const Computed c = compute();
     if (kind_.lineTaxRewrite && !c.ids.isEmpty()) {
         RunAction(db_, [&](UnitOfWork&) {
@@ -731,11 +801,19 @@ const SaleDocTotals& SaleLineEntry::calcDocumentTaxes() {
     return totals;
 }
 
-void SaleLineEntry::discountFromRupees(double rupees) {
+std::optional<FigureRefused> SaleLineEntry::discountFromRupees(double rupees) {
+    if (auto text = FigureRefusal(FigureKind::Amount, rupees, QStringLiteral("Rs")))
+        return FigureRefused{*text, EntryBox::DiscRs};
     const SaleDocTotals t = computeTotals();
-    if (t.bill.subTotal > 0 && rupees > 0 && t.bill.subTotal - t.itemDiscount != 0)
-        header.discRate = num(rupees * 100 / (t.bill.subTotal - t.itemDiscount));
+    if (t.bill.subTotal > 0 && rupees > 0 && t.bill.subTotal - t.itemDiscount != 0) {
+        const double percent = rupees * 100 / (t.bill.subTotal - t.itemDiscount);
+        // More rupees than the lines are worth is no discount a shop gives.
+        if (auto text = FigureRefusal(FigureKind::DiscountPercent, percent, kind_.discRateCaption))
+            return FigureRefused{*text, EntryBox::DiscRs};
+        header.discRate = percent;
+    }
     calcDocumentTaxes();
+    return std::nullopt;
 }
 
 bool SaleLineEntry::hasLinesOnCounter() const {

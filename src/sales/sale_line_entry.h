@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "billing/bill_taxes.h"
 #include "billing/sale_bill.h"
@@ -25,7 +26,18 @@ struct SaleDocHeader {
     QString dateText;  // the date box, dd/MM/yyyy
     QString acNo, acName, salesman;
     QString customerType = QStringLiteral("Local");
-    QString discRate, addCharge, advance;
+    // The figure boxes as their numbers (NumberBox::value()).
+    double discRate = 0, addCharge = 0, advance = 0;
+};
+
+// The entry row: texts as typed, figures as the numbers their boxes read.
+struct SaleEntryLine {
+    QString icode, iname, bhno, remark, extra;
+    double qty = 0, free = 0, rate = 0, disc = 0, total = 0;
+    double pnRate = 0;  // hidden: NRATE of the last batch read
+    QString lotNo, size, colour, exp, mfg, style, taxCode;
+    double mrp = 0;
+    QString lastLoadedName;
 };
 
 // One working line as the line list shows it.
@@ -48,7 +60,29 @@ struct SaleDocTotals {
     double itemDiscount = 0;  // line discounts and included tax, for a rupee discount
 };
 
-enum class EntryBox { None, Date, ICode, IName, Qty, BatchList };
+enum class EntryBox {
+    None,
+    Date,
+    ICode,
+    IName,
+    Qty,
+    Free,
+    Rate,
+    Disc,
+    BatchList,
+    // The document's own figure boxes.
+    DiscRate,
+    DiscRs,
+    AddCharge,
+    Advance
+};
+
+// A figure no shop means: the message names the box, the cursor goes back
+// to it, nothing is written.
+struct FigureRefused {
+    QString text;
+    EntryBox box = EntryBox::None;
+};
 
 // What the screen does after a look-up or a choice.
 struct EntryStep {
@@ -71,6 +105,14 @@ public:
     using AppError::AppError;
 };
 
+// A figure refused inside the line's transaction (a document total beyond
+// what a column holds): the change is undone and the box named.
+class FigureRefusedError : public LineRefused {
+public:
+    explicit FigureRefusedError(const FigureRefused& r) : LineRefused(r.text), box(r.box) {}
+    EntryBox box;
+};
+
 // The billing-rate texts ApplyBillingRate acts on.
 inline const QString kWithTaxCode = QStringLiteral("S0%");
 
@@ -84,7 +126,7 @@ public:
 
     BillSettings settings;
     SaleDocHeader header;
-    EntryLine line;
+    SaleEntryLine line;
     QString mode = QStringLiteral("New");  // "New" or "Edit"
     qint64 editId = 0;                     // the row being modified
     QString billingRate;                   // the text of the billing-rate combo
@@ -115,6 +157,15 @@ public:
     // next Add does not rewrite the line that was being modified.
     void cancelLine();
 
+    // --- Figures ---
+    // The entry row's quantity, free goods, rate, discount and total; the
+    // document's own sign rule for the quantity (its kind's goodsGoOut).
+    std::optional<FigureRefused> checkLineFigures() const;
+    // The document discount, added charge and advance.
+    std::optional<FigureRefused> checkHeaderFigures() const;
+    // The totals a column can hold, else the refusal naming the net total.
+    std::optional<FigureRefused> checkTotals(const BillTotals& t) const;
+
     // --- Working lines ---
     // Validates the row, asks nothing, tells its refusal or "Zero Rate !!"
     // first, then writes the line and its document's taxes in one
@@ -137,13 +188,15 @@ public:
     // --- Taxes and totals ---
     // Recomputes the lines of this number, series and counter, writes their
     // tax columns (inside the caller's action when one is open) and keeps
-    // the totals.
+    // the totals. A document discount no shop means throws
+    // FigureRefusedError before anything is written.
     const SaleDocTotals& calcDocumentTaxes();
     // The totals without writing anything.
     SaleDocTotals computeTotals() const;
     // A discount typed in rupees becomes the document percent, then the
-    // totals are recomputed.
-    void discountFromRupees(double rupees);
+    // totals are recomputed. A discount beyond the lines' value is refused
+    // (nothing changes).
+    std::optional<FigureRefused> discountFromRupees(double rupees);
 
     // The close guard: lines of this workstation on the current counter.
     bool hasLinesOnCounter() const;

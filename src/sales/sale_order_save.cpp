@@ -18,8 +18,6 @@
 
 namespace {
 
-double val(const QString& text) { return LeadingNumber(text); }
-
 DocumentNumbering orderNumbering(const QString& series) {
     DocumentNumbering n;
     n.table = QStringLiteral("SORD");
@@ -118,8 +116,17 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
         return refuse(kAppTitle, locked, true, OrderFocus::None);
     if (!date.isValid())
         return refuse(kAppTitle, QStringLiteral("Invalid Date !!"), true, OrderFocus::None);
+    std::optional<FigureRefused> figure = entry.checkHeaderFigures();
+    if (!figure) figure = entry.checkTotals(t);
+    if (figure) {
+        const OrderFocus f = figure->box == EntryBox::DiscRate    ? OrderFocus::DiscRate
+                             : figure->box == EntryBox::AddCharge ? OrderFocus::AddCharge
+                             : figure->box == EntryBox::Advance   ? OrderFocus::Advance
+                                                                  : OrderFocus::Lines;
+        return refuse(kAppTitle, figure->text, true, f);
+    }
 
-    const double advance = val(h.advance);
+    const double advance = h.advance;
     const QString kind = b.payKind;
     double oldAmount = 0;
     bool modify = false;
@@ -194,7 +201,7 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                                       b.userName,
                                       advance,
                                       bamt - advance,
-                                      val(h.discRate),
+                                      h.discRate,
                                       payKind,
                                       b.cardNo,
                                       b.cardExpiry,
@@ -206,8 +213,8 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                                       FormatNumber(t.roundOff, QStringLiteral("#0.00")),
                                       h.salesman,
                                       t.included,
-                                      val(h.addCharge),
-                                      val(b.returnAmt),
+                                      h.addCharge,
+                                      b.returnAmt,
                                       b.email,
                                       cash,
                                       card,

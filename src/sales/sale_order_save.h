@@ -21,10 +21,22 @@ struct SaleOrderBoxes {
     QString payKind = QStringLiteral("Cash");  // "Cash", "Credit" or "CreditCard"
     QString cardNo, cardExpiry;
     QString mobile, custName, email, add1, add2, add3, area, city, pin;
-    QString remark, returnAmt, userName;
+    QString remark, userName;
+    double returnAmt = 0;  // the order itself never fills its return box
 };
 
-enum class OrderFocus { None, PoNo, Branch, Time, AcName, Lines, Mobile };
+enum class OrderFocus {
+    None,
+    PoNo,
+    Branch,
+    Time,
+    AcName,
+    Lines,
+    Mobile,
+    DiscRate,
+    AddCharge,
+    Advance
+};
 
 struct OrderMessage {
     QString title, text;

@@ -3,6 +3,8 @@
 #include "billing/bill_customer.h"
 #include "billing/sale_finder.h"
 #include "common/dates.h"
+#include "common/entry_values.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -17,8 +19,9 @@
 
 namespace {
 
-double val(const QString& text) { return LeadingNumber(text); }
 QString num(double v) { return PlainNumber(v); }
+// A figure of the sale reference grid, as the program wrote it there.
+double gridFigure(const QString& text) { return ParseNumberEntry(text, true).value_or(0); }
 
 const QString kTable = QStringLiteral("SalR");
 const QString kAdjusted = QStringLiteral("Credit note adjusted in sale no.     :     ");
@@ -194,6 +197,16 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
         out.refusalIcon = Icon::None;
         return out;
     }
+    std::optional<FigureRefused> figure = entry.checkHeaderFigures();
+    if (!figure)
+        if (auto text = FigureRefusal(FigureKind::Amount, in.recAmt, entry.kind().advanceCaption))
+            figure = FigureRefused{*text, EntryBox::Advance};
+    if (!figure) figure = entry.checkTotals(entry.computeTotals().bill);
+    if (figure) {
+        out.refusal = figure->text;
+        out.focus = figure->box;
+        return out;
+    }
     if (!ctx.params) throw AppError(QStringLiteral("The posting parameters are missing."));
     const QString series = h.series.trimmed();
     const QString shown = h.billNo.trimmed();
@@ -248,7 +261,7 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
                                       ctx.userName,
                                       in.recAmt,
                                       t.billAmt - in.recAmt,
-                                      val(h.discRate),
+                                      h.discRate,
                                       payType,
                                       QStringLiteral("B"),
                                       in.customer.mobile.trimmed(),
@@ -376,7 +389,8 @@ EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
     if (row.size() < kFinderColumns) return step;
     // Headings, the empty row and the totals row carry no bill number.
     if (row.value(FinderBillNo).trimmed().isEmpty() || row == SaleFinderHeadings()) return step;
-    const QString disc = num(val(row.value(FinderItemDisc)) + val(row.value(FinderBillDisc)));
+    const double disc =
+        gridFigure(row.value(FinderItemDisc)) + gridFigure(row.value(FinderBillDisc));
     const QString barcode = row.value(FinderBarcode).trimmed();
     if (!barcode.isEmpty()) {
         e.clearLineEntry();
@@ -388,9 +402,9 @@ EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
         e.line.bhno = row.value(FinderBatch).trimmed();
         e.line.colour = row.value(FinderColour).trimmed();
         e.line.size = row.value(FinderSize).trimmed();
-        e.line.qty = row.value(FinderQty).trimmed();
-        e.line.free = row.value(FinderFree).trimmed();
-        e.line.rate = row.value(FinderRate).trimmed();
+        e.line.qty = gridFigure(row.value(FinderQty));
+        e.line.free = gridFigure(row.value(FinderFree));
+        e.line.rate = gridFigure(row.value(FinderRate));
         e.line.disc = disc;
     };
     e.clearLineEntry();

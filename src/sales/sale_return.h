@@ -88,6 +88,7 @@ struct SaleReturnOutcome {
     QString refusal;  // told with refusalIcon
     Icon refusalIcon = Icon::Critical;
     bool focusAcName = false;
+    EntryBox focus = EntryBox::None;  // a refused figure's box
     QString number;           // saved or deleted under
     bool renumbered = false;  // another workstation had taken the shown number
     QString action;           // "Create", "Modify", "Remove"

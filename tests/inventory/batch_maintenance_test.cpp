@@ -1,6 +1,7 @@
 #include "inventory/batch_maintenance.h"
 
 #include "batch_fixture.h"
+#include "common/entry_values.h"
 #include "printing/labels/label_writers.h"
 
 namespace {
@@ -206,8 +207,11 @@ TEST_F(BatchMaintenance, NetRatesComeFromTheLinesBatchOrTheItemsFirstBatch) {
 TEST_F(BatchMaintenance, LabelsGoThroughTheWritersOfTheFormat) {
     batch("RIC001", "R1", "90000001", 60);
     const auto print = [](const char* format, const char* labels) {
-        return PrintBatchLabels(QString::fromUtf8(format), "SHOP", QString::fromUtf8(labels),
-                                "RIC001", "R1", "90000001");
+        // As the box reads it: nothing for an empty box or one without a number.
+        const QString text = QString::fromUtf8(labels);
+        return PrintBatchLabels(QString::fromUtf8(format), "SHOP",
+                                text.isEmpty() ? std::nullopt : ParseNumberEntry(text), "RIC001",
+                                "R1", "90000001");
     };
     EXPECT_EQ(print("Zebra1", "4"), LabelPrint::Written);
     LabelJob job;

@@ -234,4 +234,46 @@ TEST_F(AdjmentForm, DeleteRemovePrintAndExport) {
     EXPECT_EQ(f.txtSrNo->text(), "A00001");
 }
 
+// The counted quantity reaches the line as the number typed: grouped digits
+// are read whole, a comma that groups nothing is refused by the box and no
+// line is stored.
+TEST_F(AdjmentForm, TheCountedQuantityIsReadAsTyped) {
+    struct Case {
+        const char* actual;
+        QString told;  // "" : stored
+        double qnty;   // against the 10 of B1
+    };
+    const Case cases[] = {
+        {"1,200", "", 1190}, {"1,50,000", "", 149990}, {"12,34", "Invalid Data", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.actual);
+        exec("DELETE FROM Sld");
+        exec("UPDATE Batch SET CurQty = OpQty");
+        frmAdjment f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        inst.prompts.told.clear();
+        into(f.aIName);
+        type(QStringLiteral("SHIRT"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("B1"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtActQty);
+        type(QString::fromUtf8(c.actual));
+        press(Qt::Key_Return);
+        if (c.told.isEmpty()) {
+            ASSERT_EQ(focus(), f.txtRemark);
+            press(Qt::Key_Return);  // stores the line
+            EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("; ").toStdString();
+            EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Rec_Type = 'A'"), c.qnty);
+            EXPECT_DOUBLE_EQ(batchQty("B1"), c.qnty + 10);
+            continue;
+        }
+        EXPECT_EQ(inst.prompts.told.value(0), c.told);
+        EXPECT_EQ(focus(), f.txtActQty);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+        EXPECT_DOUBLE_EQ(batchQty("B1"), 10);
+    }
+}
+
 }  // namespace

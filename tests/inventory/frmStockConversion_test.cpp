@@ -291,4 +291,36 @@ TEST_F(ConversionForm, AddRefusalsEditAndDeleteOfGridLines) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
 }
 
+// Figures with digit grouping reach the conversion as the numbers typed:
+// a thousand packets are a thousand, not one.
+TEST_F(ConversionForm, GroupedFiguresAreReadWhole) {
+    frmStockConversion f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    typeOutput(f, "1,000");
+    into(f.txtBarcode);
+    press(Qt::Key_Return);
+    type(QStringLiteral("SOAP"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("B2"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.txtPRate);
+    fill(f.txtPRate, QStringLiteral("1,250"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.txtQty);
+    type(QStringLiteral("0.05"));
+    into(f.cmdAdd);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('\n').toStdString();
+    EXPECT_EQ(cell(f.MSGrid, 0, 7), "50");
+    EXPECT_EQ(f.txtFPRate->text(), "62.5");
+    into(f.cmdYes);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Rec_Type = 'K'"), 1000);
+    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld WHERE Rec_Type = 'M'"), 1250);
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Rec_Type = 'M'"), 50);
+    EXPECT_DOUBLE_EQ(batchQty("SOAP01", "B2"), 0);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/entry_values.h"
 #include "db/app_error.h"
 #include "inventory_fixture.h"
 #include "printing/report_template.h"
@@ -55,7 +56,8 @@ struct AdjustmentTest : InventoryFixture {
         e.iname = QStringLiteral("SHIRT");
         e.icode = QStringLiteral("ABC001");
         e.bhno = bhno;
-        e.actual = actual;
+        // As the box reads it: nothing for an empty box.
+        if (!actual.trimmed().isEmpty()) e.actual = ParseNumberEntry(actual);
         e.rate = rate;
         e.vdate = QDate(2026, 4, 5);
         return e;

@@ -6,10 +6,14 @@
 #include <mutex>
 #include <thread>
 
+#include "common/entry_values.h"
 #include "db/app_error.h"
 #include "inventory_fixture.h"
 
 namespace {
+
+// A figure as its number box reads it (0 for what the box refuses).
+double typed(const char* text) { return ParseNumberEntry(QString::fromUtf8(text)).value_or(0); }
 
 // Runs fn on `workers` connections of their own at once; the errors met.
 inline QStringList RunOnWorkstations(TestInstallation& inst, int workers,
@@ -63,9 +67,9 @@ struct ConversionTest : InventoryFixture {
         d.vdate = QDate(2026, 4, 5);
         d.ficode = QStringLiteral("PK01");
         d.finame = QStringLiteral("RICE PACKET");
-        d.fmrp = QStringLiteral("30");
-        d.fsrate = QStringLiteral("28");
-        d.fqty = QString::fromUtf8(units);
+        d.fmrp = 30;
+        d.fsrate = 28;
+        d.fqty = typed(units);
         return d;
     }
     static double batchQty(const char* icode, const char* bhno) {
@@ -91,15 +95,15 @@ TEST_F(ConversionTest, GridCellsAndCostRate) {
     EXPECT_EQ(b[7], "20");
     EXPECT_EQ(a[8], "200.00");
     EXPECT_EQ(b[8], "60.00");
-    EXPECT_EQ(d.fprate, "26");
+    EXPECT_EQ(d.fprate, 26);
 
-    d.fqty = QStringLiteral("12");
+    d.fqty = 12;
     RecalcGridTotals(d);
     EXPECT_EQ(d.lines[0].totalQty, "6");
     EXPECT_EQ(d.lines[1].totalQty, "24");
     EXPECT_EQ(d.lines[0].totalValue, "240");
     EXPECT_EQ(d.lines[1].totalValue, "72");
-    EXPECT_EQ(d.fprate, "26");
+    EXPECT_EQ(d.fprate, 26);
 }
 
 TEST_F(ConversionTest, SaveWritesTheLinesAndMovesTheStockAtOnce) {
@@ -149,7 +153,7 @@ TEST_F(ConversionTest, ResaveReplacesTheLinesAndDeleteRestoresTheStock) {
     LoadConversionLines(gCompanyConn, again);
     ASSERT_TRUE(again.loaded);
     ASSERT_EQ(again.lines.size(), 2);
-    EXPECT_EQ(again.fprate, "26");
+    EXPECT_EQ(again.fprate, 26);
     // Stock 3 is left of B1; the 5 this conversion took come back on its re-save.
     EXPECT_DOUBLE_EQ(ConvStockForLine(gCompanyConn, again, QStringLiteral("RIC001"),
                                       QStringLiteral("B1"), 3),
@@ -182,7 +186,7 @@ TEST_F(ConversionTest, NumbersEmptyGridAndFullSeries) {
          "('P0000099', 'P', 'X', 1)");
     EXPECT_EQ(NextConversionNumber(gCompanyConn), "PKT00010");
     ConvDocument d = packed();
-    d.fprate = QStringLiteral("5");
+    d.fprate = 5;
     const ConvSaveResult r = SaveConversion(gCompanyConn, d);
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.billno, "PKT00010");
@@ -191,7 +195,7 @@ TEST_F(ConversionTest, NumbersEmptyGridAndFullSeries) {
     ConvDocument full = packed();
     exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Qnty) VALUES ('PKT99999', 'K', 'X', 1)");
     full.srNo = QStringLiteral("PKT99999");
-    full.fprate = QStringLiteral("5");
+    full.fprate = 5;
     EXPECT_THROW(SaveConversion(gCompanyConn, full), AppError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 4);
 }
@@ -227,7 +231,7 @@ TEST_F(ConversionTest, SaveChecksTheStockAgainForTheUnitsMadeNow) {
     exec("UPDATE Batch SET OpQty = 3, CurQty = 3 WHERE Bhno = 'B1'");
     ConvDocument d = packed("10");
     ASSERT_EQ(AddConvLine(gCompanyConn, d, loose("RIC001", "RICE BAG", "B1", 0.3, 40), 3), "");
-    d.fqty = QStringLiteral("20");
+    d.fqty = 20;
     RecalcGridTotals(d);
     EXPECT_EQ(SaveConversion(gCompanyConn, d).error, kConvStockShort + "3");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
@@ -245,9 +249,9 @@ TEST_F(ConversionTest, SaveChecksTheOutputBoxesFirst) {
                  {"30", "28", "5", "RICE PACKET", "0", kConvInvalidQty}};
     for (const Case& c : cases) {
         ConvDocument d = packed(c.units);
-        d.fmrp = QString::fromUtf8(c.mrp);
-        d.fsrate = QString::fromUtf8(c.srate);
-        d.fprate = QString::fromUtf8(c.prate);
+        d.fmrp = typed(c.mrp);
+        d.fsrate = typed(c.srate);
+        d.fprate = typed(c.prate);
         d.finame = QString::fromUtf8(c.name);
         EXPECT_EQ(SaveConversion(gCompanyConn, d).error, c.message);
     }
@@ -259,7 +263,7 @@ TEST_F(ConversionTest, PackedNameTypedOverAnotherItemsCodeIsRefused) {
     // another item was taken would put the packs under the wrong item.
     ConvDocument d = packed();
     d.ficode = QStringLiteral("SOAP01");
-    d.fprate = QStringLiteral("5");
+    d.fprate = 5;
     EXPECT_EQ(AddConvLine(gCompanyConn, d, loose("RIC001", "RICE BAG", "B1", 0.5, 40), 8),
               kConvInvalidProduct);
     EXPECT_EQ(SaveConversion(gCompanyConn, d).error, kConvInvalidProduct);
@@ -295,7 +299,7 @@ TEST_F(ConversionTest, PackingListKeepsTheDateRangeBothEndsIncluded) {
     for (const QDate& day : days) {
         ConvDocument d = packed("1");
         d.vdate = day;
-        d.fprate = QStringLiteral("5");
+        d.fprate = 5;
         ASSERT_EQ(SaveConversion(gCompanyConn, d).error, "");
     }
     const auto rows = FillPackingList(gCompanyConn, QDate(2026, 4, 1), QDate(2026, 4, 5));
@@ -323,10 +327,10 @@ TEST_F(ConversionTest, EditRewritesTheRowInPlaceAndDeleteResumsTheCost) {
     ASSERT_EQ(d.lines.size(), 2);
     EXPECT_EQ(d.mode, ConvLineMode::New);
     EXPECT_EQ(ConvGridCells(d.lines[0], 1)[6], "10.00");
-    EXPECT_EQ(d.fprate, "16");
+    EXPECT_EQ(d.fprate, 16);
     DeleteConvLine(d, 1);
     ASSERT_EQ(d.lines.size(), 1);
-    EXPECT_EQ(d.fprate, "10");
+    EXPECT_EQ(d.fprate, 10);
 }
 
 }  // namespace

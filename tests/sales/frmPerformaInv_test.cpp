@@ -545,3 +545,107 @@ TEST_F(PerformaInvForm, ExportWritesTheLinesAndReportsAFailure) {
 }
 
 }  // namespace
+
+// Figures typed into the proforma's entry row reach the stored line as the
+// numbers they are; figures no shop means are told naming their box, the
+// cursor goes back there, and no line and no stock change.
+TEST_F(PerformaInvForm, TypedFiguresReachTheLineOrAreRefusedByKeys) {
+    struct Case {
+        const char* what;
+        QString qty, free, rate, disc;
+        QString told;  // "" : the line is written
+        QString box;   // where the cursor is after a refusal
+        double qnty = 0, storedRate = 0;
+    };
+    const QString tooLarge = QStringLiteral(" is too large (above 1,00,00,00,000) !!");
+    const QList<Case> cases{
+        {"grouped quantity", "1,299", "", "", "", "", "", 1299, 100},
+        {"grouped rate", "2", "", "1,250", "", "", "", 2, 1250},
+        {"Indian grouping", "1,50,000", "", "", "", "", "", 150000, 100},
+        {"a comma that groups nothing", "12,34", "", "", "", "Invalid Data", "txtQty"},
+        {"discount above 100 %", "1", "", "", "150", "Disc% must be from 0 to 100 % !!", "txtDisc"},
+        {"a quantity below 0 with free goods", "-1", "2", "", "", "Qty must be more than 0 !!",
+         "txtQty"},
+        {"a quantity past the bound", "10000000000", "", "", "", "Qty" + tooLarge, "txtQty"},
+        {"a rate past the bound", "1", "", "10000000000", "", "Rate" + tooLarge, "txtRate"},
+    };
+    const QStringList tables{"Sld", "Batch", "Product"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM Sld");
+        frmPerformaInv f;
+        SHOW_OR_SKIP(f);
+        const QStringList before = StoredRows(db, tables);
+        into(f.cmdnew);
+        press(Qt::Key_Space);  // New
+        ASSERT_EQ(focusName(), "txtAcName");
+        enter(QStringLiteral("GOOD CUSTOMER"));
+        enter();
+        enter();
+        enter();
+        ASSERT_EQ(focusName(), "txtICode");
+        enter(QStringLiteral("G001"));
+        enter();
+        ASSERT_EQ(focusName(), "txtBHNo");
+        enter(QStringLiteral("G1"));
+        inst.prompts.told.clear();
+        const QList<QPair<QLineEdit*, QString>> boxes{
+            {f.txtQty, c.qty}, {f.txtFree, c.free}, {f.txtRate, c.rate}, {f.txtDisc, c.disc}};
+        for (const auto& [box, text] : boxes) {
+            if (!inst.prompts.told.isEmpty()) break;
+            ASSERT_EQ(focus(), box);
+            if (!text.isEmpty()) fill(box, text);
+            press(Qt::Key_Return);
+        }
+        if (inst.prompts.told.isEmpty()) {
+            ASSERT_EQ(focusName(), "cmdAdd");
+            press(Qt::Key_Space);
+        }
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("; ").toStdString();
+            const QList<QVariantList> rows = db.rows("SELECT Qnty, Rate, Total FROM Sld");
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), c.qnty);
+            EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), c.storedRate);
+            EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), c.qnty * c.storedRate);
+            EXPECT_EQ(focusName(), "txtICode");
+            continue;
+        }
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told});
+        EXPECT_EQ(focusName(), c.box);
+        EXPECT_EQ(StoredRows(db, tables), before);
+    }
+}
+
+// The bill discount: a percent no shop means is told naming the box and the
+// totals keep what they were.
+TEST_F(PerformaInvForm, ADiscountNoShopMeansIsRefusedByKeys) {
+    frmPerformaInv f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    press(Qt::Key_Space);
+    enter(QStringLiteral("GOOD CUSTOMER"));
+    enter();
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "txtICode");
+    enter(QStringLiteral("G001"));
+    enter();
+    enter(QStringLiteral("G1"));
+    enter(QStringLiteral("2"));
+    into(f.cmdAdd);
+    press(Qt::Key_Space);
+    ASSERT_EQ(f.txtBamt->text(), "210");
+    for (const QString& text : {QStringLiteral("150"), QStringLiteral("-1")}) {
+        SCOPED_TRACE(text.toStdString());
+        inst.prompts.told.clear();
+        fill(f.txtDiscRate, text);
+        press(Qt::Key_Return);
+        EXPECT_EQ(inst.prompts.told, QStringList{"Discount @ must be from 0 to 100 % !!"});
+        EXPECT_EQ(focusName(), "txtDiscRate");
+        EXPECT_EQ(f.txtBamt->text(), "210");
+    }
+    fill(f.txtDiscRate, QStringLiteral("10"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtDiscAmt->text(), "20");
+}

@@ -224,3 +224,121 @@ TEST_F(SaleOrderScreen, HeaderByKeys) {
     EXPECT_EQ(f.MSGRID1->rowCount(), 3);
     f.close();
 }
+
+// Figures typed into the entry row reach the stored line as the numbers
+// they are ("1,299" is 1299); figures no shop means are told naming their
+// box, the cursor goes back there and no row changes.
+TEST_F(SaleOrderScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
+    Parameters p = LoadParameters(gMainConn, gInstDir);
+    p.ChangeSaleRate = QStringLiteral("1");
+    SaveParameters(gMainConn, gInstDir, p);
+    struct Case {
+        const char* what;
+        QString qty, free, rate, disc;
+        QString told;  // "" : the line is written
+        QString box;   // where the cursor is after a refusal
+        double qnty = 0, storedRate = 0;
+    };
+    const QString tooLarge = QStringLiteral(" is too large (above 1,00,00,00,000) !!");
+    const QList<Case> cases{
+        {"grouped quantity", "1,299", "", "", "", "", "", 1299, 50},
+        {"grouped rate", "2", "", "1,250", "", "", "", 2, 1250},
+        {"Indian grouping", "1,50,000", "", "", "", "", "", 150000, 50},
+        {"a comma that groups nothing", "12,34", "", "", "", "Invalid Data", "txtQty"},
+        {"discount above 100 %", "1", "", "", "150", "Disc% must be from 0 to 100 % !!", "txtDisc"},
+        {"a quantity below 0 with free goods", "-1", "2", "", "", "Qty must be more than 0 !!",
+         "txtQty"},
+        {"free goods below 0", "1", "-2", "", "", "Free cannot be below 0 !!", "txtFree"},
+        {"a quantity past the bound", "10000000000", "", "", "", "Qty" + tooLarge, "txtQty"},
+        {"a rate past the bound", "1", "", "10000000000", "", "Rate" + tooLarge, "txtRate"},
+        {"a total no column holds", "1,00,00,00,000", "", "1,00,000", "", "Total is too large !!",
+         "txtQty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM Sld");
+        frmSaleOrder f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        const QStringList before = StoredRows(db, {"Sld"});
+        inst.prompts.told.clear();
+        // An item without batches by its code and name: the cursor waits in
+        // the quantity at the item's rate.
+        into(f.txtICode);
+        type("A003");
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtQty);
+        // Each box in turn, Enter moving on; a box that refuses stops it.
+        const QList<QPair<QLineEdit*, QString>> boxes{
+            {f.txtQty, c.qty}, {f.txtFree, c.free}, {f.txtRate, c.rate}, {f.txtDisc, c.disc}};
+        for (const auto& [box, text] : boxes) {
+            if (!inst.prompts.told.isEmpty()) break;
+            ASSERT_EQ(focus(), box);
+            if (!text.isEmpty()) fill(box, text);
+            press(Qt::Key_Return);
+        }
+        if (inst.prompts.told.isEmpty()) {
+            ASSERT_EQ(focus(), f.txtIRemark);
+            press(Qt::Key_Return);
+            ASSERT_EQ(focus(), f.cmdAdd);
+            press(Qt::Key_Space);
+        }
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("; ").toStdString();
+            const QList<QVariantList> rows = db.rows("SELECT Qnty, Rate, Total FROM Sld");
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), c.qnty);
+            EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), c.storedRate);
+            EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), c.qnty * c.storedRate);
+            EXPECT_EQ(focus(), f.txtICode);
+            continue;
+        }
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told});
+        ASSERT_TRUE(focus());
+        EXPECT_EQ(focus()->objectName(), c.box);
+        EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+    }
+}
+
+// The document's discount boxes: a percent no shop means, or rupees beyond
+// the lines' worth, are told naming the box, the cursor goes back and the
+// lines' tax columns stay as they were.
+TEST_F(SaleOrderScreen, DocumentDiscountsNoShopMeansAreRefusedByKeys) {
+    frmSaleOrder f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    into(f.txtICode);
+    type("A003");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    fill(f.txtQty, "4");
+    into(f.cmdAdd);
+    press(Qt::Key_Space);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
+    struct Case {
+        const char* what;
+        QLineEdit* box;
+        QString text, told;
+    };
+    const QList<Case> cases{
+        {"a percent above 100", f.txtDiscRate, "150", "Disc% must be from 0 to 100 % !!"},
+        {"a percent below 0", f.txtDiscRate, "-5", "Disc% must be from 0 to 100 % !!"},
+        {"rupees beyond the lines", f.txtDiscRs, "1,000", "Disc% must be from 0 to 100 % !!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = StoredRows(db, {"Sld"});
+        inst.prompts.told.clear();
+        fill(c.box, c.text);
+        press(Qt::Key_Return);  // moves on: the totals are worked out
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told});
+        EXPECT_EQ(focus(), c.box);
+        EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+        fill(c.box, "");
+    }
+    // A percent a shop gives is taken.
+    fill(f.txtDiscRate, "10");
+    press(Qt::Key_Return);
+    EXPECT_NEAR(value("SELECT NetSRate FROM Sld").toDouble(), 45, 1e-9);
+}

@@ -493,3 +493,101 @@ TEST_F(SaleReturnScreen, EditListsReturnsAndThePickOpensOne) {
     for (const QString& name : forms.openForms()) forms.close(name);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Figures typed into the return's entry row reach the stored line as the
+// numbers they are; a return counts goods coming back, so a quantity below
+// 0 is refused as the return's own rule says, naming the box, with no line
+// and no stock changed.
+TEST_F(SaleReturnScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
+    parameters([](Parameters& p) {
+        p.FocusQty = QStringLiteral("1");
+        p.ChangeSaleRate = QStringLiteral("1");
+    });
+    struct Case {
+        const char* what;
+        QString qty, free, rate, disc;
+        QString told;  // "" : the line is written
+        QString box;   // where the cursor is after a refusal
+        double qnty = 0, storedRate = 0;
+    };
+    const QString tooLarge = QStringLiteral(" is too large (above 1,00,00,00,000) !!");
+    const QList<Case> cases{
+        {"grouped quantity", "1,299", "", "", "", "", "", 1299, 200},
+        {"grouped rate", "2", "", "1,250", "", "", "", 2, 1250},
+        {"Indian grouping", "1,50,000", "", "", "", "", "", 150000, 200},
+        {"free goods alone", "0", "2", "", "", "", "", 0, 200},
+        {"a comma that groups nothing", "12,34", "", "", "", "Invalid Data", "txtQty"},
+        {"discount above 100 %", "1", "", "", "150", "Disc% must be from 0 to 100 % !!", "txtDisc"},
+        {"a quantity below 0 with free goods", "-1", "2", "", "", "Qty cannot be below 0 !!",
+         "txtQty"},
+        {"a quantity past the bound", "10000000000", "", "", "", "Qty" + tooLarge, "txtQty"},
+        {"a rate past the bound", "1", "", "10000000000", "", "Rate" + tooLarge, "txtRate"},
+    };
+    const QStringList tables{"Sld", "Batch", "Product"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM Sld");
+        db.exec("UPDATE Batch SET CurQty = OpQty");
+        frmSaleReturn f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        const QStringList before = StoredRows(db, tables);
+        inst.prompts.told.clear();
+        // C1 by its lot: the cursor waits in the quantity.
+        into(f.txtICode);
+        type("7777");
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtQty);
+        const QList<QPair<QLineEdit*, QString>> boxes{
+            {f.txtQty, c.qty}, {f.txtFree, c.free}, {f.txtRate, c.rate}, {f.txtDisc, c.disc}};
+        for (const auto& [box, text] : boxes) {
+            if (!inst.prompts.told.isEmpty()) break;
+            ASSERT_EQ(focus(), box);
+            if (!text.isEmpty()) fill(box, text);
+            press(Qt::Key_Return);
+        }
+        if (inst.prompts.told.isEmpty()) {
+            ASSERT_EQ(focus(), f.cmdAdd);
+            press(Qt::Key_Space);
+        }
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("; ").toStdString();
+            const QList<QVariantList> rows = db.rows("SELECT Qnty, Rate, Bhno FROM Sld");
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), c.qnty);
+            EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), c.storedRate);
+            EXPECT_EQ(rows[0][2].toString(), "C1");
+            continue;
+        }
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told});
+        ASSERT_TRUE(focus());
+        EXPECT_EQ(focus()->objectName(), c.box);
+        EXPECT_EQ(StoredRows(db, tables), before);
+    }
+}
+
+// The return's discount percent: one no shop means is told naming the box
+// and the totals are not worked out with it.
+TEST_F(SaleReturnScreen, ADiscountNoShopMeansIsRefusedByKeys) {
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    // A lot scanned with FocusQty 0 is a line at once: C1, 1 at 200.
+    into(f.txtICode);
+    type("7777");
+    press(Qt::Key_Return);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
+    ASSERT_EQ(f.txtBamt->text(), "236");
+    for (const QString& text : {QStringLiteral("150"), QStringLiteral("-1")}) {
+        SCOPED_TRACE(text.toStdString());
+        inst.prompts.told.clear();
+        fill(f.txtDiscRate, text);
+        into(f.txtRecAmt);
+        EXPECT_EQ(inst.prompts.told, QStringList{"Discount @ must be from 0 to 100 % !!"});
+        EXPECT_EQ(focus(), f.txtDiscRate);
+        EXPECT_EQ(f.txtBamt->text(), "236");
+    }
+    fill(f.txtDiscRate, "10");
+    into(f.txtRecAmt);
+    EXPECT_EQ(f.txtBamt->text(), "212");  // 180 and its 18 %, rounded
+}

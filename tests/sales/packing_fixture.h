@@ -78,10 +78,10 @@ struct PackingFixture : ::testing::Test {
         h.add1 = QStringLiteral("SHOP 4");
         h.add2 = QStringLiteral("LINK ROAD");
         h.add3 = QStringLiteral("NEAR STATION");
-        h.x = QStringLiteral("30");
-        h.y = QStringLiteral("20");
-        h.z = QStringLiteral("15");
-        h.wt = QStringLiteral("2.5");
+        h.x = 30;
+        h.y = 20;
+        h.z = 15;
+        h.wt = 2.5;
         h.airway = QStringLiteral("AWB123");
         h.refNo = QStringLiteral("2");
         h.cod = QStringLiteral("COD");

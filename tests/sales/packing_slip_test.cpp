@@ -66,15 +66,15 @@ TEST_F(PackingSlips, PackingRefusalsInOrderWriteNothing) {
     };
     const QDate day = packDay();
     const Case cases[] = {
-        {"length 0", [](SlipHeader& h) { h.x = "0"; }, day, "Invalid lenth !!", "txtX"},
-        {"width 0", [](SlipHeader& h) { h.y = "0"; }, day, "Invalid Width !!", "txtY"},
-        {"height 0", [](SlipHeader& h) { h.z = ""; }, day, "Invalid Height !!", "txtZ"},
-        {"weight 0", [](SlipHeader& h) { h.wt = "0"; }, day, "Invalid Weight !!", "txtWT"},
+        {"length 0", [](SlipHeader& h) { h.x = 0; }, day, "Invalid lenth !!", "txtX"},
+        {"width 0", [](SlipHeader& h) { h.y = 0; }, day, "Invalid Width !!", "txtY"},
+        {"height 0", [](SlipHeader& h) { h.z = 0; }, day, "Invalid Height !!", "txtZ"},
+        {"weight 0", [](SlipHeader& h) { h.wt = 0; }, day, "Invalid Weight !!", "txtWT"},
         {"no airway", [](SlipHeader& h) { h.airway = "  "; }, day, "Invalid Airway No. !!",
          "txtAirwayBill"},
         {"length before airway",
          [](SlipHeader& h) {
-             h.x = "-1";
+             h.x = -1;
              h.airway = "";
          },
          day, "Invalid lenth !!", "txtX"},
@@ -302,7 +302,7 @@ TEST_F(PackingSlips, ListEditAndDeleteOfASlip) {
     EXPECT_EQ(e.header.custName, QStringLiteral("MEENA K"));
     EXPECT_EQ(e.header.acname, QStringLiteral("SAMPLE STORE"));
     EXPECT_EQ(e.header.airway, QStringLiteral("AWB123"));
-    EXPECT_EQ(e.header.x, QStringLiteral("30"));
+    EXPECT_EQ(e.header.x, 30);
     // Saved again after Edit, the consignee stays the slip's.
     PackingSlipState edit;
     OpenSlip(edit, e.slipNo);
@@ -443,3 +443,27 @@ TEST_F(PackingPrint, StagingRows) {
 }
 
 }  // namespace
+
+// The box's size and weight are stored as the numbers their boxes read
+// ("1,200" is 1200, never 1), on packing and on saving, and come back as
+// numbers when the slip is opened from the list.
+TEST_F(PackingSlips, SizeAndWeightAreStoredAsTheirNumbers) {
+    SlipHeader h = box();
+    h.x = 1200;
+    h.wt = 12.75;
+    PackingSlipState s;
+    s.slipNo = ProposedSlipNo(gCompanyConn);
+    ASSERT_EQ(pack(s, l101, h).kind, PackOutcome::Packed);
+    QList<QVariantList> r = gCompanyConn.rows("SELECT X, Y, Z, WT FROM PSLIP");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ((QStringList{r[0][0].toString(), r[0][1].toString(), r[0][2].toString(),
+                           r[0][3].toString()}),
+              (QStringList{"1200", "20", "15", "12.75"}));
+    h.y = 1.5e5;
+    SaveSlip(gCompanyConn, s, h);
+    EXPECT_EQ(gCompanyConn.scalar("SELECT Y FROM PSLIP").toString(), "150000");
+    const SlipEdit e = EditFromList(SlipList(gCompanyConn).first());
+    EXPECT_EQ(e.header.x, 1200);
+    EXPECT_EQ(e.header.y, 150000);
+    EXPECT_EQ(e.header.wt, 12.75);
+}

@@ -66,7 +66,7 @@ TEST(ProformaInvoiceBenchmark, DISABLED_AddOfTheFiftiethLine) {
             p.entry.line.icode = QStringLiteral("P%1").arg((b - 1) / 10 + 1);
             p.leaveCode();
             p.entry.line.bhno = QStringLiteral("B%1").arg(b);
-            p.entry.line.qty = QStringLiteral("1");
+            p.entry.line.qty = 1;
             QElapsedTimer t;
             t.start();
             const ProformaStep s = p.add();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/parameters.h"
+#include "entry_figures.h"
 #include "sale_order_fixture.h"
 #include "sales/proforma_invoice.h"
 
@@ -66,10 +67,10 @@ struct ProformaFixture : SaleOrderFixture {
         p.entry.line.icode = code;
         p.leaveCode();
         p.entry.line.bhno = bhno;
-        p.entry.line.qty = qty;
-        p.entry.line.free = free;
-        p.entry.line.rate = rate;
-        p.entry.line.disc = disc;
+        p.entry.line.qty = TypedFigure(qty);
+        p.entry.line.free = TypedFigure(free);
+        p.entry.line.rate = TypedFigure(rate);
+        p.entry.line.disc = TypedFigure(disc);
         return p.add();
     }
     double curQty(const QString& icode, const QString& bhno) {

@@ -112,7 +112,7 @@ TEST_F(ProformaInvoiceTest, StockCheckCountsTheIncreaseAndFreePieces) {
 
     // Changing 5 to 9 needs 4 more against 3.
     ASSERT_TRUE(p->modify(id));
-    p->entry.line.qty = QStringLiteral("9");
+    p->entry.line.qty = 9;
     ProformaStep s = p->add();
     EXPECT_FALSE(s.written);
     EXPECT_EQ(s.focus, ProformaBox::Qty);
@@ -123,7 +123,7 @@ TEST_F(ProformaInvoiceTest, StockCheckCountsTheIncreaseAndFreePieces) {
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 3);
 
     // To 7 needs 2.
-    p->entry.line.qty = QStringLiteral("7");
+    p->entry.line.qty = 7;
     EXPECT_TRUE(p->add().written);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 1);
     EXPECT_EQ(p->entry.mode, "New");
@@ -173,8 +173,8 @@ TEST_F(ProformaInvoiceTest, AddRefusesInTheOrderOfItsChecks) {
         p->entry.header.acName = c.customer;
         p->entry.line.icode = c.code;
         p->leaveCode();
-        p->entry.line.qty = c.qty;
-        p->entry.line.rate = c.rate;
+        p->entry.line.qty = TypedFigure(c.qty);
+        p->entry.line.rate = TypedFigure(c.rate);
         p->entry.line.bhno = c.bhno;
         const ProformaStep s = p->add();
         EXPECT_FALSE(s.written) << c.what;
@@ -200,7 +200,7 @@ TEST_F(ProformaInvoiceTest, AnEmptyBatchBoxListsOnlyBatchesWithStock) {
     EXPECT_EQ(p->entry.line.bhno, "B1");
     EXPECT_EQ(p->entry.line.lotNo, "7001");
     EXPECT_EQ(p->entry.line.size, "42");
-    EXPECT_EQ(p->entry.line.rate, "100");
+    EXPECT_EQ(p->entry.line.rate, 100);
     EXPECT_TRUE(p->add().written);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 7);
 }
@@ -222,7 +222,7 @@ TEST_F(ProformaInvoiceTest, LotScansAddOnePieceAtTheBatchSaleRate) {
     auto q = proforma(QStringLiteral("TILL-2"));
     q->entry.line.icode = QStringLiteral("7001");
     EXPECT_EQ(q->leaveCode().focus, ProformaBox::Qty);
-    EXPECT_EQ(q->entry.line.qty, "1");
+    EXPECT_EQ(q->entry.line.qty, 1);
     EXPECT_TRUE(q->lines.isEmpty());
 
     // With Negative 1 a lot without stock finds nothing; with 0 it does.
@@ -241,20 +241,20 @@ TEST_F(ProformaInvoiceTest, RatesTakenByCodeNameAndTheSaleRateSetting) {
     auto p = proforma();
     p->entry.line.icode = QStringLiteral("Z001");
     p->leaveCode();
-    EXPECT_EQ(p->entry.line.rate, "0");
+    EXPECT_EQ(p->entry.line.rate, 0);
     p->leaveName();
-    EXPECT_EQ(p->entry.line.rate, "30");
+    EXPECT_EQ(p->entry.line.rate, 30);
     EXPECT_EQ(p->entry.batchList.size(), 1) << "the batch list is filled, not shown";
 
     struct Case {
         const char* saleRate;
         QString bhno;
-        QString rate;
+        double rate;
     };
     for (const Case& c :
-         {Case{"SRate", "B1", "105"}, Case{"NRate", "B1", "105"}, Case{"MRP", "B1", "120"},
-          Case{"MRP", "", "105"}, Case{"Sale Rate", "B1", "100"}, Case{"Pur Rate", "B1", "80"},
-          Case{"Net Rate", "B1", "90"}, Case{"MRP+Tax", "B1", "141.6"}}) {
+         {Case{"SRate", "B1", 105}, Case{"NRate", "B1", 105}, Case{"MRP", "B1", 120},
+          Case{"MRP", "", 105}, Case{"Sale Rate", "B1", 100}, Case{"Pur Rate", "B1", 80},
+          Case{"Net Rate", "B1", 90}, Case{"MRP+Tax", "B1", 141.6}}) {
         ProformaSettings s = defaults();
         s.saleRate = QString::fromUtf8(c.saleRate);
         auto q = proforma(QStringLiteral("TILL-2"), s);
@@ -262,8 +262,8 @@ TEST_F(ProformaInvoiceTest, RatesTakenByCodeNameAndTheSaleRateSetting) {
         q->leaveCode();
         q->entry.line.bhno = c.bhno;
         q->leaveName();
-        EXPECT_EQ(q->entry.line.rate, c.rate) << c.saleRate << " " << c.bhno.toStdString();
-        EXPECT_EQ(q->entry.line.qty, "1");
+        EXPECT_DOUBLE_EQ(q->entry.line.rate, c.rate) << c.saleRate << " " << c.bhno.toStdString();
+        EXPECT_EQ(q->entry.line.qty, 1);
         EXPECT_EQ(q->entry.line.taxCode,
                   QString::fromUtf8(c.saleRate) == "MRP+Tax" ? "S0%" : "G18");
     }
@@ -291,7 +291,7 @@ TEST_F(ProformaInvoiceTest, SerialsChangesAndRemovalsKeepToTheirLine) {
     // A line moved from B1 to B0 gives B1 its pieces back and takes them from B0.
     p->entry.line.icode = QStringLiteral("7001");  // scanned: the lot comes with it
     EXPECT_EQ(p->leaveCode().focus, ProformaBox::Qty);
-    p->entry.line.qty = QStringLiteral("5");
+    p->entry.line.qty = 5;
     ASSERT_TRUE(p->add().written);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 3);
     ASSERT_TRUE(p->modify(p->lines.last().id));
@@ -341,7 +341,7 @@ TEST_F(ProformaInvoiceTest, TotalsAreTheProformaPurchaseComputation) {
     for (const Case& c : cases) {
         auto p = proforma(QStringLiteral("TILL-%1").arg(++n));
         p->read(QStringLiteral("M0001%1").arg(n));
-        p->entry.header.discRate = c.discRate;
+        p->entry.header.discRate = TypedFigure(c.discRate);
         for (const LineIn& l : c.in)
             ASSERT_TRUE(addLine(*p, l.code, l.qty, l.rate, l.bhno, QString(), l.disc).written)
                 << c.what;
@@ -360,7 +360,7 @@ TEST_F(ProformaInvoiceTest, SaveWritesTheHeaderLogsAndResetsTheScreen) {
     ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5)));
     auto p = proforma();
     p->address = QStringLiteral("12 MG ROAD");
-    p->recAmt = QStringLiteral("100");
+    p->recAmt = 100;
     p->remark = QStringLiteral("CALL FIRST");
     p->entry.header.salesman = QStringLiteral("S1");
     ASSERT_TRUE(addLine(*p, "G001", "2", "100", "G1").written);
@@ -412,7 +412,7 @@ TEST_F(ProformaInvoiceTest, SaveWritesTheHeaderLogsAndResetsTheScreen) {
     EXPECT_EQ(p->entry.header.dateText, "13/12/2026");
     EXPECT_EQ(p->address, "12 MG ROAD");
     EXPECT_EQ(p->entry.header.salesman, "S1");
-    EXPECT_EQ(p->recAmt, "100");
+    EXPECT_EQ(p->recAmt, 100);
 
     // Nothing to save.
     auto e = proforma();
@@ -433,14 +433,14 @@ TEST_F(ProformaInvoiceTest, ReadingBringsBackAddressAndReceivedAndReSaveKeepsThe
     ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(9, 0, 0)));
     auto p = proforma();
     p->address = QStringLiteral("5 PARK ST");
-    p->recAmt = QStringLiteral("0");
+    p->recAmt = 0;
     ASSERT_TRUE(addLine(*p, "G001", "1", "100", "G1").written);
     ASSERT_TRUE(std::holds_alternative<SavedProforma>(p->save()));
     // Another one with other boxes.
     p->startNew();
     p->entry.header.acName = QStringLiteral("GOOD CUSTOMER");
     p->address = QStringLiteral("12 MG ROAD");
-    p->recAmt = QStringLiteral("500");
+    p->recAmt = 500;
     ASSERT_TRUE(addLine(*p, "G001", "1", "100", "G1").written);
     ASSERT_TRUE(std::holds_alternative<SavedProforma>(p->save()));
     EXPECT_EQ(p->address, "12 MG ROAD");
@@ -449,7 +449,7 @@ TEST_F(ProformaInvoiceTest, ReadingBringsBackAddressAndReceivedAndReSaveKeepsThe
     ASSERT_TRUE(p->read(QStringLiteral("M00001")));
     EXPECT_TRUE(p->documentRead);
     EXPECT_EQ(p->address, "5 PARK ST");
-    EXPECT_EQ(p->recAmt, "0");
+    EXPECT_EQ(p->recAmt, 0);
     EXPECT_EQ(p->entry.header.acName, "GOOD CUSTOMER");
     EXPECT_EQ(p->entry.header.dateText, "13/12/2026");
     EXPECT_EQ(p->lines.size(), 1);
@@ -521,7 +521,7 @@ TEST_F(ProformaInvoiceTest, AllowModifyKeepsASavedProformaAsItIs) {
     EXPECT_FALSE(addLine(*p, "A001", "1", "100", "B1").written);
     EXPECT_EQ(inst.prompts.told, QStringList{kProformaLocked});
     ASSERT_TRUE(p->modify(id));
-    p->entry.line.qty = QStringLiteral("1");
+    p->entry.line.qty = 1;
     EXPECT_FALSE(p->add().written);
     inst.prompts.answers = {Answer::Yes};
     EXPECT_TRUE(std::holds_alternative<ProformaRefusal>(p->remove(id)));
@@ -591,9 +591,9 @@ TEST_F(ProformaInvoiceTest, WorkstationsSavingAtOnceKeepTheirOwnLinesAndNumbers)
                     p.entry.line.icode = codes[l];
                     p.leaveCode();
                     p.entry.line.bhno = batches[l];
-                    p.entry.line.qty = QStringLiteral("1");
+                    p.entry.line.qty = 1;
                     // The rate says whose line it is.
-                    p.entry.line.rate = QString::number(10 + w);
+                    p.entry.line.rate = 10 + w;
                     if (!p.add().written) throw AppError(QStringLiteral("a line was not added"));
                 }
                 const auto r = p.save();
@@ -623,3 +623,74 @@ TEST_F(ProformaInvoiceTest, WorkstationsSavingAtOnceKeepTheirOwnLinesAndNumbers)
 }
 
 }  // namespace
+
+// A proforma sells: its quantity is above 0 (free goods alone aside). A
+// figure no shop means names its box and leaves lines and stock untouched.
+TEST_F(ProformaInvoiceTest, FiguresNoShopMeansAreRefusedNamingTheirBox) {
+    struct Case {
+        const char* what;
+        QString qty, free, rate, disc;
+        QString told;  // "" : the line is written
+        ProformaBox box;
+    };
+    const Case cases[] = {
+        {"grouped digits", "1", "", "1,250", "", "", ProformaBox::None},
+        {"free goods alone", "0", "2", "100", "", "", ProformaBox::None},
+        {"a quantity below 0 with free goods", "-1", "2", "100", "", "Qty must be more than 0 !!",
+         ProformaBox::Qty},
+        {"free goods below 0", "2", "-1", "100", "", "Free cannot be below 0 !!",
+         ProformaBox::Free},
+        {"discount above 100 %", "1", "", "100", "150", "Disc% must be from 0 to 100 % !!",
+         ProformaBox::Disc},
+        {"a quantity past the bound", "10000000000", "", "100", "",
+         "Qty is too large (above 1,00,00,00,000) !!", ProformaBox::Qty},
+        {"a rate past the bound", "1", "", "10000000000", "",
+         "Rate is too large (above 1,00,00,00,000) !!", ProformaBox::Rate},
+    };
+    const QStringList tables{"Sld", "Batch", "Product"};
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM Sld");
+        auto p = proforma();
+        const QStringList before = StoredRows(db, tables);
+        inst.prompts.told.clear();
+        const ProformaStep s = addLine(*p, "G001", c.qty, c.rate, "G1", c.free, c.disc);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(s.written) << c.what;
+            EXPECT_DOUBLE_EQ(value("SELECT Rate FROM Sld").toDouble(), TypedFigure(c.rate))
+                << c.what;
+            continue;
+        }
+        EXPECT_FALSE(s.written) << c.what;
+        EXPECT_EQ(s.focus, c.box) << c.what;
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told}) << c.what;
+        EXPECT_EQ(StoredRows(db, tables), before) << c.what;
+    }
+}
+
+// The save refuses a discount or a received amount no shop means, naming
+// the box, with nothing written.
+TEST_F(ProformaInvoiceTest, TheSaveRefusesFiguresNoShopMeans) {
+    struct Case {
+        const char* what;
+        double discRate, recAmt;
+        QString text, focus;
+    };
+    const Case cases[] = {
+        {"discount above 100 %", 150, 0, "Discount @ must be from 0 to 100 % !!", "txtDiscRate"},
+        {"received amount no column holds", 0, 1e13, "Rec Amt is too large !!", "txtRecAmt"},
+    };
+    for (const Case& c : cases) {
+        auto p = proforma();
+        ASSERT_TRUE(addLine(*p, "G001", "2", "100", "G1").written);
+        p->entry.header.discRate = c.discRate;
+        p->recAmt = c.recAmt;
+        const QStringList before = StoredRows(db, {"Sld", "PerForma", "Batch"});
+        const auto r = p->save();
+        ASSERT_TRUE(std::holds_alternative<ProformaRefusal>(r)) << c.what;
+        EXPECT_EQ(std::get<ProformaRefusal>(r).text, c.text) << c.what;
+        EXPECT_EQ(std::get<ProformaRefusal>(r).focus, c.focus) << c.what;
+        EXPECT_EQ(StoredRows(db, {"Sld", "PerForma", "Batch"}), before) << c.what;
+        EXPECT_EQ(p->entry.header.billNo, "M00001") << c.what;
+        db.exec("DELETE FROM Sld");
+    }
+}

@@ -32,9 +32,9 @@ TEST_F(SaleLineEntryTest, ItemByCodeOrLotBarcode) {
     EntryStep step = e->leaveCode();
     EXPECT_EQ(step.focus, EntryBox::Qty);
     EXPECT_FALSE(step.added);
-    EXPECT_EQ(e->line.qty, "1");
+    EXPECT_EQ(e->line.qty, 1);
     EXPECT_EQ(e->line.bhno, "B1");
-    EXPECT_EQ(e->line.rate, "100");
+    EXPECT_EQ(e->line.rate, 100);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
 
     // With FocusQty 0 it is added at once with quantity 1.
@@ -63,15 +63,15 @@ TEST_F(SaleLineEntryTest, ItemByCodeOrLotBarcode) {
     e->settings.negative = 0;
     e->leaveCode();
     EXPECT_EQ(e->line.bhno, "B0");
-    EXPECT_EQ(e->line.rate, "105");  // the batch has no rate: the item's
+    EXPECT_EQ(e->line.rate, 105);  // the batch has no rate: the item's
 
     // A code that is nothing changes nothing until Add.
     e->cancelLine();
     e->line.icode = "XYZ";
     e->leaveCode();
     EXPECT_TRUE(e->line.iname.isEmpty());
-    e->line.qty = "1";
-    e->line.rate = "10";
+    e->line.qty = 1;
+    e->line.rate = 10;
     const AddResult r = e->add();
     EXPECT_FALSE(r.written);
     EXPECT_EQ(r.focus, EntryBox::ICode);
@@ -97,30 +97,32 @@ TEST_F(SaleLineEntryTest, NamesAreSearchedLiterally) {
     e->line.iname = "O'NEIL 100%";
     e->leaveName();
     EXPECT_EQ(e->line.icode, "Q001");
-    EXPECT_EQ(e->line.qty, "1");
-    EXPECT_EQ(e->line.rate, "10");
+    EXPECT_EQ(e->line.qty, 1);
+    EXPECT_EQ(e->line.rate, 10);
 }
 
 TEST_F(SaleLineEntryTest, ApplyBillingRateByChoice) {
     struct Case {
-        QString choice, bhno, rate, taxCode;
+        QString choice, bhno;
+        double rate;
+        QString taxCode;
     };
     const Case cases[] = {
-        {"MRP", "B1", "120", "G18"},         {"SRate", "B1", "100", "G18"},
-        {"PRate", "B1", "80", "G18"},        {"NRate", "B1", "90", "G18"},
-        {"SRate2", "B1", "42", "KEEP"},      {"MRP+Tax", "B1", "141.6", "S0%"},
-        {"SRate+Tax", "B1", "118", "S0%"},   {"Cost", "B1", "7", "KEEP"},
-        {"MRP", "", "7", "KEEP"},
+        {"MRP", "B1", 120, "G18"},       {"SRate", "B1", 100, "G18"},
+        {"PRate", "B1", 80, "G18"},      {"NRate", "B1", 90, "G18"},
+        {"SRate2", "B1", 42, "KEEP"},    {"MRP+Tax", "B1", 141.6, "S0%"},
+        {"SRate+Tax", "B1", 118, "S0%"}, {"Cost", "B1", 7, "KEEP"},
+        {"MRP", "", 7, "KEEP"},
     };
     for (const Case& c : cases) {
         auto e = entry();
         e->billingRate = c.choice;
         e->line.icode = "A001";
         e->line.bhno = c.bhno;
-        e->line.rate = "7";
+        e->line.rate = 7;
         e->line.taxCode = "KEEP";
         e->applyBillingRate();
-        EXPECT_EQ(e->line.rate, c.rate) << c.choice.toStdString();
+        EXPECT_DOUBLE_EQ(e->line.rate, c.rate) << c.choice.toStdString();
         EXPECT_EQ(e->line.taxCode, c.taxCode) << c.choice.toStdString();
     }
 }
@@ -191,8 +193,8 @@ TEST_F(SaleLineEntryTest, ModifyRewritesTheLineAndEscEndsTheEdit) {
     db.exec("UPDATE Sld SET LotNo = '7001', SSize = '42' WHERE id = ?", {id});
     ASSERT_TRUE(e->modify(id));
     EXPECT_EQ(e->mode, "Edit");
-    EXPECT_EQ(e->line.qty, "2");
-    e->line.qty = "4";
+    EXPECT_EQ(e->line.qty, 2);
+    e->line.qty = 4;
     ASSERT_TRUE(e->add().written);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
     EXPECT_EQ(col(db, "Qnty", id).toDouble(), 4);
@@ -250,29 +252,29 @@ TEST_F(SaleLineEntryTest, CheckStkAndScheme) {
             "VALUES ('A001', 'BLUE SHIRT', 'B1', ?, ?, 10, 1, 5, 10)",
             {SqlDateParam(QDate(2026, 12, 1)), SqlDateParam(QDate(2026, 12, 10))});
     struct Case {
-        QString date, qty, free, disc;
+        QString date;
+        double qty, free, disc;
     };
-    const Case cases[] = {{"05/12/2026", "25", "2", "10"},
-                          {"05/12/2026", "4", "", ""},
-                          {"11/12/2026", "25", "", ""}};
+    const Case cases[] = {
+        {"05/12/2026", 25, 2, 10}, {"05/12/2026", 4, 0, 0}, {"11/12/2026", 25, 0, 0}};
     for (const Case& c : cases) {
         e->cancelLine();
         e->header.dateText = c.date;
         e->line.icode = "A001";
         e->line.qty = c.qty;
         const QString caption = e->scheme();
-        EXPECT_EQ(e->line.free, c.free) << c.date.toStdString() << " " << c.qty.toStdString();
-        EXPECT_EQ(e->line.disc, c.disc) << c.date.toStdString() << " " << c.qty.toStdString();
+        EXPECT_EQ(e->line.free, c.free) << c.date.toStdString() << " " << c.qty;
+        EXPECT_EQ(e->line.disc, c.disc) << c.date.toStdString() << " " << c.qty;
         EXPECT_EQ(caption.isEmpty(), c.date.startsWith("11"));
     }
     db.exec("UPDATE Scheme SET OnQty = 0");
     e->cancelLine();
     e->header.dateText = "05/12/2026";
     e->line.icode = "A001";
-    e->line.qty = "25";
+    e->line.qty = 25;
     e->scheme();
-    EXPECT_TRUE(e->line.free.isEmpty());
-    EXPECT_EQ(e->line.disc, "10");
+    EXPECT_EQ(e->line.free, 0);
+    EXPECT_EQ(e->line.disc, 10);
 }
 
 TEST_F(SaleLineEntryTest, WorkstationsKeepTheirOwnLines) {
@@ -317,4 +319,93 @@ TEST_F(SaleLineEntryTest, WorkstationsKeepTheirOwnLines) {
     EXPECT_EQ(one->listDocumentLines().lines.size(), 3);
     db.exec("UPDATE Sld SET COUNTERNO = 'B'");
     EXPECT_EQ(third->listDocumentLines().lines.size(), 6);
+}
+
+// Figures no shop means are refused before anything is written, the message
+// naming the box and the cursor going back to it; the bounds themselves pass.
+TEST_F(SaleLineEntryTest, FiguresNoShopMeansAreRefusedNamingTheirBox) {
+    struct Case {
+        const char* what;
+        double qty, free, rate, disc, discRate;
+        QString told;  // "" : the line is written
+        EntryBox box;
+    };
+    const QString tooLarge = QStringLiteral(" is too large (above 1,00,00,00,000) !!");
+    const Case cases[] = {
+        {"a whole discount", 1, 0, 105, 100, 0, "", EntryBox::None},
+        {"free goods alone", 0, 2, 105, 0, 0, "", EntryBox::None},
+        {"the largest quantity", 1e9, 0, 1, 0, 0, "", EntryBox::None},
+        {"discount above 100 %", 1, 0, 105, 150, 0, "Disc% must be from 0 to 100 % !!",
+         EntryBox::Disc},
+        {"discount below 0", 1, 0, 105, -5, 0, "Disc% must be from 0 to 100 % !!", EntryBox::Disc},
+        {"a quantity below 0 with free goods", -1, 2, 105, 0, 0, "Qty must be more than 0 !!",
+         EntryBox::Qty},
+        {"free goods below 0", 2, -1, 105, 0, 0, "Free cannot be below 0 !!", EntryBox::Free},
+        {"a quantity past the bound", 1e10, 0, 105, 0, 0, "Qty" + tooLarge, EntryBox::Qty},
+        {"a rate past the bound", 1, 0, 1e10, 0, 0, "Rate" + tooLarge, EntryBox::Rate},
+        {"a rate below 0", 1, 0, -1, 0, 0, "Rate cannot be below 0 !!", EntryBox::Rate},
+        {"a total no column holds", 1e9, 0, 1e5, 0, 0, "Total is too large !!", EntryBox::Qty},
+        {"a document discount above 100 %", 1, 0, 105, 0, 150, "Disc% must be from 0 to 100 % !!",
+         EntryBox::DiscRate},
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM Sld");
+        auto e = entry();
+        e->header.discRate = c.discRate;
+        inst.prompts.told.clear();
+        e->line.icode = "A001";
+        e->leaveCode();
+        e->line.bhno = "B1";
+        e->line.qty = c.qty;
+        e->line.free = c.free;
+        e->line.rate = c.rate;
+        e->line.disc = c.disc;
+        const AddResult r = e->add();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(r.written) << c.what;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1) << c.what;
+            EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld").toDouble(), c.qty) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(r.written) << c.what;
+        EXPECT_EQ(r.focus, c.box) << c.what;
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told}) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0) << c.what;
+    }
+}
+
+// A line that would take the document's totals past what a column holds is
+// undone whole; the lines before it keep what they had.
+TEST_F(SaleLineEntryTest, ALineTakingTheTotalsPastTheColumnsIsUndone) {
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A003", "50,00,000", "10,00,000").written);
+    const QStringList before = StoredRows(db, {"Sld"});
+    inst.prompts.told.clear();
+    const AddResult r = addLine(*e, "A003", "50,00,000", "10,00,001");
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.focus, EntryBox::Qty);
+    EXPECT_EQ(inst.prompts.told, QStringList{"Net is too large !!"});
+    EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+}
+
+// A discount typed in rupees beyond the lines' worth is no percent a shop
+// gives: refused, the percent kept.
+TEST_F(SaleLineEntryTest, ARupeeDiscountBeyondTheLinesIsRefused) {
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A001", "2", "100", "B1").written);
+    e->header.discRate = 5;
+    const QStringList before = StoredRows(db, {"Sld"});
+    const std::optional<FigureRefused> r = e->discountFromRupees(201);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text, "Disc% must be from 0 to 100 % !!");
+    EXPECT_EQ(r->box, EntryBox::DiscRs);
+    EXPECT_EQ(e->header.discRate, 5);
+    EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+    EXPECT_FALSE(e->discountFromRupees(200));
+    EXPECT_DOUBLE_EQ(e->header.discRate, 100);
+    // A document discount no shop means is never written into the lines.
+    e->header.discRate = 101;
+    const QStringList whole = StoredRows(db, {"Sld"});
+    EXPECT_THROW(e->calcDocumentTaxes(), FigureRefusedError);
+    EXPECT_EQ(StoredRows(db, {"Sld"}), whole);
 }

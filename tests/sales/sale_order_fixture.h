@@ -7,6 +7,7 @@
 
 #include "common/nulls.h"
 #include "db/app_context.h"
+#include "entry_figures.h"
 #include "sales/sale_line_entry.h"
 #include "test_env.h"
 
@@ -77,11 +78,11 @@ struct SaleOrderFixture : ::testing::Test {
                              const QString& free = QString(), const QString& disc = QString()) {
         e.line.icode = code;
         e.leaveCode();
-        e.line.qty = qty;
-        e.line.rate = rate;
+        e.line.qty = TypedFigure(qty);
+        e.line.rate = TypedFigure(rate);
         e.line.bhno = bhno;
-        e.line.free = free;
-        e.line.disc = disc;
+        e.line.free = TypedFigure(free);
+        e.line.disc = TypedFigure(disc);
         return e.add();
     }
 };

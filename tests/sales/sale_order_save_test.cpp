@@ -2,6 +2,7 @@
 #include "sales/sale_order_save.h"
 
 #include <QUrl>
+#include <cmath>
 
 #include "../common/loopback_peers.h"
 #include "billing/sale_bill.h"
@@ -30,7 +31,7 @@ struct OrderSave : SaleOrderFixture {
         e->header.acNo = "CUST01";
         e->header.acName = "RAVI TRADERS";
         e->header.dateText = "10/06/2025";
-        e->header.advance = "100";
+        e->header.advance = 100;
         return e;
     }
     static SaleOrderBoxes boxes() {
@@ -117,6 +118,14 @@ TEST_F(OrderSave, RefusalsInTheirOrderWriteNothing) {
          OrderFocus::None, false},
         {"mobile", [](auto&, auto& b, auto&) { b.mobile = "98765"; }, "Invalid Mobile No ",
          OrderFocus::Mobile},
+        {"discount above 100 %", [](auto& e, auto&, auto&) { e.header.discRate = 150; },
+         "Disc% must be from 0 to 100 % !!", OrderFocus::DiscRate},
+        {"discount below 0", [](auto& e, auto&, auto&) { e.header.discRate = -1; },
+         "Disc% must be from 0 to 100 % !!", OrderFocus::DiscRate},
+        {"added charge", [](auto& e, auto&, auto&) { e.header.addCharge = 1e13; },
+         "Add Charge is too large !!", OrderFocus::AddCharge},
+        {"advance", [](auto& e, auto&, auto&) { e.header.advance = std::nan(""); },
+         "Advance is not a number !!", OrderFocus::Advance},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -452,11 +461,11 @@ TEST_F(OrderSave, WorkstationsSavingAtOnceNeverShareANumber) {
             for (int n = 0; n < orders; ++n) {
                 x.header.billNo = NextSaleOrderNo(c, "SO");
                 for (int l = 0; l < 3; ++l) {
-                    x.line = EntryLine{};
+                    x.line = SaleEntryLine{};
                     x.line.icode = "A003";
                     x.leaveCode();
-                    x.line.qty = "1";
-                    x.line.rate = QString::number(50 + l);  // three lines, not merged
+                    x.line.qty = 1;
+                    x.line.rate = 50 + l;  // three lines, not merged
                     x.line.remark = QStringLiteral("W%1").arg(w);
                     if (!x.add().written) throw AppError("line refused");
                 }

@@ -21,7 +21,7 @@ struct SaleOrderTotalsTest : SaleOrderFixture {
 
 TEST_F(SaleOrderTotalsTest, ALocalLineWithItsOwnDiscount) {
     auto e = entry();
-    e->header.advance = "100";
+    e->header.advance = 100;
     ASSERT_TRUE(addLine(*e, "A001", "2", "105", "B1", "", "5").written);
     const BillTotals& t = e->totals.bill;
     EXPECT_NEAR(t.subTotal, 210, 1e-9);
@@ -64,7 +64,7 @@ TEST_F(SaleOrderTotalsTest, TheCustomerKindChoosesTheSplit) {
 
 TEST_F(SaleOrderTotalsTest, DocumentDiscountAndRounding) {
     auto e = entry();
-    e->header.discRate = "10";
+    e->header.discRate = 10;
     ASSERT_TRUE(addLine(*e, "A003", "10", "100", "", "", "5").written);
     BillTotals t = e->totals.bill;
     EXPECT_NEAR(line("TaxValue", "A003"), 855, 1e-9);
@@ -77,9 +77,9 @@ TEST_F(SaleOrderTotalsTest, DocumentDiscountAndRounding) {
     EXPECT_NEAR(t.billAmt, 1003.9, 1e-9);
     EXPECT_EQ(t.roundOff, 0);
     // 95 rupees off the lines' 950 is 10 %.
-    e->header.discRate.clear();
-    e->discountFromRupees(95);
-    EXPECT_NEAR(LeadingNumber(e->header.discRate), 10, 1e-9);
+    e->header.discRate = 0;
+    EXPECT_FALSE(e->discountFromRupees(95));
+    EXPECT_NEAR(e->header.discRate, 10, 1e-9);
 }
 
 TEST_F(SaleOrderTotalsTest, IncludedAndMrpTax) {
@@ -117,15 +117,15 @@ TEST_F(SaleOrderTotalsTest, HalvesGoToTheEvenRupeeAndOddCasesCount) {
     // No lines: the added charge alone.
     db.exec("DELETE FROM Sld");
     auto e = entry();
-    e->header.addCharge = "50";
-    e->header.advance = "20";
+    e->header.addCharge = 50;
+    e->header.advance = 20;
     const BillTotals t = e->calcDocumentTaxes().bill;
     EXPECT_FALSE(t.anyLine);
     EXPECT_EQ(t.billAmt, 50);
     EXPECT_EQ(t.due, 30);
     // A code without a Tax row counts without tax instead of stopping the totals.
-    e->header.addCharge.clear();
-    e->header.advance.clear();
+    e->header.addCharge = 0;
+    e->header.advance = 0;
     ASSERT_TRUE(addLine(*e, "N001", "1", "100").written);
     EXPECT_EQ(e->totals.bill.billAmt, 100);
     EXPECT_EQ(line("TaxAmt", "N001"), 0);

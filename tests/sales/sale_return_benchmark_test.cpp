@@ -69,12 +69,12 @@ TEST(SaleReturnBenchmark, DISABLED_FiftyLinesAddedAndSaved) {
     e.settings.roundf = 1;
     double fiftieth = 0;
     for (int i = 1; i <= 50; ++i) {
-        e.line = EntryLine{};
+        e.line = SaleEntryLine{};
         e.line.icode = QStringLiteral("I%1").arg(i * 397);
         e.leaveCode();
         e.line.bhno = QStringLiteral("B%1").arg(i % 10);
-        e.line.qty = QStringLiteral("1");
-        e.line.rate = QStringLiteral("100");
+        e.line.qty = 1;
+        e.line.rate = 100;
         QElapsedTimer t;
         t.start();
         ASSERT_TRUE(e.add().written);

@@ -87,8 +87,8 @@ TEST_F(SaleReturnRules, FindingItemsByBatchListLotAndScale) {
     // An empty batch box lists every batch, B0 (no stock) too, and writes nothing.
     e->line.icode = "A001";
     e->leaveCode();
-    e->line.qty = "1";
-    e->line.rate = "100";
+    e->line.qty = 1;
+    e->line.rate = 100;
     const AddResult listed = e->add();
     EXPECT_FALSE(listed.written);
     EXPECT_TRUE(listed.showBatchList);
@@ -99,8 +99,8 @@ TEST_F(SaleReturnRules, FindingItemsByBatchListLotAndScale) {
     const EntryStep chosen = e->loadBatchDetails("B1");
     EXPECT_FALSE(chosen.added);
     EXPECT_EQ(chosen.focus, EntryBox::Qty);
-    EXPECT_EQ(e->line.qty, "1");
-    EXPECT_EQ(e->line.rate, "100");
+    EXPECT_EQ(e->line.qty, 1);
+    EXPECT_EQ(e->line.rate, 100);
 
     // Lot "7000" (no stock) adds 1 at once at the batch's SRate.
     e->clearLineEntry();
@@ -131,18 +131,18 @@ TEST_F(SaleReturnRules, FindingItemsByBatchListLotAndScale) {
 TEST_F(SaleReturnRules, TheRateSettingTakesTheBatchRateItNames) {
     struct Case {
         const char* setting;
-        const char* rate;
+        double rate;
         const char* tax;
     };
-    for (const Case& c : {Case{"MRP", "120", "G18"}, Case{"PRate", "80", "G18"},
-                          Case{"MRP+Tax", "141.6", "S0%"}, Case{"SRate+Tax", "118", "S0%"}}) {
+    for (const Case& c : {Case{"MRP", 120, "G18"}, Case{"PRate", 80, "G18"},
+                          Case{"MRP+Tax", 141.6, "S0%"}, Case{"SRate+Tax", 118, "S0%"}}) {
         auto e = entry();
         e->line.icode = "A001";
         e->leaveCode();
         e->line.bhno = "B1";
         e->billingRate = c.setting;
         e->applyBillingRate();
-        EXPECT_EQ(e->line.rate, c.rate) << c.setting;
+        EXPECT_DOUBLE_EQ(e->line.rate, c.rate) << c.setting;
         EXPECT_EQ(e->line.taxCode, c.tax) << c.setting;
     }
 }
@@ -244,7 +244,7 @@ TEST_F(SaleReturnRules, TotalsOfTheReturn) {
         auto e = entry();
         if (std::string(c.name).rfind("half", 0) == 0) db.exec("UPDATE Product SET STax = 'S0%'");
         e->header.customerType = c.type;
-        e->header.discRate = PlainNumber(c.discRate);
+        e->header.discRate = c.discRate;
         e->settings.roundf = c.roundf;
         for (const Line& l : c.lines)
             ASSERT_TRUE(addLine(*e, l.code, l.qty, l.rate, l.bhno, "", l.disc).written) << c.name;
@@ -284,7 +284,7 @@ TEST_F(SaleReturnRules, ASavedReturnRewritesEveryLineWhenReopened) {
     r->header.billNo = "L0000001";
     r->header.counter = "B";
     r->opened = true;
-    r->header.discRate = "10";
+    r->header.discRate = 10;
     o = SaveSaleReturn(*r, {}, ctx());
     ASSERT_TRUE(o.done) << o.refusal.toStdString();
     EXPECT_EQ(o.action, "Modify");
@@ -591,11 +591,11 @@ TEST_F(SaleReturnRules, WorkstationsSavingAtOnceNeverShareANumber) {
                 x.header.billNo = NextSaleReturnNo(c, x.header.series);
                 const char* batches[] = {"B0", "B1", "C1"};
                 for (int l = 0; l < 3; ++l) {
-                    x.line = EntryLine{};
+                    x.line = SaleEntryLine{};
                     x.line.icode = l == 2 ? "A002" : "A001";
                     x.line.bhno = batches[l];
-                    x.line.qty = QString::number(l + 1);
-                    x.line.rate = "100";
+                    x.line.qty = l + 1;
+                    x.line.rate = 100;
                     x.line.taxCode = "G18";
                     x.line.remark = computer;
                     if (!x.add().written) throw AppError("line refused");
@@ -623,4 +623,78 @@ TEST_F(SaleReturnRules, WorkstationsSavingAtOnceNeverShareANumber) {
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 5 + total * 2);
     EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 3 + total * 3);
     EXPECT_DOUBLE_EQ(itemQty("A001"), 5 + total * 3);
+}
+
+// A return line counts the goods that come back: free goods alone are a
+// return, a quantity below 0 is none. Refused figures name their box and
+// leave the lines and the stock as they were.
+TEST_F(SaleReturnRules, ReturnFiguresKeepTheReturnsOwnSignRule) {
+    struct Case {
+        const char* what;
+        QString qty, free, disc;
+        QString told;  // "" : the line is written
+        EntryBox box;
+    };
+    const Case cases[] = {
+        {"grouped digits", "1,50,000", "", "", "", EntryBox::None},
+        {"free goods alone", "0", "2", "", "", EntryBox::None},
+        {"a quantity below 0 with free goods", "-1", "2", "", "Qty cannot be below 0 !!",
+         EntryBox::Qty},
+        {"free goods below 0", "2", "-1", "", "Free cannot be below 0 !!", EntryBox::Free},
+        {"discount above 100 %", "1", "", "150", "Disc% must be from 0 to 100 % !!",
+         EntryBox::Disc},
+        {"a quantity past the bound", "10000000000", "", "",
+         "Qty is too large (above 1,00,00,00,000) !!", EntryBox::Qty},
+        {"nothing at all", "0", "", "", "Invalid Qty !!", EntryBox::Qty},
+    };
+    const QStringList tables{"Sld", "Batch", "Product"};
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM Sld");
+        auto e = entry();
+        const QStringList before = StoredRows(db, tables);
+        inst.prompts.told.clear();
+        const AddResult r = addLine(*e, "A001", c.qty, "100", "B1", c.free, c.disc);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(r.written) << c.what;
+            EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld").toDouble(), TypedFigure(c.qty))
+                << c.what;
+            continue;
+        }
+        EXPECT_FALSE(r.written) << c.what;
+        EXPECT_EQ(r.focus, c.box) << c.what;
+        EXPECT_EQ(inst.prompts.told, QStringList{c.told}) << c.what;
+        EXPECT_EQ(StoredRows(db, tables), before) << c.what;
+    }
+}
+
+// The save refuses a document discount or a received amount no shop means
+// before anything is written.
+TEST_F(SaleReturnRules, TheSaveRefusesFiguresNoShopMeans) {
+    auto e = entry();
+    ASSERT_TRUE(addLine(*e, "A001", "10", "100", "B1").written);
+    struct Case {
+        const char* what;
+        double discRate, recAmt;
+        QString refusal;
+        EntryBox box;
+    };
+    const Case cases[] = {
+        {"discount above 100 %", 150, 0, "Discount @ must be from 0 to 100 % !!",
+         EntryBox::DiscRate},
+        {"discount below 0", -10, 0, "Discount @ must be from 0 to 100 % !!", EntryBox::DiscRate},
+        {"received amount no column holds", 0, 1e13, "Rec Amt is too large !!", EntryBox::Advance},
+    };
+    const QStringList tables{"Sld", "SalR", "LedTbl", "Batch"};
+    for (const Case& c : cases) {
+        e->header.discRate = c.discRate;
+        SaleReturnSaveInput in;
+        in.recAmt = c.recAmt;
+        const QStringList before = StoredRows(db, tables);
+        const SaleReturnOutcome o = SaveSaleReturn(*e, in, ctx());
+        EXPECT_FALSE(o.done) << c.what;
+        EXPECT_EQ(o.refusal, c.refusal) << c.what;
+        EXPECT_EQ(o.focus, c.box) << c.what;
+        EXPECT_EQ(StoredRows(db, tables), before) << c.what;
+    }
+    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
 }
