@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cmath>
 
 #include "common/entry_boxes_ui.h"
 #include "form_keys.h"
@@ -179,6 +180,31 @@ TEST_F(OrderSizes, EveryRowIsCheckedBeforeAnythingIsWritten) {
     QList<SizeGridRow> rows = grid();
     rows[2].mrp = 0;
     EXPECT_FALSE(CheckOrderSizeSet(rows, 2, 2));
+}
+
+TEST_F(OrderSizes, AFigureNoShopMeansRefusesTheWholeSet) {
+    struct Case {
+        std::function<void(QList<SizeGridRow>&, OrderLineEntry&, SizeSetEntry&)> spoil;
+        const char *text, *focus;
+    };
+    for (const Case& c : QList<Case>{
+             {[](auto&, auto&, auto&s) { s.disc = 150; }, "Disc % must be from 0 to 100 % !!",
+              "txtDisc1"},
+             {[](auto&r, auto&, auto&) { r[1].qty = std::nan(""); }, "Qty is not a number !!",
+              "MSGrid"},
+             {[](auto&, auto&l, auto&) { l.free = -1; }, "Free cannot be below 0 !!", "txtFree"}}) {
+        QList<SizeGridRow> rows = grid();
+        OrderLineEntry l = line(2);
+        SizeSetEntry s = panel("RED");
+        c.spoil(rows, l, s);
+        const OrderSizeSetResult r =
+            AddOrderSizeSet(gCompanyConn, order(), params, me, rows, 2, l, s, inst.prompts);
+        ASSERT_TRUE(r.refusal) << c.text;
+        EXPECT_EQ(r.refusal->text, c.text);
+        EXPECT_EQ(r.refusal->focus, c.focus) << c.text;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
 }
 
 TEST_F(OrderSizes, NoToAnMrpQuestionLeavesThatSizeOut) {
