@@ -113,7 +113,7 @@ void frmAdjment::layoutControls() {
     txtActQty = new NumberBox(this, "txtActQty", NumberKind(), this);
     txtAdjStk = ShownOnlyBox(this, "txtAdjStk");
     txtValues = ShownOnlyBox(this, "txtValues");
-    aRate = NamedEdit(this, "aRate");
+    aRate = new NumberBox(this, "aRate", NumberKind{true, false});
     aRate->hide();
     txtRemark = NamedEdit(this, "txtRemark", this);
     txtTotalValue = ShownOnlyBox(this, "txtTotalValue");
@@ -302,7 +302,7 @@ void frmAdjment::leaveActualQty() {
     if (txtActQty->text().trimmed().isEmpty() || !txtActQty->value()) return;
     const double adj = txtActQty->number() - LeadingNumber(txtCQty->text());
     txtAdjStk->setText(PlainNumber(adj));
-    txtValues->setText(PlainNumber(adj * LeadingNumber(aRate->text())));
+    txtValues->setText(PlainNumber(adj * aRate->number()));
 }
 
 void frmAdjment::SaveAdjLine() {
@@ -315,8 +315,9 @@ void frmAdjment::SaveAdjLine() {
     e.iname = aIName->text();
     e.icode = aICode->text();
     e.bhno = aBHNo->text();
-    e.actual = txtActQty->value() ? txtActQty->text() : QString();
-    e.rate = LeadingNumber(aRate->text());
+    // An empty box is no count; text that is no number is none either.
+    if (!txtActQty->text().trimmed().isEmpty()) e.actual = txtActQty->value();
+    e.rate = aRate->number();
     e.vdate = txtVdate->date().value_or(QDate());
     e.remark = txtRemark->text();
     AdjLineResult r;
@@ -329,7 +330,10 @@ void frmAdjment::SaveAdjLine() {
     }
     if (!r.error.isEmpty()) {
         prompts().tell(kAppTitle, r.error, Icon::Critical);
-        if (r.error == kAdjInvalidProduct) aIName->setFocus();
+        if (!r.focus.isEmpty())
+            findChild<QWidget*>(r.focus)->setFocus();
+        else if (r.error == kAdjInvalidProduct)
+            aIName->setFocus();
         else if (r.error == kAdjInvalidBatch) aBHNo->setFocus();
         else if (r.error == kAdjInvalidEntry) txtActQty->setFocus();
         else txtVdate->setFocus();

@@ -1,10 +1,13 @@
 #include "inventory/stock_adjustment.h"
 
+#include <tuple>
+
 #include "common/clock.h"
+#include "common/figure_limits.h"
 #include "common/grid_export.h"
 #include "common/nulls.h"
-#include "db/app_context.h"
 #include "common/text_format.h"
+#include "db/app_context.h"
 #include "db/series_locks.h"
 #include "inventory/stock_pick.h"
 #include "posting/stock_recompute.h"
@@ -48,12 +51,20 @@ AdjLineResult SaveAdjLine(const Db& db, const AdjLineEntry& e) {
         r.error = kAdjInvalidBatch;
         return r;
     }
-    bool ok = false;
-    const double actual = e.actual.trimmed().toDouble(&ok);
-    if (e.actual.trimmed().isEmpty() || !ok) {
+    if (!e.actual) {
         r.error = kAdjInvalidEntry;
         return r;
     }
+    const double actual = *e.actual;
+    // The stored difference is signed; the counted quantity is not.
+    for (const auto& [kind, value, caption, box] :
+         {std::tuple{FigureKind::Quantity, actual, "Actual qty", "txtActQty"},
+          std::tuple{FigureKind::Rate, e.rate, "Rate", "aRate"}})
+        if (const auto no = FigureRefusal(kind, value, QLatin1String(caption))) {
+            r.error = *no;
+            r.focus = QLatin1String(box);
+            return r;
+        }
     if (!e.vdate.isValid()) {
         r.error = kAdjInvalidDate;
         return r;
