@@ -294,7 +294,7 @@ void frmStockConversion::LoadConversionLines() {
         TellError(e.text());
     }
     drawGrid();
-    txtFPRate->setText(doc_.fprate);
+    txtFPRate->setText(PlainNumber(doc_.fprate));
 }
 
 void frmStockConversion::INAME_LIST() {
@@ -330,10 +330,10 @@ void frmStockConversion::readBoxes() {
     doc_.finame = txtFIName->text();
     doc_.fbhno = txtFBhno->text();
     doc_.fbarcode = txtFBarcode->text();
-    doc_.fqty = txtFQty->text();
-    doc_.fmrp = txtFMRP->text();
-    doc_.fsrate = txtFSRATE->text();
-    doc_.fprate = txtFPRate->text();
+    doc_.fqty = txtFQty->number();
+    doc_.fmrp = txtFMRP->number();
+    doc_.fsrate = txtFSRATE->number();
+    doc_.fprate = txtFPRate->number();
     doc_.fexp = txtFExp->text();
     doc_.fmfg = txtFMfg->text();
     doc_.fsize = txtFSSize->text();
@@ -349,9 +349,9 @@ ConvLine frmStockConversion::looseLine() const {
     l.icode = aICode->text();
     l.iname = aIName->text();
     l.bhno = aBHNo->text();
-    l.q = LeadingNumber(txtQty->text());
-    l.rate = LeadingNumber(txtPRate->text());
-    l.mrp = LeadingNumber(txtMRP->text());
+    l.q = txtQty->number();
+    l.rate = txtPRate->number();
+    l.mrp = txtMRP->number();
     l.lotNo = txtBarcode->text();
     l.size = size_;
     l.colour = colour_;
@@ -362,14 +362,14 @@ ConvLine frmStockConversion::looseLine() const {
 
 void frmStockConversion::LineTotals() {
     ConvLine l = looseLine();
-    ConvLineTotals(l, LeadingNumber(txtFQty->text()));
+    ConvLineTotals(l, txtFQty->number());
     txtITotal->setText(ConvAmountPerUnit(l));
     txtTqty->setText(l.totalQty);
     txtTotal->setText(l.totalValue);
 }
 
 void frmStockConversion::RecalcGridTotals() {
-    doc_.fqty = txtFQty->text();
+    doc_.fqty = txtFQty->number();
     ::RecalcGridTotals(doc_);  // a change of N leaves the cost rate
     drawGrid();
 }
@@ -397,8 +397,8 @@ void frmStockConversion::cmdAdd_Click() {
     readBoxes();
     LineTotals();
     QString error;
+    const ConvLine line = looseLine();
     try {
-        const ConvLine line = looseLine();
         error = AddConvLine(gCompanyConn, doc_, line,
                             ConvStockForLine(gCompanyConn, doc_, line.icode, line.bhno,
                                              LeadingNumber(txtCQty->text())));
@@ -409,12 +409,14 @@ void frmStockConversion::cmdAdd_Click() {
         return;
     }
     if (error == kConvInvalidProduct) return;
+    if (const auto no = ConvFigureRefusal(doc_, &line); no && no->text == error)
+        return tell(error, true, findChild<QWidget*>(no->box));
     if (error == kConvInvalidQty) return tell(error, true, txtFQty);
     if (error == kConvInvalidBatch) return tell(error, false, aBHNo);
     if (error == kConvInvalidItemCode) return tell(error, true, aIName);
     if (!error.isEmpty()) return tell(error, true, txtQty);
     drawGrid();
-    txtFPRate->setText(doc_.fprate);
+    txtFPRate->setText(PlainNumber(doc_.fprate));
     clearLoose();
     txtBarcode->setFocus();
 }
@@ -446,7 +448,7 @@ void frmStockConversion::cmdDelete_Click() {
     if (prompts().ask(kAppTitle, kDeleteLine, Icon::Critical) == Answer::Yes && row >= 0 &&
         row < doc_.lines.size()) {
         DeleteConvLine(doc_, row);
-        txtFPRate->setText(doc_.fprate);
+        txtFPRate->setText(PlainNumber(doc_.fprate));
     }
     doc_.mode = ConvLineMode::New;
     doc_.editedRow = -1;
@@ -468,6 +470,8 @@ void frmStockConversion::cmdYes_Click() {
         else if (r.error == kConvInvalidCostRate) tell(r.error, true, txtFPRate);
         else if (r.error == kConvInvalidProduct) tell(r.error, false, txtFIName);
         else if (r.error == kConvInvalidQty) tell(r.error, true, txtFQty);
+        else if (const auto no = ConvFigureRefusal(doc_); no && no->text == r.error)
+            tell(r.error, true, findChild<QWidget*>(no->box));
         else tell(r.error, true, txtFQty);
         return;
     }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "common/document_number.h"
 #include "db/database.h"
@@ -46,7 +47,7 @@ struct ConvDocument {
     bool loaded = false;  // the number is a saved conversion (re-saved under it)
     QDate vdate;
     QString ficode, finame, fbhno = QStringLiteral("Auto"), fbarcode;
-    QString fqty, fmrp, fsrate, fprate;  // boxes as typed
+    double fqty = 0, fmrp = 0, fsrate = 0, fprate = 0;  // the boxes' numbers
     QString fexp, fmfg, fsize, fcolour, fstyle, fbrand, ffit, remark;
     QList<ConvLine> lines;
     ConvLineMode mode = ConvLineMode::New;
@@ -72,8 +73,17 @@ bool PackedItemNamed(const Db& db, const ConvDocument& d);
 double ConvStockForLine(const Db& db, const ConvDocument& d, const QString& icode,
                         const QString& bhno, double currentStock);
 
-// "&Add": the seven checks in order (an empty text: accepted), then the line
-// put in the grid (rewriting the edited row in Edit mode).
+// A figure no shop means (too large, not a number): the packed quantity,
+// then a line's quantity per unit, rate, MRP and value when one is given,
+// else the packed unit's rates.
+struct ConvRefusal {
+    QString text, box;
+};
+std::optional<ConvRefusal> ConvFigureRefusal(const ConvDocument& d, const ConvLine* line = nullptr);
+
+// "&Add": the seven checks in order, each figure's bounds after its own
+// check (an empty text: accepted), then the line put in the grid (rewriting
+// the edited row in Edit mode).
 QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double currentStock);
 void TakeBackConvLine(ConvDocument& d, int row);
 void DeleteConvLine(ConvDocument& d, int row);
