@@ -863,6 +863,7 @@ void frmpurreturn::showTotals(const purr::ReturnTotals& t) {
     txtIGSTAmt->setText(money(t.igst));
     txtScharge->setText(FormatNumber(t.cess, QStringLiteral("##0.00")));
     txtBamt->setText(money(t.grand));
+    grand_ = t.grand;
     txtTotalItems->setText(QStringLiteral("Total Items:") + QString::number(t.items));
     txtTQty->setText(QStringLiteral("Total Qty:") + PlainNumber(t.qty));
 }
@@ -1052,9 +1053,7 @@ void frmpurreturn::takePurchaseLine() {
     if (Pt1->isEnabled()) txtQty->setFocus();
 }
 
-double frmpurreturn::grandTotal() const {
-    return QString(txtBamt->text()).remove(u',').toDouble();
-}
+double frmpurreturn::grandTotal() const { return grand_; }
 
 void frmpurreturn::toggleSetOff() {
     if (grandTotal() <= 0) {

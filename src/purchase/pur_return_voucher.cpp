@@ -799,6 +799,8 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                         const QString& computer, double grandTotal,
                                         const QString& billNo, double amount) {
     const QString sr = seriesOf(h);
+    if (const auto no = FigureRefusal(FigureKind::Amount, amount, QStringLiteral("Amount.")))
+        return Refusal{*no, QStringLiteral("txtRecAmt")};
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> double {
             uow.lock({locks::documentSeries(kTable, sr)});

@@ -346,7 +346,14 @@ TEST_F(PurReturnVoucher, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothi
     ASSERT_TRUE(std::holds_alternative<Refusal>(saved));
     EXPECT_EQ(std::get<Refusal>(saved).focus, "txtDiscRate");
     EXPECT_THROW(CalcReturnTaxesAlone(gCompanyConn, x, me), AppError);
+    // A set-off of an amount that is not a number.
+    const auto setOff =
+        AddSetOff(gCompanyConn, h, me, 1000, QStringLiteral("P00001"), std::nan(""));
+    ASSERT_TRUE(std::holds_alternative<Refusal>(setOff));
+    EXPECT_EQ(std::get<Refusal>(setOff).text, "Amount. is not a number !!");
+    EXPECT_EQ(std::get<Refusal>(setOff).focus, "txtRecAmt");
     EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
 }
 
 TEST_F(PurReturnVoucher, AnotherWorkstationTookTheNumber) {
