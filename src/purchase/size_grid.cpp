@@ -168,10 +168,19 @@ SizeSetResult AddSizeSet(const Db& db, const PurchaseHeader& h, const Parameters
     });
 }
 
+std::optional<SizeSetRefusal> BarcodeUpdateFigureRefusal(double mrp, double srate) {
+    if (const auto no = FigureRefusal(FigureKind::Rate, mrp, QStringLiteral("MRP")))
+        return SizeSetRefusal{*no, QStringLiteral("txtUpdateMRP")};
+    if (const auto no = FigureRefusal(FigureKind::Rate, srate, QStringLiteral("Sale Rate")))
+        return SizeSetRefusal{*no, QStringLiteral("txtUpdateSaleRate")};
+    return std::nullopt;
+}
+
 std::optional<QString> UpdateItemBarcode(const Db& db, const QString& icode, const QString& barcode,
                                          double mrp, double srate) {
     const QString lot = barcode.trimmed();
     if (lot.isEmpty()) return kBarcodeBlank;
+    if (const auto no = BarcodeUpdateFigureRefusal(mrp, srate)) return no->text;
     const QString code = icode.trimmed();
     return RunAction(db, [&](UnitOfWork& uow) -> std::optional<QString> {
         uow.lock({ItemBarcodeLock(lot), MasterCodeLock(MasterCode::Product)});

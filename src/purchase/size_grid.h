@@ -101,8 +101,11 @@ inline const QString kBarcodeUpdateNoItem =
 inline const QString kBarcodeUpdated = QStringLiteral("Your Barcode Updated Successfully ");
 inline const QString kBarcodeBlank = QStringLiteral("Invalid Barcode !!");
 
+// An MRP or sale rate of the barcode update no shop means, naming its box.
+std::optional<SizeSetRefusal> BarcodeUpdateFigureRefusal(double mrp, double srate);
 // Gives the item a new main barcode, sale rate and MRP, and adds the barcode
 // to its PRODUCT_BR rows: one action. Refused (nothing written) for a blank
-// barcode, an item that does not exist, and a barcode another item holds.
+// barcode, rates no shop means, an item that does not exist, and a barcode
+// another item holds.
 std::optional<QString> UpdateItemBarcode(const Db& db, const QString& icode, const QString& barcode,
                                          double mrp, double srate);

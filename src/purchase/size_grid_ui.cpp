@@ -537,6 +537,11 @@ void BarcodeUpdatePanel::clearBoxes() {
 void BarcodeUpdatePanel::Command3_Click() {
     const QString barcode = txtUpdatebarcode->text().trimmed();
     const double mrp = txtUpdateMRP->number(), srate = txtUpdateSaleRate->number();
+    if (const auto no = BarcodeUpdateFigureRefusal(mrp, srate)) {
+        prompts().tell(kAppTitle, no->text, Icon::Critical);
+        findChild<QWidget*>(no->focus)->setFocus();
+        return;
+    }
     std::optional<QString> refusal;
     try {
         refusal = UpdateItemBarcode(gCompanyConn, txtUpdateicode->text(), barcode, mrp, srate);

@@ -171,6 +171,14 @@ TEST_F(SizeGrid, ABarcodeUpdateKeepsOneBarcodeToOneItem) {
         kBarcodeBlank);
     EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("NOPE"), QStringLiteral("N1"), 1, 1),
               kBarcodeUpdateNoItem);
+    // Rates no shop means.
+    EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("OL-5"),
+                                std::nan(""), 110),
+              "MRP is not a number !!");
+    EXPECT_EQ(
+        UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("OL-5"), 130, 2e9),
+        "Sale Rate is too large (above 1,00,00,00,000) !!");
+    EXPECT_EQ(BarcodeUpdateFigureRefusal(130, 2e9)->focus, "txtUpdateSaleRate");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR"), 1);
     EXPECT_EQ(NullText(value("SELECT Lotno FROM Product WHERE ICode = 'OIL001'")), "X");
 
