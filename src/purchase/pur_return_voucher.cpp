@@ -1,5 +1,7 @@
 #include "purchase/pur_return_voucher.h"
 
+#include "purchase/purchase_return.h"
+
 #include <QDateTime>
 #include <algorithm>
 
@@ -18,7 +20,6 @@
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 #include "printing/report_staging.h"
-#include "purchase/purchase_return.h"
 
 namespace purr {
 
