@@ -1,5 +1,6 @@
 #include "common/figure_limits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/entry_values.h"
@@ -30,5 +31,14 @@ std::optional<QString> FigureRefusal(FigureKind kind, double value, const QStrin
         if (std::abs(value) >= kMaxAmount) return box + QStringLiteral(" is too large !!");
         break;
     }
+    return std::nullopt;
+}
+
+std::optional<QString> DiscountAmountRefusal(double discount, double amount, const QString& box) {
+    if (!std::isfinite(discount)) return box + QStringLiteral(" is not a number !!");
+    if (discount < 0) return box + QStringLiteral(" cannot be below 0 !!");
+    if (discount > 0 && discount > amount)
+        return box + QStringLiteral(" cannot be more than the amount (") +
+               QString::number(std::max(amount, 0.0), 'f', 2) + QStringLiteral(") !!");
     return std::nullopt;
 }

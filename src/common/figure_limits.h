@@ -27,3 +27,7 @@ std::optional<QString> FigureRefusal(FigureKind kind, double value, const QStrin
 
 // True when every figure given is finite and within what a column holds.
 bool FiniteAmount(double value);
+
+// A discount in rupees taken off an amount (a line's rate x quantity): from 0
+// up to that amount, as a percentage discount is from 0 to 100 %.
+std::optional<QString> DiscountAmountRefusal(double discount, double amount, const QString& box);

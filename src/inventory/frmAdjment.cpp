@@ -113,7 +113,7 @@ void frmAdjment::layoutControls() {
     txtActQty = new NumberBox(this, "txtActQty", NumberKind(), this);
     txtAdjStk = ShownOnlyBox(this, "txtAdjStk");
     txtValues = ShownOnlyBox(this, "txtValues");
-    aRate = NamedEdit(this, "aRate");
+    aRate = new NumberBox(this, "aRate", NumberKind{true, false});
     aRate->hide();
     txtRemark = NamedEdit(this, "txtRemark", this);
     txtTotalValue = ShownOnlyBox(this, "txtTotalValue");
@@ -332,7 +332,10 @@ void frmAdjment::SaveAdjLine() {
     }
     if (!r.error.isEmpty()) {
         prompts().tell(kAppTitle, r.error, Icon::Critical);
-        if (r.error == kAdjInvalidProduct) aIName->setFocus();
+        if (!r.focus.isEmpty())
+            findChild<QWidget*>(r.focus)->setFocus();
+        else if (r.error == kAdjInvalidProduct)
+            aIName->setFocus();
         else if (r.error == kAdjInvalidBatch) aBHNo->setFocus();
         else if (r.error == kAdjInvalidEntry) txtActQty->setFocus();
         else txtVdate->setFocus();

@@ -34,7 +34,7 @@ public:
     NumberBox* txtActQty = nullptr;
     QLineEdit* txtAdjStk = nullptr;
     QLineEdit* txtValues = nullptr;
-    QLineEdit* aRate = nullptr;
+    NumberBox* aRate = nullptr;
     QLineEdit* txtRemark = nullptr;
     QTreeView* ListofItem = nullptr;
     QTreeWidget* lVBatch = nullptr;

@@ -398,8 +398,8 @@ void frmStockConversion::cmdAdd_Click() {
     readBoxes();
     LineTotals();
     QString error;
+    const ConvLine line = looseLine();
     try {
-        const ConvLine line = looseLine();
         error = AddConvLine(gCompanyConn, doc_, line,
                             ConvStockForLine(gCompanyConn, doc_, line.icode, line.bhno, cqty_));
         if (error == kConvInvalidProduct)
@@ -409,6 +409,8 @@ void frmStockConversion::cmdAdd_Click() {
         return;
     }
     if (error == kConvInvalidProduct) return;
+    if (const auto no = ConvFigureRefusal(doc_, &line); no && no->text == error)
+        return tell(error, true, findChild<QWidget*>(no->box));
     if (error == kConvInvalidQty) return tell(error, true, txtFQty);
     if (error == kConvInvalidBatch) return tell(error, false, aBHNo);
     if (error == kConvInvalidItemCode) return tell(error, true, aIName);
@@ -468,6 +470,8 @@ void frmStockConversion::cmdYes_Click() {
         else if (r.error == kConvInvalidCostRate) tell(r.error, true, txtFPRate);
         else if (r.error == kConvInvalidProduct) tell(r.error, false, txtFIName);
         else if (r.error == kConvInvalidQty) tell(r.error, true, txtFQty);
+        else if (const auto no = ConvFigureRefusal(doc_); no && no->text == r.error)
+            tell(r.error, true, findChild<QWidget*>(no->box));
         else tell(r.error, true, txtFQty);
         return;
     }

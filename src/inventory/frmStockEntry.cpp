@@ -379,6 +379,21 @@ void frmStockEntry::cmdAddSave_Click() {
                 case StockEntryBox::Tax:
                     txtTax->setFocus();
                     break;
+                case StockEntryBox::OpQty:
+                    txtOpQty->setFocus();
+                    break;
+                case StockEntryBox::Mrp:
+                    txtMRP->setFocus();
+                    break;
+                case StockEntryBox::SaleRate:
+                    txtSRate->setFocus();
+                    break;
+                case StockEntryBox::PurRate:
+                    txtPRate->setFocus();
+                    break;
+                case StockEntryBox::NetRate:
+                    txtNRate->setFocus();
+                    break;
             }
             return;
         }

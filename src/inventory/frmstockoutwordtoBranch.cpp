@@ -30,7 +30,6 @@
 
 namespace {
 QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-double val(const QString& t) { return t.trimmed().toDouble(); }
 constexpr int kIdColumn = 18;
 }  // namespace
 
@@ -99,7 +98,11 @@ void frmstockoutwordtoBranch::layoutControls() {
     lVBatch->setRootIsDecorated(false);
     lVBatch->installEventFilter(this);
     lVBatch->hide();
-    txtMRP = edit("txtMRP");
+    // Numbers reach the rules as numbers: "1,299" is 1299, text is refused.
+    auto number = [this](const char* name) {
+        return new NumberBox(this, name, NumberKind(), this);
+    };
+    txtMRP = number("txtMRP");
     txtSize = edit("txtSize");
     txtColour = edit("txtColour");
     txtStyle = edit("txtStyle");
@@ -107,9 +110,9 @@ void frmstockoutwordtoBranch::layoutControls() {
     txtFit = edit("txtFit");
     txtMfgDate = edit("txtMfgDate");
     txtExPdate = edit("txtExPdate");
-    txtQty = edit("txtQty");
-    txtRate = edit("txtRate");
-    txtTotal = edit("txtTotal");
+    txtQty = number("txtQty");
+    txtRate = number("txtRate");
+    txtTotal = number("txtTotal");
     txtUnit = new QComboBox(this);
     txtUnit->setObjectName(QStringLiteral("txtUnit"));
     txtUnit->setEditable(true);
@@ -311,7 +314,7 @@ void frmstockoutwordtoBranch::ReadScaleParams() {
 }
 
 void frmstockoutwordtoBranch::CalcLineTotal() {
-    txtTotal->setText(PlainNumber(val(txtQty->text()) * val(txtRate->text())));
+    txtTotal->setText(PlainNumber(txtQty->number() * txtRate->number()));
 }
 
 bool frmstockoutwordtoBranch::ConfirmExit() {
@@ -330,10 +333,10 @@ TransferEntry frmstockoutwordtoBranch::entry() const {
     e.icode = txtICode->text();
     e.iname = txtIName->text();
     e.bhno = txtBHNo->text();
-    e.qty = val(txtQty->text());
-    e.rate = val(txtRate->text());
-    e.total = val(txtTotal->text());
-    e.mrp = val(txtMRP->text());
+    e.qty = txtQty->number();
+    e.rate = txtRate->number();
+    e.total = txtTotal->number();
+    e.mrp = txtMRP->number();
     e.tax = txtTax->currentText();
     e.unit = txtUnit->currentText();
     e.size = txtSize->text();
@@ -440,7 +443,26 @@ void frmstockoutwordtoBranch::cmdAdd_Click() {
     }
     if (!o.ok) {
         prompts().tell(kAppTitle, o.message, Icon::Critical);
-        (o.focus == TransferOutcome::Focus::Store ? txtFrom : txtBarcode)->setFocus();
+        using F = TransferOutcome::Focus;
+        switch (o.focus) {
+            case F::Store:
+                txtFrom->setFocus();
+                break;
+            case F::Qty:
+                txtQty->setFocus();
+                break;
+            case F::Rate:
+                txtRate->setFocus();
+                break;
+            case F::Amount:
+                txtTotal->setFocus();
+                break;
+            case F::Mrp:
+                txtMRP->setFocus();
+                break;
+            default:
+                txtBarcode->setFocus();
+        }
         return;
     }
     {
@@ -454,9 +476,9 @@ void frmstockoutwordtoBranch::cmdAdd_Click() {
 }
 
 void frmstockoutwordtoBranch::ClearLineBoxes() {
-    for (QLineEdit* b :
-         {txtBarcode, txtICode, txtIName, txtBHNo, txtMRP, txtSize, txtColour, txtStyle, txtBrand,
-          txtFit, txtMfgDate, txtExPdate, txtQty, txtRate, txtTotal})
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{
+             txtBarcode, txtICode, txtIName, txtBHNo, txtMRP, txtSize, txtColour, txtStyle,
+             txtBrand, txtFit, txtMfgDate, txtExPdate, txtQty, txtRate, txtTotal})
         b->clear();
     txtUnit->setEditText(QString());
     txtTax->setEditText(QString());

@@ -6,6 +6,7 @@
 #include "inventory/stock_transfer.h"
 
 class DateBox;
+class NumberBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -40,9 +41,10 @@ public:
     QLabel* lblFrom = nullptr;
     QLineEdit *txtBarcode = nullptr, *txtICode = nullptr, *txtIName = nullptr, *txtBHNo = nullptr;
     QTreeWidget *ListofItem = nullptr, *lVBatch = nullptr;
-    QLineEdit *txtMRP = nullptr, *txtSize = nullptr, *txtColour = nullptr, *txtStyle = nullptr,
-              *txtBrand = nullptr, *txtFit = nullptr, *txtMfgDate = nullptr, *txtExPdate = nullptr;
-    QLineEdit *txtQty = nullptr, *txtRate = nullptr, *txtTotal = nullptr;
+    NumberBox* txtMRP = nullptr;
+    QLineEdit *txtSize = nullptr, *txtColour = nullptr, *txtStyle = nullptr, *txtBrand = nullptr,
+              *txtFit = nullptr, *txtMfgDate = nullptr, *txtExPdate = nullptr;
+    NumberBox *txtQty = nullptr, *txtRate = nullptr, *txtTotal = nullptr;
     QComboBox *txtUnit = nullptr, *txtTax = nullptr;
     QTreeWidget* Lv1 = nullptr;
     QLineEdit *txtTotalQty = nullptr, *txtTotalAmount = nullptr;

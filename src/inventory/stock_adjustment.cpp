@@ -1,6 +1,9 @@
 #include "inventory/stock_adjustment.h"
 
+#include <tuple>
+
 #include "common/clock.h"
+#include "common/figure_limits.h"
 #include "common/grid_export.h"
 #include "common/nulls.h"
 #include "db/app_context.h"
@@ -53,6 +56,15 @@ AdjLineResult SaveAdjLine(const Db& db, const AdjLineEntry& e) {
         return r;
     }
     const double actual = *e.actual;
+    // The stored difference is signed; the counted quantity is not.
+    for (const auto& [kind, value, caption, box] :
+         {std::tuple{FigureKind::Quantity, actual, "Actual qty", "txtActQty"},
+          std::tuple{FigureKind::Rate, e.rate, "Rate", "aRate"}})
+        if (const auto no = FigureRefusal(kind, value, QLatin1String(caption))) {
+            r.error = *no;
+            r.focus = QLatin1String(box);
+            return r;
+        }
     if (!e.vdate.isValid()) {
         r.error = kAdjInvalidDate;
         return r;

@@ -42,15 +42,17 @@ struct AdjLineEntry {
 
 struct AdjLineResult {
     QString error;        // a message to show; nothing was stored
+    QString focus;        // with a figure refused: the box that takes the cursor
     QString billno;       // the number the line went to
     double current = 0;   // the stock it was counted against
     double qnty = 0, total = 0;
     int srno = 0;
 };
 
-// SaveAdjLine: the checks, then one transaction taking the number (first
-// line), recomputing the batch, storing the difference and recomputing the
-// batch and the item.
+// SaveAdjLine: the checks (a counted quantity below 0 or too large, a rate
+// no shop means, a figure that is not a number among them), then one
+// transaction taking the number (first line), recomputing the batch, storing
+// the difference and recomputing the batch and the item.
 AdjLineResult SaveAdjLine(const Db& db, const AdjLineEntry& e);
 
 // One stored line of a document or of the list of all adjustment lines.

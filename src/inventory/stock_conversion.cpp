@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/app_error.h"
@@ -78,6 +79,30 @@ void SumCostRate(ConvDocument& d) {
     d.fprate = sum;
 }
 
+std::optional<ConvRefusal> ConvFigureRefusal(const ConvDocument& d, const ConvLine* line) {
+    struct Figure {
+        FigureKind kind;
+        double value;
+        const char *caption, *box;
+    };
+    QList<Figure> figures{{FigureKind::SaleQuantity, d.fqty, "Qty", "txtFQty"}};
+    if (line)
+        figures << Figure{FigureKind::SaleQuantity, line->q, "Qty / Unit", "txtQty"}
+                << Figure{FigureKind::Rate, line->rate, "PRATE", "txtPRate"}
+                << Figure{FigureKind::Rate, line->mrp, "MRP", "txtMRP"}
+                << Figure{FigureKind::Amount, line->q * d.fqty * line->rate, "Total Value",
+                          "txtQty"};
+    else
+        figures << Figure{FigureKind::Rate, d.fmrp, "Mrp", "txtFMRP"}
+                << Figure{FigureKind::Rate, d.fsrate, "Sale Rate", "txtFSRATE"}
+                << Figure{FigureKind::Rate, d.fprate, "Pur Rate", "txtFPRate"}
+                << Figure{FigureKind::Amount, d.fqty * d.fprate, "Pur Rate", "txtFPRate"};
+    for (const Figure& f : figures)
+        if (const auto no = FigureRefusal(f.kind, f.value, QLatin1String(f.caption)))
+            return ConvRefusal{*no, QLatin1String(f.box)};
+    return std::nullopt;
+}
+
 double ConvStockForLine(const Db& db, const ConvDocument& d, const QString& icode,
                         const QString& bhno, double currentStock) {
     if (!d.loaded) return currentStock;
@@ -91,6 +116,8 @@ QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double current
     const double n = d.fqty;
     if (!PackedItemNamed(db, d)) return kConvInvalidProduct;
     if (n <= 0) return kConvInvalidQty;
+    if (const auto no = FigureRefusal(FigureKind::SaleQuantity, n, QStringLiteral("Qty")))
+        return *no;
     if (!ProductNamed(db, line.iname)) return kConvInvalidProduct;
     if (!db.scalar(QStringLiteral("SELECT 1 FROM Batch WHERE ICode = ? AND Bhno = ?"),
                    {line.icode, line.bhno})
@@ -101,6 +128,7 @@ QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double current
     // What the conversion consumes, not the quantity of one unit.
     if (currentStock < line.q * n) return kConvStockShort + PlainNumber(currentStock);
     if (line.q <= 0) return kConvInvalidLineQty;
+    if (const auto no = ConvFigureRefusal(d, &line)) return no->text;
     ConvLineTotals(line, n);
     if (d.mode == ConvLineMode::Edit && d.editedRow >= 0 && d.editedRow < d.lines.size())
         d.lines[d.editedRow] = line;
@@ -166,6 +194,14 @@ ConvSaveResult SaveConversion(const Db& db, ConvDocument& d) {
     else if (prate <= 0) r.error = kConvInvalidCostRate;
     else if (!PackedItemNamed(db, d)) r.error = kConvInvalidProduct;
     else if (n <= 0) r.error = kConvInvalidQty;
+    else if (auto no = ConvFigureRefusal(d))
+        r.error = no->text;
+    else
+        for (const ConvLine& l : d.lines)
+            if (auto no = l.icode.trimmed().isEmpty() ? std::nullopt : ConvFigureRefusal(d, &l)) {
+                r.error = no->text;
+                break;
+            }
     if (!r.error.isEmpty()) return r;
 
     // A shortage found inside the transaction rolls it back.

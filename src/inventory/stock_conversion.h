@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "common/document_number.h"
 #include "db/database.h"
@@ -72,8 +73,17 @@ bool PackedItemNamed(const Db& db, const ConvDocument& d);
 double ConvStockForLine(const Db& db, const ConvDocument& d, const QString& icode,
                         const QString& bhno, double currentStock);
 
-// "&Add": the seven checks in order (an empty text: accepted), then the line
-// put in the grid (rewriting the edited row in Edit mode).
+// A figure no shop means (too large, not a number): the packed quantity,
+// then a line's quantity per unit, rate, MRP and value when one is given,
+// else the packed unit's rates.
+struct ConvRefusal {
+    QString text, box;
+};
+std::optional<ConvRefusal> ConvFigureRefusal(const ConvDocument& d, const ConvLine* line = nullptr);
+
+// "&Add": the seven checks in order, each figure's bounds after its own
+// check (an empty text: accepted), then the line put in the grid (rewriting
+// the edited row in Edit mode).
 QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double currentStock);
 void TakeBackConvLine(ConvDocument& d, int row);
 void DeleteConvLine(ConvDocument& d, int row);

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/dates.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/like.h"
@@ -20,10 +21,28 @@ std::optional<StockEntryRefusal> CheckOpeningStock(const Db& db, const OpeningSt
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tax WHERE TaxCode = ?"), {e.tax.trimmed()})
             .toInt() == 0)
         return StockEntryRefusal{kInvalidTaxCode, StockEntryBox::Tax};
+    return OpeningStockFigureRefusal(e);
+}
+
+std::optional<StockEntryRefusal> OpeningStockFigureRefusal(const OpeningStockBatch& e) {
+    const struct {
+        FigureKind kind;
+        double value;
+        const char* caption;
+        StockEntryBox box;
+    } figures[] = {{FigureKind::Quantity, e.opQty, "Op Qty", StockEntryBox::OpQty},
+                   {FigureKind::Rate, e.mrp, "Mrp", StockEntryBox::Mrp},
+                   {FigureKind::Rate, e.srate, "Sale Rate", StockEntryBox::SaleRate},
+                   {FigureKind::Rate, e.prate, "Pur Rate", StockEntryBox::PurRate},
+                   {FigureKind::Rate, e.nrate, "Net Rate", StockEntryBox::NetRate}};
+    for (const auto& f : figures)
+        if (const auto no = FigureRefusal(f.kind, f.value, QLatin1String(f.caption)))
+            return StockEntryRefusal{*no, f.box};
     return std::nullopt;
 }
 
 SavedOpeningStock SaveOpeningStock(const Db& db, OpeningStockBatch e) {
+    if (const auto no = OpeningStockFigureRefusal(e)) throw AppError(no->text);
     if (e.size.trimmed().isEmpty()) e.size = kNill;
     if (e.colour.trimmed().isEmpty()) e.colour = kNill;
     const BatchRequest r = OpeningStockBatchRequest(e);

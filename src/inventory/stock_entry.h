@@ -18,7 +18,7 @@ inline const QString kDeleteBatchQuestion = QStringLiteral("Are you sure to dele
 inline const QString kCancelEntryQuestion = QStringLiteral("Do you want Cancel ?");
 
 // Which box a refusal sends the focus to.
-enum class StockEntryBox { Name, Style, SupplierCode, Tax };
+enum class StockEntryBox { Name, Style, SupplierCode, Tax, OpQty, Mrp, SaleRate, PurRate, NetRate };
 struct StockEntryRefusal {
     QString text;
     StockEntryBox box;
@@ -27,6 +27,9 @@ struct StockEntryRefusal {
 // The save's checks in order; nothing when the entry may be saved. The
 // entry's item name is the name box (the item is found by name).
 std::optional<StockEntryRefusal> CheckOpeningStock(const Db& db, const OpeningStockBatch& e);
+// The figures alone, the last of those checks: an opening quantity below 0
+// or too large, a rate too large, a figure that is not a number.
+std::optional<StockEntryRefusal> OpeningStockFigureRefusal(const OpeningStockBatch& e);
 
 struct SavedOpeningStock {
     QString bhno;
@@ -34,7 +37,8 @@ struct SavedOpeningStock {
     qint64 id = 0;
 };
 // One action: the batch through the opening-stock variant, then its CurQty and
-// the item's. Empty size or colour are saved as "NILL". Check first.
+// the item's. Empty size or colour are saved as "NILL". Check first; a
+// figure no shop means is an AppError naming its box, nothing written.
 SavedOpeningStock SaveOpeningStock(const Db& db, OpeningStockBatch e);
 
 // Purchase rate plus the tax code's rate of it; on an MRP-based code the rate

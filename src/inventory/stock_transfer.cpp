@@ -1,8 +1,10 @@
 #include "inventory/stock_transfer.h"
 
 #include <QSet>
+#include <tuple>
 
 #include "billing/sale_bill.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/app_error.h"
@@ -152,6 +154,17 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
         out.message = QStringLiteral("Invalid Barcode !!");
         return out;
     }
+    for (const auto& [kind, value, caption, box] :
+         {std::tuple{FigureKind::SaleQuantity, e.qty, "Qty", F::Qty},
+          std::tuple{FigureKind::Rate, e.rate, "Rate", F::Rate},
+          std::tuple{FigureKind::Amount, e.total, "Amount", F::Amount},
+          std::tuple{FigureKind::Amount, e.qty * e.rate, "Amount", F::Qty},
+          std::tuple{FigureKind::Rate, e.mrp, "MRP", F::Mrp}})
+        if (const auto no = FigureRefusal(kind, value, QLatin1String(caption))) {
+            out.message = *no;
+            out.focus = box;
+            return out;
+        }
     const QString kind = TransferKindCode(s.kind);
     const bool in = s.kind == TransferKind::In;
 

@@ -49,15 +49,16 @@ struct TransferEntry {
 struct TransferOutcome {
     bool ok = false;
     QString message;  // the refusal shown (critical icon)
-    enum class Focus { None, Store, Barcode } focus = Focus::None;
+    enum class Focus { None, Store, Barcode, Qty, Rate, Amount, Mrp } focus = Focus::None;
 };
 
 inline const QString kOtherProductBarcode =
     QStringLiteral("INVALID BARCODE !! BARCODE EXIST FOR OTHER PRODUCT ");
 
-// Add: the checks, then the line of this barcode raised or a new line
-// inserted (stock in: a barcode not on file gets its batch), the number
-// taken with the first line, then the recompute.
+// Add: the checks (goods move by a quantity above 0; figures no shop means
+// are refused naming their box), then the line of this barcode raised or a
+// new line inserted (stock in: a barcode not on file gets its batch), the
+// number taken with the first line, then the recompute.
 TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const TransferEntry& e);
 // Qty (+ ) / Qty ( - ): the line of the kind with this id; lowering only above 1.
 bool ChangeTransferQty(const Db& db, const TransferSession& s, qint64 id, int delta);

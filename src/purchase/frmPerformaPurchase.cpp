@@ -423,7 +423,8 @@ ProformaLineEntry frmPerformaPurchase::lineEntry() const {
 
 void frmPerformaPurchase::tellRefusal(const ProformaRefusal& r) {
     prompts().tell(kAppTitle, r.text, r.icon);
-    if (r.focus == QLatin1String("txtMRP")) Frame5->show();
+    if (r.focus == QLatin1String("txtMRP") || r.focus == QLatin1String("txtLotDisc"))
+        Frame5->show();
     if (!r.focus.isEmpty())
         if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
 }
@@ -966,9 +967,15 @@ bool frmPerformaPurchase::eventFilter(QObject* watched, QEvent* event) {
             expiryLeft();
         else if (w == txtDisc)
             lineTotal();
-        else if (w == txtDiscRate)
-            showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
-                                          txtDiscRate->number()));
+        else if (w == txtDiscRate || w == txtRecAmt) {
+            // A figure no shop means is told once, in the box just left.
+            if (const auto no = ProformaHeaderFigureRefusal(header())) {
+                if (no->focus == w->objectName()) tellRefusal(*no);
+            } else if (w == txtDiscRate) {
+                showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
+                                              txtDiscRate->number()));
+            }
+        }
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);

@@ -653,7 +653,13 @@ void frmPurchase::showTotals(const PurchaseTotals& t) {
     txtBamt->setText(PlainNumber(t.bamt));
 }
 
-void frmPurchase::RecalcTotals() {
+void frmPurchase::RecalcTotals(QWidget* left) {
+    // A bill figure no shop means is told once, in the box just left, and
+    // reaches no line.
+    if (const auto no = PurchaseHeaderFigureRefusal(header())) {
+        if (left && left->objectName() == no->focus) tellRefusal(*no);
+        return;
+    }
     if (txtSRNo->text().trimmed().isEmpty()) return;
     try {
         showTotals(RecalcPurchaseBillTotalsAlone(gCompanyConn, header(), computer_));
@@ -1256,6 +1262,10 @@ void frmPurchase::addSizeSet() {
         TellError(err.text());
         return;
     }
+    if (r.refusal) {
+        tellRefusal(*r.refusal);
+        return;
+    }
     r.refused.show(kAppTitle, Icon::Critical);
     ListPurchaseLines();
     clearLineBoxes();
@@ -1575,7 +1585,7 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
             txtMRP->setText(txtSRate->text());
         else if (w == txtDiscRate || w == txtFright || w == txtPackingcharge || w == txtOther ||
                  w == txtDRCr)
-            RecalcTotals();
+            RecalcTotals(w);
         else if (w == txtDRcrNoteNo)
             debitNoteChosen();
         else if (w == txtRICODE)

@@ -207,7 +207,8 @@ private:
     void ClearPurchaseHeader();
     void clearLineBoxes();
     void ListPurchaseLines();
-    void RecalcTotals();
+    // left: the header box whose leaving asks for it, told when its figure is refused.
+    void RecalcTotals(QWidget* left = nullptr);
     void showTotals(const PurchaseTotals& t);
     void FillSupplierListBox();
     void takeSupplierPick();

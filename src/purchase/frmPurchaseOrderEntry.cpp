@@ -512,7 +512,12 @@ void frmPurchaseOrderEntry::hint(QWidget* w) {
 
 // --- Lists and totals --------------------------------------------------------------
 
-void frmPurchaseOrderEntry::CalcOrderTotals() {
+void frmPurchaseOrderEntry::CalcOrderTotals(QWidget* left) {
+    // An order figure no shop means is told once, in the box just left.
+    if (const auto no = OrderHeaderFigureRefusal(header())) {
+        if (left && left->objectName() == no->focus) tellRefusal(*no);
+        return;
+    }
     OrderTotals t;
     try {
         t = ::CalcOrderTotals(gCompanyConn, header(), computer_);
@@ -1133,15 +1138,19 @@ void frmPurchaseOrderEntry::Command1_Click() {
     OrderSizeSetResult r;
     try {
         r = AddOrderSizeSet(gCompanyConn, header(), params_, computer_, Frame7->rows(),
-                            Frame7->txtTotalQty->text(), lineEntry(), Frame7->entry(), prompts());
+                            Frame7->totalQty(), lineEntry(), Frame7->entry(), prompts());
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
     if (r.refusal) {
         prompts().tell(kAppTitle, r.refusal->text, Icon::Critical);
-        if (!r.refusal->focus.isEmpty())
-            if (auto* w = Frame7->findChild<QWidget*>(r.refusal->focus)) w->setFocus();
+        // The grid's own boxes first, then the line's (free, Disc Rs, the bill's).
+        if (!r.refusal->focus.isEmpty()) {
+            auto* w = Frame7->findChild<QWidget*>(r.refusal->focus);
+            if (!w) w = findChild<QWidget*>(r.refusal->focus);
+            if (w) w->setFocus();
+        }
         return;
     }
     r.refused.show(kAppTitle, Icon::Critical);
@@ -1210,7 +1219,7 @@ bool frmPurchaseOrderEntry::eventFilter(QObject* watched, QEvent* event) {
         else if (w == txtExPdate && txtMRP->number() <= 0)
             txtMRP->setText(txtSRate->text());
         else if (w == txtDiscRate || w == txtOther || w == txtDRCr)
-            CalcOrderTotals();
+            CalcOrderTotals(w);
         else if (w == txtDRcrNoteNo)
             debitNote();
         else if (w == txtS) {

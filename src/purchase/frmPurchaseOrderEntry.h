@@ -141,7 +141,8 @@ private:
     void ClearOrderScreen();
     void clearLineBoxes();
     void LoadOrderLines();
-    void CalcOrderTotals();
+    // left: the header box whose leaving asks for it, told when its figure is refused.
+    void CalcOrderTotals(QWidget* left = nullptr);
     void FillSupplierList();
     void FillItemList();
     void takeSupplierPick();

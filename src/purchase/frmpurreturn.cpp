@@ -327,7 +327,16 @@ void frmpurreturn::build() {
             [this] { txtTotal->setText(plain(txtQty->number() * txtRate->number())); });
     connect(txtS, &QLineEdit::editingFinished, this,
             [this] { txtS->setText(txtS->text().trimmed().toUpper()); });
-    connect(txtDiscRate, &QLineEdit::editingFinished, this, &frmpurreturn::loadLines);
+    connect(txtDiscRate, &QLineEdit::editingFinished, this, [this] {
+        // A discount no shop means is told in its box and reaches no line.
+        if (const auto no = ReturnHeaderFigureRefusal(header());
+            no && no->focus == txtDiscRate->objectName()) {
+            prompts().tell(kAppTitle, no->text, Icon::Critical);
+            txtDiscRate->setFocus();
+            return;
+        }
+        loadLines();
+    });
     SetFormStyle(this);
     // Every heading readable.
     for (QTreeWidget* t : {LV1, Lv2, LVPUR, LV3, MSGrid1, LVBatch})
@@ -838,7 +847,7 @@ void frmpurreturn::loadLines() {
             QStringList{l.icode, l.iname, plain(l.qty), plain(l.rate), plain(l.disc),
                         plain(l.total), l.tax, QString::number(l.srno), l.bhno, l.lotNo, l.size,
                         l.colour, l.exp, l.mfg, l.style, l.company, l.fit}));
-    if (h.billNo.isEmpty()) {
+    if (h.billNo.isEmpty() || ReturnHeaderFigureRefusal(h)) {
         showTotals(purr::ReturnTotals{});
         return;
     }
@@ -854,6 +863,7 @@ void frmpurreturn::showTotals(const purr::ReturnTotals& t) {
     txtIGSTAmt->setText(money(t.igst));
     txtScharge->setText(FormatNumber(t.cess, QStringLiteral("##0.00")));
     txtBamt->setText(money(t.grand));
+    grand_ = t.grand;
     txtTotalItems->setText(QStringLiteral("Total Items:") + QString::number(t.items));
     txtTQty->setText(QStringLiteral("Total Qty:") + PlainNumber(t.qty));
 }
@@ -1043,9 +1053,7 @@ void frmpurreturn::takePurchaseLine() {
     if (Pt1->isEnabled()) txtQty->setFocus();
 }
 
-double frmpurreturn::grandTotal() const {
-    return QString(txtBamt->text()).remove(u',').toDouble();
-}
+double frmpurreturn::grandTotal() const { return grand_; }
 
 void frmpurreturn::toggleSetOff() {
     if (grandTotal() <= 0) {

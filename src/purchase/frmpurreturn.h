@@ -161,6 +161,7 @@ private:
     bool editLine_ = false;
     int editSrno_ = 0;
     bool loaded_ = false;
+    double grand_ = 0;  // the grand total shown, as a number for the set-offs
     bool reading_ = false;
     // The item name of the line opened for change: its tax code is kept.
     QString openedName_;

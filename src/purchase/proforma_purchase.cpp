@@ -7,6 +7,7 @@
 #include "billing/bill_customer.h"
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/figure_limits.h"
 #include "common/text_format.h"
 #include "common/nulls.h"
 #include "common/view_log.h"
@@ -107,6 +108,24 @@ void ProformaExpiryDefaults(ProformaLineEntry& e) {
     if (e.mrp <= 0) e.mrp = e.srate;
 }
 
+std::optional<ProformaRefusal> ProformaHeaderFigureRefusal(const ProformaHeader& h) {
+    if (const auto no =
+            FigureRefusal(FigureKind::DiscountPercent, h.discRate, QStringLiteral("Discount @")))
+        return ProformaRefusal{*no, QStringLiteral("txtDiscRate")};
+    if (const auto no = FigureRefusal(FigureKind::Amount, h.recAmt, QStringLiteral("Rec Amt")))
+        return ProformaRefusal{*no, QStringLiteral("txtRecAmt")};
+    return std::nullopt;
+}
+
+std::optional<ProformaRefusal> ProformaLineFigures(const ProformaHeader& h,
+                                                   const ProformaLineEntry& e) {
+    if (auto no = ProformaHeaderFigureRefusal(h)) return no;
+    if (const auto no =
+            LineFigureRefusal({e.qty, e.free, e.rate, e.srate, e.mrp, e.disc, e.lotDisc}))
+        return ProformaRefusal{no->text, no->focus, no->icon};
+    return std::nullopt;
+}
+
 std::optional<ProformaRefusal> CheckProformaLine(const Db& db, const ProformaHeader& h,
                                                  const ProformaLineEntry& e) {
     if (!h.vdate.isValid())
@@ -119,7 +138,7 @@ std::optional<ProformaRefusal> CheckProformaLine(const Db& db, const ProformaHea
         return ProformaRefusal{QStringLiteral("Invalid MRP !!"), QStringLiteral("txtMRP")};
     if (e.qty <= 0 || e.qty + e.free <= 0)
         return ProformaRefusal{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")};
-    return std::nullopt;
+    return ProformaLineFigures(h, e);
 }
 
 bool ProformaRateWarns(const ProformaLineEntry& e) { return e.rate <= 0; }
@@ -377,6 +396,7 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
                                                                   const Parameters& p,
                                                                   const QString& computer,
                                                                   const QString& user) {
+    if (auto no = ProformaHeaderFigureRefusal(h)) return *no;
     if (ListProformaLines(db, h.billNo, computer, h.loaded).isEmpty())
         return ProformaRefusal{kProformaNothingToSave, QString(), Icon::Information};
     if (h.loaded && ProformaLocked(db, p, h.billNo))
@@ -401,6 +421,10 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
         recompute(db, keys);
         out.totals = CalcPerformaTotals(db, lines, h.region, h.discRate);
         const BillTotals& t = out.totals;
+        // Lines within their bounds can still add up past what a column holds.
+        if (const auto no =
+                FigureRefusal(FigureKind::Amount, t.billAmt, QStringLiteral("Bill Total")))
+            throw AppError(*no);
         const QVariantList common{SqlDateParam(h.vdate), h.acno.trimmed(), h.acname.trimmed(),
                                   t.subTotal,            t.discAmt,        t.taxAmt,
                                   t.billAmt,             user,             h.recAmt,

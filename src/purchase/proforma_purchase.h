@@ -71,8 +71,14 @@ ProformaNetRates ProformaLineNetRates(double rate, double discPercent, double lo
 // takes the sale rate.
 void ProformaExpiryDefaults(ProformaLineEntry& e);
 
+// The document's own figures (its discount, the amount received) and a
+// line's, each refused naming its box.
+std::optional<ProformaRefusal> ProformaHeaderFigureRefusal(const ProformaHeader& h);
+std::optional<ProformaRefusal> ProformaLineFigures(const ProformaHeader& h,
+                                                   const ProformaLineEntry& e);
+
 // The Add's checks in their order (nothing written): date, supplier, item,
-// MRP, quantity; the rate check only warns (kProformaInvalidRate).
+// MRP, quantity, figures; the rate check only warns (kProformaInvalidRate).
 std::optional<ProformaRefusal> CheckProformaLine(const Db& db, const ProformaHeader& h,
                                                  const ProformaLineEntry& e);
 inline const QString kProformaInvalidRate = QStringLiteral("Invalid Rate !!");

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/document_number.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
@@ -147,7 +148,35 @@ QString StockMessage(double current, double qty) {
            PlainNumber(current) + QStringLiteral("\rPurchase return Qty    :") + PlainNumber(qty);
 }
 
+std::optional<Refusal> ReturnHeaderFigureRefusal(const ReturnHeader& h) {
+    if (const auto no =
+            FigureRefusal(FigureKind::DiscountPercent, h.discRate, QStringLiteral("Disc @")))
+        return Refusal{*no, QStringLiteral("txtDiscRate")};
+    if (const auto no = FigureRefusal(FigureKind::Amount, h.other, QStringLiteral("Other(+/-)")))
+        return Refusal{*no, QStringLiteral("txtOther")};
+    return std::nullopt;
+}
+
+std::optional<Refusal> ReturnLineFigureRefusal(const ReturnLineEntry& e) {
+    using K = FigureKind;
+    const struct {
+        K kind;
+        double value;
+        const char *caption, *box;
+    } figures[] = {{K::SaleQuantity, e.qty, "Qnty", "txtQty"},
+                   {K::Rate, e.rate, "Rate", "txtRate"},
+                   {K::DiscountPercent, e.disc, "Disc", "txtDisc"},
+                   {K::Amount, e.qty * e.rate, "Total", "txtQty"},
+                   {K::Amount, e.total >= 0 ? e.total : 0, "Total", "txtTotal"}};
+    for (const auto& f : figures)
+        if (const auto no = FigureRefusal(f.kind, f.value, QLatin1String(f.caption)))
+            return Refusal{*no, QLatin1String(f.box)};
+    return std::nullopt;
+}
+
 ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer) {
+    // The lines' tax columns take the return's discount: none that no shop means.
+    if (const auto no = ReturnHeaderFigureRefusal(h)) throw AppError(no->text);
     const QString sr = seriesOf(h);
     const auto rows = db.rows(
         QStringLiteral("SELECT id, ICode, Qnty, Rate, Disc, Total, Tax FROM Sld WHERE Billno = ? "
@@ -252,6 +281,8 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
             if (bhno.isEmpty()) throw Refused{{QString(), QStringLiteral("txtBHNo"), true}};
             if (e.qty <= 0)
                 throw Refused{{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")}};
+            if (auto no = ReturnLineFigureRefusal(e)) throw Refused{*no};
+            if (auto no = ReturnHeaderFigureRefusal(h)) throw Refused{*no};
             refuseIfUsed(db, bill, sr);
             if (p.Negative.trimmed() == QLatin1String("1")) {
                 // The rule of returns inside a purchase bill.
@@ -414,6 +445,7 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
         return Refusal{QStringLiteral("Invalid Ref No. !!"), QStringLiteral("txtRefNo")};
     if (!headExists(db, h.acno))
         return Refusal{QStringLiteral("Invalid Supp Name !!"), QStringLiteral("txtAcName")};
+    if (auto no = ReturnHeaderFigureRefusal(h)) return *no;
     if (LoadReturnLines(db, h, computer).isEmpty())
         return Refusal{QStringLiteral("No Records For Save !!"), QString()};
 
@@ -445,6 +477,10 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                 }
             }
             out.totals = CalcReturnTaxes(db, r, computer);
+            // Lines within their bounds can still add up past what a column holds.
+            if (const auto no = FigureRefusal(FigureKind::Amount, out.totals.grand,
+                                              QStringLiteral("Grand Total")))
+                throw Refused{Refusal{*no, QString()}};
             const Batches batches = lineBatches(db, r, computer);
             const ReturnTotals& t = out.totals;
             const double rec = r.cash ? t.grand : 0;
@@ -764,6 +800,8 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                         const QString& computer, double grandTotal,
                                         const QString& billNo, double amount) {
     const QString sr = seriesOf(h);
+    if (const auto no = FigureRefusal(FigureKind::Amount, amount, QStringLiteral("Amount.")))
+        return Refusal{*no, QStringLiteral("txtRecAmt")};
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> double {
             uow.lock({locks::documentSeries(kTable, sr)});

@@ -64,6 +64,11 @@ struct ReturnLineEntry {
     QString tax;
 };
 
+// The return's own figures (its discount, other charges) and a line's
+// (a return goes out by a quantity above 0), each refused naming its box.
+std::optional<Refusal> ReturnHeaderFigureRefusal(const ReturnHeader& h);
+std::optional<Refusal> ReturnLineFigureRefusal(const ReturnLineEntry& e);
+
 // The refusal of a line short of stock (the check is purchase_return.h's CheckStk).
 QString StockMessage(double current, double qty);
 

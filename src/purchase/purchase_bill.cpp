@@ -7,6 +7,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
@@ -299,6 +300,8 @@ PurchaseTotals ComputePurchaseTotals(const QList<TotalsLine>& lines, const Purch
 
 PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
                                         const QString& computer) {
+    // The lines' tax columns take the bill discount: none that no shop means.
+    if (const auto no = PurchaseHeaderFigureRefusal(h)) throw AppError(no->text);
     struct Stored {
         qint64 id;
         double rate, qty, disc, idisc;
@@ -576,6 +579,58 @@ LineRates CalcPurchaseLineRates(const Db& db, const PurchaseLineEntry& e, double
     return r;
 }
 
+namespace {
+std::optional<PurchaseRefusal> figureRefusal(FigureKind kind, double value, const QString& caption,
+                                             const QString& box, bool inDetail = false) {
+    if (const auto text = FigureRefusal(kind, value, caption))
+        return PurchaseRefusal{*text, box, Icon::Critical, false, inDetail};
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<PurchaseRefusal> LineFigureRefusal(const LineFigures& f) {
+    using K = FigureKind;
+    if (auto no = figureRefusal(K::Quantity, f.qty, QStringLiteral("Qty"), f.qtyBox)) return no;
+    if (auto no = figureRefusal(K::FreeQuantity, f.free, QStringLiteral("Free"), f.freeBox))
+        return no;
+    if (auto no = figureRefusal(K::Rate, f.rate, QStringLiteral("Rate"), f.rateBox)) return no;
+    if (auto no = figureRefusal(K::Rate, f.srate, f.srateCaption, QStringLiteral("txtSRate")))
+        return no;
+    if (auto no =
+            figureRefusal(K::Rate, f.mrp, QStringLiteral("MRP"), QStringLiteral("txtMRP"), true))
+        return no;
+    if (auto no = figureRefusal(K::DiscountPercent, f.disc, QStringLiteral("Disc %"), f.discBox))
+        return no;
+    const double amount = f.rate * f.qty;
+    if (auto no = figureRefusal(K::Amount, amount, QStringLiteral("Total"), f.qtyBox)) return no;
+    if (const auto text = DiscountAmountRefusal(f.lotDisc, amount, QStringLiteral("Disc Rs")))
+        return PurchaseRefusal{*text, QStringLiteral("txtLotDisc"), Icon::Critical, false, true};
+    return std::nullopt;
+}
+
+std::optional<PurchaseRefusal> PurchaseHeaderFigureRefusal(const PurchaseHeader& h) {
+    using K = FigureKind;
+    if (auto no = figureRefusal(K::DiscountPercent, h.discRate, QStringLiteral("Disc %"),
+                                QStringLiteral("txtDiscRate")))
+        return no;
+    if (auto no = figureRefusal(K::Amount, h.fright, QStringLiteral("Freight"),
+                                QStringLiteral("txtFright")))
+        return no;
+    if (auto no = figureRefusal(K::Amount, h.packing, QStringLiteral("Packing"),
+                                QStringLiteral("txtPackingcharge")))
+        return no;
+    if (auto no = figureRefusal(K::Amount, h.other, QStringLiteral("Other +/-"),
+                                QStringLiteral("txtOther")))
+        return no;
+    return figureRefusal(K::Amount, h.drcr, QStringLiteral("DR Note."), QStringLiteral("txtDRCr"));
+}
+
+std::optional<PurchaseRefusal> PurchaseLineFigures(const PurchaseHeader& h,
+                                                   const PurchaseLineEntry& e) {
+    if (auto no = PurchaseHeaderFigureRefusal(h)) return no;
+    return LineFigureRefusal({e.qty, e.free, e.rate, e.srate, e.mrp, e.disc, e.lotDisc});
+}
+
 std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHeader& h,
                                                  const Parameters& p, const PurchaseLineEntry& e) {
     if (h.billNo.trimmed().isEmpty())
@@ -593,6 +648,7 @@ std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHea
                                Icon::Critical, false, true};
     if (e.qty + e.free <= 0)
         return PurchaseRefusal{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")};
+    if (auto no = PurchaseLineFigures(h, e)) return no;
     // One barcode, one item.
     if (const auto other = OtherBarcodeHolder(db, e.barcode, e.icode.trimmed()))
         return PurchaseRefusal{BarcodeAssignedMessage(*other), QStringLiteral("txtBarcode")};
@@ -633,6 +689,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                                                          const QString& computer,
                                                          PurchaseLineEntry e,
                                                          const LineAnswers& answers) {
+    if (auto no = PurchaseLineFigures(h, e)) return *no;
     fillNill(e);
     const LineRates rates = CalcPurchaseLineRates(db, e, LeadingNumber(p.SRate));
     if (rates.apply) {
@@ -829,6 +886,7 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcNo = ?"), {h.acno.trimmed()})
                 .toInt() == 0)
         return PurchaseRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
+    if (auto no = PurchaseHeaderFigureRefusal(h)) return *no;
     if (ListPurchaseLines(db, h.sr, h.billNo, computer, loaded).isEmpty())
         return PurchaseRefusal{QStringLiteral("No Records For Save !!"), QString()};
 
@@ -856,6 +914,10 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
             id = stored();
         }
         totals = RecalcPurchaseBillTotals(db, bill, computer);
+        // Lines within their bounds can still add up past what a column holds.
+        if (const auto no =
+                FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amount")))
+            throw AppError(*no);
         recomputeStock(
             db, batchesOf(db, bill.sr, bill.billNo, computer, bill.saved, QStringLiteral("'P'")));
         const double rec = bill.cash ? totals.bamt : 0;

@@ -161,9 +161,31 @@ struct PurchaseRefusal {
     bool showDetail = false;  // the batch details are shown
 };
 
+// The typed figures of one line, as the bill, the order and the proforma
+// take them in the boxes txtQty, txtFree, txtRate, txtSRate, txtMRP, txtDisc
+// and txtLotDisc (shown in the batch details).
+struct LineFigures {
+    double qty = 0, free = 0, rate = 0, srate = 0, mrp = 0, disc = 0, lotDisc = 0;
+    QString srateCaption = QStringLiteral("Sale Rate");
+    // The return frame of the bill has boxes of its own for these.
+    QString qtyBox = QStringLiteral("txtQty"), freeBox = QStringLiteral("txtFree"),
+            rateBox = QStringLiteral("txtRate"), discBox = QStringLiteral("txtDisc");
+};
+// A figure no shop means (a discount outside 0-100 % or beyond the line's
+// amount, a quantity below 0 or too large, a rate too large, a figure that is
+// not a number): the refusal naming its box; nothing when all are sane.
+std::optional<PurchaseRefusal> LineFigureRefusal(const LineFigures& f);
+// The bill's own figures: the bill discount, freight, packing, other charges
+// and the debit note amount.
+std::optional<PurchaseRefusal> PurchaseHeaderFigureRefusal(const PurchaseHeader& h);
+
 // Add's checks in their order; the rate check only warns ("Invalid Rate !!").
 std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHeader& h,
                                                  const Parameters& p, const PurchaseLineEntry& e);
+// The figure checks of Add alone (header and line), for a line handed over
+// without the screen's other checks.
+std::optional<PurchaseRefusal> PurchaseLineFigures(const PurchaseHeader& h,
+                                                   const PurchaseLineEntry& e);
 inline const QString kInvalidRate = QStringLiteral("Invalid Rate !!");
 
 // The questions of an Add, asked before it runs.

@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/document_number.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
@@ -286,6 +287,35 @@ BatchRequest orderBatch(const OrderHeader& h, const Parameters& p, const OrderLi
 
 }  // namespace
 
+namespace {
+OrderRefusal orderRefusal(const PurchaseRefusal& r) {
+    return OrderRefusal{r.text, r.focus, r.icon, false, r.showDetail};
+}
+}  // namespace
+
+std::optional<OrderRefusal> OrderHeaderFigureRefusal(const OrderHeader& h) {
+    using K = FigureKind;
+    const struct {
+        K kind;
+        double value;
+        const char *caption, *box;
+    } figures[] = {{K::DiscountPercent, h.discRate, "Disc @", "txtDiscRate"},
+                   {K::Amount, h.other, "Other(+/-)", "txtOther"},
+                   {K::Amount, h.drcr, "DR/CR", "txtDRCr"}};
+    for (const auto& f : figures)
+        if (const auto no = FigureRefusal(f.kind, f.value, QLatin1String(f.caption)))
+            return OrderRefusal{*no, QLatin1String(f.box)};
+    return std::nullopt;
+}
+
+std::optional<OrderRefusal> OrderLineFigures(const OrderHeader& h, const OrderLineEntry& e) {
+    if (auto no = OrderHeaderFigureRefusal(h)) return no;
+    LineFigures f{e.qty, e.free, e.rate, e.srate, e.mrp, e.disc, e.lotDisc};
+    f.srateCaption = QStringLiteral("Last Pur. Rate");
+    if (const auto no = LineFigureRefusal(f)) return orderRefusal(*no);
+    return std::nullopt;
+}
+
 std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
                                            const Parameters& p, const OrderLineEntry& e) {
     if (h.billNo.trimmed().isEmpty())
@@ -300,6 +330,7 @@ std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
                             Icon::Critical, false, true};
     if (e.qty + e.free <= 0)
         return OrderRefusal{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")};
+    if (auto no = OrderLineFigures(h, e)) return no;
     return h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt;
 }
 
@@ -500,6 +531,7 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcNo = ?"), {h.acno.trimmed()})
                 .toInt() == 0)
         return OrderRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
+    if (auto no = OrderHeaderFigureRefusal(h)) return *no;
     if (!HasOrderLines(db, h.sr, h.billNo, computer, loaded))
         return OrderRefusal{QStringLiteral("No Records For Save !!"), QString()};
 
@@ -538,6 +570,9 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
                 UpdateProductStock(db, NullText(r.at(0)));
             }
             totals = CalcOrderTotals(db, order, computer);
+            if (const auto no =
+                    FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amt")))
+                throw Refused{OrderRefusal{*no, QString()}};
             const double rec = order.cash ? totals.bamt : 0;
             const double bal = order.cash ? 0 : totals.bamt;
             // PDate is text: always "YYYY-MM-DD" so it reads back the same.

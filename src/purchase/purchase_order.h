@@ -112,6 +112,11 @@ struct OrderRefusal {
 inline const QString kSavedOrderLocked =
     QStringLiteral("Saved orders cannot be changed (Allow Modify Security).");
 
+// The order's own figures (bill discount, other charges, debit note
+// amount) and a line's, each refused naming its box.
+std::optional<OrderRefusal> OrderHeaderFigureRefusal(const OrderHeader& h);
+std::optional<OrderRefusal> OrderLineFigures(const OrderHeader& h, const OrderLineEntry& e);
+
 // Add's checks in order; "Invalid Rate !!" only warns and is not returned.
 std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
                                            const Parameters& p, const OrderLineEntry& e);

@@ -23,9 +23,8 @@ SizeGridTotals OrderSizeGridTotals(QList<SizeGridRow>& rows) {
 }
 
 std::optional<SizeSetRefusal> CheckOrderSizeSet(const QList<SizeGridRow>& rows, double lineQty,
-                                                const QString& totalQtyText) {
-    if (lineQty != LeadingNumber(totalQtyText))
-        return SizeSetRefusal{kOrderSetQtyMismatch, QString()};
+                                                std::optional<double> totalQty) {
+    if (lineQty != totalQty.value_or(0)) return SizeSetRefusal{kOrderSetQtyMismatch, QString()};
     return CheckSizeRowRates(rows, QStringLiteral("Invalid PORD  Rate !!"));
 }
 
@@ -50,7 +49,7 @@ QList<OrderLineEntry> OrderSizeSetLines(const QList<SizeGridRow>& rows, const Or
         e.disc = panel.disc;
         e.exp = panel.exp;
         e.mfg = panel.mfg;
-        e.qty = LeadingNumber(r.qty);
+        e.qty = *r.qty;
         e.size = r.size.trimmed();
         e.mrp = r.mrp;
         e.rate = r.prate;
@@ -63,11 +62,18 @@ QList<OrderLineEntry> OrderSizeSetLines(const QList<SizeGridRow>& rows, const Or
 
 OrderSizeSetResult AddOrderSizeSet(const Db& db, const OrderHeader& h, const Parameters& p,
                                    const QString& computer, const QList<SizeGridRow>& rows,
-                                   const QString& totalQtyText, const OrderLineEntry& line,
+                                   std::optional<double> totalQty, const OrderLineEntry& line,
                                    const SizeSetEntry& panel, Prompts& ui) {
     OrderSizeSetResult out;
-    out.refusal = CheckOrderSizeSet(rows, line.qty, totalQtyText);
+    out.refusal = CheckOrderSizeSet(rows, line.qty, totalQty);
+    if (!out.refusal) out.refusal = SizeSetDiscountRefusal(panel);
     if (out.refusal) return out;
+    // A figure no shop means in any size refuses the whole set.
+    for (const OrderLineEntry& e : OrderSizeSetLines(rows, line, panel))
+        if (const auto no = OrderLineFigures(h, e)) {
+            out.refusal = SizeSetRefusal{no->text, no->focus};
+            return out;
+        }
     // The questions come before the action: No leaves that size out.
     QList<OrderLineEntry> kept;
     for (const OrderLineEntry& e : OrderSizeSetLines(rows, line, panel)) {

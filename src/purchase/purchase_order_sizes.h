@@ -24,10 +24,10 @@ QList<SizeGridRow> SizeGridLayout(const Db& db);
 SizeGridTotals OrderSizeGridTotals(QList<SizeGridRow>& rows);
 
 inline const QString kOrderSetQtyMismatch = QStringLiteral("Qty Not Match !!");
-// The line's quantity against the total box (empty until a cell is
+// The line's quantity against the total box (none until a cell is
 // confirmed), then every size with a quantity: MRP, sale rate, order rate.
 std::optional<SizeSetRefusal> CheckOrderSizeSet(const QList<SizeGridRow>& rows, double lineQty,
-                                                const QString& totalQtyText);
+                                                std::optional<double> totalQty);
 
 // The order lines of the set. `line` holds the line boxes (item, tax,
 // barcode, free quantity, rupee discount, mode): the first size takes them
@@ -46,5 +46,5 @@ struct OrderSizeSetResult {
 // (No leaves the size out), then one action writing every kept size.
 OrderSizeSetResult AddOrderSizeSet(const Db& db, const OrderHeader& h, const Parameters& p,
                                    const QString& computer, const QList<SizeGridRow>& rows,
-                                   const QString& totalQtyText, const OrderLineEntry& line,
+                                   std::optional<double> totalQty, const OrderLineEntry& line,
                                    const SizeSetEntry& panel, Prompts& ui);

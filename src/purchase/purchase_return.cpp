@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "masters/batch_variants.h"
@@ -53,7 +54,26 @@ std::optional<PurchaseRefusal> CheckReturnLine(const PurchaseHeader& h, const Re
                                Icon::Critical, false, true};
     if (e.qty <= 0)
         return PurchaseRefusal{QStringLiteral("Invalid Qty !!"), QStringLiteral("TXTRQTY")};
-    return std::nullopt;
+    return ReturnLineFigures(h, e);
+}
+
+std::optional<PurchaseRefusal> ReturnLineFigures(const PurchaseHeader& h,
+                                                 const ReturnLineEntry& e) {
+    if (auto no = PurchaseHeaderFigureRefusal(h)) return no;
+    if (const auto text = FigureRefusal(FigureKind::SaleQuantity, e.qty, QStringLiteral("Qty")))
+        return PurchaseRefusal{*text, QStringLiteral("TXTRQTY")};
+    LineFigures f;
+    f.qty = e.qty;
+    f.free = e.free;
+    f.rate = e.rate;
+    f.mrp = e.mrp;
+    f.disc = e.disc;
+    f.lotDisc = e.lotDisc;
+    f.qtyBox = QStringLiteral("TXTRQTY");
+    f.freeBox = QStringLiteral("TXTRFREE");
+    f.rateBox = QStringLiteral("TXTRRATE");
+    f.discBox = QStringLiteral("txtRDisc");
+    return LineFigureRefusal(f);
 }
 
 ReturnStockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty) {
@@ -85,6 +105,7 @@ QString ReturnStockMessage(double current, double qty) {
 std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHeader& h,
                                                  const Parameters& p, const QString& computer,
                                                  const ReturnLineEntry& entry) {
+    if (auto no = ReturnLineFigures(h, entry)) return *no;
     ReturnLineEntry e = entry;
     e.size = NillIfEmpty(e.size);
     e.colour = NillIfEmpty(e.colour);
@@ -235,6 +256,8 @@ QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,
 }
 
 ReturnTotals RecalcReturnTotals(const Db& db, const PurchaseHeader& h, const QString& computer) {
+    // The lines' tax columns take the bill discount: none that no shop means.
+    if (const auto no = PurchaseHeaderFigureRefusal(h)) throw AppError(no->text);
     ReturnTotals t;
     const bool local = IsLocalSupplier(h.custType);
     const double b = h.discRate;

@@ -27,6 +27,10 @@ struct ReturnLineEntry {
 // The add's refusals in their order; a rate not above 0 only warns
 // (kInvalidRate).
 std::optional<PurchaseRefusal> CheckReturnLine(const PurchaseHeader& h, const ReturnLineEntry& e);
+// The figure checks alone (the bill's and the line's), for a line handed
+// over without the screen's other checks: a return goes out by a quantity
+// above 0.
+std::optional<PurchaseRefusal> ReturnLineFigures(const PurchaseHeader& h, const ReturnLineEntry& e);
 
 struct ReturnStockCheck {
     bool shortOf = false;  // not enough stock

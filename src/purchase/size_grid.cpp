@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "masters/master_code.h"
@@ -44,7 +45,7 @@ SizeGridTotals RecomputeSizeGrid(QList<SizeGridRow>& rows, const SizeGridCommon&
     SizeGridTotals t;
     for (SizeGridRow& r : rows) {
         if (r.size.trimmed().isEmpty()) continue;
-        const double qty = LeadingNumber(r.qty);
+        const double qty = r.qty.value_or(0);
         t.qty += qty;
         const int i = r.index;
         if (r.prateUp > 0 && i != 0) r.prate = (i - 1) * r.prateUp + common.prate;
@@ -64,8 +65,15 @@ SizeGridTotals RecomputeSizeGrid(QList<SizeGridRow>& rows, const SizeGridCommon&
     return t;
 }
 
+std::optional<SizeSetRefusal> SizeSetDiscountRefusal(const SizeSetEntry& s) {
+    if (const auto no =
+            FigureRefusal(FigureKind::DiscountPercent, s.disc, QStringLiteral("Disc %")))
+        return SizeSetRefusal{*no, QStringLiteral("txtDisc1")};
+    return std::nullopt;
+}
+
 bool SizeRowFilled(const SizeGridRow& r) {
-    return !r.size.trimmed().isEmpty() && !r.qty.trimmed().isEmpty();
+    return !r.size.trimmed().isEmpty() && r.qty.has_value();
 }
 
 std::optional<SizeSetRefusal> CheckSizeRowRates(const QList<SizeGridRow>& rows,
@@ -78,6 +86,18 @@ std::optional<SizeSetRefusal> CheckSizeRowRates(const QList<SizeGridRow>& rows,
             return SizeSetRefusal{QStringLiteral("Invalid Sale Rate !!"),
                                   QStringLiteral("txtTempSRate")};
         if (r.prate <= 0) return SizeSetRefusal{noPurchaseRate, QStringLiteral("txttempPrate")};
+        struct Figure {
+            FigureKind kind;
+            double value;
+            const char *caption, *box;
+        };
+        for (const Figure& f : {Figure{FigureKind::Quantity, *r.qty, "Qty", "MSGrid"},
+                                Figure{FigureKind::Rate, r.mrp, "MRP", "txttempmrp"},
+                                Figure{FigureKind::Rate, r.srate, "Sale Rate", "txtTempSRate"},
+                                Figure{FigureKind::Rate, r.prate, "Rate", "txttempPrate"},
+                                Figure{FigureKind::Amount, *r.qty * r.prate, "Total", "MSGrid"}})
+            if (const auto no = FigureRefusal(f.kind, f.value, QLatin1String(f.caption)))
+                return SizeSetRefusal{*no, QLatin1String(f.box)};
     }
     return std::nullopt;
 }
@@ -87,6 +107,7 @@ std::optional<SizeSetRefusal> CheckSizeSet(const QList<SizeGridRow>& rows, const
     if (s.gst.trimmed().isEmpty())
         return SizeSetRefusal{QStringLiteral("Invalid GST !!"), QStringLiteral("txtGST")};
     if (s.lineQty != gridQty) return SizeSetRefusal{QStringLiteral("Qty Not Match !!"), QString()};
+    if (const auto no = SizeSetDiscountRefusal(s)) return no;
     return CheckSizeRowRates(rows, QStringLiteral("Invalid Pur Rate !!"));
 }
 
@@ -107,7 +128,7 @@ QList<PurchaseLineEntry> SizeSetLines(const QList<SizeGridRow>& rows, const Size
         e.tax = s.gst.trimmed();
         e.exp = s.exp;
         e.mfg = s.mfg;
-        e.qty = LeadingNumber(r.qty);
+        e.qty = *r.qty;
         e.size = r.size.trimmed();
         e.mrp = r.mrp;
         e.rate = r.prate;
@@ -121,6 +142,13 @@ QList<PurchaseLineEntry> SizeSetLines(const QList<SizeGridRow>& rows, const Size
 SizeSetResult AddSizeSet(const Db& db, const PurchaseHeader& h, const Parameters& p,
                          const QString& computer, const QList<PurchaseLineEntry>& lines,
                          const QList<LineAnswers>& answers) {
+    // A figure no shop means refuses the whole set before anything is written.
+    for (const PurchaseLineEntry& e : lines)
+        if (auto no = PurchaseLineFigures(h, e)) {
+            SizeSetResult out;
+            out.refusal = no;
+            return out;
+        }
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr), locks::lotNumber()});
         SizeSetResult out;
@@ -140,10 +168,19 @@ SizeSetResult AddSizeSet(const Db& db, const PurchaseHeader& h, const Parameters
     });
 }
 
+std::optional<SizeSetRefusal> BarcodeUpdateFigureRefusal(double mrp, double srate) {
+    if (const auto no = FigureRefusal(FigureKind::Rate, mrp, QStringLiteral("MRP")))
+        return SizeSetRefusal{*no, QStringLiteral("txtUpdateMRP")};
+    if (const auto no = FigureRefusal(FigureKind::Rate, srate, QStringLiteral("Sale Rate")))
+        return SizeSetRefusal{*no, QStringLiteral("txtUpdateSaleRate")};
+    return std::nullopt;
+}
+
 std::optional<QString> UpdateItemBarcode(const Db& db, const QString& icode, const QString& barcode,
                                          double mrp, double srate) {
     const QString lot = barcode.trimmed();
     if (lot.isEmpty()) return kBarcodeBlank;
+    if (const auto no = BarcodeUpdateFigureRefusal(mrp, srate)) return no->text;
     const QString code = icode.trimmed();
     return RunAction(db, [&](UnitOfWork& uow) -> std::optional<QString> {
         uow.lock({ItemBarcodeLock(lot), MasterCodeLock(MasterCode::Product)});

@@ -17,7 +17,7 @@
 struct SizeGridRow {
     int index = 0;  // the size's SRNO
     QString size;
-    QString qty;  // as typed: an empty quantity skips the size
+    std::optional<double> qty;  // none (an empty cell) skips the size
     double mrp = 0, prate = 0, srate = 0, total = 0;
     double mrpUp = 0, srateUp = 0, prateUp = 0;  // steps (markup per cent)
 };
@@ -62,16 +62,19 @@ struct SizeSetRefusal {
     QString text, focus;
 };
 
+// The set's discount (txtDisc1) outside 0-100 %.
+std::optional<SizeSetRefusal> SizeSetDiscountRefusal(const SizeSetEntry& s);
 // A size of the set: a row whose size and quantity are both filled.
 bool SizeRowFilled(const SizeGridRow& r);
-// Each size of the set in turn: MRP, sale rate, then purchase rate above 0;
-// the purchase rate's refusal is the screen's own text.
+// Each size of the set in turn: MRP, sale rate, then purchase rate above 0
+// (the purchase rate's refusal is the screen's own text), then its quantity,
+// rates and total within what a shop can mean.
 std::optional<SizeSetRefusal> CheckSizeRowRates(const QList<SizeGridRow>& rows,
                                                 const QString& noPurchaseRate);
 
 // Every check of the set before anything is written: the GST, the quantity
-// against the grid's total, then each filled size's MRP, sale and purchase
-// rate. A refused set writes nothing.
+// against the grid's total, the discount, then each filled size's MRP, sale
+// and purchase rate. A refused set writes nothing.
 std::optional<SizeSetRefusal> CheckSizeSet(const QList<SizeGridRow>& rows, const SizeSetEntry& s,
                                            double gridQty);
 // One purchase line per size whose size and quantity are filled, batch
@@ -81,10 +84,12 @@ QList<PurchaseLineEntry> SizeSetLines(const QList<SizeGridRow>& rows, const Size
 struct SizeSetResult {
     int added = 0;
     Warnings refused;  // sizes the line entry refused, with its messages
+    std::optional<PurchaseRefusal> refusal;  // a figure refused: nothing written
 };
 // Adds the lines in one action: each goes through the line entry's checks
 // and add; a size the line entry refuses (a quantity of 0) is left out and
-// its message collected, the others go in. answers: one per line.
+// its message collected, the others go in. A figure no shop means in any
+// line refuses the whole set first. answers: one per line.
 SizeSetResult AddSizeSet(const Db& db, const PurchaseHeader& h, const Parameters& p,
                          const QString& computer, const QList<PurchaseLineEntry>& lines,
                          const QList<LineAnswers>& answers);
@@ -96,8 +101,11 @@ inline const QString kBarcodeUpdateNoItem =
 inline const QString kBarcodeUpdated = QStringLiteral("Your Barcode Updated Successfully ");
 inline const QString kBarcodeBlank = QStringLiteral("Invalid Barcode !!");
 
+// An MRP or sale rate of the barcode update no shop means, naming its box.
+std::optional<SizeSetRefusal> BarcodeUpdateFigureRefusal(double mrp, double srate);
 // Gives the item a new main barcode, sale rate and MRP, and adds the barcode
 // to its PRODUCT_BR rows: one action. Refused (nothing written) for a blank
-// barcode, an item that does not exist, and a barcode another item holds.
+// barcode, rates no shop means, an item that does not exist, and a barcode
+// another item holds.
 std::optional<QString> UpdateItemBarcode(const Db& db, const QString& icode, const QString& barcode,
                                          double mrp, double srate);

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "common/entry_boxes_ui.h"
+#include "common/entry_values.h"
 #include "common/form_style_ui.h"
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
@@ -48,6 +50,13 @@ void setCell(QTableWidget* g, int row, int column, const QString& text) {
 }
 
 QString shown(double v) { return v == 0 ? QString() : PlainNumber(v); }
+
+// A cell's number; cells hold only numbers the editor took, so text that
+// is not one is left for the checks to refuse.
+double cellNumber(const QTableWidget* g, int row, int column) {
+    return ParseNumberEntry(cell(g, row, column))
+        .value_or(std::numeric_limits<double>::quiet_NaN());
+}
 
 }  // namespace
 
@@ -266,7 +275,7 @@ void SizeGridPanel::showRows(const QList<SizeGridRow>& rows) {
         const SizeGridRow& r = rows.at(i);
         setCell(MSGrid, i, cIndex, QString::number(r.index));
         setCell(MSGrid, i, cSize, r.size);
-        setCell(MSGrid, i, cQty, r.qty);
+        setCell(MSGrid, i, cQty, r.qty ? PlainNumber(*r.qty) : QString());
         setCell(MSGrid, i, cMrp, shown(r.mrp));
         setCell(MSGrid, i, cPRate, shown(r.prate));
         setCell(MSGrid, i, cSRate, shown(r.srate));
@@ -284,14 +293,14 @@ QList<SizeGridRow> SizeGridPanel::rows() const {
         SizeGridRow r;
         r.index = cell(MSGrid, i, cIndex).toInt();
         r.size = cell(MSGrid, i, cSize);
-        r.qty = cell(MSGrid, i, cQty).trimmed();
-        r.mrp = LeadingNumber(cell(MSGrid, i, cMrp));
-        r.prate = LeadingNumber(cell(MSGrid, i, cPRate));
-        r.srate = LeadingNumber(cell(MSGrid, i, cSRate));
-        r.total = LeadingNumber(cell(MSGrid, i, cTotal));
-        r.mrpUp = LeadingNumber(cell(MSGrid, i, cMrpUp));
-        r.srateUp = LeadingNumber(cell(MSGrid, i, cSRateUp));
-        r.prateUp = LeadingNumber(cell(MSGrid, i, cPRateUp));
+        if (!cell(MSGrid, i, cQty).trimmed().isEmpty()) r.qty = cellNumber(MSGrid, i, cQty);
+        r.mrp = cellNumber(MSGrid, i, cMrp);
+        r.prate = cellNumber(MSGrid, i, cPRate);
+        r.srate = cellNumber(MSGrid, i, cSRate);
+        r.total = cellNumber(MSGrid, i, cTotal);
+        r.mrpUp = cellNumber(MSGrid, i, cMrpUp);
+        r.srateUp = cellNumber(MSGrid, i, cSRateUp);
+        r.prateUp = cellNumber(MSGrid, i, cPRateUp);
         out << r;
     }
     return out;
@@ -305,7 +314,7 @@ SizeGridTotals SizeGridPanel::recompute() {
         for (int i = 0; i < r.size(); ++i)  // a row with a size shows its total, 0 too
             if (!r.at(i).size.trimmed().isEmpty())
                 setCell(MSGrid, i, cTotal, PlainNumber(r.at(i).total));
-        txtTotalQty->setText(t.qty > 0 ? PlainNumber(t.qty) : QString());
+        showTotalQty(t.qty);
         txttotalAmount->setText(t.amount > 0 ? PlainNumber(t.amount) : QString());
         if (!t.avgRate.isEmpty()) txtAvgRate->setText(t.avgRate);
         return t;
@@ -319,10 +328,15 @@ SizeGridTotals SizeGridPanel::recompute() {
         RecomputeSizeGrid(r, {txttempmrp->number(), txttempPrate->number(), txtTempSRate->number()},
                           chkMarkup->isChecked(), step);
     showRows(r);
-    txtTotalQty->setText(t.qty > 0 ? PlainNumber(t.qty) : QString());
+    showTotalQty(t.qty);
     txttotalAmount->setText(t.amount > 0 ? PlainNumber(t.amount) : QString());
     if (!t.avgRate.isEmpty()) txtAvgRate->setText(t.avgRate);
     return t;
+}
+
+void SizeGridPanel::showTotalQty(double qty) {
+    totalQty_ = qty > 0 ? std::optional<double>(qty) : std::nullopt;
+    txtTotalQty->setText(totalQty_ ? PlainNumber(*totalQty_) : QString());
 }
 
 SizeSetEntry SizeGridPanel::entry() const {
@@ -385,7 +399,16 @@ void SizeGridPanel::openEditor() {
 void SizeGridPanel::editorEnter() {
     int row = MSGrid->currentRow(), column = MSGrid->currentColumn();
     if (row < 0 || !editable(column)) return;
-    setCell(MSGrid, row, column, Text1->text().toUpper().trimmed());
+    // A cell takes a number or nothing (an empty quantity skips the size).
+    const QString typed = Text1->text().trimmed();
+    const auto number = ParseNumberEntry(typed);
+    if (!number) {
+        prompts().tell(kAppTitle, QStringLiteral("Invalid Data"), Icon::Warning);
+        Text1->selectAll();
+        Text1->setFocus();
+        return;
+    }
+    setCell(MSGrid, row, column, typed.isEmpty() ? QString() : PlainNumber(*number));
     if (ChkbyRow->isChecked()) {
         row = std::min(row + 1, MSGrid->rowCount() - 1);
     } else if (column == cSRate) {
@@ -514,6 +537,11 @@ void BarcodeUpdatePanel::clearBoxes() {
 void BarcodeUpdatePanel::Command3_Click() {
     const QString barcode = txtUpdatebarcode->text().trimmed();
     const double mrp = txtUpdateMRP->number(), srate = txtUpdateSaleRate->number();
+    if (const auto no = BarcodeUpdateFigureRefusal(mrp, srate)) {
+        prompts().tell(kAppTitle, no->text, Icon::Critical);
+        findChild<QWidget*>(no->focus)->setFocus();
+        return;
+    }
     std::optional<QString> refusal;
     try {
         refusal = UpdateItemBarcode(gCompanyConn, txtUpdateicode->text(), barcode, mrp, srate);

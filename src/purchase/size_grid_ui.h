@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QList>
 #include <functional>
+#include <optional>
 
 #include "purchase/size_grid.h"
 
@@ -37,6 +38,8 @@ public:
     void open();
     QList<SizeGridRow> rows() const;
     SizeGridTotals recompute();
+    // The quantity the total box shows: none until a cell is confirmed.
+    std::optional<double> totalQty() const { return totalQty_; }
     // The frame's common values (the host adds item and line quantity).
     SizeSetEntry entry() const;
     void setTaxCodes(const QStringList& codes);
@@ -81,6 +84,8 @@ protected:
 
 private:
     QLabel* colourCaption_ = nullptr;
+    std::optional<double> totalQty_;
+    void showTotalQty(double qty);
     void showRows(const QList<SizeGridRow>& rows);
     void copyCommon(int column, const QString& text);
     void priceCategoryChosen();

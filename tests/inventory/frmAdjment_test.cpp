@@ -173,6 +173,25 @@ TEST_F(AdjmentForm, LinesByKeysAreStoredAndReadBack) {
     EXPECT_DOUBLE_EQ(batchQty("B1"), 7);
 }
 
+TEST_F(AdjmentForm, ACountNoShopMeansIsRefusedAndAGroupedCountIsReadWhole) {
+    frmAdjment f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    into(f.aIName);
+    typeLine(f, "SHIRT", "B1", "10000000000", "");
+    EXPECT_EQ(inst.prompts.told.last(), "Actual qty is too large (above 1,00,00,00,000) !!");
+    EXPECT_EQ(focus(), f.txtActQty);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 0);
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 10);
+    // "1,200" is twelve hundred, not 1.
+    fill(f.txtActQty, QStringLiteral("1,200"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.txtRemark);
+    press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Rec_Type = 'A'"), 1190);
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 1200);
+}
+
 TEST_F(AdjmentForm, DeleteRemovePrintAndExport) {
     frmAdjment f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);

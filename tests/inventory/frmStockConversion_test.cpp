@@ -244,6 +244,31 @@ TEST_F(ConversionForm, TwoLinesTypedSavedAndReadBack) {
     EXPECT_FALSE(f.Frame1->isVisible());
 }
 
+TEST_F(ConversionForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeys) {
+    {
+        frmStockConversion f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        typeOutput(f, "10000000000");
+        typeLoose(f, "RICE B", "B1", "1");
+        EXPECT_EQ(inst.prompts.told.last(), "Qty is too large (above 1,00,00,00,000) !!");
+        EXPECT_EQ(focus(), f.txtFQty);
+        EXPECT_EQ(f.MSGrid->rowCount(), 1);
+    }
+    frmStockConversion f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    typeOutput(f, "2");
+    typeLoose(f, "RICE B", "B1", "1");
+    ASSERT_EQ(f.MSGrid->rowCount(), 2);
+    fill(f.txtFMRP, QStringLiteral("20,00,00,00,000"));
+    f.cmdYes->click();
+    EXPECT_EQ(inst.prompts.told.last(), "Mrp is too large (above 1,00,00,00,000) !!");
+    EXPECT_EQ(focus(), f.txtFMRP);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'PK01'"), 0);
+}
+
 TEST_F(ConversionForm, AddRefusalsEditAndDeleteOfGridLines) {
     frmStockConversion f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);

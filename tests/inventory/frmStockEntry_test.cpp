@@ -199,6 +199,17 @@ TEST_F(StockEntryForm, SaveByKeysThenLabelsEditAndDelete) {
 
 namespace {
 
+TEST_F(StockEntryForm, AnOpeningQuantityNoShopMeansIsRefusedAtItsBoxByKeys) {
+    frmStockEntry f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(show(f));
+    enterRice(f, "10000000000");
+    EXPECT_EQ(inst.prompts.told.last(), "Op Qty is too large (above 1,00,00,00,000) !!");
+    EXPECT_EQ(focus(), f.txtOpQty);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
+    EXPECT_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 0);
+}
+
 TEST_F(StockEntryForm, ALabelFailureAfterTheSaveIsToldAndTheEntryClears) {
     Parameters p = LoadParameters(gMainConn, gInstDir);
     p.BarCodeFormat = QStringLiteral("DATABASE");

@@ -2,11 +2,11 @@
 
 #include <QSqlDatabase>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <thread>
 
-#include "common/entry_values.h"
 #include "db/app_error.h"
 #include "inventory_fixture.h"
 #include "printing/report_template.h"
@@ -50,14 +50,13 @@ struct AdjustmentTest : InventoryFixture {
             "('ABC001', 'B3', 'SHIRT', 4, 4, 20, 30, 35), "
             "('JNS001', 'J1', 'JEANS', 3, 3, 700, 900, 999)");
     }
-    static AdjLineEntry entry(const QString& bhno, const QString& actual, double rate = 20) {
+    static AdjLineEntry entry(const QString& bhno, std::optional<double> actual, double rate = 20) {
         AdjLineEntry e;
         e.billno = QStringLiteral("A00001");
         e.iname = QStringLiteral("SHIRT");
         e.icode = QStringLiteral("ABC001");
         e.bhno = bhno;
-        // As the box reads it: nothing for an empty box.
-        if (!actual.trimmed().isEmpty()) e.actual = ParseNumberEntry(actual);
+        e.actual = actual;
         e.rate = rate;
         e.vdate = QDate(2026, 4, 5);
         return e;
@@ -76,7 +75,7 @@ TEST_F(AdjustmentTest, NumbersFollowTheLargestALineSettlementsIncluded) {
     EXPECT_EQ(NextAdjustmentNumber(gCompanyConn), "A00042");
 
     // Storing lines does not move the number of the document being entered.
-    AdjLineEntry e = entry("B1", "7");
+    AdjLineEntry e = entry("B1", 7);
     e.billno = QStringLiteral("A00042");
     const AdjLineResult first = SaveAdjLine(gCompanyConn, e);
     ASSERT_TRUE(first.error.isEmpty());
@@ -88,14 +87,14 @@ TEST_F(AdjustmentTest, NumbersFollowTheLargestALineSettlementsIncluded) {
     EXPECT_EQ(NextAdjustmentNumber(gCompanyConn), "A00043");
 
     // A proposal another workstation (or a settlement) took meanwhile: the next.
-    AdjLineEntry late = entry("B3", "1");
+    AdjLineEntry late = entry("B3", 1);
     late.billno = QStringLiteral("A00042");
     EXPECT_EQ(SaveAdjLine(gCompanyConn, late).billno, "A00043");
 }
 
 TEST_F(AdjustmentTest, FullSeriesWritesNothing) {
     exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Qnty) VALUES ('A99999', 'A', 'ABC001', 1)");
-    AdjLineEntry e = entry("B1", "7");
+    AdjLineEntry e = entry("B1", 7);
     e.billno = QStringLiteral("A99999");
     EXPECT_THROW(SaveAdjLine(gCompanyConn, e), AppError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
@@ -103,9 +102,8 @@ TEST_F(AdjustmentTest, FullSeriesWritesNothing) {
 
 TEST_F(AdjustmentTest, LineStoresTheSignedDifferenceAndSetsTheStock) {
     struct Case {
-        const char* actual;
-        double rate, qnty, total;
-    } cases[] = {{"7", 20, -3, -60}, {"7", 30, -3, -90}, {"12", 20, 2, 40}, {"10", 20, 0, 0}};
+        double actual, rate, qnty, total;
+    } cases[] = {{7, 20, -3, -60}, {7, 30, -3, -90}, {12, 20, 2, 40}, {10, 20, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actual);
         exec("DELETE FROM Sld");
@@ -120,36 +118,47 @@ TEST_F(AdjustmentTest, LineStoresTheSignedDifferenceAndSetsTheStock) {
         EXPECT_EQ(text("SELECT Acno FROM Sld"), "");
         EXPECT_EQ(text("SELECT Tax FROM Sld"), "GST5");
         EXPECT_EQ(count("SELECT Srno FROM Sld"), 1);
-        EXPECT_DOUBLE_EQ(batchQty("B1"), QString::fromUtf8(c.actual).toDouble());
+        EXPECT_DOUBLE_EQ(batchQty("B1"), c.actual);
         EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'ABC001'"),
-                         QString::fromUtf8(c.actual).toDouble() + 5 + 4);
+                         c.actual + 5 + 4);
     }
 }
 
 TEST_F(AdjustmentTest, RefusalsStoreNothing) {
     struct Case {
         AdjLineEntry e;
-        QString message;
+        QString message, focus;
     };
-    AdjLineEntry noItem = entry("B1", "7");
+    AdjLineEntry noItem = entry("B1", 7);
     noItem.iname = QStringLiteral("NO SUCH");
-    AdjLineEntry otherItemsBatch = entry("J1", "7");
-    AdjLineEntry blank = entry("B1", " ");
-    AdjLineEntry badDate = entry("B1", "7");
+    AdjLineEntry otherItemsBatch = entry("J1", 7);
+    AdjLineEntry blank = entry("B1", std::nullopt);
+    AdjLineEntry badDate = entry("B1", 7);
     badDate.vdate = QDate();
-    const Case cases[] = {{noItem, kAdjInvalidProduct},
-                          {otherItemsBatch, kAdjInvalidBatch},
-                          {blank, kAdjInvalidEntry},
-                          {badDate, kAdjInvalidDate}};
+    const QString noFocus;
+    const Case cases[] = {
+        {noItem, kAdjInvalidProduct, noFocus},
+        {otherItemsBatch, kAdjInvalidBatch, noFocus},
+        {blank, kAdjInvalidEntry, noFocus},
+        {badDate, kAdjInvalidDate, noFocus},
+        // The counted quantity is not signed; it and the rate are figures a shop means.
+        {entry("B1", -1), QStringLiteral("Actual qty cannot be below 0 !!"), "txtActQty"},
+        {entry("B1", std::nan("")), QStringLiteral("Actual qty is not a number !!"), "txtActQty"},
+        {entry("B1", 1e10), QStringLiteral("Actual qty is too large (above 1,00,00,00,000) !!"),
+         "txtActQty"},
+        {entry("B1", 7, INFINITY), QStringLiteral("Rate is not a number !!"), "aRate"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(SaveAdjLine(gCompanyConn, c.e).error, c.message);
+        const AdjLineResult r = SaveAdjLine(gCompanyConn, c.e);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(r.focus, c.focus) << c.message.toStdString();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 10);
 }
 
 TEST_F(AdjustmentTest, SecondLineNumberedTwoAndTotalled) {
-    SaveAdjLine(gCompanyConn, entry("B1", "7"));
-    AdjLineEntry e = entry("B2", "6");
+    SaveAdjLine(gCompanyConn, entry("B1", 7));
+    AdjLineEntry e = entry("B2", 6);
     e.numberTaken = true;
     EXPECT_EQ(SaveAdjLine(gCompanyConn, e).srno, 2);
     const auto lines = LoadAdjDocument(gCompanyConn, QStringLiteral("A00001"));
@@ -164,7 +173,7 @@ TEST_F(AdjustmentTest, StockMovedAfterItWasShownIsCountedInTheLine) {
     // The screen showed 10; a sale of 4 lands before the counted 7 is stored.
     exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES "
          "('S1', 'S', 'ABC001', 'B1', 4, 0)");
-    const AdjLineResult r = SaveAdjLine(gCompanyConn, entry("B1", "7"));
+    const AdjLineResult r = SaveAdjLine(gCompanyConn, entry("B1", 7));
     EXPECT_DOUBLE_EQ(r.current, 6);
     EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Rec_Type = 'A'"), 1);
     EXPECT_EQ(text("SELECT Extra2 FROM Sld WHERE Rec_Type = 'A'"), "6");
@@ -172,8 +181,8 @@ TEST_F(AdjustmentTest, StockMovedAfterItWasShownIsCountedInTheLine) {
 }
 
 TEST_F(AdjustmentTest, DeleteTakesOnlyTheItemsALinesAndRecomputesTheirBatches) {
-    SaveAdjLine(gCompanyConn, entry("B1", "8"));  // -2
-    AdjLineEntry e = entry("B2", "6");            // +1
+    SaveAdjLine(gCompanyConn, entry("B1", 8));  // -2
+    AdjLineEntry e = entry("B2", 6);            // +1
     e.numberTaken = true;
     SaveAdjLine(gCompanyConn, e);
     exec("INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES "
@@ -192,7 +201,7 @@ TEST_F(AdjustmentTest, RemoveDeletesTheDocumentAndRecomputesEveryBatch) {
     const char* batches[] = {"B1", "B2", "B3"};
     bool taken = false;
     for (const char* b : batches) {
-        AdjLineEntry e = entry(QString::fromUtf8(b), "1");
+        AdjLineEntry e = entry(QString::fromUtf8(b), 1);
         e.numberTaken = taken;
         taken = true;
         SaveAdjLine(gCompanyConn, e);
@@ -208,9 +217,8 @@ TEST_F(AdjustmentTest, RemoveDeletesTheDocumentAndRecomputesEveryBatch) {
 
 TEST_F(AdjustmentTest, WorkstationsStartingOneNumberGetOneEach) {
     const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
-    const QStringList errors = RunOnWorkstations(inst, workers, [](const Db& c) {
-        SaveAdjLine(c, entry("B1", "7"));
-    });
+    const QStringList errors =
+        RunOnWorkstations(inst, workers, [](const Db& c) { SaveAdjLine(c, entry("B1", 7)); });
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM Sld WHERE Rec_Type = 'A'"), workers);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), workers);
@@ -222,8 +230,8 @@ TEST_F(AdjustmentTest, PrintStagesTheShownLinesAndTheCompanyRowLast) {
     FillAdjReport(gTempConn, {}, QStringLiteral("05/04/2026"), QStringLiteral("A00001"));
     EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPREP")).toInt(), 1);
 
-    SaveAdjLine(gCompanyConn, entry("B1", "7"));
-    AdjLineEntry e = entry("J1", "2", 700);
+    SaveAdjLine(gCompanyConn, entry("B1", 7));
+    AdjLineEntry e = entry("J1", 2, 700);
     e.iname = QStringLiteral("JEANS");
     e.icode = QStringLiteral("JNS001");
     e.numberTaken = true;

@@ -2,18 +2,15 @@
 
 #include <QSqlDatabase>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <thread>
 
-#include "common/entry_values.h"
 #include "db/app_error.h"
 #include "inventory_fixture.h"
 
 namespace {
-
-// A figure as its number box reads it (0 for what the box refuses).
-double typed(const char* text) { return ParseNumberEntry(QString::fromUtf8(text)).value_or(0); }
 
 // Runs fn on `workers` connections of their own at once; the errors met.
 inline QStringList RunOnWorkstations(TestInstallation& inst, int workers,
@@ -61,7 +58,7 @@ struct ConversionTest : InventoryFixture {
         l.rate = rate;
         return l;
     }
-    static ConvDocument packed(const char* units = "10") {
+    static ConvDocument packed(double units = 10) {
         ConvDocument d;
         d.srNo = NextConversionNumber(gCompanyConn);
         d.vdate = QDate(2026, 4, 5);
@@ -69,7 +66,7 @@ struct ConversionTest : InventoryFixture {
         d.finame = QStringLiteral("RICE PACKET");
         d.fmrp = 30;
         d.fsrate = 28;
-        d.fqty = typed(units);
+        d.fqty = units;
         return d;
     }
     static double batchQty(const char* icode, const char* bhno) {
@@ -95,7 +92,7 @@ TEST_F(ConversionTest, GridCellsAndCostRate) {
     EXPECT_EQ(b[7], "20");
     EXPECT_EQ(a[8], "200.00");
     EXPECT_EQ(b[8], "60.00");
-    EXPECT_EQ(d.fprate, 26);
+    EXPECT_DOUBLE_EQ(d.fprate, 26);
 
     d.fqty = 12;
     RecalcGridTotals(d);
@@ -103,7 +100,7 @@ TEST_F(ConversionTest, GridCellsAndCostRate) {
     EXPECT_EQ(d.lines[1].totalQty, "24");
     EXPECT_EQ(d.lines[0].totalValue, "240");
     EXPECT_EQ(d.lines[1].totalValue, "72");
-    EXPECT_EQ(d.fprate, 26);
+    EXPECT_DOUBLE_EQ(d.fprate, 26);
 }
 
 TEST_F(ConversionTest, SaveWritesTheLinesAndMovesTheStockAtOnce) {
@@ -153,7 +150,7 @@ TEST_F(ConversionTest, ResaveReplacesTheLinesAndDeleteRestoresTheStock) {
     LoadConversionLines(gCompanyConn, again);
     ASSERT_TRUE(again.loaded);
     ASSERT_EQ(again.lines.size(), 2);
-    EXPECT_EQ(again.fprate, 26);
+    EXPECT_DOUBLE_EQ(again.fprate, 26);
     // Stock 3 is left of B1; the 5 this conversion took come back on its re-save.
     EXPECT_DOUBLE_EQ(ConvStockForLine(gCompanyConn, again, QStringLiteral("RIC001"),
                                       QStringLiteral("B1"), 3),
@@ -202,17 +199,23 @@ TEST_F(ConversionTest, NumbersEmptyGridAndFullSeries) {
 
 TEST_F(ConversionTest, AddRefusals) {
     struct Case {
-        const char* units;
+        double units;
         ConvLine line;
         double stock;
         QString message;
     };
+    const double nan = std::nan("");
     const Case cases[] = {
-        {"10", loose("RIC001", "RICE BAG", "NONE", 1, 1), 8, kConvInvalidBatch},
-        {"10", loose("RIC001", "RICE BAG", "B1", 0, 1), 8, kConvInvalidLineQty},
-        {"0", loose("RIC001", "RICE BAG", "B1", 1, 1), 8, kConvInvalidQty},
-        {"5", loose("RIC001", "RICE BAG", "B1", 2, 1), 3, kConvStockShort + "3"},
-        {"10", loose("RIC001", "NO SUCH", "B1", 1, 1), 8, kConvInvalidProduct},
+        {10, loose("RIC001", "RICE BAG", "NONE", 1, 1), 8, kConvInvalidBatch},
+        {10, loose("RIC001", "RICE BAG", "B1", 0, 1), 8, kConvInvalidLineQty},
+        {0, loose("RIC001", "RICE BAG", "B1", 1, 1), 8, kConvInvalidQty},
+        {5, loose("RIC001", "RICE BAG", "B1", 2, 1), 3, kConvStockShort + "3"},
+        {10, loose("RIC001", "NO SUCH", "B1", 1, 1), 8, kConvInvalidProduct},
+        // Figures no shop means, each after its own check.
+        {nan, loose("RIC001", "RICE BAG", "B1", 1, 1), 8, "Qty is not a number !!"},
+        {10, loose("RIC001", "RICE BAG", "B1", nan, 1), 8, "Qty / Unit is not a number !!"},
+        {1, loose("RIC001", "RICE BAG", "B1", 1, 2e9), 8,
+         "PRATE is too large (above 1,00,00,00,000) !!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -229,7 +232,7 @@ TEST_F(ConversionTest, AddRefusals) {
 
 TEST_F(ConversionTest, SaveChecksTheStockAgainForTheUnitsMadeNow) {
     exec("UPDATE Batch SET OpQty = 3, CurQty = 3 WHERE Bhno = 'B1'");
-    ConvDocument d = packed("10");
+    ConvDocument d = packed(10);
     ASSERT_EQ(AddConvLine(gCompanyConn, d, loose("RIC001", "RICE BAG", "B1", 0.3, 40), 3), "");
     d.fqty = 20;
     RecalcGridTotals(d);
@@ -240,18 +243,27 @@ TEST_F(ConversionTest, SaveChecksTheStockAgainForTheUnitsMadeNow) {
 
 TEST_F(ConversionTest, SaveChecksTheOutputBoxesFirst) {
     struct Case {
-        const char *mrp, *srate, *prate, *name, *units;
+        double mrp, srate, prate;
+        const char* name;
+        double units;
         QString message;
-    } cases[] = {{"0", "28", "5", "RICE PACKET", "10", kConvInvalidMrp},
-                 {"30", "", "5", "RICE PACKET", "10", kConvInvalidSaleRate},
-                 {"30", "28", "x", "RICE PACKET", "10", kConvInvalidCostRate},
-                 {"30", "28", "5", "NOPE", "10", kConvInvalidProduct},
-                 {"30", "28", "5", "RICE PACKET", "0", kConvInvalidQty}};
+    } cases[] = {
+        {0, 28, 5, "RICE PACKET", 10, kConvInvalidMrp},
+        {30, 0, 5, "RICE PACKET", 10, kConvInvalidSaleRate},
+        {30, 28, 0, "RICE PACKET", 10, kConvInvalidCostRate},
+        {30, 28, 5, "NOPE", 10, kConvInvalidProduct},
+        {30, 28, 5, "RICE PACKET", 0, kConvInvalidQty},
+        // Figures no shop means, each after its own check.
+        {2e9, 28, 5, "RICE PACKET", 10,
+         QStringLiteral("Mrp is too large (above 1,00,00,00,000) !!")},
+        {30, 28, std::nan(""), "RICE PACKET", 10, QStringLiteral("Pur Rate is not a number !!")},
+        {30, 28, 5, "RICE PACKET", 1e10,
+         QStringLiteral("Qty is too large (above 1,00,00,00,000) !!")}};
     for (const Case& c : cases) {
         ConvDocument d = packed(c.units);
-        d.fmrp = typed(c.mrp);
-        d.fsrate = typed(c.srate);
-        d.fprate = typed(c.prate);
+        d.fmrp = c.mrp;
+        d.fsrate = c.srate;
+        d.fprate = c.prate;
         d.finame = QString::fromUtf8(c.name);
         EXPECT_EQ(SaveConversion(gCompanyConn, d).error, c.message);
     }
@@ -277,7 +289,7 @@ TEST_F(ConversionTest, WorkstationsSavingFromOneNumberGetOneEach) {
     exec("UPDATE Batch SET OpQty = 100, CurQty = 100 WHERE Bhno = 'B1'");
     const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
     const QString shown = NextConversionNumber(gCompanyConn);
-    ConvDocument doc = packed("1");
+    ConvDocument doc = packed(1);
     doc.srNo = shown;
     ConvLine l = loose("RIC001", "RICE BAG", "B1", 1, 40);
     ConvLineTotals(l, 1);
@@ -297,7 +309,7 @@ TEST_F(ConversionTest, WorkstationsSavingFromOneNumberGetOneEach) {
 TEST_F(ConversionTest, PackingListKeepsTheDateRangeBothEndsIncluded) {
     const QDate days[] = {QDate(2026, 4, 1), QDate(2026, 4, 5), QDate(2026, 4, 9)};
     for (const QDate& day : days) {
-        ConvDocument d = packed("1");
+        ConvDocument d = packed(1);
         d.vdate = day;
         d.fprate = 5;
         ASSERT_EQ(SaveConversion(gCompanyConn, d).error, "");
@@ -327,10 +339,10 @@ TEST_F(ConversionTest, EditRewritesTheRowInPlaceAndDeleteResumsTheCost) {
     ASSERT_EQ(d.lines.size(), 2);
     EXPECT_EQ(d.mode, ConvLineMode::New);
     EXPECT_EQ(ConvGridCells(d.lines[0], 1)[6], "10.00");
-    EXPECT_EQ(d.fprate, 16);
+    EXPECT_DOUBLE_EQ(d.fprate, 16);
     DeleteConvLine(d, 1);
     ASSERT_EQ(d.lines.size(), 1);
-    EXPECT_EQ(d.fprate, 10);
+    EXPECT_DOUBLE_EQ(d.fprate, 10);
 }
 
 }  // namespace

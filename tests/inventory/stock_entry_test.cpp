@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -101,6 +102,16 @@ TEST_F(StockEntry, RefusalsInOrderChangeNothing) {
          kInvalidEntry, StockEntryBox::SupplierCode},
         {"unknown tax", [](OpeningStockBatch& e) { e.tax = QStringLiteral("GST99"); },
          kInvalidTaxCode, StockEntryBox::Tax},
+        {"opening quantity below 0", [](OpeningStockBatch& e) { e.opQty = -1; },
+         QStringLiteral("Op Qty cannot be below 0 !!"), StockEntryBox::OpQty},
+        {"opening quantity not a number", [](OpeningStockBatch& e) { e.opQty = std::nan(""); },
+         QStringLiteral("Op Qty is not a number !!"), StockEntryBox::OpQty},
+        {"opening quantity 10000000000", [](OpeningStockBatch& e) { e.opQty = 1e10; },
+         QStringLiteral("Op Qty is too large (above 1,00,00,00,000) !!"), StockEntryBox::OpQty},
+        {"MRP too large", [](OpeningStockBatch& e) { e.mrp = 2e9; },
+         QStringLiteral("Mrp is too large (above 1,00,00,00,000) !!"), StockEntryBox::Mrp},
+        {"net rate infinite", [](OpeningStockBatch& e) { e.nrate = INFINITY; },
+         QStringLiteral("Net Rate is not a number !!"), StockEntryBox::NetRate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +122,10 @@ TEST_F(StockEntry, RefusalsInOrderChangeNothing) {
         EXPECT_EQ(r->text, c.text);
         EXPECT_EQ(r->box, c.box);
     }
+    // Handed to the save without the checks, a figure no shop means is refused too.
+    OpeningStockBatch e = rice();
+    e.opQty = std::nan("");
+    EXPECT_THROW(SaveOpeningStock(gCompanyConn, e), AppError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
 }
 

@@ -2,6 +2,8 @@
 #include "inventory/stock_transfer.h"
 
 #include <atomic>
+#include <cmath>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -204,6 +206,41 @@ TEST_F(TransferFixture, AddRefusalsWriteNothing) {
     s.number = NextTransferNumber(gCompanyConn, TransferKind::Out);
     ASSERT_TRUE(AddTransferLine(gCompanyConn, s, entry(QStringLiteral("890000"))).ok);
     EXPECT_EQ(stock("B0"), -1);
+}
+
+TEST_F(TransferFixture, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {
+    using F = TransferOutcome::Focus;
+    struct Case {
+        std::function<void(TransferEntry&)> spoil;
+        const char* message;
+        F focus;
+    };
+    const QList<Case> cases{
+        {[](TransferEntry& e) { e.qty = 0; }, "Qty must be more than 0 !!", F::Qty},
+        {[](TransferEntry& e) { e.qty = -1; }, "Qty must be more than 0 !!", F::Qty},
+        {[](TransferEntry& e) { e.qty = std::nan(""); }, "Qty is not a number !!", F::Qty},
+        {[](TransferEntry& e) { e.qty = 1e10; }, "Qty is too large (above 1,00,00,00,000) !!",
+         F::Qty},
+        {[](TransferEntry& e) { e.rate = INFINITY; }, "Rate is not a number !!", F::Rate},
+        {[](TransferEntry& e) { e.total = std::nan(""); }, "Amount is not a number !!", F::Amount},
+        {[](TransferEntry& e) { e.mrp = 2e9; }, "MRP is too large (above 1,00,00,00,000) !!",
+         F::Mrp}};
+    for (const TransferKind kind : {TransferKind::Out, TransferKind::In})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            TransferSession s;
+            s.kind = kind;
+            s.number = NextTransferNumber(gCompanyConn, kind);
+            TransferEntry e = entry(QStringLiteral("890001"));
+            c.spoil(e);
+            const TransferOutcome o = AddTransferLine(gCompanyConn, s, e);
+            EXPECT_FALSE(o.ok);
+            EXPECT_EQ(o.message, QLatin1String(c.message));
+            EXPECT_EQ(o.focus, c.focus);
+            EXPECT_FALSE(s.started);
+        }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(stock("B1"), 10);
 }
 
 TEST_F(TransferFixture, WeighingScaleBarcodeReadsCodeAndWeight) {

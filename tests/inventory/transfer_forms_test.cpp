@@ -196,6 +196,43 @@ TEST_F(TransferForms, StockInOfANewBarcodeChosenByName) {
     EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE LotNo = '7700'"), 4);
 }
 
+TEST_F(TransferForms, FiguresNoShopMeansAreRefusedAtTheirBoxAndGroupedOnesReadWhole) {
+    SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH")));
+    auto* f = open<frmstockoutwordtoBranch>("frmStockInwordfromBranch");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(show(*f));
+    fill(f->txtFrom, QStringLiteral("BR1"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("7700"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("SHIRT"));
+    press(Qt::Key_Return);
+    fill(f->txtBHNo, QStringLiteral("N1"));
+    struct Case {
+        const char *qty, *rate, *told;
+        QLineEdit* box;
+    };
+    for (const Case& c :
+         {Case{"0", "40", "Qty must be more than 0 !!", f->txtQty},
+          Case{"10000000000", "40", "Qty is too large (above 1,00,00,00,000) !!", f->txtQty},
+          Case{"3", "20,00,00,00,000", "Rate is too large (above 1,00,00,00,000) !!",
+               f->txtRate}}) {
+        fill(f->txtQty, QLatin1String(c.qty));
+        fill(f->txtRate, QLatin1String(c.rate));
+        f->cmdAdd->click();
+        EXPECT_EQ(told().last(), QLatin1String(c.told));
+        EXPECT_EQ(focus(), c.box);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE LotNo = '7700'"), 0);
+    // "1,500" is fifteen hundred (it was read as 0).
+    fill(f->txtQty, QStringLiteral("3"));
+    fill(f->txtRate, QStringLiteral("1,500"));
+    f->cmdAdd->click();
+    EXPECT_EQ(num("SELECT Rate FROM Sld"), 1500);
+    EXPECT_EQ(num("SELECT Qnty FROM Sld"), 3);
+}
+
 TEST_F(TransferForms, DailyListShowsItsKind) {
     exec(
         "INSERT INTO Sld (Billno, Rec_Type, Vdate, Iname, GODOWN, Qnty, Rate, Total) VALUES "

@@ -28,6 +28,7 @@
 #include "purchase/proforma_import.h"
 #include "purchase_fixture.h"
 #include "shell/form_manager_ui.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -178,6 +179,41 @@ TEST_F(PerformaForm, AChallanTypedByKeysIsStoredWithItsStockAndLog) {
               2);
     EXPECT_EQ(logRows("Create", "PerForma"), 1);
     EXPECT_TRUE(f.close());
+}
+
+TEST_F(PerformaForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing) {
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    typeTwoLines(f);
+    const QStringList tables{"Sld", "Batch", "Product", "PerForma"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    struct Case {
+        const char *box, *typed, *told;
+    };
+    for (const Case& c :
+         {Case{"txtDisc", "150", "Disc % must be from 0 to 100 % !!"},
+          Case{"txtQty", "10000000000", "Qty is too large (above 1,00,00,00,000) !!"},
+          Case{"txtLotDisc", "500", "Disc Rs cannot be more than the amount (320.00) !!"}}) {
+        QHash<QString, QString> typed{{"txtQty", "4"},   {"txtBHNo", "O1"}, {"txtMRP", "120"},
+                                      {"txtRate", "80"}, {"txtDisc", "0"},  {"txtLotDisc", "0"}};
+        typed[QLatin1String(c.box)] = QLatin1String(c.typed);
+        into(f.txtICode);
+        enter(QStringLiteral("OIL001"));
+        for (int i = 0; i < 20 && focusName() != "cmdAdd"; ++i) enter(typed.value(focusName()));
+        ASSERT_EQ(focusName(), "cmdAdd");
+        enterOnButton();
+        EXPECT_EQ(inst.prompts.told.last(), c.told) << c.box;
+        EXPECT_EQ(focusName(), c.box);
+    }
+    // The challan's discount is told as its box is left, and again at Save.
+    into(f.txtDiscRate);
+    enter(QStringLiteral("150"));
+    EXPECT_EQ(inst.prompts.told.last(), "Discount @ must be from 0 to 100 % !!");
+    EXPECT_EQ(focusName(), "txtDiscRate");
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(inst.prompts.told.last(), "Discount @ must be from 0 to 100 % !!");
+    EXPECT_EQ(focusName(), "txtDiscRate");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
 }
 
 TEST_F(PerformaForm, TheOpenerReopensASavedChallanAndAReSaveKeepsItsTime) {

@@ -23,6 +23,7 @@
 #include "purchase/size_grid_ui.h"
 #include "purchase_fixture.h"
 #include "shell/form_manager_ui.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -346,6 +347,49 @@ TEST_F(OrderForm, AddAndSaveRefusalsAndTheMrpQuestion) {
     EXPECT_EQ(focusName(), "txtAcNo");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 0);
     f.cmdRefresh_Click();
+}
+
+TEST_F(OrderForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing) {
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-5"));
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    const QStringList tables{"RSld", "Batch", "PORD"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    struct Case {
+        const char *box, *typed, *told;
+    };
+    for (const Case& c :
+         {Case{"txtDisc", "150", "Disc % must be from 0 to 100 % !!"},
+          Case{"txtQty", "10000000000", "Qty is too large (above 1,00,00,00,000) !!"},
+          Case{"txtLotDisc", "500", "Disc Rs cannot be more than the amount (80.00) !!"}}) {
+        QHash<QString, QString> typed{{"txtQty", "4"},
+                                      {"txtMRP", "30"},
+                                      {"txtRate", "20"},
+                                      {"txtDisc", "0"},
+                                      {"txtLotDisc", "0"}};
+        typed[QLatin1String(c.box)] = QLatin1String(c.typed);
+        into(f.txtICode);
+        enter(QStringLiteral("SOAP01"));
+        for (int i = 0; i < 20 && focusName() != "cmdAdd"; ++i) enter(typed.value(focusName()));
+        ASSERT_EQ(focusName(), "cmdAdd");
+        enterOnButton();
+        EXPECT_EQ(inst.prompts.told.last(), c.told) << c.box;
+        EXPECT_EQ(focusName(), c.box);
+    }
+    // The order's discount is told as its box is left, and again at Save.
+    into(f.txtDiscRate);
+    enter(QStringLiteral("150"));
+    EXPECT_EQ(inst.prompts.told.last(), "Disc @ must be from 0 to 100 % !!");
+    EXPECT_EQ(focusName(), "txtDiscRate");
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(inst.prompts.told.last(), "Disc @ must be from 0 to 100 % !!");
+    EXPECT_EQ(focusName(), "txtDiscRate");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    enter(QStringLiteral("5"));
+    altKey(&f, Qt::Key_S);
+    EXPECT_DOUBLE_EQ(num("SELECT DiscRate FROM PORD"), 5);
 }
 
 TEST_F(OrderForm, PrintStagesTheOrderSavedLastAndShowsItsTemplate) {

@@ -19,6 +19,7 @@
 #include "purchase/purchase_series_change.h"
 #include "purchase/size_grid_ui.h"
 #include "purchase_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -174,6 +175,90 @@ TEST_F(PurchaseFrames, ASizeSetTypedByKeysBecomesOneLinePerSize) {
     g->txtRUp->setText(QStringLiteral("0"));
     g->recompute();
     EXPECT_EQ(g->txtRUp->text(), "1");
+}
+
+TEST_F(PurchaseFrames, TheGridAndTheReturnFrameRefuseFiguresNoShopMeansByKeys) {
+    const PurchaseHeader earlier = header(QStringLiteral("P00001"));
+    PurchaseLineEntry rice = line("RIC001", 10, 40, 60, "GST5");
+    rice.bhno = QStringLiteral("R1");
+    add(earlier, rice);
+    save(earlier);
+    const QStringList tables{"Sld", "Batch", "Product"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    into(f.txtICode);
+    enter(QStringLiteral("OIL001"));
+    into(f.Check1);
+    press(Qt::Key_Space);
+    into(f.txtQty);
+    enter(QStringLiteral("1000"));
+    SizeGridPanel* g = f.Frame7;
+    ASSERT_EQ(focusName(), "txttempbhno");
+    enter(QStringLiteral("ST9"));
+    enter(QStringLiteral("RED"));
+    enter();
+    enter(QStringLiteral("500"));
+    enter(QStringLiteral("300"));
+    enter(QStringLiteral("450"));
+    for (int i = 0; i < 8; ++i) enter();  // dates, brand, fit, steps, round up
+    enter(QStringLiteral("150"));         // the set's discount
+    ASSERT_EQ(focusName(), "txtGST");
+    enter(QStringLiteral("GST18"));
+    // A cell takes a number or nothing: a minus sign or a broken grouping
+    // stays in the editor; a grouped number is the number.
+    into(g->MSGrid);
+    g->MSGrid->setCurrentCell(0, 2);
+    press(Qt::Key_Return);
+    for (const char* typed : {"-1", "12,34"}) {
+        enter(QLatin1String(typed));
+        EXPECT_EQ(inst.prompts.told.last(), "Invalid Data") << typed;
+        EXPECT_EQ(focusName(), "Text1");
+        EXPECT_EQ(g->MSGrid->item(0, 2)->text(), "") << typed;
+    }
+    enter(QStringLiteral("1,000"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(g->MSGrid->item(0, 2)->text(), "1000");
+    EXPECT_EQ(g->txtTotalQty->text(), "1000");
+    into(g->Command1);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told.last(), "Disc % must be from 0 to 100 % !!");
+    EXPECT_EQ(focusName(), "txtDisc1");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    press(Qt::Key_Escape);
+    into(f.Check1);
+    press(Qt::Key_Space);
+
+    // The return frame: a discount of 150 % and a quantity no shop means.
+    into(f.Check3);
+    press(Qt::Key_Space);
+    ASSERT_EQ(focusName(), "txtRICODE");
+    enter(QStringLiteral("RIC001"));
+    ASSERT_EQ(focusName(), "TXTRINAME");
+    enter();
+    ASSERT_EQ(focusName(), "lVBatch");
+    press(Qt::Key_Return);
+    enter();
+    struct Case {
+        const char *qty, *disc, *told, *focus;
+    };
+    for (const Case& c :
+         {Case{"2", "150", "Disc % must be from 0 to 100 % !!", "txtRDisc"},
+          Case{"10000000000", "0", "Qty is too large (above 1,00,00,00,000) !!", "TXTRQTY"}}) {
+        into(f.TXTRQTY);
+        enter(QLatin1String(c.qty));
+        enter();
+        enter();
+        enter(QLatin1String(c.disc));
+        ASSERT_EQ(focusName(), "cmdRAdd");
+        enterOnButton();
+        EXPECT_EQ(inst.prompts.told.last(), c.told);
+        EXPECT_EQ(focusName(), c.focus);
+    }
+    EXPECT_EQ(f.LVR->topLevelItemCount(), 0);
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
 }
 
 TEST_F(PurchaseFrames, ANewBarcodeIsRefusedWhenAnotherItemHoldsIt) {

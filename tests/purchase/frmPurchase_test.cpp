@@ -15,6 +15,7 @@
 #include "layout_check.h"
 #include "purchase_fixture.h"
 #include "shell/form_manager_ui.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -272,6 +273,73 @@ TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
         QStringLiteral("Old Sale Rate : 50\nNew Sale Rate : 60")));
     EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Product WHERE ICode = 'RIC001'"), 60);
     EXPECT_DOUBLE_EQ(num("SELECT PRate FROM Product WHERE ICode = 'RIC001'"), 50);
+}
+
+TEST_F(PurchaseForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    const QStringList tables{"Sld", "Batch", "Product", "Pur", "LedTbl"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    // From the item code to Add, typing into the boxes named on the way.
+    const auto typeBoxes = [&](QHash<QString, QString> typed) {
+        into(f.txtICode);
+        enter(QStringLiteral("SOAP01"));
+        for (int i = 0; i < 20 && focusName() != "cmdAdd"; ++i) enter(typed.value(focusName()));
+        ASSERT_EQ(focusName(), "cmdAdd");
+        enterOnButton();
+    };
+    struct Case {
+        const char *box, *typed, *told;
+    };
+    for (const Case& c :
+         {Case{"txtDisc", "150", "Disc % must be from 0 to 100 % !!"},
+          Case{"txtQty", "10000000000", "Qty is too large (above 1,00,00,00,000) !!"},
+          Case{"txtRate", "20,00,00,00,000", "Rate is too large (above 1,00,00,00,000) !!"},
+          Case{"txtLotDisc", "500", "Disc Rs cannot be more than the amount (80.00) !!"}}) {
+        QHash<QString, QString> typed{{"txtQty", "4"},
+                                      {"txtMRP", "30"},
+                                      {"txtRate", "20"},
+                                      {"txtDisc", "0"},
+                                      {"txtLotDisc", "0"}};
+        typed[QLatin1String(c.box)] = QLatin1String(c.typed);
+        typeBoxes(typed);
+        EXPECT_EQ(inst.prompts.told.last(), c.told) << c.box;
+        EXPECT_EQ(focusName(), c.box);
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 1) << c.box;
+    }
+    EXPECT_TRUE(f.Frame5->isVisible());  // the rupee discount is one of its boxes
+    // A minus sign is no quantity: the box refuses it as it is left.
+    into(f.txtQty);
+    enter(QStringLiteral("-1"));
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Data");
+    EXPECT_EQ(focusName(), "txtQty");
+    EXPECT_TRUE(f.txtQty->text().isEmpty());
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+
+    // A bill discount of 150 % is told as its box is left and again at Save;
+    // the line's tax columns keep what they had.
+    into(f.txtDiscRate);
+    enter(QStringLiteral("150"));
+    EXPECT_EQ(inst.prompts.told.last(), "Disc % must be from 0 to 100 % !!");
+    EXPECT_EQ(focusName(), "txtDiscRate");
+    const qsizetype told = inst.prompts.told.size();
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(inst.prompts.told.size(), told + 1);
+    EXPECT_EQ(inst.prompts.told.last(), "Disc % must be from 0 to 100 % !!");
+    EXPECT_EQ(focusName(), "txtDiscRate");
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt(), 0);
+
+    // Mended, the bill saves with it.
+    enter(QStringLiteral("10"));
+    EXPECT_EQ(focusName(), "txtFright");
+    altKey(&f, Qt::Key_S);
+    EXPECT_DOUBLE_EQ(num("SELECT DiscRate FROM Pur WHERE Billno = 'P00001'"), 10);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
 }
 
 TEST_F(PurchaseForm, ADebitNoteLowersTheBill) {

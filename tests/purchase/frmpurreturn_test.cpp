@@ -4,14 +4,14 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
-#include <QPrintPreviewDialog>
-#include <QTableView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <tuple>
 
@@ -19,6 +19,7 @@
 #include "form_keys.h"
 #include "layout_check.h"
 #include "purchase_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -247,6 +248,61 @@ TEST_F(PurReturnForm, RefusalsAndDeleteFromTheList) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'U'"), 0);
     EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 10);
+}
+
+TEST_F(PurReturnForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing) {
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    enter();
+    enter(QStringLiteral("LOCAL TRADERS"));
+    enter(QStringLiteral("P00001"));
+    enter();  // ref. date
+    ASSERT_EQ(focusName(), "txtDiscRate");
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "txtICode");
+    enter(QStringLiteral("SOAP01"));
+    enter(QStringLiteral("3"));
+    enter(QStringLiteral("20"));
+    enter();
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "cmdAdd");
+    press(Qt::Key_Return);
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    const QStringList tables{"Sld", "Batch", "Product", "Purr"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    struct Case {
+        const char *qty, *disc, *told, *focus;
+    };
+    for (const Case& c :
+         {Case{"1", "150", "Disc must be from 0 to 100 % !!", "txtDisc"},
+          Case{"10000000000", "0", "Qnty is too large (above 1,00,00,00,000) !!", "txtQty"}}) {
+        into(f.txtICode);
+        enter(QStringLiteral("SOAP01"));
+        ASSERT_EQ(focusName(), "txtQty");
+        enter(QLatin1String(c.qty));
+        enter(QStringLiteral("20"));
+        enter(QLatin1String(c.disc));
+        enter();
+        enter();
+        ASSERT_EQ(focusName(), "cmdAdd");
+        press(Qt::Key_Return);
+        EXPECT_EQ(inst.prompts.told.last(), c.told);
+        EXPECT_EQ(focusName(), c.focus);
+    }
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    // The return's discount is told as its box is left, and again at Save.
+    into(f.txtDiscRate);
+    enter(QStringLiteral("150"));
+    EXPECT_EQ(inst.prompts.told.last(), "Disc @ must be from 0 to 100 % !!");
+    EXPECT_EQ(focusName(), "txtDiscRate");
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.told.last(), "Disc @ must be from 0 to 100 % !!");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
 }
 
 TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {

@@ -1,13 +1,16 @@
 // The proforma purchase: numbers, lines raising stock, totals, scheme, save,
 // read, delete, workstations.
+#include "purchase/proforma_purchase.h"
+
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
+#include <cmath>
 #include <functional>
 
 #include "common/text_format.h"
-#include "purchase/proforma_purchase.h"
 #include "purchase_fixture.h"
+#include "table_rows.h"
 #include "workstations.h"
 
 namespace {
@@ -306,6 +309,45 @@ TEST_F(ProformaLines, ChecksQuestionsAndDefaults) {
     EXPECT_EQ(ex.mrp, 100);
     addLine(h, ex);
     EXPECT_EQ(batchQty("RIC001", "31/12/2026"), 1);
+}
+
+TEST_F(ProformaLines, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {
+    const ProformaHeader h = head();
+    addLine(h, entry("RIC001", "B1", 2, 40));
+    const QStringList tables{"Sld", "Batch", "Product", "PerForma"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    struct Case {
+        std::function<void(ProformaHeader&, ProformaLineEntry&)> change;
+        const char *text, *focus;
+    };
+    const QList<Case> cases{
+        {[](auto&, auto& e) { e.qty = std::nan(""); }, "Qty is not a number !!", "txtQty"},
+        {[](auto&, auto& e) { e.qty = 1e10; }, "Qty is too large (above 1,00,00,00,000) !!",
+         "txtQty"},
+        {[](auto&, auto& e) { e.qty = 3, e.free = -1; }, "Free cannot be below 0 !!", "txtFree"},
+        {[](auto&, auto& e) { e.rate = INFINITY; }, "Rate is not a number !!", "txtRate"},
+        {[](auto&, auto& e) { e.disc = 150; }, "Disc % must be from 0 to 100 % !!", "txtDisc"},
+        {[](auto&, auto& e) { e.lotDisc = 41; },
+         "Disc Rs cannot be more than the amount (40.00) !!", "txtLotDisc"},
+        {[](auto& x, auto&) { x.discRate = 150; }, "Discount @ must be from 0 to 100 % !!",
+         "txtDiscRate"},
+        {[](auto& x, auto&) { x.recAmt = std::nan(""); }, "Rec Amt is not a number !!",
+         "txtRecAmt"}};
+    for (const Case& c : cases) {
+        ProformaHeader x = h;
+        ProformaLineEntry e = entry("SOAP01", "S1", 1, 40);
+        c.change(x, e);
+        const auto r = AddProformaLine(gCompanyConn, x, params, me, e);
+        ASSERT_TRUE(std::holds_alternative<ProformaRefusal>(r)) << c.text;
+        EXPECT_EQ(std::get<ProformaRefusal>(r).text, c.text);
+        EXPECT_EQ(std::get<ProformaRefusal>(r).focus, c.focus) << c.text;
+    }
+    ProformaHeader x = h;
+    x.discRate = 150;
+    const auto saved = SaveProformaPurchase(gCompanyConn, gMainConn, x, params, me, gUserName);
+    ASSERT_TRUE(std::holds_alternative<ProformaRefusal>(saved));
+    EXPECT_EQ(std::get<ProformaRefusal>(saved).focus, "txtDiscRate");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
 }
 
 TEST_F(ProformaLines, ItemCodeWinsOverBarcodeAndABarcodeFillsFromItsBatch) {

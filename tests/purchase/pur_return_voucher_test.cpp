@@ -1,6 +1,10 @@
 #include "purchase/pur_return_voucher.h"
 
+#include <cmath>
+#include <functional>
+
 #include "purchase_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -305,6 +309,51 @@ TEST_F(PurReturnVoucher, SaveRefusalsPostingAndLog) {
             log << NullText(row.at(0)) + "/" + NullText(row.at(2)) + "/" + NullText(row.at(3));
     EXPECT_EQ(log, (QStringList{"Create/P00001/R00001", "Modify/P00001/R00001",
                                 "Remove/P00001/R00001"}));
+}
+
+TEST_F(PurReturnVoucher, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {
+    const ReturnHeader h = rh();
+    addLine(h, rl("RIC001", 2, 40, "GST5"));
+    const QStringList tables{"Sld", "Batch", "Product", "Purr", "LedTbl"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    struct Case {
+        std::function<void(ReturnHeader&, ReturnLineEntry&)> spoil;
+        const char *text, *focus;
+    };
+    const QList<Case> cases{
+        {[](auto&, auto& e) { e.qty = -1; }, "Invalid Qty !!", "txtQty"},
+        {[](auto&, auto& e) { e.qty = std::nan(""); }, "Qnty is not a number !!", "txtQty"},
+        {[](auto&, auto& e) { e.qty = 1e10; }, "Qnty is too large (above 1,00,00,00,000) !!",
+         "txtQty"},
+        {[](auto&, auto& e) { e.rate = 2e9; }, "Rate is too large (above 1,00,00,00,000) !!",
+         "txtRate"},
+        {[](auto&, auto& e) { e.disc = 150; }, "Disc must be from 0 to 100 % !!", "txtDisc"},
+        {[](auto&, auto& e) { e.total = INFINITY; }, "Total is not a number !!", "txtTotal"},
+        {[](auto& x, auto&) { x.discRate = 150; }, "Disc @ must be from 0 to 100 % !!",
+         "txtDiscRate"}};
+    for (const Case& c : cases) {
+        ReturnHeader x = h;
+        ReturnLineEntry e = rl("SOAP01", 1, 20, "GST18");
+        c.spoil(x, e);
+        const auto r = AddReturnLine(gCompanyConn, params, x, me, e);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(r)) << c.text;
+        EXPECT_EQ(std::get<Refusal>(r).text, c.text);
+        EXPECT_EQ(std::get<Refusal>(r).focus, c.focus) << c.text;
+    }
+    ReturnHeader x = h;
+    x.discRate = 150;
+    const auto saved = SaveReturn(gCompanyConn, gMainConn, params, x, me, gUserName);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(saved));
+    EXPECT_EQ(std::get<Refusal>(saved).focus, "txtDiscRate");
+    EXPECT_THROW(CalcReturnTaxesAlone(gCompanyConn, x, me), AppError);
+    // A set-off of an amount that is not a number.
+    const auto setOff =
+        AddSetOff(gCompanyConn, h, me, 1000, QStringLiteral("P00001"), std::nan(""));
+    ASSERT_TRUE(std::holds_alternative<Refusal>(setOff));
+    EXPECT_EQ(std::get<Refusal>(setOff).text, "Amount. is not a number !!");
+    EXPECT_EQ(std::get<Refusal>(setOff).focus, "txtRecAmt");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
 }
 
 TEST_F(PurReturnVoucher, AnotherWorkstationTookTheNumber) {

@@ -4,11 +4,13 @@
 
 #include <QSqlQuery>
 #include <cmath>
+#include <functional>
 
 #include "common/view_log.h"
 #include "masters/batch_service.h"
 #include "posting/stock_recompute.h"
 #include "purchase_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -317,6 +319,79 @@ TEST_F(Purchase, LineChecksInTheirOrder) {
     EXPECT_DOUBLE_EQ(num("SELECT STKIn FROM Sld"), 5);
     EXPECT_DOUBLE_EQ(num("SELECT Total FROM Sld"), 0);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 5);
+}
+
+TEST_F(Purchase, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 2, 40, 60));  // a line whose tax columns a bad discount would touch
+    const QStringList tables{"Sld", "Batch", "Product", "Pur", "LedTbl"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        std::function<void(PurchaseHeader&, PurchaseLineEntry&)> set;
+        const char *text, *focus;
+    };
+    const Case cases[] = {
+        {"line discount 150 %", [](auto&, auto& e) { e.disc = 150; },
+         "Disc % must be from 0 to 100 % !!", "txtDisc"},
+        {"line discount below 0", [](auto&, auto& e) { e.disc = -5; },
+         "Disc % must be from 0 to 100 % !!", "txtDisc"},
+        {"bill discount 150 %", [](auto& x, auto&) { x.discRate = 150; },
+         "Disc % must be from 0 to 100 % !!", "txtDiscRate"},
+        {"quantity -1 carried by free pieces", [](auto&, auto& e) { e.qty = -1, e.free = 5; },
+         "Qty cannot be below 0 !!", "txtQty"},
+        {"quantity 10000000000", [](auto&, auto& e) { e.qty = 1e10; },
+         "Qty is too large (above 1,00,00,00,000) !!", "txtQty"},
+        {"quantity NaN", [&](auto&, auto& e) { e.qty = nan; }, "Qty is not a number !!", "txtQty"},
+        {"free below 0", [](auto&, auto& e) { e.free = -2; }, "Free cannot be below 0 !!",
+         "txtFree"},
+        {"rate infinite", [](auto&, auto& e) { e.rate = INFINITY; }, "Rate is not a number !!",
+         "txtRate"},
+        {"sale rate too large", [](auto&, auto& e) { e.srate = 2e9; },
+         "Sale Rate is too large (above 1,00,00,00,000) !!", "txtSRate"},
+        {"MRP NaN", [&](auto&, auto& e) { e.mrp = nan; }, "MRP is not a number !!", "txtMRP"},
+        {"total past what a column holds", [](auto&, auto& e) { e.qty = 1e9, e.rate = 1e5; },
+         "Total is too large !!", "txtQty"},
+        {"rupee discount beyond the line", [](auto&, auto& e) { e.lotDisc = 81; },
+         "Disc Rs cannot be more than the amount (80.00) !!", "txtLotDisc"},
+        {"rupee discount below 0", [](auto&, auto& e) { e.lotDisc = -1; },
+         "Disc Rs cannot be below 0 !!", "txtLotDisc"},
+        {"freight NaN", [&](auto& x, auto&) { x.fright = nan; }, "Freight is not a number !!",
+         "txtFright"},
+    };
+    for (const Case& c : cases) {
+        PurchaseHeader x = h;
+        PurchaseLineEntry e = line("SOAP01", 4, 20, 30);
+        c.set(x, e);
+        const auto checked = CheckPurchaseLine(gCompanyConn, x, params, e);
+        ASSERT_TRUE(checked) << c.what;
+        EXPECT_EQ(checked->text, c.text) << c.what;
+        EXPECT_EQ(checked->focus, c.focus) << c.what;
+        // The model refuses the same when handed the line without the screen.
+        const auto r = AddPurchaseLine(gCompanyConn, x, params, me, e, {});
+        ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(r)) << c.what;
+        EXPECT_EQ(std::get<PurchaseRefusal>(r).text, c.text) << c.what;
+    }
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+
+    // The bill's own figures stop the save and anything that rewrites the lines.
+    PurchaseHeader x = h;
+    x.discRate = 150;
+    auto saved = SavePurchase(gCompanyConn, gMainConn, x, params, me, gUserName, false);
+    ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(saved));
+    EXPECT_EQ(std::get<PurchaseRefusal>(saved).focus, "txtDiscRate");
+    EXPECT_THROW(RemovePurchaseLine(gCompanyConn, x, me, 1), AppError);
+    EXPECT_THROW(RecalcPurchaseBillTotalsAlone(gCompanyConn, x, me), AppError);
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt(), 0);
+
+    // At the edges the figures stand: 100 %, a rupee discount of the whole line.
+    PurchaseLineEntry edge = line("SOAP01", 4, 20, 30);
+    edge.disc = 100;
+    edge.lotDisc = 80;
+    x.discRate = 100;
+    EXPECT_FALSE(CheckPurchaseLine(gCompanyConn, x, params, edge));
 }
 
 TEST_F(Purchase, MrpChangeQuestionAndSaleRateFromTheSetting) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cmath>
 
 #include "common/entry_boxes_ui.h"
 #include "form_keys.h"
@@ -62,7 +63,7 @@ struct OrderSizes : PurchaseFixture {
     // S 2, M 0, L emptied, each at MRP 500, purchase rate 100, sale rate 450.
     static QList<SizeGridRow> grid() {
         QList<SizeGridRow> rows = SizeGridLayout(gCompanyConn);
-        const QStringList qty{QStringLiteral("2"), QStringLiteral("0"), QString()};
+        const QList<std::optional<double>> qty{2, 0, std::nullopt};
         for (int i = 0; i < rows.size(); ++i) {
             rows[i].qty = qty.value(i);
             rows[i].mrp = 500;
@@ -71,8 +72,8 @@ struct OrderSizes : PurchaseFixture {
         }
         return rows;
     }
-    OrderSizeSetResult add(const QList<SizeGridRow>& rows, const QString& total, double lineQty,
-                           const char* colour = "RED") {
+    OrderSizeSetResult add(const QList<SizeGridRow>& rows, std::optional<double> total,
+                           double lineQty, const char* colour = "RED") {
         return AddOrderSizeSet(gCompanyConn, order(), params, me, rows, total, line(lineQty),
                                panel(colour), inst.prompts);
     }
@@ -94,11 +95,11 @@ TEST_F(OrderSizes, GridRowsTotalsAndTheSetWrittenInOneAction) {
     EXPECT_EQ(t.avgRate, "100.00");
 
     // The line's quantity against the total box, empty until a cell is confirmed.
-    EXPECT_EQ(add(rows, QString(), 6).refusal->text, kOrderSetQtyMismatch);
-    EXPECT_EQ(add(rows, QStringLiteral("2"), 6).refusal->text, kOrderSetQtyMismatch);
+    EXPECT_EQ(add(rows, std::nullopt, 6).refusal->text, kOrderSetQtyMismatch);
+    EXPECT_EQ(add(rows, 2, 6).refusal->text, kOrderSetQtyMismatch);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
 
-    const OrderSizeSetResult r = add(rows, QStringLiteral("2"), 2);
+    const OrderSizeSetResult r = add(rows, 2, 2);
     ASSERT_FALSE(r.refusal);
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(r.refused.texts(), QStringList{QStringLiteral("Invalid Qty !!")});  // M, after
@@ -129,7 +130,7 @@ TEST_F(OrderSizes, BatchBoxAndAnEmptyColourAsOnAPurchaseLine) {
     p.mrp = 500;
     p.size = QStringLiteral("S");
     p.style = QStringLiteral("X1");
-    ASSERT_FALSE(add(rows, QStringLiteral("2"), 2, "").refusal);
+    ASSERT_FALSE(add(rows, 2, 2, "").refusal);
     EXPECT_EQ(NullText(value("SELECT BHNO FROM RSld")), "ABC001500SNILLX1");
     EXPECT_EQ(NullText(value("SELECT Colour FROM RSld")), "NILL");
     BatchRequest purchase;
@@ -166,9 +167,9 @@ TEST_F(OrderSizes, EveryRowIsCheckedBeforeAnythingIsWritten) {
                           Case{2, &SizeGridRow::srate, "Invalid Sale Rate !!", "txtTempSRate"},
                           Case{1, &SizeGridRow::prate, "Invalid PORD  Rate !!", "txttempPrate"}}) {
         QList<SizeGridRow> rows = grid();
-        rows[2].qty = QStringLiteral("1");  // a third size ordered
+        rows[2].qty = 1;  // a third size ordered
         rows[c.row].*c.field = 0;
-        const OrderSizeSetResult r = add(rows, QStringLiteral("3"), 3);
+        const OrderSizeSetResult r = add(rows, 3, 3);
         ASSERT_TRUE(r.refusal) << c.text;
         EXPECT_EQ(r.refusal->text, c.text);
         EXPECT_EQ(r.refusal->focus, c.focus);
@@ -178,18 +179,43 @@ TEST_F(OrderSizes, EveryRowIsCheckedBeforeAnythingIsWritten) {
     // A row without a size or a quantity is not checked.
     QList<SizeGridRow> rows = grid();
     rows[2].mrp = 0;
-    EXPECT_FALSE(CheckOrderSizeSet(rows, 2, QStringLiteral("2")));
+    EXPECT_FALSE(CheckOrderSizeSet(rows, 2, 2));
+}
+
+TEST_F(OrderSizes, AFigureNoShopMeansRefusesTheWholeSet) {
+    struct Case {
+        std::function<void(QList<SizeGridRow>&, OrderLineEntry&, SizeSetEntry&)> spoil;
+        const char *text, *focus;
+    };
+    for (const Case& c : QList<Case>{
+             {[](auto&, auto&, auto&s) { s.disc = 150; }, "Disc % must be from 0 to 100 % !!",
+              "txtDisc1"},
+             {[](auto&r, auto&, auto&) { r[1].qty = std::nan(""); }, "Qty is not a number !!",
+              "MSGrid"},
+             {[](auto&, auto&l, auto&) { l.free = -1; }, "Free cannot be below 0 !!", "txtFree"}}) {
+        QList<SizeGridRow> rows = grid();
+        OrderLineEntry l = line(2);
+        SizeSetEntry s = panel("RED");
+        c.spoil(rows, l, s);
+        const OrderSizeSetResult r =
+            AddOrderSizeSet(gCompanyConn, order(), params, me, rows, 2, l, s, inst.prompts);
+        ASSERT_TRUE(r.refusal) << c.text;
+        EXPECT_EQ(r.refusal->text, c.text);
+        EXPECT_EQ(r.refusal->focus, c.focus) << c.text;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
 }
 
 TEST_F(OrderSizes, NoToAnMrpQuestionLeavesThatSizeOut) {
     // Batches of S and M at another MRP: each size asks before the action.
     QList<SizeGridRow> rows = grid();
-    rows[1].qty = QStringLiteral("3");
+    rows[1].qty = 3;
     for (const char* b : {"ABC001500SREDX1", "ABC001500MREDX1"})
         exec("INSERT INTO Batch (ICode, Bhno, MRP) VALUES ('ABC001', ?, 480)",
              {QString::fromUtf8(b)});
     inst.prompts.answers = {Answer::No, Answer::Yes};
-    const OrderSizeSetResult r = add(rows, QStringLiteral("5"), 5);
+    const OrderSizeSetResult r = add(rows, 5, 5);
     ASSERT_FALSE(r.refusal);
     EXPECT_EQ(inst.prompts.asked.size(), 2);
     EXPECT_TRUE(inst.prompts.asked[0].startsWith("Do you want to Change Mrp !!"));
@@ -284,8 +310,8 @@ TEST_F(OrderSizes, OrderLayoutOfTheGridByKeys) {
 
     // Its rows go to the set as they stand.
     const OrderSizeSetResult r =
-        AddOrderSizeSet(gCompanyConn, order(), params, me, g->rows(), g->txtTotalQty->text(),
-                        line(2), panel("RED"), inst.prompts);
+        AddOrderSizeSet(gCompanyConn, order(), params, me, g->rows(), g->totalQty(), line(2),
+                        panel("RED"), inst.prompts);
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(r.refused.texts(), QStringList{QStringLiteral("Invalid Qty !!")});
 }
@@ -297,7 +323,7 @@ TEST_F(OrderSizes, WithoutSizesOnlyTheHeadingRow) {
     auto* g = new SizeGridPanel(&host);
     g->setOrderLayout();
     EXPECT_EQ(g->MSGrid->rowCount(), 0);
-    EXPECT_EQ(add({}, QString(), 0).added, 0);
+    EXPECT_EQ(add({}, std::nullopt, 0).added, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
 }
 

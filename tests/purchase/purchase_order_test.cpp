@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "common/dates.h"
 #include "printing/report_template.h"
 #include "purchase_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -251,6 +255,45 @@ TEST_F(PurchaseOrder, AddWritesTheLineWithItsBatchAndMovesNoStock) {
                     "Vdate = '2026-04-01'"),
               1);
     EXPECT_DOUBLE_EQ(num("SELECT SUM(CurQty) FROM Batch"), 7);
+}
+
+TEST_F(PurchaseOrder, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {
+    const OrderHeader h = order();
+    addLine(h, entry("RIC001", 2, 40, 60));
+    const QStringList tables{"RSld", "Batch", "PORD"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    struct Case {
+        std::function<void(OrderHeader&, OrderLineEntry&)> spoil;
+        const char *text, *focus;
+    };
+    const QList<Case> cases{
+        {[](auto&, auto& e) { e.qty = std::nan(""); }, "Qty is not a number !!", "txtQty"},
+        {[](auto&, auto& e) { e.qty = -1, e.free = 3; }, "Qty cannot be below 0 !!", "txtQty"},
+        {[](auto&, auto& e) { e.qty = 1e10; }, "Qty is too large (above 1,00,00,00,000) !!",
+         "txtQty"},
+        {[](auto&, auto& e) { e.disc = 150; }, "Disc % must be from 0 to 100 % !!", "txtDisc"},
+        {[](auto&, auto& e) { e.srate = -1; }, "Last Pur. Rate cannot be below 0 !!", "txtSRate"},
+        {[](auto&, auto& e) { e.lotDisc = 200; },
+         "Disc Rs cannot be more than the amount (80.00) !!", "txtLotDisc"},
+        {[](auto& x, auto&) { x.discRate = 150; }, "Disc @ must be from 0 to 100 % !!",
+         "txtDiscRate"},
+        {[](auto& x, auto&) { x.other = INFINITY; }, "Other(+/-) is not a number !!", "txtOther"}};
+    for (const Case& c : cases) {
+        OrderHeader x = h;
+        OrderLineEntry e = entry("SOAP01", 4, 20, 30);
+        c.spoil(x, e);
+        const auto r = AddOrderLine(gCompanyConn, x, params, me, e);
+        ASSERT_TRUE(std::holds_alternative<OrderRefusal>(r)) << c.text;
+        EXPECT_EQ(std::get<OrderRefusal>(r).text, c.text);
+        EXPECT_EQ(std::get<OrderRefusal>(r).focus, c.focus) << c.text;
+    }
+    OrderHeader x = h;
+    x.discRate = 150;
+    const auto saved = SavePurchaseOrder(gCompanyConn, gMainConn, x, params, me, gUserName, false);
+    ASSERT_TRUE(std::holds_alternative<OrderRefusal>(saved));
+    EXPECT_EQ(std::get<OrderRefusal>(saved).focus, "txtDiscRate");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    EXPECT_EQ(logRows("Create"), 0);
 }
 
 TEST_F(PurchaseOrder, LookUpsFindABatchByItsBarcodeAndItemsByTheStartOfTheName) {

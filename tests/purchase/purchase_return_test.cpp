@@ -1,7 +1,10 @@
 #include "purchase/purchase_return.h"
 
+#include <cmath>
+
 #include "common/text_format.h"
 #include "purchase_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -173,6 +176,43 @@ TEST_F(PurchaseReturn, RefusalsComeInOrderAndWriteNothing) {
         EXPECT_EQ(no->text, c.text);
     }
     EXPECT_FALSE(CheckReturnLine(h, e));
+}
+
+TEST_F(PurchaseReturn, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {
+    PurchaseHeader h = header(QStringLiteral("P00002"));
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, ret(1, 40))));
+    const QStringList tables{"Sld", "Batch", "Product"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    struct Case {
+        std::function<void(PurchaseHeader&, ReturnLineEntry&)> spoil;
+        const char *text, *focus;
+    };
+    const QList<Case> cases{
+        {[](auto&, auto& y) { y.qty = std::nan(""); }, "Qty is not a number !!", "TXTRQTY"},
+        {[](auto&, auto& y) { y.qty = -1; }, "Qty must be more than 0 !!", "TXTRQTY"},
+        {[](auto&, auto& y) { y.qty = 1e10; }, "Qty is too large (above 1,00,00,00,000) !!",
+         "TXTRQTY"},
+        {[](auto&, auto& y) { y.free = -1; }, "Free cannot be below 0 !!", "TXTRFREE"},
+        {[](auto&, auto& y) { y.rate = INFINITY; }, "Rate is not a number !!", "TXTRRATE"},
+        {[](auto&, auto& y) { y.disc = 150; }, "Disc % must be from 0 to 100 % !!", "txtRDisc"},
+        {[](auto&, auto& y) { y.lotDisc = 41; },
+         "Disc Rs cannot be more than the amount (40.00) !!", "txtLotDisc"},
+        {[](auto& x, auto&) { x.discRate = 150; }, "Disc % must be from 0 to 100 % !!",
+         "txtDiscRate"}};
+    for (const Case& c : cases) {
+        PurchaseHeader hh = h;
+        ReturnLineEntry ee = ret(1, 40);
+        c.spoil(hh, ee);
+        const auto r = addReturn(hh, ee);
+        ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(r)) << c.text;
+        EXPECT_EQ(std::get<PurchaseRefusal>(r).text, c.text);
+        EXPECT_EQ(std::get<PurchaseRefusal>(r).focus, c.focus) << c.text;
+        // The screen's own order keeps its message for a quantity not above 0.
+        const auto checked = CheckReturnLine(hh, ee);
+        ASSERT_TRUE(checked) << c.text;
+        EXPECT_EQ(checked->text, ee.qty < 0 ? QStringLiteral("Invalid Qty !!") : c.text);
+    }
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
 }
 
 TEST_F(PurchaseReturn, MrpTaxedLinesCountButGetNoGstAndRemovalRecomputesTheirBatch) {

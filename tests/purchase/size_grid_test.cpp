@@ -1,7 +1,10 @@
 #include "purchase/size_grid.h"
 
+#include <cmath>
+
 #include "masters/product_barcodes.h"
 #include "purchase_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ TEST_F(SizeGrid, RowsComeInSizeOrderAndRatesStepUp) {
     EXPECT_EQ(rows[3].index, 4);
     const SizeGridCommon common{500, 300, 400};
     for (SizeGridRow& r : rows) {
-        r.qty = QStringLiteral("1");
+        r.qty = 1;
         r.mrp = common.mrp;
         r.prate = common.prate;
         r.srate = common.srate;
@@ -75,8 +78,7 @@ TEST_F(SizeGrid, MarkupRoundsToTheStep) {
 TEST_F(SizeGrid, TheSetIsCheckedWholeBeforeAnyLineIsWritten) {
     const PurchaseHeader h = header();
     QList<SizeGridRow> rows = BuildSizeGrid(gCompanyConn, QStringLiteral("SHIRT"));
-    const QStringList qtys{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0"),
-                           QString()};
+    const std::optional<double> qtys[] = {2, 3, 0, std::nullopt};
     for (int i = 0; i < 4; ++i) {
         rows[i].qty = qtys[i];
         rows[i].mrp = 500;
@@ -109,6 +111,38 @@ TEST_F(SizeGrid, TheSetIsCheckedWholeBeforeAnyLineIsWritten) {
     bad[2].srate = 0;
     EXPECT_EQ(CheckSizeSet(bad, s, t.qty)->text, "Invalid Sale Rate !!");
 
+    // Figures no shop means, in a size or the set's discount, refuse the set.
+    struct Case {
+        std::function<void(QList<SizeGridRow>&, SizeSetEntry&)> spoil;
+        const char *text, *focus;
+    };
+    for (const Case& c : QList<Case>{
+             {[](auto&, auto&x) { x.disc = 150; }, "Disc % must be from 0 to 100 % !!", "txtDisc1"},
+             {[](auto&r, auto&) { r[1].qty = 1e10; }, "Qty is too large (above 1,00,00,00,000) !!",
+              "MSGrid"},
+             {[](auto&r, auto&) { r[1].qty = std::nan(""); }, "Qty is not a number !!", "MSGrid"},
+             {[](auto&r, auto&) { r[0].mrp = 2e9; }, "MRP is too large (above 1,00,00,00,000) !!",
+              "txttempmrp"},
+             {[](auto&r, auto&) { r[0].qty = 1e6, r[0].prate = 1e9; }, "Total is too large !!",
+              "MSGrid"}}) {
+        QList<SizeGridRow> spoilt = rows;
+        SizeSetEntry x = s;
+        c.spoil(spoilt, x);
+        const auto refused = CheckSizeSet(spoilt, x, t.qty);
+        ASSERT_TRUE(refused) << c.text;
+        EXPECT_EQ(refused->text, c.text);
+        EXPECT_EQ(refused->focus, c.focus) << c.text;
+    }
+    // Handed to the model, one such size refuses the set before any is written.
+    QList<PurchaseLineEntry> spoilt = SizeSetLines(rows, s);
+    spoilt[1].qty = std::nan("");
+    const QStringList before = TableRows(gCompanyConn, {"Sld", "Batch", "Product"});
+    const SizeSetResult none = AddSizeSet(gCompanyConn, h, params, me, spoilt, {});
+    ASSERT_TRUE(none.refusal);
+    EXPECT_EQ(none.refusal->text, "Qty is not a number !!");
+    EXPECT_EQ(none.added, 0);
+    EXPECT_EQ(TableRows(gCompanyConn, {"Sld", "Batch", "Product"}), before);
+
     ASSERT_FALSE(CheckSizeSet(rows, s, t.qty));
     const QList<PurchaseLineEntry> lines = SizeSetLines(rows, s);
     ASSERT_EQ(lines.size(), 3);  // the empty quantity is skipped
@@ -137,6 +171,14 @@ TEST_F(SizeGrid, ABarcodeUpdateKeepsOneBarcodeToOneItem) {
         kBarcodeBlank);
     EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("NOPE"), QStringLiteral("N1"), 1, 1),
               kBarcodeUpdateNoItem);
+    // Rates no shop means.
+    EXPECT_EQ(UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("OL-5"),
+                                std::nan(""), 110),
+              "MRP is not a number !!");
+    EXPECT_EQ(
+        UpdateItemBarcode(gCompanyConn, QStringLiteral("OIL001"), QStringLiteral("OL-5"), 130, 2e9),
+        "Sale Rate is too large (above 1,00,00,00,000) !!");
+    EXPECT_EQ(BarcodeUpdateFigureRefusal(130, 2e9)->focus, "txtUpdateSaleRate");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR"), 1);
     EXPECT_EQ(NullText(value("SELECT Lotno FROM Product WHERE ICode = 'OIL001'")), "X");
 
