@@ -27,12 +27,13 @@ struct AltSaveInput {
     Db staging;
 };
 
-enum class AltSaveFocus { None, Cash, AcName, Lines };
+enum class AltSaveFocus { None, Cash, AcName, Lines, Figure };
 
 struct AltSaveOutcome {
     bool saved = false;
     std::optional<AltMessage> refusal;
     AltSaveFocus focus = AltSaveFocus::None;
+    AltBox figureBox = AltBox::None;  // the box of a refused figure (AltSaveFocus::Figure)
     QString savedNo;          // SavedBillNo
     bool renumbered = false;  // the shown number was taken meanwhile
     QString action;           // "Create" or "Modify"

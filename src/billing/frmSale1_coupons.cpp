@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "billing/frmSale1.h"
+#include "common/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -162,7 +163,9 @@ void frmSale1::layOutCoupons(QWidget* pay) {
 void frmSale1::showCouponFrame() {
     if (model_->header.entryMode != QLatin1String("EDIT")) {
         fSodexoVoucher->hide();
-        for (QLineEdit* e : {txtTECHDiscount, Walletid, txtTECHTRID, txtVoucher}) e->clear();
+        for (QLineEdit* e : {txtTECHDiscount, Walletid, txtTECHTRID,
+                             static_cast<QLineEdit*>(txtVoucher)})
+            e->clear();
         resetCouponGrid(QuopnGrid);
     }
     FTECHCorvel->show();
@@ -281,7 +284,8 @@ void frmSale1::Command5_Click() {
 
 void frmSale1::Command6_Click() {
     TechVoucher(QStringLiteral("cancel"));
-    for (QLineEdit* e : {txtTECHDiscount, Walletid, txtTECHTRID, txtVoucher, txtUserCodesingle,
+    for (QLineEdit* e : {txtTECHDiscount, Walletid, txtTECHTRID,
+                         static_cast<QLineEdit*>(txtVoucher), txtUserCodesingle,
                          txtQuopnCodeSingle})
         e->clear();
     // The withdrawn transaction's data must not be kept with the bill.

@@ -79,9 +79,8 @@ struct BillingFixture : ::testing::Test {
     QVariant value(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p); }
 
     // Fills the entry line as the operator would and presses Add.
-    static AddOutcome addLine(SaleBillModel& x, const QString& code, const QString& qty,
-                              const QString& rate, const QString& bhno = QString(),
-                              const QString& free = QString()) {
+    static AddOutcome addLine(SaleBillModel& x, const QString& code, double qty, double rate,
+                              const QString& bhno = QString(), double free = 0) {
         x.line.icode = code;
         x.line.qty = qty;
         x.line.rate = rate;

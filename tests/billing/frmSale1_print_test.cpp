@@ -408,7 +408,7 @@ TEST_F(AltPrint, ALoadedBillShowsItsCouponsAndNullEmptiesTheBox) {
     settle();
     EXPECT_EQ(f.MSGrid->item(0, ColICode)->text(), "A1");
     for (QLineEdit* e : {f.txtEmail, f.txtMobile, f.txtCustomerName, f.txtTECHDiscount,
-                         f.txtTECHTRID, f.Walletid, f.txtVoucher})
+                         f.txtTECHTRID, f.Walletid, static_cast<QLineEdit*>(f.txtVoucher)})
         EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
     EXPECT_TRUE(f.RedemptionData.isEmpty());
     EXPECT_TRUE(f.OpSingle->isChecked());
