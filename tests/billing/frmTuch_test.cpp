@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "billing_fixture.h"
+#include "common/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "layout_check.h"

@@ -43,8 +43,7 @@ struct TouchBill : BillingFixture {
         c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
         return c;
     }
-    void pay(TouchBillModel& x, const QString& cash, const QString& c1 = {}, const QString& c2 = {},
-             const QString& c3 = {}) {
+    void pay(TouchBillModel& x, double cash, double c1 = 0, double c2 = 0, double c3 = 0) {
         x.cash = cash;
         x.card1 = c1;
         x.card2 = c2;
@@ -186,7 +185,7 @@ TEST_F(TouchBill, ScannedCodeAndLotNumber) {
     TouchScan s = t->scan("A1");
     EXPECT_TRUE(s.showPad);
     EXPECT_FALSE(s.added);
-    EXPECT_EQ(t->qty, "1");
+    EXPECT_EQ(t->qty, 1);
     EXPECT_EQ(t->pending.bhno, "B1");  // the item's own batch
     ASSERT_FALSE(t->add());
     EXPECT_EQ(NullText(value("SELECT Bhno FROM Sld WHERE ICode = 'A1'")), "B1");
@@ -288,7 +287,7 @@ TEST_F(TouchBill, TotalsTable) {
         const qint64 id = t->lines()[0].id;
         t->UpdateSLD(id, c.qty, NullVal(value("SELECT Rate FROM Sld WHERE id = ?", {id})));
         db.exec(QStringLiteral("UPDATE Sld SET Disc = ? WHERE id = ?"), {QString(c.lineDisc), id});
-        t->discRate = c.discRate;
+        t->discRate = QString::fromUtf8(c.discRate).toDouble();
         t->RecalcTouchBill();
         EXPECT_EQ(t->taxAmt, c.taxes);
         if (*c.total) {
@@ -298,25 +297,25 @@ TEST_F(TouchBill, TotalsTable) {
     }
     // No lines: the added charge, rounded.
     t->cancelBill();
-    t->discRate.clear();
-    t->addCharge = "10.5";
+    t->discRate = 0;
+    t->addCharge = 10.5;
     t->RecalcTouchBill();
     EXPECT_EQ(t->subTotal, "");
     EXPECT_EQ(t->totalBill, "10.00");
     // A discount amount of 20 on 200: rate 10, amount 20.00.
-    t->addCharge.clear();
+    t->addCharge = 0;
     t->PickItemButton("TEA");
     t->PickItemButton("TEA");
     t->RecalcTouchBill();
-    t->discAmt = "20";
-    t->discountAmountLeft();
-    EXPECT_EQ(t->discRate, "10");
-    EXPECT_EQ(t->discAmt, "20.00");
+    t->discAmt = 20;
+    EXPECT_FALSE(t->discountAmountLeft());
+    EXPECT_DOUBLE_EQ(t->discRate, 10);
+    EXPECT_DOUBLE_EQ(t->discAmt, 20);
 }
 
 TEST_F(TouchBill, NetRatesWrittenBack) {
     t->PickItemButton("TEA");
-    t->discRate = "10";
+    t->discRate = 10;
     t->RecalcTouchBill();
     EXPECT_EQ(NullVal(value("SELECT NetSRate FROM Sld")), 90);
     EXPECT_EQ(NullVal(value("SELECT NetSAmt FROM Sld")), 90);
@@ -326,7 +325,7 @@ TEST_F(TouchBill, NetRatesWrittenBack) {
 
 TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
     t->PickItemButton("TEA");
-    pay(*t, "100", "18");
+    pay(*t, 100, 18);
     const TouchSaveOutcome o = t->save(ctx());
     ASSERT_TRUE(o.saved) << o.error.toStdString();
     EXPECT_EQ(o.savedNo, "S000000041");
@@ -357,14 +356,14 @@ TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
 TEST_F(TouchBill, RefusalsWriteNothing) {
     t->PickItemButton("TEA");
     const QStringList before = snapshot();
-    pay(*t, "100", "20");
+    pay(*t, 100, 20);
     TouchSaveOutcome o = t->save(ctx());
     ASSERT_TRUE(o.refusal);
     EXPECT_EQ(o.refusal->text, QStringLiteral("Received  amount not match with bill amount \n"
                                               "BILL AMT  : 118.00\nRECEIVED AMT : 120"));
     EXPECT_EQ(snapshot(), before);
     t->cancelBill();
-    pay(*t, "");
+    pay(*t, 0);
     o = t->save(ctx());
     ASSERT_TRUE(o.refusal);
     EXPECT_EQ(o.refusal->text, "Invalid Bill amount !!");
@@ -373,14 +372,14 @@ TEST_F(TouchBill, RefusalsWriteNothing) {
 
 TEST_F(TouchBill, TenderComparedInPaise) {
     t->PickItemButton("TEA");
-    pay(*t, "64.01", "0.04", "53.95");  // as doubles these add up to 118.00000000000001
+    pay(*t, 64.01, 0.04, 53.95);  // as doubles these add up to 118.00000000000001
     const TouchSaveOutcome o = t->save(ctx());
     EXPECT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : std::string());
 }
 
 TEST_F(TouchBill, CardThreeGoesToTheBankWithCardTwo) {
     t->PickItemButton("TEA");
-    pay(*t, "100", "10", "", "8");
+    pay(*t, 100, 10, 0, 8);
     ASSERT_TRUE(t->save(ctx()).saved);
     EXPECT_EQ(NullVal(value("SELECT CHQAMT FROM Sale")), 8);
     EXPECT_EQ(NullVal(value("SELECT CREDTAMT FROM Sale")), 0);
@@ -389,8 +388,8 @@ TEST_F(TouchBill, CardThreeGoesToTheBankWithCardTwo) {
 
 TEST_F(TouchBill, PostingWithDiscountAndRoundOff) {
     t->PickItemButton("TEA");
-    t->discRate = "10";
-    pay(*t, "100", "6");
+    t->discRate = 10;
+    pay(*t, 100, 6);
     ASSERT_TRUE(t->save(ctx()).saved);
     EXPECT_EQ(NullVal(value("SELECT Bamt FROM Sale")), 106);
     EXPECT_NEAR(NullVal(value("SELECT Roundoff FROM Sale")), -0.2, 1e-9);
@@ -417,7 +416,7 @@ TEST_F(TouchBill, ParkedCountersMoveOn) {
     db.exec(
         QStringLiteral("INSERT INTO Sld (Billno, Rec_Type, SR, COUNTERNO, ComputerName, ICode) "
                        "VALUES ('S000000041', 'S', 'T', '1', 'TILL-1', 'A1')"));
-    pay(*t, "118");
+    pay(*t, 118);
     ASSERT_TRUE(t->save(ctx()).saved);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000041' AND COUNTERNO = 'B'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000042' AND ComputerName = "
@@ -435,7 +434,7 @@ TEST_F(TouchBill, ParkedCountersMoveOn) {
 TEST_F(TouchBill, TakenNumberSavesUnderTheNext) {
     db.exec(QStringLiteral("INSERT INTO Sale (Billno, Sr, Bamt) VALUES ('S000000041', 'S', 5)"));
     t->PickItemButton("TEA");
-    pay(*t, "118");
+    pay(*t, 118);
     const TouchSaveOutcome o = t->save(ctx());
     ASSERT_TRUE(o.saved);
     EXPECT_TRUE(o.renumbered);
@@ -447,7 +446,7 @@ TEST_F(TouchBill, TakenNumberSavesUnderTheNext) {
 
 TEST_F(TouchBill, FailedPostingChangesNothing) {
     t->PickItemButton("TEA");
-    pay(*t, "118");
+    pay(*t, 118);
     const QStringList before = snapshot();
     // A trigger stands in for a failure inside the posting.
     if (db.isPg()) {
@@ -468,7 +467,7 @@ TEST_F(TouchBill, FailedPostingChangesNothing) {
     EXPECT_FALSE(o.error.isEmpty());
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(t->billNo, shownNo);
-    EXPECT_EQ(t->cash, "118");
+    EXPECT_DOUBLE_EQ(t->cash, 118);
     EXPECT_EQ(t->lines().size(), 1);
 }
 
@@ -537,14 +536,14 @@ TEST_F(TouchBill, HidingThePanelKeepsTheNames) {
     t->customer.fname = "Ravi";
     t->customer.lname = "Shah";
     t->customer.mobile = "9876543210";
-    t->cash = "10";
-    t->discRate = "5";
+    t->cash = 10;
+    t->discRate = 5;
     t->hideCustomerPanel();
     EXPECT_EQ(t->customer.fname, "Ravi");
     EXPECT_EQ(t->customer.lname, "Shah");
     EXPECT_EQ(t->customer.mobile, "");
-    EXPECT_EQ(t->cash, "");
-    EXPECT_EQ(t->discRate, "");
+    EXPECT_DOUBLE_EQ(t->cash, 0);
+    EXPECT_DOUBLE_EQ(t->discRate, 0);
 }
 
 // Workstations taking and saving touch bills of one series at once, each
@@ -573,7 +572,7 @@ TEST_F(TouchBill, WorkstationsSavingAtOnce) {
                 if (x.PickItemButton("TEA") || x.PickItemButton("COFFEE"))
                     throw AppError("line refused");
                 x.RecalcTouchBill();
-                x.cash = x.totalBill;
+                x.cash = LeadingNumber(x.totalBill);
                 const TouchSaveOutcome o = x.save(sc);
                 if (!o.saved) throw AppError("refused: " + (o.refusal ? o.refusal->text : o.error));
             }
