@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QSqlRecord>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "billing_fixture.h"
@@ -375,6 +377,46 @@ TEST_F(AltSave, ChecksRefuseAndWriteNothingAmountsInPaise) {
     a->header.cash = 231.70;
     a->header.card = 18.30;
     EXPECT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+}
+
+// A bill figure no shop means is refused at the save naming its box, and the
+// totals are not worked out from it; nothing is written.
+TEST_F(AltSave, BillFiguresNoShopMeansWriteNothing) {
+    twoLines(*a);  // 250
+    a->balanceCash();
+    const AltHeader good = a->header;
+    const QStringList before = snapshot();
+    struct Case {
+        const char* what;
+        std::function<void(AltHeader&)> set;
+        const char* refusal;
+        AltBox box;
+    } cases[] = {
+        {"discount above 100 %", [](AltHeader& h) { h.discRate = 150; },
+         "Discount @ must be from 0 to 100 % !!", AltBox::DiscRate},
+        {"added charge too large", [](AltHeader& h) { h.addCharge = 1e13; },
+         "Add Amt is too large !!", AltBox::AddCharge},
+        {"cheque not a number", [](AltHeader& h) { h.cheque = std::nan(""); },
+         "Cheque / DD is not a number !!", AltBox::Cheque},
+        {"voucher too large", [](AltHeader& h) { h.voucher = 1e15; }, "Vouchers is too large !!",
+         AltBox::Voucher},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->header = good;
+        c.set(a->header);
+        const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.refusal ? o.refusal->text : QString(), c.refusal);
+        EXPECT_EQ(o.focus, AltSaveFocus::Figure);
+        EXPECT_EQ(o.figureBox, c.box);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The totals stay as they were.
+    a->header = good;
+    a->header.discRate = 150;
+    a->calcBillTotals();
+    EXPECT_EQ(a->header.billAmt, good.billAmt);
 }
 
 TEST_F(AltSave, AVoucherAboveTheBillIsCappedAndPaysIt) {

@@ -2,6 +2,9 @@
 // model: what each writes and, for every refusal and failure, that nothing
 // was written.
 #include <QThread>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "billing/bill_customer.h"
@@ -144,6 +147,53 @@ TEST_F(SaleSave, ChecksInOrderAndEachRefusalWritesNothing) {
         ASSERT_TRUE(o.refusal);
         EXPECT_EQ(o.refusal->text, "Invalid Date !!");
     }
+}
+
+// A bill figure no shop means is refused at the save naming its box, and the
+// totals are not worked out from it: nothing is written either way.
+TEST_F(SaleSave, BillFiguresNoShopMeansWriteNothing) {
+    twoLines(*m);
+    prime(*m);
+    const BillTotals shown = m->totals;
+    const BillHeader good = m->header;
+    const QStringList before = snapshot();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(BillHeader&)> set;
+        const char* told;
+        BillBox box;
+    } cases[] = {
+        {"discount above 100 %", [](BillHeader& h) { h.discRate = 150; },
+         "Discount @ must be from 0 to 100 % !!", BillBox::DiscRate},
+        {"discount below 0", [](BillHeader& h) { h.discRate = -5; },
+         "Discount @ must be from 0 to 100 % !!", BillBox::DiscRate},
+        {"added charge too large", [](BillHeader& h) { h.addCharge = 1e13; },
+         "Add Amt is too large !!", BillBox::AddCharge},
+        {"advance not a number", [](BillHeader& h) { h.advance = std::nan(""); },
+         "Advance is not a number !!", BillBox::Advance},
+        {"cash not a number", [&](BillHeader& h) { h.cash = inf; },
+         "Cash Amount is not a number !!", BillBox::Cash},
+        {"card too large", [](BillHeader& h) { h.card = -1e14; }, "Card (D/C) is too large !!",
+         BillBox::Card},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m->header = good;
+        c.set(m->header);
+        const SaveOutcome o = m->save(ctx());
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.refusal ? o.refusal->text : QString(), c.told);
+        EXPECT_EQ(o.focus, SaveFocus::Figure);
+        EXPECT_EQ(o.figureBox, c.box);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The totals stay as shown and the lines' taxes are not rewritten.
+    m->header = good;
+    m->header.discRate = 150;
+    const BillTotals t = m->calcBillTaxes();
+    EXPECT_DOUBLE_EQ(t.billAmt, shown.billAmt);
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(SaleSave, TotalsAreRecomputedBeforeTheChecks) {

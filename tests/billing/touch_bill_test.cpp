@@ -2,6 +2,9 @@
 // their stock, parked counters, the totals strategy, the tender and the save.
 #include "billing/touch_bill.h"
 
+#include <functional>
+#include <limits>
+
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -368,6 +371,84 @@ TEST_F(TouchBill, RefusalsWriteNothing) {
     ASSERT_TRUE(o.refusal);
     EXPECT_EQ(o.refusal->text, "Invalid Bill amount !!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+}
+
+// Figures no shop means, on every way into the bill: refused naming the box,
+// nothing written, the totals as they were.
+TEST_F(TouchBill, FiguresNoShopMeansWriteNothing) {
+    ASSERT_FALSE(t->PickItemButton("TEA"));
+    t->LOADSLD();
+    const qint64 id = t->lines()[0].id;
+    const QString total = t->totalBill;
+    ASSERT_EQ(total, "118.00");
+    const QStringList before = snapshot();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<std::optional<TouchFigureRefused>()> run;
+        const char* told;
+        TouchBox box;
+    } cases[] = {
+        {"pad quantity below 0",
+         [&] {
+             t->icode.clear();
+             t->iname = "TEA";
+             t->qty = t->pending.qty = -1;  // it would merge into the tea line
+             auto m = t->add();
+             return m ? std::optional(TouchFigureRefused{*m, TouchBox::Qty}) : std::nullopt;
+         },
+         "Qty must be more than 0 !!", TouchBox::Qty},
+        {"pad quantity too large",
+         [&] {
+             t->icode.clear();
+             t->iname = "COFFEE";
+             t->qty = t->pending.qty = 1e10;
+             auto m = t->add();
+             return m ? std::optional(TouchFigureRefused{*m, TouchBox::Qty}) : std::nullopt;
+         },
+         "Qty is too large (above 1,00,00,00,000) !!", TouchBox::Qty},
+        {"cell quantity below 0", [&] { return t->UpdateSLD(id, -1, 100); },
+         "Qty must be more than 0 !!", TouchBox::Qty},
+        {"cell rate too large", [&] { return t->UpdateSLD(id, 1, 1e10); },
+         "Rate is too large (above 1,00,00,00,000) !!", TouchBox::Rate},
+        {"cell total too large", [&] { return t->UpdateSLD(id, 1e6, 1e8); },
+         "Total is too large !!", TouchBox::Qty},
+        {"discount above 100 %",
+         [&] {
+             t->discRate = 150;
+             t->RecalcTouchBill();
+             auto f = t->billFigureRefusal();
+             t->discRate = 0;
+             return f;
+         },
+         "Discount % must be from 0 to 100 % !!", TouchBox::DiscRate},
+        {"discount amount above the sub total",
+         [&] {
+             t->discAmt = 500;
+             auto f = t->discountAmountLeft();
+             EXPECT_DOUBLE_EQ(t->discRate, 0);
+             return f;
+         },
+         "Discount % must be from 0 to 100 % !!", TouchBox::DiscAmt},
+        {"cash not a number at the save",
+         [&] {
+             pay(*t, inf);
+             const TouchSaveOutcome o = t->save(ctx());
+             pay(*t, 0);
+             return o.refusal ? std::optional(TouchFigureRefused{*o.refusal, o.figureBox})
+                              : std::nullopt;
+         },
+         "Cash is not a number !!", TouchBox::Cash},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<TouchFigureRefused> f = c.run();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message.text, c.told);
+        EXPECT_EQ(f->box, c.box);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(t->totalBill, total);
+    }
 }
 
 TEST_F(TouchBill, TenderComparedInPaise) {
