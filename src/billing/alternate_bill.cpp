@@ -567,18 +567,6 @@ std::optional<AltFigureRefused> refusedFigure(FigureKind kind, double value, con
     return std::nullopt;
 }
 
-// The figures the bill's totals are worked out from.
-std::optional<AltFigureRefused> totalsFigureRefusal(const AltHeader& h) {
-    for (auto r : {refusedFigure(FigureKind::DiscountPercent, h.discRate,
-                                 QStringLiteral("Discount @"), AltBox::DiscRate),
-                   refusedFigure(FigureKind::Amount, h.addCharge, QStringLiteral("Add Amt"),
-                                 AltBox::AddCharge),
-                   refusedFigure(FigureKind::Amount, h.returnAmt, QStringLiteral("Sale Ret. Amt"),
-                                 AltBox::None)})
-        if (r) return r;
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<AltFigureRefused> AlternateBillModel::lineFigureRefusal() const {
@@ -599,12 +587,16 @@ std::optional<AltFigureRefused> AlternateBillModel::lineFigureRefusal() const {
 }
 
 std::optional<AltFigureRefused> AlternateBillModel::billFigureRefusal(bool tender) const {
-    if (auto r = totalsFigureRefusal(header)) return r;
-    if (!tender) return std::nullopt;
     const AltHeader& h = header;
     const auto amount = [](double v, const char* caption, AltBox box) {
         return refusedFigure(FigureKind::Amount, v, QLatin1String(caption), box);
     };
+    for (auto r : {refusedFigure(FigureKind::DiscountPercent, h.discRate,
+                                 QStringLiteral("Discount @"), AltBox::DiscRate),
+                   amount(h.addCharge, "Add Amt", AltBox::AddCharge),
+                   amount(h.returnAmt, "Sale Ret. Amt", AltBox::None)})
+        if (r) return r;
+    if (!tender) return std::nullopt;
     for (auto r : {amount(h.cash, "Cash in Hand", AltBox::Cash),
                    amount(h.card, "Cards", AltBox::Card),
                    amount(h.cheque, "Cheque / DD", AltBox::Cheque),
@@ -672,10 +664,9 @@ AltAdd AlternateBillModel::add() {
         out.focus = AltBox::Qty;
         return out;
     }
-    // Every figure of the line, and the bill discount its net rate takes.
-    for (auto f : {lineFigureRefusal(),
-                   refusedFigure(FigureKind::DiscountPercent, header.discRate,
-                                 QStringLiteral("Discount @"), AltBox::DiscRate)})
+    // Every figure of the line, and those of the bill its net rate and the
+    // totals are worked out from.
+    for (auto f : {lineFigureRefusal(), billFigureRefusal(false)})
         if (f) {
             out.refusal = f->message;
             out.focus = f->box;
@@ -949,7 +940,7 @@ QList<TaxLineIn> AlternateBillModel::taxLines(const LinesGrid& g) const {
 
 void AlternateBillModel::calcBillTotals() {
     // A figure no shop means is refused where it is shown; the totals stay.
-    if (totalsFigureRefusal(header)) return;
+    if (billFigureRefusal(false)) return;
     TaxBillIn bill;
     bill.discRate = header.discRate;
     bill.addCharge = header.addCharge;

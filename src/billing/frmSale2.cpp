@@ -299,8 +299,9 @@ void frmSale2::build() {
     txtByCreditNoteno = NamedCombo(Frame7, "txtByCreditNoteno", true, this);
     txtBamt = ShownOnlyBox(Frame7, "txtBamt");
     txtAdvance = new NumberBox(Frame7, "txtAdvance", NumberKind{}, this);
-    txtCashAmt = new NumberBox(Frame7, "txtCashAmt", NumberKind{}, this);
-    txtCreditAmt = new NumberBox(Frame7, "txtCreditAmt", NumberKind{}, this);
+    // What the other tenders leave of the bill: it may fall below 0.
+    txtCashAmt = new NumberBox(Frame7, "txtCashAmt", NumberKind{true, false}, this);
+    txtCreditAmt = new NumberBox(Frame7, "txtCreditAmt", NumberKind{true, false}, this);
 
     // Buttons.
     cmdnew = NamedButton(this, QStringLiteral("&Save F5"), "cmdnew");

@@ -808,16 +808,15 @@ AddOutcome SaleBillModel::add() {
     const double rate = line.rate;
     double r = rate - rate * line.disc * 0.01;
     const double netSRate = r - r * header.discRate * 0.01;
-    // 6. Quantity, then every figure of the line and the bill discount it uses.
+    // 6. Quantity, then every figure of the line and those of the bill its net
+    // rate and totals are worked out from.
     const double qtyBox = line.qty, freeBox = line.free;
     if (qtyBox + freeBox <= 0) {
         out.refusal = BillMessage{QStringLiteral("Invalid Qty !!"), BillMessage::Critical};
         out.focus = BillBox::Qty;
         return out;
     }
-    for (auto f : {lineFigureRefusal(),
-                   refusedFigure(FigureKind::DiscountPercent, header.discRate,
-                                 QStringLiteral("Discount @"), BillBox::DiscRate)})
+    for (auto f : {lineFigureRefusal(), billFigureRefusal(false)})
         if (f) {
             out.refusal = f->message;
             out.focus = f->box;
