@@ -282,12 +282,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
 
     // Voucher cap: a voucher above the bill pays the bill.
     const double bamt = val(h.billAmt);
-    double voucher = h.voucher;
-    QString techDiscount = in.techDiscount;
-    if (bamt < voucher) {
-        voucher = bamt;
-        techDiscount = h.billAmt;
-    }
+    double voucher = h.voucher, techDiscount = in.techDiscount;
+    if (bamt < voucher) voucher = techDiscount = bamt;
     // Tender, in paise.
     if (!TenderMatches(bamt, {h.cash, h.credit, h.cheque, h.card, voucher}))
         return refuse(critical(QStringLiteral("Please Check , Invalid Recived Amount !!")),
@@ -412,7 +408,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("CARDAMT"), h.card},
                            {QStringLiteral("CHQAMT"), h.cheque},
                            {QStringLiteral("CREDTAMT"), h.credit},
-                           {QStringLiteral("TECHDISC"), val(techDiscount)},
+                           {QStringLiteral("TECHDISC"), techDiscount},
                            {QStringLiteral("TECHID"), techId},
                            {QStringLiteral("WID"), in.walletId},
                            {QStringLiteral("VDISC"), voucher},
@@ -547,7 +543,7 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     out.input.singleCoupon = text(25).compare(QLatin1String("Single"), Qt::CaseInsensitive) == 0;
     out.input.wallet = !out.input.singleCoupon;
     out.input.techTrId = text(26);
-    out.input.techDiscount = number(27);
+    out.input.techDiscount = NullVal(r[27]);
     out.input.walletId = text(28);
     out.billAmt = NullVal(r[29]);
     out.input.redemptionData = text(30);

@@ -21,7 +21,8 @@ struct AltSaveInput {
     bool singleCoupon = false;                      // "Single Quopn" chosen
     bool wallet = false;                            // "Quopn wallet" chosen
     CouponService* coupons = nullptr;               // told "success" for a new wallet bill
-    QString techTrId, techDiscount, walletId, redemptionData;
+    QString techTrId, walletId, redemptionData;
+    double techDiscount = 0;  // the coupon service's discount, as its box reads it
     // The print staging file (StagingConnection()), emptied by every save;
     // without one nothing is staged.
     Db staging;

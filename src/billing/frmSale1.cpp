@@ -610,8 +610,8 @@ void frmSale1::cmdRefresh_Click() {
 }
 
 void frmSale1::clearPaymentExtras() {
-    for (QLineEdit* e : {txtTECHTRID, txtTECHDiscount, Walletid, txtUserCodesingle,
-                         txtQuopnCodeSingle})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{txtTECHTRID, txtTECHDiscount, Walletid,
+                                                          txtUserCodesingle, txtQuopnCodeSingle})
         e->clear();
     RedemptionData.clear();
     QuopnGrid->clearContents();
@@ -711,7 +711,7 @@ bool frmSale1::saveBill() {
     in.wallet = OpQupan->isChecked();
     in.coupons = coupon_.get();
     in.techTrId = txtTECHTRID->text();
-    in.techDiscount = txtTECHDiscount->text();
+    in.techDiscount = txtTECHDiscount->number();
     in.walletId = Walletid->text();
     in.redemptionData = RedemptionData;
     SaveContext ctx;
@@ -862,7 +862,7 @@ void frmSale1::ReadSaleBill() {
         Option2->setChecked(in.voucherKind == VoucherKind::Quopn);
         Option3->setChecked(in.voucherKind == VoucherKind::Non);
         Option4->setChecked(in.voucherKind == VoucherKind::MyQuopns);
-        txtTECHDiscount->setText(in.techDiscount);
+        txtTECHDiscount->setText(FigureText(in.techDiscount));
         txtTECHTRID->setText(in.techTrId);
         Walletid->setText(in.walletId);
         RedemptionData = in.redemptionData;

@@ -97,7 +97,8 @@ public:
     // The coupon frame (frmSale1_coupons.cpp).
     QFrame *FTECHCorvel, *Frame6, *Frame7, *Frame8;
     QRadioButton *OpSingle, *OpQupan;
-    QLineEdit *txtUserCodesingle, *txtQuopnCodeSingle, *Walletid, *txtTECHDiscount, *txtTECHTRID;
+    QLineEdit *txtUserCodesingle, *txtQuopnCodeSingle, *Walletid, *txtTECHTRID;
+    NumberBox* txtTECHDiscount;
     QPushButton *Command4, *Command5, *Command6, *Command3;
     QPlainTextEdit *txtResponse, *txtResponse1;
     QTableWidget* QuopnGrid;

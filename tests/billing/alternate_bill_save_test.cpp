@@ -630,7 +630,7 @@ TEST_F(AltSave, AWalletBillIsConfirmedAfterTheChecksAndCancelledOnFailure) {
     in.wallet = true;
     in.coupons = &svc;
     in.techTrId = "TX00000001";
-    in.techDiscount = "45.5";
+    in.techDiscount = 45.5;
     const QStringList before = snapshot();
 
     // A tender refusal posts nothing.
@@ -722,7 +722,7 @@ TEST_F(AltSave, LongCouponTextsAreCutToTheirColumns) {
     in.wallet = true;
     in.coupons = &svc;
     in.techTrId = QString(300, 'T');
-    in.techDiscount = "10";
+    in.techDiscount = 10;
     in.redemptionData = QString(300, 'R');
     const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
