@@ -574,14 +574,14 @@ std::optional<AltFigureRefused> AlternateBillModel::lineFigureRefusal() const {
     // takes them back by a quantity that is not below 0 (with the free
     // quantity, above 0: "Invalid Qty !!").
     const FigureKind qtyKind = header.returnMode ? FigureKind::Quantity : FigureKind::SaleQuantity;
-    for (auto r : {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), AltBox::Qty),
-                   refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"),
-                                 AltBox::Free),
-                   refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), AltBox::Rate),
-                   refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Disc"),
-                                 AltBox::Disc),
-                   refusedFigure(FigureKind::Amount, line.qty * line.rate, QStringLiteral("Total"),
-                                 AltBox::Qty)})
+    for (auto r :
+         {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), AltBox::Qty),
+          refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"), AltBox::Free),
+          refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), AltBox::Rate),
+          refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Disc"),
+                        AltBox::Disc),
+          refusedFigure(FigureKind::Amount, line.qty * line.rate, QStringLiteral("Total"),
+                        AltBox::Qty)})
         if (r) return r;
     return std::nullopt;
 }
@@ -597,14 +597,14 @@ std::optional<AltFigureRefused> AlternateBillModel::billFigureRefusal(bool tende
                    amount(h.returnAmt, "Sale Ret. Amt", AltBox::None)})
         if (r) return r;
     if (!tender) return std::nullopt;
-    for (auto r : {amount(h.cash, "Cash in Hand", AltBox::Cash),
-                   amount(h.card, "Cards", AltBox::Card),
-                   amount(h.cheque, "Cheque / DD", AltBox::Cheque),
-                   amount(h.credit, "On Credit", AltBox::Credit),
-                   amount(h.voucher, "Vouchers", AltBox::Voucher),
-                   amount(h.discRs, "Discount Rs", AltBox::DiscRs),
-                   amount(h.received, "Rec Amt", AltBox::Received),
-                   amount(h.drAmt, "Received amt", AltBox::DrAmt)})
+    for (auto r :
+         {amount(h.cash, "Cash in Hand", AltBox::Cash), amount(h.card, "Cards", AltBox::Card),
+          amount(h.cheque, "Cheque / DD", AltBox::Cheque),
+          amount(h.credit, "On Credit", AltBox::Credit),
+          amount(h.voucher, "Vouchers", AltBox::Voucher),
+          amount(h.discRs, "Discount Rs", AltBox::DiscRs),
+          amount(h.received, "Rec Amt", AltBox::Received),
+          amount(h.drAmt, "Received amt", AltBox::DrAmt)})
         if (r) return r;
     return std::nullopt;
 }
@@ -706,12 +706,12 @@ AltAdd AlternateBillModel::add() {
         const double q = val(row[ColQty]) + qty;
         const double free = isSale ? line.free : val(row[ColFree]) + line.free;
         // A merge must not carry the line past what a shop can mean either.
-        for (auto f : {refusedFigure(isSale ? FigureKind::SaleQuantity : FigureKind::Quantity, q,
-                                     QStringLiteral("Qty"), AltBox::Qty),
-                       refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"),
-                                     AltBox::Free),
-                       refusedFigure(FigureKind::Amount, q * val(row[ColRate]),
-                                     QStringLiteral("Total"), AltBox::Qty)})
+        for (auto f :
+             {refusedFigure(isSale ? FigureKind::SaleQuantity : FigureKind::Quantity, q,
+                            QStringLiteral("Qty"), AltBox::Qty),
+              refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"), AltBox::Free),
+              refusedFigure(FigureKind::Amount, q * val(row[ColRate]), QStringLiteral("Total"),
+                            AltBox::Qty)})
             if (f) {
                 out.refusal = f->message;
                 out.focus = f->box;

@@ -156,12 +156,29 @@ struct AltHeader {
     QString drMode = QStringLiteral("Cash");
 };
 
+// The boxes a refusal puts the cursor back in; the bill's own from DiscRate on.
 enum class AltBox {
-    None, Date, ICode, IName, Qty, Free, Rate, Disc, Tax, BatchList,
-    // The bill's boxes.
-    DiscRate, AddCharge, Cash, Card, Cheque, Credit, Voucher, DiscRs, Received, DrAmt
+    None,
+    Date,
+    ICode,
+    IName,
+    Qty,
+    Free,
+    Rate,
+    Disc,
+    Tax,
+    BatchList,
+    DiscRate,
+    AddCharge,
+    Cash,
+    Card,
+    Cheque,
+    Credit,
+    Voucher,
+    DiscRs,
+    Received,
+    DrAmt
 };
-
 
 struct AltMessage {
     enum Icon { Plain, Information, Critical };
@@ -273,7 +290,6 @@ public:
     void calcReturnTotals();
     // The pick of a loyalty offer: the row's ID and EARNPOINT.
     void pickOffer(const QString& id, const QString& earnPoint);
-
 
     // The payment panel (alternate_payment.cpp).
     ShopCustomer customer;

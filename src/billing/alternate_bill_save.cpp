@@ -363,8 +363,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             if (walletBill) {
                 WriteVoucher(db, uow, QStringLiteral("Quopn"), QStringLiteral("Quopn"), h.dateText,
                              fitted(in.techTrId, {"VOUCHERS", "VOUCHERNO"}), billNo,
-                             PlainNumber(voucher),
-                             billNo.right(8), m.computer());
+                             PlainNumber(voucher), billNo.right(8), m.computer());
                 db.exec(QStringLiteral("DELETE FROM QPN WHERE BILLNO = ?"), {billNo});
                 for (const Coupon& c : m.coupons)
                     if (c.amount > 0)
@@ -412,8 +411,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("TECHID"), techId},
                            {QStringLiteral("WID"), in.walletId},
                            {QStringLiteral("VDISC"), voucher},
-                           {QStringLiteral("QTYPE"), in.singleCoupon ? QStringLiteral("Single")
-                                                                     : QStringLiteral("Quopn")},
+                           {QStringLiteral("QTYPE"),
+                            in.singleCoupon ? QStringLiteral("Single") : QStringLiteral("Quopn")},
                            {QStringLiteral("DRCR"), h.returnAmt},
                            {QStringLiteral("LoyaltyID"), loyaltyId},
                            {QStringLiteral("POINTCR"), points.earned},

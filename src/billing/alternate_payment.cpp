@@ -206,7 +206,8 @@ std::optional<AltMessage> TakePaperVoucher(const Db& db, const QString& computer
             refusal = voucherRefusal(QStringLiteral("iNVALID vOUCHER aMOUNT !!"));
             return;
         }
-        if (auto m = FigureRefusal(FigureKind::Amount, *e.amount, QStringLiteral("Voucher Amount"))) {
+        if (auto m =
+                FigureRefusal(FigureKind::Amount, *e.amount, QStringLiteral("Voucher Amount"))) {
             refusal = voucherRefusal(*m);
             return;
         }
@@ -215,8 +216,8 @@ std::optional<AltMessage> TakePaperVoucher(const Db& db, const QString& computer
         db.exec(QStringLiteral("INSERT INTO VOUCHERS (VOUCHERNAME, VOUCHERTYPE, VDATE, VOUCHERNO, "
                                "BILLNO, VOUCHERAMT, TRID, ComputerName) VALUES (?, ?, ?, ?, ?, ?, "
                                "?, ?)"),
-                {kSodexoVouchers, kSodexoVouchers, e.dateText, code, bill,
-                 *e.amount, bill.right(8), computer});
+                {kSodexoVouchers, kSodexoVouchers, e.dateText, code, bill, *e.amount, bill.right(8),
+                 computer});
     });
     return refusal;
 }
@@ -246,8 +247,8 @@ bool AlternateBillModel::tender(const QDate& today) {
 }
 
 void AlternateBillModel::balanceCash() {
-    header.cash = val(header.billAmt) -
-                  (header.card + header.voucher + header.cheque + header.credit);
+    header.cash =
+        val(header.billAmt) - (header.card + header.voucher + header.cheque + header.credit);
 }
 
 void AlternateBillModel::discountRsToRate() {

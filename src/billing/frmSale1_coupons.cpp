@@ -163,8 +163,8 @@ void frmSale1::layOutCoupons(QWidget* pay) {
 void frmSale1::showCouponFrame() {
     if (model_->header.entryMode != QLatin1String("EDIT")) {
         fSodexoVoucher->hide();
-        for (QLineEdit* e : std::initializer_list<QLineEdit*>{txtTECHDiscount, Walletid,
-                                                              txtTECHTRID, txtVoucher})
+        for (QLineEdit* e :
+             std::initializer_list<QLineEdit*>{txtTECHDiscount, Walletid, txtTECHTRID, txtVoucher})
             e->clear();
         resetCouponGrid(QuopnGrid);
     }
@@ -284,9 +284,9 @@ void frmSale1::Command5_Click() {
 
 void frmSale1::Command6_Click() {
     TechVoucher(QStringLiteral("cancel"));
-    for (QLineEdit* e : std::initializer_list<QLineEdit*>{txtTECHDiscount, Walletid, txtTECHTRID,
-                                                          txtVoucher, txtUserCodesingle,
-                                                          txtQuopnCodeSingle})
+    for (QLineEdit* e :
+         std::initializer_list<QLineEdit*>{txtTECHDiscount, Walletid, txtTECHTRID, txtVoucher,
+                                           txtUserCodesingle, txtQuopnCodeSingle})
         e->clear();
     // The withdrawn transaction's data must not be kept with the bill.
     RedemptionData.clear();

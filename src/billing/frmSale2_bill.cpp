@@ -492,9 +492,9 @@ void frmSale2::choosePayment(const QString& kind, bool setParty) {
 }
 
 void frmSale2::cashRemainder() {
-    txtCashAmt->setText(PlainNumber(CashRemainder(shown(txtBamt), txtAdvance->number(),
-                                                  txtCardAmt->number(), txtCreditAmt->number(),
-                                                  txtVoucher->number())));
+    txtCashAmt->setText(
+        PlainNumber(CashRemainder(shown(txtBamt), txtAdvance->number(), txtCardAmt->number(),
+                                  txtCreditAmt->number(), txtVoucher->number())));
 }
 
 void frmSale2::toggleCreditNotes() {
@@ -1115,7 +1115,8 @@ void frmSale2::onBillFocusOut(QObject* w) {
         if (ListofCustomer->hasFocus()) return;
         leaveParty(true);
     } else if (w == txtRecAmt) {
-        ShowChange(PlainNumber(ChangeDue(shown(txtBamt), txtAdvance->number(), txtRecAmt->number())));
+        ShowChange(
+            PlainNumber(ChangeDue(shown(txtBamt), txtAdvance->number(), txtRecAmt->number())));
     } else if (w == txtCardAmt) {
         cashRemainder();
     } else if (w == txtDiscRs) {

@@ -422,7 +422,8 @@ void frmTuch::layOut() {
         model_->iname = txtIName->text();
         // An empty quantity box adds the piece the pad holds.
         model_->qty.reset();
-        if (!txtQty->text().trimmed().isEmpty()) model_->qty = model_->pending.qty = txtQty->number();
+        if (!txtQty->text().trimmed().isEmpty())
+            model_->qty = model_->pending.qty = txtQty->number();
         if (auto m = model_->add()) {
             tell(*m);
             if (Frame5->isVisible()) txtQty->setFocus();

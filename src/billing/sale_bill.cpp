@@ -706,8 +706,8 @@ void SaleBillModel::clearItemLine() {
     for (QString* box : {&line.icode, &line.iname, &line.remark, &line.bhno, &line.extra, &line.id,
                          &line.colour, &line.size, &line.exp, &line.mfg, &line.style})
         box->clear();
-    for (double* box : {&line.qty, &line.rate, &line.free, &line.disc, &line.total, &line.icomm,
-                        &line.scomm})
+    for (double* box :
+         {&line.qty, &line.rate, &line.free, &line.disc, &line.total, &line.icomm, &line.scomm})
         *box = 0;
     // An abandoned edit ends here, so the next Add does not rewrite the held line.
     lineMode = QStringLiteral("New");
@@ -731,18 +731,18 @@ std::optional<FigureRefused> SaleBillModel::lineFigureRefusal() const {
     const FigureKind qtyKind = header.returnMode ? FigureKind::Quantity : FigureKind::SaleQuantity;
     const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
     const double total = editing ? line.total : line.qty * line.rate;
-    for (auto r : {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), BillBox::Qty),
-                   refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"),
-                                 BillBox::Free),
-                   refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), BillBox::Rate),
-                   refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Dis%"),
-                                 BillBox::Disc),
-                   refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"),
-                                 editing ? BillBox::Total : BillBox::Qty),
-                   refusedFigure(FigureKind::Amount, line.icomm, QStringLiteral("Commission(%)"),
-                                 BillBox::IComm),
-                   refusedFigure(FigureKind::Amount, line.scomm, QStringLiteral("Commission(Rs)"),
-                                 BillBox::SComm)})
+    for (auto r :
+         {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), BillBox::Qty),
+          refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"), BillBox::Free),
+          refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), BillBox::Rate),
+          refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Dis%"),
+                        BillBox::Disc),
+          refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"),
+                        editing ? BillBox::Total : BillBox::Qty),
+          refusedFigure(FigureKind::Amount, line.icomm, QStringLiteral("Commission(%)"),
+                        BillBox::IComm),
+          refusedFigure(FigureKind::Amount, line.scomm, QStringLiteral("Commission(Rs)"),
+                        BillBox::SComm)})
         if (r) return r;
     return std::nullopt;
 }
@@ -851,13 +851,11 @@ AddOutcome SaleBillModel::add() {
     const double total = editing ? line.total : rate * q;
     // A merge must not carry the line past what a shop can mean either.
     if (target && !editing)
-        for (auto f : {refusedFigure(header.returnMode ? FigureKind::Quantity
-                                                       : FigureKind::SaleQuantity,
-                                     q, QStringLiteral("Qty"), BillBox::Qty),
-                       refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"),
-                                     BillBox::Free),
-                       refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"),
-                                     BillBox::Qty)})
+        for (auto f :
+             {refusedFigure(header.returnMode ? FigureKind::Quantity : FigureKind::SaleQuantity, q,
+                            QStringLiteral("Qty"), BillBox::Qty),
+              refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"), BillBox::Free),
+              refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"), BillBox::Qty)})
             if (f) {
                 out.refusal = f->message;
                 out.focus = f->box;

@@ -103,7 +103,6 @@ struct BillHeader {
     double drAmt = 0;
 };
 
-
 // The entry line of the sale documents (sales/sale_line_entry.h): boxes as
 // text, and the values held for the line.
 struct EntryLine {
@@ -152,10 +151,31 @@ QStringList BatchListHeadings();
 extern const QString kBatchRowColumns;
 BatchRow ReadBatchRow(const QVariantList& r);
 
+// The boxes a refusal puts the cursor back in; the bill's own from DiscRate on.
 enum class BillBox {
-    None, Date, ICode, IName, Qty, Free, Rate, Disc, Total, IComm, SComm, Remark, BatchList,
-    // The bill's boxes.
-    DiscRate, AddCharge, Advance, ReturnAmt, Cash, Card, Credit, Wallet, Received, DrAmt
+    None,
+    Date,
+    ICode,
+    IName,
+    Qty,
+    Free,
+    Rate,
+    Disc,
+    Total,
+    IComm,
+    SComm,
+    Remark,
+    BatchList,
+    DiscRate,
+    AddCharge,
+    Advance,
+    ReturnAmt,
+    Cash,
+    Card,
+    Credit,
+    Wallet,
+    Received,
+    DrAmt
 };
 
 struct BillMessage {
@@ -212,7 +232,8 @@ struct SaveOutcome {
     bool saved = false;
     std::optional<BillMessage> refusal;
     SaveFocus focus = SaveFocus::None;
-    BillBox figureBox = BillBox::None;  // the box of a refused figure (SaveFocus::Figure)
+    // The box of a refused figure (SaveFocus::Figure).
+    BillBox figureBox = BillBox::None;
     bool totalsChanged = false;  // the recomputed totals differ from those shown
     QString savedNo;             // the number the bill was saved under
     bool renumbered = false;     // another workstation had taken the shown number

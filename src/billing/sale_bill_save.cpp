@@ -135,8 +135,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     }
     // 6. Wallet against the points.
     const int loyaltyId = int(val(h.loyaltyId));
-    if (const QString w = WalletRefusal(db_, mobile, h.wallet, loyaltyId,
-                                        recalled ? shown : QString(), series);
+    if (const QString w =
+            WalletRefusal(db_, mobile, h.wallet, loyaltyId, recalled ? shown : QString(), series);
         !w.isEmpty())
         return refuse(w, BillMessage::Critical, SaveFocus::Wallet);
     // A saved bill is changed only where the installation allows it.

@@ -505,9 +505,9 @@ std::optional<TouchMessage> TouchBillModel::closeRefusal() const {
 // --- Totals ------------------------------------------------------------------------
 
 std::optional<TouchFigureRefused> TouchBillModel::billFigureRefusal(bool tender) const {
-    for (auto r : {refusedFigure(FigureKind::DiscountPercent, discRate, "Discount %",
-                                 TouchBox::DiscRate),
-                   refusedFigure(FigureKind::Amount, addCharge, "Add Amt", TouchBox::AddCharge)})
+    for (auto r :
+         {refusedFigure(FigureKind::DiscountPercent, discRate, "Discount %", TouchBox::DiscRate),
+          refusedFigure(FigureKind::Amount, addCharge, "Add Amt", TouchBox::AddCharge)})
         if (r) return r;
     if (!tender) return std::nullopt;
     for (auto r : {refusedFigure(FigureKind::Amount, cash, "Cash", TouchBox::Cash),
@@ -583,8 +583,8 @@ std::optional<TouchFigureRefused> TouchBillModel::discountAmountLeft() {
     const double sub = val(subTotal), d = discAmt;
     if (sub > 0 && d > 0 && sub - lineDiscTotal != 0) {
         const double pct = d * 100 / (sub - lineDiscTotal);
-        if (auto f = refusedFigure(FigureKind::DiscountPercent, pct, "Discount %",
-                                   TouchBox::DiscAmt))
+        if (auto f =
+                refusedFigure(FigureKind::DiscountPercent, pct, "Discount %", TouchBox::DiscAmt))
             return f;
         discRate = pct;
     }
@@ -600,8 +600,7 @@ void TouchBillModel::ShowTenderBalance() {
 
 std::optional<TouchMessage> TouchBillModel::tenderRefusal() const {
     const double sum = cash + card1 + card2 + card3;
-    if (TenderMatches(val(totalBill), {cash, card1, card2, card3}))
-        return std::nullopt;
+    if (TenderMatches(val(totalBill), {cash, card1, card2, card3})) return std::nullopt;
     return TouchMessage{QStringLiteral("Received  amount not match with bill amount ") +
                             QChar('\n') + QStringLiteral("BILL AMT  : ") + totalBill + QChar('\n') +
                             QStringLiteral("RECEIVED AMT : ") + PlainNumber(sum),
@@ -677,8 +676,8 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                     "CREDTAMT, Remark, ChangeNo) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
                     "?, ?, 'Cash', ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, '', 0)"),
                 {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, t.taxAmt, t.sgst,
-                 t.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt,
-                 bamt - recAmt, discRate, cardTid1, cardTid2, sr, c.mobile.trimmed(),
+                 t.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
+                 discRate, cardTid1, cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,
                  c.roadNo + QStringLiteral("-") + c.area, PlainNumber(t.roundOff), c.salesman,

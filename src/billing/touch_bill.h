@@ -84,7 +84,19 @@ struct TouchMessage {
 };
 
 // The boxes whose figures the bill checks.
-enum class TouchBox { None, Qty, Rate, DiscRate, DiscAmt, AddCharge, Cash, Card1, Card2, Card3, RecAmt };
+enum class TouchBox {
+    None,
+    Qty,
+    Rate,
+    DiscRate,
+    DiscAmt,
+    AddCharge,
+    Cash,
+    Card1,
+    Card2,
+    Card3,
+    RecAmt
+};
 
 // A figure no shop means, with the box it came from.
 struct TouchFigureRefused {

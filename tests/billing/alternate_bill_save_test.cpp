@@ -49,8 +49,8 @@ struct AltSave : BillingFixture {
         x->header.billingRate = QStringLiteral("SRate");
         return x;
     }
-    static void addLine(AlternateBillModel& x, const QString& code, const QString& bhno,
-                        double qty, double rate, const QString& taxCode = "G0") {
+    static void addLine(AlternateBillModel& x, const QString& code, const QString& bhno, double qty,
+                        double rate, const QString& taxCode = "G0") {
         x.line.icode = code;
         x.line.bhno = bhno;
         x.line.qty = qty;

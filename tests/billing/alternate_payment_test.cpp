@@ -262,13 +262,13 @@ TEST_F(AltPay, PaperVoucherRefusalsAndRows) {
         std::optional<double> amount;  // nothing: the amount box is empty
         QString message;
     };
-    for (const Case& c :
-         {Case{0, "V1", 250, "iNVALID aMOUNT !!"},
-          Case{900, " ", 250, "iNVALID vOUCHER !!  allredy exist"},
-          Case{900, "old-1", 250, "iNVALID Or eXIST vOUCHER !! "},
-          Case{900, "V1", std::nullopt, "iNVALID vOUCHER aMOUNT !!"},
-          Case{900, "V1", 1e13, "Voucher Amount is too large !!"},
-          Case{900, "V1", std::numeric_limits<double>::quiet_NaN(), "Voucher Amount is not a number !!"}}) {
+    for (const Case& c : {Case{0, "V1", 250, "iNVALID aMOUNT !!"},
+                          Case{900, " ", 250, "iNVALID vOUCHER !!  allredy exist"},
+                          Case{900, "old-1", 250, "iNVALID Or eXIST vOUCHER !! "},
+                          Case{900, "V1", std::nullopt, "iNVALID vOUCHER aMOUNT !!"},
+                          Case{900, "V1", 1e13, "Voucher Amount is too large !!"},
+                          Case{900, "V1", std::numeric_limits<double>::quiet_NaN(),
+                               "Voucher Amount is not a number !!"}}) {
         e.billAmt = c.bill;
         e.code = c.code;
         e.amount = c.amount;

@@ -148,8 +148,7 @@ TEST_F(SaleLines, StockCheckCountsOtherCountersOnceAndTheLineItself) {
 TEST_F(SaleLines, SerialsRemovalsAndAbandonedEdit) {
     item("A1", "SHIRT", "", 100);
     batch("A1", "B1", "L1", 100);
-    for (double rate : {10, 20, 30})
-        ASSERT_TRUE(addLine(*m, "A1", 1, rate, "B1").written);
+    for (double rate : {10, 20, 30}) ASSERT_TRUE(addLine(*m, "A1", 1, rate, "B1").written);
     const QList<WorkLine> listed = m->lines("S");
     ASSERT_EQ(listed.size(), 3);
     EXPECT_EQ(listed[0].srno, 3);  // newest first
