@@ -4,6 +4,8 @@
 
 #include "billing/alternate_payment.h"
 #include "common/dates.h"
+#include "common/entry_values.h"
+#include "common/figure_limits.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
@@ -95,7 +97,7 @@ SaleSettings ReadSaleSettings(const Db& mainDb, const QString& instDir) {
     s.api[3] = p.API4;
     s.dayEnd = p.DayEnd;
     s.cLimit = LeadingNumber(p.CLimit);
-    s.addCharge = num(LeadingNumber(p.AddCharge));
+    s.addCharge = LeadingNumber(p.AddCharge);
     s.sPrefix = p.sPrefix;
     s.iCodeLength = n(p.ICodeLenth);
     s.weightLength = n(p.WeightLenth);
@@ -248,14 +250,15 @@ void AlternateBillModel::refresh(const Db& mainDb, const QString& userName, cons
     header.billAmt.clear();
     header.subTotal.clear();
     header.taxAmt.clear();
-    header.discRate.clear();
+    header.discRate = 0;
     header.discAmt.clear();
     header.acName = QStringLiteral("COUNTER SALE");
     header.acNo = QStringLiteral("CSALE");
     // The payment panel starts empty on the next bill.
-    for (QString* t : {&header.cash, &header.card, &header.cheque, &header.credit, &header.voucher,
-                       &header.discRs, &header.received, &header.refund, &header.creditNote,
-                       &header.drAmt, &header.returnAmt, &header.mobile, &header.loyaltyId})
+    for (double* v : {&header.cash, &header.card, &header.cheque, &header.credit, &header.voucher,
+                      &header.discRs, &header.received, &header.drAmt, &header.returnAmt})
+        *v = 0;
+    for (QString* t : {&header.refund, &header.creditNote, &header.mobile, &header.loyaltyId})
         t->clear();
     customer = ShopCustomer{};
     pointsCaption.clear();
@@ -307,7 +310,8 @@ std::optional<SaleOrderImportRequest> AlternateBillModel::importRequest(
 // --- Line boxes and look-ups ------------------------------------------------------
 
 void AlternateBillModel::clearLineBoxes() {
-    const QString tax = line.tax, nRate = line.nRate, pnRate = line.pnRate;
+    const QString tax = line.tax;
+    const double nRate = line.nRate, pnRate = line.pnRate;
     line = AltLine{};
     line.tax = tax;
     line.nRate = nRate;
@@ -321,8 +325,8 @@ void AlternateBillModel::clearLineBoxes() {
 }
 
 void AlternateBillModel::takeBatch(const BatchPick& b, bool datesOnlyValid) {
-    line.pnRate = num(b.nRate);
-    line.mrp = num(b.mrp);
+    line.pnRate = b.nRate;
+    line.mrp = b.mrp;
     lineLotNo = b.lotNo;
     lineSize = b.size;
     lineColour = b.colour;
@@ -333,15 +337,15 @@ void AlternateBillModel::takeBatch(const BatchPick& b, bool datesOnlyValid) {
 void AlternateBillModel::rateByText(const BatchPick& b, bool firstInStock) {
     const QString t = header.billingRate.trimmed();
     if (t == QLatin1String("MRP"))
-        line.rate = num(b.mrp);
+        line.rate = b.mrp;
     else if (t == QLatin1String("SRate"))
-        line.rate = num(b.sRate);
+        line.rate = b.sRate;
     else if (t == QLatin1String("NRate"))
-        line.rate = num(b.nRate);
+        line.rate = b.nRate;
     else if (t == QLatin1String("PRate"))
-        line.rate = num(b.pRate);
+        line.rate = b.pRate;
     else if (t == (firstInStock ? QLatin1String("User Define") : QLatin1String("SRate2")))
-        line.rate = num(LeadingNumber(b.size));
+        line.rate = LeadingNumber(b.size);  // the batch's size column holds this rate
 }
 
 AltLookup AlternateBillModel::leaveCode() {
@@ -359,10 +363,12 @@ AltLookup AlternateBillModel::leaveCode() {
         }
         line.iname = r->iname;
         line.tax = r->tax;
-        line.rate = num(r->srate);
-        line.qty = r->qty;
+        line.rate = r->srate;
+        // The weight field as the scale printed it; one that is no number
+        // gives no quantity, which the add refuses.
+        line.qty = ParseNumberEntry(r->qty).value_or(0);
         line.icode = r->icode;
-        line.total = num(val(line.qty) * val(line.rate));
+        line.total = line.qty * line.rate;
         out.runAdd = true;
         return out;
     }
@@ -420,10 +426,10 @@ AltLookup AlternateBillModel::resolveLotNo() {
     line.bhno = b.bhno;
     takeBatch(b, true);
     rateByText(b, false);
-    if (val(line.rate) == 0) line.rate = num(b.itemRate);
-    if (lineMode.toUpper() == QLatin1String("NEW")) line.qty = QStringLiteral("1");
+    if (line.rate == 0) line.rate = b.itemRate;
+    if (lineMode.toUpper() == QLatin1String("NEW")) line.qty = 1;
     applyScheme();
-    line.total = num(val(line.qty) * val(line.rate));
+    line.total = line.qty * line.rate;
     if (settings.focusQty == 1)
         out.focusQty = true;
     else
@@ -439,10 +445,10 @@ AltLookup AlternateBillModel::chooseBatch(const QString& bhno) {
     if (rows.isEmpty()) return out;
     takeBatch(rows[0], true);
     readBatchDetails();
-    if (val(line.rate) == 0) line.rate = num(rows[0].itemRate);
-    if (lineMode.toUpper() == QLatin1String("NEW")) line.qty = QStringLiteral("1");
+    if (line.rate == 0) line.rate = rows[0].itemRate;
+    if (lineMode.toUpper() == QLatin1String("NEW")) line.qty = 1;
     applyScheme();
-    line.total = num(val(line.qty) * val(line.rate));
+    line.total = line.qty * line.rate;
     if (settings.focusQty == 1)
         out.focusQty = true;
     else
@@ -471,7 +477,7 @@ void AlternateBillModel::readBatchDetails() {
     lineLotNo = rows[0].lotNo;
     if (isNew) rateByText(rows[0], true);
     line.bhno = rows[0].bhno;
-    line.mrp = num(rows[0].mrp);
+    line.mrp = rows[0].mrp;
 }
 
 AltLookup AlternateBillModel::leaveName() {
@@ -485,10 +491,10 @@ AltLookup AlternateBillModel::leaveName() {
     line.icode = NullText(item[0][0]);
     line.tax = NullText(item[0][1]);
     if (name != editOldName.trimmed()) {
-        line.qty = QStringLiteral("1");
-        line.rate.clear();
+        line.qty = 1;
+        line.rate = 0;
     }
-    if (val(line.rate) <= 0) line.rate = num(NullVal(item[0][2]));
+    if (line.rate <= 0) line.rate = NullVal(item[0][2]);
     fillBatchList();
     out.showBatchList = batchList.size() > 1;
     readBatchDetails();
@@ -516,7 +522,7 @@ void AlternateBillModel::applyScheme() {
     const auto scheme = FindItemScheme(db_, line.icode.trimmed());
     if (!scheme) return;
     const QDate d = DateFromText(header.dateText);
-    const double box = val(line.qty);
+    const double box = line.qty;
     const double counted = box + keyedQty(line.icode, line.bhno);
     SchemeOptions o;
     o.discountAfterEnd = true;
@@ -524,18 +530,18 @@ void AlternateBillModel::applyScheme() {
     o.discQty = box;
     const SchemeEffect e = ApplyScheme(scheme->terms, d, counted, o);
     if (e.inPeriod) schemeText = SchemeCaption(scheme->terms);
-    if (e.freeApplies) line.free = num(e.freeQty);
-    if (e.discApplies) line.disc = num(e.discPercent);
+    if (e.freeApplies) line.free = e.freeQty;
+    if (e.discApplies) line.disc = e.discPercent;
 }
 
 void AlternateBillModel::leaveQty() {
-    line.total = num(val(line.qty) * val(line.rate));
+    line.total = line.qty * line.rate;
     applyScheme();
 }
 
 std::optional<AltMessage> AlternateBillModel::enterFree() {
     if (header.returnMode || settings.negative != 1) return std::nullopt;
-    const AltStock s = checkStk(line.icode, line.bhno, val(line.qty) - editOldQty);
+    const AltStock s = checkStk(line.icode, line.bhno, line.qty - editOldQty);
     if (!s.shortage) return std::nullopt;
     return AltMessage{SaleBillModel::stockMessage(s.compared, line.qty)};
 }
@@ -553,9 +559,59 @@ AltStock AlternateBillModel::checkStk(const QString& icode, const QString& bhno,
     return s;
 }
 
+namespace {
+
+std::optional<AltFigureRefused> refusedFigure(FigureKind kind, double value, const QString& caption,
+                                              AltBox box) {
+    if (auto m = FigureRefusal(kind, value, caption)) return AltFigureRefused{AltMessage{*m}, box};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<AltFigureRefused> AlternateBillModel::lineFigureRefusal() const {
+    // A sale line takes goods out: its quantity is above 0. A return line
+    // takes them back by a quantity that is not below 0 (with the free
+    // quantity, above 0: "Invalid Qty !!").
+    const FigureKind qtyKind = header.returnMode ? FigureKind::Quantity : FigureKind::SaleQuantity;
+    for (auto r :
+         {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), AltBox::Qty),
+          refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"), AltBox::Free),
+          refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), AltBox::Rate),
+          refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Disc"),
+                        AltBox::Disc),
+          refusedFigure(FigureKind::Amount, line.qty * line.rate, QStringLiteral("Total"),
+                        AltBox::Qty)})
+        if (r) return r;
+    return std::nullopt;
+}
+
+std::optional<AltFigureRefused> AlternateBillModel::billFigureRefusal(bool tender) const {
+    const AltHeader& h = header;
+    const auto amount = [](double v, const char* caption, AltBox box) {
+        return refusedFigure(FigureKind::Amount, v, QLatin1String(caption), box);
+    };
+    for (auto r : {refusedFigure(FigureKind::DiscountPercent, h.discRate,
+                                 QStringLiteral("Discount @"), AltBox::DiscRate),
+                   amount(h.addCharge, "Add Amt", AltBox::AddCharge),
+                   amount(h.returnAmt, "Sale Ret. Amt", AltBox::None)})
+        if (r) return r;
+    if (!tender) return std::nullopt;
+    for (auto r :
+         {amount(h.cash, "Cash in Hand", AltBox::Cash), amount(h.card, "Cards", AltBox::Card),
+          amount(h.cheque, "Cheque / DD", AltBox::Cheque),
+          amount(h.credit, "On Credit", AltBox::Credit),
+          amount(h.voucher, "Vouchers", AltBox::Voucher),
+          amount(h.discRs, "Discount Rs", AltBox::DiscRs),
+          amount(h.received, "Rec Amt", AltBox::Received),
+          amount(h.drAmt, "Received amt", AltBox::DrAmt)})
+        if (r) return r;
+    return std::nullopt;
+}
+
 AltAdd AlternateBillModel::add() {
     AltAdd out;
-    line.total = num(val(line.rate) * val(line.qty));
+    line.total = line.rate * line.qty;
     if (!DateFromText(header.dateText).isValid()) {
         out.refusal = AltMessage{QStringLiteral("Invalid Date !!"), AltMessage::Plain};
         out.focus = AltBox::Date;
@@ -595,19 +651,27 @@ AltAdd AlternateBillModel::add() {
             {icode, line.bhno.trimmed()});
     }
     if (!b.isEmpty()) {
-        line.pnRate = num(NullVal(b[0][1]));
-        line.mrp = num(NullVal(b[0][2]));
+        line.pnRate = NullVal(b[0][1]);
+        line.mrp = NullVal(b[0][2]);
     }
-    const double r = val(line.rate);
-    const double a =
-        LeadingNumber(FormatNumber(r - r * val(line.disc) * 0.01, QStringLiteral("#0.00")));
-    line.nRate = FormatNumber(a - a * val(header.discRate) * 0.01, QStringLiteral("#0.00"));
-    const double qty = val(line.qty);
-    if (qty + val(line.free) <= 0) {
+    const double r = line.rate;
+    // The net rate at two decimals after each discount.
+    const double a = RoundHalfAway(r - r * line.disc * 0.01, 2);
+    line.nRate = RoundHalfAway(a - a * header.discRate * 0.01, 2);
+    const double qty = line.qty;
+    if (qty + line.free <= 0) {
         out.refusal = AltMessage{QStringLiteral("Invalid Qty !!")};
         out.focus = AltBox::Qty;
         return out;
     }
+    // Every figure of the line, and those of the bill its net rate and the
+    // totals are worked out from.
+    for (auto f : {lineFigureRefusal(), billFigureRefusal(false)})
+        if (f) {
+            out.refusal = f->message;
+            out.focus = f->box;
+            return out;
+        }
     if (!header.returnMode && settings.negative == 1) {
         const AltStock s = checkStk(icode, line.bhno, qty - editOldQty);
         if (s.shortage) {
@@ -640,8 +704,21 @@ AltAdd AlternateBillModel::add() {
     if (found) {
         QStringList& row = g.rows[found - 1];
         const double q = val(row[ColQty]) + qty;
+        const double free = isSale ? line.free : val(row[ColFree]) + line.free;
+        // A merge must not carry the line past what a shop can mean either.
+        for (auto f :
+             {refusedFigure(isSale ? FigureKind::SaleQuantity : FigureKind::Quantity, q,
+                            QStringLiteral("Qty"), AltBox::Qty),
+              refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"), AltBox::Free),
+              refusedFigure(FigureKind::Amount, q * val(row[ColRate]), QStringLiteral("Total"),
+                            AltBox::Qty)})
+            if (f) {
+                out.refusal = f->message;
+                out.focus = f->box;
+                return out;
+            }
         row[ColQty] = num(q);
-        row[ColFree] = isSale ? line.free : num(val(row[ColFree]) + val(line.free));
+        row[ColFree] = FigureText(free);
         row[ColTotal] = FormatNumber(q * val(row[ColRate]), QStringLiteral("0.00"));
         row[ColNetSAmt] = num(q * val(row[ColNetSRate]));
         row[ColNetPAmt] = num(q * val(row[ColNetPRate]));
@@ -663,23 +740,23 @@ void AlternateBillModel::writeRow(LinesGrid& g, bool isSale) {
     const bool isNew = lineMode.toUpper() == QLatin1String("NEW");
     int target = isNew ? g.lineCount() + 1 : (isSale ? editSaleRow : editReturnRow);
     if (target < 1 || target > g.lineCount() + 1) target = g.lineCount() + 1;
-    const double qty = val(line.qty);
+    const double qty = line.qty;
     QStringList row(kAltColumns);
     row[ColICode] = line.icode.trimmed();
     row[ColIName] = line.iname;
     row[ColBHNo] = line.bhno.trimmed();
-    row[ColRate] = FormatNumber(val(line.rate), QStringLiteral("0.00"));
-    row[ColQty] = line.qty;
-    row[ColFree] = line.free;
-    row[ColMRP] = FormatNumber(val(line.mrp), QStringLiteral("#0.00"));
-    row[ColDisc] = line.disc;
-    row[ColTotal] = FormatNumber(val(line.total), QStringLiteral("0.00"));
+    row[ColRate] = FormatNumber(line.rate, QStringLiteral("0.00"));
+    row[ColQty] = num(line.qty);
+    row[ColFree] = FigureText(line.free);
+    row[ColMRP] = FormatNumber(line.mrp, QStringLiteral("#0.00"));
+    row[ColDisc] = FigureText(line.disc);
+    row[ColTotal] = FormatNumber(line.total, QStringLiteral("0.00"));
     row[ColTax] = line.tax;
     row[ColExtra] = line.extra;
-    row[ColNetSRate] = line.nRate;
-    row[ColNetPRate] = line.pnRate;
-    row[ColNetSAmt] = num(qty * val(line.nRate));
-    row[ColNetPAmt] = num(qty * val(line.pnRate));
+    row[ColNetSRate] = FormatNumber(line.nRate, QStringLiteral("#0.00"));
+    row[ColNetPRate] = num(line.pnRate);
+    row[ColNetSAmt] = num(qty * line.nRate);
+    row[ColNetPAmt] = num(qty * line.pnRate);
     const bool formatted = isSale && target == g.lineCount() + 1;
     auto f = [&](double v) {
         return formatted ? FormatNumber(v, QStringLiteral("#0.00")) : num(v);
@@ -716,16 +793,17 @@ bool AlternateBillModel::modify(int rowNo) {
     line.iname = r[ColIName];
     editOldName = r[ColIName];
     line.bhno = r[ColBHNo];
-    line.rate = r[ColRate];
-    line.qty = r[ColQty];
-    line.free = r[ColFree];
-    line.mrp = r[ColMRP];
-    line.disc = r[ColDisc];
-    line.total = r[ColTotal];
+    // The grid's cells are the figures the model wrote there.
+    line.rate = val(r[ColRate]);
+    line.qty = val(r[ColQty]);
+    line.free = val(r[ColFree]);
+    line.mrp = val(r[ColMRP]);
+    line.disc = val(r[ColDisc]);
+    line.total = val(r[ColTotal]);
     line.tax = r[ColTax];
     line.extra = r[ColExtra];
-    line.nRate = r[ColNetSRate];
-    line.pnRate = r[ColNetPRate];
+    line.nRate = val(r[ColNetSRate]);
+    line.pnRate = val(r[ColNetPRate]);
     lineTaxableRate = val(r[ColIRate]);
     lineTaxableAmt = val(r[ColITotal]);
     lineLotNo = r[ColLotNo];
@@ -861,10 +939,12 @@ QList<TaxLineIn> AlternateBillModel::taxLines(const LinesGrid& g) const {
 }
 
 void AlternateBillModel::calcBillTotals() {
+    // A figure no shop means is refused where it is shown; the totals stay.
+    if (billFigureRefusal(false)) return;
     TaxBillIn bill;
-    bill.discRate = val(header.discRate);
-    bill.addCharge = val(header.addCharge);
-    bill.returnAmt = val(header.returnAmt);
+    bill.discRate = header.discRate;
+    bill.addCharge = header.addCharge;
+    bill.returnAmt = header.returnAmt;
     bill.roundf = settings.roundf == 1;
     QList<TaxLineOut> out;
     const QList<TaxLineIn> in = taxLines(sale);
@@ -884,7 +964,7 @@ void AlternateBillModel::calcBillTotals() {
     header.items = num(items);
     header.billAmt = num(totals.billAmt);
     billRoundOff = totals.roundOff;
-    if (header.entryMode.toUpper() == QLatin1String("NEW")) header.cash = header.billAmt;
+    if (header.entryMode.toUpper() == QLatin1String("NEW")) header.cash = totals.billAmt;
     if (showOffersInReach) showOffersInReach();
 }
 
@@ -892,17 +972,18 @@ void AlternateBillModel::calcReturnTotals() {
     TaxBillIn bill;
     bill.roundf = settings.roundf == 1;
     const BillTotals t = ComputeBill(AlternateTaxRules{}, taxLines(ret), bill);
-    header.returnAmt = num(t.billAmt);
+    header.returnAmt = t.billAmt;
     calcBillTotals();
 }
 
 void AlternateBillModel::pickOffer(const QString& id, const QString& earnPoint) {
     const QString mobile = header.mobile.trimmed();
     if (mobile.isEmpty()) return;
-    header.voucher = num(NullVal(db_.scalar(
+    header.voucher = NullVal(db_.scalar(
         QStringLiteral("SELECT SUM(COALESCE(PointCR, 0)) - SUM(COALESCE(PointDR, 0)) FROM Sale "
                        "WHERE Mobile = ?"),
-        {mobile})));
+        {mobile}));
     header.loyaltyId = id;
-    if (LeadingNumber(earnPoint) != 1) header.voucher = earnPoint;
+    // The offer's points as listed from its row.
+    if (LeadingNumber(earnPoint) != 1) header.voucher = LeadingNumber(earnPoint);
 }

@@ -18,11 +18,13 @@
 #include "db/database.h"
 #include "masters/item_list_model.h"
 
-// The customer boxes of the payment panel as text, in the columns it writes.
+// The customer boxes of the payment panel, in the columns it writes; the
+// discount and opening points as their boxes parsed them.
 struct ShopCustomer {
     QString mobile, email, name, add1, add2, area, city, add3;
     QString fmobile1, fname1, fmobile2, fname2;
-    QString disc, opPoint, gstNo, regType;
+    double disc = 0, opPoint = 0;
+    QString gstNo, regType;
 };
 
 // --- Settings ---------------------------------------------------------------------
@@ -33,8 +35,7 @@ struct SaleSettings {
     int changeSaleRate = 0, focusQty = 0, negative = 0, roundf = 0, allowModify = 0;
     int stored = 0, extra = 0, sms = 0, dayEnd = 0;
     QString api[4];
-    double cLimit = 0;
-    QString addCharge;
+    double cLimit = 0, addCharge = 0;
     QString sPrefix;
     int iCodeLength = 0, weightLength = 0;
     int noOfCopy = 1;  // the column when above 1, else 1
@@ -130,9 +131,11 @@ inline constexpr int kAltItemPage = 100;
 
 // --- The bill ---------------------------------------------------------------------
 
-// The line boxes, as text.
+// The line boxes: the figures as the boxes parsed them (0 for an empty box)
+// and the texts.
 struct AltLine {
-    QString icode, iname, bhno, qty, free, rate, disc, total, tax, mrp, nRate, pnRate, extra;
+    QString icode, iname, bhno, tax, extra;
+    double qty = 0, free = 0, rate = 0, disc = 0, total = 0, mrp = 0, nRate = 0, pnRate = 0;
 };
 
 struct AltHeader {
@@ -140,24 +143,54 @@ struct AltHeader {
     QString dateText;  // dd/MM/yyyy
     QString acNo = QStringLiteral("CSALE"), acName = QStringLiteral("COUNTER SALE");
     QString billingRate;
-    QString discRate, addCharge, returnAmt;
+    double discRate = 0, addCharge = 0, returnAmt = 0;
     bool returnMode = false;  // "Sale Return" ticked
     QString entryMode = QStringLiteral("NEW");
-    // Total boxes.
-    QString subTotal, discAmt, taxAmt, sgst, cgst, incDiscount, billAmt, items, cash;
-    QString mobile, voucher, loyaltyId;
-    // The payment panel.
-    QString card, cheque, credit, discRs, received, refund, creditNote, drAmt;
+    // Total boxes, as the model formats them.
+    QString subTotal, discAmt, taxAmt, sgst, cgst, incDiscount, billAmt, items;
+    QString mobile, loyaltyId;
+    // The payment panel's figures.
+    double cash = 0, voucher = 0, card = 0, cheque = 0, credit = 0, discRs = 0, received = 0,
+           drAmt = 0;
+    QString refund, creditNote;
     QString drMode = QStringLiteral("Cash");
 };
 
-enum class AltBox { None, Date, ICode, IName, Qty, Tax, BatchList };
+// The boxes a refusal puts the cursor back in; the bill's own from DiscRate on.
+enum class AltBox {
+    None,
+    Date,
+    ICode,
+    IName,
+    Qty,
+    Free,
+    Rate,
+    Disc,
+    Tax,
+    BatchList,
+    DiscRate,
+    AddCharge,
+    Cash,
+    Card,
+    Cheque,
+    Credit,
+    Voucher,
+    DiscRs,
+    Received,
+    DrAmt
+};
 
 struct AltMessage {
     enum Icon { Plain, Information, Critical };
     QString text;
     Icon icon = Critical;
     bool companyTitle = false;  // titled by the company (else the screen's title)
+};
+
+// A figure no shop means, with the box it came from.
+struct AltFigureRefused {
+    AltMessage message;
+    AltBox box = AltBox::None;
 };
 
 struct AltLookup {
@@ -235,6 +268,11 @@ public:
     void pickItem(const QString& icode, const QString& iname);
 
     // The lines.
+    // The first figure of the line boxes or of the bill's boxes that no shop
+    // means, naming its box; nothing when all can be meant. Without the
+    // tender: the figures the totals are worked out from.
+    std::optional<AltFigureRefused> lineFigureRefusal() const;
+    std::optional<AltFigureRefused> billFigureRefusal(bool tender = true) const;
     AltAdd add();
     AltStock checkStk(const QString& icode, const QString& bhno, double qty) const;
     bool modify(int row);  // 1-based row of the grid in use
@@ -252,7 +290,6 @@ public:
     void calcReturnTotals();
     // The pick of a loyalty offer: the row's ID and EARNPOINT.
     void pickOffer(const QString& id, const QString& earnPoint);
-
 
     // The payment panel (alternate_payment.cpp).
     ShopCustomer customer;

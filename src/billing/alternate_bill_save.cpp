@@ -21,6 +21,7 @@
 
 namespace {
 
+// The grids' cells and the totals as the model wrote them (no grouping).
 double val(const QString& text) { return LeadingNumber(text); }
 
 AltMessage critical(const QString& text) { return AltMessage{text, AltMessage::Critical, false}; }
@@ -149,8 +150,8 @@ void stageBill(const Db& staging, const AlternateBillModel& m,
                            .set("MCompany", QStringLiteral("For  ") + gCompanyName)
                            .set("Roundoff", PlainNumber(m.billRoundOff))
                            .set("QPara1", in.salesman)
-                           .set("Other", money(val(h.addCharge)))
-                           .set("RecAmt", h.received);
+                           .set("Other", money(h.addCharge))
+                           .set("RecAmt", FigureText(h.received));
         // The closing row, as the sale bill's own staging ends.
         doc.lines << StagingClosingRow(billNo, now.date()).set("PAGENO", QString::number(page + 1));
     }
@@ -274,13 +275,17 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     if (!date.isValid()) return refuse(critical(QStringLiteral("Invalid Date !!")), AltSaveFocus::None);
     if (edit && m.settings.allowModify == 1)
         return refuse(critical(kSaleBillLocked), AltSaveFocus::None);
+    if (auto f = m.billFigureRefusal()) {
+        out.figureBox = f->box;
+        return refuse(f->message, AltSaveFocus::Figure);
+    }
 
     // Voucher cap: a voucher above the bill pays the bill.
     const double bamt = val(h.billAmt);
-    QString voucher = h.voucher, techDiscount = in.techDiscount;
-    if (bamt < val(voucher)) voucher = techDiscount = h.billAmt;
+    double voucher = h.voucher, techDiscount = in.techDiscount;
+    if (bamt < voucher) voucher = techDiscount = bamt;
     // Tender, in paise.
-    if (!TenderMatches(bamt, {val(h.cash), val(h.credit), val(h.cheque), val(h.card), val(voucher)}))
+    if (!TenderMatches(bamt, {h.cash, h.credit, h.cheque, h.card, voucher}))
         return refuse(critical(QStringLiteral("Please Check , Invalid Recived Amount !!")),
                       AltSaveFocus::Cash);
     // Account.
@@ -297,7 +302,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     // Points: the voucher is redeemed only with "My Quopns", never beyond the
     // balance without this bill.
     const int loyaltyId = int(val(h.loyaltyId));
-    const double redeem = in.voucherKind == VoucherKind::MyQuopns ? val(voucher) : 0;
+    const double redeem = in.voucherKind == VoucherKind::MyQuopns ? voucher : 0;
     const QString mobile = h.mobile.trimmed();
     if (const QString w = WalletRefusal(db, mobile, redeem, loyaltyId, edit ? shown : QString(),
                                         series);
@@ -357,8 +362,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
 
             if (walletBill) {
                 WriteVoucher(db, uow, QStringLiteral("Quopn"), QStringLiteral("Quopn"), h.dateText,
-                             fitted(in.techTrId, {"VOUCHERS", "VOUCHERNO"}), billNo, voucher,
-                             billNo.right(8), m.computer());
+                             fitted(in.techTrId, {"VOUCHERS", "VOUCHERNO"}), billNo,
+                             PlainNumber(voucher), billNo.right(8), m.computer());
                 db.exec(QStringLiteral("DELETE FROM QPN WHERE BILLNO = ?"), {billNo});
                 for (const Coupon& c : m.coupons)
                     if (c.amount > 0)
@@ -382,9 +387,9 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("TaxAmt"), val(h.taxAmt)},
                            {QStringLiteral("Bamt"), bamt},
                            {QStringLiteral("InvUser"), ctx.userName},
-                           {QStringLiteral("RecAmt"), val(h.received)},
-                           {QStringLiteral("BalAmt"), bamt - val(h.received)},
-                           {QStringLiteral("DiscRate"), val(h.discRate)},
+                           {QStringLiteral("RecAmt"), h.received},
+                           {QStringLiteral("BalAmt"), bamt - h.received},
+                           {QStringLiteral("DiscRate"), h.discRate},
                            {QStringLiteral("Pamt_Type"), QStringLiteral("Cash")},
                            {QStringLiteral("CardNo"), in.cardNo},
                            {QStringLiteral("CardExpiry"), in.cardExpiry},
@@ -396,19 +401,19 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("Roundoff"), PlainNumber(m.billRoundOff)},
                            {QStringLiteral("SMAN"), in.salesman},
                            {QStringLiteral("IDiscamt"), val(h.incDiscount)},
-                           {QStringLiteral("AddAmt"), val(h.addCharge)},
+                           {QStringLiteral("AddAmt"), h.addCharge},
                            {QStringLiteral("Email"), m.customer.email},
-                           {QStringLiteral("CASHAMT"), val(h.cash)},
-                           {QStringLiteral("CARDAMT"), val(h.card)},
-                           {QStringLiteral("CHQAMT"), val(h.cheque)},
-                           {QStringLiteral("CREDTAMT"), val(h.credit)},
-                           {QStringLiteral("TECHDISC"), val(techDiscount)},
+                           {QStringLiteral("CASHAMT"), h.cash},
+                           {QStringLiteral("CARDAMT"), h.card},
+                           {QStringLiteral("CHQAMT"), h.cheque},
+                           {QStringLiteral("CREDTAMT"), h.credit},
+                           {QStringLiteral("TECHDISC"), techDiscount},
                            {QStringLiteral("TECHID"), techId},
                            {QStringLiteral("WID"), in.walletId},
-                           {QStringLiteral("VDISC"), val(voucher)},
-                           {QStringLiteral("QTYPE"), in.singleCoupon ? QStringLiteral("Single")
-                                                                     : QStringLiteral("Quopn")},
-                           {QStringLiteral("DRCR"), val(h.returnAmt)},
+                           {QStringLiteral("VDISC"), voucher},
+                           {QStringLiteral("QTYPE"),
+                            in.singleCoupon ? QStringLiteral("Single") : QStringLiteral("Quopn")},
+                           {QStringLiteral("DRCR"), h.returnAmt},
                            {QStringLiteral("LoyaltyID"), loyaltyId},
                            {QStringLiteral("POINTCR"), points.earned},
                            {QStringLiteral("POINTDR"), points.redeemed},
@@ -418,7 +423,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("CARDACNO"), GetAcNo(db, in.cardAcName)},
                            {QStringLiteral("CHQACNO"), GetAcNo(db, in.chequeAcName)},
                            {QStringLiteral("CREDITACNO"), GetAcNo(db, acName.toString())},
-                           {QStringLiteral("DrAmt"), val(h.drAmt)},
+                           {QStringLiteral("DrAmt"), h.drAmt},
                            {QStringLiteral("DRTYPE"), h.drMode},
                            {QStringLiteral("SGSTAMT"), val(h.sgst)},
                            {QStringLiteral("CGSTAMT"), val(h.cgst)}};
@@ -508,21 +513,21 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     h.dateText = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     h.acNo = text(1);
     h.acName = text(2);
-    h.discRate = number(3);
-    h.addCharge = number(4);
-    h.returnAmt = number(5);
+    h.discRate = NullVal(r[3]);
+    h.addCharge = NullVal(r[4]);
+    h.returnAmt = NullVal(r[5]);
     m.loadReturnGrid();
     m.loadSaleGrid();
-    h.cash = number(6);
-    h.card = number(7);
-    h.cheque = number(8);
-    h.credit = number(9);
-    h.received = number(10);
+    h.cash = NullVal(r[6]);
+    h.card = NullVal(r[7]);
+    h.cheque = NullVal(r[8]);
+    h.credit = NullVal(r[9]);
+    h.received = NullVal(r[10]);
     h.mobile = text(11);
-    h.voucher = number(12);
+    h.voucher = NullVal(r[12]);
     h.loyaltyId = number(13);
     h.creditNote = text(14);
-    h.drAmt = number(15);
+    h.drAmt = NullVal(r[15]);
     h.drMode = text(16);
     m.customer.name = text(17);
     m.customer.add1 = text(18);
@@ -537,7 +542,7 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     out.input.singleCoupon = text(25).compare(QLatin1String("Single"), Qt::CaseInsensitive) == 0;
     out.input.wallet = !out.input.singleCoupon;
     out.input.techTrId = text(26);
-    out.input.techDiscount = number(27);
+    out.input.techDiscount = NullVal(r[27]);
     out.input.walletId = text(28);
     out.billAmt = NullVal(r[29]);
     out.input.redemptionData = text(30);

@@ -21,18 +21,20 @@ struct AltSaveInput {
     bool singleCoupon = false;                      // "Single Quopn" chosen
     bool wallet = false;                            // "Quopn wallet" chosen
     CouponService* coupons = nullptr;               // told "success" for a new wallet bill
-    QString techTrId, techDiscount, walletId, redemptionData;
+    QString techTrId, walletId, redemptionData;
+    double techDiscount = 0;  // the coupon service's discount, as its box reads it
     // The print staging file (StagingConnection()), emptied by every save;
     // without one nothing is staged.
     Db staging;
 };
 
-enum class AltSaveFocus { None, Cash, AcName, Lines };
+enum class AltSaveFocus { None, Cash, AcName, Lines, Figure };
 
 struct AltSaveOutcome {
     bool saved = false;
     std::optional<AltMessage> refusal;
     AltSaveFocus focus = AltSaveFocus::None;
+    AltBox figureBox = AltBox::None;  // the box of a refused figure (AltSaveFocus::Figure)
     QString savedNo;          // SavedBillNo
     bool renumbered = false;  // the shown number was taken meanwhile
     QString action;           // "Create" or "Modify"

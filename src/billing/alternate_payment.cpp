@@ -1,6 +1,7 @@
 #include "billing/alternate_payment.h"
 
 #include "common/dates.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
@@ -105,8 +106,8 @@ std::optional<ShopCustomer> ReadShopCustomer(const Db& db, const QString& mobile
     c.fname1 = NullText(v[9]);
     c.fmobile2 = NullText(v[10]);
     c.fname2 = NullText(v[11]);
-    c.disc = num(NullVal(v[12]));
-    c.opPoint = num(NullVal(v[13]));
+    c.disc = NullVal(v[12]);
+    c.opPoint = NullVal(v[13]);
     c.gstNo = NullText(v[14]);
     c.regType = NullText(v[15]);
     return c;
@@ -131,8 +132,8 @@ AltMessage SaveShopCustomer(const Db& db, const ShopCustomer& c) {
                                    {C::Area, c.area},
                                    {C::City, c.city},
                                    {C::Add3, c.add3},
-                                   {C::Disc, LeadingNumber(c.disc)},
-                                   {C::OpPoint, LeadingNumber(c.opPoint)},
+                                   {C::Disc, c.disc},
+                                   {C::OpPoint, c.opPoint},
                                    {C::GstNo, c.gstNo},
                                    {C::RegType, c.regType}};
     RunAction(db, [&](UnitOfWork& uow) { UpsertCustomerByMobile(db, uow, c.mobile, values); });
@@ -201,8 +202,13 @@ std::optional<AltMessage> TakePaperVoucher(const Db& db, const QString& computer
             refusal = voucherRefusal(QStringLiteral("iNVALID Or eXIST vOUCHER !! "));
             return;
         }
-        if (e.amountText.trimmed().isEmpty()) {
+        if (!e.amount) {
             refusal = voucherRefusal(QStringLiteral("iNVALID vOUCHER aMOUNT !!"));
+            return;
+        }
+        if (auto m =
+                FigureRefusal(FigureKind::Amount, *e.amount, QStringLiteral("Voucher Amount"))) {
+            refusal = voucherRefusal(*m);
             return;
         }
         if (!e.sodexoChosen) return;
@@ -210,8 +216,8 @@ std::optional<AltMessage> TakePaperVoucher(const Db& db, const QString& computer
         db.exec(QStringLiteral("INSERT INTO VOUCHERS (VOUCHERNAME, VOUCHERTYPE, VDATE, VOUCHERNO, "
                                "BILLNO, VOUCHERAMT, TRID, ComputerName) VALUES (?, ?, ?, ?, ?, ?, "
                                "?, ?)"),
-                {kSodexoVouchers, kSodexoVouchers, e.dateText, code, bill,
-                 LeadingNumber(e.amountText), bill.right(8), computer});
+                {kSodexoVouchers, kSodexoVouchers, e.dateText, code, bill, *e.amount, bill.right(8),
+                 computer});
     });
     return refusal;
 }
@@ -236,25 +242,24 @@ bool AlternateBillModel::tender(const QDate& today) {
     if (sale.cell(1, ColICode).trimmed().isEmpty()) return false;
     historyFrom = gFinYearFrom;
     historyUpto = today;
-    if (header.entryMode.trimmed().toUpper() == QLatin1String("NEW")) header.cash = header.billAmt;
+    if (header.entryMode.trimmed().toUpper() == QLatin1String("NEW")) header.cash = totals.billAmt;
     return true;
 }
 
 void AlternateBillModel::balanceCash() {
-    header.cash = num(val(header.billAmt) - (val(header.card) + val(header.voucher) +
-                                             val(header.cheque) + val(header.credit)));
+    header.cash =
+        val(header.billAmt) - (header.card + header.voucher + header.cheque + header.credit);
 }
 
 void AlternateBillModel::discountRsToRate() {
     if (val(header.subTotal) > 0)
-        if (const auto pct =
-                DiscountPercent(val(header.subTotal) - lineDiscTotal, val(header.discRs)))
-            header.discRate = num(*pct);
+        if (const auto pct = DiscountPercent(val(header.subTotal) - lineDiscTotal, header.discRs))
+            header.discRate = *pct;
     calcBillTotals();
 }
 
 void AlternateBillModel::leaveReceived() {
-    const double received = val(header.received);
+    const double received = header.received;
     if (received > 0) header.refund = num(ChangeDue(val(header.billAmt), 0, received));
 }
 
@@ -269,7 +274,7 @@ QList<CreditNote> AlternateBillModel::tickCreditNote(bool ticked) {
         notes = CreditNotesOf(db_, header.acNo);
     } else {
         header.creditNote.clear();
-        header.returnAmt.clear();
+        header.returnAmt = 0;
     }
     // With return lines their total stands; without, the chosen note's amount.
     if (ret.lineCount() > 0)
@@ -283,7 +288,7 @@ void AlternateBillModel::chooseCreditNote(const QString& number) {
     header.creditNote = number;
     if (ret.lineCount() == 0) {
         const std::optional<double> left = CreditNoteBalance(db_, number);
-        header.returnAmt = left ? num(*left) : QString();
+        header.returnAmt = left.value_or(0);
     }
     calcBillTotals();
 }
@@ -293,7 +298,7 @@ void AlternateBillModel::loadShopCustomer() {
     if (const std::optional<ShopCustomer> c = ReadShopCustomer(db_, mobile)) {
         customer = *c;
         customer.mobile = mobile;
-        if (LeadingNumber(customer.disc) > 0) {
+        if (customer.disc > 0) {
             header.discRate = customer.disc;
             calcBillTotals();
         }

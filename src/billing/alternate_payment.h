@@ -59,7 +59,8 @@ void DeleteBillVouchers(const Db& db, const QString& billNo, const QString& comp
 
 struct VoucherEntry {
     double billAmt = 0;
-    QString billNo, dateText, code, amountText;
+    QString billNo, dateText, code;
+    std::optional<double> amount;  // the amount box's figure; nothing while it is empty
     bool sodexoChosen = true;  // Option1: only then is the row stored
 };
 // Taking a voucher when its amount box is left: the first refusal (error icon,

@@ -79,6 +79,12 @@ T* named(T* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// A figure shown in its box; a box whose text already reads as it keeps the
+// text as typed.
+void showFigure(NumberBox* box, double v) {
+    if (box->value() != v) box->setText(FigureText(v));
+}
 }  // namespace
 
 frmSale1::frmSale1(QWidget* parent) : QWidget(parent) {
@@ -156,8 +162,9 @@ void frmSale1::layOut() {
     txtICode = box("txtICode");
     txtIName = box("txtIName");
     txtBHNo = box("txtBHNo");
-    txtQty = new NumberBox(this, "txtQty", NumberKind(), this);
-    txtFree = new NumberBox(this, "txtFree", NumberKind(), this);
+    // A minus quantity reaches the bill's rules, which name the box refusing it.
+    txtQty = new NumberBox(this, "txtQty", NumberKind{true, false}, this);
+    txtFree = new NumberBox(this, "txtFree", NumberKind{true, false}, this);
     txtRate = new NumberBox(this, "txtRate", NumberKind(), this);
     txtDisc = new NumberBox(this, "txtDisc", NumberKind(), this);
     txtTotal = box("txtTotal");
@@ -389,19 +396,19 @@ void frmSale1::pull() {
     h.counter = txtCounter->text();
     h.dateText = Avdate->text();
     h.billingRate = txtBillingRate->currentText();
-    h.discRate = txtDiscRate->text();
+    h.discRate = txtDiscRate->number();
     pullPayment();
+    // The boxes hand over the figures they parsed; the total and the MRP are
+    // the model's own, shown only.
     AltLine& l = model_->line;
     l.icode = txtICode->text();
     l.iname = txtIName->text();
     l.bhno = txtBHNo->text();
-    l.qty = txtQty->text();
-    l.free = txtFree->text();
-    l.rate = txtRate->text();
-    l.disc = txtDisc->text();
-    l.total = txtTotal->text();
+    l.qty = txtQty->number();
+    l.free = txtFree->number();
+    l.rate = txtRate->number();
+    l.disc = txtDisc->number();
     l.tax = txtTax->currentText();
-    l.mrp = txtMRP->text();
     l.extra = txtExtra->text();
     // The coupon grid's rows are what a wallet bill keeps as its coupon rows.
     model_->coupons.clear();
@@ -425,24 +432,24 @@ void frmSale1::push() {
     txtTaxAmt->setText(h.taxAmt);
     txtSGSTAmt->setText(h.sgst);
     txtCGSTAmt->setText(h.cgst);
-    txtReturnAmt->setText(h.returnAmt);
+    txtReturnAmt->setText(FigureText(h.returnAmt));
     txtBamt->setText(h.billAmt);
     txtTItems->setText(h.items);
     const AltLine& l = model_->line;
     txtICode->setText(l.icode);
     txtIName->setText(l.iname);
     txtBHNo->setText(l.bhno);
-    txtQty->setText(l.qty);
-    txtFree->setText(l.free);
-    txtRate->setText(l.rate);
-    txtDisc->setText(l.disc);
-    txtTotal->setText(l.total);
+    showFigure(txtQty, l.qty);
+    showFigure(txtFree, l.free);
+    showFigure(txtRate, l.rate);
+    showFigure(txtDisc, l.disc);
+    txtTotal->setText(FigureText(l.total));
     txtTax->setCurrentText(l.tax);
-    txtMRP->setText(l.mrp);
+    txtMRP->setText(FigureText(l.mrp));
     txtExtra->setText(l.extra);
     showGrid(MSGrid, model_->sale);
     showGrid(MSGrid2, model_->ret);
-    txtDiscRate->setText(h.discRate);
+    showFigure(txtDiscRate, h.discRate);
     pushPayment();
 }
 
@@ -471,12 +478,58 @@ void frmSale1::tell(const AltMessage& m) {
 }
 
 void frmSale1::focusBox(AltBox b) {
+    // The payment panel's boxes are on its first tab.
+    auto payment = [this](QWidget* box) {
+        Frame9->show();
+        Frame9->raise();
+        SSTab1->setCurrentIndex(0);
+        box->setFocus();
+    };
     switch (b) {
         case AltBox::Date:
             Avdate->setFocus();
             break;
         case AltBox::Qty:
             txtQty->setFocus();
+            break;
+        case AltBox::Free:
+            txtFree->setFocus();
+            break;
+        case AltBox::Rate:
+            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtQty)->setFocus();
+            break;
+        case AltBox::Disc:
+            txtDisc->setFocus();
+            break;
+        case AltBox::DiscRate:
+            txtDiscRate->setFocus();
+            break;
+        case AltBox::AddCharge:
+            payment(txtAddCharge);
+            break;
+        case AltBox::Cash:
+            payment(txtCashAmt);
+            break;
+        case AltBox::Card:
+            payment(txtCardAmt);
+            break;
+        case AltBox::Cheque:
+            payment(txtChequeAmt);
+            break;
+        case AltBox::Credit:
+            payment(txtCreditAmt);
+            break;
+        case AltBox::Voucher:
+            payment(txtVoucher->isEnabled() ? static_cast<QWidget*>(txtVoucher) : txtCashAmt);
+            break;
+        case AltBox::DiscRs:
+            payment(txtDiscRs);
+            break;
+        case AltBox::Received:
+            payment(txtRecAmt);
+            break;
+        case AltBox::DrAmt:
+            payment(txtDRamt);
             break;
         case AltBox::Tax:
             txtTax->setFocus();
@@ -491,6 +544,13 @@ void frmSale1::focusBox(AltBox b) {
             txtICode->setFocus();
             break;
     }
+}
+
+bool frmSale1::refuseFigure(const std::optional<AltFigureRefused>& f) {
+    if (!f) return false;
+    tell(f->message);
+    focusBox(f->box);
+    return true;
 }
 
 void frmSale1::runLookup(const AltLookup& l) {
@@ -514,6 +574,8 @@ void frmSale1::runLookup(const AltLookup& l) {
 }
 
 void frmSale1::cmdAdd_Click() {
+    for (NumberBox* box : {txtQty, txtFree, txtRate, txtDisc, txtDiscRate})
+        if (!box->check()) return;
     pull();
     const AltAdd a = model_->add();
     push();
@@ -548,8 +610,8 @@ void frmSale1::cmdRefresh_Click() {
 }
 
 void frmSale1::clearPaymentExtras() {
-    for (QLineEdit* e : {txtTECHTRID, txtTECHDiscount, Walletid, txtUserCodesingle,
-                         txtQuopnCodeSingle})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{txtTECHTRID, txtTECHDiscount, Walletid,
+                                                          txtUserCodesingle, txtQuopnCodeSingle})
         e->clear();
     RedemptionData.clear();
     QuopnGrid->clearContents();
@@ -618,8 +680,10 @@ void frmSale1::mouseMoveEvent(QMouseEvent* e) {
 }
 
 bool frmSale1::saveBill() {
-    pull();
     savedBillNo_.clear();
+    // A box holding text that is no number is refused before anything is read.
+    if (!CheckEntryBoxes(this)) return false;
+    pull();
     // The confirmation of a coupon bill would go out while the discount is
     // still being read: the save waits for the reply.
     if (coupon_->Busy()) {
@@ -647,7 +711,7 @@ bool frmSale1::saveBill() {
     in.wallet = OpQupan->isChecked();
     in.coupons = coupon_.get();
     in.techTrId = txtTECHTRID->text();
-    in.techDiscount = txtTECHDiscount->text();
+    in.techDiscount = txtTECHDiscount->number();
     in.walletId = Walletid->text();
     in.redemptionData = RedemptionData;
     SaveContext ctx;
@@ -687,6 +751,9 @@ bool frmSale1::saveBill() {
                 break;
             case AltSaveFocus::Lines:
                 MSGrid->setFocus();
+                break;
+            case AltSaveFocus::Figure:
+                focusBox(o.figureBox);
                 break;
             case AltSaveFocus::None:
                 break;
@@ -795,7 +862,7 @@ void frmSale1::ReadSaleBill() {
         Option2->setChecked(in.voucherKind == VoucherKind::Quopn);
         Option3->setChecked(in.voucherKind == VoucherKind::Non);
         Option4->setChecked(in.voucherKind == VoucherKind::MyQuopns);
-        txtTECHDiscount->setText(in.techDiscount);
+        txtTECHDiscount->setText(FigureText(in.techDiscount));
         txtTECHTRID->setText(in.techTrId);
         Walletid->setText(in.walletId);
         RedemptionData = in.redemptionData;
@@ -879,6 +946,8 @@ void frmSale1::enterFocus(QWidget* w) {
 }
 
 void frmSale1::leaveFocus(QWidget* w) {
+    // A number box refuses text that is no number before anything reads it.
+    if (auto* box = qobject_cast<NumberBox*>(w); box && !box->check()) return;
     if (paymentLeave(w)) return;
     if (w == txtICode) {
         txtICode->setPalette(QPalette());
@@ -896,8 +965,7 @@ void frmSale1::leaveFocus(QWidget* w) {
         if (w == txtQty)
             model_->leaveQty();
         else
-            model_->line.total =
-                PlainNumber(LeadingNumber(txtQty->text()) * LeadingNumber(txtRate->text()));
+            model_->line.total = model_->line.qty * model_->line.rate;
         push();
     } else if (w == txtExtra) {
         Extra_pt->hide();
@@ -1087,6 +1155,9 @@ void frmSale1::layOutPayment() {
         e->installEventFilter(this);
         return e;
     };
+    auto figure = [this](QWidget* parent, const char* name, bool negative = false) {
+        return new NumberBox(parent, name, NumberKind{negative, false}, this);
+    };
     auto button = [this](QWidget* parent, const char* name, const QString& caption) {
         auto* b = named(new QPushButton(caption, parent), name);
         b->installEventFilter(this);
@@ -1125,11 +1196,12 @@ void frmSale1::layOutPayment() {
     CLimit = named(new QLabel(pay), "CLimit");
     TotalPurchase = named(new QLabel(pay), "TotalPurchase");
     BALLIMIT = named(new QLabel(pay), "BALLIMIT");
-    txtCashAmt = box(pay, "txtCashAmt");
-    txtCardAmt = box(pay, "txtCardAmt");
-    txtChequeAmt = box(pay, "txtChequeAmt");
-    txtCreditAmt = box(pay, "txtCreditAmt");
-    txtVoucher = box(pay, "txtVoucher");
+    // The cash is what the other tenders leave of the bill: it may fall below 0.
+    txtCashAmt = figure(pay, "txtCashAmt", true);
+    txtCardAmt = figure(pay, "txtCardAmt");
+    txtChequeAmt = figure(pay, "txtChequeAmt");
+    txtCreditAmt = figure(pay, "txtCreditAmt");
+    txtVoucher = figure(pay, "txtVoucher");
     txtVoucher->setEnabled(false);
     txtCashinHandAcName = combo(pay, "txtCashinHandAcName");
     txtCardACName = combo(pay, "txtCardACName");
@@ -1155,11 +1227,11 @@ void frmSale1::layOutPayment() {
     Frame5->hide();
     MSOffer2 = bareGrid(pay, "MSOffer2", 5, {1, 1800, 2000, 800, 500});
     MSOffer2->hide();
-    txtDiscRs = box(pay, "txtDiscRs");
-    txtAddCharge = box(pay, "txtAddCharge");
-    txtRecAmt = box(pay, "txtRecAmt");
+    txtDiscRs = figure(pay, "txtDiscRs");
+    txtAddCharge = figure(pay, "txtAddCharge");
+    txtRecAmt = figure(pay, "txtRecAmt");
     txtRefund = named(new QLabel(pay), "txtRefund");
-    txtDRamt = box(pay, "txtDRamt");
+    txtDRamt = figure(pay, "txtDRamt");
     txtMode = combo(pay, "txtMode");
     txtMode->addItems({QStringLiteral("Cash"), QStringLiteral("Card"), QStringLiteral("Cheque")});
     auto* pg = new QGridLayout(pay);
@@ -1209,8 +1281,8 @@ void frmSale1::layOutPayment() {
     txtFName1 = box(cus, "txtFName1");
     txtFmobile2 = box(cus, "txtFmobile2");
     txtFName2 = box(cus, "txtFName2");
-    txtCDisc = box(cus, "txtCDisc");
-    txtOpPoint = box(cus, "txtOpPoint");
+    txtCDisc = figure(cus, "txtCDisc");
+    txtOpPoint = figure(cus, "txtOpPoint");
     txtGSTNo = box(cus, "txtGSTNo");
     txtRegistationtype = combo(cus, "txtRegistationtype");
     txtRegistationtype->addItems({QStringLiteral("Regular"), QStringLiteral("Composition"),
@@ -1297,7 +1369,7 @@ void frmSale1::layOutPayment() {
                                                     QStringLiteral("vOUCHER CODE/ ID"),
                                                     QStringLiteral("aMOUNT")});
     txtSodexoVoucherCode = box(fSodexoVoucher, "txtSodexoVoucherCode");
-    txtVoucherAmount = box(fSodexoVoucher, "txtVoucherAmount");
+    txtVoucherAmount = figure(fSodexoVoucher, "txtVoucherAmount");
     cmdSodexoDelete = button(fSodexoVoucher, "cmdSodexoDelete", QStringLiteral("Delete"));
     cmdSodexoClose = button(fSodexoVoucher, "cmdSodexoClose", QStringLiteral("Close"));
     auto* sv = new QGridLayout(fSodexoVoucher);
@@ -1442,18 +1514,17 @@ void frmSale1::pullPayment() {
     AltHeader& h = model_->header;
     h.acName = txtAcName->text();
     h.acNo = txtAcNo->text();
-    h.cash = txtCashAmt->text();
-    h.card = txtCardAmt->text();
-    h.cheque = txtChequeAmt->text();
-    h.credit = txtCreditAmt->text();
-    h.voucher = txtVoucher->text();
-    h.discRs = txtDiscRs->text();
-    h.addCharge = txtAddCharge->text();
-    h.received = txtRecAmt->text();
-    h.drAmt = txtDRamt->text();
+    h.cash = txtCashAmt->number();
+    h.card = txtCardAmt->number();
+    h.cheque = txtChequeAmt->number();
+    h.credit = txtCreditAmt->number();
+    h.voucher = txtVoucher->number();
+    h.discRs = txtDiscRs->number();
+    h.addCharge = txtAddCharge->number();
+    h.received = txtRecAmt->number();
+    h.drAmt = txtDRamt->number();
     h.drMode = txtMode->currentText();
     h.creditNote = txtByCreditNoteno->currentText();
-    h.returnAmt = txtReturnAmt->text();
     ShopCustomer& c = model_->customer;
     c.mobile = txtMobile->text();
     c.email = txtEmail->text();
@@ -1467,8 +1538,8 @@ void frmSale1::pullPayment() {
     c.fname1 = txtFName1->text();
     c.fmobile2 = txtFmobile2->text();
     c.fname2 = txtFName2->text();
-    c.disc = txtCDisc->text();
-    c.opPoint = txtOpPoint->text();
+    c.disc = txtCDisc->number();
+    c.opPoint = txtOpPoint->number();
     c.gstNo = txtGSTNo->text();
     c.regType = txtRegistationtype->currentText();
     h.mobile = c.mobile;
@@ -1478,22 +1549,22 @@ void frmSale1::pullPayment() {
 
 void frmSale1::pushPayment() {
     const AltHeader& h = model_->header;
-    const bool voucherChanged = txtVoucher->text() != h.voucher;
+    const bool voucherChanged = txtVoucher->value() != h.voucher;
     pushing_ = true;
     auto set = [](QLineEdit* e, const QString& t) {
         if (e->text() != t) e->setText(t);
     };
     set(txtAcName, h.acName);
     set(txtAcNo, h.acNo);
-    set(txtCardAmt, h.card);
-    set(txtChequeAmt, h.cheque);
-    set(txtCreditAmt, h.credit);
-    set(txtVoucher, h.voucher);
-    set(txtCashAmt, h.cash);
-    set(txtDiscRs, h.discRs);
-    set(txtAddCharge, h.addCharge);
-    set(txtRecAmt, h.received);
-    set(txtDRamt, h.drAmt);
+    showFigure(txtCardAmt, h.card);
+    showFigure(txtChequeAmt, h.cheque);
+    showFigure(txtCreditAmt, h.credit);
+    showFigure(txtVoucher, h.voucher);
+    showFigure(txtCashAmt, h.cash);
+    showFigure(txtDiscRs, h.discRs);
+    showFigure(txtAddCharge, h.addCharge);
+    showFigure(txtRecAmt, h.received);
+    showFigure(txtDRamt, h.drAmt);
     txtMode->setCurrentText(h.drMode);
     txtRefund->setText(h.refund);
     txtByCreditNoteno->setCurrentText(h.creditNote);
@@ -1511,8 +1582,8 @@ void frmSale1::pushPayment() {
     set(txtFName1, c.fname1);
     set(txtFmobile2, c.fmobile2);
     set(txtFName2, c.fname2);
-    set(txtCDisc, c.disc);
-    set(txtOpPoint, c.opPoint);
+    showFigure(txtCDisc, c.disc);
+    showFigure(txtOpPoint, c.opPoint);
     set(txtGSTNo, c.gstNo);
     txtRegistationtype->setCurrentText(c.regType);
     txtPoints->setText(model_->pointsCaption);
@@ -1599,7 +1670,7 @@ void frmSale1::cmdUpdate_Click() {
 void frmSale1::balanceCash() {
     pull();
     model_->balanceCash();
-    txtCashAmt->setText(model_->header.cash);
+    showFigure(txtCashAmt, model_->header.cash);
 }
 
 void frmSale1::FillVoucherGrid() {
@@ -1626,7 +1697,7 @@ void frmSale1::takeVoucher() {
     e.billNo = txtBillno->text();
     e.dateText = Avdate->text();
     e.code = txtSodexoVoucherCode->text();
-    e.amountText = txtVoucherAmount->text();
+    if (!txtVoucherAmount->text().trimmed().isEmpty()) e.amount = txtVoucherAmount->value();
     e.sodexoChosen = Option1->isChecked();
     if (const std::optional<AltMessage> m = TakePaperVoucher(gCompanyConn, gComputerName, e)) {
         tell(*m);
@@ -1725,9 +1796,12 @@ bool frmSale1::paymentLeave(QWidget* w) {
         txtRecAmt->setPalette(QPalette());
         recompute([this] { model_->leaveReceived(); });
     } else if (w == txtDiscRate || w == txtAddCharge || w == txtReturnAmt) {
+        pull();
+        if (refuseFigure(model_->billFigureRefusal(false))) return true;
         recompute([this] { model_->calcBillTotals(); });
     } else if (w == txtDiscRs) {
         recompute([this] { model_->discountRsToRate(); });
+        refuseFigure(model_->billFigureRefusal(false));
     } else if (w == txtCreditAmt || w == txtCardAmt || w == txtChequeAmt) {
         balanceCash();
     } else if (w == txtByCreditNoteno) {

@@ -11,6 +11,7 @@
 
 class DateBox;
 class ItemListModel;
+class NumberBox;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -46,7 +47,9 @@ public:
     DateBox* Avdate;
     QComboBox *txtSMan, *txtBillingRate, *txtTax;
     QLabel* txtDateTime;
-    QLineEdit *txtICode, *txtIName, *txtBHNo, *txtQty, *txtFree, *txtRate, *txtDisc, *txtTotal;
+    QLineEdit *txtICode, *txtIName, *txtBHNo;
+    NumberBox *txtQty, *txtFree, *txtRate, *txtDisc;
+    QLineEdit* txtTotal;
     QLineEdit* txtExtra;
     QWidget* Extra_pt;
     QPushButton *cmdAdd, *cmdAddNew;
@@ -55,8 +58,8 @@ public:
     QTreeWidget* LVBatch;
     QTableWidget *MSGrid, *MSGrid2;
     QPushButton *cmdRefresh, *cmdDelete, *cmdEdit, *cmdLogOff, *cmdModify, *cmdRemove, *Command1;
-    QLineEdit *txtSAmt, *txtDiscRate, *txtDiscAmt, *txtTaxAmt, *txtSGSTAmt, *txtCGSTAmt,
-        *txtReturnAmt, *txtBamt;
+    NumberBox* txtDiscRate;
+    QLineEdit *txtSAmt, *txtDiscAmt, *txtTaxAmt, *txtSGSTAmt, *txtCGSTAmt, *txtReturnAmt, *txtBamt;
     QFrame *NewSape, *RefreshSape, *EditSape, *DeleteSape, *exitSape;
     QStatusBar* St1;
     QMenu* Popup;
@@ -68,14 +71,15 @@ public:
     QLineEdit *txtAcName, *txtAcNo;
     QTreeWidget *ListofCustomer, *LVCustomer;
     QLabel *CLimit, *TotalPurchase, *BALLIMIT, *txtRefund, *txtPoints, *txtLoyaltyID;
-    QLineEdit *txtCashAmt, *txtCardAmt, *txtChequeAmt, *txtCreditAmt, *txtVoucher;
+    NumberBox *txtCashAmt, *txtCardAmt, *txtChequeAmt, *txtCreditAmt, *txtVoucher;
     QComboBox *txtCashinHandAcName, *txtCardACName, *txtChequeACName, *txtByCreditNoteno, *txtMode,
         *txtRegistationtype;
     QCheckBox *Check1, *Check7, *chkemail, *chkSMS;
-    QLineEdit *txtDiscRs, *txtAddCharge, *txtRecAmt, *txtDRamt, *txtOutStanding;
+    NumberBox *txtDiscRs, *txtAddCharge, *txtRecAmt, *txtDRamt;
+    QLineEdit* txtOutStanding;
     QLineEdit *txtMobile, *txtEmail, *txtCustomerName, *txtAdd1, *txtAdd2, *txtArea, *txtCity,
-        *txtAdd3, *txtPhone, *txtFMobile1, *txtFName1, *txtFmobile2, *txtFName2, *txtCDisc,
-        *txtOpPoint, *txtGSTNo;
+        *txtAdd3, *txtPhone, *txtFMobile1, *txtFName1, *txtFmobile2, *txtFName2, *txtGSTNo;
+    NumberBox *txtCDisc, *txtOpPoint;
     DateBox *txtFrom, *txtUpto;
     QTableWidget* MSGridCustomerSale;
     QFrame* Frame5;
@@ -83,7 +87,8 @@ public:
     QTableWidget* MSOffer2;
     QFrame* fSodexoVoucher;
     QTableWidget* MSGridSodexoVoucher;
-    QLineEdit *txtSodexoVoucherCode, *txtVoucherAmount;
+    QLineEdit* txtSodexoVoucherCode;
+    NumberBox* txtVoucherAmount;
     QPushButton *cmdSodexoDelete, *cmdSodexoClose;
     QFrame* Frame_Offers;
     QTableWidget* MSOffers;
@@ -92,7 +97,8 @@ public:
     // The coupon frame (frmSale1_coupons.cpp).
     QFrame *FTECHCorvel, *Frame6, *Frame7, *Frame8;
     QRadioButton *OpSingle, *OpQupan;
-    QLineEdit *txtUserCodesingle, *txtQuopnCodeSingle, *Walletid, *txtTECHDiscount, *txtTECHTRID;
+    QLineEdit *txtUserCodesingle, *txtQuopnCodeSingle, *Walletid, *txtTECHTRID;
+    NumberBox* txtTECHDiscount;
     QPushButton *Command4, *Command5, *Command6, *Command3;
     QPlainTextEdit *txtResponse, *txtResponse1;
     QTableWidget* QuopnGrid;
@@ -118,6 +124,8 @@ private:
     void hint(const QString& text);
     void tell(const AltMessage& m);
     void focusBox(AltBox b);
+    // Tells a refused figure and puts the cursor in its box; false for none.
+    bool refuseFigure(const std::optional<AltFigureRefused>& f);
     void runLookup(const AltLookup& l);
     void cmdAdd_Click();
     void cmdRefresh_Click();

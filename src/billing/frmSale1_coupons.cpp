@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "billing/frmSale1.h"
+#include "common/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -91,7 +92,7 @@ void frmSale1::layOutCoupons(QWidget* pay) {
         t->setMinimumHeight(40);
     }
     txtResponse1->hide();
-    txtTECHDiscount = box(FTECHCorvel, "txtTECHDiscount");
+    txtTECHDiscount = new NumberBox(FTECHCorvel, "txtTECHDiscount", NumberKind(), this);
     txtTECHTRID = box(FTECHCorvel, "txtTECHTRID");
     QuopnGrid = named(new QTableWidget(1, 3, FTECHCorvel), "QuopnGrid");
     QuopnGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("ITEM NAME"),
@@ -162,7 +163,9 @@ void frmSale1::layOutCoupons(QWidget* pay) {
 void frmSale1::showCouponFrame() {
     if (model_->header.entryMode != QLatin1String("EDIT")) {
         fSodexoVoucher->hide();
-        for (QLineEdit* e : {txtTECHDiscount, Walletid, txtTECHTRID, txtVoucher}) e->clear();
+        for (QLineEdit* e :
+             std::initializer_list<QLineEdit*>{txtTECHDiscount, Walletid, txtTECHTRID, txtVoucher})
+            e->clear();
         resetCouponGrid(QuopnGrid);
     }
     FTECHCorvel->show();
@@ -281,8 +284,9 @@ void frmSale1::Command5_Click() {
 
 void frmSale1::Command6_Click() {
     TechVoucher(QStringLiteral("cancel"));
-    for (QLineEdit* e : {txtTECHDiscount, Walletid, txtTECHTRID, txtVoucher, txtUserCodesingle,
-                         txtQuopnCodeSingle})
+    for (QLineEdit* e :
+         std::initializer_list<QLineEdit*>{txtTECHDiscount, Walletid, txtTECHTRID, txtVoucher,
+                                           txtUserCodesingle, txtQuopnCodeSingle})
         e->clear();
     // The withdrawn transaction's data must not be kept with the bill.
     RedemptionData.clear();

@@ -301,8 +301,9 @@ void frmSale2::build() {
     txtByCreditNoteno = NamedCombo(Frame7, "txtByCreditNoteno", true, this);
     txtBamt = ShownOnlyBox(Frame7, "txtBamt");
     txtAdvance = new NumberBox(Frame7, "txtAdvance", NumberKind{}, this);
-    txtCashAmt = NamedEdit(Frame7, "txtCashAmt", this);
-    txtCreditAmt = NamedEdit(Frame7, "txtCreditAmt", this);
+    // What the other tenders leave of the bill: it may fall below 0.
+    txtCashAmt = new NumberBox(Frame7, "txtCashAmt", NumberKind{true, false}, this);
+    txtCreditAmt = new NumberBox(Frame7, "txtCreditAmt", NumberKind{true, false}, this);
 
     // Buttons.
     cmdnew = NamedButton(this, QStringLiteral("&Save F5"), "cmdnew");
@@ -501,28 +502,29 @@ void frmSale2::pull() {
     h.acName = txtAcName->text();
     h.customerType = txtCustomerType->text();
     h.salesman = txtSMan->currentText();
-    h.discRate = txtDiscRate->text();
-    h.addCharge = txtAddCharge->text();
-    h.returnAmt = txtReturnAmt->text();
-    h.advance = txtAdvance->text();
+    // The boxes hand over the figures they parsed; the return amount is the
+    // model's own (return lines or a credit note's balance).
+    h.discRate = txtDiscRate->number();
+    h.addCharge = txtAddCharge->number();
+    h.advance = txtAdvance->number();
     h.creditNote = txtByCreditNoteno->currentText();
     h.returnMode = ChkReturn->isChecked();
     h.mobile = txtMobile->text();  // a return's earlier discount goes by it
     h.checkTotal = chktotal->isChecked();
     model_->billingRate = txtBillingRate->currentIndex();
-    EntryLine& l = model_->line;
+    BillEntryLine& l = model_->line;
     l.icode = txtICode->text();
     l.iname = txtIName->text();
     l.bhno = txtBHNo->currentText();
-    l.qty = txtQty->text();
-    l.free = txtFree->text();
-    l.rate = txtRate->text();
-    l.disc = txtDisc->text();
-    l.total = txtTotal->text();
+    l.qty = txtQty->number();
+    l.free = txtFree->number();
+    l.rate = txtRate->number();
+    l.disc = txtDisc->number();
+    l.total = txtTotal->number();
     l.remark = txtIRemark->text();
     l.extra = txtExtra->text();
-    l.icomm = txtIComm->text();
-    l.scomm = txtSComm->text();
+    l.icomm = txtIComm->number();
+    l.scomm = txtSComm->number();
 }
 
 void frmSale2::push() {
@@ -535,21 +537,21 @@ void frmSale2::push() {
     txtAcNo->setText(h.acNo);
     txtAcName->setText(h.acName);
     txtCustomerType->setText(h.customerType);
-    txtReturnAmt->setText(h.returnAmt);
-    if (txtAddCharge->text() != h.addCharge) txtAddCharge->setText(h.addCharge);
-    const EntryLine& l = model_->line;
+    txtReturnAmt->setText(FigureText(h.returnAmt));
+    showFigure(txtAddCharge, h.addCharge);
+    const BillEntryLine& l = model_->line;
     txtICode->setText(l.icode);
     txtIName->setText(l.iname);
     txtBHNo->setEditText(l.bhno);
-    txtQty->setText(l.qty);
-    txtFree->setText(l.free);
-    txtRate->setText(l.rate);
-    txtDisc->setText(l.disc);
-    txtTotal->setText(l.total);
+    showFigure(txtQty, l.qty);
+    showFigure(txtFree, l.free);
+    showFigure(txtRate, l.rate);
+    showFigure(txtDisc, l.disc);
+    showFigure(txtTotal, l.total);
     txtIRemark->setText(l.remark);
     txtExtra->setText(l.extra);
-    txtIComm->setText(l.icomm);
-    txtSComm->setText(l.scomm);
+    showFigure(txtIComm, l.icomm);
+    showFigure(txtSComm, l.scomm);
     txtID->setText(l.id);
     pushing_ = false;
 }
@@ -599,8 +601,46 @@ void frmSale2::focusBox(BillBox box) {
         case BillBox::Disc:
             txtDisc->setFocus();
             break;
+        case BillBox::Total:
+            txtTotal->setFocus();
+            break;
+        case BillBox::IComm:
+        case BillBox::SComm:
+            chkdetails->setChecked(true);
+            (box == BillBox::IComm ? txtIComm : txtSComm)->setFocus();
+            break;
         case BillBox::Remark:
             txtIRemark->setFocus();
+            break;
+        case BillBox::DiscRate:
+            txtDiscRate->setFocus();
+            break;
+        case BillBox::AddCharge:
+            txtAddCharge->setFocus();
+            break;
+        case BillBox::Advance:
+            txtAdvance->setFocus();
+            break;
+        case BillBox::Cash:
+            txtCashAmt->setFocus();
+            break;
+        case BillBox::Credit:
+            txtCreditAmt->setFocus();
+            break;
+        case BillBox::Card:
+            txtCardAmt->setFocus();
+            break;
+        case BillBox::Wallet:
+            txtVoucher->setFocus();
+            break;
+        case BillBox::Received:
+            txtRecAmt->setFocus();
+            break;
+        case BillBox::DrAmt:
+            if (!Pt1->isVisible()) Command10->click();
+            txtDRamt->setFocus();
+            break;
+        case BillBox::ReturnAmt:  // shown only: the return lines or the credit note set it
             break;
         case BillBox::BatchList:
             lVBatch->setFocus();
@@ -608,6 +648,18 @@ void frmSale2::focusBox(BillBox box) {
         case BillBox::None:
             break;
     }
+}
+
+void frmSale2::showFigure(NumberBox* box, double v) {
+    // Only a changed figure is written: a box keeps the text as typed.
+    if (box->value() != v) box->setText(FigureText(v));
+}
+
+bool frmSale2::refuseFigure(const std::optional<FigureRefused>& f) {
+    if (!f) return false;
+    prompts().tell(kAppTitle, f->message.text, Icon::Critical);
+    focusBox(f->box);
+    return true;
 }
 
 // --- Counters, lists and totals ----------------------------------------------------
@@ -713,7 +765,7 @@ void frmSale2::LoadReturnLines() {
         if (LV2->topLevelItemCount() > 0) LV2->setCurrentItem(LV2->topLevelItem(0));
         pull();
         model_->calcReturnTaxes();
-        txtReturnAmt->setText(model_->header.returnAmt);
+        txtReturnAmt->setText(FigureText(model_->header.returnAmt));
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -721,6 +773,8 @@ void frmSale2::LoadReturnLines() {
 
 void frmSale2::CalcBillTaxes() {
     pull();
+    pullBill();
+    if (refuseFigure(model_->billFigureRefusal(false))) return;
     BillTotals t;
     try {
         t = model_->calcBillTaxes();
@@ -769,6 +823,8 @@ void frmSale2::runLookup(const LookupOutcome& o) {
 }
 
 void frmSale2::cmdAdd_Click() {
+    for (NumberBox* box : {txtQty, txtFree, txtRate, txtDisc, txtTotal, txtIComm, txtSComm})
+        if (!box->check()) return;
     pull();
     AddOutcome o;
     try {
@@ -1241,6 +1297,8 @@ void frmSale2::onFocusOut(QObject* w, QEvent* e) {
     // Acting on leaving a box only when the cursor moves on inside the form,
     // not when a message or list takes the focus.
     if (!MovesOnInside(e)) return;
+    // A number box refuses text that is no number before anything reads it.
+    if (auto* box = qobject_cast<NumberBox*>(w); box && !box->check()) return;
     try {
         onBillFocusOut(w);
         if (w == txtICode) {
@@ -1256,8 +1314,7 @@ void frmSale2::onFocusOut(QObject* w, QEvent* e) {
             push();
         } else if (w == txtDisc) {
             pull();
-            model_->line.total =
-                PlainNumber(LeadingNumber(model_->line.qty) * LeadingNumber(model_->line.rate));
+            model_->line.total = model_->line.qty * model_->line.rate;
             push();
         } else if (w == txtExtra) {
             aExtra->setText(txtExtra->text());

@@ -152,8 +152,8 @@ public:
     QComboBox* txtByCreditNoteno = nullptr;
     QLineEdit* txtBamt = nullptr;
     NumberBox* txtAdvance = nullptr;
-    QLineEdit* txtCashAmt = nullptr;
-    QLineEdit* txtCreditAmt = nullptr;
+    NumberBox* txtCashAmt = nullptr;
+    NumberBox* txtCreditAmt = nullptr;
     QLineEdit* txtTaxAmt = nullptr;
     NumberBox* txtDiscRs = nullptr;
 
@@ -275,6 +275,9 @@ private:
     void loadLineBack(QTreeWidget* list, const QString& kind);
     void readParty();
     void focusBox(BillBox box);
+    // Tells a refused figure and puts the cursor in its box; false for none.
+    bool refuseFigure(const std::optional<FigureRefused>& f);
+    static void showFigure(NumberBox* box, double v);
     bool onKey(QObject* w, int key, Qt::KeyboardModifiers mods);
     void onFocusIn(QObject* w);
     void onFocusOut(QObject* w, QEvent* e);

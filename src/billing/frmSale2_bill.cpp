@@ -27,6 +27,7 @@
 #include "common/dates.h"
 #include "common/email.h"
 #include "common/entry_boxes_ui.h"
+#include "common/entry_values.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
@@ -44,7 +45,10 @@
 
 namespace {
 
-double val(const QString& t) { return LeadingNumber(t); }
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
+
+// A figure the form itself shows (sub total, bill amount), as the model formatted it.
+double shown(const QLineEdit* box) { return ParseNumberEntry(box->text(), true).value_or(0); }
 
 std::function<void(const SaleOrderImportRequest&)>& orderListOpener() {
     static std::function<void(const SaleOrderImportRequest&)> f;
@@ -147,8 +151,7 @@ void frmSale2::buildBill() {
             [this] { choosePayment("CreditCard", true); });
     connect(OpCredit, &QRadioButton::clicked, this, [this] { choosePayment("Credit", true); });
     connect(cmdPayment, &QPushButton::clicked, this, [this] { txtRecAmt->setFocus(); });
-    for (QLineEdit* box : {static_cast<QLineEdit*>(txtCardAmt), txtCreditAmt,
-                           static_cast<QLineEdit*>(txtVoucher), static_cast<QLineEdit*>(txtAdvance)})
+    for (QLineEdit* box : {txtCardAmt, txtCreditAmt, txtVoucher, txtAdvance})
         connect(box, &QLineEdit::textEdited, this, [this] { cashRemainder(); });
 
     txtMobile = NamedEdit(this, "txtMobile", this);
@@ -395,11 +398,11 @@ void frmSale2::pullBill() {
     h.cess = txtScharge->text();
     h.incDiscount = txtINCDiscount->text();
     h.billAmt = txtBamt->text();
-    h.cash = txtCashAmt->text();
-    h.card = txtCardAmt->text();
-    h.credit = txtCreditAmt->text();
-    h.wallet = txtVoucher->text();
-    h.received = txtRecAmt->text();
+    h.cash = txtCashAmt->number();
+    h.card = txtCardAmt->number();
+    h.credit = txtCreditAmt->number();
+    h.wallet = txtVoucher->number();
+    h.received = txtRecAmt->number();
     h.payKind = OpCredit->isChecked()       ? QStringLiteral("Credit")
                 : OpCreditCard->isChecked() ? QStringLiteral("CreditCard")
                                             : QStringLiteral("Cash");
@@ -417,7 +420,7 @@ void frmSale2::pullBill() {
     h.remark = txtRemark->text();
     h.vendor = txtPAcNo->isVisible() ? txtPAcNo->currentText() : QString();
     h.loyaltyId = txtLoyaltyID->text();
-    h.drAmt = txtDRamt->text();
+    h.drAmt = txtDRamt->number();
     h.drMode = txtMode->currentText();
     h.deliveryStatus = txtBillingCategory->currentText();
 }
@@ -425,7 +428,7 @@ void frmSale2::pullBill() {
 void frmSale2::pushBill() {
     const BillHeader& h = model_->header;
     txtSAmt->setText(h.subTotal);
-    txtDiscRate->setText(h.discRate);
+    showFigure(txtDiscRate, h.discRate);
     txtDiscAmt->setText(h.discAmt);
     txtTaxAmt->setText(h.taxAmt);
     txtSGSTAmt->setText(h.sgst);
@@ -434,12 +437,13 @@ void frmSale2::pushBill() {
     txtScharge->setText(h.cess);
     txtINCDiscount->setText(h.incDiscount);
     txtBamt->setText(h.billAmt);
-    txtAdvance->setText(h.advance);
-    txtCashAmt->setText(h.cash);
-    txtCardAmt->setText(h.card);
-    txtCreditAmt->setText(h.credit);
-    txtVoucher->setText(h.wallet);
-    txtRecAmt->setText(h.received);
+    showFigure(txtAdvance, h.advance);
+    // The tender the model proposes shows as money.
+    for (const auto& [box, v] : {std::pair{txtCashAmt, h.cash}, std::pair{txtCreditAmt, h.credit}})
+        if (box->value() != v) box->setText(v == 0 ? QString() : amount(v));
+    showFigure(txtCardAmt, h.card);
+    showFigure(txtVoucher, h.wallet);
+    showFigure(txtRecAmt, h.received);
     txtCardNo->setText(h.cardNo);
     txtCardExpiry->setText(h.cardExpiry);
     txtMobile->setText(h.mobile);
@@ -449,7 +453,7 @@ void frmSale2::pushBill() {
     txtEmail->setText(h.email);
     txtRemark->setText(h.remark);
     txtLoyaltyID->setText(h.loyaltyId);
-    txtDRamt->setText(h.drAmt);
+    showFigure(txtDRamt, h.drAmt);
     txtMode->setEditText(h.drMode);
     txtBillingCategory->setCurrentIndex(qMax(0, txtBillingCategory->findText(h.deliveryStatus)));
     txtByCreditNoteno->setEditText(h.creditNote);
@@ -488,10 +492,9 @@ void frmSale2::choosePayment(const QString& kind, bool setParty) {
 }
 
 void frmSale2::cashRemainder() {
-    txtCashAmt->setText(PlainNumber(CashRemainder(val(txtBamt->text()), val(txtAdvance->text()),
-                                                  val(txtCardAmt->text()),
-                                                  val(txtCreditAmt->text()),
-                                                  val(txtVoucher->text()))));
+    txtCashAmt->setText(
+        PlainNumber(CashRemainder(shown(txtBamt), txtAdvance->number(), txtCardAmt->number(),
+                                  txtCreditAmt->number(), txtVoucher->number())));
 }
 
 void frmSale2::toggleCreditNotes() {
@@ -518,7 +521,8 @@ void frmSale2::chooseCreditNote() {
     if (note.isEmpty()) return;
     try {
         if (auto balance = CreditNoteBalance(gCompanyConn, note)) {
-            txtReturnAmt->setText(PlainNumber(*balance));
+            model_->header.returnAmt = *balance;
+            txtReturnAmt->setText(FigureText(*balance));
             CalcBillTaxes();
         }
     } catch (const AppError& e) {
@@ -601,8 +605,8 @@ void frmSale2::updateCustomer() {
                                     {C::Add3, txtAdd3->text()},
                                     {C::Area, txtArea->text()},
                                     {C::City, txtCity->text()},
-                                    {C::Disc, val(txtCDisc->text())},
-                                    {C::OpPoint, val(txtOpPoint->text())},
+                                    {C::Disc, txtCDisc->number()},
+                                    {C::OpPoint, txtOpPoint->number()},
                                     {C::Dob, txtDOB->text()},
                                     {C::Doa, txtDOA->text()},
                                     {C::GstNo, txtGSTNo->text()},
@@ -744,6 +748,8 @@ void frmSale2::takeParty() {
 // --- Save, print, mail -------------------------------------------------------------------
 
 bool frmSale2::saveBill() {
+    // A box holding text that is no number is refused before anything is read.
+    if (!CheckEntryBoxes(this)) return false;
     pull();
     const QString shown = model_->header.billNo.trimmed();
     pullBill();
@@ -789,6 +795,9 @@ bool frmSale2::saveBill() {
                 break;
             case SaveFocus::Wallet:
                 txtVoucher->setFocus();
+                break;
+            case SaveFocus::Figure:
+                focusBox(o.figureBox);
                 break;
             case SaveFocus::None:
                 break;
@@ -925,7 +934,7 @@ void frmSale2::ReadSale() {
     }
     LoadSaleLines();
     if (found) {
-        txtReturnAmt->setText(model_->header.returnAmt);
+        txtReturnAmt->setText(FigureText(model_->header.returnAmt));
         txtBamt->setText(model_->header.billAmt);
     }
 }
@@ -1106,19 +1115,19 @@ void frmSale2::onBillFocusOut(QObject* w) {
         if (ListofCustomer->hasFocus()) return;
         leaveParty(true);
     } else if (w == txtRecAmt) {
-        ShowChange(PlainNumber(ChangeDue(val(txtBamt->text()), val(txtAdvance->text()),
-                                         val(txtRecAmt->text()))));
+        ShowChange(
+            PlainNumber(ChangeDue(shown(txtBamt), txtAdvance->number(), txtRecAmt->number())));
     } else if (w == txtCardAmt) {
         cashRemainder();
     } else if (w == txtDiscRs) {
-        if (auto pc = DiscountPercent(val(txtSAmt->text()), val(txtDiscRs->text()))) {
+        if (auto pc = DiscountPercent(shown(txtSAmt), txtDiscRs->number())) {
             txtDiscRate->setText(PlainNumber(*pc));
             CalcBillTaxes();
             LoadSaleLines();
         }
     } else if (w == txtCDisc) {
-        if (val(txtCDisc->text()) > 0) {
-            txtDiscRate->setText(txtCDisc->text());
+        if (txtCDisc->number() > 0) {
+            txtDiscRate->setNumber(txtCDisc->number());
             CalcBillTaxes();
         }
     } else if (w == txtByCreditNoteno) {

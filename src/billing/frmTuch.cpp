@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
+#include "common/entry_boxes_ui.h"
+#include "common/entry_values.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -46,6 +48,19 @@ QLineEdit* box(const QString& name, QWidget* parent) {
     e->setObjectName(name);
     return e;
 }
+
+// A number box; a minus reaches the bill's rules where allowed, which name
+// the box refusing it.
+NumberBox* figure(const QString& name, QWidget* parent, bool negative = false) {
+    return new NumberBox(parent, name.toLatin1().constData(), NumberKind{negative, false});
+}
+
+// A figure in its box; a box whose text already reads as it keeps the text.
+void showFigure(NumberBox* box, double v) {
+    if (box->value() != v) box->setText(FigureText(v));
+}
+
+QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 QTableWidget* grid(const QString& name, QWidget* parent) {
     auto* g = new QTableWidget(parent);
@@ -81,7 +96,7 @@ frmTuch::frmTuch(QWidget* parent) : QWidget(parent) {
     model_->open(gMainConn, gInstDir, gUserName, Today());
     txtUserName->setText(gUserName);
     txtTime->setText(gLoginTime);
-    txtAddCharge->setText(model_->addCharge);
+    txtAddCharge->setText(FigureText(model_->addCharge));
     Label37->setText(PrinterSetting(QStringLiteral("SUPPORT")));
     const QStringList groups = LoadGroupButtons(gCompanyConn);
     MSG->setColumnCount(int(groups.size()) + 1);
@@ -187,17 +202,17 @@ void frmTuch::layOut() {
     MSGRID1->setColumnWidth(4, 70);
     MSGRID1->setSelectionBehavior(QAbstractItemView::SelectItems);
     MSGRID1->verticalHeader()->hide();
-    Text1 = box(QStringLiteral("Text1"), MSGRID1->viewport());
+    Text1 = figure(QStringLiteral("Text1"), MSGRID1->viewport(), true);
     Text1->hide();
     cmdDelete1 = button(QStringLiteral("cmdDelete1"), QStringLiteral("Delete"), Frame1);
     cmdDelete1->hide();
     txtQty1 = box(QStringLiteral("txtQty1"), Frame1);
     txtTotal1 = box(QStringLiteral("txtTotal1"), Frame1);
-    txtDiscAmt = box(QStringLiteral("txtDiscAmt"), Frame1);
-    txtDiscRAte = box(QStringLiteral("txtDiscRAte"), Frame1);
+    txtDiscAmt = figure(QStringLiteral("txtDiscAmt"), Frame1);
+    txtDiscRAte = figure(QStringLiteral("txtDiscRAte"), Frame1);
     txtTaxAmt = box(QStringLiteral("txtTaxAmt"), Frame1);
     txtTaxAmt->setEnabled(false);
-    txtAddCharge = box(QStringLiteral("txtAddCharge"), Frame1);
+    txtAddCharge = figure(QStringLiteral("txtAddCharge"), Frame1);
     txtTOTALBILL = new QLabel(Frame1);
     txtTOTALBILL->setObjectName(QStringLiteral("txtTOTALBILL"));
     QFont big = txtTOTALBILL->font();
@@ -282,8 +297,8 @@ void frmTuch::layOut() {
     txtICode = new QLabel(Frame5);
     txtIName = new QLabel(Frame5);
     txtPDID = new QLabel(Frame5);
-    txtQty = box(QStringLiteral("txtQty"), Frame5);
-    txtRate = box(QStringLiteral("txtRate"), Frame5);
+    txtQty = figure(QStringLiteral("txtQty"), Frame5, true);
+    txtRate = figure(QStringLiteral("txtRate"), Frame5);
     f5->addWidget(txtICode, 0, 0);
     f5->addWidget(txtIName, 0, 1, 1, 2);
     f5->addWidget(new QLabel(QStringLiteral("Qty:"), Frame5), 1, 0);
@@ -307,14 +322,14 @@ void frmTuch::layOut() {
     Ftender->setObjectName(QStringLiteral("Ftender"));
     Ftender->setAutoFillBackground(true);
     auto* ft = new QGridLayout(Ftender);
-    txtCash = box(QStringLiteral("txtCash"), Ftender);
-    txtCard1 = box(QStringLiteral("txtCard1"), Ftender);
-    txtCard2 = box(QStringLiteral("txtCard2"), Ftender);
-    txtCard3 = box(QStringLiteral("txtCard3"), Ftender);
+    txtCash = figure(QStringLiteral("txtCash"), Ftender);
+    txtCard1 = figure(QStringLiteral("txtCard1"), Ftender);
+    txtCard2 = figure(QStringLiteral("txtCard2"), Ftender);
+    txtCard3 = figure(QStringLiteral("txtCard3"), Ftender);
     txtCardTID1 = box(QStringLiteral("txtCardTID1"), Ftender);
     txtCardTID2 = box(QStringLiteral("txtCardTID2"), Ftender);
     txtCardTID3 = box(QStringLiteral("txtCardTID3"), Ftender);
-    txtRecAmt = box(QStringLiteral("txtRecAmt"), Ftender);
+    txtRecAmt = figure(QStringLiteral("txtRecAmt"), Ftender);
     txtBalance = box(QStringLiteral("txtBalance"), Ftender);
     txtBalance->setReadOnly(true);
     txtAcNo = box(QStringLiteral("txtAcNo"), Ftender);
@@ -324,7 +339,7 @@ void frmTuch::layOut() {
     Check1 = new QCheckBox(QStringLiteral("Customer details"), Ftender);
     Check1->setObjectName(QStringLiteral("Check1"));
     ft->addWidget(new QLabel(QStringLiteral("Card - TID"), Ftender), 0, 2);
-    const std::pair<const char*, QLineEdit*> rows[] = {
+    const std::pair<const char*, NumberBox*> rows[] = {
         {"Cash:", txtCash}, {"Card -1:", txtCard1}, {"Card -2:", txtCard2}, {"Card -3:", txtCard3}};
     QLineEdit* tids[] = {nullptr, txtCardTID1, txtCardTID2, txtCardTID3};
     for (int i = 0; i < 4; ++i) {
@@ -402,11 +417,18 @@ void frmTuch::layOut() {
     connect(cmdSAVE, &QPushButton::clicked, this, [this] { save(false); });
     connect(cmdSavePrint, &QPushButton::clicked, this, [this] { save(true); });
     connect(cmdEnter, &QPushButton::clicked, this, [this] {
+        if (!txtQty->check()) return;
         model_->icode = txtICode->text();
         model_->iname = txtIName->text();
-        model_->qty = txtQty->text();
-        model_->pending.qty = LeadingNumber(txtQty->text());
-        if (auto m = model_->add()) return tell(*m);
+        // An empty quantity box adds the piece the pad holds.
+        model_->qty.reset();
+        if (!txtQty->text().trimmed().isEmpty())
+            model_->qty = model_->pending.qty = txtQty->number();
+        if (auto m = model_->add()) {
+            tell(*m);
+            if (Frame5->isVisible()) txtQty->setFocus();
+            return;
+        }
         Frame5->hide();
         txtBarCode->clear();
         LOADSLD();
@@ -430,7 +452,7 @@ void frmTuch::layOut() {
     connect(Command[12], &QPushButton::clicked, this, [this] { padKey(QChar('0')); });
     connect(Command[10], &QPushButton::clicked, this, &frmTuch::padBack);
     connect(Command[11], &QPushButton::clicked, this, &frmTuch::tenderEnter);
-    for (QLineEdit* e : {txtCash, txtCard1, txtCard2, txtCard3})
+    for (NumberBox* e : {txtCash, txtCard1, txtCard2, txtCard3})
         connect(e, &QLineEdit::textChanged, this, [this] {
             pullTender();
             model_->ShowTenderBalance();
@@ -481,7 +503,7 @@ void frmTuch::showHeader() {
 void frmTuch::showTotals() {
     txtQty1->setText(model_->qtyTotal);
     txtTotal1->setText(model_->subTotal);
-    txtDiscAmt->setText(model_->discAmt);
+    txtDiscAmt->setText(amount(model_->discAmt));
     txtTaxAmt->setText(model_->taxAmt);
     txtTOTALBILL->setText(model_->totalBill);
     model_->ShowTenderBalance();
@@ -489,8 +511,8 @@ void frmTuch::showTotals() {
 }
 
 void frmTuch::LOADSLD() {
-    model_->discRate = txtDiscRAte->text();
-    model_->addCharge = txtAddCharge->text();
+    model_->discRate = txtDiscRAte->number();
+    model_->addCharge = txtAddCharge->number();
     model_->dateText = txtVDate->text();
     const QList<TouchLine> lines = model_->LOADSLD();
     MSGRID1->setRowCount(int(lines.size()) + 1);  // one empty row after the lines
@@ -504,6 +526,54 @@ void frmTuch::LOADSLD() {
 
 void frmTuch::tell(const TouchMessage& m) {
     prompts().tell(m.companyTitle ? CompanyTitle() : kAppTitle, m.text, iconOf(m.icon));
+}
+
+bool frmTuch::refuseFigure(const std::optional<TouchFigureRefused>& f) {
+    if (!f) return false;
+    tell(f->message);
+    QWidget* to = nullptr;
+    switch (f->box) {
+        case TouchBox::Qty:
+            to = txtQty;
+            break;
+        case TouchBox::Rate:
+            to = txtRate;
+            break;
+        case TouchBox::DiscRate:
+            to = txtDiscRAte;
+            break;
+        case TouchBox::DiscAmt:
+            to = txtDiscAmt;
+            break;
+        case TouchBox::AddCharge:
+            to = txtAddCharge;
+            break;
+        case TouchBox::Cash:
+            to = txtCash;
+            break;
+        case TouchBox::Card1:
+            to = txtCard1;
+            break;
+        case TouchBox::Card2:
+            to = txtCard2;
+            break;
+        case TouchBox::Card3:
+            to = txtCard3;
+            break;
+        case TouchBox::RecAmt:
+            to = txtRecAmt;
+            break;
+        case TouchBox::None:
+            break;
+    }
+    // The tender boxes are on their panel.
+    if (to && to->parentWidget() == Ftender && !Ftender->isVisible()) {
+        Ftender->show();
+        Ftender->raise();
+        placePanels();
+    }
+    if (to && to->isVisible()) to->setFocus();
+    return true;
 }
 
 void frmTuch::chooseCategory(int column) {
@@ -558,8 +628,8 @@ void frmTuch::scanCode() {
     if (s.showPad) {
         txtICode->setText(model_->icode);
         txtIName->setText(model_->iname);
-        txtQty->setText(model_->qty);
-        txtRate->setText(model_->rate);
+        txtQty->setText(FigureText(model_->qty.value_or(0)));
+        txtRate->setText(FigureText(model_->rate));
         Frame5->show();
         Frame5->raise();
         placePanels();
@@ -587,7 +657,7 @@ void frmTuch::openCellEditor() {
     Text1->setGeometry(MSGRID1->visualItemRect(MSGRID1->item(r, c)));
     // The stored number, not a whole-number rounding of it.
     Text1->setText(MSGRID1->item(r, c)->text());
-    if (LeadingNumber(Text1->text()) == 0) Text1->clear();
+    if (Text1->number() == 0) Text1->clear();
     Text1->show();
     Text1->raise();
     Text1->setFocus();
@@ -596,6 +666,8 @@ void frmTuch::openCellEditor() {
 
 void frmTuch::commitCellEditor() {
     if (cellRow_ < 0 || !MSGRID1->item(cellRow_, 0)) return;
+    // Text that is no number is refused by the box itself.
+    if (!Text1->check()) return;
     const QString text = Text1->text().toUpper();
     MSGRID1->item(cellRow_, cellCol_)->setText(text);
     if (cellCol_ == 3) {
@@ -606,8 +678,19 @@ void frmTuch::commitCellEditor() {
     }
     txtRate->setText(text);
     const qint64 id = MSGRID1->item(cellRow_, 0)->text().toLongLong();
-    model_->UpdateSLD(id, LeadingNumber(MSGRID1->item(cellRow_, 3)->text()),
-                      LeadingNumber(MSGRID1->item(cellRow_, 4)->text()));
+    // The two cells hold the figures typed, or the line's as listed.
+    auto cell = [this](int c) {
+        return ParseNumberEntry(MSGRID1->item(cellRow_, c)->text(), true).value_or(0);
+    };
+    if (auto f = model_->UpdateSLD(id, cell(3), cell(4))) {
+        tell(f->message);
+        // The line as it stands, and the editor back on the refused figure.
+        const int row = cellRow_;
+        LOADSLD();
+        MSGRID1->setCurrentCell(row, f->box == TouchBox::Rate ? 4 : 3);
+        openCellEditor();
+        return;
+    }
     Text1->hide();
     cellRow_ = -1;
     LOADSLD();
@@ -699,23 +782,25 @@ void frmTuch::release(int row) {
 
 void frmTuch::pullTender() {
     TouchBillModel& m = *model_;
-    m.cash = txtCash->text();
-    m.card1 = txtCard1->text();
-    m.card2 = txtCard2->text();
-    m.card3 = txtCard3->text();
+    m.cash = txtCash->number();
+    m.card1 = txtCard1->number();
+    m.card2 = txtCard2->number();
+    m.card3 = txtCard3->number();
     m.cardTid1 = txtCardTID1->text();
     m.cardTid2 = txtCardTID2->text();
     m.cardTid3 = txtCardTID3->text();
-    m.recAmt = txtRecAmt->text();
+    m.recAmt = txtRecAmt->number();
     m.acNo = txtAcNo->text();
     m.acName = txtAcName->text();
-    m.discRate = txtDiscRAte->text();
-    m.addCharge = txtAddCharge->text();
+    m.discRate = txtDiscRAte->number();
+    m.addCharge = txtAddCharge->number();
     m.dateText = txtVDate->text();
     pullCustomer();
 }
 
 void frmTuch::save(bool print) {
+    // A box holding text that is no number is refused before anything is read.
+    if (!CheckEntryBoxes(this)) return;
     pullTender();
     SaveContext ctx;
     ctx.mainDb = gMainConn;
@@ -725,6 +810,10 @@ void frmTuch::save(bool print) {
     const TouchSaveOutcome o = model_->save(ctx);
     if (o.refusal) {
         showTotals();
+        if (o.figureBox != TouchBox::None) {
+            refuseFigure(TouchFigureRefused{*o.refusal, o.figureBox});
+            return;
+        }
         return tell(*o.refusal);
     }
     if (!o.saved) {
@@ -738,8 +827,9 @@ void frmTuch::save(bool print) {
     cmdUpdate->setText(QStringLiteral("&Save"));
     LV1->clear();
     // The screen: counter 1 of the next number, empty tender and customer.
-    for (QLineEdit* e : {Text1, txtCash, txtCard1, txtCard2, txtCard3, txtDiscRAte, txtRecAmt,
-                         txtAcName, txtCardTID1, txtCardTID2, txtCardTID3})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{
+             Text1, txtCash, txtCard1, txtCard2, txtCard3, txtDiscRAte, txtRecAmt, txtAcName,
+             txtCardTID1, txtCardTID2, txtCardTID3})
         e->clear();
     Text1->hide();
     Ftender->hide();
@@ -770,17 +860,21 @@ bool frmTuch::eventFilter(QObject* o, QEvent* e) {
             auto* w = static_cast<QLineEdit*>(o);
             w->setPalette(QPalette());
         }
+        // A number box refuses text that is no number before anything reads it.
+        if (auto* nb = qobject_cast<NumberBox*>(o); nb && MovesOnInside(e) && !nb->check())
+            return QWidget::eventFilter(o, e);
         if (o == txtMobile) lookupMobile();
         if (o == txtEmail) txtEmail->setText(txtEmail->text().toLower());
         if (o == txtDiscRAte) {
-            model_->discRate = txtDiscRAte->text();
-            LOADSLD();
+            model_->discRate = txtDiscRAte->number();
+            model_->addCharge = txtAddCharge->number();
+            if (!refuseFigure(model_->billFigureRefusal(false))) LOADSLD();
         }
         if (o == txtDiscAmt) {
-            model_->discAmt = txtDiscAmt->text();
-            model_->discRate = txtDiscRAte->text();
-            model_->discountAmountLeft();
-            txtDiscRAte->setText(model_->discRate);
+            model_->discAmt = txtDiscAmt->number();
+            model_->discRate = txtDiscRAte->number();
+            if (refuseFigure(model_->discountAmountLeft())) return QWidget::eventFilter(o, e);
+            showFigure(txtDiscRAte, model_->discRate);
             showTotals();
         }
     } else if (e->type() == QEvent::KeyPress) {
@@ -911,8 +1005,9 @@ void frmTuch::toggleCustomerPanel() {
         Frame6->hide();
         pullTender();
         model_->hideCustomerPanel();
-        for (QLineEdit* e : {txtMobile, txtEmail, txtFlatNo, txtArea, txtRDNo, txtCity, txtCash,
-                             txtCard1, txtCard2, txtCard3, txtDiscRAte})
+        for (QLineEdit* e : std::initializer_list<QLineEdit*>{
+                 txtMobile, txtEmail, txtFlatNo, txtArea, txtRDNo, txtCity, txtCash, txtCard1,
+                 txtCard2, txtCard3, txtDiscRAte})
             e->clear();
         TXTCID->clear();
         return;

@@ -14,6 +14,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class NumberBox;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -36,23 +37,24 @@ public:
     // Bill panel.
     QGroupBox* Frame1;
     QTableWidget* MSGRID1;
-    QLineEdit* Text1;
+    NumberBox* Text1;
     QPushButton* cmdDelete1;
-    QLineEdit *txtQty1, *txtTotal1, *txtDiscAmt, *txtDiscRAte, *txtTaxAmt, *txtAddCharge;
+    QLineEdit *txtQty1, *txtTotal1, *txtTaxAmt;
+    NumberBox *txtDiscAmt, *txtDiscRAte, *txtAddCharge;
     QLabel* txtTOTALBILL;
     // Quantity-and-rate pad.
     QGroupBox* Frame5;
     QPushButton* cmdDigit[10];
     QPushButton *cmdBack, *cmdEnter;
-    QLineEdit *txtQty, *txtRate;
+    NumberBox *txtQty, *txtRate;
     QLabel *txtICode, *txtIName, *txtPDID;
     // Tender pad: Command1..Command12 (index 0 unused).
     QGroupBox* Frame8;
     QPushButton* Command[13];
     // Tender panel.
     QGroupBox* Ftender;
-    QLineEdit *txtCash, *txtCard1, *txtCard2, *txtCard3, *txtCardTID1, *txtCardTID2, *txtCardTID3,
-        *txtRecAmt, *txtBalance, *txtAcNo, *txtAcName;
+    NumberBox *txtCash, *txtCard1, *txtCard2, *txtCard3, *txtRecAmt;
+    QLineEdit *txtCardTID1, *txtCardTID2, *txtCardTID3, *txtBalance, *txtAcNo, *txtAcName;
     QCheckBox* Check1;
     QPushButton *cmdClose, *cmdSavePrint, *cmdSAVE;
     // Release panel.
@@ -89,6 +91,8 @@ private:
     void showTotals();
     void showHeader();
     void tell(const TouchMessage& m);
+    // Tells a refused figure and puts the cursor in its box; false for none.
+    bool refuseFigure(const std::optional<TouchFigureRefused>& f);
     void chooseCategory(int column);
     void pickItem(int row, int column);
     void scanCode();

@@ -5,6 +5,8 @@
 
 #include "billing/sale_finder.h"
 #include "common/dates.h"
+#include "common/entry_values.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/scale_barcode.h"
@@ -179,7 +181,7 @@ void SaleBillModel::open(const Db& mainDb, const QString& instDir, const QString
     chooseBillingRate();
     EnsureCounterSaleAccount(db_);
     header.dateText = DateDMY(OpeningBillDate(db_, settings.dayEnd, userName, today));
-    header.addCharge = settings.addCharge != 0 ? num(settings.addCharge) : QString();
+    header.addCharge = settings.addCharge;
     nextBillNo();
 }
 
@@ -200,11 +202,13 @@ QVariantList SaleBillModel::keyParams() const {
     return {header.billNo.trimmed(), header.series.trimmed(), header.counter.trimmed(), computer_};
 }
 
-QString SaleBillModel::stockMessage(double available, const QString& qtyText) {
+QString SaleBillModel::stockMessage(double available, double qty) {
     return QStringLiteral("Not sufficient stock for sale !!") + QChar(13) +
            QStringLiteral("Current Qty :") + num(available) + QChar(13) +
-           QStringLiteral("Sale Qty    :") + qtyText;
+           QStringLiteral("Sale Qty    :") + num(qty);
 }
+
+QString FigureText(double v) { return v == 0 ? QString() : PlainNumber(v); }
 
 // --- Look-ups --------------------------------------------------------------------
 
@@ -212,7 +216,7 @@ void SaleBillModel::fillFromBatch(const QVariantList& r) {
     // r: the columns of kBatchRowColumns
     const BatchRow b = ReadBatchRow(r);
     line.bhno = b.bhno;
-    line.pnRate = num(b.nRate);
+    line.pnRate = b.nRate;
     line.mrp = b.mrp;
     line.lotNo = b.lotNo;
     line.size = b.size;
@@ -260,10 +264,12 @@ LookupOutcome SaleBillModel::leaveCode() {
         if (!batch.isEmpty()) fillFromBatch(batch.first());
         line.iname = scale->iname;
         line.taxCode = scale->tax;
-        line.rate = num(scale->srate);
-        line.qty = scale->qty;
+        line.rate = scale->srate;
+        // The weight field as the scale printed it; a field that is no number
+        // gives no quantity, which the add refuses.
+        line.qty = ParseNumberEntry(scale->qty).value_or(0);
         line.icode = code;
-        line.total = num(val(line.qty) * val(line.rate));
+        line.total = line.qty * line.rate;
         out.runAdd = true;
         return out;
     }
@@ -307,21 +313,21 @@ LookupOutcome SaleBillModel::readLotNo() {
     line.iname = NullText(r[1]);
     line.icode = NullText(r[0]);
     line.bhno = NullText(r[2]);
-    line.pnRate = num(NullVal(r[3]));
+    line.pnRate = NullVal(r[3]);
     line.lotNo = NullText(r[4]);
     line.size = NullText(r[5]);
     line.colour = NullText(r[6]);
     line.exp = NullText(r[7]);
     line.mfg = NullText(r[8]);
-    line.icomm = num(NullVal(r[10]));
-    if (val(line.rate) == 0) line.rate = num(NullVal(r[9]));
+    line.icomm = NullVal(r[10]);
+    if (line.rate == 0) line.rate = NullVal(r[9]);
     // Goods taken back carry the discount the customer bought them at.
     if (header.returnMode)
         if (const std::optional<double> d = EarlierPurchaseDiscount(db_, header.mobile, line.lotNo))
-            line.disc = num(*d);
-    line.qty = QStringLiteral("1");
+            line.disc = *d;
+    line.qty = 1;
     applyScheme();
-    line.total = num(val(line.qty) * val(line.rate));
+    line.total = line.qty * line.rate;
     if (settings.focusQty == 1)
         out.focusQty = true;
     else
@@ -332,7 +338,9 @@ LookupOutcome SaleBillModel::readLotNo() {
 LookupOutcome SaleBillModel::takeFinderRow(const QStringList& row) {
     auto cell = [&](int c) { return c < row.size() ? row[c].trimmed() : QString(); };
     clearItemLine();
-    const QString disc = num(val(cell(FinderItemDisc)) + val(cell(FinderBillDisc)));
+    // The finder's cells are the stored figures it listed.
+    auto figure = [&](int c) { return ParseNumberEntry(cell(c), true).value_or(0); };
+    const double disc = figure(FinderItemDisc) + figure(FinderBillDisc);
     if (!cell(FinderBarcode).isEmpty()) {
         line.disc = disc;
         line.icode = cell(FinderBarcode);
@@ -342,11 +350,11 @@ LookupOutcome SaleBillModel::takeFinderRow(const QStringList& row) {
         line.bhno = cell(FinderBatch);
         line.colour = cell(FinderColour);
         line.size = cell(FinderSize);
-        line.qty = cell(FinderQty);
-        line.free = cell(FinderFree);
-        line.rate = cell(FinderRate);
+        line.qty = figure(FinderQty);
+        line.free = figure(FinderFree);
+        line.rate = figure(FinderRate);
         line.disc = disc;
-        line.total = num(val(line.qty) * val(line.rate));
+        line.total = line.qty * line.rate;
     };
     if (!cell(FinderICode).isEmpty()) {
         fromRow();
@@ -376,12 +384,12 @@ LookupOutcome SaleBillModel::leaveName() {
     }
     line.icode = NullText(item[0][0]);
     line.taxCode = NullText(item[0][1]);
-    line.icomm = num(NullVal(item[0][2]));
+    line.icomm = NullVal(item[0][2]);
     if (name.compare(line.lastLoadedName, Qt::CaseInsensitive) != 0) {
-        line.qty = QStringLiteral("1");
-        line.rate.clear();
+        line.qty = 1;
+        line.rate = 0;
     }
-    if (val(line.rate) <= 0) line.rate = num(NullVal(item[0][3]));
+    if (line.rate <= 0) line.rate = NullVal(item[0][3]);
     loadBatchList();
     out.showBatchList = batchList.size() > 1;
     readBatchRate();
@@ -438,12 +446,12 @@ LookupOutcome SaleBillModel::chooseBatch(const QString& bhno) {
     if (rows.isEmpty()) return out;
     fillFromBatch(rows.first());
     readBatchRate();
-    if (val(line.rate) == 0)
-        line.rate = num(NullVal(db_.scalar(
-            QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"), {line.icode.trimmed()})));
-    if (val(line.qty) == 0) line.qty = QStringLiteral("1");
+    if (line.rate == 0)
+        line.rate = NullVal(db_.scalar(QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"),
+                                       {line.icode.trimmed()}));
+    if (line.qty == 0) line.qty = 1;
     applyScheme();
-    line.total = num(val(line.qty) * val(line.rate));
+    line.total = line.qty * line.rate;
     if (settings.focusQty == 1)
         out.focusQty = true;
     else
@@ -482,16 +490,16 @@ ItemRates readItemRates(const Db& db, const QString& icode) {
 
 // The rate of the line by the billing rate, from the batch read (batchMrp,
 // batchRate) and the item.
-static void setRateByBillingRate(EntryLine& line, int billingRate, double batchMrp,
+static void setRateByBillingRate(BillEntryLine& line, int billingRate, double batchMrp,
                                  double batchRate, const ItemRates& item) {
     const double mrp = batchMrp != 0 ? batchMrp : item.mrp;
     switch (billingRate) {
         case 0:
-            line.rate = PlainNumber(mrp);
+            line.rate = mrp;
             line.mrp = mrp;
             break;
         case 1:
-            line.rate = PlainNumber(batchRate != 0 ? batchRate : item.sRate);
+            line.rate = batchRate != 0 ? batchRate : item.sRate;
             line.mrp = mrp;
             break;
         case 2:
@@ -503,7 +511,7 @@ static void setRateByBillingRate(EntryLine& line, int billingRate, double batchM
         case 5:
         case 6:
         case 7:
-            if (item.found) line.rate = PlainNumber(item.level[billingRate - 3]);
+            if (item.found) line.rate = item.level[billingRate - 3];
             break;
         default:
             break;
@@ -520,7 +528,7 @@ void SaleBillModel::readBatchRate() {
     if (!rows.isEmpty()) {
         const BatchRow b = ReadBatchRow(rows.first());
         line.icode = b.icode;
-        line.pnRate = num(b.nRate);
+        line.pnRate = b.nRate;
         line.mrp = b.mrp;
         line.lotNo = b.lotNo;
         line.size = b.size;
@@ -533,7 +541,7 @@ void SaleBillModel::readBatchRate() {
     const ItemRates item = readItemRates(db_, line.icode);
     if (item.found) {
         line.taxCode = item.stax;
-        line.icomm = num(item.icomm);
+        line.icomm = item.icomm;
     }
     setRateByBillingRate(line, billingRate, batchMrp, batchRate, item);
 }
@@ -548,7 +556,7 @@ void SaleBillModel::readLotRate() {
     if (!rows.isEmpty()) {
         const BatchRow b = ReadBatchRow(rows.first());
         icode = b.icode;
-        line.pnRate = num(b.nRate);
+        line.pnRate = b.nRate;
         line.mrp = b.mrp;
         line.lotNo = b.lotNo;
         line.size = b.size;
@@ -561,14 +569,14 @@ void SaleBillModel::readLotRate() {
     const ItemRates item = readItemRates(db_, icode);
     if (item.found) {
         line.taxCode = item.stax;
-        line.icomm = num(item.icomm);
+        line.icomm = item.icomm;
     }
     setRateByBillingRate(line, billingRate, batchMrp, batchRate, item);
 }
 
 void SaleBillModel::leaveQty() {
     readBatchRate();
-    line.total = num(val(line.qty) * val(line.rate));
+    line.total = line.qty * line.rate;
     applyScheme();
 }
 
@@ -578,15 +586,15 @@ void SaleBillModel::applyScheme() {
         schemeText.clear();
         return;
     }
-    const double qty = val(line.qty);
+    const double qty = line.qty;
     const SchemeEffect e = ApplyScheme(scheme->terms, DateFromText(header.dateText), qty);
     if (!e.inPeriod) {
         schemeText.clear();
         return;
     }
     schemeText = SchemeCaption(scheme->terms);
-    if (scheme->terms.onQty > 0) line.free = num(e.freeApplies ? e.freeQty : 0);
-    if (e.discApplies) line.disc = num(e.discPercent);
+    if (scheme->terms.onQty > 0) line.free = e.freeApplies ? e.freeQty : 0;
+    if (e.discApplies) line.disc = e.discPercent;
 }
 
 LookupOutcome SaleBillModel::enterFree(std::optional<BillMessage>* refusal) {
@@ -596,7 +604,7 @@ LookupOutcome SaleBillModel::enterFree(std::optional<BillMessage>* refusal) {
         return out;
     }
     if (settings.negative == 1 && !header.returnMode) {
-        const StockCheck c = lineStockCheck(QStringLiteral("S"), val(line.rate));
+        const StockCheck c = lineStockCheck(QStringLiteral("S"), line.rate);
         if (c.refused && refusal)
             *refusal = BillMessage{stockMessage(c.available, line.qty), BillMessage::Critical};
     }
@@ -672,7 +680,7 @@ std::optional<SaleBillModel::OwnRow> SaleBillModel::editTarget(const QString& ki
 
 StockCheck SaleBillModel::lineStockCheck(const QString& kind, double rate) {
     const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
-    double qty = val(line.qty) + val(line.free);
+    double qty = line.qty + line.free;
     double own = 0;
     std::optional<OwnRow> row = editing ? editTarget(kind) : mergeTarget(kind, rate);
     if (row) {
@@ -695,18 +703,76 @@ int SaleBillModel::nextSrno(const QString& kind) const {
 }
 
 void SaleBillModel::clearItemLine() {
-    for (QString* box : {&line.icode, &line.iname, &line.remark, &line.bhno, &line.qty, &line.rate,
-                         &line.free, &line.disc, &line.total, &line.extra, &line.icomm, &line.scomm,
-                         &line.id, &line.colour, &line.size, &line.exp, &line.mfg, &line.style})
+    for (QString* box : {&line.icode, &line.iname, &line.remark, &line.bhno, &line.extra, &line.id,
+                         &line.colour, &line.size, &line.exp, &line.mfg, &line.style})
         box->clear();
+    for (double* box :
+         {&line.qty, &line.rate, &line.free, &line.disc, &line.total, &line.icomm, &line.scomm})
+        *box = 0;
     // An abandoned edit ends here, so the next Add does not rewrite the held line.
     lineMode = QStringLiteral("New");
+}
+
+namespace {
+
+std::optional<FigureRefused> refusedFigure(FigureKind kind, double value, const QString& caption,
+                                           BillBox box) {
+    if (auto m = FigureRefusal(kind, value, caption))
+        return FigureRefused{BillMessage{*m, BillMessage::Critical}, box};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FigureRefused> SaleBillModel::lineFigureRefusal() const {
+    // A sale line takes goods out: its quantity is above 0. A return line
+    // takes them back by a quantity that is not below 0 (with the free
+    // quantity, above 0: "Invalid Qty !!").
+    const FigureKind qtyKind = header.returnMode ? FigureKind::Quantity : FigureKind::SaleQuantity;
+    const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
+    const double total = editing ? line.total : line.qty * line.rate;
+    for (auto r :
+         {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), BillBox::Qty),
+          refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"), BillBox::Free),
+          refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), BillBox::Rate),
+          refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Dis%"),
+                        BillBox::Disc),
+          refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"),
+                        editing ? BillBox::Total : BillBox::Qty),
+          refusedFigure(FigureKind::Amount, line.icomm, QStringLiteral("Commission(%)"),
+                        BillBox::IComm),
+          refusedFigure(FigureKind::Amount, line.scomm, QStringLiteral("Commission(Rs)"),
+                        BillBox::SComm)})
+        if (r) return r;
+    return std::nullopt;
+}
+
+std::optional<FigureRefused> SaleBillModel::billFigureRefusal(bool tender) const {
+    const BillHeader& h = header;
+    const auto amount = [](double v, const char* caption, BillBox box) {
+        return refusedFigure(FigureKind::Amount, v, QLatin1String(caption), box);
+    };
+    for (auto r : {refusedFigure(FigureKind::DiscountPercent, h.discRate,
+                                 QStringLiteral("Discount @"), BillBox::DiscRate),
+                   amount(h.addCharge, "Add Amt", BillBox::AddCharge),
+                   amount(h.advance, "Advance", BillBox::Advance),
+                   amount(h.returnAmt, "Sales return", BillBox::ReturnAmt)})
+        if (r) return r;
+    if (!tender) return std::nullopt;
+    for (auto r : {amount(h.cash, "Cash Amount", BillBox::Cash),
+                   amount(h.credit, "Credit Amount", BillBox::Credit),
+                   amount(h.card, "Card (D/C)", BillBox::Card),
+                   amount(h.wallet, "Wallet Amount", BillBox::Wallet),
+                   amount(h.received, "Payment", BillBox::Received),
+                   amount(h.drAmt, "Received", BillBox::DrAmt)})
+        if (r) return r;
+    return std::nullopt;
 }
 
 AddOutcome SaleBillModel::add() {
     AddOutcome out;
     // 1. Total.
-    line.total = num(val(line.qty) * val(line.rate));
+    line.total = line.qty * line.rate;
     // 2. Date.
     const QDate date = DateFromText(header.dateText);
     if (!date.isValid()) {
@@ -737,18 +803,25 @@ AddOutcome SaleBillModel::add() {
             {icode});
         line.bhno = batch.isEmpty() ? QStringLiteral("*") : NullText(batch[0][1]);
     }
-    if (!batch.isEmpty()) line.pnRate = num(NullVal(batch[0][0]));
+    if (!batch.isEmpty()) line.pnRate = NullVal(batch[0][0]);
     // 5. Net sale rate.
-    const double rate = val(line.rate);
-    double r = rate - rate * val(line.disc) * 0.01;
-    const double netSRate = r - r * val(header.discRate) * 0.01;
-    // 6. Quantity.
-    const double qtyBox = val(line.qty), freeBox = val(line.free);
+    const double rate = line.rate;
+    double r = rate - rate * line.disc * 0.01;
+    const double netSRate = r - r * header.discRate * 0.01;
+    // 6. Quantity, then every figure of the line and those of the bill its net
+    // rate and totals are worked out from.
+    const double qtyBox = line.qty, freeBox = line.free;
     if (qtyBox + freeBox <= 0) {
         out.refusal = BillMessage{QStringLiteral("Invalid Qty !!"), BillMessage::Critical};
         out.focus = BillBox::Qty;
         return out;
     }
+    for (auto f : {lineFigureRefusal(), billFigureRefusal(false)})
+        if (f) {
+            out.refusal = f->message;
+            out.focus = f->box;
+            return out;
+        }
     const QString kind = header.returnMode ? QStringLiteral("L") : QStringLiteral("S");
     const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
     // 7. Stock.
@@ -769,14 +842,26 @@ AddOutcome SaleBillModel::add() {
         idisc = tax.inclusive ? tax.share : 0;
         irate = rate - rate * idisc * 0.01;
     }
-    const double netPRate = val(line.pnRate);
+    const double netPRate = line.pnRate;
     // 9.-11. Edit, merge or a new line; its copy in Sld under this counter.
     const bool copy = !savedBill();
     std::optional<OwnRow> target = editing ? editTarget(kind) : mergeTarget(kind, rate);
     const double q = editing || !target ? qtyBox : target->qty + qtyBox;
     const double free = editing || !target ? freeBox : target->free + freeBox;
-    const double total = editing ? val(line.total) : rate * q;
-    line.total = num(total);
+    const double total = editing ? line.total : rate * q;
+    // A merge must not carry the line past what a shop can mean either.
+    if (target && !editing)
+        for (auto f :
+             {refusedFigure(header.returnMode ? FigureKind::Quantity : FigureKind::SaleQuantity, q,
+                            QStringLiteral("Qty"), BillBox::Qty),
+              refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"), BillBox::Free),
+              refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"), BillBox::Qty)})
+            if (f) {
+                out.refusal = f->message;
+                out.focus = f->box;
+                return out;
+            }
+    line.total = total;
     const QVariant vdate = SqlDateParam(date);
     RunAction(db_, [&](UnitOfWork&) {
         if (target) {
@@ -799,7 +884,7 @@ AddOutcome SaleBillModel::add() {
                                 q,
                                 free,
                                 rate,
-                                val(line.disc),
+                                line.disc,
                                 total,
                                 line.taxCode,
                                 line.extra,
@@ -818,8 +903,8 @@ AddOutcome SaleBillModel::add() {
                                 line.mfg,
                                 line.exp,
                                 line.style,
-                                val(line.icomm),
-                                val(line.scomm)};
+                                line.icomm,
+                                line.scomm};
             if (withRemark) values << line.remark;
             db_.exec(QStringLiteral("UPDATE tempSld SET ") + set + QStringLiteral(" WHERE id = ?"),
                      values + QVariantList{target->id});
@@ -842,7 +927,7 @@ AddOutcome SaleBillModel::add() {
             w.qty = q;
             w.free = free;
             w.rate = rate;
-            w.disc = val(line.disc);
+            w.disc = line.disc;
             w.total = total;
             w.tax = line.taxCode;
             w.recType = kind;
@@ -865,8 +950,8 @@ AddOutcome SaleBillModel::add() {
             w.exp = line.exp;
             w.style = line.style;
             w.remark = line.remark;
-            w.icomm = val(line.icomm);
-            w.scomm = val(line.scomm);
+            w.icomm = line.icomm;
+            w.scomm = line.scomm;
             w.computer = computer_;
             InsertWorkingSaleLine(db_, w, copy);
         }
@@ -921,11 +1006,11 @@ bool SaleBillModel::loadLine(qint64 id, const QString& kind) {
     line.iname = NullText(r[1]);
     line.remark = NullText(r[2]);
     line.bhno = NullText(r[3]);
-    line.qty = num(NullVal(r[4]));
-    line.free = num(NullVal(r[5]));
-    line.rate = num(NullVal(r[6]));
-    line.disc = num(NullVal(r[7]));
-    line.total = num(NullVal(r[8]));
+    line.qty = NullVal(r[4]);
+    line.free = NullVal(r[5]);
+    line.rate = NullVal(r[6]);
+    line.disc = NullVal(r[7]);
+    line.total = NullVal(r[8]);
     line.taxCode = NullText(r[9]);
     line.size = NullText(r[10]);
     line.colour = NullText(r[11]);
@@ -1079,6 +1164,13 @@ void writeLineTaxes(const Db& db, const QVariantList& key, const QString& kind, 
 }  // namespace
 
 BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
+    // A bill figure no shop means is refused where it is shown; the lines'
+    // taxes are not worked out from it.
+    if (billFigureRefusal(false)) {
+        heldIn_.clear();
+        heldOut_.clear();
+        return totals;
+    }
     const QList<WorkLine> sale = lines(QStringLiteral("S"));
     QList<TaxLineIn> in;
     QStringList codes;
@@ -1092,10 +1184,10 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
         in.append(t);
     }
     TaxBillIn bill;
-    bill.discRate = val(header.discRate);
-    bill.addCharge = val(header.addCharge);
-    bill.returnAmt = val(header.returnAmt);
-    bill.advance = val(header.advance);
+    bill.discRate = header.discRate;
+    bill.addCharge = header.addCharge;
+    bill.returnAmt = header.returnAmt;
+    bill.advance = header.advance;
     bill.local =
         header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
     bill.roundf = settings.roundf == 1;
@@ -1146,7 +1238,7 @@ void SaleBillModel::writeHeldTaxes() {
 void SaleBillModel::calcReturnTaxes() {
     // A chosen credit note keeps its balance as the return amount.
     if (!header.creditNote.trimmed().isEmpty()) return;
-    header.returnAmt.clear();
+    header.returnAmt = 0;
     const QList<WorkLine> ret = lines(QStringLiteral("L"));
     QList<TaxLineIn> in;
     for (const WorkLine& l : ret) {
@@ -1173,5 +1265,5 @@ void SaleBillModel::calcReturnTaxes() {
                 if (!out[i].skipped)
                     writeLineTaxes(db_, keyParams(), QStringLiteral("L"), in[i], out[i]);
         });
-    header.returnAmt = in.isEmpty() ? QString() : num(t.billAmt);
+    header.returnAmt = in.isEmpty() ? 0 : t.billAmt;
 }

@@ -84,24 +84,27 @@ struct BillHeader {
     QString customerType = QStringLiteral("Local");
     QString payType = QStringLiteral("P");
     QString salesman;
-    QString discRate, addCharge, returnAmt, advance, creditNote;
+    // The boxes' figures as they parsed them (0 for an empty box).
+    double discRate = 0, addCharge = 0, returnAmt = 0, advance = 0;
+    QString creditNote;
     bool returnMode = false;  // "Sale Return" ticked
     bool checkTotal = false;  // "Check total" ticked
     QString billMode = QStringLiteral("NEW");
 
-    // Totals as shown, tender and payment.
+    // Totals as the model last showed them; the tender as typed.
     QString subTotal, discAmt, taxAmt, sgst, cgst, igst, cess, incDiscount, billAmt;
-    QString cash, card, credit, wallet, received;
+    double cash = 0, card = 0, credit = 0, wallet = 0, received = 0;
     QString payKind = QStringLiteral("Cash");  // "Cash", "Credit" or "CreditCard"
     QString bank, cardNo, cardExpiry;
     // The shop customer.
     QString mobile, custName, add1, add2, add3, area, city, email;
     // The rest of the header.
-    QString remark, vendor, loyaltyId, drAmt, drMode, deliveryStatus;
+    QString remark, vendor, loyaltyId, drMode, deliveryStatus;
+    double drAmt = 0;
 };
 
-
-// The entry line: boxes as text, and the values held for the line.
+// The entry line of the sale documents (sales/sale_line_entry.h): boxes as
+// text, and the values held for the line.
 struct EntryLine {
     QString icode, iname, bhno, qty, free, rate, disc, total, remark, extra, icomm, scomm;
     QString pnRate;  // hidden: NRATE of the last batch read
@@ -110,6 +113,21 @@ struct EntryLine {
     double mrp = 0;
     QString lastLoadedName;
 };
+
+// The entry line of the standard bill: the figures as the boxes parsed them
+// (0 for an empty box), the texts, and the values held for the line.
+struct BillEntryLine {
+    QString icode, iname, bhno, remark, extra;
+    double qty = 0, free = 0, rate = 0, disc = 0, total = 0, icomm = 0, scomm = 0;
+    double pnRate = 0;  // hidden: NRATE of the last batch read
+    QString id;         // the ID of a line loaded back
+    QString lotNo, size, colour, exp, mfg, style, taxCode;
+    double mrp = 0;
+    QString lastLoadedName;
+};
+
+// A figure as a number box shows it: empty for 0, else its shortest form.
+QString FigureText(double v);
 
 // One working line as the lists show it.
 struct WorkLine {
@@ -133,7 +151,32 @@ QStringList BatchListHeadings();
 extern const QString kBatchRowColumns;
 BatchRow ReadBatchRow(const QVariantList& r);
 
-enum class BillBox { None, Date, ICode, IName, Qty, Free, Rate, Disc, Remark, BatchList };
+// The boxes a refusal puts the cursor back in; the bill's own from DiscRate on.
+enum class BillBox {
+    None,
+    Date,
+    ICode,
+    IName,
+    Qty,
+    Free,
+    Rate,
+    Disc,
+    Total,
+    IComm,
+    SComm,
+    Remark,
+    BatchList,
+    DiscRate,
+    AddCharge,
+    Advance,
+    ReturnAmt,
+    Cash,
+    Card,
+    Credit,
+    Wallet,
+    Received,
+    DrAmt
+};
 
 struct BillMessage {
     enum Icon { Plain, Information, Critical };
@@ -147,6 +190,12 @@ struct LookupOutcome {
     bool runAdd = false;  // add the line at once
     bool focusQty = false;
     bool hideExtra = false;
+};
+
+// A figure no shop means, with the box it came from.
+struct FigureRefused {
+    BillMessage message;
+    BillBox box = BillBox::None;
 };
 
 struct AddOutcome {
@@ -177,12 +226,14 @@ struct SaveContext {
     QDateTime now;
 };
 
-enum class SaveFocus { None, Date, Cash, AcName, Lines, Mobile, Wallet };
+enum class SaveFocus { None, Date, Cash, AcName, Lines, Mobile, Wallet, Figure };
 
 struct SaveOutcome {
     bool saved = false;
     std::optional<BillMessage> refusal;
     SaveFocus focus = SaveFocus::None;
+    // The box of a refused figure (SaveFocus::Figure).
+    BillBox figureBox = BillBox::None;
     bool totalsChanged = false;  // the recomputed totals differ from those shown
     QString savedNo;             // the number the bill was saved under
     bool renumbered = false;     // another workstation had taken the shown number
@@ -239,7 +290,7 @@ public:
 
     BillSettings settings;
     BillHeader header;
-    EntryLine line;
+    BillEntryLine line;
     QString lineMode = QStringLiteral("New");
     int lineSrno = 0;
     QString schemeText;
@@ -282,6 +333,12 @@ public:
     StockCheck checkStk(const QString& icode, const QString& bhno, double qty,
                         double own = 0) const;
 
+    // The first figure of the entry line or of the bill's boxes that no shop
+    // means, naming its box; nothing when all can be meant. Without the
+    // tender: the figures the totals are worked out from.
+    std::optional<FigureRefused> lineFigureRefusal() const;
+    std::optional<FigureRefused> billFigureRefusal(bool tender = true) const;
+
     AddOutcome add();
     void clearItemLine();
     bool loadLine(qint64 id, const QString& kind);
@@ -294,7 +351,8 @@ public:
     bool mayClose() const;
 
     // With writeLines false the lines' tax columns are held back for
-    // writeHeldTaxes (the save writes them inside its transaction).
+    // writeHeldTaxes (the save writes them inside its transaction). A bill
+    // figure that is refused writes nothing and keeps the last totals.
     BillTotals calcBillTaxes(bool writeLines = true);
     void writeHeldTaxes();
     void calcReturnTaxes();
@@ -323,7 +381,7 @@ public:
     bool savedBill() const { return header.counter.trimmed().toUpper() == QLatin1String("B"); }
 
     // The shortage message of the standard and alternate billing screens.
-    static QString stockMessage(double available, const QString& qtyText);
+    static QString stockMessage(double available, double qty);
 
 private:
     struct OwnRow {

@@ -17,6 +17,8 @@
 
 namespace {
 
+// The totals as the model formatted them for show ("#0.00", no grouping) and
+// the loyalty programme's number.
 double val(const QString& text) { return LeadingNumber(text); }
 QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
@@ -76,6 +78,10 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     const QDate date = DateFromText(h.dateText);
     if (!date.isValid())
         return refuse(QStringLiteral("Invalid Date !!"), BillMessage::Plain, SaveFocus::Date);
+    if (auto f = billFigureRefusal()) {
+        out.figureBox = f->box;
+        return refuse(f->message.text, f->message.icon, SaveFocus::Figure);
+    }
 
     // The totals from the lines as they now stand; a bill whose shown amount
     // no longer matches them is not saved.
@@ -93,16 +99,16 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     if (h.billAmt != shownAmount) {
         out.totalsChanged = true;
         if (h.billMode.toUpper() == QLatin1String("NEW")) {
-            (t.dueToCredit ? h.credit : h.cash) = amount(t.due);
-            (t.dueToCredit ? h.cash : h.credit).clear();
+            (t.dueToCredit ? h.credit : h.cash) = RoundHalfAway(t.due, 2);
+            (t.dueToCredit ? h.cash : h.credit) = 0;
         }
         return refuse(QStringLiteral("Please Check , Invalid Recived Amount !!"),
                       BillMessage::Critical, SaveFocus::Cash);
     }
-    const double bamt = val(h.billAmt), advance = val(h.advance);
+    const double bamt = val(h.billAmt), advance = h.advance;
 
     // 1. Tender.
-    if (!TenderMatches(bamt, advance, val(h.cash), val(h.credit), val(h.card), val(h.wallet)))
+    if (!TenderMatches(bamt, advance, h.cash, h.credit, h.card, h.wallet))
         return refuse(QStringLiteral("Please Check , Invalid Recived Amount !!"),
                       BillMessage::Critical, SaveFocus::Cash);
     // 2. Account.
@@ -129,8 +135,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     }
     // 6. Wallet against the points.
     const int loyaltyId = int(val(h.loyaltyId));
-    if (const QString w = WalletRefusal(db_, mobile, val(h.wallet), loyaltyId,
-                                        recalled ? shown : QString(), series);
+    if (const QString w =
+            WalletRefusal(db_, mobile, h.wallet, loyaltyId, recalled ? shown : QString(), series);
         !w.isEmpty())
         return refuse(w, BillMessage::Critical, SaveFocus::Wallet);
     // A saved bill is changed only where the installation allows it.
@@ -139,7 +145,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
 
     const QString counter = h.counter.trimmed();
     const QVariant vdate = SqlDateParam(date);
-    const LoyaltyPoints points = ComputeLoyaltyPoints(db_, loyaltyId, bamt, val(h.wallet));
+    const LoyaltyPoints points = ComputeLoyaltyPoints(db_, loyaltyId, bamt, h.wallet);
     Warnings warnings;
     QString nextNo;
     double oldAmount = 0;
@@ -219,10 +225,10 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             vp.computer = computer_;
             vp.date = date;
             vp.dateText = h.dateText;
-            vp.billDiscRate = val(h.discRate);
-            vp.lineDisc = val(line.disc);
-            vp.icomm = val(line.icomm);
-            vp.scomm = val(line.scomm);
+            vp.billDiscRate = h.discRate;
+            vp.lineDisc = line.disc;
+            vp.icomm = line.icomm;
+            vp.scomm = line.scomm;
             vp.userName = ctx.userName;
             vp.invTime = InvoiceTimeText(ctx.now);
             purchase = WriteVendorPurchase(db_, uow, *ctx.params, vp, warnings);
@@ -264,9 +270,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   val(h.cgst),
                                   bamt,
                                   ctx.userName,
-                                  val(h.received),
-                                  bamt - val(h.received),
-                                  val(h.discRate),
+                                  h.received,
+                                  bamt - h.received,
+                                  h.discRate,
                                   h.payKind,
                                   h.cardNo,
                                   h.cardExpiry,
@@ -278,13 +284,13 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   PlainNumber(t.roundOff),
                                   h.salesman,
                                   val(h.incDiscount),
-                                  val(h.addCharge),
-                                  val(h.returnAmt),
+                                  h.addCharge,
+                                  h.returnAmt,
                                   h.email,
-                                  val(h.cash),
-                                  val(h.card),
+                                  h.cash,
+                                  h.card,
                                   0,
-                                  val(h.credit),
+                                  h.credit,
                                   h.remark,
                                   h.vendor.trimmed(),
                                   loyaltyId,
@@ -292,8 +298,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   points.redeemed,
                                   QStringLiteral("M"),
                                   h.creditNote.trimmed(),
-                                  val(h.wallet),
-                                  val(h.drAmt),
+                                  h.wallet,
+                                  h.drAmt,
                                   h.drMode,
                                   h.deliveryStatus,
                                   val(h.cess),
@@ -424,11 +430,13 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
 void SaleBillModel::clearAfterSave(const QDate& today) {
     BillHeader& h = header;
     for (QString* box :
-         {&h.billAmt, &h.subTotal, &h.igst, &h.sgst, &h.cgst, &h.taxAmt, &h.discRate, &h.discAmt,
-          &h.received, &h.cardNo, &h.cardExpiry, &h.bank, &h.custName, &h.add1, &h.add2, &h.add3,
-          &h.area, &h.city, &h.mobile, &h.returnAmt, &h.email, &h.remark, &h.cash, &h.card,
-          &h.credit, &h.loyaltyId, &h.wallet, &h.creditNote, &h.drAmt, &h.cess, &h.advance})
+         {&h.billAmt, &h.subTotal, &h.igst, &h.sgst, &h.cgst, &h.taxAmt, &h.discAmt, &h.cardNo,
+          &h.cardExpiry, &h.bank, &h.custName, &h.add1, &h.add2, &h.add3, &h.area, &h.city,
+          &h.mobile, &h.email, &h.remark, &h.loyaltyId, &h.creditNote, &h.cess})
         box->clear();
+    for (double* box : {&h.discRate, &h.received, &h.returnAmt, &h.cash, &h.card, &h.credit,
+                        &h.wallet, &h.drAmt, &h.advance})
+        *box = 0;
     h.dateText = DateDMY(today);
     h.billMode = QStringLiteral("NEW");
     h.payKind = QStringLiteral("Cash");
@@ -478,21 +486,21 @@ bool SaleBillModel::readSale() {
     header.igst = money(r[10]);
     header.sgst = money(r[11]);
     header.cgst = money(r[12]);
-    header.discRate = r[13].isNull() ? QString() : PlainNumber(NullVal(r[13]));
+    header.discRate = NullVal(r[13]);
     header.discAmt = money(r[14]);
     header.billAmt = money(r[15]);
-    header.cash = money(r[16]);
-    header.card = money(r[17]);
-    header.credit = money(r[18]);
-    header.drAmt = money(r[19]);
+    header.cash = NullVal(r[16]);
+    header.card = NullVal(r[17]);
+    header.credit = NullVal(r[18]);
+    header.drAmt = NullVal(r[19]);
     header.drMode = NullText(r[20]);
     header.deliveryStatus = NullText(r[21]);
-    header.received = money(r[22]);
-    header.wallet = money(r[23]);
+    header.received = NullVal(r[22]);
+    header.wallet = NullVal(r[23]);
     header.creditNote = NullText(r[24]);
-    header.addCharge = PlainNumber(NullVal(r[25]));
-    header.returnAmt = PlainNumber(NullVal(r[26]));
-    header.advance = PlainNumber(NullVal(r[27]));
+    header.addCharge = NullVal(r[25]);
+    header.returnAmt = NullVal(r[26]);
+    header.advance = NullVal(r[27]);
     header.loyaltyId = PlainNumber(NullVal(r[28]));
     header.remark = NullText(r[29]);
     header.vendor = NullText(r[30]);

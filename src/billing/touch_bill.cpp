@@ -7,6 +7,7 @@
 #include "billing/bill_customer.h"
 #include "common/dates.h"
 #include "common/document_number.h"
+#include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
@@ -40,6 +41,22 @@ const QString kPendingColumns = QStringLiteral(
     "B.BHNO, B.LOTNO, P.STAX, B.MRP, B.NRATE, B.SSIZE, B.COLOUR, B.MFG, B.EXP, B.SRATE, B.ICODE, "
     "B.INAME");
 
+std::optional<TouchFigureRefused> refusedFigure(FigureKind kind, double value, const char* caption,
+                                                TouchBox box) {
+    if (auto m = FigureRefusal(kind, value, QLatin1String(caption)))
+        return TouchFigureRefused{TouchMessage{*m}, box};
+    return std::nullopt;
+}
+
+// A sale line's quantity and rate, and their total.
+std::optional<TouchFigureRefused> lineRefusal(double qty, double rate) {
+    for (auto r : {refusedFigure(FigureKind::SaleQuantity, qty, "Qty", TouchBox::Qty),
+                   refusedFigure(FigureKind::Rate, rate, "Rate", TouchBox::Rate),
+                   refusedFigure(FigureKind::Amount, qty * rate, "Total", TouchBox::Qty)})
+        if (r) return r;
+    return std::nullopt;
+}
+
 }  // namespace
 
 // --- Settings and buttons ----------------------------------------------------------
@@ -51,7 +68,7 @@ TouchSettings ReadTouchSettings(const Db& mainDb, const QString& instDir) {
     s.saleBillFormat = p.SaleBillFormat;
     if (!p.Negative.isEmpty()) s.negative = int(LeadingNumber(p.Negative));
     s.rptSale = p.RPTSale;
-    s.addCharge = PlainNumber(LeadingNumber(p.AddCharge));
+    s.addCharge = LeadingNumber(p.AddCharge);
     s.wPrefix = p.WPrefix;
     s.wPrefixSize = p.WPrefix_Size;
     s.itemLength = p.Item_Length;
@@ -208,15 +225,25 @@ std::optional<TouchMessage> TouchBillModel::add() {
     icode = NullText(item[0][0]);
     iname = NullText(item[0][1]);
     const double r = NullVal(item[0][2]);
-    rate = PlainNumber(r);
+    rate = r;
     // The pad emptied by the last add still adds one piece.
-    const double q = qty.trimmed().isEmpty() ? pending.qty : val(qty);
+    const double q = qty.value_or(pending.qty);
 
+    std::optional<TouchMessage> refusal;
     RunAction(db_, [&](UnitOfWork&) {
+        refusal.reset();
         const QList<QVariantList> same =
             db_.rows(QStringLiteral("SELECT id, Qnty, Rate FROM Sld WHERE ") + keyCondition() +
                          QStringLiteral(" AND ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
                      keyParams() + QVariantList{icode, pending.bhno});
+        // The quantity added, and the line it makes when it merges.
+        auto f = lineRefusal(same.isEmpty() ? q : pending.qty, r);
+        if (!f && !same.isEmpty())
+            f = lineRefusal(NullVal(same[0][1]) + pending.qty, NullVal(same[0][2]));
+        if (f) {
+            refusal = f->message;
+            return;
+        }
         if (same.isEmpty()) {
             const int srno = NextLineSrno();
             db_.exec(
@@ -258,9 +285,10 @@ std::optional<TouchMessage> TouchBillModel::add() {
         }
         recomputeBatches({{icode, pending.bhno}});
     });
+    if (refusal) return refusal;
     icode.clear();
-    qty.clear();
-    rate.clear();
+    qty.reset();
+    rate = 0;
     barcode.clear();
     pending.qty = 1;
     return std::nullopt;
@@ -276,8 +304,8 @@ void TouchBillModel::LoadItemBatch() {
         {icode.trimmed()});
     if (rows.isEmpty()) return;
     takeBatch(rows[0]);
-    rate = PlainNumber(NullVal(rows[0][9]));
-    qty = QStringLiteral("1");
+    rate = NullVal(rows[0][9]);
+    qty = 1;
 }
 
 std::optional<TouchMessage> TouchBillModel::PickItemButton(const QString& name,
@@ -293,7 +321,7 @@ std::optional<TouchMessage> TouchBillModel::PickItemButton(const QString& name,
     if (!item.isEmpty()) {
         icode = NullText(item[0][0]);
         handled = icode;
-        qty = QStringLiteral("1");
+        qty = 1;
         LoadItemBatch();
         if (pending.tax.isEmpty()) pending.tax = NullText(item[0][1]);
         pending.qty = 1;
@@ -329,8 +357,8 @@ bool TouchBillModel::AddLotLine(const QString& code) {
     takeBatch(rows[0]);
     icode = NullText(rows[0][10]);
     iname = NullText(rows[0][11]);
-    rate = PlainNumber(NullVal(rows[0][9]));
-    qty = QStringLiteral("1");
+    rate = NullVal(rows[0][9]);
+    qty = 1;
     return !add().has_value();
 }
 
@@ -352,12 +380,12 @@ TouchScan TouchBillModel::scan(const QString& text) {
         const double q = field.left(std::max<int>(0, int(field.size()) - 3)).toLongLong() +
                          field.right(3).toLongLong() / 1000.0;
         pending = PendingItem{};
-        qty = PlainNumber(q);
+        qty = q;
         pending.qty = q;
         iname = NullText(item[0][0]);
         icode = NullText(item[0][1]);
         pending.tax = NullText(item[0][2]);
-        rate = PlainNumber(NullVal(item[0][3]));
+        rate = NullVal(item[0][3]);
         const QList<QVariantList> b = db_.rows(
             QStringLiteral("SELECT ") + kPendingColumns +
                 QStringLiteral(" FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE "
@@ -380,7 +408,7 @@ TouchScan TouchBillModel::scan(const QString& text) {
         iname = NullText(item[0][0]);
         icode = NullText(item[0][1]);
         LoadItemBatch();
-        qty = QStringLiteral("1");
+        qty = 1;
         pending.qty = 1;
         out.showPad = true;
         return out;
@@ -395,7 +423,8 @@ TouchScan TouchBillModel::scan(const QString& text) {
     return out;
 }
 
-void TouchBillModel::UpdateSLD(qint64 id, double q, double r) {
+std::optional<TouchFigureRefused> TouchBillModel::UpdateSLD(qint64 id, double q, double r) {
+    if (auto f = lineRefusal(q, r)) return f;
     RunAction(db_, [&](UnitOfWork&) {
         const QList<QVariantList> row = db_.rows(
             QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND ") + keyCondition(),
@@ -405,6 +434,7 @@ void TouchBillModel::UpdateSLD(qint64 id, double q, double r) {
                  {q, r, q * r, id});
         recomputeBatches({{NullText(row[0][0]), NullText(row[0][1])}});
     });
+    return std::nullopt;
 }
 
 void TouchBillModel::deleteLine(qint64 id) { deleteLines({id}); }
@@ -474,7 +504,25 @@ std::optional<TouchMessage> TouchBillModel::closeRefusal() const {
 
 // --- Totals ------------------------------------------------------------------------
 
+std::optional<TouchFigureRefused> TouchBillModel::billFigureRefusal(bool tender) const {
+    for (auto r :
+         {refusedFigure(FigureKind::DiscountPercent, discRate, "Discount %", TouchBox::DiscRate),
+          refusedFigure(FigureKind::Amount, addCharge, "Add Amt", TouchBox::AddCharge)})
+        if (r) return r;
+    if (!tender) return std::nullopt;
+    for (auto r : {refusedFigure(FigureKind::Amount, cash, "Cash", TouchBox::Cash),
+                   refusedFigure(FigureKind::Amount, card1, "Card -1", TouchBox::Card1),
+                   refusedFigure(FigureKind::Amount, card2, "Card -2", TouchBox::Card2),
+                   refusedFigure(FigureKind::Amount, card3, "Card -3", TouchBox::Card3),
+                   refusedFigure(FigureKind::Amount, recAmt, "Recived", TouchBox::RecAmt)})
+        if (r) return r;
+    return std::nullopt;
+}
+
 BillTotals TouchBillModel::RecalcTouchBill() {
+    // A figure no shop means is refused where it is shown; nothing is
+    // written from it.
+    if (billFigureRefusal(false)) return totals;
     // The counter's lines with their tax code and batch, in one statement.
     const QList<QVariantList> rows = db_.rows(
         QStringLiteral("SELECT S.id, S.Srno, S.ICode, S.Qnty, S.Rate, S.Disc, S.Total, S.Tax, "
@@ -500,8 +548,8 @@ BillTotals TouchBillModel::RecalcTouchBill() {
         in.append(l);
     }
     TaxBillIn bill;
-    bill.discRate = val(discRate);
-    bill.addCharge = val(addCharge);
+    bill.discRate = discRate;
+    bill.addCharge = addCharge;
     bill.roundf = true;
     QList<TaxLineOut> out;
     totals = ComputeBill(TouchTaxRules(), in, bill, &out);
@@ -525,29 +573,34 @@ BillTotals TouchBillModel::RecalcTouchBill() {
     for (const TaxLineOut& o : out) lineDiscTotal += o.discount;
     subTotal = totals.anyLine ? PlainNumber(totals.subTotal) : QString();
     taxAmt = amount(totals.taxAmt);
-    discAmt = amount(totals.discAmt);
+    discAmt = totals.discAmt;
     incDiscount = PlainNumber(totals.included);
     totalBill = amount(totals.billAmt);
     return totals;
 }
 
-void TouchBillModel::discountAmountLeft() {
-    const double sub = val(subTotal), d = val(discAmt);
-    if (sub > 0 && d > 0 && sub - lineDiscTotal != 0)
-        discRate = PlainNumber(d * 100 / (sub - lineDiscTotal));
+std::optional<TouchFigureRefused> TouchBillModel::discountAmountLeft() {
+    const double sub = val(subTotal), d = discAmt;
+    if (sub > 0 && d > 0 && sub - lineDiscTotal != 0) {
+        const double pct = d * 100 / (sub - lineDiscTotal);
+        if (auto f =
+                refusedFigure(FigureKind::DiscountPercent, pct, "Discount %", TouchBox::DiscAmt))
+            return f;
+        discRate = pct;
+    }
     RecalcTouchBill();
+    return std::nullopt;
 }
 
 void TouchBillModel::ShowTenderBalance() {
-    balance = PlainNumber(double(paise(val(totalBill)) - (paise(val(cash)) + paise(val(card1)) +
-                                                          paise(val(card2)) + paise(val(card3)))) /
-                          100);
+    balance = PlainNumber(
+        double(paise(val(totalBill)) - (paise(cash) + paise(card1) + paise(card2) + paise(card3))) /
+        100);
 }
 
 std::optional<TouchMessage> TouchBillModel::tenderRefusal() const {
-    const double sum = val(cash) + val(card1) + val(card2) + val(card3);
-    if (TenderMatches(val(totalBill), {val(cash), val(card1), val(card2), val(card3)}))
-        return std::nullopt;
+    const double sum = cash + card1 + card2 + card3;
+    if (TenderMatches(val(totalBill), {cash, card1, card2, card3})) return std::nullopt;
     return TouchMessage{QStringLiteral("Received  amount not match with bill amount ") +
                             QChar('\n') + QStringLiteral("BILL AMT  : ") + totalBill + QChar('\n') +
                             QStringLiteral("RECEIVED AMT : ") + PlainNumber(sum),
@@ -558,6 +611,11 @@ std::optional<TouchMessage> TouchBillModel::tenderRefusal() const {
 
 TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
     TouchSaveOutcome out;
+    if (auto f = billFigureRefusal()) {
+        out.refusal = f->message;
+        out.figureBox = f->box;
+        return out;
+    }
     const BillTotals t = RecalcTouchBill();
     if (t.billAmt <= 0) {
         out.refusal =
@@ -618,14 +676,14 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                     "CREDTAMT, Remark, ChangeNo) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
                     "?, ?, 'Cash', ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, '', 0)"),
                 {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, t.taxAmt, t.sgst,
-                 t.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, val(recAmt),
-                 bamt - val(recAmt), val(discRate), cardTid1, cardTid2, sr, c.mobile.trimmed(),
+                 t.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
+                 discRate, cardTid1, cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,
                  c.roadNo + QStringLiteral("-") + c.area, PlainNumber(t.roundOff), c.salesman,
-                 t.included, val(addCharge), c.email, val(cash), val(card1),
+                 t.included, addCharge, c.email, cash, card1,
                  // Card 3 reaches the bank with card 2.
-                 val(card2) + val(card3)});
+                 card2 + card3});
             PostSaleLedger(db_, uow, *ctx.params, savedNo, warnings);
             UpdateDocumentStock(db_, batches);
             // This workstation's parked counters follow to the next number.
@@ -664,15 +722,10 @@ void TouchBillModel::clearAfterSave() {
     totalBill.clear();
     subTotal.clear();
     taxAmt.clear();
-    discRate.clear();
-    discAmt.clear();
-    recAmt.clear();
+    discRate = discAmt = recAmt = 0;
     acName.clear();
     customer = TouchCustomer{};
-    cash.clear();
-    card1.clear();
-    card2.clear();
-    card3.clear();
+    cash = card1 = card2 = card3 = 0;
     counter = QStringLiteral("1");
 }
 
@@ -685,11 +738,8 @@ void TouchBillModel::hideCustomerPanel() {
     c.roadNo.clear();
     c.city.clear();
     c.id.clear();
-    cash.clear();
-    card1.clear();
-    card2.clear();
-    card3.clear();
-    discRate.clear();
+    cash = card1 = card2 = card3 = 0;
+    discRate = 0;
 }
 
 // --- The customer panel --------------------------------------------------------------

@@ -25,7 +25,7 @@ struct TouchSettings {
     QString saleBillFormat, rptSale;
     int negative = 0;
     int roundf = 1;
-    QString addCharge;  // the added charge box, as a number; empty without a row
+    double addCharge = 0;  // the added charge box; 0 without a row
     QString wPrefix;
     int wPrefixSize = 0, itemLength = 0, qtyLength = 0;
 };
@@ -83,6 +83,27 @@ struct TouchMessage {
     bool companyTitle = false;  // titled by the company (else the program's title)
 };
 
+// The boxes whose figures the bill checks.
+enum class TouchBox {
+    None,
+    Qty,
+    Rate,
+    DiscRate,
+    DiscAmt,
+    AddCharge,
+    Cash,
+    Card1,
+    Card2,
+    Card3,
+    RecAmt
+};
+
+// A figure no shop means, with the box it came from.
+struct TouchFigureRefused {
+    TouchMessage message;
+    TouchBox box = TouchBox::None;
+};
+
 // What a scan did.
 struct TouchScan {
     bool added = false;
@@ -120,6 +141,7 @@ QString SaveTouchCustomer(const Db& db, const TouchCustomer& c);
 struct TouchSaveOutcome {
     bool saved = false;
     std::optional<TouchMessage> refusal;  // nothing written
+    TouchBox figureBox = TouchBox::None;  // the box of a refused figure
     QString error;                        // the save failed: nothing written
     QString savedNo;
     bool renumbered = false;
@@ -137,16 +159,23 @@ public:
     // Top bar.
     QString series = QStringLiteral("S"), billNo, counter = QStringLiteral("1"), dateText;
     QString userName;
-    // The quantity-and-rate pad and the item about to be added.
-    QString icode, iname, qty, rate, barcode;
+    // The quantity-and-rate pad and the item about to be added: the pad's
+    // quantity as its box parsed it (nothing while the box is empty) and the
+    // item's sale rate it shows.
+    QString icode, iname, barcode;
+    std::optional<double> qty;
+    double rate = 0;
     PendingItem pending;
     QList<BatchRow> batchList;
-    // Totals.
-    QString subTotal, qtyTotal, discRate, discAmt, taxAmt, addCharge, incDiscount, totalBill;
+    // Totals as the model formats them; the discount and the added charge as
+    // their boxes parsed them (the discount amount is also worked out).
+    QString subTotal, qtyTotal, taxAmt, incDiscount, totalBill;
+    double discRate = 0, discAmt = 0, addCharge = 0;
     double lineDiscTotal = 0;
     BillTotals totals;
     // Tender.
-    QString cash, card1, card2, card3, cardTid1, cardTid2, cardTid3, recAmt, balance;
+    double cash = 0, card1 = 0, card2 = 0, card3 = 0, recAmt = 0;
+    QString cardTid1, cardTid2, cardTid3, balance;
     QString acNo, acName;
     TouchCustomer customer;
 
@@ -160,7 +189,8 @@ public:
     QList<TouchLine> lines() const;
     int NextLineSrno() const;
 
-    // The add of the item named in iname (by icode when it is set).
+    // The add of the item named in iname (by icode when it is set); a
+    // quantity or total no shop means is refused naming its box.
     std::optional<TouchMessage> add();
     // An item button: batch look-up, add, batch list (true when it holds
     // more than one row).
@@ -170,8 +200,9 @@ public:
     bool AddLotLine(const QString& code);
     TouchScan scan(const QString& code);
 
-    // Cell edits and deletes (asked before).
-    void UpdateSLD(qint64 id, double qty, double rate);
+    // Cell edits and deletes (asked before). A quantity or rate no shop
+    // means is refused naming its box, and nothing is written.
+    std::optional<TouchFigureRefused> UpdateSLD(qint64 id, double qty, double rate);
     void deleteLine(qint64 id);
     void deleteLines(const QList<qint64>& ids);
     void cancelBill();
@@ -183,9 +214,13 @@ public:
     // The close guard: "Please Save Data !!" while this counter holds lines.
     std::optional<TouchMessage> closeRefusal() const;
 
-    // Totals and tender.
+    // Totals and tender. A discount or added charge no shop means writes
+    // nothing and keeps the last totals.
+    std::optional<TouchFigureRefused> billFigureRefusal(bool tender = true) const;
     BillTotals RecalcTouchBill();
-    void discountAmountLeft();
+    // The discount amount as a rate of the sub total; an amount that would be
+    // a rate no shop means is refused and the rate stays.
+    std::optional<TouchFigureRefused> discountAmountLeft();
     void ShowTenderBalance();
     // The tender check's message, when the four tenders miss the total (in paise).
     std::optional<TouchMessage> tenderRefusal() const;

@@ -275,8 +275,8 @@ void keyBill(AlternateBillModel& m, int lines) {
         const auto [code, batch] = freshBatch();
         m.line.icode = code;
         m.line.bhno = batch;
-        m.line.qty = QStringLiteral("1");
-        m.line.rate = QStringLiteral("100");
+        m.line.qty = 1;
+        m.line.rate = 100;
         m.line.tax = QStringLiteral("G18");
         ASSERT_TRUE(m.add().written);
     }

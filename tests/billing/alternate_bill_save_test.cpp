@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QSqlRecord>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "billing_fixture.h"
@@ -47,8 +49,8 @@ struct AltSave : BillingFixture {
         x->header.billingRate = QStringLiteral("SRate");
         return x;
     }
-    static void addLine(AlternateBillModel& x, const QString& code, const QString& bhno,
-                        const QString& qty, const QString& rate, const QString& taxCode = "G0") {
+    static void addLine(AlternateBillModel& x, const QString& code, const QString& bhno, double qty,
+                        double rate, const QString& taxCode = "G0") {
         x.line.icode = code;
         x.line.bhno = bhno;
         x.line.qty = qty;
@@ -58,8 +60,8 @@ struct AltSave : BillingFixture {
         x.calcBillTotals();
     }
     void twoLines(AlternateBillModel& x) {
-        addLine(x, "A1", "B1", "2", "100");
-        addLine(x, "B2", "C1", "1", "50");
+        addLine(x, "A1", "B1", 2, 100);
+        addLine(x, "B2", "C1", 1, 50);
     }
     SaveContext ctx() const {
         SaveContext c;
@@ -120,12 +122,12 @@ struct AltSave : BillingFixture {
     void gstBill(AlternateBillModel& x) {
         x.line.iname = "EXCL";
         x.lineLotNo = "LX";
-        addLine(x, "X1", "B1", "2", "100", "G18");
+        addLine(x, "X1", "B1", 2, 100, "G18");
         x.line.iname = "INCL";
         x.lineLotNo = "LI";
-        addLine(x, "I1", "B1", "1", "118", "I18");
-        x.header.cash = "300";
-        x.header.card = "54";
+        addLine(x, "I1", "B1", 1, 118, "I18");
+        x.header.cash = 300;
+        x.header.card = 54;
     }
     void voucher(const QString& billNo, const QString& computer, double amt) {
         db.exec("INSERT INTO VOUCHERS (VOUCHERNAME, VOUCHERTYPE, VDATE, VOUCHERNO, BILLNO, "
@@ -138,7 +140,7 @@ struct AltSave : BillingFixture {
 TEST_F(AltSave, ANewBillWritesItsLinesHeaderLedgerStockAndLog) {
     twoLines(*a);
     a->header.returnMode = true;
-    addLine(*a, "B2", "C1", "1", "50");  // a return line
+    addLine(*a, "B2", "C1", 1, 50);  // a return line
     a->header.returnMode = false;
     a->calcReturnTotals();
     a->balanceCash();
@@ -359,8 +361,8 @@ TEST_F(AltSave, ChecksRefuseAndWriteNothingAmountsInPaise) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        a->header.cash = c.cash;
-        a->header.card = c.card;
+        a->header.cash = c.cash.toDouble();
+        a->header.card = c.card.toDouble();
         a->header.acNo = c.acno;
         a->settings.cLimit = c.cLimit;
         const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
@@ -372,15 +374,55 @@ TEST_F(AltSave, ChecksRefuseAndWriteNothingAmountsInPaise) {
     // Cash and card that add up only in paise: 250 = 231.70 + 18.30.
     a->settings.cLimit = 0;
     a->header.acNo = "CSALE";
-    a->header.cash = "231.70";
-    a->header.card = "18.30";
+    a->header.cash = 231.70;
+    a->header.card = 18.30;
     EXPECT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+}
+
+// A bill figure no shop means is refused at the save naming its box, and the
+// totals are not worked out from it; nothing is written.
+TEST_F(AltSave, BillFiguresNoShopMeansWriteNothing) {
+    twoLines(*a);  // 250
+    a->balanceCash();
+    const AltHeader good = a->header;
+    const QStringList before = snapshot();
+    struct Case {
+        const char* what;
+        std::function<void(AltHeader&)> set;
+        const char* refusal;
+        AltBox box;
+    } cases[] = {
+        {"discount above 100 %", [](AltHeader& h) { h.discRate = 150; },
+         "Discount @ must be from 0 to 100 % !!", AltBox::DiscRate},
+        {"added charge too large", [](AltHeader& h) { h.addCharge = 1e13; },
+         "Add Amt is too large !!", AltBox::AddCharge},
+        {"cheque not a number", [](AltHeader& h) { h.cheque = std::nan(""); },
+         "Cheque / DD is not a number !!", AltBox::Cheque},
+        {"voucher too large", [](AltHeader& h) { h.voucher = 1e15; }, "Vouchers is too large !!",
+         AltBox::Voucher},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->header = good;
+        c.set(a->header);
+        const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.refusal ? o.refusal->text : QString(), c.refusal);
+        EXPECT_EQ(o.focus, AltSaveFocus::Figure);
+        EXPECT_EQ(o.figureBox, c.box);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The totals stay as they were.
+    a->header = good;
+    a->header.discRate = 150;
+    a->calcBillTotals();
+    EXPECT_EQ(a->header.billAmt, good.billAmt);
 }
 
 TEST_F(AltSave, AVoucherAboveTheBillIsCappedAndPaysIt) {
     twoLines(*a);  // 250
-    a->header.voucher = "400";
-    a->header.cash = "0";
+    a->header.voucher = 400;
+    a->header.cash = 0;
     in.voucherKind = VoucherKind::Sodexo;
     ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
     EXPECT_DOUBLE_EQ(NullVal(value("SELECT VDISC FROM Sale")), 250);
@@ -389,7 +431,7 @@ TEST_F(AltSave, AVoucherAboveTheBillIsCappedAndPaysIt) {
 
 // Credit is worked out at the save, the re-saved bill left out of the month.
 TEST_F(AltSave, CreditIsCountedAtTheSaveWithoutTheBillReSaved) {
-    addLine(*a, "A1", "B1", "8", "100");  // 800
+    addLine(*a, "A1", "B1", 8, 100);  // 800
     a->balanceCash();
     ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
     db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('S000000001', 'S', ?, "
@@ -399,7 +441,7 @@ TEST_F(AltSave, CreditIsCountedAtTheSaveWithoutTheBillReSaved) {
     auto x = fresh("TILL-1");
     x->header.billNo = "S000000043";
     x->settings.cLimit = 5000;
-    addLine(*x, "A1", "B1", "15", "100");
+    addLine(*x, "A1", "B1", 15, 100);
     x->balanceCash();
     const AltSaveOutcome o = SaveAlternateBill(*x, in, ctx());
     EXPECT_FALSE(o.saved);
@@ -408,7 +450,7 @@ TEST_F(AltSave, CreditIsCountedAtTheSaveWithoutTheBillReSaved) {
     EXPECT_EQ(o.focus, AltSaveFocus::Lines);
     // A new bill of 900 passes.
     x->sale.reset();
-    addLine(*x, "A1", "B1", "9", "100");
+    addLine(*x, "A1", "B1", 9, 100);
     x->balanceCash();
     EXPECT_TRUE(SaveAlternateBill(*x, in, ctx()).saved);
     db.exec("DELETE FROM Sale WHERE Billno = 'S000000043'");
@@ -417,7 +459,7 @@ TEST_F(AltSave, CreditIsCountedAtTheSaveWithoutTheBillReSaved) {
     ASSERT_TRUE(ReadAlternateBill(*a));
     a->settings.cLimit = 5000;
     a->sale.reset();
-    addLine(*a, "A1", "B1", "15", "100");
+    addLine(*a, "A1", "B1", 15, 100);
     a->balanceCash();
     const AltSaveOutcome r = SaveAlternateBill(*a, in, ctx());
     EXPECT_TRUE(r.saved) << (r.refusal ? r.refusal->text.toStdString() : "");
@@ -427,13 +469,13 @@ TEST_F(AltSave, CreditIsCountedAtTheSaveWithoutTheBillReSaved) {
 // this workstation's unsaved voucher moving with the bill.
 TEST_F(AltSave, ATakenNumberMovesOnWithThisWorkstationsVoucher) {
     auto other = fresh("TILL-2");
-    addLine(*other, "B2", "C1", "1", "50");
+    addLine(*other, "B2", "C1", 1, 50);
     other->balanceCash();
     voucher("S000000042", "TILL-1", 20);
     voucher("S000000042", "TILL-3", 30);  // another till's, unsaved: stays
     ASSERT_TRUE(SaveAlternateBill(*other, in, ctx()).saved);
     twoLines(*a);
-    a->header.voucher = "20";
+    a->header.voucher = 20;
     a->balanceCash();
     const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
     ASSERT_TRUE(o.saved);
@@ -463,7 +505,7 @@ TEST_F(AltSave, AReSaveReplacesItsLinesAndKeepsInvTime) {
             "('S000000042', 'S', '2', 'A1', 'B1', 'S', 1)");
     a->header.entryMode = "EDIT";
     a->sale.reset();
-    addLine(*a, "A1", "B1", "5", "100");
+    addLine(*a, "A1", "B1", 5, 100);
     a->balanceCash();
     SaveContext later = ctx();
     later.now = later.now.addSecs(3600);
@@ -496,7 +538,7 @@ TEST_F(AltSave, AReSaveReplacesItsLinesAndKeepsInvTime) {
 TEST_F(AltSave, AFailedPostingLeavesEverythingAsItWas) {
     twoLines(*a);
     voucher("S000000042", "TILL-1", 10);
-    a->header.voucher = "10";
+    a->header.voucher = 10;
     a->balanceCash();
     const QStringList before = snapshot();
     Db::setStatementObserver([](const QString& sql, const QVariantList&) {
@@ -582,17 +624,17 @@ TEST_F(AltSave, AWalletBillIsConfirmedAfterTheChecksAndCancelledOnFailure) {
     FakeCouponService svc;
     twoLines(*a);  // 250
     a->coupons = {{"SHIRT", 30}, {"CAP", 15.5}, {"NONE", 0}};
-    a->header.voucher = "45.5";
+    a->header.voucher = 45.5;
     a->balanceCash();
     in.voucherKind = VoucherKind::Quopn;
     in.wallet = true;
     in.coupons = &svc;
     in.techTrId = "TX00000001";
-    in.techDiscount = "45.5";
+    in.techDiscount = 45.5;
     const QStringList before = snapshot();
 
     // A tender refusal posts nothing.
-    a->header.cash = "1";
+    a->header.cash = 1;
     EXPECT_FALSE(SaveAlternateBill(*a, in, ctx()).saved);
     EXPECT_TRUE(svc.posts.isEmpty());
     a->balanceCash();
@@ -655,7 +697,7 @@ TEST_F(AltSave, AWalletBillIsConfirmedAfterTheChecksAndCancelledOnFailure) {
     auto single = fresh("TILL-1");
     single->header.billNo = "S000000043";
     twoLines(*single);
-    single->header.voucher = "20";
+    single->header.voucher = 20;
     single->balanceCash();
     AltSaveInput one = in;
     one.wallet = false;
@@ -674,13 +716,13 @@ TEST_F(AltSave, LongCouponTextsAreCutToTheirColumns) {
     FakeCouponService svc;
     twoLines(*a);
     a->coupons = {{QString(300, 'N'), 10}};
-    a->header.voucher = "10";
+    a->header.voucher = 10;
     a->balanceCash();
     in.voucherKind = VoucherKind::Quopn;
     in.wallet = true;
     in.coupons = &svc;
     in.techTrId = QString(300, 'T');
-    in.techDiscount = "10";
+    in.techDiscount = 10;
     in.redemptionData = QString(300, 'R');
     const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
@@ -764,9 +806,9 @@ TEST_F(AltSave, PointsEarnedAndRedeemed) {
         auto x = fresh("TILL-1");
         x->header.billNo = QStringLiteral("S%1").arg(count("SELECT COUNT(*) FROM Sale") + 1, 9,
                                                      10, QChar('0'));
-        addLine(*x, "A1", "B1", "1", "1299.50");
+        addLine(*x, "A1", "B1", 1, 1299.50);
         x->header.mobile = "9876543210";
-        x->header.voucher = c.voucher;
+        x->header.voucher = QString::fromUtf8(c.voucher).toDouble();
         if (picked) x->header.loyaltyId = QString::number(picked);
         x->balanceCash();
         in.voucherKind = c.kind;
@@ -796,7 +838,7 @@ TEST_F(AltSave, LoadingABillTakesItsRowAndOwnLinesOnly) {
     ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
     auto other = fresh("TILL-1");
     other->header.billNo = "S000000043";
-    addLine(*other, "B2", "C1", "1", "50");
+    addLine(*other, "B2", "C1", 1, 50);
     other->balanceCash();
     ASSERT_TRUE(SaveAlternateBill(*other, in, ctx()).saved);
     db.exec("UPDATE Sale SET Email = NULL, CustName = NULL WHERE Billno = 'S000000043'");
@@ -843,8 +885,8 @@ TEST_F(AltSave, WorkstationsSavingAtOnceKeepTheirLinesAndVouchers) {
                 for (int l = 0; l < 2; ++l) {
                     x.line.icode = l == 0 ? "A1" : "B2";
                     x.line.bhno = "COMMON";
-                    x.line.qty = QString::number(l + 1);
-                    x.line.rate = QString::number(100 + l);
+                    x.line.qty = l + 1;
+                    x.line.rate = 100 + l;
                     x.line.tax = "G0";
                     if (!x.add().written) throw AppError("line refused");
                 }
@@ -853,7 +895,7 @@ TEST_F(AltSave, WorkstationsSavingAtOnceKeepTheirLinesAndVouchers) {
                     "INSERT INTO VOUCHERS (VOUCHERNAME, BILLNO, VOUCHERAMT, "
                     "ComputerName) VALUES ('Sodexo vouchers', 'S000000001', ?, ?)",
                     {w + 1, computer});
-                x.header.voucher = QString::number(w + 1);
+                x.header.voucher = w + 1;
                 x.balanceCash();
                 SaveContext sc;
                 sc.params = &params;

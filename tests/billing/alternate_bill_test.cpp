@@ -32,9 +32,8 @@ struct AltBill : BillingFixture {
                     QStringLiteral(" = ? WHERE ICode = ? AND Bhno = ?"),
                 {v, icode, bhno});
     }
-    AltAdd put(const QString& icode, const QString& qty, const QString& rate,
-               const QString& bhno = {}, const QString& free = {}, const QString& tax = "G0",
-               const QString& disc = {}) {
+    AltAdd put(const QString& icode, double qty, double rate, const QString& bhno = {},
+               double free = 0, const QString& tax = "G0", double disc = 0) {
         a->line.icode = icode;
         a->line.qty = qty;
         a->line.rate = rate;
@@ -121,7 +120,7 @@ TEST_F(AltBill, CloseGuard) {
     // Lines only in the grid do not stop the close.
     item("A1", "ALPHA", "G0", 10);
     batch("A1", "B1", "L1", 10);
-    ASSERT_TRUE(put("A1", "1", "10").written);
+    ASSERT_TRUE(put("A1", 1, 10).written);
     EXPECT_FALSE(a->closeRefusal());
     // Another workstation's lines under the same number neither.
     db.exec(
@@ -159,13 +158,13 @@ TEST_F(AltBill, ScaleBarcodes) {
     AltLookup l = a->leaveCode();
     EXPECT_TRUE(l.runAdd);  // whatever FocusQty says
     EXPECT_EQ(a->line.icode, "12345");
-    EXPECT_DOUBLE_EQ(num(a->line.qty), 1.25);
+    EXPECT_DOUBLE_EQ(a->line.qty, 1.25);
     ASSERT_TRUE(a->add().written);
     EXPECT_EQ(a->sale.lineCount(), 1);
     EXPECT_DOUBLE_EQ(num(a->sale.cell(1, ColQty)), 1.25);
     a->line.icode = "2X1234601250";
     a->leaveCode();
-    EXPECT_EQ(a->line.qty, "01250");
+    EXPECT_DOUBLE_EQ(a->line.qty, 1250);
     a->clearLineBoxes();
     a->line.icode = "2X9999901250";
     l = a->leaveCode();
@@ -196,15 +195,15 @@ TEST_F(AltBill, LotNumberLookups) {
             a->clearLineBoxes();
             a->header.billingRate = c.text;
             a->settings.focusQty = 1;
-            a->line.rate = "77";
+            a->line.rate = 77;
             a->line.icode = "LOT1";
             const AltLookup l = a->leaveCode();
             EXPECT_TRUE(l.focusQty) << c.text.toStdString();
             EXPECT_EQ(a->line.icode, "P1");
             EXPECT_EQ(a->line.bhno, "B1");
-            EXPECT_EQ(a->line.qty, "1");
+            EXPECT_DOUBLE_EQ(a->line.qty, 1);
             EXPECT_EQ(a->line.tax, "G18");
-            EXPECT_DOUBLE_EQ(num(a->line.rate), c.rate) << c.text.toStdString();
+            EXPECT_DOUBLE_EQ(a->line.rate, c.rate) << c.text.toStdString();
             EXPECT_EQ(a->lineLotNo, "LOT1");
         }
         // A zero rate falls back to the item's.
@@ -212,7 +211,7 @@ TEST_F(AltBill, LotNumberLookups) {
         a->header.billingRate = "SRate";
         a->line.icode = "LOTZ";
         a->leaveCode();
-        EXPECT_DOUBLE_EQ(num(a->line.rate), 99);
+        EXPECT_DOUBLE_EQ(a->line.rate, 99);
         // Two batches in stock: the list.
         a->clearLineBoxes();
         a->line.icode = "TWIN";
@@ -243,33 +242,33 @@ TEST_F(AltBill, SchemeOfTheLine) {
     db.exec(QStringLiteral("INSERT INTO Scheme (ICode, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, "
                            "Disc) VALUES ('S1', 'B1', ?, ?, 10, 1, 5, 10)"),
             {SqlDateParam(QDate(2026, 12, 1)), SqlDateParam(QDate(2026, 12, 31))});
-    ASSERT_TRUE(put("S1", "15", "10", "B1").written);
+    ASSERT_TRUE(put("S1", 15, 10, "B1").written);
     a->line.icode = "S1";
     a->line.bhno = "B1";
-    a->line.qty = "10";
+    a->line.qty = 10;
     a->applyScheme();
-    EXPECT_EQ(a->line.free, "2");
+    EXPECT_DOUBLE_EQ(a->line.free, 2);
     EXPECT_EQ(a->qtyPrompt(), "Entre Qnty Scheme :  On Qty  10 -  1   Scheme Discount  5 - 10");
     a->sale.reset();
-    a->line.qty = "9";
-    a->line.disc.clear();
+    a->line.qty = 9;
+    a->line.disc = 0;
     a->applyScheme();
-    EXPECT_EQ(a->line.free, "0");
-    EXPECT_EQ(a->line.disc, "10");
+    EXPECT_DOUBLE_EQ(a->line.free, 0);
+    EXPECT_DOUBLE_EQ(a->line.disc, 10);
     // After the period: the discount only.
     a->header.dateText = "05/01/2027";
-    a->line.free = "7";
-    a->line.disc.clear();
-    a->line.qty = "5";
+    a->line.free = 7;
+    a->line.disc = 0;
+    a->line.qty = 5;
     a->applyScheme();
-    EXPECT_EQ(a->line.disc, "10");
-    EXPECT_EQ(a->line.free, "7");
+    EXPECT_DOUBLE_EQ(a->line.disc, 10);
+    EXPECT_DOUBLE_EQ(a->line.free, 7);
     // Before it: neither.
     a->header.dateText = "30/11/2026";
-    a->line.disc.clear();
+    a->line.disc = 0;
     a->applyScheme();
-    EXPECT_TRUE(a->line.disc.isEmpty());
-    EXPECT_EQ(a->line.free, "7");
+    EXPECT_DOUBLE_EQ(a->line.disc, 0);
+    EXPECT_DOUBLE_EQ(a->line.free, 7);
 }
 
 TEST_F(AltBill, AddAndMerge) {
@@ -279,68 +278,72 @@ TEST_F(AltBill, AddAndMerge) {
     item("E1", "EMPTY", "G0", 100);
     item("I1", "INCL", "I18", 118);
     batch("I1", "B1", "LI", 50);
-    a->header.discRate = "5";
+    a->header.discRate = 5;
     a->line.icode = "A1";
-    a->line.qty = "2";
-    a->line.rate = "100";
-    a->line.disc = "10";
+    a->line.qty = 2;
+    a->line.rate = 100;
+    a->line.disc = 10;
     a->line.tax = "G0";
     a->line.bhno = "B1";
     ASSERT_TRUE(a->add().written);
-    EXPECT_EQ(a->line.nRate, "85.50");  // kept after the add
+    EXPECT_DOUBLE_EQ(a->line.nRate, 85.5);  // kept after the add
     EXPECT_EQ(a->sale.cell(1, ColRate), "100.00");
     EXPECT_EQ(a->sale.cell(1, ColTotal), "200.00");
     EXPECT_EQ(a->sale.cell(1, ColNetSRate), "85.50");
     EXPECT_EQ(a->sale.cell(2, ColSr), "2");  // the empty row shows the next number
-    a->header.discRate.clear();
+    a->header.discRate = 0;
 
-    // Quantity 0 with free 1 is a line; 0 with 0 is not.
-    EXPECT_TRUE(put("A1", "0", "100", "B2", "1").written);
-    const AltAdd zero = put("A1", "0", "100", "B2", "0");
+    // A sale line sells at least some quantity: free goods alone are refused
+    // naming the box; 0 with 0 is no quantity at all.
+    const AltAdd freeOnly = put("A1", 0, 100, "B2", 1);
+    ASSERT_TRUE(freeOnly.refusal);
+    EXPECT_EQ(freeOnly.refusal->text, "Qty must be more than 0 !!");
+    const AltAdd zero = put("A1", 0, 100, "B2", 0);
     ASSERT_TRUE(zero.refusal);
     EXPECT_EQ(zero.refusal->text, "Invalid Qty !!");
+    EXPECT_EQ(a->sale.lineCount(), 1);
     // The first batch with stock, or none.
     a->sale.reset();
-    ASSERT_TRUE(put("A1", "1", "100").written);
+    ASSERT_TRUE(put("A1", 1, 100).written);
     EXPECT_EQ(a->sale.cell(1, ColBatch), "B1");
-    const AltAdd none = put("E1", "1", "100");
+    const AltAdd none = put("E1", 1, 100);
     ASSERT_TRUE(none.refusal);
     EXPECT_EQ(none.refusal->text, "Please Chk Stock No Record Found !!");
     // Merge: quantities summed, the second free quantity.
     a->sale.reset();
-    put("A1", "2", "100", "B1", "1");
-    put("A1", "3", "100", "B1", "2");
+    put("A1", 2, 100, "B1", 1);
+    put("A1", 3, 100, "B1", 2);
     ASSERT_EQ(a->sale.lineCount(), 1);
     EXPECT_EQ(a->sale.cell(1, ColQty), "5");
     EXPECT_EQ(a->sale.cell(1, ColFree), "2");
     EXPECT_EQ(a->sale.cell(1, ColTotal), "500.00");
     // Another colour: a second row.
     a->lineColour = "RED";
-    put("A1", "1", "100", "B1");
+    put("A1", 1, 100, "B1");
     EXPECT_EQ(a->sale.lineCount(), 2);
     // Return rows: both free quantities summed.
     a->setReturnMode(true);
-    put("A1", "2", "100", "B1", "1");
-    put("A1", "3", "100", "B1", "2");
+    put("A1", 2, 100, "B1", 1);
+    put("A1", 3, 100, "B1", 2);
     ASSERT_EQ(a->ret.lineCount(), 1);
     EXPECT_EQ(a->ret.cell(1, ColQty), "5");
     EXPECT_EQ(a->ret.cell(1, ColFree), "3");
     a->setReturnMode(false);
     // Inclusive rate.
     a->sale.reset();
-    ASSERT_TRUE(put("I1", "1", "118", "B1", {}, "I18").written);
+    ASSERT_TRUE(put("I1", 1, 118, "B1", 0, "I18").written);
     EXPECT_EQ(a->sale.cell(1, ColIRate), "100.00");
     EXPECT_EQ(a->sale.cell(1, ColIDisc), "15.25");
     // Zero rate: warned and added.
-    const AltAdd zr = put("A1", "1", "0", "B2");
+    const AltAdd zr = put("A1", 1, 0, "B2");
     EXPECT_TRUE(zr.written);
     ASSERT_TRUE(zr.warning);
     EXPECT_EQ(zr.warning->text, "Zero Rate !!");
     // Refusals of the table.
-    EXPECT_EQ(put("NOPE", "1", "10").refusal->text, "Invalid Item Code !!");
-    EXPECT_EQ(put("A1", "1", "10", "B1", {}, "XX").refusal->text, "Invalid tax Code !!");
+    EXPECT_EQ(put("NOPE", 1, 10).refusal->text, "Invalid Item Code !!");
+    EXPECT_EQ(put("A1", 1, 10, "B1", 0, "XX").refusal->text, "Invalid tax Code !!");
     a->header.dateText = "31/02/2026";
-    EXPECT_EQ(put("A1", "1", "10", "B1").refusal->text, "Invalid Date !!");
+    EXPECT_EQ(put("A1", 1, 10, "B1").refusal->text, "Invalid Date !!");
 }
 
 TEST_F(AltBill, StockCheck) {
@@ -348,8 +351,8 @@ TEST_F(AltBill, StockCheck) {
     batch("A1", "B1", "L1", 10);
     batch("A1", "B2", "L2", 2);
     a->settings.negative = 1;
-    ASSERT_TRUE(put("A1", "6", "100", "B1").written);
-    const AltAdd shortOf = put("A1", "5", "100", "B1");
+    ASSERT_TRUE(put("A1", 6, 100, "B1").written);
+    const AltAdd shortOf = put("A1", 5, 100, "B1");
     ASSERT_TRUE(shortOf.refusal);
     EXPECT_EQ(shortOf.refusal->text, QStringLiteral("Not sufficient stock for sale !!\rCurrent "
                                                     "Qty :10\rSale Qty    :5"));
@@ -362,28 +365,28 @@ TEST_F(AltBill, StockCheck) {
     ASSERT_TRUE(a->add().written);
     EXPECT_EQ(a->editOldQty, 0);
     EXPECT_EQ(a->sale.lineCount(), 1);
-    EXPECT_TRUE(put("A1", "3", "100", "B2").refusal);
+    EXPECT_TRUE(put("A1", 3, 100, "B2").refusal);
     // A batch that does not exist holds no stock.
-    EXPECT_TRUE(put("A1", "1", "100", "NOPE").refusal);
+    EXPECT_TRUE(put("A1", 1, 100, "NOPE").refusal);
     a->settings.negative = 0;
-    EXPECT_TRUE(put("A1", "1", "100", "NOPE").written);
+    EXPECT_TRUE(put("A1", 1, 100, "NOPE").written);
     // Return lines are not checked.
     a->settings.negative = 1;
     a->setReturnMode(true);
-    EXPECT_TRUE(put("A1", "50", "100", "B2").written);
+    EXPECT_TRUE(put("A1", 50, 100, "B2").written);
 }
 
 TEST_F(AltBill, ModifyAndRemove) {
     item("A1", "ALPHA", "G0", 100);
     batch("A1", "B1", "L1", 10);
     batch("A1", "B2", "L2", 10);
-    put("A1", "1", "100", "B1");
-    put("A1", "2", "100", "B2");
+    put("A1", 1, 100, "B1");
+    put("A1", 2, 100, "B2");
     EXPECT_FALSE(a->modify(3));  // the empty row
     ASSERT_TRUE(a->modify(2));
     EXPECT_EQ(a->lineMode, "EDIT");
     EXPECT_EQ(a->editOldQty, 0);  // a new bill
-    a->line.qty = "4";
+    a->line.qty = 4;
     ASSERT_TRUE(a->add().written);
     EXPECT_EQ(a->sale.lineCount(), 2);
     EXPECT_EQ(a->sale.cell(2, ColQty), "4");
@@ -408,51 +411,51 @@ TEST_F(AltBill, Totals) {
     item("R1", "ROUND", "G0", 100);
     batch("R1", "B1", "LR", 50);
 
-    put("I1", "1", "118", "B1", {}, "I18");
+    put("I1", 1, 118, "B1", 0, "I18");
     EXPECT_DOUBLE_EQ(num(a->header.incDiscount), 18);
     EXPECT_DOUBLE_EQ(num(a->header.taxAmt), 18);
     EXPECT_DOUBLE_EQ(num(a->header.billAmt), 118);
-    EXPECT_DOUBLE_EQ(num(a->header.cash), 118);
+    EXPECT_DOUBLE_EQ(a->header.cash, 118);
 
     a->sale.reset();
-    put("I1", "1", "100", "B1", {}, "I18");
+    put("I1", 1, 100, "B1", 0, "I18");
     EXPECT_DOUBLE_EQ(num(a->header.billAmt), 100);
     EXPECT_DOUBLE_EQ(a->billRoundOff, 0);
 
     for (int roundf : {0, 1}) {
         a->settings.roundf = roundf;
         a->sale.reset();
-        a->header.discRate = "10";
-        put("X1", "1", "1000", "B1", {}, "G18", "5");
+        a->header.discRate = 10;
+        put("X1", 1, 1000, "B1", 0, "G18", 5);
         EXPECT_DOUBLE_EQ(num(a->header.discAmt), 150);
         EXPECT_NEAR(num(a->header.taxAmt), 153.9, 1e-9);
         EXPECT_NEAR(num(a->header.billAmt), roundf ? 1004 : 1003.9, 1e-9);
         EXPECT_NEAR(a->billRoundOff, roundf ? 0.1 : 0, 1e-9);
     }
-    a->header.discRate.clear();
+    a->header.discRate = 0;
     a->settings.roundf = 1;
     a->sale.reset();
-    put("R1", "1", "100.5", "B1");
+    put("R1", 1, 100.5, "B1");
     EXPECT_EQ(a->header.billAmt, "100");
     a->sale.reset();
-    put("R1", "1", "101.5", "B1");
+    put("R1", 1, 101.5, "B1");
     EXPECT_EQ(a->header.billAmt, "102");
     a->settings.roundf = 0;
 
     // Tax on the MRP whatever the discounts; 0 without its batch.
     a->sale.reset();
-    a->header.discRate = "10";
-    put("M1", "2", "80", "B1", {}, "M12", "5");
+    a->header.discRate = 10;
+    put("M1", 2, 80, "B1", 0, "M12", 5);
     EXPECT_DOUBLE_EQ(num(a->header.taxAmt), 12);
-    a->header.discRate.clear();
+    a->header.discRate = 0;
     a->sale.reset();
-    put("M1", "2", "80", "GONE", {}, "M12");
+    put("M1", 2, 80, "GONE", 0, "M12");
     EXPECT_DOUBLE_EQ(num(a->header.taxAmt), 0);
     EXPECT_EQ(a->header.subTotal, "160");
 
     // SGST and CGST halves, unrounded.
     a->sale.reset();
-    put("X1", "1", "55.6111111111", "B1", {}, "G18");
+    put("X1", 1, 55.6111111111, "B1", 0, "G18");
     EXPECT_NEAR(num(a->header.sgst), num(a->header.taxAmt) / 2, 1e-12);
     TaxBillIn bill;
     TaxLineIn l;
@@ -466,18 +469,18 @@ TEST_F(AltBill, Totals) {
     // A return line, kept after the sale totals.
     a->sale.reset();
     a->setReturnMode(true);
-    put("I1", "1", "118", "B1", {}, "I18");
-    EXPECT_EQ(a->header.returnAmt, "118");
+    put("I1", 1, 118, "B1", 0, "I18");
+    EXPECT_DOUBLE_EQ(a->header.returnAmt, 118);
     a->setReturnMode(false);
-    put("X1", "1", "200", "B1", {}, "G0");
-    EXPECT_EQ(a->header.returnAmt, "118");
+    put("X1", 1, 200, "B1", 0, "G0");
+    EXPECT_DOUBLE_EQ(a->header.returnAmt, 118);
     EXPECT_DOUBLE_EQ(num(a->header.billAmt), 82);
 
     // A loaded bill keeps its cash.
     a->header.entryMode = "EDIT";
-    a->header.cash = "500";
-    put("X1", "1", "10", "B1", {}, "G0");
-    EXPECT_EQ(a->header.cash, "500");
+    a->header.cash = 500;
+    put("X1", 1, 10, "B1", 0, "G0");
+    EXPECT_DOUBLE_EQ(a->header.cash, 500);
 }
 
 TEST_F(AltBill, OfferPick) {
@@ -488,13 +491,13 @@ TEST_F(AltBill, OfferPick) {
         QStringLiteral("INSERT INTO Sale (SR, Billno, Mobile, POINTCR, POINTDR) VALUES "
                        "('S', 'S000000002', '98450', 0, 10)"));
     a->pickOffer("7", "1");
-    EXPECT_TRUE(a->header.voucher.isEmpty());  // no mobile
+    EXPECT_DOUBLE_EQ(a->header.voucher, 0);  // no mobile
     a->header.mobile = "98450";
     a->pickOffer("7", "1");
-    EXPECT_EQ(a->header.voucher, "20");
+    EXPECT_DOUBLE_EQ(a->header.voucher, 20);
     EXPECT_EQ(a->header.loyaltyId, "7");
     a->pickOffer("8", "50");
-    EXPECT_EQ(a->header.voucher, "50");
+    EXPECT_DOUBLE_EQ(a->header.voucher, 50);
 }
 
 TEST_F(AltBill, LoadedBillGrids) {
@@ -516,7 +519,7 @@ TEST_F(AltBill, LoadedBillGrids) {
     EXPECT_EQ(a->sale.cell(1, ColNetSAmt), "180");
     EXPECT_EQ(a->sale.cell(1, ColNetPAmt), "100");
     EXPECT_EQ(a->ret.lineCount(), 1);
-    EXPECT_EQ(a->header.returnAmt, "50");
+    EXPECT_DOUBLE_EQ(a->header.returnAmt, 50);
     EXPECT_EQ(a->header.billAmt, "150");
     ASSERT_EQ(a->coupons.size(), 1);
     EXPECT_EQ(a->coupons[0].name, "C1");

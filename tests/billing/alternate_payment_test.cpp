@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "billing_fixture.h"
@@ -56,8 +57,8 @@ struct AltPay : BillingFixture {
         batch("A1", "B1", "L1", 50);
         a->line.icode = "A1";
         a->line.bhno = "B1";
-        a->line.qty = "1";
-        a->line.rate = PlainNumber(amount);
+        a->line.qty = 1;
+        a->line.rate = amount;
         a->line.tax = "G0";
         a->add();
         a->calcBillTotals();
@@ -113,7 +114,7 @@ TEST_F(AltPay, ShopCustomerLoadAndSave) {
     EXPECT_EQ(a->customer.email, "");
     EXPECT_EQ(a->customer.name, "ASHA");
     EXPECT_EQ(a->customer.area, "MG Road");
-    EXPECT_EQ(a->header.discRate, "5");
+    EXPECT_DOUBLE_EQ(a->header.discRate, 5);
     EXPECT_EQ(a->header.billAmt, "950");  // recomputed with the customer's discount
     ASSERT_TRUE(ReadShopCustomer(db, "+91 98765 43210"));  // the key the upsert stores
 
@@ -122,7 +123,7 @@ TEST_F(AltPay, ShopCustomerLoadAndSave) {
     a->loadShopCustomer();
     EXPECT_EQ(a->customer.area, "");
     EXPECT_EQ(a->customer.fmobile1, "");
-    EXPECT_EQ(a->customer.disc, "");
+    EXPECT_DOUBLE_EQ(a->customer.disc, 0);
     EXPECT_EQ(a->customer.mobile, "9123456780");
 
     ShopCustomer c;
@@ -135,8 +136,8 @@ TEST_F(AltPay, ShopCustomerLoadAndSave) {
     c.mobile = "9123456780";
     c.name = "RAVI";
     c.area = "Park St";
-    c.disc = "2.5";
-    c.opPoint = "10";
+    c.disc = 2.5;
+    c.opPoint = 10;
     c.regType = "Consumer";
     EXPECT_EQ(SaveShopCustomer(db, c).text, "your record updated !!");
     db.exec(
@@ -196,33 +197,33 @@ TEST_F(AltPay, PaymentTable) {
     // Tender needs a line; a new bill takes the whole amount in cash, a loaded one keeps its split.
     EXPECT_FALSE(a->tender(QDate(2026, 12, 13)));
     bill(1850);
-    a->header.cash = "0";
+    a->header.cash = 0;
     ASSERT_TRUE(a->tender(QDate(2026, 12, 13)));
-    EXPECT_EQ(a->header.cash, "1850");
+    EXPECT_DOUBLE_EQ(a->header.cash, 1850);
     a->header.entryMode = "EDIT";
-    a->header.cash = "1000";
+    a->header.cash = 1000;
     ASSERT_TRUE(a->tender(QDate(2026, 12, 13)));
-    EXPECT_EQ(a->header.cash, "1000");
+    EXPECT_DOUBLE_EQ(a->header.cash, 1000);
 
-    a->header.received = "2000";
+    a->header.received = 2000;
     a->leaveReceived();
     EXPECT_EQ(a->header.refund, "-150");
 
     a->header.billAmt = "1250";
-    a->header.card = "500";
-    a->header.credit = "250";
+    a->header.card = 500;
+    a->header.credit = 250;
     a->balanceCash();
-    EXPECT_EQ(a->header.cash, "500");
-    a->header.voucher = "100.5";
+    EXPECT_DOUBLE_EQ(a->header.cash, 500);
+    a->header.voucher = 100.5;
     a->balanceCash();
-    EXPECT_EQ(a->header.cash, "399.5");
+    EXPECT_DOUBLE_EQ(a->header.cash, 399.5);
 }
 
 TEST_F(AltPay, DiscountRupeesToRate) {
     bill(400);
-    a->header.discRs = "50";
+    a->header.discRs = 50;
     a->discountRsToRate();
-    EXPECT_EQ(a->header.discRate, "12.5");
+    EXPECT_DOUBLE_EQ(a->header.discRate, 12.5);
     EXPECT_EQ(a->header.discAmt, "50");
     EXPECT_EQ(a->header.billAmt, "350");
 }
@@ -240,10 +241,10 @@ TEST_F(AltPay, CreditNotesWithABalanceLeft) {
     EXPECT_EQ(notes[0].number, "R1");
     EXPECT_DOUBLE_EQ(notes[0].balance, 200);
     a->chooseCreditNote("R1");
-    EXPECT_EQ(a->header.returnAmt, "200");
+    EXPECT_DOUBLE_EQ(a->header.returnAmt, 200);
     EXPECT_EQ(a->header.billAmt, "800");
     EXPECT_TRUE(a->tickCreditNote(false).isEmpty());
-    EXPECT_EQ(a->header.returnAmt, "");
+    EXPECT_DOUBLE_EQ(a->header.returnAmt, 0);
     EXPECT_EQ(a->header.creditNote, "");
     EXPECT_EQ(a->header.billAmt, "1000");
 }
@@ -257,15 +258,20 @@ TEST_F(AltPay, PaperVoucherRefusalsAndRows) {
         "50)");
     struct Case {
         double bill;
-        QString code, amount, message;
+        QString code;
+        std::optional<double> amount;  // nothing: the amount box is empty
+        QString message;
     };
-    for (const Case& c : {Case{0, "V1", "250", "iNVALID aMOUNT !!"},
-                          Case{900, " ", "250", "iNVALID vOUCHER !!  allredy exist"},
-                          Case{900, "old-1", "250", "iNVALID Or eXIST vOUCHER !! "},
-                          Case{900, "V1", " ", "iNVALID vOUCHER aMOUNT !!"}}) {
+    for (const Case& c : {Case{0, "V1", 250, "iNVALID aMOUNT !!"},
+                          Case{900, " ", 250, "iNVALID vOUCHER !!  allredy exist"},
+                          Case{900, "old-1", 250, "iNVALID Or eXIST vOUCHER !! "},
+                          Case{900, "V1", std::nullopt, "iNVALID vOUCHER aMOUNT !!"},
+                          Case{900, "V1", 1e13, "Voucher Amount is too large !!"},
+                          Case{900, "V1", std::numeric_limits<double>::quiet_NaN(),
+                               "Voucher Amount is not a number !!"}}) {
         e.billAmt = c.bill;
         e.code = c.code;
-        e.amountText = c.amount;
+        e.amount = c.amount;
         const std::optional<AltMessage> m = TakePaperVoucher(db, "TILL-1", e);
         ASSERT_TRUE(m) << c.message.toStdString();
         EXPECT_EQ(m->text, c.message);
@@ -274,9 +280,9 @@ TEST_F(AltPay, PaperVoucherRefusalsAndRows) {
         EXPECT_EQ(voucherRows(), 1);
     }
     e.billAmt = 900;
-    for (const auto& [code, amt] : {std::pair{"V-250", "250"}, std::pair{"V-100", "100"}}) {
+    for (const auto& [code, amt] : {std::pair{"V-250", 250.0}, std::pair{"V-100", 100.0}}) {
         e.code = code;
-        e.amountText = amt;
+        e.amount = amt;
         EXPECT_FALSE(TakePaperVoucher(db, "TILL-1", e));
     }
     // Not stored unless "Sodexo vouchers" is the chosen kind.
@@ -351,7 +357,7 @@ TEST_F(AltPay, TwoConnectionsTakeOneVoucherOnce) {
                 e.billNo = "S000000042";
                 e.dateText = "13/12/2026";
                 e.code = "SX-1";
-                e.amountText = "100";
+                e.amount = 100;
                 ++ready;
                 while (ready < 2) std::this_thread::yield();
                 try {

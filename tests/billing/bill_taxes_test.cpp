@@ -184,11 +184,11 @@ TEST_F(BillTaxesDb, WritesLineColumnsAndTotals) {
         QStringLiteral("INSERT INTO HSN (HSNCODE, MULTITAX, ONVALUE, STAX1, STAX2) "
                        "VALUES ('6206', 1, 1000, 'G5', 'G12')"));
     db.exec(QStringLiteral("UPDATE Product SET HSNCODE = '6206' WHERE ICode = 'H1'"));
-    ASSERT_TRUE(addLine(*m, "A1", "1", "1000", "B1").written);
-    ASSERT_TRUE(addLine(*m, "H1", "1", "999", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 1000, "B1").written);
+    ASSERT_TRUE(addLine(*m, "H1", 1, 999, "B1").written);
     // A return line with the serial 1 as well.
     m->header.returnMode = true;
-    ASSERT_TRUE(addLine(*m, "A1", "1", "118", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 118, "B1").written);
     m->header.returnMode = false;
     db.exec(QStringLiteral("UPDATE tempSld SET TAX = 'G5' WHERE REC_TYPE = 'L'"));
 
@@ -223,14 +223,14 @@ TEST_F(BillTaxesDb, ReturnAmount) {
     item("A1", "SHIRT", "I18", 118);
     batch("A1", "B1", "L1", 10);
     m->header.returnMode = true;
-    ASSERT_TRUE(addLine(*m, "A1", "1", "118", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 118, "B1").written);
     m->calcReturnTaxes();
-    EXPECT_NEAR(m->header.returnAmt.toDouble(), 118, 1e-9);
+    EXPECT_NEAR(m->header.returnAmt, 118, 1e-9);
     // A chosen credit note keeps its balance.
     m->header.creditNote = QStringLiteral("R00001");
-    m->header.returnAmt = QStringLiteral("40");
+    m->header.returnAmt = 40;
     db.exec(QStringLiteral("UPDATE tempSld SET TAXVALUE = NULL"));
     m->calcReturnTaxes();
-    EXPECT_EQ(m->header.returnAmt, "40");
+    EXPECT_DOUBLE_EQ(m->header.returnAmt, 40);
     EXPECT_TRUE(value("SELECT TAXVALUE FROM tempSld").isNull());
 }

@@ -74,12 +74,24 @@ struct BillingFixture : ::testing::Test {
             QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"), {code, bhno}));
     }
     int count(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p).toInt(); }
+    // Every row of the tables as text: what a refused figure leaves as it was.
+    QStringList rowsOf(std::initializer_list<const char*> tables) {
+        QStringList out;
+        for (const char* t : tables)
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)))) {
+                QStringList cells;
+                for (const QVariant& v : r)
+                    cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                out << QLatin1String(t) + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
+            }
+        return out;
+    }
     QVariant value(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p); }
 
     // Fills the entry line as the operator would and presses Add.
-    static AddOutcome addLine(SaleBillModel& x, const QString& code, const QString& qty,
-                              const QString& rate, const QString& bhno = QString(),
-                              const QString& free = QString()) {
+    static AddOutcome addLine(SaleBillModel& x, const QString& code, double qty, double rate,
+                              const QString& bhno = QString(), double free = 0) {
         x.line.icode = code;
         x.line.qty = qty;
         x.line.rate = rate;

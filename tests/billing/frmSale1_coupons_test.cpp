@@ -12,10 +12,11 @@
 #include <QTableWidget>
 #include <QTemporaryFile>
 
+#include "alt_screen_keys.h"
 #include "billing/frmSale1.h"
 #include "billing/sale_bill.h"
-#include "alt_screen_keys.h"
 #include "billing_fixture.h"
+#include "common/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "coupon_peer.h"
 #include "form_keys.h"
@@ -148,8 +149,9 @@ TEST_F(CouponFrame, WalletDiscountFromThePeerThenCancel) {
     EXPECT_TRUE(status.received.endsWith(
         "wid=W1&storeid=ST%2D01&deviceid=D01&eanlist=&transactionid=TX00000001&status=cancel"));
     EXPECT_TRUE(f.txtResponse1->toPlainText().endsWith(R"({"status":"1"})"));
-    for (QLineEdit* e : {f.txtTECHDiscount, f.Walletid, f.txtTECHTRID, f.txtVoucher,
-                         f.txtUserCodesingle, f.txtQuopnCodeSingle})
+    for (QLineEdit* e :
+         std::initializer_list<QLineEdit*>{f.txtTECHDiscount, f.Walletid, f.txtTECHTRID,
+                                           f.txtVoucher, f.txtUserCodesingle, f.txtQuopnCodeSingle})
         EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
     EXPECT_EQ(f.QuopnGrid->rowCount(), 1);
     EXPECT_EQ(cell(f.QuopnGrid, 0, 1), "");

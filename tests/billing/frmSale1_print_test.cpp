@@ -410,8 +410,9 @@ TEST_F(AltPrint, ALoadedBillShowsItsCouponsAndNullEmptiesTheBox) {
     fill(f.txtBillno, "S000000012");
     settle();
     EXPECT_EQ(f.MSGrid->item(0, ColICode)->text(), "A1");
-    for (QLineEdit* e : {f.txtEmail, f.txtMobile, f.txtCustomerName, f.txtTECHDiscount,
-                         f.txtTECHTRID, f.Walletid, f.txtVoucher})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{f.txtEmail, f.txtMobile,
+                                                          f.txtCustomerName, f.txtTECHDiscount,
+                                                          f.txtTECHTRID, f.Walletid, f.txtVoucher})
         EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
     EXPECT_TRUE(f.RedemptionData.isEmpty());
     EXPECT_TRUE(f.OpSingle->isChecked());

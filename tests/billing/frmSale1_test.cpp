@@ -120,6 +120,84 @@ TEST_F(AltScreen, ALineByKeysGoesToTheGridOnly) {
     EXPECT_TRUE(f.close());
 }
 
+// A figure typed on a line reaches the saved line as the box reads it; a
+// figure no shop means is refused naming its box, the cursor goes back there
+// and nothing reaches the grid or the tables.
+TEST_F(AltScreen, TypedFiguresReachTheSavedLineOrAreRefused) {
+    settings([](Parameters& p) { p.ChangeSaleRate = QStringLiteral("1"); });
+    EnsureCounterSaleAccount(db);
+    struct Case {
+        const char* name;
+        const char *qty, *free, *rate, *disc;  // nullptr: the box as the look-up left it
+        double qnty, rate_;                    // the saved line
+        const char* told;                      // the refusal; nullptr when the line is added
+        const char* box;                       // the box with the cursor after it
+    } cases[] = {
+        {"grouped quantity", "1,299", nullptr, nullptr, nullptr, 1299, 250, nullptr, nullptr},
+        {"grouped rate", "1", nullptr, "1,250", nullptr, 1, 1250, nullptr, nullptr},
+        {"Indian grouping", "1,50,000", nullptr, nullptr, nullptr, 150000, 250, nullptr, nullptr},
+        {"grouping out of place", "12,34", nullptr, nullptr, nullptr, 0, 0, "Invalid Data",
+         "txtQty"},
+        {"discount above 100 %", "1", nullptr, nullptr, "150", 0, 0,
+         "Disc must be from 0 to 100 % !!", "txtDisc"},
+        {"quantity below 0", "-1", nullptr, nullptr, nullptr, 0, 0, "Invalid Qty !!", "txtQty"},
+        {"quantity below 0, free above it", "-1", "2", nullptr, nullptr, 0, 0,
+         "Qty must be more than 0 !!", "txtQty"},
+        {"quantity too large", "10000000000", nullptr, nullptr, nullptr, 0, 0,
+         "Qty is too large (above 1,00,00,00,000) !!", "txtQty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = rowsOf({"Sale", "Sld", "Batch"});
+        frmSale1 f;
+        SHOW_OR_SKIP(f);
+        settle();
+        into(f.txtICode);
+        type("A1");
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);  // the name: on to the quantity
+        ASSERT_EQ(focus(), f.txtQty);
+        const qsizetype told = inst.prompts.told.size();
+        // Each box typed over, Enter on to the next; a box refusing its text
+        // keeps the cursor.
+        for (const auto& [box, text] : {std::pair<QWidget*, const char*>{f.txtQty, c.qty},
+                                        {f.txtFree, c.free},
+                                        {f.txtRate, c.rate},
+                                        {f.txtDisc, c.disc}}) {
+            if (focus() != box) break;
+            if (text) fill(box, QString::fromUtf8(text));
+            press(Qt::Key_Return);
+        }
+        if (focus() == f.cmdAdd) {
+            press(Qt::Key_Return);
+            settle();
+        }
+        if (c.told) {
+            ASSERT_GT(inst.prompts.told.size(), told);
+            EXPECT_EQ(inst.prompts.told.last(), c.told);
+            ASSERT_TRUE(focus());
+            EXPECT_EQ(focus()->objectName(), c.box);
+            EXPECT_EQ(f.model().sale.lineCount(), 0);
+            EXPECT_EQ(rowsOf({"Sale", "Sld", "Batch"}), before);
+        } else {
+            ASSERT_EQ(f.model().sale.lineCount(), 1) << inst.prompts.told.last().toStdString();
+            press(Qt::Key_F5);  // tender: the whole bill in cash
+            settle();
+            press(Qt::Key_F5);  // the save
+            settle();
+            const QList<QVariantList> line = db.rows("SELECT QNTY, RATE FROM Sld");
+            ASSERT_EQ(line.size(), 1) << inst.prompts.told.last().toStdString();
+            EXPECT_DOUBLE_EQ(NullVal(line[0][0]), c.qnty);
+            EXPECT_DOUBLE_EQ(NullVal(line[0][1]), c.rate_);
+        }
+        // The next case starts without a saved bill.
+        for (const char* t : {"Sale", "Sld", "LedTbl"})
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        UpdateBatchStock(db, "A1", "B1");
+        UpdateProductStock(db, "A1");
+    }
+}
+
 TEST_F(AltScreen, TheItemListFollowsTheNameAsItStands) {
     item("B2", "BLACK BELT", "G18", 100);
     item("R3", "RED CAP", "G18", 100);

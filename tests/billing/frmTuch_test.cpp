@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "billing_fixture.h"
+#include "common/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "layout_check.h"
@@ -185,6 +186,88 @@ TEST_F(TouchScreen, ButtonsScanEditTenderAndSave) {
     EXPECT_EQ(inst.prompts.told.last(),
               QStringLiteral("Invalid File Name!!") + QChar(13) +
                   QStringLiteral(" Please Define File !! System Parameter"));
+}
+
+// A figure typed on the pad, the line's cell editor or the discount box
+// reaches the line as the box reads it; a figure no shop means is refused
+// naming its box, the cursor goes back there and nothing is written.
+TEST_F(TouchScreen, TypedFiguresReachTheLineOrAreRefused) {
+    enum Where { Pad, RateCell, Discount };
+    struct Case {
+        const char* name;
+        Where where;
+        const char* text;
+        double qnty, rate;  // the stored line
+        const char* told;   // the refusal; nullptr when the line is written
+        const char* box;    // the box with the cursor after it
+    } cases[] = {
+        {"grouped quantity", Pad, "1,299", 1299, 100, nullptr, nullptr},
+        {"Indian grouping", Pad, "1,50,000", 150000, 100, nullptr, nullptr},
+        {"grouped rate", RateCell, "1,250", 1, 1250, nullptr, nullptr},
+        {"grouping out of place", Pad, "12,34", 0, 0, "Invalid Data", "txtQty"},
+        {"grouping out of place in a cell", RateCell, "12,34", 0, 0, "Invalid Data", "Text1"},
+        {"quantity below 0", Pad, "-1", 0, 0, "Qty must be more than 0 !!", "txtQty"},
+        {"quantity too large", Pad, "10000000000", 0, 0,
+         "Qty is too large (above 1,00,00,00,000) !!", "txtQty"},
+        {"rate too large", RateCell, "10000000000", 0, 0,
+         "Rate is too large (above 1,00,00,00,000) !!", "Text1"},
+        {"discount above 100 %", Discount, "150", 0, 0, "Discount % must be from 0 to 100 % !!",
+         "txtDiscRAte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmTuch f;
+        SHOW_OR_SKIP(f);
+        settle();
+        if (c.where != Pad) {
+            // A line of one tea at its rate of 100 to change.
+            tap(f.MSG, 0, 0);
+            tap(f.MSGITEM, 0, 0);
+        }
+        const QStringList before = rowsOf({"Sld", "Sale", "Batch"});
+        const qsizetype told = inst.prompts.told.size();
+        const QString text = QString::fromUtf8(c.text);
+        switch (c.where) {
+            case Pad:
+                into(f.txtBarCode);
+                type("A1");
+                press(Qt::Key_Return);
+                settle();
+                ASSERT_EQ(focus(), f.txtQty);
+                fill(f.txtQty, text);
+                press(Qt::Key_Return);  // on to the rate, whose Enter adds
+                if (focus() == f.txtRate) press(Qt::Key_Return);
+                break;
+            case RateCell:
+                tap(f.MSGRID1, 0, 4);
+                ASSERT_EQ(focus(), f.Text1);
+                fill(f.Text1, text);
+                press(Qt::Key_Return);
+                break;
+            case Discount:
+                fill(f.txtDiscRAte, text);
+                into(f.txtBarCode);
+                break;
+        }
+        settle();
+        if (c.told) {
+            ASSERT_GT(inst.prompts.told.size(), told);
+            EXPECT_EQ(inst.prompts.told.last(), c.told);
+            ASSERT_TRUE(focus());
+            EXPECT_EQ(focus()->objectName(), c.box);
+            EXPECT_EQ(rowsOf({"Sld", "Sale", "Batch"}), before);
+        } else {
+            EXPECT_EQ(inst.prompts.told.size(), told) << inst.prompts.told.last().toStdString();
+            const QList<QVariantList> line = db.rows("SELECT QNTY, RATE FROM Sld");
+            ASSERT_EQ(line.size(), 1);
+            EXPECT_DOUBLE_EQ(NullVal(line[0][0]), c.qnty);
+            EXPECT_DOUBLE_EQ(NullVal(line[0][1]), c.rate);
+        }
+        // The next case starts on an empty counter.
+        db.exec("DELETE FROM Sld");
+        UpdateBatchStock(db, "A1", "B1");
+        UpdateProductStock(db, "A1");
+    }
 }
 
 TEST_F(TouchScreen, HoldReleaseAndCancel) {

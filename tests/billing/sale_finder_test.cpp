@@ -95,15 +95,15 @@ TEST_F(SaleFinder, AReturnedBatchTakesTheDiscountOfTheEarliestBill) {
     m->header.mobile = "9876543210";
     m->line.icode = "8901";
     m->leaveCode();
-    EXPECT_EQ(m->line.disc, "15") << "10 % on the line and 5 % on the bill S000000012";
-    EXPECT_EQ(m->line.qty, "1");
+    EXPECT_DOUBLE_EQ(m->line.disc, 15) << "10 % on the line and 5 % on the bill S000000012";
+    EXPECT_DOUBLE_EQ(m->line.qty, 1);
     // Without a mobile no earlier discount.
     m->line = {};
     m->header.mobile.clear();
     m->line.icode = "8901";
     m->leaveCode();
     EXPECT_EQ(m->line.icode, "A1");
-    EXPECT_TRUE(m->line.disc.isEmpty() || m->line.disc == "0") << m->line.disc.toStdString();
+    EXPECT_DOUBLE_EQ(m->line.disc, 0);
     // A batch without stock is found and taken back, as a return line.
     db.exec("UPDATE Batch SET OpQty = 0 WHERE Bhno = 'C1'");
     UpdateBatchStock(db, "B2", "C1");
@@ -125,7 +125,7 @@ TEST_F(SaleFinder, TakingARowAsAReturnLine) {
     LookupOutcome o = m->takeFinderRow(sold);
     EXPECT_TRUE(o.runAdd || o.focusQty);
     EXPECT_EQ(m->line.icode, "A1");
-    EXPECT_EQ(m->line.disc, "15");
+    EXPECT_DOUBLE_EQ(m->line.disc, 15);
     ASSERT_TRUE(m->add().written);
     QList<WorkLine> back = m->lines("L");
     ASSERT_EQ(back.size(), 1);
@@ -144,10 +144,10 @@ TEST_F(SaleFinder, TakingARowAsAReturnLine) {
         EXPECT_EQ(m->line.icode, "A1");
         EXPECT_EQ(m->line.iname, "BLUE SHIRT");
         EXPECT_EQ(m->line.bhno, "B1");
-        EXPECT_EQ(m->line.qty, "3");
-        EXPECT_EQ(m->line.free, "1");
-        EXPECT_EQ(LeadingNumber(m->line.rate), 100);
-        EXPECT_EQ(m->line.disc, "15");
+        EXPECT_DOUBLE_EQ(m->line.qty, 3);
+        EXPECT_DOUBLE_EQ(m->line.free, 1);
+        EXPECT_DOUBLE_EQ(m->line.rate, 100);
+        EXPECT_DOUBLE_EQ(m->line.disc, 15);
     }
     ASSERT_TRUE(m->add().written);
     back = m->lines("L");

@@ -2,6 +2,8 @@
 // serials, removals and the workstation's own working lines.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "billing_fixture.h"
 
 using SaleLines = BillingFixture;
@@ -14,25 +16,43 @@ TEST_F(SaleLines, AddRefusalsAndWarnings) {
         const char* name;
         const char* date;
         const char* code;
-        const char* qty;
-        const char* free;
-        const char* rate;
+        double qty, free, rate, disc;
         int negative;
         const char* message;  // "" when written
         BillBox focus;
     } cases[] = {
-        {"date", "31/02/2026", "A1", "1", "", "100", 0, "Invalid Date !!", BillBox::Date},
-        {"code", "13/12/2026", "ZZ", "1", "", "100", 0, "Invalid Item Code !!", BillBox::ICode},
-        {"quantity", "13/12/2026", "A1", "0", "0", "100", 0, "Invalid Qty !!", BillBox::Qty},
-        {"stock", "13/12/2026", "A1", "5", "", "100", 1,
+        {"date", "31/02/2026", "A1", 1, 0, 100, 0, 0, "Invalid Date !!", BillBox::Date},
+        {"code", "13/12/2026", "ZZ", 1, 0, 100, 0, 0, "Invalid Item Code !!", BillBox::ICode},
+        {"quantity", "13/12/2026", "A1", 0, 0, 100, 0, 0, "Invalid Qty !!", BillBox::Qty},
+        {"stock", "13/12/2026", "A1", 5, 0, 100, 0, 1,
          "Not sufficient stock for sale !!\rCurrent Qty :4\rSale Qty    :5", BillBox::Qty},
-        {"negative with free", "13/12/2026", "A1", "-1", "2", "100", 0, "", BillBox::ICode},
+        // Figures no shop means, though quantity and free together are above 0.
+        {"negative with free", "13/12/2026", "A1", -1, 2, 100, 0, 0, "Qty must be more than 0 !!",
+         BillBox::Qty},
+        {"free only", "13/12/2026", "A1", 0, 2, 100, 0, 0, "Qty must be more than 0 !!",
+         BillBox::Qty},
+        {"free below 0", "13/12/2026", "A1", 3, -1, 100, 0, 0, "Free cannot be below 0 !!",
+         BillBox::Free},
+        {"discount above 100", "13/12/2026", "A1", 1, 0, 100, 150, 0,
+         "Dis% must be from 0 to 100 % !!", BillBox::Disc},
+        {"discount below 0", "13/12/2026", "A1", 1, 0, 100, -5, 0,
+         "Dis% must be from 0 to 100 % !!", BillBox::Disc},
+        {"quantity too large", "13/12/2026", "A1", 1e10, 0, 100, 0, 0,
+         "Qty is too large (above 1,00,00,00,000) !!", BillBox::Qty},
+        {"rate too large", "13/12/2026", "A1", 1, 0, 1e10, 0, 0,
+         "Rate is too large (above 1,00,00,00,000) !!", BillBox::Rate},
+        {"rate below 0", "13/12/2026", "A1", 1, 0, -100, 0, 0, "Rate cannot be below 0 !!",
+         BillBox::Rate},
+        {"total too large", "13/12/2026", "A1", 1e6, 0, 1e8, 0, 0, "Total is too large !!",
+         BillBox::Qty},
+        {"not a number", "13/12/2026", "A1", 1, 0, std::numeric_limits<double>::infinity(), 0, 0,
+         "Rate is not a number !!", BillBox::Rate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m->header.dateText = QString::fromUtf8(c.date);
         m->settings.negative = c.negative;
-        m->line.free = QString::fromUtf8(c.free);
+        m->line.disc = c.disc;
         const AddOutcome o = addLine(*m, c.code, c.qty, c.rate, "B1", c.free);
         if (*c.message) {
             ASSERT_TRUE(o.refusal);
@@ -43,10 +63,12 @@ TEST_F(SaleLines, AddRefusalsAndWarnings) {
         }
         EXPECT_EQ(o.focus, c.focus);
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     m->settings.negative = 0;
+    m->line.disc = 0;
     // Rate 0 warns and writes the line with IRate, ITotal and IDISC 0.
-    const AddOutcome zero = addLine(*m, "A1", "2", "0", "B1");
+    const AddOutcome zero = addLine(*m, "A1", 2, 0, "B1");
     EXPECT_TRUE(zero.written);
     ASSERT_EQ(zero.warnings.size(), 1);
     EXPECT_EQ(zero.warnings[0].text, "Zero Rate !!");
@@ -62,13 +84,13 @@ TEST_F(SaleLines, BatchMergeReturnAndStock) {
     batch("A1", "B1", "L1", 50, 0, 0, 0, "P0001");
     item("N1", "LOOSE", "G18", 10);
     // An empty batch box takes the first batch by bill number, or "*".
-    ASSERT_TRUE(addLine(*m, "A1", "2", "100", "", "1").written);
-    ASSERT_TRUE(addLine(*m, "N1", "1", "10").written);
+    ASSERT_TRUE(addLine(*m, "A1", 2, 100, "", 1).written);
+    ASSERT_TRUE(addLine(*m, "N1", 1, 10).written);
     EXPECT_EQ(value("SELECT BHNO FROM tempSld WHERE ICODE = 'A1'").toString(), "B1");
     EXPECT_EQ(value("SELECT BHNO FROM tempSld WHERE ICODE = 'N1'").toString(), "*");
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 47);
     // The same item, batch, rate, size and colour again: one line, free goods summed.
-    ASSERT_TRUE(addLine(*m, "A1", "3", "100", "B1", "2").written);
+    ASSERT_TRUE(addLine(*m, "A1", 3, 100, "B1", 2).written);
     for (const char* table : {"tempSld", "Sld"}) {
         SCOPED_TRACE(table);
         const QList<QVariantList> rows =
@@ -83,16 +105,16 @@ TEST_F(SaleLines, BatchMergeReturnAndStock) {
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 42);
     // "Check total" ticked: the stock is recomputed all the same.
     m->header.checkTotal = true;
-    ASSERT_TRUE(addLine(*m, "A1", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 100, "B1").written);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 41);
     m->header.checkTotal = false;
     // Another rate: a second line.
-    ASSERT_TRUE(addLine(*m, "A1", "1", "90", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 90, "B1").written);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE ICODE = 'A1' AND REC_TYPE = 'S'"), 2);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 40);
     // A return line: kind "L", its own serial 1, stock back at once.
     m->header.returnMode = true;
-    ASSERT_TRUE(addLine(*m, "A1", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 100, "B1").written);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE REC_TYPE = 'L' AND SRNO = 1"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE REC_TYPE = 'L' AND ComputerName = 'TILL-1'"),
               1);
@@ -103,20 +125,20 @@ TEST_F(SaleLines, StockCheckCountsOtherCountersOnceAndTheLineItself) {
     item("A1", "SHIRT", "", 100);
     batch("A1", "B1", "L1", 10);
     m->settings.negative = 1;
-    ASSERT_TRUE(addLine(*m, "A1", "6", "100", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 6, 100, "B1").written);
     auto other = model(QStringLiteral("TILL-1"), QStringLiteral("2"));
     other->settings.negative = 1;
-    const AddOutcome refused = addLine(*other, "A1", "5", "100", "B1");
+    const AddOutcome refused = addLine(*other, "A1", 5, 100, "B1");
     ASSERT_TRUE(refused.refusal);
     EXPECT_TRUE(refused.refusal->text.contains("Current Qty :4\r"));
     // The first line edited from 6 to 10 fits: its own copy gives its 6 back.
     const qint64 id = m->lines("S").first().id;
     ASSERT_TRUE(m->loadLine(id, "S"));
-    m->line.qty = QStringLiteral("10");
+    m->line.qty = 10;
     EXPECT_TRUE(m->add().written);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 0);
     // A merge counts the line's own quantity as well: 10 + 1 is more than 10.
-    const AddOutcome merge = addLine(*m, "A1", "1", "100", "B1");
+    const AddOutcome merge = addLine(*m, "A1", 1, 100, "B1");
     ASSERT_TRUE(merge.refusal);
     EXPECT_TRUE(merge.refusal->text.contains("Current Qty :10\r"));
     // A batch without a row has no stock.
@@ -126,19 +148,18 @@ TEST_F(SaleLines, StockCheckCountsOtherCountersOnceAndTheLineItself) {
 TEST_F(SaleLines, SerialsRemovalsAndAbandonedEdit) {
     item("A1", "SHIRT", "", 100);
     batch("A1", "B1", "L1", 100);
-    for (const char* rate : {"10", "20", "30"})
-        ASSERT_TRUE(addLine(*m, "A1", "1", rate, "B1").written);
+    for (double rate : {10, 20, 30}) ASSERT_TRUE(addLine(*m, "A1", 1, rate, "B1").written);
     const QList<WorkLine> listed = m->lines("S");
     ASSERT_EQ(listed.size(), 3);
     EXPECT_EQ(listed[0].srno, 3);  // newest first
     ASSERT_TRUE(m->removeLine(listed[1].id, "S"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE SRNO = 2"), 0);
-    ASSERT_TRUE(addLine(*m, "A1", "1", "40", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 40, "B1").written);
     EXPECT_EQ(m->lines("S").first().srno, 4);
     // Esc after loading a line back ends the edit: the next Add inserts.
     ASSERT_TRUE(m->loadLine(m->lines("S").first().id, "S"));
     m->clearItemLine();
-    ASSERT_TRUE(addLine(*m, "A1", "1", "50", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 50, "B1").written);
     EXPECT_EQ(m->lines("S").size(), 4);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 96);
 }
@@ -146,7 +167,7 @@ TEST_F(SaleLines, SerialsRemovalsAndAbandonedEdit) {
 TEST_F(SaleLines, RemovingTheOnlyLine) {
     item("A1", "SHIRT", "", 100);
     batch("A1", "B1", "L1", 10);
-    ASSERT_TRUE(addLine(*m, "A1", "3", "100", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 3, 100, "B1").written);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 7);
     ASSERT_TRUE(m->removeLine(m->lines("S").first().id, "S"));
     EXPECT_TRUE(m->lines("S").isEmpty());
@@ -159,15 +180,15 @@ TEST_F(SaleLines, WorkstationsAndCountersKeepTheirOwnLines) {
     item("A1", "SHIRT", "", 100);
     batch("A1", "B1", "L1", 100);
     auto till2 = model(QStringLiteral("TILL-2"));
-    ASSERT_TRUE(addLine(*m, "A1", "1", "100", "B1").written);
-    ASSERT_TRUE(addLine(*till2, "A1", "2", "100", "B1").written);
-    ASSERT_TRUE(addLine(*till2, "A1", "1", "50", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 100, "B1").written);
+    ASSERT_TRUE(addLine(*till2, "A1", 2, 100, "B1").written);
+    ASSERT_TRUE(addLine(*till2, "A1", 1, 50, "B1").written);
     auto counter3 = model(QStringLiteral("TILL-1"), QStringLiteral("3"));
-    for (const char* r : {"1", "2"}) ASSERT_TRUE(addLine(*counter3, "A1", "1", r, "B1").written);
+    for (double r : {1, 2}) ASSERT_TRUE(addLine(*counter3, "A1", 1, r, "B1").written);
     counter3->header.returnMode = true;
     auto counter4 = model(QStringLiteral("TILL-1"), QStringLiteral("4"));
     counter4->header.returnMode = true;
-    ASSERT_TRUE(addLine(*counter4, "A1", "1", "5", "B1").written);
+    ASSERT_TRUE(addLine(*counter4, "A1", 1, 5, "B1").written);
 
     EXPECT_EQ(m->lines("S").size(), 1);
     EXPECT_EQ(till2->lines("S").size(), 2);
@@ -206,8 +227,8 @@ TEST_F(SaleLines, RecalledBillChangesOnlyItsWorkingLines) {
     UpdateBatchStock(db, "A1", "B1");
     b->settings.negative = 1;
     // The saved line gives its 4 back to its own merge: 4 + 10 fits 6 + 4... not 10 more.
-    EXPECT_TRUE(addLine(*b, "A1", "7", "100", "B1").refusal);
-    ASSERT_TRUE(addLine(*b, "A1", "6", "100", "B1").written);
+    EXPECT_TRUE(addLine(*b, "A1", 7, 100, "B1").refusal);
+    ASSERT_TRUE(addLine(*b, "A1", 6, 100, "B1").written);
     EXPECT_DOUBLE_EQ(value("SELECT QNTY FROM Sld WHERE COUNTERNO = 'B'").toDouble(), 4);
     EXPECT_DOUBLE_EQ(value("SELECT QNTY FROM tempSld WHERE COUNTERNO = 'B'").toDouble(), 10);
     ASSERT_TRUE(b->removeLine(b->lines("S").first().id, "S"));

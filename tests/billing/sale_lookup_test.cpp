@@ -18,13 +18,13 @@ TEST_F(SaleLookup, WeighingScaleBarcode) {
     LookupOutcome o = m->leaveCode();
     EXPECT_TRUE(o.runAdd);
     EXPECT_EQ(m->line.icode, "10025");
-    EXPECT_EQ(m->line.qty, "01.250");
-    EXPECT_EQ(m->line.rate, "60");
+    EXPECT_DOUBLE_EQ(m->line.qty, 1.25);
+    EXPECT_DOUBLE_EQ(m->line.rate, 60);
     EXPECT_TRUE(m->add().written);
     EXPECT_DOUBLE_EQ(value("SELECT QNTY FROM tempSld").toDouble(), 1.25);
     m->line.icode = QStringLiteral("21002601250");
     m->leaveCode();
-    EXPECT_DOUBLE_EQ(LeadingNumber(m->line.qty), 1250);
+    EXPECT_DOUBLE_EQ(m->line.qty, 1250);
 }
 
 TEST_F(SaleLookup, CodesAndBarcodes) {
@@ -51,7 +51,7 @@ TEST_F(SaleLookup, CodesAndBarcodes) {
     m->header.returnMode = true;
     EXPECT_TRUE(m->leaveCode().runAdd);  // FocusQty 0: added at once
     EXPECT_EQ(m->line.bhno, "B4");
-    EXPECT_EQ(m->line.qty, "1");
+    EXPECT_DOUBLE_EQ(m->line.qty, 1);
     m->settings.focusQty = 1;
     m->line.icode = QStringLiteral("999");
     EXPECT_TRUE(m->leaveCode().focusQty);
@@ -64,8 +64,8 @@ TEST_F(SaleLookup, NameLookUpTakesTheFirstItemOfTheName) {
     m->line.iname = QStringLiteral("soap");
     m->leaveName();
     EXPECT_EQ(m->line.icode, "B7");
-    EXPECT_EQ(m->line.qty, "1");
-    EXPECT_EQ(m->line.rate, "30");
+    EXPECT_DOUBLE_EQ(m->line.qty, 1);
+    EXPECT_DOUBLE_EQ(m->line.rate, 30);
 }
 
 TEST_F(SaleLookup, RatesByBillingRate) {
@@ -76,30 +76,30 @@ TEST_F(SaleLookup, RatesByBillingRate) {
     struct Case {
         int billingRate;
         const char* bhno;
-        const char* rate;
-    } cases[] = {{0, "B1", "120"}, {0, "B2", "150"}, {1, "B1", "90"}, {1, "B2", "100"},
-                 {2, "B2", "65"},  {3, "B1", "80"},  {4, "B1", "0"}};
+        double rate;
+    } cases[] = {{0, "B1", 120}, {0, "B2", 150}, {1, "B1", 90}, {1, "B2", 100},
+                 {2, "B2", 65},  {3, "B1", 80},  {4, "B1", 0}};
     for (const Case& c : cases) {
         m->billingRate = c.billingRate;
         m->line.icode = QStringLiteral("A1");
         m->line.bhno = QString::fromUtf8(c.bhno);
         m->readBatchRate();
-        EXPECT_EQ(m->line.rate, c.rate) << c.billingRate << c.bhno;
+        EXPECT_DOUBLE_EQ(m->line.rate, c.rate) << c.billingRate << c.bhno;
     }
     // NRate before a batch is chosen: the NRATE held from the last batch read.
     m->billingRate = 2;
-    m->line.pnRate = QStringLiteral("70");
+    m->line.pnRate = 70;
     m->line.bhno.clear();
     m->readBatchRate();
-    EXPECT_EQ(m->line.rate, "70");
+    EXPECT_DOUBLE_EQ(m->line.rate, 70);
     // Leaving the quantity box replaces a rate typed before it.
     m->billingRate = 1;
     m->line.bhno = QStringLiteral("B1");
-    m->line.rate = QStringLiteral("55");
-    m->line.qty = QStringLiteral("2");
+    m->line.rate = 55;
+    m->line.qty = 2;
     m->leaveQty();
-    EXPECT_EQ(m->line.rate, "90");
-    EXPECT_EQ(m->line.total, "180");
+    EXPECT_DOUBLE_EQ(m->line.rate, 90);
+    EXPECT_DOUBLE_EQ(m->line.total, 180);
 }
 
 TEST_F(SaleLookup, BatchListFilterAndChoice) {
@@ -120,13 +120,13 @@ TEST_F(SaleLookup, BatchListFilterAndChoice) {
     m->loadBatchList(QStringLiteral("120"));
     EXPECT_EQ(m->line.bhno, "B1");
     // A batch without stock fills only the batch box.
-    m->line.rate.clear();
-    m->line.qty.clear();
+    m->line.rate = 0;
+    m->line.qty = 0;
     EXPECT_FALSE(m->chooseBatch(QStringLiteral("B3")).runAdd);
     EXPECT_EQ(m->line.bhno, "B3");
-    EXPECT_TRUE(m->line.rate.isEmpty());
+    EXPECT_DOUBLE_EQ(m->line.rate, 0);
     EXPECT_TRUE(m->chooseBatch(QStringLiteral("B2")).runAdd);
-    EXPECT_EQ(m->line.qty, "1");
+    EXPECT_DOUBLE_EQ(m->line.qty, 1);
 }
 
 TEST_F(SaleLookup, Scheme) {
@@ -146,22 +146,20 @@ TEST_F(SaleLookup, Scheme) {
               SchemeBatchSave::Inserted);
     struct Case {
         const char* date;
-        const char* qty;
-        const char* free;
-        const char* disc;
-    } cases[] = {{"13/12/2026", "25", "2", "10"},
-                 {"13/12/2026", "9", "0", "10"},
-                 {"13/12/2026", "4", "0", "3"},
-                 {"01/01/2027", "25", "7", "3"}};
+        double qty, free, disc;
+    } cases[] = {{"13/12/2026", 25, 2, 10},
+                 {"13/12/2026", 9, 0, 10},
+                 {"13/12/2026", 4, 0, 3},
+                 {"01/01/2027", 25, 7, 3}};
     for (const Case& c : cases) {
         m->header.dateText = QString::fromUtf8(c.date);
         m->line.icode = QStringLiteral("A1");
-        m->line.qty = QString::fromUtf8(c.qty);
-        m->line.free = QStringLiteral("7");
-        m->line.disc = QStringLiteral("3");
+        m->line.qty = c.qty;
+        m->line.free = 7;
+        m->line.disc = 3;
         m->applyScheme();
-        EXPECT_EQ(m->line.free, c.free) << c.date << " " << c.qty;
-        EXPECT_EQ(m->line.disc, c.disc) << c.date << " " << c.qty;
+        EXPECT_DOUBLE_EQ(m->line.free, c.free) << c.date << " " << c.qty;
+        EXPECT_DOUBLE_EQ(m->line.disc, c.disc) << c.date << " " << c.qty;
     }
     EXPECT_EQ(m->qtyPrompt(), "Entre Qnty ");
     m->header.dateText = QStringLiteral("13/12/2026");

@@ -2,6 +2,9 @@
 // model: what each writes and, for every refusal and failure, that nothing
 // was written.
 #include <QThread>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "billing/bill_customer.h"
@@ -46,11 +49,11 @@ struct SaleSave : BillingFixture {
     static void prime(SaleBillModel& x) {
         const BillTotals t = x.calcBillTaxes();
         x.header.billAmt = amount(t.billAmt);
-        x.header.cash = amount(t.billAmt - LeadingNumber(x.header.advance));
+        x.header.cash = RoundHalfAway(t.billAmt - x.header.advance, 2);
     }
     void twoLines(SaleBillModel& x) {
-        ASSERT_TRUE(addLine(x, "A1", "2", "100", "B1").written);
-        ASSERT_TRUE(addLine(x, "B2", "1", "50", "C1").written);
+        ASSERT_TRUE(addLine(x, "A1", 2, 100, "B1").written);
+        ASSERT_TRUE(addLine(x, "B2", 1, 50, "C1").written);
     }
     // Every row of the tables a save touches, as text.
     QStringList snapshot() {
@@ -96,7 +99,7 @@ TEST_F(SaleSave, ChecksInOrderAndEachRefusalWritesNothing) {
     };
     // Tender short by 0.01, and an unknown party: the tender first.
     m->header.acNo = QStringLiteral("NOBODY");
-    m->header.cash = amount(LeadingNumber(m->header.billAmt) - 0.01);
+    m->header.cash = LeadingNumber(m->header.billAmt) - 0.01;
     refused("Please Check , Invalid Recived Amount !!", SaveFocus::Cash);
     prime(*m);
     refused("Invalid Customer !!", SaveFocus::AcName);
@@ -106,7 +109,7 @@ TEST_F(SaleSave, ChecksInOrderAndEachRefusalWritesNothing) {
     m->settings.cLimit = 5000;
     db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('X1', 'X', '2026-12-01', 'P1', 3000)");
     db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES ('X2', 'X', '2026-11-30', 'P1', 900)");
-    ASSERT_TRUE(addLine(*m, "A1", "21", "100", "B1").written);  // 2500 with the cap and GST
+    ASSERT_TRUE(addLine(*m, "A1", 21, 100, "B1").written);  // 2500 with the cap and GST
     m->header.payType = "P";
     prime(*m);
     ASSERT_GT(LeadingNumber(m->header.billAmt), 2000);
@@ -121,7 +124,7 @@ TEST_F(SaleSave, ChecksInOrderAndEachRefusalWritesNothing) {
     // No lines: this counter is empty.
     m->header.counter = "2";
     m->header.billAmt = "0.00";
-    m->header.cash = "0.00";
+    m->header.cash = 0;
     {
         const SaveOutcome o = m->save(ctx());
         ASSERT_TRUE(o.refusal);
@@ -147,18 +150,66 @@ TEST_F(SaleSave, ChecksInOrderAndEachRefusalWritesNothing) {
     }
 }
 
+// A bill figure no shop means is refused at the save naming its box, and the
+// totals are not worked out from it: nothing is written either way.
+TEST_F(SaleSave, BillFiguresNoShopMeansWriteNothing) {
+    twoLines(*m);
+    prime(*m);
+    const BillTotals shown = m->totals;
+    const BillHeader good = m->header;
+    const QStringList before = snapshot();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(BillHeader&)> set;
+        const char* told;
+        BillBox box;
+    } cases[] = {
+        {"discount above 100 %", [](BillHeader& h) { h.discRate = 150; },
+         "Discount @ must be from 0 to 100 % !!", BillBox::DiscRate},
+        {"discount below 0", [](BillHeader& h) { h.discRate = -5; },
+         "Discount @ must be from 0 to 100 % !!", BillBox::DiscRate},
+        {"added charge too large", [](BillHeader& h) { h.addCharge = 1e13; },
+         "Add Amt is too large !!", BillBox::AddCharge},
+        {"advance not a number", [](BillHeader& h) { h.advance = std::nan(""); },
+         "Advance is not a number !!", BillBox::Advance},
+        {"cash not a number", [&](BillHeader& h) { h.cash = inf; },
+         "Cash Amount is not a number !!", BillBox::Cash},
+        {"card too large", [](BillHeader& h) { h.card = -1e14; }, "Card (D/C) is too large !!",
+         BillBox::Card},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m->header = good;
+        c.set(m->header);
+        const SaveOutcome o = m->save(ctx());
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.refusal ? o.refusal->text : QString(), c.told);
+        EXPECT_EQ(o.focus, SaveFocus::Figure);
+        EXPECT_EQ(o.figureBox, c.box);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The totals stay as shown and the lines' taxes are not rewritten.
+    m->header = good;
+    m->header.discRate = 150;
+    const BillTotals t = m->calcBillTaxes();
+    EXPECT_DOUBLE_EQ(t.billAmt, shown.billAmt);
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(SaleSave, TotalsAreRecomputedBeforeTheChecks) {
     twoLines(*m);
     prime(*m);
     // A line added without the totals being refreshed ("Check total" off).
-    ASSERT_TRUE(addLine(*m, "A1", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 100, "B1").written);
     const QString stale = m->header.billAmt;
     const SaveOutcome o = m->save(ctx());
     EXPECT_FALSE(o.saved);
     EXPECT_TRUE(o.totalsChanged);
     EXPECT_EQ(o.refusal->text, "Please Check , Invalid Recived Amount !!");
     EXPECT_NE(m->header.billAmt, stale);
-    EXPECT_EQ(m->header.cash, m->header.billAmt) << "the proposed tender follows";
+    EXPECT_DOUBLE_EQ(m->header.cash, LeadingNumber(m->header.billAmt))
+        << "the proposed tender follows";
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
     EXPECT_TRUE(m->save(ctx()).saved);
 }
@@ -166,7 +217,7 @@ TEST_F(SaleSave, TotalsAreRecomputedBeforeTheChecks) {
 TEST_F(SaleSave, ANewTwoLineBill) {
     twoLines(*m);
     prime(*m);
-    m->header.received = "300";
+    m->header.received = 300;
     m->header.mobile = "+91 98765 43210";
     m->header.custName = "ASHA";
     m->header.email = "asha@example.com";
@@ -294,8 +345,8 @@ TEST_F(SaleSave, CustomerPointsAndTheWalletRule) {
     twoLines(*m);
     prime(*m);
     m->header.mobile = "9876543210";
-    m->header.wallet = "121";
-    m->header.cash = amount(LeadingNumber(m->header.billAmt) - 121);
+    m->header.wallet = 121;
+    m->header.cash = LeadingNumber(m->header.billAmt) - 121;
     const SaveOutcome o = m->save(ctx());
     ASSERT_TRUE(o.refusal);
     EXPECT_EQ(o.focus, SaveFocus::Wallet);
@@ -369,11 +420,11 @@ TEST_F(SaleSave, RecallAndSaveAgain) {
     EXPECT_EQ(y->header.counter, "1");
 
     // One more line, saved again.
-    ASSERT_TRUE(addLine(*x, "B2", "2", "50", "C1").written);
+    ASSERT_TRUE(addLine(*x, "B2", 2, 50, "C1").written);
     x->header.billAmt = "0";
     SaveOutcome o = x->save(ctx());  // the shown amount is stale: recomputed, refused
     ASSERT_TRUE(o.totalsChanged);
-    x->header.cash = x->header.billAmt;
+    x->header.cash = LeadingNumber(x->header.billAmt);
     o = x->save(ctx());
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
     EXPECT_EQ(o.savedNo, "S000000001");
@@ -432,13 +483,13 @@ TEST_F(SaleSave, ParkedCountersMoveOnWithTheirCopies) {
     auto c1 = model("TILL-1", "1"), c2 = model("TILL-1", "2"), c3 = model("TILL-1", "3");
     auto other = model("TILL-2", "1");
     for (auto* x : {c1.get(), c2.get(), c3.get(), other.get()}) x->header.billNo = "S000000041";
-    ASSERT_TRUE(addLine(*c1, "A1", "1", "100", "B1").written);
-    ASSERT_TRUE(addLine(*c2, "A1", "2", "100", "B1").written);
-    ASSERT_TRUE(addLine(*c3, "B2", "3", "50", "C1").written);
-    ASSERT_TRUE(addLine(*other, "B2", "1", "50", "C1").written);
+    ASSERT_TRUE(addLine(*c1, "A1", 1, 100, "B1").written);
+    ASSERT_TRUE(addLine(*c2, "A1", 2, 100, "B1").written);
+    ASSERT_TRUE(addLine(*c3, "B2", 3, 50, "C1").written);
+    ASSERT_TRUE(addLine(*other, "B2", 1, 50, "C1").written);
     auto elsewhere = model("TILL-1", "1");
     elsewhere->header.billNo = "S000000099";
-    ASSERT_TRUE(addLine(*elsewhere, "A1", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*elsewhere, "A1", 1, 100, "B1").written);
     const double a = curQty("A1", "B1"), b = curQty("B2", "C1");
     ASSERT_DOUBLE_EQ(a, 16);
     db.exec("INSERT INTO Sale (Billno, SR, Bamt) VALUES ('S000000040', 'S', 0)");
@@ -475,9 +526,9 @@ TEST_F(SaleSave, ParkedCountersMoveOnWithTheirCopies) {
 
 TEST_F(SaleSave, TwoWorkstationsShowingOneNumber) {
     auto a = model("TILL-1"), b = model("TILL-2");
-    ASSERT_TRUE(addLine(*a, "A1", "1", "100", "B1").written);
-    ASSERT_TRUE(addLine(*b, "B2", "2", "50", "C1").written);
-    ASSERT_TRUE(addLine(*b, "A1", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*a, "A1", 1, 100, "B1").written);
+    ASSERT_TRUE(addLine(*b, "B2", 2, 50, "C1").written);
+    ASSERT_TRUE(addLine(*b, "A1", 1, 100, "B1").written);
     prime(*a);
     prime(*b);
     EXPECT_EQ(a->save(ctx()).savedNo, "S000000001");
@@ -513,12 +564,12 @@ TEST_F(SaleSave, AFailedPostingLeavesEverythingAsItWas) {
 
 TEST_F(SaleSave, DeleteARecalledBillAndANeverSavedOne) {
     twoLines(*m);
-    ASSERT_TRUE(addLine(*m, "B2", "1", "50", "C1", QString()).written);
+    ASSERT_TRUE(addLine(*m, "B2", 1, 50, "C1").written);
     m->header.returnMode = true;
-    ASSERT_TRUE(addLine(*m, "B2", "4", "50", "C1").written);  // a return line
+    ASSERT_TRUE(addLine(*m, "B2", 4, 50, "C1").written);  // a return line
     m->header.returnMode = false;
     prime(*m);
-    m->header.cash = m->header.billAmt;
+    m->header.cash = LeadingNumber(m->header.billAmt);
     ASSERT_TRUE(m->save(ctx()).saved) ;
     ASSERT_DOUBLE_EQ(curQty("B2", "C1"), 12);  // 10 - 2 + 4
 
@@ -528,7 +579,7 @@ TEST_F(SaleSave, DeleteARecalledBillAndANeverSavedOne) {
     // The never-saved bill of another counter: only its own lines go.
     auto n = model("TILL-1", "3");
     n->header.billNo = "S000000002";
-    ASSERT_TRUE(addLine(*n, "A1", "5", "100", "B1").written);
+    ASSERT_TRUE(addLine(*n, "A1", 5, 100, "B1").written);
     ASSERT_DOUBLE_EQ(curQty("A1", "B1"), 13);
     DeleteOutcome d = n->deleteBill(ctx());
     EXPECT_FALSE(d.deleted);
@@ -565,18 +616,18 @@ TEST_F(SaleSave, WorkstationsSavingAtOnceNeverShareANumber) {
             x.header.billNo = "S000000001";
             for (int b = 0; b < bills; ++b) {
                 for (int l = 0; l < 3; ++l) {
-                    x.line = EntryLine{};
+                    x.line = BillEntryLine{};
                     x.line.icode = "A1";
                     x.line.bhno = "COMMON";
-                    x.line.qty = QString::number(l + 1);
-                    x.line.free = l == 2 ? "1" : "";
-                    x.line.rate = QString::number(100 + l);  // three lines, not merged
+                    x.line.qty = l + 1;
+                    x.line.free = l == 2 ? 1 : 0;
+                    x.line.rate = 100 + l;  // three lines, not merged
                     x.line.remark = QStringLiteral("W%1").arg(w);
                     if (!x.add().written) throw AppError("line refused");
                 }
                 const BillTotals t = x.calcBillTaxes();
                 x.header.billAmt = amount(t.billAmt);
-                x.header.cash = amount(t.due);
+                x.header.cash = RoundHalfAway(t.due, 2);
                 SaveContext sc;
                 sc.mainDb = main;
                 sc.params = &params;
@@ -637,10 +688,10 @@ TEST_F(SaleSave, TheVendorsPurchaseFollowsTheBill) {
     auto x = model("TILL-1");
     ASSERT_TRUE(x->readSale());
     x->settings.autoPurchase = 1;
-    ASSERT_TRUE(addLine(*x, "B2", "1", "50", "C1").written);
+    ASSERT_TRUE(addLine(*x, "B2", 1, 50, "C1").written);
     x->calcBillTaxes();
     x->header.billAmt = amount(x->totals.billAmt);
-    x->header.cash = x->header.billAmt;
+    x->header.cash = LeadingNumber(x->header.billAmt);
     o = x->save(ctx());
     ASSERT_TRUE(o.saved);
     EXPECT_EQ(o.purBillNo, "P00001");
@@ -653,7 +704,7 @@ TEST_F(SaleSave, TheVendorsPurchaseFollowsTheBill) {
     y->header.billNo = "S000000002";
     y->settings.autoPurchase = 1;
     y->header.vendor = "NOBODY";
-    ASSERT_TRUE(addLine(*y, "A1", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*y, "A1", 1, 100, "B1").written);
     prime(*y);
     o = y->save(ctx());
     ASSERT_TRUE(o.saved);
@@ -673,9 +724,9 @@ TEST_F(SaleSave, ALocalVendorsPurchaseCarriesItsGstAndIsOwed) {
     m->header.vendor = "V1";
     // A line parked on another counter under the same number is not bought.
     m->header.counter = "2";
-    ASSERT_TRUE(addLine(*m, "B2", "1", "50", "C1").written);
+    ASSERT_TRUE(addLine(*m, "B2", 1, 50, "C1").written);
     m->header.counter = "1";
-    ASSERT_TRUE(addLine(*m, "A1", "2", "100", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 2, 100, "B1").written);
     prime(*m);
     SaveOutcome o = m->save(ctx());
     ASSERT_TRUE(o.saved);
@@ -724,7 +775,7 @@ TEST_F(SaleSave, ALocalVendorsPurchaseCarriesItsGstAndIsOwed) {
         ASSERT_TRUE(x->readSale());
         x->settings.autoPurchase = 1;
         if (round == 0) {
-            ASSERT_TRUE(addLine(*x, "A1", "1", "100", "NEWB").written);
+            ASSERT_TRUE(addLine(*x, "A1", 1, 100, "NEWB").written);
         }
         prime(*x);
         o = x->save(ctx());
@@ -927,7 +978,7 @@ TEST_F(SaleSave, ANewNumberAfterARecallIsANewBill) {
     ASSERT_TRUE(x->readSale());
     x->header.billNo = "S000000002";
     EXPECT_FALSE(x->readSale());
-    ASSERT_TRUE(addLine(*x, "A1", "1", "100", "B1").written);
+    ASSERT_TRUE(addLine(*x, "A1", 1, 100, "B1").written);
     prime(*x);
     const SaveOutcome o = x->save(ctx());
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");

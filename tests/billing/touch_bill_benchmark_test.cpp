@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "billing/touch_bill.h"
+#include "common/nulls.h"
 #include "common/parameters.h"
 #include "db/app_context.h"
 #include "test_env.h"
@@ -81,7 +82,7 @@ TEST(TouchBillBenchmark, DISABLED_ItemButtonAndSave) {
     ctx.userName = QStringLiteral("B");
     ctx.now = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
     m.RecalcTouchBill();
-    m.cash = m.totalBill;
+    m.cash = LeadingNumber(m.totalBill);
     QElapsedTimer s;
     s.start();
     const TouchSaveOutcome o = m.save(ctx);

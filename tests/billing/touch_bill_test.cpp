@@ -2,6 +2,9 @@
 // their stock, parked counters, the totals strategy, the tender and the save.
 #include "billing/touch_bill.h"
 
+#include <functional>
+#include <limits>
+
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -43,8 +46,7 @@ struct TouchBill : BillingFixture {
         c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
         return c;
     }
-    void pay(TouchBillModel& x, const QString& cash, const QString& c1 = {}, const QString& c2 = {},
-             const QString& c3 = {}) {
+    void pay(TouchBillModel& x, double cash, double c1 = 0, double c2 = 0, double c3 = 0) {
         x.cash = cash;
         x.card1 = c1;
         x.card2 = c2;
@@ -186,7 +188,7 @@ TEST_F(TouchBill, ScannedCodeAndLotNumber) {
     TouchScan s = t->scan("A1");
     EXPECT_TRUE(s.showPad);
     EXPECT_FALSE(s.added);
-    EXPECT_EQ(t->qty, "1");
+    EXPECT_EQ(t->qty, 1);
     EXPECT_EQ(t->pending.bhno, "B1");  // the item's own batch
     ASSERT_FALSE(t->add());
     EXPECT_EQ(NullText(value("SELECT Bhno FROM Sld WHERE ICode = 'A1'")), "B1");
@@ -288,7 +290,7 @@ TEST_F(TouchBill, TotalsTable) {
         const qint64 id = t->lines()[0].id;
         t->UpdateSLD(id, c.qty, NullVal(value("SELECT Rate FROM Sld WHERE id = ?", {id})));
         db.exec(QStringLiteral("UPDATE Sld SET Disc = ? WHERE id = ?"), {QString(c.lineDisc), id});
-        t->discRate = c.discRate;
+        t->discRate = QString::fromUtf8(c.discRate).toDouble();
         t->RecalcTouchBill();
         EXPECT_EQ(t->taxAmt, c.taxes);
         if (*c.total) {
@@ -298,25 +300,25 @@ TEST_F(TouchBill, TotalsTable) {
     }
     // No lines: the added charge, rounded.
     t->cancelBill();
-    t->discRate.clear();
-    t->addCharge = "10.5";
+    t->discRate = 0;
+    t->addCharge = 10.5;
     t->RecalcTouchBill();
     EXPECT_EQ(t->subTotal, "");
     EXPECT_EQ(t->totalBill, "10.00");
     // A discount amount of 20 on 200: rate 10, amount 20.00.
-    t->addCharge.clear();
+    t->addCharge = 0;
     t->PickItemButton("TEA");
     t->PickItemButton("TEA");
     t->RecalcTouchBill();
-    t->discAmt = "20";
-    t->discountAmountLeft();
-    EXPECT_EQ(t->discRate, "10");
-    EXPECT_EQ(t->discAmt, "20.00");
+    t->discAmt = 20;
+    EXPECT_FALSE(t->discountAmountLeft());
+    EXPECT_DOUBLE_EQ(t->discRate, 10);
+    EXPECT_DOUBLE_EQ(t->discAmt, 20);
 }
 
 TEST_F(TouchBill, NetRatesWrittenBack) {
     t->PickItemButton("TEA");
-    t->discRate = "10";
+    t->discRate = 10;
     t->RecalcTouchBill();
     EXPECT_EQ(NullVal(value("SELECT NetSRate FROM Sld")), 90);
     EXPECT_EQ(NullVal(value("SELECT NetSAmt FROM Sld")), 90);
@@ -326,7 +328,7 @@ TEST_F(TouchBill, NetRatesWrittenBack) {
 
 TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
     t->PickItemButton("TEA");
-    pay(*t, "100", "18");
+    pay(*t, 100, 18);
     const TouchSaveOutcome o = t->save(ctx());
     ASSERT_TRUE(o.saved) << o.error.toStdString();
     EXPECT_EQ(o.savedNo, "S000000041");
@@ -357,30 +359,108 @@ TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
 TEST_F(TouchBill, RefusalsWriteNothing) {
     t->PickItemButton("TEA");
     const QStringList before = snapshot();
-    pay(*t, "100", "20");
+    pay(*t, 100, 20);
     TouchSaveOutcome o = t->save(ctx());
     ASSERT_TRUE(o.refusal);
     EXPECT_EQ(o.refusal->text, QStringLiteral("Received  amount not match with bill amount \n"
                                               "BILL AMT  : 118.00\nRECEIVED AMT : 120"));
     EXPECT_EQ(snapshot(), before);
     t->cancelBill();
-    pay(*t, "");
+    pay(*t, 0);
     o = t->save(ctx());
     ASSERT_TRUE(o.refusal);
     EXPECT_EQ(o.refusal->text, "Invalid Bill amount !!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
 }
 
+// Figures no shop means, on every way into the bill: refused naming the box,
+// nothing written, the totals as they were.
+TEST_F(TouchBill, FiguresNoShopMeansWriteNothing) {
+    ASSERT_FALSE(t->PickItemButton("TEA"));
+    t->LOADSLD();
+    const qint64 id = t->lines()[0].id;
+    const QString total = t->totalBill;
+    ASSERT_EQ(total, "118.00");
+    const QStringList before = snapshot();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<std::optional<TouchFigureRefused>()> run;
+        const char* told;
+        TouchBox box;
+    } cases[] = {
+        {"pad quantity below 0",
+         [&] {
+             t->icode.clear();
+             t->iname = "TEA";
+             t->qty = t->pending.qty = -1;  // it would merge into the tea line
+             auto m = t->add();
+             return m ? std::optional(TouchFigureRefused{*m, TouchBox::Qty}) : std::nullopt;
+         },
+         "Qty must be more than 0 !!", TouchBox::Qty},
+        {"pad quantity too large",
+         [&] {
+             t->icode.clear();
+             t->iname = "COFFEE";
+             t->qty = t->pending.qty = 1e10;
+             auto m = t->add();
+             return m ? std::optional(TouchFigureRefused{*m, TouchBox::Qty}) : std::nullopt;
+         },
+         "Qty is too large (above 1,00,00,00,000) !!", TouchBox::Qty},
+        {"cell quantity below 0", [&] { return t->UpdateSLD(id, -1, 100); },
+         "Qty must be more than 0 !!", TouchBox::Qty},
+        {"cell rate too large", [&] { return t->UpdateSLD(id, 1, 1e10); },
+         "Rate is too large (above 1,00,00,00,000) !!", TouchBox::Rate},
+        {"cell total too large", [&] { return t->UpdateSLD(id, 1e6, 1e8); },
+         "Total is too large !!", TouchBox::Qty},
+        {"discount above 100 %",
+         [&] {
+             t->discRate = 150;
+             t->RecalcTouchBill();
+             auto f = t->billFigureRefusal();
+             t->discRate = 0;
+             return f;
+         },
+         "Discount % must be from 0 to 100 % !!", TouchBox::DiscRate},
+        {"discount amount above the sub total",
+         [&] {
+             t->discAmt = 500;
+             auto f = t->discountAmountLeft();
+             EXPECT_DOUBLE_EQ(t->discRate, 0);
+             return f;
+         },
+         "Discount % must be from 0 to 100 % !!", TouchBox::DiscAmt},
+        {"cash not a number at the save",
+         [&] {
+             pay(*t, inf);
+             const TouchSaveOutcome o = t->save(ctx());
+             pay(*t, 0);
+             return o.refusal ? std::optional(TouchFigureRefused{*o.refusal, o.figureBox})
+                              : std::nullopt;
+         },
+         "Cash is not a number !!", TouchBox::Cash},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<TouchFigureRefused> f = c.run();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message.text, c.told);
+        EXPECT_EQ(f->box, c.box);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(t->totalBill, total);
+    }
+}
+
 TEST_F(TouchBill, TenderComparedInPaise) {
     t->PickItemButton("TEA");
-    pay(*t, "64.01", "0.04", "53.95");  // as doubles these add up to 118.00000000000001
+    pay(*t, 64.01, 0.04, 53.95);  // as doubles these add up to 118.00000000000001
     const TouchSaveOutcome o = t->save(ctx());
     EXPECT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : std::string());
 }
 
 TEST_F(TouchBill, CardThreeGoesToTheBankWithCardTwo) {
     t->PickItemButton("TEA");
-    pay(*t, "100", "10", "", "8");
+    pay(*t, 100, 10, 0, 8);
     ASSERT_TRUE(t->save(ctx()).saved);
     EXPECT_EQ(NullVal(value("SELECT CHQAMT FROM Sale")), 8);
     EXPECT_EQ(NullVal(value("SELECT CREDTAMT FROM Sale")), 0);
@@ -389,8 +469,8 @@ TEST_F(TouchBill, CardThreeGoesToTheBankWithCardTwo) {
 
 TEST_F(TouchBill, PostingWithDiscountAndRoundOff) {
     t->PickItemButton("TEA");
-    t->discRate = "10";
-    pay(*t, "100", "6");
+    t->discRate = 10;
+    pay(*t, 100, 6);
     ASSERT_TRUE(t->save(ctx()).saved);
     EXPECT_EQ(NullVal(value("SELECT Bamt FROM Sale")), 106);
     EXPECT_NEAR(NullVal(value("SELECT Roundoff FROM Sale")), -0.2, 1e-9);
@@ -417,7 +497,7 @@ TEST_F(TouchBill, ParkedCountersMoveOn) {
     db.exec(
         QStringLiteral("INSERT INTO Sld (Billno, Rec_Type, SR, COUNTERNO, ComputerName, ICode) "
                        "VALUES ('S000000041', 'S', 'T', '1', 'TILL-1', 'A1')"));
-    pay(*t, "118");
+    pay(*t, 118);
     ASSERT_TRUE(t->save(ctx()).saved);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000041' AND COUNTERNO = 'B'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000042' AND ComputerName = "
@@ -435,7 +515,7 @@ TEST_F(TouchBill, ParkedCountersMoveOn) {
 TEST_F(TouchBill, TakenNumberSavesUnderTheNext) {
     db.exec(QStringLiteral("INSERT INTO Sale (Billno, Sr, Bamt) VALUES ('S000000041', 'S', 5)"));
     t->PickItemButton("TEA");
-    pay(*t, "118");
+    pay(*t, 118);
     const TouchSaveOutcome o = t->save(ctx());
     ASSERT_TRUE(o.saved);
     EXPECT_TRUE(o.renumbered);
@@ -447,7 +527,7 @@ TEST_F(TouchBill, TakenNumberSavesUnderTheNext) {
 
 TEST_F(TouchBill, FailedPostingChangesNothing) {
     t->PickItemButton("TEA");
-    pay(*t, "118");
+    pay(*t, 118);
     const QStringList before = snapshot();
     // A trigger stands in for a failure inside the posting.
     if (db.isPg()) {
@@ -468,7 +548,7 @@ TEST_F(TouchBill, FailedPostingChangesNothing) {
     EXPECT_FALSE(o.error.isEmpty());
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(t->billNo, shownNo);
-    EXPECT_EQ(t->cash, "118");
+    EXPECT_DOUBLE_EQ(t->cash, 118);
     EXPECT_EQ(t->lines().size(), 1);
 }
 
@@ -537,14 +617,14 @@ TEST_F(TouchBill, HidingThePanelKeepsTheNames) {
     t->customer.fname = "Ravi";
     t->customer.lname = "Shah";
     t->customer.mobile = "9876543210";
-    t->cash = "10";
-    t->discRate = "5";
+    t->cash = 10;
+    t->discRate = 5;
     t->hideCustomerPanel();
     EXPECT_EQ(t->customer.fname, "Ravi");
     EXPECT_EQ(t->customer.lname, "Shah");
     EXPECT_EQ(t->customer.mobile, "");
-    EXPECT_EQ(t->cash, "");
-    EXPECT_EQ(t->discRate, "");
+    EXPECT_DOUBLE_EQ(t->cash, 0);
+    EXPECT_DOUBLE_EQ(t->discRate, 0);
 }
 
 // Workstations taking and saving touch bills of one series at once, each
@@ -573,7 +653,7 @@ TEST_F(TouchBill, WorkstationsSavingAtOnce) {
                 if (x.PickItemButton("TEA") || x.PickItemButton("COFFEE"))
                     throw AppError("line refused");
                 x.RecalcTouchBill();
-                x.cash = x.totalBill;
+                x.cash = LeadingNumber(x.totalBill);
                 const TouchSaveOutcome o = x.save(sc);
                 if (!o.saved) throw AppError("refused: " + (o.refusal ? o.refusal->text : o.error));
             }

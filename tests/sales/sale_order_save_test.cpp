@@ -510,11 +510,11 @@ TEST_F(OrderSave, TheAdvanceAndTheBillSettleTheParty) {
     x.header.dateText = "10/06/2025";
     x.header.acNo = "CUST01";
     x.header.acName = "RAVI TRADERS";
-    x.header.advance = "100";
+    x.header.advance = 100;
     const BillTotals t = x.calcBillTaxes();
     EXPECT_EQ(t.billAmt, 235);
     x.header.billAmt = FormatNumber(t.billAmt, "#0.00");
-    x.header.cash = "135";
+    x.header.cash = 135;
     Parameters params;
     params.rowFound = true;
     SaveContext sc;
