@@ -719,16 +719,16 @@ private:
                     QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"),
                                       {firstBatch + rng.bounded(batchCount_)});
                     if (!b.next()) throw AppError(QStringLiteral("no batch"));
-                    m.line = EntryLine{};
+                    m.line = BillEntryLine{};
                     m.line.icode = b.value(0).toString();
                     m.line.bhno = b.value(1).toString();
-                    m.line.qty = QStringLiteral("1");
-                    m.line.rate = PlainNumber(std::max(1.0, b.value(2).toDouble()));
+                    m.line.qty = 1;
+                    m.line.rate = std::max(1.0, b.value(2).toDouble());
                     if (!m.add().written) throw AppError(QStringLiteral("line refused"));
                 }
                 const BillTotals t = m.calcBillTaxes();
                 m.header.billAmt = FormatNumber(t.billAmt, QStringLiteral("#0.00"));
-                m.header.cash = FormatNumber(t.due, QStringLiteral("#0.00"));
+                m.header.cash = t.due;
                 m.header.mobile = QStringLiteral("98%1").arg(10000000 + rng.bounded(50000));
                 m.header.custName = QStringLiteral("BENCH CUSTOMER");
                 SaveOutcome out;

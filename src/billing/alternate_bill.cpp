@@ -570,10 +570,10 @@ std::optional<AltFigureRefused> refusedFigure(FigureKind kind, double value, con
 }  // namespace
 
 std::optional<AltFigureRefused> AlternateBillModel::lineFigureRefusal() const {
-    // A sale line takes goods out: its quantity is above 0. A return line
-    // takes them back by a quantity that is not below 0 (with the free
-    // quantity, above 0: "Invalid Qty !!").
-    const FigureKind qtyKind = header.returnMode ? FigureKind::Quantity : FigureKind::SaleQuantity;
+    // A return line takes goods back by a quantity that is not below 0 (with
+    // the free quantity, above 0: "Invalid Qty !!").
+    const FigureKind qtyKind =
+        header.returnMode ? FigureKind::Quantity : SaleQuantityKind(line.qty, line.free);
     for (auto r :
          {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), AltBox::Qty),
           refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"), AltBox::Free),
@@ -707,7 +707,7 @@ AltAdd AlternateBillModel::add() {
         const double free = isSale ? line.free : val(row[ColFree]) + line.free;
         // A merge must not carry the line past what a shop can mean either.
         for (auto f :
-             {refusedFigure(isSale ? FigureKind::SaleQuantity : FigureKind::Quantity, q,
+             {refusedFigure(isSale ? SaleQuantityKind(q, free) : FigureKind::Quantity, q,
                             QStringLiteral("Qty"), AltBox::Qty),
               refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"), AltBox::Free),
               refusedFigure(FigureKind::Amount, q * val(row[ColRate]), QStringLiteral("Total"),

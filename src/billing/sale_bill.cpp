@@ -725,10 +725,10 @@ std::optional<FigureRefused> refusedFigure(FigureKind kind, double value, const 
 }  // namespace
 
 std::optional<FigureRefused> SaleBillModel::lineFigureRefusal() const {
-    // A sale line takes goods out: its quantity is above 0. A return line
-    // takes them back by a quantity that is not below 0 (with the free
-    // quantity, above 0: "Invalid Qty !!").
-    const FigureKind qtyKind = header.returnMode ? FigureKind::Quantity : FigureKind::SaleQuantity;
+    // A return line takes goods back by a quantity that is not below 0 (with
+    // the free quantity, above 0: "Invalid Qty !!").
+    const FigureKind qtyKind =
+        header.returnMode ? FigureKind::Quantity : SaleQuantityKind(line.qty, line.free);
     const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
     const double total = editing ? line.total : line.qty * line.rate;
     for (auto r :
@@ -852,7 +852,7 @@ AddOutcome SaleBillModel::add() {
     // A merge must not carry the line past what a shop can mean either.
     if (target && !editing)
         for (auto f :
-             {refusedFigure(header.returnMode ? FigureKind::Quantity : FigureKind::SaleQuantity, q,
+             {refusedFigure(header.returnMode ? FigureKind::Quantity : SaleQuantityKind(q, free), q,
                             QStringLiteral("Qty"), BillBox::Qty),
               refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"), BillBox::Free),
               refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"), BillBox::Qty)})

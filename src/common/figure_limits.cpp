@@ -5,6 +5,10 @@
 
 #include "common/entry_values.h"
 
+FigureKind SaleQuantityKind(double qty, double free) {
+    return qty == 0 && free >= 0 ? FigureKind::Quantity : FigureKind::SaleQuantity;
+}
+
 bool FiniteAmount(double value) { return std::isfinite(value) && std::abs(value) < kMaxAmount; }
 
 std::optional<QString> FigureRefusal(FigureKind kind, double value, const QString& box) {

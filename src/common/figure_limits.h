@@ -21,6 +21,11 @@ enum class FigureKind {
     Amount,           // any finite figure a column holds (kMaxAmount)
 };
 
+// The kind a sale line's quantity is checked as: above 0, or 0 where free
+// goods alone make the line (the documents' "Invalid Qty !!" refuses a line
+// of nothing).
+FigureKind SaleQuantityKind(double qty, double free);
+
 // Nothing when the figure is one a shop can mean; else the message to show,
 // naming the box by its caption ("Qty", "Disc %").
 std::optional<QString> FigureRefusal(FigureKind kind, double value, const QString& box);

@@ -957,11 +957,11 @@ void frmSaleOrder::leaveBox(QObject* w) {
         CalcDocumentTaxes();
     } else if (w == txtDiscRs) {
         pullHeader();
-        std::optional<FigureRefused> refused;
+        std::optional<EntryFigureRefused> refused;
         try {
             refused = entry_->discountFromRupees(txtDiscRs->number());
         } catch (const FigureRefusedError& e) {
-            refused = FigureRefused{e.text(), e.box};
+            refused = EntryFigureRefused{e.text(), e.box};
         } catch (const AppError&) {
         }
         if (refused) {

@@ -314,10 +314,10 @@ void ProformaInvoice::showLines() {
 }
 
 std::optional<ProformaRefusal> ProformaInvoice::documentFigureRefusal() const {
-    std::optional<FigureRefused> refused = entry.checkHeaderFigures();
+    std::optional<EntryFigureRefused> refused = entry.checkHeaderFigures();
     if (!refused)
         if (auto text = FigureRefusal(FigureKind::Amount, recAmt, entry.kind().advanceCaption))
-            refused = FigureRefused{*text, EntryBox::Advance};
+            refused = EntryFigureRefused{*text, EntryBox::Advance};
     if (!refused) refused = entry.checkTotals(totals);
     if (!refused) return std::nullopt;
     const QString box = refused->box == EntryBox::DiscRate  ? QStringLiteral("txtDiscRate")
@@ -683,7 +683,7 @@ ProformaStep ProformaInvoice::addLine() {
         tell(kProformaLocked);
         return {false, false, ProformaBox::ICode};
     }
-    std::optional<FigureRefused> refused = entry.checkHeaderFigures();
+    std::optional<EntryFigureRefused> refused = entry.checkHeaderFigures();
     if (!refused) refused = entry.checkLineFigures();
     if (refused) {
         tell(refused->text);

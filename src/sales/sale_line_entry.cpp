@@ -280,11 +280,9 @@ void SaleLineEntry::cancelLine() {
 
 // --- Figures ---------------------------------------------------------------------
 
-std::optional<FigureRefused> SaleLineEntry::checkLineFigures() const {
-    // A quantity of 0 is the documents' own "Invalid Qty !!" rule, which
-    // lets free goods alone make a line.
-    const FigureKind qtyKind = kind_.goodsGoOut && line.qty != 0 ? FigureKind::SaleQuantity
-                                                                 : FigureKind::Quantity;
+std::optional<EntryFigureRefused> SaleLineEntry::checkLineFigures() const {
+    const FigureKind qtyKind =
+        kind_.goodsGoOut ? SaleQuantityKind(line.qty, line.free) : FigureKind::Quantity;
     const struct {
         FigureKind kind;
         double value;
@@ -299,27 +297,27 @@ std::optional<FigureRefused> SaleLineEntry::checkLineFigures() const {
     };
     for (const auto& f : figures)
         if (auto text = FigureRefusal(f.kind, f.value, QLatin1String(f.box)))
-            return FigureRefused{*text, f.focus};
+            return EntryFigureRefused{*text, f.focus};
     return std::nullopt;
 }
 
-std::optional<FigureRefused> SaleLineEntry::checkHeaderFigures() const {
+std::optional<EntryFigureRefused> SaleLineEntry::checkHeaderFigures() const {
     if (auto text = FigureRefusal(FigureKind::DiscountPercent, header.discRate,
                                   kind_.discRateCaption))
-        return FigureRefused{*text, EntryBox::DiscRate};
+        return EntryFigureRefused{*text, EntryBox::DiscRate};
     if (auto text = FigureRefusal(FigureKind::Amount, header.addCharge,
                                   QStringLiteral("Add Charge")))
-        return FigureRefused{*text, EntryBox::AddCharge};
+        return EntryFigureRefused{*text, EntryBox::AddCharge};
     if (auto text = FigureRefusal(FigureKind::Amount, header.advance, kind_.advanceCaption))
-        return FigureRefused{*text, EntryBox::Advance};
+        return EntryFigureRefused{*text, EntryBox::Advance};
     return std::nullopt;
 }
 
-std::optional<FigureRefused> SaleLineEntry::checkTotals(const BillTotals& t) const {
+std::optional<EntryFigureRefused> SaleLineEntry::checkTotals(const BillTotals& t) const {
     for (const double v : {t.subTotal, t.discAmt, t.taxAmt, t.sgst, t.cgst, t.igst, t.cess,
                            t.included, t.billAmt, t.due})
         if (auto text = FigureRefusal(FigureKind::Amount, v, kind_.netCaption))
-            return FigureRefused{*text, EntryBox::Qty};
+            return EntryFigureRefused{*text, EntryBox::Qty};
     return std::nullopt;
 }
 
@@ -404,7 +402,7 @@ AddResult SaleLineEntry::addLine() {
         out.focus = EntryBox::ICode;
         return out;
     }
-    std::optional<FigureRefused> refused = checkHeaderFigures();
+    std::optional<EntryFigureRefused> refused = checkHeaderFigures();
     if (!refused) refused = checkLineFigures();
     if (refused) {
         tellApp(refused->text, Icon::Critical);
@@ -801,15 +799,15 @@ const SaleDocTotals& SaleLineEntry::calcDocumentTaxes() {
     return totals;
 }
 
-std::optional<FigureRefused> SaleLineEntry::discountFromRupees(double rupees) {
+std::optional<EntryFigureRefused> SaleLineEntry::discountFromRupees(double rupees) {
     if (auto text = FigureRefusal(FigureKind::Amount, rupees, QStringLiteral("Rs")))
-        return FigureRefused{*text, EntryBox::DiscRs};
+        return EntryFigureRefused{*text, EntryBox::DiscRs};
     const SaleDocTotals t = computeTotals();
     if (t.bill.subTotal > 0 && rupees > 0 && t.bill.subTotal - t.itemDiscount != 0) {
         const double percent = rupees * 100 / (t.bill.subTotal - t.itemDiscount);
         // More rupees than the lines are worth is no discount a shop gives.
         if (auto text = FigureRefusal(FigureKind::DiscountPercent, percent, kind_.discRateCaption))
-            return FigureRefused{*text, EntryBox::DiscRs};
+            return EntryFigureRefused{*text, EntryBox::DiscRs};
         header.discRate = percent;
     }
     calcDocumentTaxes();

@@ -79,7 +79,7 @@ enum class EntryBox {
 
 // A figure no shop means: the message names the box, the cursor goes back
 // to it, nothing is written.
-struct FigureRefused {
+struct EntryFigureRefused {
     QString text;
     EntryBox box = EntryBox::None;
 };
@@ -109,7 +109,7 @@ public:
 // what a column holds): the change is undone and the box named.
 class FigureRefusedError : public LineRefused {
 public:
-    explicit FigureRefusedError(const FigureRefused& r) : LineRefused(r.text), box(r.box) {}
+    explicit FigureRefusedError(const EntryFigureRefused& r) : LineRefused(r.text), box(r.box) {}
     EntryBox box;
 };
 
@@ -160,11 +160,11 @@ public:
     // --- Figures ---
     // The entry row's quantity, free goods, rate, discount and total; the
     // document's own sign rule for the quantity (its kind's goodsGoOut).
-    std::optional<FigureRefused> checkLineFigures() const;
+    std::optional<EntryFigureRefused> checkLineFigures() const;
     // The document discount, added charge and advance.
-    std::optional<FigureRefused> checkHeaderFigures() const;
+    std::optional<EntryFigureRefused> checkHeaderFigures() const;
     // The totals a column can hold, else the refusal naming the net total.
-    std::optional<FigureRefused> checkTotals(const BillTotals& t) const;
+    std::optional<EntryFigureRefused> checkTotals(const BillTotals& t) const;
 
     // --- Working lines ---
     // Validates the row, asks nothing, tells its refusal or "Zero Rate !!"
@@ -196,7 +196,7 @@ public:
     // A discount typed in rupees becomes the document percent, then the
     // totals are recomputed. A discount beyond the lines' value is refused
     // (nothing changes).
-    std::optional<FigureRefused> discountFromRupees(double rupees);
+    std::optional<EntryFigureRefused> discountFromRupees(double rupees);
 
     // The close guard: lines of this workstation on the current counter.
     bool hasLinesOnCounter() const;

@@ -116,7 +116,7 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
         return refuse(kAppTitle, locked, true, OrderFocus::None);
     if (!date.isValid())
         return refuse(kAppTitle, QStringLiteral("Invalid Date !!"), true, OrderFocus::None);
-    std::optional<FigureRefused> figure = entry.checkHeaderFigures();
+    std::optional<EntryFigureRefused> figure = entry.checkHeaderFigures();
     if (!figure) figure = entry.checkTotals(t);
     if (figure) {
         const OrderFocus f = figure->box == EntryBox::DiscRate    ? OrderFocus::DiscRate

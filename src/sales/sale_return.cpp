@@ -197,10 +197,10 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
         out.refusalIcon = Icon::None;
         return out;
     }
-    std::optional<FigureRefused> figure = entry.checkHeaderFigures();
+    std::optional<EntryFigureRefused> figure = entry.checkHeaderFigures();
     if (!figure)
         if (auto text = FigureRefusal(FigureKind::Amount, in.recAmt, entry.kind().advanceCaption))
-            figure = FigureRefused{*text, EntryBox::Advance};
+            figure = EntryFigureRefused{*text, EntryBox::Advance};
     if (!figure) figure = entry.checkTotals(entry.computeTotals().bill);
     if (figure) {
         out.refusal = figure->text;

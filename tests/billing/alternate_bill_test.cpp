@@ -293,15 +293,16 @@ TEST_F(AltBill, AddAndMerge) {
     EXPECT_EQ(a->sale.cell(2, ColSr), "2");  // the empty row shows the next number
     a->header.discRate = 0;
 
-    // A sale line sells at least some quantity: free goods alone are refused
-    // naming the box; 0 with 0 is no quantity at all.
-    const AltAdd freeOnly = put("A1", 0, 100, "B2", 1);
-    ASSERT_TRUE(freeOnly.refusal);
-    EXPECT_EQ(freeOnly.refusal->text, "Qty must be more than 0 !!");
+    // Quantity 0 with free 1 is a line (free goods alone); 0 with 0 is not,
+    // and a quantity below 0 is refused naming the box.
+    EXPECT_TRUE(put("A1", 0, 100, "B2", 1).written);
     const AltAdd zero = put("A1", 0, 100, "B2", 0);
     ASSERT_TRUE(zero.refusal);
     EXPECT_EQ(zero.refusal->text, "Invalid Qty !!");
-    EXPECT_EQ(a->sale.lineCount(), 1);
+    const AltAdd below = put("A1", -1, 100, "B2", 2);
+    ASSERT_TRUE(below.refusal);
+    EXPECT_EQ(below.refusal->text, "Qty must be more than 0 !!");
+    EXPECT_EQ(a->sale.lineCount(), 2);
     // The first batch with stock, or none.
     a->sale.reset();
     ASSERT_TRUE(put("A1", 1, 100).written);

@@ -29,8 +29,6 @@ TEST_F(SaleLines, AddRefusalsAndWarnings) {
         // Figures no shop means, though quantity and free together are above 0.
         {"negative with free", "13/12/2026", "A1", -1, 2, 100, 0, 0, "Qty must be more than 0 !!",
          BillBox::Qty},
-        {"free only", "13/12/2026", "A1", 0, 2, 100, 0, 0, "Qty must be more than 0 !!",
-         BillBox::Qty},
         {"free below 0", "13/12/2026", "A1", 3, -1, 100, 0, 0, "Free cannot be below 0 !!",
          BillBox::Free},
         {"discount above 100", "13/12/2026", "A1", 1, 0, 100, 150, 0,
@@ -75,6 +73,9 @@ TEST_F(SaleLines, AddRefusalsAndWarnings) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE RATE = 0 AND IRATE = 0 AND ITOTAL = 0 "
                     "AND IDISC = 0"),
               1);
+    // Free goods alone make a line.
+    EXPECT_TRUE(addLine(*m, "A1", 0, 100, "B1", 2).written);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE QNTY = 0 AND FREE = 2"), 1);
 }
 
 TEST_F(SaleLines, BatchMergeReturnAndStock) {

@@ -863,7 +863,7 @@ TEST_F(SaleSave, AVendorPurchaseLeavesAnotherWorkstationsUnsavedPurchaseAlone) {
     // The sale on TILL-1 buys its 4 pieces at 100 from the vendor.
     m->settings.autoPurchase = 1;
     m->header.vendor = "VEN01";
-    ASSERT_TRUE(addLine(*m, "A1", "4", "100", "B1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 4, 100, "B1").written);
     prime(*m);
     const SaveOutcome o = m->save(ctx());
     ASSERT_TRUE(o.saved);

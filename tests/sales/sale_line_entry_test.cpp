@@ -395,7 +395,7 @@ TEST_F(SaleLineEntryTest, ARupeeDiscountBeyondTheLinesIsRefused) {
     ASSERT_TRUE(addLine(*e, "A001", "2", "100", "B1").written);
     e->header.discRate = 5;
     const QStringList before = StoredRows(db, {"Sld"});
-    const std::optional<FigureRefused> r = e->discountFromRupees(201);
+    const std::optional<EntryFigureRefused> r = e->discountFromRupees(201);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text, "Disc% must be from 0 to 100 % !!");
     EXPECT_EQ(r->box, EntryBox::DiscRs);
