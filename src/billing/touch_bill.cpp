@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "billing/bill_customer.h"
+#include "billing/bill_taxes.h"
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
@@ -622,7 +623,7 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                  bamt - val(recAmt), val(discRate), cardTid1, cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,
-                 c.roadNo + QStringLiteral("-") + c.area, PlainNumber(t.roundOff), c.salesman,
+                 c.roadNo + QStringLiteral("-") + c.area, RoundOffText(t.roundOff), c.salesman,
                  t.included, val(addCharge), c.email, val(cash), val(card1),
                  // Card 3 reaches the bank with card 2.
                  val(card2) + val(card3)});
