@@ -730,7 +730,7 @@ void frmPurchase::ReadPurchase() {
             Check4->setChecked(true);
             txtDRcrNoteNo->show();
             txtDRcrNoteNo->clear();
-            txtDRcrNoteNo->addItems(FillDebitNoteList(gCompanyConn, h.acno));
+            txtDRcrNoteNo->addItems(FillDebitNoteList(gCompanyConn, h.acno, OwnDocumentOf(h)));
         }
         txtDRcrNoteNo->setCurrentText(h.drcrNo);
         cmdEdit->setEnabled(false);
@@ -782,7 +782,8 @@ void frmPurchase::Check4_Click() {
         const QString kept = txtDRcrNoteNo->currentText();
         txtDRcrNoteNo->show();
         txtDRcrNoteNo->clear();
-        txtDRcrNoteNo->addItems(FillDebitNoteList(gCompanyConn, txtAcNo->text()));
+        txtDRcrNoteNo->addItems(
+            FillDebitNoteList(gCompanyConn, txtAcNo->text(), OwnDocumentOf(header())));
         txtDRcrNoteNo->setCurrentText(kept);
     } else {
         txtDRcrNoteNo->hide();
@@ -793,8 +794,8 @@ void frmPurchase::Check4_Click() {
 }
 
 void frmPurchase::debitNoteChosen() {
-    const auto balance =
-        DebitNoteBalance(gCompanyConn, txtAcNo->text(), txtDRcrNoteNo->currentText());
+    const auto balance = DebitNoteBalance(gCompanyConn, txtAcNo->text(),
+                                          txtDRcrNoteNo->currentText(), OwnDocumentOf(header()));
     if (balance)
         txtDRCr->setText(PlainNumber(*balance));
     else

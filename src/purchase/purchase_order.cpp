@@ -476,15 +476,24 @@ std::optional<OrderBarcodeBatch> OrderBatchByBarcode(const Db& db, const QString
 
 // --- Debit note -----------------------------------------------------------------
 
-std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo) {
+std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo,
+                                     const OwnDocument& own) {
     const auto rows = db.rows(
         QStringLiteral("SELECT Bamt FROM Purr WHERE Billno = ? AND Pamt_type = 'Credit' AND "
                        "Acno = ? ORDER BY Billno"),
         {noteNo.trimmed(), acno.trimmed()});
     if (noteNo.trimmed().isEmpty() || rows.isEmpty()) return std::nullopt;
+    // What the order on screen took is its own to take again.
     const double taken = NullVal(db.scalar(
-        QStringLiteral("SELECT SUM(DrCr) FROM PORD WHERE DRCRNo = ?"), {noteNo.trimmed()}));
+        QStringLiteral(
+            "SELECT SUM(DrCr) FROM PORD WHERE DRCRNo = ? AND NOT (COALESCE(Billno, '') = ? AND "
+            "COALESCE(Sr, '') = ?)"),
+        {noteNo.trimmed(), own.billNo.trimmed(), own.sr.trimmed()}));
     return NullVal(rows.first().at(0)) - taken;
+}
+
+OwnDocument OwnDocumentOf(const OrderHeader& h) {
+    return h.saved ? OwnDocument{h.billNo.trimmed(), h.sr.trimmed()} : OwnDocument{};
 }
 
 // --- Save, read, delete ---------------------------------------------------------

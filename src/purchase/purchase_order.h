@@ -148,9 +148,11 @@ std::optional<OrderBarcodeBatch> OrderBatchByBarcode(const Db& db, const QString
 
 // --- Debit note -----------------------------------------------------------------
 
-// The credit return's amount less what orders took of it; nothing when the
-// number names no credit return of the supplier.
-std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo);
+// The credit return's amount less what other orders took of it; nothing when
+// the number names no credit return of the supplier.
+std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo,
+                                     const OwnDocument& own = {});
+OwnDocument OwnDocumentOf(const OrderHeader& h);
 
 // --- Save, read, delete, print --------------------------------------------------
 
