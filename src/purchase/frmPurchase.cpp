@@ -1225,6 +1225,12 @@ void frmPurchase::addSizeSet() {
     }
     const QList<PurchaseLineEntry> lines = SizeSetLines(rows, s);
     if (lines.isEmpty()) return;
+    // Refused before any question is asked.
+    if (const auto shared = SizeSetSharedBatch(gCompanyConn, h, params_, lines)) {
+        prompts().tell(kAppTitle, *shared, Icon::Critical);
+        Frame7->txttempmrp->setFocus();
+        return;
+    }
     // What every size shares is checked once; a size's own refusal (its
     // quantity) is told after the set.
     PurchaseLineEntry probe = lines.first();

@@ -555,6 +555,18 @@ std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHea
     return std::nullopt;
 }
 
+std::optional<QString> SizeSetSharedBatch(const Db& db, const PurchaseHeader& h,
+                                          const Parameters& p,
+                                          const QList<PurchaseLineEntry>& lines) {
+    QList<BatchRequest> set;
+    for (PurchaseLineEntry e : lines) {
+        if (e.qty + e.free <= 0) continue;  // the line entry refuses it anyway
+        fillNill(e);
+        set << batchRequest(h, p, e);
+    }
+    return SizesSharingABatch(db, set);
+}
+
 LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const Parameters& p,
                                     const PurchaseLineEntry& entry) {
     PurchaseLineEntry e = entry;

@@ -159,6 +159,12 @@ std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHea
                                                  const Parameters& p, const PurchaseLineEntry& e);
 inline const QString kInvalidRate = QStringLiteral("Invalid Rate !!");
 
+// Lines added together as sizes of one article that the batch number scheme
+// would put into one batch: the refusal of the whole set (SizesSharingABatch).
+std::optional<QString> SizeSetSharedBatch(const Db& db, const PurchaseHeader& h,
+                                          const Parameters& p,
+                                          const QList<PurchaseLineEntry>& lines);
+
 // The questions of an Add, asked before it runs.
 struct LineQuestions {
     std::optional<QString> mrpChange;       // No stops the Add

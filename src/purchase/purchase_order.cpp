@@ -303,6 +303,19 @@ std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
     return h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt;
 }
 
+std::optional<QString> OrderSizeSetSharedBatch(const Db& db, const OrderHeader& h,
+                                               const Parameters& p,
+                                               const QList<OrderLineEntry>& lines) {
+    QList<BatchRequest> set;
+    for (OrderLineEntry e : lines) {
+        if (e.qty + e.free <= 0) continue;  // the line entry refuses it anyway
+        e.size = NillIfEmpty(e.size);
+        e.colour = NillIfEmpty(e.colour);
+        set << orderBatch(h, p, e);
+    }
+    return SizesSharingABatch(db, set);
+}
+
 std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const OrderLineEntry& entry) {
     OrderLineEntry e = entry;

@@ -115,6 +115,11 @@ inline const QString kSavedOrderLocked =
 // Add's checks in order; "Invalid Rate !!" only warns and is not returned.
 std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
                                            const Parameters& p, const OrderLineEntry& e);
+// Lines added together as sizes of one article that the batch number scheme
+// would put into one batch: the refusal of the whole set (SizesSharingABatch).
+std::optional<QString> OrderSizeSetSharedBatch(const Db& db, const OrderHeader& h,
+                                               const Parameters& p,
+                                               const QList<OrderLineEntry>& lines);
 // The MRP question of an Add, asked before it runs; No stops the Add.
 std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const OrderLineEntry& e);
