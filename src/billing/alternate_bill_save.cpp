@@ -2,6 +2,7 @@
 #include "billing/alternate_bill_save.h"
 
 #include "billing/bill_customer.h"
+#include "billing/bill_taxes.h"
 #include "common/amount_words.h"
 #include "common/account_lookup.h"
 #include "common/dates.h"
@@ -148,7 +149,7 @@ void stageBill(const Db& staging, const AlternateBillModel& m,
                            .set("CustAdd1", m.customer.add1)
                            .set("CustAdd2", m.customer.add2)
                            .set("MCompany", QStringLiteral("For  ") + gCompanyName)
-                           .set("Roundoff", PlainNumber(m.billRoundOff))
+                           .set("Roundoff", RoundOffText(m.billRoundOff))
                            .set("QPara1", in.salesman)
                            .set("Other", money(h.addCharge))
                            .set("RecAmt", FigureText(h.received));
@@ -398,7 +399,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("CustName"), m.customer.name},
                            {QStringLiteral("Add1"), m.customer.add1},
                            {QStringLiteral("Add2"), m.customer.add2},
-                           {QStringLiteral("Roundoff"), PlainNumber(m.billRoundOff)},
+                           {QStringLiteral("Roundoff"), RoundOffText(m.billRoundOff)},
                            {QStringLiteral("SMAN"), in.salesman},
                            {QStringLiteral("IDiscamt"), val(h.incDiscount)},
                            {QStringLiteral("AddAmt"), h.addCharge},

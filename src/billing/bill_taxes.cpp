@@ -469,3 +469,5 @@ BillTotals TouchTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineO
     t.roundOff = t.billAmt - t.unrounded;
     return t;
 }
+
+QString RoundOffText(double roundOff) { return FormatNumber(roundOff, QStringLiteral("#0.00")); }

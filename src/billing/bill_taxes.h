@@ -186,3 +186,7 @@ public:
 // Runs the rules over the lines.
 BillTotals ComputeBill(const TaxRules& rules, const QList<TaxLineIn>& lines, const TaxBillIn& bill,
                        QList<TaxLineOut>* out = nullptr);
+
+// A bill's round-off as its header stores and prints it: in paise ("#0.00"),
+// so a difference of doubles never leaves "0.0020899..." or "-0.00" behind.
+QString RoundOffText(double roundOff);

@@ -2,6 +2,7 @@
 #include <QSet>
 
 #include "billing/bill_customer.h"
+#include "billing/bill_taxes.h"
 #include "billing/sale_bill.h"
 #include "billing/vendor_purchase.h"
 #include "common/dates.h"
@@ -281,7 +282,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   h.custName,
                                   h.add1,
                                   h.add2,
-                                  PlainNumber(t.roundOff),
+                                  RoundOffText(t.roundOff),
                                   h.salesman,
                                   val(h.incDiscount),
                                   h.addCharge,

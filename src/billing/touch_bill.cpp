@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "billing/bill_customer.h"
+#include "billing/bill_taxes.h"
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/figure_limits.h"
@@ -680,7 +681,7 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                  discRate, cardTid1, cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,
-                 c.roadNo + QStringLiteral("-") + c.area, PlainNumber(t.roundOff), c.salesman,
+                 c.roadNo + QStringLiteral("-") + c.area, RoundOffText(t.roundOff), c.salesman,
                  t.included, addCharge, c.email, cash, card1,
                  // Card 3 reaches the bank with card 2.
                  card2 + card3});

@@ -133,6 +133,14 @@ QString asText(Engine e, const QString& column) {
     return e == Engine::SQLite ? QStringLiteral("CAST(%1 AS TEXT)").arg(column)
                                : QStringLiteral("CAST(%1 AS text)").arg(column);
 }
+
+QString amountText(Engine e, const QString& column) {
+    // SQLite rounds on the decimal digits and adding 0.0 turns -0.0 into 0.0;
+    // PostgreSQL's numeric rounds halves away from zero and has no -0.
+    return e == Engine::SQLite
+               ? QStringLiteral("printf('%.2f', ROUND(%1, 2) + 0.0)").arg(column)
+               : QStringLiteral("CAST(ROUND(CAST(%1 AS numeric), 2) AS text)").arg(column);
+}
 }  // namespace dialect
 
 namespace dialect {

@@ -41,6 +41,10 @@ QString viewListSql(Engine e);
 QString indexListSql(Engine e);
 // A value as text, for reading columns of any type in one UNION.
 QString asText(Engine e, const QString& column);
+// An amount column as text with two decimals ("1180.00"), rounded half away
+// from zero on its decimal value, never "-0.00": the same text on both
+// engines, whatever each makes of a double.
+QString amountText(Engine e, const QString& column);
 }  // namespace dialect
 
 namespace dialect {

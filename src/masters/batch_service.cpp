@@ -84,6 +84,32 @@ QString PlannedBatchNumber(const Db& db, const BatchRequest& r) {
     return builtNumber(db, r, &lotScheme);
 }
 
+std::optional<QString> SizesSharingABatch(const Db& db, const QList<BatchRequest>& set) {
+    for (qsizetype i = 0; i < set.size(); ++i) {
+        // One batch an item is what "SINGLE-BATCH" and a weighed item ask for.
+        const QString scheme = BatchScheme(set[i].scheme, itemWeighed(db, set[i]));
+        if (scheme == QLatin1String("SINGLE-BATCH")) continue;
+        const QString bhno = PlannedBatchNumber(db, set[i]);
+        if (bhno.isEmpty()) continue;
+        const QString code = set[i].icode.trimmed();
+        QStringList sizes{set[i].size.trimmed()};
+        for (qsizetype j = i + 1; j < set.size(); ++j) {
+            const QString size = set[j].size.trimmed();
+            if (set[j].icode.trimmed().compare(code, Qt::CaseInsensitive) == 0 &&
+                PlannedBatchNumber(db, set[j]) == bhno &&
+                !sizes.contains(size, Qt::CaseInsensitive))
+                sizes << size;
+        }
+        if (sizes.size() < 2) continue;
+        return QStringLiteral(
+                   "Sizes %1 would go into one batch (%2) under Auto Barcode %3 !!\n"
+                   "Choose an Auto Barcode with SSIZE in System Parameter, or give "
+                   "each size its own MRP.")
+            .arg(sizes.join(QStringLiteral(", ")), bhno, scheme);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> BatchReplaceQuestion(const Db& db, const BatchRequest& r) {
     if (r.caller != BatchCaller::Purchase) return std::nullopt;
     const QString typed = r.typedBarcode.trimmed();

@@ -5,6 +5,7 @@
 // installation's scheme, writes the Batch row through BATCHPRO and settles
 // the lot number (the barcode) of a batch it has just made.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -66,6 +67,13 @@ std::optional<QString> SchemeBatchNumber(const QString& scheme, const BatchReque
 // The batch number the line will carry (the typed one, or the scheme's);
 // empty for a "LOTNO" line not written yet.
 QString PlannedBatchNumber(const Db& db, const BatchRequest& r);
+
+// Lines entered together as sizes of one article (the size grid) that the
+// scheme in force puts into one batch although their sizes differ (sizes at
+// one MRP under "ICODE+MRP"): the refusal naming the sizes, the batch and the
+// scheme. Nothing when every size keeps a batch of its own, and nothing where
+// one batch an item is asked for ("SINGLE-BATCH", a weighed item).
+std::optional<QString> SizesSharingABatch(const Db& db, const QList<BatchRequest>& set);
 
 // The replace question of a purchase line whose existing batch holds another
 // lot number than the barcode typed; nothing when it is not asked.

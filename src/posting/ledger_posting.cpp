@@ -553,6 +553,19 @@ void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& para
     postDocument(db, outer, kPurReturnStatus, returnNo, select, rowsOf);
 }
 
+// --- Renumbering ---------------------------------------------------------------
+
+void RenumberLedgerRows(const Db& db, UnitOfWork& uow, const QString& status, const QString& oldNo,
+                        const QString& newNo) {
+    const QString from = oldNo.trimmed();
+    const QString to = newNo.trimmed();
+    if (from.compare(to, Qt::CaseInsensitive) == 0) return;
+    uow.lock(LedgerPostingLocks(status));
+    db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = ?"), {to, status});
+    db.execCount(QStringLiteral("UPDATE LedTbl SET Billno = ? WHERE Billno = ? AND Sts = ?"),
+                 {to, from, status});
+}
+
 // --- Actions of their own ---------------------------------------------------------
 
 void TellPostingWarnings(Warnings& warnings) { warnings.show(kAppTitle, Icon::Critical); }

@@ -83,6 +83,12 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
 void PostPurReturnLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
                          const QString& returnNo, Warnings& warnings);
 
+// A document given a new number (a purchase moved to another series) takes
+// its rows along, so the posting that follows keeps its voucher number; rows
+// left under the new number by no document go first.
+void RenumberLedgerRows(const Db& db, UnitOfWork& uow, const QString& status, const QString& oldNo,
+                        const QString& newNo);
+
 // The advance taken with a sale order (SORD.RecAmt) as a cash receipt: the
 // party credited, "CASH" debited. The order's rows are replaced; an order
 // that is gone or holds no advance keeps none.

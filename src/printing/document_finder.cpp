@@ -225,6 +225,9 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
     const QString& m = q.mode;
     const QString s = q.search.trimmed();
     const QString series = q.series.trimmed();
+    // A typed amount matches the figure with its two decimals ("1180.0" finds
+    // 1180.00), the same on both engines, not each engine's text of a double.
+    const QString billAmount = dialect::amountText(e, QStringLiteral("Bamt"));
 
     ModeList mode;
     QStringList where;
@@ -241,10 +244,8 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
         where << QStringLiteral("SR = ?");
         params << series;
         if (!s.isEmpty()) {
-            where << anyStartsWith(e,
-                                   {dialect::asText(e, QStringLiteral("Bamt")),
-                                    QStringLiteral("PBillno"), QStringLiteral("Acname")},
-                                   s, params);
+            where << anyStartsWith(
+                e, {billAmount, QStringLiteral("PBillno"), QStringLiteral("Acname")}, s, params);
             order = QStringLiteral("Billno");
         }
     } else if (m == QLatin1String("Purchaseord")) {
@@ -282,7 +283,7 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
             case FinderSearch::Date:
                 break;
             case FinderSearch::BillAmt:
-                where << anyStartsWith(e, {dialect::asText(e, QStringLiteral("Bamt"))}, s, params);
+                where << anyStartsWith(e, {billAmount}, s, params);
                 break;
             case FinderSearch::NameMobileEmail:
                 where << anyStartsWith(

@@ -736,7 +736,7 @@ void frmPurchase::ReadPurchase() {
             Check4->setChecked(true);
             txtDRcrNoteNo->show();
             txtDRcrNoteNo->clear();
-            txtDRcrNoteNo->addItems(FillDebitNoteList(gCompanyConn, h.acno));
+            txtDRcrNoteNo->addItems(FillDebitNoteList(gCompanyConn, h.acno, OwnDocumentOf(h)));
         }
         txtDRcrNoteNo->setCurrentText(h.drcrNo);
         cmdEdit->setEnabled(false);
@@ -788,7 +788,8 @@ void frmPurchase::Check4_Click() {
         const QString kept = txtDRcrNoteNo->currentText();
         txtDRcrNoteNo->show();
         txtDRcrNoteNo->clear();
-        txtDRcrNoteNo->addItems(FillDebitNoteList(gCompanyConn, txtAcNo->text()));
+        txtDRcrNoteNo->addItems(
+            FillDebitNoteList(gCompanyConn, txtAcNo->text(), OwnDocumentOf(header())));
         txtDRcrNoteNo->setCurrentText(kept);
     } else {
         txtDRcrNoteNo->hide();
@@ -799,8 +800,8 @@ void frmPurchase::Check4_Click() {
 }
 
 void frmPurchase::debitNoteChosen() {
-    const auto balance =
-        DebitNoteBalance(gCompanyConn, txtAcNo->text(), txtDRcrNoteNo->currentText());
+    const auto balance = DebitNoteBalance(gCompanyConn, txtAcNo->text(),
+                                          txtDRcrNoteNo->currentText(), OwnDocumentOf(header()));
     if (balance)
         txtDRCr->setText(PlainNumber(*balance));
     else
@@ -1230,6 +1231,12 @@ void frmPurchase::addSizeSet() {
     }
     const QList<PurchaseLineEntry> lines = SizeSetLines(rows, s);
     if (lines.isEmpty()) return;
+    // Refused before any question is asked.
+    if (const auto shared = SizeSetSharedBatch(gCompanyConn, h, params_, lines)) {
+        prompts().tell(kAppTitle, *shared, Icon::Critical);
+        Frame7->txttempmrp->setFocus();
+        return;
+    }
     // What every size shares is checked once; a size's own refusal (its
     // quantity) is told after the set.
     PurchaseLineEntry probe = lines.first();

@@ -660,7 +660,8 @@ void frmPurchaseOrderEntry::takeSupplierPick() {
 void frmPurchaseOrderEntry::debitNote() {
     std::optional<double> balance;
     try {
-        balance = OrderDebitNote(gCompanyConn, txtAcNo->text(), txtDRcrNoteNo->currentText());
+        balance = OrderDebitNote(gCompanyConn, txtAcNo->text(), txtDRcrNoteNo->currentText(),
+                                 OwnDocumentOf(header()));
     } catch (const AppError& e) {
         TellError(e.text());
     }

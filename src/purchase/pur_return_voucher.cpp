@@ -143,11 +143,6 @@ std::optional<QString> UsedReturnMessage(const Db& db, const QString& number) {
     return m + QStringLiteral("    ");
 }
 
-QString StockMessage(double current, double qty) {
-    return QStringLiteral("Not sufficient stock for purchase return !!\rCurrent Qty :") +
-           PlainNumber(current) + QStringLiteral("\rPurchase return Qty    :") + PlainNumber(qty);
-}
-
 std::optional<Refusal> ReturnHeaderFigureRefusal(const ReturnHeader& h) {
     if (const auto no =
             FigureRefusal(FigureKind::DiscountPercent, h.discRate, QStringLiteral("Disc @")))
@@ -298,7 +293,8 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                     if (own > 0 && e.qty <= c.current + own) c.shortOf = false;
                 }
                 if (c.shortOf)
-                    throw Refused{{StockMessage(c.current, e.qty), QStringLiteral("txtQty")}};
+                    throw Refused{
+                        {ReturnStockMessage(c.current, e.qty, u'\r'), QStringLiteral("txtQty")}};
             }
             if (e.rate <= 0)
                 throw Refused{{QStringLiteral("Invalid Rate !!"), QStringLiteral("txtRate")}};

@@ -69,9 +69,6 @@ struct ReturnLineEntry {
 std::optional<Refusal> ReturnHeaderFigureRefusal(const ReturnHeader& h);
 std::optional<Refusal> ReturnLineFigureRefusal(const ReturnLineEntry& e);
 
-// The refusal of a line short of stock (the check is purchase_return.h's CheckStk).
-QString StockMessage(double current, double qty);
-
 struct ReturnTotals {
     double subTotal = 0, discount = 0, included = 0, igst = 0, sgst = 0, cgst = 0, cess = 0;
     double gst = 0, grand = 0, qty = 0;

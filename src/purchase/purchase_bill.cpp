@@ -398,11 +398,14 @@ std::optional<Supplier> supplierWhere(const Db& db, const QString& column, const
 }
 
 QList<std::pair<QString, double>> debitNotes(const Db& db, const QString& acno,
-                                             const QString& noteNo) {
+                                             const QString& noteNo, const OwnDocument& own) {
+    // What the bill on screen took is its own to take again.
     QString sql = QStringLiteral(
         "SELECT r.Billno, r.Bamt, (SELECT COALESCE(SUM(p.DRCR), 0) FROM Pur p WHERE p.DRCRNO = "
-        "r.Billno) FROM Purr r WHERE r.Acno = ? AND r.Pamt_type = 'Credit'");
-    QVariantList v{acno.trimmed()};
+        "r.Billno AND NOT (COALESCE(p.Billno, '') = ? AND COALESCE(p.SR, '') = ?)) FROM Purr r "
+        "WHERE r.Acno = "
+        "? AND r.Pamt_type = 'Credit'");
+    QVariantList v{own.billNo.trimmed(), own.sr.trimmed(), acno.trimmed()};
     if (!noteNo.isNull()) {
         sql += QStringLiteral(" AND r.Billno = ?");
         v << noteNo.trimmed();
@@ -422,16 +425,21 @@ std::optional<Supplier> SupplierByNo(const Db& db, const QString& acno) {
     return supplierWhere(db, QStringLiteral("AcNo"), acno);
 }
 
-QStringList FillDebitNoteList(const Db& db, const QString& acno) {
+OwnDocument OwnDocumentOf(const PurchaseHeader& h) {
+    return h.saved ? OwnDocument{h.billNo.trimmed(), h.sr.trimmed()} : OwnDocument{};
+}
+
+QStringList FillDebitNoteList(const Db& db, const QString& acno, const OwnDocument& own) {
     QStringList out;
-    for (const auto& [note, balance] : debitNotes(db, acno, QString()))
+    for (const auto& [note, balance] : debitNotes(db, acno, QString(), own))
         if (balance > 0) out << note;
     return out;
 }
 
-std::optional<double> DebitNoteBalance(const Db& db, const QString& acno, const QString& noteNo) {
+std::optional<double> DebitNoteBalance(const Db& db, const QString& acno, const QString& noteNo,
+                                       const OwnDocument& own) {
     if (noteNo.trimmed().isEmpty()) return std::nullopt;
-    const auto notes = debitNotes(db, acno, noteNo.trimmed());
+    const auto notes = debitNotes(db, acno, noteNo.trimmed(), own);
     if (notes.isEmpty()) return std::nullopt;
     return notes.first().second;
 }
@@ -653,6 +661,18 @@ std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHea
     if (const auto other = OtherBarcodeHolder(db, e.barcode, e.icode.trimmed()))
         return PurchaseRefusal{BarcodeAssignedMessage(*other), QStringLiteral("txtBarcode")};
     return std::nullopt;
+}
+
+std::optional<QString> SizeSetSharedBatch(const Db& db, const PurchaseHeader& h,
+                                          const Parameters& p,
+                                          const QList<PurchaseLineEntry>& lines) {
+    QList<BatchRequest> set;
+    for (PurchaseLineEntry e : lines) {
+        if (e.qty + e.free <= 0) continue;  // the line entry refuses it anyway
+        fillNill(e);
+        set << batchRequest(h, p, e);
+    }
+    return SizesSharingABatch(db, set);
 }
 
 LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const Parameters& p,

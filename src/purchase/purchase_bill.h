@@ -124,10 +124,17 @@ struct Supplier {
 QStringList FillSupplierList(const Db& db, const QString& startsWith = QString());
 std::optional<Supplier> SupplierByName(const Db& db, const QString& name);
 std::optional<Supplier> SupplierByNo(const Db& db, const QString& acno);
+// The saved bill or order on screen (empty for a new one): what it took of a
+// debit note is still its own to take.
+struct OwnDocument {
+    QString billNo, sr;
+};
+OwnDocument OwnDocumentOf(const PurchaseHeader& h);
 // Credit purchase returns of the supplier with a balance left.
-QStringList FillDebitNoteList(const Db& db, const QString& acno);
-// The note's balance: its amount less what every purchase bill took of it.
-std::optional<double> DebitNoteBalance(const Db& db, const QString& acno, const QString& noteNo);
+QStringList FillDebitNoteList(const Db& db, const QString& acno, const OwnDocument& own = {});
+// The note's balance: its amount less what every other purchase bill took of it.
+std::optional<double> DebitNoteBalance(const Db& db, const QString& acno, const QString& noteNo,
+                                       const OwnDocument& own = {});
 
 // --- Lines -----------------------------------------------------------------------
 
@@ -187,6 +194,12 @@ std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHea
 std::optional<PurchaseRefusal> PurchaseLineFigures(const PurchaseHeader& h,
                                                    const PurchaseLineEntry& e);
 inline const QString kInvalidRate = QStringLiteral("Invalid Rate !!");
+
+// Lines added together as sizes of one article that the batch number scheme
+// would put into one batch: the refusal of the whole set (SizesSharingABatch).
+std::optional<QString> SizeSetSharedBatch(const Db& db, const PurchaseHeader& h,
+                                          const Parameters& p,
+                                          const QList<PurchaseLineEntry>& lines);
 
 // The questions of an Add, asked before it runs.
 struct LineQuestions {

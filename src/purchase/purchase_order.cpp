@@ -334,6 +334,19 @@ std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
     return h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt;
 }
 
+std::optional<QString> OrderSizeSetSharedBatch(const Db& db, const OrderHeader& h,
+                                               const Parameters& p,
+                                               const QList<OrderLineEntry>& lines) {
+    QList<BatchRequest> set;
+    for (OrderLineEntry e : lines) {
+        if (e.qty + e.free <= 0) continue;  // the line entry refuses it anyway
+        e.size = NillIfEmpty(e.size);
+        e.colour = NillIfEmpty(e.colour);
+        set << orderBatch(h, p, e);
+    }
+    return SizesSharingABatch(db, set);
+}
+
 std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const OrderLineEntry& entry) {
     OrderLineEntry e = entry;
@@ -507,15 +520,24 @@ std::optional<OrderBarcodeBatch> OrderBatchByBarcode(const Db& db, const QString
 
 // --- Debit note -----------------------------------------------------------------
 
-std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo) {
+std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo,
+                                     const OwnDocument& own) {
     const auto rows = db.rows(
         QStringLiteral("SELECT Bamt FROM Purr WHERE Billno = ? AND Pamt_type = 'Credit' AND "
                        "Acno = ? ORDER BY Billno"),
         {noteNo.trimmed(), acno.trimmed()});
     if (noteNo.trimmed().isEmpty() || rows.isEmpty()) return std::nullopt;
+    // What the order on screen took is its own to take again.
     const double taken = NullVal(db.scalar(
-        QStringLiteral("SELECT SUM(DrCr) FROM PORD WHERE DRCRNo = ?"), {noteNo.trimmed()}));
+        QStringLiteral(
+            "SELECT SUM(DrCr) FROM PORD WHERE DRCRNo = ? AND NOT (COALESCE(Billno, '') = ? AND "
+            "COALESCE(Sr, '') = ?)"),
+        {noteNo.trimmed(), own.billNo.trimmed(), own.sr.trimmed()}));
     return NullVal(rows.first().at(0)) - taken;
+}
+
+OwnDocument OwnDocumentOf(const OrderHeader& h) {
+    return h.saved ? OwnDocument{h.billNo.trimmed(), h.sr.trimmed()} : OwnDocument{};
 }
 
 // --- Save, read, delete ---------------------------------------------------------

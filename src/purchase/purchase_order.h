@@ -120,6 +120,11 @@ std::optional<OrderRefusal> OrderLineFigures(const OrderHeader& h, const OrderLi
 // Add's checks in order; "Invalid Rate !!" only warns and is not returned.
 std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
                                            const Parameters& p, const OrderLineEntry& e);
+// Lines added together as sizes of one article that the batch number scheme
+// would put into one batch: the refusal of the whole set (SizesSharingABatch).
+std::optional<QString> OrderSizeSetSharedBatch(const Db& db, const OrderHeader& h,
+                                               const Parameters& p,
+                                               const QList<OrderLineEntry>& lines);
 // The MRP question of an Add, asked before it runs; No stops the Add.
 std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const OrderLineEntry& e);
@@ -153,9 +158,11 @@ std::optional<OrderBarcodeBatch> OrderBatchByBarcode(const Db& db, const QString
 
 // --- Debit note -----------------------------------------------------------------
 
-// The credit return's amount less what orders took of it; nothing when the
-// number names no credit return of the supplier.
-std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo);
+// The credit return's amount less what other orders took of it; nothing when
+// the number names no credit return of the supplier.
+std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo,
+                                     const OwnDocument& own = {});
+OwnDocument OwnDocumentOf(const OrderHeader& h);
 
 // --- Save, read, delete, print --------------------------------------------------
 

@@ -68,15 +68,20 @@ OrderSizeSetResult AddOrderSizeSet(const Db& db, const OrderHeader& h, const Par
     out.refusal = CheckOrderSizeSet(rows, line.qty, totalQty);
     if (!out.refusal) out.refusal = SizeSetDiscountRefusal(panel);
     if (out.refusal) return out;
+    const QList<OrderLineEntry> lines = OrderSizeSetLines(rows, line, panel);
     // A figure no shop means in any size refuses the whole set.
-    for (const OrderLineEntry& e : OrderSizeSetLines(rows, line, panel))
+    for (const OrderLineEntry& e : lines)
         if (const auto no = OrderLineFigures(h, e)) {
             out.refusal = SizeSetRefusal{no->text, no->focus};
             return out;
         }
+    if (const auto shared = OrderSizeSetSharedBatch(db, h, p, lines)) {
+        out.refusal = SizeSetRefusal{*shared, QStringLiteral("txttempmrp")};
+        return out;
+    }
     // The questions come before the action: No leaves that size out.
     QList<OrderLineEntry> kept;
-    for (const OrderLineEntry& e : OrderSizeSetLines(rows, line, panel)) {
+    for (const OrderLineEntry& e : lines) {
         if (!CheckOrderLine(db, h, p, e))
             if (const auto q = OrderLineMrpQuestion(db, h, p, e))
                 if (ui.ask(kAppTitle, *q, Icon::Question) != Answer::Yes) continue;

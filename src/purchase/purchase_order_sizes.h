@@ -42,8 +42,9 @@ struct OrderSizeSetResult {
     int added = 0;
     Warnings refused;  // sizes the line Add refused, shown after the commit
 };
-// The whole Add of the set: checks, then the MRP questions through `ui`
-// (No leaves the size out), then one action writing every kept size.
+// The whole Add of the set: checks (sizes the batch number scheme would put
+// into one batch refuse the set), then the MRP questions through `ui` (No
+// leaves the size out), then one action writing every kept size.
 OrderSizeSetResult AddOrderSizeSet(const Db& db, const OrderHeader& h, const Parameters& p,
                                    const QString& computer, const QList<SizeGridRow>& rows,
                                    std::optional<double> totalQty, const OrderLineEntry& line,

@@ -97,9 +97,10 @@ ReturnStockCheck CheckStk(const Db& db, const QString& icode, const QString& bhn
     return c;
 }
 
-QString ReturnStockMessage(double current, double qty) {
-    return QStringLiteral("Not sufficient stock for purchase return !!\nCurrent Qty :") +
-           PlainNumber(current) + QStringLiteral("\nPurchase return Qty    :") + PlainNumber(qty);
+QString ReturnStockMessage(double current, double returnQty, QChar lineBreak) {
+    return QStringLiteral("Not sufficient stock for purchase return !!") + lineBreak +
+           QStringLiteral("Current Qty :") + PlainNumber(current) + lineBreak +
+           QStringLiteral("Purchase return Qty    :") + PlainNumber(returnQty);
 }
 
 std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHeader& h,
@@ -137,7 +138,7 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                     if (own > 0 && out <= c.current + own) c.shortOf = false;
                 }
                 if (c.shortOf)
-                    throw Refused{PurchaseRefusal{ReturnStockMessage(c.current, out),
+                    throw Refused{PurchaseRefusal{ReturnStockMessage(c.current, e.qty),
                                                   QStringLiteral("TXTRQTY")}};
             }
             const QVariantList values{e.icode.trimmed(),

@@ -39,7 +39,11 @@ struct ReturnStockCheck {
 // The stock of the item's batches of that number (the item's first batch when
 // blank) against qty; a batch that does not exist is short.
 ReturnStockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty);
-QString ReturnStockMessage(double current, double qty);
+// The refusal of a return short of stock, for a return inside a purchase bill
+// and for the return voucher alike: it names the return quantity typed (free
+// pieces, which a bill's check counts too, are not part of it). The voucher
+// breaks its lines with carriage returns.
+QString ReturnStockMessage(double current, double returnQty, QChar lineBreak = u'\n');
 
 // Writes the line (new or changed), recomputes its batch and item (and the
 // former ones of a changed line) and the return lines' tax: one action. With

@@ -80,8 +80,9 @@ SeriesChange ChangePurchaseSeries(const Db& db, const Db& mainDb, const Paramete
                                     "Rec_Type IN ('P', 'R') AND ") +
                          PurchaseLinesSavedSql(),
                      {to, sr, from});
-        // The old number has no bill now: its rows go; the new one is posted.
-        PostPurchaseLedger(db, uow, p, from, out.warnings);
+        // The rows follow the bill and are posted again under its new number,
+        // in the voucher they had.
+        RenumberLedgerRows(db, uow, kPurchaseStatus, from, to);
         PostPurchaseLedger(db, uow, p, to, out.warnings);
         out.message = kSeriesChanged;
         out.changed = true;

@@ -1,7 +1,8 @@
 #pragma once
 // Moving a saved purchase bill to another series under a new number: its
 // header, its purchase and return lines, the batches it made, its ledger
-// rows (posted again under the new number) and a log row.
+// rows (posted again under the new number, in the voucher they had) and a
+// log row.
 #include <QString>
 #include <optional>
 

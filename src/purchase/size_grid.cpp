@@ -152,6 +152,10 @@ SizeSetResult AddSizeSet(const Db& db, const PurchaseHeader& h, const Parameters
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr), locks::lotNumber()});
         SizeSetResult out;
+        if (const auto shared = SizeSetSharedBatch(db, h, p, lines)) {
+            out.refused.add(*shared);
+            return out;
+        }
         for (int i = 0; i < lines.size(); ++i) {
             const PurchaseLineEntry& e = lines.at(i);
             if (const auto no = CheckPurchaseLine(db, h, p, e)) {

@@ -89,7 +89,9 @@ struct SizeSetResult {
 // Adds the lines in one action: each goes through the line entry's checks
 // and add; a size the line entry refuses (a quantity of 0) is left out and
 // its message collected, the others go in. A figure no shop means in any
-// line refuses the whole set first. answers: one per line.
+// line, or sizes the batch number scheme would put into one batch
+// (SizeSetSharedBatch), refuse the whole set first, with nothing written.
+// answers: one per line.
 SizeSetResult AddSizeSet(const Db& db, const PurchaseHeader& h, const Parameters& p,
                          const QString& computer, const QList<PurchaseLineEntry>& lines,
                          const QList<LineAnswers>& answers);

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "billing/bill_customer.h"
+#include "billing/bill_taxes.h"
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
@@ -210,7 +211,7 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                                       b.custName,
                                       b.add1,
                                       b.add2,
-                                      FormatNumber(t.roundOff, QStringLiteral("#0.00")),
+                                      RoundOffText(t.roundOff),
                                       h.salesman,
                                       t.included,
                                       h.addCharge,

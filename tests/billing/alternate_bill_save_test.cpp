@@ -342,6 +342,23 @@ TEST_F(AltSave, TheStagingHoldsTheBillOnlyWithStoredAndTheReportFormat) {
     EXPECT_EQ(gTempConn.scalar("SELECT COUNT(*) FROM LOCALSLD").toInt(), 0);
 }
 
+// 99.80 rounded to 100: the bill and its printed copy carry 0.20, not the
+// difference of the doubles.
+TEST_F(AltSave, TheRoundOffIsStoredAndStagedInPaise) {
+    OpenTempConnection();
+    in.staging = gTempConn;
+    a->settings.roundf = 1;
+    a->settings.stored = 1;
+    a->settings.saleBillFormat = "RPTFormat";
+    addLine(*a, "A1", "B1", "1", "99.8");
+    ASSERT_EQ(a->header.billAmt, "100");
+    const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(value("SELECT Roundoff FROM Sale").toString().toStdString(), "0.20");
+    EXPECT_EQ(gTempConn.scalar("SELECT Roundoff FROM LOCALSALE").toString().toStdString(), "0.20");
+    balanced(o.savedNo);
+}
+
 // The checks come before the transaction; a refused bill writes nothing.
 TEST_F(AltSave, ChecksRefuseAndWriteNothingAmountsInPaise) {
     twoLines(*a);  // 250

@@ -267,6 +267,46 @@ TEST_F(SaleSave, ANewTwoLineBill) {
     EXPECT_EQ(log[0][3].toString(), "RAVI");
 }
 
+TEST_F(SaleSave, RoundOffIsStoredInPaise) {
+    // What the rupee rounding changed, as the bill shows it; a difference of
+    // doubles (104.79 gives 0.20999999999999375) never reaches the row.
+    struct Case {
+        const char* rate;
+        int roundf;
+        const char* stored;
+        double rofsCredit;  // the round-off row of the posting
+    } cases[] = {
+        {"99.8", 1, "0.21", 0.21}, {"20.1", 1, "-0.11", -0.11}, {"19.05", 1, "0.00", 0},
+        {"95.238", 1, "0.00", 0},  {"99.8", 0, "0.00", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " roundf " + std::to_string(c.roundf));
+        m->settings.roundf = c.roundf;
+        ASSERT_TRUE(addLine(*m, "A1", "1", c.rate, "B1").written);
+        prime(*m);
+        const SaveOutcome o = m->save(ctx());
+        ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+        EXPECT_EQ(NullText(value("SELECT Roundoff FROM Sale WHERE Billno = ?", {o.savedNo}))
+                      .toStdString(),
+                  c.stored);
+        EXPECT_NEAR(NullVal(value("SELECT COALESCE(SUM(CrAmt - DrAmt), 0) FROM LedTbl WHERE "
+                                  "Billno = ? AND Acno = 'ROFS'",
+                                  {o.savedNo})),
+                    c.rofsCredit, 1e-9);
+        balanced(o.savedNo);
+    }
+    // Saved again after a recall, the bill keeps its round-off in paise.
+    auto x = model("TILL-1");
+    x->settings.roundf = 1;
+    x->header.billNo = "S000000001";
+    ASSERT_TRUE(x->readSale());
+    x->header.cash = x->header.billAmt;
+    ASSERT_TRUE(x->save(ctx()).saved);
+    EXPECT_EQ(
+        NullText(value("SELECT Roundoff FROM Sale WHERE Billno = 'S000000001'")).toStdString(),
+        "0.21");
+}
+
 TEST_F(SaleSave, LoyaltyPoints) {
     db.exec("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) VALUES ('D', 100, 2, 1, 1)");
     db.exec("INSERT INTO Loyalty (LOYALTYNAME, LOYALTYONSALE, EARNPOINT, ISDEFAULT, ISACTIVE) VALUES ('OFF', 500, 50, 0, 0)");

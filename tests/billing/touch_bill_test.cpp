@@ -473,7 +473,7 @@ TEST_F(TouchBill, PostingWithDiscountAndRoundOff) {
     pay(*t, 100, 6);
     ASSERT_TRUE(t->save(ctx()).saved);
     EXPECT_EQ(NullVal(value("SELECT Bamt FROM Sale")), 106);
-    EXPECT_NEAR(NullVal(value("SELECT Roundoff FROM Sale")), -0.2, 1e-9);
+    EXPECT_EQ(value("SELECT Roundoff FROM Sale").toString().toStdString(), "-0.20");
     const QString b = "S000000041";
     EXPECT_NEAR(ledger(b, "CSALE", "DrAmt"), 106 + 0, 1e-6);
     EXPECT_NEAR(ledger(b, "SALE", "CrAmt"), 90, 1e-6);

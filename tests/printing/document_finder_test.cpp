@@ -91,6 +91,38 @@ TEST_F(DocumentFinder, BillListSearchFollowsTheOptionThatIsOn) {
     }
 }
 
+// The amount searched is the figure with its paise, on either engine: not
+// "1180.0" on one and "1180" on the other.
+TEST_F(DocumentFinder, AnAmountSearchMatchesTheFigureAlikeOnBothEngines) {
+    addSale("S", "S00000031", today, "COUNTER SALE", 1000, 1180, 0, 0, 0, 0);
+    addSale("S", "S00000032", today, "COUNTER SALE", 1000, 1180.5, 0, 0, 0, 0);
+    addSale("S", "S00000033", today, "COUNTER SALE", 1000, 11800, 0, 0, 0, 0);
+    addSale("S", "S00000034", today, "COUNTER SALE", 1, 2.675, 0, 0, 0, 0);
+    addSale("S", "S00000035", today, "COUNTER SALE", 1, -0.004, 0, 0, 0, 0);
+    addPurchase("B", "B00031", today, "SHAH AGENCIES", "X1", 1180);
+    addPurchase("B", "B00032", today, "SHAH AGENCIES", "X2", 1180.5);
+    struct Case {
+        QString search;
+        QStringList bills, purchases;
+    } cases[] = {
+        {"1180", {"S00000031", "S00000032", "S00000033"}, {"B00031", "B00032"}},
+        {"1180.", {"S00000031", "S00000032"}, {"B00031", "B00032"}},
+        {"1180.0", {"S00000031"}, {"B00031"}},
+        {"1180.00", {"S00000031"}, {"B00031"}},
+        {"1180.5", {"S00000032"}, {"B00032"}},
+        {"1180.50", {"S00000032"}, {"B00032"}},
+        {"11800.0", {"S00000033"}, {}},
+        {"2.68", {"S00000034"}, {}},
+        {"0.00", {"S00000035"}, {}},
+        {"-", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search.toStdString());
+        EXPECT_EQ(column(load(query("Sale2", "S", c.search, FinderSearch::BillAmt)), 1), c.bills);
+        EXPECT_EQ(column(load(query("Purchase", "B", c.search)), 0), c.purchases);
+    }
+}
+
 TEST_F(DocumentFinder, SearchTextsMatchLiterallyAndAMissLeavesNoRows) {
     addTodaysBills();
     addSale("S", "S00000020", today, "COUNTER SALE", 1, 1, 0, 0, 0, 0, "50% OFF");

@@ -366,6 +366,20 @@ TEST_F(PurchaseForm, ADebitNoteLowersTheBill) {
     EXPECT_DOUBLE_EQ(num("SELECT Bamt FROM Pur WHERE Billno = 'P00001'"), 170);
     EXPECT_EQ(NullText(value("SELECT DRCRNO FROM Pur WHERE Billno = 'P00001'")), "R00001");
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
+
+    // Opened again, the bill is offered the note with its own 250 back:
+    // only the other bill's 50 is gone.
+    f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"), QStringLiteral("P"),
+                    QStringLiteral("P00001"), QStringLiteral("frmPurchase")});
+    ASSERT_TRUE(f.Check4->isChecked());
+    ASSERT_EQ(f.txtDRcrNoteNo->count(), 1);
+    EXPECT_EQ(f.txtDRcrNoteNo->itemText(0), "R00001");
+    into(f.txtDRcrNoteNo);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("R00001"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtDRCr->text(), "250");
+    EXPECT_EQ(f.txtBamt->text(), "170");
 }
 
 TEST_F(PurchaseForm, TheFinderOpensABillByItsSeriesAndDeleteAnsweredNoChangesNothing) {

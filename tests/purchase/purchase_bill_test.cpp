@@ -707,6 +707,27 @@ TEST_F(Purchase, DebitNotesWithABalanceAreOfferedAndLowerTheBill) {
     EXPECT_EQ(FillDebitNoteList(gCompanyConn, QStringLiteral("SUP1")), QStringList{"R00001"});
     EXPECT_DOUBLE_EQ(
         *DebitNoteBalance(gCompanyConn, QStringLiteral("SUP1"), QStringLiteral("R00001")), 250);
+    // A saved bill on screen has back what it took itself, nothing of the others'.
+    const struct {
+        OwnDocument own;
+        double r1, r2;
+        QStringList offered;
+    } cases[] = {
+        {{"P00010", "P"}, 300, 0, {"R00001"}},
+        {{"P00011", "P"}, 250, 400, {"R00001", "R00002"}},
+        {{"P00011", "Q"}, 250, 0, {"R00001"}},
+        {{"P00099", "P"}, 250, 0, {"R00001"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own.billNo.toStdString() + "/" + c.own.sr.toStdString());
+        EXPECT_DOUBLE_EQ(*DebitNoteBalance(gCompanyConn, "SUP1", "R00001", c.own), c.r1);
+        EXPECT_DOUBLE_EQ(*DebitNoteBalance(gCompanyConn, "SUP1", "R00002", c.own), c.r2);
+        EXPECT_EQ(FillDebitNoteList(gCompanyConn, "SUP1", c.own), c.offered);
+    }
+    PurchaseHeader saved = header(QStringLiteral("P00011"));
+    EXPECT_TRUE(OwnDocumentOf(saved).billNo.isEmpty()) << "a new bill has nothing of its own";
+    saved.saved = true;
+    EXPECT_EQ(OwnDocumentOf(saved).billNo, "P00011");
     PurchaseHeader h = header(QStringLiteral("P00012"));
     add(h, line("RIC001", 10, 100, 150));
     h.drcr = 250;

@@ -113,6 +113,29 @@ TEST_F(OrderSizes, GridRowsTotalsAndTheSetWrittenInOneAction) {
     EXPECT_TRUE(inst.prompts.told.isEmpty());  // the refusals are the caller's to show
 }
 
+TEST_F(OrderSizes, SizesTheSchemeWouldPutInOneBatchRefuseTheSet) {
+    params.BARGEN = QStringLiteral("ICODE+MRP");
+    QList<SizeGridRow> rows = grid();
+    rows[1].qty = QStringLiteral("1");
+    OrderSizeGridTotals(rows);
+    const OrderSizeSetResult r = add(rows, QStringLiteral("3"), 3);
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->text.toStdString(),
+              "Sizes S, M would go into one batch (ABC001500.00) under Auto Barcode ICODE+MRP "
+              "!!\nChoose an Auto Barcode with SSIZE in System Parameter, or give each size its "
+              "own MRP.");
+    EXPECT_EQ(r.refusal->focus, "txttempmrp");
+    EXPECT_TRUE(inst.prompts.asked.isEmpty()) << "refused before any question";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
+    // One MRP a size: a batch each.
+    rows[1].mrp = 550;
+    const OrderSizeSetResult ok = add(rows, QStringLiteral("3"), 3);
+    ASSERT_FALSE(ok.refusal);
+    EXPECT_EQ(ok.added, 2);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT BHNO) FROM RSld"), 2);
+}
+
 TEST_F(OrderSizes, BatchBoxAndAnEmptyColourAsOnAPurchaseLine) {
     QList<SizeGridRow> rows = grid();
     OrderSizeGridTotals(rows);

@@ -347,6 +347,11 @@ TEST_F(PurchaseOrder, DebitNoteIsTheCreditReturnLessWhatOrdersTook) {
          "('P00002', 'P', 'R00003', 80)");
     EXPECT_EQ(OrderDebitNote(gCompanyConn, QStringLiteral("SUP1"), QStringLiteral("R00003")),
               std::optional<double>(1000));
+    // A saved order on screen has back what it took itself.
+    EXPECT_EQ(OrderDebitNote(gCompanyConn, "SUP1", "R00003", {"P00002", "P"}),
+              std::optional<double>(1080));
+    EXPECT_EQ(OrderDebitNote(gCompanyConn, "SUP1", "R00003", {"P00002", "Q"}),
+              std::optional<double>(1000));
     EXPECT_FALSE(OrderDebitNote(gCompanyConn, QStringLiteral("SUP1"), QStringLiteral("R00004")));
     EXPECT_FALSE(OrderDebitNote(gCompanyConn, QStringLiteral("SUP1"), QStringLiteral("R00005")));
 }

@@ -43,6 +43,10 @@ TEST_F(SeriesChangeTest, ABillMovesWholeAndIsPostedUnderItsNewNumber) {
     EXPECT_EQ(got->pbillNo, "INV-9");
     EXPECT_GT(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00005' AND Sts = 'P'"), 0);
     const double bamt = num("SELECT Bamt FROM Pur WHERE Billno = 'P00005'");
+    const QString vno =
+        NullText(value("SELECT MIN(VNO) FROM LedTbl WHERE Billno = 'P00005' AND Sts = 'P'"));
+    const QString lastVno = NullText(value("SELECT MAX(VNO) FROM LedTbl"));
+    ASSERT_NE(vno, lastVno) << "the bill's voucher is not the newest one";
 
     // A line of another kind of document under the same text stays where it is.
     exec(
@@ -59,6 +63,12 @@ TEST_F(SeriesChangeTest, ABillMovesWholeAndIsPostedUnderItsNewNumber) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00005' AND Sts = 'P'"), 0);
     EXPECT_GT(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'B00004' AND Sts = 'P'"), 0);
     EXPECT_EQ(ledgerImbalance(QStringLiteral("B00004")), 0);
+    // Its own voucher number goes with it; no new one is taken.
+    EXPECT_EQ(
+        NullText(value("SELECT MIN(VNO) || '/' || MAX(VNO) FROM LedTbl WHERE Billno = 'B00004'"))
+            .toStdString(),
+        (vno + "/" + vno).toStdString());
+    EXPECT_EQ(NullText(value("SELECT MAX(VNO) FROM LedTbl")).toStdString(), lastVno.toStdString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE BILLNO = 'P00005'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE BILLNO = 'B00004'"), 2);
     EXPECT_EQ(NextPurchaseBillNo(gCompanyConn, QStringLiteral("B")), "B00005");

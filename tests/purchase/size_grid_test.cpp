@@ -157,6 +157,84 @@ TEST_F(SizeGrid, TheSetIsCheckedWholeBeforeAnyLineIsWritten) {
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'OIL001'"), 5);
 }
 
+// Under a scheme without the size, sizes at one MRP would share a batch and
+// lose their sizes: the set is refused whole. Sizes the scheme tells apart,
+// and schemes that ask for one batch an item, go in.
+TEST_F(SizeGrid, SizesTheSchemeWouldPutInOneBatchRefuseTheSet) {
+    const struct {
+        const char* scheme;
+        double mrpUp;
+        int batches;  // 0: refused
+    } cases[] = {
+        {"ICODE+MRP", 0, 0},
+        {"icode+mrp ", 0, 0},
+        {"ICODE+MRP", 50, 3},
+        {"ICODE+MRP+SSIZE+COLOUR+STYLE", 0, 3},
+        {"ICODE+MRP+SRNO+SSIZE+COLOUR", 0, 3},
+        {"LOTNO", 0, 3},
+        {"SINGLE-BATCH", 0, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scheme) + " MRP up " + std::to_string(c.mrpUp));
+        params.BARGEN = QString::fromLatin1(c.scheme);
+        const QString bill = QStringLiteral("P0001%1").arg(n++);
+        const PurchaseHeader h = header(bill);
+        QList<SizeGridRow> rows = BuildSizeGrid(gCompanyConn, QStringLiteral("SHIRT"));
+        for (SizeGridRow& r : rows) {
+            r.qty = r.size == QLatin1String("XL") ? QString() : QStringLiteral("1");
+            r.mrp = 500;
+            r.prate = 300;
+            r.srate = 450;
+        }
+        SetSizeGridSteps(rows, c.mrpUp, 0, 0);
+        RecomputeSizeGrid(rows, {500, 300, 450}, false, 5);
+        SizeSetEntry s;
+        s.icode = QStringLiteral("OIL001");
+        s.iname = QStringLiteral("OIL");
+        s.style = QStringLiteral("ST9");
+        s.gst = QStringLiteral("GST18");
+        const QList<PurchaseLineEntry> lines = SizeSetLines(rows, s);
+        ASSERT_EQ(lines.size(), 3);
+        const int batchesBefore = count("SELECT COUNT(*) FROM Batch");
+        const auto shared = SizeSetSharedBatch(gCompanyConn, h, params, lines);
+        const SizeSetResult r = AddSizeSet(gCompanyConn, h, params, me, lines, {});
+        if (c.batches == 0) {
+            ASSERT_TRUE(shared);
+            EXPECT_EQ(shared->toStdString(),
+                      "Sizes S, M, L would go into one batch (OIL001500.00) under Auto Barcode "
+                      "ICODE+MRP !!\nChoose an Auto Barcode with SSIZE in System Parameter, or "
+                      "give each size its own MRP.");
+            EXPECT_EQ(r.added, 0);
+            EXPECT_EQ(r.refused.texts(), QStringList{*shared});
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {bill}), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), batchesBefore);
+            continue;
+        }
+        EXPECT_FALSE(shared);
+        EXPECT_EQ(r.added, 3);
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT Bhno) FROM Sld WHERE Billno = ?", {bill}),
+                  c.batches);
+        if (c.batches == 3) {
+            EXPECT_EQ(count("SELECT COUNT(DISTINCT SSize) FROM Batch WHERE Bhno IN (SELECT Bhno "
+                            "FROM Sld WHERE Billno = ?)",
+                            {bill}),
+                      3);
+        }
+    }
+    // A size of 0 pieces makes no batch (the line entry refuses it): no clash.
+    params.BARGEN = QStringLiteral("ICODE+MRP");
+    PurchaseLineEntry s, m;
+    s.icode = m.icode = QStringLiteral("OIL001");
+    s.mrp = m.mrp = 500;
+    s.size = QStringLiteral("S");
+    m.size = QStringLiteral("M");
+    s.qty = 1;
+    EXPECT_FALSE(SizeSetSharedBatch(gCompanyConn, header(), params, {s, m}));
+    m.free = 1;
+    EXPECT_TRUE(SizeSetSharedBatch(gCompanyConn, header(), params, {s, m}));
+}
+
 TEST_F(SizeGrid, ABarcodeUpdateKeepsOneBarcodeToOneItem) {
     exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('SOAP01', 'SB-77')");
     // Held by another item, in PRODUCT_BR or as its main barcode.
