@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
-#include <QThread>
 #include <QDeadlineTimer>
+#include <QThread>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "billing/sale_bill.h"
 #include "common/nulls.h"
@@ -198,15 +199,21 @@ QStringList HeldWhileAnotherSaves(const TestInstallation& inst, const Db& observ
     };
     auto connect = [&](const QString& tag, auto work) {
         const QString cn = QStringLiteral("held_co_") + tag, mn = QStringLiteral("held_main_") + tag;
-        {
+        auto drop = [&] {
+            QSqlDatabase::removeDatabase(cn);
+            QSqlDatabase::removeDatabase(mn);
+        };
+        try {
             Db c = OpenDatabase(s, company, cn);
             Db mdb = OpenDatabase(s, main, mn);
             work(c, mdb);
             c.close();
             mdb.close();
+        } catch (...) {
+            drop();
+            throw;
         }
-        QSqlDatabase::removeDatabase(cn);
-        QSqlDatabase::removeDatabase(mn);
+        drop();
     };
     std::thread ta([&] {
         try {
