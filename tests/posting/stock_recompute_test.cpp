@@ -74,6 +74,16 @@ TEST_F(StockRecompute, EveryKindOfLineMovesTheBatchAsItsKindSays) {
     EXPECT_DOUBLE_EQ(itemQty(), 7);
 }
 
+// The whole-stock recompute runs in an action of its own: a closed company
+// connection is opened again for it.
+TEST_F(StockRecompute, TheFullRecomputeOpensAClosedConnectionAgain) {
+    batch(QStringLiteral("B1"), 5);
+    line("B1", "S", 2);
+    db.close();
+    UpdateAllBatchStock(db);
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 3);
+}
+
 TEST_F(StockRecompute, ItemWithoutBatchesHasNoStockAndCodesAreBound) {
     UpdateProductStock(db, "A1");
     EXPECT_DOUBLE_EQ(itemQty(), 0);
