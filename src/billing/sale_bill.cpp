@@ -957,13 +957,9 @@ AddOutcome SaleBillModel::add() {
         }
         // The stock counts the copy at once; an edit may have moved the line
         // off another batch.
-        UpdateBatchStock(db_, icode, line.bhno.trimmed());
-        if (target && (target->icode.compare(icode, Qt::CaseInsensitive) != 0 ||
-                       target->bhno.compare(line.bhno.trimmed(), Qt::CaseInsensitive) != 0)) {
-            UpdateBatchStock(db_, target->icode, target->bhno);
-            UpdateProductStock(db_, target->icode);
-        }
-        UpdateProductStock(db_, icode);
+        QList<QPair<QString, QString>> batches{{icode, line.bhno.trimmed()}};
+        if (target) batches.append({target->icode, target->bhno});
+        UpdateDocumentStock(db_, batches);
     });
     out.written = true;
     lineMode = QStringLiteral("New");
@@ -1043,14 +1039,7 @@ bool SaleBillModel::removeLine(qint64 id, const QString& kind) {
             db_.exec(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = ? "
                                     "AND ComputerName = ? AND Rec_Type = ? AND Srno = ?"),
                      keyParams() + QVariantList{kind, srno});
-        QSet<QString> done;
-        for (const auto& [icode, bhno] : batches) {
-            const QString k = icode.toUpper() + QChar(1) + bhno.toUpper();
-            if (done.contains(k)) continue;
-            done.insert(k);
-            UpdateBatchStock(db_, icode, bhno);
-            UpdateProductStock(db_, icode);
-        }
+        UpdateDocumentStock(db_, batches);
     });
     if (lineMode.toUpper() == QLatin1String("EDIT") && lineSrno == srno)
         lineMode = QStringLiteral("New");

@@ -193,6 +193,18 @@ QString textListAgg(Engine e, const QString& column) {
 }  // namespace dialect
 
 namespace dialect {
+QString rowLockClause(Engine e) {
+    return e == Engine::SQLite ? QString() : QStringLiteral(" FOR UPDATE");
+}
+QString tableWriteLockSql(Engine e, const QString& table) {
+    // EXCLUSIVE waits for every transaction that locked or wrote a row of the
+    // table, and holds off the next, while plain reads go on.
+    if (e == Engine::SQLite) return QString();
+    return QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table);
+}
+}  // namespace dialect
+
+namespace dialect {
 QStringList emptyTableSql(Engine e, const QString& table) {
     if (e == Engine::SQLite)
         return {QStringLiteral("DELETE FROM %1").arg(table),

@@ -121,6 +121,19 @@ QString storageSettingsSql(Engine e);
 }  // namespace dialect
 
 namespace dialect {
+// Stored totals kept as sums of other rows. On PostgreSQL (READ COMMITTED) a
+// statement reads what was committed when it began, so a sum computed while
+// another transaction's lines are still open is stale once that one commits:
+// the rows that carry the totals are locked first, in a statement of their
+// own, and the sum that follows sees what the lock's last holder committed.
+// SQLite lets one writer in at a time and needs neither: empty texts.
+QString rowLockClause(Engine e);  // " FOR UPDATE" after a SELECT
+// Keeps every other writer of the table waiting until the transaction ends;
+// readers go on.
+QString tableWriteLockSql(Engine e, const QString& table);
+}  // namespace dialect
+
+namespace dialect {
 // Statements that empty a table of the program's own list and start its
 // identity at 1 again (SQLite: delete and drop its sequence row; PostgreSQL:
 // TRUNCATE … RESTART IDENTITY).

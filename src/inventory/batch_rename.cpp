@@ -100,8 +100,7 @@ BatchChange ChangeBatchNumber(const Db& db, const QString& icode, const QString&
             db.execCount(QStringLiteral("DELETE FROM Batch WHERE ICode = ? AND Bhno = ?"),
                          {code, from});
         }
-        UpdateBatchStock(db, code, to);
-        UpdateProductStock(db, code);
+        UpdateDocumentStock(db, {{code, to}});
         return plan;
     });
 }

@@ -228,8 +228,8 @@ ConvSaveResult SaveConversion(const Db& db, ConvDocument& d) {
             QMap<QPair<QString, QString>, double> need;
             for (const ConvLine& l : d.lines)
                 if (!l.icode.trimmed().isEmpty()) need[{l.icode, l.bhno}] += l.q * n;
+            UpdateDocumentStock(db, need.keys());
             for (auto it = need.cbegin(); it != need.cend(); ++it) {
-                UpdateBatchStock(db, it.key().first, it.key().second);
                 const double stock = NullVal(
                     db.scalar(QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
                               {it.key().first, it.key().second}));

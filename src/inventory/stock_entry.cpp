@@ -48,8 +48,7 @@ SavedOpeningStock SaveOpeningStock(const Db& db, OpeningStockBatch e) {
     const BatchRequest r = OpeningStockBatchRequest(e);
     return RunAction(db, [&](UnitOfWork& uow) {
         const BatchResult b = WriteBatchNew_StorePro(db, uow, r);
-        UpdateBatchStock(db, r.icode.trimmed(), b.bhno);
-        UpdateProductStock(db, r.icode.trimmed());
+        UpdateDocumentStock(db, {{r.icode.trimmed(), b.bhno}});
         return SavedOpeningStock{b.bhno, b.lotNo, b.id};
     });
 }

@@ -61,6 +61,74 @@ QString recomputeAllSql(Engine e) {
         .arg(changed);
 }
 
+using Batches = QList<QPair<QString, QString>>;
+
+// "(Batch.ICode = ? AND Batch.Bhno = ?) OR ..." for batches [at, end), with
+// their values.
+QString batchTerms(const Batches& batches, int at, int end, QVariantList& params) {
+    QStringList terms;
+    for (int i = at; i < end; ++i) {
+        terms << QStringLiteral("(Batch.ICode = ? AND Batch.Bhno = ?)");
+        params << batches[i].first << batches[i].second;
+    }
+    return terms.join(QStringLiteral(" OR "));
+}
+
+QString placeholders(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
+// Locks the batches' rows and then the items' rows before their sums are
+// taken, each set in the order of its row ids: every workstation takes them
+// in that one order, so two saves of the same stock queue rather than
+// deadlock. The parts of one statement run in turn; a document of very many
+// batches takes a few statements (the order then holds within each).
+void lockStock(const Db& db, const Batches& batches, const QStringList& items) {
+    const QString lock = dialect::rowLockClause(db.engine());
+    if (lock.isEmpty()) return;
+    constexpr int kPerPart = 500, kPartsPerStatement = 4;
+    QStringList parts;
+    QVariantList params;
+    auto flush = [&] {
+        if (!parts.isEmpty()) db.rows(parts.join(QStringLiteral(" UNION ALL ")), params);
+        parts.clear();
+        params.clear();
+    };
+    auto add = [&](const QString& part) {
+        parts << part;
+        if (parts.size() == kPartsPerStatement) flush();
+    };
+    for (int at = 0; at < batches.size(); at += kPerPart) {
+        const QString terms = batchTerms(batches, at, qMin(at + kPerPart, int(batches.size())), params);
+        add(QStringLiteral("SELECT COUNT(*) FROM (SELECT Batch.id FROM Batch WHERE %1 ORDER BY Batch.id%2) b")
+                .arg(terms, lock));
+    }
+    for (int at = 0; at < items.size(); at += kPerPart) {
+        const QStringList part = items.mid(at, kPerPart);
+        for (const QString& c : part) params << c;
+        add(QStringLiteral("SELECT COUNT(*) FROM (SELECT Product.id FROM Product WHERE ICode IN (%1) "
+                           "ORDER BY Product.id%2) p")
+                .arg(placeholders(part.size()), lock));
+    }
+    flush();
+}
+
+// Inside the caller's unit of work, or one of its own: a lock taken outside
+// a transaction would end with its statement, and the batch and its item are
+// written together.
+template <typename Fn>
+void inAction(const Db& db, Fn fn) {
+    if (UnitOfWork::openOn(db.connectionName()))
+        fn();
+    else
+        RunAction(db, [&](UnitOfWork&) { fn(); });
+}
+
+const QString& productSql() {
+    static const QString sql =
+        QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) FROM Batch WHERE "
+                       "Batch.ICode = ?), 0) WHERE ICode = ?");
+    return sql;
+}
+
 }  // namespace
 
 void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno) {
@@ -68,22 +136,34 @@ void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno) {
     static const QString sql[2] = {
         recomputeSql(Engine::SQLite) + QStringLiteral(" WHERE Batch.ICode = ? AND Batch.Bhno = ?"),
         recomputeSql(Engine::PostgreSQL) + QStringLiteral(" WHERE Batch.ICode = ? AND Batch.Bhno = ?")};
-    db.execCount(sql[db.engine() == Engine::SQLite ? 0 : 1], {icode, bhno});
+    inAction(db, [&] {
+        lockStock(db, {{icode, bhno}}, {});
+        db.execCount(sql[db.engine() == Engine::SQLite ? 0 : 1], {icode, bhno});
+    });
 }
 
 QString AllBatchStockSql(Engine e) { return recomputeAllSql(e); }
 
-void UpdateAllBatchStock(const Db& db) { db.execCount(recomputeAllSql(db.engine())); }
+void UpdateAllBatchStock(const Db& db) {
+    inAction(db, [&] {
+        // Every batch is summed: no save may be half seen, nor write after
+        // the sums were taken and before they are stored.
+        const QString lock = dialect::tableWriteLockSql(db.engine(), QStringLiteral("Batch"));
+        if (!lock.isEmpty()) db.execPlain(lock);
+        db.execCount(recomputeAllSql(db.engine()));
+    });
+}
 
 void UpdateProductStock(const Db& db, const QString& icode) {
-    db.execCount(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
-                           "FROM Batch WHERE Batch.ICode = ?), 0) WHERE ICode = ?"),
-            {icode, icode});
+    inAction(db, [&] {
+        lockStock(db, {}, {icode});
+        db.execCount(productSql(), {icode, icode});
+    });
 }
 
 void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& batches) {
     // Each batch and item once; the texts compare without case.
-    QList<QPair<QString, QString>> todo;
+    Batches todo;
     QStringList items;
     QSet<QString> seen;
     for (const auto& [icode, bhno] : batches) {
@@ -93,28 +173,26 @@ void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& bat
         todo.append({icode, bhno});
         if (!items.contains(icode, Qt::CaseInsensitive)) items << icode;
     }
-    constexpr int kChunk = 50;
-    for (int at = 0; at < todo.size(); at += kChunk) {
-        QStringList terms;
-        QVariantList params;
-        for (int i = at; i < qMin(at + kChunk, int(todo.size())); ++i) {
-            terms << QStringLiteral("(Batch.ICode = ? AND Batch.Bhno = ?)");
-            params << todo[i].first << todo[i].second;
+    if (todo.isEmpty()) return;
+    inAction(db, [&] {
+        lockStock(db, todo, items);
+        constexpr int kChunk = 50;
+        for (int at = 0; at < todo.size(); at += kChunk) {
+            QVariantList params;
+            const QString terms = batchTerms(todo, at, qMin(at + kChunk, int(todo.size())), params);
+            db.execCount(recomputeSql(db.engine()) + QStringLiteral(" WHERE ") + terms, params);
         }
-        db.execCount(recomputeSql(db.engine()) + QStringLiteral(" WHERE ") +
-                         terms.join(QStringLiteral(" OR ")),
-                     params);
-    }
-    for (int at = 0; at < items.size(); at += kChunk) {
-        const QStringList part = items.mid(at, kChunk);
-        QVariantList params;
-        for (const QString& c : part) params << c;
-        db.execCount(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
-                                    "FROM Batch WHERE Batch.ICode = Product.ICode), 0) WHERE ICode "
-                                    "IN (%1)")
-                         .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                     params);
-    }
+        for (int at = 0; at < items.size(); at += kChunk) {
+            const QStringList part = items.mid(at, kChunk);
+            QVariantList params;
+            for (const QString& c : part) params << c;
+            db.execCount(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
+                                        "FROM Batch WHERE Batch.ICode = Product.ICode), 0) WHERE ICode "
+                                        "IN (%1)")
+                             .arg(placeholders(part.size())),
+                         params);
+        }
+    });
 }
 
 std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {
@@ -127,17 +205,20 @@ std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {
 }
 
 void RecalcBatchStockAndAvgRate(const Db& db, const QString& icode, const QString& bhno) {
-    db.execCount(QStringLiteral(
-                "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + COALESCE(("
-                "SELECT SUM(CASE WHEN Sld.Rec_Type IN ('P','K','L','A') THEN COALESCE(Sld.Qnty, 0) "
-                "+ COALESCE(Sld.Free, 0) WHEN Sld.Rec_Type IN ('S','M','R') THEN "
-                "-(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) ELSE 0 END) FROM Sld "
-                "WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = Batch.Bhno), 0), "
-                "AVGRate = COALESCE((SELECT CASE WHEN SUM(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) "
-                "= 0 THEN NULL ELSE SUM(COALESCE(Sld.Total, 0)) / SUM(COALESCE(Sld.Qnty, 0) + "
-                "COALESCE(Sld.Free, 0)) END FROM Sld WHERE Sld.ICode = Batch.ICode AND "
-                "Sld.Bhno = Batch.Bhno AND Sld.Rec_Type = 'P'), AVGRate) "
-                "WHERE Batch.ICode = ? AND Batch.Bhno = ?"),
-            {icode, bhno});
-    UpdateProductStock(db, icode);
+    inAction(db, [&] {
+        lockStock(db, {{icode, bhno}}, {icode});
+        db.execCount(QStringLiteral(
+                         "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + COALESCE(("
+                         "SELECT SUM(CASE WHEN Sld.Rec_Type IN ('P','K','L','A') THEN COALESCE(Sld.Qnty, 0) "
+                         "+ COALESCE(Sld.Free, 0) WHEN Sld.Rec_Type IN ('S','M','R') THEN "
+                         "-(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) ELSE 0 END) FROM Sld "
+                         "WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = Batch.Bhno), 0), "
+                         "AVGRate = COALESCE((SELECT CASE WHEN SUM(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) "
+                         "= 0 THEN NULL ELSE SUM(COALESCE(Sld.Total, 0)) / SUM(COALESCE(Sld.Qnty, 0) + "
+                         "COALESCE(Sld.Free, 0)) END FROM Sld WHERE Sld.ICode = Batch.ICode AND "
+                         "Sld.Bhno = Batch.Bhno AND Sld.Rec_Type = 'P'), AVGRate) "
+                         "WHERE Batch.ICode = ? AND Batch.Bhno = ?"),
+                     {icode, bhno});
+        db.execCount(productSql(), {icode, icode});
+    });
 }

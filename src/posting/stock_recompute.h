@@ -2,7 +2,11 @@
 // Stock is derived, never carried: a batch's current quantity is its opening
 // quantity plus the lines that name it; an item's is the sum of its batches.
 // Callers write their lines first, then recompute the batches and items they
-// touched (including the batches of lines just deleted).
+// touched (including the batches of lines just deleted), inside the action
+// that wrote them. Each routine locks the rows it stores into before it sums
+// (batches, then items, each in row order) and holds them to the commit, so
+// a figure is the sum of its lines whatever other workstations commit
+// meanwhile; outside an action a routine runs in one of its own.
 #include <optional>
 
 #include <QList>
@@ -18,15 +22,23 @@ inline constexpr const char* kStockOutKinds = "MRSY";
 
 // One batch (ICode, Bhno): one UPDATE evaluated by the database.
 void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno);
-// Every batch in one statement.
+// Every batch in one statement; writers of batches wait until the action ends.
 void UpdateAllBatchStock(const Db& db);
 // The statement UpdateAllBatchStock runs on an engine (for its query plan).
 QString AllBatchStockSql(Engine e);
 // Product.CurQty = sum of the item's batches (0 without batches).
 void UpdateProductStock(const Db& db, const QString& icode);
 // The batches (ICode, Bhno) named, then their items, as UpdateBatchStock and
-// UpdateProductStock would, in a few statements: the save of a document.
+// UpdateProductStock would, in a few statements: the save of a document. One
+// call for all a document touched keeps the lock order.
 void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& batches);
+// The same for any other range of (ICode, Bhno) pairs (a std::set, …).
+template <typename Range>
+void UpdateDocumentStock(const Db& db, const Range& batches) {
+    QList<QPair<QString, QString>> list;
+    for (const auto& [icode, bhno] : batches) list.append({icode, bhno});
+    UpdateDocumentStock(db, list);
+}
 // Rate of the item's newest purchase line; empty when there is none or that
 // line's rate is empty.
 std::optional<double> LastPurchaseRate(const Db& db, const QString& icode);

@@ -101,8 +101,7 @@ void writeFresh(const Db& db, UnitOfWork& uow, const ProformaHeader& h, const QS
          SqlDateParam(h.vdate),
          srno,
          computer});
-    UpdateBatchStock(db, icode, bhno);
-    UpdateProductStock(db, icode);
+    UpdateDocumentStock(db, {{icode, bhno}});
 }
 
 }  // namespace

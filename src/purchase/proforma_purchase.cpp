@@ -54,14 +54,7 @@ BatchKeys batchesOf(const Db& db, const QString& where, const QVariantList& v) {
     return keys;
 }
 
-void recompute(const Db& db, const BatchKeys& keys) {
-    std::set<QString> items;
-    for (const auto& [icode, bhno] : keys) {
-        UpdateBatchStock(db, icode, bhno);
-        items.insert(icode);
-    }
-    for (const QString& icode : items) UpdateProductStock(db, icode);
-}
+void recompute(const Db& db, const BatchKeys& keys) { UpdateDocumentStock(db, keys); }
 
 QList<LockKey> documentLock() {
     return {locks::documentSeries(kPerForma, kProformaPurchaseSr)};

@@ -92,14 +92,7 @@ BatchKeys batchesOf(const Db& db, const QString& sr, const QString& billNo, cons
     return keys;
 }
 
-void recomputeStock(const Db& db, const BatchKeys& keys) {
-    std::set<QString> items;
-    for (const auto& [icode, bhno] : keys) {
-        UpdateBatchStock(db, icode, bhno);
-        items.insert(icode);
-    }
-    for (const QString& icode : items) UpdateProductStock(db, icode);
-}
+void recomputeStock(const Db& db, const BatchKeys& keys) { UpdateDocumentStock(db, keys); }
 
 QList<LockKey> saveLocks(const QString& sr) {
     QList<LockKey> keys{locks::documentSeries(QStringLiteral("Pur"), sr)};
@@ -812,16 +805,12 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     v);
             }
             touched.insert({e.icode.trimmed().toUpper(), out.bhno});
-            // Batches first, then items, as every save does.
-            for (const auto& [icode, bhno] : touched) UpdateBatchStock(db, icode, bhno);
+            recomputeStock(db, touched);
             if (answers.changeItemRates)
                 db.execCount(
                     QStringLiteral(
                         "UPDATE Product SET SRate = ?, PRate = ?, MRP = ? WHERE ICode = ?"),
                     {e.srate, e.rate, e.mrp, e.icode.trimmed()});
-            std::set<QString> items;
-            for (const auto& key : touched) items.insert(key.first);
-            for (const QString& icode : items) UpdateProductStock(db, icode);
             RecalcPurchaseBillTotals(db, h, computer);
             return out;
         });

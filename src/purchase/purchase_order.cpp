@@ -583,14 +583,14 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             }
             // Order lines move no stock; the recompute only refreshes the
             // figures of the batches and items they name.
+            QList<QPair<QString, QString>> named;
             for (const QVariantList& r : db.rows(
                      QStringLiteral("SELECT DISTINCT ICode, Bhno FROM RSld WHERE Billno = ? AND "
                                     "SR = ? AND Rec_Type = 'P' AND ") +
                          seen(order.saved),
-                     {order.billNo, order.sr, computer})) {
-                UpdateBatchStock(db, NullText(r.at(0)), NullText(r.at(1)));
-                UpdateProductStock(db, NullText(r.at(0)));
-            }
+                     {order.billNo, order.sr, computer}))
+                named.append({NullText(r.at(0)), NullText(r.at(1))});
+            UpdateDocumentStock(db, named);
             totals = CalcOrderTotals(db, order, computer);
             if (const auto no =
                     FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amt")))

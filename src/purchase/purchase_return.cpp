@@ -17,12 +17,7 @@ struct Refused {
 bool negativeOn(const Parameters& p) { return p.Negative.trimmed() == QLatin1String("1"); }
 
 void recompute(const Db& db, const std::set<std::pair<QString, QString>>& keys) {
-    std::set<QString> items;
-    for (const auto& [icode, bhno] : keys) {
-        UpdateBatchStock(db, icode, bhno);
-        items.insert(icode);
-    }
-    for (const QString& icode : items) UpdateProductStock(db, icode);
+    UpdateDocumentStock(db, keys);
 }
 
 std::set<std::pair<QString, QString>> lineBatches(const Db& db, const PurchaseHeader& h,

@@ -73,6 +73,16 @@ TEST_F(StockRecompute, EveryKindOfLineMovesTheBatchAsItsKindSays) {
     EXPECT_DOUBLE_EQ(itemQty(), 7);
 }
 
+// The whole-stock recompute runs in an action of its own: a closed company
+// connection is opened again for it.
+TEST_F(StockRecompute, TheFullRecomputeOpensAClosedConnectionAgain) {
+    batch(QStringLiteral("B1"), 5);
+    line("B1", "S", 2);
+    db.close();
+    UpdateAllBatchStock(db);
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 3);
+}
+
 TEST_F(StockRecompute, ItemWithoutBatchesHasNoStockAndCodesAreBound) {
     UpdateProductStock(db, "A1");
     EXPECT_DOUBLE_EQ(itemQty(), 0);
@@ -120,4 +130,33 @@ TEST_F(StockRecompute, ADocumentsBatchesAndItemsAtOnce) {
     EXPECT_DOUBLE_EQ(itemQty(), 3 + 5 + 77);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = 'B2'")).toDouble(), 5);
     UpdateDocumentStock(db, {});
+}
+
+// A document of many batches: the statements that lock and sum them are cut
+// in parts, and every batch and item still comes out right.
+TEST_F(StockRecompute, ADocumentOfManyBatchesIsRecomputedWhole) {
+    constexpr int kBatches = 1600;
+    db.exec(QStringLiteral("INSERT INTO Product (ICode, IName) VALUES ('B2', 'CAP'), ('C3', 'BELT')"));
+    // Batch n of item A1, B2 or C3 opens with n and sells 1.
+    db.exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
+                           "INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) SELECT CASE n % 3 WHEN 0 "
+                           "THEN 'A1' WHEN 1 THEN 'B2' ELSE 'C3' END, 'N' || n, n, 0 FROM s"),
+            {kBatches});
+    db.exec(QStringLiteral("INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty) SELECT ICode, Bhno, 'S', 1 FROM Batch"));
+    QList<QPair<QString, QString>> named;
+    for (const QVariantList& r : db.rows(QStringLiteral("SELECT ICode, Bhno FROM Batch ORDER BY Bhno")))
+        named.append({r[0].toString(), r[1].toString()});
+    named.append({QStringLiteral("a1"), QStringLiteral("n3")});  // named twice, in other letters
+    UpdateDocumentStock(db, named);
+
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE CurQty <> OpQty - 1")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product p WHERE CurQty IS NULL OR CurQty <> "
+                                       "(SELECT SUM(OpQty) - COUNT(*) FROM Batch b WHERE b.ICode = p.ICode)"))
+                  .toInt(),
+              0);
+    EXPECT_DOUBLE_EQ(itemQty(), 0.0 + [] {
+        double sum = 0;
+        for (int n = 3; n <= kBatches; n += 3) sum += n - 1;
+        return sum;
+    }());
 }
