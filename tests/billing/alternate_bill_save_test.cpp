@@ -350,7 +350,7 @@ TEST_F(AltSave, TheRoundOffIsStoredAndStagedInPaise) {
     a->settings.roundf = 1;
     a->settings.stored = 1;
     a->settings.saleBillFormat = "RPTFormat";
-    addLine(*a, "A1", "B1", "1", "99.8");
+    addLine(*a, "A1", "B1", 1, 99.8);
     ASSERT_EQ(a->header.billAmt, "100");
     const AltSaveOutcome o = SaveAlternateBill(*a, in, ctx());
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");

@@ -10,6 +10,7 @@
 #include "billing/bill_customer.h"
 #include "billing/vendor_purchase.h"
 #include "billing_fixture.h"
+#include "common/entry_values.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "db/database.h"
@@ -271,18 +272,18 @@ TEST_F(SaleSave, RoundOffIsStoredInPaise) {
     // What the rupee rounding changed, as the bill shows it; a difference of
     // doubles (104.79 gives 0.20999999999999375) never reaches the row.
     struct Case {
-        const char* rate;
+        double rate;
         int roundf;
         const char* stored;
         double rofsCredit;  // the round-off row of the posting
     } cases[] = {
-        {"99.8", 1, "0.21", 0.21}, {"20.1", 1, "-0.11", -0.11}, {"19.05", 1, "0.00", 0},
-        {"95.238", 1, "0.00", 0},  {"99.8", 0, "0.00", 0},
+        {99.8, 1, "0.21", 0.21}, {20.1, 1, "-0.11", -0.11}, {19.05, 1, "0.00", 0},
+        {95.238, 1, "0.00", 0},  {99.8, 0, "0.00", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.rate) + " roundf " + std::to_string(c.roundf));
+        SCOPED_TRACE(std::to_string(c.rate) + " roundf " + std::to_string(c.roundf));
         m->settings.roundf = c.roundf;
-        ASSERT_TRUE(addLine(*m, "A1", "1", c.rate, "B1").written);
+        ASSERT_TRUE(addLine(*m, "A1", 1, c.rate, "B1").written);
         prime(*m);
         const SaveOutcome o = m->save(ctx());
         ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
@@ -300,7 +301,7 @@ TEST_F(SaleSave, RoundOffIsStoredInPaise) {
     x->settings.roundf = 1;
     x->header.billNo = "S000000001";
     ASSERT_TRUE(x->readSale());
-    x->header.cash = x->header.billAmt;
+    x->header.cash = ParseNumberEntry(x->header.billAmt).value_or(0);
     ASSERT_TRUE(x->save(ctx()).saved);
     EXPECT_EQ(
         NullText(value("SELECT Roundoff FROM Sale WHERE Billno = 'S000000001'")).toStdString(),

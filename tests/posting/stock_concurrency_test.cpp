@@ -90,11 +90,11 @@ protected:
     // A sale line typed on a bill screen of the workstation (the line moves
     // stock as it is added).
     static void addSaleLine(SaleBillModel& x, const QString& icode, const QString& bhno, double qty) {
-        x.line = EntryLine{};
+        x.line = BillEntryLine{};
         x.line.icode = icode;
         x.line.bhno = bhno;
-        x.line.qty = QString::number(qty);
-        x.line.rate = QStringLiteral("100");
+        x.line.qty = qty;
+        x.line.rate = 100;
         if (!x.add().written) throw AppError(QStringLiteral("sale line refused"));
     }
     static SaleBillModel saleScreen(const Db& c, const QString& computer) {
@@ -112,7 +112,7 @@ protected:
         SaleBillModel x = saleScreen(c, computer);
         const BillTotals t = x.calcBillTaxes();
         x.header.billAmt = amount(t.billAmt);
-        x.header.cash = amount(t.due);
+        x.header.cash = t.due;
         SaveContext sc;
         sc.mainDb = main;
         sc.params = &params;

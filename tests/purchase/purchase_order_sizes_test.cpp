@@ -116,9 +116,9 @@ TEST_F(OrderSizes, GridRowsTotalsAndTheSetWrittenInOneAction) {
 TEST_F(OrderSizes, SizesTheSchemeWouldPutInOneBatchRefuseTheSet) {
     params.BARGEN = QStringLiteral("ICODE+MRP");
     QList<SizeGridRow> rows = grid();
-    rows[1].qty = QStringLiteral("1");
+    rows[1].qty = 1;
     OrderSizeGridTotals(rows);
-    const OrderSizeSetResult r = add(rows, QStringLiteral("3"), 3);
+    const OrderSizeSetResult r = add(rows, 3, 3);
     ASSERT_TRUE(r.refusal);
     EXPECT_EQ(r.refusal->text.toStdString(),
               "Sizes S, M would go into one batch (ABC001500.00) under Auto Barcode ICODE+MRP "
@@ -130,7 +130,7 @@ TEST_F(OrderSizes, SizesTheSchemeWouldPutInOneBatchRefuseTheSet) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
     // One MRP a size: a batch each.
     rows[1].mrp = 550;
-    const OrderSizeSetResult ok = add(rows, QStringLiteral("3"), 3);
+    const OrderSizeSetResult ok = add(rows, 3, 3);
     ASSERT_FALSE(ok.refusal);
     EXPECT_EQ(ok.added, 2);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT BHNO) FROM RSld"), 2);

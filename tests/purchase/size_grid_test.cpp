@@ -182,7 +182,7 @@ TEST_F(SizeGrid, SizesTheSchemeWouldPutInOneBatchRefuseTheSet) {
         const PurchaseHeader h = header(bill);
         QList<SizeGridRow> rows = BuildSizeGrid(gCompanyConn, QStringLiteral("SHIRT"));
         for (SizeGridRow& r : rows) {
-            r.qty = r.size == QLatin1String("XL") ? QString() : QStringLiteral("1");
+            r.qty = r.size == QLatin1String("XL") ? std::optional<double>() : std::optional<double>(1);
             r.mrp = 500;
             r.prate = 300;
             r.srate = 450;
