@@ -84,13 +84,6 @@ void TestInstallation::writeSqlTxt(const QStringList& lines) const {
     f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
-Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QString& connectionName) {
-    const ServerSettings s = inst.settings();
-    const QString name = inst.dbName(stem);
-    if (!DatabaseExists(s, name)) CreateDatabase(s, name);
-    return OpenDatabase(s, name, connectionName);
-}
-
 void OpenScratchCompany(TestInstallation& inst) {
     gAppFolder = inst.folder();
     gMainConn = OpenScratchStore(inst, QStringLiteral("Main"), kMainConnName, schema::Store::Main);
@@ -116,11 +109,9 @@ QString templateName(schema::Store store, Engine engine) {
         .arg(quint32(schema::CatalogueStamp(store, engine)), 0, 16);
 }
 
-// PostgreSQL: one template per server, made by the first test program that
-// needs it while the others wait on a lock; nobody may connect to it, so
-// every program can copy it at once.
-void ensureServerTemplate(const ServerSettings& s, const QString& name, schema::Store store) {
-    const QString cn = QStringLiteral("tpl_maint_") + name;
+// Runs fn on a connection of its own to the server's maintenance database.
+template <typename Fn>
+void onMaintenance(const ServerSettings& s, const QString& cn, Fn fn) {
     {
         QSqlDatabase m = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn);
         m.setHostName(s.host);
@@ -129,6 +120,33 @@ void ensureServerTemplate(const ServerSettings& s, const QString& name, schema::
         m.setPassword(s.password);
         m.setDatabaseName(QStringLiteral("postgres"));
         if (!m.open()) throw DbError(m.lastError().text(), QString());
+        fn(m);
+        m.close();
+    }
+    QSqlDatabase::removeDatabase(cn);
+}
+
+// A scratch database as a copy of another. The server's own way copies the
+// pages through its write-ahead log, several times the cost of copying the
+// files of a small database; the test server keeps nothing, so files it is
+// (an older server without the choice copies its own way).
+void copyOnServer(const ServerSettings& s, const QString& name, const QString& from) {
+    if (!IsSafeDatabaseName(name) || !IsSafeDatabaseName(from))
+        throw DbError(QStringLiteral("Invalid database name"), QString());
+    onMaintenance(s, QStringLiteral("scratch_copy_") + name, [&](QSqlDatabase& m) {
+        const QString sql = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name.toLower(), from.toLower());
+        QSqlQuery q(m);
+        if (q.exec(sql + QStringLiteral(" STRATEGY FILE_COPY")) || q.exec(sql)) return;
+        throw DbError(q.lastError().text(), QString());
+    });
+}
+
+// PostgreSQL: one template per server, made by the first test program that
+// needs it while the others wait on a lock; nobody may connect to it, so
+// every program can copy it at once.
+void ensureServerTemplate(const ServerSettings& s, const QString& name, schema::Store store) {
+    const QString cn = QStringLiteral("tpl_maint_") + name;
+    onMaintenance(s, cn, [&](QSqlDatabase& m) {
         QSqlQuery q(m);
         q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('retail test templates'))"));
         q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
@@ -149,9 +167,7 @@ void ensureServerTemplate(const ServerSettings& s, const QString& name, schema::
             QSqlQuery(m).exec(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name));
         }
         QSqlQuery(m).exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('retail test templates'))"));
-        m.close();
-    }
-    QSqlDatabase::removeDatabase(cn);
+    });
 }
 
 // SQLite: one template file per store for the life of the test program.
@@ -176,6 +192,18 @@ QString sqliteTemplate(schema::Store store) {
 
 }  // namespace
 
+Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QString& connectionName) {
+    const ServerSettings s = inst.settings();
+    const QString name = inst.dbName(stem);
+    if (!DatabaseExists(s, name)) {
+        if (s.engine == Engine::PostgreSQL)
+            copyOnServer(s, name, QStringLiteral("template1"));
+        else
+            CreateDatabase(s, name);
+    }
+    return OpenDatabase(s, name, connectionName);
+}
+
 Db OpenScratchStore(TestInstallation& inst, const QString& stem, const QString& connectionName,
                     schema::Store store) {
     const ServerSettings s = inst.settings();
@@ -183,7 +211,7 @@ Db OpenScratchStore(TestInstallation& inst, const QString& stem, const QString& 
     if (s.engine == Engine::PostgreSQL) {
         const QString tpl = templateName(store, s.engine);
         ensureServerTemplate(s, tpl, store);
-        CopyDatabase(s, name, tpl);
+        copyOnServer(s, name, tpl);
     } else {
         QDir().mkpath(QFileInfo(SqliteDatabasePath(s, name)).absolutePath());
         if (!QFile::copy(sqliteTemplate(store), SqliteDatabasePath(s, name)))
