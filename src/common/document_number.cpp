@@ -54,3 +54,7 @@ void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& 
         db.execCount(sql, QVariantList{to.trimmed(), from.trimmed()} + lineParams);
     }
 }
+
+QString SavedLineSql(const char* table) {
+    return QStringLiteral("(%1.ComputerName IS NULL OR %1.ComputerName = '')").arg(QLatin1String(table));
+}

@@ -37,3 +37,9 @@ QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumberin
 void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& from,
                        const QString& to, const QString& lineCondition,
                        const QVariantList& lineParams);
+
+// A document's working lines carry their workstation's name (ComputerName)
+// until the document is saved, when it is cleared. The condition (no value)
+// that keeps a table's saved lines only, whatever number they sit under;
+// another workstation's unsaved lines are never part of a document.
+QString SavedLineSql(const char* table = "Sld");

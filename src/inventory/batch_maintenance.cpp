@@ -7,6 +7,7 @@
 #include "common/numbering.h"
 #include "db/like.h"
 #include "masters/batch_service.h"
+#include "posting/stock_recompute.h"
 #include "printing/labels/label_template.h"
 #include "printing/labels/label_writers.h"
 #include "schema/schema_engine.h"
@@ -166,15 +167,23 @@ void DeleteBatchRow(const Db& db, qint64 id) {
         if (CheckBatchDelete(db, icode, bhno) == BatchDeleteCase::InUse)
             throw AppError(kBatchTransactionExist);
         db.execCount(QStringLiteral("DELETE FROM Batch WHERE id = ?"), {id});
+        // The item's stock is the sum of its batches: the deleted one's
+        // opening stock goes with it.
+        UpdateProductStock(db, icode);
     });
 }
 
 int DeleteDuplicateBatches(const Db& db) {
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::lotNumber()});
-        const int removed = db.execCount(QStringLiteral(
-            "DELETE FROM Batch WHERE id NOT IN (SELECT MIN(id) FROM Batch GROUP BY ICode, Bhno, "
-            "LotNo)"));
+        const QString repeats = QStringLiteral(
+            "FROM Batch WHERE id NOT IN (SELECT MIN(id) FROM Batch GROUP BY ICode, Bhno, LotNo)");
+        QList<QPair<QString, QString>> touched;
+        for (const QVariantList& r : db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno ") + repeats))
+            touched.append({NullText(r[0]), NullText(r[1])});
+        const int removed = db.execCount(QStringLiteral("DELETE ") + repeats);
+        // The kept twin and its item count the stock once again.
+        UpdateDocumentStock(db, touched);
         // The unique index an older database could not have is made once nothing repeats.
         schema::EnsureStore(db, schema::Store::Company);
         return removed;

@@ -9,6 +9,7 @@
 #include "common/amount_words.h"
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
@@ -647,7 +648,12 @@ void FillPurchaseReport(const QString& billNo) {
             doc.headers << s;
         }
         int n = 0;
-        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "P")) {
+        // The saved bill's lines: a workstation's unsaved line under its
+        // number is not part of it.
+        for (const Row& l : readRows(gCompanyConn,
+                                     QStringLiteral("SELECT * FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND ") +
+                                         SavedLineSql(),
+                                     {billNo})) {
             Staged s = purchaseLine(l, ++n);
             const MaybeRow p = item(col(l, "ICode"));
             s.set("CHNO", text(col(p, "Packing")))

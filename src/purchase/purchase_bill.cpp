@@ -7,6 +7,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/document_number.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
@@ -26,10 +27,7 @@ namespace {
 // workstation count only while their number has no bill (they were written
 // before lines had owners); a bill another workstation saved meanwhile under
 // the number shown is not this one's.
-QString savedLine(const char* table = "Sld") {
-    return QStringLiteral("(%1.ComputerName IS NULL OR %1.ComputerName = '')")
-        .arg(QLatin1String(table));
-}
+QString savedLine(const char* table = "Sld") { return SavedLineSql(table); }
 
 QString seen(bool saved, const char* table = "Sld") {
     const QString t = QLatin1String(table);

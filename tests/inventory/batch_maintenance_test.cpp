@@ -98,8 +98,13 @@ TEST_F(BatchMaintenance, DeleteRefusesAUsedBatchUnlessItsPairIsDuplicated) {
         EXPECT_EQ(e.text(), kBatchTransactionExist);
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE id = ?", {used}), 1);
+    // The item's stock loses what the deleted batch held.
+    exec("UPDATE Batch SET OpQty = 5, CurQty = 5 WHERE id = ?", {free});
+    exec("UPDATE Batch SET CurQty = 3 WHERE id = ?", {used});
+    exec("UPDATE Product SET CurQty = 8 WHERE ICode = 'RIC001'");
     DeleteBatchRow(gCompanyConn, free);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE id = ?", {free}), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 3);
     DeleteBatchRow(gCompanyConn, free);  // already gone: nothing
 
     dropBatchKey();
@@ -112,14 +117,16 @@ TEST_F(BatchMaintenance, DeleteRefusesAUsedBatchUnlessItsPairIsDuplicated) {
 
 TEST_F(BatchMaintenance, DeleteDuplicatesKeepsTheLowestIdThenMakesTheBatchKey) {
     dropBatchKey();
-    const qint64 first = batch("RIC001", "R1", "90000001", 60);
-    batch("RIC001", "r1", "90000001", 61);
-    batch("RIC001", "R1", "90000001", 62);
+    const qint64 first = batch("RIC001", "R1", "90000001", 60, 0, 0, 4);
+    batch("RIC001", "r1", "90000001", 61, 0, 0, 4);
+    batch("RIC001", "R1", "90000001", 62, 0, 0, 4);
     const qint64 otherLot = batch("SOAP01", "S1", "AB");
     const qint64 otherLot2 = batch("SOAP01", "S1", "AC");
     EXPECT_EQ(DeleteDuplicateBatches(gCompanyConn), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'RIC001'"), 1);
     EXPECT_DOUBLE_EQ(num("SELECT Mrp FROM Batch WHERE id = ?", {first}), 60);
+    // The twins' opening stock counts once.
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE id IN (?, ?)", {otherLot, otherLot2}), 2);
     // S1 still repeats (two lots): the key cannot be made yet.
     EXPECT_TRUE(schema::PlanStore(gCompanyConn, schema::Store::Company)

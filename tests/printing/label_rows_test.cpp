@@ -131,6 +131,10 @@ TEST_F(LabelRows, PurchaseBillRows) {
                  120.5, QVariant(), QStringLiteral("R"));  // a return inside the bill: no labels
     purchaseLine(QStringLiteral("P0000008"), QStringLiteral("A002"), QStringLiteral("B7"), 5, 0, 60,
                  120.5);
+    // Another workstation's unsaved line under the number gets no labels here.
+    purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A002"), QStringLiteral("B7"), 9, 0, 60,
+                 120.5);
+    gCompanyConn.exec(QStringLiteral("UPDATE Sld SET ComputerName = 'POS2' WHERE Qnty = 9"));
 
     clear();
     BarcodeRowsForBill(QStringLiteral(" P0000007"), QStringLiteral("2"));

@@ -283,6 +283,9 @@ TEST_F(Staging, PurchaseDocuments) {
     line("P00001", "P", "A1", "B1", 100, "G18", QStringLiteral("RED"));
     line("P00001", "P", "A1", "NOBATCH", 100, "NOTAX");
     line("P00001", "R", "A1", "B1", 100, "G18");  // a return under the same number
+    // Another workstation's unsaved line under the number is not the bill's.
+    line("P00001", "P", "A1", "OTHERS", 999, "G18");
+    exec(QStringLiteral("UPDATE Sld SET ComputerName = 'POS2' WHERE Bhno = 'OTHERS'"));
     FillPurchaseReport(QStringLiteral("P00001"));
     QList<StagingRow> rows = sld();
     ASSERT_EQ(rows.size(), 3);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QDir>
+#include <functional>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
@@ -144,7 +145,8 @@ void copyOnServer(const ServerSettings& s, const QString& name, const QString& f
 // PostgreSQL: one template per server, made by the first test program that
 // needs it while the others wait on a lock; nobody may connect to it, so
 // every program can copy it at once.
-void ensureServerTemplate(const ServerSettings& s, const QString& name, schema::Store store) {
+void ensureServerTemplate(const ServerSettings& s, const QString& name,
+                          const std::function<void(const Db&)>& make) {
     const QString cn = QStringLiteral("tpl_maint_") + name;
     onMaintenance(s, cn, [&](QSqlDatabase& m) {
         QSqlQuery q(m);
@@ -159,7 +161,7 @@ void ensureServerTemplate(const ServerSettings& s, const QString& name, schema::
             CreateDatabase(s, making);
             {
                 Db db = OpenDatabase(s, making, cn + QStringLiteral("_db"));
-                makeStore(db, store);
+                make(db);
                 db.close();
             }
             QSqlDatabase::removeDatabase(cn + QStringLiteral("_db"));
@@ -196,10 +198,14 @@ Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QStrin
     const ServerSettings s = inst.settings();
     const QString name = inst.dbName(stem);
     if (!DatabaseExists(s, name)) {
-        if (s.engine == Engine::PostgreSQL)
-            copyOnServer(s, name, QStringLiteral("template1"));
-        else
+        if (s.engine == Engine::PostgreSQL) {
+            // An empty database as the program makes one (with its extensions).
+            const QString tpl = QStringLiteral("rt_tpl_empty_%1").arg(schema::kLayoutVersion);
+            ensureServerTemplate(s, tpl, [](const Db&) {});
+            copyOnServer(s, name, tpl);
+        } else {
             CreateDatabase(s, name);
+        }
     }
     return OpenDatabase(s, name, connectionName);
 }
@@ -210,7 +216,7 @@ Db OpenScratchStore(TestInstallation& inst, const QString& stem, const QString& 
     const QString name = inst.dbName(stem);
     if (s.engine == Engine::PostgreSQL) {
         const QString tpl = templateName(store, s.engine);
-        ensureServerTemplate(s, tpl, store);
+        ensureServerTemplate(s, tpl, [store](const Db& db) { makeStore(db, store); });
         copyOnServer(s, name, tpl);
     } else {
         QDir().mkpath(QFileInfo(SqliteDatabasePath(s, name)).absolutePath());

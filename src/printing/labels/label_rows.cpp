@@ -7,6 +7,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
@@ -118,8 +119,9 @@ void BarcodeRowsForBill(const QString& billNo, const QString& start) {
     const QList<QVariantList> lines = gCompanyConn.rows(
         QStringLiteral("SELECT Billno, Vdate, Acno, ACNAME, ICode, IName, Bhno, Qnty, Free, Rate, "
                        "Total, MRP, COMPANY, Colour, SSize, MFG, EXP FROM Sld "
-                       "WHERE Billno = ? AND Rec_Type = 'P' ORDER BY id"),
-        {bill});
+                       "WHERE Billno = ? AND Rec_Type = 'P' AND (") +
+            SavedLineSql() + QStringLiteral(" OR ComputerName = ?) ORDER BY id"),
+        {bill, gComputerName});
     QList<Labels> out;
     if (!lines.isEmpty()) {
         const Parameters p = LoadParameters(gMainConn, gInstDir);
