@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (Ninja, precompiled Qt headers).
+# Configures and builds with Ninja into BUILD_DIR (build/ unless set), as
+# BUILD_TYPE (RelWithDebInfo unless set); further cmake options in CMAKE_ARGS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build -j"${JOBS:-$(nproc)}"
+dir="${BUILD_DIR:-build}"
+# shellcheck disable=SC2086
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$dir" -j"${JOBS:-$(nproc)}"

@@ -14,7 +14,6 @@
 
 namespace {
 
-QString num(double v) { return PlainNumber(v); }
 
 const QString kPickColumns = QStringLiteral(
     "B.ICode, B.IName, B.BHNO, B.LotNo, B.SSize, B.Colour, B.Mfg, B.Exp, P.STax, B.Sr, B.MRP, "
@@ -178,8 +177,8 @@ QList<BatchPick> ReadLotnoBatch(const Db& db, const QString& icode, const QStrin
 }
 
 QStringList AltBatchRow::cells() const {
-    return {bhno, num(curQty), num(sRate), num(mrp),   size,      colour,
-            mfg,  exp,         lotNo,      num(pRate), num(nRate)};
+    return {bhno, PlainNumber(curQty), PlainNumber(sRate), PlainNumber(mrp),   size,      colour,
+            mfg,  exp,         lotNo,      PlainNumber(pRate), PlainNumber(nRate)};
 }
 
 QStringList AltBatchListHeadings() {
@@ -717,12 +716,12 @@ AltAdd AlternateBillModel::add() {
                 out.focus = f->box;
                 return out;
             }
-        row[ColQty] = num(q);
+        row[ColQty] = PlainNumber(q);
         row[ColFree] = FigureText(free);
         row[ColTotal] = FormatNumber(q * val(row[ColRate]), QStringLiteral("0.00"));
-        row[ColNetSAmt] = num(q * val(row[ColNetSRate]));
-        row[ColNetPAmt] = num(q * val(row[ColNetPRate]));
-        row[ColITotal] = num(q * val(row[ColIRate]));
+        row[ColNetSAmt] = PlainNumber(q * val(row[ColNetSRate]));
+        row[ColNetPAmt] = PlainNumber(q * val(row[ColNetPRate]));
+        row[ColITotal] = PlainNumber(q * val(row[ColIRate]));
         if (isSale)
             calcBillTotals();
         else
@@ -746,7 +745,7 @@ void AlternateBillModel::writeRow(LinesGrid& g, bool isSale) {
     row[ColIName] = line.iname;
     row[ColBHNo] = line.bhno.trimmed();
     row[ColRate] = FormatNumber(line.rate, QStringLiteral("0.00"));
-    row[ColQty] = num(line.qty);
+    row[ColQty] = PlainNumber(line.qty);
     row[ColFree] = FigureText(line.free);
     row[ColMRP] = FormatNumber(line.mrp, QStringLiteral("#0.00"));
     row[ColDisc] = FigureText(line.disc);
@@ -754,12 +753,12 @@ void AlternateBillModel::writeRow(LinesGrid& g, bool isSale) {
     row[ColTax] = line.tax;
     row[ColExtra] = line.extra;
     row[ColNetSRate] = FormatNumber(line.nRate, QStringLiteral("#0.00"));
-    row[ColNetPRate] = num(line.pnRate);
-    row[ColNetSAmt] = num(qty * line.nRate);
-    row[ColNetPAmt] = num(qty * line.pnRate);
+    row[ColNetPRate] = PlainNumber(line.pnRate);
+    row[ColNetSAmt] = PlainNumber(qty * line.nRate);
+    row[ColNetPAmt] = PlainNumber(qty * line.pnRate);
     const bool formatted = isSale && target == g.lineCount() + 1;
     auto f = [&](double v) {
-        return formatted ? FormatNumber(v, QStringLiteral("#0.00")) : num(v);
+        return formatted ? FormatNumber(v, QStringLiteral("#0.00")) : PlainNumber(v);
     };
     row[ColIRate] = f(lineTaxableRate);
     row[ColITotal] = f(lineTaxableAmt);
@@ -955,14 +954,14 @@ void AlternateBillModel::calcBillTotals() {
         lineDiscTotal += out[i].discount;
         items += in[i].qty + val(sale.cell(i + 1, ColFree));
     }
-    header.subTotal = num(totals.subTotal);
-    header.discAmt = num(totals.discAmt);
-    header.taxAmt = num(totals.taxAmt);
-    header.sgst = num(totals.sgst);
-    header.cgst = num(totals.cgst);
-    header.incDiscount = num(totals.included);
-    header.items = num(items);
-    header.billAmt = num(totals.billAmt);
+    header.subTotal = PlainNumber(totals.subTotal);
+    header.discAmt = PlainNumber(totals.discAmt);
+    header.taxAmt = PlainNumber(totals.taxAmt);
+    header.sgst = PlainNumber(totals.sgst);
+    header.cgst = PlainNumber(totals.cgst);
+    header.incDiscount = PlainNumber(totals.included);
+    header.items = PlainNumber(items);
+    header.billAmt = PlainNumber(totals.billAmt);
     billRoundOff = totals.roundOff;
     if (header.entryMode.toUpper() == QLatin1String("NEW")) header.cash = totals.billAmt;
     if (showOffersInReach) showOffersInReach();

@@ -23,7 +23,6 @@
 namespace {
 
 // The grids' cells and the totals as the model wrote them (no grouping).
-double val(const QString& text) { return LeadingNumber(text); }
 
 AltMessage critical(const QString& text) { return AltMessage{text, AltMessage::Critical, false}; }
 
@@ -64,7 +63,7 @@ void gridBatches(const LinesGrid& g, Batches& out) {
 
 // A grid row is written when it has an item and a quantity other than 0.
 bool lineToWrite(const LinesGrid& g, int row) {
-    return !g.cell(row, ColICode).isEmpty() && val(g.cell(row, ColQty)) != 0;
+    return !g.cell(row, ColICode).isEmpty() && LeadingNumber(g.cell(row, ColQty)) != 0;
 }
 
 // A text cut to the width of the column it is written to.
@@ -79,7 +78,6 @@ bool editing(const AlternateBillModel& m) {
 
 // --- Print staging ----------------------------------------------------------------------
 
-QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 // The print staging of a saved bill. Emptied on every save; with the STORED
 // setting at 1 and the report format the print reads the bill from here
@@ -103,22 +101,22 @@ void stageBill(const Db& staging, const AlternateBillModel& m,
                              .set("Vdate", h.dateText)
                              .set("Iname", cell(ColIName))
                              .set("Icode", cell(ColICode))
-                             .set("Rate", money(val(cell(ColRate))))
-                             .set("Qnty", PlainNumber(val(cell(ColQty))))
-                             .set("Total", money(val(cell(ColTotal))))
-                             .set("Disc", PlainNumber(val(cell(ColDisc))))
+                             .set("Rate", Money(LeadingNumber(cell(ColRate))))
+                             .set("Qnty", PlainNumber(LeadingNumber(cell(ColQty))))
+                             .set("Total", Money(LeadingNumber(cell(ColTotal))))
+                             .set("Disc", PlainNumber(LeadingNumber(cell(ColDisc))))
                              .set("Tax", cell(ColTax))
                              .set("BHNO", cell(ColBHNo))
                              .set("Colour", cell(ColColour))
                              .set("SSize", cell(ColSize))
                              .set("srno", n)
-                             .set("MRP", PlainNumber(val(cell(ColMRP))))
+                             .set("MRP", PlainNumber(LeadingNumber(cell(ColMRP))))
                              .set("PAGENO", n)
                              .set("REC_TYPE", QStringLiteral("S"))
                              .set("Lotno", cell(ColLotNo))
                              .set("CHNO", QStringLiteral("PCS"));
         }
-        const double bamt = val(h.billAmt);
+        const double bamt = LeadingNumber(h.billAmt);
         doc.headers << StagedRow()
                            .set("Company", gCompanyName)
                            .set("Add1", gCompanyAdd1)
@@ -133,10 +131,10 @@ void stageBill(const Db& staging, const AlternateBillModel& m,
                            .set("Billno", billNo)
                            .set("VDate", h.dateText)
                            .set("AcName", h.acName)
-                           .set("SAmt", money(val(h.subTotal)))
-                           .set("Discount", money(val(h.discAmt)))
-                           .set("TaxAmt", money(val(h.taxAmt)))
-                           .set("Bamt", money(bamt))
+                           .set("SAmt", Money(LeadingNumber(h.subTotal)))
+                           .set("Discount", Money(LeadingNumber(h.discAmt)))
+                           .set("TaxAmt", Money(LeadingNumber(h.taxAmt)))
+                           .set("Bamt", Money(bamt))
                            .set("InWord", AmountInWords(qint64(RoundHalfEven(bamt))))
                            .set("SAdd1", m.customer.add1)
                            .set("SAdd2", m.customer.add2)
@@ -151,7 +149,7 @@ void stageBill(const Db& staging, const AlternateBillModel& m,
                            .set("MCompany", QStringLiteral("For  ") + gCompanyName)
                            .set("Roundoff", RoundOffText(m.billRoundOff))
                            .set("QPara1", in.salesman)
-                           .set("Other", money(h.addCharge))
+                           .set("Other", Money(h.addCharge))
                            .set("RecAmt", FigureText(h.received));
         // The closing row, as the sale bill's own staging ends.
         doc.lines << StagingClosingRow(billNo, now.date()).set("PAGENO", QString::number(page + 1));
@@ -196,28 +194,28 @@ void WriteSaleLines(const Db& db, const AlternateBillModel& m, const QString& bi
             l.icode = c(ColICode);
             l.iname = c(ColIName);
             l.bhno = c(ColBHNo);
-            l.qnty = val(c(ColQty));
-            l.free = val(c(ColFree));
-            l.rate = val(c(ColRate));
-            l.disc = val(c(ColDisc));
-            l.total = val(c(ColTotal));
+            l.qnty = LeadingNumber(c(ColQty));
+            l.free = LeadingNumber(c(ColFree));
+            l.rate = LeadingNumber(c(ColRate));
+            l.disc = LeadingNumber(c(ColDisc));
+            l.total = LeadingNumber(c(ColTotal));
             l.tax = c(ColTax);
             l.recType = recType;
             l.srno = r;
-            l.extra1 = PlainNumber(val(c(ColExtra)));
+            l.extra1 = PlainNumber(LeadingNumber(c(ColExtra)));
             l.stkOut = l.qnty + l.free;
             l.sr = series;
             l.counterNo = QStringLiteral("B");
-            l.netSRate = val(c(ColNetSRate));
-            l.netPRate = val(c(ColNetPRate));
-            l.netSAmt = val(c(ColNetSAmt));
-            l.netPAmt = val(c(ColNetPAmt));
-            l.iRate = val(c(ColIRate));
-            l.iTotal = val(c(ColITotal));
+            l.netSRate = LeadingNumber(c(ColNetSRate));
+            l.netPRate = LeadingNumber(c(ColNetPRate));
+            l.netSAmt = LeadingNumber(c(ColNetSAmt));
+            l.netPAmt = LeadingNumber(c(ColNetPAmt));
+            l.iRate = LeadingNumber(c(ColIRate));
+            l.iTotal = LeadingNumber(c(ColITotal));
             l.lotNo = c(ColLotNo);
             l.sman = salesman;
-            l.idisc = val(c(ColIDisc));
-            l.mrp = val(c(ColMRP));
+            l.idisc = LeadingNumber(c(ColIDisc));
+            l.mrp = LeadingNumber(c(ColMRP));
             l.size = c(ColSize);
             l.colour = c(ColColour);
             l.mfg = c(ColMfg);
@@ -282,7 +280,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     }
 
     // Voucher cap: a voucher above the bill pays the bill.
-    const double bamt = val(h.billAmt);
+    const double bamt = LeadingNumber(h.billAmt);
     double voucher = h.voucher, techDiscount = in.techDiscount;
     if (bamt < voucher) voucher = techDiscount = bamt;
     // Tender, in paise.
@@ -302,7 +300,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
         return refuse(AltMessage{c, AltMessage::Information, false}, AltSaveFocus::Lines);
     // Points: the voucher is redeemed only with "My Quopns", never beyond the
     // balance without this bill.
-    const int loyaltyId = int(val(h.loyaltyId));
+    const int loyaltyId = int(LeadingNumber(h.loyaltyId));
     const double redeem = in.voucherKind == VoucherKind::MyQuopns ? voucher : 0;
     const QString mobile = h.mobile.trimmed();
     if (const QString w = WalletRefusal(db, mobile, redeem, loyaltyId, edit ? shown : QString(),
@@ -383,9 +381,9 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             row.columns = {{QStringLiteral("Vdate"), SqlDateParam(date)},
                            {QStringLiteral("Acno"), acno},
                            {QStringLiteral("Acname"), acName.toString()},
-                           {QStringLiteral("Samt"), val(h.subTotal)},
-                           {QStringLiteral("Discount"), val(h.discAmt)},
-                           {QStringLiteral("TaxAmt"), val(h.taxAmt)},
+                           {QStringLiteral("Samt"), LeadingNumber(h.subTotal)},
+                           {QStringLiteral("Discount"), LeadingNumber(h.discAmt)},
+                           {QStringLiteral("TaxAmt"), LeadingNumber(h.taxAmt)},
                            {QStringLiteral("Bamt"), bamt},
                            {QStringLiteral("InvUser"), ctx.userName},
                            {QStringLiteral("RecAmt"), h.received},
@@ -401,7 +399,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("Add2"), m.customer.add2},
                            {QStringLiteral("Roundoff"), RoundOffText(m.billRoundOff)},
                            {QStringLiteral("SMAN"), in.salesman},
-                           {QStringLiteral("IDiscamt"), val(h.incDiscount)},
+                           {QStringLiteral("IDiscamt"), LeadingNumber(h.incDiscount)},
                            {QStringLiteral("AddAmt"), h.addCharge},
                            {QStringLiteral("Email"), m.customer.email},
                            {QStringLiteral("CASHAMT"), h.cash},
@@ -426,8 +424,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("CREDITACNO"), GetAcNo(db, acName.toString())},
                            {QStringLiteral("DrAmt"), h.drAmt},
                            {QStringLiteral("DRTYPE"), h.drMode},
-                           {QStringLiteral("SGSTAMT"), val(h.sgst)},
-                           {QStringLiteral("CGSTAMT"), val(h.cgst)}};
+                           {QStringLiteral("SGSTAMT"), LeadingNumber(h.sgst)},
+                           {QStringLiteral("CGSTAMT"), LeadingNumber(h.cgst)}};
             WRITESALE_IU(db, row, edit ? QStringLiteral("U") : QStringLiteral("I"));
             // This workstation's vouchers of the bill are saved with it.
             db.exec(QStringLiteral("UPDATE VOUCHERS SET ComputerName = NULL WHERE BILLNO = ? AND "

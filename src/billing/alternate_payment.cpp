@@ -11,7 +11,6 @@
 
 namespace {
 
-QString num(double v) { return PlainNumber(v); }
 
 QList<QStringList> textRows(const Db& db, const QString& sql, const QVariantList& p) {
     QList<QStringList> out;
@@ -38,8 +37,8 @@ QList<LoyaltyOffer> offers(const Db& db, const QString& where, const QVariantLis
                                 "FROM Loyalty WHERE ") +
                      where + QStringLiteral(" ORDER BY LOYALTYONSALE, id"),
                  p))
-        out.append({NullText(r[0]), NullText(r[1]), NullText(r[2]), num(NullVal(r[3])),
-                    num(NullVal(r[4]))});
+        out.append({NullText(r[0]), NullText(r[1]), NullText(r[2]), PlainNumber(NullVal(r[3])),
+                    PlainNumber(NullVal(r[4]))});
     return out;
 }
 
@@ -114,7 +113,7 @@ std::optional<ShopCustomer> ReadShopCustomer(const Db& db, const QString& mobile
 }
 
 QString PointsCaption(const Db& db, const QString& mobile) {
-    return QStringLiteral("Point: ") + num(CustomerPointsBalance(db, mobile));
+    return QStringLiteral("Point: ") + PlainNumber(CustomerPointsBalance(db, mobile));
 }
 
 AltMessage SaveShopCustomer(const Db& db, const ShopCustomer& c) {
@@ -260,7 +259,7 @@ void AlternateBillModel::discountRsToRate() {
 
 void AlternateBillModel::leaveReceived() {
     const double received = header.received;
-    if (received > 0) header.refund = num(ChangeDue(val(header.billAmt), 0, received));
+    if (received > 0) header.refund = PlainNumber(ChangeDue(val(header.billAmt), 0, received));
 }
 
 void AlternateBillModel::showCreditSummary() {

@@ -24,7 +24,6 @@ int wholePoints(double v) {
 
 qint64 paise(double v) { return std::llround(RoundHalfAway(v, 2) * 100); }
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 }  // namespace
 
@@ -209,7 +208,7 @@ CustomerBills LoadCustomerBills(const Db& db, const QString& mobile, const QDate
                      NullText(r[3]),
                      name};
         for (int i = 0; i < 6; ++i) {
-            row.cells << amount(NullVal(r[6 + i]));
+            row.cells << Money(NullVal(r[6 + i]));
             sum[i] += NullVal(r[6 + i]);
         }
         row.cells << FormatNumber(NullVal(r[12]), QStringLiteral("#0"))
@@ -218,7 +217,7 @@ CustomerBills LoadCustomerBills(const Db& db, const QString& mobile, const QDate
     }
     CustomerBillRow total;
     total.cells = {QString(), QString(), QString(), QString(), QStringLiteral("Total")};
-    for (double s : sum) total.cells << amount(s);
+    for (double s : sum) total.cells << Money(s);
     total.cells << QString() << QString() << QString();
     out.rows.append(total);
     out.outstanding = credit - received;

@@ -23,7 +23,7 @@
 
 namespace {
 template <typename T>
-T* named(T* w, const char* name) {
+T* couponNamed(T* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
@@ -44,26 +44,26 @@ void tellRefusal(const CouponExchange& x) {
 
 void frmSale1::layOutCoupons(QWidget* pay) {
     auto box = [this](QWidget* parent, const char* name) {
-        auto* e = named(new QLineEdit(parent), name);
+        auto* e = couponNamed(new QLineEdit(parent), name);
         e->installEventFilter(this);
         return e;
     };
     auto button = [](QWidget* parent, const char* name, const QString& caption) {
-        return named(new QPushButton(caption, parent), name);
+        return couponNamed(new QPushButton(caption, parent), name);
     };
-    FTECHCorvel = named(new QFrame(pay), "FTECHCorvel");
+    FTECHCorvel = couponNamed(new QFrame(pay), "FTECHCorvel");
     FTECHCorvel->setFrameShape(QFrame::Box);
     FTECHCorvel->setAutoFillBackground(true);
 
-    Frame6 = named(new QFrame(FTECHCorvel), "Frame6");
-    OpSingle = named(new QRadioButton(QStringLiteral("Single Quopn"), Frame6), "OpSingle");
-    OpQupan = named(new QRadioButton(QStringLiteral("Quopn wallet"), Frame6), "OpQupan");
+    Frame6 = couponNamed(new QFrame(FTECHCorvel), "Frame6");
+    OpSingle = couponNamed(new QRadioButton(QStringLiteral("Single Quopn"), Frame6), "OpSingle");
+    OpQupan = couponNamed(new QRadioButton(QStringLiteral("Quopn wallet"), Frame6), "OpQupan");
     auto* f6 = new QHBoxLayout(Frame6);
     f6->setContentsMargins(0, 0, 0, 0);
     f6->addWidget(OpSingle);
     f6->addWidget(OpQupan);
 
-    Frame7 = named(new QFrame(FTECHCorvel), "Frame7");
+    Frame7 = couponNamed(new QFrame(FTECHCorvel), "Frame7");
     txtUserCodesingle = box(Frame7, "txtUserCodesingle");
     txtUserCodesingle->setMaxLength(10);
     txtQuopnCodeSingle = box(Frame7, "txtQuopnCodeSingle");
@@ -74,7 +74,7 @@ void frmSale1::layOutCoupons(QWidget* pay) {
     f7->addWidget(new QLabel(QStringLiteral("Quopn Code"), Frame7), 1, 0);
     f7->addWidget(txtQuopnCodeSingle, 1, 1);
 
-    Frame8 = named(new QFrame(FTECHCorvel), "Frame8");
+    Frame8 = couponNamed(new QFrame(FTECHCorvel), "Frame8");
     Walletid = box(Frame8, "Walletid");
     auto* f8 = new QGridLayout(Frame8);
     f8->setContentsMargins(0, 0, 0, 0);
@@ -85,8 +85,8 @@ void frmSale1::layOutCoupons(QWidget* pay) {
     Command5 = button(FTECHCorvel, "Command5", QStringLiteral("Redeem"));
     Command6 = button(FTECHCorvel, "Command6", QStringLiteral("Cancel"));
     Command3 = button(FTECHCorvel, "Command3", QStringLiteral("Close"));
-    txtResponse = named(new QPlainTextEdit(FTECHCorvel), "txtResponse");
-    txtResponse1 = named(new QPlainTextEdit(FTECHCorvel), "txtResponse1");
+    txtResponse = couponNamed(new QPlainTextEdit(FTECHCorvel), "txtResponse");
+    txtResponse1 = couponNamed(new QPlainTextEdit(FTECHCorvel), "txtResponse1");
     for (QPlainTextEdit* t : {txtResponse, txtResponse1}) {
         t->setReadOnly(true);
         t->setMinimumHeight(40);
@@ -94,7 +94,7 @@ void frmSale1::layOutCoupons(QWidget* pay) {
     txtResponse1->hide();
     txtTECHDiscount = new NumberBox(FTECHCorvel, "txtTECHDiscount", NumberKind(), this);
     txtTECHTRID = box(FTECHCorvel, "txtTECHTRID");
-    QuopnGrid = named(new QTableWidget(1, 3, FTECHCorvel), "QuopnGrid");
+    QuopnGrid = couponNamed(new QTableWidget(1, 3, FTECHCorvel), "QuopnGrid");
     QuopnGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("ITEM NAME"),
                                           QStringLiteral("DISCOUNT")});
     QuopnGrid->verticalHeader()->hide();

@@ -50,7 +50,6 @@ const QStringList kReturnLineHeadings = {"Sr.",   "Code",  "Name",   "Bhno", "St
 constexpr int kIdColumnSale = 17;
 constexpr int kIdColumnReturn = 16;
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 QTreeWidget* makeList(QWidget* parent, const char* name, const QStringList& headings) {
     auto* list = new QTreeWidget(parent);
@@ -707,13 +706,13 @@ void frmSale2::LoadSaleLines() {
                                        l.style,
                                        l.colour,
                                        l.size,
-                                       amount(l.mrp),
+                                       Money(l.mrp),
                                        PlainNumber(l.qty),
                                        PlainNumber(l.free),
-                                       amount(l.rate),
-                                       amount(l.disc),
+                                       Money(l.rate),
+                                       Money(l.disc),
                                        l.taxCode,
-                                       amount(l.total),
+                                       Money(l.total),
                                        l.lotNo,
                                        l.extra1,
                                        l.exp,
@@ -751,10 +750,10 @@ void frmSale2::LoadReturnLines() {
                                        l.size,
                                        PlainNumber(l.qty),
                                        PlainNumber(l.free),
-                                       amount(l.rate),
-                                       amount(l.disc),
+                                       Money(l.rate),
+                                       Money(l.disc),
                                        l.taxCode,
-                                       amount(l.total),
+                                       Money(l.total),
                                        l.lotNo,
                                        l.extra1,
                                        l.exp,
@@ -782,16 +781,16 @@ void frmSale2::CalcBillTaxes() {
         TellError(e.text());
         return;
     }
-    txtSAmt->setText(t.anyLine ? amount(t.subTotal) : QString());
-    txtDiscAmt->setText(amount(t.discAmt));
-    txtSGSTAmt->setText(amount(t.sgst));
-    txtCGSTAmt->setText(amount(t.cgst));
-    txtIGSTAmt->setText(amount(t.igst));
-    txtScharge->setText(amount(t.cess));
-    txtINCDiscount->setText(amount(t.included));
-    txtBamt->setText(amount(t.billAmt));
+    txtSAmt->setText(t.anyLine ? Money(t.subTotal) : QString());
+    txtDiscAmt->setText(Money(t.discAmt));
+    txtSGSTAmt->setText(Money(t.sgst));
+    txtCGSTAmt->setText(Money(t.cgst));
+    txtIGSTAmt->setText(Money(t.igst));
+    txtScharge->setText(Money(t.cess));
+    txtINCDiscount->setText(Money(t.included));
+    txtBamt->setText(Money(t.billAmt));
     if (model_->header.billMode.toUpper() == QLatin1String("NEW"))
-        (t.dueToCredit ? txtCreditAmt : txtCashAmt)->setText(amount(t.due));
+        (t.dueToCredit ? txtCreditAmt : txtCashAmt)->setText(Money(t.due));
 }
 
 void frmSale2::chktotal_Click() {

@@ -45,7 +45,6 @@
 
 namespace {
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 // A figure the form itself shows (sub total, bill amount), as the model formatted it.
 double shown(const QLineEdit* box) { return ParseNumberEntry(box->text(), true).value_or(0); }
@@ -440,7 +439,7 @@ void frmSale2::pushBill() {
     showFigure(txtAdvance, h.advance);
     // The tender the model proposes shows as money.
     for (const auto& [box, v] : {std::pair{txtCashAmt, h.cash}, std::pair{txtCreditAmt, h.credit}})
-        if (box->value() != v) box->setText(v == 0 ? QString() : amount(v));
+        if (box->value() != v) box->setText(v == 0 ? QString() : Money(v));
     showFigure(txtCardAmt, h.card);
     showFigure(txtVoucher, h.wallet);
     showFigure(txtRecAmt, h.received);

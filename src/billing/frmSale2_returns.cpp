@@ -20,7 +20,7 @@
 namespace {
 
 // Column widths in twips, as the grid was drawn; 0 is left to fit.
-constexpr int kFinderTwips[kFinderColumns] = {1,    1200, 1200, 1200, 1000, 4000, 1200, 0,   0,
+constexpr int kFinderTwips[kSaleFinderColumns] = {1,    1200, 1200, 1200, 1000, 4000, 1200, 0,   0,
                                               1500, 1500, 1500, 800,  800,  1200, 1200, 1200, 1650};
 
 }  // namespace
@@ -109,13 +109,13 @@ void frmSale2::LoadSaledetails() {
         return;
     }
     MSGRID->clear();
-    MSGRID->setColumnCount(kFinderColumns);
+    MSGRID->setColumnCount(kSaleFinderColumns);
     MSGRID->setRowCount(int(grid.size()));
     const int dpi = qMax(1, logicalDpiX());
-    for (int c = 0; c < kFinderColumns; ++c)
+    for (int c = 0; c < kSaleFinderColumns; ++c)
         if (kFinderTwips[c] > 0) MSGRID->setColumnWidth(c, kFinderTwips[c] * dpi / 1440);
     for (int r = 0; r < grid.size(); ++r)
-        for (int c = 0; c < kFinderColumns && c < grid[r].size(); ++c) {
+        for (int c = 0; c < kSaleFinderColumns && c < grid[r].size(); ++c) {
             auto* cell = new QTableWidgetItem(grid[r][c]);
             const bool left = c == FinderIName || c == FinderBatch || r == 0;
             cell->setTextAlignment(Qt::AlignVCenter | (left ? Qt::AlignLeft : Qt::AlignRight));
@@ -129,7 +129,7 @@ void frmSale2::Command3_Click() {
     // Only the sold lines: not the headings, the empty row or the totals.
     if (r < 1 || r >= MSGRID->rowCount() - 2) return;
     QStringList row;
-    for (int c = 0; c < kFinderColumns; ++c) {
+    for (int c = 0; c < kSaleFinderColumns; ++c) {
         const QTableWidgetItem* cell = MSGRID->item(r, c);
         row << (cell ? cell->text() : QString());
     }

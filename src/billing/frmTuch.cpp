@@ -60,7 +60,6 @@ void showFigure(NumberBox* box, double v) {
     if (box->value() != v) box->setText(FigureText(v));
 }
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 QTableWidget* grid(const QString& name, QWidget* parent) {
     auto* g = new QTableWidget(parent);
@@ -503,7 +502,7 @@ void frmTuch::showHeader() {
 void frmTuch::showTotals() {
     txtQty1->setText(model_->qtyTotal);
     txtTotal1->setText(model_->subTotal);
-    txtDiscAmt->setText(amount(model_->discAmt));
+    txtDiscAmt->setText(Money(model_->discAmt));
     txtTaxAmt->setText(model_->taxAmt);
     txtTOTALBILL->setText(model_->totalBill);
     model_->ShowTenderBalance();

@@ -19,8 +19,6 @@
 
 namespace {
 
-double val(const QString& text) { return LeadingNumber(text); }
-QString num(double v) { return PlainNumber(v); }
 
 bool startsWithNoCase(const QString& text, const QString& prefix) {
     return text.startsWith(prefix, Qt::CaseInsensitive);
@@ -60,24 +58,24 @@ BillSettings ReadBillSettings(const Db& mainDb, const QString& instDir, const Bi
     BillSettings s = held;
     // These four keep the screen's value when the row leaves them empty.
     if (!p.SaleBillFormat.isEmpty()) s.saleBillFormat = p.SaleBillFormat;
-    if (!p.Extra.isEmpty()) s.extra = int(val(p.Extra));
-    if (!p.CLimit.isEmpty()) s.cLimit = val(p.CLimit);
-    if (!p.AddCharge.isEmpty()) s.addCharge = val(p.AddCharge);
-    if (!p.Negative.isEmpty()) s.negative = int(val(p.Negative));
+    if (!p.Extra.isEmpty()) s.extra = int(LeadingNumber(p.Extra));
+    if (!p.CLimit.isEmpty()) s.cLimit = LeadingNumber(p.CLimit);
+    if (!p.AddCharge.isEmpty()) s.addCharge = LeadingNumber(p.AddCharge);
+    if (!p.Negative.isEmpty()) s.negative = int(LeadingNumber(p.Negative));
     s.saleRate = p.SaleRate;
-    s.changeSaleRate = int(val(p.ChangeSaleRate));
-    s.focusQty = int(val(p.FocusQty));
-    s.roundf = int(val(p.Roundf));
-    s.allowModify = int(val(p.AllowModify));
+    s.changeSaleRate = int(LeadingNumber(p.ChangeSaleRate));
+    s.focusQty = int(LeadingNumber(p.FocusQty));
+    s.roundf = int(LeadingNumber(p.Roundf));
+    s.allowModify = int(LeadingNumber(p.AllowModify));
     s.sms = p.SMS;
     s.dayEnd = p.DayEnd;
     s.rptSale = p.RPTSale;
     s.autoPurchase = p.AutoPurchase;
     s.sPrefix = p.sPrefix;
-    s.iCodeLength = int(val(p.ICodeLenth));
-    s.weightLength = int(val(p.WeightLenth));
+    s.iCodeLength = int(LeadingNumber(p.ICodeLenth));
+    s.weightLength = int(LeadingNumber(p.WeightLenth));
     s.rateNames = {p.Rate1, p.Rate2, p.Rate3, p.Rate4, p.Rate5};
-    const int copies = int(val(p.NoofCopy));
+    const int copies = int(LeadingNumber(p.NoofCopy));
     s.noOfCopy = copies > 1 ? copies : 1;
     return s;
 }
@@ -204,8 +202,8 @@ QVariantList SaleBillModel::keyParams() const {
 
 QString SaleBillModel::stockMessage(double available, double qty) {
     return QStringLiteral("Not sufficient stock for sale !!") + QChar(13) +
-           QStringLiteral("Current Qty :") + num(available) + QChar(13) +
-           QStringLiteral("Sale Qty    :") + num(qty);
+           QStringLiteral("Current Qty :") + PlainNumber(available) + QChar(13) +
+           QStringLiteral("Sale Qty    :") + PlainNumber(qty);
 }
 
 QString FigureText(double v) { return v == 0 ? QString() : PlainNumber(v); }
@@ -423,7 +421,7 @@ void SaleBillModel::loadBatchList(const QString& filter) {
     for (const QVariantList& r : rows) {
         const BatchRow b = ReadBatchRow(r);
         // The MRP compares by its shortest text ("120", "12.5").
-        if (!f.isEmpty() && !startsWithNoCase(b.style, f) && !startsWithNoCase(num(b.mrp), f) &&
+        if (!f.isEmpty() && !startsWithNoCase(b.style, f) && !startsWithNoCase(PlainNumber(b.mrp), f) &&
             !startsWithNoCase(b.size, f) && !startsWithNoCase(b.colour, f) &&
             !startsWithNoCase(b.company, f))
             continue;

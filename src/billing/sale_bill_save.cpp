@@ -20,8 +20,6 @@ namespace {
 
 // The totals as the model formatted them for show ("#0.00", no grouping) and
 // the loyalty programme's number.
-double val(const QString& text) { return LeadingNumber(text); }
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 // The line columns a bill's lines keep between tempSld and Sld, in order.
 const QString kLineColumns = QStringLiteral(
@@ -86,17 +84,17 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
 
     // The totals from the lines as they now stand; a bill whose shown amount
     // no longer matches them is not saved.
-    const QString shownAmount = amount(val(h.billAmt));
+    const QString shownAmount = Money(LeadingNumber(h.billAmt));
     const BillTotals t = calcBillTaxes(false);
-    h.subTotal = t.anyLine ? amount(t.subTotal) : QString();
-    h.discAmt = amount(t.discAmt);
-    h.sgst = amount(t.sgst);
-    h.cgst = amount(t.cgst);
-    h.igst = amount(t.igst);
-    h.cess = amount(t.cess);
-    h.incDiscount = amount(t.included);
-    h.taxAmt = amount(t.sgst + t.cgst + t.igst);
-    h.billAmt = amount(t.billAmt);
+    h.subTotal = t.anyLine ? Money(t.subTotal) : QString();
+    h.discAmt = Money(t.discAmt);
+    h.sgst = Money(t.sgst);
+    h.cgst = Money(t.cgst);
+    h.igst = Money(t.igst);
+    h.cess = Money(t.cess);
+    h.incDiscount = Money(t.included);
+    h.taxAmt = Money(t.sgst + t.cgst + t.igst);
+    h.billAmt = Money(t.billAmt);
     if (h.billAmt != shownAmount) {
         out.totalsChanged = true;
         if (h.billMode.toUpper() == QLatin1String("NEW")) {
@@ -106,7 +104,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         return refuse(QStringLiteral("Please Check , Invalid Recived Amount !!"),
                       BillMessage::Critical, SaveFocus::Cash);
     }
-    const double bamt = val(h.billAmt), advance = h.advance;
+    const double bamt = LeadingNumber(h.billAmt), advance = h.advance;
 
     // 1. Tender.
     if (!TenderMatches(bamt, advance, h.cash, h.credit, h.card, h.wallet))
@@ -135,7 +133,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         mobile = *key;
     }
     // 6. Wallet against the points.
-    const int loyaltyId = int(val(h.loyaltyId));
+    const int loyaltyId = int(LeadingNumber(h.loyaltyId));
     if (const QString w =
             WalletRefusal(db_, mobile, h.wallet, loyaltyId, recalled ? shown : QString(), series);
         !w.isEmpty())
@@ -263,12 +261,12 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         const QVariantList common{vdate,
                                   acno,
                                   h.acName,
-                                  val(h.subTotal),
-                                  val(h.discAmt),
-                                  val(h.taxAmt),
-                                  val(h.igst),
-                                  val(h.sgst),
-                                  val(h.cgst),
+                                  LeadingNumber(h.subTotal),
+                                  LeadingNumber(h.discAmt),
+                                  LeadingNumber(h.taxAmt),
+                                  LeadingNumber(h.igst),
+                                  LeadingNumber(h.sgst),
+                                  LeadingNumber(h.cgst),
                                   bamt,
                                   ctx.userName,
                                   h.received,
@@ -284,7 +282,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   h.add2,
                                   RoundOffText(t.roundOff),
                                   h.salesman,
-                                  val(h.incDiscount),
+                                  LeadingNumber(h.incDiscount),
                                   h.addCharge,
                                   h.returnAmt,
                                   h.email,
@@ -303,7 +301,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   h.drAmt,
                                   h.drMode,
                                   h.deliveryStatus,
-                                  val(h.cess),
+                                  LeadingNumber(h.cess),
                                   h.customerType,
                                   advance};
         const QString set = QStringLiteral(
@@ -482,7 +480,7 @@ bool SaleBillModel::readSale() {
     header.add1 = NullText(r[6]);
     header.add2 = NullText(r[7]);
     header.email = NullText(r[8]);
-    auto money = [](const QVariant& v) { return v.isNull() ? QString() : amount(NullVal(v)); };
+    auto money = [](const QVariant& v) { return v.isNull() ? QString() : Money(NullVal(v)); };
     header.subTotal = money(r[9]);
     header.igst = money(r[10]);
     header.sgst = money(r[11]);

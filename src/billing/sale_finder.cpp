@@ -51,7 +51,7 @@ QList<QStringList> LoadSaledetails(const Db& db, const QString& search, SaleFind
     QList<QStringList> grid{SaleFinderHeadings()};
     double qty = 0, amount = 0;
     for (const QVariantList& r : db.rows(sql, params)) {
-        QStringList row(kFinderColumns);
+        QStringList row(kSaleFinderColumns);
         row[FinderBillNo] = NullText(r[0]);
         row[FinderDate] = QDate::fromString(NullText(r[1]).left(10), QStringLiteral("yyyy-MM-dd"))
                               .toString(QStringLiteral("dd/MM/yyyy"));
@@ -78,8 +78,8 @@ QList<QStringList> LoadSaledetails(const Db& db, const QString& search, SaleFind
         amount += LeadingNumber(row[FinderAmount]);
         grid << row;
     }
-    grid << QStringList(kFinderColumns);
-    QStringList total(kFinderColumns);
+    grid << QStringList(kSaleFinderColumns);
+    QStringList total(kSaleFinderColumns);
     total[FinderBarcode] = QStringLiteral("Total");
     total[FinderSize] = PlainNumber(qty);
     total[FinderMobile] = FormatNumber(amount, QStringLiteral("#0.00"));

@@ -11,8 +11,8 @@
 enum class SaleFinderBy { Billno, Mobile, Item };
 
 // Columns of the finder grid (column 0 stays empty).
-inline constexpr int kFinderColumns = 18;
-enum FinderColumn {
+inline constexpr int kSaleFinderColumns = 18;
+enum SaleFinderColumn {
     FinderBillNo = 1, FinderDate, FinderBarcode, FinderICode, FinderIName, FinderBatch,
     FinderColour, FinderSize, FinderCustomer, FinderMobile, FinderEmail, FinderQty, FinderFree,
     FinderRate, FinderItemDisc, FinderBillDisc, FinderAmount

@@ -23,7 +23,6 @@
 
 namespace {
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 qint64 paise(double v) { return std::llround(v * 100); }
 
 using Batches = QList<QPair<QString, QString>>;
@@ -122,8 +121,8 @@ QStringList TouchLineHeadings() {
 }
 
 QStringList TouchLine::cells() const {
-    return {QString::number(id), icode,  iname, PlainNumber(qty), amount(rate),
-            amount(total),       remark, tax,   PlainNumber(disc)};
+    return {QString::number(id), icode,  iname, PlainNumber(qty), Money(rate),
+            Money(total),       remark, tax,   PlainNumber(disc)};
 }
 
 QStringList HeldCounter::cells() const {
@@ -573,10 +572,10 @@ BillTotals TouchBillModel::RecalcTouchBill() {
     lineDiscTotal = 0;
     for (const TaxLineOut& o : out) lineDiscTotal += o.discount;
     subTotal = totals.anyLine ? PlainNumber(totals.subTotal) : QString();
-    taxAmt = amount(totals.taxAmt);
+    taxAmt = Money(totals.taxAmt);
     discAmt = totals.discAmt;
     incDiscount = PlainNumber(totals.included);
-    totalBill = amount(totals.billAmt);
+    totalBill = Money(totals.billAmt);
     return totals;
 }
 

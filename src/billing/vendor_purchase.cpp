@@ -6,7 +6,8 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "posting/ledger_posting.h"
-#include "purchase/purchase_bill.h"
+#include "common/document_number.h"
+#include "common/purchase_number.h"
 
 QString VendorPurchaseTable() { return QStringLiteral("Pur"); }
 QString VendorPurchaseSeries() { return QStringLiteral("P"); }
@@ -19,7 +20,7 @@ VendorPurchaseTotals CalcVendorPurchaseTotals(const Db& db, const QString& purBi
                      "SELECT s.Total, s.Disc, s.LOTDISC, s.Qnty, s.ICode, s.Bhno, x.taxRate, "
                      "x.Stax, x.OnMRP, x.OnInclusive, x.TaxCode FROM Sld s LEFT JOIN Tax x "
                      "ON x.TaxCode = s.Tax WHERE s.Billno = ? AND s.Rec_Type = 'P' AND ") +
-                     PurchaseLinesSavedSql("s") + QStringLiteral(" ORDER BY s.id"),
+                     SavedLineSql("s") + QStringLiteral(" ORDER BY s.id"),
                  {purBillNo.trimmed()})) {
         const double total = NullVal(r[0]), d = NullVal(r[1]), lot = NullVal(r[2]);
         if (!r[10].isNull()) {

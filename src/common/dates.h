@@ -30,3 +30,7 @@ int MonthNo(const QString& name);
 // (dd/MM/yyyy, dd-MM-yyyy, dd.MM.yyyy, two-digit years up to 49 in this
 // century), or with an English month name (05-Jun-1990). Invalid otherwise.
 QDate DateFromText(const QString& text);
+
+// A calendar date column as either engine gives it back: a date (PostgreSQL)
+// or its yyyy-MM-dd text (SQLite); invalid for Null.
+QDate StoredDate(const QVariant& v);

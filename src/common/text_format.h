@@ -35,6 +35,11 @@ double ModReal(double a, double b);
 // places turns on thousands grouping, other characters before or after the
 // number are printed as they stand. Halves go away from zero.
 QString FormatNumber(double value, const QString& pattern);
+// The amount forms of the documents: two decimals ("#0.00"), whole rupees
+// ("#0") and two decimals with thousands grouping ("#,##0.00").
+inline QString Money(double value) { return FormatNumber(value, QStringLiteral("#0.00")); }
+inline QString WholeMoney(double value) { return FormatNumber(value, QStringLiteral("#0")); }
+inline QString GroupedMoney(double value) { return FormatNumber(value, QStringLiteral("#,##0.00")); }
 // A number in its shortest plain form: no grouping, no trailing zeros, at
 // most 15 significant digits.
 QString PlainNumber(double value);

@@ -57,6 +57,14 @@ QTreeWidget* NamedList(QWidget* parent, const char* name, const QStringList& hea
     return list;
 }
 
+QTreeWidget* SortableList(QWidget* parent, const char* name, const QStringList& headings) {
+    QTreeWidget* list = NamedList(parent, name, headings);
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    list->setSortingEnabled(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return list;
+}
+
 void ShowListUnder(QWidget* list, QWidget* box, int width, int height) {
     QWidget* form = list->parentWidget();
     const QPoint at = box->mapTo(form, QPoint(0, box->height() + 2));

@@ -11,6 +11,9 @@ class QWidget;
 
 // A plain list of rows (no tree), whole rows focused.
 QTreeWidget* NamedList(QWidget* parent, const char* name, const QStringList& headings);
+// A named list of whole rows that keeps the order it was filled in until a
+// heading is clicked, then sorts on that column.
+QTreeWidget* SortableList(QWidget* parent, const char* name, const QStringList& headings);
 // Places an overlay list under its box, inside the form, and raises it.
 void ShowListUnder(QWidget* list, QWidget* box, int width, int height);
 

@@ -34,7 +34,6 @@
 
 namespace {
 
-QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 QTableWidgetItem* cell(const QString& text, bool left = false) {
     auto* item = new QTableWidgetItem(text);
@@ -210,9 +209,9 @@ void frmBatch::FillGrid() {
         MsGrid->setItem(r, ColBhno, cell(b.bhno, true));
         MsGrid->setItem(r, ColICode, cell(b.icode, true));
         MsGrid->setItem(r, ColIName, cell(b.iname, true));
-        MsGrid->setItem(r, ColMrp, cell(money(b.mrp)));
-        MsGrid->setItem(r, ColSRate, cell(money(b.srate)));
-        MsGrid->setItem(r, ColPRate, cell(money(b.prate)));
+        MsGrid->setItem(r, ColMrp, cell(Money(b.mrp)));
+        MsGrid->setItem(r, ColSRate, cell(Money(b.srate)));
+        MsGrid->setItem(r, ColPRate, cell(Money(b.prate)));
         MsGrid->setItem(r, ColCurQty, cell(PlainNumber(b.curQty)));
         MsGrid->setItem(r, ColCategory, cell(b.igroup));
         MsGrid->setItem(r, ColCompany, cell(b.company));
@@ -220,7 +219,7 @@ void frmBatch::FillGrid() {
         MsGrid->setItem(r, ColColour, cell(b.colour));
         MsGrid->setItem(r, ColSize, cell(b.ssize));
         MsGrid->setItem(r, ColOpn, cell(PlainNumber(b.opQty)));
-        MsGrid->setItem(r, ColNRate, cell(money(b.nrate)));
+        MsGrid->setItem(r, ColNRate, cell(Money(b.nrate)));
         MsGrid->setItem(r, ColId, cell(QString::number(b.id)));
         MsGrid->setItem(r, ColBillNo, cell(b.billNo));
         MsGrid->setItem(r, ColPAcNo, cell(b.pcode));
@@ -230,11 +229,11 @@ void frmBatch::FillGrid() {
     // The totals row closes the list.
     const BatchScreenTotals& t = list.totals;
     MsGrid->setItem(r, ColIName, cell(QStringLiteral("Values"), true));
-    MsGrid->setItem(r, ColMrp, cell(money(t.atMrp)));
-    MsGrid->setItem(r, ColSRate, cell(money(t.atSrate)));
-    MsGrid->setItem(r, ColPRate, cell(money(t.atPrate)));
+    MsGrid->setItem(r, ColMrp, cell(Money(t.atMrp)));
+    MsGrid->setItem(r, ColSRate, cell(Money(t.atSrate)));
+    MsGrid->setItem(r, ColPRate, cell(Money(t.atPrate)));
     MsGrid->setItem(r, ColCurQty, cell(PlainNumber(t.qty)));
-    MsGrid->setItem(r, ColNRate, cell(money(t.atNrate)));
+    MsGrid->setItem(r, ColNRate, cell(Money(t.atNrate)));
     QFont bold = MsGrid->font();
     bold.setBold(true);
     bold.setPointSize(9);

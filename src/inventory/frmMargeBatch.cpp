@@ -38,12 +38,11 @@ enum Column {
     ColumnCount
 };
 
-QTableWidgetItem* cell(const QString& text, bool left = false) {
+QTableWidgetItem* mergeCell(const QString& text, bool left = false) {
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment((left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     return item;
 }
-QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 }  // namespace
 
 frmMargeBatch::frmMargeBatch(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -136,17 +135,17 @@ void frmMargeBatch::FillGrid() {
     MsGrid->setRowCount(int(rows.size()));
     int r = 0;
     for (const MergeListRow& b : rows) {
-        MsGrid->setItem(r, ColBhno, cell(b.bhno, true));
-        MsGrid->setItem(r, ColICode, cell(b.icode, true));
-        MsGrid->setItem(r, ColIName, cell(b.iname, true));
-        MsGrid->setItem(r, ColMrp, cell(money(b.mrp)));
-        MsGrid->setItem(r, ColSRate, cell(money(b.srate)));
-        MsGrid->setItem(r, ColPRate, cell(money(b.prate)));
-        MsGrid->setItem(r, ColCurQty, cell(money(b.curQty)));
-        MsGrid->setItem(r, ColNRate, cell(money(b.nrate)));
-        MsGrid->setItem(r, ColLotNo, cell(b.lotNo));
-        MsGrid->setItem(r, ColColour, cell(b.colour));
-        MsGrid->setItem(r, ColSize, cell(b.ssize));
+        MsGrid->setItem(r, ColBhno, mergeCell(b.bhno, true));
+        MsGrid->setItem(r, ColICode, mergeCell(b.icode, true));
+        MsGrid->setItem(r, ColIName, mergeCell(b.iname, true));
+        MsGrid->setItem(r, ColMrp, mergeCell(Money(b.mrp)));
+        MsGrid->setItem(r, ColSRate, mergeCell(Money(b.srate)));
+        MsGrid->setItem(r, ColPRate, mergeCell(Money(b.prate)));
+        MsGrid->setItem(r, ColCurQty, mergeCell(Money(b.curQty)));
+        MsGrid->setItem(r, ColNRate, mergeCell(Money(b.nrate)));
+        MsGrid->setItem(r, ColLotNo, mergeCell(b.lotNo));
+        MsGrid->setItem(r, ColColour, mergeCell(b.colour));
+        MsGrid->setItem(r, ColSize, mergeCell(b.ssize));
         ++r;
     }
     MsGrid->setSortingEnabled(true);

@@ -35,7 +35,7 @@
 
 namespace {
 
-const QString kDeleteLine = QStringLiteral("Do you want to delete this entry ?");
+const QString kConvDeleteLine = QStringLiteral("Do you want to delete this entry ?");
 
 QTableWidget* grid(QWidget* parent, const char* name) {
     auto* g = new QTableWidget(parent);
@@ -52,7 +52,6 @@ void setWidths(QTableWidget* g, const QList<int>& twips) {
         if (twips[c] > 0) g->setColumnWidth(c, twips[c] / kTwipsPerPixel);
 }
 
-QString money(double v) { return FormatNumber(v, QStringLiteral("0.00")); }
 
 }  // namespace
 
@@ -430,7 +429,7 @@ void frmStockConversion::Command1_Click() {
     aIName->setText(l.iname);
     aBHNo->setText(l.bhno);
     txtQty->setText(PlainNumber(l.q));
-    txtPRate->setText(money(l.rate));
+    txtPRate->setText(Money(l.rate));
     txtITotal->setText(ConvAmountPerUnit(l));
     txtTqty->setText(l.totalQty);
     txtTotal->setText(l.totalValue);
@@ -445,7 +444,7 @@ void frmStockConversion::Command1_Click() {
 
 void frmStockConversion::cmdDelete_Click() {
     const int row = MSGrid->currentRow();
-    if (prompts().ask(kAppTitle, kDeleteLine, Icon::Critical) == Answer::Yes && row >= 0 &&
+    if (prompts().ask(kAppTitle, kConvDeleteLine, Icon::Critical) == Answer::Yes && row >= 0 &&
         row < doc_.lines.size()) {
         DeleteConvLine(doc_, row);
         txtFPRate->setText(PlainNumber(doc_.fprate));
@@ -526,7 +525,7 @@ void frmStockConversion::Command4_Click() {
     const int row = MSGRID1->currentRow();
     const QTableWidgetItem* cell = row >= 0 ? MSGRID1->item(row, 1) : nullptr;
     const QString billno = cell ? cell->text().trimmed() : QString();
-    if (prompts().ask(kAppTitle, kDeleteLine, Icon::Critical) != Answer::Yes || billno.isEmpty())
+    if (prompts().ask(kAppTitle, kConvDeleteLine, Icon::Critical) != Answer::Yes || billno.isEmpty())
         return;
     try {
         DeleteConversion(gCompanyConn, billno);

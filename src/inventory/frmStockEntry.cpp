@@ -33,17 +33,6 @@
 
 namespace {
 
-QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings) {
-    auto* l = new QTreeWidget(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setRootIsDecorated(false);
-    l->setHeaderLabels(headings);
-    l->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    l->setSortingEnabled(true);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return l;
-}
-
 int keyOf(QEvent* e) {
     return e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e)->key() : 0;
 }
@@ -109,7 +98,7 @@ void frmStockEntry::layoutControls() {
     txtIName->setEditable(true);
     txtIName->installEventFilter(this);
     txtIName->lineEdit()->installEventFilter(this);
-    ListofItem = list(this, "ListofItem", ItemPickHeadings());
+    ListofItem = SortableList(this, "ListofItem", ItemPickHeadings());
     ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
     ListofItem->installEventFilter(this);
     ListofItem->hide();
@@ -137,7 +126,7 @@ void frmStockEntry::layoutControls() {
     cmdAddSave = NamedButton(PTBatch, QStringLiteral("&Save"), "cmdAddSave");
     txtID = NamedLabel(PTBatch, QString(), "txtID");
 
-    LV1 = list(this, "LV1", StockBatchHeadings(QStringLiteral("Colour"), QStringLiteral("SSize")));
+    LV1 = SortableList(this, "LV1", StockBatchHeadings(QStringLiteral("Colour"), QStringLiteral("SSize")));
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Command1 = NamedButton(Frame1, QStringLiteral("Refresh"), "Command1");

@@ -27,18 +27,6 @@
 
 namespace {
 
-QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings) {
-    auto* l = new QTreeWidget(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setRootIsDecorated(false);
-    l->setHeaderLabels(headings);
-    // Rows keep the routine's order until a heading is clicked.
-    l->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    l->setSortingEnabled(true);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return l;
-}
-
 QLineEdit* shownBox(QWidget* parent, const char* name) {
     QLineEdit* b = NamedEdit(parent, name);
     b->setReadOnly(true);
@@ -75,9 +63,9 @@ frmStockchecking::frmStockchecking(QWidget* parent) : QWidget(parent, Qt::Window
 void frmStockchecking::layoutControls() {
     txtCategory = NamedCombo(this, "txtCategory", false, this);
     txtBarCode = NamedEdit(this, "txtBarCode", this);
-    LV1 = list(this, "LV1", CountHeadings());
+    LV1 = SortableList(this, "LV1", CountHeadings());
     LV1->setColumnWidth(3, 260);
-    LVBatch = list(this, "LVBatch", BarcodeBatchHeadings());
+    LVBatch = SortableList(this, "LVBatch", BarcodeBatchHeadings());
     LVBatch->installEventFilter(this);
     LVBatch->hide();
     txtICODE = shownBox(this, "txtICODE");

@@ -29,7 +29,6 @@
 #include "shell/form_manager_ui.h"
 
 namespace {
-QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 constexpr int kIdColumn = 18;
 }  // namespace
 
@@ -263,7 +262,7 @@ void frmstockoutwordtoBranch::INAME_LIST(const QString& name) {
     ListofItem->clear();
     for (const TransferItem& i : TransferItemList(gCompanyConn, name))
         ListofItem->addTopLevelItem(
-            new QTreeWidgetItem(QStringList{i.icode, i.iname, i.unit, money(i.srate), i.tax}));
+            new QTreeWidgetItem(QStringList{i.icode, i.iname, i.unit, Money(i.srate), i.tax}));
     if (ListofItem->topLevelItemCount() > 0)
         ListofItem->setCurrentItem(ListofItem->topLevelItem(0));
 }
@@ -294,8 +293,8 @@ void frmstockoutwordtoBranch::LoadBatchList() {
     const QList<TransferBatch> batches = TransferBatchList(gCompanyConn, txtICode->text());
     for (const TransferBatch& b : batches)
         lVBatch->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{b.bhno, PlainNumber(b.curQty), money(b.mrp), money(b.prate), money(b.srate),
-                        money(b.nrate), b.pcode}));
+            QStringList{b.bhno, PlainNumber(b.curQty), Money(b.mrp), Money(b.prate), Money(b.srate),
+                        Money(b.nrate), b.pcode}));
     if (!batches.isEmpty()) {
         lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
         if (session_.kind == TransferKind::In) txtBHNo->setText(batches.first().bhno);
@@ -496,7 +495,7 @@ void frmstockoutwordtoBranch::LoadEntryLines() {
         txtFrom->setText(l.godown);
         Lv1->addTopLevelItem(new QTreeWidgetItem(QStringList{
             l.lotNo, l.icode, l.iname, l.bhno, l.style, l.colour, l.size, l.brand, l.fit,
-            PlainNumber(l.mrp), PlainNumber(l.qty), money(l.rate), money(l.total), l.unit, l.tax,
+            PlainNumber(l.mrp), PlainNumber(l.qty), Money(l.rate), Money(l.total), l.unit, l.tax,
             l.exp, l.mfg, QString::number(l.srno), QString::number(l.id)}));
         qty += l.qty;
         amount += l.total;
@@ -505,7 +504,7 @@ void frmstockoutwordtoBranch::LoadEntryLines() {
     Lv1->sortByColumn(-1, Qt::AscendingOrder);
     if (Lv1->topLevelItemCount() > 0) Lv1->setCurrentItem(Lv1->topLevelItem(0));
     txtTotalQty->setText(PlainNumber(qty));
-    txtTotalAmount->setText(money(amount));
+    txtTotalAmount->setText(Money(amount));
 }
 
 qint64 frmstockoutwordtoBranch::selectedId() const {

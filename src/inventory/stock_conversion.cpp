@@ -12,7 +12,6 @@
 #include "posting/stock_recompute.h"
 
 namespace {
-QString Money(double v) { return FormatNumber(v, QStringLiteral("0.00")); }
 bool ProductNamed(const Db& db, const QString& name) {
     return db.scalar(QStringLiteral("SELECT 1 FROM Product WHERE IName = ?"), {name}).isValid();
 }

@@ -84,15 +84,15 @@ bool isFull(const QString& number) { return number.size() > 1 + kDigits; }
 
 // The batch a line books to: among the item's batches carrying the barcode,
 // the one in the batch box, else the first.
-struct BarcodeBatch {
+struct LotBatch {
     QString icode, iname, bhno;
 };
-QList<BarcodeBatch> batchesOfBarcode(const Db& db, const QString& barcode) {
-    QList<BarcodeBatch> out;
+QList<LotBatch> batchesOfBarcode(const Db& db, const QString& barcode) {
+    QList<LotBatch> out;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT ICode, IName, Bhno FROM Batch WHERE LotNo = ? ORDER BY id"),
                  {barcode}))
-        out << BarcodeBatch{NullText(r[0]), NullText(r[1]), NullText(r[2])};
+        out << LotBatch{NullText(r[0]), NullText(r[1]), NullText(r[2])};
     return out;
 }
 
@@ -172,7 +172,7 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
     QString bhno = e.bhno.trimmed();
     bool newBatch = false;
     {
-        const QList<BarcodeBatch> found = batchesOfBarcode(db, barcode);
+        const QList<LotBatch> found = batchesOfBarcode(db, barcode);
         if (found.isEmpty()) {
             if (!in) {
                 out.message = QStringLiteral("Invalid Barcode !!");
@@ -180,11 +180,11 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
             }
             newBatch = true;
         } else {
-            QList<BarcodeBatch> mine;
-            for (const BarcodeBatch& b : found)
+            QList<LotBatch> mine;
+            for (const LotBatch& b : found)
                 if (b.icode.compare(icode, Qt::CaseInsensitive) == 0) mine << b;
             if (mine.isEmpty()) {
-                const BarcodeBatch& o = found.first();
+                const LotBatch& o = found.first();
                 out.message = in ? kOtherProductBarcode + QStringLiteral("\rITEM CODE:") + o.icode +
                                        QStringLiteral("\rITEM NAME:") + o.iname +
                                        QStringLiteral("\rBATCH:") + o.bhno
@@ -192,7 +192,7 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
                 return out;
             }
             QString chosen = mine.first().bhno;
-            for (const BarcodeBatch& b : mine)
+            for (const LotBatch& b : mine)
                 if (b.bhno.compare(bhno, Qt::CaseInsensitive) == 0) chosen = b.bhno;
             bhno = chosen;
         }

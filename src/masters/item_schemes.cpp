@@ -4,18 +4,12 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "common/dates.h"
 #include "masters/item_list_model.h"
 
 namespace {
 
 const char* kSchemeColumns = "id, ICode, IName, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, Disc";
-
-QDate toDate(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
-    const QString s = v.toString().left(10);
-    return QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-}
 
 SchemeRow readRow(const QSqlQuery& q) {
     SchemeRow r;
@@ -23,8 +17,8 @@ SchemeRow readRow(const QSqlQuery& q) {
     r.icode = q.value(1).toString();
     r.iname = q.value(2).toString();
     r.bhno = q.value(3).toString();
-    r.terms.from = toDate(q.value(4));
-    r.terms.upto = toDate(q.value(5));
+    r.terms.from = StoredDate(q.value(4));
+    r.terms.upto = StoredDate(q.value(5));
     r.terms.onQty = q.value(6).toDouble();
     r.terms.sQty = q.value(7).toDouble();
     r.terms.onQty1 = q.value(8).toDouble();

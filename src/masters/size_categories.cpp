@@ -7,7 +7,7 @@
 
 namespace {
 
-QStringList firstColumn(QSqlQuery q) {
+QStringList categoryTexts(QSqlQuery q) {
     QStringList out;
     while (q.next()) out << NullText(q.value(0));
     return out;
@@ -33,7 +33,7 @@ std::optional<SizeRefusal> categoryRefusal(const QString& category,
 }  // namespace
 
 QStringList SizeCategoryNames(const Db& db) {
-    return firstColumn(
+    return categoryTexts(
         db.exec(QStringLiteral("SELECT CCODE, COUNT(*) FROM SSize GROUP BY CCODE ORDER BY CCODE")));
 }
 
@@ -97,7 +97,7 @@ std::optional<SizeRefusal> SaveSizeCategory(const Db& db, const QString& categor
 }
 
 QStringList PriceCategoryNames(const Db& db) {
-    return firstColumn(db.exec(QStringLiteral(
+    return categoryTexts(db.exec(QStringLiteral(
         "SELECT Category, COUNT(*) FROM SizePricesMarkup GROUP BY Category ORDER BY Category")));
 }
 

@@ -18,12 +18,6 @@ int gLedgerSrNo = 0;
 namespace {
 
 // A date column read back from either engine (QDate on PostgreSQL, text on SQLite).
-QDate dateOf(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
-    return QDate::fromString(NullText(v).left(10), Qt::ISODate);
-}
-
 const char* const kInsertLedger =
     "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, Sacno, "
     "Billno, Sts, SAcName, Srno, VNO, SYN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
@@ -184,7 +178,7 @@ struct Header {
     QString text(const char* column) const {
         return NullText(r.value(QString::fromLatin1(column))).trimmed();
     }
-    QDate date() const { return dateOf(r.value(QStringLiteral("Vdate"))); }
+    QDate date() const { return StoredDate(r.value(QStringLiteral("Vdate"))); }
     // The party's name as the document stores it.
     QString partyName() const { return NullText(r.value(QStringLiteral("Acname"))); }
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-QString f2(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-QString f0(double v) { return FormatNumber(v, QStringLiteral("#0")); }
 
 // Builds the lines with the printer's running font state: a size or bold set
 // holds for the lines after it.
@@ -104,12 +102,12 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
     const auto netRate = [](const SaleBillLine& l) { return l.rate - l.rate * l.disc * 0.01; };
     const auto itemLine = [&](const SaleBillLine& l) {
         if (mrp)
-            p.at(1, LeftIn(cut(l.iname, 14), 15) + RightIn(f0(l.qnty), 4) +
-                        RightIn(f0(l.lineMrp), 5) + RightIn(f2(netRate(l)), 8) +
-                        RightIn(f2(netRate(l) * l.qnty), 9));
+            p.at(1, LeftIn(cut(l.iname, 14), 15) + RightIn(WholeMoney(l.qnty), 4) +
+                        RightIn(WholeMoney(l.lineMrp), 5) + RightIn(Money(netRate(l)), 8) +
+                        RightIn(Money(netRate(l) * l.qnty), 9));
         else
-            p.at(2, LeftIn(cut(l.iname, 17), 18) + RightIn(f0(l.qnty), 5) + RightIn(f2(l.rate), 8) +
-                        RightIn(f2(l.total), 9));
+            p.at(2, LeftIn(cut(l.iname, 17), 18) + RightIn(WholeMoney(l.qnty), 5) + RightIn(Money(l.rate), 8) +
+                        RightIn(Money(l.total), 9));
     };
     if (mrp)
         p.at(1, LeftIn(QStringLiteral("ITEM"), 15) + RightIn(QStringLiteral("QTY"), 4) +
@@ -145,29 +143,29 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
         }
     }
     p.rule();
-    const QString billAmt = RightIn(f2(RoundHalfEven(b.bamt)), 12);
+    const QString billAmt = RightIn(Money(RoundHalfEven(b.bamt)), 12);
     if (!mrp) {
         p.at(2, LeftIn(QStringLiteral("Items ") + QString::number(items), 17) +
-                    LeftIn(QStringLiteral("Total    :"), 11) + RightIn(f2(b.samt), 12));
+                    LeftIn(QStringLiteral("Total    :"), 11) + RightIn(Money(b.samt), 12));
         if (b.drcr > 0)
             p.at(2, Blanks(14) + LeftIn(QStringLiteral("Sale Ret Amt :"), 15) +
-                        RightIn(f2(b.drcr), 12));
+                        RightIn(Money(b.drcr), 12));
         if (b.discount > 0)
             p.at(2, Blanks(17) + LeftIn(QStringLiteral("Discount :"), 11) +
-                        RightIn(f2(b.discount), 12));
+                        RightIn(Money(b.discount), 12));
         p.at(2, Blanks(17) + LeftIn(QStringLiteral("Bill Amt :"), 11) + billAmt);
     } else {
         // Decided on the amounts in paise, so that a discount equal to the line
         // discounts is not taken for a sliver more.
         const double billDisc = RoundHalfAway(b.discount - lineDisc, 2);
         if (billDisc > 0) {
-            p.at(2, Blanks(17) + LeftIn(QStringLiteral("Total:"), 11) + RightIn(f2(netSale), 12));
+            p.at(2, Blanks(17) + LeftIn(QStringLiteral("Total:"), 11) + RightIn(Money(netSale), 12));
             p.at(2,
-                 Blanks(17) + LeftIn(QStringLiteral("Discount :"), 11) + RightIn(f2(billDisc), 12));
+                 Blanks(17) + LeftIn(QStringLiteral("Discount :"), 11) + RightIn(Money(billDisc), 12));
         }
         if (RoundHalfAway(netReturn, 2) > 0)
             p.at(2, Blanks(14) + LeftIn(QStringLiteral("Sale Ret Amt :"), 15) +
-                        RightIn(f2(netReturn), 12));
+                        RightIn(Money(netReturn), 12));
         p.at(2, LeftIn(QStringLiteral("Total Qty ") + PlainNumber(totalQty), 17));
         p.at(2, LeftIn(QStringLiteral("Items ") + QString::number(items), 17) +
                     LeftIn(QStringLiteral("Bill Amt :"), 11) + billAmt);
@@ -183,7 +181,7 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
     }
     if (b.taxAmt > 0) {
         p.centred(QStringLiteral("* * * * *"));
-        p.at(2, QStringLiteral("VAT Amt: ") + f2(b.taxAmt));
+        p.at(2, QStringLiteral("VAT Amt: ") + Money(b.taxAmt));
         p.centred(QStringLiteral("* * * * *"));
     }
     if (!b.recAmtNull && b.recAmt > 0) {

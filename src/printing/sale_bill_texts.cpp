@@ -14,9 +14,6 @@
 
 namespace {
 
-QString f2(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-QString f0(double v) { return FormatNumber(v, QStringLiteral("#0")); }
-QString g2(double v) { return FormatNumber(v, QStringLiteral("#,##0.00")); }
 
 QList<SaleBillLine> loadLines(const Db& db, const QString& billNo, const QString& kind) {
     QList<SaleBillLine> out;
@@ -167,7 +164,7 @@ void sf1Items(const QList<SaleBillLine>& lines) {
     for (const SaleBillLine& l : lines)
         gReportStream.writeLine(kSI + LeftIn(FirstOf(l.iname, 22), 23) +
                                 RightIn(FormatNumber(l.qnty, QStringLiteral("#,##0")), 13) +
-                                RightIn(g2(l.rate), 13) + RightIn(g2(l.total), 16) + kDC2);
+                                RightIn(GroupedMoney(l.rate), 13) + RightIn(GroupedMoney(l.total), 16) + kDC2);
     // A bill longer than the area gets no filler.
     WriteItemAreaFiller(static_cast<int>(lines.size()), 17);
 }
@@ -177,7 +174,7 @@ void sf1Closing(double amount, const QString& message) {
     s.writeLine(AmountInWordsLine(amount));
     s.writeLine(CondensedRule(65));
     s.writeLine(kSI + Blanks(37) + LeftIn(QStringLiteral("Bill Amount:"), 15) +
-                RightIn(g2(amount), 12) + kDC2);
+                RightIn(GroupedMoney(amount), 12) + kDC2);
     s.writeLine(kSI + LeftIn(message, 50) + kDC2);
     s.writeBlankLines(2);
 }
@@ -216,8 +213,8 @@ void cashMemoBill(const SaleBillText& d) {
                 RightIn(QStringLiteral("Rate"), 8) + RightIn(QStringLiteral("Amount"), 10) + kDC2);
     s.writeLine(CondensedRule(40));
     for (const SaleBillLine& l : d.sales)
-        s.writeLine(kSI + LeftIn(FirstOf(l.iname, 17), 18) + RightIn(f0(l.qnty), 4) +
-                    RightIn(f2(l.rate), 8) + RightIn(f2(l.total), 10) + kDC2);
+        s.writeLine(kSI + LeftIn(FirstOf(l.iname, 17), 18) + RightIn(WholeMoney(l.qnty), 4) +
+                    RightIn(Money(l.rate), 8) + RightIn(Money(l.total), 10) + kDC2);
     s.writeLine(CondensedRule(40));
 }
 
@@ -241,8 +238,8 @@ void WriteSaleBillSF7(const SaleBillText& d) {
     cashMemoBill(d);
     double qty = 0;
     for (const SaleBillLine& l : d.sales) qty += l.qnty;
-    gReportStream.writeLine(kSI + LeftIn(QStringLiteral("T.Qty:"), 8) + LeftIn(f0(qty), 12) +
-                            LeftIn(QStringLiteral("Total :"), 8) + RightIn(f2(d.bamt), 12) + kDC2);
+    gReportStream.writeLine(kSI + LeftIn(QStringLiteral("T.Qty:"), 8) + LeftIn(WholeMoney(qty), 12) +
+                            LeftIn(QStringLiteral("Total :"), 8) + RightIn(Money(d.bamt), 12) + kDC2);
     cashMemoEnd(d);
 }
 
@@ -258,11 +255,11 @@ void WriteSaleBillIncTax(const SaleBillText& d) {
         qty = static_cast<qint16>(RoundHalfEven(static_cast<double>(qty) + l.qnty));
     ReportStream& s = gReportStream;
     s.writeLine(kSI + Blanks(20) + LeftIn(QStringLiteral("Total :"), 8) +
-                RightIn(f2(d.bamt - tax), 12) + kDC2);
-    s.writeLine(kSI + Blanks(20) + LeftIn(QStringLiteral("Tax   :"), 8) + RightIn(f2(tax), 12) +
+                RightIn(Money(d.bamt - tax), 12) + kDC2);
+    s.writeLine(kSI + Blanks(20) + LeftIn(QStringLiteral("Tax   :"), 8) + RightIn(Money(tax), 12) +
                 kDC2);
-    s.writeLine(kSI + LeftIn(QStringLiteral("T.Qty:"), 8) + LeftIn(f0(qty), 12) +
-                LeftIn(QStringLiteral("B.Amt :"), 8) + RightIn(f2(d.bamt), 12) + kDC2);
+    s.writeLine(kSI + LeftIn(QStringLiteral("T.Qty:"), 8) + LeftIn(WholeMoney(qty), 12) +
+                LeftIn(QStringLiteral("B.Amt :"), 8) + RightIn(Money(d.bamt), 12) + kDC2);
     cashMemoEnd(d);
 }
 
@@ -287,12 +284,12 @@ void totalsBlock(const SaleBillText& d, int itemsWidth) {
     s.writeLine(CondensedRule(40));
     s.writeLine(kSI +
                 LeftIn(QStringLiteral("Items ") + QString::number(d.sales.size()), itemsWidth) +
-                LeftIn(QStringLiteral("Total    :"), 11) + RightIn(f2(d.samt), 12) + kDC2);
+                LeftIn(QStringLiteral("Total    :"), 11) + RightIn(Money(d.samt), 12) + kDC2);
     if (d.discount > 0)
         s.writeLine(kSI + Blanks(17) + LeftIn(QStringLiteral("Discount :"), 11) +
-                    RightIn(f2(d.discount), 12) + kDC2);
+                    RightIn(Money(d.discount), 12) + kDC2);
     s.writeLine(kSI + Blanks(17) + LeftIn(QStringLiteral("Bill Amt :"), 11) +
-                RightIn(f2(RoundHalfEven(d.bamt)), 12) + kDC2);
+                RightIn(Money(RoundHalfEven(d.bamt)), 12) + kDC2);
     s.writeLine(AmountInWordsLine(d.bamt));
     s.writeLine(CondensedRule(40));
 }
@@ -393,7 +390,7 @@ void WriteSaleBillSF5(const SaleBillText& d) {
     savingBlock(d);
     if (d.taxAmt > 0) {
         starLine();
-        WriteCentredLine(kSI + QStringLiteral("VAT Amt: ") + f2(d.taxAmt), 40, kDC2);
+        WriteCentredLine(kSI + QStringLiteral("VAT Amt: ") + Money(d.taxAmt), 40, kDC2);
         starLine();
     }
     paidBlock(PlainNumber(d.recAmt), d.recAmtNull ? 0 : d.recAmt, d.bamt);
@@ -485,8 +482,8 @@ void memoItems(const LineMemo& d) {
                 RightIn(QStringLiteral("Rate"), 8) + RightIn(QStringLiteral("Amount"), 9));
     s.writeLine(CondensedRule(40));
     for (const SaleBillLine& l : d.lines)
-        s.writeLine(LeftIn(FirstOf(l.iname, 17), 18) + RightIn(f0(l.qnty), 5) +
-                    RightIn(f2(l.rate), 8) + RightIn(f2(l.total), 9));
+        s.writeLine(LeftIn(FirstOf(l.iname, 17), 18) + RightIn(WholeMoney(l.qnty), 5) +
+                    RightIn(Money(l.rate), 8) + RightIn(Money(l.total), 9));
     s.writeLine(CondensedRule(40));
 }
 
@@ -514,7 +511,7 @@ void WriteWarrantyCashMemo(const LineMemo& d) {
     WriteNarrowRegisterHeading(d.company, QStringLiteral("Cash Memo"));
     if (!d.lines.isEmpty()) memoBillNoLine(d.billno, d.vdate);
     memoItems(d);
-    s.writeLine(LeftIn(QStringLiteral("Total :"), 28) + RightIn(f2(d.total()), 12));
+    s.writeLine(LeftIn(QStringLiteral("Total :"), 28) + RightIn(Money(d.total()), 12));
     s.writeLine(CondensedRule(40));
     s.writeLine(kSI + QStringLiteral("WARANTEE TERMS") + kDC2);
     s.writeLine(kSI + Replicate(QStringLiteral("-"), 19) + kDC2);
@@ -530,7 +527,7 @@ void WriteCashMemoNLines(const LineMemo& d) {
     WriteNarrowRegisterHeading(d.company, QStringLiteral("Cash Memo"));
     memoBillNoLine(d.billno, d.vdate);
     memoItems(d);
-    s.writeLine(LeftIn(QStringLiteral("Total :"), 8) + RightIn(f2(d.total()), 12));
+    s.writeLine(LeftIn(QStringLiteral("Total :"), 8) + RightIn(Money(d.total()), 12));
     s.writeLine(AmountInWordsLine(d.total()));
     s.writeLine(CondensedRule(40));
     s.writeLine(kSI + LeftIn(d.billMessage, 40) + kDC2);

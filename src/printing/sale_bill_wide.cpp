@@ -9,10 +9,7 @@
 
 namespace {
 
-QString f2(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-QString f0(double v) { return FormatNumber(v, QStringLiteral("#0")); }
-QString g2(double v) { return FormatNumber(v, QStringLiteral("#,##0.00")); }
-QString whole2(double v) { return f2(RoundHalfEven(v)); }
+QString whole2(double v) { return Money(RoundHalfEven(v)); }
 
 // 2 blanks and 78 dashes, no control characters.
 QString dashes78() { return Blanks(2) + Replicate(QStringLiteral("-"), 78); }
@@ -35,16 +32,16 @@ void invoiceBody(const SaleBillText& d, const QString& partyLabel, int area) {
                 RightIn(QStringLiteral("Amount"), 16) + kDC2);
     s.writeLine(rule);
     for (const SaleBillLine& l : d.sales)
-        s.writeLine(kSI + LeftIn(FirstOf(l.iname, 24), 25) + RightIn(f0(l.qnty), 10) +
-                    RightIn(f2(l.rate), 12) + RightIn(f2(l.disc), 12) + RightIn(g2(l.total), 16) +
+        s.writeLine(kSI + LeftIn(FirstOf(l.iname, 24), 25) + RightIn(WholeMoney(l.qnty), 10) +
+                    RightIn(Money(l.rate), 12) + RightIn(Money(l.disc), 12) + RightIn(GroupedMoney(l.total), 16) +
                     kDC2);
     WriteItemAreaFiller(static_cast<int>(d.sales.size()), area);
     s.writeLine(AmountInWordsLine(d.bamt));
     s.writeLine(rule);
-    s.writeLine(kSI + LeftIn(QStringLiteral("Total :"), 8) + RightIn(f2(d.samt), 10) +
-                LeftIn(QStringLiteral(" Discount"), 10) + RightIn(f2(d.discount), 10) +
-                LeftIn(QStringLiteral(" TaxAmt"), 8) + RightIn(f2(d.taxAmt), 9) +
-                LeftIn(QStringLiteral(" B.Amt:"), 9) + RightIn(f2(d.bamt), 12) + kDC2);
+    s.writeLine(kSI + LeftIn(QStringLiteral("Total :"), 8) + RightIn(Money(d.samt), 10) +
+                LeftIn(QStringLiteral(" Discount"), 10) + RightIn(Money(d.discount), 10) +
+                LeftIn(QStringLiteral(" TaxAmt"), 8) + RightIn(Money(d.taxAmt), 9) +
+                LeftIn(QStringLiteral(" B.Amt:"), 9) + RightIn(Money(d.bamt), 12) + kDC2);
     s.writeLine(rule);
     s.writeLine(kSI + LeftIn(d.billMessage, 50) + kDC2);
     s.writeBlankLines(2);
@@ -59,7 +56,7 @@ void pageEnd(double running) {
     s.writeLine(dashes78());
     s.writeLine(Blanks(2) + RightIn(QStringLiteral("Cont..On Next Page"), 77));
     s.writeLine(Blanks(37) + kSO + kSI + LeftIn(QStringLiteral("Total Of Page.:"), 16) +
-                RightIn(f2(running), 20) + kDC2);
+                RightIn(Money(running), 20) + kDC2);
     s.writeBlankLines(8);
     s.writeLine(Blanks(2) + RightIn(QStringLiteral("Continued Next Page"), 77));
 }
@@ -115,7 +112,7 @@ void continuationParty6(const SaleBillText& d) {
 // Line 14 of "SFormat6" and "SFormat9": the words and the DrCr amount.
 void wordsAndDrCr(const SaleBillText& d) {
     const QString drcr =
-        d.drcr > 0 ? QStringLiteral("DrCr Amt :  ") + f2(d.drcr) : QStringLiteral(" ");
+        d.drcr > 0 ? QStringLiteral("DrCr Amt :  ") + Money(d.drcr) : QStringLiteral(" ");
     gReportStream.writeLine(Blanks(2) + WordsOfAmount(d.bamt) + QStringLiteral("Only") +
                             RightIn(drcr, 46));
 }
@@ -182,11 +179,11 @@ void WriteSaleBillSF6(const SaleBillText& d) {
         pagedLines(
             d,
             [](int serial, const SaleBillLine& l) {
-                return Blanks(2) + LeftIn(f0(serial), 3) + LeftIn(FirstOf(l.iname, 25), 26) +
-                       RightIn(FirstOf(f2(l.taxRate), 6), 7) +
+                return Blanks(2) + LeftIn(WholeMoney(serial), 3) + LeftIn(FirstOf(l.iname, 25), 26) +
+                       RightIn(FirstOf(Money(l.taxRate), 6), 7) +
                        RightIn(FormatNumber(l.qnty, QStringLiteral("#0.000")), 9) +
-                       RightIn(f0(l.free), 4) + RightIn(f2(l.rate), 9) + RightIn(f2(l.disc), 6) +
-                       RightIn(g2(l.total), 12);
+                       RightIn(WholeMoney(l.free), 4) + RightIn(Money(l.rate), 9) + RightIn(Money(l.disc), 6) +
+                       RightIn(GroupedMoney(l.total), 12);
             },
             [&] {
                 continuationCompany(d);
@@ -200,20 +197,20 @@ void WriteSaleBillSF6(const SaleBillText& d) {
                                               "under the maharashtra value added tax act02") +
                                kDC2,
                            94) +
-                    LeftIn(QStringLiteral("Tot Amt :"), 10) + RightIn(f2(d.samt), 15));
+                    LeftIn(QStringLiteral("Tot Amt :"), 10) + RightIn(Money(d.samt), 15));
         s.writeLine(LeftIn(kSI +
                                QStringLiteral("is in force on the date on which the sale of the "
                                               "goods specified in this tax invoice is is ") +
                                kDC2,
                            94) +
-                    LeftIn(QStringLiteral("Disc Amt:") + LeftIn(f2(d.discRate), 6), 16) +
-                    RightIn(f2(d.discount), 9));
+                    LeftIn(QStringLiteral("Disc Amt:") + LeftIn(Money(d.discRate), 6), 16) +
+                    RightIn(Money(d.discount), 9));
         s.writeLine(LeftIn(kSI +
                                QStringLiteral("made by me/us and the transaction of sale covered "
                                               "by this tax invoice hsa been effected by ") +
                                kDC2,
                            94) +
-                    LeftIn(QStringLiteral("Tax Amt :"), 10) + RightIn(f2(d.taxAmt), 15));
+                    LeftIn(QStringLiteral("Tax Amt :"), 10) + RightIn(Money(d.taxAmt), 15));
         s.writeLine(LeftIn(kSI +
                                QStringLiteral("me/us and it shall be accounted for in turnover of "
                                               "sale while filling of return and the due") +
@@ -255,9 +252,9 @@ void WriteSaleBillSF8(const SaleBillText& d) {
         pagedLines(
             d,
             [](int serial, const SaleBillLine& l) {
-                return Blanks(2) + LeftIn(f0(serial), 3) + LeftIn(FirstOf(l.iname, 29), 30) +
-                       Blanks(7) + RightIn(f0(l.qnty), 5) + Blanks(4) + RightIn(f2(l.rate), 9) +
-                       Blanks(6) + RightIn(g2(l.total), 12);
+                return Blanks(2) + LeftIn(WholeMoney(serial), 3) + LeftIn(FirstOf(l.iname, 29), 30) +
+                       Blanks(7) + RightIn(WholeMoney(l.qnty), 5) + Blanks(4) + RightIn(Money(l.rate), 9) +
+                       Blanks(6) + RightIn(GroupedMoney(l.total), 12);
             },
             [&] {
                 s.writeLine(LeftIn(Blanks(9) + kSO + QStringLiteral("ESTIMATE") + kDC2, 44));
@@ -266,11 +263,11 @@ void WriteSaleBillSF8(const SaleBillText& d) {
             },
             19);
         s.writeLine(dashes78());
-        s.writeLine(Blanks(55) + LeftIn(QStringLiteral("Tot Amt :"), 10) + RightIn(f2(d.samt), 15));
+        s.writeLine(Blanks(55) + LeftIn(QStringLiteral("Tot Amt :"), 10) + RightIn(Money(d.samt), 15));
         if (d.discount > 0) {
             s.writeLine(Blanks(55) +
-                        LeftIn(QStringLiteral("Disc Amt:") + LeftIn(f2(d.discRate), 6), 16) +
-                        RightIn(f2(d.discount), 9));
+                        LeftIn(QStringLiteral("Disc Amt:") + LeftIn(Money(d.discRate), 6), 16) +
+                        RightIn(Money(d.discount), 9));
             s.writeLine(Blanks(55) + LeftIn(QStringLiteral("Bill Amt:"), 10) + kSO + kSI +
                         RightIn(whole2(d.bamt), 12) + kDC2);
         }
@@ -307,8 +304,8 @@ void WriteSaleBillSF9(const SaleBillText& d) {
         pagedLines(
             d,
             [](int serial, const SaleBillLine& l) {
-                return Blanks(2) + LeftIn(f0(serial), 3) + LeftIn(FirstOf(l.iname, 38), 39) +
-                       RightIn(f0(l.qnty), 9) + RightIn(f2(l.rate), 11) + RightIn(g2(l.total), 14);
+                return Blanks(2) + LeftIn(WholeMoney(serial), 3) + LeftIn(FirstOf(l.iname, 38), 39) +
+                       RightIn(WholeMoney(l.qnty), 9) + RightIn(Money(l.rate), 11) + RightIn(GroupedMoney(l.total), 14);
             },
             [&] {
                 continuationCompany(d);
@@ -331,9 +328,9 @@ void WriteSaleBillSF9(const SaleBillText& d) {
         };
         s.writeLine(
             care("* Goods once sold will not be taken back.        * First wash Dry Clean.", 81) +
-            RightIn(QStringLiteral("  Total:"), 17) + RightIn(f2(d.samt), 13));
+            RightIn(QStringLiteral("  Total:"), 17) + RightIn(Money(d.samt), 13));
         s.writeLine(care("* Weavings are natural part of fabric.           * Do not Bleach. ", 81) +
-                    RightIn(QStringLiteral("Discount:"), 14) + RightIn(f2(d.discount), 13));
+                    RightIn(QStringLiteral("Discount:"), 14) + RightIn(Money(d.discount), 13));
         s.writeLine(
             care("* Always hand wash separately in cold water.     * Colours may bleed.", 81) +
             RightIn(QStringLiteral("Other Charge:"), 15) + RightIn(whole2(d.addAmt), 13));

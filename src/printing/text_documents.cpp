@@ -10,7 +10,6 @@
 
 namespace {
 
-QString f2(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 }  // namespace
 
@@ -110,7 +109,7 @@ void WriteSaleReturnNote(const SaleReturnNote& d) {
     s.writeLine(ItemsTotalLine40(d.lines.size(), d.samt));
     if (d.discount > 0) s.writeLine(AmountLine40(QStringLiteral("Discount :"), d.discount));
     s.writeLine(kSI + Blanks(16) + LeftIn(QStringLiteral("Return Amt:"), 12) +
-                RightIn(f2(RoundHalfEven(d.bamt)), 12) + kDC2);
+                RightIn(Money(RoundHalfEven(d.bamt)), 12) + kDC2);
     s.writeLine(AmountInWordsLine(d.bamt));
     s.writeLine(rule);
     if (d.mrpSum > d.bamt) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-QString f2(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-QString f0(double v) { return FormatNumber(v, QStringLiteral("#0")); }
 
 }  // namespace
 
@@ -113,8 +111,8 @@ void writeOrderListFoot(const OrderList& d, int labelWidth, int qtyWidth) {
     ReportStream& s = gReportStream;
     const QString rule = CondensedRule(40);
     s.writeLine(rule);
-    s.writeLine(kSI + LeftIn(QStringLiteral("Total :"), labelWidth) + RightIn(f0(qty), qtyWidth) +
-                RightIn(f2(amount), 16) + kDC2);
+    s.writeLine(kSI + LeftIn(QStringLiteral("Total :"), labelWidth) + RightIn(WholeMoney(qty), qtyWidth) +
+                RightIn(Money(amount), 16) + kDC2);
     s.writeLine(kSI + QStringLiteral(" ") + WordsOfAmount(amount) + QStringLiteral("Only"));
     s.writeLine(rule);
     s.writeLine(VatNoLine(d.company));

@@ -41,18 +41,17 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Performa Invoice");
-const QString kNew = QStringLiteral("&New");
-const QString kSave = QStringLiteral("&Save");
+const QString kProformaCaption = QStringLiteral("Performa Invoice");
+const QString kProformaNew = QStringLiteral("&New");
+const QString kProformaSave = QStringLiteral("&Save");
 const QString kClearLineQuestion = QStringLiteral("Do you want to clear this line ?");
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 }  // namespace
 
 frmPerformaPurchase::frmPerformaPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmPerformaPurchase"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kProformaCaption);
     setAttribute(Qt::WA_DeleteOnClose);
     computer_ = gComputerName;
     layoutControls();
@@ -201,7 +200,7 @@ void frmPerformaPurchase::layoutControls() {
         t->addWidget(totals[i].second, 1, i);
     }
 
-    cmdnew = NamedButton(this, kNew, "cmdnew");
+    cmdnew = NamedButton(this, kProformaNew, "cmdnew");
     cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
     cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
     cmdRefresh = NamedButton(this, QStringLiteral("Re&fresh"), "cmdRefresh");
@@ -364,7 +363,7 @@ void frmPerformaPurchase::wireFlow() {
 
 // --- State ------------------------------------------------------------------------
 
-bool frmPerformaPurchase::entering() const { return cmdnew->text() == kSave; }
+bool frmPerformaPurchase::entering() const { return cmdnew->text() == kProformaSave; }
 
 void frmPerformaPurchase::setLockedControls() {
     const bool open = !SavedDocumentsLocked(params_);
@@ -472,9 +471,9 @@ void frmPerformaPurchase::LoadLineList() {
         for (const ProformaListLine& l : lines_) {
             auto* item = new QTreeWidgetItem(LV1);
             const QStringList cells{l.icode,        l.iname,
-                                    l.bhno,         amount(l.qty),
-                                    amount(l.free), amount(l.rate),
-                                    amount(l.disc), amount(l.total),
+                                    l.bhno,         Money(l.qty),
+                                    Money(l.free), Money(l.rate),
+                                    Money(l.disc), Money(l.total),
                                     l.tax,          QString::number(l.srno),
                                     l.size,         l.colour,
                                     l.mfg,          l.exp,
@@ -496,7 +495,7 @@ void frmPerformaPurchase::ReadPerformaPurchase() {
         const auto rec = ::ReadPerformaPurchase(gCompanyConn, txtBillno->text(), computer_);
         if (rec) {
             const ProformaHeader& h = rec->header;
-            cmdnew->setText(kSave);
+            cmdnew->setText(kProformaSave);
             if (h.vdate.isValid()) aVdate->setDate(h.vdate);
             txtAcNo->setText(h.acno);
             txtAcName->setText(h.acname);
@@ -543,7 +542,7 @@ void frmPerformaPurchase::cmdnew_Click() {
         Pt1->setEnabled(true);
         cmdImport->setEnabled(true);
         cmdSavePrint->setEnabled(true);
-        cmdnew->setText(kSave);
+        cmdnew->setText(kProformaSave);
         txtAcName->setFocus();
         return;
     }
@@ -570,7 +569,7 @@ void frmPerformaPurchase::cmdnew_Click() {
                                       "Performa is saved as %2.")
                            .arg(saved.shownNo, saved.billNo),
                        Icon::Information);
-    cmdnew->setText(kNew);
+    cmdnew->setText(kProformaNew);
     Pt2->setEnabled(false);
     cmdImport->setEnabled(false);
     lineEdit_ = false;
@@ -587,7 +586,7 @@ void frmPerformaPurchase::cmdEdit_Click() {
     cmdImport->setEnabled(true);
     Pt1->setEnabled(true);
     if (!SavedDocumentsLocked(params_)) setLockedControls();
-    cmdnew->setText(kSave);
+    cmdnew->setText(kProformaSave);
     cmdSavePrint->setEnabled(true);
     OpenDocumentFinder(QStringLiteral("PERFORMAPUR"), QString(), objectName());
 }
@@ -617,7 +616,7 @@ void frmPerformaPurchase::cmdRefresh_Click() {
     cmdnew->setEnabled(true);
     if (SavedDocumentsLocked(params_)) setLockedControls();
     cmdLogOff->setEnabled(true);
-    cmdnew->setText(kNew);
+    cmdnew->setText(kProformaNew);
     Pt1->setEnabled(false);
     Pt2->setEnabled(false);
     cmdImport->setEnabled(false);
@@ -656,7 +655,7 @@ void frmPerformaPurchase::cmdSavePrint_Click() {
         }
         ReportRunner run;
         run.reportFile = kProformaPurchaseTemplate;
-        run.windowTitle = kCaption;
+        run.windowTitle = kProformaCaption;
         run.destination = ReportDestination::Preview;
         run.run();
     } catch (const AppError& e) {

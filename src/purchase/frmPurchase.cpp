@@ -45,7 +45,6 @@ const QString kCaption = QStringLiteral("Purchase Entry.  .  .  .");
 const QString kNew = QStringLiteral("&New");
 const QString kSave = QStringLiteral("&Save");
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 }  // namespace
 
@@ -677,22 +676,22 @@ void frmPurchase::ListPurchaseLines() {
         auto* item = new QTreeWidgetItem(LV1);
         const QStringList cells{l.icode,
                                 l.iname,
-                                amount(l.qty),
-                                amount(l.rate),
-                                amount(l.total),
-                                amount(l.disc),
-                                amount(l.taxValue),
+                                Money(l.qty),
+                                Money(l.rate),
+                                Money(l.total),
+                                Money(l.disc),
+                                Money(l.taxValue),
                                 l.tax,
-                                amount(l.free),
+                                Money(l.free),
                                 QString::number(l.srno),
                                 l.bhno,
                                 l.lotNo,
                                 l.size,
                                 l.colour,
-                                amount(l.mrp),
+                                Money(l.mrp),
                                 l.exp,
                                 l.mfg,
-                                amount(l.lotDisc),
+                                Money(l.lotDisc),
                                 l.style,
                                 l.brand,
                                 l.fit};
@@ -1050,7 +1049,7 @@ void frmPurchase::fillBatchList(const QString& icode) {
     for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, icode)) {
         auto* i = new QTreeWidgetItem(lVBatch);
         const QStringList cells{
-            b.bhno,   amount(b.mrp), amount(b.prate), amount(b.nrate), amount(b.srate), b.size,
+            b.bhno,   Money(b.mrp), Money(b.prate), Money(b.nrate), Money(b.srate), b.size,
             b.colour, b.exp,         b.mfg,           b.lotNo,         b.style,         b.company,
             b.fit};
         for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
@@ -1513,11 +1512,11 @@ void frmPurchase::ListReturnLines(bool fromRead) {
         auto* item = new QTreeWidgetItem(LVR);
         const QStringList cells{l.icode,
                                 l.iname,
-                                amount(l.qty),
-                                amount(l.rate),
-                                amount(l.total),
-                                amount(l.disc),
-                                amount(l.netAmt),
+                                Money(l.qty),
+                                Money(l.rate),
+                                Money(l.total),
+                                Money(l.disc),
+                                Money(l.netAmt),
                                 l.tax,
                                 PlainNumber(l.free),
                                 QString::number(l.srno),
@@ -1525,7 +1524,7 @@ void frmPurchase::ListReturnLines(bool fromRead) {
                                 l.lotNo,
                                 l.size,
                                 l.colour,
-                                amount(l.mrp),
+                                Money(l.mrp),
                                 l.exp,
                                 l.mfg};
         for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);

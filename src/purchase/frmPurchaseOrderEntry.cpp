@@ -43,17 +43,16 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Purchase Order Entry");
-const QString kNew = QStringLiteral("&New");
-const QString kSave = QStringLiteral("&Save");
+const QString kOrderCaption = QStringLiteral("Purchase Order Entry");
+const QString kOrderNew = QStringLiteral("&New");
+const QString kOrderSave = QStringLiteral("&Save");
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 }  // namespace
 
 frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmPurchaseOrderEntry"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kOrderCaption);
     setAttribute(Qt::WA_DeleteOnClose);
     computer_ = gComputerName;
     layoutControls();
@@ -89,7 +88,7 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent) : QWidget(parent, 
 }
 
 void frmPurchaseOrderEntry::layoutControls() {
-    l2 = NamedLabel(this, kCaption, "l2");
+    l2 = NamedLabel(this, kOrderCaption, "l2");
     QFont big = l2->font();
     big.setPointSize(22);
     l2->setFont(big);
@@ -289,7 +288,7 @@ void frmPurchaseOrderEntry::layoutControls() {
         t->addWidget(totals[i].second, 1, i);
     }
 
-    cmdnew = NamedButton(this, kNew, "cmdnew");
+    cmdnew = NamedButton(this, kOrderNew, "cmdnew");
     cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
     cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
     cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
@@ -417,7 +416,7 @@ void frmPurchaseOrderEntry::wireFlow() {
 
 // --- State ------------------------------------------------------------------------
 
-bool frmPurchaseOrderEntry::entering() const { return cmdnew->text() != kNew; }
+bool frmPurchaseOrderEntry::entering() const { return cmdnew->text() != kOrderNew; }
 
 void frmPurchaseOrderEntry::setEditDeleteByRights() {
     const bool allowed = !SavedDocumentsLocked(params_);
@@ -548,11 +547,11 @@ void frmPurchaseOrderEntry::LoadOrderLines() {
         auto* item = new QTreeWidgetItem(LV1);
         const QStringList cells{l.icode,
                                 l.iname,
-                                amount(l.qty),
-                                amount(l.rate),
-                                amount(l.total),
-                                amount(l.disc),
-                                amount(l.netSAmt),
+                                Money(l.qty),
+                                Money(l.rate),
+                                Money(l.total),
+                                Money(l.disc),
+                                Money(l.netSAmt),
                                 l.tax,
                                 PlainNumber(l.free),
                                 QString::number(l.srno),
@@ -560,7 +559,7 @@ void frmPurchaseOrderEntry::LoadOrderLines() {
                                 l.lotNo,
                                 l.size,
                                 l.colour,
-                                amount(l.mrp),
+                                Money(l.mrp),
                                 l.exp,
                                 l.mfg,
                                 PlainNumber(l.lotDisc),
@@ -617,7 +616,7 @@ void frmPurchaseOrderEntry::ReadPurchaseOrder() {
         txtDRcrNoteNo->setCurrentText(h.drcrNo);
         cmdEdit->setEnabled(false);
         cmdDelete->setEnabled(!SavedDocumentsLocked(params_));
-        cmdnew->setText(kSave);
+        cmdnew->setText(kOrderSave);
         loaded_ = true;
     } else {
         loaded_ = false;
@@ -699,7 +698,7 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
         ReadPurchaseOrder();
         cmdEdit->setEnabled(false);
         cmdDelete->setEnabled(false);
-        cmdnew->setText(kSave);
+        cmdnew->setText(kOrderSave);
         txtAcName->setFocus();
         return;
     }
@@ -746,7 +745,7 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
     txtTQty->setText(QStringLiteral("Total Qty: "));
     ClearOrderScreen();
     txtINCDiscount->clear();
-    cmdnew->setText(kNew);
+    cmdnew->setText(kOrderNew);
     if (SavedDocumentsLocked(params_)) {
         cmdEdit->setEnabled(false);
     } else {
@@ -806,7 +805,7 @@ void frmPurchaseOrderEntry::cmdDelete_Click() {
 void frmPurchaseOrderEntry::cmdRefresh_Click() {
     setEditDeleteByRights();
     cmdnew->setEnabled(true);
-    cmdnew->setText(kNew);
+    cmdnew->setText(kOrderNew);
     ClearOrderScreen();
     LV1->clear();
     lines_.clear();
@@ -977,7 +976,7 @@ void frmPurchaseOrderEntry::FillBatchList() {
     for (const BatchListRow& b : rows) {
         auto* i = new QTreeWidgetItem(LVBatch);
         const QStringList cells{
-            b.bhno,   amount(b.mrp), amount(b.prate), amount(b.nrate), amount(b.srate), b.size,
+            b.bhno,   Money(b.mrp), Money(b.prate), Money(b.nrate), Money(b.srate), b.size,
             b.colour, b.exp,         b.mfg,           b.lotNo,         b.style,         b.company,
             b.fit};
         for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);

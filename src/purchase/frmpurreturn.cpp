@@ -39,11 +39,9 @@ using namespace purr;
 
 namespace {
 
-const QString kNew = QStringLiteral("&New");
-const QString kSave = QStringLiteral("&Save");
+const QString kReturnNew = QStringLiteral("&New");
+const QString kReturnSave = QStringLiteral("&Save");
 
-QString money(double v) { return FormatNumber(v, QStringLiteral("#,##0.00")); }
-QString plain(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 template <class W>
 W* named(W* w, const char* name) {
@@ -238,7 +236,7 @@ void frmpurreturn::build() {
     root->addLayout(totals);
 
     auto* buttons = new QHBoxLayout;
-    cmdnew = named(new QPushButton(kNew), "cmdnew");
+    cmdnew = named(new QPushButton(kReturnNew), "cmdnew");
     cmdedit = named(new QPushButton(QStringLiteral("&Edit")), "cmdedit");
     cmdDelete = named(new QPushButton(QStringLiteral("&Delete")), "cmdDelete");
     cmdSavePrint = named(new QPushButton(QStringLiteral("&Print")), "cmdSavePrint");
@@ -324,7 +322,7 @@ void frmpurreturn::build() {
     });
     connect(txtFilterEditlist, &QLineEdit::textChanged, this, &frmpurreturn::loadPurr);
     connect(txtRate, &QLineEdit::editingFinished, this,
-            [this] { txtTotal->setText(plain(txtQty->number() * txtRate->number())); });
+            [this] { txtTotal->setText(Money(txtQty->number() * txtRate->number())); });
     connect(txtS, &QLineEdit::editingFinished, this,
             [this] { txtS->setText(txtS->text().trimmed().toUpper()); });
     connect(txtDiscRate, &QLineEdit::editingFinished, this, [this] {
@@ -346,7 +344,7 @@ void frmpurreturn::build() {
                                               t->headerItem()->text(i)) + 24));
 }
 
-bool frmpurreturn::entering() const { return cmdnew->text() == kSave; }
+bool frmpurreturn::entering() const { return cmdnew->text() == kReturnSave; }
 
 ReturnHeader frmpurreturn::header() const {
     ReturnHeader h;
@@ -536,7 +534,7 @@ bool frmpurreturn::filterEvent(QObject* o, QEvent* e) {
     }
     if (o == txtQty) return go(txtRate);
     if (o == txtRate) {
-        txtTotal->setText(plain(txtQty->number() * txtRate->number()));
+        txtTotal->setText(Money(txtQty->number() * txtRate->number()));
         return go(txtDisc);
     }
     if (o == txtDisc) return go(txtTax);
@@ -655,9 +653,9 @@ void frmpurreturn::takeItemName() {
             if (!txtBHNo->text().trimmed().isEmpty())
                 if (const auto b = BatchOf(gCompanyConn, item->icode, txtBHNo->text())) {
                     txtTax->setCurrentText(item->ptax);
-                    txtRate->setText(plain(b->prate));
+                    txtRate->setText(Money(b->prate));
                 }
-            if (txtRate->number() <= 0) txtRate->setText(plain(item->prate));
+            if (txtRate->number() <= 0) txtRate->setText(Money(item->prate));
         }
         fillBatchList();
     } catch (const AppError& e) {
@@ -670,8 +668,8 @@ void frmpurreturn::fillBatchList() {
     batches_ = FillPurchaseBatchList(gCompanyConn, txtICode->text());
     for (const BatchListRow& b : batches_)
         LVBatch->addTopLevelItem(new QTreeWidgetItem(QStringList{
-            b.bhno, PlainNumber(b.curQty), plain(b.nrate), plain(b.prate), plain(b.srate),
-            plain(b.mrp), b.lotNo, b.colour, b.size, b.mfg, b.exp, b.style, b.company, b.fit,
+            b.bhno, PlainNumber(b.curQty), Money(b.nrate), Money(b.prate), Money(b.srate),
+            Money(b.mrp), b.lotNo, b.colour, b.size, b.mfg, b.exp, b.style, b.company, b.fit,
             b.brand}));
     if (LVBatch->topLevelItemCount() > 0) LVBatch->setCurrentItem(LVBatch->topLevelItem(0));
 }
@@ -686,7 +684,7 @@ void frmpurreturn::offerBatches(bool moveOn) {
     if (batches_.size() == 1) {
         const BatchListRow& b = batches_.first();
         txtBHNo->setText(b.bhno);
-        if (b.prate > 0) txtRate->setText(plain(b.prate));
+        if (b.prate > 0) txtRate->setText(Money(b.prate));
     }
     if (moveOn) (batches_.isEmpty() ? txtBHNo : static_cast<QWidget*>(txtQty))->setFocus();
 }
@@ -712,8 +710,8 @@ void frmpurreturn::takeBatch(int row) {
     if (rate <= 0)
         if (const auto item = ItemByCode(gCompanyConn, txtICode->text().trimmed()))
             rate = item->prate;
-    txtRate->setText(plain(rate));
-    if (txtQty->number() > 0) txtTotal->setText(plain(txtQty->number() * rate));
+    txtRate->setText(Money(rate));
+    if (txtQty->number() > 0) txtTotal->setText(Money(txtQty->number() * rate));
     LVBatch->hide();
     txtQty->setFocus();
 }
@@ -746,7 +744,7 @@ void frmpurreturn::takeItemCode() {
         if (item->iname.trimmed().compare(openedName_, Qt::CaseInsensitive) != 0)
             txtTax->setCurrentText(item->ptax);
         itemLookedUp_ = item->iname.trimmed();
-        txtRate->setText(plain(item->prate));
+        txtRate->setText(Money(item->prate));
         fillBatchList();
         offerBatches(true);
         return;
@@ -759,10 +757,10 @@ void frmpurreturn::takeItemCode() {
     txtIName->setText(lot->iname);
     itemLookedUp_ = lot->iname.trimmed();
     txtBHNo->setText(lot->bhno);
-    txtRate->setText(plain(lot->rate));
+    txtRate->setText(Money(lot->rate));
     if (!lot->tax.isEmpty()) txtTax->setCurrentText(lot->tax);
     txtQty->setText(QStringLiteral("1"));
-    txtTotal->setText(plain(lot->rate));
+    txtTotal->setText(Money(lot->rate));
     addLine();
 }
 
@@ -844,8 +842,8 @@ void frmpurreturn::loadLines() {
     const ReturnHeader h = header();
     for (const ReturnLineRow& l : LoadReturnLines(gCompanyConn, h, gComputerName))
         LV1->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{l.icode, l.iname, plain(l.qty), plain(l.rate), plain(l.disc),
-                        plain(l.total), l.tax, QString::number(l.srno), l.bhno, l.lotNo, l.size,
+            QStringList{l.icode, l.iname, Money(l.qty), Money(l.rate), Money(l.disc),
+                        Money(l.total), l.tax, QString::number(l.srno), l.bhno, l.lotNo, l.size,
                         l.colour, l.exp, l.mfg, l.style, l.company, l.fit}));
     if (h.billNo.isEmpty() || ReturnHeaderFigureRefusal(h)) {
         showTotals(purr::ReturnTotals{});
@@ -855,14 +853,14 @@ void frmpurreturn::loadLines() {
 }
 
 void frmpurreturn::showTotals(const purr::ReturnTotals& t) {
-    txtSamt->setText(money(t.subTotal));
+    txtSamt->setText(GroupedMoney(t.subTotal));
     txtDiscount->setText(FormatNumber(t.discount, QStringLiteral("##0.00")));
-    txtTaxAmt->setText(money(t.gst));
-    txtCGSTAmt->setText(money(t.cgst));
-    txtSGSTAmt->setText(money(t.sgst));
-    txtIGSTAmt->setText(money(t.igst));
+    txtTaxAmt->setText(GroupedMoney(t.gst));
+    txtCGSTAmt->setText(GroupedMoney(t.cgst));
+    txtSGSTAmt->setText(GroupedMoney(t.sgst));
+    txtIGSTAmt->setText(GroupedMoney(t.igst));
     txtScharge->setText(FormatNumber(t.cess, QStringLiteral("##0.00")));
-    txtBamt->setText(money(t.grand));
+    txtBamt->setText(GroupedMoney(t.grand));
     grand_ = t.grand;
     txtTotalItems->setText(QStringLiteral("Total Items:") + QString::number(t.items));
     txtTQty->setText(QStringLiteral("Total Qty:") + PlainNumber(t.qty));
@@ -874,7 +872,7 @@ void frmpurreturn::newOrSave() {
         loaded_ = false;
         cmdedit->setEnabled(false);
         cmdDelete->setEnabled(false);
-        cmdnew->setText(kSave);
+        cmdnew->setText(kReturnSave);
         loadLines();
         loadPurr();
         aVdate->setFocus();
@@ -920,7 +918,7 @@ void frmpurreturn::print() {
 }
 
 void frmpurreturn::refresh() {
-    cmdnew->setText(kNew);
+    cmdnew->setText(kReturnNew);
     for (QPushButton* b : {cmdnew, cmdedit, cmdDelete, cmdLogOff}) b->setEnabled(true);
     loaded_ = false;
     clearPanel();
@@ -987,7 +985,7 @@ void frmpurreturn::editSelected() {
     if (!loaded_) return;
     cmdedit->setEnabled(false);
     cmdDelete->setEnabled(false);
-    cmdnew->setText(kSave);
+    cmdnew->setText(kReturnSave);
     Pt1->setEnabled(true);
     Frame2->hide();
 }
@@ -1028,9 +1026,9 @@ void frmpurreturn::loadPurchaseLines() {
     for (const PurchaseLineRow& l : LoadSupplierPurchaseLines(
              gCompanyConn, txtAcNo->text(), txtRefNo->text(), txtFilter->text()))
         LVPUR->addTopLevelItem(new QTreeWidgetItem(QStringList{
-            l.icode, l.iname, plain(l.qty), plain(l.rate), plain(l.total), plain(l.disc),
-            plain(l.netAmt), l.tax, PlainNumber(l.free), QString::number(l.srno), l.bhno, l.lotNo,
-            l.size, l.colour, plain(l.mrp), l.exp, l.mfg, PlainNumber(l.lotDisc), l.style,
+            l.icode, l.iname, Money(l.qty), Money(l.rate), Money(l.total), Money(l.disc),
+            Money(l.netAmt), l.tax, PlainNumber(l.free), QString::number(l.srno), l.bhno, l.lotNo,
+            l.size, l.colour, Money(l.mrp), l.exp, l.mfg, PlainNumber(l.lotDisc), l.style,
             l.company, l.fit, l.billNo, l.vdate}));
     if (LVPUR->topLevelItemCount() > 0) LVPUR->setCurrentItem(LVPUR->topLevelItem(0));
 }
@@ -1074,14 +1072,14 @@ void frmpurreturn::loadAdjustments() {
     const SetOffs s = LoadAdjustments(gCompanyConn, header(), gComputerName);
     for (const SetOffRow& r : s.rows)
         MSGrid1->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{QString::number(r.id), r.billNo, r.vdate, plain(r.bamt), plain(r.adjAmt),
-                        plain(r.recAmt)}));
-    txtAdjAmount->setText(plain(s.adjusted));
-    txtBalance->setText(plain(grandTotal() - s.adjusted));
+            QStringList{QString::number(r.id), r.billNo, r.vdate, Money(r.bamt), Money(r.adjAmt),
+                        Money(r.recAmt)}));
+    txtAdjAmount->setText(Money(s.adjusted));
+    txtBalance->setText(Money(grandTotal() - s.adjusted));
     LV3->clear();
     for (const PendingBill& b : LoadPendingBills(gCompanyConn, txtAcNo->text()))
         LV3->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{b.billNo, b.vdate, plain(b.bamt), plain(b.rec), plain(b.bal)}));
+            QStringList{b.billNo, b.vdate, Money(b.bamt), Money(b.rec), Money(b.bal)}));
 }
 
 void frmpurreturn::addSetOff() {

@@ -24,7 +24,7 @@ const QString kPerForma = QStringLiteral("PerForma");
 
 // The document's lines a workstation sees (one value: the workstation): its
 // own unsaved lines, and on a saved document the document's saved lines.
-QString seen(bool loaded) {
+QString proformaSeen(bool loaded) {
     if (loaded)
         return QStringLiteral(
             "(Sld.ComputerName = ? OR Sld.ComputerName IS NULL OR Sld.ComputerName = '')");
@@ -34,7 +34,7 @@ QString seen(bool loaded) {
 const QString kLinesOf =
     QStringLiteral("Sld.Billno = ? AND Sld.SR = 'K' AND Sld.Rec_Type = 'K' AND ");
 
-struct Refused {
+struct ProformaRefused {
     ProformaRefusal refusal;
 };
 
@@ -163,13 +163,13 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
             uow.lock({documentLock().front(), locks::lotNumber()});
             ProformaAddedLine out;
             BatchKeys touched;
-            const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + seen(h.loaded);
+            const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen(h.loaded);
             if (e.edit) {
                 out.srno = e.srno;
                 // The line's former batch and item lose its quantity too.
                 touched = batchesOf(db, where, {bill, e.srno, computer});
                 if (touched.empty())
-                    throw Refused{ProformaRefusal{QStringLiteral("The line is no longer there."),
+                    throw ProformaRefused{ProformaRefusal{QStringLiteral("The line is no longer there."),
                                                   QStringLiteral("txtICode")}};
             } else {
                 out.srno = NextProformaSrno(db, bill, computer, h.loaded);
@@ -227,7 +227,7 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
             recompute(db, touched);
             return out;
         });
-    } catch (const Refused& r) {
+    } catch (const ProformaRefused& r) {
         return r.refusal;
     }
 }
@@ -239,7 +239,7 @@ std::optional<ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHe
     if (ProformaLocked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
-        const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + seen(h.loaded);
+        const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen(h.loaded);
         const QVariantList v{bill, srno, computer};
         const BatchKeys touched = batchesOf(db, where, v);
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
@@ -254,7 +254,7 @@ QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
     for (const QVariantList& r : db.rows(
              QStringLiteral("SELECT ICode, IName, Bhno, Qnty, Free, Rate, Disc, Total, Tax, "
                             "Srno, SSize, Colour, Mfg, Exp, LotNo, MRP, id FROM Sld WHERE ") +
-                 kLinesOf + seen(loaded) + QStringLiteral(" ORDER BY Srno, id"),
+                 kLinesOf + proformaSeen(loaded) + QStringLiteral(" ORDER BY Srno, id"),
              {billNo.trimmed(), computer})) {
         ProformaListLine l;
         l.icode = NullText(r.at(0));
@@ -281,7 +281,7 @@ QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
 
 int NextProformaSrno(const Db& db, const QString& billNo, const QString& computer, bool loaded) {
     return static_cast<int>(NullVal(db.scalar(
-               QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + kLinesOf + seen(loaded),
+               QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + kLinesOf + proformaSeen(loaded),
                {billNo.trimmed(), computer}))) +
            1;
 }
@@ -505,7 +505,7 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
         const bool saved = headerExists(db, bill);
-        const QString where = kLinesOf + seen(saved);
+        const QString where = kLinesOf + proformaSeen(saved);
         const QVariantList v{bill, computer};
         amount = CalcPerformaTotals(db, ListProformaLines(db, bill, computer, saved), h.region,
                                     h.discRate)

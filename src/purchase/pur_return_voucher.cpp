@@ -27,7 +27,7 @@ namespace {
 
 const QString kTable = QStringLiteral("Purr");
 
-struct Refused {
+struct VoucherRefused {
     Refusal refusal;
 };
 
@@ -35,7 +35,7 @@ struct Refused {
 // working lines only (another workstation may have saved the number shown
 // meanwhile); on a saved return opened for change, the return's lines (owner
 // cleared at save) and the lines it has added since.
-QString seen(bool loaded) {
+QString voucherSeen(bool loaded) {
     return loaded ? QStringLiteral("(Sld.ComputerName IS NULL OR Sld.ComputerName = '' OR "
                                    "Sld.ComputerName = ?)")
                   : QStringLiteral("Sld.ComputerName = ?");
@@ -77,7 +77,7 @@ Batches lineBatches(const Db& db, const ReturnHeader& h, const QString& computer
     QString sql = QStringLiteral(
                       "SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'R' "
                       "AND ") +
-                  seen(h.loaded);
+                  voucherSeen(h.loaded);
     if (srno) {
         sql += QStringLiteral(" AND Srno = ?");
         v << *srno;
@@ -90,7 +90,7 @@ Batches lineBatches(const Db& db, const ReturnHeader& h, const QString& computer
 // A saved return that a purchase took cannot change.
 void refuseIfUsed(const Db& db, const QString& number, const QString& sr) {
     if (!saved(db, number, sr)) return;
-    if (auto m = UsedReturnMessage(db, number)) throw Refused{Refusal{*m, QString(), false, true}};
+    if (auto m = UsedReturnMessage(db, number)) throw VoucherRefused{Refusal{*m, QString(), false, true}};
 }
 
 void writeLog(const Db& mainDb, const QString& number, const QString& dateText, double amount,
@@ -176,7 +176,7 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
     const auto rows = db.rows(
         QStringLiteral("SELECT id, ICode, Qnty, Rate, Disc, Total, Tax FROM Sld WHERE Billno = ? "
                        "AND SR = ? AND Rec_Type = 'R' AND ") +
-            seen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
+            voucherSeen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
         {h.billNo.trimmed(), sr, computer});
     QStringList codes;
     for (const QVariantList& r : rows) codes << NullText(r.at(1)).trimmed().toUpper();
@@ -268,16 +268,16 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
         return RunAction(db, [&](UnitOfWork& uow) -> int {
             uow.lock({locks::documentSeries(kTable, sr)});
             if (!headExists(db, h.acno))
-                throw Refused{{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")}};
+                throw VoucherRefused{{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")}};
             if (icode.isEmpty() ||
                 !db.scalar(QStringLiteral("SELECT 1 FROM Product WHERE ICode = ? LIMIT 1"), {icode})
                      .isValid())
-                throw Refused{{QStringLiteral("Invalid Item !!"), QStringLiteral("txtICode")}};
-            if (bhno.isEmpty()) throw Refused{{QString(), QStringLiteral("txtBHNo"), true}};
+                throw VoucherRefused{{QStringLiteral("Invalid Item !!"), QStringLiteral("txtICode")}};
+            if (bhno.isEmpty()) throw VoucherRefused{{QString(), QStringLiteral("txtBHNo"), true}};
             if (e.qty <= 0)
-                throw Refused{{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")}};
-            if (auto no = ReturnLineFigureRefusal(e)) throw Refused{*no};
-            if (auto no = ReturnHeaderFigureRefusal(h)) throw Refused{*no};
+                throw VoucherRefused{{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")}};
+            if (auto no = ReturnLineFigureRefusal(e)) throw VoucherRefused{*no};
+            if (auto no = ReturnHeaderFigureRefusal(h)) throw VoucherRefused{*no};
             refuseIfUsed(db, bill, sr);
             if (p.Negative.trimmed() == QLatin1String("1")) {
                 // The rule of returns inside a purchase bill.
@@ -288,16 +288,16 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                         QStringLiteral("SELECT COALESCE(SUM(STKOut), 0) FROM Sld WHERE Billno = ? "
                                        "AND SR = ? AND Srno = ? AND Rec_Type = 'R' AND ICode = ? "
                                        "AND Bhno = ? AND ") +
-                            seen(h.loaded),
+                            voucherSeen(h.loaded),
                         {bill, sr, e.srno, icode, bhno, computer}));
                     if (own > 0 && e.qty <= c.current + own) c.shortOf = false;
                 }
                 if (c.shortOf)
-                    throw Refused{
+                    throw VoucherRefused{
                         {ReturnStockMessage(c.current, e.qty, u'\r'), QStringLiteral("txtQty")}};
             }
             if (e.rate <= 0)
-                throw Refused{{QStringLiteral("Invalid Rate !!"), QStringLiteral("txtRate")}};
+                throw VoucherRefused{{QStringLiteral("Invalid Rate !!"), QStringLiteral("txtRate")}};
 
             const QString iname =
                 e.iname.trimmed().isEmpty()
@@ -327,7 +327,7 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                                    "?, SSize = ?, Colour = ?, Mfg = ?, Exp = ?, Style = ?, "
                                    "Company = ?, FIT = ? WHERE Billno = ? AND SR = ? AND Srno = ? "
                                    "AND Rec_Type = 'R' AND ") +
-                        seen(h.loaded),
+                        voucherSeen(h.loaded),
                     vdate + QVariantList{icode, iname, h.acno.trimmed(), h.acname.trimmed(), e.qty,
                                          e.rate, e.disc, total, e.tax.trimmed(), e.qty, sr, bhno} +
                         batch + QVariantList{bill, sr, e.srno, computer});
@@ -335,7 +335,7 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                 const auto same = db.rows(
                     QStringLiteral("SELECT id, Qnty, Srno FROM Sld WHERE Billno = ? AND SR = ? AND "
                                    "Rec_Type = 'R' AND ICode = ? AND Bhno = ? AND ") +
-                        seen(h.loaded) + QStringLiteral(" ORDER BY id LIMIT 1"),
+                        voucherSeen(h.loaded) + QStringLiteral(" ORDER BY id LIMIT 1"),
                     {bill, sr, icode, bhno, computer});
                 if (!same.isEmpty()) {
                     const double qty = NullVal(same[0].at(1)) + e.qty;
@@ -355,7 +355,7 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
                     srno = static_cast<int>(NullVal(db.scalar(
                                QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR "
                                               "= ? AND Rec_Type = 'R' AND ") +
-                                   seen(h.loaded),
+                                   voucherSeen(h.loaded),
                                {bill, sr, computer}))) +
                            1;
                     const double total = e.total >= 0 ? e.total : e.qty * e.rate;
@@ -377,7 +377,7 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
             UpdateDocumentStock(db, touched);
             return srno;
         });
-    } catch (const Refused& r) {
+    } catch (const VoucherRefused& r) {
         return r.refusal;
     }
 }
@@ -392,12 +392,12 @@ std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
             const Batches touched = lineBatches(db, h, computer, srno);
             db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? "
                                         "AND Rec_Type = 'R' AND ") +
-                             seen(h.loaded),
+                             voucherSeen(h.loaded),
                          {h.billNo.trimmed(), sr, srno, computer});
             CalcReturnTaxes(db, h, computer);
             UpdateDocumentStock(db, touched);
         });
-    } catch (const Refused& r) {
+    } catch (const VoucherRefused& r) {
         return r.refusal;
     }
     return std::nullopt;
@@ -409,7 +409,7 @@ QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const 
              QStringLiteral("SELECT ICode, IName, Qnty, Rate, Disc, Total, Tax, Srno, Bhno, LotNo, "
                             "SSize, Colour, Exp, Mfg, Style, Company, FIT FROM Sld WHERE Billno = "
                             "? AND SR = ? AND Rec_Type = 'R' AND ") +
-                 seen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
+                 voucherSeen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
              {h.billNo.trimmed(), seriesOf(h), computer})) {
         ReturnLineRow l;
         l.icode = NullText(r.at(0));
@@ -476,7 +476,7 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
             // Lines within their bounds can still add up past what a column holds.
             if (const auto no = FigureRefusal(FigureKind::Amount, out.totals.grand,
                                               QStringLiteral("Grand Total")))
-                throw Refused{Refusal{*no, QString()}};
+                throw VoucherRefused{Refusal{*no, QString()}};
             const Batches batches = lineBatches(db, r, computer);
             const ReturnTotals& t = out.totals;
             const double rec = r.cash ? t.grand : 0;
@@ -524,7 +524,7 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
             db.execCount(QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, "
                                         "ComputerName = NULL WHERE Billno = ? AND SR = ? AND "
                                         "Rec_Type = 'R' AND ") +
-                             seen(h.loaded),
+                             voucherSeen(h.loaded),
                          {SqlDateParam(r.vdate), r.acno.trimmed(), r.acname.trimmed(), r.billNo, sr,
                           computer});
             db.execCount(QStringLiteral("UPDATE Paym SET ComputerName = NULL WHERE SRNo = ? AND "
@@ -533,7 +533,7 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
             UpdateDocumentStock(db, batches);
             PostPurReturnLedger(db, uow, p, r.billNo, out.warnings);
         });
-    } catch (const Refused& x) {
+    } catch (const VoucherRefused& x) {
         return x.refusal;
     }
     out.billNo = r.billNo;
@@ -588,7 +588,7 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
                 QStringLiteral("SELECT SR, Acno, Acname, Refno, Bamt, Vdate FROM Purr WHERE "
                                "Billno = ? ORDER BY id LIMIT 1"),
                 {no});
-            if (rows.isEmpty()) throw Refused{{QString(), QString(), false, true}};
+            if (rows.isEmpty()) throw VoucherRefused{{QString(), QString(), false, true}};
             head = rows.first();
             const QString sr = NullText(head.at(0)).trimmed();
             QList<LockKey> keys{locks::documentSeries(kTable, sr)};
@@ -597,7 +597,7 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
             const QVariant used = db.scalar(
                 QStringLiteral("SELECT Billno FROM Pur WHERE DRCRNO = ? ORDER BY id LIMIT 1"), {no});
             if (used.isValid())
-                throw Refused{{QStringLiteral("Credit note adjusted in Purchase no.     :     ") +
+                throw VoucherRefused{{QStringLiteral("Credit note adjusted in Purchase no.     :     ") +
                                    NullText(used).trimmed() + QStringLiteral("    "),
                                QString(), false, true}};
             Batches batches;
@@ -618,7 +618,7 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
             PostPurReturnLedger(db, uow, p, no, w);
             UpdateDocumentStock(db, batches);
         });
-    } catch (const Refused& r) {
+    } catch (const VoucherRefused& r) {
         if (r.refusal.text.isEmpty()) return std::nullopt;
         return r.refusal;
     }
@@ -781,7 +781,7 @@ SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& comp
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT id, Billno, VDate, BAMT, ADJAMT, RECAMT FROM Paym WHERE "
                                 "SRNo = ? AND Acno = ? AND Refno = ? AND ") +
-                     seen(h.loaded).replace(QStringLiteral("Sld."), QStringLiteral("Paym.")) +
+                     voucherSeen(h.loaded).replace(QStringLiteral("Sld."), QStringLiteral("Paym.")) +
                      QStringLiteral(" ORDER BY id"),
                  {h.billNo.trimmed(), h.acno.trimmed(), seriesOf(h), computer})) {
         SetOffRow row{r.at(0).toLongLong(), NullText(r.at(1)), NullText(r.at(2)),
@@ -802,17 +802,17 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
         return RunAction(db, [&](UnitOfWork& uow) -> double {
             uow.lock({locks::documentSeries(kTable, sr)});
             if (grandTotal <= 0)
-                throw Refused{{QStringLiteral("No. amount for adjustment!!"), QString()}};
+                throw VoucherRefused{{QStringLiteral("No. amount for adjustment!!"), QString()}};
             refuseIfUsed(db, h.billNo, sr);
             std::optional<PendingBill> bill;
             for (const PendingBill& b : LoadPendingBills(db, h.acno))
                 if (b.billNo.compare(billNo.trimmed(), Qt::CaseInsensitive) == 0) bill = b;
             if (!bill)
-                throw Refused{{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")}};
+                throw VoucherRefused{{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")}};
             const double left = grandTotal - LoadAdjustments(db, h, computer).adjusted;
             const double amt = std::min({amount, left, bill->bal});
             if (amt <= 0)
-                throw Refused{{QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
+                throw VoucherRefused{{QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
             // A set-off of a return not yet saved is its workstation's until the save.
             db.execCount(QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, "
                                         "ADJAMT, RECAMT, Acno, ACNAME, Refno, ComputerName) "
@@ -824,7 +824,7 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                                   : QVariant(computer)});
             return amt;
         });
-    } catch (const Refused& r) {
+    } catch (const VoucherRefused& r) {
         return r.refusal;
     }
 }

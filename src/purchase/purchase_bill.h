@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "common/parameters.h"
+#include "common/purchase_number.h"
 #include "common/prompts.h"
 #include "db/database.h"
 #include "masters/batch_variants.h"
@@ -43,16 +44,6 @@ QString SizeSetBatchBox(const QString& style, const QString& size, const QString
 QString PurchaseSeriesFor(const QString& computerSeries);
 // The workstation's purchase series from ComputerSr of the main database.
 QString PurchaseSeries(const Db& mainDb, const QString& computer);
-// The series followed by five digits, one above the largest bill of the
-// series ("P00001" for the first). An AppError when the series is full.
-QString NextPurchaseBillNo(const Db& db, const QString& series);
-QString PurchaseSeriesFullMessage(const QString& series);
-// The number a purchase written whole takes (a vendor's purchase, a bill whose
-// shown number another workstation saved first): the next number of the
-// series, passing over every number that holds purchase or return lines, as
-// those are some workstation's bill not saved yet. The caller holds the
-// series lock.
-QString FreePurchaseBillNo(const Db& db, const QString& series);
 // The number New shows: the next number of the series, with every working
 // line of this workstation's purchase bills left under another number (saved
 // meanwhile by another workstation, or passed over) moved to it, after its

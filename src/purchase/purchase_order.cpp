@@ -26,7 +26,7 @@ const QString kPord = QStringLiteral("PORD");
 // A loaded order: its own (unmarked) lines. A new one: the workstation's
 // working lines, and unmarked lines only while no header holds the number,
 // so another workstation's order saved under the same number stays apart.
-QString seen(bool saved) {
+QString orderSeen(bool saved) {
     if (saved) return QStringLiteral("(RSld.ComputerName IS NULL OR RSld.ComputerName = ?)");
     return QStringLiteral(
         "(RSld.ComputerName = ? OR (RSld.ComputerName IS NULL AND NOT EXISTS (SELECT 1 FROM "
@@ -67,7 +67,7 @@ std::optional<OrderRefusal> modifyRefusal(const Db& db, const Parameters& p, con
     return std::nullopt;
 }
 
-struct Refused {
+struct OrderRefused {
     OrderRefusal refusal;
 };
 
@@ -136,7 +136,7 @@ OrderTotals CalcOrderTotals(const Db& db, const OrderHeader& h, const QString& c
                             "FROM RSld LEFT JOIN Batch B ON B.ICode = RSld.ICode AND B.Bhno = "
                             "RSld.Bhno WHERE RSld.Billno = ? AND RSld.Rec_Type = 'P' AND RSld.SR "
                             "= ? AND ") +
-                 seen(h.saved),
+                 orderSeen(h.saved),
              {h.billNo.trimmed(), h.sr.trimmed(), computer})) {
         OrderTotalsLine l;
         l.total = NullVal(r.at(0));
@@ -167,7 +167,7 @@ OrderLines LoadOrderLines(const Db& db, const QString& sr, const QString& billNo
                             "SrNo, Bhno, LotNo, SSize, Colour, MRP, Exp, Mfg, LOTDISC, Style, "
                             "Company, FIT FROM RSld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
                             "AND ") +
-                 seen(saved),
+                 orderSeen(saved),
              {billNo.trimmed(), sr.trimmed(), computer})) {
         OrderListLine l;
         l.icode = NullText(r.at(0));
@@ -207,7 +207,7 @@ bool HasOrderLines(const Db& db, const QString& sr, const QString& billNo,
     if (billNo.trimmed().isEmpty()) return false;
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RSld WHERE Billno = ? AND SR = ? AND "
                                     "Rec_Type = 'P' AND ") +
-                         seen(saved),
+                         orderSeen(saved),
                      {billNo.trimmed(), sr.trimmed(), computer})
                .toInt() > 0;
 }
@@ -381,7 +381,7 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
             uow.lock({locks::documentSeries(kPord, h.sr.trimmed().toUpper()),
                       locks::lotNumber()});
             if (auto r = h.saved ? modifyRefusal(db, p, h.sr, bill) : std::nullopt)
-                throw Refused{*r};
+                throw OrderRefused{*r};
             const LineMargin m = CalcLineMargin(db, e, LeadingNumber(p.SRate));
             if (m.apply) {
                 e.total = m.total;
@@ -447,12 +447,12 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
                 db.execCount(QStringLiteral("UPDATE RSld SET %1 WHERE Billno = ? AND SR = ? AND "
                                             "SrNo = ? AND Rec_Type = 'P' AND ")
                                      .arg(sets.join(QStringLiteral(", "))) +
-                                 seen(h.saved),
+                                 orderSeen(h.saved),
                              v);
             }
             return out;
         });
-    } catch (const Refused& r) {
+    } catch (const OrderRefused& r) {
         return r.refusal;
     }
 }
@@ -464,13 +464,13 @@ std::optional<OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
         RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({locks::documentSeries(kPord, h.sr.trimmed().toUpper())});
             if (auto r = h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt)
-                throw Refused{*r};
+                throw OrderRefused{*r};
             db.execCount(QStringLiteral("DELETE FROM RSld WHERE Billno = ? AND SR = ? AND SrNo = ? "
                                         "AND Rec_Type = 'P' AND ") +
-                             seen(h.saved),
+                             orderSeen(h.saved),
                          {h.billNo.trimmed(), h.sr.trimmed(), QString::number(srno), computer});
         });
-    } catch (const Refused& r) {
+    } catch (const OrderRefused& r) {
         return r.refusal;
     }
     return std::nullopt;
@@ -570,7 +570,7 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             const bool exists = headerExists(db, order.sr, order.billNo);
             order.saved = exists && loaded;
             if (order.saved) {
-                if (locked(p)) throw Refused{OrderRefusal{kSavedOrderLocked, QString()}};
+                if (locked(p)) throw OrderRefused{OrderRefusal{kSavedOrderLocked, QString()}};
             } else {
                 // Another workstation saved this number first: the next free
                 // one, and this workstation's lines go with it.
@@ -587,14 +587,14 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             for (const QVariantList& r : db.rows(
                      QStringLiteral("SELECT DISTINCT ICode, Bhno FROM RSld WHERE Billno = ? AND "
                                     "SR = ? AND Rec_Type = 'P' AND ") +
-                         seen(order.saved),
+                         orderSeen(order.saved),
                      {order.billNo, order.sr, computer}))
                 named.append({NullText(r.at(0)), NullText(r.at(1))});
             UpdateDocumentStock(db, named);
             totals = CalcOrderTotals(db, order, computer);
             if (const auto no =
                     FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amt")))
-                throw Refused{OrderRefusal{*no, QString()}};
+                throw OrderRefused{OrderRefusal{*no, QString()}};
             const double rec = order.cash ? totals.bamt : 0;
             const double bal = order.cash ? 0 : totals.bamt;
             // PDate is text: always "YYYY-MM-DD" so it reads back the same.
@@ -642,11 +642,11 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             db.execCount(QStringLiteral("UPDATE RSld SET Vdate = ?, AcNo = ?, AcName = ?, "
                                         "ComputerName = NULL WHERE Billno = ? AND SR = ? AND "
                                         "Rec_Type = 'P' AND ") +
-                             seen(order.saved),
+                             orderSeen(order.saved),
                          {SqlDateParam(order.vdate), order.acno.trimmed(), order.acname.trimmed(),
                           order.billNo, order.sr, computer});
         });
-    } catch (const Refused& r) {
+    } catch (const OrderRefused& r) {
         return r.refusal;
     }
     out.billNo = order.billNo;
@@ -709,7 +709,7 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
     try {
         RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({locks::documentSeries(kPord, sr.toUpper())});
-            if (auto r = modifyRefusal(db, p, sr, bill)) throw Refused{*r};
+            if (auto r = modifyRefusal(db, p, sr, bill)) throw OrderRefused{*r};
             const auto rows = db.rows(
                 QStringLiteral("SELECT Bamt, Vdate FROM PORD WHERE Billno = ? AND Sr = ?"),
                 {bill, sr});
@@ -720,12 +720,12 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
             }
             db.execCount(QStringLiteral("DELETE FROM RSld WHERE Billno = ? AND SR = ? AND "
                                         "Rec_Type = 'P' AND ") +
-                             seen(existed),
+                             orderSeen(existed),
                          {bill, sr, computer});
             db.execCount(QStringLiteral("DELETE FROM PORD WHERE Billno = ? AND Sr = ?"),
                          {bill, sr});
         });
-    } catch (const Refused& r) {
+    } catch (const OrderRefused& r) {
         return r.refusal;
     }
     Warnings warnings;

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Refused {
+struct ReturnRefused {
     PurchaseRefusal refusal;
 };
 
@@ -133,7 +133,7 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                     if (own > 0 && out <= c.current + own) c.shortOf = false;
                 }
                 if (c.shortOf)
-                    throw Refused{PurchaseRefusal{ReturnStockMessage(c.current, e.qty),
+                    throw ReturnRefused{PurchaseRefusal{ReturnStockMessage(c.current, e.qty),
                                                   QStringLiteral("TXTRQTY")}};
             }
             const QVariantList values{e.icode.trimmed(),
@@ -201,7 +201,7 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
             RecalcReturnTotals(db, h, computer);
             return srno;
         });
-    } catch (const Refused& r) {
+    } catch (const ReturnRefused& r) {
         return r.refusal;
     }
 }

@@ -21,7 +21,6 @@ const QString kOrd = QStringLiteral("Ord");
 // A stored number as the grid shows it; Null stays empty.
 QString cellOf(const QVariant& v) { return v.isNull() ? QString() : PlainNumber(NullVal(v)); }
 
-double val(const QString& cell) { return LeadingNumber(cell); }
 
 }  // namespace
 
@@ -112,7 +111,7 @@ QList<ReorderRow> BuildReorderList(const Db& db, const ReorderFilter& f) {
 }
 
 void RecalcReorderValues(QList<ReorderRow>& rows) {
-    for (ReorderRow& r : rows) r.values = PlainNumber(val(r.ordQty) * val(r.prate));
+    for (ReorderRow& r : rows) r.values = PlainNumber(LeadingNumber(r.ordQty) * LeadingNumber(r.prate));
 }
 
 bool ReorderCellAccepts(const QString& text) {
@@ -144,15 +143,15 @@ std::variant<SavedReorder, ReorderRefusal> SaveReorderList(const Db& db, const R
         out.orderNo = no;
         out.shownNo = no == shown ? QString() : shown;
         for (const ReorderRow& r : s.rows) {
-            if (val(r.ordQty) <= 0) continue;
+            if (LeadingNumber(r.ordQty) <= 0) continue;
             db.execCount(
                 QStringLiteral("INSERT INTO Ord (OrdNo, Vdate, DDate, AcNo, ACName, ICode, IName, "
                                "MinQty, MaxQty, CurQty, OrdQty, Rate, Total) VALUES (?, ?, ?, ?, "
                                "?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {no, SqlDateParam(*vdate), SqlDateParam(*ddate), acno, s.acname.trimmed(),
-                 r.icode.trimmed(), r.iname, static_cast<int>(val(r.minQty)),
-                 static_cast<int>(val(r.maxQty)), val(r.curQty), val(r.ordQty), val(r.prate),
-                 val(r.values)});
+                 r.icode.trimmed(), r.iname, static_cast<int>(LeadingNumber(r.minQty)),
+                 static_cast<int>(LeadingNumber(r.maxQty)), LeadingNumber(r.curQty), LeadingNumber(r.ordQty), LeadingNumber(r.prate),
+                 LeadingNumber(r.values)});
             ++out.saved;
         }
     });
@@ -196,7 +195,7 @@ void WriteReorderPrint(const ReorderPrint& d) {
     for (const ReorderRow& r : d.rows) {
         s.writeLine(margin + LeftIn(r.icode, 10) + LeftIn(r.iname, 28) + RightIn(r.ordQty, 12) +
                     RightIn(r.prate, 12) + RightIn(r.values, 12));
-        total += val(r.values);
+        total += LeadingNumber(r.values);
     }
     s.writeLine(rule);
     s.writeLine(margin + Blanks(62) + RightIn(FormatNumber(total, QStringLiteral("#0.00")), 12));

@@ -41,8 +41,6 @@
 
 namespace {
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-QString plain(double v) { return PlainNumber(v); }
 
 }  // namespace
 
@@ -502,7 +500,7 @@ void frmSaleOrder::LoadOrderSettings() {
     }
     const BillSettings& s = entry_->settings;
     txtBillingRate->setCurrentText(s.saleRate);
-    txtAddCharge->setText(s.addCharge != 0 ? plain(s.addCharge) : QString());
+    txtAddCharge->setText(s.addCharge != 0 ? PlainNumber(s.addCharge) : QString());
 }
 
 void frmSaleOrder::applyAllowModify() {
@@ -647,8 +645,8 @@ void frmSaleOrder::pushLine() {
     ShowFigure(txtTotal, l.total);
     txtIRemark->setText(l.remark);
     txtExtra->setText(l.extra);
-    txtPNRate->setText(plain(l.pnRate));
-    txtMRP->setText(plain(l.mrp));
+    txtPNRate->setText(PlainNumber(l.pnRate));
+    txtMRP->setText(PlainNumber(l.mrp));
     filling_ = false;
 }
 
@@ -697,9 +695,9 @@ void frmSaleOrder::ClearLineEntry() {
 void frmSaleOrder::FillBatchList() {
     lVBatch->clear();
     for (const BatchRow& b : entry_->batchList)
-        new QTreeWidgetItem(lVBatch, {b.bhno, plain(b.curQty), plain(b.sRate), plain(b.mrp), b.size,
-                                      b.colour, b.mfg, b.exp, b.lotNo, plain(b.pRate),
-                                      plain(b.nRate)});
+        new QTreeWidgetItem(lVBatch, {b.bhno, PlainNumber(b.curQty), PlainNumber(b.sRate), PlainNumber(b.mrp), b.size,
+                                      b.colour, b.mfg, b.exp, b.lotNo, PlainNumber(b.pRate),
+                                      PlainNumber(b.nRate)});
 }
 
 void frmSaleOrder::showBatchList() {
@@ -799,11 +797,11 @@ void frmSaleOrder::showLines() {
         listed_ = {};
     }
     for (const SaleDocLine& l : listed_.lines)
-        new QTreeWidgetItem(LV1, {l.icode, l.iname, l.bhno, amount(l.qty), amount(l.free),
-                                  amount(l.rate), amount(l.disc), amount(l.total), l.taxCode,
+        new QTreeWidgetItem(LV1, {l.icode, l.iname, l.bhno, Money(l.qty), Money(l.free),
+                                  Money(l.rate), Money(l.disc), Money(l.total), l.taxCode,
                                   QString::number(l.id), l.extra1, l.bhno, l.remark});
     if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
-    txtTotalQty->setText(QStringLiteral("Total Qty:") + plain(listed_.totalQty));
+    txtTotalQty->setText(QStringLiteral("Total Qty:") + PlainNumber(listed_.totalQty));
 }
 
 void frmSaleOrder::CalcDocumentTaxes() {
@@ -822,15 +820,15 @@ void frmSaleOrder::CalcDocumentTaxes() {
 
 void frmSaleOrder::showTotals() {
     const BillTotals& t = entry_->totals.bill;
-    txtSAmt->setText(t.anyLine ? plain(t.subTotal) : QString());
-    txtDiscAmt->setText(plain(t.discAmt));
-    txtTaxAmt->setText(plain(t.taxAmt));
-    txtSGSTAmt->setText(plain(t.sgst));
-    txtCGSTAmt->setText(plain(t.cgst));
-    txtIGSTAmt->setText(plain(t.igst));
-    txtINCDiscount->setText(plain(t.included));
-    txtBamt->setText(plain(t.billAmt));
-    txtBalance->setText(plain(t.due));
+    txtSAmt->setText(t.anyLine ? PlainNumber(t.subTotal) : QString());
+    txtDiscAmt->setText(PlainNumber(t.discAmt));
+    txtTaxAmt->setText(PlainNumber(t.taxAmt));
+    txtSGSTAmt->setText(PlainNumber(t.sgst));
+    txtCGSTAmt->setText(PlainNumber(t.cgst));
+    txtIGSTAmt->setText(PlainNumber(t.igst));
+    txtINCDiscount->setText(PlainNumber(t.included));
+    txtBamt->setText(PlainNumber(t.billAmt));
+    txtBalance->setText(PlainNumber(t.due));
 }
 
 // --- Header ------------------------------------------------------------------------
@@ -840,7 +838,7 @@ void frmSaleOrder::leaveMobile() {
         gCompanyConn, txtMobile->text(),
         {txtCustomerName, txtEmail, txtAdd1, txtAdd2, txtAdd3, txtArea, txtCity});
     if (c && c->disc > 0) {
-        txtDiscRate->setText(plain(c->disc));
+        txtDiscRate->setText(PlainNumber(c->disc));
         CalcDocumentTaxes();
     }
 }
@@ -972,7 +970,7 @@ void frmSaleOrder::leaveBox(QObject* w) {
         showTotals();
     } else if (w == txtRecAmt) {
         CalcDocumentTaxes();
-        txtRefund->setText(plain(entry_->totals.bill.billAmt - txtRecAmt->number()));
+        txtRefund->setText(PlainNumber(entry_->totals.bill.billAmt - txtRecAmt->number()));
     } else if (w == txtMobile) {
         if (!LVCustomer->hasFocus()) leaveMobile();
     } else if (w == txtAcName) {

@@ -41,7 +41,7 @@ MailSender& mailSender() {
 }
 
 // The order's report template, shipped with the program.
-const QString kOrderTemplate = QStringLiteral("SORD.rpt");
+const QString kSaleOrderTemplate = QStringLiteral("SORD.rpt");
 
 }  // namespace
 
@@ -269,7 +269,7 @@ void frmSaleOrder::printOrder(ReportDestination destination) {
         if (s.format != QLatin1String("RPTFormat")) return;
         // A blank RPTSale stops the print with the file message.
         PrintThroughReportTemplate(nullptr,
-                                   s.reportFile.trimmed().isEmpty() ? QString() : kOrderTemplate,
+                                   s.reportFile.trimmed().isEmpty() ? QString() : kSaleOrderTemplate,
                                    destination, 1, QStringLiteral("Sale Invoice"));
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text(), Icon::None);
@@ -288,7 +288,7 @@ void frmSaleOrder::cmdEmail_Click() {
     const QString path = QDir(gAppFolder).filePath(file);
     try {
         FillSaleOrderReport(no);
-        ExportReportToPdf(kOrderTemplate, file);
+        ExportReportToPdf(kSaleOrderTemplate, file);
     } catch (const AppError& e) {
         prompts().tell(kAppTitle,
                        QStringLiteral("Error :") + e.text() + QChar(13) +

@@ -46,8 +46,6 @@ frmViewer* OpenDocumentFinder(const QString& mode, const QString& series, const 
 
 namespace {
 
-QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
-QString plain(double v) { return PlainNumber(v); }
 
 void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
 
@@ -233,7 +231,7 @@ void frmSaleReturn::build() {
     connect(txtDiscAmt, &QLineEdit::textEdited, this, [this] {
         if (const auto p =
                 ReturnDiscountPercent(txtDiscAmt->number(), entry_->totals.bill.subTotal))
-            txtDiscRate->setText(plain(*p));
+            txtDiscRate->setText(PlainNumber(*p));
     });
     txtIGSTAmt = ShownOnlyBox(this, "txtIGSTAmt");
     txtSGSTAmt = ShownOnlyBox(this, "txtSGSTAmt");
@@ -279,7 +277,7 @@ void frmSaleReturn::build() {
     Command4 = NamedButton(fmSalesReturn, QStringLiteral("Filter"), "Command4");
     Command3 = NamedButton(fmSalesReturn, QStringLiteral("Add"), "Command3");
     Command8 = NamedButton(fmSalesReturn, QStringLiteral("Close"), "Command8");
-    MSGRID = new QTableWidget(0, kFinderColumns, fmSalesReturn);
+    MSGRID = new QTableWidget(0, kSaleFinderColumns, fmSalesReturn);
     MSGRID->setObjectName(QStringLiteral("MSGRID"));
     MSGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSGRID->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -520,8 +518,8 @@ void frmSaleReturn::ReadSaleReturn() {
         txtAdd2->setText(h->add2);
         txtCounter->setText(h->counter);
         txtAcName->setText(h->acName);
-        txtDiscRate->setText(plain(h->discRate));
-        txtRecAmt->setText(plain(h->recAmt));
+        txtDiscRate->setText(PlainNumber(h->discRate));
+        txtRecAmt->setText(PlainNumber(h->recAmt));
         if (!h->customerType.isEmpty()) txtCustomerType->setText(h->customerType);
         filling_ = false;
         leaveMobile();
@@ -649,8 +647,8 @@ void frmSaleReturn::FillBatchList() {
     lVBatch->clear();
     for (const BatchRow& b : entry_->batchList)
         new QTreeWidgetItem(
-            lVBatch, {b.bhno, plain(b.curQty), plain(b.sRate), plain(b.mrp), b.size, b.colour,
-                      b.mfg, b.exp, b.lotNo, plain(b.pRate), plain(b.nRate), b.company, b.style});
+            lVBatch, {b.bhno, PlainNumber(b.curQty), PlainNumber(b.sRate), PlainNumber(b.mrp), b.size, b.colour,
+                      b.mfg, b.exp, b.lotNo, PlainNumber(b.pRate), PlainNumber(b.nRate), b.company, b.style});
 }
 
 void frmSaleReturn::showBatchList() {
@@ -755,12 +753,12 @@ void frmSaleReturn::showLines() {
             }
         } catch (const AppError&) {
         }
-        new QTreeWidgetItem(LV1, {l.icode, l.iname, l.bhno, style, colour, size, plain(l.qty),
-                                  plain(l.free), amount(l.rate), amount(l.disc), l.taxCode,
-                                  amount(l.total), lot, l.extra1, exp, QString::number(l.id)});
+        new QTreeWidgetItem(LV1, {l.icode, l.iname, l.bhno, style, colour, size, PlainNumber(l.qty),
+                                  PlainNumber(l.free), Money(l.rate), Money(l.disc), l.taxCode,
+                                  Money(l.total), lot, l.extra1, exp, QString::number(l.id)});
     }
     if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
-    txtTotalQty->setText(plain(listed.totalQty));
+    txtTotalQty->setText(PlainNumber(listed.totalQty));
 }
 
 void frmSaleReturn::CalcReturnTaxes() {
@@ -781,16 +779,16 @@ void frmSaleReturn::CalcReturnTaxes() {
 
 void frmSaleReturn::showTotals() {
     const BillTotals& t = entry_->totals.bill;
-    txtSAmt->setText(plain(t.subTotal));
+    txtSAmt->setText(PlainNumber(t.subTotal));
     filling_ = true;
-    txtDiscAmt->setText(plain(t.discAmt));
+    txtDiscAmt->setText(PlainNumber(t.discAmt));
     filling_ = false;
-    txtIGSTAmt->setText(plain(t.igst));
-    txtSGSTAmt->setText(plain(t.sgst));
-    txtCGSTAmt->setText(plain(t.cgst));
-    txtSCharge->setText(plain(t.cess));
-    txtINCDiscount->setText(plain(t.included));
-    txtBamt->setText(plain(t.billAmt));
+    txtIGSTAmt->setText(PlainNumber(t.igst));
+    txtSGSTAmt->setText(PlainNumber(t.sgst));
+    txtCGSTAmt->setText(PlainNumber(t.cgst));
+    txtSCharge->setText(PlainNumber(t.cess));
+    txtINCDiscount->setText(PlainNumber(t.included));
+    txtBamt->setText(PlainNumber(t.billAmt));
 }
 
 // --- Header and customer -------------------------------------------------------------
@@ -1017,7 +1015,7 @@ void frmSaleReturn::LoadSaledetails() {
     MSGRID->clearContents();
     MSGRID->setRowCount(int(grid.size()));
     for (int r = 0; r < grid.size(); ++r)
-        for (int c = 0; c < kFinderColumns && c < grid[r].size(); ++c)
+        for (int c = 0; c < kSaleFinderColumns && c < grid[r].size(); ++c)
             MSGRID->setItem(r, c, new QTableWidgetItem(grid[r][c]));
     if (grid.size() > 1) MSGRID->selectRow(1);
 }
@@ -1026,7 +1024,7 @@ void frmSaleReturn::Command3_Click() {
     const int r = MSGRID->currentRow();
     QStringList row;
     if (r > 0)  // row 0 holds the headings
-        for (int c = 0; c < kFinderColumns; ++c)
+        for (int c = 0; c < kSaleFinderColumns; ++c)
             row << (MSGRID->item(r, c) ? MSGRID->item(r, c)->text() : QString());
     pullHeader();
     entry_->line = SaleEntryLine{};

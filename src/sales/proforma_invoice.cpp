@@ -16,8 +16,6 @@ namespace {
 const QString kPerForma = QStringLiteral("PerForma");
 const QString kLineKind = QStringLiteral("M");
 
-QString num(double v) { return PlainNumber(v); }
-QString shown(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 // A value as the line list shows it ("#0.00").
 double asShown(double v) { return RoundHalfAway(v, 2); }
 
@@ -106,17 +104,17 @@ QStringList ProformaLineCells(const ProformaInvoiceLine& l) {
     return {l.icode,
             l.iname,
             l.bhno,
-            shown(l.qty),
-            shown(l.free),
-            shown(l.rate),
-            shown(l.disc),
-            shown(l.total),
+            Money(l.qty),
+            Money(l.free),
+            Money(l.rate),
+            Money(l.disc),
+            Money(l.total),
             l.tax,
             QString::number(l.srno),
             l.lotNo,
-            num(l.mrp),
-            num(l.batchSRate),
-            num(l.batchNRate),
+            PlainNumber(l.mrp),
+            PlainNumber(l.batchSRate),
+            PlainNumber(l.batchNRate),
             l.size,
             l.colour,
             l.mfg,
@@ -710,8 +708,8 @@ ProformaStep ProformaInvoice::addLine() {
         double stock = 0;
         if (entry.checkStk(icode, batch, needed, &stock) == 1) {
             tell(QStringLiteral("Not sufficient stock for sale!!") + QChar(13) +
-                 QStringLiteral("Current Qty :") + num(stock) + QChar(13) +
-                 QStringLiteral("Sale Qty    :") + num(qty + free));
+                 QStringLiteral("Current Qty :") + PlainNumber(stock) + QChar(13) +
+                 QStringLiteral("Sale Qty    :") + PlainNumber(qty + free));
             return {false, false, ProformaBox::Qty};
         }
     }

@@ -13,7 +13,6 @@
 
 namespace {
 
-QString num(double v) { return PlainNumber(v); }
 // A scale reading's weight as a number, whether the reading holds its
 // digits or the number itself.
 double weight(const QString& text) { return ParseNumberEntry(text).value_or(0); }
@@ -564,7 +563,7 @@ AddResult SaleLineEntry::addLine() {
                         "?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {header.billNo.trimmed(), vdate, header.acNo, header.acName, icode,
                      line.iname, bhno, qty, free, rate, disc, line.total, line.taxCode,
-                     kind_.recType, nextLineSrno(), num(ParseNumberEntry(line.extra).value_or(0)),
+                     kind_.recType, nextLineSrno(), PlainNumber(ParseNumberEntry(line.extra).value_or(0)),
                      qty + free,
                      header.series.trimmed(), header.counter.trimmed(), netSRate, netPRate,
                      qty * netSRate, qty * netPRate, irate, irate * qty, line.lotNo,
@@ -683,9 +682,9 @@ SaleDocLineList SaleLineEntry::listDocumentLines() const {
         l.remark = NullText(r[12]);
         l.counter = NullText(r[13]);
         list.totalQty += l.qty + l.free;
-        list.itemCodeSummary += QStringLiteral(" ") + l.icode + QStringLiteral(" : ") + num(l.qty) +
+        list.itemCodeSummary += QStringLiteral(" ") + l.icode + QStringLiteral(" : ") + PlainNumber(l.qty) +
                                 QStringLiteral(",");
-        list.itemNameSummary += QStringLiteral(" ") + l.iname + QStringLiteral(" : ") + num(l.qty) +
+        list.itemNameSummary += QStringLiteral(" ") + l.iname + QStringLiteral(" : ") + PlainNumber(l.qty) +
                                 QStringLiteral(",");
         list.lines.append(l);
     }

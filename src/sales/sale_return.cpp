@@ -19,7 +19,6 @@
 
 namespace {
 
-QString num(double v) { return PlainNumber(v); }
 // A figure of the sale reference grid, as the program wrote it there.
 double gridFigure(const QString& text) { return ParseNumberEntry(text, true).value_or(0); }
 
@@ -80,7 +79,7 @@ QList<AdjustingSale> SalesAdjustingReturn(const Db& company, const QString& retu
     for (const QVariantList& r : company.rows(
              QStringLiteral("SELECT Billno, DrCr FROM Sale WHERE DRCRNo = ? ORDER BY Billno, id"),
              {returnNo.trimmed()}))
-        out.append({NullText(r[0]), num(NullVal(r[1]))});
+        out.append({NullText(r[0]), PlainNumber(NullVal(r[1]))});
     return out;
 }
 
@@ -386,7 +385,7 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
 
 EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
     EntryStep step;
-    if (row.size() < kFinderColumns) return step;
+    if (row.size() < kSaleFinderColumns) return step;
     // Headings, the empty row and the totals row carry no bill number.
     if (row.value(FinderBillNo).trimmed().isEmpty() || row == SaleFinderHeadings()) return step;
     const double disc =

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "common/dates.h"
 #include "common/nulls.h"
 
 namespace {
@@ -29,10 +30,6 @@ QString dayColumns() {
     cols << countColumns(QStringLiteral("end_")) << QStringLiteral("end_Coin_Other")
          << QStringLiteral("Remark");
     return cols.join(QStringLiteral(", "));
-}
-
-QDate dateOf(const QVariant& v) {
-    return QDate::fromString(NullText(v), QStringLiteral("yyyy-MM-dd"));
 }
 
 CashCount countAt(const QSqlQuery& q, int first) {
@@ -75,11 +72,11 @@ std::optional<CashDay> OpenCashDay(const Db& company, const QString& userName) {
     d.id = q.value(0).toLongLong();
     d.userId = NullText(q.value(1));
     d.computerSr = NullText(q.value(2));
-    d.startDate = dateOf(q.value(3));
+    d.startDate = StoredDate(q.value(3));
     d.startTime = NullText(q.value(4));
     d.startAmount = NullVal(q.value(5));
     d.dayEnd = static_cast<int>(NullVal(q.value(6)));
-    d.endDate = dateOf(q.value(7));
+    d.endDate = StoredDate(q.value(7));
     d.endTime = NullText(q.value(8));
     d.endAmount = NullVal(q.value(9));
     d.adminId = NullText(q.value(10));

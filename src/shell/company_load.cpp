@@ -4,19 +4,13 @@
 #include <QSqlRecord>
 #include <optional>
 
+#include "common/dates.h"
 #include "common/nulls.h"
 
 namespace {
 QString gMachineOverride;
 
 // FromDate/UPTODate count only when they hold a date.
-QDate dateOf(const QVariant& v) {
-    if (v.isNull()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
 // The company fields shared by both loaders, from one MComp row.
 void fillCompany(const QSqlRecord& r) {
     gOrgName = NullText(r.value(QStringLiteral("OrgName")));
@@ -31,9 +25,9 @@ void fillCompany(const QSqlRecord& r) {
     gCompanyCstNo = NullText(r.value(QStringLiteral("CSTNO")));
     gStoreId = NullText(r.value(QStringLiteral("STOREID")));
     gDeviceId = NullText(r.value(QStringLiteral("DEVICEID")));
-    gFinYearFrom = dateOf(r.value(QStringLiteral("FromDate")));
+    gFinYearFrom = StoredDate(r.value(QStringLiteral("FromDate")));
     gDateFormat = NullText(r.value(QStringLiteral("DateFormat")));
-    gFinYearUpto = dateOf(r.value(QStringLiteral("UPTODate")));
+    gFinYearUpto = StoredDate(r.value(QStringLiteral("UPTODate")));
 }
 
 int countUsers() {

@@ -54,7 +54,7 @@ QString plainNumber(double v) { return NullText(QVariant(v)); }
 
 // Counts are whole notes and coins; the other amounts are rupees.
 const NumberKind kCount{false, true};
-const NumberKind kAmount{false, false};
+const NumberKind kCashAmount{false, false};
 
 // What a count box holds while it is typed: 0 until it reads as a count.
 int countIn(const NumberBox* box) {
@@ -141,7 +141,7 @@ QGroupBox* frmStartdays::buildFrame(const QString& title, bool start) {
         (start ? txtStartValue : txtEndValue).append(value);
         ++row;
     }
-    auto* other = new NumberBox(frame, start ? "txtStartOther" : "txtEndOthers", kAmount);
+    auto* other = new NumberBox(frame, start ? "txtStartOther" : "txtEndOthers", kCashAmount);
     connect(other, &QLineEdit::textChanged, this, &frmStartdays::RecomputeTotals);
     grid->addWidget(new QLabel(QStringLiteral("Other Amounts"), frame), row, 0);
     grid->addWidget(other, row++, 1, 1, 2);

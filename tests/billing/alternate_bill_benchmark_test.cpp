@@ -27,7 +27,7 @@ namespace {
 constexpr int kItems = 100000;
 constexpr int kBatches = 300000;
 
-void fill(const Db& db) {
+void fillAlternateBill(const Db& db) {
     UnitOfWork uow(db);
     db.exec(
         QStringLiteral("INSERT INTO Tax (TaxCode, taxname, TaxType, taxRate, Stax, Cst, "
@@ -52,7 +52,7 @@ TEST(AlternateBillBenchmark, DISABLED_LotNumberToTheGrid) {
     OpenScratchCompany(inst);
     QElapsedTimer load;
     load.start();
-    fill(gCompanyConn);
+    fillAlternateBill(gCompanyConn);
     std::printf("[%s] filled in %lld ms\n", TestEngineName(),
                 static_cast<long long>(load.elapsed()));
     AlternateBillModel m(gCompanyConn, QStringLiteral("TILL-1"));
@@ -352,7 +352,7 @@ TEST(AlternateBillBenchmark, DISABLED_SaveAgainstPlainInserts) {
     EnsureCounterSaleAccount(db);
     QElapsedTimer load;
     load.start();
-    fill(db);
+    fillAlternateBill(db);
     const qint64 items = load.elapsed();
     fillHistory(db);
     std::printf(

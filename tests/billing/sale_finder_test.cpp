@@ -61,7 +61,7 @@ TEST_F(SaleFinder, SearchesByBillMobileAndItem) {
     EXPECT_EQ(first[FinderMobile], "9876543210");
     // An empty row, then the totals under "Barcode", "Size" and "Mobile".
     ASSERT_EQ(g.size(), 5);
-    EXPECT_EQ(g[3], QStringList(kFinderColumns));
+    EXPECT_EQ(g[3], QStringList(kSaleFinderColumns));
     EXPECT_EQ(g[4][FinderBarcode], "Total");
     EXPECT_EQ(g[4][FinderSize], "5");
     EXPECT_EQ(g[4][FinderMobile], "400.00");
@@ -82,7 +82,7 @@ TEST_F(SaleFinder, NoMatchAndTypedWildcards) {
     for (const QString& text : {QStringLiteral("O'Brien"), QStringLiteral("%"), QStringLiteral("_")}) {
         const QList<QStringList> g = LoadSaledetails(db, text, SaleFinderBy::Billno);
         ASSERT_EQ(g.size(), 3) << text.toStdString();
-        EXPECT_EQ(g[1], QStringList(kFinderColumns));
+        EXPECT_EQ(g[1], QStringList(kSaleFinderColumns));
         EXPECT_EQ(g[2][FinderBarcode], "Total");
         EXPECT_EQ(g[2][FinderSize], "0");
         EXPECT_EQ(g[2][FinderMobile], "0.00");

@@ -19,9 +19,9 @@ namespace {
 
 constexpr int kItems = 100000;
 constexpr int kBatches = 300000;
-constexpr int kLines = 1000000;
+constexpr int kTouchBillLines = 1000000;
 
-void fill(const Db& db) {
+void fillTouchBill(const Db& db) {
     UnitOfWork uow(db);
     db.exec(
         QStringLiteral("INSERT INTO Tax (TaxCode, taxname, TaxType, taxRate, Stax, Cst, "
@@ -43,7 +43,7 @@ void fill(const Db& db) {
                 "INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, ICode, Bhno, Qnty, Free, Rate, "
                 "Total, Tax, Srno) SELECT 'X' || CAST(n / 10 AS TEXT), 'X', 'S', 'B', 'I' || "
                 "CAST(n % 100000 + 1 AS TEXT), 'B1', 1, 0, 100, 100, 'G18', n % 10 FROM s"),
-            {kLines});
+            {kTouchBillLines});
     uow.commit();
     db.execPlain(QStringLiteral("ANALYZE"));
 }
@@ -53,7 +53,7 @@ TEST(TouchBillBenchmark, DISABLED_ItemButtonAndSave) {
     OpenScratchCompany(inst);
     QElapsedTimer load;
     load.start();
-    fill(gCompanyConn);
+    fillTouchBill(gCompanyConn);
     std::printf("[%s] filled in %lld ms\n", TestEngineName(),
                 static_cast<long long>(load.elapsed()));
     EnsureCounterSaleAccount(gCompanyConn);

@@ -9,36 +9,11 @@
 
 #include "db/app_error.h"
 #include "inventory_fixture.h"
+#include "workstations.h"
 #include "printing/report_template.h"
 #include "xlsx_cells.h"
 
 namespace {
-
-// Runs fn on `workers` connections of their own at once; the errors met.
-inline QStringList RunOnWorkstations(TestInstallation& inst, int workers,
-                                     const std::function<void(const Db&)>& fn) {
-    const ServerSettings s = inst.settings();
-    const QString company = gCompanyConn.recordedName();
-    std::mutex m;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("ws_%1").arg(w);
-            try {
-                Db c = OpenDatabase(s, company, cn);
-                fn(c);
-                c.close();
-            } catch (const std::exception& e) {
-                std::lock_guard<std::mutex> l(m);
-                errors << QString::fromUtf8(e.what());
-            }
-            QSqlDatabase::removeDatabase(cn);
-        });
-    }
-    for (std::thread& t : threads) t.join();
-    return errors;
-}
 
 struct AdjustmentTest : InventoryFixture {
     void SetUp() override {
@@ -218,7 +193,7 @@ TEST_F(AdjustmentTest, RemoveDeletesTheDocumentAndRecomputesEveryBatch) {
 TEST_F(AdjustmentTest, WorkstationsStartingOneNumberGetOneEach) {
     const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
     const QStringList errors =
-        RunOnWorkstations(inst, workers, [](const Db& c) { SaveAdjLine(c, entry("B1", 7)); });
+        RunWorkstations(inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), workers, [](int, const Db& c, const Db&) { SaveAdjLine(c, entry("B1", 7)); });
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM Sld WHERE Rec_Type = 'A'"), workers);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), workers);

@@ -9,34 +9,9 @@
 
 #include "db/app_error.h"
 #include "inventory_fixture.h"
+#include "workstations.h"
 
 namespace {
-
-// Runs fn on `workers` connections of their own at once; the errors met.
-inline QStringList RunOnWorkstations(TestInstallation& inst, int workers,
-                                     const std::function<void(const Db&)>& fn) {
-    const ServerSettings s = inst.settings();
-    const QString company = gCompanyConn.recordedName();
-    std::mutex m;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const QString cn = QStringLiteral("ws_%1").arg(w);
-            try {
-                Db c = OpenDatabase(s, company, cn);
-                fn(c);
-                c.close();
-            } catch (const std::exception& e) {
-                std::lock_guard<std::mutex> l(m);
-                errors << QString::fromUtf8(e.what());
-            }
-            QSqlDatabase::removeDatabase(cn);
-        });
-    }
-    for (std::thread& t : threads) t.join();
-    return errors;
-}
 
 struct ConversionTest : InventoryFixture {
     void SetUp() override {
@@ -295,7 +270,7 @@ TEST_F(ConversionTest, WorkstationsSavingFromOneNumberGetOneEach) {
     ConvLineTotals(l, 1);
     doc.lines.push_back(l);
     SumCostRate(doc);
-    const QStringList errors = RunOnWorkstations(inst, workers, [&](const Db& c) {
+    const QStringList errors = RunWorkstations(inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), workers, [&](int, const Db& c, const Db&) {
         ConvDocument d = doc;
         const ConvSaveResult r = SaveConversion(c, d);
         if (!r.error.isEmpty()) throw AppError(r.error);

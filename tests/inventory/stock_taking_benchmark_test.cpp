@@ -20,7 +20,7 @@ namespace {
 constexpr int kBatches = 300000;
 constexpr int kCounted = 20000;
 
-void fill(const Db& db) {
+void fillStockTaking(const Db& db) {
     UnitOfWork uow(db);
     db.exec(QStringLiteral(
                 "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
@@ -49,7 +49,7 @@ double medianMs(std::vector<double> v) {
 TEST(StockTakingBenchmark, DISABLED_OneScan) {
     TestInstallation inst;
     gCompanyConn = OpenScratchStore(inst, QStringLiteral("Co"), kCompanyConnName, schema::Store::Company);
-    fill(gCompanyConn);
+    fillStockTaking(gCompanyConn);
     std::vector<double> counted, first;
     for (int i = 0; i < 21; ++i) {
         QElapsedTimer t;

@@ -10,20 +10,9 @@
 #include "batch_fixture.h"
 #include "db/app_error.h"
 #include "inventory/store_master.h"
+#include "store_rows.h"
 
 namespace {
-
-StoreRow st(const QString& code, const QString& name, const QString& add1 = {},
-            const QString& add2 = {}, const QString& add3 = {}, const QString& phone = {}) {
-    StoreRow s;
-    s.code = code;
-    s.name = name;
-    s.add1 = add1;
-    s.add2 = add2;
-    s.add3 = add3;
-    s.phone = phone;
-    return s;
-}
 
 struct TransferFixture : BatchFixture {
     void SetUp() override {

@@ -13,24 +13,13 @@
 #include "inventory/frmGnd.h"
 #include "inventory/frmstockoutwordtoBranch.h"
 #include "inventory/store_master.h"
+#include "store_rows.h"
 #include "layout_check.h"
 #include "printing/report_template.h"
 #include "shell/form_manager_ui.h"
 #include "xlsx_cells.h"
 
 namespace {
-
-StoreRow st(const QString& code, const QString& name, const QString& add1 = {},
-            const QString& add2 = {}, const QString& add3 = {}, const QString& phone = {}) {
-    StoreRow s;
-    s.code = code;
-    s.name = name;
-    s.add1 = add1;
-    s.add2 = add2;
-    s.add3 = add3;
-    s.phone = phone;
-    return s;
-}
 
 using namespace form_keys;
 

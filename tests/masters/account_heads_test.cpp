@@ -15,7 +15,7 @@
 
 namespace {
 
-Db companyDb(TestInstallation& inst) {
+Db accountHeadsDb(TestInstallation& inst) {
     Db db = OpenScratchStore(inst, QStringLiteral("Accounts"), QStringLiteral("accounts"), schema::Store::Company);
     return db;
 }
@@ -41,7 +41,7 @@ QVariant headValue(const Db& db, const QString& acno, const char* column) {
 
 TEST(AccountHeads, SaveRefusals) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     struct Case {
         const char* code;
         const char* name;
@@ -67,7 +67,7 @@ TEST(AccountHeads, SaveRefusals) {
 
 TEST(AccountHeads, NewAccountStoresUpperCaseNameAndBalanceUpdateKeepsIt) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     AccountEntry e = entry(QStringLiteral("RAM001"), QStringLiteral("ram traders"),
                            QStringLiteral("Sundry Debtors"));
     e.opDr = 1500.50;
@@ -107,7 +107,7 @@ TEST(AccountHeads, NewAccountStoresUpperCaseNameAndBalanceUpdateKeepsIt) {
 // holds, in any letter case, is refused naming that account.
 TEST(AccountHeads, CodesAndNamesAreUniqueWithoutLetterCase) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     AccountEntry ram =
         entry(QStringLiteral("RAM001"), QStringLiteral("ram traders"), QStringLiteral("Sundry Debtors"));
     ram.opDr = 500;
@@ -160,7 +160,7 @@ TEST(AccountHeads, CodesAndNamesAreUniqueWithoutLetterCase) {
 // Codes fit their column; birth and anniversary dates are not in the future.
 TEST(AccountHeads, LongCodesAndFutureDatesAreRefused) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     ScopedClock clock(QDateTime(QDate(2026, 5, 10), QTime(12, 0)));
     struct Case {
         QString code, dob, doa, message;
@@ -192,7 +192,7 @@ TEST(AccountHeads, LongCodesAndFutureDatesAreRefused) {
 // insert: the unique index refuses it, and the user reads a sentence.
 TEST(AccountHeads, CodeTakenByAnotherWriterMeanwhileIsToldInWords) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     if (db.isPg()) {
         db.execDdl(QStringLiteral(
             "CREATE FUNCTION head_twin() RETURNS trigger AS $$ BEGIN "
@@ -218,7 +218,7 @@ TEST(AccountHeads, CodeTakenByAnotherWriterMeanwhileIsToldInWords) {
 
 TEST(AccountHeads, ProposedCodeIsTakenAfreshAtSave) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     // Another workstation saved RAM001 after this one proposed it.
     AccountEntry first =
         entry(QStringLiteral("RAM001"), QStringLiteral("RAM"), QStringLiteral("Sundry Debtors"));
@@ -251,7 +251,7 @@ TEST(AccountHeads, StateListAndTypeGroupMapping) {
 
 TEST(AccountHeads, AccountListFiltersAndCountsType) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     const char* rows[][4] = {{"D1", "RAVI", "Sundry Debtors", "C"},
                              {"D2", "RAJU", "Sundry Debtors", "C"},
                              {"D3", "MOHAN", "Sundry Debtors", "C"},
@@ -277,7 +277,7 @@ TEST(AccountHeads, AccountListFiltersAndCountsType) {
 
 TEST(AccountHeads, MissingRegistrationTypeIsFilled) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     db.exec(
         QStringLiteral("INSERT INTO Head (Acno, AcName, Registationtype) VALUES ('A', 'A', NULL)"));
     db.exec(
@@ -292,7 +292,7 @@ TEST(AccountHeads, MissingRegistrationTypeIsFilled) {
 
 TEST(AccountHeads, AccountWithLedgerRowsIsNotDeleted) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     for (const char* code : {"USED1", "FREE1"}) {
         AccountEntry e = entry(code, code, QStringLiteral("Sundry Debtors"));
         ASSERT_FALSE(SaveAccount(db, e));
@@ -321,7 +321,7 @@ TEST(AccountHeads, AccountWithLedgerRowsIsNotDeleted) {
 
 TEST(AccountHeads, HeadListByNameOrGroupAndGroupMove) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     db.exec(QStringLiteral(
         "INSERT INTO Head (Acno, AcName, GName, DR) VALUES ('C1', 'ZED', 'Sundry Creditors', 5)"));
     db.exec(QStringLiteral(
@@ -348,7 +348,7 @@ TEST(AccountHeads, HeadListByNameOrGroupAndGroupMove) {
 TEST(AccountHeads, HeadListPrintLayoutAndPageBreaks) {
     TestInstallation inst;
     gAppFolder = inst.folder();
-    Db db = companyDb(inst);
+    Db db = accountHeadsDb(inst);
     EXPECT_EQ(WriteHeadListReport(db, true, QString()), HeadListPrint::NoRows);
     for (int i = 1; i <= 60; ++i)
         db.exec(

@@ -9,7 +9,7 @@
 
 namespace {
 
-Db companyDb(TestInstallation& inst) {
+Db hsnUnitsDb(TestInstallation& inst) {
     Db db = OpenScratchStore(inst, QStringLiteral("Lookups"), QStringLiteral("lookups"), schema::Store::Company);
     return db;
 }
@@ -39,7 +39,7 @@ void addItem(const Db& db, const char* icode, const char* packing) {
 
 TEST(HsnCodes, RefusalsNewCodeOnceAndEditByRow) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = hsnUnitsDb(inst);
     auto r = SaveHsn(db, hsn("6109", "   "));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->message, "Blank Name Not Allow Please Enterd   !!");
@@ -85,7 +85,7 @@ TEST(HsnCodes, RefusalsNewCodeOnceAndEditByRow) {
 
 TEST(HsnCodes, SlabBoxesOfferOnlySaleTypes) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = hsnUnitsDb(inst);
     for (const char* c : {"S5%", "P5%", "S12%"}) {
         TaxTypeEntry t;
         t.code = QString::fromLatin1(c);
@@ -101,7 +101,7 @@ TEST(HsnCodes, SlabBoxesOfferOnlySaleTypes) {
 
 TEST(HsnCodes, CodeCarriedByItemsIsNotDeletedAndTheRefusalNamesThem) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = hsnUnitsDb(inst);
     ASSERT_FALSE(SaveHsn(db, hsn("6109", "T-SHIRTS")));
     const qint64 id = idOf(db, "HSN", "HSNCODE", "6109");
     db.exec(QStringLiteral(
@@ -126,7 +126,7 @@ TEST(HsnCodes, CodeCarriedByItemsIsNotDeletedAndTheRefusalNamesThem) {
 
 TEST(Units, RenameCarriesOverToEveryItem) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = hsnUnitsDb(inst);
     // A new company holds the unit PCS under PCS001.
     const QString code = QStringLiteral("PCS001");
     addItem(db, "A1", "PCS");
@@ -144,7 +144,7 @@ TEST(Units, RenameCarriesOverToEveryItem) {
 
 TEST(Units, RefusalsProposedCodeFilterAndDelete) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = hsnUnitsDb(inst);
     QString none;
     EXPECT_EQ(AddUnit(db, none, QStringLiteral("KGS")).value_or(QString()),
               "Fill up all the required fields.");

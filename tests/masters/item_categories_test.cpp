@@ -8,7 +8,7 @@
 
 namespace {
 
-Db companyDb(TestInstallation& inst) {
+Db itemCategoriesDb(TestInstallation& inst) {
     Db db = OpenScratchStore(inst, QStringLiteral("Categories"), QStringLiteral("categories"), schema::Store::Company);
     return db;
 }
@@ -30,7 +30,7 @@ qint64 idOf(const Db& db, const QString& code) {
 
 TEST(ItemCategories, LowerCaseNameStoredUpperWithProposedCode) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = itemCategoriesDb(inst);
     const QString code = addCategory(db, "shirts");
     EXPECT_EQ(code, "SHI001");
     EXPECT_EQ(CategoryList(db, QString()),
@@ -43,7 +43,7 @@ TEST(ItemCategories, LowerCaseNameStoredUpperWithProposedCode) {
 
 TEST(ItemCategories, MembershipHidesFromFreeListAndRenameFollows) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = itemCategoriesDb(inst);
     const QString shi = addCategory(db, "shirts");
     addCategory(db, "jeans");
     db.exec(QStringLiteral("INSERT INTO Product (ICode, IGroup) VALUES ('A1', 'SHIRTS')"));
@@ -80,7 +80,7 @@ TEST(ItemCategories, MembershipHidesFromFreeListAndRenameFollows) {
 
 TEST(ItemCategories, NameOnceWithoutLetterCaseAndUseCheckedForTheRowDeleted) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = itemCategoriesDb(inst);
     EXPECT_EQ(addCategory(db, "biscuits"), "BIS001");
     QString code = QStringLiteral("BIS002");
     EXPECT_EQ(AddCategory(db, code, QStringLiteral(" Biscuits "), QString()).value_or(QString()),

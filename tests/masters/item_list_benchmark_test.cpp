@@ -20,10 +20,10 @@
 namespace {
 
 constexpr int kItems = 100000;
-constexpr int kLines = 1000000;
+constexpr int kItemListLines = 1000000;
 
 // Rows made by the database from a counted series, in one statement each.
-void fill(const Db& db) {
+void fillItemList(const Db& db) {
     UnitOfWork uow(db);
     // Names begin with two letters spread over the alphabet, so a one-letter
     // keystroke matches about 1/26 of the items and two letters 1/676.
@@ -47,7 +47,7 @@ void fill(const Db& db) {
                 "SELECT 'I' || CAST(n % ? + 1000001 AS TEXT), 'B' || CAST((n / ?) % 3 + 1 AS TEXT), "
                 "substr('PALKXMRSYO', n % 10 + 1, 1), n % 5 + 1, n % 2, "
                 "'B' || CAST(n AS TEXT), 10 FROM s"),
-            {kLines, kItems, kItems});
+            {kItemListLines, kItems, kItems});
     uow.commit();
 }
 
@@ -77,7 +77,7 @@ TEST(ItemListBenchmark, DISABLED_KeystrokeAndFullRecompute) {
     Db db = OpenScratchStore(inst, QStringLiteral("Bench"), kCompanyConnName, schema::Store::Company);
     QElapsedTimer t;
     t.start();
-    fill(db);
+    fillItemList(db);
     if (db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("ANALYZE"));  // cannot be prepared
     std::printf("[%s] fill: %.0f ms (%d items, %d batches, %d lines)\n", TestEngineName(),
                 msSince(t), db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product")).toInt(),

@@ -13,7 +13,7 @@
 
 namespace {
 
-Db companyDb(TestInstallation& inst) {
+Db ledgerGroupsDb(TestInstallation& inst) {
     Db db = OpenScratchStore(inst, QStringLiteral("Groups"), QStringLiteral("groups"), schema::Store::Company);
     return db;
 }
@@ -21,7 +21,7 @@ Db companyDb(TestInstallation& inst) {
 // A company database whose groups were all deleted (an older database, or
 // one after a failed reset).
 Db noGroups(TestInstallation& inst) {
-    Db db = companyDb(inst);
+    Db db = ledgerGroupsDb(inst);
     db.exec(QStringLiteral("DELETE FROM Grp"));
     return db;
 }
@@ -55,7 +55,7 @@ GroupEntry group(const QString& name, const QString& parent, const QString& main
 
 TEST(LedgerGroups, StandardGroupsInsertedOnceWithTheirColumns) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = ledgerGroupsDb(inst);
     // A new company database has them already.
     EXPECT_EQ(GroupCount(db), 28);
     EXPECT_EQ(InsertMissingStandardGroups(db), 0);
@@ -194,7 +194,7 @@ TEST(LedgerGroups, SaveRefusesAndInsertsOrUpdatesTheEditedGroup) {
 // refused naming that group; it no longer overwrites it.
 TEST(LedgerGroups, NewGroupUnderAHeldNameIsRefusedNamingTheGroup) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = ledgerGroupsDb(inst);
     const char* const typed[] = {"Sundry Debtors", "sundry debtors", "  SUNDRY DEBTORS "};
     for (const char* name : typed) {
         SCOPED_TRACE(name);
@@ -230,7 +230,7 @@ TEST(LedgerGroups, NewGroupUnderAHeldNameIsRefusedNamingTheGroup) {
 
 TEST(LedgerGroups, GroupHoldingAccountsIsNotDeleted) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = ledgerGroupsDb(inst);
     addAccount(db, QStringLiteral("RAM001"), QStringLiteral("Sundry Debtors"));
     auto refusal = DeleteGroup(db, groupId(db, QStringLiteral("Sundry Debtors")));
     ASSERT_TRUE(refusal);
@@ -254,7 +254,7 @@ TEST(LedgerGroups, GroupHoldingAccountsIsNotDeleted) {
 // with the rest of its work.
 TEST(LedgerGroups, SaveAndDeleteJoinTheCallersAction) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = ledgerGroupsDb(inst);
     const GroupEntry staff = group(QStringLiteral("Staff Advances"),
                                    QStringLiteral("Current Assets"), QStringLiteral("Assets"),
                                    QStringLiteral("BL"), QStringLiteral("DR"), 40);
@@ -300,7 +300,7 @@ TEST(LedgerGroups, GroupFormOnANewCompanyAddsNoGroup) {
 
 TEST(LedgerGroups, ResetRenamesOldNamesAndKeepsCustomGroupsInUse) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = ledgerGroupsDb(inst);
     db.exec(QStringLiteral(
         "INSERT INTO Grp (GName, GCode, Gtype, MainGroup, AcType, AcSide, IndexId) "
         "VALUES ('Staff Advances', 'STF', 'Current Assets', 'Assets', 'BL', 'DR', 40)"));

@@ -9,7 +9,7 @@
 
 namespace {
 
-Db companyDb(TestInstallation& inst) {
+Db manufacturersDb(TestInstallation& inst) {
     Db db = OpenScratchStore(inst, QStringLiteral("Makers"), QStringLiteral("makers"), schema::Store::Company);
     return db;
 }
@@ -18,7 +18,7 @@ Db companyDb(TestInstallation& inst) {
 
 TEST(Manufacturers, SaveMarginAccountAndModifyWithoutSecondRow) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = manufacturersDb(inst);
     EXPECT_EQ(SaveManufacturer(db, ManufacturerEntry{})->message, "Invalid Company !!");
     db.exec(QStringLiteral(
         "INSERT INTO Head (Acno, AcName, AcType) VALUES ('RAY001', 'RAYMOND LTD', 'S')"));
@@ -66,7 +66,7 @@ TEST(Manufacturers, SaveMarginAccountAndModifyWithoutSecondRow) {
 
 TEST(Manufacturers, CodeAndNameOnceWithoutLetterCaseAndOldMarginsRead) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = manufacturersDb(inst);
     ManufacturerEntry e;
     e.name = QStringLiteral("Raymond");
     e.code = QStringLiteral("Ray001");

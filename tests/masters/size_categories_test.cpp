@@ -8,7 +8,7 @@
 
 namespace {
 
-Db companyDb(TestInstallation& inst) {
+Db sizeCategoriesDb(TestInstallation& inst) {
     Db db = OpenScratchStore(inst, QStringLiteral("Sizes"), QStringLiteral("sizes"), schema::Store::Company);
     return db;
 }
@@ -24,7 +24,7 @@ QStringList grid(std::initializer_list<std::pair<int, const char*>> cells) {
 
 TEST(SizeCategories, RowsKeepTheirNumbersAndEmptyUpdateRemoves) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = sizeCategoriesDb(inst);
     EXPECT_EQ(SaveSizeCategory(db, QStringLiteral("  "), grid({{1, "S"}}), 0, 0)->message,
               "Invalid Category !!");
     ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"),
@@ -50,7 +50,7 @@ TEST(SizeCategories, RowsKeepTheirNumbersAndEmptyUpdateRemoves) {
 
 TEST(SizeCategories, ASizeOnceInACategoryAndTheCategoryKeepsItsSpelling) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = sizeCategoriesDb(inst);
     ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("Shirt"), grid({{1, "S"}, {2, "M"}}), 0, 0));
     QStringList longSize = grid({});
     longSize[2] = QString(51, QLatin1Char('X'));
@@ -81,7 +81,7 @@ TEST(SizeCategories, ASizeOnceInACategoryAndTheCategoryKeepsItsSpelling) {
 
 TEST(SizeCategories, FailedSaveKeepsOldSizes) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = sizeCategoriesDb(inst);
     ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("SHIRT"), grid({{1, "S"}, {2, "M"}}), 0, 0));
     ASSERT_FALSE(SaveSizeCategory(db, QStringLiteral("JEANS"), grid({{1, "L"}}), 0, 0));
     // Each size in one category only: SHIRT's new "L" is refused by the insert
@@ -98,7 +98,7 @@ TEST(SizeCategories, FailedSaveKeepsOldSizes) {
 
 TEST(SizeCategories, SizesBeyondTheGridSurviveAnUpdate) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = sizeCategoriesDb(inst);
     for (int i = 1; i <= kSizeRows + 2; ++i)
         db.exec(QStringLiteral("INSERT INTO SSize (SRNO, SSize, CCODE) VALUES (?, ?, 'SHOES')"),
                 {i, QStringLiteral("S%1").arg(i)});
@@ -112,7 +112,7 @@ TEST(SizeCategories, SizesBeyondTheGridSurviveAnUpdate) {
 
 TEST(PriceMarkup, UpdateChangesOnlyThatCategory) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = sizeCategoriesDb(inst);
     ASSERT_FALSE(SavePriceMarkup(db, QStringLiteral("A"), {100, 90, 70}));
     ASSERT_FALSE(SavePriceMarkup(db, QStringLiteral("B"), {200, 180, 140}));
     ASSERT_FALSE(SavePriceMarkup(db, QStringLiteral("A"), {110, 95, 75}));

@@ -9,7 +9,7 @@
 
 namespace {
 
-Db companyDb(TestInstallation& inst) {
+Db taxTypesDb(TestInstallation& inst) {
     Db db = OpenScratchStore(inst, QStringLiteral("TaxTypes"), QStringLiteral("taxtypes"), schema::Store::Company);
     // Without the company's starting 0% types: the counts below are of these tests' rows.
     db.exec(QStringLiteral("DELETE FROM Tax"));
@@ -44,7 +44,7 @@ void addLine(const Db& db, const QString& bill, const QString& icode, const QStr
 
 TEST(TaxTypes, InclusiveSaleTypeStoresShareAndFlags) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = taxTypesDb(inst);
     ASSERT_FALSE(SaveTaxType(db, inclusive(QStringLiteral("S18%"), 18), true, false));
     const auto t = LoadTaxType(db, idOf(db, QStringLiteral("S18%")));
     ASSERT_TRUE(t);
@@ -63,7 +63,7 @@ TEST(TaxTypes, InclusiveSaleTypeStoresShareAndFlags) {
 
 TEST(TaxTypes, RefusalsInOrderAndZeroRateAccepted) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = taxTypesDb(inst);
     struct Case {
         const char *name, *code;
         std::optional<double> rate;
@@ -101,7 +101,7 @@ TEST(TaxTypes, RefusalsInOrderAndZeroRateAccepted) {
 
 TEST(TaxTypes, RateChangeReRatesEachLineOfTheType) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = taxTypesDb(inst);
     ASSERT_FALSE(SaveTaxType(db, inclusive(QStringLiteral("S12%"), 12), true, false));
     addLine(db, QStringLiteral("1"), QStringLiteral("A001"), QStringLiteral("S12%"), 118);
     // Same bill, item and code but another rate: each line from its own rate.
@@ -136,7 +136,7 @@ TEST(TaxTypes, RateChangeReRatesEachLineOfTheType) {
 
 TEST(TaxTypes, ACodeOrNameHeldInAnyLetterCaseIsRefusedNamingTheRow) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = taxTypesDb(inst);
     TaxTypeEntry s5 = inclusive(QStringLiteral("S5%"), 5);
     s5.name = QStringLiteral("GST 5%");
     ASSERT_FALSE(SaveTaxType(db, s5, true, false));
@@ -179,7 +179,7 @@ TEST(TaxTypes, ACodeOrNameHeldInAnyLetterCaseIsRefusedNamingTheRow) {
 
 TEST(TaxTypes, DeleteNamesTheFirstUsersAndRemovesOnlyTheRowGiven) {
     TestInstallation inst;
-    Db db = companyDb(inst);
+    Db db = taxTypesDb(inst);
     ASSERT_FALSE(SaveTaxType(db, inclusive(QStringLiteral("S5%"), 5), true, false));
     const qint64 s5 = idOf(db, QStringLiteral("S5%"));
     db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, Stax, PTax) VALUES ('TSH001', 'POLO "

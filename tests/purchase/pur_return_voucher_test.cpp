@@ -68,7 +68,7 @@ struct PurReturnVoucher : PurchaseFixture {
     int addLine(const ReturnHeader& h, const ReturnLineEntry& e,
                 const QString& computer = QString()) {
         auto r = AddReturnLine(gCompanyConn, params, h, computer.isEmpty() ? me : computer, e);
-        if (auto* x = std::get_if<Refusal>(&r)) {
+        if (auto* x = std::get_if<purr::Refusal>(&r)) {
             ADD_FAILURE() << x->text.toStdString();
             return 0;
         }
@@ -76,13 +76,13 @@ struct PurReturnVoucher : PurchaseFixture {
     }
     QString refused(const ReturnHeader& h, const ReturnLineEntry& e) {
         auto r = AddReturnLine(gCompanyConn, params, h, me, e);
-        if (auto* x = std::get_if<Refusal>(&r)) return x->showBatches ? "BATCHES" : x->text;
+        if (auto* x = std::get_if<purr::Refusal>(&r)) return x->showBatches ? "BATCHES" : x->text;
         return QString();
     }
     SavedReturn saveReturn(const ReturnHeader& h, const QString& computer = QString()) {
         auto r = SaveReturn(gCompanyConn, gMainConn, params, h, computer.isEmpty() ? me : computer,
                             gUserName);
-        if (auto* x = std::get_if<Refusal>(&r)) {
+        if (auto* x = std::get_if<purr::Refusal>(&r)) {
             ADD_FAILURE() << x->text.toStdString();
             return {};
         }
@@ -247,15 +247,15 @@ TEST_F(PurReturnVoucher, SaveRefusalsPostingAndLog) {
     ReturnHeader h = rh();
     h.refNo.clear();
     auto r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
-    ASSERT_TRUE(std::holds_alternative<Refusal>(r));
-    EXPECT_EQ(std::get<Refusal>(r).text, "Invalid Ref No. !!");
+    ASSERT_TRUE(std::holds_alternative<purr::Refusal>(r));
+    EXPECT_EQ(std::get<purr::Refusal>(r).text, "Invalid Ref No. !!");
     h = rh();
     h.acno = QStringLiteral("NOPE");
     r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
-    EXPECT_EQ(std::get<Refusal>(r).text, "Invalid Supp Name !!");
+    EXPECT_EQ(std::get<purr::Refusal>(r).text, "Invalid Supp Name !!");
     h = rh();
     r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
-    EXPECT_EQ(std::get<Refusal>(r).text, "No Records For Save !!");
+    EXPECT_EQ(std::get<purr::Refusal>(r).text, "No Records For Save !!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
 
     // 1000 at 18 % on credit.
@@ -336,22 +336,22 @@ TEST_F(PurReturnVoucher, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothi
         ReturnLineEntry e = rl("SOAP01", 1, 20, "GST18");
         c.spoil(x, e);
         const auto r = AddReturnLine(gCompanyConn, params, x, me, e);
-        ASSERT_TRUE(std::holds_alternative<Refusal>(r)) << c.text;
-        EXPECT_EQ(std::get<Refusal>(r).text, c.text);
-        EXPECT_EQ(std::get<Refusal>(r).focus, c.focus) << c.text;
+        ASSERT_TRUE(std::holds_alternative<purr::Refusal>(r)) << c.text;
+        EXPECT_EQ(std::get<purr::Refusal>(r).text, c.text);
+        EXPECT_EQ(std::get<purr::Refusal>(r).focus, c.focus) << c.text;
     }
     ReturnHeader x = h;
     x.discRate = 150;
     const auto saved = SaveReturn(gCompanyConn, gMainConn, params, x, me, gUserName);
-    ASSERT_TRUE(std::holds_alternative<Refusal>(saved));
-    EXPECT_EQ(std::get<Refusal>(saved).focus, "txtDiscRate");
+    ASSERT_TRUE(std::holds_alternative<purr::Refusal>(saved));
+    EXPECT_EQ(std::get<purr::Refusal>(saved).focus, "txtDiscRate");
     EXPECT_THROW(CalcReturnTaxesAlone(gCompanyConn, x, me), AppError);
     // A set-off of an amount that is not a number.
     const auto setOff =
         AddSetOff(gCompanyConn, h, me, 1000, QStringLiteral("P00001"), std::nan(""));
-    ASSERT_TRUE(std::holds_alternative<Refusal>(setOff));
-    EXPECT_EQ(std::get<Refusal>(setOff).text, "Amount. is not a number !!");
-    EXPECT_EQ(std::get<Refusal>(setOff).focus, "txtRecAmt");
+    ASSERT_TRUE(std::holds_alternative<purr::Refusal>(setOff));
+    EXPECT_EQ(std::get<purr::Refusal>(setOff).text, "Amount. is not a number !!");
+    EXPECT_EQ(std::get<purr::Refusal>(setOff).focus, "txtRecAmt");
     EXPECT_EQ(TableRows(gCompanyConn, tables), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
 }
@@ -388,15 +388,15 @@ TEST_F(PurReturnVoucher, ReturnTakenByAPurchaseIsLocked) {
     exec("INSERT INTO Pur (Billno, SR, Acno, DRCRNO, DRCR) VALUES ('P00003', 'P', 'SUP1', "
          "'R00001', 250)");
     auto read = ReadPurReturn(gCompanyConn, "R00001");
-    ASSERT_TRUE(std::holds_alternative<Refusal>(read));
-    EXPECT_TRUE(std::get<Refusal>(read).text.contains(" P00003 - 250 | ")) <<
-        std::get<Refusal>(read).text.toStdString();
-    EXPECT_TRUE(std::get<Refusal>(read).text.startsWith("Credit note adjusted in purchase no."));
+    ASSERT_TRUE(std::holds_alternative<purr::Refusal>(read));
+    EXPECT_TRUE(std::get<purr::Refusal>(read).text.contains(" P00003 - 250 | ")) <<
+        std::get<purr::Refusal>(read).text.toStdString();
+    EXPECT_TRUE(std::get<purr::Refusal>(read).text.startsWith("Credit note adjusted in purchase no."));
 
     h.loaded = true;
     auto r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
-    ASSERT_TRUE(std::holds_alternative<Refusal>(r));
-    EXPECT_TRUE(std::get<Refusal>(r).text.contains(" P00003 - 250 | "));
+    ASSERT_TRUE(std::holds_alternative<purr::Refusal>(r));
+    EXPECT_TRUE(std::get<purr::Refusal>(r).text.contains(" P00003 - 250 | "));
     EXPECT_FALSE(refused(h, rl("SOAP01", 1, 250, "NONE")).isEmpty());
     EXPECT_TRUE(RemoveReturnLine(gCompanyConn, h, me, 1).has_value());
     const auto d = DeleteReturn(gCompanyConn, gMainConn, params, "R00001", gUserName);
@@ -455,7 +455,7 @@ TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
 
     auto add = [&](const char* bill, double amount, double grand = 1000) {
         auto r = AddSetOff(gCompanyConn, h, me, grand, QString::fromUtf8(bill), amount);
-        if (auto* x = std::get_if<Refusal>(&r)) return x->text;
+        if (auto* x = std::get_if<purr::Refusal>(&r)) return x->text;
         return QString::number(std::get<double>(r));
     };
     EXPECT_EQ(add("OB-1", 600), "600");

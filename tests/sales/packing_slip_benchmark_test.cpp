@@ -16,24 +16,24 @@
 
 namespace {
 
-constexpr int kLines = 1000000;
+constexpr int kPackingSlipLines = 1000000;
 constexpr int kPacked = 200000;
 
-void fill(const Db& db) {
+void fillPackingSlip(const Db& db) {
     UnitOfWork uow(db);
     db.exec(
         QStringLiteral(
             "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
             "INSERT INTO Sale (SR, Billno, Acno, COUNTERNO) SELECT 'S', 'S' || CAST(n AS TEXT), "
             "'AC' || CAST(n % 1000 AS TEXT), 'B' FROM s"),
-        {kLines / 10});
+        {kPackingSlipLines / 10});
     db.exec(
         QStringLiteral(
             "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
             "INSERT INTO Sld (SR, Billno, ICode, Iname, Qnty, Rate, Total, Rec_Type, COUNTERNO) "
             "SELECT 'S', 'S' || CAST((n - 1) / 10 + 1 AS TEXT), 'I1', 'ITEM', 1, 10, 10, 'S', 'B' "
             "FROM s"),
-        {kLines});
+        {kPackingSlipLines});
     db.exec(
         QStringLiteral("INSERT INTO PSLIP (IID, SLIPNO, QNTY) SELECT id, id / 2 + 1, Qnty FROM Sld "
                        "WHERE id <= ?"),
@@ -47,7 +47,7 @@ TEST(PackingSlipBenchmark, DISABLED_UnpackedLinesOfAnAccount) {
     OpenScratchCompany(inst);
     QElapsedTimer load;
     load.start();
-    fill(gCompanyConn);
+    fillPackingSlip(gCompanyConn);
     std::printf("[%s] filled in %lld ms\n", TestEngineName(),
                 static_cast<long long>(load.elapsed()));
     std::vector<double> ms;

@@ -17,9 +17,9 @@
 namespace {
 
 constexpr int kBatches = 300000;
-constexpr int kLines = 1000000;
+constexpr int kProformaInvoiceLines = 1000000;
 
-void fill(const Db& db) {
+void fillProformaInvoice(const Db& db) {
     UnitOfWork uow(db);
     db.exec(
         QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, "
@@ -41,7 +41,7 @@ void fill(const Db& db) {
                 "Rec_Type, COUNTERNO) SELECT 'S', 'S' || CAST(n / 10 AS TEXT), 'P' || CAST((n % "
                 "? ) / 10 + 1 AS TEXT), 'ITEM', 'B' || CAST(n % ? + 1 AS TEXT), 1, 0, 10, 10, "
                 "'S', 'B' FROM s"),
-            {kLines, kBatches, kBatches});
+            {kProformaInvoiceLines, kBatches, kBatches});
     uow.commit();
     db.execPlain(QStringLiteral("ANALYZE"));
 }
@@ -51,7 +51,7 @@ TEST(ProformaInvoiceBenchmark, DISABLED_AddOfTheFiftiethLine) {
     OpenScratchCompany(inst);
     QElapsedTimer load;
     load.start();
-    fill(gCompanyConn);
+    fillProformaInvoice(gCompanyConn);
     std::printf("[%s] filled in %lld ms\n", TestEngineName(),
                 static_cast<long long>(load.elapsed()));
     std::vector<double> ms;

@@ -19,7 +19,7 @@ namespace {
 constexpr int kOrderLines = 100000;
 constexpr int kSaleLines = 1000000;
 
-void fill(const Db& db) {
+void fillSaleOrderList(const Db& db) {
     UnitOfWork uow(db);
     db.exec(QStringLiteral(
                 "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
@@ -65,7 +65,7 @@ TEST(OrderListBenchmark, DISABLED_PendingOrderLines) {
     OpenScratchCompany(inst);
     QElapsedTimer load;
     load.start();
-    fill(gCompanyConn);
+    fillSaleOrderList(gCompanyConn);
     std::printf("[%s] filled in %lld ms\n", TestEngineName(),
                 static_cast<long long>(load.elapsed()));
     EXPECT_EQ(ListAllPendingLines(gCompanyConn, QStringLiteral("TILL-1"), QString()).size(),

@@ -17,9 +17,9 @@
 namespace {
 
 constexpr int kBatches = 300000;
-constexpr int kLines = 1000000;
+constexpr int kSaleReturnLines = 1000000;
 
-void fill(const Db& db) {
+void fillSaleReturn(const Db& db) {
     UnitOfWork uow(db);
     db.exec(
         QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxRate, Stax, Cst, OnInclusive) "
@@ -44,7 +44,7 @@ void fill(const Db& db) {
                 "COUNTERNO) SELECT 'S', 'S' || CAST((n - 1) / 10 + 1 AS TEXT), 'I' || CAST(n % "
                 "30000 + 1 AS TEXT), 'ITEM', 'B' || CAST(n % 10 AS TEXT), 1, 100, 100, 'S', 'B' "
                 "FROM s"),
-            {kLines});
+            {kSaleReturnLines});
     uow.commit();
     db.execPlain(QStringLiteral("ANALYZE"));
 }
@@ -54,7 +54,7 @@ TEST(SaleReturnBenchmark, DISABLED_FiftyLinesAddedAndSaved) {
     OpenScratchCompany(inst);
     QElapsedTimer load;
     load.start();
-    fill(gCompanyConn);
+    fillSaleReturn(gCompanyConn);
     std::printf("[%s] filled in %lld ms\n", TestEngineName(),
                 static_cast<long long>(load.elapsed()));
     Parameters params;

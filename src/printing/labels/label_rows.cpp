@@ -27,8 +27,7 @@ const QString kInsertLabel = QStringLiteral(
     "HSNCODE, CHNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
-QString num(double v) { return PlainNumber(v); }
-QString num(const QVariant& v) { return PlainNumber(NullVal(v)); }
+QString PlainNumber(const QVariant& v) { return ::PlainNumber(NullVal(v)); }
 
 // What a label row takes from its source; SRNO is set per row.
 struct LabelRow {
@@ -40,7 +39,7 @@ struct LabelRow {
         QVariantList v{billNo, vdate,    acNo,      acName,    icode,     iname,  bhno,
                        qnty,   free,     rate,      total,     mrp,       srate,  prate,
                        lotNo,  category, company,   prateCode, nrateCode, colour, ssize,
-                       mfg,    exp,      num(srNo), style};
+                       mfg,    exp,      PlainNumber(srNo), style};
         for (int i = 0; i < 6; ++i) v << (item ? item->extra[i] : QString());
         v << (item ? item->itemDisc : QString()) << (item ? item->hsnCode : QString())
           << (item ? item->packing : QString());
@@ -61,7 +60,7 @@ void writeRows(const QString& billNo, int start, const QList<Labels>& labels) {
     RunAction(gTempConn, [&](UnitOfWork&) {
         for (int n = 1; n < start; ++n)
             gTempConn.exec(QStringLiteral("INSERT INTO LOCALSLD (Billno, SRNO) VALUES (?, ?)"),
-                           {billNo, num(n)});
+                           {billNo, PlainNumber(n)});
         for (const Labels& l : labels)
             for (int n = 1; n <= l.count; ++n)
                 gTempConn.exec(kInsertLabel, l.row.values(start + n));
@@ -94,9 +93,9 @@ void BarcodeRowsForBatch(const QString& icode, const QString& bhno, double mrp, 
         r.icode = b->icode;
         r.iname = b->iname;
         r.bhno = b->bhno;
-        r.rate = r.prate = num(b->prate);
-        r.mrp = num(b->mrp);
-        r.srate = num(b->srate);
+        r.rate = r.prate = PlainNumber(b->prate);
+        r.mrp = PlainNumber(b->mrp);
+        r.srate = PlainNumber(b->srate);
         r.lotNo = b->lotNo;
         r.category = r.item ? r.item->igroup : QString();
         r.company = companyOf(b->company, r.item);
@@ -135,14 +134,14 @@ void BarcodeRowsForBill(const QString& billNo, const QString& start) {
             r.icode = NullText(v[4]);
             r.iname = NullText(v[5]);
             r.bhno = NullText(v[6]);
-            r.qnty = num(v[7]);
-            r.free = num(v[8]);
-            r.rate = r.prate = num(v[9]);
-            r.total = num(v[10]);
+            r.qnty = PlainNumber(v[7]);
+            r.free = PlainNumber(v[8]);
+            r.rate = r.prate = PlainNumber(v[9]);
+            r.total = PlainNumber(v[10]);
             const auto b = FindBatchByItemMrp(gCompanyConn, r.icode, r.bhno, NullVal(v[11]));
             r.item = FindLabelItem(gCompanyConn, r.icode);
-            r.mrp = num(b ? b->mrpValue() : 0);
-            r.srate = num(b ? b->srateValue() : 0);
+            r.mrp = PlainNumber(b ? b->mrpValue() : 0);
+            r.srate = PlainNumber(b ? b->srateValue() : 0);
             r.lotNo = b ? b->lotNo : QString();
             r.category = r.item ? r.item->igroup : QString();
             r.company = companyOf(NullText(v[12]), r.item);

@@ -24,7 +24,6 @@ QString padL(const QString& v, int n) {
     QString t = v;
     return PadLeft(t, n);
 }
-QString money(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 QString rupees(double v) { return FormatNumber(v, QStringLiteral("#0/-")); }
 QString count(int n) { return QString::number(n); }
 QString quoteOf(const LabelJob& j) { return j.quote.left(1); }
@@ -49,7 +48,7 @@ QStringList IntermacMrpCommands(const LabelJob& j) {
       << S("A104,104,0,1,1,1,N,") + epl(j, lot)
       << S("A149,146,0,2,1,1,N,") + epl(j, S("MRP:"))
       // The sale rate stands after "MRP:" on this layout.
-      << S("A198,144,0,3,1,1,N,") + epl(j, money(b.srateValue()))
+      << S("A198,144,0,3,1,1,N,") + epl(j, Money(b.srateValue()))
       << S("A142,171,0,1,1,1,N,") + epl(j, S("(Incl all taxes)"))
       << S("B63,27,0,1C,2,0,72,N,") + epl(j, lot)
       << S("A21,125,0,2,1,1,N,") + q + Epl2Escaped(name, j.quote) + q + S(std::max(fill, 0), u' ')
@@ -71,7 +70,7 @@ QStringList IntermacTagCommands(const LabelJob& j) {
       << S("A118,175,0,3,1,1,N,") + epl(j, lot)
       << S("A89,224,0,1,1,1,N,") + epl(j, S("(Incl all taxes)"))
       << S("A36,235,0,1,1,2,N,") + epl(j, S("Mfd By:"))
-      << S("A45,197,0,1,2,2,N,") + epl(j, S("MRP: ") + money(b.srateValue()))
+      << S("A45,197,0,1,2,2,N,") + epl(j, S("MRP: ") + Money(b.srateValue()))
       << S("A49,71,0,2,1,1,N,") + epl(j, S("NET QTY : 1"))
       << S("A33,283,0,1,1,1,N,") + epl(j, S("ADD: "))
       << S("A33,297,0,1,1,1,N,") + epl(j, t.address1)
@@ -276,8 +275,8 @@ QStringList IntermacCommands(const LabelJob& j) {
           << S("CFL(4,213d,85d,1,1,1)") << S("CFL(5,277d,61d,1,1,1)") << S("CFL(6,229d,61d,1,1,1)")
           << S("DAT(1,MRP:)") << S("DAT(2,/5") + clean(b.lotNo).trimmed() + S(")")
           << S("DAT(3,") + clean(b.iname).trimmed() + S(")")
-          << S("DAT(4,") + money(b.mrpValue()).trimmed() + S("///-)") << S("DAT(5,SP:)")
-          << S("DAT(6,") + money(b.srateValue()).trimmed() + S("///-)")
+          << S("DAT(4,") + Money(b.mrpValue()).trimmed() + S("///-)") << S("DAT(5,SP:)")
+          << S("DAT(6,") + Money(b.srateValue()).trimmed() + S("///-)")
           << S("PRT(") + count(j.labels) + S(",0,1)");
     }
     l << S() << kFormFeed;
