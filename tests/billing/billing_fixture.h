@@ -11,6 +11,7 @@
 #include "posting/stock_recompute.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
+#include "table_rows.h"
 
 struct BillingFixture : ::testing::Test {
     TestInstallation inst;
@@ -76,16 +77,9 @@ struct BillingFixture : ::testing::Test {
     int count(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p).toInt(); }
     // Every row of the tables as text: what a refused figure leaves as it was.
     QStringList rowsOf(std::initializer_list<const char*> tables) {
-        QStringList out;
-        for (const char* t : tables)
-            for (const QVariantList& r :
-                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)))) {
-                QStringList cells;
-                for (const QVariant& v : r)
-                    cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-                out << QLatin1String(t) + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
-            }
-        return out;
+        QStringList names;
+        for (const char* t : tables) names << QLatin1String(t);
+        return TableRows(db, names);
     }
     QVariant value(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p); }
 

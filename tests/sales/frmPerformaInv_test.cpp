@@ -575,7 +575,7 @@ TEST_F(PerformaInvForm, TypedFiguresReachTheLineOrAreRefusedByKeys) {
         db.exec("DELETE FROM Sld");
         frmPerformaInv f;
         SHOW_OR_SKIP(f);
-        const QStringList before = StoredRows(db, tables);
+        const QStringList before = TableRows(db, tables);
         into(f.cmdnew);
         press(Qt::Key_Space);  // New
         ASSERT_EQ(focusName(), "txtAcName");
@@ -613,7 +613,7 @@ TEST_F(PerformaInvForm, TypedFiguresReachTheLineOrAreRefusedByKeys) {
         }
         EXPECT_EQ(inst.prompts.told, QStringList{c.told});
         EXPECT_EQ(focusName(), c.box);
-        EXPECT_EQ(StoredRows(db, tables), before);
+        EXPECT_EQ(TableRows(db, tables), before);
     }
 }
 

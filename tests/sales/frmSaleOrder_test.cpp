@@ -260,7 +260,7 @@ TEST_F(SaleOrderScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
         frmSaleOrder f;
         f.setAttribute(Qt::WA_DeleteOnClose, false);
         SHOW_OR_SKIP(f);
-        const QStringList before = StoredRows(db, {"Sld"});
+        const QStringList before = TableRows(db, {"Sld"});
         inst.prompts.told.clear();
         // An item without batches by its code and name: the cursor waits in
         // the quantity at the item's rate.
@@ -297,7 +297,7 @@ TEST_F(SaleOrderScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
         EXPECT_EQ(inst.prompts.told, QStringList{c.told});
         ASSERT_TRUE(focus());
         EXPECT_EQ(focus()->objectName(), c.box);
-        EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+        EXPECT_EQ(TableRows(db, {"Sld"}), before);
     }
 }
 
@@ -328,13 +328,13 @@ TEST_F(SaleOrderScreen, DocumentDiscountsNoShopMeansAreRefusedByKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList before = StoredRows(db, {"Sld"});
+        const QStringList before = TableRows(db, {"Sld"});
         inst.prompts.told.clear();
         fill(c.box, c.text);
         press(Qt::Key_Return);  // moves on: the totals are worked out
         EXPECT_EQ(inst.prompts.told, QStringList{c.told});
         EXPECT_EQ(focus(), c.box);
-        EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+        EXPECT_EQ(TableRows(db, {"Sld"}), before);
         fill(c.box, "");
     }
     // A percent a shop gives is taken.

@@ -531,7 +531,7 @@ TEST_F(SaleReturnScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
         frmSaleReturn f;
         f.setAttribute(Qt::WA_DeleteOnClose, false);
         SHOW_OR_SKIP(f);
-        const QStringList before = StoredRows(db, tables);
+        const QStringList before = TableRows(db, tables);
         inst.prompts.told.clear();
         // C1 by its lot: the cursor waits in the quantity.
         into(f.txtICode);
@@ -562,7 +562,7 @@ TEST_F(SaleReturnScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
         EXPECT_EQ(inst.prompts.told, QStringList{c.told});
         ASSERT_TRUE(focus());
         EXPECT_EQ(focus()->objectName(), c.box);
-        EXPECT_EQ(StoredRows(db, tables), before);
+        EXPECT_EQ(TableRows(db, tables), before);
     }
 }
 

@@ -651,7 +651,7 @@ TEST_F(ProformaInvoiceTest, FiguresNoShopMeansAreRefusedNamingTheirBox) {
     for (const Case& c : cases) {
         db.exec("DELETE FROM Sld");
         auto p = proforma();
-        const QStringList before = StoredRows(db, tables);
+        const QStringList before = TableRows(db, tables);
         inst.prompts.told.clear();
         const ProformaStep s = addLine(*p, "G001", c.qty, c.rate, "G1", c.free, c.disc);
         if (c.told.isEmpty()) {
@@ -663,7 +663,7 @@ TEST_F(ProformaInvoiceTest, FiguresNoShopMeansAreRefusedNamingTheirBox) {
         EXPECT_FALSE(s.written) << c.what;
         EXPECT_EQ(s.focus, c.box) << c.what;
         EXPECT_EQ(inst.prompts.told, QStringList{c.told}) << c.what;
-        EXPECT_EQ(StoredRows(db, tables), before) << c.what;
+        EXPECT_EQ(TableRows(db, tables), before) << c.what;
     }
 }
 
@@ -684,12 +684,12 @@ TEST_F(ProformaInvoiceTest, TheSaveRefusesFiguresNoShopMeans) {
         ASSERT_TRUE(addLine(*p, "G001", "2", "100", "G1").written);
         p->entry.header.discRate = c.discRate;
         p->recAmt = c.recAmt;
-        const QStringList before = StoredRows(db, {"Sld", "PerForma", "Batch"});
+        const QStringList before = TableRows(db, {"Sld", "PerForma", "Batch"});
         const auto r = p->save();
         ASSERT_TRUE(std::holds_alternative<ProformaRefusal>(r)) << c.what;
         EXPECT_EQ(std::get<ProformaRefusal>(r).text, c.text) << c.what;
         EXPECT_EQ(std::get<ProformaRefusal>(r).focus, c.focus) << c.what;
-        EXPECT_EQ(StoredRows(db, {"Sld", "PerForma", "Batch"}), before) << c.what;
+        EXPECT_EQ(TableRows(db, {"Sld", "PerForma", "Batch"}), before) << c.what;
         EXPECT_EQ(p->entry.header.billNo, "M00001") << c.what;
         db.exec("DELETE FROM Sld");
     }

@@ -379,13 +379,13 @@ TEST_F(SaleLineEntryTest, FiguresNoShopMeansAreRefusedNamingTheirBox) {
 TEST_F(SaleLineEntryTest, ALineTakingTheTotalsPastTheColumnsIsUndone) {
     auto e = entry();
     ASSERT_TRUE(addLine(*e, "A003", "50,00,000", "10,00,000").written);
-    const QStringList before = StoredRows(db, {"Sld"});
+    const QStringList before = TableRows(db, {"Sld"});
     inst.prompts.told.clear();
     const AddResult r = addLine(*e, "A003", "50,00,000", "10,00,001");
     EXPECT_FALSE(r.written);
     EXPECT_EQ(r.focus, EntryBox::Qty);
     EXPECT_EQ(inst.prompts.told, QStringList{"Net is too large !!"});
-    EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+    EXPECT_EQ(TableRows(db, {"Sld"}), before);
 }
 
 // A discount typed in rupees beyond the lines' worth is no percent a shop
@@ -394,18 +394,18 @@ TEST_F(SaleLineEntryTest, ARupeeDiscountBeyondTheLinesIsRefused) {
     auto e = entry();
     ASSERT_TRUE(addLine(*e, "A001", "2", "100", "B1").written);
     e->header.discRate = 5;
-    const QStringList before = StoredRows(db, {"Sld"});
+    const QStringList before = TableRows(db, {"Sld"});
     const std::optional<EntryFigureRefused> r = e->discountFromRupees(201);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text, "Disc% must be from 0 to 100 % !!");
     EXPECT_EQ(r->box, EntryBox::DiscRs);
     EXPECT_EQ(e->header.discRate, 5);
-    EXPECT_EQ(StoredRows(db, {"Sld"}), before);
+    EXPECT_EQ(TableRows(db, {"Sld"}), before);
     EXPECT_FALSE(e->discountFromRupees(200));
     EXPECT_DOUBLE_EQ(e->header.discRate, 100);
     // A document discount no shop means is never written into the lines.
     e->header.discRate = 101;
-    const QStringList whole = StoredRows(db, {"Sld"});
+    const QStringList whole = TableRows(db, {"Sld"});
     EXPECT_THROW(e->calcDocumentTaxes(), FigureRefusedError);
-    EXPECT_EQ(StoredRows(db, {"Sld"}), whole);
+    EXPECT_EQ(TableRows(db, {"Sld"}), whole);
 }

@@ -651,7 +651,7 @@ TEST_F(SaleReturnRules, ReturnFiguresKeepTheReturnsOwnSignRule) {
     for (const Case& c : cases) {
         db.exec("DELETE FROM Sld");
         auto e = entry();
-        const QStringList before = StoredRows(db, tables);
+        const QStringList before = TableRows(db, tables);
         inst.prompts.told.clear();
         const AddResult r = addLine(*e, "A001", c.qty, "100", "B1", c.free, c.disc);
         if (c.told.isEmpty()) {
@@ -663,7 +663,7 @@ TEST_F(SaleReturnRules, ReturnFiguresKeepTheReturnsOwnSignRule) {
         EXPECT_FALSE(r.written) << c.what;
         EXPECT_EQ(r.focus, c.box) << c.what;
         EXPECT_EQ(inst.prompts.told, QStringList{c.told}) << c.what;
-        EXPECT_EQ(StoredRows(db, tables), before) << c.what;
+        EXPECT_EQ(TableRows(db, tables), before) << c.what;
     }
 }
 
@@ -689,12 +689,12 @@ TEST_F(SaleReturnRules, TheSaveRefusesFiguresNoShopMeans) {
         e->header.discRate = c.discRate;
         SaleReturnSaveInput in;
         in.recAmt = c.recAmt;
-        const QStringList before = StoredRows(db, tables);
+        const QStringList before = TableRows(db, tables);
         const SaleReturnOutcome o = SaveSaleReturn(*e, in, ctx());
         EXPECT_FALSE(o.done) << c.what;
         EXPECT_EQ(o.refusal, c.refusal) << c.what;
         EXPECT_EQ(o.focus, c.box) << c.what;
-        EXPECT_EQ(StoredRows(db, tables), before) << c.what;
+        EXPECT_EQ(TableRows(db, tables), before) << c.what;
     }
     EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
 }
