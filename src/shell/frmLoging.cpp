@@ -16,8 +16,8 @@
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
-#include "shell/company_load.h"
 #include "shell/company_forms_ui.h"
+#include "shell/company_load.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 #include "shell/users.h"
@@ -74,8 +74,8 @@ void frmLoging::layoutControls() {
     txtMasterPassword = new QLineEdit(this);
     txtMasterPassword->setObjectName(QStringLiteral("txtMasterPassword"));
     txtMasterPassword->setEchoMode(QLineEdit::Password);
-    lblForgotMasterPassword =
-        NamedButton(this, QStringLiteral("Forgot your Master Password?"), "lblForgotMasterPassword");
+    lblForgotMasterPassword = NamedButton(this, QStringLiteral("Forgot your Master Password?"),
+                                          "lblForgotMasterPassword");
     lblForgotMasterPassword->setFlat(true);
     lblForgotMasterPassword->setCursor(Qt::PointingHandCursor);
     cmdSubmit = new QPushButton(QStringLiteral("&Login"), this);

@@ -91,8 +91,9 @@ QString ForgotPasswordAdvice(const Db& main, const QString& instDir, const QStri
         "a super user can set a new Master Password for you in Creation > Create User Master.");
     const auto user = FindUser(main, instDir, userName);
     if (!user || user->question.trimmed().isEmpty()) return ask.left(1).toUpper() + ask.mid(1);
-    return QStringLiteral("Your hint question: %1\n\nIf its answer does not bring your Master "
-                          "Password back, ")
+    return QStringLiteral(
+               "Your hint question: %1\n\nIf its answer does not bring your Master "
+               "Password back, ")
                .arg(user->question) +
            ask;
 }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,9 +181,8 @@ TEST_F(FirstRunTest, FirstCompanyThenItsFirstUserLogsIn) {
     ASSERT_NO_FATAL_FAILURE(runMenuItem(main, Qt::Key_E, "Creation", "Create_company", 3));
 
     frmLoging* login = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (login = qobject_cast<frmLoging*>(forms.find("frmLoging"))) != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (login = qobject_cast<frmLoging*>(forms.find("frmLoging"))) != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return forms.find("frmmainho") == nullptr; }));
     activate(login);
     EXPECT_EQ(login->lstUserId->count(), 0);
@@ -200,9 +199,8 @@ TEST_F(FirstRunTest, FirstCompanyThenItsFirstUserLogsIn) {
     login->cmdCreate->setFocus();
     press(Qt::Key_Return);
     frmUserID* users = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (users = qobject_cast<frmUserID*>(forms.find("frmUserID"))) != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (users = qobject_cast<frmUserID*>(forms.find("frmUserID"))) != nullptr; }));
     activate(users);
     EXPECT_TRUE(users->chkSupperUser->isChecked());
     EXPECT_FALSE(users->chkSupperUser->isEnabled());
@@ -235,8 +233,8 @@ TEST_F(FirstRunTest, FirstCompanyThenItsFirstUserLogsIn) {
     EXPECT_EQ(gUserName, "RAVI");
     EXPECT_EQ(gUserType, "T");
 
-    QSqlQuery q = gMainConn.exec("SELECT Password1, UserType FROM UserMaster WHERE INSTDIR = ?",
-                                 {gInstDir});
+    QSqlQuery q =
+        gMainConn.exec("SELECT Password1, UserType FROM UserMaster WHERE INSTDIR = ?", {gInstDir});
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(q.value(0).toString().startsWith("$argon2"));
     EXPECT_FALSE(q.value(0).toString().contains("Secret1"));
