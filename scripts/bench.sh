@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+TARGETS=retail_bench "$here/scripts/build.sh"
 
 # The server keeps its default durability (fsync on).
 . "$here/scripts/private-pg.sh"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds with Ninja into BUILD_DIR (build/ unless set), as
 # BUILD_TYPE (RelWithDebInfo unless set); further cmake options in CMAKE_ARGS.
+# TARGETS names the targets to build, separated by blanks (all unless set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${BUILD_DIR:-build}"
 # shellcheck disable=SC2086
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$dir" -j"${JOBS:-$(nproc)}"
+targets=()
+for t in ${TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$dir" -j"${JOBS:-$(nproc)}" ${targets[@]+"${targets[@]}"}

@@ -16,8 +16,9 @@
 #include "common/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
-#include "shell/company_load.h"
 #include "shell/company_forms_ui.h"
+#include "shell/company_load.h"
+#include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 #include "shell/users.h"
 
@@ -31,12 +32,28 @@ frmLoging::frmLoging(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     connect(cmdSubmit, &QPushButton::clicked, this, &frmLoging::cmdSubmit_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmLoging::cmdExit_Click);
+    connect(cmdCreate, &QPushButton::clicked, this, &frmLoging::cmdCreate_Click);
+    connect(lblForgotMasterPassword, &QPushButton::clicked, this,
+            &frmLoging::lblForgotMasterPassword_Click);
 
+    loadUsers();
+}
+
+void frmLoging::loadUsers() {
+    lstUserId->clear();
+    bool none = false;
     try {
-        lstUserId->addItems(UsersOfInstallation(gMainConn, gInstDir));
+        const QStringList users = UsersOfInstallation(gMainConn, gInstDir);
+        lstUserId->addItems(users);
+        none = users.isEmpty();
     } catch (const AppError& e) {
         TellError(e.text());
     }
+    cmdCreate->setEnabled(none);
+    if (none)
+        cmdCreate->setFocus();
+    else
+        lstUserId->setFocus();
 }
 
 void frmLoging::layoutControls() {
@@ -57,8 +74,10 @@ void frmLoging::layoutControls() {
     txtMasterPassword = new QLineEdit(this);
     txtMasterPassword->setObjectName(QStringLiteral("txtMasterPassword"));
     txtMasterPassword->setEchoMode(QLineEdit::Password);
-    lblForgotMasterPassword =
-        NamedLabel(this, QStringLiteral("Forgot your Master Password?"), "lblForgotMasterPassword");
+    lblForgotMasterPassword = NamedButton(this, QStringLiteral("Forgot your Master Password?"),
+                                          "lblForgotMasterPassword");
+    lblForgotMasterPassword->setFlat(true);
+    lblForgotMasterPassword->setCursor(Qt::PointingHandCursor);
     cmdSubmit = new QPushButton(QStringLiteral("&Login"), this);
     cmdSubmit->setObjectName(QStringLiteral("cmdSubmit"));
     cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
@@ -94,6 +113,9 @@ void frmLoging::layoutControls() {
     v->addLayout(buttons);
     setTabOrder(lstUserId, txtMasterPassword);
     setTabOrder(txtMasterPassword, cmdSubmit);
+    setTabOrder(cmdSubmit, cmdExit);
+    setTabOrder(cmdExit, lblForgotMasterPassword);
+    setTabOrder(lblForgotMasterPassword, cmdCreate);
     resize(440, std::max(3120 / kTwipsPerPixel, sizeHint().height()));
 }
 
@@ -125,6 +147,11 @@ bool frmLoging::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void frmLoging::keyPressEvent(QKeyEvent* event) {
+    // Enter on a button presses it.
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
 void frmLoging::cmdSubmit_Click() {
     LoginResult r;
     try {
@@ -134,12 +161,12 @@ void frmLoging::cmdSubmit_Click() {
         return;
     }
     if (r.check == LoginCheck::UnknownUser) {
-        prompts().tell(kLoginDeniedTitle, kLoginDeniedText);
+        prompts().tell(kLoginDeniedTitle, kLoginDeniedText, Icon::Critical);
         lstUserId->setFocus();
         return;
     }
     if (r.check == LoginCheck::WrongPassword) {
-        prompts().tell(kLoginDeniedTitle, kLoginDeniedText);
+        prompts().tell(kLoginDeniedTitle, kLoginDeniedText, Icon::Critical);
         txtMasterPassword->selectAll();
         txtMasterPassword->setFocus();
         return;
@@ -151,6 +178,40 @@ void frmLoging::cmdSubmit_Click() {
 }
 
 void frmLoging::cmdExit_Click() { EndProgram(); }
+
+void frmLoging::cmdCreate_Click() {
+    // Only while nobody can log in; another workstation may have made the
+    // first user since the list was read.
+    bool none = false;
+    try {
+        none = !InstallationHasUsers(gMainConn, gInstDir);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (!none) {
+        loadUsers();
+        return;
+    }
+    QWidget* users = FormManager::instance().open(QStringLiteral("frmUserID"));
+    if (!users) return;
+    // Back at the login, the new user is in the list.
+    connect(users, &QObject::destroyed, this, [this] {
+        loadUsers();
+        activateWindow();
+    });
+}
+
+void frmLoging::lblForgotMasterPassword_Click() {
+    QString advice;
+    try {
+        advice = ForgotPasswordAdvice(gMainConn, gInstDir, lstUserId->currentText());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    prompts().tell(kForgotPasswordTitle, advice);
+}
 
 void frmLoging::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);

@@ -149,6 +149,16 @@ void frmUserID::LoadUserList() {
     } catch (const AppError& e) {
         TellError(e.text());
     }
+    showFirstUserRule();
+}
+
+void frmUserID::showFirstUserRule() {
+    const bool first = LV1->topLevelItemCount() == 0;
+    // The tick shows a rule, not something typed.
+    const bool typed = typed_->dirty();
+    if (first) chkSupperUser->setChecked(true);
+    chkSupperUser->setEnabled(!first);
+    if (!typed) typed_->reset();
 }
 
 void frmUserID::ShowSelectedUser() {
@@ -176,6 +186,7 @@ void frmUserID::ClearUserFields() {
     for (QLineEdit* b : {txtUserId, txtMasterPassword1, txtMasterPassword2, txtQuestion, txtAnswer})
         b->clear();
     chkSupperUser->setChecked(false);
+    showFirstUserRule();
     loadedUser_.clear();
     typed_->reset();
 }

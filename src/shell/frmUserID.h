@@ -55,6 +55,8 @@ protected:
 
 private:
     void layoutControls();
+    // The first user is always a super user: the box shows it and is fixed.
+    void showFirstUserRule();
     QString loadedUser_;  // the user ShowSelectedUser loaded for editing
     EntryWatch* typed_ = nullptr;
 };

@@ -76,6 +76,28 @@ QStringList UsersOfInstallation(const Db& main, const QString& instDir) {
     return out;
 }
 
+bool InstallationHasUsers(const Db& main, const QString& instDir) {
+    return main.scalar(QStringLiteral("SELECT COUNT(*) FROM UserMaster WHERE INSTDIR = ?"),
+                       {instDir})
+               .toLongLong() > 0;
+}
+
+QString ForgotPasswordAdvice(const Db& main, const QString& instDir, const QString& userName) {
+    if (!InstallationHasUsers(main, instDir))
+        return QStringLiteral(
+            "This company has no User ID yet. Press \"Create new User ID\" to make the first "
+            "one; it gets every right.");
+    const QString ask = QStringLiteral(
+        "a super user can set a new Master Password for you in Creation > Create User Master.");
+    const auto user = FindUser(main, instDir, userName);
+    if (!user || user->question.trimmed().isEmpty()) return ask.left(1).toUpper() + ask.mid(1);
+    return QStringLiteral(
+               "Your hint question: %1\n\nIf its answer does not bring your Master "
+               "Password back, ")
+               .arg(user->question) +
+           ask;
+}
+
 LoginResult CheckLogin(const Db& main, const QString& instDir, const QString& userName,
                        const QString& typedPassword) {
     LoginResult r;
@@ -152,6 +174,7 @@ std::optional<UserRefusal> SaveUser(const Db& main, const QString& instDir, cons
     UnitOfWork uow(main);
     uow.lockSeries(QStringLiteral("UserMaster:") + instDir);
     const bool exists = FindUser(main, instDir, name).has_value();
+    const bool firstUser = !exists && !InstallationHasUsers(main, instDir);
     const bool editing = exists && name.compare(editingUser.trimmed(), Qt::CaseInsensitive) == 0;
     if (exists && !editing)
         return UserRefusal{
@@ -191,8 +214,8 @@ std::optional<UserRefusal> SaveUser(const Db& main, const QString& instDir, cons
             QStringLiteral(
                 "INSERT INTO UserMaster (UserCode, UserName1, Password1, UserType, HintQuestion, "
                 "HintAnswer, ComboList, INSTDIR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {name, name, HashPassword(password), flagText(entry.superUser), question, answer,
-             flagText(entry.display), instDir});
+            {name, name, HashPassword(password), flagText(entry.superUser || firstUser), question,
+             answer, flagText(entry.display), instDir});
     } else if (keepPassword) {
         main.exec(
             QStringLiteral("UPDATE UserMaster SET UserType = ?, HintQuestion = ?, HintAnswer = ?, "

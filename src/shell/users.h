@@ -40,6 +40,9 @@ bool IsPasswordHash(const QString& stored);
 
 // The installation's user names, for the login and password lists.
 QStringList UsersOfInstallation(const Db& main, const QString& instDir);
+// Has the installation any user? Without one nobody can log in, so the login
+// offers to make the first.
+bool InstallationHasUsers(const Db& main, const QString& instDir);
 
 enum class LoginCheck { Ok, UnknownUser, WrongPassword };
 
@@ -59,6 +62,12 @@ void ApplyLogin(const LoginResult& r, const QDateTime& now);
 inline const QString kLoginDeniedTitle = QStringLiteral("Access Denied");
 inline const QString kLoginDeniedText =
     QStringLiteral("One or more error occured. Invalid User ID or Master Password.");
+
+// What the login tells a user who forgot the password: how to make the first
+// user when there is none, else the user's hint question (never the answer)
+// and who can set a new password.
+inline const QString kForgotPasswordTitle = QStringLiteral("Forgot your Master Password?");
+QString ForgotPasswordAdvice(const Db& main, const QString& instDir, const QString& userName);
 
 // --- User master -----------------------------------------------------------------
 
@@ -97,7 +106,9 @@ std::optional<StoredUser> FindUser(const Db& main, const QString& instDir, const
 // Saves a user of the installation: a new row, or the existing row of that
 // name when editingUser names it (the user loaded for editing). Both password
 // boxes empty while editing keeps the stored password. The name, password,
-// question and answer are trimmed before they are checked and stored.
+// question and answer are trimmed before they are checked and stored. The
+// installation's first user is always a super user, so that someone can
+// manage the users and their rights.
 std::optional<UserRefusal> SaveUser(const Db& main, const QString& instDir, const UserEntry& entry,
                                     const QString& editingUser);
 // Removes the user from the installation only.

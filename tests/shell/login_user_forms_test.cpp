@@ -244,3 +244,24 @@ TEST_F(LoginFormsTest, UserFormsAskBeforeLosingWhatIsTyped) {
     QTest::keyClick(p->txtNewPassword, Qt::Key_Escape);
     EXPECT_EQ(FormManager::instance().find("frmChangePassword"), nullptr);
 }
+
+// "Create new User ID" works only while the installation has no user, checked
+// again when pressed: a user made meanwhile elsewhere shuts it.
+TEST_F(LoginFormsTest, CreateUserOnlyWhileTheInstallationHasNone) {
+    gInstDir = "SHOP9";
+    auto* f = open<frmLoging>("frmLoging");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lstUserId->count(), 0);
+    EXPECT_TRUE(f->cmdCreate->isEnabled());
+
+    addUser("SHOP9", "asha", "Asha#123", false);
+    f->cmdCreate->click();
+    EXPECT_EQ(FormManager::instance().find("frmUserID"), nullptr);
+    EXPECT_EQ(items(f->lstUserId), QStringList({"asha"}));
+    EXPECT_FALSE(f->cmdCreate->isEnabled());
+
+    // Forgot shows the chosen user's hint question.
+    f->lblForgotMasterPassword->click();
+    EXPECT_EQ(inst->prompts.shown.back().title, "Forgot your Master Password?");
+    EXPECT_TRUE(inst->prompts.told.last().startsWith("Your hint question: Q\n"));
+}

@@ -293,3 +293,59 @@ TEST(Login, BlanksAroundAPasswordAreDroppedAlikeWhenSavedAndCompared) {
     EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "OLDUSER", "plain99").check, LoginCheck::Ok);
     EXPECT_TRUE(IsPasswordHash(storedPassword("SHOP1", "OLDUSER")));
 }
+
+// Nobody can manage users or rights unless the first user can: the first
+// user of an installation is a super user whatever the box said; later ones
+// are as ticked, and each installation has its own first user.
+TEST(UserMaster, FirstUserOfAnInstallationIsASuperUser) {
+    TestInstallation inst;
+    MakeMainDatabase(inst);
+    EXPECT_FALSE(InstallationHasUsers(gMainConn, "SHOP1"));
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP1", entry("ravi", "Secret1", false), "").has_value());
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP1", entry("meena", "Meena#22", false), "").has_value());
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP2", entry("kiran", "Kiran#33", false), "").has_value());
+    EXPECT_TRUE(InstallationHasUsers(gMainConn, "SHOP1"));
+    EXPECT_FALSE(InstallationHasUsers(gMainConn, "SHOP3"));
+
+    EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "ravi", "Secret1").userType, "T");
+    EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "meena", "Meena#22").userType, "F");
+    EXPECT_EQ(CheckLogin(gMainConn, "SHOP2", "kiran", "Kiran#33").userType, "T");
+
+    // A refused first save leaves the next attempt still the first.
+    EXPECT_TRUE(SaveUser(gMainConn, "SHOP3", entry("asha", "abc"), "").has_value());
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP3", entry("asha", "abcdef"), "").has_value());
+    EXPECT_EQ(CheckLogin(gMainConn, "SHOP3", "asha", "abcdef").userType, "T");
+}
+
+// "Forgot your Master Password?" always says what to do, and never gives the
+// answer away.
+TEST(Login, ForgottenPasswordAdvice) {
+    TestInstallation inst;
+    MakeMainDatabase(inst);
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP1", entry("ravi", "Secret1", true), "").has_value());
+    gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1, Password1) VALUES (?, ?, ?)",
+                   {"SHOP1", "OLDUSER", "plain99"});
+    const QString superUser =
+        "a super user can set a new Master Password for you in Creation > Create User Master.";
+    struct Case {
+        const char* instDir;
+        const char* user;
+        QString advice;
+    };
+    const Case cases[] = {
+        {"SHOP2", "",
+         "This company has no User ID yet. Press \"Create new User ID\" to make the first one; "
+         "it gets every right."},
+        {"SHOP1", "RAVI",
+         "Your hint question: PET\n\nIf its answer does not bring your Master Password back, " +
+             superUser},
+        {"SHOP1", "OLDUSER", "A super user" + superUser.mid(12)},
+        {"SHOP1", "nobody", "A super user" + superUser.mid(12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        const QString advice = ForgotPasswordAdvice(gMainConn, c.instDir, c.user);
+        EXPECT_EQ(advice, c.advice);
+        EXPECT_FALSE(advice.contains("TOMMY"));
+    }
+}
