@@ -20,6 +20,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/entry_boxes_ui.h"
+#include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
@@ -83,6 +84,13 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
         ListofItem1->addItems(ReturnItemNames(gCompanyConn));
     } catch (const AppError&) {
     }
+    typed_ = new EntryWatch(this, QStringLiteral("Cancel operation?"), kCaption);
+    typed_->watchAll(this);
+    // Choosing a bill, showing a frame and printing labels hold no entry.
+    for (QWidget* w : {static_cast<QWidget*>(txtS), static_cast<QWidget*>(txtSRNo),
+                       static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check3)})
+        typed_->ignore(w);
+    for (QWidget* w : fm5->findChildren<QWidget*>()) typed_->ignore(w);
 }
 
 void frmPurchase::layoutReturnFrame() {
@@ -120,19 +128,25 @@ void frmPurchase::layoutReturnFrame() {
     txtRSCharge = TotalBox(f, "txtRSCharge");
     txtRNetTotal = TotalBox(f, "txtRNetTotal");
     auto* boxes = new QGridLayout;
-    const QList<std::pair<QString, QWidget*>> heads{
-        {QStringLiteral("Code/BarCode"), txtRICODE}, {QStringLiteral("INAME"), TXTRINAME},
-        {QStringLiteral("Batch"), TXTRBhno},         {QStringLiteral("Qty"), TXTRQTY},
-        {QStringLiteral("Free"), TXTRFREE},          {QStringLiteral("Rate"), TXTRRATE},
-        {QStringLiteral("Disc%"), txtRDisc},         {QStringLiteral("Total"), txtRTotal}};
+    const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("Code/BarCode"), txtRICODE},
+                                                    {QStringLiteral("Batch"), TXTRBhno},
+                                                    {QStringLiteral("Qty"), TXTRQTY},
+                                                    {QStringLiteral("Free"), TXTRFREE},
+                                                    {QStringLiteral("Rate"), TXTRRATE},
+                                                    {QStringLiteral("Disc%"), txtRDisc},
+                                                    {QStringLiteral("Total"), txtRTotal}};
     for (int i = 0; i < heads.size(); ++i) {
         boxes->addWidget(new QLabel(heads[i].first, f), 0, i);
         boxes->addWidget(heads[i].second, 1, i);
     }
-    boxes->setColumnStretch(1, 3);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdRAdd, cmdRModify, cmdRRemove, cmdClose}) buttons->addWidget(b);
     boxes->addLayout(buttons, 1, heads.size());
+    // As on the purchase line, the name has a row of its own to show whole.
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("INAME"), f));
+    nameRow->addWidget(TXTRINAME, 1);
+    boxes->addLayout(nameRow, 2, 0, 1, heads.size() + 1);
     auto* totals = new QHBoxLayout;
     for (const auto& [caption, w] :
          QList<std::pair<QString, QWidget*>>{{QStringLiteral("Sub Total:"), txtRStotal},
@@ -240,15 +254,18 @@ void frmPurchase::layoutControls() {
     auto* l = new QGridLayout(Frame1);
     const QList<std::pair<QString, QWidget*>> heads{
         {QStringLiteral("Barcode"), txtBarcode}, {QStringLiteral("Item Code"), txtICode},
-        {QStringLiteral("Item Name"), txtIName}, {QStringLiteral("Qty"), txtQty},
-        {QStringLiteral("Free"), txtFree},       {QStringLiteral("Rate"), txtRate},
-        {QStringLiteral("Sale Rate"), txtSRate}, {QStringLiteral("Disc %"), txtDisc},
-        {QStringLiteral("Total"), txtTotal}};
+        {QStringLiteral("Qty"), txtQty},         {QStringLiteral("Free"), txtFree},
+        {QStringLiteral("Rate"), txtRate},       {QStringLiteral("Sale Rate"), txtSRate},
+        {QStringLiteral("Disc %"), txtDisc},     {QStringLiteral("Total"), txtTotal}};
     for (int i = 0; i < heads.size(); ++i) {
         l->addWidget(new QLabel(heads[i].first, Frame1), 0, i);
         l->addWidget(heads[i].second, 1, i);
     }
-    l->setColumnStretch(2, 3);
+    // The name gets a row of its own: the longest the item master takes shows whole.
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Item Name"), Frame1));
+    nameRow->addWidget(txtIName, 1);
+    l->addLayout(nameRow, 2, 0, 1, heads.size());
     auto* lineButtons = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(Label25), static_cast<QWidget*>(txtMargin),
                        static_cast<QWidget*>(Margin), static_cast<QWidget*>(Check1),
@@ -256,7 +273,7 @@ void frmPurchase::layoutControls() {
         lineButtons->addWidget(w);
     lineButtons->addStretch(1);
     for (QPushButton* b : {Command2, cmdAdd, cmdModify, cmdRemove}) lineButtons->addWidget(b);
-    l->addLayout(lineButtons, 2, 0, 1, heads.size());
+    l->addLayout(lineButtons, 3, 0, 1, heads.size());
 
     Frame5 = new QGroupBox(QStringLiteral("Product Detail"), this);
     Frame5->setObjectName(QStringLiteral("Frame5"));
@@ -452,6 +469,7 @@ void frmPurchase::wireFlow() {
         if (!found.isEmpty()) ListofItem1->setCurrentItem(found.first());
     });
     connect(txtSRNo, &QLineEdit::textEdited, this, [this] { ReadPurchase(); });
+    connect(txtBHNo, &QLineEdit::textEdited, this, [this] { bhnoTyped_ = true; });
     connect(ListofSupp, &QListWidget::itemDoubleClicked, this, [this] { takeSupplierPick(); });
     connect(ListofItem, &QTreeWidget::itemDoubleClicked, this, [this] { takeItemPick(); });
     connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
@@ -479,7 +497,7 @@ void frmPurchase::wireFlow() {
              {txtPackingcharge, txtBarcode},
              {txtOther, cmdnew},
              {txtBarcode, txtICode},
-             {txtBatchStyle, txtSize},
+             {txtBatchStyle, txtBHNo},
              {txtBHNo, txtSize},
              {txtSize, txtColour},
              {txtColour, txtMRP},
@@ -551,7 +569,7 @@ void frmPurchase::LoadPurchaseSettings() {
     } catch (const AppError&) {
         return;  // settings keep their previous values
     }
-    txtRate->setEnabled(params_.ChangePurRate.trimmed() == QLatin1String("1"));
+    lockRate();
     setEditDeleteByRights();
     fm5->setEnabled(params_.BarCode.trimmed() == QLatin1String("1"));
     txtSSizeCap1->setText(params_.CAP_SSIZE);
@@ -627,7 +645,12 @@ void frmPurchase::clearLineBoxes() {
     editName_.clear();
     lineEdit_ = false;
     editSrno_ = 0;
+    bhnoTyped_ = false;
+    givenRate_ = 0;
+    lockRate();
 }
+
+void frmPurchase::lockRate() { txtRate->setEnabled(!PurchaseRateLocked(params_, givenRate_)); }
 
 void frmPurchase::tellRefusal(const PurchaseRefusal& r) {
     prompts().tell(kAppTitle, r.text, r.icon);
@@ -742,6 +765,7 @@ void frmPurchase::ReadPurchase() {
         cmdDelete->setEnabled(!SavedDocumentsLocked(params_));
         cmdnew->setText(kSave);
         loaded_ = true;
+        typed_->reset();
     } else {
         loaded_ = false;
     }
@@ -754,6 +778,7 @@ void frmPurchase::openDocument(const DocumentRequest& request) {
     if (!request.series.isEmpty()) txtS->setText(request.series.left(1).toUpper());
     txtSRNo->setText(request.number);
     ReadPurchase();
+    typed_->reset();
     setFramesEnabled(true);
     txtAcName->setFocus();
 }
@@ -776,7 +801,10 @@ void frmPurchase::supplierByNo() {
 
 void frmPurchase::takeSupplierPick() {
     if (!ListofSupp->isVisible()) return;
-    if (QListWidgetItem* i = ListofSupp->currentItem()) txtAcName->setText(i->text());
+    if (QListWidgetItem* i = ListofSupp->currentItem()) {
+        txtAcName->setText(i->text());
+        typed_->touch();
+    }
     ListofSupp->hide();
     txtAcName->setFocus();
     supplierByName();
@@ -810,6 +838,7 @@ void frmPurchase::debitNoteChosen() {
 
 void frmPurchase::cancelOperation() {
     if (prompts().ask(kCaption, QStringLiteral("Cancel operation?")) != Answer::Yes) return;
+    typed_->reset();
     ClearPurchaseHeader();
     LV1->clear();
     clearReturnBoxes();
@@ -870,6 +899,7 @@ void frmPurchase::cmdnew_Click() {
     setFramesEnabled(false);
     cmdnew->setText(kNew);
     setEditDeleteByRights();
+    typed_->reset();
     cmdnew->setFocus();
 }
 
@@ -925,6 +955,7 @@ void frmPurchase::cmdRefresh_Click() {
     LVR->clear();
     returnLines_.clear();
     setFramesEnabled(false);
+    typed_->reset();
     cmdnew->setFocus();
 }
 
@@ -963,38 +994,58 @@ PurchaseLineEntry frmPurchase::lineEntry() const {
     e.tax = txtTax->currentText().trimmed();
     e.fit = txtFit->text().trimmed();
     e.brand = txtBrand->currentText().trimmed();
+    e.bhnoTyped = bhnoTyped_;
     return e;
 }
 
 void frmPurchase::itemByCode() {
     if (txtICode->text().trimmed().isEmpty()) return;
-    const auto item = ItemByCode(gCompanyConn, txtICode->text());
-    if (!item) {
+    // The box takes an item code or a barcode scanned into it.
+    const auto fill = PurchaseLineByCode(gCompanyConn, txtICode->text(), true);
+    if (!fill) {
         txtIName->setFocus();
         return;
     }
-    txtIName->setText(item->iname);
-    txtTax->setCurrentText(item->ptax);
-    txtSRate->setText(PlainNumber(item->srate));
-    txtMRP->setText(PlainNumber(item->srate));
-    txtBarcode->setText(item->lotNo);
+    showLineFill(*fill);
     txtQty->setFocus();
 }
 
 void frmPurchase::itemByBarcode() {
     if (txtBarcode->text().trimmed().isEmpty()) return;
-    const auto item = ItemByBarcode(gCompanyConn, txtBarcode->text());
-    if (!item) {
+    const auto fill = PurchaseLineByCode(gCompanyConn, txtBarcode->text(), false);
+    if (!fill) {
         txtICode->setFocus();
         return;
     }
-    txtIName->setText(item->iname);
-    txtICode->setText(item->icode);
-    txtBrand->setCurrentText(item->company);
-    txtTax->setCurrentText(item->ptax);
-    txtSRate->setText(PlainNumber(item->srate));
-    txtMRP->setText(PlainNumber(item->srate));
+    showLineFill(*fill);
     txtQty->setFocus();
+}
+
+void frmPurchase::showLineFill(const PurchaseLineFill& f) {
+    txtICode->setText(f.item.icode);
+    txtIName->setText(f.item.iname);
+    txtTax->setCurrentText(f.item.ptax);
+    txtBarcode->setText(f.barcode);
+    txtSRate->setText(PlainNumber(f.srate));
+    txtMRP->setText(PlainNumber(f.mrp));
+    txtRate->setText(f.rate > 0 ? PlainNumber(f.rate) : QString());
+    givenRate_ = f.rate;
+    lockRate();
+    if (f.batch) {
+        const BatchListRow& b = *f.batch;
+        txtBHNo->setText(b.bhno);
+        bhnoTyped_ = false;
+        txtNRate->setText(PlainNumber(b.nrate));
+        txtSize->setText(b.size);
+        txtColour->setText(b.colour);
+        txtExPdate->setText(b.exp);
+        txtMfgDate->setText(b.mfg);
+        txtBatchStyle->setText(b.style);
+        txtFit->setText(b.fit);
+    }
+    const QString brand =
+        f.batch && !f.batch->company.isEmpty() ? f.batch->company : f.item.company;
+    if (!brand.isEmpty()) txtBrand->setCurrentText(brand);
 }
 
 void frmPurchase::itemByName() {
@@ -1002,12 +1053,14 @@ void frmPurchase::itemByName() {
     if (!item) return;
     txtICode->setText(item->icode);
     txtSRate->setText(PlainNumber(item->srate));
-    txtMRP->setText(PlainNumber(item->mrp > 0 ? item->mrp : item->srate));
+    txtMRP->setText(PlainNumber(ItemMrpShown(*item)));
     if (!editName_.isEmpty() && item->iname == editName_) return;
     txtBrand->setCurrentText(item->company);
     txtBarcode->setText(item->lotNo);
     txtTax->setCurrentText(item->ptax);
-    txtRate->setText(PlainNumber(ProposedPurchaseRate(gCompanyConn, *item)));
+    givenRate_ = ProposedPurchaseRate(gCompanyConn, *item);
+    txtRate->setText(givenRate_ > 0 ? PlainNumber(givenRate_) : QString());
+    lockRate();
 }
 
 void frmPurchase::showItemList() {
@@ -1029,6 +1082,7 @@ void frmPurchase::takeItemPick() {
     if (QTreeWidgetItem* i = ListofItem->currentItem()) {
         txtICode->setText(i->text(0));
         txtIName->setText(i->text(1));
+        typed_->touch();
     }
     ListofItem->hide();
     txtIName->setFocus();
@@ -1085,7 +1139,11 @@ void frmPurchase::takeBatchPick() {
         txtExPdate->setText(i->text(7));
         txtMfgDate->setText(i->text(8));
         txtBHNo->setText(i->text(0));
+        bhnoTyped_ = false;
         txtRate->setText(i->text(2));
+        givenRate_ = txtRate->number();
+        lockRate();
+        typed_->touch();
     }
     lVBatch->hide();
     Frame5->show();
@@ -1183,6 +1241,9 @@ void frmPurchase::cmdModify_Click() {
     if (mfg.isValid()) txtMfgDate->setText(mfg.toString(QStringLiteral("dd-MM-yyyy")));
     txtLotDisc->setText(PlainNumber(l.lotDisc));
     txtBatchStyle->setText(l.style);
+    bhnoTyped_ = false;
+    givenRate_ = l.rate;
+    lockRate();
     Check1->setChecked(false);
     lineEdit_ = true;
     txtICode->setFocus();
@@ -1896,6 +1957,8 @@ void frmPurchase::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A bill typed but holding no line yet is asked for, not dropped.
+    if (!typed_->acceptClose(event)) return;
     event->accept();
 }
 

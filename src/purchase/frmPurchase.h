@@ -13,6 +13,7 @@
 #include "shell/first_window_ui.h"
 
 class DateBox;
+class EntryWatch;
 class NumberBox;
 class PurchaseLabelFrame;
 class QCheckBox;
@@ -216,6 +217,10 @@ private:
     void supplierByNo();
     void itemByCode();
     void itemByBarcode();
+    void showLineFill(const PurchaseLineFill& f);
+    // The rate box open to typing unless rate change is not allowed and the
+    // line was given a rate.
+    void lockRate();
     void itemByName();
     void showItemList();
     void takeItemPick();
@@ -250,6 +255,9 @@ private:
     bool lineEdit_ = false;
     int editSrno_ = 0;
     QString editName_;
+    bool bhnoTyped_ = false;  // the batch number box was typed into
+    double givenRate_ = 0;    // the rate the item, batch or listed line gave
+    EntryWatch* typed_ = nullptr;
     QString lastSaved_;
     QList<PurchaseListLine> lines_;
     bool returnEdit_ = false;  // the return entry's own line mode

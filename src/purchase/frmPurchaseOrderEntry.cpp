@@ -879,7 +879,7 @@ void frmPurchaseOrderEntry::itemByBarcode() {
     const QString code = txtBarcode->text().trimmed();
     if (code.isEmpty()) return;
     try {
-        if (const auto hit = OrderBatchByBarcode(gCompanyConn, code)) {
+        if (const auto hit = BatchByBarcode(gCompanyConn, code)) {
             const BatchListRow& b = hit->batch;
             txtTax->setCurrentText(hit->ptax);
             txtIName->setText(hit->iname);

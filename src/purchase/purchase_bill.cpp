@@ -124,7 +124,7 @@ BatchRequest batchRequest(const PurchaseHeader& h, const Parameters& p,
     BatchRequest b;
     b.caller = BatchCaller::Purchase;
     b.scheme = p.BARGEN;
-    b.newLine = !e.edit;
+    b.newLine = !e.edit && !e.bhnoTyped;
     b.bhno = e.bhno;
     b.icode = e.icode;
     b.iname = e.iname;
@@ -438,6 +438,12 @@ double ProposedPurchaseRate(const Db& db, const PurchaseItem& item) {
     return last > 0 ? last : item.prate;
 }
 
+double ItemMrpShown(const PurchaseItem& item) { return item.mrp > 0 ? item.mrp : item.srate; }
+
+bool PurchaseRateLocked(const Parameters& p, double givenRate) {
+    return p.ChangePurRate.trimmed() != QLatin1String("1") && givenRate > 0;
+}
+
 QList<ItemListRow> FillPurchaseItemList(const Db& db, const QString& text) {
     const QString t = text.trimmed();
     QString sql =
@@ -508,6 +514,54 @@ std::optional<BatchListRow> BatchOf(const Db& db, const QString& icode, const QS
         {icode.trimmed(), bhno.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     return batchRow(rows.first());
+}
+
+std::optional<ScannedBatch> BatchByBarcode(const Db& db, const QString& barcode) {
+    if (barcode.trimmed().isEmpty()) return std::nullopt;
+    QStringList columns;
+    for (const QString& c : kBatchColumns.split(QLatin1Char(',')))
+        columns << QStringLiteral("B.") + c.trimmed();
+    const auto rows = db.rows(
+        QStringLiteral("SELECT B.ICode, B.IName, P.PTax, %1 FROM Batch B LEFT JOIN Product P ON "
+                       "P.ICode = B.ICode WHERE B.LotNo = ? ORDER BY B.id LIMIT 1")
+            .arg(columns.join(QStringLiteral(", "))),
+        {barcode.trimmed()});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    return ScannedBatch{NullText(r.at(0)), NullText(r.at(1)), NullText(r.at(2)),
+                        batchRow(r.mid(3))};
+}
+
+std::optional<PurchaseLineFill> PurchaseLineByCode(const Db& db, const QString& code,
+                                                   bool asItemCode) {
+    const QString typed = code.trimmed();
+    if (typed.isEmpty()) return std::nullopt;
+    auto fromItem = [&](const PurchaseItem& item, const QString& barcode) {
+        PurchaseLineFill f;
+        f.item = item;
+        f.barcode = barcode;
+        f.mrp = ItemMrpShown(item);
+        f.srate = item.srate;
+        f.rate = ProposedPurchaseRate(db, item);
+        return f;
+    };
+    if (asItemCode)
+        if (const auto item = ItemByCode(db, typed)) return fromItem(*item, item->lotNo);
+    if (const auto hit = BatchByBarcode(db, typed)) {
+        // The batch scanned is the one bought again: its MRP and rates stand.
+        PurchaseItem item = ItemByCode(db, hit->icode)
+                                .value_or(PurchaseItem{hit->icode, hit->iname, hit->ptax,
+                                                       hit->batch.company, QString()});
+        PurchaseLineFill f = fromItem(item, hit->batch.lotNo);
+        const BatchListRow& b = hit->batch;
+        if (b.mrp > 0) f.mrp = b.mrp;
+        if (b.srate > 0) f.srate = b.srate;
+        if (b.prate > 0) f.rate = b.prate;
+        f.batch = b;
+        return f;
+    }
+    if (const auto item = ItemByBarcode(db, typed)) return fromItem(*item, typed);
+    return std::nullopt;
 }
 
 // --- Lines -----------------------------------------------------------------------
@@ -596,7 +650,14 @@ std::optional<PurchaseRefusal> PurchaseHeaderFigureRefusal(const PurchaseHeader&
 std::optional<PurchaseRefusal> PurchaseLineFigures(const PurchaseHeader& h,
                                                    const PurchaseLineEntry& e) {
     if (auto no = PurchaseHeaderFigureRefusal(h)) return no;
-    return LineFigureRefusal({e.qty, e.free, e.rate, e.srate, e.mrp, e.disc, e.lotDisc});
+    if (auto no = LineFigureRefusal({e.qty, e.free, e.rate, e.srate, e.mrp, e.disc, e.lotDisc}))
+        return no;
+    // Goods bought at no rate would make a line of nothing; free goods alone
+    // make theirs.
+    if (e.qty > 0 && e.rate == 0)
+        return PurchaseRefusal{QStringLiteral("Rate must be more than 0 !!"),
+                               QStringLiteral("txtRate")};
+    return std::nullopt;
 }
 
 std::optional<PurchaseRefusal> CheckPurchaseLine(const Db& db, const PurchaseHeader& h,

@@ -140,6 +140,7 @@ struct PurchaseLineEntry {
     QString mfg, exp;
     double lotDisc = 0;
     QString tax, fit, brand;
+    bool bhnoTyped = false;  // the batch number was typed: it stands, scheme or not
 };
 
 struct LineRates {
@@ -253,6 +254,8 @@ std::optional<PurchaseItem> ItemByName(const Db& db, const QString& name);
 // The rate a line chosen by name proposes: the last purchase rate, or the
 // item's PRate when there is none (or it is 0 or less).
 double ProposedPurchaseRate(const Db& db, const PurchaseItem& item);
+// The MRP a line shows for an item: its MRP, or its sale rate when it has none.
+double ItemMrpShown(const PurchaseItem& item);
 
 struct ItemListRow {
     QString icode, iname, group, company, stax, saleRate, packing;
@@ -269,6 +272,32 @@ struct BatchListRow {
 // The item's batches with stock (CurQty above 0).
 QList<BatchListRow> FillPurchaseBatchList(const Db& db, const QString& icode);
 std::optional<BatchListRow> BatchOf(const Db& db, const QString& icode, const QString& bhno);
+
+// A batch found by its own barcode (the lot number on its labels): the first
+// batch of that barcode, with its item and the item's purchase tax code.
+struct ScannedBatch {
+    QString icode, iname, ptax;
+    BatchListRow batch;
+};
+std::optional<ScannedBatch> BatchByBarcode(const Db& db, const QString& barcode);
+
+// What a code typed or scanned into a purchase line brings: the item, the
+// MRP, sale rate and purchase rate to show, and the batch when the code is a
+// batch's own barcode (whose MRP and rates then stand).
+struct PurchaseLineFill {
+    PurchaseItem item;
+    std::optional<BatchListRow> batch;
+    QString barcode;  // for the barcode box
+    double mrp = 0, srate = 0, rate = 0;
+};
+// The code as an item code first when asked (the item code box takes either),
+// then as a batch's barcode, then as an item's extra barcode.
+std::optional<PurchaseLineFill> PurchaseLineByCode(const Db& db, const QString& code,
+                                                   bool asItemCode);
+// Whether the rate box is closed to typing: rate change is not allowed and
+// the line was given a rate. A line given none is typed in, or its amount
+// would be nothing.
+bool PurchaseRateLocked(const Parameters& p, double givenRate);
 
 // --- Save, read, delete ---------------------------------------------------------
 

@@ -487,37 +487,6 @@ ItemListSpec PurchaseOrderItemPickSpec() {
     return s;
 }
 
-std::optional<OrderBarcodeBatch> OrderBatchByBarcode(const Db& db, const QString& barcode) {
-    if (barcode.trimmed().isEmpty()) return std::nullopt;
-    const auto rows = db.rows(
-        QStringLiteral("SELECT B.ICode, B.IName, B.Bhno, B.MRP, B.SRate, B.PRate, B.NRate, "
-                       "B.SSize, B.Colour, B.Mfg, B.Exp, B.LotNo, B.Style, B.Fit, B.Company, "
-                       "P.PTax FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE "
-                       "B.LotNo = ? ORDER BY B.id LIMIT 1"),
-        {barcode.trimmed()});
-    if (rows.isEmpty()) return std::nullopt;
-    const QVariantList& r = rows.first();
-    OrderBarcodeBatch out;
-    out.icode = NullText(r.at(0));
-    out.iname = NullText(r.at(1));
-    BatchListRow& b = out.batch;
-    b.bhno = NullText(r.at(2));
-    b.mrp = NullVal(r.at(3));
-    b.srate = NullVal(r.at(4));
-    b.prate = NullVal(r.at(5));
-    b.nrate = NullVal(r.at(6));
-    b.size = NullText(r.at(7));
-    b.colour = NullText(r.at(8));
-    b.mfg = NullText(r.at(9));
-    b.exp = NullText(r.at(10));
-    b.lotNo = NullText(r.at(11));
-    b.style = NullText(r.at(12));
-    b.fit = NullText(r.at(13));
-    b.company = NullText(r.at(14));
-    out.ptax = NullText(r.at(15));
-    return out;
-}
-
 // --- Debit note -----------------------------------------------------------------
 
 std::optional<double> OrderDebitNote(const Db& db, const QString& acno, const QString& noteNo,

@@ -148,14 +148,6 @@ std::optional<OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
 // start of the name.
 ItemListSpec PurchaseOrderItemPickSpec();
 
-// A scanned barcode on an order: a batch's own barcode first, with the
-// batch's details and its item's purchase tax code.
-struct OrderBarcodeBatch {
-    QString icode, iname, ptax;
-    BatchListRow batch;
-};
-std::optional<OrderBarcodeBatch> OrderBatchByBarcode(const Db& db, const QString& barcode);
-
 // --- Debit note -----------------------------------------------------------------
 
 // The credit return's amount less what other orders took of it; nothing when

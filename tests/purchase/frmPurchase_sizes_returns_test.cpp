@@ -59,9 +59,7 @@ struct PurchaseFrames : PurchaseFixture {
         into(f.txtICode);
         enter(code);
         enter(qty);
-        enter();
-        enter();
-        enter();
+        for (int i = 0; i < 4; ++i) enter();  // style, batch, size, colour
         ASSERT_EQ(focusName(), "txtMRP");
         enter(mrp);
         for (int i = 0; i < 8; ++i) enter();
@@ -81,7 +79,8 @@ TEST_F(PurchaseFrames, EveryFrameFitsTheSmallScreen) {
     f.FramePurchaseReturn->show();
     f.F9->show();
     f.ListofItem1->show();
-    EXPECT_EQ(LayoutProblems(&f, kSmallScreen), QStringList());
+    f.TXTRINAME->setText(LongestItemName());
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen, {f.TXTRINAME}), QStringList());
     frmChangePurchaseSerises c;
     EXPECT_EQ(c.windowTitle(), "Change Purchase ");
     EXPECT_EQ(LayoutProblems(&c, kSmallScreen), QStringList());

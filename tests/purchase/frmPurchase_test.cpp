@@ -51,6 +51,8 @@ struct PurchaseForm : PurchaseFixture {
         enter(qty);  // the batch details open at the style
         ASSERT_EQ(focusName(), "txtBatchStyle");
         enter();  // style
+        ASSERT_EQ(focusName(), "txtBHNo");
+        enter();  // batch number: the scheme makes it
         enter();  // size
         enter();  // colour
         ASSERT_EQ(focusName(), "txtMRP");
@@ -88,6 +90,9 @@ TEST_F(PurchaseForm, FitsTheSmallScreen) {
     f.Frame5->show();
     f.ListofItem->show();
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen), QStringList());
+    // The item name shows whole, up to the longest name the item master takes.
+    f.txtIName->setText(LongestItemName());
+    EXPECT_EQ(LayoutProblems(&f, kSmallScreen, {f.txtIName}), QStringList());
 }
 
 TEST_F(PurchaseForm, ABillTypedByKeysIsStoredWithItsBatchesLedgerAndLog) {
@@ -241,12 +246,11 @@ TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
     frmPurchase f;
     SHOW_OR_SKIP(f);
     startBill(f);
-    // By code: the sale rate in the MRP box, the rate left empty.
+    // By code, as by name: the item's MRP and its purchase rate (no purchase yet).
     into(f.txtICode);
     enter(QStringLiteral("RIC001"));
-    EXPECT_EQ(f.txtMRP->text(), "50");
-    EXPECT_TRUE(f.txtRate->text().isEmpty());
-    // By name: the MRP and the item's purchase rate (no purchase yet).
+    EXPECT_EQ(f.txtMRP->text(), "60");
+    EXPECT_EQ(f.txtRate->text(), "40");
     clearBox(f.txtICode);
     into(f.txtIName);
     press(Qt::Key_A, Qt::ControlModifier);
@@ -257,13 +261,13 @@ TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
     EXPECT_EQ(f.txtRate->text(), "40");
     EXPECT_EQ(focusName(), "txtQty");
 
-    // A rate of 0 is told and the line is still written; the sale rate
-    // question compares the item's 50 with 0 + 20 %.
-    inst.prompts.answers = {Answer::No};
+    // Goods bought at a rate of 0 would make a line of nothing: refused at
+    // the rate box, nothing written.
     typeLine(f, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"),
              QStringLiteral("0"));
-    EXPECT_TRUE(inst.prompts.told.contains(QStringLiteral("Invalid Rate !!")));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rate = 0"), 1);
+    EXPECT_EQ(inst.prompts.told.last(), "Rate must be more than 0 !!");
+    EXPECT_EQ(focusName(), "txtRate");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     // Rate 50 with the 20 % setting: the sale rate becomes 60, and Yes
     // writes it to the item.
     inst.prompts.answers = {Answer::Yes};
@@ -273,6 +277,171 @@ TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
         QStringLiteral("Old Sale Rate : 50\nNew Sale Rate : 60")));
     EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Product WHERE ICode = 'RIC001'"), 60);
     EXPECT_DOUBLE_EQ(num("SELECT PRate FROM Product WHERE ICode = 'RIC001'"), 50);
+}
+
+// Rate change not allowed (as a new company has it), an item whose opening
+// stock batch carries the item's barcode.
+struct PurchaseScanForm : PurchaseForm {
+    void SetUp() override {
+        PurchaseForm::SetUp();
+        params.ChangePurRate = QStringLiteral("0");
+        SaveParameters(gMainConn, gInstDir, params);
+        exec(
+            "INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Prate, Lotno, Company) VALUES "
+            "('TUM01', 'STEEL TUMBLER', 'GST18', 100, 120, 0, '8901000000017', 'STEELCO'), "
+            "('GLS01', 'GLASS', 'GST18', 45, 50, 0, '', 'STEELCO'), "
+            "('CUP01', 'CUP', 'GST18', 20, 25, 0, '', 'STEELCO')");
+        exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('TUM01', '8901000000017')");
+        exec(
+            "INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, LotNo, CurQty, "
+            "OpQty, Company) VALUES ('TUM01', 'STEEL TUMBLER', 'TUM01120.00', 120, 100, 85, 85, "
+            "'8901000000017', 5, 5, 'STEELCO')");
+    }
+    // Enter from the box with the cursor to Add, typing what is given for a
+    // box on the way; gives the boxes passed.
+    static QStringList enterToAdd(const QHash<QString, QString>& typed = {}) {
+        QStringList passed;
+        for (int i = 0; i < 25 && focusName() != "cmdAdd"; ++i) {
+            passed << focusName();
+            enter(typed.value(focusName()));
+        }
+        EXPECT_EQ(focusName(), "cmdAdd");
+        return passed;
+    }
+};
+
+TEST_F(PurchaseScanForm, AScannedBatchBringsItsMrpAndRateAndATypedBatchNumberIsKept) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    // Scanned into the barcode box: the batch's MRP 120, not the sale rate
+    // 100, and its purchase rate, which may not be changed.
+    enter(QStringLiteral("8901000000017"));
+    EXPECT_EQ(focusName(), "txtQty");
+    EXPECT_EQ(f.txtICode->text(), "TUM01");
+    EXPECT_EQ(f.txtIName->text(), "STEEL TUMBLER");
+    EXPECT_EQ(f.txtMRP->text(), "120");
+    EXPECT_EQ(f.txtRate->text(), "85");
+    EXPECT_FALSE(f.txtRate->isEnabled());
+    // Enter passes the batch number box, where another batch is typed.
+    const QStringList passed = enterToAdd({{"txtQty", "3"}, {"txtBHNo", "TWB2"}});
+    EXPECT_EQ(passed, (QStringList{"txtQty", "txtBatchStyle", "txtBHNo", "txtSize", "txtColour",
+                                   "txtMRP", "txtNRate", "txtMfgDate", "txtExPdate", "txtLotDisc",
+                                   "txtTax", "txtFit", "txtBrand", "txtFree", "txtDisc"}));
+    EXPECT_EQ(f.txtMRP->text(), "120");
+    enterOnButton();
+    EXPECT_EQ(focusName(), "txtICode");
+    const QList<QVariantList> line = gCompanyConn.rows(QStringLiteral(
+        "SELECT Bhno, MRP, Rate, Qnty, Total, LotNo FROM Sld WHERE Billno = 'P00001'"));
+    ASSERT_EQ(line.size(), 1);
+    EXPECT_EQ(line[0][0].toString(), "TWB2");
+    EXPECT_DOUBLE_EQ(line[0][1].toDouble(), 120);
+    EXPECT_DOUBLE_EQ(line[0][2].toDouble(), 85);
+    EXPECT_DOUBLE_EQ(line[0][3].toDouble(), 3);
+    EXPECT_DOUBLE_EQ(line[0][4].toDouble(), 255);
+    EXPECT_EQ(line[0][5].toString(), "8901000000017");
+    EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Batch WHERE Bhno = 'TWB2'"), 120);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'TWB2'"), 3);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'TUM01120.00'"), 5);
+
+    // Scanned into the item code box, where the cursor waits after Add; the
+    // batch number left as shown is the scheme's, the scanned batch's own.
+    enter(QStringLiteral("8901000000017"));
+    EXPECT_EQ(focusName(), "txtQty");
+    EXPECT_EQ(f.txtMRP->text(), "120");
+    enterToAdd({{"txtQty", "2"}});
+    enterOnButton();
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'TUM01120.00'"), 7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Bhno = 'TUM01120.00' AND MRP = 120"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Product WHERE ICode = 'TUM01'"), 120);
+}
+
+TEST_F(PurchaseScanForm, ARateNothingGaveIsTypedAndGoodsAtNoRateAreRefused) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    const QStringList tables{"Sld", "Batch", "Product"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    // No purchase and no purchase rate: the rate box opens to be typed.
+    into(f.txtICode);
+    enter(QStringLiteral("GLS01"));
+    EXPECT_EQ(f.txtMRP->text(), "50");
+    EXPECT_TRUE(f.txtRate->text().isEmpty());
+    EXPECT_TRUE(f.txtRate->isEnabled());
+    EXPECT_TRUE(enterToAdd({{"txtQty", "2"}}).contains(QStringLiteral("txtRate")));
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told.last(), "Rate must be more than 0 !!");
+    EXPECT_EQ(focusName(), "txtRate");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    enter(QStringLiteral("30"));
+    enterToAdd();
+    enterOnButton();
+    EXPECT_DOUBLE_EQ(num("SELECT Total FROM Sld WHERE ICode = 'GLS01' AND Rate = 30"), 60);
+
+    // Given a rate now (bought at 30; RICE BAG's purchase rate), the box is closed.
+    into(f.txtICode);
+    enter(QStringLiteral("GLS01"));
+    EXPECT_EQ(f.txtRate->text(), "30");
+    EXPECT_FALSE(f.txtRate->isEnabled());
+    EXPECT_FALSE(enterToAdd({{"txtQty", "1"}}).contains(QStringLiteral("txtRate")));
+    into(f.txtICode);
+    enter(QStringLiteral("RIC001"));
+    EXPECT_EQ(f.txtRate->text(), "40");
+    EXPECT_FALSE(f.txtRate->isEnabled());
+
+    // Free goods alone keep their rule: told, and written at a total of 0.
+    into(f.txtICode);
+    enter(QStringLiteral("CUP01"));
+    EXPECT_TRUE(f.txtRate->isEnabled());
+    enterToAdd({{"txtQty", "0"}, {"txtFree", "4"}});
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Rate !!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'CUP01' AND Free = 4 AND Total = 0"),
+              1);
+}
+
+TEST_F(PurchaseForm, ExitAsksBeforeATypedBillIsDroppedAndNoKeepsIt) {
+    // Nothing typed: the screen closes without a question.
+    auto* idle = new frmPurchase;
+    SHOW_OR_SKIP(*idle);
+    QPointer<frmPurchase> idleAlive(idle);
+    idle->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(idleAlive);
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+
+    auto* f = new frmPurchase;
+    SHOW_OR_SKIP(*f);
+    QPointer<frmPurchase> alive(f);
+    startBill(*f);
+    into(f->txtICode);
+    enter(QStringLiteral("RIC001"));
+    enter(QStringLiteral("4"));  // the line typed, not added
+    const auto kept = [&] {
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
+        EXPECT_EQ(f->txtBillno->text(), "INV-1");
+        EXPECT_EQ(f->txtICode->text(), "RIC001");
+        EXPECT_EQ(f->txtQty->text(), "4");
+    };
+    inst.prompts.answers = {Answer::No};
+    altKey(f, Qt::Key_X);
+    EXPECT_EQ(inst.prompts.asked.size(), 1);
+    EXPECT_EQ(inst.prompts.asked.last(), "Cancel operation?");
+    kept();
+    // Escape asks too; No keeps everything.
+    into(f->txtQty);
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.size(), 2);
+    kept();
+    // Yes lets it go; nothing was written.
+    inst.prompts.answers = {Answer::Yes};
+    f->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
 }
 
 TEST_F(PurchaseForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing) {

@@ -133,6 +133,19 @@ TEST_F(Purchase, BatchNumbersFollowTheScheme) {
         e.bhno = QString::fromUtf8(c.typed);
         EXPECT_EQ(add(h, e).bhno, c.bhno);
     }
+    // A batch number typed into its box stands whatever the scheme; one the
+    // screen filled in is the scheme's to make.
+    for (const char* scheme : {"ICODE+MRP", "LOTNO"}) {
+        SCOPED_TRACE(scheme);
+        params.BARGEN = QString::fromUtf8(scheme);
+        PurchaseLineEntry e = line("RIC001", 1, 50, 130);
+        e.bhno = QStringLiteral("TWB2");
+        EXPECT_NE(add(h, e).bhno, "TWB2");
+        e.bhnoTyped = true;
+        EXPECT_EQ(add(h, e).bhno, "TWB2");
+    }
+    EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Batch WHERE Bhno = 'TWB2'"), 130);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Bhno = 'TWB2'"), 2);
     // A weighed item gets the one batch "*" whatever the scheme.
     exec("UPDATE Product SET Weighingscale = 1 WHERE ICode = 'OIL001'");
     params.BARGEN = QStringLiteral("ICODE+MRP");
@@ -288,6 +301,64 @@ TEST_F(Purchase, LookUpsFillWhatTheScreenShows) {
     EXPECT_EQ(batches[0].bhno, "SOAP0130.00");
 }
 
+TEST_F(Purchase, ACodeTypedOrScannedFillsTheLineFromItsItemOrItsBatch) {
+    exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('OIL001', 'OILBR')");
+    exec(
+        "INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, LotNo, CurQty, "
+        "Company) VALUES ('OIL001', 'OIL', 'OIL-B1', 130, 110, 90, 95, '8901000000017', 4, "
+        "'FORTUNE')");
+    struct Case {
+        const char* code;
+        bool itemCodeBox;
+        const char *icode, *batch, *barcode;  // icode empty: nothing found
+        double mrp, srate, rate;
+    };
+    for (const Case& c : {
+             // An item code: the item's MRP (its sale rate when it has none)
+             // and its purchase rate.
+             Case{"ric001", true, "RIC001", "", "", 60, 50, 40},
+             Case{"SOAP01", true, "SOAP01", "", "AB", 30, 30, 20},
+             // A batch's own barcode: that batch's MRP and rates, in either box.
+             Case{" 8901000000017 ", true, "OIL001", "OIL-B1", "8901000000017", 130, 110, 90},
+             Case{"8901000000017", false, "OIL001", "OIL-B1", "8901000000017", 130, 110, 90},
+             // An item's extra barcode: the item's figures.
+             Case{"OILBR", false, "OIL001", "", "OILBR", 120, 100, 80},
+             Case{"OILBR", true, "OIL001", "", "OILBR", 120, 100, 80},
+             // The barcode box takes no item code.
+             Case{"SOAP01", false, "", "", "", 0, 0, 0},
+             Case{"NOPE", true, "", "", "", 0, 0, 0},
+         }) {
+        SCOPED_TRACE(QStringLiteral("%1 in the %2 box")
+                         .arg(QLatin1String(c.code), c.itemCodeBox ? QStringLiteral("item code")
+                                                                   : QStringLiteral("barcode"))
+                         .toStdString());
+        const auto f = PurchaseLineByCode(gCompanyConn, QLatin1String(c.code), c.itemCodeBox);
+        if (!*c.icode) {
+            EXPECT_FALSE(f);
+            continue;
+        }
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->item.icode, c.icode);
+        EXPECT_EQ(f->batch ? f->batch->bhno : QString(), c.batch);
+        EXPECT_EQ(f->barcode, c.barcode);
+        EXPECT_DOUBLE_EQ(f->mrp, c.mrp);
+        EXPECT_DOUBLE_EQ(f->srate, c.srate);
+        EXPECT_DOUBLE_EQ(f->rate, c.rate);
+    }
+    // Bought since, the item proposes its last purchase rate; the batch keeps its own.
+    add(header(), line("OIL001", 1, 84, 120));
+    EXPECT_DOUBLE_EQ(PurchaseLineByCode(gCompanyConn, QStringLiteral("OIL001"), true)->rate, 84);
+    EXPECT_DOUBLE_EQ(PurchaseLineByCode(gCompanyConn, QStringLiteral("8901000000017"), false)->rate,
+                     90);
+
+    // The rate box is closed only to a rate given while rate change is not allowed.
+    Parameters p;
+    EXPECT_TRUE(PurchaseRateLocked(p, 40));
+    EXPECT_FALSE(PurchaseRateLocked(p, 0));
+    p.ChangePurRate = QStringLiteral(" 1 ");
+    EXPECT_FALSE(PurchaseRateLocked(p, 40));
+}
+
 TEST_F(Purchase, LineChecksInTheirOrder) {
     PurchaseHeader h = header();
     PurchaseLineEntry e = line("RIC001", 1, 40, 60);
@@ -313,6 +384,9 @@ TEST_F(Purchase, LineChecksInTheirOrder) {
     e.qty = 0;
     EXPECT_EQ(text(), "Invalid Qty !!");
     e.free = 5;
+    EXPECT_EQ(text(), "");
+    // Free goods alone need no rate.
+    e.rate = 0;
     EXPECT_EQ(text(), "");
     // Quantity 0 with 5 free: stock 5, total 0.
     add(h, e);
@@ -348,6 +422,8 @@ TEST_F(Purchase, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {
          "txtFree"},
         {"rate infinite", [](auto&, auto& e) { e.rate = INFINITY; }, "Rate is not a number !!",
          "txtRate"},
+        {"rate 0 on goods bought", [](auto&, auto& e) { e.rate = 0, e.free = 1; },
+         "Rate must be more than 0 !!", "txtRate"},
         {"sale rate too large", [](auto&, auto& e) { e.srate = 2e9; },
          "Sale Rate is too large (above 1,00,00,00,000) !!", "txtSRate"},
         {"MRP NaN", [&](auto&, auto& e) { e.mrp = nan; }, "MRP is not a number !!", "txtMRP"},

@@ -10,10 +10,18 @@
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "db/app_context.h"
+#include "masters/products.h"
 #include "purchase/purchase_bill.h"
 #include "schema/schema_engine.h"
 #include "schema/staging_file.h"
 #include "test_env.h"
+
+// An item name as long as the item master takes, in words a shop would use.
+inline QString LongestItemName() {
+    return QStringLiteral("STAINLESS STEEL TUMBLER 300 ML ")
+        .repeated(10)
+        .left(ProductTextWidth(ProductField::Name));
+}
 
 struct PurchaseFixture : ::testing::Test {
     TestInstallation inst;

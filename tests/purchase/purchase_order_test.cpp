@@ -301,7 +301,7 @@ TEST_F(PurchaseOrder, LookUpsFindABatchByItsBarcodeAndItemsByTheStartOfTheName) 
     exec("INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, SSize, Colour, Exp, "
          "Mfg, LotNo, Style, Fit, Company) VALUES ('SOAP01', 'SOAP', 'S-1', 35, 32, 21, 24, "
          "'L', 'BLUE', '2027-01-31', '2026-01-01', '90000077', 'ST', 'SLIM', 'LUX')");
-    const auto hit = OrderBatchByBarcode(gCompanyConn, QStringLiteral(" 90000077 "));
+    const auto hit = BatchByBarcode(gCompanyConn, QStringLiteral(" 90000077 "));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->icode, "SOAP01");
     EXPECT_EQ(hit->iname, "SOAP");
@@ -319,8 +319,8 @@ TEST_F(PurchaseOrder, LookUpsFindABatchByItsBarcodeAndItemsByTheStartOfTheName) 
     EXPECT_EQ(hit->batch.company, "LUX");
     // An item's extra barcode is no batch: the purchase look-up takes it.
     exec("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES ('RIC001', 'EXTRA-1')");
-    EXPECT_FALSE(OrderBatchByBarcode(gCompanyConn, QStringLiteral("EXTRA-1")));
-    EXPECT_FALSE(OrderBatchByBarcode(gCompanyConn, QString()));
+    EXPECT_FALSE(BatchByBarcode(gCompanyConn, QStringLiteral("EXTRA-1")));
+    EXPECT_FALSE(BatchByBarcode(gCompanyConn, QString()));
     ASSERT_TRUE(ItemByBarcode(gCompanyConn, QStringLiteral("EXTRA-1")));
 
     // The pick list: names that begin with the text, in name order; a text

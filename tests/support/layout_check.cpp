@@ -6,11 +6,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
 #include <QTreeView>
@@ -73,9 +75,21 @@ int captionRoom(const QAbstractButton* b) {
     return room;
 }
 
+// Where a line edit draws its text: its frame, text margins and the two
+// pixels the edit keeps either side come off its width.
+int textRoom(const QLineEdit* e) {
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth =
+        e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const QMargins m = e->textMargins();
+    return r.width() - m.left() - m.right() - 4;
+}
+
 }  // namespace
 
-QStringList LayoutProblems(QWidget* form, QSize screen) {
+QStringList LayoutProblems(QWidget* form, QSize screen, const QList<const QLineEdit*>& wholeText) {
     QStringList out;
     QWidget* top = form;
     QWidget* area = nullptr;  // the document area's viewport, for a form inside one
@@ -122,6 +136,13 @@ QStringList LayoutProblems(QWidget* form, QSize screen) {
                            .arg(room)
                            .arg(textWidth(b, b->text()));
         }
+    }
+    for (const QLineEdit* e : wholeText) {
+        if (textWidth(e, e->text()) > textRoom(e))
+            out << QStringLiteral("%1: text \"%2\" cut (%3 of %4 pixels)")
+                       .arg(nameOf(e), e->text())
+                       .arg(textRoom(e))
+                       .arg(textWidth(e, e->text()));
     }
     for (QHeaderView* h : form->findChildren<QHeaderView*>()) {
         if (!shownInForm(h, form) || h->orientation() != Qt::Horizontal || !h->model()) continue;

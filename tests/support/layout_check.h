@@ -1,9 +1,11 @@
 #pragma once
 // What a shop owner on a 1366x768 screen would find wrong with a form: a
-// button or box outside what the form shows, a caption or heading cut off.
+// button or box outside what the form shows, a caption or heading cut off,
+// a box whose text does not show whole.
 #include <QSize>
 #include <QStringList>
 
+class QLineEdit;
 class QWidget;
 
 inline constexpr QSize kSmallScreen{1366, 768};
@@ -12,4 +14,7 @@ inline constexpr QSize kSmallScreen{1366, 768};
 // capped by the screen's) and lists each problem as "control: what". A form
 // inside a main window's document area gets no more than that area shows,
 // and what lies outside the area counts as out of sight.
-QStringList LayoutProblems(QWidget* form, QSize screen = kSmallScreen);
+// wholeText: boxes, filled with the longest text they hold, that must show it
+// whole (a name cut to its last letters misleads).
+QStringList LayoutProblems(QWidget* form, QSize screen = kSmallScreen,
+                           const QList<const QLineEdit*>& wholeText = {});
