@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QStringList>
 
+class QTableWidget;
 class QWidget;
 
 inline constexpr QSize kSmallScreen{1366, 768};
@@ -13,3 +14,9 @@ inline constexpr QSize kSmallScreen{1366, 768};
 // inside a main window's document area gets no more than that area shows,
 // and what lies outside the area counts as out of sight.
 QStringList LayoutProblems(QWidget* form, QSize screen = kSmallScreen);
+
+// A grid that keeps its headings in its first row (its own header hidden)
+// and its sums in a row saying "Total": a heading or a figure of those rows
+// cut off its column, and a figure of the total row that does not stand
+// under the column it adds up (a sum under "Mobile" rather than "Amount").
+QStringList HeadingRowProblems(const QTableWidget* grid);
