@@ -3,7 +3,7 @@
 // the name and code boxes, the list with its filter, the Add/Edit/Update/
 // Delete buttons and the add/edit state between them. Each form builds and
 // lays out the controls itself, names the records' routines and refills its
-// own lists. The entry boxes but the name stay closed until Add or Edit.
+// own lists. Every entry box but the name stays closed until Add or Edit.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -190,13 +190,13 @@ void frmProduct::layoutControls() {
     Autocode = NamedCheck(this, "Auto Code Gen.", "Autocode");
     txtCategry = combo("txtCategry");
     SetBoxHint(txtCategry,
-               QStringLiteral("Entre Category, Press F4 for Select Category, Press F10 for Add New "
+               QStringLiteral("Enter Category, Press F4 for Select Category, Press F10 for Add New "
                               "Category"));
     ListofCat = pickList("ListofCat");
     txtpacking = combo("txtpacking");
     txtCompany = combo("txtCompany");
     SetBoxHint(txtCompany,
-               QStringLiteral("Entre Company, Press F4 for Select Company, Press F10 for Add New "
+               QStringLiteral("Enter Company, Press F4 for Select Company, Press F10 for Add New "
                               "Company"));
     ListofCompany = pickList("ListofCompany");
     txtStax = combo("txtStax");

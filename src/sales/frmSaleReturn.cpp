@@ -125,8 +125,8 @@ void frmSaleReturn::build() {
     });
 
     txtAcName = NamedEdit(this, "txtAcName", this);
-    SetBoxHint(txtAcName, QStringLiteral("Entre Party Name , Press F10 for New Account, Press F4 "
-                                         "for Select Account"));
+    SetBoxHint(txtAcName, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press "
+                                         "F4 for Select Customer"));
     txtAcNo = NamedEdit(this, "txtAcNo", this);
     txtCustomerType = NamedLabel(this, QStringLiteral("Local"), "txtCustomerType");
     ListofCustomer = new QListWidget(this);
@@ -184,7 +184,7 @@ void frmSaleReturn::build() {
     txtIRemark = entryRow_.txtIRemark;
     SetBoxHint(txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 "
                                         "for Select Item From List"));
-    SetBoxHint(txtBHNo, QStringLiteral("Entre Batch , Press F10 for New Item Entry"));
+    SetBoxHint(txtBHNo, QStringLiteral("Enter Batch, Press F10 for New Item Entry"));
     cmdAdd = entryRow_.cmdAdd;
     Extra_pt = entryRow_.Extra_pt;
     txtExtra = entryRow_.txtExtra;
@@ -1324,6 +1324,8 @@ bool frmSaleReturn::eventFilter(QObject* watched, QEvent* event) {
                 pushLine();
             } else if (watched == txtICode) {
                 St1->setText(QStringLiteral("Enter Item Code or BarCode"));
+            } else if (watched == txtIName || watched == txtAcName) {
+                St1->setText(static_cast<QWidget*>(watched)->statusTip());
             }
             if (watched == txtQty || watched == txtFree || watched == txtRate ||
                 watched == txtDisc || watched == txtDiscRate || watched == txtDiscAmt ||
