@@ -81,8 +81,9 @@ QList<QStringList> LoadSaledetails(const Db& db, const QString& search, SaleFind
     grid << QStringList(kSaleFinderColumns);
     QStringList total(kSaleFinderColumns);
     total[FinderBarcode] = QStringLiteral("Total");
-    total[FinderSize] = PlainNumber(qty);
-    total[FinderMobile] = FormatNumber(amount, QStringLiteral("#0.00"));
+    // Each sum under the heading of what it adds up.
+    total[FinderQty] = PlainNumber(qty);
+    total[FinderAmount] = FormatNumber(amount, QStringLiteral("#0.00"));
     grid << total;
     return grid;
 }

@@ -21,7 +21,7 @@ QStringList SaleFinderHeadings();
 
 // Row 0 the headings, then one row per saved sale line matching the search
 // (ordered by bill number), an empty row and the total row: "Total" under
-// "Barcode", the quantity sum under "Size", the amount sum under "Mobile".
+// "Barcode", the quantity sum under "Qty", the amount sum under "Amount".
 QList<QStringList> LoadSaledetails(const Db& db, const QString& search, SaleFinderBy by);
 
 // The line discount plus the bill discount of the customer's sale of the

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 void FillTreeRows(QTreeWidget* list, const QList<QStringList>& rows, const QList<qint64>& ids) {
@@ -67,10 +68,33 @@ QTreeWidget* SortableList(QWidget* parent, const char* name, const QStringList& 
 
 void ShowListUnder(QWidget* list, QWidget* box, int width, int height) {
     QWidget* form = list->parentWidget();
-    const QPoint at = box->mapTo(form, QPoint(0, box->height() + 2));
-    const int w = qMin(width, form->width() - at.x() - 4);
-    const int h = qMin(height, form->height() - at.y() - 4);
-    list->setGeometry(at.x(), at.y(), qMax(w, 200), qMax(h, 80));
+    const QPoint top = box->mapTo(form, QPoint(0, 0));
+    const int under = top.y() + box->height() + 2;
+    const int roomBelow = form->height() - under - 4;
+    const int roomAbove = top.y() - 6;
+    const int least = qMin(height, 80);
+    const int w = qMax(qMin(width, form->width() - top.x() - 4), 200);
+    // Under the box, or above it where only there is room: never over it.
+    if (roomBelow >= least || roomBelow >= roomAbove) {
+        list->setGeometry(top.x(), under, w, qMax(qMin(height, roomBelow), least));
+    } else {
+        const int h = qMin(height, roomAbove);
+        list->setGeometry(top.x(), top.y() - 2 - h, w, h);
+    }
     list->show();
     list->raise();
+}
+
+void FitHeadingRow(QTableWidget* grid) {
+    const int last = grid->rowCount() - 1;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        int wanted = 0;
+        for (int r : {0, last}) {
+            const QTableWidgetItem* item = r >= 0 ? grid->item(r, c) : nullptr;
+            // Text and the cell's padding.
+            if (item) wanted = qMax(wanted, grid->fontMetrics().horizontalAdvance(item->text().trimmed()) + 16);
+        }
+        if (grid->columnWidth(c) < wanted) grid->setColumnWidth(c, wanted);
+    }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QTableWidget;
 class QTreeView;
 class QTreeWidget;
 class QWidget;
@@ -14,7 +15,8 @@ QTreeWidget* NamedList(QWidget* parent, const char* name, const QStringList& hea
 // A named list of whole rows that keeps the order it was filled in until a
 // heading is clicked, then sorts on that column.
 QTreeWidget* SortableList(QWidget* parent, const char* name, const QStringList& headings);
-// Places an overlay list under its box, inside the form, and raises it.
+// Places an overlay list under its box (above it when only there is room),
+// inside the form, never over the box, and raises it.
 void ShowListUnder(QWidget* list, QWidget* box, int width, int height);
 
 // The keys of a pick list shown under its box: Enter picks (when pickable),
@@ -33,3 +35,7 @@ qint64 CurrentRowId(const QTreeWidget* list);
 // Widens every shown column whose heading would be cut (call after the form's
 // style is set and the headings are in place).
 void FitHeadings(QTreeView* list);
+
+// For a grid that keeps its headings in its first row and its sums in its
+// last: widens each column whose heading or sum would be cut.
+void FitHeadingRow(QTableWidget* grid);

@@ -30,7 +30,9 @@ void CodeNameMasterForm::setUpEntry(const QList<QWidget*>& otherEntryBoxes) {
 void CodeNameMasterForm::openEntry(bool adding, bool editing) {
     adding_ = adding;
     editing_ = editing;
-    OpenEntryBoxes(QList<QWidget*>{txtCategoryName} + otherEntry_, adding || editing);
+    // The name can be typed before Add, which keeps it.
+    OpenEntryBoxes({txtCategoryName}, true);
+    OpenEntryBoxes(otherEntry_, adding || editing);
     OpenEntryBoxes({txtCategoryID}, adding);
 }
 
@@ -55,13 +57,19 @@ void CodeNameMasterForm::proposeCode() {
 }
 
 void CodeNameMasterForm::beginAdd() {
+    const QString typed = txtCategoryName->text().trimmed();
     cmdDelete->setEnabled(false);
     cmdUpdate->setEnabled(false);
     cmdEdit->setEnabled(false);
     clearEntry();
     openEntry(true, false);
-    txtCategoryName->setFocus();
     cmdAdd->setText(QStringLiteral("&Save"));
+    if (!typed.isEmpty()) {
+        txtCategoryName->setText(typed);
+        proposeCode();
+        watch_->touch();  // typed by the user, though written back by the form
+    }
+    txtCategoryName->setFocus();
 }
 
 bool CodeNameMasterForm::saveAdd(const RecordAdder& add, const std::function<void()>& refill) {

@@ -3,7 +3,7 @@
 // the name and code boxes, the list with its filter, the Add/Edit/Update/
 // Delete buttons and the add/edit state between them. Each form builds and
 // lays out the controls itself, names the records' routines and refills its
-// own lists. The entry boxes stay closed until Add or Edit.
+// own lists. Every entry box but the name stays closed until Add or Edit.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,7 +55,8 @@ protected:
     // the form's other entry boxes), the name box's width, the closed boxes.
     void setUpEntry(const QList<QWidget*>& otherEntryBoxes);
     void clearEntry();
-    // The first Add click: the boxes empty and open, Add turns into Save.
+    // The first Add click: the boxes open, Add turns into Save. A name typed
+    // before stays (its code proposed); the other boxes start empty.
     void beginAdd();
     // The Save click of an add: true once the record is saved, the lists
     // refilled and the entry back to Add.

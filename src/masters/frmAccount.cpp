@@ -22,6 +22,7 @@
 #include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/tree_list_ui.h"
 #include "masters/account_forms_ui.h"
@@ -74,11 +75,13 @@ frmAccount::frmAccount(QWidget* parent) : QWidget(parent, Qt::Window) {
     ShowCharacters(txtName, kNameBoxChars);
     FitHeadings(Lv1);
     load();
+    // A group made meanwhile (F10) is offered at once.
+    RefreshListsOnReturn(this, [this] { FillAccountGroupList(); });
 }
 
 void frmAccount::layoutControls() {
     txtGroup = NamedCombo(this, "txtGroup", true, this);
-    txtGroup->setToolTip(QStringLiteral("Press F10 for Add New Group"));
+    SetBoxHint(txtGroup, QStringLiteral("Press F10 for Add New Group"));
     txtName = NamedEdit(this, "txtName", this);
     txtAdd1 = NamedEdit(this, "txtAdd1", this);
     txtAdd2 = NamedEdit(this, "txtAdd2", this);
@@ -216,14 +219,11 @@ void frmAccount::load() {
 }
 
 void frmAccount::FillAccountGroupList() {
-    const QString typed = txtGroup->currentText();
-    txtGroup->clear();
     try {
-        txtGroup->addItems(GroupNames(gCompanyConn));
+        RefillRows(txtGroup, GroupNames(gCompanyConn));
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error : ") + e.text());
     }
-    txtGroup->setEditText(typed);
 }
 
 void frmAccount::RefreshAccountList() {
@@ -505,12 +505,6 @@ void frmAccount::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
-}
-
-void frmAccount::changeEvent(QEvent* event) {
-    // A group made meanwhile (F10) is offered at once.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FillAccountGroupList();
-    QWidget::changeEvent(event);
 }
 
 void frmAccount::closeEvent(QCloseEvent* event) {

@@ -196,7 +196,9 @@ void frmCategories::ClearCategoryBoxes() { clearEntry(); }
 void frmCategories::cmdAdd_Click() {
     if (!isAdding()) {
         beginAdd();
-        cmdRefresh_Click();
+        // The refresh step, but the name typed before Add stays.
+        for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdUpdate}) b->setEnabled(true);
+        txtBarcode->setEditText(defaultScheme_);
         return;
     }
     const bool saved = saveAdd(

@@ -32,8 +32,10 @@
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
+#include "common/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "common/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_captions.h"
 #include "masters/item_list_model.h"
@@ -52,26 +54,6 @@ void showRoomFor(QWidget* box, const QString& sample) {
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(sample) + 16);
 }
 
-// The items of a combo box replaced by a new list, keeping what the box
-// holds; nothing happens when the list is the same.
-void refill(QComboBox* box, const QStringList& items) {
-    QStringList now;
-    for (int i = 0; i < box->count(); ++i) now << box->itemText(i);
-    if (now == items) return;
-    const QString typed = box->currentText();
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setEditText(typed);
-}
-
-void refill(QListWidget* list, const QStringList& items) {
-    QStringList now;
-    for (int i = 0; i < list->count(); ++i) now << list->item(i)->text();
-    if (now == items) return;
-    list->clear();
-    list->addItems(items);
-}
 }  // namespace
 
 // The item list with check boxes in its first column while "Check list
@@ -172,17 +154,10 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
             takePickListEntry(list == ListofCat ? txtCategry : txtCompany, list);
         });
     // Back from another window (the tax or category master, say): the lists
-    // may have changed. The form's own pick lists, drop-downs and message
-    // boxes are not another window.
-    auto inside = [this](const QWidget* w) {
-        for (; w; w = w->parentWidget())
-            if (w == this) return true;
-        return false;
-    };
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
-                          [this, inside](QWidget* old, QWidget* now) {
-                              if (inside(now) && !inside(old)) refreshLists();
-                          });
+    // may have changed.
+    RefreshListsOnReturn(this, [this] { refreshLists(); });
+    CloseWhenLeft(ListofCat, txtCategry);
+    CloseWhenLeft(ListofCompany, txtCompany);
     // What Save stores; the barcode panel saves its own entries at once, and
     // the picture button tells of its choice itself.
     watch_ = new EntryWatch(this);
@@ -194,9 +169,6 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
     setEntering(false);
     cmdNew->setFocus();
 }
-
-// The boxes go before QObject would drop the connection.
-frmProduct::~frmProduct() { disconnect(focusWatch_); }
 
 void frmProduct::layoutControls() {
     auto combo = [this](const char* name) {
@@ -217,11 +189,15 @@ void frmProduct::layoutControls() {
     txtCode = NamedEdit(this, "txtCode", this);
     Autocode = NamedCheck(this, "Auto Code Gen.", "Autocode");
     txtCategry = combo("txtCategry");
-    txtCategry->setToolTip(QStringLiteral("Press F10 for Add New Category"));
+    SetBoxHint(txtCategry,
+               QStringLiteral("Enter Category, Press F4 for Select Category, Press F10 for Add New "
+                              "Category"));
     ListofCat = pickList("ListofCat");
     txtpacking = combo("txtpacking");
     txtCompany = combo("txtCompany");
-    txtCompany->setToolTip(QStringLiteral("Press F10 for Add New Company"));
+    SetBoxHint(txtCompany,
+               QStringLiteral("Enter Company, Press F4 for Select Company, Press F10 for Add New "
+                              "Company"));
     ListofCompany = pickList("ListofCompany");
     txtStax = combo("txtStax");
     txtPTax = combo("txtPTax");
@@ -825,14 +801,14 @@ void frmProduct::cmdRefresh_Click() {
 void frmProduct::refreshLists() {
     try {
         const ItemFormLists lists = LoadItemFormLists(gCompanyConn);
-        refill(txtpacking, lists.units);
-        refill(txtStax, lists.saleTaxes);
-        refill(txtPTax, lists.purchaseTaxes);
-        refill(txtHSNCode, lists.hsnCodes);
-        refill(txtCategry, lists.categories);
-        refill(ListofCat, lists.categories);
-        refill(txtCompany, lists.companies);
-        refill(ListofCompany, lists.companies);
+        RefillRows(txtpacking, lists.units);
+        RefillRows(txtStax, lists.saleTaxes);
+        RefillRows(txtPTax, lists.purchaseTaxes);
+        RefillRows(txtHSNCode, lists.hsnCodes);
+        RefillRows(txtCategry, lists.categories);
+        RefillRows(ListofCat, lists.categories);
+        RefillRows(txtCompany, lists.companies);
+        RefillRows(ListofCompany, lists.companies);
     } catch (const AppError&) {
         // Runs on every return of the focus: a message here would bring the
         // focus back and run it again. The lists stay; Refresh tells the error.
@@ -1100,18 +1076,15 @@ void frmProduct::searchPickList(QComboBox* box, QListWidget* list, bool categori
         return;
     }
     showPickList(box, list);
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
-            list->setCurrentRow(i);
-            break;
-        }
+    // Nothing begins with a new name: Enter keeps what was typed.
+    int row = -1;
+    for (int i = 0; i < list->count() && row < 0; ++i)
+        if (list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) row = i;
+    list->setCurrentRow(row);
 }
 
 void frmProduct::showPickList(QComboBox* box, QListWidget* list) {
-    const QPoint below = box->mapTo(this, QPoint(0, box->height() + 50 / kTwipsPerPixel));
-    list->setGeometry(below.x(), below.y(), box->width(), 8 * box->height());
-    list->show();
-    list->raise();
+    ShowListUnder(list, box, box->width(), 8 * box->height());
 }
 
 void frmProduct::takePickListEntry(QComboBox* box, QListWidget* list) {

@@ -27,7 +27,6 @@ class frmProduct : public QWidget {
     Q_OBJECT
 public:
     explicit frmProduct(QWidget* parent = nullptr);
-    ~frmProduct() override;
 
     // The key that opens and closes the extra-barcode panel from anywhere in
     // the form.
@@ -173,5 +172,4 @@ private:
     QString captionLabel_;  // control name of the label whose caption is edited
     CheckableItemList* checks_ = nullptr;
     EntryWatch* watch_ = nullptr;  // typed since New or Edit
-    QMetaObject::Connection focusWatch_;
 };

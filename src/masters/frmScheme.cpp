@@ -25,6 +25,7 @@
 #include "common/form_style_ui.h"
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/pick_list_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -97,6 +98,8 @@ frmScheme::frmScheme(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void frmScheme::layoutControls() {
     txtfilter = NamedEdit(this, "txtfilter", this);
+    SetBoxHint(txtfilter, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 "
+                                         "for Select Item From List"));
     auto* nameBox = new ItemNameBox(this);
     txtIName = nameBox;
     txtIName->setObjectName(QStringLiteral("txtIName"));

@@ -185,6 +185,10 @@ void frmTexMaster::setEntryButtons(bool idle) {
 
 void frmTexMaster::cmdNew_Click() {
     mode_ = QStringLiteral("NEW");
+    // A new type starts as the form opens: nothing ticked, a sale type. A
+    // tick left from the row before would be stored unseen.
+    for (QCheckBox* c : {OnMrp, OnDiscount, OnInclusive, ChkUpdateNewRate}) c->setChecked(false);
+    txtOptionSale->setChecked(true);
     ClearTaxBoxes();
     setEntryButtons(false);
     txttaxCode->setFocus();

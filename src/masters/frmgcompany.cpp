@@ -16,6 +16,7 @@
 #include "common/entry_watch_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/pick_list_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
@@ -57,7 +58,7 @@ void frmgcompany::layoutControls() {
     aacname = NamedCombo(this, "aacname", true, this);
     aacno = NamedCombo(this, "aacno", true, this);
     for (QComboBox* c : {aacname, aacno})
-        c->setToolTip(QStringLiteral("Press F10 for Add New Account"));
+        SetBoxHint(c, QStringLiteral("Press F10 for Add New Account"));
     // Free texts take no more than their column holds.
     LimitToColumn(add1, {{"Company", "Add1"}});
     LimitToColumn(add2, {{"Company", "Add2"}});
@@ -131,6 +132,15 @@ void frmgcompany::load() {
     astate->setText(kManufacturerDefaultState);
     AACNO_CALL();
     AACNAME_CALL();
+    // A supplier made meanwhile (F10) is offered at once.
+    RefreshListsOnReturn(this, [this] {
+        try {
+            RefillRows(aacno, SupplierAccountNumbers(gCompanyConn));
+            RefillRows(aacname, SupplierAccountNames(gCompanyConn));
+        } catch (const AppError&) {
+            // The lists stay as they were; no message while the focus comes back.
+        }
+    });
 }
 
 void frmgcompany::AACNO_CALL() {

@@ -25,6 +25,7 @@
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
+#include "common/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "common/tree_list_ui.h"
@@ -72,6 +73,11 @@ frmPerformaPurchase::frmPerformaPurchase(QWidget* parent) : QWidget(parent, Qt::
     LoadSettings();
     SupplierHelp();
     ItemHelp();
+    // Suppliers and items made meanwhile (F10) come into the lists.
+    RefreshListsOnReturn(this, [this] {
+        SupplierHelp();
+        ItemHelp();
+    });
 }
 
 void frmPerformaPurchase::layoutControls() {
@@ -1205,15 +1211,6 @@ void frmPerformaPurchase::cmdImp_Click() {
     LV1->show();
     LoadLineList();
     txtICode->setFocus();
-}
-
-void frmPerformaPurchase::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        // Suppliers and items made meanwhile (F10) come into the lists.
-        SupplierHelp();
-        ItemHelp();
-    }
-    QWidget::changeEvent(event);
 }
 
 void frmPerformaPurchase::resizeEvent(QResizeEvent* event) {

@@ -25,6 +25,7 @@
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
+#include "common/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "common/tree_list_ui.h"
@@ -66,6 +67,12 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
     txtBrand->setCurrentIndex(-1);
     FillSupplierListBox();
     LoadPurchaseSettings();
+    // Read again each time the screen is back in front: a supplier made with
+    // F10 is found at once.
+    RefreshListsOnReturn(this, [this] {
+        FillSupplierListBox();
+        LoadPurchaseSettings();
+    });
     aVdate->setDate(Today());
     aVPdate->setDate(Today());
     setFramesEnabled(false);
@@ -478,7 +485,8 @@ void frmPurchase::wireFlow() {
         if (text.trimmed().isEmpty() || SupplierByName(gCompanyConn, text)) return;
         ListofSupp->show();
         const auto found = ListofSupp->findItems(text, Qt::MatchStartsWith);
-        if (!found.isEmpty()) ListofSupp->setCurrentItem(found.first());
+        // No supplier begins so: Enter keeps what was typed, never another's name.
+        ListofSupp->setCurrentItem(found.isEmpty() ? nullptr : found.first());
     });
     connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!text.trimmed().isEmpty()) showItemList();
@@ -728,8 +736,7 @@ void frmPurchase::ListPurchaseLines() {
 
 void frmPurchase::FillSupplierListBox() {
     try {
-        ListofSupp->clear();
-        ListofSupp->addItems(FillSupplierList(gCompanyConn));
+        RefillRows(ListofSupp, FillSupplierList(gCompanyConn));
     } catch (const AppError&) {
     }
 }
@@ -1941,14 +1948,6 @@ void frmPurchase::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
-}
-
-void frmPurchase::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        FillSupplierListBox();
-        LoadPurchaseSettings();
-    }
-    QWidget::changeEvent(event);
 }
 
 void frmPurchase::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,7 @@
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
+#include "common/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "common/tree_list_ui.h"
@@ -68,6 +69,12 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent) : QWidget(parent, 
     txtTax->setCurrentIndex(-1);
     FillSupplierList();
     FillItemList();
+    // Suppliers and items made meanwhile (F10) come into the lists.
+    RefreshListsOnReturn(this, [this] {
+        FillSupplierList();
+        FillItemList();
+        LoadOrderSettings();
+    });
     try {
         txtBrand->addItems(ManufacturerNames(gCompanyConn));
     } catch (const AppError&) {
@@ -1397,15 +1404,6 @@ void frmPurchaseOrderEntry::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
-}
-
-void frmPurchaseOrderEntry::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        FillSupplierList();
-        FillItemList();
-        LoadOrderSettings();
-    }
-    QWidget::changeEvent(event);
 }
 
 void frmPurchaseOrderEntry::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,7 @@
 #include "common/grid_export_ui.h"
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "common/tree_list_ui.h"
@@ -77,6 +78,11 @@ frmPerformaInv::frmPerformaInv(QWidget* parent) : QWidget(parent, Qt::Window) {
     LoadSettings();
     CustomerHelp();
     ItemHelp();
+    // Customers and items made meanwhile (F10) come into the lists.
+    RefreshListsOnReturn(this, [this] {
+        CustomerHelp();
+        ItemHelp();
+    });
 }
 
 frmPerformaInv::~frmPerformaInv() = default;
@@ -1086,15 +1092,6 @@ bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
 void frmPerformaInv::mouseMoveEvent(QMouseEvent* event) {
     outline(nullptr);
     QWidget::mouseMoveEvent(event);
-}
-
-void frmPerformaInv::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        // Customers and items made meanwhile (F10) come into the lists.
-        CustomerHelp();
-        ItemHelp();
-    }
-    QWidget::changeEvent(event);
 }
 
 void frmPerformaInv::resizeEvent(QResizeEvent* event) {

@@ -27,6 +27,7 @@
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
 #include "common/nulls.h"
+#include "common/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "common/tree_list_ui.h"
@@ -71,6 +72,8 @@ frmSaleOrder::frmSaleOrder(QWidget* parent) : QWidget(parent) {
     FillCustomerList();
     LVCustomer->hide();
     FillAccountList();
+    // An account made meanwhile (F10) is offered at once.
+    RefreshListsOnReturn(this, [this] { FillAccountList(); });
     applyAllowModify();
     txtRate->setEnabled(entry_->settings.changeSaleRate == 1);
     aVdate->setDate(Today());
@@ -536,8 +539,7 @@ void frmSaleOrder::FillAccountList() {
     } catch (const AppError&) {
         accountNames_.clear();
     }
-    ListofCustomer->clear();
-    ListofCustomer->addItems(accountNames_);
+    RefillRows(ListofCustomer, accountNames_);
 }
 
 void frmSaleOrder::FillSalesmanList() {

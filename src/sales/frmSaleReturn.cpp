@@ -24,6 +24,7 @@
 #include "common/entry_boxes_ui.h"
 #include "common/form_style_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/pick_list_ui.h"
 #include "common/tree_list_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
@@ -83,6 +84,12 @@ frmSaleReturn::frmSaleReturn(QWidget* parent) : QWidget(parent) {
     FillAccountList();
     FillItemNameList();
     LoadReturnSettings();
+    // Customers and items made meanwhile (F10) come into the lists.
+    RefreshListsOnReturn(this, [this] {
+        FillAccountList();
+        FillItemNameList();
+        LoadReturnSettings();
+    });
     aVdate->setDate(Today());
     OpCash->setChecked(true);
     txtAcNo->setText(QStringLiteral("CASH"));
@@ -118,6 +125,8 @@ void frmSaleReturn::build() {
     });
 
     txtAcName = NamedEdit(this, "txtAcName", this);
+    SetBoxHint(txtAcName, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press "
+                                         "F4 for Select Customer"));
     txtAcNo = NamedEdit(this, "txtAcNo", this);
     txtCustomerType = NamedLabel(this, QStringLiteral("Local"), "txtCustomerType");
     ListofCustomer = new QListWidget(this);
@@ -173,6 +182,9 @@ void frmSaleReturn::build() {
     txtDisc = entryRow_.txtDisc;
     txtTotal = entryRow_.txtTotal;
     txtIRemark = entryRow_.txtIRemark;
+    SetBoxHint(txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 "
+                                        "for Select Item From List"));
+    SetBoxHint(txtBHNo, QStringLiteral("Enter Batch, Press F10 for New Item Entry"));
     cmdAdd = entryRow_.cmdAdd;
     Extra_pt = entryRow_.Extra_pt;
     txtExtra = entryRow_.txtExtra;
@@ -433,15 +445,6 @@ void frmSaleReturn::applySettings() {
     txtRate->setEnabled(entry_->settings.changeSaleRate == 1);
 }
 
-void frmSaleReturn::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        FillAccountList();
-        FillItemNameList();
-        LoadReturnSettings();
-    }
-    QWidget::changeEvent(event);
-}
-
 void frmSaleReturn::NextReturnNo() {
     QString next;
     try {
@@ -462,14 +465,12 @@ void frmSaleReturn::FillAccountList() {
     } catch (const AppError&) {
         accountNames_.clear();
     }
-    ListofCustomer->clear();
-    ListofCustomer->addItems(accountNames_);
+    RefillRows(ListofCustomer, accountNames_);
 }
 
 void frmSaleReturn::FillItemNameList() {
-    ListofItem->clear();
     try {
-        ListofItem->addItems(ReturnItemNames(gCompanyConn));
+        RefillRows(ListofItem, ReturnItemNames(gCompanyConn));
     } catch (const AppError&) {
     }
 }
@@ -1017,6 +1018,13 @@ void frmSaleReturn::LoadSaledetails() {
     for (int r = 0; r < grid.size(); ++r)
         for (int c = 0; c < kSaleFinderColumns && c < grid[r].size(); ++c)
             MSGRID->setItem(r, c, new QTableWidgetItem(grid[r][c]));
+    // Widths in twips (0: the grid's own), widened where a heading or a sum
+    // would be cut.
+    const int widths[kSaleFinderColumns] = {0,    1200, 1200, 1200, 1000, 4000, 1200, 0,    0,
+                                            1500, 1500, 1500, 800,  800,  1200, 1200, 1200, 1650};
+    for (int c = 1; c < kSaleFinderColumns; ++c)
+        if (widths[c] > 0) MSGRID->setColumnWidth(c, widths[c] / kTwipsPerPixel);
+    FitHeadingRow(MSGRID);
     if (grid.size() > 1) MSGRID->selectRow(1);
 }
 
@@ -1316,6 +1324,8 @@ bool frmSaleReturn::eventFilter(QObject* watched, QEvent* event) {
                 pushLine();
             } else if (watched == txtICode) {
                 St1->setText(QStringLiteral("Enter Item Code or BarCode"));
+            } else if (watched == txtIName || watched == txtAcName) {
+                St1->setText(static_cast<QWidget*>(watched)->statusTip());
             }
             if (watched == txtQty || watched == txtFree || watched == txtRate ||
                 watched == txtDisc || watched == txtDiscRate || watched == txtDiscAmt ||

@@ -59,12 +59,15 @@ TEST_F(SaleFinder, SearchesByBillMobileAndItem) {
     EXPECT_EQ(first[FinderBillDisc], "5");
     EXPECT_EQ(first[FinderAmount], "300.00");
     EXPECT_EQ(first[FinderMobile], "9876543210");
-    // An empty row, then the totals under "Barcode", "Size" and "Mobile".
+    // An empty row, then "Total" and each sum under its own heading; the
+    // free quantity is not counted.
     ASSERT_EQ(g.size(), 5);
     EXPECT_EQ(g[3], QStringList(kSaleFinderColumns));
-    EXPECT_EQ(g[4][FinderBarcode], "Total");
-    EXPECT_EQ(g[4][FinderSize], "5");
-    EXPECT_EQ(g[4][FinderMobile], "400.00");
+    QStringList total(kSaleFinderColumns);
+    total[FinderBarcode] = "Total";
+    total[FinderQty] = "5";
+    total[FinderAmount] = "400.00";
+    EXPECT_EQ(g[4], total);
 
     EXPECT_TRUE(bills(LoadSaledetails(db, "987654321", SaleFinderBy::Mobile)).isEmpty());
     EXPECT_EQ(bills(LoadSaledetails(db, "9876543210", SaleFinderBy::Mobile)),
@@ -84,8 +87,8 @@ TEST_F(SaleFinder, NoMatchAndTypedWildcards) {
         ASSERT_EQ(g.size(), 3) << text.toStdString();
         EXPECT_EQ(g[1], QStringList(kSaleFinderColumns));
         EXPECT_EQ(g[2][FinderBarcode], "Total");
-        EXPECT_EQ(g[2][FinderSize], "0");
-        EXPECT_EQ(g[2][FinderMobile], "0.00");
+        EXPECT_EQ(g[2][FinderQty], "0");
+        EXPECT_EQ(g[2][FinderAmount], "0.00");
         EXPECT_EQ(LoadSaledetails(db, text, SaleFinderBy::Item).size(), 3);
     }
 }

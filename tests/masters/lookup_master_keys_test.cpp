@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "common/entry_boxes_ui.h"
 #include "common/nulls.h"
@@ -133,6 +134,101 @@ TEST_F(LookupMasterKeys,
     EXPECT_EQ(NullText(gCompanyConn.scalar(
                   QStringLiteral("SELECT taxname FROM Tax WHERE TaxCode = 'S5%'"))),
               "GST 5%");
+}
+
+// New after a type saved with every box ticked starts a type as the form
+// opens: nothing ticked, a sale type, the discount share empty; the next
+// type stores only what was ticked for it.
+TEST_F(LookupMasterKeys, NewClearsEveryTickAndTheNextTypeStoresOnlyItsOwn) {
+    using form_keys::enterOnButton;
+    using form_keys::into;
+    using form_keys::press;
+    using form_keys::type;
+    auto* f = open<frmTexMaster>();
+    auto typeIn = [&](QWidget* box, const QString& text) {
+        into(box);
+        type(text);
+    };
+    auto tick = [&](QCheckBox* box) {
+        into(box);
+        press(Qt::Key_Space);
+    };
+    into(f->cmdNew);
+    enterOnButton();
+    typeIn(f->txttaxCode, QStringLiteral("S12%"));
+    typeIn(f->txttaxName, QStringLiteral("GST 12 SALE"));
+    typeIn(f->txtTaxRate, QStringLiteral("12"));
+    for (QCheckBox* c : {f->OnMrp, f->OnDiscount, f->OnInclusive}) tick(c);
+    ASSERT_TRUE(f->ChkUpdateNewRate->isChecked());  // ticked with the inclusive box
+    into(f->cmdSave);
+    enterOnButton();
+    ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+
+    into(f->cmdNew);
+    enterOnButton();
+    for (QCheckBox* c : {f->OnMrp, f->OnDiscount, f->OnInclusive, f->ChkUpdateNewRate})
+        EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+    EXPECT_TRUE(f->txtOptionSale->isChecked());
+    EXPECT_TRUE(f->txtSearch->text().isEmpty());
+    typeIn(f->txttaxCode, QStringLiteral("P12%"));
+    typeIn(f->txttaxName, QStringLiteral("GST 12 PURCHASE"));
+    into(f->txtOptionPurchase);
+    press(Qt::Key_Space);
+    typeIn(f->txtTaxRate, QStringLiteral("12"));
+    tick(f->OnMrp);
+    into(f->cmdSave);
+    enterOnButton();
+    ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+
+    struct Stored {
+        const char* code;
+        const char* type;
+        const char* onMrp;
+        const char* onDiscount;
+        const char* onInclusive;
+        double share;
+    } const stored[] = {{"S12%", "Sale", "1", "1", "1", 100.0 * 12 / 112},
+                        {"P12%", "Purchase", "1", "0", "0", 0}};
+    for (const Stored& e : stored) {
+        SCOPED_TRACE(e.code);
+        const QList<QVariantList> rows = gCompanyConn.rows(
+            QStringLiteral("SELECT TaxType, OnMrp, OnDiscount, OnInclusive, STax FROM Tax WHERE "
+                           "TaxCode = ?"),
+            {QString::fromLatin1(e.code)});
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(NullText(rows[0][0]), e.type);
+        EXPECT_EQ(NullText(rows[0][1]), e.onMrp);
+        EXPECT_EQ(NullText(rows[0][2]), e.onDiscount);
+        EXPECT_EQ(NullText(rows[0][3]), e.onInclusive);
+        EXPECT_NEAR(NullVal(rows[0][4]), e.share, 1e-9);
+    }
+}
+
+// A category typed, then Add and Enter through the boxes to Save: stored
+// under the typed name with the proposed code.
+TEST_F(LookupMasterKeys, ACategoryTypedBeforeAddIsSavedByKeys) {
+    using form_keys::enterOnButton;
+    using form_keys::focus;
+    using form_keys::into;
+    using form_keys::press;
+    using form_keys::type;
+    auto* f = open<frmCategories>();
+    into(f->txtCategoryName);
+    type(QStringLiteral("shirts"));
+    into(f->cmdAdd);
+    enterOnButton();
+    EXPECT_EQ(f->txtCategoryName->text(), "SHIRTS");
+    EXPECT_EQ(f->txtCategoryID->text(), "SHI001");
+    EXPECT_EQ(focus(), f->txtCategoryName);
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Return);  // code, scheme, Save
+    ASSERT_EQ(focus(), f->cmdAdd);
+    enterOnButton();
+    EXPECT_EQ(told(), "New category has been added.");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IGroup WHERE GName = 'SHIRTS' AND GCode "
+                                   "= 'SHI001'")),
+              1);
+    EXPECT_TRUE(f->txtCategoryName->text().isEmpty());
+    EXPECT_EQ(f->cmdAdd->text(), "&Add");
 }
 
 TEST_F(LookupMasterKeys, NumberBoxesStoreTheNumberTypedOrRefuseIt) {
@@ -408,8 +504,6 @@ TEST_F(LookupMasterKeys, EntryBoxesStayClosedUntilNewOrEdit) {
         std::function<void()> startNew;
     };
     frmTexMaster* tax = nullptr;
-    frmUnitMaster* unit = nullptr;
-    frmCategories* category = nullptr;
     frmSaleMan* sman = nullptr;
     const Case cases[] = {
         {"tax",
@@ -418,18 +512,6 @@ TEST_F(LookupMasterKeys, EntryBoxesStayClosedUntilNewOrEdit) {
              return tax->txttaxName;
          },
          [&] { tax->cmdNew->click(); }},
-        {"unit",
-         [&] {
-             unit = open<frmUnitMaster>();
-             return unit->txtCategoryName;
-         },
-         [&] { unit->cmdAdd->click(); }},
-        {"category",
-         [&] {
-             category = open<frmCategories>();
-             return category->txtCategoryName;
-         },
-         [&] { category->cmdAdd->click(); }},
         {"salesman",
          [&] {
              sman = open<frmSaleMan>();
@@ -445,6 +527,23 @@ TEST_F(LookupMasterKeys, EntryBoxesStayClosedUntilNewOrEdit) {
         c.startNew();
         typeInto(name, QStringLiteral("WALK IN"));
         EXPECT_EQ(name->text(), "WALK IN");
+    }
+    // The unit and category forms take a name typed before Add, which keeps
+    // it and proposes its code; the code box opens with Add.
+    auto* unit = open<frmUnitMaster>();
+    auto* category = open<frmCategories>();
+    const std::tuple<const char*, CodeNameMasterForm*, const char*> named[] = {
+        {"unit", unit, "WAL001"}, {"category", category, "WAL001"}};
+    for (const auto& [form, f, code] : named) {
+        SCOPED_TRACE(form);
+        typeInto(f->txtCategoryName, QStringLiteral("walk in"));
+        EXPECT_EQ(f->txtCategoryName->text(), "walk in");
+        EXPECT_TRUE(f->txtCategoryID->isReadOnly());
+        f->cmdAdd->click();
+        EXPECT_EQ(f->txtCategoryName->text(), "WALK IN");
+        EXPECT_FALSE(f->txtCategoryID->isReadOnly());
+        EXPECT_EQ(f->txtCategoryID->text(), code);
+        EXPECT_EQ(f->cmdAdd->text(), "&Save");
     }
     // The manufacturer and HSN forms are always in a new entry: typing goes in at once.
     auto* maker = open<frmgcompany>();

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <optional>
 
 #include "common/entry_boxes_ui.h"
@@ -471,4 +472,58 @@ TEST_F(ProductEntryForm, BarcodePanelOpensByKeyAndTheFormFitsTheScreen) {
     const QFontMetrics barcode(f.txtBarCode->font());
     EXPECT_GE(f.txtBarCode->contentsRect().width(),
               barcode.horizontalAdvance(QStringLiteral("8901234567890")));
+}
+
+// The category and company lists drop under their box while it is typed
+// into, close once the box is left (by Tab, Enter or a click elsewhere) and
+// never swap a new name for another one; both boxes say F10 makes a new one.
+TEST_F(ProductEntryForm, PickListsCloseWhenTheirBoxIsLeftAndKeepWhatIsTyped) {
+    gCompanyConn.exec(QStringLiteral("INSERT INTO Company (CompCode, CompName) VALUES ('TAT001', 'TATA')"));
+    frmProduct f;
+    SHOW_OR_SKIP(f);
+    start(f);
+    auto covers = [&](QWidget* list, QWidget* box) {
+        return QRect(list->mapTo(&f, QPoint(0, 0)), list->size())
+            .intersects(QRect(box->mapTo(&f, QPoint(0, 0)), box->size()));
+    };
+    struct Leave {
+        const char* how;
+        std::function<void()> leave;
+        QWidget* next;
+    } leaves[] = {
+        {"Tab", [] { press(Qt::Key_Tab); }, f.txtpacking},
+        {"a click on Sale Rate", [&] { into(f.txtSRate); }, f.txtSRate},
+        {"a click on STax", [&] { into(f.txtStax); }, f.txtStax},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.how);
+        into(f.txtCategry);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("RI"));
+        ASSERT_TRUE(f.ListofCat->isVisible());
+        EXPECT_FALSE(covers(f.ListofCat, f.txtCategry));
+        l.leave();
+        EXPECT_EQ(focus(), l.next);
+        EXPECT_FALSE(f.ListofCat->isVisible());
+    }
+
+    // A company nobody has made yet: nothing in the list begins so, and Enter
+    // keeps the name typed rather than taking TATA.
+    into(f.txtCompany);
+    press(Qt::Key_F4);
+    press(Qt::Key_Down);
+    ASSERT_EQ(focus(), f.ListofCompany);
+    press(Qt::Key_Escape);  // back in the box, TATA current in the list
+    type(QStringLiteral("NEW MAKER"));
+    ASSERT_TRUE(f.ListofCompany->isVisible());
+    EXPECT_FALSE(covers(f.ListofCompany, f.txtCompany));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.txtCompany->currentText(), "NEW MAKER");
+    EXPECT_EQ(focus(), f.txtStax);
+    EXPECT_FALSE(f.ListofCompany->isVisible());
+
+    for (QWidget* box : {static_cast<QWidget*>(f.txtCategry), static_cast<QWidget*>(f.txtCompany)}) {
+        EXPECT_TRUE(box->toolTip().contains(QLatin1String("F10"))) << box->objectName().toStdString();
+        EXPECT_EQ(box->statusTip(), box->toolTip());
+    }
 }

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "billing/sale_finder.h"
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/pdf_export_ui.h"
@@ -118,6 +119,8 @@ TEST_F(SaleReturnScreen, AReturnByKeysSavedAndReadBack) {
     type("A001");
     press(Qt::Key_Return);
     EXPECT_EQ(focus(), f->txtIName);
+    EXPECT_EQ(f->St1->text(),
+              "Entre Item Name , Press F10 for New Item Entry, Press F4 for Select Item From List");
     EXPECT_EQ(f->txtIName->text(), "BLUE SHIRT");
     press(Qt::Key_Return);  // two batches: the list takes the focus
     settle();
@@ -442,6 +445,15 @@ TEST_F(SaleReturnScreen, TheSaleReferenceFrame) {
     settle();
     ASSERT_EQ(f.MSGRID->rowCount(), 4);
     EXPECT_EQ(focus(), f.MSGRID);
+    // Each sum under its own heading; headings, sums and the frame's own
+    // captions shown whole.
+    auto cell = [&](int r, int c) { return f.MSGRID->item(r, c)->text(); };
+    EXPECT_EQ(cell(3, FinderQty).toStdString(), "2");
+    EXPECT_EQ(cell(3, FinderAmount).toStdString(), "260.00");
+    EXPECT_TRUE(cell(3, FinderSize).isEmpty());
+    EXPECT_TRUE(cell(3, FinderMobile).isEmpty());
+    const QStringList problems = HeadingRowProblems(f.MSGRID) + LayoutProblems(&f);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
     press(Qt::Key_Return);  // Add the first line
     settle();
     EXPECT_FALSE(f.fmSalesReturn->isVisible());

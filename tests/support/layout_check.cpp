@@ -15,7 +15,10 @@
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTreeView>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -151,6 +154,50 @@ QStringList LayoutProblems(QWidget* form, QSize screen, const QList<const QLineE
             const QString t = h->model()->headerData(s, Qt::Horizontal).toString();
             if (!t.isEmpty() && textWidth(h, t) + 8 > h->sectionSize(s))
                 out << QStringLiteral("%1: heading \"%2\" cut").arg(nameOf(h->parentWidget())).arg(t);
+        }
+    }
+    return out;
+}
+
+QStringList HeadingRowProblems(const QTableWidget* grid) {
+    QStringList out;
+    auto text = [grid](int r, int c) {
+        const QTableWidgetItem* item = grid->item(r, c);
+        return item ? item->text().trimmed() : QString();
+    };
+    auto figure = [](const QString& t) -> std::optional<double> {
+        bool ok = false;
+        const double v = QString(t).remove(QLatin1Char(',')).toDouble(&ok);
+        return ok ? std::optional<double>(v) : std::nullopt;
+    };
+    auto cut = [grid](const QString& t, int c) {
+        return !t.isEmpty() && grid->fontMetrics().horizontalAdvance(t) + 8 > grid->columnWidth(c);
+    };
+    if (grid->rowCount() == 0) return out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (!grid->isColumnHidden(c) && cut(text(0, c), c))
+            out << QStringLiteral("%1: heading \"%2\" cut").arg(grid->objectName(), text(0, c));
+    for (int r = 1; r < grid->rowCount(); ++r) {
+        bool totals = false;
+        for (int c = 0; c < grid->columnCount() && !totals; ++c)
+            totals = text(r, c) == QLatin1String("Total");
+        if (!totals) continue;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString t = text(r, c);
+            const auto sum = figure(t);
+            if (!sum) continue;
+            const QString heading = text(0, c);
+            if (cut(t, c)) out << QStringLiteral("%1: total %2 under \"%3\" cut").arg(grid->objectName(), t, heading);
+            double column = 0;
+            bool anyFigure = false;
+            for (int above = 1; above < r; ++above)
+                if (const auto v = figure(text(above, c))) {
+                    column += *v;
+                    anyFigure = true;
+                }
+            if (!anyFigure || std::abs(column - *sum) > 0.005)
+                out << QStringLiteral("%1: total %2 stands under \"%3\", which does not add up to it")
+                           .arg(grid->objectName(), t, heading);
         }
     }
     return out;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QLineEdit;
+class QTableWidget;
 class QWidget;
 
 inline constexpr QSize kSmallScreen{1366, 768};
@@ -18,3 +19,9 @@ inline constexpr QSize kSmallScreen{1366, 768};
 // whole (a name cut to its last letters misleads).
 QStringList LayoutProblems(QWidget* form, QSize screen = kSmallScreen,
                            const QList<const QLineEdit*>& wholeText = {});
+
+// A grid that keeps its headings in its first row (its own header hidden)
+// and its sums in a row saying "Total": a heading or a figure of those rows
+// cut off its column, and a figure of the total row that does not stand
+// under the column it adds up (a sum under "Mobile" rather than "Amount").
+QStringList HeadingRowProblems(const QTableWidget* grid);

@@ -1,0 +1,160 @@
+// Look-up lists on screen: where a pick list drops, when it closes, the hint
+// of a box, lists read again when the user comes back, and the check that a
+// grid's sums stand under their own headings.
+#include "common/pick_list_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/tree_list_ui.h"
+#include "form_keys.h"
+#include "layout_check.h"
+
+using namespace form_keys;
+
+TEST(PickLists, AListDropsUnderItsBoxOrAboveItButNeverOverIt) {
+    QWidget form;
+    form.resize(400, 300);
+    auto* box = new QLineEdit(&form);
+    auto* list = new QListWidget(&form);
+    for (int top : {4, 120, 200, 270}) {
+        SCOPED_TRACE(top);
+        box->setGeometry(10, top, 150, 24);
+        ShowListUnder(list, box, 150, 200);
+        EXPECT_FALSE(list->geometry().intersects(box->geometry()));
+        EXPECT_TRUE(form.rect().contains(list->geometry()));
+        EXPECT_GE(list->height(), 80);
+    }
+}
+
+TEST(PickLists, AListClosesWhenTheCursorLeavesItsBox) {
+    QWidget form;
+    auto* box = new QLineEdit(&form);
+    auto* other = new QLineEdit(&form);
+    auto* list = new QListWidget(&form);
+    list->addItems({QStringLiteral("RICE"), QStringLiteral("SOAP")});
+    auto* v = new QVBoxLayout(&form);
+    v->addWidget(box);
+    v->addWidget(other);
+    CloseWhenLeft(list, box);
+    SHOW_OR_SKIP(form);
+    into(box);
+    ShowListUnder(list, box, 150, 100);
+    ASSERT_TRUE(list->isVisible());
+    into(list);
+    EXPECT_TRUE(list->isVisible()) << "into its own list";
+    into(box);
+    EXPECT_TRUE(list->isVisible()) << "back from its list";
+    into(other);
+    EXPECT_FALSE(list->isVisible()) << "box left";
+
+    into(box);
+    ShowListUnder(list, box, 150, 100);
+    into(list);
+    into(other);
+    EXPECT_FALSE(list->isVisible()) << "list left";
+}
+
+TEST(PickLists, TheHintShowsInTheStatusBarWhileTheBoxHasTheCursor) {
+    QMainWindow main;
+    auto* central = new QWidget(&main);
+    auto* box = new QLineEdit(central);
+    auto* plain = new QLineEdit(central);
+    auto* v = new QVBoxLayout(central);
+    v->addWidget(box);
+    v->addWidget(plain);
+    main.setCentralWidget(central);
+    QStatusBar* bar = main.statusBar();
+    const QString hint = QStringLiteral("Press F10 for Add New Category");
+    SetBoxHint(box, hint);
+    SetBoxHint(box, hint);  // set twice, shown once
+    EXPECT_EQ(box->toolTip(), hint);
+    EXPECT_EQ(box->statusTip(), hint);
+    SHOW_OR_SKIP(main);
+    into(plain);
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    into(box);
+    EXPECT_EQ(bar->currentMessage().toStdString(), hint.toStdString());
+    into(plain);
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+}
+
+TEST(PickLists, ListsAreReadAgainOnlyWhenTheUserComesBackFromElsewhere) {
+    QWidget form;
+    auto* first = new QLineEdit(&form);
+    auto* second = new QLineEdit(&form);
+    auto* v = new QVBoxLayout(&form);
+    v->addWidget(first);
+    v->addWidget(second);
+    int reads = 0;
+    RefreshListsOnReturn(&form, [&] { ++reads; });
+    QWidget elsewhere;
+    auto* there = new QLineEdit(&elsewhere);
+    SHOW_OR_SKIP(form);
+    ASSERT_TRUE(waitUntil([&] { return reads == 1; }));  // the cursor came in on opening
+    into(second);
+    into(first);
+    settle();
+    EXPECT_EQ(reads, 1) << "moving inside the form";
+    elsewhere.show();
+    into(there);
+    settle();
+    EXPECT_EQ(reads, 1) << "gone elsewhere";
+    into(second);
+    EXPECT_TRUE(waitUntil([&] { return reads == 2; })) << "back from another window";
+}
+
+TEST(PickLists, RefillingTheSameRowsKeepsTheCurrentOneAndTheTypedText) {
+    QListWidget list;
+    list.addItems({QStringLiteral("A"), QStringLiteral("B")});
+    list.setCurrentRow(1);
+    RefillRows(&list, {QStringLiteral("A"), QStringLiteral("B")});
+    EXPECT_EQ(list.currentRow(), 1);
+    RefillRows(&list, {QStringLiteral("0"), QStringLiteral("A"), QStringLiteral("B")});
+    ASSERT_TRUE(list.currentItem());
+    EXPECT_EQ(list.currentItem()->text(), "B");
+
+    QComboBox box;
+    box.setEditable(true);
+    box.addItems({QStringLiteral("RICE")});
+    box.setEditText(QStringLiteral("NEW MAKER"));
+    RefillRows(&box, {QStringLiteral("DAL"), QStringLiteral("RICE")});
+    EXPECT_EQ(box.count(), 2);
+    EXPECT_EQ(box.currentText().toStdString(), "NEW MAKER");
+}
+
+// The check the sale look-up tests lean on: it must find a sum under the
+// wrong heading and a heading cut off.
+TEST(PickLists, HeadingRowCheckFindsSumsOutOfPlaceAndCutHeadings) {
+    QTableWidget grid(4, 4);
+    grid.setObjectName(QStringLiteral("MSGRID"));
+    const QStringList rows[] = {{"", "Size", "Qty", "Amount"},
+                                {"", "M", "2", "100.00"},
+                                {"", "XL", "3", "300.00"},
+                                {"Total", "", "5", "400.00"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) grid.setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    for (int c = 0; c < 4; ++c) grid.setColumnWidth(c, 120);
+    EXPECT_EQ(HeadingRowProblems(&grid), QStringList());
+
+    grid.item(3, 1)->setText(QStringLiteral("5"));  // the quantity under "Size"
+    grid.item(3, 2)->setText(QString());
+    grid.setColumnWidth(3, 10);
+    const QStringList found = HeadingRowProblems(&grid);
+    auto mentions = [&](const char* what) {
+        return std::any_of(found.begin(), found.end(),
+                           [&](const QString& p) { return p.contains(QLatin1String(what)); });
+    };
+    EXPECT_TRUE(mentions("under \"Size\", which does not add up")) << found.join("; ").toStdString();
+    EXPECT_TRUE(mentions("heading \"Amount\" cut")) << found.join("; ").toStdString();
+    FitHeadingRow(&grid);
+    EXPECT_FALSE(HeadingRowProblems(&grid).join(' ').contains(QLatin1String("cut")));
+}
