@@ -733,7 +733,9 @@ void frmSale2::LoadSaleLines() {
     txtNITEM->setText(QStringLiteral("ITEMS: %1").arg(n));
     txtTotalQty->setText(QStringLiteral("T.QTY: %1").arg(PlainNumber(qty)));
     LoadReturnLines();
-    if (chktotal->isChecked()) CalcBillTaxes();
+    // The totals follow every change of the lines, ticked or not; a bill
+    // figure refused where it was typed keeps the totals shown.
+    CalcBillTaxes(false);
 }
 
 void frmSale2::LoadReturnLines() {
@@ -770,10 +772,13 @@ void frmSale2::LoadReturnLines() {
     }
 }
 
-void frmSale2::CalcBillTaxes() {
+void frmSale2::CalcBillTaxes(bool tell) {
     pull();
     pullBill();
-    if (refuseFigure(model_->billFigureRefusal(false))) return;
+    if (const auto f = model_->billFigureRefusal(false)) {
+        if (tell) refuseFigure(f);
+        return;
+    }
     BillTotals t;
     try {
         t = model_->calcBillTaxes();
@@ -789,8 +794,9 @@ void frmSale2::CalcBillTaxes() {
     txtScharge->setText(Money(t.cess));
     txtINCDiscount->setText(Money(t.included));
     txtBamt->setText(Money(t.billAmt));
+    // A new bill's proposed tender; a bill without lines proposes nothing.
     if (model_->header.billMode.toUpper() == QLatin1String("NEW"))
-        (t.dueToCredit ? txtCreditAmt : txtCashAmt)->setText(Money(t.due));
+        (t.dueToCredit ? txtCreditAmt : txtCashAmt)->setText(t.anyLine ? Money(t.due) : QString());
 }
 
 void frmSale2::chktotal_Click() {

@@ -371,7 +371,7 @@ TEST_F(AltSave, ChecksRefuseAndWriteNothingAmountsInPaise) {
         QString refusal;
     } cases[] = {
         {"short by a paisa", "200", "49.99", "CSALE", 0,
-         "Please Check , Invalid Recived Amount !!"},
+         "Please Check , Invalid Recived Amount !!\nAmount to receive : 250.00"},
         {"unknown account", "250", "", "NOBODY", 0, "Invalid Customer !!"},
         {"over the credit", "250", "", "CSALE", 200,
          "Bill Can't Accept !! Your Credit Balance Only  Balance  : 200"},

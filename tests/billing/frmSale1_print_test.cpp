@@ -177,7 +177,7 @@ TEST_F(AltPrint, ARefusedSavePrintsNothingAndASecondPrintNeedsASave) {
     for (int key : {Qt::Key_F3, Qt::Key_F2}) {
         press(Qt::Key(key));
         settle();
-        EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!");
+        EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!\nAmount to receive : 590.00");
         EXPECT_EQ(focus(), f.txtCashAmt);
         EXPECT_TRUE(f.Frame9->isVisible());
         EXPECT_EQ(bills(), 0);

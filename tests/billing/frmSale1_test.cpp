@@ -361,7 +361,7 @@ TEST_F(AltScreen, PaymentPanelByKeys) {
     type("1000");
     fill(f.txtCardAmt, "100");
     into(f.txtCreditAmt);
-    EXPECT_EQ(f.txtRefund->text(), "-410");
+    EXPECT_EQ(f.txtRefund->text(), "410");
     EXPECT_EQ(f.txtCashAmt->text(), "490");
 
     // The account: typed, listed with F2, taken with Enter; the credit summary on leaving.
@@ -496,7 +496,8 @@ TEST_F(AltScreen, SaveByKeysStoresTheBillAndARefusalKeepsTheGrid) {
     fill(f.txtCashAmt, "100");
     press(Qt::Key_S, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(inst.prompts.told.last(), "Please Check , Invalid Recived Amount !!");
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Please Check , Invalid Recived Amount !!\nAmount to receive : 590.00");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     EXPECT_EQ(f.MSGrid->item(0, ColICode)->text(), "A1");

@@ -97,21 +97,26 @@ TEST_F(BillScreen, SaveRecallSaveAgainAndDeleteByKeys) {
     addByKeys(f, "A1", "2");
     addByKeys(f, "B2", "1");
     ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
-    // "Check total" is off: the totals were never refreshed. The save
-    // recomputes them, shows them with the proposed cash and refuses.
-    press(Qt::Key_F5);
-    settle();
-    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!");
-    EXPECT_EQ(focus(), f.txtCashAmt);
+    // "Check total" is off, and the totals follow the lines all the same,
+    // with the proposed cash.
+    EXPECT_FALSE(f.chktotal->isChecked());
     EXPECT_EQ(f.txtBamt->text(), "262.50");
     EXPECT_EQ(f.txtCashAmt->text(), "262.50");
+    // Short cash: refused, naming what the tender must reach.
+    fill(f.txtCashAmt, "200");
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!\nAmount to receive : 262.50");
+    EXPECT_EQ(focus(), f.txtCashAmt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    fill(f.txtCashAmt, "262.50");
     fill(f.txtMobile, "09876543210");
     fill(f.txtCustomerName, "ASHA");
     fill(f.txtRecAmt, "300");
     press(Qt::Key_Return);
     EXPECT_EQ(focus(), f.txtCashAmt);
-    EXPECT_EQ(f.findChild<QLabel*>("txtRefund")->text(), "-37.5");
+    // The change to give back, as a positive amount.
+    EXPECT_EQ(f.findChild<QLabel*>("txtRefund")->text(), "37.5");
     press(Qt::Key_S, Qt::ControlModifier);
     settle();
     const QList<QVariantList> s =
@@ -144,11 +149,14 @@ TEST_F(BillScreen, SaveRecallSaveAgainAndDeleteByKeys) {
     EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
     EXPECT_EQ(f.txtMobile->text(), "9876543210");
     EXPECT_EQ(f.txtBamt->text(), "262.50");
+    // A line more on the reopened bill: the totals follow at once; the cash
+    // stays as saved, so F5 names the new amount.
     addByKeys(f, "B2", "1");
+    EXPECT_EQ(f.txtBamt->text(), "315.00");
+    EXPECT_EQ(f.txtSAmt->text(), "300.00");
     press(Qt::Key_F5);
     settle();
-    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!");
-    EXPECT_EQ(f.txtBamt->text(), "315.00");
+    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!\nAmount to receive : 315.00");
     fill(f.txtCashAmt, "315");
     press(Qt::Key_F5);
     settle();
@@ -190,7 +198,6 @@ TEST_F(BillScreen, ABillOpenedFromTheFinderIsLockedByAllowModify) {
         SHOW_OR_SKIP(f);
         addByKeys(f, "A1", "1");
         press(Qt::Key_F5);
-        press(Qt::Key_F5);
         settle();
         ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
     }
@@ -226,8 +233,6 @@ TEST_F(BillScreen, PrintAfterTheSaveOnly) {
     EXPECT_EQ(inst.prompts.told.size(), 1);
     // "RPTFormat" without a template: saved, told, nothing printed.
     addByKeys(f, "A1", "1");
-    press(Qt::Key_F5);  // the totals
-    settle();
     into(f.cmdSavePrint);
     press(Qt::Key_Return);
     settle();
@@ -239,8 +244,6 @@ TEST_F(BillScreen, PrintAfterTheSaveOnly) {
     // without a save shows nothing.
     parameters([](Parameters& x) { x.SaleBillFormat = "SFormat9"; });
     addByKeys(f, "B2", "1");
-    press(Qt::Key_F5);
-    settle();
     into(f.cmdSavePrint);
     press(Qt::Key_Return);
     settle();
@@ -280,8 +283,6 @@ TEST_F(BillScreen, MailTheBillAsItsOwnPdf) {
     SetReportRenderer([](const QString&, QPagedPaintDevice&) { throw AppError("no renderer"); });
     addByKeys(f, "A1", "1");
     fill(f.txtEmail, "asha@example.com");
-    press(Qt::Key_F5);
-    settle();
     f.Command12_Click();
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
@@ -294,8 +295,6 @@ TEST_F(BillScreen, MailTheBillAsItsOwnPdf) {
     });
     addByKeys(f, "B2", "1");
     fill(f.txtEmail, "ravi@example.com");
-    press(Qt::Key_F5);
-    settle();
     f.Command12_Click();
     settle();
     SetReportRenderer(nullptr);
@@ -455,8 +454,6 @@ TEST_F(BillScreen, AnUnknownVendorIsToldAndTheSaleIsSaved) {
     ASSERT_EQ(f.txtPAcNo->currentText(), "V9");
     db.exec("DELETE FROM Head WHERE Acno = 'V9'");
     addByKeys(f, "A1", "1");
-    press(Qt::Key_F5);  // the totals refreshed and the cash proposed
-    settle();
     press(Qt::Key_F5);
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);

@@ -359,11 +359,11 @@ TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
 TEST_F(TouchBill, RefusalsWriteNothing) {
     t->PickItemButton("TEA");
     const QStringList before = snapshot();
-    pay(*t, 100, 20);
+    pay(*t, 100, 10);
     TouchSaveOutcome o = t->save(ctx());
     ASSERT_TRUE(o.refusal);
     EXPECT_EQ(o.refusal->text, QStringLiteral("Received  amount not match with bill amount \n"
-                                              "BILL AMT  : 118.00\nRECEIVED AMT : 120"));
+                                              "BILL AMT  : 118.00\nRECEIVED AMT : 110"));
     EXPECT_EQ(snapshot(), before);
     t->cancelBill();
     pay(*t, 0);
