@@ -23,6 +23,7 @@
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/entry_values.h"
+#include "common/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -158,6 +159,10 @@ void frmTuch::layOut() {
         top->addWidget(w);
     }
     root->addLayout(top);
+    // The top bar's boxes show their whole text.
+    ReserveTextRoom(txtBillno, QStringLiteral("W000000000"));
+    ReserveTextRoom(txtVDate, QStringLiteral("00/00/0000"));
+    ReserveTextRoom(txtTime, QStringLiteral("00:00:00 AM"));
 
     // Category bar and item grid.
     auto* cat = new QHBoxLayout;
@@ -226,6 +231,11 @@ void frmTuch::layOut() {
     big.setBold(true);
     txtTOTALBILL->setFont(big);
     for (QLineEdit* e : {txtQty1, txtTotal1}) e->setReadOnly(true);
+    // The totals show a bill's figures in full.
+    for (QLineEdit* e : {static_cast<QLineEdit*>(txtQty1), static_cast<QLineEdit*>(txtTotal1),
+                         static_cast<QLineEdit*>(txtDiscAmt), static_cast<QLineEdit*>(txtDiscRAte),
+                         static_cast<QLineEdit*>(txtTaxAmt), static_cast<QLineEdit*>(txtAddCharge)})
+        ReserveTextRoom(e, QStringLiteral("0000000.00"));
     f1->addWidget(MSGRID1, 0, 0, 1, 6);
     f1->addWidget(new QLabel(QStringLiteral("SUB TOTAL:"), Frame1), 1, 0);
     f1->addWidget(txtQty1, 1, 1);

@@ -244,7 +244,7 @@ TEST_F(AltPrint, CounterButtonsAndTheBillNumberKeys) {
     EXPECT_EQ(f.status(), "Press Entre and Select Invoice for Edit");
     into(f.cmdDelete);
     EXPECT_EQ(f.status(), "Press Entre For Delete Invoice ");
-    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }
 
 TEST_F(AltPrint, EditOpensTheFinderWhosePickLoadsTheBill) {

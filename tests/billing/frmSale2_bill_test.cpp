@@ -24,6 +24,7 @@
 #include "printing/printer.h"
 #include "printing/report_stream.h"
 #include "schema/staging_file.h"
+#include "scoped_changes.h"
 
 using namespace form_keys;
 
@@ -436,7 +437,7 @@ TEST_F(BillScreen, ImportFromOrderChecksTheParty) {
 
 TEST_F(BillScreen, FitsTheSmallScreen) {
     frmSale2 f;
-    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }
 
 TEST_F(BillScreen, AnUnknownVendorIsToldAndTheSaleIsSaved) {
@@ -462,4 +463,98 @@ TEST_F(BillScreen, AnUnknownVendorIsToldAndTheSaleIsSaved) {
     for (const auto& s : inst.prompts.shown)
         toldTitled |= s.text == "Invalid Supplier !!" && s.title == kAppTitle;
     EXPECT_TRUE(toldTitled);
+}
+
+// A reopened bill whose quantity goes from 1 to 3: the totals on the screen
+// follow the line at once, ticked "Check total" or not; F5 with the tender
+// as saved is refused naming the amount the tender must reach.
+TEST_F(BillScreen, AReopenedBillsTotalsFollowItsLines) {
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "Check total ticked" : "Check total not ticked");
+        frmSale2 f;
+        SHOW_OR_SKIP(f);
+        settle();
+        const QString billNo = f.txtBillno->text();
+        addByKeys(f, "A1", "1");
+        EXPECT_EQ(f.txtBamt->text(), "105.00");
+        press(Qt::Key_F5);
+        settle();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Sale WHERE Billno = ?", {billNo}), 1);
+
+        fill(f.txtBillno, billNo);
+        press(Qt::Key_Return);
+        settle();
+        ASSERT_EQ(f.txtCounter->text(), "B");
+        if (ticked != f.chktotal->isChecked()) f.chktotal->click();
+        EXPECT_EQ(f.txtBamt->text(), "105.00");
+        EXPECT_EQ(f.txtCashAmt->text(), "105.00");
+        into(f.LV1);
+        press(Qt::Key_Return);  // the line back into the entry boxes
+        ASSERT_EQ(f.txtICode->text(), "A1");
+        fill(f.txtQty, "3");
+        into(f.cmdAdd);
+        press(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(f.txtSAmt->text(), "300.00");
+        EXPECT_EQ(f.txtSGSTAmt->text(), "7.50");
+        EXPECT_EQ(f.txtBamt->text(), "315.00");
+        EXPECT_EQ(f.txtCashAmt->text(), "105.00");
+        press(Qt::Key_F5);
+        settle();
+        EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!\nAmount to receive : 315.00");
+        EXPECT_EQ(focus(), f.txtCashAmt);
+        EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale WHERE Billno = ?", {billNo})), 105);
+        type("315");
+        press(Qt::Key_F5);
+        settle();
+        EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale WHERE Billno = ?", {billNo})), 315);
+        const QList<QVariantList> l = db.rows(
+            "SELECT Qnty, TaxValue, SGSTAMT, CGSTAMT, MRP FROM Sld WHERE Billno = ?", {billNo});
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][0]), 3);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][1]), 300);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][2]), 7.5);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][3]), 7.5);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][4]), 120);
+        f.close();
+    }
+}
+
+// The header and the lines of a reopened bill show their text in full, each
+// under its own heading, with the longest texts they hold.
+TEST_F(BillScreen, AReopenedBillShowsItsHeaderAndLinesInFull) {
+    gUserName = QStringLiteral("ADMINISTRATOR");
+    gLoginTime = QStringLiteral("28/12/2026 23:58:59");
+    const ScopeGuard loginTime([] { gLoginTime.clear(); });
+    item("C3", "WOOLLEN BLANKET DOUBLE BED", "S5%", 12999.5);
+    batch("C3", "WB2026", "8903", 5, 14999.5, 12999.5);
+    {
+        frmSale2 f;
+        SHOW_OR_SKIP(f);
+        settle();
+        addByKeys(f, "C3", "1");
+        addByKeys(f, "A1", "1");
+        press(Qt::Key_F5);
+        settle();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    }
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    fill(f.txtBillno, "S000000001");
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(f.txtCounter->text(), "B");
+    EXPECT_EQ(f.aVdate->text(), "13/12/2026");
+    EXPECT_EQ(f.txtUserName->text(), "ADMINISTRATOR");
+    EXPECT_EQ(f.txtLogTime->text(), "28/12/2026 23:58:59");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    // The MRP of each line's batch, under "MRP".
+    const int mrp = 7;
+    ASSERT_EQ(f.LV1->headerItem()->text(mrp), "MRP");
+    QStringList mrps;
+    for (int r = 0; r < 2; ++r) mrps << f.LV1->topLevelItem(r)->text(mrp);
+    mrps.sort();
+    EXPECT_EQ(mrps, QStringList({"120.00", "14999.50"}));
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }
