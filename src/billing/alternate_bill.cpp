@@ -985,7 +985,8 @@ void AlternateBillModel::calcReturnTotals() {
 
 void AlternateBillModel::writeLineTaxes(const QString& billNo) const {
     const QVariantList key{billNo.trimmed(), header.series.trimmed().toUpper()};
-    const QString saved = QStringLiteral("Billno = ? AND SR = ? AND CounterNo = 'B' AND Rec_Type = ");
+    const QString saved =
+        QStringLiteral("Billno = ? AND SR = ? AND CounterNo = 'B' AND Rec_Type = ");
     // The net rates stay as the grid worked them out.
     const LineTaxColumns gstOnly{false, false};
     QList<TaxLineOut> out;
@@ -994,7 +995,8 @@ void AlternateBillModel::writeLineTaxes(const QString& billNo) const {
     WriteLineTaxes(db_, LineTaxTable::Lines, saved + QStringLiteral("'S'"), key, in, out, gstOnly);
     const QList<TaxLineIn> back = taxLines(ret);
     ComputeBill(AlternateTaxRules{}, back, returnTaxBill(), &out);
-    WriteLineTaxes(db_, LineTaxTable::Lines, saved + QStringLiteral("'L'"), key, back, out, gstOnly);
+    WriteLineTaxes(db_, LineTaxTable::Lines, saved + QStringLiteral("'L'"), key, back, out,
+                   gstOnly);
 }
 
 void AlternateBillModel::pickOffer(const QString& id, const QString& earnPoint) {

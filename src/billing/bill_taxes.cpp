@@ -505,7 +505,8 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
     number("IGSTAMT", &TaxLineOut::igstAmt);
     if (which.shareAndCode) {
         number("IDISC", &TaxLineOut::share);
-        columns.append({QStringLiteral("TAX"), [](const TaxLineOut& o) { return QVariant(o.taxCode); }});
+        columns.append(
+            {QStringLiteral("TAX"), [](const TaxLineOut& o) { return QVariant(o.taxCode); }});
     }
     // One row of values per line, joined to its row by the serial; typed, so
     // that both engines read the VALUES rows alike.

@@ -540,8 +540,8 @@ BillTotals TouchBillModel::RecalcTouchBill(bool writeLines) {
     // The counter's lines with their tax code, batch and stored figures, in
     // one statement.
     const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT S.id, S.Srno, S.ICode, S.Qnty, S.Rate, S.Disc, S.Total, S.Tax, B.Mrp, "
-                       "T.TaxCode, T.") +
+        QStringLiteral("SELECT S.id, S.Srno, S.ICode, S.Qnty, S.Rate, S.Disc, S.Total, S.Tax, "
+                       "B.Mrp, T.TaxCode, T.") +
             QString(kTaxTermColumns).replace(QStringLiteral(", "), QStringLiteral(", T.")) +
             QStringLiteral(", ") + kStoredFigures +
             QStringLiteral(" FROM Sld S LEFT JOIN Batch B ON B.ICode = S.ICode AND B.Bhno = S.Bhno "
@@ -575,7 +575,7 @@ BillTotals TouchBillModel::RecalcTouchBill(bool writeLines) {
     heldIn_.clear();
     heldOut_.clear();
     for (int i = 0; i < rows.size(); ++i)
-        if (storedFiguresDiffer(rows[i], 15, out[i])) {
+        if (storedFiguresDiffer(rows[i], 15 /* after the five tax terms */, out[i])) {
             heldIn_ << in[i];
             heldOut_ << out[i];
         }
@@ -617,7 +617,9 @@ void TouchBillModel::ShowTenderBalance() {
     balance = PlainNumber(ChangeDue(val(totalBill), 0, tendered()));
 }
 
-double TouchBillModel::change() const { return std::max(0.0, ChangeDue(val(totalBill), 0, tendered())); }
+double TouchBillModel::change() const {
+    return std::max(0.0, ChangeDue(val(totalBill), 0, tendered()));
+}
 
 std::optional<TouchMessage> TouchBillModel::tenderRefusal() const {
     const double sum = tendered();

@@ -489,7 +489,8 @@ TEST_F(AltScreen, SaveByKeysStoresTheBillAndARefusalKeepsTheGrid) {
     press(Qt::Key_F5);  // the panel is hidden: Tender
     settle();
     ASSERT_TRUE(f.Frame9->isVisible());
-    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");  // the panel with its save button
+    // The panel with its save button.
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
 
     // Short tender, Ctrl+S: refused, nothing stored, the grid kept.

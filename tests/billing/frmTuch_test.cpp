@@ -430,7 +430,8 @@ TEST_F(TouchScreen, TwoBatchesTheBatchListAndTheLinesGst) {
     EXPECT_EQ(f.txtBalance->text(), "8");
     press(Qt::Key_F3);
     settle();
-    const QList<QVariantList> sale = db.rows("SELECT Bamt, TaxAmt, SGSTAMT, CGSTAMT, CASHAMT FROM Sale");
+    const QList<QVariantList> sale =
+        db.rows("SELECT Bamt, TaxAmt, SGSTAMT, CGSTAMT, CASHAMT FROM Sale");
     ASSERT_EQ(sale.size(), 1);
     EXPECT_DOUBLE_EQ(NullVal(sale[0][0]), 1092);
     EXPECT_DOUBLE_EQ(NullVal(sale[0][1]), 52);
