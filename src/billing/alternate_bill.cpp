@@ -937,17 +937,27 @@ QList<TaxLineIn> AlternateBillModel::taxLines(const LinesGrid& g) const {
     return out;
 }
 
-void AlternateBillModel::calcBillTotals() {
-    // A figure no shop means is refused where it is shown; the totals stay.
-    if (billFigureRefusal(false)) return;
+TaxBillIn AlternateBillModel::saleTaxBill() const {
     TaxBillIn bill;
     bill.discRate = header.discRate;
     bill.addCharge = header.addCharge;
     bill.returnAmt = header.returnAmt;
     bill.roundf = settings.roundf == 1;
+    return bill;
+}
+
+TaxBillIn AlternateBillModel::returnTaxBill() const {
+    TaxBillIn bill;
+    bill.roundf = settings.roundf == 1;
+    return bill;
+}
+
+void AlternateBillModel::calcBillTotals() {
+    // A figure no shop means is refused where it is shown; the totals stay.
+    if (billFigureRefusal(false)) return;
     QList<TaxLineOut> out;
     const QList<TaxLineIn> in = taxLines(sale);
-    totals = ComputeBill(AlternateTaxRules{}, in, bill, &out);
+    totals = ComputeBill(AlternateTaxRules{}, in, saleTaxBill(), &out);
     lineDiscTotal = 0;
     double items = 0;
     for (int i = 0; i < in.size(); ++i) {
@@ -968,11 +978,25 @@ void AlternateBillModel::calcBillTotals() {
 }
 
 void AlternateBillModel::calcReturnTotals() {
-    TaxBillIn bill;
-    bill.roundf = settings.roundf == 1;
-    const BillTotals t = ComputeBill(AlternateTaxRules{}, taxLines(ret), bill);
+    const BillTotals t = ComputeBill(AlternateTaxRules{}, taxLines(ret), returnTaxBill());
     header.returnAmt = t.billAmt;
     calcBillTotals();
+}
+
+void AlternateBillModel::writeLineTaxes(const QString& billNo) const {
+    const QVariantList key{billNo.trimmed(), header.series.trimmed().toUpper()};
+    const QString saved =
+        QStringLiteral("Billno = ? AND SR = ? AND CounterNo = 'B' AND Rec_Type = ");
+    // The net rates stay as the grid worked them out.
+    const LineTaxColumns gstOnly{false, false};
+    QList<TaxLineOut> out;
+    const QList<TaxLineIn> in = taxLines(sale);
+    ComputeBill(AlternateTaxRules{}, in, saleTaxBill(), &out);
+    WriteLineTaxes(db_, LineTaxTable::Lines, saved + QStringLiteral("'S'"), key, in, out, gstOnly);
+    const QList<TaxLineIn> back = taxLines(ret);
+    ComputeBill(AlternateTaxRules{}, back, returnTaxBill(), &out);
+    WriteLineTaxes(db_, LineTaxTable::Lines, saved + QStringLiteral("'L'"), key, back, out,
+                   gstOnly);
 }
 
 void AlternateBillModel::pickOffer(const QString& id, const QString& earnPoint) {

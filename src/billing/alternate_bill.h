@@ -288,6 +288,10 @@ public:
     // Totals.
     void calcBillTotals();
     void calcReturnTotals();
+    // The GST figures of both grids' lines onto the bill's saved lines
+    // (counter "B" of the number and series), as the totals work them out.
+    // Run inside the save, after the lines are written.
+    void writeLineTaxes(const QString& billNo) const;
     // The pick of a loyalty offer: the row's ID and EARNPOINT.
     void pickOffer(const QString& id, const QString& earnPoint);
 
@@ -322,6 +326,10 @@ private:
     // The sale grid's quantity of the batch, counted with a new line.
     double keyedQty(const QString& icode, const QString& bhno) const;
     QList<TaxLineIn> taxLines(const LinesGrid& g) const;
+    // The bill figures the sale grid's and the return grid's taxes are worked
+    // out with.
+    TaxBillIn saleTaxBill() const;
+    TaxBillIn returnTaxBill() const;
 
     Db db_;
     QString computer_;

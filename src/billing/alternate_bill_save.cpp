@@ -285,8 +285,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     if (bamt < voucher) voucher = techDiscount = bamt;
     // Tender, in paise.
     if (!TenderMatches(bamt, {h.cash, h.credit, h.cheque, h.card, voucher}))
-        return refuse(critical(QStringLiteral("Please Check , Invalid Recived Amount !!")),
-                      AltSaveFocus::Cash);
+        return refuse(critical(TenderRefusalText(bamt)), AltSaveFocus::Cash);
     // Account.
     const QString acno = h.acNo.trimmed();
     const QVariant acName =
@@ -372,6 +371,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             }
 
             WriteSaleLines(db, m, billNo, in.salesman);
+            m.writeLineTaxes(billNo);
 
             SaleHeaderRow row;
             row.billNo = billNo;

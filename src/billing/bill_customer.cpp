@@ -155,7 +155,12 @@ double CashRemainder(double billAmt, double advance, double card, double credit,
 }
 
 double ChangeDue(double billAmt, double advance, double received) {
-    return billAmt - advance - received;
+    return double(paise(received) - paise(billAmt - advance)) / 100;
+}
+
+QString TenderRefusalText(double due) {
+    return QStringLiteral("Please Check , Invalid Recived Amount !!") + QChar('\n') +
+           QStringLiteral("Amount to receive : ") + Money(due);
 }
 
 std::optional<double> DiscountPercent(double subTotal, double rupees) {

@@ -80,8 +80,11 @@ std::optional<double> CreditNoteBalance(const Db& db, const QString& number);
 
 // Cash as the remainder: bill - advance - (card + credit + wallet).
 double CashRemainder(double billAmt, double advance, double card, double credit, double wallet);
-// The change label: bill - advance - received.
+// The change to give: received - (bill - advance), in paise; below 0 while
+// the received amount falls short.
 double ChangeDue(double billAmt, double advance, double received);
+// The refusal of a tender that does not add up, naming what it must reach.
+QString TenderRefusalText(double due);
 // A discount in rupees as a percentage of the sub-total (unrounded); nothing
 // unless both are above 0.
 std::optional<double> DiscountPercent(double subTotal, double rupees);

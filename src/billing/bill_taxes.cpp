@@ -1,5 +1,10 @@
 #include "billing/bill_taxes.h"
 
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "common/nulls.h"
 #include "common/text_format.h"
 
@@ -397,6 +402,7 @@ TaxLineOut AlternateTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill)
         o.taxAmt = o.taxValue * l.tax.rate * 0.01;
     }
     o.taxInTotal = o.taxAmt;
+    o.sgstRate = o.cgstRate = o.gstRate / 2;
     o.sgstAmt = o.cgstAmt = o.taxAmt / 2;
     return o;
 }
@@ -444,6 +450,7 @@ TaxLineOut TouchTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) con
         o.taxAmt = o.taxValue * l.tax.rate * 0.01;
     }
     o.taxInTotal = o.taxAmt;
+    o.sgstRate = o.cgstRate = o.gstRate / 2;
     o.sgstAmt = o.cgstAmt = o.taxAmt / 2;
     return o;
 }
@@ -471,3 +478,55 @@ BillTotals TouchTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineO
 }
 
 QString RoundOffText(double roundOff) { return FormatNumber(roundOff, QStringLiteral("#0.00")); }
+
+void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
+                    const QVariantList& params, const QList<TaxLineIn>& in,
+                    const QList<TaxLineOut>& out, LineTaxColumns which) {
+    const int n = int(std::min(in.size(), out.size()));
+    if (n == 0) return;
+    const QString name =
+        table == LineTaxTable::WorkingLines ? QStringLiteral("tempSld") : QStringLiteral("Sld");
+    // Each column with how it is read from a line's results.
+    QList<std::pair<QString, std::function<QVariant(const TaxLineOut&)>>> columns;
+    auto number = [&](const char* column, double TaxLineOut::*field) {
+        columns.append({QString::fromLatin1(column),
+                        [field](const TaxLineOut& o) { return QVariant(o.*field); }});
+    };
+    if (which.net) {
+        number("NETSRATE", &TaxLineOut::netSRate);
+        number("NETSAMT", &TaxLineOut::netSAmt);
+    }
+    number("TAXVALUE", &TaxLineOut::taxValue);
+    number("SGSTRATE", &TaxLineOut::sgstRate);
+    number("SGSTAMT", &TaxLineOut::sgstAmt);
+    number("CGSTRATE", &TaxLineOut::cgstRate);
+    number("CGSTAMT", &TaxLineOut::cgstAmt);
+    number("IGSTRATE", &TaxLineOut::igstRate);
+    number("IGSTAMT", &TaxLineOut::igstAmt);
+    if (which.shareAndCode) {
+        number("IDISC", &TaxLineOut::share);
+        columns.append(
+            {QStringLiteral("TAX"), [](const TaxLineOut& o) { return QVariant(o.taxCode); }});
+    }
+    // One row of values per line, joined to its row by the serial; typed, so
+    // that both engines read the VALUES rows alike.
+    QStringList row{QStringLiteral("CAST(? AS DOUBLE PRECISION)")};
+    for (const auto& c : columns)
+        row << (c.first == QLatin1String("TAX") ? QStringLiteral("CAST(? AS TEXT)")
+                                                : QStringLiteral("CAST(? AS DOUBLE PRECISION)"));
+    const QString oneRow = QLatin1Char('(') + row.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList rows, sets;
+    QVariantList values;
+    for (int i = 0; i < n; ++i) {
+        rows << oneRow;
+        values << double(in[i].srno);
+        for (const auto& c : columns) values << c.second(out[i]);
+    }
+    for (int c = 0; c < columns.size(); ++c)
+        sets << QStringLiteral("%1 = v.column%2").arg(columns[c].first).arg(c + 2);
+    db.execCount(QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ") +
+                     sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (VALUES ") +
+                     rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v WHERE ") + name +
+                     QStringLiteral(".SRNO = v.column1 AND ") + where,
+                 values + params);
+}

@@ -187,6 +187,25 @@ public:
 BillTotals ComputeBill(const TaxRules& rules, const QList<TaxLineIn>& lines, const TaxBillIn& bill,
                        QList<TaxLineOut>* out = nullptr);
 
+// Where a bill's lines are: the working lines of the standard screen, or the
+// lines kept in Sld (touch and alternate screens, saved bills).
+enum class LineTaxTable { WorkingLines, Lines };
+
+// Which figures WriteLineTaxes stores besides the GST ones.
+struct LineTaxColumns {
+    bool net = true;            // NetSRate, NetSAmt
+    bool shareAndCode = false;  // the inclusive share used (IDISC), the code used (TAX)
+};
+
+// Stores each line's GST figures (TaxValue and the SGST, CGST and IGST rates
+// and amounts), and those columns asks for, on its row in one statement: the
+// row of the table that `where` picks (its values in params) whose Srno is
+// the line's. The one writer of a sale line's GST figures, for every billing
+// screen; `where` is the program's own text.
+void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
+                    const QVariantList& params, const QList<TaxLineIn>& in,
+                    const QList<TaxLineOut>& out, LineTaxColumns columns = {});
+
 // A bill's round-off as its header stores and prints it: in paise ("#0.00"),
 // so a difference of doubles never leaves "0.0020899..." or "-0.00" behind.
 QString RoundOffText(double roundOff);

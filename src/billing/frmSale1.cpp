@@ -116,6 +116,12 @@ frmSale1::frmSale1(QWidget* parent) : QWidget(parent) {
     push();
     clock_ = new QTimer(this);
     ReserveClockRoom(txtDateTime);
+    // The number, dates and user show their whole text.
+    ReserveTextRoom(txtBillno, QStringLiteral("W000000000"));
+    for (QWidget* d : {static_cast<QWidget*>(Avdate), static_cast<QWidget*>(txtFrom),
+                       static_cast<QWidget*>(txtUpto)})
+        ReserveTextRoom(d, QStringLiteral("00/00/0000"));
+    ReserveTextRoom(txtUserName, txtUserName->text());
     ShowClock(txtDateTime);
     connect(clock_, &QTimer::timeout, this, [this] { ShowClock(txtDateTime); });
     clock_->start(1000);

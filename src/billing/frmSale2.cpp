@@ -69,6 +69,18 @@ void fitHeadings(QTreeWidget* list) {
         list->setColumnWidth(i, qMax(list->columnWidth(i), h->sectionSizeHint(i) + 12));
 }
 
+// Columns widen to show each line's cells in full; they never narrow.
+void fitSaleListCells(QTreeWidget* list) {
+    const QFontMetrics fm = list->fontMetrics();
+    for (int i = 0; i < list->columnCount(); ++i) {
+        int widest = 0;
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            widest = qMax(widest, fm.horizontalAdvance(list->topLevelItem(r)->text(i)));
+        // The cell's own margins on either side.
+        list->setColumnWidth(i, qMax(list->columnWidth(i), widest + 16));
+    }
+}
+
 QColor counterColour(bool current) { return current ? QColor(0, 192, 0) : QColor(255, 0, 0); }
 
 }  // namespace
@@ -89,12 +101,18 @@ frmSale2::frmSale2(QWidget* parent) : QWidget(parent) {
     txtDateTime->setStyleSheet(QStringLiteral("font-size: 14pt;"));
     ReserveClockRoom(txtDateTime);
     ShowClock(txtDateTime);
+    // The header boxes show their whole text: a bill number, a date, the
+    // login's date and time.
+    ReserveTextRoom(txtBillno, QStringLiteral("W000000000"));
+    ReserveTextRoom(aVdate, QStringLiteral("00/00/0000"));
+    ReserveClockRoom(txtLogTime);
     Label27->setAutoFillBackground(true);
     Label27->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0);"));
 
     // Opening, in its order: user, vendors, series, settings, the counter-sale
     // account, the date, the number.
     txtUserName->setText(gUserName);
+    ReserveTextRoom(txtUserName, gUserName);
     txtLogTime->setText(gLoginTime);
     try {
         for (const QVariantList& r : gCompanyConn.rows(
@@ -382,6 +400,10 @@ void frmSale2::layoutForm() {
 
     auto* second = new QHBoxLayout;
     for (int i = 0; i < 5; ++i) {
+        // A counter button needs no more than its short caption, so that the
+        // row keeps room for the user and login boxes.
+        cmdCounter[i]->setMinimumWidth(cmdCounter[i]->fontMetrics().horizontalAdvance(
+                                           QStringLiteral("C5")) + 24);
         second->addWidget(cmdCounter[i]);
         second->addWidget(lblCounter[i]);
     }
@@ -393,10 +415,9 @@ void frmSale2::layoutForm() {
     second->addStretch(1);
     second->addWidget(new QLabel(QStringLiteral("User"), this));
     second->addWidget(txtUserName);
+    second->addWidget(new QLabel(QStringLiteral("Login"), this));
     second->addWidget(txtLogTime);
     second->addWidget(txtDateTime);
-    txtUserName->setMaximumWidth(110);
-    txtLogTime->setMaximumWidth(90);
     root->addLayout(second);
     root->addWidget(layoutCustomerStrip());
 
@@ -729,11 +750,14 @@ void frmSale2::LoadSaleLines() {
     } catch (const AppError& e) {
         TellError(e.text());
     }
+    fitSaleListCells(LV1);
     if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
     txtNITEM->setText(QStringLiteral("ITEMS: %1").arg(n));
     txtTotalQty->setText(QStringLiteral("T.QTY: %1").arg(PlainNumber(qty)));
     LoadReturnLines();
-    if (chktotal->isChecked()) CalcBillTaxes();
+    // The totals follow every change of the lines, ticked or not; a bill
+    // figure refused where it was typed keeps the totals shown.
+    CalcBillTaxes(false);
 }
 
 void frmSale2::LoadReturnLines() {
@@ -761,6 +785,7 @@ void frmSale2::LoadReturnLines() {
                                        l.sman};
             for (int i = 0; i < cells.size(); ++i) row->setText(i, cells[i]);
         }
+        fitSaleListCells(LV2);
         if (LV2->topLevelItemCount() > 0) LV2->setCurrentItem(LV2->topLevelItem(0));
         pull();
         model_->calcReturnTaxes();
@@ -770,10 +795,13 @@ void frmSale2::LoadReturnLines() {
     }
 }
 
-void frmSale2::CalcBillTaxes() {
+void frmSale2::CalcBillTaxes(bool tell) {
     pull();
     pullBill();
-    if (refuseFigure(model_->billFigureRefusal(false))) return;
+    if (const auto f = model_->billFigureRefusal(false)) {
+        if (tell) refuseFigure(f);
+        return;
+    }
     BillTotals t;
     try {
         t = model_->calcBillTaxes();
@@ -789,8 +817,9 @@ void frmSale2::CalcBillTaxes() {
     txtScharge->setText(Money(t.cess));
     txtINCDiscount->setText(Money(t.included));
     txtBamt->setText(Money(t.billAmt));
+    // A new bill's proposed tender; a bill without lines proposes nothing.
     if (model_->header.billMode.toUpper() == QLatin1String("NEW"))
-        (t.dueToCredit ? txtCreditAmt : txtCashAmt)->setText(Money(t.due));
+        (t.dueToCredit ? txtCreditAmt : txtCashAmt)->setText(t.anyLine ? Money(t.due) : QString());
 }
 
 void frmSale2::chktotal_Click() {

@@ -60,7 +60,9 @@ public:
     void CounterSet(int counter);
     void LoadSaleLines();
     void LoadReturnLines();
-    void CalcBillTaxes();
+    // Works the totals out from the lines; a refused bill figure is told
+    // only when tell is set.
+    void CalcBillTaxes(bool tell = true);
     void ClearItemLine();
     // Fills the finder's grid from the search box and the chosen option.
     void LoadSaledetails();

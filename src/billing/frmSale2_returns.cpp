@@ -121,6 +121,16 @@ void frmSale2::LoadSaledetails() {
             cell->setTextAlignment(Qt::AlignVCenter | (left ? Qt::AlignLeft : Qt::AlignRight));
             MSGRID->setItem(r, c, cell);
         }
+    // A column as drawn, or wider where a cell needs it; the 1-twip column
+    // stays out of sight.
+    const QFontMetrics fm = MSGRID->fontMetrics();
+    for (int c = 0; c < kSaleFinderColumns; ++c) {
+        if (kFinderTwips[c] == 1) continue;
+        int widest = 0;
+        for (const QStringList& row : grid)
+            if (c < row.size()) widest = qMax(widest, fm.horizontalAdvance(row[c]));
+        if (widest + 16 > MSGRID->columnWidth(c)) MSGRID->setColumnWidth(c, widest + 16);
+    }
     if (grid.size() > 3) MSGRID->selectRow(1);
 }
 

@@ -15,12 +15,15 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "billing/bill_customer.h"
 #include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/entry_values.h"
+#include "common/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -94,7 +97,12 @@ frmTuch::frmTuch(QWidget* parent) : QWidget(parent) {
     params_ = LoadParameters(gMainConn, gInstDir);
     model_->open(gMainConn, gInstDir, gUserName, Today());
     txtUserName->setText(gUserName);
-    txtTime->setText(gLoginTime);
+    // TIME is the time the bill carries when it is saved now.
+    txtTime->setText(InvoiceTimeText(Now()));
+    auto* clock = new QTimer(this);
+    clock->setInterval(1000);
+    connect(clock, &QTimer::timeout, this, [this] { txtTime->setText(InvoiceTimeText(Now())); });
+    clock->start();
     txtAddCharge->setText(FigureText(model_->addCharge));
     Label37->setText(PrinterSetting(QStringLiteral("SUPPORT")));
     const QStringList groups = LoadGroupButtons(gCompanyConn);
@@ -151,6 +159,10 @@ void frmTuch::layOut() {
         top->addWidget(w);
     }
     root->addLayout(top);
+    // The top bar's boxes show their whole text.
+    ReserveTextRoom(txtBillno, QStringLiteral("W000000000"));
+    ReserveTextRoom(txtVDate, QStringLiteral("00/00/0000"));
+    ReserveTextRoom(txtTime, QStringLiteral("00:00:00 AM"));
 
     // Category bar and item grid.
     auto* cat = new QHBoxLayout;
@@ -219,6 +231,11 @@ void frmTuch::layOut() {
     big.setBold(true);
     txtTOTALBILL->setFont(big);
     for (QLineEdit* e : {txtQty1, txtTotal1}) e->setReadOnly(true);
+    // The totals show a bill's figures in full.
+    for (QLineEdit* e : {static_cast<QLineEdit*>(txtQty1), static_cast<QLineEdit*>(txtTotal1),
+                         static_cast<QLineEdit*>(txtDiscAmt), static_cast<QLineEdit*>(txtDiscRAte),
+                         static_cast<QLineEdit*>(txtTaxAmt), static_cast<QLineEdit*>(txtAddCharge)})
+        ReserveTextRoom(e, QStringLiteral("0000000.00"));
     f1->addWidget(MSGRID1, 0, 0, 1, 6);
     f1->addWidget(new QLabel(QStringLiteral("SUB TOTAL:"), Frame1), 1, 0);
     f1->addWidget(txtQty1, 1, 1);
@@ -317,7 +334,8 @@ void frmTuch::layOut() {
     Frame5->hide();
 
     // Tender panel.
-    Ftender = new QGroupBox(QStringLiteral("Frame11"), this);
+    // The design left its panel's default caption; the panel carries none.
+    Ftender = new QGroupBox(this);
     Ftender->setObjectName(QStringLiteral("Ftender"));
     Ftender->setAutoFillBackground(true);
     auto* ft = new QGridLayout(Ftender);
@@ -381,7 +399,12 @@ void frmTuch::layOut() {
     LVBatch = new QTreeWidget(this);
     LVBatch->setObjectName(QStringLiteral("LVBatch"));
     LVBatch->setHeaderLabels(BatchListHeadings().mid(0, 11));
+    LVBatch->setRootIsDecorated(false);
     LVBatch->hide();
+    LVBatch->installEventFilter(this);
+    // A pick or Esc closes the list; the line keeps the batch it was given.
+    connect(LVBatch, &QTreeWidget::itemClicked, this, &frmTuch::closeBatchList);
+    connect(LVBatch, &QTreeWidget::itemActivated, this, &frmTuch::closeBatchList);
 
     // Handlers.
     connect(MSG, &QTableWidget::cellClicked, this, [this](int, int c) { chooseCategory(c); });
@@ -510,6 +533,9 @@ void frmTuch::showTotals() {
 }
 
 void frmTuch::LOADSLD() {
+    // The batch list tells about the item just handled; any change of the
+    // bill, a save or a counter switch ends it.
+    LVBatch->hide();
     model_->discRate = txtDiscRAte->number();
     model_->addCharge = txtAddCharge->number();
     model_->dateText = txtVDate->text();
@@ -614,9 +640,16 @@ void frmTuch::showBatchList() {
     LVBatch->setGeometry(width() / 4, height() / 4, width() / 2, height() / 3);
     LVBatch->setVisible(LVBatch->topLevelItemCount() > 1);
     if (LVBatch->isVisible()) {
+        LVBatch->setCurrentItem(LVBatch->topLevelItem(0));
         LVBatch->raise();
         LVBatch->setFocus();
     }
+}
+
+void frmTuch::closeBatchList() {
+    if (!LVBatch->isVisible()) return;
+    LVBatch->hide();
+    txtBarCode->setFocus();
 }
 
 void frmTuch::scanCode() {
@@ -890,6 +923,10 @@ bool frmTuch::eventFilter(QObject* o, QEvent* e) {
         }
         if (o == txtBarCode && enter) {
             scanCode();
+            return true;
+        }
+        if (o == LVBatch && (enter || key == Qt::Key_Escape)) {
+            closeBatchList();
             return true;
         }
         if (o == Text1) {

@@ -109,6 +109,7 @@ private:
     void toggleRelease();
     void release(int row);
     void showBatchList();
+    void closeBatchList();
     void save(bool print);
     void buildCustomerPanel();
     void toggleCustomerPanel();

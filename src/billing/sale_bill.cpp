@@ -871,7 +871,7 @@ AddOutcome SaleBillModel::add() {
                     "STKOUT = ?, NETSRATE = ?, NETPRATE = ?, NETSAMT = ?, NETPAMT = ?, IRATE = ?, "
                     "ITOTAL = ?, LOTNO = ?, ACTYPE = '', SMan = ?, IDISC = ?, SSIZE = ?, COLOUR = "
                     "?, "
-                    "Mfg = ?, Exp = ?, STYLE = ?, ICOMM = ?, SCOMM = ?") +
+                    "Mfg = ?, Exp = ?, STYLE = ?, ICOMM = ?, SCOMM = ?, MRP = ?") +
                 (withRemark ? QStringLiteral(", REMARK = ?") : QString());
             QVariantList values{vdate,
                                 header.acNo,
@@ -902,7 +902,8 @@ AddOutcome SaleBillModel::add() {
                                 line.exp,
                                 line.style,
                                 line.icomm,
-                                line.scomm};
+                                line.scomm,
+                                line.mrp};
             if (withRemark) values << line.remark;
             db_.exec(QStringLiteral("UPDATE tempSld SET ") + set + QStringLiteral(" WHERE id = ?"),
                      values + QVariantList{target->id});
@@ -951,6 +952,7 @@ AddOutcome SaleBillModel::add() {
             w.icomm = line.icomm;
             w.scomm = line.scomm;
             w.computer = computer_;
+            w.mrp = line.mrp;
             InsertWorkingSaleLine(db_, w, copy);
         }
         // The stock counts the copy at once; an edit may have moved the line
@@ -973,14 +975,14 @@ void InsertWorkingSaleLine(const Db& db, const WorkingSaleLine& w, bool copyToSl
         w.srno,     w.extra1,  0,         w.qty + w.free, w.series, w.counter, w.netSRate,
         w.netPRate, w.netSAmt, w.netPAmt, w.irate,        w.itotal, w.lotNo,   w.acType,
         w.sman,     w.idisc,   w.size,    w.colour,       w.mfg,    w.exp,     w.style,
-        w.remark,   w.icomm,   w.scomm,   w.poid,         w.poNo,   w.computer};
+        w.remark,   w.icomm,   w.scomm,   w.poid,         w.poNo,   w.computer, w.mrp};
     const QString cols = QStringLiteral(
         "(Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Total, Tax, "
         "Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, NetSRate, NetPRate, NetSAmt, "
         "NetPAmt, IRate, ITotal, LotNo, AcType, Sman, IDISC, SSize, Colour, Mfg, Exp, Style, "
-        "REMARK, ICOMM, SCOMM, POID, PONO, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?)");
+        "REMARK, ICOMM, SCOMM, POID, PONO, ComputerName, MRP) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?)");
     db.exec(QStringLiteral("INSERT INTO tempSld ") + cols, values);
     if (copyToSld) db.exec(QStringLiteral("INSERT INTO Sld ") + cols, values);
 }
@@ -989,7 +991,7 @@ bool SaleBillModel::loadLine(qint64 id, const QString& kind) {
     const QList<QVariantList> rows = db_.rows(
         QStringLiteral(
             "SELECT ICODE, INAME, REMARK, BHNO, QNTY, FREE, RATE, DISC, TOTAL, TAX, "
-            "SSIZE, COLOUR, Exp, Mfg, LOTNO, STYLE, SRNO, EXTRA1 FROM tempSld WHERE id = ? "
+            "SSIZE, COLOUR, Exp, Mfg, LOTNO, STYLE, SRNO, EXTRA1, MRP FROM tempSld WHERE id = ? "
             "AND REC_TYPE = ? AND ") +
             keyCondition(),
         QVariantList{id, kind} + keyParams());
@@ -1014,6 +1016,7 @@ bool SaleBillModel::loadLine(qint64 id, const QString& kind) {
     line.style = NullText(r[15]);
     lineSrno = int(NullVal(r[16]));
     line.extra = NullText(r[17]);
+    line.mrp = NullVal(r[18]);
     line.lastLoadedName = line.iname;
     line.id = QString::number(id);
     return true;
@@ -1130,24 +1133,6 @@ TaxLineIn taxLineOf(const WorkLine& l) {
     return in;
 }
 
-void writeLineTaxes(const Db& db, const QVariantList& key, const QString& kind, const TaxLineIn& in,
-                    const TaxLineOut& o) {
-    const bool sale = kind == QLatin1String("S");
-    QString sql = QStringLiteral(
-        "UPDATE tempSld SET NETSRATE = ?, NETSAMT = ?, TAXVALUE = ?, SGSTRATE = ?, SGSTAMT = ?, "
-        "CGSTRATE = ?, CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ?");
-    QVariantList params{o.netSRate, o.netSAmt, o.taxValue, o.sgstRate, o.sgstAmt,
-                        o.cgstRate, o.cgstAmt, o.igstRate, o.igstAmt};
-    if (sale) {
-        sql += QStringLiteral(", IDISC = ?, TAX = ?");
-        params << o.share << o.taxCode;
-    }
-    sql += QStringLiteral(
-        " WHERE BillNo = ? AND Sr = ? AND COUNTERNO = ? AND ComputerName = ? "
-        "AND REC_TYPE = ? AND SRNO = ?");
-    db.exec(sql, params + key + QVariantList{kind, in.srno});
-}
-
 }  // namespace
 
 BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
@@ -1191,35 +1176,9 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
 }
 
 void SaleBillModel::writeHeldTaxes() {
-    if (heldIn_.isEmpty()) return;
-    // One statement for every sale line of the counter: the values joined by
-    // the line's serial.
-    static const char* const kColumns[] = {"NETSRATE", "NETSAMT",  "TAXVALUE", "SGSTRATE",
-                                           "SGSTAMT",  "CGSTRATE", "CGSTAMT",  "IGSTRATE",
-                                           "IGSTAMT",  "IDISC",    "TAX"};
-    const QString real = QStringLiteral("CAST(? AS DOUBLE PRECISION)");
-    QStringList row;
-    for (int c = 0; c < 11; ++c) row << real;
-    row << QStringLiteral("CAST(? AS TEXT)");
-    const QString oneRow = QLatin1Char('(') + row.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QStringList rows, sets;
-    QVariantList params;
-    for (int i = 0; i < heldIn_.size(); ++i) {
-        const TaxLineOut& o = heldOut_[i];
-        rows << oneRow;
-        params << double(heldIn_[i].srno) << o.netSRate << o.netSAmt << o.taxValue << o.sgstRate
-               << o.sgstAmt << o.cgstRate << o.cgstAmt << o.igstRate << o.igstAmt << o.share
-               << o.taxCode;
-    }
-    for (int c = 0; c < 11; ++c)
-        sets << QStringLiteral("%1 = v.column%2").arg(QLatin1String(kColumns[c])).arg(c + 2);
-    db_.execCount(
-        QStringLiteral("UPDATE tempSld SET ") + sets.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM (VALUES ") + rows.join(QStringLiteral(", ")) +
-            QStringLiteral(") AS v WHERE tempSld.SRNO = v.column1 AND tempSld.BillNo = ? AND "
-                           "tempSld.Sr = ? AND tempSld.COUNTERNO = ? AND "
-                           "tempSld.ComputerName = ? AND tempSld.REC_TYPE = 'S'"),
-        params + keyParams());
+    WriteLineTaxes(db_, LineTaxTable::WorkingLines,
+                   keyCondition() + QStringLiteral(" AND REC_TYPE = 'S'"), keyParams(), heldIn_,
+                   heldOut_, LineTaxColumns{true, true});
 }
 
 void SaleBillModel::calcReturnTaxes() {
@@ -1246,11 +1205,19 @@ void SaleBillModel::calcReturnTaxes() {
     bill.roundf = settings.roundf == 1;
     QList<TaxLineOut> out;
     const BillTotals t = ComputeBill(StandardReturnTaxRules(), in, bill, &out);
-    if (!in.isEmpty())
+    // A line whose code has no Tax row keeps what it holds.
+    QList<TaxLineIn> taxedIn;
+    QList<TaxLineOut> taxedOut;
+    for (int i = 0; i < in.size(); ++i)
+        if (!out[i].skipped) {
+            taxedIn << in[i];
+            taxedOut << out[i];
+        }
+    if (!taxedIn.isEmpty())
         RunAction(db_, [&](UnitOfWork&) {
-            for (int i = 0; i < in.size(); ++i)
-                if (!out[i].skipped)
-                    writeLineTaxes(db_, keyParams(), QStringLiteral("L"), in[i], out[i]);
+            WriteLineTaxes(db_, LineTaxTable::WorkingLines,
+                           keyCondition() + QStringLiteral(" AND REC_TYPE = 'L'"), keyParams(),
+                           taxedIn, taxedOut);
         });
     header.returnAmt = in.isEmpty() ? 0 : t.billAmt;
 }

@@ -277,6 +277,7 @@ struct WorkingSaleLine {
     double idisc = 0;
     QString size, colour, mfg, exp, style, remark;
     QVariant icomm, scomm, poid, poNo;  // Null when the line has none
+    QVariant mrp;                       // the batch's MRP; Null when unknown
     QString computer;
 };
 void InsertWorkingSaleLine(const Db& db, const WorkingSaleLine& w, bool copyToSld);

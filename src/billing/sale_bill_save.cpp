@@ -101,15 +101,14 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             (t.dueToCredit ? h.credit : h.cash) = RoundHalfAway(t.due, 2);
             (t.dueToCredit ? h.cash : h.credit) = 0;
         }
-        return refuse(QStringLiteral("Please Check , Invalid Recived Amount !!"),
-                      BillMessage::Critical, SaveFocus::Cash);
+        return refuse(TenderRefusalText(t.billAmt - h.advance), BillMessage::Critical,
+                      SaveFocus::Cash);
     }
     const double bamt = LeadingNumber(h.billAmt), advance = h.advance;
 
     // 1. Tender.
     if (!TenderMatches(bamt, advance, h.cash, h.credit, h.card, h.wallet))
-        return refuse(QStringLiteral("Please Check , Invalid Recived Amount !!"),
-                      BillMessage::Critical, SaveFocus::Cash);
+        return refuse(TenderRefusalText(bamt - advance), BillMessage::Critical, SaveFocus::Cash);
     // 2. Account.
     const QString acno = h.acNo.trimmed();
     if (!db_.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? LIMIT 1"), {acno}).isValid())

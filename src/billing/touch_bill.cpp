@@ -57,6 +57,20 @@ std::optional<TouchFigureRefused> lineRefusal(double qty, double rate) {
     return std::nullopt;
 }
 
+// The figures a line's tax pass stores, as a statement reads them back.
+const QString kStoredFigures = QStringLiteral(
+    "S.NetSRate, S.NetSAmt, S.TaxValue, S.SGSTRATE, S.SGSTAMT, S.CGSTRATE, S.CGSTAMT, "
+    "S.IGSTRATE, S.IGSTAMT");
+
+// True when the stored figures (from column at of r) are not those worked out.
+bool storedFiguresDiffer(const QVariantList& r, int at, const TaxLineOut& o) {
+    const double want[] = {o.netSRate, o.netSAmt,  o.taxValue, o.sgstRate, o.sgstAmt,
+                           o.cgstRate, o.cgstAmt,  o.igstRate, o.igstAmt};
+    for (int c = 0; c < 9; ++c)
+        if (r[at + c].isNull() || std::abs(NullVal(r[at + c]) - want[c]) > 1e-9) return true;
+    return false;
+}
+
 }  // namespace
 
 // --- Settings and buttons ----------------------------------------------------------
@@ -519,19 +533,21 @@ std::optional<TouchFigureRefused> TouchBillModel::billFigureRefusal(bool tender)
     return std::nullopt;
 }
 
-BillTotals TouchBillModel::RecalcTouchBill() {
+BillTotals TouchBillModel::RecalcTouchBill(bool writeLines) {
     // A figure no shop means is refused where it is shown; nothing is
     // written from it.
     if (billFigureRefusal(false)) return totals;
-    // The counter's lines with their tax code and batch, in one statement.
+    // The counter's lines with their tax code, batch and stored figures, in
+    // one statement.
     const QList<QVariantList> rows = db_.rows(
         QStringLiteral("SELECT S.id, S.Srno, S.ICode, S.Qnty, S.Rate, S.Disc, S.Total, S.Tax, "
-                       "S.NetSRate, S.NetSAmt, B.Mrp, T.TaxCode, T.") +
+                       "B.Mrp, T.TaxCode, T.") +
             QString(kTaxTermColumns).replace(QStringLiteral(", "), QStringLiteral(", T.")) +
-            QStringLiteral(" FROM Sld S LEFT JOIN Batch B ON B.ICode = S.ICode AND B.Bhno = "
-                           "S.Bhno LEFT JOIN Tax T ON T.id = (SELECT MIN(X.id) FROM Tax X WHERE "
-                           "X.TaxCode = S.Tax) WHERE S.Billno = ? AND S.Rec_Type = 'S' AND S.SR = "
-                           "? AND S.COUNTERNO = ? AND S.ComputerName = ? ORDER BY S.id"),
+            QStringLiteral(", ") + kStoredFigures +
+            QStringLiteral(" FROM Sld S LEFT JOIN Batch B ON B.ICode = S.ICode AND B.Bhno = S.Bhno "
+                           "LEFT JOIN Tax T ON T.id = (SELECT MIN(X.id) FROM Tax X WHERE X.TaxCode "
+                           "= S.Tax) WHERE S.Billno = ? AND S.Rec_Type = 'S' AND S.SR = ? AND "
+                           "S.COUNTERNO = ? AND S.ComputerName = ? ORDER BY S.id"),
         keyParams());
     QList<TaxLineIn> in;
     for (const QVariantList& r : rows) {
@@ -543,8 +559,8 @@ BillTotals TouchBillModel::RecalcTouchBill() {
         l.disc = NullVal(r[5]);
         l.total = NullVal(r[6]);
         l.taxCode = NullText(r[7]);
-        l.mrp = NullVal(r[10]);
-        l.tax = TaxTermsOf(r, 12, !r[11].isNull());
+        l.mrp = NullVal(r[8]);
+        l.tax = TaxTermsOf(r, 10, !r[9].isNull());
         in.append(l);
     }
     TaxBillIn bill;
@@ -554,20 +570,17 @@ BillTotals TouchBillModel::RecalcTouchBill() {
     QList<TaxLineOut> out;
     totals = ComputeBill(TouchTaxRules(), in, bill, &out);
 
-    // Net rates written back only where they change.
-    QList<QPair<qint64, QPair<double, double>>> changes;
-    for (int i = 0; i < rows.size(); ++i) {
-        const double oldRate = NullVal(rows[i][8]), oldAmt = NullVal(rows[i][9]);
-        if (rows[i][8].isNull() || rows[i][9].isNull() ||
-            std::abs(oldRate - out[i].netSRate) > 1e-9 || std::abs(oldAmt - out[i].netSAmt) > 1e-9)
-            changes.append({rows[i][0].toLongLong(), {out[i].netSRate, out[i].netSAmt}});
-    }
-    if (!changes.isEmpty())
-        RunAction(db_, [&](UnitOfWork&) {
-            for (const auto& c : changes)
-                db_.exec(QStringLiteral("UPDATE Sld SET NetSRate = ?, NetSAmt = ? WHERE id = ?"),
-                         {c.second.first, c.second.second, c.first});
-        });
+    // Each line keeps its net rate and GST figures as the standard bill's
+    // lines do; only the lines whose figures change are written.
+    heldIn_.clear();
+    heldOut_.clear();
+    for (int i = 0; i < rows.size(); ++i)
+        if (storedFiguresDiffer(rows[i], 15 /* after the five tax terms */, out[i])) {
+            heldIn_ << in[i];
+            heldOut_ << out[i];
+        }
+    if (writeLines && !heldIn_.isEmpty())
+        RunAction(db_, [&](UnitOfWork&) { writeHeldTaxes(); });
 
     lineDiscTotal = 0;
     for (const TaxLineOut& o : out) lineDiscTotal += o.discount;
@@ -577,6 +590,10 @@ BillTotals TouchBillModel::RecalcTouchBill() {
     incDiscount = PlainNumber(totals.included);
     totalBill = Money(totals.billAmt);
     return totals;
+}
+
+void TouchBillModel::writeHeldTaxes() {
+    WriteLineTaxes(db_, LineTaxTable::Lines, keyCondition(), keyParams(), heldIn_, heldOut_);
 }
 
 std::optional<TouchFigureRefused> TouchBillModel::discountAmountLeft() {
@@ -592,15 +609,25 @@ std::optional<TouchFigureRefused> TouchBillModel::discountAmountLeft() {
     return std::nullopt;
 }
 
+double TouchBillModel::tendered() const {
+    return double(paise(cash) + paise(card1) + paise(card2) + paise(card3)) / 100;
+}
+
 void TouchBillModel::ShowTenderBalance() {
-    balance = PlainNumber(
-        double(paise(val(totalBill)) - (paise(cash) + paise(card1) + paise(card2) + paise(card3))) /
-        100);
+    balance = PlainNumber(ChangeDue(val(totalBill), 0, tendered()));
+}
+
+double TouchBillModel::change() const {
+    return std::max(0.0, ChangeDue(val(totalBill), 0, tendered()));
 }
 
 std::optional<TouchMessage> TouchBillModel::tenderRefusal() const {
-    const double sum = cash + card1 + card2 + card3;
-    if (TenderMatches(val(totalBill), {cash, card1, card2, card3})) return std::nullopt;
+    const double sum = tendered();
+    // Cash above the bill is taken and the rest given back; cards pay no more
+    // than the bill.
+    const qint64 bill = paise(val(totalBill));
+    if (paise(sum) >= bill && paise(card1) + paise(card2) + paise(card3) <= bill)
+        return std::nullopt;
     return TouchMessage{QStringLiteral("Received  amount not match with bill amount ") +
                             QChar('\n') + QStringLiteral("BILL AMT  : ") + totalBill + QChar('\n') +
                             QStringLiteral("RECEIVED AMT : ") + PlainNumber(sum),
@@ -616,7 +643,8 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
         out.figureBox = f->box;
         return out;
     }
-    const BillTotals t = RecalcTouchBill();
+    // The lines' figures are written with the bill, under the number shown.
+    const BillTotals t = RecalcTouchBill(false);
     if (t.billAmt <= 0) {
         out.refusal =
             TouchMessage{QStringLiteral("Invalid Bill amount !!"), TouchMessage::Critical, true};
@@ -641,6 +669,7 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
         RunAction(db_, [&](UnitOfWork& uow) {
             uow.lock(QList<LockKey>{locks::documentSeries(QStringLiteral("Sale"), sr)} +
                      LedgerPostingLocks(kSaleStatus));
+            writeHeldTaxes();
             ac = acNo.trimmed();
             an = acName;
             if (!db_.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? LIMIT 1"), {ac})
@@ -681,7 +710,7 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,
                  c.roadNo + QStringLiteral("-") + c.area, RoundOffText(t.roundOff), c.salesman,
-                 t.included, addCharge, c.email, cash, card1,
+                 t.included, addCharge, c.email, cash - change(), card1,
                  // Card 3 reaches the bank with card 2.
                  card2 + card3});
             PostSaleLedger(db_, uow, *ctx.params, savedNo, warnings);

@@ -217,12 +217,22 @@ public:
     // Totals and tender. A discount or added charge no shop means writes
     // nothing and keeps the last totals.
     std::optional<TouchFigureRefused> billFigureRefusal(bool tender = true) const;
-    BillTotals RecalcTouchBill();
+    // The totals from the lines; each line's net rate and GST figures are
+    // written with them, or held for writeHeldTaxes when writeLines is false.
+    BillTotals RecalcTouchBill(bool writeLines = true);
+    void writeHeldTaxes();
     // The discount amount as a rate of the sub total; an amount that would be
     // a rate no shop means is refused and the rate stays.
     std::optional<TouchFigureRefused> discountAmountLeft();
+    // The balance box: the change to give back, below 0 while the tenders
+    // fall short of the total.
     void ShowTenderBalance();
-    // The tender check's message, when the four tenders miss the total (in paise).
+    // The four tenders, in paise.
+    double tendered() const;
+    // What is given back of the cash: the tenders above the total.
+    double change() const;
+    // The tender check's message, when the tenders fall short of the total or
+    // the cards alone pay more than it (in paise).
     std::optional<TouchMessage> tenderRefusal() const;
 
     // The save: checks, then one transaction; on success the screen is on
@@ -245,4 +255,6 @@ private:
 
     Db db_;
     QString computer_;
+    QList<TaxLineIn> heldIn_;
+    QList<TaxLineOut> heldOut_;
 };

@@ -82,15 +82,18 @@ void ShowClock(QWidget* box) {
     if (auto* e = qobject_cast<QLineEdit*>(box)) e->setText(t);
 }
 
-void ReserveClockRoom(QWidget* box) {
+void ReserveClockRoom(QWidget* box) { ReserveTextRoom(box, QStringLiteral("00/00/0000 00:00:00")); }
+
+void ReserveTextRoom(QWidget* box, const QString& shown) {
     box->ensurePolished();
     const QFontMetrics fm = box->fontMetrics();
     // Digits differ in width in most fonts: the widest one in every place.
     QChar widest = QLatin1Char('0');
     for (char d = '1'; d <= '9'; ++d)
         if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest)) widest = QLatin1Char(d);
-    QString sample = QStringLiteral("00/00/0000 00:00:00");
-    sample.replace(QLatin1Char('0'), widest);
+    QString sample = shown;
+    for (QChar& c : sample)
+        if (c.isDigit()) c = widest;
     const int text = fm.horizontalAdvance(sample);
     const QMargins cm = box->contentsMargins();
     int width = text + cm.left() + cm.right();

@@ -221,7 +221,15 @@ TEST_F(AltSave, ABillWithGstLinesStoresItsTotalsAndLines) {
               "I12SB");
     EXPECT_DOUBLE_EQ(curQty("X1", "B1"), 48);
     EXPECT_DOUBLE_EQ(curQty("I1", "B1"), 49);
-    // The bill against sales and GST, then the cash and the card received.
+    // Each line keeps its GST figures, which make up the bill's; the net
+    // rates stay as the grid worked them out.
+    const auto gst = db.rows("SELECT TaxValue, SGSTRATE, SGSTAMT, CGSTRATE, CGSTAMT, IGSTAMT, "
+                             "NetSRate FROM Sld ORDER BY Srno");
+    ASSERT_EQ(gst.size(), 2);
+    const double lineWant[2][7] = {{200, 9, 18, 9, 18, 0, 100}, {100, 9, 9, 9, 9, 0, 118}};
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 7; ++i)
+            EXPECT_NEAR(NullVal(gst[r][i]), lineWant[r][i], 1e-9) << r << " " << i;
     QStringList ledger;
     for (const auto& x : db.rows("SELECT Acno, Vmode, DrAmt + CrAmt FROM LedTbl WHERE Billno = "
                                  "'S000000042' ORDER BY id"))
@@ -371,7 +379,7 @@ TEST_F(AltSave, ChecksRefuseAndWriteNothingAmountsInPaise) {
         QString refusal;
     } cases[] = {
         {"short by a paisa", "200", "49.99", "CSALE", 0,
-         "Please Check , Invalid Recived Amount !!"},
+         "Please Check , Invalid Recived Amount !!\nAmount to receive : 250.00"},
         {"unknown account", "250", "", "NOBODY", 0, "Invalid Customer !!"},
         {"over the credit", "250", "", "CSALE", 200,
          "Bill Can't Accept !! Your Credit Balance Only  Balance  : 200"},

@@ -207,7 +207,7 @@ TEST_F(AltPay, PaymentTable) {
 
     a->header.received = 2000;
     a->leaveReceived();
-    EXPECT_EQ(a->header.refund, "-150");
+    EXPECT_EQ(a->header.refund, "150");
 
     a->header.billAmt = "1250";
     a->header.card = 500;

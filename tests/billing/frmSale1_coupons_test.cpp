@@ -135,7 +135,7 @@ TEST_F(CouponFrame, WalletDiscountFromThePeerThenCancel) {
     ASSERT_FALSE(inst.prompts.shown.empty());
     EXPECT_EQ(inst.prompts.shown.back().text, "Quopn Reedem successfully for amount Rs. 45.5");
     EXPECT_EQ(inst.prompts.shown.back().icon, Icon::Information);
-    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 
     // Cancel withdraws the transaction and clears the coupon.
     TlsPeer status(httpReply(R"({"status":"1"})"));
@@ -223,7 +223,7 @@ TEST_F(CouponFrame, RefusedAddressesMobileCheckSingleReplyAndALoadedBill) {
     EXPECT_EQ(inst.prompts.shown.back().text, "Offer applied");
     EXPECT_EQ(f.txtVoucher->text(), "25");
     EXPECT_EQ(f.txtTECHDiscount->text(), "25");
-    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 
     // Quopn chosen again: a loaded bill keeps its coupon, a new bill's is cleared.
     into(f.Command3);

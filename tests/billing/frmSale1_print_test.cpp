@@ -177,7 +177,7 @@ TEST_F(AltPrint, ARefusedSavePrintsNothingAndASecondPrintNeedsASave) {
     for (int key : {Qt::Key_F3, Qt::Key_F2}) {
         press(Qt::Key(key));
         settle();
-        EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!");
+        EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!\nAmount to receive : 590.00");
         EXPECT_EQ(focus(), f.txtCashAmt);
         EXPECT_TRUE(f.Frame9->isVisible());
         EXPECT_EQ(bills(), 0);
@@ -244,7 +244,7 @@ TEST_F(AltPrint, CounterButtonsAndTheBillNumberKeys) {
     EXPECT_EQ(f.status(), "Press Entre and Select Invoice for Edit");
     into(f.cmdDelete);
     EXPECT_EQ(f.status(), "Press Entre For Delete Invoice ");
-    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }
 
 TEST_F(AltPrint, EditOpensTheFinderWhosePickLoadsTheBill) {

@@ -249,7 +249,7 @@ TEST_F(AltScreen, SettingsColoursAndLayout) {
     EXPECT_EQ(f.status(), "Refresh Current Entry  ");
     EXPECT_TRUE(f.RefreshSape->styleSheet().contains("#ff0000"));
     EXPECT_TRUE(f.exitSape->styleSheet().contains("#000000"));
-    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }
 
 TEST_F(AltScreen, CloseGuardAndImportFromOrder) {
@@ -361,7 +361,7 @@ TEST_F(AltScreen, PaymentPanelByKeys) {
     type("1000");
     fill(f.txtCardAmt, "100");
     into(f.txtCreditAmt);
-    EXPECT_EQ(f.txtRefund->text(), "-410");
+    EXPECT_EQ(f.txtRefund->text(), "410");
     EXPECT_EQ(f.txtCashAmt->text(), "490");
 
     // The account: typed, listed with F2, taken with Enter; the credit summary on leaving.
@@ -388,7 +388,7 @@ TEST_F(AltScreen, PaymentPanelByKeys) {
     EXPECT_EQ(f.LVCustomer->topLevelItemCount(), 2);
     type("7");  // the list follows the text as it stands, not the text before the key
     EXPECT_EQ(f.LVCustomer->topLevelItemCount(), 1);
-    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
     type("6543210");
     press(Qt::Key_Return);
     EXPECT_EQ(focus(), f.txtEmail);
@@ -438,7 +438,7 @@ TEST_F(AltScreen, PaymentPanelByKeys) {
     EXPECT_EQ(f.txtVoucher->text(), "90");
     EXPECT_EQ(f.txtCashAmt->text(), "400");
     EXPECT_EQ(f.MSGridSodexoVoucher->item(0, 2)->text(), "SX-1");
-    EXPECT_EQ(LayoutProblems(&f).join("\n").toStdString(), "");
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 
     f.MSGridSodexoVoucher->setCurrentCell(0, 1);
     inst.prompts.answers = {Answer::Yes};
@@ -489,14 +489,16 @@ TEST_F(AltScreen, SaveByKeysStoresTheBillAndARefusalKeepsTheGrid) {
     press(Qt::Key_F5);  // the panel is hidden: Tender
     settle();
     ASSERT_TRUE(f.Frame9->isVisible());
-    EXPECT_EQ(LayoutProblems(&f), QStringList());  // the panel with its save button
+    // The panel with its save button.
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
 
     // Short tender, Ctrl+S: refused, nothing stored, the grid kept.
     fill(f.txtCashAmt, "100");
     press(Qt::Key_S, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(inst.prompts.told.last(), "Please Check , Invalid Recived Amount !!");
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Please Check , Invalid Recived Amount !!\nAmount to receive : 590.00");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     EXPECT_EQ(f.MSGrid->item(0, ColICode)->text(), "A1");

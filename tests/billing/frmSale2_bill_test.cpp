@@ -24,6 +24,7 @@
 #include "printing/printer.h"
 #include "printing/report_stream.h"
 #include "schema/staging_file.h"
+#include "scoped_changes.h"
 
 using namespace form_keys;
 
@@ -97,21 +98,26 @@ TEST_F(BillScreen, SaveRecallSaveAgainAndDeleteByKeys) {
     addByKeys(f, "A1", "2");
     addByKeys(f, "B2", "1");
     ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
-    // "Check total" is off: the totals were never refreshed. The save
-    // recomputes them, shows them with the proposed cash and refuses.
-    press(Qt::Key_F5);
-    settle();
-    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!");
-    EXPECT_EQ(focus(), f.txtCashAmt);
+    // "Check total" is off, and the totals follow the lines all the same,
+    // with the proposed cash.
+    EXPECT_FALSE(f.chktotal->isChecked());
     EXPECT_EQ(f.txtBamt->text(), "262.50");
     EXPECT_EQ(f.txtCashAmt->text(), "262.50");
+    // Short cash: refused, naming what the tender must reach.
+    fill(f.txtCashAmt, "200");
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!\nAmount to receive : 262.50");
+    EXPECT_EQ(focus(), f.txtCashAmt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    fill(f.txtCashAmt, "262.50");
     fill(f.txtMobile, "09876543210");
     fill(f.txtCustomerName, "ASHA");
     fill(f.txtRecAmt, "300");
     press(Qt::Key_Return);
     EXPECT_EQ(focus(), f.txtCashAmt);
-    EXPECT_EQ(f.findChild<QLabel*>("txtRefund")->text(), "-37.5");
+    // The change to give back, as a positive amount.
+    EXPECT_EQ(f.findChild<QLabel*>("txtRefund")->text(), "37.5");
     press(Qt::Key_S, Qt::ControlModifier);
     settle();
     const QList<QVariantList> s =
@@ -144,11 +150,14 @@ TEST_F(BillScreen, SaveRecallSaveAgainAndDeleteByKeys) {
     EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
     EXPECT_EQ(f.txtMobile->text(), "9876543210");
     EXPECT_EQ(f.txtBamt->text(), "262.50");
+    // A line more on the reopened bill: the totals follow at once; the cash
+    // stays as saved, so F5 names the new amount.
     addByKeys(f, "B2", "1");
+    EXPECT_EQ(f.txtBamt->text(), "315.00");
+    EXPECT_EQ(f.txtSAmt->text(), "300.00");
     press(Qt::Key_F5);
     settle();
-    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!");
-    EXPECT_EQ(f.txtBamt->text(), "315.00");
+    EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!\nAmount to receive : 315.00");
     fill(f.txtCashAmt, "315");
     press(Qt::Key_F5);
     settle();
@@ -190,7 +199,6 @@ TEST_F(BillScreen, ABillOpenedFromTheFinderIsLockedByAllowModify) {
         SHOW_OR_SKIP(f);
         addByKeys(f, "A1", "1");
         press(Qt::Key_F5);
-        press(Qt::Key_F5);
         settle();
         ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
     }
@@ -226,8 +234,6 @@ TEST_F(BillScreen, PrintAfterTheSaveOnly) {
     EXPECT_EQ(inst.prompts.told.size(), 1);
     // "RPTFormat" without a template: saved, told, nothing printed.
     addByKeys(f, "A1", "1");
-    press(Qt::Key_F5);  // the totals
-    settle();
     into(f.cmdSavePrint);
     press(Qt::Key_Return);
     settle();
@@ -239,8 +245,6 @@ TEST_F(BillScreen, PrintAfterTheSaveOnly) {
     // without a save shows nothing.
     parameters([](Parameters& x) { x.SaleBillFormat = "SFormat9"; });
     addByKeys(f, "B2", "1");
-    press(Qt::Key_F5);
-    settle();
     into(f.cmdSavePrint);
     press(Qt::Key_Return);
     settle();
@@ -280,8 +284,6 @@ TEST_F(BillScreen, MailTheBillAsItsOwnPdf) {
     SetReportRenderer([](const QString&, QPagedPaintDevice&) { throw AppError("no renderer"); });
     addByKeys(f, "A1", "1");
     fill(f.txtEmail, "asha@example.com");
-    press(Qt::Key_F5);
-    settle();
     f.Command12_Click();
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
@@ -294,8 +296,6 @@ TEST_F(BillScreen, MailTheBillAsItsOwnPdf) {
     });
     addByKeys(f, "B2", "1");
     fill(f.txtEmail, "ravi@example.com");
-    press(Qt::Key_F5);
-    settle();
     f.Command12_Click();
     settle();
     SetReportRenderer(nullptr);
@@ -437,7 +437,7 @@ TEST_F(BillScreen, ImportFromOrderChecksTheParty) {
 
 TEST_F(BillScreen, FitsTheSmallScreen) {
     frmSale2 f;
-    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }
 
 TEST_F(BillScreen, AnUnknownVendorIsToldAndTheSaleIsSaved) {
@@ -455,8 +455,6 @@ TEST_F(BillScreen, AnUnknownVendorIsToldAndTheSaleIsSaved) {
     ASSERT_EQ(f.txtPAcNo->currentText(), "V9");
     db.exec("DELETE FROM Head WHERE Acno = 'V9'");
     addByKeys(f, "A1", "1");
-    press(Qt::Key_F5);  // the totals refreshed and the cash proposed
-    settle();
     press(Qt::Key_F5);
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
@@ -465,4 +463,98 @@ TEST_F(BillScreen, AnUnknownVendorIsToldAndTheSaleIsSaved) {
     for (const auto& s : inst.prompts.shown)
         toldTitled |= s.text == "Invalid Supplier !!" && s.title == kAppTitle;
     EXPECT_TRUE(toldTitled);
+}
+
+// A reopened bill whose quantity goes from 1 to 3: the totals on the screen
+// follow the line at once, ticked "Check total" or not; F5 with the tender
+// as saved is refused naming the amount the tender must reach.
+TEST_F(BillScreen, AReopenedBillsTotalsFollowItsLines) {
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "Check total ticked" : "Check total not ticked");
+        frmSale2 f;
+        SHOW_OR_SKIP(f);
+        settle();
+        const QString billNo = f.txtBillno->text();
+        addByKeys(f, "A1", "1");
+        EXPECT_EQ(f.txtBamt->text(), "105.00");
+        press(Qt::Key_F5);
+        settle();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Sale WHERE Billno = ?", {billNo}), 1);
+
+        fill(f.txtBillno, billNo);
+        press(Qt::Key_Return);
+        settle();
+        ASSERT_EQ(f.txtCounter->text(), "B");
+        if (ticked != f.chktotal->isChecked()) f.chktotal->click();
+        EXPECT_EQ(f.txtBamt->text(), "105.00");
+        EXPECT_EQ(f.txtCashAmt->text(), "105.00");
+        into(f.LV1);
+        press(Qt::Key_Return);  // the line back into the entry boxes
+        ASSERT_EQ(f.txtICode->text(), "A1");
+        fill(f.txtQty, "3");
+        into(f.cmdAdd);
+        press(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(f.txtSAmt->text(), "300.00");
+        EXPECT_EQ(f.txtSGSTAmt->text(), "7.50");
+        EXPECT_EQ(f.txtBamt->text(), "315.00");
+        EXPECT_EQ(f.txtCashAmt->text(), "105.00");
+        press(Qt::Key_F5);
+        settle();
+        EXPECT_EQ(told(), "Please Check , Invalid Recived Amount !!\nAmount to receive : 315.00");
+        EXPECT_EQ(focus(), f.txtCashAmt);
+        EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale WHERE Billno = ?", {billNo})), 105);
+        type("315");
+        press(Qt::Key_F5);
+        settle();
+        EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale WHERE Billno = ?", {billNo})), 315);
+        const QList<QVariantList> l = db.rows(
+            "SELECT Qnty, TaxValue, SGSTAMT, CGSTAMT, MRP FROM Sld WHERE Billno = ?", {billNo});
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][0]), 3);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][1]), 300);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][2]), 7.5);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][3]), 7.5);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][4]), 120);
+        f.close();
+    }
+}
+
+// The header and the lines of a reopened bill show their text in full, each
+// under its own heading, with the longest texts they hold.
+TEST_F(BillScreen, AReopenedBillShowsItsHeaderAndLinesInFull) {
+    gUserName = QStringLiteral("ADMINISTRATOR");
+    gLoginTime = QStringLiteral("28/12/2026 23:58:59");
+    const ScopeGuard loginTime([] { gLoginTime.clear(); });
+    item("C3", "WOOLLEN BLANKET DOUBLE BED", "S5%", 12999.5);
+    batch("C3", "WB2026", "8903", 5, 14999.5, 12999.5);
+    {
+        frmSale2 f;
+        SHOW_OR_SKIP(f);
+        settle();
+        addByKeys(f, "C3", "1");
+        addByKeys(f, "A1", "1");
+        press(Qt::Key_F5);
+        settle();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    }
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    fill(f.txtBillno, "S000000001");
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(f.txtCounter->text(), "B");
+    EXPECT_EQ(f.aVdate->text(), "13/12/2026");
+    EXPECT_EQ(f.txtUserName->text(), "ADMINISTRATOR");
+    EXPECT_EQ(f.txtLogTime->text(), "28/12/2026 23:58:59");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    // The MRP of each line's batch, under "MRP".
+    const int mrp = 7;
+    ASSERT_EQ(f.LV1->headerItem()->text(mrp), "MRP");
+    QStringList mrps;
+    for (int r = 0; r < 2; ++r) mrps << f.LV1->topLevelItem(r)->text(mrp);
+    mrps.sort();
+    EXPECT_EQ(mrps, QStringList({"120.00", "14999.50"}));
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }

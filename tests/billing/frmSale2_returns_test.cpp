@@ -115,5 +115,5 @@ TEST_F(ReturnScreen, TheFinderFitsTheSmallScreen) {
     f.Check1_Click();
     f.txtSearch->setText("S0");
     f.LoadSaledetails();
-    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }

@@ -296,5 +296,5 @@ TEST_F(SaleScreen, LockClockPickListAndHandOver) {
 
 TEST_F(SaleScreen, FitsTheSmallScreen) {
     frmSale2 f;
-    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }

@@ -9,14 +9,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include "billing_fixture.h"
+#include "common/clock.h"
 #include "common/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/report_stream.h"
 #include "schema/staging_file.h"
+#include "scoped_changes.h"
 
 using namespace form_keys;
 
@@ -79,7 +82,7 @@ TEST_F(TouchScreen, ButtonsScanEditTenderAndSave) {
     EXPECT_EQ(f.txtSr->text(), "S");
     EXPECT_EQ(f.txtBillno->text(), "S000000001");
     EXPECT_EQ(f.MSG->columnCount(), 3);
-    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 
     // A category, then its item twice.
     tap(f.MSG, 0, 0);
@@ -310,7 +313,7 @@ TEST_F(TouchScreen, CustomerPanelByKeys) {
     QTest::mouseClick(f.Check1, Qt::LeftButton);
     settle();
     ASSERT_TRUE(f.Frame6->isVisible());
-    EXPECT_EQ(LayoutProblems(&f), QStringList());
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
     // The checks in order, nothing written.
     tap(f.cmdUpdate);
     EXPECT_EQ(inst.prompts.told.last(), "Invalid Mobile !!");
@@ -355,4 +358,118 @@ TEST_F(TouchScreen, CustomerPanelByKeys) {
     EXPECT_EQ(NullText(s[0][2]), "A-1 ");
     EXPECT_EQ(f.txtFName->text(), "");
     EXPECT_EQ(f.cmdUpdate->text(), "&Save");
+}
+
+// Cotton towels from two batches, 250 (MRP 299) and 260 (MRP 319), sold at
+// the item's own 260 from the first batch in stock. The batch list that a
+// press brings up closes by Esc, by a click and by Enter, leaves the batch
+// as it was, and goes with the bill it belonged to.
+TEST_F(TouchScreen, TwoBatchesTheBatchListAndTheLinesGst) {
+    ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(11, 30)));
+    gLoginTime = QStringLiteral("13/12/2026 09:00:00");
+    const ScopeGuard loginTime([] { gLoginTime.clear(); });
+    tax("G5", 5);
+    db.exec("INSERT INTO IGroup (GCode, GName) VALUES ('3', 'LINEN')");
+    item("T1", "COTTON TOWEL", "G5", 260, 319);
+    db.exec("UPDATE Product SET IGroup = 'LINEN' WHERE ICode = 'T1'");
+    batch("T1", "OPN", "L1", 10, 299, 250);
+    batch("T1", "P1", "L2", 5, 319, 260);
+    frmTuch f;
+    SHOW_OR_SKIP(f);
+    settle();
+    // TIME is the bill's, not the login's.
+    EXPECT_EQ(f.txtTime->text(), "11:30:00 AM");
+    EXPECT_EQ(f.Ftender->title(), "");
+
+    tap(f.MSG, 0, 1);
+    ASSERT_EQ(f.MSGITEM->item(0, 0)->text(), "COTTON TOWEL");
+    auto press_item = [&] {
+        tap(f.MSGITEM, 0, 0);
+        EXPECT_TRUE(f.LVBatch->isVisible());
+        EXPECT_EQ(focus(), f.LVBatch);
+        EXPECT_EQ(f.LVBatch->topLevelItemCount(), 2);
+    };
+    press_item();
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.LVBatch->isVisible());
+    EXPECT_EQ(focus(), f.txtBarCode);
+    press_item();
+    QTreeWidgetItem* second = f.LVBatch->topLevelItem(1);
+    ASSERT_EQ(second->text(0), "P1");
+    // A tap on the row's first cell, as a finger would.
+    const QRect row = f.LVBatch->visualItemRect(second);
+    QTest::mouseClick(f.LVBatch->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() + 10, row.center().y()));
+    settle();
+    EXPECT_FALSE(f.LVBatch->isVisible());
+    press_item();
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.LVBatch->isVisible());
+
+    // Three towels at 260 from the opening batch, each line's GST stored.
+    const QList<QVariantList> l =
+        db.rows("SELECT Bhno, Qnty, Rate, Total, TaxValue, SGSTAMT, CGSTAMT FROM Sld");
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(NullText(l[0][0]), "OPN");
+    EXPECT_DOUBLE_EQ(NullVal(l[0][1]), 3);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][2]), 260);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][3]), 780);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][4]), 780);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][5]), 19.5);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][6]), 19.5);
+    EXPECT_EQ(f.txtTaxAmt->text(), "39.00");
+    EXPECT_EQ(f.txtTOTALBILL->text(), "819.00");
+    EXPECT_DOUBLE_EQ(curQty("T1", "OPN"), 7);
+    EXPECT_DOUBLE_EQ(curQty("T1", "P1"), 5);
+
+    // The list of a fourth press is open when the bill is paid and saved.
+    press_item();
+    tap(f.cmdTender);
+    fill(f.txtCash, "1100");
+    EXPECT_EQ(f.txtBalance->text(), "8");
+    press(Qt::Key_F3);
+    settle();
+    const QList<QVariantList> sale =
+        db.rows("SELECT Bamt, TaxAmt, SGSTAMT, CGSTAMT, CASHAMT FROM Sale");
+    ASSERT_EQ(sale.size(), 1);
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][0]), 1092);
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][1]), 52);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(SGSTAMT) + SUM(CGSTAMT) FROM Sld")), 52);
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][4]), 1092);
+    EXPECT_DOUBLE_EQ(curQty("T1", "OPN"), 6);
+    EXPECT_FALSE(f.LVBatch->isVisible());
+    EXPECT_FALSE(f.Ftender->isVisible());
+    EXPECT_EQ(f.txtBillno->text(), "S000000002");
+}
+
+// A bill of 403 paid with 500 in cash: taken, 97 shown to give back.
+TEST_F(TouchScreen, CashAboveTheBillGivesChange) {
+    db.exec("INSERT INTO Tax (TaxCode, taxRate) VALUES ('NIL', 0)");
+    item("S9", "SOAP BOX", "NIL", 403);
+    db.exec("UPDATE Product SET IGroup = 'SNACKS' WHERE ICode = 'S9'");
+    frmTuch f;
+    SHOW_OR_SKIP(f);
+    settle();
+    tap(f.MSG, 0, 1);
+    ASSERT_EQ(f.MSGITEM->item(1, 0)->text(), "SOAP BOX");
+    tap(f.MSGITEM, 1, 0);
+    EXPECT_EQ(f.txtTOTALBILL->text(), "403.00");
+    tap(f.cmdTender);
+    // Short first: refused, nothing stored.
+    for (QPushButton* b : {f.Command[4], f.Command[12], f.Command[12]}) tap(b);
+    EXPECT_EQ(f.txtBalance->text(), "-3");
+    press(Qt::Key_F3);
+    settle();
+    EXPECT_TRUE(inst.prompts.told.last().startsWith("Received  amount not match"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    fill(f.txtCash, "500");
+    EXPECT_EQ(f.txtBalance->text(), "97");
+    press(Qt::Key_F3);
+    settle();
+    const QList<QVariantList> sale = db.rows("SELECT Bamt, CASHAMT FROM Sale");
+    ASSERT_EQ(sale.size(), 1);
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][0]), 403);
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][1]), 403);
+    EXPECT_EQ(f.txtBillno->text(), "S000000002");
 }

@@ -101,7 +101,7 @@ TEST_F(SaleSave, ChecksInOrderAndEachRefusalWritesNothing) {
     // Tender short by 0.01, and an unknown party: the tender first.
     m->header.acNo = QStringLiteral("NOBODY");
     m->header.cash = LeadingNumber(m->header.billAmt) - 0.01;
-    refused("Please Check , Invalid Recived Amount !!", SaveFocus::Cash);
+    refused(TenderRefusalText(LeadingNumber(m->header.billAmt)), SaveFocus::Cash);
     prime(*m);
     refused("Invalid Customer !!", SaveFocus::AcName);
     // 3000 billed this month, limit 5000, a bill of 2500.
@@ -207,7 +207,9 @@ TEST_F(SaleSave, TotalsAreRecomputedBeforeTheChecks) {
     const SaveOutcome o = m->save(ctx());
     EXPECT_FALSE(o.saved);
     EXPECT_TRUE(o.totalsChanged);
-    EXPECT_EQ(o.refusal->text, "Please Check , Invalid Recived Amount !!");
+    // The refusal names the amount the tender must now reach.
+    EXPECT_EQ(o.refusal->text, "Please Check , Invalid Recived Amount !!\nAmount to receive : " +
+                                   m->header.billAmt);
     EXPECT_NE(m->header.billAmt, stale);
     EXPECT_DOUBLE_EQ(m->header.cash, LeadingNumber(m->header.billAmt))
         << "the proposed tender follows";
@@ -422,7 +424,10 @@ TEST_F(SaleSave, TenderRules) {
     EXPECT_FALSE(TenderMatches(999.50, 0, 999.49, 0, 0, 0));
     EXPECT_DOUBLE_EQ(*DiscountPercent(400, 50), 12.5);
     EXPECT_FALSE(DiscountPercent(0, 50));
-    EXPECT_DOUBLE_EQ(ChangeDue(450, 0, 500), -50);
+    // The change to give back shows as a positive amount; a short payment below 0.
+    EXPECT_DOUBLE_EQ(ChangeDue(450, 0, 500), 50);
+    EXPECT_DOUBLE_EQ(ChangeDue(1000, 200, 700), -100);
+    EXPECT_DOUBLE_EQ(ChangeDue(0.3, 0, 0.4), 0.1);
     db.exec("INSERT INTO SalR (Billno, SR, Acno, Pamt_type, BAMT) VALUES ('R1', 'R', 'P1', 'Credit', 300)");
     db.exec("INSERT INTO SalR (Billno, SR, Acno, Pamt_type, BAMT) VALUES ('R2', 'R', 'P1', 'Cash', 300)");
     db.exec("INSERT INTO Sale (Billno, SR, DRCRNO, DrCr) VALUES ('X1', 'X', 'R1', 120)");

@@ -273,15 +273,17 @@ TEST_F(TouchBill, TotalsTable) {
         const char* taxes;
         const char* total;
         const char* inc;
+        double taxValue;  // the line's stored taxable value; below 0: not looked at
+        double gstRate;   // the line's SGST and CGST rates are halves of it
     };
     const Case cases[] = {
-        {"exclusive", "TEA", 1, "", "0", "18.00", "118.00", "0"},
-        {"exclusive, rate 10", "TEA", 1, "10", "0", "16.20", "106.00", "0"},
-        {"inclusive", "INCL", 1, "", "0", "14.76", "97.00", "18"},
-        {"on MRP", "ONMRP", 2, "", "0", "12.00", "92.00", "0"},
-        {"on MRP, discounts", "ONMRP", 2, "10", "5", "12.00", "", "0"},
-        {"half up to even", "ZERO", 1, "", "0", "0.00", "100.00", "0"},
-        {"half down to even", "ZERO2", 1, "", "0", "0.00", "98.00", "0"},
+        {"exclusive", "TEA", 1, "", "0", "18.00", "118.00", "0", 100, 18},
+        {"exclusive, rate 10", "TEA", 1, "10", "0", "16.20", "106.00", "0", 90, 18},
+        {"inclusive", "INCL", 1, "", "0", "14.76", "97.00", "18", 82, 18},
+        {"on MRP", "ONMRP", 2, "", "0", "12.00", "92.00", "0", -1, 12},
+        {"on MRP, discounts", "ONMRP", 2, "10", "5", "12.00", "", "0", -1, 12},
+        {"half up to even", "ZERO", 1, "", "0", "0.00", "100.00", "0", 99.5, 0},
+        {"half down to even", "ZERO2", 1, "", "0", "0.00", "98.00", "0", 98.5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +299,18 @@ TEST_F(TouchBill, TotalsTable) {
             EXPECT_EQ(t->totalBill, c.total);
         }
         EXPECT_EQ(t->incDiscount, c.inc);
+        // The line keeps its GST figures, which make up the taxes shown.
+        const QList<QVariantList> l = db.rows(
+            "SELECT TaxValue, SGSTRATE, SGSTAMT, CGSTRATE, CGSTAMT, IGSTAMT FROM Sld WHERE id = ?",
+            {id});
+        ASSERT_EQ(l.size(), 1);
+        if (c.taxValue >= 0) {
+            EXPECT_DOUBLE_EQ(NullVal(l[0][0]), c.taxValue);
+        }
+        EXPECT_DOUBLE_EQ(NullVal(l[0][1]), c.gstRate / 2);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][3]), c.gstRate / 2);
+        EXPECT_EQ(Money(NullVal(l[0][2]) + NullVal(l[0][4])), c.taxes);
+        EXPECT_DOUBLE_EQ(NullVal(l[0][5]), 0);
     }
     // No lines: the added charge, rounded.
     t->cancelBill();
@@ -322,6 +336,98 @@ TEST_F(TouchBill, NetRatesWrittenBack) {
     t->RecalcTouchBill();
     EXPECT_EQ(NullVal(value("SELECT NetSRate FROM Sld")), 90);
     EXPECT_EQ(NullVal(value("SELECT NetSAmt FROM Sld")), 90);
+}
+
+// Cotton towels from two batches, 250 (MRP 299, opening stock) and 260 (MRP
+// 319, purchased), the item's own sale rate 260: a press charges 260 and
+// cuts the first batch in stock; the line stores its GST figures and the
+// saved bill's tax is theirs.
+TEST_F(TouchBill, TwoBatchesOfOneItem) {
+    tax("G5", 5);
+    item("T1", "COTTON TOWEL", "G5", 260, 319);
+    batch("T1", "OPN", "L1", 10, 299, 250);
+    batch("T1", "P1", "L2", 5, 319, 260);
+    bool listed = false;
+    ASSERT_FALSE(t->PickItemButton("COTTON TOWEL", &listed));
+    EXPECT_TRUE(listed);
+    ASSERT_EQ(t->batchList.size(), 2);
+    ASSERT_FALSE(t->PickItemButton("COTTON TOWEL", &listed));
+    t->discRate = 10;
+    t->LOADSLD();
+    auto line = [&] {
+        return db.rows("SELECT Bhno, Qnty, Rate, Total, TaxValue, SGSTRATE, SGSTAMT, CGSTRATE, "
+                       "CGSTAMT, IGSTAMT, COUNTERNO FROM Sld");
+    };
+    QList<QVariantList> l = line();
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(NullText(l[0][0]), "OPN");
+    EXPECT_DOUBLE_EQ(NullVal(l[0][1]), 2);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][2]), 260);
+    EXPECT_DOUBLE_EQ(NullVal(l[0][3]), 520);
+    // 520 less the bill's 10 %: 468 taxable, 23.40 of GST in two halves.
+    const double want[] = {468, 2.5, 11.7, 2.5, 11.7, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(NullVal(l[0][4 + i]), want[i], 1e-9) << i;
+    EXPECT_EQ(t->taxAmt, "23.40");
+    EXPECT_DOUBLE_EQ(curQty("T1", "OPN"), 8);
+    EXPECT_DOUBLE_EQ(curQty("T1", "P1"), 5);
+
+    // 520 + 23.40 - 52 = 491.40, a bill of 491 paid with 500 in cash.
+    pay(*t, 500);
+    const TouchSaveOutcome o = t->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : o.error.toStdString());
+    const QList<QVariantList> s =
+        db.rows("SELECT Bamt, TaxAmt, SGSTAMT, CGSTAMT, CASHAMT FROM Sale");
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_DOUBLE_EQ(NullVal(s[0][0]), 491);
+    EXPECT_DOUBLE_EQ(NullVal(s[0][1]), 23.4);
+    l = line();
+    EXPECT_EQ(NullText(l[0][10]), "B");
+    EXPECT_NEAR(NullVal(s[0][2]), NullVal(l[0][6]), 0.005);
+    EXPECT_NEAR(NullVal(s[0][3]), NullVal(l[0][8]), 0.005);
+    // The drawer keeps the bill; the rest went back as change.
+    EXPECT_DOUBLE_EQ(NullVal(s[0][4]), 491);
+    EXPECT_DOUBLE_EQ(curQty("T1", "OPN"), 8);
+    balanced("S000000041");
+}
+
+// Cash at or above the bill is taken and the change is what the tenders pass
+// it by; cards pay no more than the bill; a short tender is refused.
+TEST_F(TouchBill, TenderAndChange) {
+    const struct {
+        const char* what;
+        double cash, card1, card2;
+        const char* balance;
+        bool saved;
+        double cashAmt;  // stored: what the drawer keeps
+    } cases[] = {
+        {"exact cash", 118, 0, 0, "0", true, 118},
+        {"cash above the bill", 500, 0, 0, "382", true, 118},
+        {"cash and card", 100, 18, 0, "0", true, 100},
+        {"change out of the cash", 50, 100, 0, "32", true, 18},
+        {"short", 100, 10, 0, "-8", false, 0},
+        {"cards above the bill", 0, 100, 50, "32", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t->cancelBill();
+        ASSERT_FALSE(t->PickItemButton("TEA"));
+        t->LOADSLD();
+        pay(*t, c.cash, c.card1, c.card2);
+        t->ShowTenderBalance();
+        EXPECT_EQ(t->balance, c.balance);
+        const int before = count("SELECT COUNT(*) FROM Sale");
+        const TouchSaveOutcome o = t->save(ctx());
+        EXPECT_EQ(o.saved, c.saved);
+        if (!c.saved) {
+            ASSERT_TRUE(o.refusal);
+            EXPECT_TRUE(o.refusal->text.startsWith("Received  amount not match with bill amount"));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), before);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(
+            NullVal(value("SELECT CASHAMT FROM Sale WHERE Billno = ?", {o.savedNo})), c.cashAmt);
+        balanced(o.savedNo);
+    }
 }
 
 // --- Save ---------------------------------------------------------------------------
@@ -359,11 +465,11 @@ TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
 TEST_F(TouchBill, RefusalsWriteNothing) {
     t->PickItemButton("TEA");
     const QStringList before = snapshot();
-    pay(*t, 100, 20);
+    pay(*t, 100, 10);
     TouchSaveOutcome o = t->save(ctx());
     ASSERT_TRUE(o.refusal);
     EXPECT_EQ(o.refusal->text, QStringLiteral("Received  amount not match with bill amount \n"
-                                              "BILL AMT  : 118.00\nRECEIVED AMT : 120"));
+                                              "BILL AMT  : 118.00\nRECEIVED AMT : 110"));
     EXPECT_EQ(snapshot(), before);
     t->cancelBill();
     pay(*t, 0);

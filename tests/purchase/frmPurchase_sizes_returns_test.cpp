@@ -80,7 +80,7 @@ TEST_F(PurchaseFrames, EveryFrameFitsTheSmallScreen) {
     f.F9->show();
     f.ListofItem1->show();
     f.TXTRINAME->setText(LongestItemName());
-    EXPECT_EQ(LayoutProblems(&f, kSmallScreen, {f.TXTRINAME}), QStringList());
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked), QStringList());
     frmChangePurchaseSerises c;
     EXPECT_EQ(c.windowTitle(), "Change Purchase ");
     EXPECT_EQ(LayoutProblems(&c, kSmallScreen), QStringList());

@@ -92,7 +92,7 @@ TEST_F(PurchaseForm, FitsTheSmallScreen) {
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen), QStringList());
     // The item name shows whole, up to the longest name the item master takes.
     f.txtIName->setText(LongestItemName());
-    EXPECT_EQ(LayoutProblems(&f, kSmallScreen, {f.txtIName}), QStringList());
+    EXPECT_EQ(LayoutProblems(&f, CutText::Checked), QStringList());
 }
 
 TEST_F(PurchaseForm, ABillTypedByKeysIsStoredWithItsBatchesLedgerAndLog) {

@@ -13,12 +13,13 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QTabBar>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTreeView>
-#include <cmath>
 #include <optional>
+#include <cmath>
 
 namespace {
 
@@ -78,21 +79,65 @@ int captionRoom(const QAbstractButton* b) {
     return room;
 }
 
-// Where a line edit draws its text: its frame, text margins and the two
-// pixels the edit keeps either side come off its width.
+// Where a line box draws its text: the style's contents less the box's text
+// margins and the two pixels the box keeps free at either side.
 int textRoom(const QLineEdit* e) {
     QStyleOptionFrame opt;
     opt.initFrom(e);
-    opt.lineWidth =
-        e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
     const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-    const QMargins m = e->textMargins();
-    return r.width() - m.left() - m.right() - 4;
+    return r.width() - e->textMargins().left() - e->textMargins().right() - 4;
+}
+
+// A box inside a combo or spin box is named by it.
+const QWidget* ownerOf(const QLineEdit* e) {
+    if (QWidget* p = e->parentWidget(); p && (p->inherits("QComboBox") || p->inherits("QAbstractSpinBox")))
+        return p;
+    return e;
+}
+
+// Cells of a list or grid whose text is wider than its column.
+void cutCells(const QWidget* view, QStringList& out) {
+    auto report = [&](const QString& heading, const QString& text) {
+        out << QStringLiteral("%1: cell \"%2\" under \"%3\" cut").arg(nameOf(view), text, heading);
+    };
+    if (auto* t = qobject_cast<const QTreeWidget*>(view)) {
+        for (int c = 0; c < t->columnCount(); ++c) {
+            if (t->isColumnHidden(c) || t->columnWidth(c) == 0) continue;
+            for (int r = 0; r < t->topLevelItemCount(); ++r) {
+                const QString text = t->topLevelItem(r)->text(c);
+                // The view's own margins and, in the first column, the indentation.
+                const int room = t->columnWidth(c) - 8 - (c == 0 && t->rootIsDecorated() ? t->indentation() : 0);
+                if (!text.isEmpty() && textWidth(t, text) > room) report(t->headerItem()->text(c), text);
+            }
+        }
+    } else if (auto* g = qobject_cast<const QTableWidget*>(view)) {
+        for (int c = 0; c < g->columnCount(); ++c) {
+            if (g->isColumnHidden(c) || g->columnWidth(c) == 0) continue;
+            const QTableWidgetItem* h = g->horizontalHeaderItem(c);
+            for (int r = 0; r < g->rowCount(); ++r) {
+                const QTableWidgetItem* it = g->item(r, c);
+                if (!it || it->text().isEmpty() || g->isRowHidden(r)) continue;
+                // An item's own font, else the grid's; a wrapping grid may
+                // take the text onto more lines of a tall row.
+                const QVariant font = it->data(Qt::FontRole);
+                const QFontMetrics fm = font.isValid() ? QFontMetrics(font.value<QFont>()) : g->fontMetrics();
+                const int room = g->columnWidth(c) - 8;
+                const int flags = g->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+                const QRect need = fm.boundingRect(QRect(0, 0, room, 1 << 20), flags, it->text());
+                if (need.width() > room || need.height() > g->rowHeight(r) - 2)
+                    report(h ? h->text() : QString(), it->text());
+            }
+        }
+    }
 }
 
 }  // namespace
 
-QStringList LayoutProblems(QWidget* form, QSize screen, const QList<const QLineEdit*>& wholeText) {
+QStringList LayoutProblems(QWidget* form, QSize screen, CutText text) {
+    const bool texts = text == CutText::Checked;
     QStringList out;
     QWidget* top = form;
     QWidget* area = nullptr;  // the document area's viewport, for a form inside one
@@ -119,6 +164,7 @@ QStringList LayoutProblems(QWidget* form, QSize screen, const QList<const QLineE
                              qobject_cast<QLabel*>(w);
         if (!control) continue;
         if (insideScrollArea(w, form) || w->inherits("QScrollBar")) continue;
+        if (texts) cutCells(w, out);
         const QRect full(w->mapTo(form, QPoint(0, 0)), w->size());
         const QRect seen = visibleRect(w, form) & formRect;
         if (seen.width() < full.width() - 2 || seen.height() < full.height() - 2)
@@ -131,6 +177,15 @@ QStringList LayoutProblems(QWidget* form, QSize screen, const QList<const QLineE
                            .arg(l->contentsRect().width())
                            .arg(textWidth(l, l->text()));
         }
+        if (auto* e = qobject_cast<QLineEdit*>(w);
+            texts && e && e->echoMode() == QLineEdit::Normal && !e->displayText().isEmpty()) {
+            const int room = textRoom(e);
+            if (textWidth(e, e->displayText()) > room)
+                out << QStringLiteral("%1: text \"%2\" cut (%3 of %4 pixels)")
+                           .arg(nameOf(ownerOf(e)), e->displayText())
+                           .arg(room)
+                           .arg(textWidth(e, e->displayText()));
+        }
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
             const int room = captionRoom(b);
             if (textWidth(b, b->text()) > room)
@@ -139,13 +194,6 @@ QStringList LayoutProblems(QWidget* form, QSize screen, const QList<const QLineE
                            .arg(room)
                            .arg(textWidth(b, b->text()));
         }
-    }
-    for (const QLineEdit* e : wholeText) {
-        if (textWidth(e, e->text()) > textRoom(e))
-            out << QStringLiteral("%1: text \"%2\" cut (%3 of %4 pixels)")
-                       .arg(nameOf(e), e->text())
-                       .arg(textRoom(e))
-                       .arg(textWidth(e, e->text()));
     }
     for (QHeaderView* h : form->findChildren<QHeaderView*>()) {
         if (!shownInForm(h, form) || h->orientation() != Qt::Horizontal || !h->model()) continue;

@@ -1,11 +1,11 @@
 #pragma once
 // What a shop owner on a 1366x768 screen would find wrong with a form: a
-// button or box outside what the form shows, a caption or heading cut off,
-// a box whose text does not show whole.
+// button or box outside what the form shows, a caption or heading cut off;
+// with CutText::Checked also the text a line box or a list's cell holds cut
+// off (fill the boxes and lists with the longest text they hold first).
 #include <QSize>
 #include <QStringList>
 
-class QLineEdit;
 class QTableWidget;
 class QWidget;
 
@@ -15,10 +15,12 @@ inline constexpr QSize kSmallScreen{1366, 768};
 // capped by the screen's) and lists each problem as "control: what". A form
 // inside a main window's document area gets no more than that area shows,
 // and what lies outside the area counts as out of sight.
-// wholeText: boxes, filled with the longest text they hold, that must show it
-// whole (a name cut to its last letters misleads).
+enum class CutText { Ignored, Checked };
 QStringList LayoutProblems(QWidget* form, QSize screen = kSmallScreen,
-                           const QList<const QLineEdit*>& wholeText = {});
+                           CutText text = CutText::Ignored);
+inline QStringList LayoutProblems(QWidget* form, CutText text) {
+    return LayoutProblems(form, kSmallScreen, text);
+}
 
 // A grid that keeps its headings in its first row (its own header hidden)
 // and its sums in a row saying "Total": a heading or a figure of those rows
