@@ -307,8 +307,8 @@ void frmSale2::build() {
     // Buttons.
     cmdnew = NamedButton(this, QStringLiteral("&Save F5"), "cmdnew");
     cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
-    lblPrintKeys = NamedLabel(this, QStringLiteral("F2 Print(Printer)\nF3 Print(Screen)"),
-                              "lblPrintKeys");
+    lblPrintKeys =
+        NamedLabel(this, QStringLiteral("F2 Print(Printer)\nF3 Print(Screen)"), "lblPrintKeys");
     cmdExit = NamedButton(this, QStringLiteral("E&xit"), "cmdExit");
     cmdRefresh = NamedButton(this, QStringLiteral("Re&fresh"), "cmdRefresh");
     cmdEdit = NamedButton(this, QStringLiteral("&List of Bills"), "cmdEdit");

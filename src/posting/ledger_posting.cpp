@@ -504,8 +504,8 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
                 tellGapOnce(warnings, r.account);
                 continue;
             }
-            rows.add(QStringLiteral("PUR"), r.acno, r.acName, r.side, r.amount, party, partyName,
-                     V, to);
+            rows.add(QStringLiteral("PUR"), r.acno, r.acName, r.side, r.amount, party, partyName, V,
+                     to);
         }
         rows.add(QStringLiteral("PUR"), party, partyName, C, h.num("Bamt"), pur, purName, V, by);
         // A debit note set off is used up on the party; goods sent back on

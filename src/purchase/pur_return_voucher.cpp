@@ -733,8 +733,9 @@ ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QStri
         !db.scalar(QStringLiteral("SELECT 1 FROM Purr WHERE Billno = ? LIMIT 1"), {no}).isValid()) {
         QString text = QStringLiteral("Invalid Bill No !!");
         if (no.isEmpty())
-            text += QStringLiteral("\nNo return was saved on this screen: save the return, or "
-                                   "open one with Edit, then Print.");
+            text += QStringLiteral(
+                "\nNo return was saved on this screen: save the return, or "
+                "open one with Edit, then Print.");
         out.refusal = Refusal{text, QString()};
         return out;
     }
@@ -750,9 +751,8 @@ ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QStri
     } else if (p.PurReturnFormat == QLatin1String("PRFormat1")) {
         out.reportFile = kPurReturnTemplate;
     } else {
-        out.refusal =
-            Refusal{NoPrintLayoutText(p.PurReturnFormat, QStringLiteral("Purchase Return")),
-                    QString()};
+        out.refusal = Refusal{
+            NoPrintLayoutText(p.PurReturnFormat, QStringLiteral("Purchase Return")), QString()};
     }
     return out;
 }

@@ -922,12 +922,9 @@ QString PurchaseGapsQuestion(const QStringList& gaps) {
                .arg(QString::fromLatin1(kPurAc.name));
 }
 
-std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db& mainDb,
-                                                          const PurchaseHeader& h,
-                                                          const Parameters& p,
-                                                          const QString& computer,
-                                                          const QString& user, bool loaded,
-                                                          const QStringList& agreedGaps) {
+std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
+    const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps) {
     if (auto no = purchaseSaveRefusal(db, h, computer, loaded)) return *no;
 
     SavedPurchase out;
@@ -1131,8 +1128,9 @@ PurchasePrint PreparePurchasePrint(const Db& db, const Parameters& p, const QStr
             0) {
         QString text = QStringLiteral("Invalid Bill No !!");
         if (bill.isEmpty())
-            text += QStringLiteral("\nNo bill was saved on this screen: save the bill, or open "
-                                   "one with Edit, then Print.");
+            text += QStringLiteral(
+                "\nNo bill was saved on this screen: save the bill, or open "
+                "one with Edit, then Print.");
         out.refusal = PurchaseRefusal{text, QString()};
         return out;
     }
@@ -1148,9 +1146,9 @@ PurchasePrint PreparePurchasePrint(const Db& db, const Parameters& p, const QStr
     } else if (p.PurBillFormat == QLatin1String("PFormat1")) {
         out.reportFile = kPurchaseInvoiceTemplate;
     } else {
-        out.refusal = PurchaseRefusal{
-            NoPrintLayoutText(p.PurBillFormat, QStringLiteral("Purchase Format")), QString(),
-            Icon::Information};
+        out.refusal =
+            PurchaseRefusal{NoPrintLayoutText(p.PurBillFormat, QStringLiteral("Purchase Format")),
+                            QString(), Icon::Information};
     }
     return out;
 }

@@ -287,12 +287,9 @@ struct SavedPurchase {
 // row follows the commit. loaded: the screen holds a saved bill.
 // agreedGaps: the posting messages the operator was asked about before the
 // save (PurchaseSaveGaps) and agreed to; they are not told again.
-std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db& mainDb,
-                                                          const PurchaseHeader& h,
-                                                          const Parameters& p,
-                                                          const QString& computer,
-                                                          const QString& user, bool loaded,
-                                                          const QStringList& agreedGaps = {});
+std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
+    const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps = {});
 
 // The posting accounts the bill on screen needs that the parameters leave
 // empty, as the posting's messages name them (with where each is set); read

@@ -4,8 +4,8 @@
 #include <QFile>
 
 #include "common/email.h"
-#include "common/pdf_export_ui.h"
 #include "common/parameters.h"
+#include "common/pdf_export_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "printing/report_staging.h"

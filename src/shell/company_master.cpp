@@ -9,15 +9,15 @@
 
 #include "common/entry_values.h"
 #include "common/nulls.h"
-#include "common/prompts.h"
 #include "common/parameters.h"
+#include "common/prompts.h"
 #include "masters/master_code.h"
 #include "posting/posting_accounts.h"
 #include "schema/schema_engine.h"
-#include "shell/connection_settings.h"
-#include "shell/parameter_screen.h"
 #include "schema/staging_file.h"
 #include "shell/company_load.h"
+#include "shell/connection_settings.h"
+#include "shell/parameter_screen.h"
 
 namespace {
 

@@ -85,9 +85,10 @@ inline const QString kInstDirExistsText =
 // Writes the company in one step: the MComp row, the folder named by the
 // installation code under the application folder with its staging copy, and
 // the complete company database; a new company also gets its starting
-// posting accounts and parameters (FillStartingParameters). When any part fails nothing of it is left
-// (a database or folder that existed before is kept) and the error is thrown.
-// The current company connection and context are not touched.
+// posting accounts and parameters (FillStartingParameters). When any part
+// fails nothing of it is left (a database or folder that existed before is
+// kept) and the error is thrown. The current company connection and context
+// are not touched.
 CompanyWriteResult WriteCompany(const Db& main, const ServerSettings& settings,
                                 const CompanyRecord& r, const CompanyWriteOptions& options);
 

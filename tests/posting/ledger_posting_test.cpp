@@ -462,7 +462,8 @@ TEST_F(LedgerPosting, EveryPurchaseAmountIsPostedAndThePurchaseBalances) {
     noRound.PROffAcNo = QStringLiteral("  ");
     postPurchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}}, &noRound);
     EXPECT_EQ(purRows(), L({"POTH D 25.60", "SUP1 C 1026.00", "PUR D 1000.40"}));
-    EXPECT_EQ(warnings.texts(), QStringList{PostingAccountMissingText(PurchasePostingAccount::RoundOff)});
+    EXPECT_EQ(warnings.texts(),
+              QStringList{PostingAccountMissingText(PurchasePostingAccount::RoundOff)});
 }
 
 TEST_F(LedgerPosting, ARepostOfItsOwnTellsItsMessagesAfterItsTransaction) {
@@ -484,10 +485,11 @@ TEST_F(LedgerPosting, ARepostOfItsOwnTellsItsMessagesAfterItsTransaction) {
 // What a save asks before it posts: exactly the messages its posting would
 // give, from the same figures.
 TEST_F(LedgerPosting, TheGapsOfAPurchaseAreWhatItsPostingWouldTell) {
-    const PurchasePostingFigures bill{/*bamt*/ 1072, /*samt*/ 1000, /*discAmt*/ 100,
-                                      /*idiscAmt*/ 0, /*other*/ 10, /*fright*/ 0, /*packing*/ 0,
-                                      /*igst*/ 0, /*sgst*/ 81, /*cgst*/ 81, /*cess*/ 0.4,
-                                      /*drcr*/ 0};
+    const PurchasePostingFigures bill{
+        /*bamt*/ 1072,  /*samt*/ 1000, /*discAmt*/ 100,
+        /*idiscAmt*/ 0, /*other*/ 10,  /*fright*/ 0,    /*packing*/ 0,
+        /*igst*/ 0,     /*sgst*/ 81,   /*cgst*/ 81,     /*cess*/ 0.4,
+        /*drcr*/ 0};
     const QString tax = PostingAccountMissingText(PurchasePostingAccount::Tax);
     const QString disc = PostingAccountMissingText(PurchasePostingAccount::Discount);
     const QString other = PostingAccountMissingText(PurchasePostingAccount::Other);

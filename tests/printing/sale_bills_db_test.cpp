@@ -2,11 +2,11 @@
 // dispatch, on the engine under test.
 #include <gtest/gtest.h>
 
+#include "common/parameters.h"
 #include "db/app_error.h"
 #include "printing/report_staging.h"
 #include "printing/sale_bill_print_ui.h"
 #include "printing/sale_bill_texts.h"
-#include "common/parameters.h"
 #include "sale_bills_db_fixture.h"
 
 namespace {
@@ -190,8 +190,10 @@ TEST_F(SaleBillDispatchTest, TheAlternateTable) {
         int viewed, pages;
     };
     const Case cases[] = {
-        {"SFormat1", SaleBillPrinted::Printed, 1, 0}, {"SFormat5", SaleBillPrinted::Printed, 1, 0},
-        {"SFormat4", SaleBillPrinted::Printed, 1, 0}, {"SFormat8", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat1", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat5", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat4", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat8", SaleBillPrinted::Printed, 1, 0},
         {"SFormat2", SaleBillPrinted::NoLayout, 0, 0},
         {"SFormat3", SaleBillPrinted::NoLayout, 0, 0},
         {"SFormat9", SaleBillPrinted::NoLayout, 0, 0},

@@ -574,8 +574,7 @@ TEST_F(PurReturnForm, PrintShowsTheReturnSavedLast) {
     using Case = std::tuple<const char*, const char*, QString>;
     for (const auto& [format, file, told] :
          {Case{"Other", "PurchaseReturn.rpt", NoPrintLayoutText("Other", "Purchase Return")},
-          Case{"RPTFormat", "",
-               " Please Define File !! System Parameter\rInvalid File Name!!"}}) {
+          Case{"RPTFormat", "", " Please Define File !! System Parameter\rInvalid File Name!!"}}) {
         SCOPED_TRACE(format);
         params.PurReturnFormat = QString::fromLatin1(format);
         params.RPTPurR = QString::fromLatin1(file);

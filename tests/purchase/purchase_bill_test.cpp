@@ -771,7 +771,8 @@ TEST_F(Purchase, PrintStagesTheLastSavedBillAndSaysWhatToRun) {
         SCOPED_TRACE(format);
         params.PurBillFormat = QString::fromLatin1(format);
         gTempConn.exec(QStringLiteral("DELETE FROM LOCALSALE"));
-        const PurchasePrint p = PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001"));
+        const PurchasePrint p =
+            PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001"));
         EXPECT_EQ(text(p), NoPrintLayoutText(params.PurBillFormat, "Purchase Format"));
         ASSERT_TRUE(p.refusal);
         EXPECT_EQ(p.refusal->icon, Icon::Information);

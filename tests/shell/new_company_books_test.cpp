@@ -114,9 +114,9 @@ TEST_F(NewCompanyBooks, ItStartsWithItsPostingAccountsAndABillFormatForEachDocum
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(r[0][0].toString(), a.name);
         EXPECT_EQ(r[0][1].toString(), a.group);
-        EXPECT_TRUE(gCompanyConn.scalar(QStringLiteral("SELECT 1 FROM Grp WHERE GName = ?"),
-                                        {a.group})
-                        .isValid());
+        EXPECT_TRUE(
+            gCompanyConn.scalar(QStringLiteral("SELECT 1 FROM Grp WHERE GName = ?"), {a.group})
+                .isValid());
     }
 
     const Parameters p = LoadParameters(gMainConn, QStringLiteral("A24001"));
@@ -170,13 +170,16 @@ TEST_F(NewCompanyBooks, ItStartsWithItsPostingAccountsAndABillFormatForEachDocum
 // local supplier, typed by keys, posts purchases, input GST and the
 // supplier to their own accounts, says nothing about accounts, and prints.
 TEST_F(NewCompanyBooks, TheFirstPurchasePostsItsInputGstAndPrints) {
-    exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, "
-                        "OnInclusive, OnDiscount) VALUES ('P12', 'GST 12', 'Purchase', 12, 0, 0, "
-                        "'0', '0', '0')"));
-    exec(QStringLiteral("INSERT INTO Head (AcNo, ACName, ACType, CType, GName) VALUES ('SUP1', "
-                        "'LOCAL TRADERS', 'S', 'Local', 'Sundry Creditors')"));
-    exec(QStringLiteral("INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Lotno) VALUES "
-                        "('SHIRT1', 'COTTON SHIRT', 'P12', 2000, 2200, '')"));
+    exec(
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, "
+                       "OnInclusive, OnDiscount) VALUES ('P12', 'GST 12', 'Purchase', 12, 0, 0, "
+                       "'0', '0', '0')"));
+    exec(
+        QStringLiteral("INSERT INTO Head (AcNo, ACName, ACType, CType, GName) VALUES ('SUP1', "
+                       "'LOCAL TRADERS', 'S', 'Local', 'Sundry Creditors')"));
+    exec(
+        QStringLiteral("INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Lotno) VALUES "
+                       "('SHIRT1', 'COTTON SHIRT', 'P12', 2000, 2200, '')"));
 
     // The shop types its purchase rates.
     Parameters p = LoadParameters(gMainConn, gInstDir);
@@ -195,7 +198,8 @@ TEST_F(NewCompanyBooks, TheFirstPurchasePostsItsInputGstAndPrints) {
     into(f.txtICode);
     type(QStringLiteral("SHIRT1"));
     press(Qt::Key_Return);
-    ASSERT_TRUE(booksEnterUntil(f.cmdAdd, {{"txtQty", "1"}, {"txtMRP", "2200"}, {"txtRate", "1650"}}))
+    ASSERT_TRUE(
+        booksEnterUntil(f.cmdAdd, {{"txtQty", "1"}, {"txtMRP", "2200"}, {"txtRate", "1650"}}))
         << booksFocusName().toStdString();
     enterOnButton();
     ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
@@ -226,12 +230,15 @@ TEST_F(NewCompanyBooks, TheFirstPurchasePostsItsInputGstAndPrints) {
 // on the screen, prints it whole on the printer right after it is reopened
 // from the list of bills.
 TEST_F(NewCompanyBooks, TheFirstSaleBillPostsItsTaxAndPrintsOnF2AfterItIsReopened) {
-    exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, "
-                        "OnInclusive) VALUES ('S5%', 'GST 5', 'Sale', 5, 0, 0, '0')"));
-    exec(QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, ICOMM) "
-                        "VALUES ('A1', 'BLUE SHIRT', 'S5%', 100, 120, 'PCS', 0)"));
-    exec(QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, SRate) "
-                        "VALUES ('A1', 'BLUE SHIRT', 'B1', '8901', 20, 20, 120, 100)"));
+    exec(
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, "
+                       "OnInclusive) VALUES ('S5%', 'GST 5', 'Sale', 5, 0, 0, '0')"));
+    exec(
+        QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, ICOMM) "
+                       "VALUES ('A1', 'BLUE SHIRT', 'S5%', 100, 120, 'PCS', 0)"));
+    exec(
+        QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, SRate) "
+                       "VALUES ('A1', 'BLUE SHIRT', 'B1', '8901', 20, 20, 120, 100)"));
     // The printer port: a file standing for the device.
     const QString port = QDir(inst.folder()).filePath(QStringLiteral("lpt1.out"));
     {
