@@ -325,6 +325,8 @@ void frmSale2::build() {
     // Buttons.
     cmdnew = NamedButton(this, QStringLiteral("&Save F5"), "cmdnew");
     cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
+    lblPrintKeys =
+        NamedLabel(this, QStringLiteral("F2 Print(Printer)\nF3 Print(Screen)"), "lblPrintKeys");
     cmdExit = NamedButton(this, QStringLiteral("E&xit"), "cmdExit");
     cmdRefresh = NamedButton(this, QStringLiteral("Re&fresh"), "cmdRefresh");
     cmdEdit = NamedButton(this, QStringLiteral("&List of Bills"), "cmdEdit");
@@ -503,6 +505,7 @@ void frmSale2::layoutForm() {
     bottom->addWidget(ChkSMS);
     bottom->addWidget(cmdnew);
     bottom->addWidget(cmdSavePrint);
+    bottom->addWidget(lblPrintKeys);
     bottom->addWidget(Command12);
     bottom->addWidget(cmdExit);
     root->addLayout(bottom);

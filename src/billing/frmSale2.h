@@ -217,6 +217,8 @@ public:
     // Buttons.
     QPushButton* cmdnew = nullptr;
     QPushButton* cmdSavePrint = nullptr;
+    // The print keys, shown beside the buttons: F2 has no button of its own.
+    QLabel* lblPrintKeys = nullptr;
     QPushButton* cmdExit = nullptr;
     QPushButton* cmdRefresh = nullptr;
     QPushButton* cmdEdit = nullptr;

@@ -219,3 +219,18 @@ void SaveParameters(const Db& mainDb, const QString& instDir, Parameters& p) {
     uow.commit();
     p.rowFound = true;
 }
+
+QString ParameterPlace(const QString& tab, const QString& box, const QString& frame) {
+    QString place = QStringLiteral("Set it in Utility > System parameters, tab \"%1\"").arg(tab);
+    if (!frame.isEmpty()) place += QStringLiteral(", frame \"%1\"").arg(frame);
+    return place + QStringLiteral(", box \"%1\".").arg(box);
+}
+
+QString NoPrintLayoutText(const QString& format, const QString& list) {
+    const QString why =
+        format.trimmed().isEmpty()
+            ? QStringLiteral("No format is chosen in \"%1\": nothing is printed.").arg(list)
+            : QStringLiteral("The format \"%1\" of \"%2\" prints nothing here.")
+                  .arg(format.trimmed(), list);
+    return why + QChar('\n') + ParameterPlace(QStringLiteral("Print"), list);
+}

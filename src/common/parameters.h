@@ -114,6 +114,15 @@ inline bool SavedDocumentsLocked(const Parameters& p) {
 // to "1" in the record, so the screen shows what was saved.
 void SaveParameters(const Db& mainDb, const QString& instDir, Parameters& p);
 
+// Where the parameter screen sets a value, for a message that needs it:
+// "Set it in Utility > System parameters, tab "Print", box "Purchase Format"."
+// (the frame named too where the tab has several boxes of that caption).
+QString ParameterPlace(const QString& tab, const QString& box, const QString& frame = QString());
+// Why a Print printed nothing: the format chosen in the "Print" tab's list
+// (its caption given) is empty or has no layout on that screen; and where
+// to choose another.
+QString NoPrintLayoutText(const QString& format, const QString& list);
+
 // Left and top margins of text reports, set by the parameter screen's OK;
 // 0 until then.
 extern int gLeftMargin;

@@ -10,8 +10,7 @@
 #include "common/numbering.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
-#include "schema/schema_engine.h"
-#include "schema/standard_groups.h"
+#include "posting/posting_accounts.h"
 
 int gLedgerSrNo = 0;
 
@@ -22,59 +21,12 @@ const char* const kInsertLedger =
     "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, Sacno, "
     "Billno, Sts, SAcName, Srno, VNO, SYN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
 
-// --- Fixed accounts ---------------------------------------------------------------
-
-// Accounts a posting creates when missing, with their codes and names as the
-// postings have always written them. Their groups are the standard groups
-// the old group names were renamed to, so they stay in the reports.
-struct FixedAccount {
-    const char* code;
-    const char* name;
-    const char* group;
-};
-const FixedAccount kSaleAc{"SALE", "SALE ACCOUNT", "Sales Accounts"};
-const FixedAccount kCashAc{"CASH", "CASH IN HAND", "Cash-in-Hand"};
-const FixedAccount kBankAc{"BANK", "BANK ACCOUNT", "Bank Accounts"};
-const FixedAccount kVoucherAc{"VID", "VOUCHER ACCOUNT", "Sales Accounts"};
-const FixedAccount kIgstAc{"IGSTS", "IGST SALE  A/C", "Current Liabilities"};
-const FixedAccount kSgstAc{"SGSTS", "SGST SALE  A/C", "Current Liabilities"};
-const FixedAccount kCgstAc{"CGSTS", "CGST SALE  A/C", "Current Liabilities"};
-const FixedAccount kCessAc{"SCHAR", "CESS CHARGE  A/C", "Current Liabilities"};
-const FixedAccount kRoundAc{"ROFS", "ROUNDOFF FOR SALE A/C", "Direct Incomes"};
-const FixedAccount kPurAc{"PUR", "PURCHASE A/C", "Purchase Accounts"};
-const FixedAccount kPurCashAc{"CASH", "CASH-IN-HAND", "Cash-in-Hand"};
-
-// The account's stored name; empty when it does not exist.
-std::optional<QString> accountName(const Db& db, const QString& code) {
-    // Prepared once per connection: every posting asks for several accounts.
-    const QList<QVariantList> r =
-        db.rows(QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? LIMIT 1"), {code});
-    if (r.isEmpty()) return std::nullopt;
-    return NullText(r[0][0]);
-}
-
-// Looks the account up and creates it when missing, with the columns the
-// postings have always written, under the account code series so that it
-// never meets an account the master saves at the same moment; its name as it
-// now stands.
 QString ensureAccount(const Db& db, UnitOfWork& uow, const FixedAccount& a) {
-    const QString code = QString::fromLatin1(a.code);
-    if (auto name = accountName(db, code)) return *name;
-    uow.lock({locks::masterCode(QStringLiteral("Head"), QStringLiteral("Acno"))});
-    if (auto name = accountName(db, code)) return *name;
-    const QString group = QString::fromLatin1(a.group);
-    // A group the operator deleted comes back with the rest of the standard set.
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM Grp WHERE GName = ? LIMIT 1"), {group}).isValid())
-        schema::InsertMissingRows(db, schema::StandardGroupSeeds());
-    const QString name = QString::fromLatin1(a.name);
-    db.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, Add1, Add2, GName, Dr, Cr, CurBal) "
-                           "VALUES (?, ?, '', '', ?, 0, 0, '0')"),
-            {code, name, group});
-    return name;
+    return EnsurePostingAccount(db, uow, a);
 }
 
 QString lookupOnly(const Db& db, const QString& code) {
-    return accountName(db, code).value_or(QString());
+    return PostingAccountName(db, code).value_or(QString());
 }
 
 // --- Rows of one document ------------------------------------------------------
@@ -445,29 +397,91 @@ void PostSaleReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& par
 
 // --- Purchase and purchase return -----------------------------------------------
 
-namespace {
-
-// A row to a posting account of the parameters: without a parameter row
-// nothing (the goods row takes it); an account not named, its message.
-void addParameterRow(DocumentRows& rows, Warnings& warnings, const Parameters& params,
-                     const QString& acno, const QString& acName, const QString& message,
-                     const QString& side, double amount, const QString& party,
-                     const QString& partyName, const QString& narration) {
-    if (!params.rowFound || paise(amount) == 0) return;
-    if (acno.trimmed().isEmpty()) {
-        warnings.add(message);
-        return;
+QString PostingAccountMissingText(PurchasePostingAccount account) {
+    const QString tab = QStringLiteral("Posting A/c");
+    switch (account) {
+        case PurchasePostingAccount::Discount:
+            return QStringLiteral("Discount A/c not Define \n") +
+                   ParameterPlace(tab, QStringLiteral("Discount"), QStringLiteral("Purchase"));
+        case PurchasePostingAccount::RoundOff:
+            return QStringLiteral("Round off A/c not Define \n") +
+                   ParameterPlace(tab, QStringLiteral("Round off"), QStringLiteral("Purchase"));
+        case PurchasePostingAccount::Other:
+            return QStringLiteral("Other  A/c not Define \n") +
+                   ParameterPlace(tab, QStringLiteral("Other"), QStringLiteral("Purchase"));
+        case PurchasePostingAccount::Tax:
+            break;
     }
-    rows.add(QStringLiteral("PUR"), acno.trimmed(), acName, side, amount, party, partyName,
-             QStringLiteral("Purchase"), narration);
+    // The purchase tax account sits under the sale heading of the screen.
+    return QStringLiteral("Tax  A/c not Define \n") +
+           ParameterPlace(tab, QStringLiteral("Tax A/c"), QStringLiteral("Sale"));
 }
 
-const QString kDiscountMessage = QStringLiteral("Discount A/c not Define ");
-const QString kRoundMessage = QStringLiteral("Round off A/c not Define ");
-const QString kOtherMessage = QStringLiteral("Other  A/c not Define ");
-const QString kTaxMessage = QStringLiteral("Tax  A/c not Define ");
+namespace {
+
+// A row to a posting account of the parameters; acno empty when the
+// parameters leave the account unnamed.
+struct ParameterRow {
+    QString acno, acName, side;
+    double amount = 0;
+    PurchasePostingAccount account;
+};
+
+// The purchase's rows to the parameters' accounts, in the posting's order:
+// none without a parameter row (the purchase row takes those figures).
+QList<ParameterRow> purchaseParameterRows(const Parameters& p, const PurchasePostingFigures& f) {
+    QList<ParameterRow> out;
+    if (!p.rowFound) return out;
+    auto add = [&](PurchasePostingAccount which, const QString& acno, const QString& name,
+                   const QString& side, double amount) {
+        if (paise(amount) != 0) out << ParameterRow{acno.trimmed(), name, side, amount, which};
+    };
+    add(PurchasePostingAccount::Discount, p.PDiscAcNo, p.PDiscAcName, C, f.discAmt);
+    // The bill's own rounding: what the bill amount adds to its parts. More
+    // than half a rupee is no rounding: the stored figures disagree and the
+    // purchase row takes it.
+    const double roundOff = f.bamt - (f.samt + f.igst + f.sgst + f.cgst + f.cess + f.other +
+                                      f.fright + f.packing - f.discAmt - f.idiscAmt - f.drcr);
+    if (std::llabs(paise(roundOff)) <= 50)
+        add(PurchasePostingAccount::RoundOff, p.PROffAcNo, p.PROffAcName, D, roundOff);
+    for (double charge : {f.other, f.fright, f.packing})
+        add(PurchasePostingAccount::Other, p.POtherAcNo, p.POtherAcName, D, charge);
+    for (double tax : {f.igst, f.sgst, f.cgst, f.cess})
+        add(PurchasePostingAccount::Tax, p.TaxAcNo, p.TaxAcName, D, tax);
+    return out;
+}
+
+// A missing account is told once however many of its rows are due.
+void tellGapOnce(Warnings& warnings, PurchasePostingAccount account) {
+    const QString text = PostingAccountMissingText(account);
+    if (!warnings.texts().contains(text)) warnings.add(text);
+}
+
+PurchasePostingFigures purchaseFiguresOf(const Header& h) {
+    PurchasePostingFigures f;
+    f.bamt = h.num("Bamt");
+    f.samt = h.num("Samt");
+    f.discAmt = h.num("DiscAmt");
+    f.idiscAmt = h.num("IDISCAMT");
+    f.other = h.num("Other");
+    f.fright = h.num("Fright");
+    f.packing = h.num("Packingcharge");
+    f.igst = h.num("IGSTAMT");
+    f.sgst = h.num("SGSTAMT");
+    f.cgst = h.num("CGSTAMT");
+    f.cess = h.num("CESSAMT");
+    f.drcr = h.num("DRCR");
+    return f;
+}
 
 }  // namespace
+
+QStringList PurchasePostingGaps(const Parameters& params, const PurchasePostingFigures& f) {
+    Warnings gaps;
+    for (const ParameterRow& r : purchaseParameterRows(params, f))
+        if (r.acno.isEmpty()) tellGapOnce(gaps, r.account);
+    return gaps.texts();
+}
 
 void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
                         const QString& billNo, Warnings& warnings) {
@@ -484,26 +498,15 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
         const QString partyName = h.partyName();
         const QString to = kToBill + h.text("PBillno");
         const QString by = kByBill + h.text("PBillno");
-        const double gst = h.num("IGSTAMT") + h.num("SGSTAMT") + h.num("CGSTAMT");
-        // The bill's own rounding: what the bill amount adds to its parts.
-        const double roundOff =
-            h.num("Bamt") -
-            (h.num("Samt") + gst + h.num("CESSAMT") + h.num("Other") + h.num("Fright") +
-             h.num("Packingcharge") - h.num("DiscAmt") - h.num("IDISCAMT") - h.num("DRCR"));
-        addParameterRow(rows, warnings, params, params.PDiscAcNo, params.PDiscAcName,
-                        kDiscountMessage, C, h.num("DiscAmt"), party, partyName, to);
-        // More than half a rupee is no rounding: the stored figures disagree
-        // and the purchase row takes it.
-        if (std::llabs(paise(roundOff)) <= 50)
-            addParameterRow(rows, warnings, params, params.PROffAcNo, params.PROffAcName,
-                            kRoundMessage, D, roundOff, party, partyName, to);
-        for (const char* column : {"Other", "Fright", "Packingcharge"})
-            addParameterRow(rows, warnings, params, params.POtherAcNo, params.POtherAcName,
-                            kOtherMessage, D, h.num(column), party, partyName, to);
-        for (const char* column : {"IGSTAMT", "SGSTAMT", "CGSTAMT", "CESSAMT"})
-            addParameterRow(rows, warnings, params, params.TaxAcNo, params.TaxAcName, kTaxMessage,
-                            D, h.num(column), party, partyName, to);
         const QString V = QStringLiteral("Purchase");
+        for (const ParameterRow& r : purchaseParameterRows(params, purchaseFiguresOf(h))) {
+            if (r.acno.isEmpty()) {
+                tellGapOnce(warnings, r.account);
+                continue;
+            }
+            rows.add(QStringLiteral("PUR"), r.acno, r.acName, r.side, r.amount, party, partyName, V,
+                     to);
+        }
         rows.add(QStringLiteral("PUR"), party, partyName, C, h.num("Bamt"), pur, purName, V, by);
         // A debit note set off is used up on the party; goods sent back on
         // the bill go against purchases.
@@ -536,8 +539,13 @@ void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& para
         const QString to = kToBill + h.text("Billno");
         const QString by = kByBill + h.text("Billno");
         const QString V = QStringLiteral("PurReturn");
-        addParameterRow(rows, warnings, params, params.TaxAcNo, params.TaxAcName, kTaxMessage, C,
-                        h.num("TaxAmt"), party, partyName, to);
+        if (params.rowFound && paise(h.num("TaxAmt")) != 0) {
+            if (params.TaxAcNo.trimmed().isEmpty())
+                tellGapOnce(warnings, PurchasePostingAccount::Tax);
+            else
+                rows.add(QStringLiteral("PUR"), params.TaxAcNo.trimmed(), params.TaxAcName, C,
+                         h.num("TaxAmt"), party, partyName, QStringLiteral("Purchase"), to);
+        }
         rows.add(QStringLiteral("PUR"), party, partyName, D, h.num("Bamt"), pur, purName, V, by);
         rows.addClosing(QStringLiteral("PUR"), pur, purName, party, partyName, V, to);
         if (isCash(h.text("Pamt_type")))

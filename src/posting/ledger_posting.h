@@ -72,8 +72,9 @@ void DeleteLedgerForPeriod(const Db& db, const QDate& from, const QDate& upto,
 void RefreshAccountBalance(const Db& db, const QString& acno);
 
 // The postings, inside the caller's unit of work. Messages about posting
-// accounts the parameters do not name are added to warnings, to be shown
-// (critical icon, the program's title) after the transaction ends.
+// accounts the parameters do not name are added to warnings, each once, to
+// be shown (critical icon, the program's title) after the transaction ends;
+// the goods row takes the figures of those accounts.
 void PostSaleLedger(const Db& db, UnitOfWork& uow, const Parameters& params, const QString& billNo,
                     Warnings& warnings);
 void PostSaleReturnLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
@@ -82,6 +83,23 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
                         const QString& billNo, Warnings& warnings);
 void PostPurReturnLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
                          const QString& returnNo, Warnings& warnings);
+
+// The accounts of the parameters a purchase posts to, and the message of
+// each when the parameters leave it empty: the posting's own words, then
+// where the account is set.
+enum class PurchasePostingAccount { Discount, RoundOff, Other, Tax };
+QString PostingAccountMissingText(PurchasePostingAccount account);
+
+// The figures of a purchase that go to those accounts (Pur's columns).
+struct PurchasePostingFigures {
+    double bamt = 0, samt = 0, discAmt = 0, idiscAmt = 0, other = 0, fright = 0, packing = 0,
+           igst = 0, sgst = 0, cgst = 0, cess = 0, drcr = 0;
+};
+// The messages of the accounts such a purchase needs that the parameters
+// leave empty, each once, in the posting's order: what its posting would
+// tell, so that a save can ask first. None without a parameter row (the
+// purchase row then takes those figures, as it always has).
+QStringList PurchasePostingGaps(const Parameters& params, const PurchasePostingFigures& f);
 
 // A document given a new number (a purchase moved to another series) takes
 // its rows along, so the posting that follows keeps its voucher number; rows

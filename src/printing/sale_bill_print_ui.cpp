@@ -1,5 +1,6 @@
 #include "printing/sale_bill_print_ui.h"
 
+#include "common/parameters.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
@@ -66,7 +67,7 @@ SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QS
         static const QStringList kText{QStringLiteral("SFormat1"), QStringLiteral("SFormat4"),
                                        QStringLiteral("SFormat5"), QStringLiteral("SFormat6"),
                                        QStringLiteral("SFormat7"), QStringLiteral("SFormat8")};
-        if (!kText.contains(format)) return SaleBillPrinted::Nothing;
+        if (!kText.contains(format)) return SaleBillPrinted::NoLayout;
         if (format == QLatin1String("SFormat1")) textFormat = QStringLiteral("SFormat5");
     } else if (format == QLatin1String("WFormat1") || format == QLatin1String("WFormat2")) {
         // Layouts this program does not have: said, never a failure.
@@ -74,10 +75,10 @@ SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QS
             kAppTitle,
             QStringLiteral("The bill format %1 is not available: nothing is printed.").arg(format),
             Icon::Information);
-        return SaleBillPrinted::Nothing;
+        return SaleBillPrinted::NoLayout;
     }
     if (!SaleBillWriterFor(textFormat) || (how.multiBill && format == QLatin1String("SFormat9")))
-        return SaleBillPrinted::Nothing;
+        return SaleBillPrinted::NoLayout;
     PrintSaleBillText(textFormat, billNo.trimmed());
     if (how.text == BillDestination::Screen) {
         ShowReportInViewer();
@@ -100,7 +101,15 @@ SaleBillPrinted PrintWith(const QString& series, const QString& billNo,
             how.report = ReportDestination::Printer;
             how.reportCopies = settings.copies;
         }
-        return DispatchSaleBill(settings, series, billNo, how);
+        const SaleBillPrinted printed = DispatchSaleBill(settings, series, billNo, how);
+        // The standard table's Windows layouts have said so already.
+        const bool told = !how.alternate && (settings.format == QLatin1String("WFormat1") ||
+                                             settings.format == QLatin1String("WFormat2"));
+        if (printed == SaleBillPrinted::NoLayout && !told)
+            prompts().tell(kAppTitle,
+                           NoPrintLayoutText(settings.format, QStringLiteral("Sale Bill Format")),
+                           Icon::Information);
+        return printed;
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error :") + e.text(), Icon::Critical);
         return SaleBillPrinted::Stopped;

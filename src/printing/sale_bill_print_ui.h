@@ -41,8 +41,9 @@ struct SaleBillDispatch {
 
 enum class SaleBillPrinted {
     Printed,
-    Nothing,  // no Sale row, or a format that prints nothing here
-    Stopped,  // "RPTFormat" without a template, or the renderer failed
+    Nothing,   // no Sale row
+    NoLayout,  // the format prints nothing here
+    Stopped,   // "RPTFormat" without a template, or the renderer failed
 };
 
 // Stages the bill (FillSaleBillReport; not when stagedBySave and the save's
@@ -54,7 +55,8 @@ SaleBillPrinted DispatchSaleBill(const SaleBillPrintSettings& settings, const QS
 // The billing screens' print after a save: reads the installation's settings,
 // prints a bill of the series and number on the screen (viewer, preview) or
 // the printer (raw, or NoofCopy copies of the template); a bill without its
-// Sale row prints nothing. A failure is shown as "Error :" and its
+// Sale row prints nothing. A format that prints nothing here is told, with
+// where the format is chosen. A failure is shown as "Error :" and its
 // description.
 SaleBillPrinted PrintSaleBill(const QString& series, const QString& billNo,
                               BillDestination destination);

@@ -146,8 +146,12 @@ SaleBillText LoadSaleBillText(const Db& companyDb, const Db& mainDb, const QStri
 namespace {
 
 QString sf1BillNoLine(const QString& billno, const QString& vdate) {
-    return kSI + LeftIn(QStringLiteral("Bill No."), 12) + LeftIn(LastOf(billno, 6), 10) +
-           Blanks(27) + LeftIn(QStringLiteral("Date :"), 7) + LeftIn(vdate, 12);
+    // The whole number, never its tail: one longer than its field takes the
+    // blanks before the date.
+    const QString no = billno.trimmed();
+    const int over = std::max(0, static_cast<int>(no.size()) - 10);
+    return kSI + LeftIn(QStringLiteral("Bill No."), 12) + LeftIn(no, 10 + over) +
+           Blanks(std::max(1, 27 - over)) + LeftIn(QStringLiteral("Date :"), 7) + LeftIn(vdate, 12);
 }
 
 void sf1Heading(const QString& billno, const QString& vdate) {

@@ -876,7 +876,16 @@ void frmPurchase::cmdnew_Click() {
     }
     std::variant<SavedPurchase, PurchaseRefusal> r;
     try {
-        r = SavePurchase(gCompanyConn, gMainConn, header(), params_, computer_, gUserName, loaded_);
+        // Asked before the save starts: no question while it holds the books.
+        const QStringList gaps =
+            PurchaseSaveGaps(gCompanyConn, header(), params_, computer_, loaded_);
+        if (!gaps.isEmpty() &&
+            prompts().ask(kAppTitle, PurchaseGapsQuestion(gaps), Icon::Question) != Answer::Yes) {
+            lastSaved_.clear();
+            return;
+        }
+        r = SavePurchase(gCompanyConn, gMainConn, header(), params_, computer_, gUserName, loaded_,
+                         gaps);
     } catch (const AppError& e) {
         lastSaved_.clear();
         TellError(e.text());
@@ -911,7 +920,12 @@ void frmPurchase::cmdnew_Click() {
 }
 
 void frmPurchase::cmdSavePrint_Click() {
-    cmdnew_Click();
+    // A bill on screen is saved first; an idle screen prints the bill saved
+    // last, without starting a new one.
+    if (entering()) {
+        cmdnew_Click();
+        if (entering()) return;  // not saved: the save has said why
+    }
     try {
         const PurchasePrint p = PreparePurchasePrint(gCompanyConn, params_, lastSaved_);
         if (p.refusal) {

@@ -899,7 +899,12 @@ void frmpurreturn::newOrSave() {
 }
 
 void frmpurreturn::print() {
-    newOrSave();
+    // A return on screen is saved first; an idle screen prints the return
+    // saved last, without starting a new one.
+    if (entering()) {
+        newOrSave();
+        if (entering()) return;  // not saved: the save has said why
+    }
     try {
         const ReturnPrint p = PreparePurReturnPrint(gCompanyConn, params_, lastSaved_);
         if (p.refusal) {

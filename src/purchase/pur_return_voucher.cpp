@@ -731,7 +731,12 @@ ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QStri
     const QString no = lastSaved.trimmed();
     if (no.isEmpty() ||
         !db.scalar(QStringLiteral("SELECT 1 FROM Purr WHERE Billno = ? LIMIT 1"), {no}).isValid()) {
-        out.refusal = Refusal{QStringLiteral("Invalid Bill No !!"), QString()};
+        QString text = QStringLiteral("Invalid Bill No !!");
+        if (no.isEmpty())
+            text += QStringLiteral(
+                "\nNo return was saved on this screen: save the return, or "
+                "open one with Edit, then Print.");
+        out.refusal = Refusal{text, QString()};
         return out;
     }
     FillPurReturnReport(no);
@@ -743,6 +748,11 @@ ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QStri
                 QString()};
         else
             out.reportFile = p.RPTPurR.trimmed();
+    } else if (p.PurReturnFormat == QLatin1String("PRFormat1")) {
+        out.reportFile = kPurReturnTemplate;
+    } else {
+        out.refusal = Refusal{
+            NoPrintLayoutText(p.PurReturnFormat, QStringLiteral("Purchase Return")), QString()};
     }
     return out;
 }

@@ -163,9 +163,12 @@ struct ReturnPrint {
     std::optional<Refusal> refusal;
     QString reportFile;  // not empty: run this template over the staged return
 };
+// The program's own purchase return layout: what "PRFormat1" prints.
+inline const QString kPurReturnTemplate = QStringLiteral("PurchaseReturn.rpt");
 // Stages the return saved last and says what to print: "Invalid Bill No !!"
 // without one; with the format "RPTFormat" the template RPTPurR names (a
-// blank name is told and nothing is printed).
+// blank name is told and nothing is printed), with "PRFormat1" the return
+// layout; any other format prints nothing and says so.
 ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QString& lastSaved);
 
 // --- Set-off against the supplier's bills ------------------------------------

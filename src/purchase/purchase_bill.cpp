@@ -16,6 +16,7 @@
 #include "masters/batch_service.h"
 #include "masters/product_barcodes.h"
 #include "posting/ledger_posting.h"
+#include "posting/posting_accounts.h"
 #include "posting/stock_recompute.h"
 #include "printing/report_staging.h"
 #include "shell/computer_series.h"
@@ -258,17 +259,21 @@ PurchaseTotals ComputePurchaseTotals(const QList<TotalsLine>& lines, const Purch
     return t;
 }
 
-PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
-                                        const QString& computer) {
+namespace {
+
+// A line as stored, with the columns the totals rewrite.
+struct StoredTotalsLine {
+    qint64 id;
+    double rate, qty, disc, idisc;
+    QVariantList columns;  // TaxValue .. IGSTAMT, NetSRate, NetSAmt as stored
+};
+
+// The bill's purchase lines the workstation sees, as the totals read them.
+QList<TotalsLine> readTotalsLines(const Db& db, const PurchaseHeader& h, const QString& computer,
+                                  QList<StoredTotalsLine>* stored) {
     // The lines' tax columns take the bill discount: none that no shop means.
     if (const auto no = PurchaseHeaderFigureRefusal(h)) throw AppError(no->text);
-    struct Stored {
-        qint64 id;
-        double rate, qty, disc, idisc;
-        QVariantList columns;  // TaxValue .. IGSTAMT, NetSRate, NetSAmt as stored
-    };
     QList<TotalsLine> lines;
-    QList<Stored> stored;
     for (const QVariantList& r : db.rows(
              QStringLiteral(
                  "SELECT s.id, s.Srno, s.Total, s.Disc, s.LotDisc, t.id, t.taxRate, t.Stax, t.Cst, "
@@ -292,13 +297,27 @@ PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
         l.onMrp = flag(r.at(9));
         l.onInclusive = flag(r.at(10));
         lines << l;
-        stored << Stored{r.at(0).toLongLong(), NullVal(r.at(11)), NullVal(r.at(12)),
-                         NullVal(r.at(3)),     NullVal(r.at(13)), r.mid(14, 9)};
+        if (stored)
+            *stored << StoredTotalsLine{r.at(0).toLongLong(), NullVal(r.at(11)), NullVal(r.at(12)),
+                                        NullVal(r.at(3)),     NullVal(r.at(13)), r.mid(14, 9)};
     }
+    return lines;
+}
+
+}  // namespace
+
+PurchaseTotals PurchaseBillTotals(const Db& db, const PurchaseHeader& h, const QString& computer) {
+    return ComputePurchaseTotals(readTotalsLines(db, h, computer, nullptr), h);
+}
+
+PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
+                                        const QString& computer) {
+    QList<StoredTotalsLine> stored;
+    const QList<TotalsLine> lines = readTotalsLines(db, h, computer, &stored);
     QList<LineTax> taxes;
     const PurchaseTotals t = ComputePurchaseTotals(lines, h, &taxes);
     for (int i = 0; i < lines.size(); ++i) {
-        const Stored& s = stored.at(i);
+        const StoredTotalsLine& s = stored.at(i);
         const double nr = PurchaseNetSRate(s.rate, s.disc, s.idisc, h.discRate);
         const double na = s.qty * nr;
         auto tax = std::find_if(taxes.cbegin(), taxes.cend(),
@@ -911,12 +930,11 @@ bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& comput
 
 // --- Save, read, delete ---------------------------------------------------------
 
-std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db& mainDb,
-                                                          const PurchaseHeader& h,
-                                                          const Parameters& p,
-                                                          const QString& computer,
-                                                          const QString& user, bool loaded) {
-    // Every check before anything is written or disabled.
+namespace {
+
+// The save's checks, before anything is written or disabled.
+std::optional<PurchaseRefusal> purchaseSaveRefusal(const Db& db, const PurchaseHeader& h,
+                                                   const QString& computer, bool loaded) {
     if (h.pbillNo.trimmed().isEmpty())
         return PurchaseRefusal{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")};
     if (h.acno.trimmed().isEmpty() ||
@@ -926,6 +944,49 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
     if (auto no = PurchaseHeaderFigureRefusal(h)) return *no;
     if (ListPurchaseLines(db, h.sr, h.billNo, computer, loaded).isEmpty())
         return PurchaseRefusal{QStringLiteral("No Records For Save !!"), QString()};
+    return std::nullopt;
+}
+
+// What the save will write to Pur for the posting accounts, as the bill
+// stands: the totals of its lines and the header's charges.
+PurchasePostingFigures postingFiguresOf(const PurchaseHeader& h, const PurchaseTotals& t) {
+    PurchasePostingFigures f;
+    f.bamt = t.bamt;
+    f.samt = t.samt;
+    f.discAmt = t.discAmt;
+    f.idiscAmt = t.incDiscount;
+    f.other = h.other;
+    f.fright = h.fright;
+    f.packing = h.packing;
+    f.igst = t.igst;
+    f.sgst = t.sgst;
+    f.cgst = t.cgst;
+    f.cess = t.cess;
+    f.drcr = h.drcr;
+    return f;
+}
+
+}  // namespace
+
+QStringList PurchaseSaveGaps(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                             const QString& computer, bool loaded) {
+    if (!p.rowFound || purchaseSaveRefusal(db, h, computer, loaded)) return {};
+    PurchaseHeader bill = h;
+    bill.billNo = h.billNo.trimmed();
+    bill.saved = loaded;
+    return PurchasePostingGaps(p, postingFiguresOf(bill, PurchaseBillTotals(db, bill, computer)));
+}
+
+QString PurchaseGapsQuestion(const QStringList& gaps) {
+    return gaps.join(QStringLiteral("\n\n")) +
+           QStringLiteral("\n\nSave the bill and post these amounts to %1?")
+               .arg(QString::fromLatin1(kPurAc.name));
+}
+
+std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
+    const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps) {
+    if (auto no = purchaseSaveRefusal(db, h, computer, loaded)) return *no;
 
     SavedPurchase out;
     PurchaseTotals totals;
@@ -1023,6 +1084,11 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db
             {bill.billNo, bill.sr, computer});
         PostPurchaseLedger(db, uow, p, bill.billNo, out.warnings);
     });
+    // What the operator agreed to before the save is not told again.
+    Warnings told;
+    for (const QString& text : out.warnings.texts())
+        if (!agreedGaps.contains(text)) told.add(text);
+    out.warnings = told;
     out.billNo = bill.billNo;
     ViewLogEntry log;
     log.billNo = bill.billNo;
@@ -1121,7 +1187,12 @@ PurchasePrint PreparePurchasePrint(const Db& db, const Parameters& p, const QStr
     if (bill.isEmpty() ||
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM Pur WHERE Billno = ?"), {bill}).toInt() ==
             0) {
-        out.refusal = PurchaseRefusal{QStringLiteral("Invalid Bill No !!"), QString()};
+        QString text = QStringLiteral("Invalid Bill No !!");
+        if (bill.isEmpty())
+            text += QStringLiteral(
+                "\nNo bill was saved on this screen: save the bill, or open "
+                "one with Edit, then Print.");
+        out.refusal = PurchaseRefusal{text, QString()};
         return out;
     }
     FillPurchaseReport(bill);
@@ -1133,6 +1204,12 @@ PurchasePrint PreparePurchasePrint(const Db& db, const Parameters& p, const QStr
             return out;
         }
         out.reportFile = p.RPTPur.trimmed();
+    } else if (p.PurBillFormat == QLatin1String("PFormat1")) {
+        out.reportFile = kPurchaseInvoiceTemplate;
+    } else {
+        out.refusal =
+            PurchaseRefusal{NoPrintLayoutText(p.PurBillFormat, QStringLiteral("Purchase Format")),
+                            QString(), Icon::Information};
     }
     return out;
 }

@@ -102,6 +102,8 @@ double PurchaseNetSRate(double rate, double disc, double idisc, double discRate)
 // gives the totals; inside the caller's action.
 PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
                                         const QString& computer);
+// The same totals read alone: nothing is written.
+PurchaseTotals PurchaseBillTotals(const Db& db, const PurchaseHeader& h, const QString& computer);
 // The same as an action of its own.
 PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader& h,
                                              const QString& computer);
@@ -312,11 +314,21 @@ struct SavedPurchase {
 // gets the next free one and its lines move with it; totals, stock of every
 // line's batch and item, Pur, the lines' header columns, the ledger. The log
 // row follows the commit. loaded: the screen holds a saved bill.
-std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(const Db& db, const Db& mainDb,
-                                                          const PurchaseHeader& h,
-                                                          const Parameters& p,
-                                                          const QString& computer,
-                                                          const QString& user, bool loaded);
+// agreedGaps: the posting messages the operator was asked about before the
+// save (PurchaseSaveGaps) and agreed to; they are not told again.
+std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
+    const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps = {});
+
+// The posting accounts the bill on screen needs that the parameters leave
+// empty, as the posting's messages name them (with where each is set); read
+// before the save and outside it, so the screen can ask first. Empty when
+// the save would be refused, or would post every figure to its own account.
+QStringList PurchaseSaveGaps(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                             const QString& computer, bool loaded);
+// The question asked with them: Yes saves, their figures going to the
+// purchase account.
+QString PurchaseGapsQuestion(const QStringList& gaps);
 
 // A saved bill's header.
 struct PurchaseRecord {
@@ -337,5 +349,9 @@ struct PurchasePrint {
     std::optional<PurchaseRefusal> refusal;
     QString reportFile;  // non-empty: run this template
 };
-// Stages the last saved bill for its print and says what to print.
+// The program's own purchase invoice layout: what "PFormat1" prints.
+inline const QString kPurchaseInvoiceTemplate = QStringLiteral("PurchaseInvoice.rpt");
+// Stages the last saved bill for its print and says what to print: the
+// template RPTPur names ("RPTFormat"), the purchase invoice layout
+// ("PFormat1"); any other format prints nothing and says so.
 PurchasePrint PreparePurchasePrint(const Db& db, const Parameters& p, const QString& lastSaved);

@@ -721,6 +721,13 @@ OrderPrint PrepareOrderPrint(const Db& db, const Parameters& p, const QString& l
         return out;
     }
     FillPurOrderReport(bill);
-    if (p.PurBillFormat.trimmed() == QLatin1String("RPTFormat")) out.reportFile = kOrderTemplate;
+    // The order has no layout of its own per format: both the template
+    // format and the first purchase format show the order's template.
+    const QString format = p.PurBillFormat.trimmed();
+    if (format == QLatin1String("RPTFormat") || format == QLatin1String("PFormat1"))
+        out.reportFile = kOrderTemplate;
+    else
+        out.refusal = OrderRefusal{NoPrintLayoutText(format, QStringLiteral("Purchase Format")),
+                                   QString(), Icon::Information};
     return out;
 }

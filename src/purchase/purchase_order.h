@@ -189,7 +189,9 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
 
 struct OrderPrint {
     std::optional<OrderRefusal> refusal;
-    QString reportFile;  // non-empty ("RPTFormat"): show this template
+    QString reportFile;  // non-empty ("RPTFormat", "PFormat1"): show this template
 };
+// Stages the order saved last; another purchase format prints nothing and
+// says where the format is chosen.
 inline const QString kOrderTemplate = QStringLiteral("PORD.rpt");
 OrderPrint PrepareOrderPrint(const Db& db, const Parameters& p, const QString& lastSaved);

@@ -16,7 +16,7 @@ struct ReturnRefused {
 
 bool negativeOn(const Parameters& p) { return p.Negative.trimmed() == QLatin1String("1"); }
 
-void recompute(const Db& db, const std::set<std::pair<QString, QString>>& keys) {
+void recomputeReturnBatches(const Db& db, const std::set<std::pair<QString, QString>>& keys) {
     UpdateDocumentStock(db, keys);
 }
 
@@ -197,7 +197,7 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                     v);
                 touched.insert({e.icode.trimmed().toUpper(), e.bhno.trimmed()});
             }
-            recompute(db, touched);
+            recomputeReturnBatches(db, touched);
             RecalcReturnTotals(db, h, computer);
             return srno;
         });
@@ -214,7 +214,7 @@ void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& comp
                                     "Rec_Type = 'R' AND ") +
                          PurchaseLinesSeenSql(h.saved),
                      {h.billNo.trimmed(), h.sr, srno, computer});
-        recompute(db, touched);
+        recomputeReturnBatches(db, touched);
         RecalcReturnTotals(db, h, computer);
     });
 }

@@ -28,6 +28,7 @@
 #include "common/grid_export_ui.h"
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/parameters.h"
 #include "common/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -677,6 +678,9 @@ void frmPerformaInv::print(ReportDestination destination) {
         } else if (form == QLatin1String("PerForma2")) {
             PrintPerformaEstimate(bill);
             ShowReportInViewer();
+        } else {
+            prompts().tell(kAppTitle, NoPrintLayoutText(form, QStringLiteral("Performa Inv")),
+                           Icon::Information);
         }
     } catch (const AppError& e) {
         TellError(e.text());

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "common/email.h"
+#include "common/parameters.h"
 #include "common/pdf_export_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
@@ -60,6 +61,9 @@ bool PrintSaleReturn(const QString& format, const QString& rptSalR, const QStrin
                            QStringLiteral("The bill format %1 is not available: nothing is "
                                           "printed.")
                                .arg(format),
+                           Icon::Information);
+        } else {
+            prompts().tell(kAppTitle, NoPrintLayoutText(format, QStringLiteral("Sale Return")),
                            Icon::Information);
         }
     } catch (const AppError& e) {

@@ -9,12 +9,15 @@
 
 #include "common/entry_values.h"
 #include "common/nulls.h"
+#include "common/parameters.h"
 #include "common/prompts.h"
 #include "masters/master_code.h"
+#include "posting/posting_accounts.h"
 #include "schema/schema_engine.h"
-#include "shell/connection_settings.h"
 #include "schema/staging_file.h"
 #include "shell/company_load.h"
+#include "shell/connection_settings.h"
+#include "shell/parameter_screen.h"
 
 namespace {
 
@@ -280,16 +283,25 @@ CompanyWriteResult WriteCompany(const Db& main, const ServerSettings& settings,
         schema::CreateCompanyDatabase(settings, r.dbName);
         undo.databaseMade = true;
     }
+    const bool newCompany = out.outcome == CompanyWrite::Inserted;
     const QString cn = QStringLiteral("companyWrite_") + QUuid::createUuid().toString(QUuid::Id128);
     try {
         Db company = OpenDatabase(settings, r.dbName, cn);
         schema::CreateCompanyTables(company);
+        // A new company posts and prints its first documents without the
+        // operator setting up accounts and formats first.
+        if (newCompany) CreateStartingAccounts(company);
         company.close();
     } catch (...) {
         QSqlDatabase::removeDatabase(cn);
         throw;
     }
     QSqlDatabase::removeDatabase(cn);
+    if (newCompany) {
+        Parameters p = LoadParameters(main, r.instDir);
+        FillStartingParameters(p);
+        SaveParameters(main, r.instDir, p);
+    }
 
     uow.commit();
     undo.done = true;
@@ -299,6 +311,22 @@ CompanyWriteResult WriteCompany(const Db& main, const ServerSettings& settings,
     out.folderMade = undo.folderMade;
     out.databaseMade = undo.databaseMade;
     return out;
+}
+
+void FillStartingParameters(Parameters& p) {
+    const struct {
+        QString Parameters::*setting;
+        QStringList formats;
+    } firsts[] = {
+        {&Parameters::SaleBillFormat, param_lists::SaleBillFormats()},
+        {&Parameters::PurBillFormat, param_lists::PurchaseFormats()},
+        {&Parameters::SaleReturnFormat, param_lists::SaleReturnFormats()},
+        {&Parameters::PurReturnFormat, param_lists::PurchaseReturnFormats()},
+        {&Parameters::PerForma, param_lists::PerformaFormats()},
+    };
+    for (const auto& f : firsts)
+        if ((p.*f.setting).trimmed().isEmpty()) p.*f.setting = f.formats.first();
+    NameStartingAccounts(p);
 }
 
 std::optional<CompanyRecord> ReadCompany(const Db& main, qint64 companyId) {

@@ -10,6 +10,8 @@
 #include "shell/company_load.h"
 #include "db/database.h"
 
+struct Parameters;
+
 // The company form's boxes, as typed. Dates are the boxes' day/month/year texts.
 struct CompanyRecord {
     qint64 companyId = 0;  // 0 for a new company
@@ -82,11 +84,18 @@ inline const QString kInstDirExistsText =
 
 // Writes the company in one step: the MComp row, the folder named by the
 // installation code under the application folder with its staging copy, and
-// the complete company database. When any part fails nothing of it is left
-// (a database or folder that existed before is kept) and the error is thrown.
-// The current company connection and context are not touched.
+// the complete company database; a new company also gets its starting
+// posting accounts and parameters (FillStartingParameters). When any part
+// fails nothing of it is left (a database or folder that existed before is
+// kept) and the error is thrown. The current company connection and context
+// are not touched.
 CompanyWriteResult WriteCompany(const Db& main, const ServerSettings& settings,
                                 const CompanyRecord& r, const CompanyWriteOptions& options);
+
+// What a new company's parameters hold where they are empty: the first
+// format of each printed document's list, and the purchase posting accounts
+// that CreateStartingAccounts makes.
+void FillStartingParameters(Parameters& p);
 
 // Reads a company row into a record (dates as "dd/MM/yyyy").
 std::optional<CompanyRecord> ReadCompany(const Db& main, qint64 companyId);

@@ -109,8 +109,8 @@ TEST_F(AltPrint, TheFormatsOfThisScreenAfterTheSave) {
     const Case cases[] = {
         {"SFormat1", Qt::Key_F3, "", "", 1, {}, ""},
         {"SFormat5", Qt::Key_F3, "", "", 1, {}, ""},
-        {"SFormat2", Qt::Key_F3, "", "", 0, {}, ""},
-        {"SFormat9", Qt::Key_F2, "", "", 0, {}, ""},
+        {"SFormat2", Qt::Key_F3, "", "", 0, {}, "no layout"},
+        {"SFormat9", Qt::Key_F2, "", "", 0, {}, "no layout"},
         {"SFormat5", Qt::Key_F2, "", "", 0, {PrintRoute::Command}, ""},
         {"Quopn", Qt::Key_F2, "", "", 0, {PrintRoute::Pages}, ""},
         {"RPTFormat", Qt::Key_F3, "", "", 0, {}, "missing"},
@@ -143,7 +143,10 @@ TEST_F(AltPrint, TheFormatsOfThisScreenAfterTheSave) {
         // The save says "Bill saved as"; a print message follows only where due.
         EXPECT_EQ(inst.prompts.told.size() - toldBefore, std::string(c.message).empty() ? 1 : 2);
         if (!std::string(c.message).empty()) {
-            EXPECT_EQ(told(), missing);
+            // A format this table has no layout for says where to choose another.
+            EXPECT_EQ(told(), std::string(c.message) == "missing"
+                                  ? missing
+                                  : NoPrintLayoutText(c.format, "Sale Bill Format"));
         }
         if (c.viewed) {
             // "SFormat1" prints the "SFormat5" layout.

@@ -403,15 +403,18 @@ TEST_F(LedgerPosting, APurchasePostsToTheParameterAccountsAndSaysWhichAreMissing
     postPurchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}});
     EXPECT_EQ(purRows(), L({"PROFF D 0.40", "POTH D 25.60", "SUP1 C 1026.00", "PUR D 1000.00"}));
 
-    // No tax account: its message once for each tax, the purchase row keeps the tax.
+    // No tax account: its message once however many taxes are due, naming
+    // where the account is set; the purchase row keeps the tax.
     Parameters noTax = params;
     noTax.TaxAcNo.clear();
     postPurchase({{"Samt", 1000}, {"SGSTAMT", 81}, {"CGSTAMT", 81}, {"Bamt", 1162}}, &noTax);
     EXPECT_EQ(purRows(), L({"SUP1 C 1162.00", "PUR D 1162.00"}));
-    EXPECT_EQ(warnings.texts(), L({"Tax  A/c not Define ", "Tax  A/c not Define "}));
+    EXPECT_EQ(warnings.texts(),
+              L({"Tax  A/c not Define \nSet it in Utility > System parameters, tab \"Posting "
+                 "A/c\", frame \"Sale\", box \"Tax A/c\"."}));
     // Told after the transaction, critical, under the program's title.
     TellPostingWarnings(warnings);
-    ASSERT_EQ(inst.prompts.shown.size(), 2u);
+    ASSERT_EQ(inst.prompts.shown.size(), 1u);
     EXPECT_EQ(inst.prompts.shown[0].title, "Vav Verovud");
     EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Critical);
 
@@ -459,7 +462,8 @@ TEST_F(LedgerPosting, EveryPurchaseAmountIsPostedAndThePurchaseBalances) {
     noRound.PROffAcNo = QStringLiteral("  ");
     postPurchase({{"Samt", 1000}, {"Other", 25.60}, {"Bamt", 1026}}, &noRound);
     EXPECT_EQ(purRows(), L({"POTH D 25.60", "SUP1 C 1026.00", "PUR D 1000.40"}));
-    EXPECT_EQ(warnings.texts(), L({"Round off A/c not Define "}));
+    EXPECT_EQ(warnings.texts(),
+              QStringList{PostingAccountMissingText(PurchasePostingAccount::RoundOff)});
 }
 
 TEST_F(LedgerPosting, ARepostOfItsOwnTellsItsMessagesAfterItsTransaction) {
@@ -470,9 +474,53 @@ TEST_F(LedgerPosting, ARepostOfItsOwnTellsItsMessagesAfterItsTransaction) {
     PostLedgerAlone(db, none, kPurchaseStatus, QStringLiteral("P1"));
     EXPECT_EQ(purRows(), L({"SUP1 C 995.00", "PUR D 995.00"}));
     ASSERT_EQ(inst.prompts.shown.size(), 2u);
-    EXPECT_EQ(inst.prompts.shown[0].text, "Discount A/c not Define ");
-    EXPECT_EQ(inst.prompts.shown[1].text, "Other  A/c not Define ");
+    EXPECT_EQ(inst.prompts.shown[0].text,
+              "Discount A/c not Define \nSet it in Utility > System parameters, tab \"Posting "
+              "A/c\", frame \"Purchase\", box \"Discount\".");
+    EXPECT_TRUE(inst.prompts.shown[1].text.startsWith("Other  A/c not Define \n"));
+    EXPECT_TRUE(inst.prompts.shown[1].text.endsWith("frame \"Purchase\", box \"Other\"."));
     EXPECT_EQ(inst.prompts.shown[1].icon, Icon::Critical);
+}
+
+// What a save asks before it posts: exactly the messages its posting would
+// give, from the same figures.
+TEST_F(LedgerPosting, TheGapsOfAPurchaseAreWhatItsPostingWouldTell) {
+    const PurchasePostingFigures bill{
+        /*bamt*/ 1072,  /*samt*/ 1000, /*discAmt*/ 100,
+        /*idiscAmt*/ 0, /*other*/ 10,  /*fright*/ 0,    /*packing*/ 0,
+        /*igst*/ 0,     /*sgst*/ 81,   /*cgst*/ 81,     /*cess*/ 0.4,
+        /*drcr*/ 0};
+    const QString tax = PostingAccountMissingText(PurchasePostingAccount::Tax);
+    const QString disc = PostingAccountMissingText(PurchasePostingAccount::Discount);
+    const QString other = PostingAccountMissingText(PurchasePostingAccount::Other);
+    const QString round = PostingAccountMissingText(PurchasePostingAccount::RoundOff);
+    Parameters none = params;
+    for (QString* code : {&none.TaxAcNo, &none.PDiscAcNo, &none.POtherAcNo, &none.PROffAcNo})
+        code->clear();
+    const struct {
+        const char* name;
+        Parameters params;
+        QStringList gaps;
+    } cases[] = {
+        {"every account named", params, {}},
+        {"none named", none, {disc, round, other, tax}},
+        {"no parameter row", Parameters(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PurchasePostingGaps(c.params, bill), c.gaps);
+        postPurchase({{"Samt", 1000},
+                      {"DiscAmt", 100},
+                      {"Other", 10},
+                      {"SGSTAMT", 81},
+                      {"CGSTAMT", 81},
+                      {"CESSAMT", 0.4},
+                      {"Bamt", 1072}},
+                     &c.params);
+        EXPECT_EQ(warnings.texts(), c.gaps);
+    }
+    // A purchase without discount, charges or tax needs none of them.
+    EXPECT_TRUE(PurchasePostingGaps(none, {1000, 1000}).isEmpty());
 }
 
 TEST_F(LedgerPosting, APurchaseReturnCreditsItsTaxAndPurchases) {

@@ -84,9 +84,26 @@ TEST(SaleBillTexts, SF1FieldsAreCutGroupedAndShortened) {
     EXPECT_EQ(l[item], SI + "ABCDEFGHIJKLMNOPQRSTUV " + QByteArray(8, ' ') + "1,234" +
                            QByteArray(5, ' ') + "1,234.50" + QByteArray(4, ' ') + "1,523,373.00" +
                            DC2);
-    EXPECT_EQ(l[6], SI + "Bill No.    000042    " + QByteArray(27, ' ') + "Date : 05/12/2026  ");
     EXPECT_EQ(countOf(l, SI + QByteArray(50, ' ') + DC2), 1);
     EXPECT_EQ(l.back(), FF);
+}
+
+// The bill number prints whole; one longer than its field (a series of two
+// letters) moves the date no further than it must.
+TEST(SaleBillTexts, SF1PrintsTheWholeBillNumber) {
+    const struct {
+        const char* billno;
+        QByteArray line;
+    } cases[] = {
+        {"S000000042", "Bill No.    S000000042" + QByteArray(27, ' ') + "Date : 05/12/2026  "},
+        {"AB000000042", "Bill No.    AB000000042" + QByteArray(26, ' ') + "Date : 05/12/2026  "},
+        {"S42", "Bill No.    S42       " + QByteArray(27, ' ') + "Date : 05/12/2026  "},
+    };
+    for (const auto& c : cases) {
+        SaleBillText d = BillOfLines(1);
+        d.billno = QString::fromLatin1(c.billno);
+        EXPECT_EQ(linesOf(WriteSaleBillSF1, d)[6], SI + c.line) << c.billno;
+    }
 }
 
 TEST(SaleBillTexts, SF1AndSF7RefuseAMissingBillAndKeepDevTxt) {

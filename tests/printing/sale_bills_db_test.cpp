@@ -2,6 +2,7 @@
 // dispatch, on the engine under test.
 #include <gtest/gtest.h>
 
+#include "common/parameters.h"
 #include "db/app_error.h"
 #include "printing/report_staging.h"
 #include "printing/sale_bill_print_ui.h"
@@ -139,22 +140,40 @@ TEST_F(SaleBillDispatchTest, ReportTemplateOnThePrinterTakesTheCopiesOfTheParame
     EXPECT_TRUE(inst.prompts.shown.empty());
 }
 
-TEST_F(SaleBillDispatchTest, FormatsThatPrintNothingHere) {
+TEST_F(SaleBillDispatchTest, FormatsThatPrintNothingHereSaySoAndWhereToChoose) {
     for (const char* format : {"Quopn", "QuopnMRP", "", "sformat2"}) {
+        SCOPED_TRACE(format);
+        inst.prompts.shown.clear();
         setting("SaleBillFormat", format);
-        EXPECT_EQ(PrintSaleBill("S", bill(), BillDestination::Screen), SaleBillPrinted::Nothing)
-            << format;
+        EXPECT_EQ(PrintSaleBill("S", bill(), BillDestination::Screen), SaleBillPrinted::NoLayout);
+        ASSERT_EQ(inst.prompts.shown.size(), 1u);
+        EXPECT_EQ(inst.prompts.shown[0].text,
+                  NoPrintLayoutText(QString::fromLatin1(format), "Sale Bill Format"));
+        EXPECT_TRUE(inst.prompts.shown[0].text.endsWith(
+            "Utility > System parameters, tab \"Print\", box \"Sale Bill Format\"."));
     }
-    EXPECT_TRUE(inst.prompts.shown.empty());
-    // The Windows-printer layouts this program lacks are named, not failed.
+    EXPECT_TRUE(NoPrintLayoutText("", "Sale Bill Format").startsWith("No format is chosen"));
+    EXPECT_TRUE(NoPrintLayoutText("Quopn", "Sale Bill Format").contains("\"Quopn\""));
+    // The Windows-printer layouts this program lacks are named, not failed,
+    // and told once.
+    inst.prompts.shown.clear();
     setting("SaleBillFormat", "WFormat2");
-    EXPECT_EQ(PrintSaleBill("S", bill(), BillDestination::Printer), SaleBillPrinted::Nothing);
+    EXPECT_EQ(PrintSaleBill("S", bill(), BillDestination::Printer), SaleBillPrinted::NoLayout);
     ASSERT_EQ(inst.prompts.shown.size(), 1u);
     EXPECT_TRUE(inst.prompts.shown[0].text.contains("WFormat2"));
+    // The alternate and touch screens' table says so too.
+    inst.prompts.shown.clear();
+    setting("SaleBillFormat", "SFormat9");
+    EXPECT_EQ(PrintAlternateSaleBill("S", bill(), BillDestination::Screen, false),
+              SaleBillPrinted::NoLayout);
+    ASSERT_EQ(inst.prompts.shown.size(), 1u);
+    EXPECT_TRUE(inst.prompts.shown[0].text.contains("\"SFormat9\""));
     // A bill of another series, or one not saved, is not printed.
+    inst.prompts.shown.clear();
     setting("SaleBillFormat", "SFormat2");
     EXPECT_EQ(PrintSaleBill("T", bill(), BillDestination::Screen), SaleBillPrinted::Nothing);
     EXPECT_EQ(PrintSaleBill("S", "S000000099", BillDestination::Screen), SaleBillPrinted::Nothing);
+    EXPECT_TRUE(inst.prompts.shown.empty());
     EXPECT_TRUE(printer.printed.isEmpty());
     EXPECT_TRUE(viewed.isEmpty());
 }
@@ -171,11 +190,16 @@ TEST_F(SaleBillDispatchTest, TheAlternateTable) {
         int viewed, pages;
     };
     const Case cases[] = {
-        {"SFormat1", SaleBillPrinted::Printed, 1, 0}, {"SFormat5", SaleBillPrinted::Printed, 1, 0},
-        {"SFormat4", SaleBillPrinted::Printed, 1, 0}, {"SFormat8", SaleBillPrinted::Printed, 1, 0},
-        {"SFormat2", SaleBillPrinted::Nothing, 0, 0}, {"SFormat3", SaleBillPrinted::Nothing, 0, 0},
-        {"SFormat9", SaleBillPrinted::Nothing, 0, 0}, {"WFormat1", SaleBillPrinted::Nothing, 0, 0},
-        {"", SaleBillPrinted::Nothing, 0, 0},         {"Quopn", SaleBillPrinted::Printed, 0, 1},
+        {"SFormat1", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat5", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat4", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat8", SaleBillPrinted::Printed, 1, 0},
+        {"SFormat2", SaleBillPrinted::NoLayout, 0, 0},
+        {"SFormat3", SaleBillPrinted::NoLayout, 0, 0},
+        {"SFormat9", SaleBillPrinted::NoLayout, 0, 0},
+        {"WFormat1", SaleBillPrinted::NoLayout, 0, 0},
+        {"", SaleBillPrinted::NoLayout, 0, 0},
+        {"Quopn", SaleBillPrinted::Printed, 0, 1},
         {"QuopnMRP", SaleBillPrinted::Printed, 0, 1},
     };
     for (const Case& c : cases) {

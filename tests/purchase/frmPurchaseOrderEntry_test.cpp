@@ -407,13 +407,22 @@ TEST_F(OrderForm, PrintStagesTheOrderSavedLastAndShowsItsTemplate) {
              QStringLiteral("40"));
     typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("1"), QStringLiteral("30"),
              QStringLiteral("20"));
-    // "PFormat1": saved and staged, nothing shown.
+    auto previewShown = [] {
+        QPrintPreviewDialog* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) shown = d;
+        return shown;
+    };
+    // "PFormat1": saved, staged and shown in the order's template.
     altKey(&f, Qt::Key_P);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PORD WHERE Billno = 'P00001'"), 1);
     EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
     EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 3);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<QPrintPreviewDialog*>(w) && w->isVisible());
+    QPrintPreviewDialog* shown = previewShown();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->windowTitle(), "Purchase Order");
+    delete shown;
+    ASSERT_TRUE(form_keys::show(f));  // the screen active again, as after closing the preview
     f.cmdRefresh_Click();
 
     // "RPTFormat": the order's template in a preview window.
@@ -422,13 +431,26 @@ TEST_F(OrderForm, PrintStagesTheOrderSavedLastAndShowsItsTemplate) {
     gTempConn.exec(QStringLiteral("DELETE FROM LOCALSALE"));
     altKey(&f, Qt::Key_P);
     EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
-    QPrintPreviewDialog* shown = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) shown = d;
+    shown = previewShown();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->windowTitle(), "Purchase Order");
     delete shown;
     f.cmdRefresh_Click();
+
+    // Another format: saved and staged, nothing shown, and said where the
+    // format is chosen.
+    setting("PurBillFormat", "PFormat2");
+    frmPurchaseOrderEntry g;
+    SHOW_OR_SKIP(g);
+    startOrder(g, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-7"));
+    typeLine(g, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    gTempConn.exec(QStringLiteral("DELETE FROM LOCALSALE"));
+    altKey(&g, Qt::Key_P);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 2);
+    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    EXPECT_EQ(inst.prompts.told.last(), NoPrintLayoutText("PFormat2", "Purchase Format"));
+    EXPECT_FALSE(previewShown());
 }
 
 TEST_F(OrderForm, AScannedBatchAndADebitNoteFillTheirBoxes) {

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -586,23 +587,97 @@ TEST_F(PurchaseForm, TheFinderOpensABillByItsSeriesAndDeleteAnsweredNoChangesNot
     EXPECT_TRUE(f.txtSRNo->text().isEmpty());
 }
 
-TEST_F(PurchaseForm, PrintOnAnIdleScreenStagesTheBillJustSavedAndARefusedSaveForgetsIt) {
+TEST_F(PurchaseForm, PrintOnAnIdleScreenPrintsTheBillJustSavedAndARefusedSaveNothing) {
     frmPurchase f;
     SHOW_OR_SKIP(f);
+    // Nothing saved yet: Print says why and starts no bill.
+    altKey(&f, Qt::Key_P);
+    EXPECT_TRUE(inst.prompts.told.last().startsWith("Invalid Bill No !!\nNo bill was saved"));
+    EXPECT_FALSE(f.entering());
+    EXPECT_TRUE(f.txtSRNo->text().isEmpty());
+
     startBill(f);
     typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
              QStringLiteral("40"));
     altKey(&f, Qt::Key_S);
     ASSERT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
-    // Idle: Print starts a new bill and stages the one just saved.
+    // Idle: Print prints the bill just saved ("PFormat1": the purchase
+    // invoice in its preview window) and starts no new bill.
     altKey(&f, Qt::Key_P);
-    EXPECT_EQ(f.txtSRNo->text(), "P00002");
-    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    EXPECT_FALSE(f.entering());
+    EXPECT_TRUE(f.txtSRNo->text().isEmpty());
+    EXPECT_EQ(NullText(gTempConn.scalar(QStringLiteral("SELECT BILLNO FROM LOCALSALE"))), "P00001");
+    QPrintPreviewDialog* preview = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) preview = d;
+        return preview != nullptr;
+    }));
+    EXPECT_EQ(preview->windowTitle(), "Purchase Invoice");
+    preview->close();
     gTempConn.exec(QStringLiteral("DELETE FROM LOCALSALE"));
-    // A refused save prints nothing.
+    // A bill on screen whose save is refused prints nothing.
+    into(f.cmdnew);
+    enterOnButton();
+    ASSERT_TRUE(f.entering());
+    const qsizetype told = inst.prompts.told.size();
     altKey(&f, Qt::Key_P);
-    EXPECT_EQ(inst.prompts.told.last(), "Invalid Bill No !!");
+    EXPECT_EQ(inst.prompts.told.size(), told + 1) << "the save's own refusal only";
+    EXPECT_EQ(inst.prompts.told.last(), "Invalid Billno !!");
     EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 0);
+}
+
+// A posting account the parameters leave empty is asked about before the
+// save starts, naming where it is set; the answer decides, and nothing is
+// told again after the save.
+TEST_F(PurchaseForm, AMissingTaxAccountIsAskedBeforeTheSave) {
+    params.TaxAcNo.clear();
+    params.TaxAcName.clear();
+    SaveParameters(gMainConn, gInstDir, params);
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    // 400 at 5 %, local: CGST and SGST of 10 each.
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    inst.prompts.answers = {Answer::No};
+    altKey(&f, Qt::Key_S);
+    ASSERT_EQ(inst.prompts.asked.size(), 1);
+    EXPECT_EQ(inst.prompts.asked.last(),
+              "Tax  A/c not Define \nSet it in Utility > System parameters, tab \"Posting A/c\", "
+              "frame \"Sale\", box \"Tax A/c\".\n\nSave the bill and post these amounts to "
+              "PURCHASE A/C?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0);
+    EXPECT_TRUE(f.entering()) << "the bill stays on the screen";
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+
+    inst.prompts.answers = {Answer::Yes};
+    inst.prompts.told.clear();
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+    EXPECT_FALSE(f.entering());
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+    // The purchase row takes the tax; the bill balances.
+    EXPECT_DOUBLE_EQ(
+        num("SELECT DrAmt FROM LedTbl WHERE Acno = 'PUR' AND Billno = 'P00001' AND BCode = 'PUR'"),
+        420);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
+
+    // With the account named the save asks nothing.
+    params.TaxAcNo = QStringLiteral("PTAX");
+    SaveParameters(gMainConn, gInstDir, params);
+    frmPurchase g;
+    SHOW_OR_SKIP(g);
+    startBill(g);
+    typeLine(g, QStringLiteral("RIC001"), QStringLiteral("1"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    const qsizetype asked = inst.prompts.asked.size();
+    altKey(&g, Qt::Key_S);
+    EXPECT_EQ(inst.prompts.asked.size(), asked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Acno = 'PTAX' AND Billno = 'P00002'"), 2);
 }
 
 TEST_F(PurchaseForm, MenusOpenTheRealScreenAndImportGetsTheBillsValues) {

@@ -216,12 +216,15 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
 TEST_F(PurReturnForm, RefusalsAndDeleteFromTheList) {
     frmpurreturn f;
     SHOW_OR_SKIP(f);
-    // Print on a fresh screen: a new return starts and there is nothing saved.
+    // Print on a fresh screen: nothing saved to print, said so, and no new
+    // return started.
     params.PurReturnFormat = QStringLiteral("RPTFormat");
     f.cmdSavePrint->click();
-    EXPECT_EQ(inst.prompts.told.value(0), "Invalid Bill No !!");
-    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    EXPECT_TRUE(inst.prompts.told.value(0).startsWith("Invalid Bill No !!\nNo return was saved"));
+    EXPECT_EQ(f.cmdnew->text(), "&New");
     inst.prompts.told.clear();
+    f.cmdnew->click();
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
     f.cmdnew->click();
     EXPECT_EQ(inst.prompts.told.value(0), "Invalid Ref No. !!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
@@ -560,17 +563,18 @@ TEST_F(PurReturnForm, PrintShowsTheReturnSavedLast) {
         EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 2);
         closePreviews();
 
-        // A refused save forgets the number saved last.
+        // A refused save prints nothing: its refusal is all that is told.
         f.cmdnew->click();
         f.cmdSavePrint->click();
-        EXPECT_EQ(inst.prompts.told, (QStringList{"Invalid Ref No. !!", "Invalid Bill No !!"}));
+        EXPECT_EQ(inst.prompts.told, (QStringList{"Invalid Ref No. !!"}));
         EXPECT_TRUE(previews().isEmpty());
     }
-    // Another format stages the return and shows nothing; a blank template
-    // name is told and nothing runs.
+    // Another format stages the return, shows nothing and says where the
+    // format is chosen; a blank template name is told and nothing runs.
+    using Case = std::tuple<const char*, const char*, QString>;
     for (const auto& [format, file, told] :
-         {std::tuple{"Other", "PurchaseReturn.rpt", ""},
-          std::tuple{"RPTFormat", "", " Please Define File !! System Parameter\rInvalid File Name!!"}}) {
+         {Case{"Other", "PurchaseReturn.rpt", NoPrintLayoutText("Other", "Purchase Return")},
+          Case{"RPTFormat", "", " Please Define File !! System Parameter\rInvalid File Name!!"}}) {
         SCOPED_TRACE(format);
         params.PurReturnFormat = QString::fromLatin1(format);
         params.RPTPurR = QString::fromLatin1(file);
@@ -582,7 +586,7 @@ TEST_F(PurReturnForm, PrintShowsTheReturnSavedLast) {
         f.cmdnew->click();
         enterReturn(f);
         f.cmdSavePrint->click();
-        EXPECT_EQ(inst.prompts.told.join("|"), QString::fromLatin1(told));
+        EXPECT_EQ(inst.prompts.told.join("|"), told);
         EXPECT_TRUE(previews().isEmpty());
         EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
     }

@@ -485,7 +485,7 @@ TEST_F(PurReturnVoucher, PrintStagesTheReturnSavedLast) {
     params.RPTPurR = QStringLiteral("PurchaseReturn.rpt");
     ReturnPrint pr = PreparePurReturnPrint(gCompanyConn, params, QString());
     ASSERT_TRUE(pr.refusal);
-    EXPECT_EQ(pr.refusal->text, "Invalid Bill No !!");
+    EXPECT_TRUE(pr.refusal->text.startsWith("Invalid Bill No !!\nNo return was saved"));
 
     ReturnHeader h = rh();
     addLine(h, rl("SOAP01", 1, 100, "GST18"));
@@ -505,10 +505,17 @@ TEST_F(PurReturnVoucher, PrintStagesTheReturnSavedLast) {
     EXPECT_EQ(pr.refusal->text, " Please Define File !! System Parameter\rInvalid File Name!!");
     EXPECT_TRUE(pr.reportFile.isEmpty()) << "nothing runs after the message";
 
+    // "PRFormat1" prints the program's own return layout; a format without
+    // a layout prints nothing and says where the format is chosen.
+    params.PurReturnFormat = QStringLiteral("PRFormat1");
+    pr = PreparePurReturnPrint(gCompanyConn, params, no);
+    EXPECT_FALSE(pr.refusal);
+    EXPECT_EQ(pr.reportFile, "PurchaseReturn.rpt");
     params.PurReturnFormat = QStringLiteral("Other");
     params.RPTPurR = QStringLiteral("PurchaseReturn.rpt");
     pr = PreparePurReturnPrint(gCompanyConn, params, no);
-    EXPECT_FALSE(pr.refusal);
+    ASSERT_TRUE(pr.refusal);
+    EXPECT_EQ(pr.refusal->text, NoPrintLayoutText("Other", "Purchase Return"));
     EXPECT_TRUE(pr.reportFile.isEmpty());
 }
 

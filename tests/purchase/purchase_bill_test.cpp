@@ -834,16 +834,33 @@ TEST_F(Purchase, DeleteRemovesTheBillItsLinesAndRestoresEveryBatch) {
 
 TEST_F(Purchase, PrintStagesTheLastSavedBillAndSaysWhatToRun) {
     auto text = [](const PurchasePrint& p) { return p.refusal ? p.refusal->text : QString(); };
-    EXPECT_EQ(text(PreparePurchasePrint(gCompanyConn, params, QString())), "Invalid Bill No !!");
+    EXPECT_TRUE(text(PreparePurchasePrint(gCompanyConn, params, QString()))
+                    .startsWith("Invalid Bill No !!\nNo bill was saved on this screen"));
+    EXPECT_EQ(text(PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00009"))),
+              "Invalid Bill No !!");
     const PurchaseHeader h = header();
     add(h, line("RIC001", 2, 40, 60));
     save(h);
-    params.PurBillFormat = QStringLiteral("PFormat2");
+    // A format without a layout stages the bill, prints nothing and says
+    // where the format is chosen.
+    for (const char* format : {"PFormat2", "", "pformat1"}) {
+        SCOPED_TRACE(format);
+        params.PurBillFormat = QString::fromLatin1(format);
+        gTempConn.exec(QStringLiteral("DELETE FROM LOCALSALE"));
+        const PurchasePrint p =
+            PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001"));
+        EXPECT_EQ(text(p), NoPrintLayoutText(params.PurBillFormat, "Purchase Format"));
+        ASSERT_TRUE(p.refusal);
+        EXPECT_EQ(p.refusal->icon, Icon::Information);
+        EXPECT_TRUE(p.reportFile.isEmpty());
+        EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
+    }
+    EXPECT_GE(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 1);
+    // "PFormat1" prints the program's own purchase invoice layout.
+    params.PurBillFormat = QStringLiteral("PFormat1");
     PurchasePrint p = PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001"));
     EXPECT_FALSE(p.refusal);
-    EXPECT_TRUE(p.reportFile.isEmpty());
-    EXPECT_EQ(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSALE")).toInt(), 1);
-    EXPECT_GE(gTempConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LOCALSLD")).toInt(), 1);
+    EXPECT_EQ(p.reportFile, "PurchaseInvoice.rpt");
     params.PurBillFormat = QStringLiteral("RPTFormat");
     params.RPTPur = QStringLiteral("  ");
     EXPECT_EQ(text(PreparePurchasePrint(gCompanyConn, params, QStringLiteral("P00001"))),

@@ -465,17 +465,20 @@ TEST_F(PurchaseOrder, TwoWorkstationsOnOneNumberKeepTheirOwnLines) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 1);
 }
 
-TEST_F(PurchaseOrder, PrintStagesTheSavedOrderAndRendersOnlyTheReportFormat) {
+TEST_F(PurchaseOrder, PrintStagesTheSavedOrderAndRendersItsTemplate) {
     EXPECT_EQ(PrepareOrderPrint(gCompanyConn, params, QString()).refusal->text,
               QStringLiteral("Invalid Bill No !!"));
     const OrderHeader h = order();
     addLine(h, entry("RIC001", 2, 40, 60));
     addLine(h, entry("SOAP01", 1, 20, 30));
     const SavedOrder s = saveOrder(h);
-    params.PurBillFormat = QStringLiteral("PFormat1");
+    params.PurBillFormat = QStringLiteral("PFormat2");
     OrderPrint p = PrepareOrderPrint(gCompanyConn, params, s.billNo);
-    EXPECT_FALSE(p.refusal);
+    ASSERT_TRUE(p.refusal);
+    EXPECT_EQ(p.refusal->text, NoPrintLayoutText("PFormat2", "Purchase Format"));
     EXPECT_TRUE(p.reportFile.isEmpty());
+    params.PurBillFormat = QStringLiteral("PFormat1");
+    EXPECT_EQ(PrepareOrderPrint(gCompanyConn, params, s.billNo).reportFile, kOrderTemplate);
     params.PurBillFormat = QStringLiteral("RPTFormat");
     p = PrepareOrderPrint(gCompanyConn, params, s.billNo);
     EXPECT_EQ(p.reportFile, kOrderTemplate);

@@ -484,13 +484,14 @@ TEST_F(PerformaInvForm, PrintsByThePerFormaSetting) {
                                              "Parameter"});
     EXPECT_EQ(NullText(gTempConn.scalar(QStringLiteral("SELECT BILLNO FROM LOCALSALE"))), "M00005");
 
-    // An unlisted setting saves and prints nothing.
+    // An unlisted setting saves, prints nothing and says where the format
+    // is chosen.
     params.PerForma = QStringLiteral("Other");
     fresh();
     typeTwoLines(*f);
     inst.prompts.told.clear();
     f->cmdSavePrint->click();
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, QStringList{NoPrintLayoutText("Other", "Performa Inv")});
     EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 6);
     EXPECT_EQ(viewed.size(), 2);
     EXPECT_EQ(printer.printed.size(), 1);

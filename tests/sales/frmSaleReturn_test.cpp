@@ -313,6 +313,14 @@ TEST_F(SaleReturnScreen, PrintAndMailTheReturnJustSaved) {
     settle();
     EXPECT_TRUE(told().contains("WFormat1"));
     EXPECT_EQ(viewed.size(), views);
+    // A format without a layout: said, with where another is chosen.
+    parameters([](Parameters& p) { p.SaleReturnFormat = "SRFormat2"; });
+    f.LoadReturnSettings();
+    lineByKeys(f, "A001", "1");
+    f.cmdSavePrint_Click();
+    settle();
+    EXPECT_EQ(told(), NoPrintLayoutText("SRFormat2", "Sale Return"));
+    EXPECT_EQ(viewed.size(), views);
     f.close();
 }
 
