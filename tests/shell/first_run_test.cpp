@@ -4,129 +4,16 @@
 // controls' names.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QMenu>
 #include <QSqlQuery>
-#include <QTest>
-#include <QTreeWidget>
 
-#include "company_test_support.h"
-#include "form_keys.h"
-#include "shell/company_forms_ui.h"
-#include "shell/first_window_ui.h"
-#include "shell/form_manager_ui.h"
-#include "shell/frmCompanyCreation.h"
-#include "shell/frmGetComputerSR.h"
-#include "shell/frmLoging.h"
-#include "shell/frmUserID.h"
-#include "shell/frmmainho.h"
-#include "shell/menu_commands.h"
-#include "shell/users.h"
+#include "first_run_support.h"
 
 namespace {
 
-void activate(QWidget* w) {
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << w->objectName().toStdString();
-}
+using first_run::pressButton;
+using first_run::typeInBox;
 
-using form_keys::altKey;
-
-void type(QWidget* form, const char* box, const QString& text) {
-    QWidget* w = form->findChild<QWidget*>(QLatin1String(box));
-    ASSERT_NE(w, nullptr) << box;
-    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) w = c->lineEdit();
-    w->setFocus();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
-    QTest::keyClicks(w, text);
-    QTest::keyClick(w, Qt::Key_Tab);
-}
-
-void press(QWidget* form, const char* button) {
-    auto* b = form->findChild<QAbstractButton*>(QLatin1String(button));
-    ASSERT_NE(b, nullptr) << button;
-    b->setFocus();
-    QTest::keyClick(b, Qt::Key_Space);
-}
-
-struct FirstRunTest : ::testing::Test {
-    TestInstallation inst;
-    CompanyPrefixReset reset;
-    int ended = 0;
-
-    void SetUp() override {
-        SetCompanyDbPrefix(inst.dbName(QStringLiteral("VR")));
-        SetMachineNameOverride(QStringLiteral("TILL-1"));
-        SetEndProgramHook([this] { ++ended; });
-    }
-    void TearDown() override {
-        FormManager& forms = FormManager::instance();
-        inst.prompts.answers.assign(20, Answer::Yes);
-        for (int round = 0; round < 3; ++round) {
-            for (const QString& name : forms.openForms()) forms.close(name);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        QApplication::processEvents();
-        SetEndProgramHook(nullptr);
-        SetAccessHook(nullptr);
-        gUserName.clear();
-        gUserType.clear();
-    }
-
-    // From no main database to the main window of the first company, typed
-    // into the forms the start-up leads through.
-    void createFirstCompany() {
-        FormManager& forms = FormManager::instance();
-        inst.prompts.answers = {Answer::Yes};  // create the main database
-        const FirstWindow first = RunStartup(inst.folder());
-        ASSERT_EQ(first, FirstWindow::ComputerForm);
-        EXPECT_EQ(inst.prompts.told, QStringList{"Please Define computer Name !!"});
-
-        // The workstation's series; the start-up goes on by itself.
-        auto* computer = qobject_cast<frmGetComputerSR*>(ShowFirstWindow(first));
-        ASSERT_NE(computer, nullptr);
-        activate(computer);
-        press(computer, "Command1");  // "Get Computer"
-        EXPECT_EQ(computer->txtComputerName->text(), "TILL-1");
-        type(computer, "txtSr", "a");
-        altKey(computer, Qt::Key_A);
-        ASSERT_EQ(forms.find("frmGetComputerSR"), nullptr);
-
-        auto* company = qobject_cast<frmCompanyCreation*>(forms.find("frmCompanyCreation"));
-        ASSERT_NE(company, nullptr);
-        activate(company);
-        type(company, "RegName", "R PATEL");
-        type(company, "acompany", "anand stores");
-        type(company, "acity", "SURAT");
-        type(company, "acountry", "INDIA");
-        company->txtOrg->setFocus();
-        QTest::keyClick(company->txtOrg, Qt::Key_Down);
-        inst.prompts.told.clear();
-        inst.prompts.answers = {Answer::Yes};  // create the company database
-        press(company, "Command2");
-        ASSERT_EQ(inst.prompts.told, QStringList());
-        EXPECT_EQ(gCompanyName, "ANAND STORES");
-        EXPECT_EQ(ended, 0);
-    }
-
-    // Opens a top menu by its Alt key and runs the item by arrows and Enter.
-    void runMenuItem(frmmainho* main, Qt::Key altKey, const char* top, const char* array,
-                     int index) {
-        activate(main);
-        QTest::keyClick(main, altKey, Qt::AltModifier);
-        QMenu* menu = main->topMenu(QLatin1String(top));
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 500));
-        QAction* item = main->menuItem(QLatin1String(array), index);
-        for (int i = 0; i < 20 && menu->activeAction() != item; ++i)
-            QTest::keyClick(menu, Qt::Key_Down);
-        ASSERT_EQ(menu->activeAction(), item);
-        QTest::keyClick(menu, Qt::Key_Return);
-    }
-};
+struct FirstRunTest : first_run::FirstRunFixture {};
 
 }  // namespace
 
@@ -142,17 +29,17 @@ TEST_F(FirstRunTest, FromNoMainDatabaseToTheFirstItemsOpeningStock) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return (item = forms.find("frmProduct")) != nullptr; }, 500));
 
     // The first item, proposed taxes and unit kept, with 5 in opening stock.
-    press(item, "cmdNew");
-    type(item, "txtName", "POLO T-SHIRT");
-    type(item, "txtCode", "TSH001");
-    type(item, "txtCategry", "T-SHIRTS");
-    type(item, "txtSRate", "499");
-    type(item, "txtINSRate", "599");
-    type(item, "txtPrate", "300");
-    press(item, "chkAddStock");
-    type(item, "txtOpQty", "5");
+    pressButton(item, "cmdNew");
+    typeInBox(item, "txtName", "POLO T-SHIRT");
+    typeInBox(item, "txtCode", "TSH001");
+    typeInBox(item, "txtCategry", "T-SHIRTS");
+    typeInBox(item, "txtSRate", "499");
+    typeInBox(item, "txtINSRate", "599");
+    typeInBox(item, "txtPrate", "300");
+    pressButton(item, "chkAddStock");
+    typeInBox(item, "txtOpQty", "5");
     inst.prompts.told.clear();
-    press(item, "cmdSave");
+    pressButton(item, "cmdSave");
     EXPECT_EQ(inst.prompts.told, QStringList());
 
     QSqlQuery q = gCompanyConn.exec("SELECT ICode, Stax, PTax, Packing FROM Product");
@@ -176,15 +63,8 @@ TEST_F(FirstRunTest, FirstCompanyThenItsFirstUserLogsIn) {
     using namespace form_keys;
     FormManager& forms = FormManager::instance();
     ASSERT_NO_FATAL_FAILURE(createFirstCompany());
-    auto* main = qobject_cast<frmmainho*>(forms.find("frmmainho"));
-    ASSERT_NE(main, nullptr);
-    ASSERT_NO_FATAL_FAILURE(runMenuItem(main, Qt::Key_E, "Creation", "Create_company", 3));
-
     frmLoging* login = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] { return (login = qobject_cast<frmLoging*>(forms.find("frmLoging"))) != nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return forms.find("frmmainho") == nullptr; }));
-    activate(login);
+    ASSERT_NO_FATAL_FAILURE(openLogin(login));
     EXPECT_EQ(login->lstUserId->count(), 0);
     ASSERT_TRUE(login->cmdCreate->isEnabled());
     EXPECT_EQ(focus(), login->cmdCreate);
@@ -196,39 +76,13 @@ TEST_F(FirstRunTest, FirstCompanyThenItsFirstUserLogsIn) {
     ASSERT_EQ(inst.prompts.told.size(), 1);
     EXPECT_TRUE(inst.prompts.told.last().contains("Create new User ID"));
     inst.prompts.told.clear();
-    login->cmdCreate->setFocus();
-    press(Qt::Key_Return);
-    frmUserID* users = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] { return (users = qobject_cast<frmUserID*>(forms.find("frmUserID"))) != nullptr; }));
-    activate(users);
-    EXPECT_TRUE(users->chkSupperUser->isChecked());
-    EXPECT_FALSE(users->chkSupperUser->isEnabled());
-    into(users->txtUserId);
-    for (const char* typed : {"ravi", "Secret1", "Secret1", "PET"}) {
-        type(QString::fromLatin1(typed));
-        press(Qt::Key_Return);
-    }
-    type("TOMMY");
-    altKey(users, Qt::Key_O);
-    EXPECT_EQ(inst.prompts.told, QStringList()) << inst.prompts.told.join('|').toStdString();
-    ASSERT_EQ(users->LV1->topLevelItemCount(), 1);
-    press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return forms.find("frmUserID") == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(
+        createUserFromLogin(login, QStringLiteral("ravi"), QStringLiteral("Secret1")));
 
     // Back at the login the new user is listed and the way to make one is shut.
-    ASSERT_TRUE(waitUntil([&] { return login->lstUserId->count() == 1; }));
-    activate(login);
     EXPECT_FALSE(login->cmdCreate->isEnabled());
     EXPECT_EQ(login->lstUserId->currentText(), "ravi");
-    into(login->lstUserId);
-    press(Qt::Key_Return);
-    EXPECT_EQ(focus(), login->txtMasterPassword);
-    type("Secret1");
-    press(Qt::Key_Return);
-    EXPECT_EQ(inst.prompts.told, QStringList()) << inst.prompts.told.join('|').toStdString();
-    ASSERT_TRUE(waitUntil([&] { return forms.find("frmmainho") != nullptr; }));
-    EXPECT_EQ(forms.find("frmLoging"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(logIn(login, QStringLiteral("Secret1")));
     EXPECT_TRUE(forms.find("frmmainho")->isEnabled());
     EXPECT_EQ(gUserName, "RAVI");
     EXPECT_EQ(gUserType, "T");
