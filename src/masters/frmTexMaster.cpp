@@ -171,16 +171,37 @@ void frmTexMaster::ClearTaxBoxes() {
 }
 
 void frmTexMaster::setEntryButtons(bool idle) {
-    cmdNew->setEnabled(idle);
-    cmdEdit->setEnabled(idle);
-    cmdDelete->setEnabled(idle);
-    cmdSave->setEnabled(!idle);
+    // What opens comes before what closes, and the cursor moves off a control
+    // before it closes: a closed control that had the cursor hands it on, and
+    // inside the main window with nothing open here it goes to the menu bar.
+    const QList<QWidget*> boxes{txttaxName, txtOptionSale, txtOptionPurchase, txtTaxRate,
+                                txtSearch,  txtCst,        aAcname,           OnMrp,
+                                OnDiscount, OnInclusive,   ChkUpdateNewRate,  txttaxCode};
+    if (!idle) {
+        OpenEntryBoxes({txttaxName, txtOptionSale, txtOptionPurchase, txtTaxRate, txtSearch,
+                        txtCst, aAcname, OnMrp, OnDiscount, OnInclusive, ChkUpdateNewRate},
+                       true);
+        // The code of a type being edited stays: items and lines name it.
+        OpenEntryBoxes({txttaxCode}, mode_ == QLatin1String("NEW"));
+        cmdSave->setEnabled(true);
+        QWidget* had = focusWidget();
+        if (had == cmdNew || had == cmdEdit || had == cmdDelete)
+            (mode_ == QLatin1String("NEW") ? txttaxCode : txttaxName)->setFocus();
+        cmdNew->setEnabled(false);
+        cmdEdit->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        return;
+    }
+    cmdNew->setEnabled(true);
+    cmdEdit->setEnabled(true);
+    cmdDelete->setEnabled(true);
+    QWidget* had = focusWidget();
+    if (had == cmdSave || boxes.contains(had)) cmdNew->setFocus();
+    cmdSave->setEnabled(false);
     OpenEntryBoxes({txttaxName, txtOptionSale, txtOptionPurchase, txtTaxRate, txtSearch, txtCst,
-                    aAcname, OnMrp, OnDiscount, OnInclusive, ChkUpdateNewRate},
-                   !idle);
-    // The code of a type being edited stays: items and lines name it.
-    OpenEntryBoxes({txttaxCode}, !idle && mode_ == QLatin1String("NEW"));
-    if (idle) mode_.clear();
+                    aAcname, OnMrp, OnDiscount, OnInclusive, ChkUpdateNewRate, txttaxCode},
+                   false);
+    mode_.clear();
 }
 
 void frmTexMaster::cmdNew_Click() {

@@ -64,8 +64,8 @@ struct FirstHour : first_run::FirstRunFixture {
 
 }  // namespace
 
-// Off until New on the tax master opened from the menu puts the cursor in
-// Code: inside the main window it stays on the menu bar.
+// Off until the second tax type can be started by keys: after Alt+S saved the
+// first, the cursor stays on the main window's menu bar and New cannot take it.
 TEST_F(FirstHour, DISABLED_FromNoDatabaseToAPrintedSaleBillOfAPurchasedItem) {
     FormManager& forms = FormManager::instance();
     // The bill printer: a file standing for the device.
