@@ -6,6 +6,7 @@
 
 #include "common/clock.h"
 #include "common/entry_values.h"
+#include "common/form_style_ui.h"
 #include "common/prompts.h"
 
 namespace {
@@ -66,6 +67,13 @@ DateBox::DateBox(QWidget* parent, const char* name, const QString& caption, bool
     setObjectName(QLatin1String(name));
     setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
     if (filter) installEventFilter(filter);
+}
+
+QSize DateBox::minimumSizeHint() const {
+    QSize s = QLineEdit::minimumSizeHint();
+    for (const QString& shown : {QStringLiteral("00/00/0000"), placeholderText()})
+        s.setWidth(std::max(s.width(), TextRoomWidth(this, shown)));
+    return s;
 }
 
 std::optional<QDate> DateBox::date() const {

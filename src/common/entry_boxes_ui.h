@@ -52,6 +52,8 @@ public:
     // Opens the calendar under the box (F4 or Alt+Down).
     void openCalendar();
     QCalendarWidget* calendar() const { return calendar_; }
+    // Never narrower than the widest date it shows, so no layout cuts it.
+    QSize minimumSizeHint() const override;
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;

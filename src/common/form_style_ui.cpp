@@ -84,7 +84,7 @@ void ShowClock(QWidget* box) {
 
 void ReserveClockRoom(QWidget* box) { ReserveTextRoom(box, QStringLiteral("00/00/0000 00:00:00")); }
 
-void ReserveTextRoom(QWidget* box, const QString& shown) {
+int TextRoomWidth(const QWidget* box, const QString& shown) {
     box->ensurePolished();
     const QFontMetrics fm = box->fontMetrics();
     // Digits differ in width in most fonts: the widest one in every place.
@@ -97,9 +97,9 @@ void ReserveTextRoom(QWidget* box, const QString& shown) {
     const int text = fm.horizontalAdvance(sample);
     const QMargins cm = box->contentsMargins();
     int width = text + cm.left() + cm.right();
-    if (auto* l = qobject_cast<QLabel*>(box)) {
+    if (auto* l = qobject_cast<const QLabel*>(box)) {
         width += 2 * l->margin() + 2 * l->frameWidth();
-    } else if (auto* e = qobject_cast<QLineEdit*>(box)) {
+    } else if (auto* e = qobject_cast<const QLineEdit*>(box)) {
         const QMargins tm = e->textMargins();
         QStyleOptionFrame opt;
         opt.initFrom(e);
@@ -109,5 +109,9 @@ void ReserveTextRoom(QWidget* box, const QString& shown) {
         const QSize inner(text + tm.left() + tm.right() + 4 + 1, fm.height());
         width = e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, inner, e).width() + cm.left() + cm.right();
     }
-    box->setMinimumWidth(std::max(box->minimumWidth(), width));
+    return width;
+}
+
+void ReserveTextRoom(QWidget* box, const QString& shown) {
+    box->setMinimumWidth(std::max(box->minimumWidth(), TextRoomWidth(box, shown)));
 }

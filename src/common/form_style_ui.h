@@ -21,6 +21,8 @@ void ShowClock(QWidget* box);
 // Keeps room in the clock box for the widest such text in the box's own font
 // (after its style is set), so that no tick of the clock squeezes or cuts it.
 void ReserveClockRoom(QWidget* box);
-// Keeps room in a label or line box for the sample text in the box's own
-// font, each digit counted as the font's widest digit.
+// The width a label or line box needs to show the sample text whole in the
+// box's own font, each digit counted as the font's widest digit.
+int TextRoomWidth(const QWidget* box, const QString& sample);
+// Keeps that room in the box.
 void ReserveTextRoom(QWidget* box, const QString& sample);

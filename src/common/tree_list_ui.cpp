@@ -15,6 +15,7 @@ void FillTreeRows(QTreeWidget* list, const QList<QStringList>& rows, const QList
     }
     list->setSortingEnabled(sorted);
     if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
+    FitCells(list);
 }
 
 qint64 CurrentRowId(const QTreeWidget* list) {
@@ -31,6 +32,18 @@ void FitHeadings(QTreeView* list) {
         // Text, padding and room for a sort arrow.
         const int wanted = h->fontMetrics().horizontalAdvance(text) + 28;
         if (h->sectionSize(c) < wanted) h->resizeSection(c, wanted);
+    }
+}
+
+void FitCells(QTreeView* list) {
+    if (!list->model()) return;
+    // The cells are measured in the font the form's style gives the list.
+    list->ensurePolished();
+    for (int c = 0; c < list->model()->columnCount(); ++c) {
+        const int before = list->columnWidth(c);
+        if (list->isColumnHidden(c) || before == 0) continue;
+        list->resizeColumnToContents(c);
+        if (list->columnWidth(c) < before) list->setColumnWidth(c, before);
     }
 }
 
@@ -86,14 +99,14 @@ void ShowListUnder(QWidget* list, QWidget* box, int width, int height) {
 }
 
 void FitHeadingRow(QTableWidget* grid) {
-    const int last = grid->rowCount() - 1;
+    grid->ensurePolished();
     for (int c = 0; c < grid->columnCount(); ++c) {
         if (grid->isColumnHidden(c)) continue;
         int wanted = 0;
-        for (int r : {0, last}) {
-            const QTableWidgetItem* item = r >= 0 ? grid->item(r, c) : nullptr;
+        for (int r = 0; r < grid->rowCount(); ++r) {
             // Text and the cell's padding.
-            if (item) wanted = qMax(wanted, grid->fontMetrics().horizontalAdvance(item->text().trimmed()) + 16);
+            if (const QTableWidgetItem* item = grid->item(r, c))
+                wanted = qMax(wanted, grid->fontMetrics().horizontalAdvance(item->text().trimmed()) + 16);
         }
         if (grid->columnWidth(c) < wanted) grid->setColumnWidth(c, wanted);
     }

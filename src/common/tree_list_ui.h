@@ -27,7 +27,8 @@ bool PickListKey(const QKeyEvent* key, QWidget* list, QWidget* box,
 // Empties the list and adds one item per row, with sorting held off while it
 // fills (so rows keep their order and the fill stays fast); the first row
 // becomes the current one. With ids (one per row) each item carries its row's
-// id, read back by CurrentRowId.
+// id, read back by CurrentRowId. Columns widen to show their cells whole
+// (FitCells).
 void FillTreeRows(QTreeWidget* list, const QList<QStringList>& rows, const QList<qint64>& ids = {});
 // The id of the list's current row; 0 when there is none.
 qint64 CurrentRowId(const QTreeWidget* list);
@@ -36,6 +37,10 @@ qint64 CurrentRowId(const QTreeWidget* list);
 // style is set and the headings are in place).
 void FitHeadings(QTreeView* list);
 
+// Widens every shown column whose cells would be cut; a column is never
+// narrowed, and one set to no width stays closed (call after a fill).
+void FitCells(QTreeView* list);
+
 // For a grid that keeps its headings in its first row and its sums in its
-// last: widens each column whose heading or sum would be cut.
+// last: widens each column whose heading, sum or other cell would be cut.
 void FitHeadingRow(QTableWidget* grid);

@@ -104,6 +104,8 @@ void frmStockEntry::layoutControls() {
     ListofItem->hide();
     txtICode = NamedCombo(this, "txtICode", true);
     txtBrand = NamedCombo(this, "txtBrand", true);
+    // Room for a brand's whole name, not only the few letters an empty list asks.
+    txtBrand->setMinimumContentsLength(20);
 
     PTBatch = new QGroupBox(this);
     PTBatch->setObjectName(QStringLiteral("PTBatch"));

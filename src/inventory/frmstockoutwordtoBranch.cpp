@@ -23,6 +23,7 @@
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/store_master.h"
+#include "masters/master_checks.h"
 #include "printing/report_render_ui.h"
 #include "printing/report_staging.h"
 #include "shell/enter_as_tab_ui.h"
@@ -118,6 +119,8 @@ void frmstockoutwordtoBranch::layoutControls() {
     txtTax = new QComboBox(this);
     txtTax->setObjectName(QStringLiteral("txtTax"));
     txtTax->setEditable(true);
+    // Room for a whole tax code, however short the codes in the list.
+    txtTax->setMinimumContentsLength(ColumnWidth({{"Tax", "TaxCode"}}));
     Lv1 = new QTreeWidget(this);
     Lv1->setObjectName(QStringLiteral("Lv1"));
     Lv1->setRootIsDecorated(false);

@@ -49,7 +49,11 @@ void frmHSNCode::layoutControls() {
     txtOnValue = new NumberBox(this, "txtOnValue");
     txtStax1 = NamedCombo(this, "txtStax1", true);
     txtSTax2 = NamedCombo(this, "txtSTax2", true);
-    for (QComboBox* c : {txtStax1, txtSTax2}) LimitToColumn(c->lineEdit(), {{"HSN", "STAX1"}});
+    for (QComboBox* c : {txtStax1, txtSTax2}) {
+        LimitToColumn(c->lineEdit(), {{"HSN", "STAX1"}});
+        // Room for a whole tax code, however short the codes in the list.
+        c->setMinimumContentsLength(ColumnWidth({{"Tax", "TaxCode"}}));
+    }
 
     auto* boxes = new QFormLayout;
     boxes->addRow(QStringLiteral("HSN Code"), txtCode);

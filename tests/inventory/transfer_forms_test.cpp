@@ -1,4 +1,5 @@
 // The store master, transfer and daily list screens driven by keys.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +130,12 @@ TEST_F(TransferForms, StockOutByScansThenSave) {
     EXPECT_EQ(f->Lv1->topLevelItemCount(), 1);
     EXPECT_EQ(f->Lv1->topLevelItem(0)->text(11), QStringLiteral("40.00"));
     EXPECT_EQ(f->txtTotalQty->text(), QStringLiteral("2"));
+    // The list with its line, and a tax code as long as codes go (the list
+    // offers only short ones).
+    const QString tax = f->txtTax->currentText();
+    f->txtTax->setEditText(QStringLiteral("GST28C"));
+    EXPECT_EQ(LayoutProblems(f).join("\n").toStdString(), "");
+    f->txtTax->setEditText(tax);
 
     type(QStringLiteral("555"));
     press(Qt::Key_Return);

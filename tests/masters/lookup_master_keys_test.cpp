@@ -752,6 +752,8 @@ TEST_F(LookupMasterKeys, EveryFormFitsTheSmallScreenAndNameBoxesShowFortyCharact
     }
     {
         auto* f = open<frmHSNCode>();
+        // A tax code as long as codes go, though the list offers short ones.
+        f->txtStax1->setEditText(QStringLiteral("GST28C"));
         add(f, f->TxtName);
     }
     {

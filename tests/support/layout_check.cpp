@@ -103,13 +103,15 @@ void cutCells(const QWidget* view, QStringList& out) {
     auto report = [&](const QString& heading, const QString& text) {
         out << QStringLiteral("%1: cell \"%2\" under \"%3\" cut").arg(nameOf(view), text, heading);
     };
+    // The item painter keeps this margin free at either side of a cell's text.
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
     if (auto* t = qobject_cast<const QTreeWidget*>(view)) {
         for (int c = 0; c < t->columnCount(); ++c) {
             if (t->isColumnHidden(c) || t->columnWidth(c) == 0) continue;
             for (int r = 0; r < t->topLevelItemCount(); ++r) {
                 const QString text = t->topLevelItem(r)->text(c);
-                // The view's own margins and, in the first column, the indentation.
-                const int room = t->columnWidth(c) - 8 - (c == 0 && t->rootIsDecorated() ? t->indentation() : 0);
+                // In the first column the branch indentation too.
+                const int room = t->columnWidth(c) - margins - (c == 0 && t->rootIsDecorated() ? t->indentation() : 0);
                 if (!text.isEmpty() && textWidth(t, text) > room) report(t->headerItem()->text(c), text);
             }
         }
@@ -124,7 +126,8 @@ void cutCells(const QWidget* view, QStringList& out) {
                 // take the text onto more lines of a tall row.
                 const QVariant font = it->data(Qt::FontRole);
                 const QFontMetrics fm = font.isValid() ? QFontMetrics(font.value<QFont>()) : g->fontMetrics();
-                const int room = g->columnWidth(c) - 8;
+                // A grid line takes the last pixel of the column.
+                const int room = g->columnWidth(c) - margins - (g->showGrid() ? 1 : 0);
                 const int flags = g->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
                 const QRect need = fm.boundingRect(QRect(0, 0, room, 1 << 20), flags, it->text());
                 if (need.width() > room || need.height() > g->rowHeight(r) - 2)

@@ -1,8 +1,8 @@
 #pragma once
 // What a shop owner on a 1366x768 screen would find wrong with a form: a
-// button or box outside what the form shows, a caption or heading cut off;
-// with CutText::Checked also the text a line box or a list's cell holds cut
-// off (fill the boxes and lists with the longest text they hold first).
+// button or box outside what the form shows, a caption or heading cut off,
+// the text a line box or a list's cell holds cut off (fill the boxes and
+// lists with the longest text they hold first).
 #include <QSize>
 #include <QStringList>
 
@@ -17,7 +17,7 @@ inline constexpr QSize kSmallScreen{1366, 768};
 // and what lies outside the area counts as out of sight.
 enum class CutText { Ignored, Checked };
 QStringList LayoutProblems(QWidget* form, QSize screen = kSmallScreen,
-                           CutText text = CutText::Ignored);
+                           CutText text = CutText::Checked);
 inline QStringList LayoutProblems(QWidget* form, CutText text) {
     return LayoutProblems(form, kSmallScreen, text);
 }
