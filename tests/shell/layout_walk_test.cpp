@@ -1,6 +1,6 @@
 // Every registered form opened as the operator opens it, with a company open,
 // inside a main window of a 1366x768 screen: no button or box out of sight,
-// no caption or heading cut.
+// no caption, heading, box text or list cell cut.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
