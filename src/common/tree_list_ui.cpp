@@ -106,7 +106,8 @@ void FitHeadingRow(QTableWidget* grid) {
         for (int r = 0; r < grid->rowCount(); ++r) {
             // Text and the cell's padding.
             if (const QTableWidgetItem* item = grid->item(r, c))
-                wanted = qMax(wanted, grid->fontMetrics().horizontalAdvance(item->text().trimmed()) + 16);
+                wanted = qMax(wanted,
+                              grid->fontMetrics().horizontalAdvance(item->text().trimmed()) + 16);
         }
         if (grid->columnWidth(c) < wanted) grid->setColumnWidth(c, wanted);
     }

@@ -37,8 +37,8 @@ qint64 CurrentRowId(const QTreeWidget* list);
 // style is set and the headings are in place).
 void FitHeadings(QTreeView* list);
 
-// Widens every shown column whose cells would be cut; a column is never
-// narrowed, and one set to no width stays closed (call after a fill).
+// Widens every shown column whose cells would be cut, never narrowing one
+// (call after a fill).
 void FitCells(QTreeView* list);
 
 // For a grid that keeps its headings in its first row and its sums in its

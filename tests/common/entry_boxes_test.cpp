@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTest>
 
 #include "common/clock.h"
+#include "common/form_style_ui.h"
+#include "layout_check.h"
 #include "test_env.h"
 
 namespace {
@@ -79,4 +83,20 @@ TEST_F(EntryBoxes, TheCalendarClosesOnEnterAndEscape) {
     emit cal->activated(QDate(2026, 5, 2));  // what Enter on a day does
     EXPECT_FALSE(cal->isVisible());
     EXPECT_EQ(from->text(), "02/05/2026");
+}
+
+// Squeezed by the boxes of its row, a date box still shows its widest date
+// whole, in the font the form's style gives it.
+TEST(EntryBoxRoom, ADateBoxSqueezedByItsRowShowsItsDateWhole) {
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmDates"));
+    auto* row = new QHBoxLayout(&form);
+    auto* date = new DateBox(&form, "aVdate", QStringLiteral("Date"));
+    row->addWidget(new QLabel(QStringLiteral("Date"), &form));
+    row->addWidget(date);
+    row->addWidget(new QLineEdit(&form), 1);
+    SetFormStyle(&form);
+    date->setText(QStringLiteral("28/08/2888"));
+    form.resize(form.minimumSizeHint());
+    EXPECT_EQ(LayoutProblems(&form).join('\n').toStdString(), "");
 }

@@ -1,19 +1,23 @@
 // Look-up lists on screen: where a pick list drops, when it closes, the hint
-// of a box, lists read again when the user comes back, and the check that a
-// grid's sums stand under their own headings.
+// of a box, lists read again when the user comes back, columns that widen to
+// their cells, and the check that a grid's sums stand under their own
+// headings.
 #include "common/pick_list_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/form_style_ui.h"
 #include "common/tree_list_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
@@ -157,4 +161,30 @@ TEST(PickLists, HeadingRowCheckFindsSumsOutOfPlaceAndCutHeadings) {
     EXPECT_TRUE(mentions("heading \"Amount\" cut")) << found.join("; ").toStdString();
     FitHeadingRow(&grid);
     EXPECT_FALSE(HeadingRowProblems(&grid).join(' ').contains(QLatin1String("cut")));
+}
+
+// Filled lists and the reference grid show every cell whole, measured in the
+// font the form's style gives them; a column set wider keeps its width.
+TEST(PickLists, ColumnsWidenToShowEveryCellWhole) {
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmGroups"));
+    auto* v = new QVBoxLayout(&form);
+    QTreeWidget* list = NamedList(&form, "LV1", {"Group Name", "A/CType", "A/C Side"});
+    list->setColumnWidth(1, 300);
+    v->addWidget(list);
+    auto* grid = new QTableWidget(3, 2, &form);
+    grid->setObjectName(QStringLiteral("MSGRID"));
+    grid->horizontalHeader()->hide();
+    const QStringList cells[] = {
+        {"Bill No", "Amount"}, {"S000000001", "1,23,456.00"}, {"Total", "1,23,456.00"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) grid->setItem(r, c, new QTableWidgetItem(cells[r][c]));
+    for (int c = 0; c < 2; ++c) grid->setColumnWidth(c, 40);
+    v->addWidget(grid);
+    SetFormStyle(&form);
+    FillTreeRows(list, {{"Loans & Advances (Asset)", "Balance Sheet", "Debit"},
+                        {"Cash-in-hand", "Balance Sheet", "Credit"}});
+    FitHeadingRow(grid);
+    EXPECT_EQ(LayoutProblems(&form).join('\n').toStdString(), "");
+    EXPECT_EQ(list->columnWidth(1), 300);
 }

@@ -1,7 +1,8 @@
 // Every registered form opened as the operator opens it, with a company open,
 // inside a main window of a 1366x768 screen: no button or box out of sight,
-// no caption or heading cut.
+// no caption, heading, box text or list cell cut.
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -99,18 +100,20 @@ TEST_F(LayoutWalkTest, EveryOtherRegisteredFormFitsTheSmallScreen) {
 }
 
 // The check itself: what is cut or out of sight is found, a form laid out by
-// its layouts is not blamed.
+// its layouts (a list's columns fitted by the list itself) is not blamed.
 TEST(LayoutCheck, FindsWhatIsCutOrOutOfSightAndNothingElse) {
     QWidget good;
     good.setObjectName("good");
     auto* v = new QVBoxLayout(&good);
     v->addWidget(new QLabel("Financial year From", &good));
+    v->addWidget(new QLineEdit("05/04/2026", &good));
     auto* tree = new QTreeWidget(&good);
     tree->setHeaderLabels({"Installation Directory", "Name"});
-    tree->resizeColumnToContents(0);
+    new QTreeWidgetItem(tree, {"A26001", "ARVIND TEXTILES AND GARMENTS"});
+    for (int c = 0; c < 2; ++c) tree->resizeColumnToContents(c);
     v->addWidget(tree);
     v->addWidget(new QPushButton("&Create new User ID", &good));
-    EXPECT_EQ(LayoutProblems(&good), QStringList());
+    EXPECT_EQ(LayoutProblems(&good).join('\n').toStdString(), "");
 
     QWidget bad;
     bad.setObjectName("bad");
@@ -129,10 +132,16 @@ TEST(LayoutCheck, FindsWhatIsCutOrOutOfSightAndNothingElse) {
     grid->setHeaderLabels({"Installation Directory", "Name"});
     grid->setColumnWidth(0, 30);
     grid->setGeometry(0, 60, 240, 100);
+    new QTreeWidgetItem(grid, {"A26001", "ARVIND"});
+    auto* party = new QLineEdit("LOCAL TRADERS", &bad);
+    party->setObjectName("txtAcName");
+    party->setGeometry(0, 165, 40, 25);
     const QString all = LayoutProblems(&bad).join('\n');
     for (const char* expected : {"lblFrom \"Financial year From\": caption cut",
                                  "cmdCreate \"&Create new User ID\": caption cut",
                                  "cmdUpdate \"Update\": outside the visible form",
-                                 "MSGrid: heading \"Installation Directory\" cut"})
+                                 "MSGrid: heading \"Installation Directory\" cut",
+                                 "MSGrid: cell \"A26001\" under \"Installation Directory\" cut",
+                                 "txtAcName: text \"LOCAL TRADERS\" cut"})
         EXPECT_TRUE(all.contains(QLatin1String(expected))) << expected << "\n" << all.toStdString();
 }

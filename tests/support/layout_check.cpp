@@ -104,14 +104,16 @@ void cutCells(const QWidget* view, QStringList& out) {
         out << QStringLiteral("%1: cell \"%2\" under \"%3\" cut").arg(nameOf(view), text, heading);
     };
     // The item painter keeps this margin free at either side of a cell's text.
-    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int margins =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
     if (auto* t = qobject_cast<const QTreeWidget*>(view)) {
         for (int c = 0; c < t->columnCount(); ++c) {
             if (t->isColumnHidden(c) || t->columnWidth(c) == 0) continue;
             for (int r = 0; r < t->topLevelItemCount(); ++r) {
                 const QString text = t->topLevelItem(r)->text(c);
                 // In the first column the branch indentation too.
-                const int room = t->columnWidth(c) - margins - (c == 0 && t->rootIsDecorated() ? t->indentation() : 0);
+                const int room = t->columnWidth(c) - margins -
+                                 (c == 0 && t->rootIsDecorated() ? t->indentation() : 0);
                 if (!text.isEmpty() && textWidth(t, text) > room) report(t->headerItem()->text(c), text);
             }
         }
