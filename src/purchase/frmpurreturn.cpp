@@ -35,7 +35,37 @@
 #include "purchase/purchase_return.h"
 #include "shell/form_manager_ui.h"
 
-using namespace purr;
+// The return voucher's own names; not the whole namespace, which would
+// clash with other documents' refusals.
+using purr::AddReturnLine;
+using purr::AddSetOff;
+using purr::CalcReturnTaxesAlone;
+using purr::DeleteReturn;
+using purr::DeleteSetOff;
+using purr::HasUnsavedLines;
+using purr::ListReturns;
+using purr::LoadAdjustments;
+using purr::LoadPendingBills;
+using purr::LoadReturnLines;
+using purr::LoadSupplierPurchaseLines;
+using purr::NextReturnNumber;
+using purr::PendingBill;
+using purr::PreparePurReturnPrint;
+using purr::PurchaseDiscRate;
+using purr::PurchaseLineRow;
+using purr::ReadPurReturn;
+using purr::ReadReturn;
+using purr::RemoveReturnLine;
+using purr::ReturnHeader;
+using purr::ReturnHeaderFigureRefusal;
+using purr::ReturnItemPickSpec;
+using purr::ReturnLineRow;
+using purr::ReturnPrint;
+using purr::SaveReturn;
+using purr::SavedReturn;
+using purr::SetOffRow;
+using purr::SetOffs;
+using purr::SupplierType;
 
 namespace {
 
