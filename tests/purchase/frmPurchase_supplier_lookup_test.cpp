@@ -47,7 +47,6 @@ struct PurchaseSupplierLookup : PurchaseFixture {
         forms.setMdiArea(nullptr);
         PurchaseFixture::TearDown();
     }
-    static QString focusName() { return focus() ? focus()->objectName() : QString(); }
 };
 
 }  // namespace

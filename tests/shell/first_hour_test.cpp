@@ -11,6 +11,7 @@
 
 #include "billing/frmSale2.h"
 #include "first_run_support.h"
+#include "ledger_rows.h"
 #include "masters/frmAccount.h"
 #include "masters/frmCategories.h"
 #include "masters/frmProduct.h"
@@ -32,34 +33,7 @@ struct FirstHour : first_run::FirstRunFixture {
         if (f) first_run::activate(f);
         return f;
     }
-    static QString focusName() { return focus() ? focus()->objectName() : QString(); }
     QString told() const { return inst.prompts.told.join('|'); }
-    // A document's ledger rows as "ACNO side amount", in the order written.
-    static QStringList ledgerRows(const QString& bill, const QString& status) {
-        QStringList out;
-        for (const QVariantList& r : gCompanyConn.rows(
-                 QStringLiteral("SELECT Acno, Vmode, DrAmt, CrAmt FROM LedTbl WHERE Billno = ? AND "
-                                "Sts = ? ORDER BY id"),
-                 {bill, status})) {
-            const bool debit = r[1].toString() == QLatin1String("D");
-            out << QStringLiteral("%1 %2 %3")
-                       .arg(r[0].toString().trimmed(), r[1].toString(),
-                            QString::number(debit ? r[2].toDouble() : r[3].toDouble(), 'f', 2));
-        }
-        return out;
-    }
-    // Enter through the boxes, typing where a box is named, until the cursor
-    // reaches the button; false when it never does.
-    static bool enterUntil(QWidget* button, const QMap<QString, QString>& typed) {
-        for (int i = 0; i < 30 && focus() != button; ++i) {
-            if (typed.contains(focusName())) {
-                press(Qt::Key_A, Qt::ControlModifier);
-                type(typed.value(focusName()));
-            }
-            press(Qt::Key_Return);
-        }
-        return focus() == button;
-    }
 };
 
 }  // namespace
@@ -216,7 +190,7 @@ TEST_F(FirstHour, FromNoDatabaseToAPrintedSaleBillOfAPurchasedItem) {
     EXPECT_EQ(inst.prompts.told.filter("not Define") + inst.prompts.asked.filter("not Define"),
               QStringList());
     // 3000 of goods, 12 % GST halved into the two input shares.
-    EXPECT_EQ(ledgerRows(purchaseNo, QStringLiteral("P")),
+    EXPECT_EQ(LedgerRows(purchaseNo, QStringLiteral("P")),
               QStringList({"GSTP D 180.00", "GSTP D 180.00",
                            QStringLiteral("%1 C 3360.00").arg(supplier), "PUR D 3000.00",
                            // A purchase starts as a cash bill: paid at once.
@@ -259,7 +233,7 @@ TEST_F(FirstHour, FromNoDatabaseToAPrintedSaleBillOfAPurchasedItem) {
     const double expected[] = {2, 499, 998, 6, 59.88, 6, 59.88, 0};
     for (int i = 0; i < 8; ++i)
         EXPECT_DOUBLE_EQ(line[0][i + 1].toDouble(), expected[i]) << "column " << i + 1;
-    const QStringList saleRows = ledgerRows(bill, QStringLiteral("S"));
+    const QStringList saleRows = LedgerRows(bill, QStringLiteral("S"));
     EXPECT_TRUE(saleRows.contains("SALE C 998.00")) << saleRows.join('|').toStdString();
     EXPECT_TRUE(saleRows.contains("SGSTS C 59.88")) << saleRows.join('|').toStdString();
     EXPECT_TRUE(saleRows.contains("CGSTS C 59.88")) << saleRows.join('|').toStdString();

@@ -18,6 +18,7 @@
 #include "common/parameters.h"
 #include "company_test_support.h"
 #include "form_keys.h"
+#include "ledger_rows.h"
 #include "posting/posting_accounts.h"
 #include "printing/frmViewer.h"
 #include "printing/printer.h"
@@ -51,41 +52,12 @@ struct NewCompanyBooks : ::testing::Test {
     }
 
     static void exec(const QString& sql, const QVariantList& v = {}) { gCompanyConn.exec(sql, v); }
-    // A document's ledger rows of one book as "ACNO side amount", in the
-    // order written.
-    static QStringList ledger(const QString& bill, const QString& status, const QString& book) {
-        QStringList out;
-        for (const QVariantList& r : gCompanyConn.rows(
-                 QStringLiteral("SELECT Acno, Vmode, DrAmt, CrAmt FROM LedTbl WHERE Billno = ? AND "
-                                "Sts = ? AND BCode = ? ORDER BY id"),
-                 {bill, status, book})) {
-            const bool debit = r[1].toString() == QLatin1String("D");
-            out << QStringLiteral("%1 %2 %3")
-                       .arg(r[0].toString(), r[1].toString(),
-                            QString::number(debit ? r[2].toDouble() : r[3].toDouble(), 'f', 2));
-        }
-        return out;
-    }
     QStringList notDefineMessages() const {
         return inst.prompts.told.filter(QStringLiteral("not Define")) +
                inst.prompts.asked.filter(QStringLiteral("not Define"));
     }
 };
 
-QString booksFocusName() { return focus() ? focus()->objectName() : QString(); }
-
-// Enter through the boxes, typing where a box is named in the script, until
-// the cursor reaches the button; false when it never does.
-bool booksEnterUntil(QWidget* button, const QMap<QString, QString>& typed) {
-    for (int i = 0; i < 30 && focus() != button; ++i) {
-        if (typed.contains(booksFocusName())) {
-            press(Qt::Key_A, Qt::ControlModifier);
-            type(typed.value(booksFocusName()));
-        }
-        press(Qt::Key_Return);
-    }
-    return focus() == button;
-}
 
 }  // namespace
 
@@ -190,17 +162,17 @@ TEST_F(NewCompanyBooks, TheFirstPurchasePostsItsInputGstAndPrints) {
     SHOW_OR_SKIP(f);
     into(f.cmdnew);
     enterOnButton();
-    ASSERT_EQ(booksFocusName(), "txtAcName");
+    ASSERT_EQ(focusName(), "txtAcName");
     type(QStringLiteral("LOCAL TRADERS"));
     press(Qt::Key_Return);
-    ASSERT_EQ(booksFocusName(), "txtBillno");
+    ASSERT_EQ(focusName(), "txtBillno");
     type(QStringLiteral("INV-1"));
     into(f.txtICode);
     type(QStringLiteral("SHIRT1"));
     press(Qt::Key_Return);
     ASSERT_TRUE(
-        booksEnterUntil(f.cmdAdd, {{"txtQty", "1"}, {"txtMRP", "2200"}, {"txtRate", "1650"}}))
-        << booksFocusName().toStdString();
+        enterUntil(f.cmdAdd, {{"txtQty", "1"}, {"txtMRP", "2200"}, {"txtRate", "1650"}}))
+        << focusName().toStdString();
     enterOnButton();
     ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
     EXPECT_EQ(f.txtBamt->text(), "1848");
@@ -209,7 +181,7 @@ TEST_F(NewCompanyBooks, TheFirstPurchasePostsItsInputGstAndPrints) {
     const QString bill = f.lastSavedPurchaseNo();
 
     EXPECT_EQ(notDefineMessages(), QStringList());
-    EXPECT_EQ(ledger(bill, QStringLiteral("P"), QStringLiteral("PUR")),
+    EXPECT_EQ(LedgerRows(bill, QStringLiteral("P"), QStringLiteral("PUR")),
               QStringList({"GSTP D 99.00", "GSTP D 99.00", "SUP1 C 1848.00", "PUR D 1650.00"}));
 
     // Print on the screen the save left idle: the bill just saved, in the
@@ -269,9 +241,9 @@ TEST_F(NewCompanyBooks, TheFirstSaleBillPostsItsTaxAndPrintsOnF2AfterItIsReopene
     ASSERT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toInt(), 1)
         << inst.prompts.told.join('|').toStdString();
     const QString bill = QStringLiteral("S000000001");
-    EXPECT_EQ(ledger(bill, QStringLiteral("S"), QStringLiteral("SALE")).filter("GSTS"),
+    EXPECT_EQ(LedgerRows(bill, QStringLiteral("S"), QStringLiteral("SALE")).filter("GSTS"),
               QStringList({"SGSTS C 5.00", "CGSTS C 5.00"}));
-    const QStringList rows = ledger(bill, QStringLiteral("S"), QStringLiteral("SALE"));
+    const QStringList rows = LedgerRows(bill, QStringLiteral("S"), QStringLiteral("SALE"));
     EXPECT_EQ(rows.filter(QRegularExpression("^SALE ")), QStringList({"SALE C 200.00"}));
     EXPECT_FALSE(QFile::exists(port));
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMap>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ inline bool show(QWidget& f) {
     return f.isActiveWindow();
 }
 inline QWidget* focus() { return QApplication::focusWidget(); }
+// The object name of the control with the cursor, for messages.
+inline QString focusName() { return focus() ? focus()->objectName() : QString(); }
 // The box with the cursor, waited for: a window still opening has none yet.
 // A missing one fails the test, never the whole run.
 inline QWidget* focusTarget() {
@@ -104,6 +107,20 @@ inline void key(QWidget* box, int k) {
 inline void leave(QWidget* box) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(box, &out);
+}
+
+// Enter through the boxes, typing where a box is named (by object name) in
+// typed, until the cursor reaches the button; false when it never does.
+inline bool enterUntil(QWidget* button, const QMap<QString, QString>& typed = {}) {
+    for (int i = 0; i < 30 && focus() != button; ++i) {
+        const QString name = focusName();
+        if (typed.contains(name)) {
+            press(Qt::Key_A, Qt::ControlModifier);
+            type(typed.value(name));
+        }
+        press(Qt::Key_Return);
+    }
+    return focus() == button;
 }
 
 }  // namespace form_keys
