@@ -28,15 +28,14 @@ namespace {
 // workstation count only while their number has no bill (they were written
 // before lines had owners); a bill another workstation saved meanwhile under
 // the number shown is not this one's.
-QString savedLine(const char* table = "Sld") { return SavedLineSql(table); }
 
 QString seen(bool saved, const char* table = "Sld") {
     const QString t = QLatin1String(table);
-    if (saved) return QStringLiteral("(%1 OR %2.ComputerName = ?)").arg(savedLine(table), t);
+    if (saved) return QStringLiteral("(%1 OR %2.ComputerName = ?)").arg(SavedLineSql(table), t);
     return QStringLiteral(
                "(%2.ComputerName = ? OR (%1 AND NOT EXISTS (SELECT 1 FROM Pur sp WHERE "
                "sp.Billno = %2.Billno AND sp.SR = %2.SR)))")
-        .arg(savedLine(table), t);
+        .arg(SavedLineSql(table), t);
 }
 
 // Moves the workstation's working purchase and return lines of the series from
@@ -161,7 +160,6 @@ QString SizeSetBatchBox(const QString& style, const QString& size, const QString
 
 QString PurchaseLinesSeenSql(bool saved, const char* table) { return seen(saved, table); }
 
-QString PurchaseLinesSavedSql(const char* table) { return savedLine(table); }
 
 std::optional<PurchaseTax> PurchaseTaxOf(const Db& db, const QString& code) {
     return taxOf(db, code);

@@ -24,9 +24,6 @@
 // The condition (one value: the workstation) that keeps a bill's lines to
 // those the workstation sees; table names the Sld alias.
 QString PurchaseLinesSeenSql(bool saved, const char* table = "Sld");
-// The condition (no value) that keeps lines to saved ones: no workstation's
-// working lines, whichever number they sit under.
-QString PurchaseLinesSavedSql(const char* table = "Sld");
 
 // A tax type as the purchase lines read it: the first Tax row of the code.
 struct PurchaseTax {

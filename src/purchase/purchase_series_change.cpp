@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/view_log.h"
 #include "posting/ledger_posting.h"
@@ -11,7 +12,7 @@ std::optional<PurchaseBillSummary> GetPurchaseBill(const Db& db, const QString& 
     const auto rows = db.rows(
         QStringLiteral("SELECT Billno, PBillno, ACNAME, BAMT, (SELECT COUNT(*) FROM Sld s WHERE "
                        "s.Billno = p.Billno AND ") +
-            PurchaseLinesSavedSql("s") +
+            SavedLineSql("s") +
             QStringLiteral(") FROM Pur p WHERE Billno = ? ORDER BY id LIMIT 1"),
         {billNo.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
@@ -74,11 +75,11 @@ SeriesChange ChangePurchaseSeries(const Db& db, const Db& mainDb, const Paramete
         db.execCount(QStringLiteral("UPDATE Batch SET BILLNO = ? WHERE BILLNO = ? AND EXISTS "
                                     "(SELECT 1 FROM Sld s WHERE s.Billno = ? AND s.Rec_Type = 'P' "
                                     "AND s.ICode = Batch.ICode AND s.Bhno = Batch.Bhno AND ") +
-                         PurchaseLinesSavedSql("s") + QStringLiteral(")"),
+                         SavedLineSql("s") + QStringLiteral(")"),
                      {to, from, from});
         db.execCount(QStringLiteral("UPDATE Sld SET Billno = ?, SR = ? WHERE Billno = ? AND "
                                     "Rec_Type IN ('P', 'R') AND ") +
-                         PurchaseLinesSavedSql(),
+                         SavedLineSql(),
                      {to, sr, from});
         // The rows follow the bill and are posted again under its new number,
         // in the voucher they had.
