@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
-#include "common/message_box_ui.h"
+#include "ui/message_box_ui.h"
 #include "printing/printer_ui.h"
 #include "printing/report_render_ui.h"
 #include "printing/report_stream.h"

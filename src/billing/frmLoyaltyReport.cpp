@@ -13,14 +13,14 @@
 
 #include "billing/loyalty.h"
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
-#include "common/grid_export_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 frmLoyaltyReport::frmLoyaltyReport(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmLoyaltyReport"));

@@ -34,8 +34,8 @@
 #include "billing/sale_sms.h"
 #include "common/account_lookup.h"
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
@@ -49,7 +49,7 @@
 #include "printing/frmViewer.h"
 #include "printing/sale_bill_print_ui.h"
 #include "schema/staging_file.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/parameter_screen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "billing/alternate_bill.h"
 #include "billing/coupon_client.h"
-#include "shell/document_opener.h"
+#include "ui/document_opener.h"
 
 class DateBox;
 class ItemListModel;

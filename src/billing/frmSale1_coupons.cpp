@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "billing/frmSale1.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"

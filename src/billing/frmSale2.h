@@ -9,7 +9,7 @@
 #include "billing/order_import_request.h"
 #include "billing/sale_bill.h"
 #include "printing/sale_bill_print_ui.h"
-#include "shell/document_opener.h"
+#include "ui/document_opener.h"
 
 class DateBox;
 class ItemListModel;

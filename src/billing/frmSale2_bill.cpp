@@ -26,12 +26,12 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/email.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/entry_values.h"
-#include "common/named_controls_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
-#include "common/pdf_export_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "common/prompts.h"
 #include "common/sms_gateway.h"
 #include "common/text_format.h"
@@ -39,8 +39,8 @@
 #include "masters/customers.h"
 #include "printing/frmViewer.h"
 #include "printing/report_staging.h"
-#include "shell/form_manager_ui.h"
-#include "shell/frmmainho.h"
+#include "ui/form_manager_ui.h"
+#include "ui/main_window_ui.h"
 #include "shell/main_window_load.h"
 
 namespace {
@@ -76,8 +76,7 @@ Icon iconOf(const BillMessage& m) {
 }  // namespace
 
 void ShowBillCommitted(double dayTotalAdd, const QStringList& warnings, const QString& logError) {
-    if (auto* main = qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
-        main->setDatePanelText(DayTotalText(main->datePanelText(), dayTotalAdd));
+    SetMainWindowDatePanelText(DayTotalText(MainWindowDatePanelText(), dayTotalAdd));
     for (const QString& w : warnings) prompts().tell(kAppTitle, w, Icon::Critical);
     if (!logError.isEmpty())
         prompts().tell(kAppTitle,

@@ -13,7 +13,7 @@
 
 #include "billing/frmSale2.h"
 #include "billing/sale_finder.h"
-#include "common/named_controls_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 

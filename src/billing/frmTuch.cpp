@@ -21,9 +21,9 @@
 
 #include "billing/bill_customer.h"
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/entry_values.h"
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -32,7 +32,7 @@
 #include "masters/salesmen.h"
 #include "printing/report_stream.h"
 #include "printing/sale_bill_print_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

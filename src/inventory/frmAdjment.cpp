@@ -14,16 +14,16 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/grid_export.h"
-#include "common/keys_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
-#include "common/open_document_ui.h"
+#include "ui/open_document_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/frmStockConversion.h"
@@ -32,8 +32,8 @@
 #include "inventory/stock_pick_lists_ui.h"
 #include "printing/report_render_ui.h"
 #include "schema/staging_file.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

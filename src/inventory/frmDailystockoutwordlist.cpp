@@ -12,14 +12,14 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/entry_boxes_ui.h"
-#include "common/grid_export_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/grid_export_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 namespace {
 const QStringList kHeadings{

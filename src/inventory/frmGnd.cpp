@@ -14,7 +14,7 @@
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/store_master.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 namespace {
 QLineEdit* box(QWidget* parent, const char* name) {
@@ -255,7 +255,7 @@ void frmGnd::keyPressEvent(QKeyEvent* event) {
 
 #include "inventory/frmDailystockoutwordlist.h"
 #include "inventory/frmstockoutwordtoBranch.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 void RegisterTransferForms() {
     FormManager& forms = FormManager::instance();

@@ -16,20 +16,20 @@
 #include <functional>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
-#include "common/keys_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/stock_entry_labels.h"
 #include "masters/products.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

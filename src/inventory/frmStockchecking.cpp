@@ -12,17 +12,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/grid_export.h"
-#include "common/named_controls_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
-#include "common/open_document_ui.h"
+#include "ui/open_document_ui.h"
 #include "common/prompts.h"
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/main_window_load.h"
 
 namespace {

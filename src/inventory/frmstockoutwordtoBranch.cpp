@@ -15,7 +15,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
@@ -26,8 +26,8 @@
 #include "masters/master_checks.h"
 #include "printing/report_render_ui.h"
 #include "printing/report_staging.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 constexpr int kIdColumn = 18;

@@ -7,17 +7,17 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
-#include "common/keys_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
 #include "common/prompts.h"
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/stock_conversion.h"
 #include "inventory/stock_pick.h"
 #include "masters/item_list_model.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {}  // namespace
 

@@ -5,12 +5,12 @@
 
 #include "db/app_error.h"
 #include "common/grid_export.h"
-#include "common/grid_export_ui.h"
-#include "common/open_document_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/open_document_ui.h"
 #include "masters/frmAccount.h"
 #include "masters/frmAccountGroup.h"
 #include "masters/frmheadlist.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 void RegisterAccountForms() {
     FormManager& forms = FormManager::instance();

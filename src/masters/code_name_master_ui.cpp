@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/entry_watch_ui.h"
+#include "ui/entry_watch_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "masters/master_entry_ui.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 CodeNameMasterForm::CodeNameMasterForm(QWidget* parent, const QString& caption, MasterCode kind,
                                        RecordLoader load)

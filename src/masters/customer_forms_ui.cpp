@@ -9,13 +9,13 @@
 #include <QTreeWidget>
 
 #include "common/dates.h"
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/text_format.h"
 #include "masters/frmCustomerList.h"
 #include "masters/frmCustomerMaster.h"
 #include "masters/frmCustomertopmostvaluable.h"
 #include "masters/frmCustomerwiseInteresteditemlist.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 void RegisterCustomerForms() {
     FormManager& forms = FormManager::instance();

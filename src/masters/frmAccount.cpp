@@ -18,13 +18,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/entry_boxes_ui.h"
-#include "common/entry_watch_ui.h"
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
-#include "common/pick_list_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
 #include "common/prompts.h"
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "masters/account_forms_ui.h"
 #include "masters/account_heads.h"
 #include "masters/ledger_groups.h"
@@ -32,9 +32,9 @@
 #include "masters/master_entry_ui.h"
 #include "masters/stored_dates_ui.h"
 #include "db/app_context.h"
-#include "shell/company_forms_ui.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/main_window_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 
 frmAccount::frmAccount(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAccount"));

@@ -17,17 +17,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/entry_boxes_ui.h"
-#include "common/entry_watch_ui.h"
-#include "common/form_style_ui.h"
-#include "common/grid_export_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "masters/ledger_groups.h"
 #include "masters/master_entry_ui.h"
 #include "db/app_context.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 frmAccountGroup::frmAccountGroup(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAccountGroup"));

@@ -18,11 +18,11 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
-#include "common/entry_boxes_ui.h"
-#include "common/entry_watch_ui.h"
-#include "common/form_style_ui.h"
-#include "common/grid_export_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -30,7 +30,7 @@
 #include "masters/master_entry_ui.h"
 #include "masters/stored_dates_ui.h"
 #include "db/app_context.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 namespace {
 

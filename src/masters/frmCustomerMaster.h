@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "masters/customers.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 class DateBox;
 class EntryWatch;

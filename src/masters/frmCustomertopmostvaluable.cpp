@@ -15,14 +15,14 @@
 #include "db/app_error.h"
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/form_style_ui.h"
-#include "common/grid_export_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "masters/customer_forms_ui.h"
 #include "masters/customer_lists.h"
 #include "db/app_context.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 frmCustomertopmostvaluable::frmCustomertopmostvaluable(QWidget* parent)
     : QWidget(parent, Qt::Window) {

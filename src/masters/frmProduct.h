@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "masters/products.h"
 
 class QCheckBox;

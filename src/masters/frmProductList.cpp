@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
-#include "common/form_style_ui.h"
-#include "common/grid_export_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "masters/item_list_model.h"
 #include "masters/product_list.h"
 #include "db/app_context.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 frmProductList::frmProductList(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmProductList"));

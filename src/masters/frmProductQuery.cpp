@@ -13,16 +13,16 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
-#include "common/grid_export_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "masters/item_list_model.h"
 #include "printing/report_stream.h"
 #include "db/app_context.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 frmProductQuery::frmProductQuery(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmProductQuery"));

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/entry_boxes_ui.h"
-#include "common/entry_watch_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -25,8 +25,8 @@
 #include "db/app_error.h"
 #include "masters/master_entry_ui.h"
 #include "masters/size_categories.h"
-#include "shell/company_forms_ui.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/main_window_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 namespace {
 constexpr int kIndexColumn = 0;

@@ -15,18 +15,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/entry_boxes_ui.h"
-#include "common/entry_watch_ui.h"
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "masters/master_entry_ui.h"
 #include "masters/tax_types.h"
-#include "shell/company_forms_ui.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/main_window_ui.h"
+#include "ui/enter_as_tab_ui.h"
 #include "shell/parameter_screen.h"
 
 frmTexMaster::frmTexMaster(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -8,8 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"

@@ -12,11 +12,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/entry_boxes_ui.h"
-#include "common/entry_watch_ui.h"
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
-#include "common/pick_list_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
@@ -24,8 +24,8 @@
 #include "masters/master_code.h"
 #include "masters/master_entry_ui.h"
 #include "masters/tax_types.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

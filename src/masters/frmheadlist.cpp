@@ -11,8 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "masters/account_forms_ui.h"
 #include "masters/account_heads.h"

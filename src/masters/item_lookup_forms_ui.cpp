@@ -6,7 +6,7 @@
 #include "masters/frmTexMaster.h"
 #include "masters/frmUnitMaster.h"
 #include "masters/frmgcompany.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 void RegisterItemLookupForms() {
     FormManager& forms = FormManager::instance();

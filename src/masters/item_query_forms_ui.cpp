@@ -2,7 +2,7 @@
 
 #include "masters/frmProductList.h"
 #include "masters/frmProductQuery.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 void RegisterItemQueryForms() {
     FormManager& forms = FormManager::instance();

@@ -6,7 +6,7 @@
 #include <QString>
 #include <initializer_list>
 
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "masters/master_checks.h"
 
 class QLineEdit;

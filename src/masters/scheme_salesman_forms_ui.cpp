@@ -3,7 +3,7 @@
 #include "masters/frmSaleMan.h"
 #include "masters/frmSalesMancommission.h"
 #include "masters/frmScheme.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 void RegisterSchemeSalesmanForms() {
     FormManager& forms = FormManager::instance();

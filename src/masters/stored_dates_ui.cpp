@@ -1,7 +1,7 @@
 #include "masters/stored_dates_ui.h"
 
 #include "common/dates.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 
 void ShowStoredDate(DateBox* box, const QString& stored) {
     const QDate d = DateFromText(stored.trimmed());

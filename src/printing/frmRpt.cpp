@@ -19,13 +19,13 @@
 #include "db/app_error.h"
 #include "common/code_page.h"
 #include "common/email.h"
-#include "common/file_dialogs_ui.h"
+#include "ui/file_dialogs_ui.h"
 #include "common/prompts.h"
 #include "printing/printer_ui.h"
 #include "printing/report_stream.h"
 #include "printing/rtf_writer.h"
 #include "db/app_context.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

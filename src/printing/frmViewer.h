@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "printing/document_finder.h"
-#include "shell/document_opener.h"
+#include "ui/document_opener.h"
 
 class DateBox;
 class QGroupBox;

@@ -8,7 +8,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-#include "common/pdf_export_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "printing/barcode_ui.h"

@@ -42,5 +42,5 @@ struct ReportRunner {
     QPointer<QPrintPreviewDialog> preview;
 };
 
-// Installs this renderer behind ExportReportToPdf (common/pdf_export_ui.h).
+// Installs this renderer behind ExportReportToPdf (printing/pdf_export_ui.h).
 void InstallReportRenderer();

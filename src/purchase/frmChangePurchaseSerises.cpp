@@ -9,16 +9,16 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_series_change.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 
 frmChangePurchaseSerises::frmChangePurchaseSerises(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmChangePurchaseSerises"));

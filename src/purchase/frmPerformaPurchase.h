@@ -8,7 +8,7 @@
 
 #include "common/parameters.h"
 #include "purchase/proforma_purchase.h"
-#include "shell/document_opener.h"
+#include "ui/document_opener.h"
 
 class DateBox;
 class ItemListModel;

@@ -9,8 +9,8 @@
 #include "common/parameters.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_return.h"
-#include "shell/document_opener.h"
-#include "shell/first_window_ui.h"
+#include "ui/document_opener.h"
+#include "ui/placeholder_form_ui.h"
 
 class DateBox;
 class EntryWatch;

@@ -23,15 +23,15 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
-#include "common/keys_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
-#include "common/pick_list_ui.h"
+#include "ui/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/products.h"
@@ -39,8 +39,8 @@
 #include "printing/report_render_ui.h"
 #include "purchase/purchase_order_sizes.h"
 #include "purchase/size_grid_ui.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "common/parameters.h"
 #include "purchase/purchase_order.h"
-#include "shell/document_opener.h"
+#include "ui/document_opener.h"
 
 class DateBox;
 class ItemListModel;

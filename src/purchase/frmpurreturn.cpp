@@ -20,20 +20,20 @@
 #include <algorithm>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
-#include "common/grid_export_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/products.h"
 #include "printing/report_render_ui.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_return.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 // The return voucher's own names; not the whole namespace, which would
 // clash with other documents' refusals.

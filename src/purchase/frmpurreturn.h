@@ -7,7 +7,7 @@
 #include "common/parameters.h"
 #include "purchase/pur_return_voucher.h"
 #include "purchase/purchase_bill.h"
-#include "shell/document_opener.h"
+#include "ui/document_opener.h"
 
 class DateBox;
 class ItemListModel;

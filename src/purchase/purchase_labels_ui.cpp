@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/text_format.h"
 #include "printing/labels/label_rows.h"
 #include "printing/report_render_ui.h"

@@ -13,18 +13,18 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/entry_values.h"
-#include "common/form_style_ui.h"
-#include "common/keys_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "masters/size_categories.h"
 #include "purchase/purchase_order_sizes.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

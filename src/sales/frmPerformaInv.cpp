@@ -22,17 +22,17 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/form_colours.h"
-#include "common/form_style_ui.h"
-#include "common/grid_export_ui.h"
-#include "common/keys_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/parameters.h"
-#include "common/pick_list_ui.h"
+#include "ui/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
@@ -44,7 +44,7 @@
 #include "printing/text_documents.h"
 #include "sales/sale_entry_row_ui.h"
 #include "sales/sale_order.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

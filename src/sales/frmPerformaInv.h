@@ -8,7 +8,7 @@
 
 #include "printing/report_render_ui.h"
 #include "sales/proforma_invoice.h"
-#include "shell/document_opener.h"
+#include "ui/document_opener.h"
 
 class DateBox;
 class ItemListModel;

@@ -12,7 +12,7 @@
 #include "sales/sale_line_entry.h"
 #include "sales/sale_order.h"
 #include "sales/sale_order_save.h"
-#include "shell/document_opener.h"
+#include "ui/document_opener.h"
 
 class DateBox;
 class ItemListModel;

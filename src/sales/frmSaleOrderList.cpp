@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "billing/frmSale2.h"
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 frmSaleOrderList::frmSaleOrderList(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSaleOrderList"));

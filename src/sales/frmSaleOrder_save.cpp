@@ -15,9 +15,9 @@
 #include "billing/frmSale2.h"
 #include "common/clock.h"
 #include "common/email.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
-#include "common/pdf_export_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
@@ -26,8 +26,8 @@
 #include "printing/sale_bill_print.h"
 #include "printing/sale_bill_print_ui.h"
 #include "sales/frmSaleOrder.h"
-#include "shell/form_manager_ui.h"
-#include "shell/frmmainho.h"
+#include "ui/form_manager_ui.h"
+#include "ui/main_window_ui.h"
 
 namespace {
 
@@ -207,9 +207,7 @@ bool frmSaleOrder::saveOrder() {
     }
     savedNo_ = o.savedNo;
     savedEmail_ = o.email;
-    if (auto* main =
-            qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
-        main->setDatePanelText(DayTotalText(main->datePanelText(), o.dayTotalAdd));
+    SetMainWindowDatePanelText(DayTotalText(MainWindowDatePanelText(), o.dayTotalAdd));
     if (!o.logError.isEmpty())
         prompts().tell(
             kAppTitle,

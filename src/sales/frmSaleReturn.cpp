@@ -21,11 +21,11 @@
 #include "billing/sale_finder.h"
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/entry_boxes_ui.h"
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
-#include "common/pick_list_ui.h"
-#include "common/tree_list_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
+#include "ui/tree_list_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -35,9 +35,9 @@
 #include "sales/sale_customer_ui.h"
 #include "sales/sale_order.h"
 #include "sales/sale_return_print_ui.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
-#include "shell/frmmainho.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
+#include "ui/main_window_ui.h"
 #include "shell/parameter_screen.h"
 
 // The document finder (printing/frmViewer.h, whose column names clash with
@@ -892,9 +892,7 @@ bool frmSaleReturn::save() {
     }
     savedNo_ = o.number;
     savedEmail_ = email;  // held for the mail of this return
-    if (auto* main =
-            qobject_cast<frmmainho*>(FormManager::instance().find(QStringLiteral("frmmainho"))))
-        main->setDatePanelText(DayTotalText(main->datePanelText(), o.dayTotalAdd));
+    SetMainWindowDatePanelText(DayTotalText(MainWindowDatePanelText(), o.dayTotalAdd));
     for (const QString& w : o.warnings) tellApp(w, Icon::Critical);
     if (!o.logError.isEmpty())
         tellApp(QStringLiteral("The return is saved, but the edit log could not be written: ") +

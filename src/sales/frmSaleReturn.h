@@ -10,7 +10,7 @@
 #include "common/parameters.h"
 #include "sales/sale_line_entry.h"
 #include "sales/sale_return.h"
-#include "shell/document_opener.h"
+#include "ui/document_opener.h"
 
 class DateBox;
 class NumberBox;

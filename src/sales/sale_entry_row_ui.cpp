@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/entry_boxes_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 

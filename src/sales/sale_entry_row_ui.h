@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 
 class QFrame;
 class QLabel;

@@ -5,7 +5,7 @@
 
 #include "common/email.h"
 #include "common/parameters.h"
-#include "common/pdf_export_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "printing/report_staging.h"

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/frmChangePassword.h"
 #include "shell/frmCompanyCreation.h"
 #include "shell/frmCompanyList.h"
@@ -54,17 +54,6 @@ void EndProgram() {
 }
 
 void SetEndProgramHook(std::function<void()> hook) { gEndHook = std::move(hook); }
-
-QWidget* OpenMainWindow() { return FormManager::instance().find(QStringLiteral("frmmainho")); }
-
-void SetMainWindowEnabled(bool enabled) {
-    if (QWidget* m = OpenMainWindow()) m->setEnabled(enabled);
-}
-
-void SetButtonMenuEnabled(bool enabled) {
-    if (QWidget* m = FormManager::instance().find(QStringLiteral("frmMain")))
-        m->setEnabled(enabled);
-}
 
 QWidget* OpenNextWindow(NextWindow next) {
     FormManager& forms = FormManager::instance();

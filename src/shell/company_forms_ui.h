@@ -6,6 +6,7 @@
 
 #include "db/app_context.h"
 #include "shell/company_load.h"
+#include "ui/main_window_ui.h"
 
 // Registers frmGetComputerSR, frmCompanyCreation, frmCompanyList, frmLoging,
 // frmUserID and frmChangePassword with the form manager.
@@ -25,11 +26,6 @@ bool IsStartupWindow(const QWidget* form);
 void EndProgram();
 void SetEndProgramHook(std::function<void()> hook);
 
-// The main window while it is open, else nullptr.
-QWidget* OpenMainWindow();
-void SetMainWindowEnabled(bool enabled);
-// The button menu frmMain, while it is open.
-void SetButtonMenuEnabled(bool enabled);
 
 // Shows the window a company load leads to: the main window (enabled, with
 // the new company's status panels) or the login form.

@@ -1,7 +1,5 @@
 #include "shell/first_window_ui.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include "billing/frmLoyaltyprograms.h"
 #include "billing/frmSale1.h"
@@ -30,32 +28,12 @@
 #include "sales/frmSaleReturn.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/company_forms_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/frmParameter.h"
 #include "shell/frmStartdays.h"
 #include "shell/frmUserRight.h"
 #include "shell/frmmainho.h"
 #include "shell/user_rights.h"
-
-PlaceholderForm::PlaceholderForm(const QString& formName, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
-    setObjectName(formName);
-    setWindowTitle(formName);
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("%1 is not available yet.").arg(formName), this));
-    resize(420, 160);
-}
-
-QWidget* MakePlaceholderForm(const QString& formName, QWidget* parent) {
-    return new PlaceholderForm(formName, parent);
-}
-
-QWidget* OpenPlaceholderForm(const QString& formName, QWidget* parent) {
-    QWidget* w = MakePlaceholderForm(formName, parent);
-    w->show();
-    return w;
-}
 
 void RegisterAllForms() {
     RegisterShellForms();

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/entry_watch_ui.h"
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "shell/company_forms_ui.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 #include "shell/users.h"
 
 frmChangePassword::frmChangePassword(QWidget* parent) : QWidget(parent, Qt::Window) {

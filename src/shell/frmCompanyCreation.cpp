@@ -13,13 +13,13 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
-#include "common/entry_watch_ui.h"
-#include "common/form_style_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/prompts.h"
 #include "shell/company_forms_ui.h"
 #include "shell/connection_settings.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 #include "shell/company_load.h"
 
 namespace {

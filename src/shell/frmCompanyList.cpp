@@ -8,10 +8,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/prompts.h"
 #include "shell/company_forms_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/frmCompanyCreation.h"
 #include "shell/company_load.h"
 

@@ -11,14 +11,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/entry_watch_ui.h"
-#include "common/form_style_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "shell/company_load.h"
 #include "shell/company_forms_ui.h"
 #include "shell/computer_series.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 #include "shell/first_window_ui.h"
 #include "shell/startup.h"
 

@@ -12,14 +12,14 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
-#include "common/form_style_ui.h"
-#include "common/named_controls_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "shell/company_forms_ui.h"
 #include "shell/company_load.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/users.h"
 
 frmLoging::frmLoging(QWidget* parent) : QWidget(parent, Qt::Window) {

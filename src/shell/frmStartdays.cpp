@@ -14,15 +14,15 @@
 
 #include "db/app_error.h"
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
-#include "common/entry_watch_ui.h"
-#include "common/form_style_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "shell/computer_series.h"
-#include "shell/enter_as_tab_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/users.h"
 
 namespace {

@@ -14,11 +14,11 @@
 
 #include "db/app_error.h"
 #include "common/clock.h"
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/prompts.h"
 #include "common/view_log.h"
 #include "db/app_context.h"
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 namespace {
 // A date box left at its lowest value holds no date: it bounds nothing.

@@ -17,12 +17,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "common/form_style_ui.h"
-#include "common/open_document_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/open_document_ui.h"
 #include "common/prompts.h"
 #include "printing/frmRpt.h"
 #include "db/app_context.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/frmMain.h"
 #include "shell/main_window_load.h"
 #include "shell/status_panels_ui.h"
@@ -122,6 +122,8 @@ void RunMenuCommand(const MenuCommand& command, const CommandSource& source) {
 
 void RegisterShellForms() {
     FormManager& forms = FormManager::instance();
+    // Every opener is checked against the user's rights, not only the menus.
+    forms.setOpenCheck(MayOpenForm);
     forms.registerForm(
         QStringLiteral("frmmainho"), [] { return new frmmainho; }, FormPlacement::Independent);
     forms.registerForm(

@@ -25,6 +25,8 @@ void RegisterShellForms();
 
 class frmmainho : public QMainWindow {
     Q_OBJECT
+    // Reached by the working forms through ui/main_window_ui.h.
+    Q_PROPERTY(QString datePanelText READ datePanelText WRITE setDatePanelText)
 public:
     explicit frmmainho(QWidget* parent = nullptr);
     ~frmmainho() override;

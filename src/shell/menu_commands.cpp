@@ -493,11 +493,6 @@ const QList<MenuButton>& ButtonMenuButtons() {
 
 // --- The billing gate ------------------------------------------------------------
 
-QString BillingScreenFor(const QString& orgName) {
-    return orgName == QLatin1String("Vir Idu") ? QStringLiteral("frmSale1")
-                                               : QStringLiteral("frmSale2");
-}
-
 BillingGate DecideBillingScreen(const Db& company, int dayEndFlag, const QString& userName,
                                 const QString& billingForm) {
     if (dayEndFlag == 1 && !OpenCashDay(company, userName))

@@ -9,35 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "common/form_opening.h"
 #include "db/database.h"
-
-// A setting a command gives its target before showing it. Controls are found
-// by their object name; an element of a control array is named "Name(i)".
-struct FormPreset {
-    enum class Kind {
-        Caption,      // the window caption becomes text
-        CheckOn,      // the option button `control` is set on
-        SelectEntry,  // entry `value` of the list `control` is selected
-        Disable,      // the control is disabled
-        Top,          // the window's top goes to `value` twips
-    };
-    Kind kind = Kind::Caption;
-    QString control;
-    QString text;
-    int value = 0;
-
-    bool operator==(const FormPreset&) const = default;
-};
-
-// What a command asks the form manager to open, with the mode it sets first.
-struct FormOpening {
-    QString form;
-    std::optional<QString> formMode;    // gFormMode, set before opening
-    std::optional<QString> reportKind;  // gReportKind, set before opening
-    QList<FormPreset> presets;
-
-    bool operator==(const FormOpening&) const = default;
-};
 
 enum class CommandKind {
     OpenForm,        // opening
@@ -125,9 +98,6 @@ struct BillingGate {
     QString message;
     QString form;
 };
-// The standard screens: frmSale1 for the shop "Vir Idu" (exact text), else
-// frmSale2.
-QString BillingScreenFor(const QString& orgName);
 BillingGate DecideBillingScreen(const Db& company, int dayEndFlag, const QString& userName,
                                 const QString& billingForm);
 

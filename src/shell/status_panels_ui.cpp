@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "common/clock.h"
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 #include "db/app_context.h"
 
 namespace {

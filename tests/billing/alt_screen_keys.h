@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "billing/frmSale1.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 
 // The item code, Enter to the name, Enter to the quantity, the quantity,

@@ -16,7 +16,7 @@
 #include "billing/frmSale1.h"
 #include "billing/sale_bill.h"
 #include "billing_fixture.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "coupon_peer.h"
 #include "form_keys.h"

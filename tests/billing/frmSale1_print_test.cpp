@@ -17,7 +17,7 @@
 #include "alt_screen_keys.h"
 #include "billing_fixture.h"
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "layout_check.h"
@@ -26,7 +26,7 @@
 #include "printing/report_stream.h"
 #include "printing/sale_bill_texts.h"
 #include "schema/staging_file.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/main_window_load.h"
 
 using namespace form_keys;

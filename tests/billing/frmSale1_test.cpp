@@ -19,12 +19,12 @@
 #include "billing_fixture.h"
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "layout_check.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 using namespace form_keys;
 

@@ -9,7 +9,7 @@
 
 #include "billing/frmSale2.h"
 #include "billing_fixture.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "layout_check.h"

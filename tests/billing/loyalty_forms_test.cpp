@@ -10,12 +10,12 @@
 #include "billing/frmLoyaltyprograms.h"
 #include "billing/frmLoyaltypointscustomer.h"
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "db/app_context.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "schema/schema_engine.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "test_env.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 
-#include "common/form_style_ui.h"
-#include "common/grid_export_ui.h"
-#include "common/open_document_ui.h"
-#include "common/pdf_export_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/open_document_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "xlsx_cells.h"

@@ -10,8 +10,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
-#include "common/open_document_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "inventory_fixture.h"
 #include "layout_check.h"

@@ -10,14 +10,14 @@
 #include <QTableWidget>
 
 #include "batch_fixture.h"
-#include "common/entry_boxes_ui.h"
-#include "common/open_document_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "inventory/batch_rename.h"
 #include "inventory/frmMargeBatch.h"
 #include "layout_check.h"
 #include "shell/first_window_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "inventory_fixture.h"
 #include "layout_check.h"
 #include "printing/printer.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/open_document_ui.h"
+#include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "inventory_fixture.h"
 #include "layout_check.h"

@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 
 #include "batch_fixture.h"
-#include "common/entry_boxes_ui.h"
-#include "common/open_document_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "inventory/frmDailystockoutwordlist.h"
 #include "inventory/frmGnd.h"
@@ -17,7 +17,7 @@
 #include "store_rows.h"
 #include "layout_check.h"
 #include "printing/report_template.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "form_keys.h"
 #include "layout_check.h"

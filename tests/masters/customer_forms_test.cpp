@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "db/app_context.h"
 #include "form_keys.h"
@@ -30,7 +30,7 @@
 #include "masters/frmCustomertopmostvaluable.h"
 #include "masters/frmCustomerwiseInteresteditemlist.h"
 #include "schema/schema_engine.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "test_env.h"
 
 namespace {

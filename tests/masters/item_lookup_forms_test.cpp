@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "db/app_context.h"
 #include "form_keys.h"
@@ -24,7 +24,7 @@
 #include "masters/frmUnitMaster.h"
 #include "masters/frmgcompany.h"
 #include "schema/schema_engine.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "test_env.h"
 
 namespace {

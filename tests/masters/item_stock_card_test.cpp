@@ -153,7 +153,7 @@ TEST_F(StockCardFixture, ReportIsWrittenByteForByte) {
 #include <QTableWidget>
 #include <QTreeView>
 
-#include "common/open_document_ui.h"
+#include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "masters/frmProductQuery.h"
 

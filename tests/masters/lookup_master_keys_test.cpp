@@ -18,7 +18,7 @@
 #include <optional>
 #include <tuple>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "db/app_context.h"
 #include "form_keys.h"

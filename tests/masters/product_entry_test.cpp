@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "masters/frmProduct.h"

@@ -17,7 +17,7 @@
 #include "masters/item_list_model.h"
 #include "masters/item_master_forms_ui.h"
 #include "product_fixture.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "common/open_document_ui.h"
+#include "ui/open_document_ui.h"
 #include "masters/frmProductList.h"
 #include "masters/item_list_model.h"
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "test_env.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "db/app_context.h"
@@ -28,7 +28,7 @@
 #include "masters/item_stock_card.h"
 #include "printing/report_stream.h"
 #include "schema/schema_engine.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "test_env.h"
 
 namespace {

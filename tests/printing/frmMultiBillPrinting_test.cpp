@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "db/app_error.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "sale_bills_db_fixture.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

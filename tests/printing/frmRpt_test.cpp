@@ -11,13 +11,13 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "common/file_dialogs_ui.h"
+#include "ui/file_dialogs_ui.h"
 #include "common/prompts.h"
 #include "printing/printer.h"
 #include "printing/report_stream.h"
 #include "printing/rtf_writer.h"
 #include "db/app_context.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
-#include "common/open_document_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/open_document_ui.h"
 #include "finder_fixture.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "shell/first_window_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 
-#include "common/pdf_export_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "printing/barcode.h"
 #include "printing/barcode_ui.h"
 #include "printing/printer.h"

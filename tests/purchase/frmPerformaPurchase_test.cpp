@@ -19,15 +19,15 @@
 #include <QTreeWidget>
 
 #include "common/dates.h"
-#include "common/entry_boxes_ui.h"
-#include "common/file_dialogs_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/file_dialogs_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/frmViewer.h"
 #include "printing/report_template.h"
 #include "purchase/proforma_import.h"
 #include "purchase_fixture.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "table_rows.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "masters/item_list_model.h"
 #include "purchase/size_grid_ui.h"
 #include "purchase_fixture.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "table_rows.h"
 
 namespace {

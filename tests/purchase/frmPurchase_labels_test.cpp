@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 
 #include "../printing/text_doc_support.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/labels/label_rows.h"

@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "masters/product_barcodes.h"

@@ -16,7 +16,7 @@
 #include "masters/frmAccount.h"
 #include "purchase/frmPurchase.h"
 #include "purchase_fixture.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

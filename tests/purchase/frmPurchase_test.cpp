@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "purchase_fixture.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "table_rows.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 #include <tuple>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "purchase_fixture.h"

@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <cmath>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "masters/batch_service.h"
 #include "purchase/size_grid_ui.h"

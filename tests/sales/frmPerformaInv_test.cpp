@@ -18,8 +18,8 @@
 #include <QTreeWidget>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
-#include "common/open_document_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "masters/item_schemes.h"
@@ -30,7 +30,7 @@
 #include "proforma_invoice_fixture.h"
 #include "schema/staging_file.h"
 #include "scoped_changes.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
 
 namespace {

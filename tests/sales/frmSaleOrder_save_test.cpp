@@ -15,9 +15,9 @@
 
 #include "billing/frmSale2.h"
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
-#include "common/pdf_export_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "db/app_error.h"
 #include "form_keys.h"
 #include "layout_check.h"
@@ -27,7 +27,7 @@
 #include "sales/frmSaleOrder.h"
 #include "sales/frmSaleOrderList.h"
 #include "schema/staging_file.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 using namespace form_keys;
 

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "layout_check.h"

@@ -18,8 +18,8 @@
 
 #include "billing/sale_finder.h"
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
-#include "common/pdf_export_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/frmViewer.h"
@@ -27,7 +27,7 @@
 #include "printing/report_stream.h"
 #include "sale_return_fixture.h"
 #include "sales/sale_return_print_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 using namespace form_keys;
 

@@ -8,9 +8,9 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/grid_export.h"
-#include "common/open_document_ui.h"
+#include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "packing_fixture.h"
@@ -18,7 +18,7 @@
 #include "printing/report_stream.h"
 #include "sales/frmPackingSlip.h"
 #include "schema/staging_file.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "schema/schema_engine.h"
 #include "db/app_context.h"

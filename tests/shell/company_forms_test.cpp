@@ -12,14 +12,14 @@
 #include <QTreeWidget>
 
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "company_test_support.h"
 #include "form_keys.h"
 #include "shell/company_forms_ui.h"
 #include "shell/company_selection.h"
 #include "shell/computer_series.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/frmCompanyCreation.h"
 #include "shell/frmCompanyList.h"
 #include "shell/frmGetComputerSR.h"

@@ -17,7 +17,7 @@
 #include "form_keys.h"
 #include "shell/company_forms_ui.h"
 #include "shell/first_window_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/frmCompanyCreation.h"
 #include "shell/frmGetComputerSR.h"
 #include "shell/frmLoging.h"

@@ -12,7 +12,7 @@
 #include "company_test_support.h"
 #include "form_keys.h"
 #include "shell/company_forms_ui.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/frmChangePassword.h"
 #include "shell/frmLoging.h"
 #include "shell/frmUserID.h"

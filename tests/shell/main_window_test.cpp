@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "common/open_document_ui.h"
+#include "ui/open_document_ui.h"
 #include "main_window_test_support.h"
 #include "scoped_changes.h"
 #include "shell/main_window_load.h"

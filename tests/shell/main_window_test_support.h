@@ -10,7 +10,7 @@
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
 #include "shell/company_load.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 #include "shell/frmmainho.h"
 #include "shell/startup.h"
 #include "test_env.h"

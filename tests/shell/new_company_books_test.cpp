@@ -13,7 +13,7 @@
 
 #include "billing/frmSale2.h"
 #include "common/clock.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "company_test_support.h"
@@ -24,7 +24,7 @@
 #include "printing/printer.h"
 #include "purchase/frmPurchase.h"
 #include "schema/staging_file.h"
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "shell/frmUserRight.h"
 #include "test_env.h"
 

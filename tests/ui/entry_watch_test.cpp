@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "common/entry_watch_ui.h"
+#include "ui/entry_watch_ui.h"
 #include "test_env.h"
 
 namespace {

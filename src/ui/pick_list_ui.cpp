@@ -1,4 +1,4 @@
-#include "common/pick_list_ui.h"
+#include "ui/pick_list_ui.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QStatusBar>
 
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/pdf_export_ui.h"
+#include "printing/pdf_export_ui.h"
 
 #include <QDir>
 #include <QFile>

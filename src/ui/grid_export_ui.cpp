@@ -1,4 +1,4 @@
-#include "common/grid_export_ui.h"
+#include "ui/grid_export_ui.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -8,7 +8,7 @@
 #include <QTreeView>
 
 #include "db/app_error.h"
-#include "common/open_document_ui.h"
+#include "ui/open_document_ui.h"
 #include "common/prompts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "common/clock.h"
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 #include "layout_check.h"
 #include "test_env.h"
 

@@ -1,4 +1,4 @@
-#include "common/named_controls_ui.h"
+#include "ui/named_controls_ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "shell/document_opener.h"
-#include "shell/menu_commands.h"
+#include "common/form_opening.h"
+#include "ui/document_opener.h"
 
 class QMdiArea;
 
@@ -74,6 +74,11 @@ public:
     void setOwner(QWidget* owner);
     QWidget* owner() const { return owner_; }
 
+    // Asked before every opening; the shell installs the user rights here.
+    // With none installed every form may open.
+    using OpenCheck = std::function<bool(const FormOpening& opening)>;
+    void setOpenCheck(OpenCheck check) { openCheck_ = std::move(check); }
+
     // Test seam: told of every opening, after the form is shown.
     using Observer = std::function<void(const FormOpening& opening, QWidget* form, bool created)>;
     void setObserver(Observer observer) { observer_ = std::move(observer); }
@@ -95,4 +100,5 @@ private:
     QPointer<QMdiArea> mdiArea_;
     QPointer<QWidget> owner_;
     Observer observer_;
+    OpenCheck openCheck_;
 };

@@ -1,4 +1,4 @@
-#include "common/entry_boxes_ui.h"
+#include "ui/entry_boxes_ui.h"
 
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -6,7 +6,7 @@
 
 #include "common/clock.h"
 #include "common/entry_values.h"
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 #include "common/prompts.h"
 
 namespace {

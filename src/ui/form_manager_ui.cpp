@@ -1,4 +1,4 @@
-#include "shell/form_manager_ui.h"
+#include "ui/form_manager_ui.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -7,10 +7,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 #include "db/app_context.h"
-#include "shell/first_window_ui.h"
-#include "shell/user_rights.h"
+#include "ui/placeholder_form_ui.h"
 
 namespace {
 // Forms that stand alone until they are built: the main window itself, the
@@ -179,7 +178,7 @@ void FormManager::applyPresets(QWidget* form, const QList<FormPreset>& presets) 
 QWidget* FormManager::open(const FormOpening& opening) {
     if (opening.form.isEmpty()) return nullptr;
     // Every opener is checked, not only the menus.
-    if (!MayOpenForm(opening)) return nullptr;
+    if (openCheck_ && !openCheck_(opening)) return nullptr;
     if (opening.formMode) gFormMode = *opening.formMode;
     if (opening.reportKind) gReportKind = *opening.reportKind;
 

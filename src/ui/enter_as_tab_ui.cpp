@@ -1,4 +1,4 @@
-#include "shell/enter_as_tab_ui.h"
+#include "ui/enter_as_tab_ui.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "common/open_document_ui.h"
+#include "ui/open_document_ui.h"
 
 #include <QDesktopServices>
 #include <QUrl>

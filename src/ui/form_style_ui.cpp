@@ -1,4 +1,4 @@
-#include "common/form_style_ui.h"
+#include "ui/form_style_ui.h"
 
 #include <QDir>
 #include <algorithm>

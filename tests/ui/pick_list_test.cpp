@@ -2,7 +2,7 @@
 // of a box, lists read again when the user comes back, columns that widen to
 // their cells, and the check that a grid's sums stand under their own
 // headings.
-#include "common/pick_list_ui.h"
+#include "ui/pick_list_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/form_style_ui.h"
-#include "common/tree_list_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/tree_list_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 

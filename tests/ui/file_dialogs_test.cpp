@@ -1,4 +1,4 @@
-#include "common/file_dialogs_ui.h"
+#include "ui/file_dialogs_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/tree_list_ui.h"
+#include "ui/tree_list_ui.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "common/message_box_ui.h"
+#include "ui/message_box_ui.h"
 
 #include <QApplication>
 #include <QInputDialog>

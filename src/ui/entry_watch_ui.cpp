@@ -1,4 +1,4 @@
-#include "common/entry_watch_ui.h"
+#include "ui/entry_watch_ui.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
