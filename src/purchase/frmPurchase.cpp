@@ -44,20 +44,15 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Purchase Entry.  .  .  .");
-const QString kNew = QStringLiteral("&New");
-const QString kSave = QStringLiteral("&Save");
 
 
 }  // namespace
 
-frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("frmPurchase"));
-    setWindowTitle(kCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    computer_ = gComputerName;
+frmPurchase::frmPurchase(QWidget* parent) : DocumentFrame("frmPurchase", kCaption, parent) {
     layoutControls();
     SetFormStyle(this);
     wireFlow();
+    wireKeys();
     FitHeadings(ListofItem);
     FitHeadings(lVBatch);
 
@@ -91,88 +86,12 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
         ListofItem1->addItems(ReturnItemNames(gCompanyConn));
     } catch (const AppError&) {
     }
-    typed_ = new EntryWatch(this, QStringLiteral("Cancel operation?"), kCaption);
-    typed_->watchAll(this);
+    watchTyping(QStringLiteral("Cancel operation?"));
     // Choosing a bill, showing a frame and printing labels hold no entry.
     for (QWidget* w : {static_cast<QWidget*>(txtS), static_cast<QWidget*>(txtSRNo),
                        static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check3)})
         typed_->ignore(w);
     for (QWidget* w : fm5->findChildren<QWidget*>()) typed_->ignore(w);
-}
-
-void frmPurchase::layoutReturnFrame() {
-    FramePurchaseReturn = new QGroupBox(QStringLiteral("Purchase Return / Replacement"), this);
-    QGroupBox* f = FramePurchaseReturn;
-    f->setObjectName(QStringLiteral("FramePurchaseReturn"));
-    f->installEventFilter(this);
-    txtRICODE = NamedEdit(f, "txtRICODE", this);
-    TXTRINAME = NamedEdit(f, "TXTRINAME", this);
-    TXTRBhno = NamedEdit(f, "TXTRBhno", this);
-    TXTRQTY = new NumberBox(f, "TXTRQTY", NumberKind(), this);
-    TXTRFREE = new NumberBox(f, "TXTRFREE", NumberKind(), this);
-    TXTRRATE = new NumberBox(f, "TXTRRATE", NumberKind(), this);
-    txtRDisc = new NumberBox(f, "txtRDisc", NumberKind(), this);
-    txtRTotal = new NumberBox(f, "txtRTotal", NumberKind(), this);
-    cmdRAdd = NamedButton(f, QStringLiteral("&Add"), "cmdRAdd");
-    cmdRModify = NamedButton(f, QStringLiteral("&Modify"), "cmdRModify");
-    cmdRRemove = NamedButton(f, QStringLiteral("&Remove"), "cmdRRemove");
-    cmdClose = NamedButton(f, QStringLiteral("&Close"), "cmdClose");
-    for (QPushButton* b : {cmdRAdd, cmdRModify, cmdRRemove, cmdClose}) b->installEventFilter(this);
-    LVR = new QTreeWidget(f);
-    LVR->setObjectName(QStringLiteral("LVR"));
-    LVR->setRootIsDecorated(false);
-    LVR->installEventFilter(this);
-    ListofItem1 = new QListWidget(f);
-    ListofItem1->setObjectName(QStringLiteral("ListofItem1"));
-    ListofItem1->installEventFilter(this);
-    ListofItem1->setMaximumHeight(110);
-    ListofItem1->hide();
-    txtRStotal = TotalBox(f, "txtRStotal");
-    txtRDiscount = TotalBox(f, "txtRDiscount");
-    txtRIGSTAmt = TotalBox(f, "txtRIGSTAmt");
-    txtRCGSTAmt = TotalBox(f, "txtRCGSTAmt");
-    txtRSGSTAmt = TotalBox(f, "txtRSGSTAmt");
-    txtRSCharge = TotalBox(f, "txtRSCharge");
-    txtRNetTotal = TotalBox(f, "txtRNetTotal");
-    auto* boxes = new QGridLayout;
-    const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("Code/BarCode"), txtRICODE},
-                                                    {QStringLiteral("Batch"), TXTRBhno},
-                                                    {QStringLiteral("Qty"), TXTRQTY},
-                                                    {QStringLiteral("Free"), TXTRFREE},
-                                                    {QStringLiteral("Rate"), TXTRRATE},
-                                                    {QStringLiteral("Disc%"), txtRDisc},
-                                                    {QStringLiteral("Total"), txtRTotal}};
-    for (int i = 0; i < heads.size(); ++i) {
-        boxes->addWidget(new QLabel(heads[i].first, f), 0, i);
-        boxes->addWidget(heads[i].second, 1, i);
-    }
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdRAdd, cmdRModify, cmdRRemove, cmdClose}) buttons->addWidget(b);
-    boxes->addLayout(buttons, 1, heads.size());
-    // As on the purchase line, the name has a row of its own to show whole.
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("INAME"), f));
-    nameRow->addWidget(TXTRINAME, 1);
-    boxes->addLayout(nameRow, 2, 0, 1, heads.size() + 1);
-    auto* totals = new QHBoxLayout;
-    for (const auto& [caption, w] :
-         QList<std::pair<QString, QWidget*>>{{QStringLiteral("Sub Total:"), txtRStotal},
-                                             {QStringLiteral("Discount:"), txtRDiscount},
-                                             {QStringLiteral("IGST Amt:"), txtRIGSTAmt},
-                                             {QStringLiteral("CGST Amt:"), txtRCGSTAmt},
-                                             {QStringLiteral("SGST Amt:"), txtRSGSTAmt},
-                                             {QStringLiteral("Cess Amt.:"), txtRSCharge},
-                                             {QStringLiteral("Return Amt:"), txtRNetTotal}}) {
-        totals->addWidget(new QLabel(caption, f));
-        totals->addWidget(w);
-    }
-    auto* v = new QVBoxLayout(f);
-    v->setSpacing(2);
-    v->addLayout(boxes);
-    v->addWidget(ListofItem1);
-    v->addWidget(LVR, 1);
-    v->addLayout(totals);
-    f->hide();
 }
 
 void frmPurchase::layoutControls() {
@@ -191,7 +110,6 @@ void frmPurchase::layoutControls() {
     txtAcName = NamedEdit(PT1, "txtAcName", this);
     ListofSupp = new QListWidget(this);
     ListofSupp->setObjectName(QStringLiteral("ListofSupp"));
-    ListofSupp->installEventFilter(this);
     ListofSupp->hide();
     txtAcNo = NamedEdit(PT1, "txtAcNo", this);
     txtCustomerType = NamedLabel(PT1, QString(), "txtCustomerType");
@@ -212,26 +130,20 @@ void frmPurchase::layoutControls() {
     txtDiscRate = new NumberBox(PT1, "txtDiscRate", NumberKind(), this);
     txtFright = new NumberBox(PT1, "txtFright", NumberKind(), this);
     txtPackingcharge = new NumberBox(PT1, "txtPackingcharge", NumberKind(), this);
-    auto* h = new QGridLayout(PT1);
-    int c = 0;
-    auto put = [&](int row, const QString& caption, QWidget* w, int span = 1) {
-        if (!caption.isEmpty()) h->addWidget(new QLabel(caption, PT1), row, c++);
-        h->addWidget(w, row, c, 1, span);
-        c += span;
-    };
-    put(0, QStringLiteral("Series"), txtS);
-    put(0, QStringLiteral("Bill No"), txtSRNo);
-    put(0, QStringLiteral("Date"), aVdate);
-    put(0, QStringLiteral("Supplier"), txtAcName, 3);
-    put(0, QStringLiteral("Code"), txtAcNo);
-    put(0, QString(), txtCustomerType);
-    c = 0;
-    put(1, QStringLiteral("Supp. Bill No"), txtBillno);
-    put(1, QStringLiteral("Bill Date"), aVPdate);
-    put(1, QString(), Frame4, 2);
-    put(1, QStringLiteral("Disc %"), txtDiscRate);
-    put(1, QStringLiteral("Freight"), txtFright);
-    put(1, QStringLiteral("Packing"), txtPackingcharge);
+    HeaderGrid h = headerGrid(PT1);
+    h.put(0, QStringLiteral("Series"), txtS);
+    h.put(0, QStringLiteral("Bill No"), txtSRNo);
+    h.put(0, QStringLiteral("Date"), aVdate);
+    h.put(0, QStringLiteral("Supplier"), txtAcName, 3);
+    h.put(0, QStringLiteral("Code"), txtAcNo);
+    h.put(0, QString(), txtCustomerType);
+    h.column = 0;
+    h.put(1, QStringLiteral("Supp. Bill No"), txtBillno);
+    h.put(1, QStringLiteral("Bill Date"), aVPdate);
+    h.put(1, QString(), Frame4, 2);
+    h.put(1, QStringLiteral("Disc %"), txtDiscRate);
+    h.put(1, QStringLiteral("Freight"), txtFright);
+    h.put(1, QStringLiteral("Packing"), txtPackingcharge);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -397,22 +309,11 @@ void frmPurchase::layoutControls() {
     note->addWidget(txtDRCr);
     t->addLayout(note, 1, totals.size());
 
-    cmdnew = NamedButton(this, kNew, "cmdnew");
-    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
-    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
-    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
-    cmdRefresh = NamedButton(this, QStringLiteral("&Refresh"), "cmdRefresh");
+    documentButtons(cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff);
     cmdimportExcel = NamedButton(this, QStringLiteral("&Import from xls"), "cmdimportExcel");
-    cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b :
-         {cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdimportExcel, cmdLogOff}) {
-        b->installEventFilter(this);
-        buttons->addWidget(b);
-    }
-    St1 = new QStatusBar(this);
-    St1->setObjectName(QStringLiteral("St1"));
-    St1->setSizeGripEnabled(false);
+    QHBoxLayout* buttons =
+        buttonRow({cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdimportExcel, cmdLogOff});
+    St1 = hintBar();
 
     auto* v = new QVBoxLayout(this);
     v->setSpacing(3);
@@ -448,7 +349,6 @@ void frmPurchase::wireFlow() {
     connect(cmdDelete, &QPushButton::clicked, this, &frmPurchase::cmdDelete_Click);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmPurchase::cmdRefresh_Click);
     connect(cmdimportExcel, &QPushButton::clicked, this, &frmPurchase::cmdimportExcel_Click);
-    connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdAdd, &QPushButton::clicked, this, &frmPurchase::cmdAdd_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmPurchase::cmdModify_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmPurchase::cmdRemove_Click);
@@ -463,7 +363,6 @@ void frmPurchase::wireFlow() {
         FramePurchaseReturn->hide();
         Check3->setChecked(false);
     });
-    connect(LVR, &QTreeWidget::itemDoubleClicked, this, &frmPurchase::cmdRModify_Click);
     connect(ListofItem1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
         TXTRINAME->setText(i->text());
         ListofItem1->hide();
@@ -477,10 +376,6 @@ void frmPurchase::wireFlow() {
     });
     connect(txtSRNo, &QLineEdit::textEdited, this, [this] { ReadPurchase(); });
     connect(txtBHNo, &QLineEdit::textEdited, this, [this] { bhnoTyped_ = true; });
-    connect(ListofSupp, &QListWidget::itemDoubleClicked, this, [this] { takeSupplierPick(); });
-    connect(ListofItem, &QTreeWidget::itemDoubleClicked, this, [this] { takeItemPick(); });
-    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmPurchase::cmdModify_Click);
     connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.trimmed().isEmpty() || SupplierByName(gCompanyConn, text)) return;
         ListofSupp->show();
@@ -555,8 +450,6 @@ void frmPurchase::wireFlow() {
 }
 
 // --- State ------------------------------------------------------------------------
-
-bool frmPurchase::entering() const { return cmdnew->text() != kNew; }
 
 void frmPurchase::setFramesEnabled(bool on) {
     Frame1->setEnabled(on);
@@ -667,8 +560,6 @@ void frmPurchase::tellRefusal(const PurchaseRefusal& r) {
         if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
 }
 
-void frmPurchase::hint(QWidget* w) { St1->showMessage(hints_.value(w)); }
-
 // --- Lists and totals --------------------------------------------------------------
 
 void frmPurchase::showTotals(const PurchaseTotals& t) {
@@ -770,7 +661,7 @@ void frmPurchase::ReadPurchase() {
         txtDRcrNoteNo->setCurrentText(h.drcrNo);
         cmdEdit->setEnabled(false);
         cmdDelete->setEnabled(!SavedDocumentsLocked(params_));
-        cmdnew->setText(kSave);
+        showEntering(true);
         loaded_ = true;
         typed_->reset();
     } else {
@@ -870,7 +761,7 @@ void frmPurchase::cmdnew_Click() {
         setFramesEnabled(true);
         cmdEdit->setEnabled(false);
         cmdDelete->setEnabled(false);
-        cmdnew->setText(kSave);
+        showEntering(true);
         txtAcName->setFocus();
         return;
     }
@@ -913,7 +804,7 @@ void frmPurchase::cmdnew_Click() {
     returnLines_.clear();
     ClearPurchaseHeader();
     setFramesEnabled(false);
-    cmdnew->setText(kNew);
+    showEntering(false);
     setEditDeleteByRights();
     typed_->reset();
     cmdnew->setFocus();
@@ -968,7 +859,7 @@ void frmPurchase::cmdDelete_Click() {
 void frmPurchase::cmdRefresh_Click() {
     setEditDeleteByRights();
     cmdnew->setEnabled(true);
-    cmdnew->setText(kNew);
+    showEntering(false);
     ClearPurchaseHeader();
     LV1->clear();
     lines_.clear();
@@ -1384,595 +1275,99 @@ void frmPurchase::updateListPlace() {
     LV1->setVisible(Frame7->isHidden() && FramePurchaseReturn->isHidden());
 }
 
-// --- Goods returned inside the bill ------------------------------------------------
-
-void frmPurchase::Check3_Click() {
-    if (FramePurchaseReturn->isHidden()) {
-        FramePurchaseReturn->show();
-        Check3->setChecked(true);
-        txtRICODE->setFocus();
-    } else {
-        FramePurchaseReturn->hide();
-        Check3->setChecked(false);
-    }
-}
-
-void frmPurchase::clearReturnBoxes() {
-    for (QLineEdit* e : {txtRICODE, TXTRINAME, TXTRBhno, static_cast<QLineEdit*>(TXTRQTY),
-                         static_cast<QLineEdit*>(TXTRFREE), static_cast<QLineEdit*>(TXTRRATE),
-                         static_cast<QLineEdit*>(txtRDisc), static_cast<QLineEdit*>(txtRTotal)})
-        e->clear();
-    returnEdit_ = false;
-    returnSrno_ = 0;
-    returnLotNo_.clear();
-}
-
-void frmPurchase::showReturnItemList() {
-    if (ListofItem1->count() == 0) ListofItem1->addItems(ReturnItemNames(gCompanyConn));
-    if (!ListofItem1->currentItem() && ListofItem1->count() > 0) ListofItem1->setCurrentRow(0);
-    ListofItem1->show();
-}
-
-bool frmPurchase::returnItemByCode() {
-    const QString code = txtRICODE->text().trimmed();
-    if (code.isEmpty()) return false;
-    if (const auto item = ItemByCode(gCompanyConn, code)) {
-        TXTRINAME->setText(item->iname);
-        txtTax->setCurrentText(item->ptax);
-        return false;
-    }
-    const auto lot =
-        FindReturnItemByLotNo(gCompanyConn, code, params_.Negative.trimmed() == QLatin1String("1"));
-    if (!lot) return false;
-    // A scanned lot goes back one piece per scan.
-    TXTRINAME->setText(lot->iname);
-    txtRICODE->setText(lot->icode);
-    TXTRBhno->setText(lot->bhno);
-    TXTRRATE->setText(PlainNumber(lot->rate));
-    txtMRP->setText(PlainNumber(lot->mrp));
-    txtColour->setText(lot->colour);
-    returnLotNo_ = lot->lotNo;
-    if (!lot->tax.isEmpty()) txtTax->setCurrentText(lot->tax);
-    TXTRQTY->setText(QStringLiteral("1"));
-    txtRTotal->setText(PlainNumber(lot->rate));
-    cmdRAdd_Click();
-    return true;
-}
-
-bool frmPurchase::returnItemByName() {
-    const auto item = ItemByName(gCompanyConn, TXTRINAME->text());
-    if (item) {
-        txtRICODE->setText(item->icode);
-        txtTax->setCurrentText(item->ptax);
-        if (TXTRRATE->number() <= 0) TXTRRATE->setText(PlainNumber(item->prate));
-    }
-    fillBatchList(txtRICODE->text());
-    if (lVBatch->topLevelItemCount() >= 2) {
-        lVBatch->show();
-        lVBatch->setFocus();
-        return true;
-    }
-    return false;
-}
-
-void frmPurchase::returnBatchEntered() {
-    if (txtRICODE->text().trimmed().isEmpty() || lVBatch->isVisible()) return;
-    if (BatchOf(gCompanyConn, txtRICODE->text(), TXTRBhno->text())) return;
-    fillBatchList(txtRICODE->text());
-    if (lVBatch->topLevelItemCount() == 0) return;
-    lVBatch->show();
-    lVBatch->setFocus();
-}
-
-void frmPurchase::returnBatch() {
-    // A batch typed or picked brings its details, as a pick from the list does.
-    const auto b = BatchOf(gCompanyConn, txtRICODE->text(), TXTRBhno->text());
-    if (!b) return;
-    txtMRP->setText(PlainNumber(b->mrp));
-    txtSize->setText(b->size);
-    txtColour->setText(b->colour);
-    txtExPdate->setText(b->exp);
-    txtMfgDate->setText(b->mfg);
-    if (TXTRRATE->number() <= 0) TXTRRATE->setText(PlainNumber(b->prate));
-    returnLotNo_ = b->lotNo;
-}
-
-ReturnLineEntry frmPurchase::returnEntry() const {
-    ReturnLineEntry e;
-    e.edit = returnEdit_;
-    e.srno = returnSrno_;
-    e.icode = txtRICODE->text().trimmed();
-    e.iname = TXTRINAME->text().trimmed();
-    e.bhno = TXTRBhno->text().trimmed();
-    e.lotNo = returnLotNo_;
-    e.qty = TXTRQTY->number();
-    e.free = TXTRFREE->number();
-    e.rate = TXTRRATE->number();
-    e.disc = txtRDisc->number();
-    e.tax = txtTax->currentText().trimmed();
-    e.size = txtSize->text().trimmed();
-    e.colour = txtColour->text().trimmed();
-    e.exp = txtExPdate->text().trimmed();
-    e.mfg = txtMfgDate->text().trimmed();
-    e.mrp = txtMRP->number();
-    e.lotDisc = txtLotDisc->number();
-    return e;
-}
-
-void frmPurchase::cmdRAdd_Click() {
-    const PurchaseHeader h = header();
-    const ReturnLineEntry e = returnEntry();
-    if (const auto no = CheckReturnLine(h, e)) {
-        tellRefusal(*no);
-        if (no->refresh) cmdRefresh_Click();
-        return;
-    }
-    if (e.rate <= 0) prompts().tell(kAppTitle, kInvalidRate, Icon::Critical);
-    txtRTotal->setText(PlainNumber(e.qty * e.rate));
-    try {
-        const auto r = AddReturnLine(gCompanyConn, h, params_, computer_, e);
-        if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
-            tellRefusal(*no);
-            return;
-        }
-    } catch (const AppError& err) {
-        TellError(err.text());
-        return;
-    }
-    Frame5->hide();
-    ListReturnLines();
-    clearReturnBoxes();
-    for (QLineEdit* b :
-         {txtSize, static_cast<QLineEdit*>(txtSRate), txtColour, static_cast<QLineEdit*>(txtMRP),
-          static_cast<QLineEdit*>(txtNRate), static_cast<QLineEdit*>(txtLotDisc)})
-        b->clear();
-    txtRICODE->setFocus();
-}
-
-void frmPurchase::cmdRModify_Click() {
-    QTreeWidgetItem* i = LVR->currentItem();
-    if (!i) return;
-    const int row = LVR->indexOfTopLevelItem(i);
-    if (row < 0 || row >= returnLines_.size()) return;
-    const ReturnListLine& l = returnLines_.at(row);
-    txtRICODE->setText(l.icode);
-    TXTRINAME->setText(l.iname);
-    TXTRQTY->setText(PlainNumber(l.qty));
-    TXTRFREE->setText(PlainNumber(l.free));
-    TXTRRATE->setText(PlainNumber(l.rate));
-    txtRTotal->setText(PlainNumber(l.total));
-    txtRDisc->setText(PlainNumber(l.disc));
-    txtTax->setCurrentText(l.tax);
-    TXTRBhno->setText(l.bhno);
-    txtSize->setText(l.size);
-    txtColour->setText(l.colour);
-    txtMRP->setText(PlainNumber(l.mrp));
-    txtExPdate->setText(l.exp);
-    txtMfgDate->setText(l.mfg);
-    returnSrno_ = l.srno;
-    returnLotNo_ = l.lotNo;
-    Check1->setChecked(false);
-    Frame5->setEnabled(true);
-    returnEdit_ = true;
-    txtRICODE->setFocus();
-}
-
-void frmPurchase::cmdRRemove_Click() {
-    QTreeWidgetItem* i = LVR->currentItem();
-    if (!i) return;
-    const int row = LVR->indexOfTopLevelItem(i);
-    if (row < 0 || row >= returnLines_.size()) return;
-    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
-                      Icon::Critical) != Answer::Yes)
-        return;
-    try {
-        RemoveReturnLine(gCompanyConn, header(), computer_, returnLines_.at(row).srno);
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
-    ListReturnLines();
-}
-
-void frmPurchase::ListReturnLines(bool fromRead) {
-    LVR->clear();
-    returnLines_.clear();
-    for (QLineEdit* e : {txtRStotal, txtRDiscount, txtRIGSTAmt, txtRCGSTAmt, txtRSGSTAmt,
-                         txtRSCharge, txtRNetTotal})
-        e->clear();
-    if (txtSRNo->text().trimmed().isEmpty()) return;
-    ReturnTotals t;
-    try {
-        const PurchaseHeader h = header();
-        returnLines_ = ::ListReturnLines(gCompanyConn, h, computer_);
-        t = RecalcReturnTotalsAlone(gCompanyConn, h, computer_);
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
-    for (const ReturnListLine& l : returnLines_) {
-        auto* item = new QTreeWidgetItem(LVR);
-        const QStringList cells{l.icode,
-                                l.iname,
-                                Money(l.qty),
-                                Money(l.rate),
-                                Money(l.total),
-                                Money(l.disc),
-                                Money(l.netAmt),
-                                l.tax,
-                                PlainNumber(l.free),
-                                QString::number(l.srno),
-                                l.bhno,
-                                l.lotNo,
-                                l.size,
-                                l.colour,
-                                Money(l.mrp),
-                                l.exp,
-                                l.mfg};
-        for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);
-    }
-    if (LVR->topLevelItemCount() > 0) LVR->setCurrentItem(LVR->topLevelItem(0));
-    if (!returnLines_.isEmpty()) {
-        txtRStotal->setText(PlainNumber(t.stotal));
-        txtRDiscount->setText(PlainNumber(t.discount));
-        txtRIGSTAmt->setText(PlainNumber(t.igst));
-        txtRCGSTAmt->setText(PlainNumber(t.cgst));
-        txtRSGSTAmt->setText(PlainNumber(t.sgst));
-        txtRSCharge->setText(PlainNumber(t.cess));
-    }
-    txtRNetTotal->setText(PlainNumber(t.net));
-    if (t.net != 0) {
-        txtDRCr->setText(PlainNumber(t.net));
-        RecalcTotals();
-    } else if (!fromRead) {
-        debitNoteChosen();
-    }
-}
-
 // --- Keys and focus ---------------------------------------------------------------
 
-bool frmPurchase::eventFilter(QObject* watched, QEvent* event) {
-    auto* w = qobject_cast<QWidget*>(watched);
+void frmPurchase::wireKeys() {
+    partyBox({txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
+              [this] { supplierByName(); }});
+    ItemBoxes items;
+    items.barcode = txtBarcode;
+    items.code = txtICode;
+    items.name = txtIName;
+    items.list = ListofItem;
+    items.qty = txtQty;
+    // Found by code the cursor goes on to the quantity (the name box is not
+    // entered, so its look-up does not refill the rates).
+    items.byBarcode = [this] { itemByBarcode(); };
+    items.byCode = [this] { itemByCode(); };
+    items.openList = [this] { showItemList(); };
+    items.take = [this] { takeItemPick(); };
+    items.nameEntered = [this] { itemByName(); };
+    items.listPicked = [this] {
+        takeItemPick();
+        itemByName();
+        txtQty->setFocus();
+    };
+    itemBoxes(items);
+    quantityFlow({txtQty, txtFree, txtRate, txtDisc, Frame5, txtBatchStyle, txtSize, Check1,
+                  [this] { Frame7->open(); }});
+    batchList(lVBatch, [this] { takeBatchPick(); });
+    lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
+    seriesKey(txtS, {txtSRNo, aVdate});
+    onKey(aVPdate, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
+        return true;
+    });
+    for (QWidget* w : {static_cast<QWidget*>(txtBillno), static_cast<QWidget*>(aVdate),
+                       static_cast<QWidget*>(aVPdate), static_cast<QWidget*>(OptionCredit)})
+        onKey(w, Qt::Key_Escape, [this] { cancelOperation(); });
+    // The rates are worked out before Enter moves on.
+    for (QWidget* w : {static_cast<QWidget*>(txtRate), static_cast<QWidget*>(txtDisc)})
+        onKey(w, [this](QKeyEvent* k) {
+            if (IsEnterKey(k)) calcRates();
+            return false;
+        });
+
+    onLeave(txtAcName, [this] { supplierByName(); });
+    onLeave(txtAcNo, [this] { supplierByNo(); });
+    onLeave(txtICode, [this] { itemByCode(); });
+    onLeave(txtBarcode, [this] { itemByBarcode(); });
+    onLeave(txtIName, [this] {
+        if (!ListofItem->hasFocus()) itemByName();
+    });
+    onLeave(txtBHNo, [this] { batchDetails(false); });
+    onLeave(txtBatchStyle, [this] { batchDetails(true); });
+    onLeave(txtRate, [this] { calcRates(); });
+    onLeave(txtDisc, [this] {
+        if (txtQty->number() + txtFree->number() >= 1) calcRates();
+    });
+    onLeave(txtExPdate, [this] {
+        if (txtMRP->number() <= 0) txtMRP->setText(txtSRate->text());
+    });
+    for (QWidget* w : {static_cast<QWidget*>(txtDiscRate), static_cast<QWidget*>(txtFright),
+                       static_cast<QWidget*>(txtPackingcharge), static_cast<QWidget*>(txtOther),
+                       static_cast<QWidget*>(txtDRCr)})
+        onLeave(w, [this, w] { RecalcTotals(w); });
+    onLeave(txtDRcrNoteNo, [this] { debitNoteChosen(); });
+    onLeave(txtS, [this] {
+        txtS->setText(txtS->text().trimmed().toUpper());
+        if (txtS->text().isEmpty()) return;
+        try {
+            txtSRNo->setText(NewPurchaseBillNo(gCompanyConn, txtS->text(), computer_));
+            ReadPurchase();
+        } catch (const AppError& e) {
+            prompts().tell(kAppTitle, e.text(), Icon::Critical);
+        }
+    });
+    onClick(Label25, [this] { toggleBatchList(); });
+    wireReturnKeys();
+}
+
+std::optional<bool> frmPurchase::screenEvent(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
         (watched == Frame7 || watched == FramePurchaseReturn)) {
         updateListPlace();
         return false;
     }
-    if (event->type() == QEvent::FocusIn && w) {
-        hint(w);
-        if (w == TXTRBhno && event->type() == QEvent::FocusIn &&
-            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            QMetaObject::invokeMethod(
-                this, [this] { returnBatchEntered(); }, Qt::QueuedConnection);
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::MouseButtonRelease && watched == Label25) {
-        toggleBatchList();
-        return true;
-    }
-    if (event->type() == QEvent::FocusOut && w) {
-        if (w == txtAcName)
-            supplierByName();
-        else if (w == txtAcNo)
-            supplierByNo();
-        else if (w == txtICode)
-            itemByCode();
-        else if (w == txtBarcode)
-            itemByBarcode();
-        else if (w == txtIName && !ListofItem->hasFocus())
-            itemByName();
-        else if (w == txtBHNo)
-            batchDetails(false);
-        else if (w == txtBatchStyle)
-            batchDetails(true);
-        else if (w == txtRate)
-            calcRates();
-        else if (w == txtDisc && txtQty->number() + txtFree->number() >= 1)
-            calcRates();
-        else if (w == txtExPdate && txtMRP->number() <= 0)
-            txtMRP->setText(txtSRate->text());
-        else if (w == txtDiscRate || w == txtFright || w == txtPackingcharge || w == txtOther ||
-                 w == txtDRCr)
-            RecalcTotals(w);
-        else if (w == txtDRcrNoteNo)
-            debitNoteChosen();
-        else if (w == txtRICODE)
-            returnItemByCode();
-        else if (w == TXTRINAME && !ListofItem1->hasFocus())
-            returnItemByName();
-        else if (w == TXTRBhno)
-            returnBatch();
-        else if (w == txtS) {
-            txtS->setText(txtS->text().trimmed().toUpper());
-            if (!txtS->text().isEmpty()) {
-                try {
-                    txtSRNo->setText(NewPurchaseBillNo(gCompanyConn, txtS->text(), computer_));
-                    ReadPurchase();
-                } catch (const AppError& e) {
-                    prompts().tell(kAppTitle, e.text(), Icon::Critical);
-                }
-            }
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* k = static_cast<QKeyEvent*>(event);
-    const bool enter = IsEnterKey(k);
-
-    // Lists.
-    if (watched == ListofSupp) {
-        if (enter)
-            takeSupplierPick();
-        else if (k->key() == Qt::Key_Escape) {
-            ListofSupp->hide();
-            txtAcName->setFocus();
-        } else
-            return false;
-        return true;
-    }
-    if (watched == ListofItem) {
-        if (enter) {
-            takeItemPick();
-            itemByName();
-            txtQty->setFocus();
-        } else if (k->key() == Qt::Key_Escape) {
-            ListofItem->hide();
-            txtIName->setFocus();
-        } else
-            return false;
-        return true;
-    }
-    if (watched == lVBatch) {
-        if (enter)
-            takeBatchPick();
-        else if (k->key() == Qt::Key_Escape)
-            lVBatch->hide();
-        else
-            return false;
-        return true;
-    }
-    if (watched == ListofItem1) {
-        if (enter) {
-            if (QListWidgetItem* i = ListofItem1->currentItem()) TXTRINAME->setText(i->text());
-            ListofItem1->hide();
-            TXTRINAME->setFocus();
-        } else if (k->key() == Qt::Key_Escape) {
-            ListofItem1->hide();
-            TXTRINAME->setFocus();
-        } else
-            return false;
-        return true;
-    }
-    if (watched == LVR) {
-        if (enter)
-            cmdRModify_Click();
-        else if (k->key() == Qt::Key_Delete)
-            cmdRRemove_Click();
-        else
-            return false;
-        return true;
-    }
-    if (watched == LV1) {
-        if (enter)
-            cmdModify_Click();
-        else if (k->key() == Qt::Key_Delete)
-            cmdRemove_Click();
-        else
-            return false;
-        return true;
-    }
-    if (qobject_cast<QPushButton*>(w) && enter) {
-        static_cast<QPushButton*>(w)->animateClick();
-        return true;
-    }
-
-    // Header boxes with keys of their own.
-    if (watched == txtAcName) {
-        if (enter) {
-            if (txtAcName->text().trimmed().isEmpty()) {
-                ListofSupp->show();
-                ListofSupp->setFocus();
-            } else {
-                if (ListofSupp->isVisible()) takeSupplierPick();
-                supplierByName();
-                txtBillno->setFocus();
-            }
-            return true;
-        }
-        if (k->key() == Qt::Key_Down && ListofSupp->isVisible()) {
-            ListofSupp->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_F4) {
-            ListofSupp->show();
-            ListofSupp->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            if (ListofSupp->isVisible())
-                ListofSupp->hide();
-            else
-                cancelOperation();
-            return true;
-        }
-        if (k->key() == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-            return true;
-        }
-    }
-    if ((watched == txtSRNo || watched == aVdate) && k->key() == Qt::Key_F2) {
-        txtS->setEnabled(true);
-        txtS->setFocus();
-        return true;
-    }
-    if (watched == aVPdate && enter) {
-        (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
-        return true;
-    }
-    if ((watched == txtBillno || watched == aVdate || watched == aVPdate ||
-         watched == OptionCredit) &&
-        k->key() == Qt::Key_Escape) {
-        cancelOperation();
-        return true;
-    }
-
-    // Return boxes.
-    if (watched == txtRICODE && enter) {
-        if (!returnItemByCode()) TXTRINAME->setFocus();
-        return true;
-    }
-    if (watched == TXTRINAME) {
-        if (enter) {
-            if (TXTRINAME->text().trimmed().isEmpty()) {
-                showReturnItemList();
-                ListofItem1->setFocus();
-                return true;
-            }
-            if (ListofItem1->isVisible() && ListofItem1->currentItem())
-                TXTRINAME->setText(ListofItem1->currentItem()->text());
-            ListofItem1->hide();
-            if (!returnItemByName()) {
-                TXTRBhno->setFocus();
-                returnBatchEntered();
-            }
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            ListofItem1->hide();
-            return true;
-        }
-        if (k->key() == Qt::Key_Down && ListofItem1->isVisible()) {
-            ListofItem1->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
-    }
-    if (watched == TXTRBhno) {
-        if (enter) {
-            if (TXTRBhno->text().trimmed().isEmpty()) {
-                showReturnItemList();
-                return true;
-            }
-            if (lVBatch->isVisible() && lVBatch->currentItem()) takeBatchPick();
-            returnBatch();
-            TXTRQTY->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            lVBatch->hide();
-            return true;
-        }
-        if (k->key() == Qt::Key_Down && lVBatch->isVisible()) {
-            lVBatch->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_F2) {
-            fillBatchList(txtRICODE->text());
-            lVBatch->show();
-            return true;
-        }
-    }
-
-    // Line boxes.
-    if (watched == txtICode && enter) {
-        // Found by code the cursor goes on to the quantity (the name box is
-        // not entered, so its look-up does not refill the rates).
-        if (txtICode->text().trimmed().isEmpty())
-            txtIName->setFocus();
-        else
-            itemByCode();
-        return true;
-    }
-    if (watched == txtBarcode && enter) {
-        if (txtBarcode->text().trimmed().isEmpty())
-            txtICode->setFocus();
-        else
-            itemByBarcode();
-        return true;
-    }
-    if (watched == txtIName) {
-        if (enter) {
-            if (txtIName->text().trimmed().isEmpty()) {
-                showItemList();
-                ListofItem->setFocus();
-            } else {
-                if (ListofItem->isVisible()) takeItemPick();
-                ListofItem->hide();
-                itemByName();
-                txtQty->setFocus();
-            }
-            return true;
-        }
-        if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_F4)) {
-            if (!ListofItem->isVisible()) showItemList();
-            ListofItem->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            ListofItem->hide();
-            return true;
-        }
-        if (k->key() == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
-    }
-    if (watched == txtQty) {
-        if (enter && Check1->isChecked()) {
-            Frame5->hide();  // the sizes carry their own details
-            Frame7->open();
-            return true;
-        }
-        if (enter) {
-            Frame5->show();
-            txtBatchStyle->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_F2) {
-            Frame5->show();
-            txtSize->setFocus();
-            return true;
-        }
-    }
-    if (watched == txtFree && enter) {
-        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
-        return true;
-    }
-    if (k->key() == Qt::Key_Escape && w && Frame5->isAncestorOf(w)) {
-        // The boxes go out of sight with the frame: back to the quantity.
-        Frame5->hide();
-        txtQty->setFocus();
-        return true;
-    }
-    if (enter && w && next_.contains(w)) {
-        if (w == txtRate) calcRates();
-        if (w == txtDisc) calcRates();
-        next_.value(w)->setFocus();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && watched == TXTRBhno &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        QMetaObject::invokeMethod(this, [this] { returnBatchEntered(); }, Qt::QueuedConnection);
+    return std::nullopt;
 }
 
-void frmPurchase::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        cancelOperation();
-        return;
-    }
-    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
-}
-
-void frmPurchase::closeEvent(QCloseEvent* event) {
-    if (HasPurchaseLines(gCompanyConn, txtSRNo->text(), computer_, loaded_)) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save your Data !!"), Icon::Information);
-        event->ignore();
-        return;
-    }
-    // A bill typed but holding no line yet is asked for, not dropped.
-    if (!typed_->acceptClose(event)) return;
-    event->accept();
+bool frmPurchase::linesHeld() {
+    return HasPurchaseLines(gCompanyConn, txtSRNo->text(), computer_, loaded_);
 }
 
 void RegisterPurchaseForms() {

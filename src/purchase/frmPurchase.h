@@ -11,9 +11,9 @@
 #include "purchase/purchase_return.h"
 #include "ui/document_opener.h"
 #include "ui/placeholder_form_ui.h"
+#include "ui/document_frame_ui.h"
 
 class DateBox;
-class EntryWatch;
 class NumberBox;
 class PurchaseLabelFrame;
 class QCheckBox;
@@ -50,7 +50,7 @@ public:
     PurchaseImportRequest taken;
 };
 
-class frmPurchase : public QWidget, public DocumentScreen {
+class frmPurchase : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmPurchase(QWidget* parent = nullptr);
@@ -60,7 +60,6 @@ public:
     // The finder and the drill-down screens open a bill here.
     void openDocument(const DocumentRequest& request) override;
     void LoadPurchaseSettings();
-    bool entering() const;
     const QString& lastSavedPurchaseNo() const { return lastSaved_; }
     // The header as the rules take it.
     PurchaseHeader header() const;
@@ -195,13 +194,15 @@ public slots:
     void cmdRRemove_Click();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
+    void cancelOperation() override;
+    bool linesHeld() override;
 
 private:
     void layoutControls();
     void wireFlow();
+    void wireKeys();
+    void wireReturnKeys();
     void setFramesEnabled(bool on);
     void setEditDeleteByRights();
     void ClearPurchaseHeader();
@@ -228,10 +229,8 @@ private:
     void batchDetails(bool withBrand);
     void calcRates();
     void debitNoteChosen();
-    void cancelOperation();
     void tellRefusal(const PurchaseRefusal& r);
     PurchaseLineEntry lineEntry() const;
-    void hint(QWidget* w);
     void layoutReturnFrame();
     void addSizeSet();
     void fillBatchList(const QString& icode);
@@ -249,22 +248,18 @@ private:
     void addReturnEntry(const ReturnLineEntry& e);
 
     Parameters params_;
-    QString computer_;
     bool loaded_ = false;  // a saved bill is on the screen
     bool lineEdit_ = false;
     int editSrno_ = 0;
     QString editName_;
     bool bhnoTyped_ = false;  // the batch number box was typed into
     double givenRate_ = 0;    // the rate the item, batch or listed line gave
-    EntryWatch* typed_ = nullptr;
     QString lastSaved_;
     QList<PurchaseListLine> lines_;
     bool returnEdit_ = false;  // the return entry's own line mode
     int returnSrno_ = 0;
     QString returnLotNo_;
     QList<ReturnListLine> returnLines_;
-    QHash<QWidget*, QWidget*> next_;
-    QHash<QWidget*, QString> hints_;
 };
 
 // Registers frmPurchase (and the import screen's stand-in) with the form manager.

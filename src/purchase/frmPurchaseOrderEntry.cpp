@@ -45,20 +45,16 @@
 namespace {
 
 const QString kOrderCaption = QStringLiteral("Purchase Order Entry");
-const QString kOrderNew = QStringLiteral("&New");
-const QString kOrderSave = QStringLiteral("&Save");
 
 
 }  // namespace
 
-frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("frmPurchaseOrderEntry"));
-    setWindowTitle(kOrderCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    computer_ = gComputerName;
+frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent)
+    : DocumentFrame("frmPurchaseOrderEntry", kOrderCaption, parent) {
     layoutControls();
     SetFormStyle(this);
     wireFlow();
+    wireKeys();
     FitHeadings(LVBatch);
 
     // Load, in its order: tax codes, suppliers, items, brands, settings.
@@ -124,27 +120,20 @@ void frmPurchaseOrderEntry::layoutControls() {
     payLayout->addWidget(OptionCash);
     payLayout->addWidget(OptionCredit);
     txtDiscRate = new NumberBox(PT1, "txtDiscRate", NumberKind(), this);
-    auto* h = new QGridLayout(PT1);
-    int c = 0;
-    auto put = [&](int row, const QString& caption, QWidget* w, int span = 1) {
-        if (!caption.isEmpty()) h->addWidget(new QLabel(caption, PT1), row, c++);
-        h->addWidget(w, row, c, 1, span);
-        c += span;
-    };
-    put(0, QString(), txtS);
-    put(0, QStringLiteral("Sr No."), txtSRNo);
-    put(0, QStringLiteral("Date"), aVdate);
-    put(0, QStringLiteral("Party"), txtAcName, 3);
-    put(0, QString(), txtAcNo);
-    c = 0;
-    put(1, QStringLiteral("Ref. No."), txtBillno, 2);
-    put(1, QStringLiteral("Date"), aVPdate);
-    put(1, QString(), pay, 2);
-    put(1, QStringLiteral("Disc @"), txtDiscRate);
-    h->setColumnStretch(5, 3);
+    HeaderGrid h = headerGrid(PT1);
+    h.put(0, QString(), txtS);
+    h.put(0, QStringLiteral("Sr No."), txtSRNo);
+    h.put(0, QStringLiteral("Date"), aVdate);
+    h.put(0, QStringLiteral("Party"), txtAcName, 3);
+    h.put(0, QString(), txtAcNo);
+    h.column = 0;
+    h.put(1, QStringLiteral("Ref. No."), txtBillno, 2);
+    h.put(1, QStringLiteral("Date"), aVPdate);
+    h.put(1, QString(), pay, 2);
+    h.put(1, QStringLiteral("Disc @"), txtDiscRate);
+    h.grid->setColumnStretch(5, 3);
     ListofSupp = new QListWidget(this);
     ListofSupp->setObjectName(QStringLiteral("ListofSupp"));
-    ListofSupp->installEventFilter(this);
     ListofSupp->setMaximumHeight(120);
     ListofSupp->hide();
 
@@ -295,23 +284,12 @@ void frmPurchaseOrderEntry::layoutControls() {
         t->addWidget(totals[i].second, 1, i);
     }
 
-    cmdnew = NamedButton(this, kOrderNew, "cmdnew");
-    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
-    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
-    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
-    cmdRefresh = NamedButton(this, QStringLiteral("&Refresh"), "cmdRefresh");
+    documentButtons(cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff);
     cmdCheckOrderLevel =
         NamedButton(this, QStringLiteral("&Check Order Level"), "cmdCheckOrderLevel");
-    cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b :
-         {cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdCheckOrderLevel, cmdLogOff}) {
-        b->installEventFilter(this);
-        buttons->addWidget(b);
-    }
-    St1 = new QStatusBar(this);
-    St1->setObjectName(QStringLiteral("St1"));
-    St1->setSizeGripEnabled(false);
+    QHBoxLayout* buttons = buttonRow(
+        {cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdCheckOrderLevel, cmdLogOff});
+    St1 = hintBar();
 
     auto* v = new QVBoxLayout(this);
     v->setSpacing(3);
@@ -339,17 +317,12 @@ void frmPurchaseOrderEntry::wireFlow() {
     connect(cmdRefresh, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdRefresh_Click);
     connect(cmdCheckOrderLevel, &QPushButton::clicked, this,
             &frmPurchaseOrderEntry::cmdCheckOrderLevel_Click);
-    connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdAdd, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdAdd_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdModify_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdRemove_Click);
     connect(Check1, &QCheckBox::toggled, this, &frmPurchaseOrderEntry::Check1_Click);
     Frame7->addRequested = [this] { Command1_Click(); };
     connect(txtSRNo, &QLineEdit::textEdited, this, [this] { ReadPurchaseOrder(); });
-    connect(ListofSupp, &QListWidget::itemDoubleClicked, this, [this] { takeSupplierPick(); });
-    connect(ListofItem, &QTableView::doubleClicked, this, [this] { takeItemPick(); });
-    connect(LVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmPurchaseOrderEntry::cmdModify_Click);
     connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.trimmed().isEmpty() || SupplierByName(gCompanyConn, text)) return;
         ListofSupp->show();
@@ -422,8 +395,6 @@ void frmPurchaseOrderEntry::wireFlow() {
 }
 
 // --- State ------------------------------------------------------------------------
-
-bool frmPurchaseOrderEntry::entering() const { return cmdnew->text() != kOrderNew; }
 
 void frmPurchaseOrderEntry::setEditDeleteByRights() {
     const bool allowed = !SavedDocumentsLocked(params_);
@@ -510,10 +481,6 @@ void frmPurchaseOrderEntry::tellRefusal(const OrderRefusal& r) {
     if (r.showDetail) Frame5->show();
     if (!r.focus.isEmpty())
         if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
-}
-
-void frmPurchaseOrderEntry::hint(QWidget* w) {
-    if (hints_.contains(w)) St1->showMessage(hints_.value(w));
 }
 
 // --- Lists and totals --------------------------------------------------------------
@@ -623,7 +590,7 @@ void frmPurchaseOrderEntry::ReadPurchaseOrder() {
         txtDRcrNoteNo->setCurrentText(h.drcrNo);
         cmdEdit->setEnabled(false);
         cmdDelete->setEnabled(!SavedDocumentsLocked(params_));
-        cmdnew->setText(kOrderSave);
+        showEntering(true);
         loaded_ = true;
     } else {
         loaded_ = false;
@@ -705,7 +672,7 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
         ReadPurchaseOrder();
         cmdEdit->setEnabled(false);
         cmdDelete->setEnabled(false);
-        cmdnew->setText(kOrderSave);
+        showEntering(true);
         txtAcName->setFocus();
         return;
     }
@@ -752,7 +719,7 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
     txtTQty->setText(QStringLiteral("Total Qty: "));
     ClearOrderScreen();
     txtINCDiscount->clear();
-    cmdnew->setText(kOrderNew);
+    showEntering(false);
     if (SavedDocumentsLocked(params_)) {
         cmdEdit->setEnabled(false);
     } else {
@@ -812,7 +779,7 @@ void frmPurchaseOrderEntry::cmdDelete_Click() {
 void frmPurchaseOrderEntry::cmdRefresh_Click() {
     setEditDeleteByRights();
     cmdnew->setEnabled(true);
-    cmdnew->setText(kOrderNew);
+    showEntering(false);
     ClearOrderScreen();
     LV1->clear();
     lines_.clear();
@@ -1177,14 +1144,81 @@ void frmPurchaseOrderEntry::Command1_Click() {
 
 // --- Keys and focus ---------------------------------------------------------------
 
-bool frmPurchaseOrderEntry::eventFilter(QObject* watched, QEvent* event) {
+void frmPurchaseOrderEntry::wireKeys() {
+    partyBox({txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
+              [this] { supplierByName(); }});
+    ItemBoxes items;
+    items.barcode = txtBarcode;
+    items.code = txtICode;
+    items.name = txtIName;
+    items.list = ListofItem;
+    items.qty = txtQty;
+    items.byBarcode = [this] { itemByBarcode(); };
+    items.byCode = [this] { itemByCode(); };
+    items.openList = [this] {
+        try {
+            itemModel_->setFilter(txtIName->text().trimmed().isEmpty() ? QString()
+                                                                       : txtIName->text());
+        } catch (const AppError&) {
+        }
+        showItemList();
+    };
+    items.take = [this] { takeItemPick(); };
+    items.listPicked = [this] { takeItemPick(); };
+    itemBoxes(items);
+    quantityFlow({txtQty, txtFree, txtRate, txtDisc, Frame5, txtBatchStyle, txtSize, Check1,
+                  [this] { Frame7->open(); }});
+    batchList(LVBatch, [this] { takeBatchPick(); });
+    lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
+    seriesKey(txtS, {txtSRNo, aVdate});
+    onKey(aVPdate, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
+        return true;
+    });
+
+    onLeave(txtAcName, [this] {
+        if (!ListofSupp->hasFocus()) supplierByName();
+    });
+    onLeave(txtAcNo, [this] { supplierByNo(); });
+    onLeave(txtICode, [this] { itemByCode(); });
+    onLeave(txtBarcode, [this] { itemByBarcode(); });
+    onLeave(txtIName, [this] {
+        if (!ListofItem->hasFocus()) itemByName();
+    });
+    onLeave(txtBHNo, [this] { batchDetails(false); });
+    onLeave(txtBatchStyle, [this] { batchDetails(true); });
+    onLeave(txtRate, [this] { CalcLineMargin(); });
+    onLeave(txtDisc, [this] {
+        if (txtQty->number() + txtFree->number() >= 1) CalcLineMargin();
+    });
+    onLeave(txtExPdate, [this] {
+        if (txtMRP->number() <= 0) txtMRP->setText(txtSRate->text());
+    });
+    for (QWidget* w : {static_cast<QWidget*>(txtDiscRate), static_cast<QWidget*>(txtOther),
+                       static_cast<QWidget*>(txtDRCr)})
+        onLeave(w, [this, w] { CalcOrderTotals(w); });
+    onLeave(txtDRcrNoteNo, [this] { debitNote(); });
+    onLeave(txtS, [this] {
+        txtS->setText(txtS->text().trimmed().toUpper());
+        if (txtS->text().isEmpty()) return;
+        try {
+            txtSRNo->setText(NextOrderNo(gCompanyConn, txtS->text()));
+            ReadPurchaseOrder();
+        } catch (const AppError& e) {
+            prompts().tell(kAppTitle, e.text(), Icon::Critical);
+        }
+    });
+    onClick(Label25, [this] { toggleBatchList(); });
+}
+
+std::optional<bool> frmPurchaseOrderEntry::screenEvent(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn && w) {
         if (w == Frame7->txttempbhno || w == Frame7->txttempmrp || w == Frame7->txttempPrate)
             keyPreview_ = true;
         else if (w == Frame7->MSGrid)
             keyPreview_ = false;
-        hint(w);
         // These boxes are typed over, not into.
         for (QLineEdit* box :
              {static_cast<QLineEdit*>(txtQty), static_cast<QLineEdit*>(txtFree),
@@ -1194,231 +1228,31 @@ bool frmPurchaseOrderEntry::eventFilter(QObject* watched, QEvent* event) {
               txtExPdate, static_cast<QLineEdit*>(aVdate), static_cast<QLineEdit*>(aVPdate),
               static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtOther)})
             if (w == box) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::MouseButtonRelease && watched == Label25) {
-        toggleBatchList();
-        return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == txtDRcrNoteNo->lineEdit()) {
         debitNote();
-        return QWidget::eventFilter(watched, event);
+        return false;
     }
-    if (event->type() == QEvent::FocusOut && w) {
-        if (w == txtAcName && !ListofSupp->hasFocus())
-            supplierByName();
-        else if (w == txtAcNo)
-            supplierByNo();
-        else if (w == txtICode)
-            itemByCode();
-        else if (w == txtBarcode)
-            itemByBarcode();
-        else if (w == txtIName && !ListofItem->hasFocus())
-            itemByName();
-        else if (w == txtBHNo)
-            batchDetails(false);
-        else if (w == txtBatchStyle)
-            batchDetails(true);
-        else if (w == txtRate)
-            CalcLineMargin();
-        else if (w == txtDisc && txtQty->number() + txtFree->number() >= 1)
-            CalcLineMargin();
-        else if (w == txtExPdate && txtMRP->number() <= 0)
-            txtMRP->setText(txtSRate->text());
-        else if (w == txtDiscRate || w == txtOther || w == txtDRCr)
-            CalcOrderTotals(w);
-        else if (w == txtDRcrNoteNo)
-            debitNote();
-        else if (w == txtS) {
-            txtS->setText(txtS->text().trimmed().toUpper());
-            if (!txtS->text().isEmpty()) {
-                try {
-                    txtSRNo->setText(NextOrderNo(gCompanyConn, txtS->text()));
-                    ReadPurchaseOrder();
-                } catch (const AppError& e) {
-                    prompts().tell(kAppTitle, e.text(), Icon::Critical);
-                }
-            }
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* k = static_cast<QKeyEvent*>(event);
-    const bool enter = IsEnterKey(k);
-
     // The size panel moves on by itself; while the form's key preview is on,
     // Escape there is the form's cancel question.
-    if (w && Frame7->isAncestorOf(w)) {
-        if (k->key() == Qt::Key_Escape && keyPreview_ && w != Frame7->MSGrid) {
+    if (event->type() == QEvent::KeyPress && w && Frame7->isAncestorOf(w)) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && keyPreview_ &&
+            w != Frame7->MSGrid) {
             cancelOperation();
             return true;
         }
-        return QWidget::eventFilter(watched, event);
+        return false;
     }
-
-    // Lists.
-    if (watched == ListofSupp)
-        return PickListKey(k, ListofSupp, txtAcName, [this] { takeSupplierPick(); });
-    if (watched == ListofItem)
-        return PickListKey(k, ListofItem, txtIName, [this] { takeItemPick(); });
-    if (watched == LVBatch) {
-        if (enter)
-            takeBatchPick();
-        else if (k->key() == Qt::Key_Escape)
-            LVBatch->hide();
-        else
-            return false;
-        return true;
-    }
-    if (watched == LV1) {
-        if (enter)
-            cmdModify_Click();
-        else if (k->key() == Qt::Key_Delete)
-            cmdRemove_Click();
-        else
-            return false;
-        return true;
-    }
-    if (qobject_cast<QPushButton*>(w) && enter) {
-        static_cast<QPushButton*>(w)->animateClick();
-        return true;
-    }
-
-    // Header boxes with keys of their own.
-    if (watched == txtAcName) {
-        if (enter) {
-            if (txtAcName->text().trimmed().isEmpty()) {
-                ListofSupp->show();
-                ListofSupp->setFocus();
-            } else {
-                takeSupplierPick();
-                supplierByName();
-                txtBillno->setFocus();
-            }
-            return true;
-        }
-        if (k->key() == Qt::Key_Down && ListofSupp->isVisible()) {
-            ListofSupp->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            if (ListofSupp->isVisible())
-                ListofSupp->hide();
-            else
-                cancelOperation();
-            return true;
-        }
-        if (k->key() == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-            return true;
-        }
-    }
-    if ((watched == txtSRNo || watched == aVdate) && k->key() == Qt::Key_F2) {
-        txtS->setEnabled(true);
-        txtS->setFocus();
-        return true;
-    }
-    if (watched == aVPdate && enter) {
-        (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
-        return true;
-    }
-
-    // Line boxes.
-    if (watched == txtBarcode && enter) {
-        if (txtBarcode->text().trimmed().isEmpty())
-            txtICode->setFocus();
-        else
-            itemByBarcode();
-        return true;
-    }
-    if (watched == txtICode && enter) {
-        if (txtICode->text().trimmed().isEmpty())
-            txtIName->setFocus();
-        else
-            itemByCode();
-        return true;
-    }
-    if (watched == txtIName) {
-        if (enter) {
-            if (txtIName->text().trimmed().isEmpty()) {
-                FillItemList();
-                showItemList();
-                ListofItem->setFocus();
-            } else {
-                if (ListofItem->isVisible()) takeItemPick();
-                ListofItem->hide();
-                txtQty->setFocus();
-            }
-            return true;
-        }
-        if (k->key() == Qt::Key_Down && ListofItem->isVisible()) {
-            ListofItem->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            ListofItem->hide();
-            return true;
-        }
-        if (k->key() == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
-    }
-    if (watched == txtQty) {
-        if (enter && Check1->isChecked()) {
-            Frame5->hide();  // the sizes carry their own details
-            Frame7->open();
-            return true;
-        }
-        if (enter) {
-            Frame5->show();
-            txtBatchStyle->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_F2) {
-            Frame5->show();
-            txtSize->setFocus();
-            return true;
-        }
-    }
-    if (watched == txtFree && enter) {
-        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
-        return true;
-    }
-    if (k->key() == Qt::Key_Escape && w && Frame5->isAncestorOf(w)) {
-        // The boxes go out of sight with the panel: back to the quantity.
-        Frame5->hide();
-        txtQty->setFocus();
-        return true;
-    }
-    if (enter && w && next_.contains(w)) {
-        next_.value(w)->setFocus();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    return std::nullopt;
 }
 
-void frmPurchaseOrderEntry::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        cancelOperation();
-        return;
-    }
-    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
-}
-
-void frmPurchaseOrderEntry::closeEvent(QCloseEvent* event) {
-    bool held = false;
+bool frmPurchaseOrderEntry::linesHeld() {
     try {
-        held = HasOrderLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(),
+        return HasOrderLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(),
                              computer_, loaded_);
     } catch (const AppError&) {
+        return false;
     }
-    if (held) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save your Data !!"), Icon::Information);
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 void RegisterPurchaseOrderForm() {

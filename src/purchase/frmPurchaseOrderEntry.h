@@ -10,6 +10,7 @@
 #include "common/parameters.h"
 #include "purchase/purchase_order.h"
 #include "ui/document_opener.h"
+#include "ui/document_frame_ui.h"
 
 class DateBox;
 class ItemListModel;
@@ -27,7 +28,7 @@ class QTableView;
 class QTreeWidget;
 class SizeGridPanel;
 
-class frmPurchaseOrderEntry : public QWidget, public DocumentScreen {
+class frmPurchaseOrderEntry : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmPurchaseOrderEntry(QWidget* parent = nullptr);
@@ -37,7 +38,6 @@ public:
     // The finder opens an order here by series and number.
     void openDocument(const DocumentRequest& request) override;
     void LoadOrderSettings();
-    bool entering() const;
     const QString& lastSavedOrderNo() const { return lastSaved_; }
     OrderHeader header() const;
 
@@ -129,13 +129,14 @@ public slots:
     void Command1_Click();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
+    void cancelOperation() override;
+    bool linesHeld() override;
 
 private:
     void layoutControls();
     void wireFlow();
+    void wireKeys();
     void setEditDeleteByRights();
     void ClearOrderScreen();
     void clearLineBoxes();
@@ -158,16 +159,13 @@ private:
     void batchDetails(bool withBrand);
     void CalcLineMargin();
     void debitNote();
-    void cancelOperation();
     void tellRefusal(const OrderRefusal& r);
     OrderLineEntry lineEntry() const;
     // Writes the lines in turn, each with its questions asked first; stops at
     // the first that is refused or answered No. True when all were written.
     bool addLines(const QList<OrderLineEntry>& entries);
-    void hint(QWidget* w);
 
     Parameters params_;
-    QString computer_;
     ItemListModel* itemModel_ = nullptr;
     bool loaded_ = false;  // a saved order is on the screen
     bool lineEdit_ = false;
@@ -178,8 +176,6 @@ private:
     bool keyPreview_ = false;
     QString lastSaved_;
     QList<OrderListLine> lines_;
-    QHash<QWidget*, QWidget*> next_;
-    QHash<QWidget*, QString> hints_;
 };
 
 // Registers frmPurchaseOrderEntry with the form manager.

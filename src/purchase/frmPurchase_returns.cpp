@@ -1,0 +1,416 @@
+// The goods sent back inside a purchase bill: their frame, keys and lines.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ui/entry_boxes_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "masters/products.h"
+#include "purchase/frmPurchase.h"
+#include "ui/form_manager_ui.h"
+
+void frmPurchase::layoutReturnFrame() {
+    FramePurchaseReturn = new QGroupBox(QStringLiteral("Purchase Return / Replacement"), this);
+    QGroupBox* f = FramePurchaseReturn;
+    f->setObjectName(QStringLiteral("FramePurchaseReturn"));
+    f->installEventFilter(this);
+    txtRICODE = NamedEdit(f, "txtRICODE", this);
+    TXTRINAME = NamedEdit(f, "TXTRINAME", this);
+    TXTRBhno = NamedEdit(f, "TXTRBhno", this);
+    TXTRQTY = new NumberBox(f, "TXTRQTY", NumberKind(), this);
+    TXTRFREE = new NumberBox(f, "TXTRFREE", NumberKind(), this);
+    TXTRRATE = new NumberBox(f, "TXTRRATE", NumberKind(), this);
+    txtRDisc = new NumberBox(f, "txtRDisc", NumberKind(), this);
+    txtRTotal = new NumberBox(f, "txtRTotal", NumberKind(), this);
+    cmdRAdd = NamedButton(f, QStringLiteral("&Add"), "cmdRAdd");
+    cmdRModify = NamedButton(f, QStringLiteral("&Modify"), "cmdRModify");
+    cmdRRemove = NamedButton(f, QStringLiteral("&Remove"), "cmdRRemove");
+    cmdClose = NamedButton(f, QStringLiteral("&Close"), "cmdClose");
+    for (QPushButton* b : {cmdRAdd, cmdRModify, cmdRRemove, cmdClose}) b->installEventFilter(this);
+    LVR = new QTreeWidget(f);
+    LVR->setObjectName(QStringLiteral("LVR"));
+    LVR->setRootIsDecorated(false);
+    LVR->installEventFilter(this);
+    ListofItem1 = new QListWidget(f);
+    ListofItem1->setObjectName(QStringLiteral("ListofItem1"));
+    ListofItem1->installEventFilter(this);
+    ListofItem1->setMaximumHeight(110);
+    ListofItem1->hide();
+    txtRStotal = TotalBox(f, "txtRStotal");
+    txtRDiscount = TotalBox(f, "txtRDiscount");
+    txtRIGSTAmt = TotalBox(f, "txtRIGSTAmt");
+    txtRCGSTAmt = TotalBox(f, "txtRCGSTAmt");
+    txtRSGSTAmt = TotalBox(f, "txtRSGSTAmt");
+    txtRSCharge = TotalBox(f, "txtRSCharge");
+    txtRNetTotal = TotalBox(f, "txtRNetTotal");
+    auto* boxes = new QGridLayout;
+    const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("Code/BarCode"), txtRICODE},
+                                                    {QStringLiteral("Batch"), TXTRBhno},
+                                                    {QStringLiteral("Qty"), TXTRQTY},
+                                                    {QStringLiteral("Free"), TXTRFREE},
+                                                    {QStringLiteral("Rate"), TXTRRATE},
+                                                    {QStringLiteral("Disc%"), txtRDisc},
+                                                    {QStringLiteral("Total"), txtRTotal}};
+    for (int i = 0; i < heads.size(); ++i) {
+        boxes->addWidget(new QLabel(heads[i].first, f), 0, i);
+        boxes->addWidget(heads[i].second, 1, i);
+    }
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdRAdd, cmdRModify, cmdRRemove, cmdClose}) buttons->addWidget(b);
+    boxes->addLayout(buttons, 1, heads.size());
+    // As on the purchase line, the name has a row of its own to show whole.
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("INAME"), f));
+    nameRow->addWidget(TXTRINAME, 1);
+    boxes->addLayout(nameRow, 2, 0, 1, heads.size() + 1);
+    auto* totals = new QHBoxLayout;
+    for (const auto& [caption, w] :
+         QList<std::pair<QString, QWidget*>>{{QStringLiteral("Sub Total:"), txtRStotal},
+                                             {QStringLiteral("Discount:"), txtRDiscount},
+                                             {QStringLiteral("IGST Amt:"), txtRIGSTAmt},
+                                             {QStringLiteral("CGST Amt:"), txtRCGSTAmt},
+                                             {QStringLiteral("SGST Amt:"), txtRSGSTAmt},
+                                             {QStringLiteral("Cess Amt.:"), txtRSCharge},
+                                             {QStringLiteral("Return Amt:"), txtRNetTotal}}) {
+        totals->addWidget(new QLabel(caption, f));
+        totals->addWidget(w);
+    }
+    auto* v = new QVBoxLayout(f);
+    v->setSpacing(2);
+    v->addLayout(boxes);
+    v->addWidget(ListofItem1);
+    v->addWidget(LVR, 1);
+    v->addLayout(totals);
+    f->hide();
+}
+
+void frmPurchase::wireReturnKeys() {
+    lineGrid(LVR, [this] { cmdRModify_Click(); }, [this] { cmdRRemove_Click(); });
+    onKey(ListofItem1, [this](QKeyEvent* k) {
+        if (IsEnterKey(k)) {
+            if (QListWidgetItem* i = ListofItem1->currentItem()) TXTRINAME->setText(i->text());
+        } else if (k->key() != Qt::Key_Escape) {
+            return false;
+        }
+        ListofItem1->hide();
+        TXTRINAME->setFocus();
+        return true;
+    });
+    onKey(txtRICODE, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        if (!returnItemByCode()) TXTRINAME->setFocus();
+        return true;
+    });
+    onKey(TXTRINAME, [this](QKeyEvent* k) {
+        const int key = k->key();
+        if (IsEnterKey(k)) {
+            if (TXTRINAME->text().trimmed().isEmpty()) {
+                showReturnItemList();
+                ListofItem1->setFocus();
+                return true;
+            }
+            if (ListofItem1->isVisible() && ListofItem1->currentItem())
+                TXTRINAME->setText(ListofItem1->currentItem()->text());
+            ListofItem1->hide();
+            if (!returnItemByName()) {
+                TXTRBhno->setFocus();
+                returnBatchEntered();
+            }
+        } else if (key == Qt::Key_Escape) {
+            ListofItem1->hide();
+        } else if (key == Qt::Key_Down && ListofItem1->isVisible()) {
+            ListofItem1->setFocus();
+        } else if (key == Qt::Key_F10) {
+            FormManager::instance().open(QStringLiteral("frmProduct"));
+        } else {
+            return false;
+        }
+        return true;
+    });
+    onKey(TXTRBhno, [this](QKeyEvent* k) {
+        const int key = k->key();
+        if (IsEnterKey(k)) {
+            if (TXTRBhno->text().trimmed().isEmpty()) {
+                showReturnItemList();
+                return true;
+            }
+            if (lVBatch->isVisible() && lVBatch->currentItem()) takeBatchPick();
+            returnBatch();
+            TXTRQTY->setFocus();
+        } else if (key == Qt::Key_Escape) {
+            lVBatch->hide();
+        } else if (key == Qt::Key_Down && lVBatch->isVisible()) {
+            lVBatch->setFocus();
+        } else if (key == Qt::Key_F2) {
+            fillBatchList(txtRICODE->text());
+            lVBatch->show();
+        } else {
+            return false;
+        }
+        return true;
+    });
+    onLeave(txtRICODE, [this] { returnItemByCode(); });
+    onLeave(TXTRINAME, [this] {
+        if (!ListofItem1->hasFocus()) returnItemByName();
+    });
+    onLeave(TXTRBhno, [this] { returnBatch(); });
+}
+
+// --- Goods returned inside the bill ------------------------------------------------
+
+void frmPurchase::Check3_Click() {
+    if (FramePurchaseReturn->isHidden()) {
+        FramePurchaseReturn->show();
+        Check3->setChecked(true);
+        txtRICODE->setFocus();
+    } else {
+        FramePurchaseReturn->hide();
+        Check3->setChecked(false);
+    }
+}
+
+void frmPurchase::clearReturnBoxes() {
+    for (QLineEdit* e : {txtRICODE, TXTRINAME, TXTRBhno, static_cast<QLineEdit*>(TXTRQTY),
+                         static_cast<QLineEdit*>(TXTRFREE), static_cast<QLineEdit*>(TXTRRATE),
+                         static_cast<QLineEdit*>(txtRDisc), static_cast<QLineEdit*>(txtRTotal)})
+        e->clear();
+    returnEdit_ = false;
+    returnSrno_ = 0;
+    returnLotNo_.clear();
+}
+
+void frmPurchase::showReturnItemList() {
+    if (ListofItem1->count() == 0) ListofItem1->addItems(ReturnItemNames(gCompanyConn));
+    if (!ListofItem1->currentItem() && ListofItem1->count() > 0) ListofItem1->setCurrentRow(0);
+    ListofItem1->show();
+}
+
+bool frmPurchase::returnItemByCode() {
+    const QString code = txtRICODE->text().trimmed();
+    if (code.isEmpty()) return false;
+    if (const auto item = ItemByCode(gCompanyConn, code)) {
+        TXTRINAME->setText(item->iname);
+        txtTax->setCurrentText(item->ptax);
+        return false;
+    }
+    const auto lot =
+        FindReturnItemByLotNo(gCompanyConn, code, params_.Negative.trimmed() == QLatin1String("1"));
+    if (!lot) return false;
+    // A scanned lot goes back one piece per scan.
+    TXTRINAME->setText(lot->iname);
+    txtRICODE->setText(lot->icode);
+    TXTRBhno->setText(lot->bhno);
+    TXTRRATE->setText(PlainNumber(lot->rate));
+    txtMRP->setText(PlainNumber(lot->mrp));
+    txtColour->setText(lot->colour);
+    returnLotNo_ = lot->lotNo;
+    if (!lot->tax.isEmpty()) txtTax->setCurrentText(lot->tax);
+    TXTRQTY->setText(QStringLiteral("1"));
+    txtRTotal->setText(PlainNumber(lot->rate));
+    cmdRAdd_Click();
+    return true;
+}
+
+bool frmPurchase::returnItemByName() {
+    const auto item = ItemByName(gCompanyConn, TXTRINAME->text());
+    if (item) {
+        txtRICODE->setText(item->icode);
+        txtTax->setCurrentText(item->ptax);
+        if (TXTRRATE->number() <= 0) TXTRRATE->setText(PlainNumber(item->prate));
+    }
+    fillBatchList(txtRICODE->text());
+    if (lVBatch->topLevelItemCount() >= 2) {
+        lVBatch->show();
+        lVBatch->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void frmPurchase::returnBatchEntered() {
+    if (txtRICODE->text().trimmed().isEmpty() || lVBatch->isVisible()) return;
+    if (BatchOf(gCompanyConn, txtRICODE->text(), TXTRBhno->text())) return;
+    fillBatchList(txtRICODE->text());
+    if (lVBatch->topLevelItemCount() == 0) return;
+    lVBatch->show();
+    lVBatch->setFocus();
+}
+
+void frmPurchase::returnBatch() {
+    // A batch typed or picked brings its details, as a pick from the list does.
+    const auto b = BatchOf(gCompanyConn, txtRICODE->text(), TXTRBhno->text());
+    if (!b) return;
+    txtMRP->setText(PlainNumber(b->mrp));
+    txtSize->setText(b->size);
+    txtColour->setText(b->colour);
+    txtExPdate->setText(b->exp);
+    txtMfgDate->setText(b->mfg);
+    if (TXTRRATE->number() <= 0) TXTRRATE->setText(PlainNumber(b->prate));
+    returnLotNo_ = b->lotNo;
+}
+
+ReturnLineEntry frmPurchase::returnEntry() const {
+    ReturnLineEntry e;
+    e.edit = returnEdit_;
+    e.srno = returnSrno_;
+    e.icode = txtRICODE->text().trimmed();
+    e.iname = TXTRINAME->text().trimmed();
+    e.bhno = TXTRBhno->text().trimmed();
+    e.lotNo = returnLotNo_;
+    e.qty = TXTRQTY->number();
+    e.free = TXTRFREE->number();
+    e.rate = TXTRRATE->number();
+    e.disc = txtRDisc->number();
+    e.tax = txtTax->currentText().trimmed();
+    e.size = txtSize->text().trimmed();
+    e.colour = txtColour->text().trimmed();
+    e.exp = txtExPdate->text().trimmed();
+    e.mfg = txtMfgDate->text().trimmed();
+    e.mrp = txtMRP->number();
+    e.lotDisc = txtLotDisc->number();
+    return e;
+}
+
+void frmPurchase::cmdRAdd_Click() {
+    const PurchaseHeader h = header();
+    const ReturnLineEntry e = returnEntry();
+    if (const auto no = CheckReturnLine(h, e)) {
+        tellRefusal(*no);
+        if (no->refresh) cmdRefresh_Click();
+        return;
+    }
+    if (e.rate <= 0) prompts().tell(kAppTitle, kInvalidRate, Icon::Critical);
+    txtRTotal->setText(PlainNumber(e.qty * e.rate));
+    try {
+        const auto r = AddReturnLine(gCompanyConn, h, params_, computer_, e);
+        if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
+            tellRefusal(*no);
+            return;
+        }
+    } catch (const AppError& err) {
+        TellError(err.text());
+        return;
+    }
+    Frame5->hide();
+    ListReturnLines();
+    clearReturnBoxes();
+    for (QLineEdit* b :
+         {txtSize, static_cast<QLineEdit*>(txtSRate), txtColour, static_cast<QLineEdit*>(txtMRP),
+          static_cast<QLineEdit*>(txtNRate), static_cast<QLineEdit*>(txtLotDisc)})
+        b->clear();
+    txtRICODE->setFocus();
+}
+
+void frmPurchase::cmdRModify_Click() {
+    QTreeWidgetItem* i = LVR->currentItem();
+    if (!i) return;
+    const int row = LVR->indexOfTopLevelItem(i);
+    if (row < 0 || row >= returnLines_.size()) return;
+    const ReturnListLine& l = returnLines_.at(row);
+    txtRICODE->setText(l.icode);
+    TXTRINAME->setText(l.iname);
+    TXTRQTY->setText(PlainNumber(l.qty));
+    TXTRFREE->setText(PlainNumber(l.free));
+    TXTRRATE->setText(PlainNumber(l.rate));
+    txtRTotal->setText(PlainNumber(l.total));
+    txtRDisc->setText(PlainNumber(l.disc));
+    txtTax->setCurrentText(l.tax);
+    TXTRBhno->setText(l.bhno);
+    txtSize->setText(l.size);
+    txtColour->setText(l.colour);
+    txtMRP->setText(PlainNumber(l.mrp));
+    txtExPdate->setText(l.exp);
+    txtMfgDate->setText(l.mfg);
+    returnSrno_ = l.srno;
+    returnLotNo_ = l.lotNo;
+    Check1->setChecked(false);
+    Frame5->setEnabled(true);
+    returnEdit_ = true;
+    txtRICODE->setFocus();
+}
+
+void frmPurchase::cmdRRemove_Click() {
+    QTreeWidgetItem* i = LVR->currentItem();
+    if (!i) return;
+    const int row = LVR->indexOfTopLevelItem(i);
+    if (row < 0 || row >= returnLines_.size()) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
+                      Icon::Critical) != Answer::Yes)
+        return;
+    try {
+        RemoveReturnLine(gCompanyConn, header(), computer_, returnLines_.at(row).srno);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    ListReturnLines();
+}
+
+void frmPurchase::ListReturnLines(bool fromRead) {
+    LVR->clear();
+    returnLines_.clear();
+    for (QLineEdit* e : {txtRStotal, txtRDiscount, txtRIGSTAmt, txtRCGSTAmt, txtRSGSTAmt,
+                         txtRSCharge, txtRNetTotal})
+        e->clear();
+    if (txtSRNo->text().trimmed().isEmpty()) return;
+    ReturnTotals t;
+    try {
+        const PurchaseHeader h = header();
+        returnLines_ = ::ListReturnLines(gCompanyConn, h, computer_);
+        t = RecalcReturnTotalsAlone(gCompanyConn, h, computer_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    for (const ReturnListLine& l : returnLines_) {
+        auto* item = new QTreeWidgetItem(LVR);
+        const QStringList cells{l.icode,
+                                l.iname,
+                                Money(l.qty),
+                                Money(l.rate),
+                                Money(l.total),
+                                Money(l.disc),
+                                Money(l.netAmt),
+                                l.tax,
+                                PlainNumber(l.free),
+                                QString::number(l.srno),
+                                l.bhno,
+                                l.lotNo,
+                                l.size,
+                                l.colour,
+                                Money(l.mrp),
+                                l.exp,
+                                l.mfg};
+        for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);
+    }
+    if (LVR->topLevelItemCount() > 0) LVR->setCurrentItem(LVR->topLevelItem(0));
+    if (!returnLines_.isEmpty()) {
+        txtRStotal->setText(PlainNumber(t.stotal));
+        txtRDiscount->setText(PlainNumber(t.discount));
+        txtRIGSTAmt->setText(PlainNumber(t.igst));
+        txtRCGSTAmt->setText(PlainNumber(t.cgst));
+        txtRSGSTAmt->setText(PlainNumber(t.sgst));
+        txtRSCharge->setText(PlainNumber(t.cess));
+    }
+    txtRNetTotal->setText(PlainNumber(t.net));
+    if (t.net != 0) {
+        txtDRCr->setText(PlainNumber(t.net));
+        RecalcTotals();
+    } else if (!fromRead) {
+        debitNoteChosen();
+    }
+}
+

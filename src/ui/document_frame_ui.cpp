@@ -1,0 +1,326 @@
+#include "ui/document_frame_ui.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include "ui/entry_watch_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/tree_list_ui.h"
+#include "db/app_context.h"
+#include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
+
+namespace {
+const QString kFrameNew = QStringLiteral("&New");
+const QString kFrameSave = QStringLiteral("&Save");
+}  // namespace
+
+DocumentFrame::DocumentFrame(const char* name, const QString& caption, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    computer_ = gComputerName;
+}
+
+bool DocumentFrame::entering() const { return new_ && new_->text() != kFrameNew; }
+
+void DocumentFrame::showEntering(bool on) { new_->setText(on ? kFrameSave : kFrameNew); }
+
+void DocumentFrame::documentButtons(QPushButton*& cmdnew, QPushButton*& cmdSavePrint,
+                                   QPushButton*& cmdEdit, QPushButton*& cmdDelete,
+                                   QPushButton*& cmdRefresh, QPushButton*& cmdLogOff) {
+    cmdnew = new_ = NamedButton(this, kFrameNew, "cmdnew");
+    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
+    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdRefresh = NamedButton(this, QStringLiteral("&Refresh"), "cmdRefresh");
+    cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
+    connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QHBoxLayout* DocumentFrame::buttonRow(const QList<QPushButton*>& buttons) {
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons) {
+        b->installEventFilter(this);
+        row->addWidget(b);
+    }
+    return row;
+}
+
+QStatusBar* DocumentFrame::hintBar() {
+    hintBar_ = new QStatusBar(this);
+    hintBar_->setObjectName(QStringLiteral("St1"));
+    hintBar_->setSizeGripEnabled(false);
+    return hintBar_;
+}
+
+DocumentFrame::HeaderGrid DocumentFrame::headerGrid(QWidget* box) {
+    return HeaderGrid{box, new QGridLayout(box)};
+}
+
+void DocumentFrame::HeaderGrid::put(int row, const QString& caption, QWidget* w, int span) {
+    if (!caption.isEmpty()) grid->addWidget(new QLabel(caption, parent), row, column++);
+    grid->addWidget(w, row, column, 1, span);
+    column += span;
+}
+
+EntryWatch* DocumentFrame::watchTyping(const QString& question) {
+    typed_ = new EntryWatch(this, question, windowTitle());
+    typed_->watchAll(this);
+    return typed_;
+}
+
+// --- What the screen has ------------------------------------------------------------
+
+void DocumentFrame::partyBox(const PartyBox& p) {
+    p.list->installEventFilter(this);
+    connect(p.list, &QListWidget::itemDoubleClicked, this, [take = p.take] { take(); });
+    onKey(p.list, [p](QKeyEvent* k) { return PickListKey(k, p.list, p.name, p.take); });
+    onKey(p.name, [this, p](QKeyEvent* k) {
+        const int key = k->key();
+        if (IsEnterKey(k)) {
+            if (p.name->text().trimmed().isEmpty()) {
+                p.list->show();
+                p.list->setFocus();
+            } else {
+                if (p.list->isVisible()) p.take();
+                p.lookUp();
+                p.next->setFocus();
+            }
+        } else if (key == Qt::Key_Down && p.list->isVisible()) {
+            p.list->setFocus();
+        } else if (key == Qt::Key_F4) {
+            p.list->show();
+            p.list->setFocus();
+        } else if (key == Qt::Key_Escape) {
+            if (p.list->isVisible())
+                p.list->hide();
+            else
+                cancelOperation();
+        } else if (key == Qt::Key_F10) {
+            FormManager::instance().open(p.master);
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+void DocumentFrame::itemBoxes(const ItemBoxes& b) {
+    b.list->installEventFilter(this);
+    connect(b.list, &QAbstractItemView::doubleClicked, this, [take = b.take] { take(); });
+    onKey(b.list, [b](QKeyEvent* k) { return PickListKey(k, b.list, b.name, b.listPicked); });
+    onKey(b.barcode, [b](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        if (b.barcode->text().trimmed().isEmpty())
+            b.code->setFocus();
+        else
+            b.byBarcode();
+        return true;
+    });
+    onKey(b.code, [b](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        if (b.code->text().trimmed().isEmpty())
+            b.name->setFocus();
+        else
+            b.byCode();
+        return true;
+    });
+    onKey(b.name, [b](QKeyEvent* k) {
+        const int key = k->key();
+        if (IsEnterKey(k)) {
+            if (b.name->text().trimmed().isEmpty()) {
+                b.openList();
+                b.list->setFocus();
+            } else {
+                if (b.list->isVisible()) b.take();
+                b.list->hide();
+                if (b.nameEntered) b.nameEntered();
+                b.qty->setFocus();
+            }
+        } else if (key == Qt::Key_Down || key == Qt::Key_F4) {
+            if (!b.list->isVisible()) b.openList();
+            b.list->setFocus();
+        } else if (key == Qt::Key_Escape) {
+            b.list->hide();
+        } else if (key == Qt::Key_F10) {
+            FormManager::instance().open(b.master);
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+void DocumentFrame::quantityFlow(const QuantityFlow& f) {
+    onKey(f.qty, [f](QKeyEvent* k) {
+        if (IsEnterKey(k) && f.sizes && f.sizes->isChecked()) {
+            f.detail->hide();  // the sizes carry their own details
+            f.openSizes();
+        } else if (IsEnterKey(k)) {
+            f.detail->show();
+            f.detailFirst->setFocus();
+        } else if (k->key() == Qt::Key_F2 && f.detailF2) {
+            f.detail->show();
+            f.detailF2->setFocus();
+        } else {
+            return false;
+        }
+        return true;
+    });
+    onKey(f.free, [f](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        (f.rate->isEnabled() ? f.rate : f.disc)->setFocus();
+        return true;
+    });
+    // The boxes go out of sight with the panel: back to the quantity.
+    panels_ << std::pair<QWidget*, QWidget*>{f.detail, f.qty};
+}
+
+void DocumentFrame::batchList(QTreeWidget* list, std::function<void()> take) {
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [take] { take(); });
+    onKey(list, [list, take](QKeyEvent* k) {
+        if (IsEnterKey(k))
+            take();
+        else if (k->key() == Qt::Key_Escape)
+            list->hide();
+        else
+            return false;
+        return true;
+    });
+}
+
+void DocumentFrame::lineGrid(QTreeWidget* grid, std::function<void()> modify,
+                             std::function<void()> remove) {
+    connect(grid, &QTreeWidget::itemDoubleClicked, this, [modify] { modify(); });
+    onKey(grid, [modify, remove](QKeyEvent* k) {
+        if (IsEnterKey(k))
+            modify();
+        else if (k->key() == Qt::Key_Delete)
+            remove();
+        else
+            return false;
+        return true;
+    });
+}
+
+void DocumentFrame::seriesKey(QLineEdit* series, const QList<QWidget*>& from) {
+    for (QWidget* w : from)
+        onKey(w, Qt::Key_F2, [series] {
+            series->setEnabled(true);
+            series->setFocus();
+        });
+}
+
+void DocumentFrame::onLeave(QWidget* box, std::function<void()> f) { leaves_[box] = std::move(f); }
+
+void DocumentFrame::onKey(QWidget* box, std::function<bool(QKeyEvent*)> f) {
+    keys_[box] << std::move(f);
+}
+
+void DocumentFrame::onKey(QWidget* box, int key, std::function<void()> f) {
+    onKey(box, [key, f = std::move(f)](QKeyEvent* k) {
+        if (k->key() != key) return false;
+        f();
+        return true;
+    });
+}
+
+void DocumentFrame::onClick(QWidget* w, std::function<void()> f) { clicks_[w] = std::move(f); }
+
+std::optional<bool> DocumentFrame::screenEvent(QObject*, QEvent*) { return std::nullopt; }
+
+void DocumentFrame::fillRows(QTreeWidget* list, const QList<QStringList>& rows) {
+    list->clear();
+    for (const QStringList& cells : rows) {
+        auto* item = new QTreeWidgetItem(list);
+        for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);
+    }
+    if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
+}
+
+int DocumentFrame::currentRow(QTreeWidget* grid, qsizetype count) {
+    QTreeWidgetItem* i = grid->currentItem();
+    if (!i || count == 0) return -1;
+    const int row = grid->indexOfTopLevelItem(i);
+    return row < 0 || row >= count ? -1 : row;
+}
+
+// --- Events -------------------------------------------------------------------------
+
+bool DocumentFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (const auto answer = screenEvent(watched, event)) return *answer;
+    auto* w = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (w && hintBar_) hintBar_->showMessage(hints_.value(w));
+        break;
+    case QEvent::FocusOut:
+        if (w && leaves_.contains(w)) leaves_.value(w)();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (w && clicks_.contains(w)) {
+            clicks_.value(w)();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (w && keyPress(w, static_cast<QKeyEvent*>(event))) return true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DocumentFrame::keyPress(QWidget* w, QKeyEvent* k) {
+    const bool enter = IsEnterKey(k);
+    if (qobject_cast<QPushButton*>(w) && enter) {
+        static_cast<QPushButton*>(w)->animateClick();
+        return true;
+    }
+    for (const auto& f : keys_.value(w))
+        if (f(k)) return true;
+    if (k->key() == Qt::Key_Escape)
+        for (const auto& [panel, back] : panels_)
+            if (panel->isAncestorOf(w)) {
+                panel->hide();
+                back->setFocus();
+                return true;
+            }
+    if (enter && next_.contains(w)) {
+        next_.value(w)->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void DocumentFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancelOperation();
+        return;
+    }
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+}
+
+void DocumentFrame::closeEvent(QCloseEvent* event) {
+    if (linesHeld()) {
+        prompts().tell(kAppTitle, QStringLiteral("Please Save your Data !!"), Icon::Information);
+        event->ignore();
+        return;
+    }
+    // A document typed but holding no line yet is asked for, not dropped.
+    if (typed_ && !typed_->acceptClose(event)) return;
+    event->accept();
+}

@@ -1,0 +1,171 @@
+#pragma once
+// The frame of a document screen (bill, order, return, opening stock, stock
+// adjustment): header boxes with the party look-up, the line entry boxes with
+// the item and batch pick lists, the line grid, the New/Print/Edit/Delete/
+// Refresh/Exit buttons and the hint bar. The key flow those parts share is
+// written here once; the screen keeps its controls (under their own names)
+// and calls its own rules.
+//
+// How a screen sits on it:
+//  - derive from DocumentFrame (it is the QWidget and the DocumentScreen) and
+//    pass the form's object name and caption;
+//  - make the controls with the frame as their event filter
+//    (NamedEdit(parent, "txtX", this), new NumberBox(..., this)); buttons from
+//    documentButtons(), the hint bar from hintBar();
+//  - declare what it has: partyBox(), itemBoxes(), quantityFlow(),
+//    batchList(), lineGrid(), seriesKey(), with the screen's own routines as
+//    callbacks; fill next_ (Enter moves on) and hints_ (status bar);
+//  - give its own look-ups and keys with onLeave(), onKey(), onClick();
+//    screenEvent() sees every event first, for a panel with its own flow;
+//  - override cancelOperation() (Escape on the form) and linesHeld() (Exit
+//    refused while unsaved lines are held); a screen that asks before
+//    dropping typed boxes sets watchTyping().
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "ui/document_opener.h"
+
+class EntryWatch;
+class QAbstractItemView;
+class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class DocumentFrame : public QWidget, public DocumentScreen {
+    Q_OBJECT
+public:
+    // True while a document is being entered: New reads "&Save".
+    bool entering() const;
+
+protected:
+    DocumentFrame(const char* name, const QString& caption, QWidget* parent);
+
+    // --- Buttons and hints ----------------------------------------------------------
+    // New, Print, Edit, Delete, Refresh and Exit under their usual names and
+    // captions; Exit closes the screen (through the close check).
+    void documentButtons(QPushButton*& cmdnew, QPushButton*& cmdSavePrint, QPushButton*& cmdEdit,
+                         QPushButton*& cmdDelete, QPushButton*& cmdRefresh,
+                         QPushButton*& cmdLogOff);
+    // The buttons in a row, Enter pressing each.
+    QHBoxLayout* buttonRow(const QList<QPushButton*>& buttons);
+    // New names the next step: "&New" idle, "&Save" while entering.
+    void showEntering(bool on);
+    // The status bar St1 that shows hints_ of the box with the cursor.
+    QStatusBar* hintBar();
+    // The grid of header boxes: each box with its caption (none when empty)
+    // to its left, row after row.
+    struct HeaderGrid {
+        QWidget* parent;
+        QGridLayout* grid;
+        int column = 0;
+        void put(int row, const QString& caption, QWidget* w, int span = 1);
+    };
+    HeaderGrid headerGrid(QWidget* box);
+
+    // --- What the screen has --------------------------------------------------------
+    // The party (supplier, customer) by name, with its pick list.
+    struct PartyBox {
+        QLineEdit* name = nullptr;
+        QListWidget* list = nullptr;
+        QWidget* next = nullptr;        // Enter in a filled box goes here
+        std::function<void()> take;     // the list's row into the box, list hidden
+        std::function<void()> lookUp;   // the party of the name into its boxes
+        QString master = QStringLiteral("frmAccount");  // F10
+    };
+    void partyBox(const PartyBox& p);
+
+    // The item by barcode, code or name, with the item pick list.
+    struct ItemBoxes {
+        QLineEdit* barcode = nullptr;
+        QLineEdit* code = nullptr;
+        QLineEdit* name = nullptr;
+        QAbstractItemView* list = nullptr;  // a double click takes a row, as Enter does
+        QWidget* qty = nullptr;
+        std::function<void()> byBarcode;    // Enter in a filled barcode box
+        std::function<void()> byCode;       // Enter in a filled code box
+        std::function<void()> openList;     // filled for the name box and shown
+        std::function<void()> take;         // the list's row into the name box, list hidden
+        std::function<void()> nameEntered;  // Enter in a filled name box (may be empty)
+        std::function<void()> listPicked;   // Enter in the list
+        QString master = QStringLiteral("frmProduct");  // F10
+    };
+    void itemBoxes(const ItemBoxes& b);
+
+    // Quantity on to the line's detail panel (or the size panel), free on to
+    // the rate, Escape in the panel back to the quantity.
+    struct QuantityFlow {
+        QLineEdit* qty = nullptr;
+        QLineEdit* free = nullptr;
+        QLineEdit* rate = nullptr;
+        QLineEdit* disc = nullptr;
+        QWidget* detail = nullptr;
+        QWidget* detailFirst = nullptr;  // Enter in the quantity
+        QWidget* detailF2 = nullptr;     // F2 in the quantity
+        QCheckBox* sizes = nullptr;      // ticked: the size panel instead
+        std::function<void()> openSizes;
+    };
+    void quantityFlow(const QuantityFlow& f);
+
+    // The batch pick list: Enter takes a batch, Escape hides the list.
+    void batchList(QTreeWidget* list, std::function<void()> take);
+    // The document's lines: Enter or a double click takes one for change,
+    // Delete removes it.
+    void lineGrid(QTreeWidget* grid, std::function<void()> modify, std::function<void()> remove);
+    // F2 in these boxes opens the series box.
+    void seriesKey(QLineEdit* series, const QList<QWidget*>& from);
+
+    // --- The screen's own flow ------------------------------------------------------
+    // Runs when the box loses the cursor.
+    void onLeave(QWidget* box, std::function<void()> f);
+    // A key in the box; true when taken. Several run in the order given.
+    void onKey(QWidget* box, std::function<bool(QKeyEvent*)> f);
+    // A key in the box, taken.
+    void onKey(QWidget* box, int key, std::function<void()> f);
+    // A click released on the control, taken.
+    void onClick(QWidget* w, std::function<void()> f);
+    // Every watched event before the frame's map; a value answers it.
+    virtual std::optional<bool> screenEvent(QObject* watched, QEvent* event);
+    // Escape on the form.
+    virtual void cancelOperation() {}
+    // Lines held under the document that Exit would leave unsaved.
+    virtual bool linesHeld() { return false; }
+    // Asks `question` before the screen drops typed boxes on close.
+    EntryWatch* watchTyping(const QString& question);
+    EntryWatch* typed_ = nullptr;
+
+    // Rows of cells into a list, the first row current.
+    static void fillRows(QTreeWidget* list, const QList<QStringList>& rows);
+    // The grid's current row as an index into rows of count; -1 when none.
+    static int currentRow(QTreeWidget* grid, qsizetype count);
+
+    QHash<QWidget*, QWidget*> next_;  // Enter moves on
+    QHash<QWidget*, QString> hints_;  // shown while the box has the cursor
+    QString computer_;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool keyPress(QWidget* w, QKeyEvent* k);
+
+    QPushButton* new_ = nullptr;
+    QStatusBar* hintBar_ = nullptr;
+    QHash<QWidget*, std::function<void()>> leaves_;
+    QHash<QWidget*, QList<std::function<bool(QKeyEvent*)>>> keys_;
+    QHash<QWidget*, std::function<void()>> clicks_;
+    QList<std::pair<QWidget*, QWidget*>> panels_;  // Escape in panel: back to box
+};
