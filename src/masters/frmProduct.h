@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "common/entry_boxes_ui.h"
+#include "masters/item_barcode_panel_ui.h"
 #include "masters/products.h"
 
 class QCheckBox;
@@ -22,6 +23,7 @@ class QTreeView;
 class ItemListModel;
 class CheckableItemList;
 class EntryWatch;
+class MasterPickBox;
 
 class frmProduct : public QWidget {
     Q_OBJECT
@@ -34,7 +36,6 @@ public:
 
     void LoadItemList();
     void LoadItemRecord(const LoadedProduct& item);
-    void LoadItemBarcodes();
     void ClearItemForm();
     void ApplyItemCaptions();
     const QString& entryMode() const { return mode_; }
@@ -89,8 +90,8 @@ public:
     QPushButton* cmdSerch = nullptr;
     QPushButton* cmdExit = nullptr;
 
-    // Extra barcodes.
-    QGroupBox* Frame2 = nullptr;
+    // Extra barcodes: the panel's own controls.
+    ItemBarcodePanel* Frame2 = nullptr;
     QLineEdit* txtLotno = nullptr;
     QListWidget* List1 = nullptr;
     QPushButton* Command1 = nullptr;
@@ -123,10 +124,6 @@ public slots:
     void chkAddStock_Click();
     void Check1_Click();
     void chkbox_Click();
-    void Label9_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
     void Command6_Click();
     void cmdImage_Click();
 
@@ -149,16 +146,10 @@ private:
     // Escape anywhere: asks before losing what was typed, else closes.
     void escapePressed();
     bool enterMoves(QObject* box);
-    void toggleBarcodePanel();
     void txtName_LostFocus();
     void txtCode_LostFocus();
     void txtBarCode_LostFocus();
     void txtCategry_LostFocus();
-    void searchPickList(QComboBox* box, QListWidget* list, bool categories);
-    void showPickList(QComboBox* box, QListWidget* list);
-    void takePickListEntry(QComboBox* box, QListWidget* list);
-    bool pickListKeys(QComboBox* box, QListWidget* list, QKeyEvent* key, QWidget* next,
-                      const char* masterForm);
     void editCaption(QLabel* label);
     void saveCaption();
     void showPicture(const QString& path);
@@ -172,4 +163,6 @@ private:
     QString captionLabel_;  // control name of the label whose caption is edited
     CheckableItemList* checks_ = nullptr;
     EntryWatch* watch_ = nullptr;  // typed since New or Edit
+    MasterPickBox* categoryPick_ = nullptr;
+    MasterPickBox* companyPick_ = nullptr;
 };
