@@ -90,7 +90,7 @@ public:
     QPushButton* cmdSerch = nullptr;
     QPushButton* cmdExit = nullptr;
 
-    // Extra barcodes: the panel's own controls.
+    // Extra barcodes: the panel, and its controls by the names the form gives them.
     ItemBarcodePanel* Frame2 = nullptr;
     QLineEdit* txtLotno = nullptr;
     QListWidget* List1 = nullptr;
