@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -38,6 +37,7 @@
 #include "masters/checkable_item_list.h"
 #include "masters/item_barcode_panel_ui.h"
 #include "masters/item_captions.h"
+#include "masters/item_details_panel_ui.h"
 #include "masters/item_list_model.h"
 #include "masters/master_code.h"
 #include "masters/master_pick_box_ui.h"
@@ -90,7 +90,6 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(chkAddStock, &QCheckBox::clicked, this, &frmProduct::chkAddStock_Click);
     connect(Check1, &QCheckBox::clicked, this, &frmProduct::Check1_Click);
     connect(chkbox, &QCheckBox::clicked, this, &frmProduct::chkbox_Click);
-    connect(Command6, &QPushButton::clicked, this, &frmProduct::Command6_Click);
     connect(cmdImage, &QPushButton::clicked, this, &frmProduct::cmdImage_Click);
     connect(txtSearch, &QLineEdit::textChanged, this, &frmProduct::LoadItemList);
     connect(byName, &QRadioButton::toggled, this, &frmProduct::LoadItemList);
@@ -253,47 +252,15 @@ void frmProduct::layoutControls() {
     Command2 = Frame2->Command2;
     Command3 = Frame2->Command3;
 
-    // Other details.
-    Frame4 = new QGroupBox(QStringLiteral("Other details / nutrition facts"), this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto* f4 = new QGridLayout(Frame4);
-    txtAgeCategory = new QComboBox(Frame4);
-    txtAgeCategory->setObjectName(QStringLiteral("txtAgeCategory"));
-    txtAgeCategory->setEditable(true);
-    txtAgeCategory->installEventFilter(this);
-    txtProductfor = new QComboBox(Frame4);
-    txtProductfor->setObjectName(QStringLiteral("txtProductfor"));
-    txtProductfor->setEditable(true);
-    txtProductfor->installEventFilter(this);
-    f4->addWidget(new QLabel(QStringLiteral("Age Category"), Frame4), 0, 0);
-    f4->addWidget(txtAgeCategory, 0, 1);
-    f4->addWidget(new QLabel(QStringLiteral("Product for"), Frame4), 0, 2);
-    f4->addWidget(txtProductfor, 0, 3);
-    const char* labelNames[6] = {"Label25", "Label24", "Label20", "Label23", "Label22", "Label21"};
-    for (int i = 0; i < 6; ++i) {
-        extraLabels[i] = new QLabel(QStringLiteral("Extra%1").arg(i + 1), Frame4);
-        extraLabels[i]->setObjectName(QLatin1String(labelNames[i]));
-        extraLabels[i]->installEventFilter(this);
-        txtExtra[i] = NamedEdit(Frame4, "", this);
-        txtExtra[i]->setObjectName(QStringLiteral("txtExtra%1").arg(i + 1));
-        f4->addWidget(extraLabels[i], 1 + i / 2, (i % 2) * 2);
-        f4->addWidget(txtExtra[i], 1 + i / 2, (i % 2) * 2 + 1);
-    }
-    for (int i = 0; i < 5; ++i) {
-        txtCRate[i] = new QLabel(QStringLiteral("Sale Rate"), Frame4);
-        txtCRate[i]->setObjectName(QStringLiteral("txtCRate%1").arg(i + 1));
-        txtRate[i] = new NumberBox(Frame4, "", amount, this);
-        txtRate[i]->setObjectName(QStringLiteral("txtRate%1").arg(i + 1));
-        f4->addWidget(txtCRate[i], 4 + i / 2, (i % 2) * 2);
-        f4->addWidget(txtRate[i], 4 + i / 2, (i % 2) * 2 + 1);
-    }
-    Command6 = NamedButton(Frame4, QStringLiteral("Close"), "Command6");
-    f4->addWidget(Command6, 7, 3);
-    txtCap = new QLineEdit(Frame4);
-    txtCap->setObjectName(QStringLiteral("txtCap"));
-    txtCap->installEventFilter(this);
-    txtCap->hide();
-    Frame4->hide();
+    Frame4 = new ItemDetailsPanel(this, this);
+    txtAgeCategory = Frame4->txtAgeCategory;
+    txtProductfor = Frame4->txtProductfor;
+    extraLabels = Frame4->extraLabels;
+    txtExtra = Frame4->txtExtra;
+    txtCRate = Frame4->txtCRate;
+    txtRate = Frame4->txtRate;
+    txtCap = Frame4->txtCap;
+    Command6 = Frame4->Command6;
 
     // The panels open beside the boxes in room kept for them, so opening one
     // never narrows the boxes and their captions.
@@ -815,8 +782,6 @@ void frmProduct::chkAddStock_Click() {
 
 void frmProduct::Check1_Click() { Frame4->setVisible(Check1->isChecked()); }
 
-void frmProduct::Command6_Click() { Frame4->hide(); }
-
 void frmProduct::chkbox_Click() { checks_->setCheckable(chkbox->isChecked()); }
 
 void frmProduct::showPicture(const QString& path) {
@@ -838,28 +803,6 @@ void frmProduct::openPictureViewer() {
     const QPixmap picture = Image1->pixmap();
     if (QWidget* viewer = FormManager::instance().open(QStringLiteral("frmImgViewer")))
         QMetaObject::invokeMethod(viewer, "setPicture", Q_ARG(QPixmap, picture));
-}
-
-void frmProduct::editCaption(QLabel* label) {
-    captionLabel_ = label->objectName();
-    txtCap->setGeometry(label->x(), label->y(), std::max(label->width(), 120), txtCap->height());
-    txtCap->setText(label->text());
-    txtCap->show();
-    txtCap->raise();
-    txtCap->setFocus();
-    txtCap->selectAll();
-}
-
-void frmProduct::saveCaption() {
-    auto* label = findChild<QLabel*>(captionLabel_);
-    if (!label) return;
-    try {
-        SaveLabelCaption(gMainConn, kProductCaptionPage, captionLabel_, txtCap->text());
-        label->setText(txtCap->text());
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    txtCap->hide();
 }
 
 void frmProduct::escapePressed() {
@@ -995,11 +938,6 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == Image1 && !Image1->pixmap().isNull())
             openPictureViewer();
     } else if (type == QEvent::MouseButtonDblClick) {
-        for (QLabel* l : extraLabels)
-            if (watched == l) {
-                editCaption(l);
-                return true;
-            }
         if (watched == txtCategry || watched == txtCompany) {
             try {
                 fillPickLists();
@@ -1025,17 +963,6 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
         if (watched == txtCompany && companyPick_->boxKey(key)) return true;
         if (watched == ListofCat) return categoryPick_->listKey(key);
         if (watched == ListofCompany) return companyPick_->listKey(key);
-        if (watched == txtCap) {
-            if (IsEnterKey(key)) {
-                saveCaption();
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                txtCap->hide();
-                return true;
-            }
-            return false;
-        }
         if (watched == txtSearch && IsEnterKey(key)) {
             lv1->setFocus();
             return true;

@@ -9,11 +9,11 @@
 
 #include "common/entry_boxes_ui.h"
 #include "masters/item_barcode_panel_ui.h"
+#include "masters/item_details_panel_ui.h"
 #include "masters/products.h"
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -98,8 +98,9 @@ public:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
 
-    // Other details / nutrition facts.
-    QGroupBox* Frame4 = nullptr;
+    // Other details / nutrition facts: the panel, and its controls by the
+    // names the form gives them.
+    ItemDetailsPanel* Frame4 = nullptr;
     QComboBox* txtAgeCategory = nullptr;
     QComboBox* txtProductfor = nullptr;
     // Label25, Label24, Label20, Label23, Label22, Label21 over Extra1..Extra6.
@@ -124,7 +125,6 @@ public slots:
     void chkAddStock_Click();
     void Check1_Click();
     void chkbox_Click();
-    void Command6_Click();
     void cmdImage_Click();
 
 protected:
@@ -150,8 +150,6 @@ private:
     void txtCode_LostFocus();
     void txtBarCode_LostFocus();
     void txtCategry_LostFocus();
-    void editCaption(QLabel* label);
-    void saveCaption();
     void showPicture(const QString& path);
     void openPictureViewer();
     QString selectedCode() const;
@@ -160,7 +158,6 @@ private:
     QString proposedCode_;
     QString editedCode_;                  // the code of the item read by Edit
     QString codeWarned_, barcodeWarned_;  // a box's text is warned about once
-    QString captionLabel_;  // control name of the label whose caption is edited
     CheckableItemList* checks_ = nullptr;
     EntryWatch* watch_ = nullptr;  // typed since New or Edit
     MasterPickBox* categoryPick_ = nullptr;
