@@ -103,7 +103,6 @@ public:
     ItemDetailsPanel* Frame4 = nullptr;
     QComboBox* txtAgeCategory = nullptr;
     QComboBox* txtProductfor = nullptr;
-    // Label25, Label24, Label20, Label23, Label22, Label21 over Extra1..Extra6.
     std::array<QLabel*, 6> extraLabels{};
     std::array<QLineEdit*, 6> txtExtra{};
     std::array<QLabel*, 5> txtCRate{};
