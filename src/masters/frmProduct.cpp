@@ -6,10 +6,8 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +15,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -37,10 +34,13 @@
 #include "common/text_format.h"
 #include "ui/tree_list_ui.h"
 #include "db/app_context.h"
+#include "masters/checkable_item_list.h"
+#include "masters/item_barcode_panel_ui.h"
 #include "masters/item_captions.h"
+#include "masters/item_details_panel_ui.h"
 #include "masters/item_list_model.h"
 #include "masters/master_code.h"
-#include "masters/product_barcodes.h"
+#include "masters/master_pick_box_ui.h"
 #include "masters/product_opening_batch.h"
 #include "masters/tax_types.h"
 #include "ui/enter_as_tab_ui.h"
@@ -55,54 +55,6 @@ void showRoomFor(QWidget* box, const QString& sample) {
 }
 
 }  // namespace
-
-// The item list with check boxes in its first column while "Check list
-// active" is ticked; ticks are kept by item code, so a refilter keeps them.
-class CheckableItemList : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    void setCheckable(bool on) {
-        beginResetModel();
-        checkable_ = on;
-        endResetModel();
-    }
-    bool checkable() const { return checkable_; }
-    QStringList ticked() const { return QStringList(ticked_.begin(), ticked_.end()); }
-    void clearTicks() { ticked_.clear(); }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
-        if (checkable_ && index.column() == 0) f |= Qt::ItemIsUserCheckable;
-        return f;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::CheckStateRole) {
-            if (!checkable_ || index.column() != 0) return {};
-            return ticked_.contains(codeOf(index)) ? Qt::Checked : Qt::Unchecked;
-        }
-        return QIdentityProxyModel::data(index, role);
-    }
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::CheckStateRole || !checkable_ || index.column() != 0)
-            return QIdentityProxyModel::setData(index, value, role);
-        const QString code = codeOf(index);
-        if (value.toInt() == Qt::Checked)
-            ticked_.insert(code);
-        else
-            ticked_.remove(code);
-        emit dataChanged(index, index, {Qt::CheckStateRole});
-        return true;
-    }
-
-private:
-    QString codeOf(const QModelIndex& index) const {
-        const auto* items = static_cast<const ItemListModel*>(sourceModel());
-        return items->codeAt(mapToSource(index).row());
-    }
-    bool checkable_ = false;
-    QSet<QString> ticked_;
-};
 
 frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmProduct"));
@@ -138,26 +90,24 @@ frmProduct::frmProduct(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(chkAddStock, &QCheckBox::clicked, this, &frmProduct::chkAddStock_Click);
     connect(Check1, &QCheckBox::clicked, this, &frmProduct::Check1_Click);
     connect(chkbox, &QCheckBox::clicked, this, &frmProduct::chkbox_Click);
-    connect(Command1, &QPushButton::clicked, this, &frmProduct::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmProduct::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmProduct::Command3_Click);
-    connect(Command6, &QPushButton::clicked, this, &frmProduct::Command6_Click);
     connect(cmdImage, &QPushButton::clicked, this, &frmProduct::cmdImage_Click);
     connect(txtSearch, &QLineEdit::textChanged, this, &frmProduct::LoadItemList);
     connect(byName, &QRadioButton::toggled, this, &frmProduct::LoadItemList);
-    connect(txtCategry, &QComboBox::editTextChanged, this,
-            [this] { searchPickList(txtCategry, ListofCat, true); });
-    connect(txtCompany, &QComboBox::editTextChanged, this,
-            [this] { searchPickList(txtCompany, ListofCompany, false); });
-    for (QListWidget* list : {ListofCat, ListofCompany})
-        connect(list, &QListWidget::itemDoubleClicked, this, [this, list] {
-            takePickListEntry(list == ListofCat ? txtCategry : txtCompany, list);
-        });
     // Back from another window (the tax or category master, say): the lists
     // may have changed.
     RefreshListsOnReturn(this, [this] { refreshLists(); });
-    CloseWhenLeft(ListofCat, txtCategry);
-    CloseWhenLeft(ListofCompany, txtCompany);
+    // The category is needed; an empty company moves on once its list has
+    // been offered.
+    categoryPick_ = new MasterPickBox(
+        {txtCategry, ListofCat, txtpacking, QStringLiteral("frmCategories"),
+         [](const QString& text) { return StoredCategoryName(gCompanyConn, text); }, false,
+         [this] { watch_->touch(); }},
+        this);
+    companyPick_ = new MasterPickBox(
+        {txtCompany, ListofCompany, txtStax, QStringLiteral("frmgcompany"),
+         [](const QString& text) { return StoredManufacturerName(gCompanyConn, text); }, true,
+         [this] { watch_->touch(); }},
+        this);
     // What Save stores; the barcode panel saves its own entries at once, and
     // the picture button tells of its choice itself.
     watch_ = new EntryWatch(this);
@@ -295,73 +245,22 @@ void frmProduct::layoutControls() {
     picture->addWidget(cmdImage);
     picture->addStretch();
 
-    // Extra barcodes.
-    Frame2 = new QGroupBox(QStringLiteral("Add Multi Bar Code"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    txtLotno = new QLineEdit(Frame2);
-    txtLotno->setObjectName(QStringLiteral("txtLotno"));
-    txtLotno->installEventFilter(this);
-    List1 = new QListWidget(Frame2);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->installEventFilter(this);
-    List1->setMaximumHeight(110);
-    auto frameButton = [](QWidget* parent, const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    Command1 = frameButton(Frame2, "Add", "Command1");
-    Command2 = frameButton(Frame2, "Delete", "Command2");
-    Command3 = frameButton(Frame2, "Close", "Command3");
-    auto* f2 = new QVBoxLayout(Frame2);
-    f2->addWidget(txtLotno);
-    f2->addWidget(List1);
-    auto* f2b = new QHBoxLayout;
-    for (QPushButton* b : {Command1, Command2, Command3}) f2b->addWidget(b);
-    f2->addLayout(f2b);
-    Frame2->hide();
+    Frame2 = new ItemBarcodePanel({txtName, txtCode, txtBarCode}, this, this);
+    txtLotno = Frame2->txtLotno;
+    List1 = Frame2->List1;
+    Command1 = Frame2->Command1;
+    Command2 = Frame2->Command2;
+    Command3 = Frame2->Command3;
 
-    // Other details.
-    Frame4 = new QGroupBox(QStringLiteral("Other details / nutrition facts"), this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto* f4 = new QGridLayout(Frame4);
-    txtAgeCategory = new QComboBox(Frame4);
-    txtAgeCategory->setObjectName(QStringLiteral("txtAgeCategory"));
-    txtAgeCategory->setEditable(true);
-    txtAgeCategory->installEventFilter(this);
-    txtProductfor = new QComboBox(Frame4);
-    txtProductfor->setObjectName(QStringLiteral("txtProductfor"));
-    txtProductfor->setEditable(true);
-    txtProductfor->installEventFilter(this);
-    f4->addWidget(new QLabel(QStringLiteral("Age Category"), Frame4), 0, 0);
-    f4->addWidget(txtAgeCategory, 0, 1);
-    f4->addWidget(new QLabel(QStringLiteral("Product for"), Frame4), 0, 2);
-    f4->addWidget(txtProductfor, 0, 3);
-    const char* labelNames[6] = {"Label25", "Label24", "Label20", "Label23", "Label22", "Label21"};
-    for (int i = 0; i < 6; ++i) {
-        extraLabels[i] = new QLabel(QStringLiteral("Extra%1").arg(i + 1), Frame4);
-        extraLabels[i]->setObjectName(QLatin1String(labelNames[i]));
-        extraLabels[i]->installEventFilter(this);
-        txtExtra[i] = NamedEdit(Frame4, "", this);
-        txtExtra[i]->setObjectName(QStringLiteral("txtExtra%1").arg(i + 1));
-        f4->addWidget(extraLabels[i], 1 + i / 2, (i % 2) * 2);
-        f4->addWidget(txtExtra[i], 1 + i / 2, (i % 2) * 2 + 1);
-    }
-    for (int i = 0; i < 5; ++i) {
-        txtCRate[i] = new QLabel(QStringLiteral("Sale Rate"), Frame4);
-        txtCRate[i]->setObjectName(QStringLiteral("txtCRate%1").arg(i + 1));
-        txtRate[i] = new NumberBox(Frame4, "", amount, this);
-        txtRate[i]->setObjectName(QStringLiteral("txtRate%1").arg(i + 1));
-        f4->addWidget(txtCRate[i], 4 + i / 2, (i % 2) * 2);
-        f4->addWidget(txtRate[i], 4 + i / 2, (i % 2) * 2 + 1);
-    }
-    Command6 = frameButton(Frame4, "Close", "Command6");
-    f4->addWidget(Command6, 7, 3);
-    txtCap = new QLineEdit(Frame4);
-    txtCap->setObjectName(QStringLiteral("txtCap"));
-    txtCap->installEventFilter(this);
-    txtCap->hide();
-    Frame4->hide();
+    Frame4 = new ItemDetailsPanel(this, this);
+    txtAgeCategory = Frame4->txtAgeCategory;
+    txtProductfor = Frame4->txtProductfor;
+    extraLabels = Frame4->extraLabels;
+    txtExtra = Frame4->txtExtra;
+    txtCRate = Frame4->txtCRate;
+    txtRate = Frame4->txtRate;
+    txtCap = Frame4->txtCap;
+    Command6 = Frame4->Command6;
 
     // The panels open beside the boxes in room kept for them, so opening one
     // never narrows the boxes and their captions.
@@ -627,17 +526,6 @@ void frmProduct::LoadItemRecord(const LoadedProduct& item) {
     }
 }
 
-void frmProduct::LoadItemBarcodes() {
-    List1->clear();
-    try {
-        const QStringList codes = ItemBarcodes(gCompanyConn, txtCode->text());
-        if (!codes.isEmpty()) txtBarCode->setText(codes.first());
-        List1->addItems(codes);
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-}
-
 void frmProduct::cmdEdit_Click() {
     mode_ = QStringLiteral("EDIT");
     proposedCode_.clear();
@@ -646,7 +534,7 @@ void frmProduct::cmdEdit_Click() {
         try {
             if (const auto item = LoadProduct(gCompanyConn, selectedCode())) {
                 LoadItemRecord(*item);
-                LoadItemBarcodes();
+                Frame2->load();
                 editedCode_ = item->entry.code;
             }
         } catch (const AppError& e) {
@@ -894,66 +782,7 @@ void frmProduct::chkAddStock_Click() {
 
 void frmProduct::Check1_Click() { Frame4->setVisible(Check1->isChecked()); }
 
-void frmProduct::Command6_Click() { Frame4->hide(); }
-
 void frmProduct::chkbox_Click() { checks_->setCheckable(chkbox->isChecked()); }
-
-void frmProduct::Label9_Click() {
-    if (!Frame2->isHidden()) {
-        Frame2->hide();
-        return;
-    }
-    LoadItemBarcodes();
-    Frame2->show();
-}
-
-void frmProduct::toggleBarcodePanel() {
-    Label9_Click();
-    if (Frame2->isHidden())
-        txtBarCode->setFocus();
-    else if (txtLotno->isEnabled())
-        txtLotno->setFocus();
-    else
-        List1->setFocus();
-}
-
-void frmProduct::Command1_Click() {
-    try {
-        if (const auto refusal = AddItemBarcode(gCompanyConn, txtCode->text(), txtLotno->text())) {
-            prompts().tell(kAppTitle, refusal->message);
-            if (BarcodeField(refusal->field) == BarcodeField::Name)
-                txtName->setFocus();
-            else
-                txtLotno->setFocus();
-            return;
-        }
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
-    txtLotno->clear();
-    LoadItemBarcodes();
-}
-
-void frmProduct::Command2_Click() {
-    QListWidgetItem* item = List1->currentItem();
-    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure you want to Delete this Code ?")) !=
-        Answer::Yes)
-        return;
-    try {
-        DeleteItemBarcode(gCompanyConn, txtCode->text(), item ? item->text() : QString());
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
-    delete item;  // the list no longer offers a barcode that is gone
-    prompts().tell(kAppTitle, QStringLiteral("Barcode deleted."));
-}
-
-void frmProduct::Command3_Click() {
-    Frame2->hide();
-    txtBarCode->setFocus();
-}
 
 void frmProduct::showPicture(const QString& path) {
     const QPixmap picture(path);
@@ -974,28 +803,6 @@ void frmProduct::openPictureViewer() {
     const QPixmap picture = Image1->pixmap();
     if (QWidget* viewer = FormManager::instance().open(QStringLiteral("frmImgViewer")))
         QMetaObject::invokeMethod(viewer, "setPicture", Q_ARG(QPixmap, picture));
-}
-
-void frmProduct::editCaption(QLabel* label) {
-    captionLabel_ = label->objectName();
-    txtCap->setGeometry(label->x(), label->y(), std::max(label->width(), 120), txtCap->height());
-    txtCap->setText(label->text());
-    txtCap->show();
-    txtCap->raise();
-    txtCap->setFocus();
-    txtCap->selectAll();
-}
-
-void frmProduct::saveCaption() {
-    auto* label = findChild<QLabel*>(captionLabel_);
-    if (!label) return;
-    try {
-        SaveLabelCaption(gMainConn, kProductCaptionPage, captionLabel_, txtCap->text());
-        label->setText(txtCap->text());
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    txtCap->hide();
 }
 
 void frmProduct::escapePressed() {
@@ -1064,82 +871,6 @@ void frmProduct::txtCategry_LostFocus() {
     }
 }
 
-void frmProduct::searchPickList(QComboBox* box, QListWidget* list, bool categories) {
-    const QString text = box->currentText();
-    if (text.isEmpty()) return;
-    try {
-        const auto stored = categories ? StoredCategoryName(gCompanyConn, text)
-                                       : StoredManufacturerName(gCompanyConn, text);
-        if (stored) return;
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
-    showPickList(box, list);
-    // Nothing begins with a new name: Enter keeps what was typed.
-    int row = -1;
-    for (int i = 0; i < list->count() && row < 0; ++i)
-        if (list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) row = i;
-    list->setCurrentRow(row);
-}
-
-void frmProduct::showPickList(QComboBox* box, QListWidget* list) {
-    ShowListUnder(list, box, box->width(), 8 * box->height());
-}
-
-void frmProduct::takePickListEntry(QComboBox* box, QListWidget* list) {
-    if (QListWidgetItem* item = list->currentItem()) {
-        const QSignalBlocker block(box);
-        box->setEditText(item->text());
-        watch_->touch();  // picked by the user, though written by the form
-    }
-    list->hide();
-    box->setFocus();
-}
-
-// Keys of the category and company boxes; true when the key was taken.
-bool frmProduct::pickListKeys(QComboBox* box, QListWidget* list, QKeyEvent* key, QWidget* next,
-                              const char* masterForm) {
-    switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (box->currentText().isEmpty()) {
-                // The category is needed; an empty company moves on once its
-                // list has been offered.
-                if (box == txtCompany && list->isVisible()) {
-                    list->hide();
-                    next->setFocus();
-                } else {
-                    showPickList(box, list);
-                }
-                return true;
-            }
-            if (list->isVisible()) takePickListEntry(box, list);
-            next->setFocus();
-            return true;
-        case Qt::Key_Escape:
-            // An open list closes first; the next Escape is the form's.
-            if (list->isVisible()) {
-                list->hide();
-                return true;
-            }
-            return false;
-        case Qt::Key_F4:
-            showPickList(box, list);
-            return true;
-        case Qt::Key_Down:
-            if (!list->isVisible()) return false;
-            list->setFocus();
-            if (list->currentRow() < 0 && list->count() > 0) list->setCurrentRow(0);
-            return true;
-        case Qt::Key_F10:
-            FormManager::instance().open(QString::fromUtf8(masterForm));
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Enter in a box: on to the next one, unless the box is needed and empty.
 bool frmProduct::enterMoves(QObject* box) {
     struct Step {
@@ -1203,15 +934,10 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (type == QEvent::MouseButtonRelease) {
         if (watched == Label9)
-            Label9_Click();
+            Frame2->toggle();
         else if (watched == Image1 && !Image1->pixmap().isNull())
             openPictureViewer();
     } else if (type == QEvent::MouseButtonDblClick) {
-        for (QLabel* l : extraLabels)
-            if (watched == l) {
-                editCaption(l);
-                return true;
-            }
         if (watched == txtCategry || watched == txtCompany) {
             try {
                 fillPickLists();
@@ -1219,16 +945,13 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
                 TellError(e.text());
                 return true;
             }
-            if (watched == txtCategry)
-                showPickList(txtCategry, ListofCat);
-            else
-                showPickList(txtCompany, ListofCompany);
+            (watched == txtCategry ? categoryPick_ : companyPick_)->showList();
             return true;
         }
     } else if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == kBarcodePanelKey) {
-            toggleBarcodePanel();
+            Frame2->toggleWithCursor();
             return true;
         }
         // The apostrophe never enters these boxes.
@@ -1236,44 +959,10 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
             (watched == txtName || watched == txtCode || watched == txtCategry ||
              watched == txtpacking || watched == txtCompany))
             return true;
-        if (watched == txtCategry &&
-            pickListKeys(txtCategry, ListofCat, key, txtpacking, "frmCategories"))
-            return true;
-        if (watched == txtCompany &&
-            pickListKeys(txtCompany, ListofCompany, key, txtStax, "frmgcompany"))
-            return true;
-        if (watched == ListofCat || watched == ListofCompany) {
-            auto* list = static_cast<QListWidget*>(watched);
-            QComboBox* box = list == ListofCat ? txtCategry : txtCompany;
-            if (IsEnterKey(key)) {
-                takePickListEntry(box, list);
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                list->hide();
-                box->setFocus();
-                return true;
-            }
-            return false;
-        }
-        if (watched == txtCap) {
-            if (IsEnterKey(key)) {
-                saveCaption();
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                txtCap->hide();
-                return true;
-            }
-            return false;
-        }
-        if (watched == txtLotno || watched == List1) {
-            if (key->key() == Qt::Key_Escape) {
-                Command3_Click();
-                return true;
-            }
-            return false;
-        }
+        if (watched == txtCategry && categoryPick_->boxKey(key)) return true;
+        if (watched == txtCompany && companyPick_->boxKey(key)) return true;
+        if (watched == ListofCat) return categoryPick_->listKey(key);
+        if (watched == ListofCompany) return companyPick_->listKey(key);
         if (watched == txtSearch && IsEnterKey(key)) {
             lv1->setFocus();
             return true;
@@ -1293,7 +982,7 @@ void frmProduct::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == kBarcodePanelKey) {
-        toggleBarcodePanel();
+        Frame2->toggleWithCursor();
         return;
     }
     if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);

@@ -8,11 +8,12 @@
 #include <functional>
 
 #include "ui/entry_boxes_ui.h"
+#include "masters/item_barcode_panel_ui.h"
+#include "masters/item_details_panel_ui.h"
 #include "masters/products.h"
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -22,6 +23,7 @@ class QTreeView;
 class ItemListModel;
 class CheckableItemList;
 class EntryWatch;
+class MasterPickBox;
 
 class frmProduct : public QWidget {
     Q_OBJECT
@@ -34,7 +36,6 @@ public:
 
     void LoadItemList();
     void LoadItemRecord(const LoadedProduct& item);
-    void LoadItemBarcodes();
     void ClearItemForm();
     void ApplyItemCaptions();
     const QString& entryMode() const { return mode_; }
@@ -89,19 +90,19 @@ public:
     QPushButton* cmdSerch = nullptr;
     QPushButton* cmdExit = nullptr;
 
-    // Extra barcodes.
-    QGroupBox* Frame2 = nullptr;
+    // Extra barcodes: the panel, and its controls by the names the form gives them.
+    ItemBarcodePanel* Frame2 = nullptr;
     QLineEdit* txtLotno = nullptr;
     QListWidget* List1 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
 
-    // Other details / nutrition facts.
-    QGroupBox* Frame4 = nullptr;
+    // Other details / nutrition facts: the panel, and its controls by the
+    // names the form gives them.
+    ItemDetailsPanel* Frame4 = nullptr;
     QComboBox* txtAgeCategory = nullptr;
     QComboBox* txtProductfor = nullptr;
-    // Label25, Label24, Label20, Label23, Label22, Label21 over Extra1..Extra6.
     std::array<QLabel*, 6> extraLabels{};
     std::array<QLineEdit*, 6> txtExtra{};
     std::array<QLabel*, 5> txtCRate{};
@@ -123,11 +124,6 @@ public slots:
     void chkAddStock_Click();
     void Check1_Click();
     void chkbox_Click();
-    void Label9_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command6_Click();
     void cmdImage_Click();
 
 protected:
@@ -149,18 +145,10 @@ private:
     // Escape anywhere: asks before losing what was typed, else closes.
     void escapePressed();
     bool enterMoves(QObject* box);
-    void toggleBarcodePanel();
     void txtName_LostFocus();
     void txtCode_LostFocus();
     void txtBarCode_LostFocus();
     void txtCategry_LostFocus();
-    void searchPickList(QComboBox* box, QListWidget* list, bool categories);
-    void showPickList(QComboBox* box, QListWidget* list);
-    void takePickListEntry(QComboBox* box, QListWidget* list);
-    bool pickListKeys(QComboBox* box, QListWidget* list, QKeyEvent* key, QWidget* next,
-                      const char* masterForm);
-    void editCaption(QLabel* label);
-    void saveCaption();
     void showPicture(const QString& path);
     void openPictureViewer();
     QString selectedCode() const;
@@ -169,7 +157,8 @@ private:
     QString proposedCode_;
     QString editedCode_;                  // the code of the item read by Edit
     QString codeWarned_, barcodeWarned_;  // a box's text is warned about once
-    QString captionLabel_;  // control name of the label whose caption is edited
     CheckableItemList* checks_ = nullptr;
     EntryWatch* watch_ = nullptr;  // typed since New or Edit
+    MasterPickBox* categoryPick_ = nullptr;
+    MasterPickBox* companyPick_ = nullptr;
 };

@@ -29,16 +29,27 @@
 
 namespace {
 
-enum Column { cBlank, cICode, cIName, cMin, cMax, cCur, cOrdQty, cPRate, cValues, kColumns };
+enum ReorderColumn {
+    cBlank,
+    cICode,
+    cIName,
+    cMin,
+    cMax,
+    cCur,
+    cOrdQty,
+    cOrdPRate,
+    cValues,
+    kColumns
+};
 
-bool editable(int column) { return column == cOrdQty || column == cPRate; }
+bool reorderEditable(int column) { return column == cOrdQty || column == cOrdPRate; }
 
-QString cell(const QTableWidget* g, int row, int column) {
+QString reorderCell(const QTableWidget* g, int row, int column) {
     const QTableWidgetItem* i = g->item(row, column);
     return i ? i->text() : QString();
 }
 
-void setCell(QTableWidget* g, int row, int column, const QString& text) {
+void setReorderCell(QTableWidget* g, int row, int column, const QString& text) {
     QTableWidgetItem* i = g->item(row, column);
     if (!i) {
         i = new QTableWidgetItem;
@@ -196,7 +207,7 @@ void frmPurchaseOrder::showRows(const QList<ReorderRow>& rows) {
         const ReorderRow& r = rows.at(i);
         const QString cells[kColumns] = {QString(), r.icode,  r.iname, r.minQty, r.maxQty,
                                          r.curQty,  r.ordQty, r.prate, r.values};
-        for (int c = 0; c < kColumns; ++c) setCell(MSGrid, i, c, cells[c]);
+        for (int c = 0; c < kColumns; ++c) setReorderCell(MSGrid, i, c, cells[c]);
     }
     if (MSGrid->rowCount() > 0) MSGrid->setCurrentCell(0, cOrdQty);
 }
@@ -204,10 +215,10 @@ void frmPurchaseOrder::showRows(const QList<ReorderRow>& rows) {
 QList<ReorderRow> frmPurchaseOrder::allRows() const {
     QList<ReorderRow> out;
     for (int i = 0; i < MSGrid->rowCount(); ++i)
-        out << ReorderRow{cell(MSGrid, i, cICode), cell(MSGrid, i, cIName),
-                          cell(MSGrid, i, cMin),   cell(MSGrid, i, cMax),
-                          cell(MSGrid, i, cCur),   cell(MSGrid, i, cOrdQty),
-                          cell(MSGrid, i, cPRate), cell(MSGrid, i, cValues)};
+        out << ReorderRow{reorderCell(MSGrid, i, cICode),    reorderCell(MSGrid, i, cIName),
+                          reorderCell(MSGrid, i, cMin),      reorderCell(MSGrid, i, cMax),
+                          reorderCell(MSGrid, i, cCur),      reorderCell(MSGrid, i, cOrdQty),
+                          reorderCell(MSGrid, i, cOrdPRate), reorderCell(MSGrid, i, cValues)};
     return out;
 }
 
@@ -309,9 +320,9 @@ void frmPurchaseOrder::cmdSaveandPrint_Click() {
 
 void frmPurchaseOrder::move_textbox() {
     const int row = MSGrid->currentRow(), column = MSGrid->currentColumn();
-    if (row < 0 || !editable(column)) return;
+    if (row < 0 || !reorderEditable(column)) return;
     Text1->setGeometry(MSGrid->visualRect(MSGrid->model()->index(row, column)));
-    Text1->setText(cell(MSGrid, row, column));
+    Text1->setText(reorderCell(MSGrid, row, column));
     Text1->selectAll();
     Text1->show();
     Text1->raise();
@@ -321,13 +332,13 @@ void frmPurchaseOrder::move_textbox() {
 void frmPurchaseOrder::editorEnter() {
     int row = MSGrid->currentRow();
     const int column = MSGrid->currentColumn();
-    if (row < 0 || !editable(column)) return;
+    if (row < 0 || !reorderEditable(column)) return;
     const QString typed = Text1->text();
     if (!ReorderCellAccepts(typed)) return;  // refused silently: the box stays
-    setCell(MSGrid, row, column, PlainNumber(*ParseNumberEntry(typed)));
+    setReorderCell(MSGrid, row, column, PlainNumber(*ParseNumberEntry(typed)));
     QList<ReorderRow> rows = allRows();
     RecalcReorderValues(rows);
-    for (int i = 0; i < rows.size(); ++i) setCell(MSGrid, i, cValues, rows.at(i).values);
+    for (int i = 0; i < rows.size(); ++i) setReorderCell(MSGrid, i, cValues, rows.at(i).values);
     if (row + 1 < MSGrid->rowCount()) ++row;
     MSGrid->setCurrentCell(row, column);
     move_textbox();
@@ -356,7 +367,7 @@ bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
         }
         if (k->key() == Qt::Key_Delete) {
             const int row = MSGrid->currentRow(), column = MSGrid->currentColumn();
-            if (row >= 0 && column > cICode) setCell(MSGrid, row, column, QString());
+            if (row >= 0 && column > cICode) setReorderCell(MSGrid, row, column, QString());
             return true;
         }
     }

@@ -20,6 +20,7 @@
 #include "masters/frmProduct.h"
 #include "masters/product_barcodes.h"
 #include "product_fixture.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 
@@ -525,5 +526,48 @@ TEST_F(ProductEntryForm, PickListsCloseWhenTheirBoxIsLeftAndKeepWhatIsTyped) {
     for (QWidget* box : {static_cast<QWidget*>(f.txtCategry), static_cast<QWidget*>(f.txtCompany)}) {
         EXPECT_TRUE(box->toolTip().contains(QLatin1String("F10"))) << box->objectName().toStdString();
         EXPECT_EQ(box->statusTip(), box->toolTip());
+    }
+}
+
+// The two pick boxes differ only where the item needs a category: Enter in an
+// empty category keeps the cursor, an empty company moves on once its list
+// was offered. In either, Escape closes an open list before the form sees it,
+// and F10 opens the box's own master.
+TEST_F(ProductEntryForm, PickBoxesKeepTheirOwnEmptyRuleAndOpenTheirMaster) {
+    frmProduct f;
+    SHOW_OR_SKIP(f);
+    start(f);
+    struct Case {
+        QComboBox* box;
+        QListWidget* list;
+        QWidget* next;  // where the second Enter goes; nullptr: it stays
+        const char* master;
+    } cases[] = {
+        {f.txtCategry, f.ListofCat, nullptr, "frmCategories"},
+        {f.txtCompany, f.ListofCompany, f.txtStax, "frmgcompany"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.master);
+        into(c.box);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(c.list->isVisible());
+        EXPECT_EQ(focus(), c.box);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(c.list->isVisible());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(inst.prompts.asked.isEmpty());
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        EXPECT_EQ(focus(), c.next ? c.next : c.box);
+
+        QStringList opened;
+        FormManager::instance().setObserver(
+            [&opened](const FormOpening& o, QWidget*, bool) { opened << o.form; });
+        c.box->setFocus();
+        press(Qt::Key_F10);
+        FormManager::instance().setObserver(nullptr);
+        FormManager::instance().close(QString::fromUtf8(c.master));
+        EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.master)});
+        f.activateWindow();
     }
 }
