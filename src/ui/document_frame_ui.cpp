@@ -121,22 +121,24 @@ void DocumentFrame::itemBoxes(const ItemBoxes& b) {
     b.list->installEventFilter(this);
     connect(b.list, &QAbstractItemView::doubleClicked, this, [take = b.take] { take(); });
     onKey(b.list, [b](QKeyEvent* k) { return PickListKey(k, b.list, b.name, b.listPicked); });
-    onKey(b.barcode, [b](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        if (b.barcode->text().trimmed().isEmpty())
-            b.code->setFocus();
-        else
-            b.byBarcode();
-        return true;
-    });
-    onKey(b.code, [b](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        if (b.code->text().trimmed().isEmpty())
-            b.name->setFocus();
-        else
-            b.byCode();
-        return true;
-    });
+    if (b.barcode)
+        onKey(b.barcode, [b](QKeyEvent* k) {
+            if (!IsEnterKey(k)) return false;
+            if (b.barcode->text().trimmed().isEmpty())
+                b.code->setFocus();
+            else
+                b.byBarcode();
+            return true;
+        });
+    if (b.code)
+        onKey(b.code, [b](QKeyEvent* k) {
+            if (!IsEnterKey(k)) return false;
+            if (b.code->text().trimmed().isEmpty())
+                b.name->setFocus();
+            else
+                b.byCode();
+            return true;
+        });
     onKey(b.name, [b](QKeyEvent* k) {
         const int key = k->key();
         if (IsEnterKey(k)) {
