@@ -25,7 +25,6 @@
 #include "db/app_error.h"
 #include "inventory/frmStockConversion.h"
 #include "inventory/stock_pick.h"
-#include "inventory/stock_pick_lists_ui.h"
 #include "printing/report_render_ui.h"
 #include "schema/staging_file.h"
 #include "ui/form_manager_ui.h"
