@@ -1,15 +1,12 @@
 #include "inventory/frmAdjment.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -27,12 +24,9 @@
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/frmStockConversion.h"
-#include "inventory/stock_conversion.h"
 #include "inventory/stock_pick.h"
-#include "inventory/stock_pick_lists_ui.h"
 #include "printing/report_render_ui.h"
 #include "schema/staging_file.h"
-#include "ui/enter_as_tab_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
@@ -63,10 +57,8 @@ QList<QStringList> shownRows(const QTreeWidget* l) {
 
 }  // namespace
 
-frmAdjment::frmAdjment(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("frmAdjment"));
-    setWindowTitle(QStringLiteral("Stock Adjustments"));
-    setAttribute(Qt::WA_DeleteOnClose);
+frmAdjment::frmAdjment(QWidget* parent)
+    : StockDocumentFrame("frmAdjment", QStringLiteral("Stock Adjustments"), parent) {
     layoutControls();
     SetFormStyle(this);
     FitHeadings(Lv1);
@@ -75,7 +67,6 @@ frmAdjment::frmAdjment(QWidget* parent) : QWidget(parent, Qt::Window) {
     FitHeadings(lVBatch);
 
     connect(txtSrNo, &QLineEdit::textChanged, this, &frmAdjment::LoadAdjDocument);
-    connect(aIName, &QLineEdit::textEdited, this, &frmAdjment::itemNameTyped);
     connect(cmdAdd, &QPushButton::clicked, this, &frmAdjment::cmdAdd_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmAdjment::cmdModify_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmAdjment::cmdDelete_Click);
@@ -89,7 +80,7 @@ frmAdjment::frmAdjment(QWidget* parent) : QWidget(parent, Qt::Window) {
         Billno();
         txtVdate->setDate(Today());
         txtONRate->setCurrentText(QStringLiteral("PRate"));
-        INAME_LIST();
+        showPick(itemPick_, aIName);
         LoadAdjList();
     } catch (const AppError& e) {
         TellError(e.text());
@@ -101,16 +92,10 @@ void frmAdjment::layoutControls() {
     txtVdate = new DateBox(this, "txtVdate", QStringLiteral("Date"), false, this);
     txtONRate = NamedCombo(this, "txtONRate", false, this);
     txtONRate->addItems({QStringLiteral("SRate"), QStringLiteral("PRate")});
-    txtBarcode = NamedEdit(this, "txtBarcode", this);
-    aIName = NamedEdit(this, "aIName", this);
-    aICode = NamedEdit(this, "aICode", this);
-    aICode->hide();
-    BCap = NamedLabel(this, QStringLiteral("Batch"), "BCap");
-    aBHNo = NamedEdit(this, "aBHNo", this);
+    txtActQty = new NumberBox(this, "txtActQty", NumberKind(), this);
+    lineBoxes(this, this, txtActQty, false);
     aMin = ShownOnlyBox(this, "aMin");
     aMax = ShownOnlyBox(this, "aMax");
-    txtCQty = ShownOnlyBox(this, "txtCQty");
-    txtActQty = new NumberBox(this, "txtActQty", NumberKind(), this);
     txtAdjStk = ShownOnlyBox(this, "txtAdjStk");
     txtValues = ShownOnlyBox(this, "txtValues");
     aRate = new NumberBox(this, "aRate", NumberKind{true, false});
@@ -182,19 +167,15 @@ void frmAdjment::layoutControls() {
                         cmdExport, Lv1,       LV2};
     for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
-    itemPick_ = new PickBox(this, aIName, PickBox::Kind::Item, "ListofItem", 50);
-    itemPick_->next = aBHNo;
-    itemPick_->itemMaster = true;
-    itemPick_->onTake = [this](const QString& code, const QString& name) {
-        aICode->setText(code);
-        aIName->setText(name);
-    };
-    ListofItem = itemPick_->itemList();
-    batchPick_ = new PickBox(this, aBHNo, PickBox::Kind::Batch, "lVBatch", 60);
-    batchPick_->next = txtActQty;
-    batchPick_->onTake = [this](const QString& bhno, const QString&) { aBHNo->setText(bhno); };
-    lVBatch = batchPick_->batchList();
-    ListofItem->installEventFilter(this);
+    enterAsTabIn({txtActQty}, true);
+    onEnter(txtVdate, [this] { txtVdate->selectAll(); });
+    onLeave(txtActQty, [this] { leaveActualQty(); });
+    onKey(txtRemark, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        SaveAdjLine();
+        return true;
+    });
+    onLeave(txtRemark, [this] { SaveAdjLine(); });
     resize(1020, 660);
 }
 
@@ -204,19 +185,6 @@ void frmAdjment::Billno() {
 }
 
 int frmAdjment::ASrNo_Call() { return NextAdjustmentLineNo(gCompanyConn, txtSrNo->text()); }
-
-void frmAdjment::INAME_LIST() {
-    itemPick_->refilter();
-    if (!aIName->text().trimmed().isEmpty()) itemPick_->show();
-}
-
-void frmAdjment::LoadItemBatches() {
-    try {
-        batchPick_->fillBatches(ItemBatchRows(gCompanyConn, aICode->text(), false));
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-}
 
 void frmAdjment::ClearEntry() {
     for (QLineEdit* b : {aIName, aICode, aBHNo, static_cast<QLineEdit*>(txtActQty), aMin, aMax,
@@ -247,33 +215,12 @@ void frmAdjment::LoadAdjList() {
     }
 }
 
-void frmAdjment::itemNameTyped(const QString& text) {
-    if (text.isEmpty()) return;
-    try {
-        if (StockItemByName(gCompanyConn, text).found) return;
-    } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error : ") + e.text(), Icon::Critical);
-        return;
-    }
-    INAME_LIST();
+void frmAdjment::itemNamed(const StockItem& it) {
+    if (!it.minQty.isNull()) aMin->setText(NullText(it.minQty));
+    if (!it.maxQty.isNull()) aMax->setText(NullText(it.maxQty));
 }
 
-void frmAdjment::leaveItemName() {
-    try {
-        const StockItem it = StockItemByName(gCompanyConn, aIName->text());
-        if (it.found) {
-            aICode->setText(it.icode);
-            aIName->setText(it.iname);
-            if (!it.minQty.isNull()) aMin->setText(NullText(it.minQty));
-            if (!it.maxQty.isNull()) aMax->setText(NullText(it.maxQty));
-        }
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    LoadItemBatches();
-}
-
-void frmAdjment::leaveBatch() {
+void frmAdjment::batchLeft() {
     try {
         const AdjBatchStock s =
             LeaveAdjBatch(gCompanyConn, aICode->text(), aBHNo->text(), txtONRate->currentText());
@@ -282,20 +229,6 @@ void frmAdjment::leaveBatch() {
         rate_ = s.rate;
         txtCQty->setText(PlainNumber(s.curQty));
         aRate->setText(PlainNumber(s.rate));
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-}
-
-void frmAdjment::leaveBarcode() {
-    try {
-        const AdjBarcodeHit h = AdjBatchOfBarcode(gCompanyConn, txtBarcode->text());
-        if (!h.found) return;
-        aIName->setText(h.iname);
-        aICode->setText(h.icode);
-        aBHNo->setText(h.bhno);
-        cqty_ = h.curQty;
-        txtCQty->setText(PlainNumber(h.curQty));
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -428,55 +361,6 @@ void frmAdjment::cmdExport_Click() {
     } catch (const AppError& e) {
         TellError(e.text());
     }
-}
-
-bool frmAdjment::eventFilter(QObject* watched, QEvent* event) {
-    const bool in = event->type() == QEvent::FocusIn;
-    const bool out = event->type() == QEvent::FocusOut && MovesOnInside(event);
-    if (watched == aIName) {
-        if (in) enterAsTab_ = false;
-        if (out && QApplication::focusWidget() != ListofItem) {
-            enterAsTab_ = true;
-            leaveItemName();
-        }
-    } else if (watched == ListofItem || watched == aICode) {
-        if (in) enterAsTab_ = false;
-    } else if (watched == aBHNo) {
-        if (in) {
-            enterAsTab_ = false;
-            LoadItemBatches();
-        }
-        if (out && QApplication::focusWidget() != lVBatch) leaveBatch();
-    } else if (watched == txtBarcode) {
-        if (IsEnterKey(event)) {
-            aIName->setFocus();
-            return true;
-        }
-        if (out) leaveBarcode();
-    } else if (watched == txtActQty) {
-        if (in) enterAsTab_ = true;
-        if (out) leaveActualQty();
-    } else if (watched == txtRemark) {
-        if (IsEnterKey(event)) {
-            SaveAdjLine();
-            return true;
-        }
-        if (out) SaveAdjLine();
-    } else if (watched == txtVdate && in) {
-        txtVdate->selectAll();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmAdjment::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        // Lines are stored as they are made; Esc leaves nothing to cancel.
-        event->accept();
-        return;
-    }
-    const bool onButton = qobject_cast<QPushButton*>(focusWidget()) != nullptr;
-    if ((enterAsTab_ || onButton) && HandleEnterAsTab(this, event)) return;
-    QWidget::keyPressEvent(event);
 }
 
 void RegisterStockAdjustmentForms() {

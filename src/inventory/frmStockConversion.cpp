@@ -27,11 +27,9 @@
 #include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
-#include "inventory/stock_adjustment.h"
 #include "inventory/stock_pick.h"
 #include "inventory/stock_pick_lists_ui.h"
 #include "masters/products.h"
-#include "ui/enter_as_tab_ui.h"
 
 namespace {
 
@@ -55,10 +53,8 @@ void setWidths(QTableWidget* g, const QList<int>& twips) {
 
 }  // namespace
 
-frmStockConversion::frmStockConversion(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("frmStockConversion"));
-    setWindowTitle(QStringLiteral("Stock conversion"));
-    setAttribute(Qt::WA_DeleteOnClose);
+frmStockConversion::frmStockConversion(QWidget* parent)
+    : StockDocumentFrame("frmStockConversion", QStringLiteral("Stock conversion"), parent) {
     layoutControls();
     SetFormStyle(this);
     for (QTreeView* l : {ListofItem, static_cast<QTreeView*>(lVBatch), ListofItemF,
@@ -66,8 +62,6 @@ frmStockConversion::frmStockConversion(QWidget* parent) : QWidget(parent, Qt::Wi
         FitHeadings(l);
 
     connect(txtSRNo, &QLineEdit::textChanged, this, &frmStockConversion::LoadConversionLines);
-    connect(aIName, &QLineEdit::textEdited, this, [this] { nameTyped(aIName, itemPick_); });
-    connect(txtFIName, &QLineEdit::textEdited, this, [this] { nameTyped(txtFIName, itemPickF_); });
     connect(cmdAdd, &QPushButton::clicked, this, &frmStockConversion::cmdAdd_Click);
     connect(Command1, &QPushButton::clicked, this, &frmStockConversion::Command1_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmStockConversion::cmdDelete_Click);
@@ -91,8 +85,8 @@ frmStockConversion::frmStockConversion(QWidget* parent) : QWidget(parent, Qt::Wi
     } catch (const AppError& e) {
         TellError(e.text());
     }
-    INAME_LIST();
-    INAME_LISTF();
+    showPick(itemPick_, aIName);
+    showPick(itemPickF_, txtFIName);
 }
 
 void frmStockConversion::layoutControls() {
@@ -118,7 +112,12 @@ void frmStockConversion::layoutControls() {
     txtFBrand = NamedCombo(f1, "txtFBrand", true, this);
     txtFFit = NamedEdit(f1, "txtFFit", this);
     txtRemark = NamedEdit(f1, "txtRemark", this);
-    txtCQty = ShownOnlyBox(f1, "txtCQty");
+    PT1 = new QGroupBox(this);
+    PT1->setObjectName(QStringLiteral("PT1"));
+    txtMRP = new NumberBox(PT1, "txtMRP", NumberKind(), this);
+    txtPRate = new NumberBox(PT1, "txtPRate", NumberKind(), this);
+    txtQty = new NumberBox(PT1, "txtQty", NumberKind(), this);
+    lineBoxes(PT1, f1, txtPRate, true);
 
     auto label = [](QWidget* parent, const char* text) {
         return new QLabel(QString::fromLatin1(text), parent);
@@ -142,17 +141,6 @@ void frmStockConversion::layoutControls() {
     for (int c = 1; c < 12; c += 2) out->setColumnStretch(c, 1);
     out->setColumnStretch(7, 3);
 
-    PT1 = new QGroupBox(this);
-    PT1->setObjectName(QStringLiteral("PT1"));
-    txtBarcode = NamedEdit(PT1, "txtBarcode", this);
-    aIName = NamedEdit(PT1, "aIName", this);
-    aICode = NamedEdit(PT1, "aICode", this);
-    aICode->hide();
-    BCap = NamedLabel(PT1, QStringLiteral("Batch"), "BCap");
-    aBHNo = NamedEdit(PT1, "aBHNo", this);
-    txtMRP = new NumberBox(PT1, "txtMRP", NumberKind(), this);
-    txtPRate = new NumberBox(PT1, "txtPRate", NumberKind(), this);
-    txtQty = new NumberBox(PT1, "txtQty", NumberKind(), this);
     txtITotal = ShownOnlyBox(PT1, "txtITotal");
     txtTqty = ShownOnlyBox(PT1, "txtTqty");
     txtTotal = ShownOnlyBox(PT1, "txtTotal");
@@ -224,33 +212,34 @@ void frmStockConversion::layoutControls() {
                         Command1,   cmdDelete,   MSGrid,    cmdYes,    cmdNo,     cmdRemove};
     for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
-    itemPick_ = new PickBox(this, aIName, PickBox::Kind::Item, "ListofItem", 50);
-    itemPick_->next = aBHNo;
-    itemPick_->itemMaster = true;
-    itemPick_->onTake = [this](const QString& code, const QString& name) {
-        aICode->setText(code);
-        aIName->setText(name);
-    };
-    ListofItem = itemPick_->itemList();
-    batchPick_ = new PickBox(this, aBHNo, PickBox::Kind::Batch, "lVBatch", 60);
-    batchPick_->next = txtPRate;
-    batchPick_->onTake = [this](const QString& bhno, const QString&) { aBHNo->setText(bhno); };
-    lVBatch = batchPick_->batchList();
-    itemPickF_ = new PickBox(this, txtFIName, PickBox::Kind::Item, "ListofItemF", 50);
-    itemPickF_->next = txtFQty;
-    itemPickF_->itemMaster = true;
-    itemPickF_->onTake = [this](const QString& code, const QString& name) {
-        txtFICode->setText(code);
-        txtFIName->setText(name);
-    };
+    itemPickF_ = itemPick(txtFIName, txtFICode, "ListofItemF", txtFQty);
     ListofItemF = itemPickF_->itemList();
-    batchPickF_ = new PickBox(this, txtFBhno, PickBox::Kind::Batch, "LvBatchF", 60, true);
-    batchPickF_->next = txtFMRP;
-    batchPickF_->onTake = [this](const QString& bhno, const QString&) { txtFBhno->setText(bhno); };
+    batchPickF_ = batchPick(txtFBhno, "LvBatchF", txtFMRP, true);
     LvBatchF = batchPickF_->batchList();
-    ListofItem->installEventFilter(this);
-    ListofItemF->installEventFilter(this);
+    listOnTyping(txtFIName, itemPickF_);
+    wireFlow();
     resize(1240, 700);
+}
+
+void frmStockConversion::wireFlow() {
+    enterAsTabIn({txtPRate, txtFQty, txtFMRP}, true);
+    enterAsTabIn({txtBarcode, txtFIName, txtFBhno}, false);
+    for (QLineEdit* b : {static_cast<QLineEdit*>(txtFSRATE), static_cast<QLineEdit*>(txtFPRate),
+                         static_cast<QLineEdit*>(txtFMRP), static_cast<QLineEdit*>(txtVdate),
+                         txtFMfg, txtFExp, static_cast<QLineEdit*>(txtFrom),
+                         static_cast<QLineEdit*>(txtUpto)})
+        onEnter(b, [b] { b->selectAll(); });
+    onEnter(txtFBhno, [this] { FillPackedBatchList(); });
+    onLeave(txtFBhno, [this] {
+        if (QApplication::focusWidget() != LvBatchF) leavePackedBatch();
+    });
+    onLeave(txtQty, [this] { LineTotals(); });
+    onLeave(txtPRate, [this] { LineTotals(); });
+    onLeave(txtFQty, [this] { RecalcGridTotals(); });
+}
+
+void frmStockConversion::cancelOperation() {
+    if (Frame1->isVisible()) Frame1->hide();
 }
 
 void frmStockConversion::Billno() {
@@ -294,24 +283,6 @@ void frmStockConversion::LoadConversionLines() {
     }
     drawGrid();
     txtFPRate->setText(PlainNumber(doc_.fprate));
-}
-
-void frmStockConversion::INAME_LIST() {
-    itemPick_->refilter();
-    if (!aIName->text().trimmed().isEmpty()) itemPick_->show();
-}
-
-void frmStockConversion::INAME_LISTF() {
-    itemPickF_->refilter();
-    if (!txtFIName->text().trimmed().isEmpty()) itemPickF_->show();
-}
-
-void frmStockConversion::FillLooseBatchList() {
-    try {
-        batchPick_->fillBatches(ItemBatchRows(gCompanyConn, aICode->text(), true));
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
 }
 
 void frmStockConversion::FillPackedBatchList() {
@@ -539,33 +510,7 @@ void frmStockConversion::Command4_Click() {
 
 void frmStockConversion::Command3_Click() { ExportGridToExcel(MSGRID1); }
 
-void frmStockConversion::nameTyped(QLineEdit* box, PickBox* pick) {
-    const QString text = box->text();
-    if (text.isEmpty()) return;
-    try {
-        if (StockItemByName(gCompanyConn, text).found) return;
-    } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error : ") + e.text(), Icon::Critical);
-        return;
-    }
-    if (pick == itemPick_) INAME_LIST();
-    else INAME_LISTF();
-}
-
-void frmStockConversion::leaveLooseName() {
-    try {
-        const StockItem it = StockItemByName(gCompanyConn, aIName->text());
-        if (it.found) {
-            aICode->setText(it.icode);
-            aIName->setText(it.iname);
-        }
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    FillLooseBatchList();
-}
-
-void frmStockConversion::leaveLooseBatch() {
+void frmStockConversion::batchLeft() {
     try {
         const StockBatch b = StockBatchAfterRecompute(gCompanyConn, aICode->text(), aBHNo->text());
         if (!b.found) return;
@@ -594,67 +539,4 @@ void frmStockConversion::leavePackedBatch() {
     } catch (const AppError& e) {
         TellError(e.text());
     }
-}
-
-void frmStockConversion::leaveBarcode() {
-    try {
-        const AdjBarcodeHit h = AdjBatchOfBarcode(gCompanyConn, txtBarcode->text());
-        if (!h.found) return;
-        aIName->setText(h.iname);
-        aICode->setText(h.icode);
-        aBHNo->setText(h.bhno);
-        cqty_ = h.curQty;
-        txtCQty->setText(PlainNumber(h.curQty));
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-}
-
-bool frmStockConversion::eventFilter(QObject* watched, QEvent* event) {
-    const bool in = event->type() == QEvent::FocusIn;
-    const bool out = event->type() == QEvent::FocusOut && MovesOnInside(event);
-    if (in) {
-        if (watched == txtPRate || watched == txtFQty || watched == txtFMRP) enterAsTab_ = true;
-        if (watched == txtBarcode || watched == aIName || watched == aBHNo ||
-            watched == txtFIName || watched == txtFBhno || watched == ListofItem)
-            enterAsTab_ = false;
-        for (QLineEdit* b : {static_cast<QLineEdit*>(txtFSRATE), static_cast<QLineEdit*>(txtFPRate),
-                             static_cast<QLineEdit*>(txtFMRP), static_cast<QLineEdit*>(txtVdate),
-                             txtFMfg, txtFExp, static_cast<QLineEdit*>(txtFrom),
-                             static_cast<QLineEdit*>(txtUpto)})
-            if (watched == b) b->selectAll();
-        if (watched == aBHNo) FillLooseBatchList();
-        if (watched == txtFBhno) FillPackedBatchList();
-    }
-    if (watched == aIName && out && QApplication::focusWidget() != ListofItem) {
-        enterAsTab_ = true;
-        leaveLooseName();
-    } else if (watched == aBHNo && out && QApplication::focusWidget() != lVBatch) {
-        leaveLooseBatch();
-    } else if (watched == txtFBhno && out && QApplication::focusWidget() != LvBatchF) {
-        leavePackedBatch();
-    } else if (watched == txtBarcode) {
-        if (IsEnterKey(event)) {
-            aIName->setFocus();
-            return true;
-        }
-        if (out) leaveBarcode();
-    } else if ((watched == txtQty || watched == txtPRate) && out) {
-        LineTotals();
-    } else if (watched == txtFQty && out) {
-        RecalcGridTotals();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmStockConversion::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        // The entry stays; the screen closes with "&No".
-        if (Frame1->isVisible()) Frame1->hide();
-        event->accept();
-        return;
-    }
-    const bool onButton = qobject_cast<QPushButton*>(focusWidget()) != nullptr;
-    if ((enterAsTab_ || onButton) && HandleEnterAsTab(this, event)) return;
-    QWidget::keyPressEvent(event);
 }

@@ -2,23 +2,20 @@
 // Stock conversion: loose stock packed into a packed item. The document (its
 // boxes, grid lines, checks, save and list) is stock_conversion.h; this
 // screen maps keys and cells onto it.
-#include <QWidget>
-
 #include "inventory/stock_conversion.h"
+#include "inventory/stock_document_frame_ui.h"
 
 class DateBox;
 class NumberBox;
-class PickBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QTreeView;
 class QTreeWidget;
 
-class frmStockConversion : public QWidget {
+class frmStockConversion : public StockDocumentFrame {
     Q_OBJECT
 public:
     explicit frmStockConversion(QWidget* parent = nullptr);
@@ -43,22 +40,14 @@ public:
     QComboBox* txtFBrand = nullptr;
     QLineEdit* txtFFit = nullptr;
     QLineEdit* txtRemark = nullptr;
-    QLineEdit* txtCQty = nullptr;
-    // Loose-stock strip.
+    // Loose-stock strip (its item and batch boxes are the frame's).
     QGroupBox* PT1 = nullptr;
-    QLineEdit* txtBarcode = nullptr;
-    QLineEdit* aIName = nullptr;
-    QLineEdit* aICode = nullptr;
-    QLabel* BCap = nullptr;
-    QLineEdit* aBHNo = nullptr;
     NumberBox* txtMRP = nullptr;
     NumberBox* txtPRate = nullptr;
     NumberBox* txtQty = nullptr;
     QLineEdit* txtITotal = nullptr;
     QLineEdit* txtTqty = nullptr;
     QLineEdit* txtTotal = nullptr;
-    QTreeView* ListofItem = nullptr;
-    QTreeWidget* lVBatch = nullptr;
     QTreeView* ListofItemF = nullptr;
     QTreeWidget* LvBatchF = nullptr;
     QTableWidget* MSGrid = nullptr;
@@ -80,15 +69,11 @@ public:
     QPushButton* Command2 = nullptr;
 
     const ConvDocument& document() const { return doc_; }
-    bool enterAsTab() const { return enterAsTab_; }
 
 public slots:
     void Billno();
     void GridHeader();
     void LoadConversionLines();
-    void INAME_LIST();
-    void INAME_LISTF();
-    void FillLooseBatchList();
     void FillPackedBatchList();
     void LineTotals();
     void RecalcGridTotals();
@@ -102,30 +87,24 @@ public slots:
     void Command3_Click();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void batchLeft() override;
+    // Escape closes the list of packed products; the entry stays.
+    void cancelOperation() override;
 
 private:
     void layoutControls();
+    void wireFlow();
     // The output boxes into the document.
     void readBoxes();
     ConvLine looseLine() const;
     void clearLoose();
     void drawGrid();
-    void nameTyped(QLineEdit* box, PickBox* pick);
-    void leaveLooseName();
-    void leaveLooseBatch();
     void leavePackedBatch();
-    void leaveBarcode();
     void tell(const QString& text, bool companyTitle, QWidget* focus);
 
     ConvDocument doc_;
-    PickBox* itemPick_ = nullptr;
-    PickBox* batchPick_ = nullptr;
     PickBox* itemPickF_ = nullptr;
     PickBox* batchPickF_ = nullptr;
     // Working values of the loose batch, for grid columns 11 to 14.
     QString size_, colour_, mfg_, exp_;
-    double cqty_ = 0;  // the loose batch's stock txtCQty shows
-    bool enterAsTab_ = true;
 };

@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,14 +27,9 @@
 #include "db/app_error.h"
 #include "inventory/stock_entry_labels.h"
 #include "masters/products.h"
-#include "ui/enter_as_tab_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
-
-int keyOf(QEvent* e) {
-    return e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e)->key() : 0;
-}
 
 // The name box opens the item pick list where a combo would drop its own list.
 class ItemNameCombo : public QComboBox {
@@ -54,11 +48,10 @@ void setNumber(NumberBox* box, const QVariant& v) {
 
 }  // namespace
 
-frmStockEntry::frmStockEntry(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("frmStockEntry"));
-    setWindowTitle(QStringLiteral("Stock Entry"));
-    setAttribute(Qt::WA_DeleteOnClose);
+frmStockEntry::frmStockEntry(QWidget* parent)
+    : DocumentFrame("frmStockEntry", QStringLiteral("Stock Entry"), parent) {
     layoutControls();
+    wireKeys();
     SetFormStyle(this);
     FitHeadings(LV1);
     FillItemList();
@@ -79,7 +72,6 @@ frmStockEntry::frmStockEntry(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdImportStock, &QPushButton::clicked, this, &frmStockEntry::cmdImportStock_Click);
     connect(Command1, &QPushButton::clicked, this, &frmStockEntry::FillItemList);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(ListofItem, &QTreeWidget::itemDoubleClicked, this, [this] { takeItem(); });
     connect(txtIName->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.isEmpty()) return;
         FillItemList();
@@ -100,7 +92,6 @@ void frmStockEntry::layoutControls() {
     txtIName->lineEdit()->installEventFilter(this);
     ListofItem = SortableList(this, "ListofItem", ItemPickHeadings());
     ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
-    ListofItem->installEventFilter(this);
     ListofItem->hide();
     txtICode = NamedCombo(this, "txtICode", true);
     txtBrand = NamedCombo(this, "txtBrand", true);
@@ -503,75 +494,39 @@ void frmStockEntry::askCancel() {
     txtBHNo->setFocus();
 }
 
-bool frmStockEntry::eventFilter(QObject* watched, QEvent* event) {
-    const int key = keyOf(event);
-    const bool out = event->type() == QEvent::FocusOut;
-    if (watched == ListofItem) {
-        if (IsEnterKey(event)) {
-            takeItem();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ListofItem->hide();
-            txtIName->setFocus();
-            return true;
-        }
-    } else if (watched == txtIName || watched == txtIName->lineEdit()) {
-        if (IsEnterKey(event)) {
-            if (txtIName->currentText().isEmpty()) {
-                FillItemList();
-                ListofItem->show();
-                ListofItem->setFocus();
-                return true;
-            }
-            if (ListofItem->isVisible()) takeItem();
-            txtBatchStyle->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ListofItem->hide();
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofItem->isVisible()) {
-            ListofItem->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
-        if (out && watched == txtIName && !ListofItem->hasFocus()) itemByName();
-    } else if (watched == aBarCode) {
-        if (key == Qt::Key_Escape) return true;
-        if (out) itemByBarcode();
-    } else if (watched == txtBHNo) {
-        if (IsEnterKey(event)) {
-            txtColour->setFocus();
-            return true;
-        }
-        if (out) batchByNumber();
-    } else if (watched == txtBatchStyle && key == Qt::Key_Escape) {
-        aBarCode->setFocus();
-        return true;
-    } else if ((watched == txtPRate || watched == txtTax) && out) {
-        netRate();
-    }
-    if (key == Qt::Key_Escape &&
-        (watched == txtBHNo || watched == txtOpQty || watched == txtMRP || watched == txtSRate ||
-         watched == txtPRate || watched == txtTax || watched == txtNRate || watched == txtMfgDate ||
-         watched == txtExPdate || watched == txtPCode)) {
-        askCancel();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+void frmStockEntry::wireKeys() {
+    ItemBoxes b;
+    b.name = txtIName->lineEdit();
+    b.list = ListofItem;
+    b.qty = txtBatchStyle;
+    b.openList = [this] {
+        FillItemList();
+        ListofItem->show();
+    };
+    b.take = [this] { takeItem(); };
+    b.listPicked = b.take;
+    itemBoxes(b);
+    onLeave(txtIName, [this] {
+        if (!ListofItem->hasFocus()) itemByName();
+    });
+    onLeave(aBarCode, [this] { itemByBarcode(); });
+    next_[txtBHNo] = txtColour;
+    onLeave(txtBHNo, [this] { batchByNumber(); });
+    onKey(txtBatchStyle, Qt::Key_Escape, [this] { aBarCode->setFocus(); });
+    onLeave(txtPRate, [this] { netRate(); });
+    onLeave(txtTax, [this] { netRate(); });
+    // Escape in a batch box asks before the typed batch is dropped.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtBHNo, txtOpQty, txtMRP, txtSRate,
+                                                      txtPRate, txtTax, txtNRate, txtMfgDate,
+                                                      txtExPdate, txtPCode})
+        onKey(w, Qt::Key_Escape, [this] { askCancel(); });
 }
 
-void frmStockEntry::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+std::optional<bool> frmStockEntry::screenEvent(QObject* watched, QEvent* event) {
+    // The name box is a combo: its keys are its line's.
+    if (watched == txtIName && event->type() == QEvent::KeyPress)
+        return DocumentFrame::eventFilter(txtIName->lineEdit(), event);
+    return std::nullopt;
 }
 
 void RegisterStockEntryForm() {

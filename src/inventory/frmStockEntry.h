@@ -1,10 +1,9 @@
 #pragma once
 // Opening stock, batch by batch. The rules are stock_entry.h (save, net rate,
 // list, delete, look-ups) and stock_entry_labels.h (labels).
-#include <QWidget>
-
 #include "inventory/stock_entry.h"
 #include "purchase/purchase_labels_ui.h"
+#include "ui/document_frame_ui.h"
 
 class NumberBox;
 class QCheckBox;
@@ -16,7 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
-class frmStockEntry : public QWidget {
+class frmStockEntry : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmStockEntry(QWidget* parent = nullptr);
@@ -61,6 +60,8 @@ public:
     QPushButton* cmdImportStock = nullptr;
 
     const QString& mode() const { return mode_; }
+    // Opening stock is kept by item and batch, not as numbered documents.
+    void openDocument(const DocumentRequest&) override {}
 
 public slots:
     void cmdAddSave_Click();
@@ -73,11 +74,11 @@ public slots:
     void FillItemList();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
 
 private:
     void layoutControls();
+    void wireKeys();
     void loadSettings();
     void refillBatches();
     void clearBatch();

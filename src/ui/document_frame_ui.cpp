@@ -121,22 +121,20 @@ void DocumentFrame::itemBoxes(const ItemBoxes& b) {
     b.list->installEventFilter(this);
     connect(b.list, &QAbstractItemView::doubleClicked, this, [take = b.take] { take(); });
     onKey(b.list, [b](QKeyEvent* k) { return PickListKey(k, b.list, b.name, b.listPicked); });
-    onKey(b.barcode, [b](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        if (b.barcode->text().trimmed().isEmpty())
-            b.code->setFocus();
-        else
-            b.byBarcode();
-        return true;
-    });
-    onKey(b.code, [b](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        if (b.code->text().trimmed().isEmpty())
-            b.name->setFocus();
-        else
-            b.byCode();
-        return true;
-    });
+    // Enter in a filled box looks the item up, in an empty one moves on.
+    const auto lookUpOrOn = [this](QLineEdit* box, QWidget* on, std::function<void()> lookUp) {
+        if (!box) return;
+        onKey(box, [box, on, lookUp](QKeyEvent* k) {
+            if (!IsEnterKey(k)) return false;
+            if (box->text().trimmed().isEmpty())
+                on->setFocus();
+            else
+                lookUp();
+            return true;
+        });
+    };
+    lookUpOrOn(b.barcode, b.code, b.byBarcode);
+    lookUpOrOn(b.code, b.name, b.byCode);
     onKey(b.name, [b](QKeyEvent* k) {
         const int key = k->key();
         if (IsEnterKey(k)) {

@@ -87,7 +87,8 @@ protected:
     };
     void partyBox(const PartyBox& p);
 
-    // The item by barcode, code or name, with the item pick list.
+    // The item by barcode, code or name, with the item pick list. A screen
+    // without the barcode and code boxes leaves them null.
     struct ItemBoxes {
         QLineEdit* barcode = nullptr;
         QLineEdit* code = nullptr;

@@ -230,3 +230,26 @@ TEST_F(StockEntryForm, ALabelFailureAfterTheSaveIsToldAndTheEntryClears) {
 }
 
 }  // namespace
+
+namespace {
+
+// Down in the name box opens the item pick list, as on the purchase screens;
+// Enter there takes the item back into the box.
+TEST_F(StockEntryForm, DownInTheNameBoxOpensTheItemList) {
+    frmStockEntry f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(show(f));
+    into(f.txtIName);
+    ASSERT_FALSE(f.ListofItem->isVisible());
+    press(Qt::Key_Down);
+    ASSERT_TRUE(f.ListofItem->isVisible());
+    EXPECT_EQ(focus(), f.ListofItem);
+    ASSERT_GT(f.ListofItem->topLevelItemCount(), 0);
+    const QString first = f.ListofItem->topLevelItem(0)->text(1);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(f.ListofItem->isVisible());
+    EXPECT_EQ(f.txtIName->currentText(), first);
+    EXPECT_EQ(focus(), f.txtIName);
+}
+
+}  // namespace
