@@ -885,37 +885,13 @@ void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& co
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
                                           const QString& computer, bool saved) {
     QList<PurchaseListLine> out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, TaxValue, Tax, Free, "
-                            "Srno, BHNO, Lotno, SSize, Colour, MRP, Exp, Mfg, LOTDISC, STYLE, "
-                            "Company, FIT FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
-                            "AND ") +
-                 seen(saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
-             {billNo.trimmed(), sr, computer})) {
-        PurchaseListLine l;
-        l.icode = NullText(r.at(0));
-        l.iname = NullText(r.at(1));
-        l.qty = NullVal(r.at(2));
-        l.rate = NullVal(r.at(3));
-        l.total = NullVal(r.at(4));
-        l.disc = NullVal(r.at(5));
-        l.taxValue = NullVal(r.at(6));
-        l.tax = NullText(r.at(7));
-        l.free = NullVal(r.at(8));
-        l.srno = r.at(9).toInt();
-        l.bhno = NullText(r.at(10));
-        l.lotNo = NullText(r.at(11));
-        l.size = NullText(r.at(12));
-        l.colour = NullText(r.at(13));
-        l.mrp = NullVal(r.at(14));
-        l.exp = NullText(r.at(15));
-        l.mfg = NullText(r.at(16));
-        l.lotDisc = NullVal(r.at(17));
-        l.style = NullText(r.at(18));
-        l.brand = NullText(r.at(19));
-        l.fit = NullText(r.at(20));
-        out << l;
-    }
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
+                                "AND ")
+                         .arg(PurchaseLineColumns(QStringLiteral("TaxValue"))) +
+                     seen(saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
+                 {billNo.trimmed(), sr, computer}))
+        out << ReadPurchaseLine(r, &PurchaseListLine::taxValue, &PurchaseListLine::brand);
     return out;
 }
 
@@ -1088,16 +1064,10 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
         if (!agreedGaps.contains(text)) told.add(text);
     out.warnings = told;
     out.billNo = bill.billNo;
-    ViewLogEntry log;
-    log.billNo = bill.billNo;
-    log.billDate = h.vdateText;
-    log.billAmt = totals.bamt;
-    log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
-    log.type = QStringLiteral("Purchase");
-    log.acName = h.acname.trimmed();
-    log.remark = h.pbillNo.trimmed();
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        out.warnings.add(QStringLiteral("The bill is saved; its log row was not written: ") + err);
+    LogPurchaseDocument(mainDb, user,
+                        {bill.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
+                         QStringLiteral("Purchase"), h.acname.trimmed(), h.pbillNo.trimmed()},
+                        QStringLiteral("The bill is saved"), out.warnings);
     return out;
 }
 
@@ -1164,16 +1134,10 @@ Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
         PostPurchaseLedger(db, uow, p, bill, warnings);
         recomputeStock(db, touched);
     });
-    ViewLogEntry log;
-    log.billNo = bill;
-    log.billDate = SqlDate(h.vdate);
-    log.billAmt = amount;
-    log.action = QStringLiteral("Remove");
-    log.type = QStringLiteral("Purchase");
-    log.acName = h.acname.trimmed();
-    log.remark = h.pbillNo.trimmed();
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        warnings.add(QStringLiteral("The bill is deleted; its log row was not written: ") + err);
+    LogPurchaseDocument(mainDb, user,
+                        {bill, SqlDate(h.vdate), amount, kLogRemove, QStringLiteral("Purchase"),
+                         h.acname.trimmed(), h.pbillNo.trimmed()},
+                        QStringLiteral("The bill is deleted"), warnings);
     return warnings;
 }
 

@@ -20,6 +20,7 @@
 #include "common/prompts.h"
 #include "db/database.h"
 #include "masters/batch_variants.h"
+#include "purchase/purchase_lines.h"
 
 // The condition (one value: the workstation) that keeps a bill's lines to
 // those the workstation sees; table names the Sld alias.
@@ -223,17 +224,9 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
 void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
 
 // A listed line (LV1).
-struct PurchaseListLine {
-    QString icode, iname;
-    double qty = 0, rate = 0, total = 0, disc = 0, taxValue = 0;
-    QString tax;
-    double free = 0;
-    int srno = 0;
-    QString bhno, lotNo, size, colour;
-    double mrp = 0;
-    QString exp, mfg;
-    double lotDisc = 0;
-    QString style, brand, fit;
+struct PurchaseListLine : PurchaseLineFields {
+    double taxValue = 0;
+    QString brand;
 };
 // The bill's purchase lines the workstation sees, newest first.
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,

@@ -162,35 +162,13 @@ OrderLines LoadOrderLines(const Db& db, const QString& sr, const QString& billNo
                           const QString& computer, bool saved) {
     OrderLines out;
     double qty = 0;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSamt, Tax, Free, "
-                            "SrNo, Bhno, LotNo, SSize, Colour, MRP, Exp, Mfg, LOTDISC, Style, "
-                            "Company, FIT FROM RSld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
-                            "AND ") +
-                 orderSeen(saved),
-             {billNo.trimmed(), sr.trimmed(), computer})) {
-        OrderListLine l;
-        l.icode = NullText(r.at(0));
-        l.iname = NullText(r.at(1));
-        l.qty = NullVal(r.at(2));
-        l.rate = NullVal(r.at(3));
-        l.total = NullVal(r.at(4));
-        l.disc = NullVal(r.at(5));
-        l.netSAmt = NullVal(r.at(6));
-        l.tax = NullText(r.at(7));
-        l.free = NullVal(r.at(8));
-        l.srno = static_cast<int>(LeadingNumber(NullText(r.at(9))));
-        l.bhno = NullText(r.at(10));
-        l.lotNo = NullText(r.at(11));
-        l.size = NullText(r.at(12));
-        l.colour = NullText(r.at(13));
-        l.mrp = NullVal(r.at(14));
-        l.exp = NullText(r.at(15));
-        l.mfg = NullText(r.at(16));
-        l.lotDisc = NullVal(r.at(17));
-        l.style = NullText(r.at(18));
-        l.brand = NullText(r.at(19));
-        l.fit = NullText(r.at(20));
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT %1 FROM RSld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
+                                "AND ")
+                         .arg(PurchaseLineColumns(QStringLiteral("NetSamt"))) +
+                     orderSeen(saved),
+                 {billNo.trimmed(), sr.trimmed(), computer})) {
+        const auto l = ReadPurchaseLine(r, &OrderListLine::netSAmt, &OrderListLine::brand);
         qty += l.qty + l.free;
         out.rows << l;
     }
@@ -619,16 +597,10 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
         return r.refusal;
     }
     out.billNo = order.billNo;
-    ViewLogEntry log;
-    log.billNo = order.billNo;
-    log.billDate = h.vdateText;
-    log.billAmt = totals.bamt;
-    log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
-    log.type = QStringLiteral("Purchase Order");
-    log.acName = h.acname.trimmed();
-    log.remark = h.pbillNo.trimmed();
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        out.warnings.add(QStringLiteral("The order is saved; its log row was not written: ") + err);
+    LogPurchaseDocument(mainDb, user,
+                        {order.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
+                         QStringLiteral("Purchase Order"), h.acname.trimmed(), h.pbillNo.trimmed()},
+                        QStringLiteral("The order is saved"), out.warnings);
     return out;
 }
 
@@ -699,15 +671,9 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
     }
     Warnings warnings;
     if (!existed) return warnings;
-    ViewLogEntry log;
-    log.billNo = bill;
-    log.billDate = SqlDate(vdate);
-    log.billAmt = amount;
-    log.action = QStringLiteral("Remove");
-    log.type = QStringLiteral("Purchase Order");
+    ViewLogEntry log{bill, SqlDate(vdate), amount, kLogRemove, QStringLiteral("Purchase Order")};
     log.fullForm = false;
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        warnings.add(QStringLiteral("The order is deleted; its log row was not written: ") + err);
+    LogPurchaseDocument(mainDb, user, log, QStringLiteral("The order is deleted"), warnings);
     return warnings;
 }
 

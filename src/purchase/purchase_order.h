@@ -60,17 +60,9 @@ OrderTotals CalcOrderTotals(const Db& db, const OrderHeader& h, const QString& c
 
 // --- Lines ----------------------------------------------------------------------
 
-struct OrderListLine {
-    QString icode, iname;
-    double qty = 0, rate = 0, total = 0, disc = 0, netSAmt = 0;
-    QString tax;
-    double free = 0;
-    int srno = 0;
-    QString bhno, lotNo, size, colour;
-    double mrp = 0;
-    QString exp, mfg;
-    double lotDisc = 0;
-    QString style, brand, fit;
+struct OrderListLine : PurchaseLineFields {
+    double netSAmt = 0;
+    QString brand;
 };
 struct OrderLines {
     QList<OrderListLine> rows;  // highest line number first

@@ -223,31 +223,12 @@ QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,
                                       const QString& computer) {
     QList<ReturnListLine> out;
     for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSAmt, Tax, Free, "
-                                "Srno, BHNO, Lotno, SSize, Colour, MRP, Exp, Mfg FROM Sld WHERE "
-                                "Billno = ? AND Rec_Type = 'R' AND SR = ? AND ") +
+         db.rows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'R' AND SR = ? "
+                                "AND ")
+                         .arg(PurchaseLineColumns(QStringLiteral("NetSAmt"))) +
                      PurchaseLinesSeenSql(h.saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
-                 {h.billNo.trimmed(), h.sr, computer})) {
-        ReturnListLine l;
-        l.icode = NullText(r.at(0));
-        l.iname = NullText(r.at(1));
-        l.qty = NullVal(r.at(2));
-        l.rate = NullVal(r.at(3));
-        l.total = NullVal(r.at(4));
-        l.disc = NullVal(r.at(5));
-        l.netAmt = NullVal(r.at(6));
-        l.tax = NullText(r.at(7));
-        l.free = NullVal(r.at(8));
-        l.srno = r.at(9).toInt();
-        l.bhno = NullText(r.at(10));
-        l.lotNo = NullText(r.at(11));
-        l.size = NullText(r.at(12));
-        l.colour = NullText(r.at(13));
-        l.mrp = NullVal(r.at(14));
-        l.exp = NullText(r.at(15));
-        l.mfg = NullText(r.at(16));
-        out << l;
-    }
+                 {h.billNo.trimmed(), h.sr, computer}))
+        out << ReadPurchaseLine(r, &ReturnListLine::netAmt);
     return out;
 }
 

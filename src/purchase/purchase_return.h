@@ -54,15 +54,8 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
 // Removes the line and recomputes exactly its batch and item: one action.
 void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
 
-struct ReturnListLine {
-    QString icode, iname;
-    double qty = 0, rate = 0, total = 0, disc = 0, netAmt = 0;
-    QString tax;
-    double free = 0;
-    int srno = 0;
-    QString bhno, lotNo, size, colour;
-    double mrp = 0;
-    QString exp, mfg;
+struct ReturnListLine : PurchaseLineFields {
+    double netAmt = 0;
 };
 // The bill's return lines the workstation sees, newest first.
 QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,

@@ -1,0 +1,57 @@
+#pragma once
+// What the purchase family's documents (bill, its returns, order, proforma
+// and the return voucher) share about their lines: the columns a line list
+// reads and the one routine that reads them, and the edit-log row each
+// document writes after its commit. Each document keeps its own variant
+// (the seventh column it reads, where it keeps the line's company).
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include "common/prompts.h"
+#include "common/view_log.h"
+#include "db/database.h"
+
+// The figures and batch of a purchase-family line as its list shows them.
+struct PurchaseLineFields {
+    QString icode, iname;
+    double qty = 0, rate = 0, total = 0, disc = 0;
+    QString tax;
+    double free = 0;
+    int srno = 0;
+    QString bhno, lotNo, size, colour;
+    double mrp = 0;
+    QString exp, mfg;
+    double lotDisc = 0;
+    QString style, fit;
+};
+
+// The Sld / RSld columns of a line list in the order ReadPurchaseLine takes
+// them; amount names the seventh (TaxValue, NetSAmt). Further columns of a
+// list follow these 21.
+QString PurchaseLineColumns(const QString& amount);
+// Fills the shared fields from a row of PurchaseLineColumns.
+void FillPurchaseLine(const QVariantList& r, PurchaseLineFields& l);
+
+double PurchaseLineAmount(const QVariantList& r);
+QString PurchaseLineCompany(const QVariantList& r);
+
+// A row of PurchaseLineColumns as a document's own list line: amount and
+// company (the Company column) name where that list keeps them, when it does.
+template <class Row>
+Row ReadPurchaseLine(const QVariantList& r, double Row::* amount = nullptr,
+                     QString Row::* company = nullptr) {
+    Row l;
+    FillPurchaseLine(r, l);
+    if (amount) l.*amount = PurchaseLineAmount(r);
+    if (company) l.*company = PurchaseLineCompany(r);
+    return l;
+}
+
+inline const QString kLogRemove = QStringLiteral("Remove");
+// "Create" for a document the save made, "Modify" for one it changed.
+QString LogActionOf(bool created);
+// The log row of a document already committed; a failure is told after what
+// was done ("The bill is saved") and the document stays.
+void LogPurchaseDocument(const Db& mainDb, const QString& user, const ViewLogEntry& log,
+                         const QString& done, Warnings& warnings);
