@@ -121,29 +121,10 @@ std::optional<PurchaseItem> oneItem(const Db& db, const QString& sql, const QVar
 
 BatchRequest batchRequest(const PurchaseHeader& h, const Parameters& p,
                           const PurchaseLineEntry& e) {
-    BatchRequest b;
+    BatchRequest b =
+        PurchaseOrderBatchRequest(PurchaseLineBatch(e, p.BARGEN, h.vdate, h.billNo, h.acno));
     b.caller = BatchCaller::Purchase;
-    b.scheme = p.BARGEN;
     b.newLine = !e.edit && !e.bhnoTyped;
-    b.bhno = e.bhno;
-    b.icode = e.icode;
-    b.iname = e.iname;
-    b.mrp = e.mrp;
-    b.srate = e.srate;
-    b.nrate = e.nrate;
-    b.prate = e.rate;
-    b.tax = e.tax;
-    b.date = h.vdate;
-    b.docNo = h.billNo;
-    b.acno = h.acno;
-    b.size = e.size;
-    b.colour = e.colour;
-    b.style = e.style;
-    b.brand = e.brand;
-    b.fit = e.fit;
-    b.mfg = e.mfg;
-    b.exp = e.exp;
-    b.typedBarcode = e.barcode;
     return b;
 }
 
@@ -790,63 +771,25 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             if (!e.edit && out.lotNo.trimmed().isEmpty())
                 throw Refused{PurchaseRefusal{QStringLiteral("INVALID ENTRY OR LOTNO  !!"),
                                               QStringLiteral("txtICode")}};
-            const double nsr = PurchaseNetSRate(e.rate, e.disc, idisc, h.discRate);
-            const QVariantList values{e.icode.trimmed(),
-                                      e.iname,
-                                      e.qty,
-                                      e.rate,
-                                      e.disc,
-                                      e.total,
-                                      e.tax,
-                                      h.acno,
-                                      h.acname,
-                                      e.free,
-                                      e.qty + e.free,
-                                      0,
-                                      out.lotNo,
-                                      h.sr,
-                                      e.size,
-                                      e.mrp,
-                                      idisc,
-                                      e.colour,
-                                      e.exp,
-                                      e.mfg,
-                                      e.lotDisc,
-                                      e.nrate,
-                                      e.nrate * e.qty,
-                                      nsr,
-                                      nsr * e.qty,
-                                      e.style,
-                                      e.brand,
-                                      e.fit,
-                                      out.bhno};
+            const QVariantList values =
+                PurchaseLineValues(e, h.acno, h.acname, h.sr, batch, idisc,
+                                   PurchaseNetSRate(e.rate, e.disc, idisc, h.discRate));
             if (e.edit) {
                 QVariantList v = values;
                 v << bill << h.sr << e.srno << computer;
-                db.execCount(
-                    QStringLiteral(
-                        "UPDATE Sld SET ICode = ?, IName = ?, Qnty = ?, Rate = ?, Disc = ?, "
-                        "Total = ?, Tax = ?, AcNo = ?, AcName = ?, Free = ?, STKIn = ?, "
-                        "STKOut = ?, LotNo = ?, ACType = ?, SSize = ?, MRP = ?, IDISC = ?, "
-                        "Colour = ?, Exp = ?, MFG = ?, LOTDISC = ?, NetPRate = ?, "
-                        "NetPAmt = ?, NetSRate = ?, NetSAmt = ?, STYLE = ?, Company = ?, "
-                        "Fit = ?, BHNO = ? WHERE Billno = ? AND SR = ? AND Srno = ? AND "
-                        "Rec_Type = 'P' AND ") +
-                        seen(h.saved),
-                    v);
+                db.execCount(QStringLiteral("UPDATE Sld SET %1 WHERE Billno = ? AND SR = ? AND "
+                                            "Srno = ? AND Rec_Type = 'P' AND ")
+                                     .arg(PurchaseLineWriteSets()) +
+                                 seen(h.saved),
+                             v);
             } else {
                 QVariantList v{bill,    SqlDateParam(h.vdate), out.srno, QStringLiteral("P"), h.sr,
                                computer};
                 v << values;
-                db.execCount(
-                    QStringLiteral(
-                        "INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, "
-                        "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, "
-                        "STKIn, STKOut, LotNo, ACType, SSize, MRP, IDISC, Colour, Exp, "
-                        "Mfg, LOTDISC, NetPRate, NetPAmt, NetSRate, NetSAmt, STYLE, "
-                        "Company, Fit, Bhno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?)"),
+                db.execCount(QStringLiteral("INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, "
+                                            "ComputerName, %1) VALUES (%2)")
+                                 .arg(PurchaseLineWriteColumns(),
+                                      QStringLiteral("?, ").repeated(34) + QStringLiteral("?")),
                     v);
             }
             touched.insert({e.icode.trimmed().toUpper(), out.bhno});

@@ -130,16 +130,7 @@ std::optional<double> DebitNoteBalance(const Db& db, const QString& acno, const 
 // --- Lines -----------------------------------------------------------------------
 
 // The line boxes at Add.
-struct PurchaseLineEntry {
-    bool edit = false;  // LineMode "EDIT": the line of srno is changed
-    int srno = 0;
-    QString icode, iname, barcode;
-    double qty = 0, free = 0, rate = 0, srate = 0, disc = 0, total = 0;
-    QString style, bhno, size, colour;
-    double mrp = 0, nrate = 0;
-    QString mfg, exp;
-    double lotDisc = 0;
-    QString tax, fit, brand;
+struct PurchaseLineEntry : PurchaseLineBoxes {
     bool bhnoTyped = false;  // the batch number was typed: it stands, scheme or not
 };
 

@@ -12,6 +12,82 @@ int purchaseLineSrno(const QVariant& v) {
 }
 }  // namespace
 
+PurchaseOrderBatch PurchaseLineBatch(const PurchaseLineBoxes& e, const QString& bargen,
+                                     const QDate& date, const QString& docNo,
+                                     const QString& acno) {
+    PurchaseOrderBatch b;
+    b.bargen = bargen;
+    b.mode = e.edit ? QStringLiteral("EDIT") : kLineModeNew;
+    b.bhno = e.bhno;
+    b.icode = e.icode;
+    b.iname = e.iname;
+    b.mrp = e.mrp;
+    b.srate = e.srate;
+    b.nrate = e.nrate;
+    b.rate = e.rate;
+    b.tax = e.tax;
+    b.orderDate = date;
+    b.orderNo = docNo;
+    b.acno = acno;
+    b.size = e.size;
+    b.colour = e.colour;
+    b.mfg = e.mfg;
+    b.exp = e.exp;
+    b.brand = e.brand;
+    b.fit = e.fit;
+    b.style = e.style;
+    b.barcode = e.barcode;
+    return b;
+}
+
+QString PurchaseLineWriteColumns() {
+    return QStringLiteral(
+        "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, STKIn, STKOut, Lotno, "
+        "ACType, SSize, MRP, IDISC, Colour, Exp, MFG, LOTDISC, NetPRate, NetPAmt, NetSRate, "
+        "NetSAmt, STYLE, Company, Fit, BHNO");
+}
+
+QString PurchaseLineWriteSets() {
+    QStringList sets;
+    for (const QString& c : PurchaseLineWriteColumns().split(QStringLiteral(", ")))
+        sets << c + QStringLiteral(" = ?");
+    return sets.join(QStringLiteral(", "));
+}
+
+QVariantList PurchaseLineValues(const PurchaseLineBoxes& e, const QString& acno,
+                                const QString& acname, const QString& sr,
+                                const BatchResult& batch, double idisc, double netSRate) {
+    return {e.icode.trimmed(),
+            e.iname,
+            e.qty,
+            e.rate,
+            e.disc,
+            e.total,
+            e.tax,
+            acno,
+            acname,
+            e.free,
+            e.qty + e.free,
+            0.0,
+            batch.lotNo,
+            sr,
+            e.size,
+            e.mrp,
+            idisc,
+            e.colour,
+            e.exp,
+            e.mfg,
+            e.lotDisc,
+            e.nrate,
+            e.nrate * e.qty,
+            netSRate,
+            netSRate * e.qty,
+            e.style,
+            e.brand,
+            e.fit,
+            batch.bhno};
+}
+
 QString PurchaseLineColumns(const QString& amount) {
     return QStringLiteral(
                "ICode, IName, Qnty, Rate, Total, Disc, %1, Tax, Free, Srno, BHNO, Lotno, SSize, "

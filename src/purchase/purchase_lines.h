@@ -11,6 +11,38 @@
 #include "common/prompts.h"
 #include "common/view_log.h"
 #include "db/database.h"
+#include "masters/batch_service.h"
+#include "masters/batch_variants.h"
+
+// The line boxes of a purchase bill or order.
+struct PurchaseLineBoxes {
+    bool edit = false;  // line mode "EDIT": the line of srno is changed
+    int srno = 0;
+    QString icode, iname, barcode;
+    double qty = 0, free = 0, rate = 0, srate = 0, disc = 0, total = 0;
+    QString style, bhno, size, colour;
+    double mrp = 0, nrate = 0;
+    QString mfg, exp;
+    double lotDisc = 0;
+    QString tax, fit, brand;
+};
+// What a bill or order line hands to the batch routine; the document's date,
+// number and supplier as the caller passes them. The order's variant as it
+// stands; the bill sets its own caller and new-line rule on the request.
+PurchaseOrderBatch PurchaseLineBatch(const PurchaseLineBoxes& e, const QString& bargen,
+                                     const QDate& date, const QString& docNo,
+                                     const QString& acno);
+
+// The columns a bill or order line is written with (Sld, RSld), in the order
+// of PurchaseLineValues.
+QString PurchaseLineWriteColumns();
+// The values of those columns: the goods come in (STKIn), the batch is the
+// one the batch routine gave, netSRate the net sale rate a bill works out.
+QVariantList PurchaseLineValues(const PurchaseLineBoxes& e, const QString& acno,
+                                const QString& acname, const QString& sr,
+                                const BatchResult& batch, double idisc, double netSRate);
+// "ICode = ?, IName = ?, ..." of those columns, for an UPDATE.
+QString PurchaseLineWriteSets();
 
 // The figures and batch of a purchase-family line as its list shows them.
 struct PurchaseLineFields {

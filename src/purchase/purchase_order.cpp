@@ -238,28 +238,9 @@ LineMargin CalcLineMargin(const Db& db, const OrderLineEntry& e, double markupPe
 namespace {
 
 BatchRequest orderBatch(const OrderHeader& h, const Parameters& p, const OrderLineEntry& e) {
-    PurchaseOrderBatch b;
-    b.bargen = p.BARGEN;
-    b.mode = e.edit ? QStringLiteral("EDIT") : kLineModeNew;
-    b.bhno = e.bhno;
+    PurchaseOrderBatch b =
+        PurchaseLineBatch(e, p.BARGEN, h.vdate, h.billNo.trimmed(), h.acno.trimmed());
     b.icode = e.icode.trimmed();
-    b.iname = e.iname;
-    b.mrp = e.mrp;
-    b.srate = e.srate;
-    b.nrate = e.nrate;
-    b.rate = e.rate;
-    b.tax = e.tax;
-    b.orderDate = h.vdate;
-    b.orderNo = h.billNo.trimmed();
-    b.acno = h.acno.trimmed();
-    b.size = e.size;
-    b.colour = e.colour;
-    b.mfg = e.mfg;
-    b.exp = e.exp;
-    b.brand = e.brand;
-    b.fit = e.fit;
-    b.style = e.style;
-    b.barcode = e.barcode;
     return PurchaseOrderBatchRequest(b);
 }
 
@@ -374,57 +355,26 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
             // A line added to a saved order belongs to the order.
             const QVariant owner =
                 h.saved && headerExists(db, h.sr, bill) ? QVariant(QMetaType(QMetaType::QString)) : computer;
-            const QVariantList common{e.icode.trimmed(),
-                                      e.iname,
-                                      e.qty,
-                                      e.rate,
-                                      e.disc,
-                                      e.total,
-                                      e.tax.trimmed(),
-                                      h.acno.trimmed(),
-                                      h.acname.trimmed(),
-                                      e.free,
-                                      e.qty + e.free,
-                                      0.0,
-                                      b.lotNo,
-                                      h.sr.trimmed(),
-                                      e.size,
-                                      e.mrp,
-                                      idisc,
-                                      e.colour,
-                                      e.exp,
-                                      e.mfg,
-                                      e.lotDisc,
-                                      e.nrate,
-                                      e.nrate * e.qty,
-                                      0.0,
-                                      0.0,
-                                      e.style,
-                                      e.brand,
-                                      e.fit,
-                                      b.bhno};
-            const QString cols = QStringLiteral(
-                "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, STKIn, STKOut, "
-                "Lotno, ACType, SSize, MRP, IDISC, Colour, Exp, MFG, LOTDISC, NetPRate, NetPAmt, "
-                "NetSRate, NetSAmt, STYLE, Company, Fit, BHNO");
+            e.tax = e.tax.trimmed();
+            // An order works out no net sale rate.
+            const QVariantList common = PurchaseLineValues(e, h.acno.trimmed(), h.acname.trimmed(),
+                                                           h.sr.trimmed(), b, idisc, 0.0);
             if (!e.edit) {
                 QVariantList v = common;
                 v << bill << SqlDateParam(h.vdate) << QString::number(out.srno)
                   << QStringLiteral("P") << h.sr.trimmed() << owner;
                 db.execCount(QStringLiteral("INSERT INTO RSld (%1, Billno, Vdate, SrNo, Rec_Type, "
                                             "SR, ComputerName) VALUES (%2)")
-                                 .arg(cols, QStringLiteral("?, ").repeated(34) +
+                                 .arg(PurchaseLineWriteColumns(),
+                                      QStringLiteral("?, ").repeated(34) +
                                                 QStringLiteral("?")),
                              v);
             } else {
-                QStringList sets;
-                for (const QString& c : cols.split(QStringLiteral(", ")))
-                    sets << c + QStringLiteral(" = ?");
                 QVariantList v = common;
                 v << bill << h.sr.trimmed() << QString::number(out.srno) << computer;
                 db.execCount(QStringLiteral("UPDATE RSld SET %1 WHERE Billno = ? AND SR = ? AND "
                                             "SrNo = ? AND Rec_Type = 'P' AND ")
-                                     .arg(sets.join(QStringLiteral(", "))) +
+                                     .arg(PurchaseLineWriteSets()) +
                                  orderSeen(h.saved),
                              v);
             }

@@ -77,14 +77,7 @@ bool HasOrderLines(const Db& db, const QString& sr, const QString& billNo,
 int NextLineSrNo(const Db& db, const QString& billNo);
 
 // The line boxes.
-struct OrderLineEntry {
-    bool edit = false;  // line mode "EDIT": the line srno is rewritten
-    int srno = 0;
-    QString icode, iname, barcode;
-    double qty = 0, free = 0, rate = 0, srate = 0, disc = 0, lotDisc = 0, mrp = 0, nrate = 0,
-           total = 0;
-    QString tax, bhno, size, colour, exp, mfg, style, brand, fit;
-};
+struct OrderLineEntry : PurchaseLineBoxes {};
 
 struct LineMargin {
     bool apply = false;  // quantity + free above 0
