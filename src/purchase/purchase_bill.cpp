@@ -1016,40 +1016,27 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
 
 std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, const QString& billNo) {
     const auto rows = db.rows(
-        QStringLiteral("SELECT Vdate, Acname, Acno, Pamt_Type, PBillno, PDate, Samt, DiscRate, "
-                       "DiscAmt, TaxAmt, IGSTAMT, SGSTAMT, CGSTAMT, CUSTTYPE, Other, Bamt, DRCR, "
-                       "Fright, Packingcharge, DRCRNO, IDISCAMT, CESSAMT FROM Pur WHERE Billno = ? "
-                       "AND SR = ? ORDER BY id LIMIT 1"),
+        QStringLiteral("SELECT %1, Samt, DiscAmt, TaxAmt, IGSTAMT, SGSTAMT, CGSTAMT, CUSTTYPE, "
+                       "Bamt, Fright, Packingcharge, IDISCAMT, CESSAMT FROM Pur WHERE Billno = ? "
+                       "AND SR = ? ORDER BY id LIMIT 1")
+            .arg(PurchaseHeaderColumns()),
         {billNo.trimmed(), sr.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
     PurchaseRecord out;
     PurchaseHeader& h = out.header;
-    h.sr = sr.trimmed();
-    h.billNo = billNo.trimmed();
-    h.saved = true;
-    h.vdate = DateFromText(NullText(r.at(0)));
-    h.vdateText = DateDMY(h.vdate);
-    h.acname = NullText(r.at(1));
-    h.acno = NullText(r.at(2));
-    h.cash = NullText(r.at(3)).trimmed().compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0;
-    h.pbillNo = NullText(r.at(4));
-    h.pdate = DateFromText(NullText(r.at(5)));
-    h.custType = NullText(r.at(13));
-    h.discRate = NullVal(r.at(7));
-    h.other = NullVal(r.at(14));
-    h.drcr = NullVal(r.at(16));
-    h.fright = NullVal(r.at(17));
-    h.packing = NullVal(r.at(18));
-    h.drcrNo = NullText(r.at(19));
+    ReadPurchaseDocumentHeader(r, sr, billNo, h);
+    h.custType = NullText(r.at(16));
+    h.fright = NullVal(r.at(18));
+    h.packing = NullVal(r.at(19));
     PurchaseTotals& t = out.totals;
-    t.samt = NullVal(r.at(6));
-    t.discAmt = NullVal(r.at(8));
-    t.taxAmt = NullVal(r.at(9));
-    t.igst = NullVal(r.at(10));
-    t.sgst = NullVal(r.at(11));
-    t.cgst = NullVal(r.at(12));
-    t.bamt = NullVal(r.at(15));
+    t.samt = NullVal(r.at(10));
+    t.discAmt = NullVal(r.at(11));
+    t.taxAmt = NullVal(r.at(12));
+    t.igst = NullVal(r.at(13));
+    t.sgst = NullVal(r.at(14));
+    t.cgst = NullVal(r.at(15));
+    t.bamt = NullVal(r.at(17));
     t.incDiscount = NullVal(r.at(20));
     t.cess = NullVal(r.at(21));
     return out;

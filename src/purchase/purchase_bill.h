@@ -50,20 +50,9 @@ QString NewPurchaseBillNo(const Db& db, const QString& series, const QString& co
 
 // --- Header ----------------------------------------------------------------------
 
-struct PurchaseHeader {
-    QString sr = QStringLiteral("P");
-    QString billNo;  // txtSRNo
-    QDate vdate;
-    QString vdateText;  // as shown, for the log
-    QString acno, acname;
+struct PurchaseHeader : PurchaseDocumentHeader {
     QString custType;  // Head.CType of the supplier
-    QString pbillNo;   // the supplier's bill number
-    QDate pdate;
-    bool cash = true;
-    double discRate = 0, fright = 0, packing = 0, other = 0;
-    double drcr = 0;
-    QString drcrNo;
-    bool saved = false;  // the screen holds a saved bill (not a new one)
+    double fright = 0, packing = 0;
 };
 
 struct PurchaseTotals {

@@ -1,6 +1,7 @@
 #include "purchase/purchase_lines.h"
 
 #include "common/clock.h"
+#include "common/dates.h"
 #include "common/nulls.h"
 
 namespace {
@@ -86,6 +87,30 @@ QVariantList PurchaseLineValues(const PurchaseLineBoxes& e, const QString& acno,
             e.brand,
             e.fit,
             batch.bhno};
+}
+
+QString PurchaseHeaderColumns() {
+    return QStringLiteral("Vdate, Acname, Acno, Pamt_Type, PBillno, PDate, DiscRate, Other, DRCR, "
+                          "DRCRNO");
+}
+
+void ReadPurchaseDocumentHeader(const QVariantList& r, const QString& sr, const QString& billNo,
+                                PurchaseDocumentHeader& h) {
+    h.sr = sr.trimmed();
+    h.billNo = billNo.trimmed();
+    h.saved = true;
+    h.vdate = DateFromText(NullText(r.at(0)));
+    h.vdateText = DateDMY(h.vdate);
+    h.acname = NullText(r.at(1));
+    h.acno = NullText(r.at(2));
+    // Any letter case: a row written as "cash" is a cash document too.
+    h.cash = NullText(r.at(3)).trimmed().compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0;
+    h.pbillNo = NullText(r.at(4));
+    h.pdate = DateFromText(NullText(r.at(5)));
+    h.discRate = NullVal(r.at(6));
+    h.other = NullVal(r.at(7));
+    h.drcr = NullVal(r.at(8));
+    h.drcrNo = NullText(r.at(9));
 }
 
 QString PurchaseLineColumns(const QString& amount) {

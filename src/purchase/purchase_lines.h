@@ -4,6 +4,7 @@
 // reads and the one routine that reads them, and the edit-log row each
 // document writes after its commit. Each document keeps its own variant
 // (the seventh column it reads, where it keeps the line's company).
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -13,6 +14,26 @@
 #include "db/database.h"
 #include "masters/batch_service.h"
 #include "masters/batch_variants.h"
+
+// The header boxes a purchase bill and order share.
+struct PurchaseDocumentHeader {
+    QString sr = QStringLiteral("P");
+    QString billNo;  // txtSRNo
+    QDate vdate;
+    QString vdateText;  // as shown, for the log
+    QString acno, acname;
+    QString pbillNo;  // the supplier's bill number (reference)
+    QDate pdate;
+    bool cash = true;
+    double discRate = 0, other = 0, drcr = 0;
+    QString drcrNo;
+    bool saved = false;  // the screen holds a saved document (not a new one)
+};
+// The columns of Pur and PORD that ReadPurchaseDocumentHeader takes first.
+QString PurchaseHeaderColumns();
+// A saved document's header from a row of those columns (more may follow).
+void ReadPurchaseDocumentHeader(const QVariantList& r, const QString& sr, const QString& billNo,
+                                PurchaseDocumentHeader& h);
 
 // The line boxes of a purchase bill or order.
 struct PurchaseLineBoxes {

@@ -557,32 +557,18 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
 std::optional<OrderRecord> ReadPurchaseOrder(const Db& db, const QString& sr,
                                              const QString& billNo) {
     const auto rows = db.rows(
-        QStringLiteral("SELECT Vdate, PDate, Acname, Acno, Pamt_Type, PBillNo, Samt, DiscRate, "
-                       "DiscAmt, TaxAmt, Other, DrCr, Bamt, DRCRNO FROM PORD WHERE Billno = ? AND "
-                       "Sr = ? ORDER BY Billno LIMIT 1"),
+        QStringLiteral("SELECT %1, Samt, DiscAmt, TaxAmt, Bamt FROM PORD WHERE Billno = ? AND "
+                       "Sr = ? ORDER BY Billno LIMIT 1")
+            .arg(PurchaseHeaderColumns()),
         {billNo.trimmed(), sr.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
     OrderRecord out;
-    OrderHeader& h = out.header;
-    h.sr = sr.trimmed();
-    h.billNo = billNo.trimmed();
-    h.saved = true;
-    h.vdate = DateFromText(NullText(r.at(0)));
-    h.vdateText = DateDMY(h.vdate);
-    h.pdate = DateFromText(NullText(r.at(1)));
-    h.acname = NullText(r.at(2));
-    h.acno = NullText(r.at(3));
-    h.cash = NullText(r.at(4)).trimmed() == QLatin1String("Cash");
-    h.pbillNo = NullText(r.at(5));
-    out.stored.samt = NullVal(r.at(6));
-    h.discRate = NullVal(r.at(7));
-    out.stored.discAmt = NullVal(r.at(8));
-    out.stored.taxAmt = NullVal(r.at(9));
-    h.other = NullVal(r.at(10));
-    h.drcr = NullVal(r.at(11));
-    out.stored.bamt = NullVal(r.at(12));
-    h.drcrNo = NullText(r.at(13));
+    ReadPurchaseDocumentHeader(r, sr, billNo, out.header);
+    out.stored.samt = NullVal(r.at(10));
+    out.stored.discAmt = NullVal(r.at(11));
+    out.stored.taxAmt = NullVal(r.at(12));
+    out.stored.bamt = NullVal(r.at(13));
     out.stored.hasLines = true;
     return out;
 }

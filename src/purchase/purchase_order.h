@@ -26,19 +26,7 @@ QString NextOrderNo(const Db& db, const QString& series);
 
 // --- Header ---------------------------------------------------------------------
 
-struct OrderHeader {
-    QString sr = QStringLiteral("P");
-    QString billNo;
-    QDate vdate;
-    QString vdateText;  // as shown, for the log
-    QString acno, acname;
-    QString pbillNo;  // the supplier's reference
-    QDate pdate;
-    bool cash = true;
-    double discRate = 0, other = 0, drcr = 0;
-    QString drcrNo;
-    bool saved = false;  // the screen holds a loaded saved order
-};
+struct OrderHeader : PurchaseDocumentHeader {};
 
 struct OrderTotals {
     bool hasLines = false;  // gross box left empty without lines
