@@ -268,17 +268,9 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
             refuseIfUsed(db, bill, sr);
             if (p.Negative.trimmed() == QLatin1String("1")) {
                 // The rule of returns inside a purchase bill.
-                ReturnStockCheck c = ::CheckStk(db, icode, bhno, e.qty);
-                if (c.shortOf && e.edit) {
-                    // The changed line's own pieces go back to the batch first.
-                    const double own = NullVal(db.scalar(
-                        QStringLiteral("SELECT COALESCE(SUM(STKOut), 0) FROM Sld WHERE Billno = ? "
-                                       "AND SR = ? AND Srno = ? AND Rec_Type = 'R' AND ICode = ? "
-                                       "AND Bhno = ? AND ") +
-                            voucherSeen(h.loaded),
-                        {bill, sr, e.srno, icode, bhno, computer}));
-                    if (own > 0 && e.qty <= c.current + own) c.shortOf = false;
-                }
+                const ReturnStockCheck c = ReturnLineStock(db, {bill, sr, e.srno, e.edit}, icode,
+                                                           bhno, e.qty, voucherSeen(h.loaded),
+                                                           computer);
                 if (c.shortOf)
                     throw VoucherRefused{
                         {ReturnStockMessage(c.current, e.qty, u'\r'), QStringLiteral("txtQty")}};

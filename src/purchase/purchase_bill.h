@@ -186,10 +186,6 @@ struct LineAnswers {
     bool changeItemRates = false;
 };
 
-struct AddedLine {
-    int srno = 0;
-    QString bhno, lotNo;
-};
 // Writes the line (new or changed) with its batch, the item's rates when
 // answered so, the stock of its batch and item (and of the line's former
 // batch when changed) and the bill's line taxes: one action. Refused with

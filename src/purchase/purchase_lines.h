@@ -54,6 +54,12 @@ PurchaseOrderBatch PurchaseLineBatch(const PurchaseLineBoxes& e, const QString& 
                                      const QDate& date, const QString& docNo,
                                      const QString& acno);
 
+// A line an Add wrote: its number and the batch it went to.
+struct AddedLine {
+    int srno = 0;
+    QString bhno, lotNo;
+};
+
 // The columns a bill or order line is written with (Sld, RSld), in the order
 // of PurchaseLineValues.
 QString PurchaseLineWriteColumns();

@@ -75,13 +75,8 @@ struct LineMargin {
 };
 LineMargin CalcLineMargin(const Db& db, const OrderLineEntry& e, double markupPercent);
 
-struct OrderRefusal {
-    QString text;
-    QString focus;
-    Icon icon = Icon::Critical;
-    bool refresh = false;
-    bool showDetail = false;
-};
+// The order refuses as the bill does: the message, its icon and its box.
+using OrderRefusal = PurchaseRefusal;
 inline const QString kSavedOrderLocked =
     QStringLiteral("Saved orders cannot be changed (Allow Modify Security).");
 
@@ -102,10 +97,7 @@ std::optional<QString> OrderSizeSetSharedBatch(const Db& db, const OrderHeader& 
 std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const OrderLineEntry& e);
 
-struct AddedOrderLine {
-    int srno = 0;
-    QString bhno, lotNo;
-};
+using AddedOrderLine = AddedLine;
 // Writes the line (new or changed) with its batch: one action.
 std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const OrderHeader& h,
                                                         const Parameters& p,
