@@ -779,7 +779,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                 v << bill << h.sr << e.srno << computer;
                 db.execCount(QStringLiteral("UPDATE Sld SET %1 WHERE Billno = ? AND SR = ? AND "
                                             "Srno = ? AND Rec_Type = 'P' AND ")
-                                     .arg(PurchaseLineWriteSets()) +
+                                     .arg(PurchaseSetsOf(PurchaseLineWriteColumns())) +
                                  seen(h.saved),
                              v);
             } else {
@@ -935,55 +935,25 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             throw AppError(*no);
         recomputeStock(
             db, batchesOf(db, bill.sr, bill.billNo, computer, bill.saved, QStringLiteral("'P'")));
-        const double rec = bill.cash ? totals.bamt : 0;
-        const double bal = bill.cash ? 0 : totals.bamt;
-        const QVariantList common{SqlDateParam(bill.vdate),
-                                  bill.pbillNo.trimmed(),
-                                  SqlDateParam(bill.pdate),
-                                  bill.acno.trimmed(),
-                                  bill.acname.trimmed(),
-                                  totals.samt,
-                                  totals.discAmt,
-                                  totals.taxAmt,
-                                  totals.igst,
-                                  totals.cgst,
-                                  totals.sgst,
-                                  totals.bamt,
-                                  bill.cash ? QStringLiteral("Cash") : QStringLiteral("Credit"),
-                                  user,
-                                  rec,
-                                  bal,
-                                  bill.discRate,
-                                  totals.incDiscount,
-                                  bill.other,
-                                  bill.drcr,
-                                  bill.drcrNo.trimmed(),
-                                  bill.fright,
-                                  bill.packing,
-                                  bill.custType,
-                                  totals.cess};
-        const QString cols = QStringLiteral(
-            "Vdate, PBillno, PDate, Acno, Acname, Samt, DiscAmt, TaxAmt, IGSTAMT, CGSTAMT, "
-            "SGSTAMT, Bamt, Pamt_Type, InvUser, RecAmt, BalAmt, DiscRate, IDISCAMT, Other, DRCR, "
-            "DRCRNO, Fright, Packingcharge, CUSTTYPE, CESSAMT");
+        QVariantList common = PurchaseSaveValues(bill, totals.samt, totals.discAmt,
+                                                 totals.taxAmt, totals.bamt, user);
+        common << SqlDateParam(bill.pdate) << totals.igst << totals.cgst << totals.sgst
+               << totals.incDiscount << bill.fright << bill.packing << bill.custType
+               << totals.cess;
+        const QString cols = PurchaseSaveColumns() +
+                             QStringLiteral(", PDate, IGSTAMT, CGSTAMT, SGSTAMT, IDISCAMT, Fright, "
+                                            "Packingcharge, CUSTTYPE, CESSAMT");
         if (!id.isValid()) {
             QVariantList v = common;
             v << bill.billNo << bill.sr << Now().toString(QStringLiteral("hh:mm:ss AP"));
-            db.execCount(
-                QStringLiteral("INSERT INTO Pur (%1, Billno, SR, InvTime) VALUES (?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?)")
-                    .arg(cols),
-                v);
+            db.execCount(QStringLiteral("INSERT INTO Pur (%1, Billno, SR, InvTime) VALUES (%2)")
+                             .arg(cols, QStringLiteral("?, ").repeated(27) + QStringLiteral("?")),
+                         v);
             out.created = true;
         } else {
-            QStringList sets;
-            for (const QString& c : cols.split(QStringLiteral(", ")))
-                sets << c + QStringLiteral(" = ?");
             QVariantList v = common;
             v << id;
-            db.execCount(QStringLiteral("UPDATE Pur SET %1 WHERE id = ?")
-                             .arg(sets.join(QStringLiteral(", "))),
+            db.execCount(QStringLiteral("UPDATE Pur SET %1 WHERE id = ?").arg(PurchaseSetsOf(cols)),
                          v);
             out.created = false;
         }

@@ -48,10 +48,34 @@ QString PurchaseLineWriteColumns() {
         "NetSAmt, STYLE, Company, Fit, BHNO");
 }
 
-QString PurchaseLineWriteSets() {
+QString PurchaseSaveColumns() {
+    return QStringLiteral("Vdate, PBillno, Acno, Acname, Samt, DiscAmt, TaxAmt, Bamt, Pamt_Type, "
+                          "InvUser, RecAmt, BalAmt, DiscRate, Other, DRCR, DRCRNO");
+}
+
+QVariantList PurchaseSaveValues(const PurchaseDocumentHeader& h, double samt, double discAmt,
+                                double taxAmt, double bamt, const QString& user) {
+    return {SqlDateParam(h.vdate),
+            h.pbillNo.trimmed(),
+            h.acno.trimmed(),
+            h.acname.trimmed(),
+            samt,
+            discAmt,
+            taxAmt,
+            bamt,
+            h.cash ? QStringLiteral("Cash") : QStringLiteral("Credit"),
+            user,
+            h.cash ? bamt : 0,
+            h.cash ? 0 : bamt,
+            h.discRate,
+            h.other,
+            h.drcr,
+            h.drcrNo.trimmed()};
+}
+
+QString PurchaseSetsOf(const QString& columns) {
     QStringList sets;
-    for (const QString& c : PurchaseLineWriteColumns().split(QStringLiteral(", ")))
-        sets << c + QStringLiteral(" = ?");
+    for (const QString& c : columns.split(QStringLiteral(", "))) sets << c + QStringLiteral(" = ?");
     return sets.join(QStringLiteral(", "));
 }
 

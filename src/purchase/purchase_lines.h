@@ -35,6 +35,15 @@ QString PurchaseHeaderColumns();
 void ReadPurchaseDocumentHeader(const QVariantList& r, const QString& sr, const QString& billNo,
                                 PurchaseDocumentHeader& h);
 
+// The header columns a saved bill and order write alike (Pur, PORD), in the
+// order of PurchaseSaveValues; each document's own columns follow them. A
+// cash document is received in full, a credit one stays as its balance.
+QString PurchaseSaveColumns();
+QVariantList PurchaseSaveValues(const PurchaseDocumentHeader& h, double samt, double discAmt,
+                                double taxAmt, double bamt, const QString& user);
+// "A = ?, B = ?" of the columns "A, B", for an UPDATE.
+QString PurchaseSetsOf(const QString& columns);
+
 // The line boxes of a purchase bill or order.
 struct PurchaseLineBoxes {
     bool edit = false;  // line mode "EDIT": the line of srno is changed
@@ -68,8 +77,6 @@ QString PurchaseLineWriteColumns();
 QVariantList PurchaseLineValues(const PurchaseLineBoxes& e, const QString& acno,
                                 const QString& acname, const QString& sr,
                                 const BatchResult& batch, double idisc, double netSRate);
-// "ICode = ?, IName = ?, ..." of those columns, for an UPDATE.
-QString PurchaseLineWriteSets();
 
 // The figures and batch of a purchase-family line as its list shows them.
 struct PurchaseLineFields {

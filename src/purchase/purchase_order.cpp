@@ -374,7 +374,7 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
                 v << bill << h.sr.trimmed() << QString::number(out.srno) << computer;
                 db.execCount(QStringLiteral("UPDATE RSld SET %1 WHERE Billno = ? AND SR = ? AND "
                                             "SrNo = ? AND Rec_Type = 'P' AND ")
-                                     .arg(PurchaseLineWriteSets()) +
+                                     .arg(PurchaseSetsOf(PurchaseLineWriteColumns())) +
                                  orderSeen(h.saved),
                              v);
             }
@@ -492,30 +492,11 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             if (const auto no =
                     FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amt")))
                 throw OrderRefused{OrderRefusal{*no, QString()}};
-            const double rec = order.cash ? totals.bamt : 0;
-            const double bal = order.cash ? 0 : totals.bamt;
+            QVariantList common = PurchaseSaveValues(order, totals.samt, totals.discAmt,
+                                                     totals.taxAmt, totals.bamt, user);
             // PDate is text: always "YYYY-MM-DD" so it reads back the same.
-            const QVariantList common{SqlDateParam(order.vdate),
-                                      order.pbillNo.trimmed(),
-                                      SqlDate(order.pdate),
-                                      order.acno.trimmed(),
-                                      order.acname.trimmed(),
-                                      totals.samt,
-                                      totals.discAmt,
-                                      totals.taxAmt,
-                                      totals.bamt,
-                                      order.cash ? QStringLiteral("Cash") : QStringLiteral("Credit"),
-                                      user,
-                                      rec,
-                                      bal,
-                                      order.discRate,
-                                      PlainNumber(totals.incDiscount),
-                                      order.other,
-                                      order.drcr,
-                                      order.drcrNo.trimmed()};
-            const QString cols = QStringLiteral(
-                "Vdate, PBillNo, PDate, Acno, Acname, Samt, DiscAmt, TaxAmt, Bamt, Pamt_Type, "
-                "InvUser, RecAmt, BalAmt, DiscRate, IDISCAMT, OTHER, DRCR, DRCRNO");
+            common << SqlDate(order.pdate) << PlainNumber(totals.incDiscount);
+            const QString cols = PurchaseSaveColumns() + QStringLiteral(", PDate, IDISCAMT");
             const bool update = headerExists(db, order.sr, order.billNo);
             if (!update) {
                 QVariantList v{order.billNo};
@@ -526,13 +507,10 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
                                                 QStringLiteral("?")),
                              v);
             } else {
-                QStringList sets;
-                for (const QString& c : cols.split(QStringLiteral(", ")))
-                    sets << c + QStringLiteral(" = ?");
                 QVariantList v = common;
                 v << order.billNo << order.sr;
                 db.execCount(QStringLiteral("UPDATE PORD SET %1 WHERE Billno = ? AND Sr = ?")
-                                 .arg(sets.join(QStringLiteral(", "))),
+                                 .arg(PurchaseSetsOf(cols)),
                              v);
             }
             out.created = !update;
