@@ -68,15 +68,7 @@ bool ProformaLocked(const Db& db, const Parameters& p, const QString& billNo) {
 }
 
 DocumentNumbering ProformaPurchaseNumbering() {
-    DocumentNumbering n;
-    n.table = kPerForma;
-    n.series = kProformaPurchaseSr;
-    n.prefix = kProformaLineKind;
-    n.width = 5;
-    n.numberColumn = QStringLiteral("Billno");
-    n.seriesColumn = QStringLiteral("SR");
-    n.lineTables = {QStringLiteral("Sld")};
-    return n;
+    return ProformaNumbering(kProformaPurchaseSr, kProformaLineKind);
 }
 
 QString NextProformaPurchaseNo(const Db& db) {
