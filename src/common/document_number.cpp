@@ -14,6 +14,18 @@ QString seriesCondition(const DocumentNumbering& n, QVariantList& params) {
 }
 }  // namespace
 
+DocumentNumbering ProformaNumbering(const QString& series, const QString& prefix) {
+    DocumentNumbering n;
+    n.table = QStringLiteral("PerForma");
+    n.series = series;
+    n.prefix = prefix;
+    n.width = 5;
+    n.numberColumn = QStringLiteral("Billno");
+    n.seriesColumn = QStringLiteral("SR");
+    n.lineTables = {QStringLiteral("Sld")};
+    return n;
+}
+
 QString NextDocumentNumber(const Db& db, const DocumentNumbering& n) {
     // Table and column names come from the program's own lists.
     const QString sr = n.series.trimmed().toUpper();

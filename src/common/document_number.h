@@ -21,6 +21,10 @@ struct DocumentNumbering {
     QStringList lineTables;
 };
 
+// A proforma's numbering: PerForma rows of the series, numbers of the prefix
+// and five digits, lines in Sld.
+DocumentNumbering ProformaNumbering(const QString& series, const QString& prefix);
+
 // The series followed by width digits, one past the largest number of the series.
 QString NextDocumentNumber(const Db& db, const DocumentNumbering& n);
 

@@ -68,15 +68,7 @@ bool ProformaLocked(const Db& db, const Parameters& p, const QString& billNo) {
 }
 
 DocumentNumbering ProformaPurchaseNumbering() {
-    DocumentNumbering n;
-    n.table = kPerForma;
-    n.series = kProformaPurchaseSr;
-    n.prefix = kProformaLineKind;
-    n.width = 5;
-    n.numberColumn = QStringLiteral("Billno");
-    n.seriesColumn = QStringLiteral("SR");
-    n.lineTables = {QStringLiteral("Sld")};
-    return n;
+    return ProformaNumbering(kProformaPurchaseSr, kProformaLineKind);
 }
 
 QString NextProformaPurchaseNo(const Db& db) {
@@ -447,16 +439,11 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
                      {bill, computer});
         out.billNo = bill;
     });
-    ViewLogEntry log;
-    log.billNo = out.billNo;
-    log.billDate = h.vdateText;
-    log.billAmt = out.totals.billAmt;
-    log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
-    log.type = out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa");
-    log.acName = h.acname.trimmed();
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        out.warnings.add(QStringLiteral("The Performa is saved; its log row was not written: ") +
-                         err);
+    LogPurchaseDocument(mainDb, user,
+                        {out.billNo, h.vdateText, out.totals.billAmt, LogActionOf(out.created),
+                         out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa"),
+                         h.acname.trimmed()},
+                        QStringLiteral("The Performa is saved"), out.warnings);
     return out;
 }
 
@@ -516,15 +503,10 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
                      {bill, kProformaPurchaseSr});
         recompute(db, touched);
     });
-    ViewLogEntry log;
-    log.billNo = bill;
-    log.billDate = h.vdateText;
-    log.billAmt = amount;
-    log.action = QStringLiteral("Remove");
-    log.type = QStringLiteral("Performa");
-    log.acName = h.acname.trimmed();
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        w.add(QStringLiteral("The Performa is deleted; its log row was not written: ") + err);
+    LogPurchaseDocument(mainDb, user,
+                        {bill, h.vdateText, amount, kLogRemove, QStringLiteral("Performa"),
+                         h.acname.trimmed()},
+                        QStringLiteral("The Performa is deleted"), w);
     return w;
 }
 

@@ -18,6 +18,7 @@
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "db/database.h"
+#include "purchase/purchase_lines.h"
 
 inline const QString kProformaPurchaseSr = QStringLiteral("P");
 inline const QString kProformaLineKind = QStringLiteral("K");
@@ -86,10 +87,7 @@ bool ProformaRateWarns(const ProformaLineEntry& e);
 // The MRP question when the batch exists with another MRP; No ends the Add.
 std::optional<QString> ProformaMrpQuestion(const Db& db, const ProformaLineEntry& e);
 
-struct ProformaAddedLine {
-    int srno = 0;
-    QString bhno, lotNo;
-};
+using ProformaAddedLine = AddedLine;
 // Writes the line (new, or the taken-back one) with its batch and recomputes
 // its batch and item, and the former ones of a retargeted line: one action.
 std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,

@@ -93,20 +93,7 @@ void refuseIfUsed(const Db& db, const QString& number, const QString& sr) {
     if (auto m = UsedReturnMessage(db, number)) throw VoucherRefused{Refusal{*m, QString(), false, true}};
 }
 
-void writeLog(const Db& mainDb, const QString& number, const QString& dateText, double amount,
-              const QString& action, const QString& acname, const QString& refNo,
-              const QString& user, Warnings& warnings) {
-    ViewLogEntry log;
-    log.billNo = number;
-    log.billDate = dateText;
-    log.billAmt = amount;
-    log.action = action;
-    log.type = QStringLiteral("Pur Return");
-    log.acName = acname;
-    log.remark = refNo;
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        warnings.add(QStringLiteral("The return is saved; its log row was not written: ") + err);
-}
+const QString kReturnLogType = QStringLiteral("Pur Return");
 
 }  // namespace
 
@@ -281,17 +268,9 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
             refuseIfUsed(db, bill, sr);
             if (p.Negative.trimmed() == QLatin1String("1")) {
                 // The rule of returns inside a purchase bill.
-                ReturnStockCheck c = ::CheckStk(db, icode, bhno, e.qty);
-                if (c.shortOf && e.edit) {
-                    // The changed line's own pieces go back to the batch first.
-                    const double own = NullVal(db.scalar(
-                        QStringLiteral("SELECT COALESCE(SUM(STKOut), 0) FROM Sld WHERE Billno = ? "
-                                       "AND SR = ? AND Srno = ? AND Rec_Type = 'R' AND ICode = ? "
-                                       "AND Bhno = ? AND ") +
-                            voucherSeen(h.loaded),
-                        {bill, sr, e.srno, icode, bhno, computer}));
-                    if (own > 0 && e.qty <= c.current + own) c.shortOf = false;
-                }
+                const ReturnStockCheck c = ReturnLineStock(db, {bill, sr, e.srno, e.edit}, icode,
+                                                           bhno, e.qty, voucherSeen(h.loaded),
+                                                           computer);
                 if (c.shortOf)
                     throw VoucherRefused{
                         {ReturnStockMessage(c.current, e.qty, u'\r'), QStringLiteral("txtQty")}};
@@ -405,32 +384,13 @@ std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
 
 QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const QString& computer) {
     QList<ReturnLineRow> out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, IName, Qnty, Rate, Disc, Total, Tax, Srno, Bhno, LotNo, "
-                            "SSize, Colour, Exp, Mfg, Style, Company, FIT FROM Sld WHERE Billno = "
-                            "? AND SR = ? AND Rec_Type = 'R' AND ") +
-                 voucherSeen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
-             {h.billNo.trimmed(), seriesOf(h), computer})) {
-        ReturnLineRow l;
-        l.icode = NullText(r.at(0));
-        l.iname = NullText(r.at(1));
-        l.qty = NullVal(r.at(2));
-        l.rate = NullVal(r.at(3));
-        l.disc = NullVal(r.at(4));
-        l.total = NullVal(r.at(5));
-        l.tax = NullText(r.at(6));
-        l.srno = r.at(7).toInt();
-        l.bhno = NullText(r.at(8));
-        l.lotNo = NullText(r.at(9));
-        l.size = NullText(r.at(10));
-        l.colour = NullText(r.at(11));
-        l.exp = NullText(r.at(12));
-        l.mfg = NullText(r.at(13));
-        l.style = NullText(r.at(14));
-        l.company = NullText(r.at(15));
-        l.fit = NullText(r.at(16));
-        out << l;
-    }
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'R' "
+                                "AND ")
+                         .arg(PurchaseLineColumns(QStringLiteral("NetSAmt"))) +
+                     voucherSeen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
+                 {h.billNo.trimmed(), seriesOf(h), computer}))
+        out << ReadPurchaseLine<ReturnLineRow>(r, nullptr, &ReturnLineRow::company);
     return out;
 }
 
@@ -537,9 +497,10 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
         return x.refusal;
     }
     out.billNo = r.billNo;
-    writeLog(mainDb, r.billNo, h.vdateText, out.totals.grand,
-             out.created ? QStringLiteral("Create") : QStringLiteral("Modify"), r.acname.trimmed(),
-             r.refNo.trimmed(), user, out.warnings);
+    LogPurchaseDocument(mainDb, user,
+                        {r.billNo, h.vdateText, out.totals.grand, LogActionOf(out.created),
+                         kReturnLogType, r.acname.trimmed(), r.refNo.trimmed()},
+                        QStringLiteral("The return is saved"), out.warnings);
     return out;
 }
 
@@ -622,9 +583,13 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
         if (r.refusal.text.isEmpty()) return std::nullopt;
         return r.refusal;
     }
-    writeLog(mainDb, no, DateDMY(DateFromText(NullText(head.at(5)))), NullVal(head.at(4)),
-             QStringLiteral("Remove"), NullText(head.at(2)).trimmed(),
-             NullText(head.at(3)).trimmed(), user, w);
+    // A failed log row of a delete says the return is deleted, as the
+    // bill's and the order's do.
+    LogPurchaseDocument(mainDb, user,
+                        {no, DateDMY(DateFromText(NullText(head.at(5)))), NullVal(head.at(4)),
+                         kLogRemove, kReturnLogType, NullText(head.at(2)).trimmed(),
+                         NullText(head.at(3)).trimmed()},
+                        QStringLiteral("The return is deleted"), w);
     if (warnings) *warnings = w;
     return std::nullopt;
 }
@@ -665,10 +630,8 @@ QList<QStringList> ListReturns(const Db& db, const QString& filter) {
 
 QList<PurchaseLineRow> LoadSupplierPurchaseLines(const Db& db, const QString& acno,
                                                  const QString& refNo, const QString& filter) {
-    QString sql = QStringLiteral(
-        "SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSAmt, Tax, Free, Srno, Bhno, LotNo, "
-        "SSize, Colour, MRP, Exp, Mfg, LOTDISC, Style, Company, FIT, Billno, Vdate FROM Sld "
-        "WHERE Rec_Type = 'P' AND AcNo = ?");
+    QString sql = QStringLiteral("SELECT %1, Billno, Vdate FROM Sld WHERE Rec_Type = 'P' AND AcNo = ?")
+                      .arg(PurchaseLineColumns(QStringLiteral("NetSAmt")));
     QVariantList v{acno.trimmed()};
     if (!refNo.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND Billno = ?");
@@ -689,28 +652,7 @@ QList<PurchaseLineRow> LoadSupplierPurchaseLines(const Db& db, const QString& ac
     sql += QStringLiteral(" ORDER BY Srno DESC, id DESC");
     QList<PurchaseLineRow> out;
     for (const QVariantList& r : db.rows(sql, v)) {
-        PurchaseLineRow l;
-        l.icode = NullText(r.at(0));
-        l.iname = NullText(r.at(1));
-        l.qty = NullVal(r.at(2));
-        l.rate = NullVal(r.at(3));
-        l.total = NullVal(r.at(4));
-        l.disc = NullVal(r.at(5));
-        l.netAmt = NullVal(r.at(6));
-        l.tax = NullText(r.at(7));
-        l.free = NullVal(r.at(8));
-        l.srno = r.at(9).toInt();
-        l.bhno = NullText(r.at(10));
-        l.lotNo = NullText(r.at(11));
-        l.size = NullText(r.at(12));
-        l.colour = NullText(r.at(13));
-        l.mrp = NullVal(r.at(14));
-        l.exp = NullText(r.at(15));
-        l.mfg = NullText(r.at(16));
-        l.lotDisc = NullVal(r.at(17));
-        l.style = NullText(r.at(18));
-        l.company = NullText(r.at(19));
-        l.fit = NullText(r.at(20));
+        auto l = ReadPurchaseLine(r, &PurchaseLineRow::netAmt, &PurchaseLineRow::company);
         l.billNo = NullText(r.at(21));
         l.vdate = DateDMY(DateFromText(NullText(r.at(22))));
         out << l;

@@ -18,6 +18,7 @@
 #include "common/prompts.h"
 #include "db/database.h"
 #include "masters/item_list_model.h"
+#include "purchase/purchase_lines.h"
 
 namespace purr {
 
@@ -84,12 +85,8 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
 std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
                                         const QString& computer, int srno);
 
-struct ReturnLineRow {
-    QString icode, iname;
-    double qty = 0, rate = 0, disc = 0, total = 0;
-    QString tax;
-    int srno = 0;
-    QString bhno, lotNo, size, colour, exp, mfg, style, company, fit;
+struct ReturnLineRow : PurchaseLineFields {
+    QString company;
 };
 // The return's lines this workstation sees, in serial order.
 QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const QString& computer);
@@ -137,17 +134,9 @@ QList<QStringList> ListReturns(const Db& db, const QString& filter);
 
 // --- Lines copied from the supplier's purchases -----------------------------
 
-struct PurchaseLineRow {
-    QString icode, iname;
-    double qty = 0, rate = 0, total = 0, disc = 0, netAmt = 0;
-    QString tax;
-    double free = 0;
-    int srno = 0;
-    QString bhno, lotNo, size, colour;
-    double mrp = 0;
-    QString exp, mfg;
-    double lotDisc = 0;
-    QString style, company, fit, billNo, vdate;
+struct PurchaseLineRow : PurchaseLineFields {
+    double netAmt = 0;
+    QString company, billNo, vdate;
 };
 // The supplier's purchase lines (of the purchase refNo names when given),
 // newest serial first; a filter keeps those whose name, style, size or colour

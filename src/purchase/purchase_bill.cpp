@@ -121,29 +121,10 @@ std::optional<PurchaseItem> oneItem(const Db& db, const QString& sql, const QVar
 
 BatchRequest batchRequest(const PurchaseHeader& h, const Parameters& p,
                           const PurchaseLineEntry& e) {
-    BatchRequest b;
+    BatchRequest b =
+        PurchaseOrderBatchRequest(PurchaseLineBatch(e, p.BARGEN, h.vdate, h.billNo, h.acno));
     b.caller = BatchCaller::Purchase;
-    b.scheme = p.BARGEN;
     b.newLine = !e.edit && !e.bhnoTyped;
-    b.bhno = e.bhno;
-    b.icode = e.icode;
-    b.iname = e.iname;
-    b.mrp = e.mrp;
-    b.srate = e.srate;
-    b.nrate = e.nrate;
-    b.prate = e.rate;
-    b.tax = e.tax;
-    b.date = h.vdate;
-    b.docNo = h.billNo;
-    b.acno = h.acno;
-    b.size = e.size;
-    b.colour = e.colour;
-    b.style = e.style;
-    b.brand = e.brand;
-    b.fit = e.fit;
-    b.mfg = e.mfg;
-    b.exp = e.exp;
-    b.typedBarcode = e.barcode;
     return b;
 }
 
@@ -790,63 +771,25 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             if (!e.edit && out.lotNo.trimmed().isEmpty())
                 throw Refused{PurchaseRefusal{QStringLiteral("INVALID ENTRY OR LOTNO  !!"),
                                               QStringLiteral("txtICode")}};
-            const double nsr = PurchaseNetSRate(e.rate, e.disc, idisc, h.discRate);
-            const QVariantList values{e.icode.trimmed(),
-                                      e.iname,
-                                      e.qty,
-                                      e.rate,
-                                      e.disc,
-                                      e.total,
-                                      e.tax,
-                                      h.acno,
-                                      h.acname,
-                                      e.free,
-                                      e.qty + e.free,
-                                      0,
-                                      out.lotNo,
-                                      h.sr,
-                                      e.size,
-                                      e.mrp,
-                                      idisc,
-                                      e.colour,
-                                      e.exp,
-                                      e.mfg,
-                                      e.lotDisc,
-                                      e.nrate,
-                                      e.nrate * e.qty,
-                                      nsr,
-                                      nsr * e.qty,
-                                      e.style,
-                                      e.brand,
-                                      e.fit,
-                                      out.bhno};
+            const QVariantList values =
+                PurchaseLineValues(e, h.acno, h.acname, h.sr, batch, idisc,
+                                   PurchaseNetSRate(e.rate, e.disc, idisc, h.discRate));
             if (e.edit) {
                 QVariantList v = values;
                 v << bill << h.sr << e.srno << computer;
-                db.execCount(
-                    QStringLiteral(
-                        "UPDATE Sld SET ICode = ?, IName = ?, Qnty = ?, Rate = ?, Disc = ?, "
-                        "Total = ?, Tax = ?, AcNo = ?, AcName = ?, Free = ?, STKIn = ?, "
-                        "STKOut = ?, LotNo = ?, ACType = ?, SSize = ?, MRP = ?, IDISC = ?, "
-                        "Colour = ?, Exp = ?, MFG = ?, LOTDISC = ?, NetPRate = ?, "
-                        "NetPAmt = ?, NetSRate = ?, NetSAmt = ?, STYLE = ?, Company = ?, "
-                        "Fit = ?, BHNO = ? WHERE Billno = ? AND SR = ? AND Srno = ? AND "
-                        "Rec_Type = 'P' AND ") +
-                        seen(h.saved),
-                    v);
+                db.execCount(QStringLiteral("UPDATE Sld SET %1 WHERE Billno = ? AND SR = ? AND "
+                                            "Srno = ? AND Rec_Type = 'P' AND ")
+                                     .arg(PurchaseSetsOf(PurchaseLineWriteColumns())) +
+                                 seen(h.saved),
+                             v);
             } else {
                 QVariantList v{bill,    SqlDateParam(h.vdate), out.srno, QStringLiteral("P"), h.sr,
                                computer};
                 v << values;
-                db.execCount(
-                    QStringLiteral(
-                        "INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, "
-                        "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, "
-                        "STKIn, STKOut, LotNo, ACType, SSize, MRP, IDISC, Colour, Exp, "
-                        "Mfg, LOTDISC, NetPRate, NetPAmt, NetSRate, NetSAmt, STYLE, "
-                        "Company, Fit, Bhno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?)"),
+                db.execCount(QStringLiteral("INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, "
+                                            "ComputerName, %1) VALUES (%2)")
+                                 .arg(PurchaseLineWriteColumns(),
+                                      QStringLiteral("?, ").repeated(34) + QStringLiteral("?")),
                     v);
             }
             touched.insert({e.icode.trimmed().toUpper(), out.bhno});
@@ -885,37 +828,13 @@ void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& co
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
                                           const QString& computer, bool saved) {
     QList<PurchaseListLine> out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, TaxValue, Tax, Free, "
-                            "Srno, BHNO, Lotno, SSize, Colour, MRP, Exp, Mfg, LOTDISC, STYLE, "
-                            "Company, FIT FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
-                            "AND ") +
-                 seen(saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
-             {billNo.trimmed(), sr, computer})) {
-        PurchaseListLine l;
-        l.icode = NullText(r.at(0));
-        l.iname = NullText(r.at(1));
-        l.qty = NullVal(r.at(2));
-        l.rate = NullVal(r.at(3));
-        l.total = NullVal(r.at(4));
-        l.disc = NullVal(r.at(5));
-        l.taxValue = NullVal(r.at(6));
-        l.tax = NullText(r.at(7));
-        l.free = NullVal(r.at(8));
-        l.srno = r.at(9).toInt();
-        l.bhno = NullText(r.at(10));
-        l.lotNo = NullText(r.at(11));
-        l.size = NullText(r.at(12));
-        l.colour = NullText(r.at(13));
-        l.mrp = NullVal(r.at(14));
-        l.exp = NullText(r.at(15));
-        l.mfg = NullText(r.at(16));
-        l.lotDisc = NullVal(r.at(17));
-        l.style = NullText(r.at(18));
-        l.brand = NullText(r.at(19));
-        l.fit = NullText(r.at(20));
-        out << l;
-    }
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
+                                "AND ")
+                         .arg(PurchaseLineColumns(QStringLiteral("TaxValue"))) +
+                     seen(saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
+                 {billNo.trimmed(), sr, computer}))
+        out << ReadPurchaseLine(r, &PurchaseListLine::taxValue, &PurchaseListLine::brand);
     return out;
 }
 
@@ -1016,55 +935,25 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             throw AppError(*no);
         recomputeStock(
             db, batchesOf(db, bill.sr, bill.billNo, computer, bill.saved, QStringLiteral("'P'")));
-        const double rec = bill.cash ? totals.bamt : 0;
-        const double bal = bill.cash ? 0 : totals.bamt;
-        const QVariantList common{SqlDateParam(bill.vdate),
-                                  bill.pbillNo.trimmed(),
-                                  SqlDateParam(bill.pdate),
-                                  bill.acno.trimmed(),
-                                  bill.acname.trimmed(),
-                                  totals.samt,
-                                  totals.discAmt,
-                                  totals.taxAmt,
-                                  totals.igst,
-                                  totals.cgst,
-                                  totals.sgst,
-                                  totals.bamt,
-                                  bill.cash ? QStringLiteral("Cash") : QStringLiteral("Credit"),
-                                  user,
-                                  rec,
-                                  bal,
-                                  bill.discRate,
-                                  totals.incDiscount,
-                                  bill.other,
-                                  bill.drcr,
-                                  bill.drcrNo.trimmed(),
-                                  bill.fright,
-                                  bill.packing,
-                                  bill.custType,
-                                  totals.cess};
-        const QString cols = QStringLiteral(
-            "Vdate, PBillno, PDate, Acno, Acname, Samt, DiscAmt, TaxAmt, IGSTAMT, CGSTAMT, "
-            "SGSTAMT, Bamt, Pamt_Type, InvUser, RecAmt, BalAmt, DiscRate, IDISCAMT, Other, DRCR, "
-            "DRCRNO, Fright, Packingcharge, CUSTTYPE, CESSAMT");
+        QVariantList common = PurchaseSaveValues(bill, totals.samt, totals.discAmt,
+                                                 totals.taxAmt, totals.bamt, user);
+        common << SqlDateParam(bill.pdate) << totals.igst << totals.cgst << totals.sgst
+               << totals.incDiscount << bill.fright << bill.packing << bill.custType
+               << totals.cess;
+        const QString cols = PurchaseSaveColumns() +
+                             QStringLiteral(", PDate, IGSTAMT, CGSTAMT, SGSTAMT, IDISCAMT, Fright, "
+                                            "Packingcharge, CUSTTYPE, CESSAMT");
         if (!id.isValid()) {
             QVariantList v = common;
             v << bill.billNo << bill.sr << Now().toString(QStringLiteral("hh:mm:ss AP"));
-            db.execCount(
-                QStringLiteral("INSERT INTO Pur (%1, Billno, SR, InvTime) VALUES (?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?)")
-                    .arg(cols),
-                v);
+            db.execCount(QStringLiteral("INSERT INTO Pur (%1, Billno, SR, InvTime) VALUES (%2)")
+                             .arg(cols, QStringLiteral("?, ").repeated(27) + QStringLiteral("?")),
+                         v);
             out.created = true;
         } else {
-            QStringList sets;
-            for (const QString& c : cols.split(QStringLiteral(", ")))
-                sets << c + QStringLiteral(" = ?");
             QVariantList v = common;
             v << id;
-            db.execCount(QStringLiteral("UPDATE Pur SET %1 WHERE id = ?")
-                             .arg(sets.join(QStringLiteral(", "))),
+            db.execCount(QStringLiteral("UPDATE Pur SET %1 WHERE id = ?").arg(PurchaseSetsOf(cols)),
                          v);
             out.created = false;
         }
@@ -1088,55 +977,36 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
         if (!agreedGaps.contains(text)) told.add(text);
     out.warnings = told;
     out.billNo = bill.billNo;
-    ViewLogEntry log;
-    log.billNo = bill.billNo;
-    log.billDate = h.vdateText;
-    log.billAmt = totals.bamt;
-    log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
-    log.type = QStringLiteral("Purchase");
-    log.acName = h.acname.trimmed();
-    log.remark = h.pbillNo.trimmed();
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        out.warnings.add(QStringLiteral("The bill is saved; its log row was not written: ") + err);
+    LogPurchaseDocument(mainDb, user,
+                        {bill.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
+                         QStringLiteral("Purchase"), h.acname.trimmed(), h.pbillNo.trimmed()},
+                        QStringLiteral("The bill is saved"), out.warnings);
     return out;
 }
 
 std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, const QString& billNo) {
     const auto rows = db.rows(
-        QStringLiteral("SELECT Vdate, Acname, Acno, Pamt_Type, PBillno, PDate, Samt, DiscRate, "
-                       "DiscAmt, TaxAmt, IGSTAMT, SGSTAMT, CGSTAMT, CUSTTYPE, Other, Bamt, DRCR, "
-                       "Fright, Packingcharge, DRCRNO, IDISCAMT, CESSAMT FROM Pur WHERE Billno = ? "
-                       "AND SR = ? ORDER BY id LIMIT 1"),
+        QStringLiteral("SELECT %1, Samt, DiscAmt, TaxAmt, IGSTAMT, SGSTAMT, CGSTAMT, CUSTTYPE, "
+                       "Bamt, Fright, Packingcharge, IDISCAMT, CESSAMT FROM Pur WHERE Billno = ? "
+                       "AND SR = ? ORDER BY id LIMIT 1")
+            .arg(PurchaseHeaderColumns()),
         {billNo.trimmed(), sr.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
     PurchaseRecord out;
     PurchaseHeader& h = out.header;
-    h.sr = sr.trimmed();
-    h.billNo = billNo.trimmed();
-    h.saved = true;
-    h.vdate = DateFromText(NullText(r.at(0)));
-    h.vdateText = DateDMY(h.vdate);
-    h.acname = NullText(r.at(1));
-    h.acno = NullText(r.at(2));
-    h.cash = NullText(r.at(3)).trimmed().compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0;
-    h.pbillNo = NullText(r.at(4));
-    h.pdate = DateFromText(NullText(r.at(5)));
-    h.custType = NullText(r.at(13));
-    h.discRate = NullVal(r.at(7));
-    h.other = NullVal(r.at(14));
-    h.drcr = NullVal(r.at(16));
-    h.fright = NullVal(r.at(17));
-    h.packing = NullVal(r.at(18));
-    h.drcrNo = NullText(r.at(19));
+    ReadPurchaseDocumentHeader(r, sr, billNo, h);
+    h.custType = NullText(r.at(16));
+    h.fright = NullVal(r.at(18));
+    h.packing = NullVal(r.at(19));
     PurchaseTotals& t = out.totals;
-    t.samt = NullVal(r.at(6));
-    t.discAmt = NullVal(r.at(8));
-    t.taxAmt = NullVal(r.at(9));
-    t.igst = NullVal(r.at(10));
-    t.sgst = NullVal(r.at(11));
-    t.cgst = NullVal(r.at(12));
-    t.bamt = NullVal(r.at(15));
+    t.samt = NullVal(r.at(10));
+    t.discAmt = NullVal(r.at(11));
+    t.taxAmt = NullVal(r.at(12));
+    t.igst = NullVal(r.at(13));
+    t.sgst = NullVal(r.at(14));
+    t.cgst = NullVal(r.at(15));
+    t.bamt = NullVal(r.at(17));
     t.incDiscount = NullVal(r.at(20));
     t.cess = NullVal(r.at(21));
     return out;
@@ -1164,16 +1034,10 @@ Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
         PostPurchaseLedger(db, uow, p, bill, warnings);
         recomputeStock(db, touched);
     });
-    ViewLogEntry log;
-    log.billNo = bill;
-    log.billDate = SqlDate(h.vdate);
-    log.billAmt = amount;
-    log.action = QStringLiteral("Remove");
-    log.type = QStringLiteral("Purchase");
-    log.acName = h.acname.trimmed();
-    log.remark = h.pbillNo.trimmed();
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        warnings.add(QStringLiteral("The bill is deleted; its log row was not written: ") + err);
+    LogPurchaseDocument(mainDb, user,
+                        {bill, SqlDate(h.vdate), amount, kLogRemove, QStringLiteral("Purchase"),
+                         h.acname.trimmed(), h.pbillNo.trimmed()},
+                        QStringLiteral("The bill is deleted"), warnings);
     return warnings;
 }
 

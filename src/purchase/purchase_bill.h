@@ -20,6 +20,7 @@
 #include "common/prompts.h"
 #include "db/database.h"
 #include "masters/batch_variants.h"
+#include "purchase/purchase_lines.h"
 
 // The condition (one value: the workstation) that keeps a bill's lines to
 // those the workstation sees; table names the Sld alias.
@@ -49,20 +50,9 @@ QString NewPurchaseBillNo(const Db& db, const QString& series, const QString& co
 
 // --- Header ----------------------------------------------------------------------
 
-struct PurchaseHeader {
-    QString sr = QStringLiteral("P");
-    QString billNo;  // txtSRNo
-    QDate vdate;
-    QString vdateText;  // as shown, for the log
-    QString acno, acname;
+struct PurchaseHeader : PurchaseDocumentHeader {
     QString custType;  // Head.CType of the supplier
-    QString pbillNo;   // the supplier's bill number
-    QDate pdate;
-    bool cash = true;
-    double discRate = 0, fright = 0, packing = 0, other = 0;
-    double drcr = 0;
-    QString drcrNo;
-    bool saved = false;  // the screen holds a saved bill (not a new one)
+    double fright = 0, packing = 0;
 };
 
 struct PurchaseTotals {
@@ -129,16 +119,7 @@ std::optional<double> DebitNoteBalance(const Db& db, const QString& acno, const 
 // --- Lines -----------------------------------------------------------------------
 
 // The line boxes at Add.
-struct PurchaseLineEntry {
-    bool edit = false;  // LineMode "EDIT": the line of srno is changed
-    int srno = 0;
-    QString icode, iname, barcode;
-    double qty = 0, free = 0, rate = 0, srate = 0, disc = 0, total = 0;
-    QString style, bhno, size, colour;
-    double mrp = 0, nrate = 0;
-    QString mfg, exp;
-    double lotDisc = 0;
-    QString tax, fit, brand;
+struct PurchaseLineEntry : PurchaseLineBoxes {
     bool bhnoTyped = false;  // the batch number was typed: it stands, scheme or not
 };
 
@@ -205,10 +186,6 @@ struct LineAnswers {
     bool changeItemRates = false;
 };
 
-struct AddedLine {
-    int srno = 0;
-    QString bhno, lotNo;
-};
 // Writes the line (new or changed) with its batch, the item's rates when
 // answered so, the stock of its batch and item (and of the line's former
 // batch when changed) and the bill's line taxes: one action. Refused with
@@ -223,17 +200,9 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
 void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
 
 // A listed line (LV1).
-struct PurchaseListLine {
-    QString icode, iname;
-    double qty = 0, rate = 0, total = 0, disc = 0, taxValue = 0;
-    QString tax;
-    double free = 0;
-    int srno = 0;
-    QString bhno, lotNo, size, colour;
-    double mrp = 0;
-    QString exp, mfg;
-    double lotDisc = 0;
-    QString style, brand, fit;
+struct PurchaseListLine : PurchaseLineFields {
+    double taxValue = 0;
+    QString brand;
 };
 // The bill's purchase lines the workstation sees, newest first.
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,

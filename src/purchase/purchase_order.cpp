@@ -162,35 +162,13 @@ OrderLines LoadOrderLines(const Db& db, const QString& sr, const QString& billNo
                           const QString& computer, bool saved) {
     OrderLines out;
     double qty = 0;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSamt, Tax, Free, "
-                            "SrNo, Bhno, LotNo, SSize, Colour, MRP, Exp, Mfg, LOTDISC, Style, "
-                            "Company, FIT FROM RSld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
-                            "AND ") +
-                 orderSeen(saved),
-             {billNo.trimmed(), sr.trimmed(), computer})) {
-        OrderListLine l;
-        l.icode = NullText(r.at(0));
-        l.iname = NullText(r.at(1));
-        l.qty = NullVal(r.at(2));
-        l.rate = NullVal(r.at(3));
-        l.total = NullVal(r.at(4));
-        l.disc = NullVal(r.at(5));
-        l.netSAmt = NullVal(r.at(6));
-        l.tax = NullText(r.at(7));
-        l.free = NullVal(r.at(8));
-        l.srno = static_cast<int>(LeadingNumber(NullText(r.at(9))));
-        l.bhno = NullText(r.at(10));
-        l.lotNo = NullText(r.at(11));
-        l.size = NullText(r.at(12));
-        l.colour = NullText(r.at(13));
-        l.mrp = NullVal(r.at(14));
-        l.exp = NullText(r.at(15));
-        l.mfg = NullText(r.at(16));
-        l.lotDisc = NullVal(r.at(17));
-        l.style = NullText(r.at(18));
-        l.brand = NullText(r.at(19));
-        l.fit = NullText(r.at(20));
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT %1 FROM RSld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
+                                "AND ")
+                         .arg(PurchaseLineColumns(QStringLiteral("NetSamt"))) +
+                     orderSeen(saved),
+                 {billNo.trimmed(), sr.trimmed(), computer})) {
+        const auto l = ReadPurchaseLine(r, &OrderListLine::netSAmt, &OrderListLine::brand);
         qty += l.qty + l.free;
         out.rows << l;
     }
@@ -260,28 +238,9 @@ LineMargin CalcLineMargin(const Db& db, const OrderLineEntry& e, double markupPe
 namespace {
 
 BatchRequest orderBatch(const OrderHeader& h, const Parameters& p, const OrderLineEntry& e) {
-    PurchaseOrderBatch b;
-    b.bargen = p.BARGEN;
-    b.mode = e.edit ? QStringLiteral("EDIT") : kLineModeNew;
-    b.bhno = e.bhno;
+    PurchaseOrderBatch b =
+        PurchaseLineBatch(e, p.BARGEN, h.vdate, h.billNo.trimmed(), h.acno.trimmed());
     b.icode = e.icode.trimmed();
-    b.iname = e.iname;
-    b.mrp = e.mrp;
-    b.srate = e.srate;
-    b.nrate = e.nrate;
-    b.rate = e.rate;
-    b.tax = e.tax;
-    b.orderDate = h.vdate;
-    b.orderNo = h.billNo.trimmed();
-    b.acno = h.acno.trimmed();
-    b.size = e.size;
-    b.colour = e.colour;
-    b.mfg = e.mfg;
-    b.exp = e.exp;
-    b.brand = e.brand;
-    b.fit = e.fit;
-    b.style = e.style;
-    b.barcode = e.barcode;
     return PurchaseOrderBatchRequest(b);
 }
 
@@ -396,57 +355,26 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
             // A line added to a saved order belongs to the order.
             const QVariant owner =
                 h.saved && headerExists(db, h.sr, bill) ? QVariant(QMetaType(QMetaType::QString)) : computer;
-            const QVariantList common{e.icode.trimmed(),
-                                      e.iname,
-                                      e.qty,
-                                      e.rate,
-                                      e.disc,
-                                      e.total,
-                                      e.tax.trimmed(),
-                                      h.acno.trimmed(),
-                                      h.acname.trimmed(),
-                                      e.free,
-                                      e.qty + e.free,
-                                      0.0,
-                                      b.lotNo,
-                                      h.sr.trimmed(),
-                                      e.size,
-                                      e.mrp,
-                                      idisc,
-                                      e.colour,
-                                      e.exp,
-                                      e.mfg,
-                                      e.lotDisc,
-                                      e.nrate,
-                                      e.nrate * e.qty,
-                                      0.0,
-                                      0.0,
-                                      e.style,
-                                      e.brand,
-                                      e.fit,
-                                      b.bhno};
-            const QString cols = QStringLiteral(
-                "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, STKIn, STKOut, "
-                "Lotno, ACType, SSize, MRP, IDISC, Colour, Exp, MFG, LOTDISC, NetPRate, NetPAmt, "
-                "NetSRate, NetSAmt, STYLE, Company, Fit, BHNO");
+            e.tax = e.tax.trimmed();
+            // An order works out no net sale rate.
+            const QVariantList common = PurchaseLineValues(e, h.acno.trimmed(), h.acname.trimmed(),
+                                                           h.sr.trimmed(), b, idisc, 0.0);
             if (!e.edit) {
                 QVariantList v = common;
                 v << bill << SqlDateParam(h.vdate) << QString::number(out.srno)
                   << QStringLiteral("P") << h.sr.trimmed() << owner;
                 db.execCount(QStringLiteral("INSERT INTO RSld (%1, Billno, Vdate, SrNo, Rec_Type, "
                                             "SR, ComputerName) VALUES (%2)")
-                                 .arg(cols, QStringLiteral("?, ").repeated(34) +
+                                 .arg(PurchaseLineWriteColumns(),
+                                      QStringLiteral("?, ").repeated(34) +
                                                 QStringLiteral("?")),
                              v);
             } else {
-                QStringList sets;
-                for (const QString& c : cols.split(QStringLiteral(", ")))
-                    sets << c + QStringLiteral(" = ?");
                 QVariantList v = common;
                 v << bill << h.sr.trimmed() << QString::number(out.srno) << computer;
                 db.execCount(QStringLiteral("UPDATE RSld SET %1 WHERE Billno = ? AND SR = ? AND "
                                             "SrNo = ? AND Rec_Type = 'P' AND ")
-                                     .arg(sets.join(QStringLiteral(", "))) +
+                                     .arg(PurchaseSetsOf(PurchaseLineWriteColumns())) +
                                  orderSeen(h.saved),
                              v);
             }
@@ -564,30 +492,11 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             if (const auto no =
                     FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amt")))
                 throw OrderRefused{OrderRefusal{*no, QString()}};
-            const double rec = order.cash ? totals.bamt : 0;
-            const double bal = order.cash ? 0 : totals.bamt;
+            QVariantList common = PurchaseSaveValues(order, totals.samt, totals.discAmt,
+                                                     totals.taxAmt, totals.bamt, user);
             // PDate is text: always "YYYY-MM-DD" so it reads back the same.
-            const QVariantList common{SqlDateParam(order.vdate),
-                                      order.pbillNo.trimmed(),
-                                      SqlDate(order.pdate),
-                                      order.acno.trimmed(),
-                                      order.acname.trimmed(),
-                                      totals.samt,
-                                      totals.discAmt,
-                                      totals.taxAmt,
-                                      totals.bamt,
-                                      order.cash ? QStringLiteral("Cash") : QStringLiteral("Credit"),
-                                      user,
-                                      rec,
-                                      bal,
-                                      order.discRate,
-                                      PlainNumber(totals.incDiscount),
-                                      order.other,
-                                      order.drcr,
-                                      order.drcrNo.trimmed()};
-            const QString cols = QStringLiteral(
-                "Vdate, PBillNo, PDate, Acno, Acname, Samt, DiscAmt, TaxAmt, Bamt, Pamt_Type, "
-                "InvUser, RecAmt, BalAmt, DiscRate, IDISCAMT, OTHER, DRCR, DRCRNO");
+            common << SqlDate(order.pdate) << PlainNumber(totals.incDiscount);
+            const QString cols = PurchaseSaveColumns() + QStringLiteral(", PDate, IDISCAMT");
             const bool update = headerExists(db, order.sr, order.billNo);
             if (!update) {
                 QVariantList v{order.billNo};
@@ -598,13 +507,10 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
                                                 QStringLiteral("?")),
                              v);
             } else {
-                QStringList sets;
-                for (const QString& c : cols.split(QStringLiteral(", ")))
-                    sets << c + QStringLiteral(" = ?");
                 QVariantList v = common;
                 v << order.billNo << order.sr;
                 db.execCount(QStringLiteral("UPDATE PORD SET %1 WHERE Billno = ? AND Sr = ?")
-                                 .arg(sets.join(QStringLiteral(", "))),
+                                 .arg(PurchaseSetsOf(cols)),
                              v);
             }
             out.created = !update;
@@ -619,48 +525,28 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
         return r.refusal;
     }
     out.billNo = order.billNo;
-    ViewLogEntry log;
-    log.billNo = order.billNo;
-    log.billDate = h.vdateText;
-    log.billAmt = totals.bamt;
-    log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
-    log.type = QStringLiteral("Purchase Order");
-    log.acName = h.acname.trimmed();
-    log.remark = h.pbillNo.trimmed();
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        out.warnings.add(QStringLiteral("The order is saved; its log row was not written: ") + err);
+    LogPurchaseDocument(mainDb, user,
+                        {order.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
+                         QStringLiteral("Purchase Order"), h.acname.trimmed(), h.pbillNo.trimmed()},
+                        QStringLiteral("The order is saved"), out.warnings);
     return out;
 }
 
 std::optional<OrderRecord> ReadPurchaseOrder(const Db& db, const QString& sr,
                                              const QString& billNo) {
     const auto rows = db.rows(
-        QStringLiteral("SELECT Vdate, PDate, Acname, Acno, Pamt_Type, PBillNo, Samt, DiscRate, "
-                       "DiscAmt, TaxAmt, Other, DrCr, Bamt, DRCRNO FROM PORD WHERE Billno = ? AND "
-                       "Sr = ? ORDER BY Billno LIMIT 1"),
+        QStringLiteral("SELECT %1, Samt, DiscAmt, TaxAmt, Bamt FROM PORD WHERE Billno = ? AND "
+                       "Sr = ? ORDER BY Billno LIMIT 1")
+            .arg(PurchaseHeaderColumns()),
         {billNo.trimmed(), sr.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
     OrderRecord out;
-    OrderHeader& h = out.header;
-    h.sr = sr.trimmed();
-    h.billNo = billNo.trimmed();
-    h.saved = true;
-    h.vdate = DateFromText(NullText(r.at(0)));
-    h.vdateText = DateDMY(h.vdate);
-    h.pdate = DateFromText(NullText(r.at(1)));
-    h.acname = NullText(r.at(2));
-    h.acno = NullText(r.at(3));
-    h.cash = NullText(r.at(4)).trimmed() == QLatin1String("Cash");
-    h.pbillNo = NullText(r.at(5));
-    out.stored.samt = NullVal(r.at(6));
-    h.discRate = NullVal(r.at(7));
-    out.stored.discAmt = NullVal(r.at(8));
-    out.stored.taxAmt = NullVal(r.at(9));
-    h.other = NullVal(r.at(10));
-    h.drcr = NullVal(r.at(11));
-    out.stored.bamt = NullVal(r.at(12));
-    h.drcrNo = NullText(r.at(13));
+    ReadPurchaseDocumentHeader(r, sr, billNo, out.header);
+    out.stored.samt = NullVal(r.at(10));
+    out.stored.discAmt = NullVal(r.at(11));
+    out.stored.taxAmt = NullVal(r.at(12));
+    out.stored.bamt = NullVal(r.at(13));
     out.stored.hasLines = true;
     return out;
 }
@@ -699,15 +585,9 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
     }
     Warnings warnings;
     if (!existed) return warnings;
-    ViewLogEntry log;
-    log.billNo = bill;
-    log.billDate = SqlDate(vdate);
-    log.billAmt = amount;
-    log.action = QStringLiteral("Remove");
-    log.type = QStringLiteral("Purchase Order");
+    ViewLogEntry log{bill, SqlDate(vdate), amount, kLogRemove, QStringLiteral("Purchase Order")};
     log.fullForm = false;
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        warnings.add(QStringLiteral("The order is deleted; its log row was not written: ") + err);
+    LogPurchaseDocument(mainDb, user, log, QStringLiteral("The order is deleted"), warnings);
     return warnings;
 }
 

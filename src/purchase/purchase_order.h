@@ -26,19 +26,7 @@ QString NextOrderNo(const Db& db, const QString& series);
 
 // --- Header ---------------------------------------------------------------------
 
-struct OrderHeader {
-    QString sr = QStringLiteral("P");
-    QString billNo;
-    QDate vdate;
-    QString vdateText;  // as shown, for the log
-    QString acno, acname;
-    QString pbillNo;  // the supplier's reference
-    QDate pdate;
-    bool cash = true;
-    double discRate = 0, other = 0, drcr = 0;
-    QString drcrNo;
-    bool saved = false;  // the screen holds a loaded saved order
-};
+struct OrderHeader : PurchaseDocumentHeader {};
 
 struct OrderTotals {
     bool hasLines = false;  // gross box left empty without lines
@@ -60,17 +48,9 @@ OrderTotals CalcOrderTotals(const Db& db, const OrderHeader& h, const QString& c
 
 // --- Lines ----------------------------------------------------------------------
 
-struct OrderListLine {
-    QString icode, iname;
-    double qty = 0, rate = 0, total = 0, disc = 0, netSAmt = 0;
-    QString tax;
-    double free = 0;
-    int srno = 0;
-    QString bhno, lotNo, size, colour;
-    double mrp = 0;
-    QString exp, mfg;
-    double lotDisc = 0;
-    QString style, brand, fit;
+struct OrderListLine : PurchaseLineFields {
+    double netSAmt = 0;
+    QString brand;
 };
 struct OrderLines {
     QList<OrderListLine> rows;  // highest line number first
@@ -85,14 +65,7 @@ bool HasOrderLines(const Db& db, const QString& sr, const QString& billNo,
 int NextLineSrNo(const Db& db, const QString& billNo);
 
 // The line boxes.
-struct OrderLineEntry {
-    bool edit = false;  // line mode "EDIT": the line srno is rewritten
-    int srno = 0;
-    QString icode, iname, barcode;
-    double qty = 0, free = 0, rate = 0, srate = 0, disc = 0, lotDisc = 0, mrp = 0, nrate = 0,
-           total = 0;
-    QString tax, bhno, size, colour, exp, mfg, style, brand, fit;
-};
+struct OrderLineEntry : PurchaseLineBoxes {};
 
 struct LineMargin {
     bool apply = false;  // quantity + free above 0
@@ -102,13 +75,8 @@ struct LineMargin {
 };
 LineMargin CalcLineMargin(const Db& db, const OrderLineEntry& e, double markupPercent);
 
-struct OrderRefusal {
-    QString text;
-    QString focus;
-    Icon icon = Icon::Critical;
-    bool refresh = false;
-    bool showDetail = false;
-};
+// The order refuses as the bill does: the message, its icon and its box.
+using OrderRefusal = PurchaseRefusal;
 inline const QString kSavedOrderLocked =
     QStringLiteral("Saved orders cannot be changed (Allow Modify Security).");
 
@@ -129,10 +97,7 @@ std::optional<QString> OrderSizeSetSharedBatch(const Db& db, const OrderHeader& 
 std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const OrderLineEntry& e);
 
-struct AddedOrderLine {
-    int srno = 0;
-    QString bhno, lotNo;
-};
+using AddedOrderLine = AddedLine;
 // Writes the line (new or changed) with its batch: one action.
 std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const OrderHeader& h,
                                                         const Parameters& p,

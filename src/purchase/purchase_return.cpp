@@ -92,6 +92,20 @@ ReturnStockCheck CheckStk(const Db& db, const QString& icode, const QString& bhn
     return c;
 }
 
+ReturnStockCheck ReturnLineStock(const Db& db, const ReturnLineAt& at, const QString& icode,
+                                 const QString& bhno, double out, const QString& seenSql,
+                                 const QString& computer) {
+    ReturnStockCheck c = CheckStk(db, icode, bhno, out);
+    if (!c.shortOf || !at.edit) return c;
+    const double own = NullVal(db.scalar(
+        QStringLiteral("SELECT COALESCE(SUM(STKOut), 0) FROM Sld WHERE Billno = ? AND SR = ? AND "
+                       "Srno = ? AND Rec_Type = 'R' AND ICode = ? AND Bhno = ? AND ") +
+            seenSql,
+        {at.billNo, at.sr, at.srno, icode.trimmed(), bhno.trimmed(), computer}));
+    if (own > 0 && out <= c.current + own) c.shortOf = false;
+    return c;
+}
+
 QString ReturnStockMessage(double current, double returnQty, QChar lineBreak) {
     return QStringLiteral("Not sufficient stock for purchase return !!") + lineBreak +
            QStringLiteral("Current Qty :") + PlainNumber(current) + lineBreak +
@@ -121,17 +135,9 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
             if (negativeOn(p)) {
                 // The pieces going out are the quantity and the free ones; a
                 // changed line's own pieces are back in the batch first.
-                const double out = e.qty + e.free;
-                ReturnStockCheck c = CheckStk(db, e.icode, e.bhno, out);
-                if (c.shortOf && e.edit) {
-                    const double own = NullVal(db.scalar(
-                        QStringLiteral("SELECT COALESCE(SUM(STKOut), 0) FROM Sld WHERE Billno = ? "
-                                       "AND SR = ? AND Srno = ? AND Rec_Type = 'R' AND ICode = ? "
-                                       "AND Bhno = ? AND ") +
-                            PurchaseLinesSeenSql(h.saved),
-                        {bill, h.sr, e.srno, e.icode.trimmed(), e.bhno.trimmed(), computer}));
-                    if (own > 0 && out <= c.current + own) c.shortOf = false;
-                }
+                const ReturnStockCheck c =
+                    ReturnLineStock(db, {bill, h.sr, e.srno, e.edit}, e.icode, e.bhno,
+                                    e.qty + e.free, PurchaseLinesSeenSql(h.saved), computer);
                 if (c.shortOf)
                     throw ReturnRefused{PurchaseRefusal{ReturnStockMessage(c.current, e.qty),
                                                   QStringLiteral("TXTRQTY")}};
@@ -223,31 +229,12 @@ QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,
                                       const QString& computer) {
     QList<ReturnListLine> out;
     for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT ICode, IName, Qnty, Rate, Total, Disc, NetSAmt, Tax, Free, "
-                                "Srno, BHNO, Lotno, SSize, Colour, MRP, Exp, Mfg FROM Sld WHERE "
-                                "Billno = ? AND Rec_Type = 'R' AND SR = ? AND ") +
+         db.rows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'R' AND SR = ? "
+                                "AND ")
+                         .arg(PurchaseLineColumns(QStringLiteral("NetSAmt"))) +
                      PurchaseLinesSeenSql(h.saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
-                 {h.billNo.trimmed(), h.sr, computer})) {
-        ReturnListLine l;
-        l.icode = NullText(r.at(0));
-        l.iname = NullText(r.at(1));
-        l.qty = NullVal(r.at(2));
-        l.rate = NullVal(r.at(3));
-        l.total = NullVal(r.at(4));
-        l.disc = NullVal(r.at(5));
-        l.netAmt = NullVal(r.at(6));
-        l.tax = NullText(r.at(7));
-        l.free = NullVal(r.at(8));
-        l.srno = r.at(9).toInt();
-        l.bhno = NullText(r.at(10));
-        l.lotNo = NullText(r.at(11));
-        l.size = NullText(r.at(12));
-        l.colour = NullText(r.at(13));
-        l.mrp = NullVal(r.at(14));
-        l.exp = NullText(r.at(15));
-        l.mfg = NullText(r.at(16));
-        out << l;
-    }
+                 {h.billNo.trimmed(), h.sr, computer}))
+        out << ReadPurchaseLine(r, &ReturnListLine::netAmt);
     return out;
 }
 

@@ -39,6 +39,17 @@ struct ReturnStockCheck {
 // The stock of the item's batches of that number (the item's first batch when
 // blank) against qty; a batch that does not exist is short.
 ReturnStockCheck CheckStk(const Db& db, const QString& icode, const QString& bhno, double qty);
+// The same check for a return line going out under a document: a changed
+// line's own pieces (its STKOut) are back in the batch first. seenSql is the
+// condition (one value: the workstation) of the document's lines it sees.
+struct ReturnLineAt {
+    QString billNo, sr;
+    int srno = 0;
+    bool edit = false;
+};
+ReturnStockCheck ReturnLineStock(const Db& db, const ReturnLineAt& at, const QString& icode,
+                                 const QString& bhno, double out, const QString& seenSql,
+                                 const QString& computer);
 // The refusal of a return short of stock, for a return inside a purchase bill
 // and for the return voucher alike: it names the return quantity typed (free
 // pieces, which a bill's check counts too, are not part of it). The voucher
@@ -54,15 +65,8 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
 // Removes the line and recomputes exactly its batch and item: one action.
 void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
 
-struct ReturnListLine {
-    QString icode, iname;
-    double qty = 0, rate = 0, total = 0, disc = 0, netAmt = 0;
-    QString tax;
-    double free = 0;
-    int srno = 0;
-    QString bhno, lotNo, size, colour;
-    double mrp = 0;
-    QString exp, mfg;
+struct ReturnListLine : PurchaseLineFields {
+    double netAmt = 0;
 };
 // The bill's return lines the workstation sees, newest first.
 QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,

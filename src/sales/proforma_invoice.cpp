@@ -63,15 +63,7 @@ void tell(const QString& text, Icon icon = Icon::Critical) {
 }  // namespace
 
 DocumentNumbering ProformaInvoiceNumbering() {
-    DocumentNumbering n;
-    n.table = kPerForma;
-    n.series = kProformaInvoiceSr;
-    n.prefix = kLineKind;
-    n.width = 5;
-    n.numberColumn = QStringLiteral("Billno");
-    n.seriesColumn = QStringLiteral("SR");
-    n.lineTables = {QStringLiteral("Sld")};
-    return n;
+    return ProformaNumbering(kProformaInvoiceSr, kLineKind);
 }
 
 QString NextProformaInvoiceNo(const Db& db) {

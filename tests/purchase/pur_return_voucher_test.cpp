@@ -549,3 +549,44 @@ TEST_F(PurReturnVoucher, PurchaseLinesToCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Holds the main database's log table aside, so a log row cannot be written,
+// and puts it back however the test ends.
+struct LogTableAside {
+    LogTableAside() {
+        gMainConn.execPlain(QStringLiteral("ALTER TABLE ViewLog RENAME TO ViewLogAside"));
+    }
+    ~LogTableAside() {
+        try {
+            gMainConn.execPlain(QStringLiteral("ALTER TABLE ViewLogAside RENAME TO ViewLog"));
+        } catch (...) {
+            ADD_FAILURE() << "the log table could not be put back";
+        }
+    }
+};
+
+TEST_F(PurReturnVoucher, AFailedLogRowSaysWhetherTheReturnWasSavedOrDeleted) {
+    const ReturnHeader h = rh();
+    addLine(h, rl("SOAP01", 1, 100, "GST18"));
+    Warnings saveWarnings, deleteWarnings;
+    {
+        LogTableAside aside;
+        auto s = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
+        ASSERT_TRUE(std::holds_alternative<SavedReturn>(s));
+        saveWarnings = std::get<SavedReturn>(s).warnings;
+        EXPECT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, "R00001", gUserName,
+                                  &deleteWarnings));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0) << "the delete stands without its log row";
+    auto startsWith = [](const Warnings& w, const char* text) {
+        return w.texts().size() == 1 && w.texts().first().startsWith(QLatin1String(text));
+    };
+    EXPECT_TRUE(startsWith(saveWarnings, "The return is saved; its log row was not written: "))
+        << saveWarnings.texts().join('|').toStdString();
+    EXPECT_TRUE(startsWith(deleteWarnings, "The return is deleted; its log row was not written: "))
+        << deleteWarnings.texts().join('|').toStdString();
+}
+
+}  // namespace

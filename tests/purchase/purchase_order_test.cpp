@@ -491,3 +491,28 @@ TEST_F(PurchaseOrder, PrintStagesTheSavedOrderAndRendersItsTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved order reads back as cash or credit as a saved bill does: the kind
+// in any letter case.
+TEST_F(PurchaseOrder, ASavedOrderReadsItsCashKindInAnyLetterCase) {
+    OrderHeader h = order();
+    addLine(h, entry("RIC001", 2, 50, 60));
+    h.cash = false;
+    saveOrder(h);
+    const struct {
+        const char* stored;
+        bool cash;
+    } cases[] = {{"Cash", true}, {"cash", true}, {"CASH ", true}, {"Credit", false}, {"", false}};
+    for (const auto& c : cases) {
+        gCompanyConn.exec(QStringLiteral("UPDATE PORD SET Pamt_Type = ?"),
+                          {QString::fromUtf8(c.stored)});
+        const auto read =
+            ReadPurchaseOrder(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"));
+        ASSERT_TRUE(read) << c.stored;
+        EXPECT_EQ(read->header.cash, c.cash) << c.stored;
+    }
+}
+
+}  // namespace
