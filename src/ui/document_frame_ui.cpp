@@ -121,7 +121,7 @@ void DocumentFrame::itemBoxes(const ItemBoxes& b) {
     b.list->installEventFilter(this);
     connect(b.list, &QAbstractItemView::doubleClicked, this, [take = b.take] { take(); });
     onKey(b.list, [b](QKeyEvent* k) { return PickListKey(k, b.list, b.name, b.listPicked); });
-    onKey(b.barcode, [b](QKeyEvent* k) {
+    if (b.barcode) onKey(b.barcode, [b](QKeyEvent* k) {
         if (!IsEnterKey(k)) return false;
         if (b.barcode->text().trimmed().isEmpty())
             b.code->setFocus();
@@ -223,6 +223,11 @@ void DocumentFrame::seriesKey(QLineEdit* series, const QList<QWidget*>& from) {
         });
 }
 
+void DocumentFrame::floatList(QWidget* list, QWidget* box, int width, int height) {
+    list->installEventFilter(this);
+    floats_[list] = {box, width, height};
+}
+
 void DocumentFrame::onLeave(QWidget* box, std::function<void()> f) { leaves_[box] = std::move(f); }
 
 void DocumentFrame::onKey(QWidget* box, std::function<bool(QKeyEvent*)> f) {
@@ -268,6 +273,12 @@ bool DocumentFrame::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::FocusOut:
         if (w && leaves_.contains(w)) leaves_.value(w)();
+        break;
+    case QEvent::Show:
+        if (w && floats_.contains(w)) {
+            const FloatPlace& f = floats_[w];
+            ShowListUnder(w, f.box, f.width, f.height);
+        }
         break;
     case QEvent::MouseButtonRelease:
         if (w && clicks_.contains(w)) {
@@ -316,7 +327,8 @@ void DocumentFrame::keyPressEvent(QKeyEvent* event) {
 
 void DocumentFrame::closeEvent(QCloseEvent* event) {
     if (linesHeld()) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save your Data !!"), Icon::Information);
+        prompts().tell(kAppTitle, heldText_, Icon::Information);
+        if (heldFocus_) heldFocus_->setFocus();
         event->ignore();
         return;
     }

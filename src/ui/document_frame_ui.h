@@ -89,7 +89,7 @@ protected:
 
     // The item by barcode, code or name, with the item pick list.
     struct ItemBoxes {
-        QLineEdit* barcode = nullptr;
+        QLineEdit* barcode = nullptr;  // none: the code box takes barcodes too
         QLineEdit* code = nullptr;
         QLineEdit* name = nullptr;
         QAbstractItemView* list = nullptr;  // a double click takes a row, as Enter does
@@ -126,6 +126,9 @@ protected:
     void lineGrid(QTreeWidget* grid, std::function<void()> modify, std::function<void()> remove);
     // F2 in these boxes opens the series box.
     void seriesKey(QLineEdit* series, const QList<QWidget*>& from);
+    // A pick list floating over the screen: placed under its box each time it
+    // is shown, at most width by height.
+    void floatList(QWidget* list, QWidget* box, int width, int height);
 
     // --- The screen's own flow ------------------------------------------------------
     // Runs when the box loses the cursor.
@@ -145,6 +148,9 @@ protected:
     // Asks `question` before the screen drops typed boxes on close.
     EntryWatch* watchTyping(const QString& question);
     EntryWatch* typed_ = nullptr;
+    // Told when Exit is refused for held lines; the cursor then goes to heldFocus_.
+    QString heldText_ = QStringLiteral("Please Save your Data !!");
+    QWidget* heldFocus_ = nullptr;
 
     // Rows of cells into a list, the first row current.
     static void fillRows(QTreeWidget* list, const QList<QStringList>& rows);
@@ -168,4 +174,9 @@ private:
     QHash<QWidget*, QList<std::function<bool(QKeyEvent*)>>> keys_;
     QHash<QWidget*, std::function<void()>> clicks_;
     QList<std::pair<QWidget*, QWidget*>> panels_;  // Escape in panel: back to box
+    struct FloatPlace {
+        QWidget* box;
+        int width, height;
+    };
+    QHash<QWidget*, FloatPlace> floats_;
 };
