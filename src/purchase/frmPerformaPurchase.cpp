@@ -894,11 +894,7 @@ void frmPerformaPurchase::wireKeys() {
     itemBoxes(items);
     quantityFlow({txtQty, txtFree, txtRate, txtDisc, Frame5, txtBHNo});
     onKey(txtQty, Qt::Key_F2, [this] { LoadBatchList(); });
-    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
-    onKey(lVBatch, [this](QKeyEvent* k) {
-        return PickListKey(k, lVBatch, txtQty, [this] { takeBatchPick(); },
-                           lVBatch->topLevelItemCount() > 0);
-    });
+    batchList(lVBatch, [this] { takeBatchPick(); }, txtQty);
     lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
 
     for (QWidget* w : {static_cast<QWidget*>(txtBillno), static_cast<QWidget*>(aVdate)})

@@ -87,11 +87,17 @@ void DocumentFrame::partyBox(const PartyBox& p) {
     p.list->installEventFilter(this);
     connect(p.list, &QListWidget::itemDoubleClicked, this, [take = p.take] { take(); });
     onKey(p.list, [p](QKeyEvent* k) { return PickListKey(k, p.list, p.name, p.take); });
-    onKey(p.name, [this, p](QKeyEvent* k) {
+    const auto openList = [p] {
+        if (p.open)
+            p.open();
+        else
+            p.list->show();
+    };
+    onKey(p.name, [this, p, openList](QKeyEvent* k) {
         const int key = k->key();
         if (IsEnterKey(k)) {
             if (p.name->text().trimmed().isEmpty()) {
-                p.list->show();
+                openList();
                 p.list->setFocus();
             } else {
                 if (p.list->isVisible()) p.take();
@@ -101,7 +107,7 @@ void DocumentFrame::partyBox(const PartyBox& p) {
         } else if (key == Qt::Key_Down && p.list->isVisible()) {
             p.list->setFocus();
         } else if (key == Qt::Key_F4) {
-            p.list->show();
+            openList();
             p.list->setFocus();
         } else if (key == Qt::Key_Escape) {
             if (p.list->isVisible())
@@ -188,15 +194,17 @@ void DocumentFrame::quantityFlow(const QuantityFlow& f) {
     panels_ << std::pair<QWidget*, QWidget*>{f.detail, f.qty};
 }
 
-void DocumentFrame::batchList(QTreeWidget* list, std::function<void()> take) {
+void DocumentFrame::batchList(QTreeWidget* list, std::function<void()> take, QWidget* back) {
     connect(list, &QTreeWidget::itemDoubleClicked, this, [take] { take(); });
-    onKey(list, [list, take](QKeyEvent* k) {
-        if (IsEnterKey(k))
+    onKey(list, [list, take, back](QKeyEvent* k) {
+        if (IsEnterKey(k)) {
             take();
-        else if (k->key() == Qt::Key_Escape)
+        } else if (k->key() == Qt::Key_Escape) {
             list->hide();
-        else
+            if (back) back->setFocus();
+        } else {
             return false;
+        }
         return true;
     });
 }

@@ -83,6 +83,7 @@ protected:
         QWidget* next = nullptr;        // Enter in a filled box goes here
         std::function<void()> take;     // the list's row into the box, list hidden
         std::function<void()> lookUp;   // the party of the name into its boxes
+        std::function<void()> open;     // fills and shows the list (none: shows it)
         QString master = QStringLiteral("frmAccount");  // F10
     };
     void partyBox(const PartyBox& p);
@@ -119,8 +120,9 @@ protected:
     };
     void quantityFlow(const QuantityFlow& f);
 
-    // The batch pick list: Enter takes a batch, Escape hides the list.
-    void batchList(QTreeWidget* list, std::function<void()> take);
+    // The batch pick list: Enter takes a batch, Escape hides the list (and
+    // goes back to the box back, when given).
+    void batchList(QTreeWidget* list, std::function<void()> take, QWidget* back = nullptr);
     // The document's lines: Enter or a double click takes one for change,
     // Delete removes it.
     void lineGrid(QTreeWidget* grid, std::function<void()> modify, std::function<void()> remove);
