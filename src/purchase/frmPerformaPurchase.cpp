@@ -45,6 +45,15 @@ namespace {
 const QString kProformaCaption = QStringLiteral("Performa Invoice");
 const QString kClearLineQuestion = QStringLiteral("Do you want to clear this line ?");
 
+// Another computer took the number shown meanwhile.
+void tellRenumbered(const QString& shown, const QString& saved) {
+    prompts().tell(kAppTitle,
+                   QStringLiteral("Invoice No %1 was taken by another computer; this Performa is "
+                                  "saved as %2.")
+                       .arg(shown, saved),
+                   Icon::Information);
+}
+
 // Each box under its caption, column after column.
 void ProformaColumns(QGridLayout* grid, QWidget* parent,
                      const QList<std::pair<QString, QWidget*>>& columns) {
@@ -281,19 +290,22 @@ void frmPerformaPurchase::layoutImport() {
 }
 
 void frmPerformaPurchase::wireFlow() {
-    connect(cmdnew, &QPushButton::clicked, this, &frmPerformaPurchase::cmdnew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPerformaPurchase::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPerformaPurchase::cmdDelete_Click);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmPerformaPurchase::cmdRefresh_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPerformaPurchase::cmdSavePrint_Click);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmPerformaPurchase::cmdAdd_Click);
-    connect(cmdModify, &QPushButton::clicked, this, &frmPerformaPurchase::cmdModify_Click);
-    connect(cmdRemove, &QPushButton::clicked, this, &frmPerformaPurchase::cmdRemove_Click);
-    connect(cmdImport, &QPushButton::clicked, this, &frmPerformaPurchase::cmdImport_Click);
-    connect(cmdbrowse, &QPushButton::clicked, this, &frmPerformaPurchase::cmdbrowse_Click);
-    connect(cmdShow, &QPushButton::clicked, this, &frmPerformaPurchase::cmdShow_Click);
+    using Click = void (frmPerformaPurchase::*)();
+    const QList<std::pair<QPushButton*, Click>> clicks{
+        {cmdnew, &frmPerformaPurchase::cmdnew_Click},
+        {cmdEdit, &frmPerformaPurchase::cmdEdit_Click},
+        {cmdDelete, &frmPerformaPurchase::cmdDelete_Click},
+        {cmdRefresh, &frmPerformaPurchase::cmdRefresh_Click},
+        {cmdSavePrint, &frmPerformaPurchase::cmdSavePrint_Click},
+        {cmdAdd, &frmPerformaPurchase::cmdAdd_Click},
+        {cmdModify, &frmPerformaPurchase::cmdModify_Click},
+        {cmdRemove, &frmPerformaPurchase::cmdRemove_Click},
+        {cmdImport, &frmPerformaPurchase::cmdImport_Click},
+        {cmdbrowse, &frmPerformaPurchase::cmdbrowse_Click},
+        {cmdShow, &frmPerformaPurchase::cmdShow_Click},
+        {cmdImp, &frmPerformaPurchase::cmdImp_Click}};
+    for (const auto& [button, click] : clicks) connect(button, &QPushButton::clicked, this, click);
     connect(chkall, &QCheckBox::toggled, this, &frmPerformaPurchase::chkall_Click);
-    connect(cmdImp, &QPushButton::clicked, this, &frmPerformaPurchase::cmdImp_Click);
     // Every change of the number, typed or set from outside, loads it.
     connect(txtBillno, &QLineEdit::textChanged, this, [this] { ReadPerformaPurchase(); });
     connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -531,11 +543,7 @@ void frmPerformaPurchase::cmdnew_Click() {
     lastSaved_ = saved.billNo;
     saved.warnings.show(kAppTitle, Icon::Critical);
     if (!saved.shownNo.isEmpty())
-        prompts().tell(kAppTitle,
-                       QStringLiteral("Invoice No %1 was taken by another computer; this "
-                                      "Performa is saved as %2.")
-                           .arg(saved.shownNo, saved.billNo),
-                       Icon::Information);
+        tellRenumbered(saved.shownNo, saved.billNo);
     showEntering(false);
     Pt2->setEnabled(false);
     cmdImport->setEnabled(false);
@@ -620,11 +628,10 @@ void frmPerformaPurchase::cmdSavePrint_Click() {
             prompts().tell(kAppTitle, no->text, Icon::Critical);
             return;
         }
-        ReportRunner run;
-        run.reportFile = kProformaPurchaseTemplate;
-        run.windowTitle = kProformaCaption;
-        run.destination = ReportDestination::Preview;
-        run.run();
+        ReportRunner preview;  // to the preview window
+        preview.reportFile = kProformaPurchaseTemplate;
+        preview.windowTitle = kProformaCaption;
+        preview.run();
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -892,7 +899,14 @@ void frmPerformaPurchase::wireKeys() {
     items.take = [this] { takeItemPick(); };
     items.listPicked = [this] { takeItemPick(); };
     itemBoxes(items);
-    quantityFlow({txtQty, txtFree, txtRate, txtDisc, Frame5, txtBHNo});
+    QuantityFlow qty;
+    qty.qty = txtQty;
+    qty.free = txtFree;
+    qty.rate = txtRate;
+    qty.disc = txtDisc;
+    qty.detail = Frame5;
+    qty.detailFirst = txtBHNo;
+    quantityFlow(qty);
     onKey(txtQty, Qt::Key_F2, [this] { LoadBatchList(); });
     batchList(lVBatch, [this] { takeBatchPick(); }, txtQty);
     lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });

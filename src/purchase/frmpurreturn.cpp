@@ -891,11 +891,10 @@ void frmpurreturn::print() {
             return;
         }
         if (p.reportFile.isEmpty()) return;
-        ReportRunner run;
-        run.reportFile = p.reportFile;
-        run.windowTitle = QStringLiteral("Sale Invoice");
-        run.destination = ReportDestination::Preview;
-        run.run();
+        ReportRunner preview;  // to the preview window
+        preview.reportFile = p.reportFile;
+        preview.windowTitle = QStringLiteral("Sale Invoice");
+        preview.run();
     } catch (const AppError& e) {
         TellError(e.text());
     }

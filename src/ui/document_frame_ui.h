@@ -83,7 +83,7 @@ protected:
         QWidget* next = nullptr;        // Enter in a filled box goes here
         std::function<void()> take;     // the list's row into the box, list hidden
         std::function<void()> lookUp;   // the party of the name into its boxes
-        std::function<void()> open;     // fills and shows the list (none: shows it)
+        std::function<void()> open = {};  // fills and shows the list (none: shows it)
         QString master = QStringLiteral("frmAccount");  // F10
     };
     void partyBox(const PartyBox& p);
