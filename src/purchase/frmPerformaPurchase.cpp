@@ -336,20 +336,9 @@ void frmPerformaPurchase::wireFlow() {
         {txtICode, QStringLiteral("Enter Item Code or BarCode")},
         {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
                                   "Select Item From List")},
-        {txtFree, QStringLiteral("Enter Free Qty")},
-        {txtRate, QStringLiteral("Enter Rate")},
-        {txtDisc, QStringLiteral("Enter Discount for This Item")},
-        {txtTotal, QStringLiteral("Total Amount ")},
-        {txtDiscRate, QStringLiteral("Enter Discount (%) on Bill Amount ")},
-        {cmdAdd, QStringLiteral("Press Entre for Add Record")},
-        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-        {cmdRemove, QStringLiteral("Press Edit Button and Select Invoice Then Press Delete "
-                                   "Button For Delete  ")},
-        {cmdnew, QStringLiteral("Add New Performa Invoices ")},
-        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
-        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
-        {cmdSavePrint, QStringLiteral("Press Enter for Save & Print  ")},
-        {cmdLogOff, QStringLiteral("Press Entre for Exit Performa Invoice")}};
+        {txtDiscRate, QStringLiteral("Enter Discount (%) on Bill Amount ")}};
+    proformaHints({txtFree, txtRate, txtDisc, txtTotal, cmdAdd, cmdModify, cmdRemove, cmdnew,
+                   cmdEdit, cmdDelete, cmdSavePrint, cmdLogOff});
     heldText_ = QStringLiteral("Please Save Data !!");
     heldFocus_ = cmdnew;
 }

@@ -40,19 +40,17 @@ public:
     ProformaLineEntry lineEntry() const;
 
     QLabel* l1 = nullptr;
+    // The challan's number, date and supplier.
     QGroupBox* Pt1 = nullptr;
     QLineEdit* txtBillno = nullptr;
     DateBox* aVdate = nullptr;
-    QLineEdit* txtAcNo = nullptr;
-    QLineEdit* txtAcName = nullptr;
-    QLineEdit* txtAdd = nullptr;
+    QLineEdit *txtAcNo = nullptr, *txtAcName = nullptr, *txtAdd = nullptr;
     QLabel* txtCustomerType = nullptr;
     QListWidget* ListofCustomer = nullptr;
 
     // The line: item, figures and its batch details.
     QGroupBox* Pt2 = nullptr;
-    QLineEdit* txtICode = nullptr;
-    QLineEdit* txtIName = nullptr;
+    QLineEdit *txtICode = nullptr, *txtIName = nullptr;
     NumberBox *txtQty = nullptr, *txtFree = nullptr, *txtRate = nullptr, *txtSRate = nullptr;
     NumberBox *txtDisc = nullptr, *txtTotal = nullptr;
     QPushButton* cmdAdd = nullptr;

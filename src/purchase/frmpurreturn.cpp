@@ -371,16 +371,18 @@ void frmpurreturn::buildLists(QVBoxLayout* root) {
 
 
 ReturnHeader frmpurreturn::header() const {
+    // A date box left blank counts as today.
+    const auto dated = [](const DateBox* b) { return b->date().value_or(Today()); };
     ReturnHeader h;
     h.sr = txtS->text().trimmed().toUpper();
     h.billNo = txtSRNo->text().trimmed();
-    h.vdate = aVdate->date().value_or(Today());
+    h.vdate = dated(aVdate);
     h.vdateText = aVdate->text();
     h.acno = txtAcNo->text().trimmed();
     h.acname = txtAcName->text().trimmed();
     h.custType = txtCustomerType->text();
     h.refNo = txtRefNo->text().trimmed();
-    h.refDate = aRefDate->date().value_or(Today());
+    h.refDate = dated(aRefDate);
     h.discRate = txtDiscRate->number();
     h.other = txtOther->number();
     h.cash = optCash->isChecked();

@@ -75,6 +75,22 @@ void DocumentFrame::HeaderGrid::put(int row, const QString& caption, QWidget* w,
     column += span;
 }
 
+void DocumentFrame::proformaHints(const ProformaHints& w) {
+    hints_.insert({{w.free, QStringLiteral("Enter Free Qty")},
+                   {w.rate, QStringLiteral("Enter Rate")},
+                   {w.disc, QStringLiteral("Enter Discount for This Item")},
+                   {w.total, QStringLiteral("Total Amount ")},
+                   {w.add, QStringLiteral("Press Entre for Add Record")},
+                   {w.modify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
+                   {w.remove, QStringLiteral("Press Edit Button and Select Invoice Then Press "
+                                             "Delete Button For Delete  ")},
+                   {w.newDoc, QStringLiteral("Add New Performa Invoices ")},
+                   {w.edit, QStringLiteral("Press Entre and Select Invoice for Edit")},
+                   {w.del, QStringLiteral("Press Entre For Delete Invoice ")},
+                   {w.print, QStringLiteral("Press Enter for Save & Print  ")},
+                   {w.exit, QStringLiteral("Press Entre for Exit Performa Invoice")}});
+}
+
 EntryWatch* DocumentFrame::watchTyping(const QString& question) {
     typed_ = new EntryWatch(this, question, windowTitle());
     typed_->watchAll(this);

@@ -159,6 +159,13 @@ protected:
     // The grid's current row as an index into rows of count; -1 when none.
     static int currentRow(QTreeWidget* grid, qsizetype count);
 
+    // The hints the proforma screens (purchase and sale) give alike.
+    struct ProformaHints {
+        QWidget *free, *rate, *disc, *total, *add, *modify, *remove;
+        QWidget *newDoc, *edit, *del, *print, *exit;
+    };
+    void proformaHints(const ProformaHints& w);
+
     QHash<QWidget*, QWidget*> next_;  // Enter moves on
     QHash<QWidget*, QString> hints_;  // shown while the box has the cursor
     QString computer_;
