@@ -215,16 +215,7 @@ void frmPerformaPurchase::layoutControls() {
     ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
     ListofCustomer->hide();
     itemModel_ = new ItemListModel(gCompanyConn, ItemPickListSpec(), this);
-    ListofItem = new QTreeView(this);
-    ListofItem->setObjectName(QStringLiteral("ListofItem"));
-    ListofItem->setModel(itemModel_);
-    ListofItem->setRootIsDecorated(false);
-    ListofItem->setUniformRowHeights(true);
-    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListofItem->setColumnWidth(0, 1200 / kTwipsPerPixel);
-    ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
-    ListofItem->hide();
+    ListofItem = itemPickList(itemModel_);
     lVBatch = NamedList(this, "lVBatch",
                         {QStringLiteral("Batch"), QStringLiteral("CurQty"), QStringLiteral("PRate"),
                          QStringLiteral("NRate"), QStringLiteral("SRate"), QStringLiteral("MRP"),

@@ -10,9 +10,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
 #include "ui/tree_list_ui.h"
@@ -237,6 +239,20 @@ void DocumentFrame::lineGrid(QTreeWidget* grid, std::function<void()> modify,
             return false;
         return true;
     });
+}
+
+QTreeView* DocumentFrame::itemPickList(QAbstractItemModel* model) {
+    auto* list = new QTreeView(this);
+    list->setObjectName(QStringLiteral("ListofItem"));
+    list->setModel(model);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setColumnWidth(0, 1200 / kTwipsPerPixel);
+    list->setColumnWidth(1, 4000 / kTwipsPerPixel);
+    list->hide();
+    return list;
 }
 
 void DocumentFrame::seriesKey(QLineEdit* series, const QList<QWidget*>& from) {

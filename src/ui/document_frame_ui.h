@@ -31,6 +31,7 @@
 #include "ui/document_opener.h"
 
 class EntryWatch;
+class QAbstractItemModel;
 class QAbstractItemView;
 class QCheckBox;
 class QGridLayout;
@@ -41,6 +42,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStatusBar;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -126,6 +128,9 @@ protected:
     // The document's lines: Enter or a double click takes one for change,
     // Delete removes it.
     void lineGrid(QTreeWidget* grid, std::function<void()> modify, std::function<void()> remove);
+    // The item pick list "ListofItem" over model (code, name, ...): whole
+    // rows, not edited, hidden until asked for.
+    QTreeView* itemPickList(QAbstractItemModel* model);
     // F2 in these boxes opens the series box.
     void seriesKey(QLineEdit* series, const QList<QWidget*>& from);
     // A pick list floating over the screen: placed under its box each time it
