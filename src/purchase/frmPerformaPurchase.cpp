@@ -43,24 +43,39 @@
 namespace {
 
 const QString kProformaCaption = QStringLiteral("Performa Invoice");
-const QString kProformaNew = QStringLiteral("&New");
-const QString kProformaSave = QStringLiteral("&Save");
 const QString kClearLineQuestion = QStringLiteral("Do you want to clear this line ?");
 
+// Another computer took the number shown meanwhile.
+void tellRenumbered(const QString& shown, const QString& saved) {
+    prompts().tell(kAppTitle,
+                   QStringLiteral("Invoice No %1 was taken by another computer; this Performa is "
+                                  "saved as %2.")
+                       .arg(shown, saved),
+                   Icon::Information);
+}
+
+// Each box under its caption, column after column.
+void ProformaColumns(QGridLayout* grid, QWidget* parent,
+                     const QList<std::pair<QString, QWidget*>>& columns) {
+    grid->setContentsMargins(4, 2, 4, 2);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columns[i].first.isEmpty())
+            grid->addWidget(new QLabel(columns[i].first, parent), 0, i);
+        grid->addWidget(columns[i].second, 1, i);
+    }
+}
 
 }  // namespace
 
-frmPerformaPurchase::frmPerformaPurchase(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("frmPerformaPurchase"));
-    setWindowTitle(kProformaCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    computer_ = gComputerName;
+frmPerformaPurchase::frmPerformaPurchase(QWidget* parent)
+    : DocumentFrame("frmPerformaPurchase", kProformaCaption, parent) {
     layoutControls();
     SetFormStyle(this);
     QFont big = l1->font();
     big.setPointSize(18);
     l1->setFont(big);
     wireFlow();
+    wireKeys();
     FitHeadings(LV1);
     FitHeadings(lVBatch);
     FitHeadings(LV2);
@@ -91,22 +106,16 @@ void frmPerformaPurchase::layoutControls() {
     txtAcName = NamedEdit(Pt1, "txtAcName", this);
     txtAdd = NamedEdit(Pt1, "txtAdd", this);
     txtCustomerType = NamedLabel(Pt1, QStringLiteral("Local"), "txtCustomerType");
-    auto* h = new QGridLayout(Pt1);
-    h->setContentsMargins(4, 2, 4, 2);
-    int c = 0;
-    auto put = [&](int row, const QString& caption, QWidget* w, int span = 1) {
-        if (!caption.isEmpty()) h->addWidget(new QLabel(caption, Pt1), row, c++);
-        h->addWidget(w, row, c, 1, span);
-        c += span;
-    };
-    put(0, QStringLiteral("Invoice No"), txtBillno);
-    put(0, QStringLiteral("Date"), aVdate);
-    put(0, QStringLiteral("Supplier"), txtAcName, 3);
-    put(0, QStringLiteral("Code"), txtAcNo);
-    put(0, QString(), txtCustomerType);
-    c = 0;
-    put(1, QStringLiteral("Address"), txtAdd, 7);
-    h->setColumnStretch(5, 3);
+    HeaderGrid h = headerGrid(Pt1);
+    h.grid->setContentsMargins(4, 2, 4, 2);
+    h.put(0, QStringLiteral("Invoice No"), txtBillno);
+    h.put(0, QStringLiteral("Date"), aVdate);
+    h.put(0, QStringLiteral("Supplier"), txtAcName, 3);
+    h.put(0, QStringLiteral("Code"), txtAcNo);
+    h.put(0, QString(), txtCustomerType);
+    h.column = 0;
+    h.put(1, QStringLiteral("Address"), txtAdd, 7);
+    h.grid->setColumnStretch(5, 3);
 
     Pt2 = new QGroupBox(this);
     Pt2->setObjectName(QStringLiteral("Pt2"));
@@ -123,20 +132,16 @@ void frmPerformaPurchase::layoutControls() {
     cmdAdd = NamedButton(Pt2, QStringLiteral("&Add"), "cmdAdd");
     cmdAdd->installEventFilter(this);
     auto* l = new QGridLayout(Pt2);
-    l->setContentsMargins(4, 2, 4, 2);
-    const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("ICode/Barcode"), txtICode},
-                                                    {QStringLiteral("Item Name"), txtIName},
-                                                    {QStringLiteral("Qty"), txtQty},
-                                                    {QStringLiteral("Free"), txtFree},
-                                                    {QStringLiteral("Rate"), txtRate},
-                                                    {QStringLiteral("Sale Rate"), txtSRate},
-                                                    {QStringLiteral("Disc%"), txtDisc},
-                                                    {QStringLiteral("Total"), txtTotal}};
-    for (int i = 0; i < heads.size(); ++i) {
-        l->addWidget(new QLabel(heads[i].first, Pt2), 0, i);
-        l->addWidget(heads[i].second, 1, i);
-    }
-    l->addWidget(cmdAdd, 1, heads.size());
+    ProformaColumns(l, Pt2,
+                    {{QStringLiteral("ICode/Barcode"), txtICode},
+                     {QStringLiteral("Item Name"), txtIName},
+                     {QStringLiteral("Qty"), txtQty},
+                     {QStringLiteral("Free"), txtFree},
+                     {QStringLiteral("Rate"), txtRate},
+                     {QStringLiteral("Sale Rate"), txtSRate},
+                     {QStringLiteral("Disc%"), txtDisc},
+                     {QStringLiteral("Total"), txtTotal}});
+    l->addWidget(cmdAdd, 1, l->columnCount());
     l->setColumnStretch(1, 3);
 
     Frame5 = new QGroupBox(QStringLiteral("Product Detail"), this);
@@ -149,35 +154,29 @@ void frmPerformaPurchase::layoutControls() {
     txtMfgDate = NamedEdit(Frame5, "txtMfgDate", this);
     txtExPdate = NamedEdit(Frame5, "txtExPdate", this);
     txtLotDisc = new NumberBox(Frame5, "txtLotDisc", NumberKind(), this);
-    auto* d = new QGridLayout(Frame5);
-    d->setContentsMargins(4, 2, 4, 2);
-    const QList<std::pair<QString, QWidget*>> details{
-        {QStringLiteral("Batch/Style"), txtBHNo},  {QStringLiteral("Size"), txtSize},
-        {QStringLiteral("MRP"), txtMRP},           {QStringLiteral("NRate"), txtNRate},
-        {QStringLiteral("Colour"), txtColour},     {QStringLiteral("Mfg Date"), txtMfgDate},
-        {QStringLiteral("Exp Date."), txtExPdate}, {QStringLiteral("Disc Rs."), txtLotDisc}};
-    for (int i = 0; i < details.size(); ++i) {
-        d->addWidget(new QLabel(details[i].first, Frame5), 0, i);
-        d->addWidget(details[i].second, 1, i);
-    }
+    ProformaColumns(new QGridLayout(Frame5), Frame5,
+                    {{QStringLiteral("Batch/Style"), txtBHNo},
+                     {QStringLiteral("Size"), txtSize},
+                     {QStringLiteral("MRP"), txtMRP},
+                     {QStringLiteral("NRate"), txtNRate},
+                     {QStringLiteral("Colour"), txtColour},
+                     {QStringLiteral("Mfg Date"), txtMfgDate},
+                     {QStringLiteral("Exp Date."), txtExPdate},
+                     {QStringLiteral("Disc Rs."), txtLotDisc}});
     Frame5->hide();
 
-    LV1 = new QTreeWidget(this);
-    LV1->setObjectName(QStringLiteral("LV1"));
-    LV1->setRootIsDecorated(false);
-    LV1->setHeaderLabels({QStringLiteral("ICode"), QStringLiteral("Item Name"),
-                          QStringLiteral("Batch"), QStringLiteral("Qty"), QStringLiteral("Free"),
-                          QStringLiteral("Rate"), QStringLiteral("Disc%"), QStringLiteral("Total"),
-                          QStringLiteral("Tax"), QStringLiteral("SrNo"), QStringLiteral("Size"),
-                          QStringLiteral("Colour"), QStringLiteral("Mfg Date"),
-                          QStringLiteral("Exp Date"), QStringLiteral("Barcode"),
-                          QStringLiteral("ID")});
+    LV1 = NamedList(this, "LV1",
+                    {QStringLiteral("ICode"), QStringLiteral("Item Name"), QStringLiteral("Batch"),
+                     QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Rate"),
+                     QStringLiteral("Disc%"), QStringLiteral("Total"), QStringLiteral("Tax"),
+                     QStringLiteral("SrNo"), QStringLiteral("Size"), QStringLiteral("Colour"),
+                     QStringLiteral("Mfg Date"), QStringLiteral("Exp Date"),
+                     QStringLiteral("Barcode"), QStringLiteral("ID")});
+    LV1->setAllColumnsShowFocus(false);
     LV1->setColumnWidth(1, 3000 / kTwipsPerPixel);
     LV1->installEventFilter(this);
     cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
     cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
-    cmdModify->installEventFilter(this);
-    cmdRemove->installEventFilter(this);
 
     txtSAmt = TotalBox(this, "txtSAmt");
     Label16 = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
@@ -191,66 +190,65 @@ void frmPerformaPurchase::layoutControls() {
     txtBamt = TotalBox(this, "txtBamt");
     txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
     auto* t = new QGridLayout;
-    const QList<std::pair<QWidget*, QWidget*>> totals{
-        {new QLabel(QStringLiteral("Sub Total"), this), txtSAmt},
-        {Label16, txtDiscRate},
-        {new QLabel(QStringLiteral("Discount"), this), txtDiscAmt},
-        {new QLabel(QStringLiteral("CGST"), this), txtCGSTAmt},
-        {new QLabel(QStringLiteral("SGST"), this), txtSGSTAmt},
-        {new QLabel(QStringLiteral("IGST"), this), txtIGSTAmt},
-        {new QLabel(QStringLiteral("Total GST."), this), txtTaxAmt},
-        {new QLabel(QStringLiteral("Bill Total"), this), txtBamt},
-        {new QLabel(QStringLiteral("Rec Amt"), this), txtRecAmt}};
-    for (int i = 0; i < totals.size(); ++i) {
-        t->addWidget(totals[i].first, 0, i);
-        t->addWidget(totals[i].second, 1, i);
-    }
+    ProformaColumns(t, this,
+                    {{QStringLiteral("Sub Total"), txtSAmt},
+                     {QString(), txtDiscRate},
+                     {QStringLiteral("Discount"), txtDiscAmt},
+                     {QStringLiteral("CGST"), txtCGSTAmt},
+                     {QStringLiteral("SGST"), txtSGSTAmt},
+                     {QStringLiteral("IGST"), txtIGSTAmt},
+                     {QStringLiteral("Total GST."), txtTaxAmt},
+                     {QStringLiteral("Bill Total"), txtBamt},
+                     {QStringLiteral("Rec Amt"), txtRecAmt}});
+    t->setContentsMargins(0, 0, 0, 0);
+    t->addWidget(Label16, 0, 1);  // a click on it goes to the rate box
 
-    cmdnew = NamedButton(this, kProformaNew, "cmdnew");
-    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
-    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
-    cmdRefresh = NamedButton(this, QStringLiteral("Re&fresh"), "cmdRefresh");
-    cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
+    documentButtons(cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff);
+    cmdRefresh->setText(QStringLiteral("Re&fresh"));
     cmdImport = NamedButton(this, QStringLiteral("&Import"), "cmdImport");
-    cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b :
-         {cmdnew, cmdEdit, cmdDelete, cmdRefresh, cmdSavePrint, cmdImport, cmdLogOff}) {
-        b->installEventFilter(this);
-        buttons->addWidget(b);
-    }
-    St1 = new QStatusBar(this);
-    St1->setObjectName(QStringLiteral("St1"));
-    St1->setSizeGripEnabled(false);
+    QHBoxLayout* buttons =
+        buttonRow({cmdnew, cmdEdit, cmdDelete, cmdRefresh, cmdSavePrint, cmdImport, cmdLogOff});
+    St1 = hintBar();
 
     // Pick lists float under their boxes, over the controls below.
     ListofCustomer = new QListWidget(this);
     ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
-    ListofCustomer->installEventFilter(this);
     ListofCustomer->hide();
     itemModel_ = new ItemListModel(gCompanyConn, ItemPickListSpec(), this);
-    ListofItem = new QTreeView(this);
-    ListofItem->setObjectName(QStringLiteral("ListofItem"));
-    ListofItem->setModel(itemModel_);
-    ListofItem->setRootIsDecorated(false);
-    ListofItem->setUniformRowHeights(true);
-    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListofItem->setColumnWidth(0, 1200 / kTwipsPerPixel);
-    ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
-    ListofItem->installEventFilter(this);
-    ListofItem->hide();
-    lVBatch = new QTreeWidget(this);
-    lVBatch->setObjectName(QStringLiteral("lVBatch"));
-    lVBatch->setRootIsDecorated(false);
-    lVBatch->setHeaderLabels(
-        {QStringLiteral("Batch"), QStringLiteral("CurQty"), QStringLiteral("PRate"),
-         QStringLiteral("NRate"), QStringLiteral("SRate"), QStringLiteral("MRP"),
-         QStringLiteral("LotNo"), QStringLiteral("Colour"), QStringLiteral("Size"),
-         QStringLiteral("Mfg Date"), QStringLiteral("Exp Date")});
+    ListofItem = itemPickList(itemModel_);
+    lVBatch = NamedList(this, "lVBatch",
+                        {QStringLiteral("Batch"), QStringLiteral("CurQty"), QStringLiteral("PRate"),
+                         QStringLiteral("NRate"), QStringLiteral("SRate"), QStringLiteral("MRP"),
+                         QStringLiteral("LotNo"), QStringLiteral("Colour"), QStringLiteral("Size"),
+                         QStringLiteral("Mfg Date"), QStringLiteral("Exp Date")});
+    lVBatch->setAllColumnsShowFocus(false);
     lVBatch->installEventFilter(this);
     lVBatch->hide();
+    floatList(ListofCustomer, txtAcName, 300, 200);
+    floatList(ListofItem, txtIName, 700, 260);
+    floatList(lVBatch, txtQty, 760, 200);
 
+    layoutImport();
+
+    QHBoxLayout* lineButtons = buttonRow({cmdModify, cmdRemove});
+    lineButtons->insertStretch(0, 1);
+
+    auto* v = new QVBoxLayout(this);
+    v->setSpacing(3);
+    v->addWidget(l1, 0, Qt::AlignHCenter);
+    for (QWidget* w : {static_cast<QWidget*>(Pt1), static_cast<QWidget*>(Pt2),
+                       static_cast<QWidget*>(Frame5)})
+        v->addWidget(w);
+    v->addWidget(LV1, 1);
+    v->addWidget(Frame3, 1);
+    v->addLayout(lineButtons);
+    v->addLayout(t);
+    v->addLayout(buttons);
+    v->addWidget(St1);
+    resize(1150, 640);
+}
+
+void frmPerformaPurchase::layoutImport() {
     Frame3 = new QGroupBox(QStringLiteral("Import Data"), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     txtFile = NamedEdit(Frame3, "txtFile", this);
@@ -265,64 +263,42 @@ void frmPerformaPurchase::layoutControls() {
     chkall->installEventFilter(this);
     cmdImp = NamedButton(Frame3, QStringLiteral("&Import"), "cmdImp");
     txtTTqty = NamedLabel(Frame3, QString(), "txtTTqty");
-    for (QPushButton* b : {cmdbrowse, cmdShow, cmdImp}) b->installEventFilter(this);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("Select File"), Frame3));
     fileRow->addWidget(txtFile, 1);
-    fileRow->addWidget(cmdbrowse);
-    fileRow->addWidget(cmdShow);
+    for (QPushButton* b : {cmdbrowse, cmdShow}) fileRow->addWidget(b);
     auto* importRow = new QHBoxLayout;
     importRow->addWidget(chkall);
     importRow->addWidget(txtTTqty, 1);
     importRow->addWidget(cmdImp);
+    for (QPushButton* b : {cmdbrowse, cmdShow, cmdImp}) b->installEventFilter(this);
     auto* fv = new QVBoxLayout(Frame3);
     fv->setContentsMargins(4, 2, 4, 2);
     fv->addLayout(fileRow);
     fv->addWidget(LV2, 1);
     fv->addLayout(importRow);
     Frame3->hide();
-
-    auto* lineButtons = new QHBoxLayout;
-    lineButtons->addStretch(1);
-    lineButtons->addWidget(cmdModify);
-    lineButtons->addWidget(cmdRemove);
-
-    auto* v = new QVBoxLayout(this);
-    v->setSpacing(3);
-    v->addWidget(l1, 0, Qt::AlignHCenter);
-    v->addWidget(Pt1);
-    v->addWidget(Pt2);
-    v->addWidget(Frame5);
-    v->addWidget(LV1, 1);
-    v->addWidget(Frame3, 1);
-    v->addLayout(lineButtons);
-    v->addLayout(t);
-    v->addLayout(buttons);
-    v->addWidget(St1);
-    resize(1150, 640);
 }
 
 void frmPerformaPurchase::wireFlow() {
-    connect(cmdnew, &QPushButton::clicked, this, &frmPerformaPurchase::cmdnew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPerformaPurchase::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPerformaPurchase::cmdDelete_Click);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmPerformaPurchase::cmdRefresh_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPerformaPurchase::cmdSavePrint_Click);
-    connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmPerformaPurchase::cmdAdd_Click);
-    connect(cmdModify, &QPushButton::clicked, this, &frmPerformaPurchase::cmdModify_Click);
-    connect(cmdRemove, &QPushButton::clicked, this, &frmPerformaPurchase::cmdRemove_Click);
-    connect(cmdImport, &QPushButton::clicked, this, &frmPerformaPurchase::cmdImport_Click);
-    connect(cmdbrowse, &QPushButton::clicked, this, &frmPerformaPurchase::cmdbrowse_Click);
-    connect(cmdShow, &QPushButton::clicked, this, &frmPerformaPurchase::cmdShow_Click);
+    using Click = void (frmPerformaPurchase::*)();
+    const QList<std::pair<QPushButton*, Click>> clicks{
+        {cmdnew, &frmPerformaPurchase::cmdnew_Click},
+        {cmdEdit, &frmPerformaPurchase::cmdEdit_Click},
+        {cmdDelete, &frmPerformaPurchase::cmdDelete_Click},
+        {cmdRefresh, &frmPerformaPurchase::cmdRefresh_Click},
+        {cmdSavePrint, &frmPerformaPurchase::cmdSavePrint_Click},
+        {cmdAdd, &frmPerformaPurchase::cmdAdd_Click},
+        {cmdModify, &frmPerformaPurchase::cmdModify_Click},
+        {cmdRemove, &frmPerformaPurchase::cmdRemove_Click},
+        {cmdImport, &frmPerformaPurchase::cmdImport_Click},
+        {cmdbrowse, &frmPerformaPurchase::cmdbrowse_Click},
+        {cmdShow, &frmPerformaPurchase::cmdShow_Click},
+        {cmdImp, &frmPerformaPurchase::cmdImp_Click}};
+    for (const auto& [button, click] : clicks) connect(button, &QPushButton::clicked, this, click);
     connect(chkall, &QCheckBox::toggled, this, &frmPerformaPurchase::chkall_Click);
-    connect(cmdImp, &QPushButton::clicked, this, &frmPerformaPurchase::cmdImp_Click);
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmPerformaPurchase::cmdModify_Click);
     // Every change of the number, typed or set from outside, loads it.
     connect(txtBillno, &QLineEdit::textChanged, this, [this] { ReadPerformaPurchase(); });
-    connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeSupplierPick(); });
-    connect(ListofItem, &QTreeView::doubleClicked, this, [this] { takeItemPick(); });
-    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
     connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!ListofCustomer->isVisible() || SupplierByName(gCompanyConn, text)) return;
         const auto found = ListofCustomer->findItems(text, Qt::MatchStartsWith);
@@ -339,10 +315,10 @@ void frmPerformaPurchase::wireFlow() {
     // Enter moves on in the order staff type a challan.
     next_ = {{txtBillno, aVdate},      {aVdate, txtAcName},      {txtAcNo, txtAcName},
              {txtAdd, txtICode},       {txtDiscRate, cmdnew},    {txtRecAmt, cmdnew},
-             {txtICode, txtIName},     {txtBHNo, txtSize},       {txtSize, txtMRP},
-             {txtMRP, txtNRate},       {txtNRate, txtColour},    {txtColour, txtMfgDate},
-             {txtMfgDate, txtExPdate}, {txtExPdate, txtLotDisc}, {txtLotDisc, txtFree},
-             {txtRate, txtSRate},      {txtSRate, txtDisc},      {txtDisc, cmdAdd}};
+             {txtBHNo, txtSize},       {txtSize, txtMRP},        {txtMRP, txtNRate},
+             {txtNRate, txtColour},    {txtColour, txtMfgDate},  {txtMfgDate, txtExPdate},
+             {txtExPdate, txtLotDisc}, {txtLotDisc, txtFree},    {txtRate, txtSRate},
+             {txtSRate, txtDisc},      {txtDisc, cmdAdd}};
     hints_ = {
         {aVdate, QStringLiteral("Entre Invoice Date")},
         {txtAcName, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 "
@@ -351,25 +327,14 @@ void frmPerformaPurchase::wireFlow() {
         {txtICode, QStringLiteral("Enter Item Code or BarCode")},
         {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
                                   "Select Item From List")},
-        {txtFree, QStringLiteral("Enter Free Qty")},
-        {txtRate, QStringLiteral("Enter Rate")},
-        {txtDisc, QStringLiteral("Enter Discount for This Item")},
-        {txtTotal, QStringLiteral("Total Amount ")},
-        {txtDiscRate, QStringLiteral("Enter Discount (%) on Bill Amount ")},
-        {cmdAdd, QStringLiteral("Press Entre for Add Record")},
-        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-        {cmdRemove, QStringLiteral("Press Edit Button and Select Invoice Then Press Delete "
-                                   "Button For Delete  ")},
-        {cmdnew, QStringLiteral("Add New Performa Invoices ")},
-        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
-        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
-        {cmdSavePrint, QStringLiteral("Press Enter for Save & Print  ")},
-        {cmdLogOff, QStringLiteral("Press Entre for Exit Performa Invoice")}};
+        {txtDiscRate, QStringLiteral("Enter Discount (%) on Bill Amount ")}};
+    proformaHints({txtFree, txtRate, txtDisc, txtTotal, cmdAdd, cmdModify, cmdRemove, cmdnew,
+                   cmdEdit, cmdDelete, cmdSavePrint, cmdLogOff});
+    heldText_ = QStringLiteral("Please Save Data !!");
+    heldFocus_ = cmdnew;
 }
 
 // --- State ------------------------------------------------------------------------
-
-bool frmPerformaPurchase::entering() const { return cmdnew->text() == kProformaSave; }
 
 void frmPerformaPurchase::setLockedControls() {
     const bool open = !SavedDocumentsLocked(params_);
@@ -434,13 +399,6 @@ void frmPerformaPurchase::tellRefusal(const ProformaRefusal& r) {
         if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
 }
 
-void frmPerformaPurchase::hint(QWidget* w) {
-    if (w == txtQty)
-        St1->showMessage(QStringLiteral("Entre Qnty ") + schemeHint_);
-    else if (hints_.contains(w))
-        St1->showMessage(hints_.value(w));
-}
-
 // --- Lists and totals --------------------------------------------------------------
 
 void frmPerformaPurchase::SupplierHelp() {
@@ -474,19 +432,14 @@ void frmPerformaPurchase::LoadLineList() {
     LV1->clear();
     try {
         lines_ = ListProformaLines(gCompanyConn, txtBillno->text(), computer_, loaded_);
-        for (const ProformaListLine& l : lines_) {
-            auto* item = new QTreeWidgetItem(LV1);
-            const QStringList cells{l.icode,        l.iname,
-                                    l.bhno,         Money(l.qty),
-                                    Money(l.free), Money(l.rate),
-                                    Money(l.disc), Money(l.total),
-                                    l.tax,          QString::number(l.srno),
-                                    l.size,         l.colour,
-                                    l.mfg,          l.exp,
-                                    l.lotNo,        QString::number(l.id)};
-            for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
-        }
-        if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+        QList<QStringList> rows;
+        for (const ProformaListLine& l : lines_)
+            rows << QStringList{l.icode,       l.iname,       l.bhno,         Money(l.qty),
+                                Money(l.free), Money(l.rate), Money(l.disc), Money(l.total),
+                                l.tax,         QString::number(l.srno),       l.size,
+                                l.colour,      l.mfg,         l.exp,          l.lotNo,
+                                QString::number(l.id)};
+        fillRows(LV1, rows);
         showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
                                       txtDiscRate->number()));
     } catch (const AppError& e) {
@@ -501,7 +454,7 @@ void frmPerformaPurchase::ReadPerformaPurchase() {
         const auto rec = ::ReadPerformaPurchase(gCompanyConn, txtBillno->text(), computer_);
         if (rec) {
             const ProformaHeader& h = rec->header;
-            cmdnew->setText(kProformaSave);
+            showEntering(true);
             if (h.vdate.isValid()) aVdate->setDate(h.vdate);
             txtAcNo->setText(h.acno);
             txtAcName->setText(h.acname);
@@ -548,7 +501,7 @@ void frmPerformaPurchase::cmdnew_Click() {
         Pt1->setEnabled(true);
         cmdImport->setEnabled(true);
         cmdSavePrint->setEnabled(true);
-        cmdnew->setText(kProformaSave);
+        showEntering(true);
         txtAcName->setFocus();
         return;
     }
@@ -570,12 +523,8 @@ void frmPerformaPurchase::cmdnew_Click() {
     lastSaved_ = saved.billNo;
     saved.warnings.show(kAppTitle, Icon::Critical);
     if (!saved.shownNo.isEmpty())
-        prompts().tell(kAppTitle,
-                       QStringLiteral("Invoice No %1 was taken by another computer; this "
-                                      "Performa is saved as %2.")
-                           .arg(saved.shownNo, saved.billNo),
-                       Icon::Information);
-    cmdnew->setText(kProformaNew);
+        tellRenumbered(saved.shownNo, saved.billNo);
+    showEntering(false);
     Pt2->setEnabled(false);
     cmdImport->setEnabled(false);
     lineEdit_ = false;
@@ -592,7 +541,7 @@ void frmPerformaPurchase::cmdEdit_Click() {
     cmdImport->setEnabled(true);
     Pt1->setEnabled(true);
     if (!SavedDocumentsLocked(params_)) setLockedControls();
-    cmdnew->setText(kProformaSave);
+    showEntering(true);
     cmdSavePrint->setEnabled(true);
     OpenDocumentFinder(QStringLiteral("PERFORMAPUR"), QString(), objectName());
 }
@@ -622,7 +571,7 @@ void frmPerformaPurchase::cmdRefresh_Click() {
     cmdnew->setEnabled(true);
     if (SavedDocumentsLocked(params_)) setLockedControls();
     cmdLogOff->setEnabled(true);
-    cmdnew->setText(kProformaNew);
+    showEntering(false);
     Pt1->setEnabled(false);
     Pt2->setEnabled(false);
     cmdImport->setEnabled(false);
@@ -659,11 +608,10 @@ void frmPerformaPurchase::cmdSavePrint_Click() {
             prompts().tell(kAppTitle, no->text, Icon::Critical);
             return;
         }
-        ReportRunner run;
-        run.reportFile = kProformaPurchaseTemplate;
-        run.windowTitle = kProformaCaption;
-        run.destination = ReportDestination::Preview;
-        run.run();
+        ReportRunner preview;  // to the preview window
+        preview.reportFile = kProformaPurchaseTemplate;
+        preview.windowTitle = kProformaCaption;
+        preview.run();
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -750,18 +698,6 @@ void frmPerformaPurchase::itemByName() {
     }
 }
 
-void frmPerformaPurchase::placeLists() {
-    auto place = [this](QWidget* list, QWidget* under, int minWidth, int maxHeight) {
-        const QPoint at = under->mapTo(this, QPoint(0, under->height() + 50 / kTwipsPerPixel));
-        const int w = std::min(std::max(under->width(), minWidth), width() - at.x() - 10);
-        const int h = std::max(80, std::min(maxHeight, height() - at.y() - 10));
-        list->setGeometry(at.x(), at.y(), w, h);
-    };
-    place(ListofCustomer, txtAcName, 300, 200);
-    place(ListofItem, txtIName, 700, 260);
-    place(lVBatch, txtQty, 760, 200);
-}
-
 void frmPerformaPurchase::showItemList() {
     try {
         itemModel_->setFilter(txtIName->text());
@@ -770,9 +706,7 @@ void frmPerformaPurchase::showItemList() {
         return;
     }
     if (itemModel_->rowCount() > 0) ListofItem->setCurrentIndex(itemModel_->index(0, 0));
-    placeLists();
     ListofItem->show();
-    ListofItem->raise();
 }
 
 void frmPerformaPurchase::takeItemPick() {
@@ -783,30 +717,17 @@ void frmPerformaPurchase::takeItemPick() {
 }
 
 void frmPerformaPurchase::LoadBatchList() {
-    lVBatch->clear();
+    QList<QStringList> rows;
     try {
-        for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, txtICode->text())) {
-            auto* i = new QTreeWidgetItem(lVBatch);
-            const QStringList cells{b.bhno,
-                                    PlainNumber(b.curQty),
-                                    PlainNumber(b.prate),
-                                    PlainNumber(b.nrate),
-                                    PlainNumber(b.srate),
-                                    PlainNumber(b.mrp),
-                                    b.lotNo,
-                                    b.colour,
-                                    b.size,
-                                    b.mfg,
-                                    b.exp};
-            for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
-        }
+        for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, txtICode->text()))
+            rows << QStringList{b.bhno,    PlainNumber(b.curQty), PlainNumber(b.prate),
+                                PlainNumber(b.nrate), PlainNumber(b.srate), PlainNumber(b.mrp),
+                                b.lotNo,   b.colour, b.size, b.mfg, b.exp};
     } catch (const AppError& e) {
         TellError(e.text());
     }
-    if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
-    placeLists();
+    fillRows(lVBatch, rows);
     lVBatch->show();
-    lVBatch->raise();
     lVBatch->setFocus();
 }
 
@@ -939,210 +860,126 @@ void frmPerformaPurchase::cmdRemove_Click() {
 
 // --- Keys and focus ---------------------------------------------------------------
 
-bool frmPerformaPurchase::eventFilter(QObject* watched, QEvent* event) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::FocusIn && w) {
-        if (w == txtQty) Scheme();
-        hint(w);
-        if (auto* box = qobject_cast<QLineEdit*>(w);
-            box && (qobject_cast<NumberBox*>(w) || w == txtMfgDate || w == txtExPdate))
-            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::MouseButtonRelease && watched == Label16) {
-        txtDiscRate->setFocus();
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && watched == txtAcNo) supplierByCode();
-    if (event->type() == QEvent::FocusOut && w && MovesOnInside(event)) {
-        if (w == txtAcName && !ListofCustomer->hasFocus())
-            supplierByName();
-        else if (w == txtAcNo)
-            supplierByCode();
-        else if (w == txtICode)
-            itemByCode();
-        else if (w == txtIName && !ListofItem->hasFocus())
-            itemByName();
-        else if (w == txtQty) {
-            lineTotal();
-            Scheme();
-        } else if (w == txtBHNo)
-            batchDetails(false);
-        else if (w == txtExPdate)
-            expiryLeft();
-        else if (w == txtDisc)
-            lineTotal();
-        else if (w == txtDiscRate || w == txtRecAmt) {
-            // A figure no shop means is told once, in the box just left.
-            if (const auto no = ProformaHeaderFigureRefusal(header())) {
-                if (no->focus == w->objectName()) tellRefusal(*no);
-            } else if (w == txtDiscRate) {
-                showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
-                                              txtDiscRate->number()));
-            }
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* k = static_cast<QKeyEvent*>(event);
-    const bool enter = IsEnterKey(k);
-    const int key = k->key();
+void frmPerformaPurchase::wireKeys() {
+    partyBox({txtAcName, ListofCustomer, txtAdd, [this] { takeSupplierPick(); },
+              [this] { supplierByName(); }});
+    // Escape in the name box goes back to the code; the frame's keys come after.
+    onKey(txtIName, Qt::Key_Escape, [this] {
+        ListofItem->hide();
+        txtICode->setFocus();
+    });
+    ItemBoxes items;
+    items.code = txtICode;
+    items.name = txtIName;
+    items.list = ListofItem;
+    items.qty = txtQty;
+    // The code (or barcode) is looked up as its box is left.
+    items.byCode = [this] { txtIName->setFocus(); };
+    items.openList = [this] { showItemList(); };
+    items.take = [this] { takeItemPick(); };
+    items.listPicked = [this] { takeItemPick(); };
+    itemBoxes(items);
+    QuantityFlow qty;
+    qty.qty = txtQty;
+    qty.free = txtFree;
+    qty.rate = txtRate;
+    qty.disc = txtDisc;
+    qty.detail = Frame5;
+    qty.detailFirst = txtBHNo;
+    quantityFlow(qty);
+    onKey(txtQty, Qt::Key_F2, [this] { LoadBatchList(); });
+    batchList(lVBatch, [this] { takeBatchPick(); }, txtQty);
+    lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
 
-    // Lists.
-    if (watched == ListofCustomer)
-        return PickListKey(k, ListofCustomer, txtAcName, [this] { takeSupplierPick(); });
-    if (watched == ListofItem)
-        return PickListKey(k, ListofItem, txtIName, [this] { takeItemPick(); });
-    if (watched == lVBatch)
-        return PickListKey(k, lVBatch, txtQty, [this] { takeBatchPick(); }, lVBatch->topLevelItemCount() > 0);
-    if (watched == LV1) {
-        if (enter)
-            cmdModify_Click();
-        else if (key == Qt::Key_Delete)
-            cmdRemove_Click();
-        else
-            return false;
-        return true;
-    }
-    if (qobject_cast<QPushButton*>(w) && enter) {
-        static_cast<QPushButton*>(w)->animateClick();
-        return true;
-    }
+    for (QWidget* w : {static_cast<QWidget*>(txtBillno), static_cast<QWidget*>(aVdate)})
+        onKey(w, Qt::Key_Escape, [this] { cmdRefresh->setFocus(); });
+    for (QWidget* w : {static_cast<QWidget*>(txtAcNo), static_cast<QWidget*>(txtICode)})
+        onKey(w, Qt::Key_Escape, [this] { cmdnew->setFocus(); });
+    // The line is not added yet: a typed item is cleared only when asked.
+    for (QWidget* w : {txtQty, txtFree, txtRate, txtDisc})
+        onKey(w, Qt::Key_Escape, [this] {
+            const bool typed =
+                !txtICode->text().trimmed().isEmpty() || !txtIName->text().trimmed().isEmpty();
+            if (typed && prompts().ask(kAppTitle, kClearLineQuestion) != Answer::Yes) return;
+            ClearLine();
+            txtICode->setFocus();
+        });
+    onKey(txtSRate, Qt::Key_Escape, [] {});
+    onClick(Label16, [this] { txtDiscRate->setFocus(); });
 
-    // Import frame.
-    if (w && Frame3->isAncestorOf(w)) {
-        if (key == Qt::Key_Escape) {
+    // The import frame: Escape closes it, Enter moves on to the import.
+    for (QWidget* w : Frame3->findChildren<QWidget*>())
+        onKey(w, Qt::Key_Escape, [this] {
             Frame3->hide();
             LV1->show();
             cmdImport->setFocus();
-            return true;
-        }
-        if (enter && w == txtFile) {
-            if (txtFile->text().trimmed().isEmpty())
-                cmdbrowse_Click();
-            else
-                cmdShow->setFocus();
-            return true;
-        }
-        if (enter && (w == LV2 || w == chkall)) {
+        });
+    onKey(txtFile, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        if (txtFile->text().trimmed().isEmpty())
+            cmdbrowse_Click();
+        else
+            cmdShow->setFocus();
+        return true;
+    });
+    for (QWidget* w : {static_cast<QWidget*>(LV2), static_cast<QWidget*>(chkall)})
+        onKey(w, [this](QKeyEvent* k) {
+            if (!IsEnterKey(k)) return false;
             cmdImp->setFocus();
             return true;
-        }
-        return QWidget::eventFilter(watched, event);
-    }
+        });
 
-    // Header.
-    if ((watched == txtBillno || watched == aVdate) && key == Qt::Key_Escape) {
-        cmdRefresh->setFocus();
-        return true;
-    }
-    if (watched == txtAcNo && key == Qt::Key_Escape) {
-        cmdnew->setFocus();
-        return true;
-    }
-    if (watched == txtAcName) {
-        if (enter) {
-            if (txtAcName->text().trimmed().isEmpty()) {
-                placeLists();
-                ListofCustomer->show();
-                ListofCustomer->raise();
-            } else {
-                if (ListofCustomer->isVisible()) takeSupplierPick();
-                ListofCustomer->hide();
-                txtAdd->setFocus();
-            }
-            return true;
-        }
-        if (key == Qt::Key_F4) {
-            placeLists();
-            ListofCustomer->show();
-            ListofCustomer->raise();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ListofCustomer->hide();
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofCustomer->isVisible()) {
-            ListofCustomer->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-            return true;
-        }
-    }
+    onLeave(txtAcName, [this] {
+        if (!ListofCustomer->hasFocus()) supplierByName();
+    });
+    onLeave(txtAcNo, [this] { supplierByCode(); });
+    onLeave(txtICode, [this] { itemByCode(); });
+    onLeave(txtIName, [this] {
+        if (!ListofItem->hasFocus()) itemByName();
+    });
+    onLeave(txtQty, [this] {
+        lineTotal();
+        Scheme();
+    });
+    onLeave(txtBHNo, [this] { batchDetails(false); });
+    onLeave(txtExPdate, [this] { expiryLeft(); });
+    onLeave(txtDisc, [this] { lineTotal(); });
+    for (QWidget* w : {txtDiscRate, txtRecAmt}) onLeave(w, [this, w] { headerFigureLeft(w); });
+}
 
-    // Line boxes.
-    if (watched == txtICode && key == Qt::Key_Escape) {
-        cmdnew->setFocus();
-        return true;
+void frmPerformaPurchase::headerFigureLeft(QWidget* box) {
+    // A figure no shop means is told once, in the box just left.
+    if (const auto no = ProformaHeaderFigureRefusal(header())) {
+        if (no->focus == box->objectName()) tellRefusal(*no);
+    } else if (box == txtDiscRate) {
+        showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
+                                      txtDiscRate->number()));
     }
-    if (watched == txtIName) {
-        if (enter) {
-            if (txtIName->text().trimmed().isEmpty()) {
-                showItemList();
-            } else {
-                if (ListofItem->isVisible()) takeItemPick();
-                ListofItem->hide();
-                txtQty->setFocus();
-            }
-            return true;
+}
+
+std::optional<bool> frmPerformaPurchase::screenEvent(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn && w) {
+        if (w == txtQty) {
+            Scheme();
+            hints_[txtQty] = QStringLiteral("Entre Qnty ") + schemeHint_;
         }
-        if (key == Qt::Key_F4) {
-            showItemList();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ListofItem->hide();
-            txtICode->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofItem->isVisible()) {
-            ListofItem->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
+        // Figures and dates are typed over, not into.
+        if (auto* box = qobject_cast<QLineEdit*>(w);
+            box && (qobject_cast<NumberBox*>(w) || w == txtMfgDate || w == txtExPdate))
+            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
     }
-    if (watched == txtQty) {
-        if (enter) {
-            Frame5->show();
-            txtBHNo->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F2) {
-            LoadBatchList();
-            return true;
-        }
+    if (event->type() == QEvent::MouseButtonRelease && watched == txtAcNo) supplierByCode();
+    return std::nullopt;
+}
+
+bool frmPerformaPurchase::linesHeld() {
+    try {
+        return HasUnsavedProformaLines(gCompanyConn, txtBillno->text(), computer_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
     }
-    if (watched == txtFree && enter) {
-        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Escape && w && Frame5->isAncestorOf(w)) {
-        // The typed details stay; only the frame goes out of sight.
-        Frame5->hide();
-        txtQty->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Escape && (w == txtQty || w == txtFree || w == txtRate || w == txtDisc)) {
-        // The line is not added yet: a typed item is cleared only when asked.
-        const bool typed =
-            !txtICode->text().trimmed().isEmpty() || !txtIName->text().trimmed().isEmpty();
-        if (typed && prompts().ask(kAppTitle, kClearLineQuestion) != Answer::Yes) return true;
-        ClearLine();
-        txtICode->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Escape && w == txtSRate) return true;
-    if (enter && w && next_.contains(w)) {
-        next_.value(w)->setFocus();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // --- Import ------------------------------------------------------------------------
@@ -1211,27 +1048,6 @@ void frmPerformaPurchase::cmdImp_Click() {
     LV1->show();
     LoadLineList();
     txtICode->setFocus();
-}
-
-void frmPerformaPurchase::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeLists();
-}
-
-void frmPerformaPurchase::closeEvent(QCloseEvent* event) {
-    bool unsaved = false;
-    try {
-        unsaved = HasUnsavedProformaLines(gCompanyConn, txtBillno->text(), computer_);
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    if (unsaved) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
-        cmdnew->setFocus();
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 void RegisterPerformaPurchaseForm() {

@@ -1,14 +1,13 @@
 #pragma once
 // "Performa Invoice": the proforma purchase (challan) screen. The rules are
 // in proforma_purchase.h; this screen maps keys and clicks onto them.
-#include <QHash>
 #include <QList>
 #include <QString>
-#include <QWidget>
+#include <QStringList>
 
 #include "common/parameters.h"
 #include "purchase/proforma_purchase.h"
-#include "ui/document_opener.h"
+#include "ui/document_frame_ui.h"
 
 class DateBox;
 class ItemListModel;
@@ -23,7 +22,7 @@ class QStatusBar;
 class QTreeView;
 class QTreeWidget;
 
-class frmPerformaPurchase : public QWidget, public DocumentScreen {
+class frmPerformaPurchase : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmPerformaPurchase(QWidget* parent = nullptr);
@@ -36,73 +35,54 @@ public:
     // The header as the rules take it.
     ProformaHeader header() const;
     const QString& lastSavedNo() const { return lastSaved_; }
-    bool entering() const;
     // The line boxes as the rules take them; a later lines import feeds the
     // same Add.
     ProformaLineEntry lineEntry() const;
 
     QLabel* l1 = nullptr;
+    // The challan's number, date and supplier.
     QGroupBox* Pt1 = nullptr;
     QLineEdit* txtBillno = nullptr;
     DateBox* aVdate = nullptr;
-    QLineEdit* txtAcNo = nullptr;
-    QLineEdit* txtAcName = nullptr;
-    QLineEdit* txtAdd = nullptr;
+    QLineEdit *txtAcNo = nullptr, *txtAcName = nullptr, *txtAdd = nullptr;
     QLabel* txtCustomerType = nullptr;
     QListWidget* ListofCustomer = nullptr;
 
+    // The line: item, figures and its batch details.
     QGroupBox* Pt2 = nullptr;
-    QLineEdit* txtICode = nullptr;
-    QLineEdit* txtIName = nullptr;
-    NumberBox* txtQty = nullptr;
-    NumberBox* txtFree = nullptr;
-    NumberBox* txtRate = nullptr;
-    NumberBox* txtSRate = nullptr;
-    NumberBox* txtDisc = nullptr;
-    NumberBox* txtTotal = nullptr;
+    QLineEdit *txtICode = nullptr, *txtIName = nullptr;
+    NumberBox *txtQty = nullptr, *txtFree = nullptr, *txtRate = nullptr, *txtSRate = nullptr;
+    NumberBox *txtDisc = nullptr, *txtTotal = nullptr;
     QPushButton* cmdAdd = nullptr;
     QTreeView* ListofItem = nullptr;
     QTreeWidget* lVBatch = nullptr;
-
     QGroupBox* Frame5 = nullptr;
-    QLineEdit* txtBHNo = nullptr;
-    QLineEdit* txtSize = nullptr;
-    NumberBox* txtMRP = nullptr;
-    NumberBox* txtNRate = nullptr;
-    QLineEdit* txtColour = nullptr;
-    QLineEdit* txtMfgDate = nullptr;
-    QLineEdit* txtExPdate = nullptr;
+    QLineEdit *txtBHNo = nullptr, *txtSize = nullptr;
+    NumberBox *txtMRP = nullptr, *txtNRate = nullptr;
+    QLineEdit *txtColour = nullptr, *txtMfgDate = nullptr, *txtExPdate = nullptr;
     NumberBox* txtLotDisc = nullptr;
 
     QTreeWidget* LV1 = nullptr;
-    QPushButton* cmdModify = nullptr;
-    QPushButton* cmdRemove = nullptr;
+    QPushButton *cmdModify = nullptr, *cmdRemove = nullptr;
 
+    // Totals.
     QLineEdit* txtSAmt = nullptr;
     QLabel* Label16 = nullptr;
     NumberBox* txtDiscRate = nullptr;
-    QLineEdit* txtDiscAmt = nullptr;
-    QLineEdit* txtTaxAmt = nullptr;
-    QLineEdit* txtCGSTAmt = nullptr;
-    QLineEdit* txtSGSTAmt = nullptr;
-    QLineEdit* txtIGSTAmt = nullptr;
+    QLineEdit *txtDiscAmt = nullptr, *txtTaxAmt = nullptr;
+    QLineEdit *txtCGSTAmt = nullptr, *txtSGSTAmt = nullptr, *txtIGSTAmt = nullptr;
     QLineEdit* txtBamt = nullptr;
     NumberBox* txtRecAmt = nullptr;
 
-    QPushButton* cmdnew = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdRefresh = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdImport = nullptr;
+    QPushButton *cmdnew = nullptr, *cmdEdit = nullptr, *cmdDelete = nullptr;
+    QPushButton *cmdRefresh = nullptr, *cmdSavePrint = nullptr, *cmdImport = nullptr;
     QPushButton* cmdLogOff = nullptr;
     QStatusBar* St1 = nullptr;
 
     // "Import Data": lines from a supplier's sheet.
     QGroupBox* Frame3 = nullptr;
     QLineEdit* txtFile = nullptr;
-    QPushButton* cmdbrowse = nullptr;
-    QPushButton* cmdShow = nullptr;
+    QPushButton *cmdbrowse = nullptr, *cmdShow = nullptr;
     QTreeWidget* LV2 = nullptr;
     QCheckBox* chkall = nullptr;
     QPushButton* cmdImp = nullptr;
@@ -124,13 +104,14 @@ public slots:
     void cmdImp_Click();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
+    bool linesHeld() override;
 
 private:
     void layoutControls();
+    void layoutImport();
     void wireFlow();
+    void wireKeys();
     void LoadSettings();
     void SupplierHelp();
     void ItemHelp();
@@ -152,13 +133,11 @@ private:
     void expiryLeft();
     void Scheme();
     void lineTotal();
-    void placeLists();
-    void hint(QWidget* w);
+    void headerFigureLeft(QWidget* box);
     void tellRefusal(const ProformaRefusal& r);
     void setLockedControls();
 
     Parameters params_;
-    QString computer_;
     bool loaded_ = false;  // a saved document is on the screen
     bool lineEdit_ = false;
     int editSrno_ = 0;
@@ -169,8 +148,6 @@ private:
     QList<ProformaListLine> lines_;
     QList<QStringList> importRows_;  // the sheet rows "&Show" read
     ItemListModel* itemModel_ = nullptr;
-    QHash<QWidget*, QWidget*> next_;
-    QHash<QWidget*, QString> hints_;
 };
 
 // Registers frmPerformaPurchase with the form manager.

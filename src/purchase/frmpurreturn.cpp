@@ -21,6 +21,7 @@
 
 #include "common/clock.h"
 #include "ui/entry_boxes_ui.h"
+#include "ui/keys_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
 #include "common/nulls.h"
@@ -69,10 +70,6 @@ using purr::SupplierType;
 
 namespace {
 
-const QString kReturnNew = QStringLiteral("&New");
-const QString kReturnSave = QStringLiteral("&Save");
-
-
 template <class W>
 W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
@@ -81,11 +78,12 @@ W* named(W* w, const char* name) {
 
 }  // namespace
 
-frmpurreturn::frmpurreturn(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmpurreturn"));
-    setWindowTitle(QStringLiteral("Purchase Return"));
+frmpurreturn::frmpurreturn(QWidget* parent)
+    : DocumentFrame("frmpurreturn", QStringLiteral("Purchase Return"), parent) {
     params_ = LoadParameters(gMainConn, gInstDir);
     build();
+    wireFlow();
+    wireKeys();
     aVdate->setDate(Today());
     aRefDate->setDate(Today());
     optCredit->setChecked(true);
@@ -183,6 +181,141 @@ void frmpurreturn::build() {
     Frame2->hide();
     root->addWidget(Frame2, 1);
 
+    buildLists(root);
+
+    auto* totals = new QGridLayout;
+    auto box = [](const char* name) {
+        auto* b = named(new QLineEdit, name);
+        b->setReadOnly(true);
+        return b;
+    };
+    txtSamt = box("txtSamt");
+    txtDiscount = box("txtDiscount");
+    txtOther = new NumberBox(this, "txtOther");
+    txtTaxAmt = box("txtTaxAmt");
+    txtCGSTAmt = box("txtCGSTAmt");
+    txtSGSTAmt = box("txtSGSTAmt");
+    txtIGSTAmt = box("txtIGSTAmt");
+    txtScharge = box("txtScharge");
+    txtBamt = box("txtBamt");
+    txtTotalItems = named(new QLabel(QStringLiteral("Total Items:")), "txtTotalItems");
+    txtTQty = named(new QLabel(QStringLiteral("Total Qty:")), "txtTQty");
+    c = 0;
+    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Sub Total :", txtSamt}, {"Discount :", txtDiscount}, {"Other(+/-) :", txtOther},
+             {"GST Amt :", txtTaxAmt}, {"CGST Amt :", txtCGSTAmt}, {"SGST Amt :", txtSGSTAmt},
+             {"IGST Amt :", txtIGSTAmt}, {"Cess Amt :", txtScharge}, {"Grand Total:", txtBamt}}) {
+        totals->addWidget(new QLabel(QString::fromLatin1(label)), c / 5, 2 * (c % 5));
+        totals->addWidget(w, c / 5, 2 * (c % 5) + 1);
+        ++c;
+    }
+    totals->addWidget(txtTotalItems, 1, 8);
+    totals->addWidget(txtTQty, 1, 9);
+    root->addLayout(totals);
+
+    documentButtons(cmdnew, cmdSavePrint, cmdedit, cmdDelete, cmdRefresh, cmdLogOff);
+    cmdedit->setObjectName(QStringLiteral("cmdedit"));
+    cmdLogOff->setText(QStringLiteral("&Close"));
+    Command1 = named(new QPushButton(QStringLiteral("Get")), "Command1");
+    Command4 = named(new QPushButton(QStringLiteral("Adjust bill by Bill")), "Command4");
+    root->addLayout(buttonRow(
+        {Command1, Command4, cmdnew, cmdedit, cmdDelete, cmdSavePrint, cmdRefresh, cmdLogOff}));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtSRNo, txtS, aVdate, txtAcNo, txtAcName, txtRefNo, aRefDate, txtDiscRate, optCredit,
+             optCash, txtICode, txtIName, txtBHNo, txtQty, txtRate, txtDisc, txtTax, txtTotal,
+             cmdAdd, LV1, txtOther, Lv2})
+        w->installEventFilter(this);
+
+    // Pick lists float over the screen under their boxes.
+    ListofSupp = named(new QListWidget(this), "ListofSupp");
+    ListofItem = named(new QTableView(this), "ListofItem");
+    itemModel = new ItemListModel(gCompanyConn, ReturnItemPickSpec(), this);
+    ListofItem->setModel(itemModel);
+    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListofItem->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListofItem->verticalHeader()->hide();
+    ListofItem->horizontalHeader()->setStretchLastSection(true);
+    ListofItem->setColumnWidth(0, 280);
+    LVBatch = named(new QTreeWidget(this), "LVBatch");
+    LVBatch->setRootIsDecorated(false);
+    LVBatch->setHeaderLabels({"BhNo", "Cur Qty", "Net Rate", "Pur Rate", "Sale Rate", "MRP",
+                              "Lotno", "Colour", "Size", "Mfg", "Exp", "Style", "Company", "Fit",
+                              "Brand"});
+    for (QWidget* w : std::initializer_list<QWidget*>{ListofSupp, ListofItem, LVBatch}) {
+        w->setAutoFillBackground(true);
+        w->installEventFilter(this);
+        w->hide();
+    }
+    floatList(ListofSupp, txtAcName, 380, 220);
+    floatList(ListofItem, txtIName, 560, 240);
+    floatList(LVBatch, txtBHNo, 900, 220);
+    SetFormStyle(this);
+    // Every heading readable.
+    for (QTreeWidget* t : {LV1, Lv2, LVPUR, LV3, MSGrid1, LVBatch}) FitHeadings(t);
+}
+
+void frmpurreturn::wireFlow() {
+    connect(txtSRNo, &QLineEdit::textChanged, this, &frmpurreturn::readReturn);
+    connect(txtAcName, &QLineEdit::textEdited, this, &frmpurreturn::supplierTyped);
+    connect(txtIName, &QLineEdit::textEdited, this, &frmpurreturn::itemTyped);
+
+    connect(cmdnew, &QPushButton::clicked, this, &frmpurreturn::newOrSave);
+    connect(Command1, &QPushButton::clicked, this, &frmpurreturn::getPurchaseLines);
+    connect(Command2, &QPushButton::clicked, this, &frmpurreturn::takePurchaseLine);
+    connect(LVPUR, &QTreeWidget::itemDoubleClicked, this, &frmpurreturn::takePurchaseLine);
+    connect(Command3, &QPushButton::clicked, Frame3, &QWidget::hide);
+    connect(txtFilter, &QLineEdit::textChanged, this, &frmpurreturn::loadPurchaseLines);
+    connect(Command4, &QPushButton::clicked, this, &frmpurreturn::toggleSetOff);
+    connect(Command5, &QPushButton::clicked, this, &frmpurreturn::addSetOff);
+    connect(Command7, &QPushButton::clicked, this, &frmpurreturn::deleteSetOff);
+    connect(Command8, &QPushButton::clicked, F3, &QWidget::hide);
+    connect(LV3, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
+        txtBillno->setText(it->text(0));
+        txtRecAmt->setText(it->text(4));
+        txtRecAmt->setFocus();
+    });
+    connect(cmdSavePrint, &QPushButton::clicked, this, &frmpurreturn::print);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmpurreturn::refresh);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmpurreturn::addLine);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmpurreturn::removeLine);
+    connect(cmdModify, &QPushButton::clicked, this, &frmpurreturn::openLine);
+    connect(cmdedit, &QPushButton::clicked, this, [this] { Frame2->setVisible(!Frame2->isVisible()); });
+    connect(cmdClose, &QPushButton::clicked, Frame2, &QWidget::hide);
+    connect(cmdEditED, &QPushButton::clicked, this, &frmpurreturn::editSelected);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmpurreturn::deleteSelected);
+    // Remove: the return on the screen.
+    connect(cmdRemoveED, &QPushButton::clicked, this, [this] {
+        if (loaded_) deleteReturn(txtSRNo->text().trimmed());
+    });
+    connect(cmdExport, &QPushButton::clicked, this, [this] {
+        try {
+            ExportListViewToExcel(Lv2);
+        } catch (const AppError&) {
+            // The list stays as it is.
+        }
+    });
+    connect(txtFilterEditlist, &QLineEdit::textChanged, this, &frmpurreturn::loadPurr);
+    connect(txtRate, &QLineEdit::editingFinished, this,
+            [this] { txtTotal->setText(Money(txtQty->number() * txtRate->number())); });
+    connect(txtS, &QLineEdit::editingFinished, this,
+            [this] { txtS->setText(txtS->text().trimmed().toUpper()); });
+    connect(txtDiscRate, &QLineEdit::editingFinished, this, [this] {
+        // A discount no shop means is told in its box and reaches no line.
+        if (const auto no = ReturnHeaderFigureRefusal(header());
+            no && no->focus == txtDiscRate->objectName()) {
+            prompts().tell(kAppTitle, no->text, Icon::Critical);
+            txtDiscRate->setFocus();
+            return;
+        }
+        loadLines();
+    });
+    heldText_ = QStringLiteral("Please Save your records !!");
+    heldFocus_ = cmdnew;
+}
+
+void frmpurreturn::buildLists(QVBoxLayout* root) {
     // Lines from the supplier's purchases.
     Frame3 = named(new QGroupBox, "Frame3");
     auto* get = new QGridLayout(Frame3);
@@ -220,7 +353,7 @@ void frmpurreturn::build() {
     Command5 = named(new QPushButton(QStringLiteral("&Add")), "Command5");
     Command7 = named(new QPushButton(QStringLiteral("Delete")), "Command7");
     Command8 = named(new QPushButton(QStringLiteral("&Add")), "Command8");
-    c = 0;
+    int c = 0;
     for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
              {"Bill No.", txtBillno}, {"Amount.", txtRecAmt}, {"Bal amt:", txtBalance},
              {"Adj amt:", txtAdjAmount}}) {
@@ -234,159 +367,22 @@ void frmpurreturn::build() {
     adj->addWidget(MSGrid1, 1, c / 2, 1, c - c / 2);
     F3->hide();
     root->addWidget(F3, 1);
-
-    auto* totals = new QGridLayout;
-    auto box = [](const char* name) {
-        auto* b = named(new QLineEdit, name);
-        b->setReadOnly(true);
-        return b;
-    };
-    txtSamt = box("txtSamt");
-    txtDiscount = box("txtDiscount");
-    txtOther = new NumberBox(this, "txtOther");
-    txtTaxAmt = box("txtTaxAmt");
-    txtCGSTAmt = box("txtCGSTAmt");
-    txtSGSTAmt = box("txtSGSTAmt");
-    txtIGSTAmt = box("txtIGSTAmt");
-    txtScharge = box("txtScharge");
-    txtBamt = box("txtBamt");
-    txtTotalItems = named(new QLabel(QStringLiteral("Total Items:")), "txtTotalItems");
-    txtTQty = named(new QLabel(QStringLiteral("Total Qty:")), "txtTQty");
-    c = 0;
-    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"Sub Total :", txtSamt}, {"Discount :", txtDiscount}, {"Other(+/-) :", txtOther},
-             {"GST Amt :", txtTaxAmt}, {"CGST Amt :", txtCGSTAmt}, {"SGST Amt :", txtSGSTAmt},
-             {"IGST Amt :", txtIGSTAmt}, {"Cess Amt :", txtScharge}, {"Grand Total:", txtBamt}}) {
-        totals->addWidget(new QLabel(QString::fromLatin1(label)), c / 5, 2 * (c % 5));
-        totals->addWidget(w, c / 5, 2 * (c % 5) + 1);
-        ++c;
-    }
-    totals->addWidget(txtTotalItems, 1, 8);
-    totals->addWidget(txtTQty, 1, 9);
-    root->addLayout(totals);
-
-    auto* buttons = new QHBoxLayout;
-    cmdnew = named(new QPushButton(kReturnNew), "cmdnew");
-    cmdedit = named(new QPushButton(QStringLiteral("&Edit")), "cmdedit");
-    cmdDelete = named(new QPushButton(QStringLiteral("&Delete")), "cmdDelete");
-    cmdSavePrint = named(new QPushButton(QStringLiteral("&Print")), "cmdSavePrint");
-    cmdRefresh = named(new QPushButton(QStringLiteral("&Refresh")), "cmdRefresh");
-    cmdLogOff = named(new QPushButton(QStringLiteral("&Close")), "cmdLogOff");
-    Command1 = named(new QPushButton(QStringLiteral("Get")), "Command1");
-    Command4 = named(new QPushButton(QStringLiteral("Adjust bill by Bill")), "Command4");
-    for (QPushButton* b : {Command1, Command4, cmdnew, cmdedit, cmdDelete, cmdSavePrint, cmdRefresh, cmdLogOff})
-        buttons->addWidget(b);
-    root->addLayout(buttons);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             txtSRNo, txtS, aVdate, txtAcNo, txtAcName, txtRefNo, aRefDate, txtDiscRate, optCredit,
-             optCash, txtICode, txtIName, txtBHNo, txtQty, txtRate, txtDisc, txtTax, txtTotal,
-             cmdAdd, LV1, txtOther, cmdnew, Lv2})
-        w->installEventFilter(this);
-
-    // Pick lists float over the screen under their boxes.
-    ListofSupp = named(new QListWidget(this), "ListofSupp");
-    ListofItem = named(new QTableView(this), "ListofItem");
-    itemModel = new ItemListModel(gCompanyConn, ReturnItemPickSpec(), this);
-    ListofItem->setModel(itemModel);
-    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListofItem->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListofItem->verticalHeader()->hide();
-    ListofItem->horizontalHeader()->setStretchLastSection(true);
-    ListofItem->setColumnWidth(0, 280);
-    LVBatch = named(new QTreeWidget(this), "LVBatch");
-    LVBatch->setRootIsDecorated(false);
-    LVBatch->setHeaderLabels({"BhNo", "Cur Qty", "Net Rate", "Pur Rate", "Sale Rate", "MRP",
-                              "Lotno", "Colour", "Size", "Mfg", "Exp", "Style", "Company", "Fit",
-                              "Brand"});
-    for (QWidget* w : std::initializer_list<QWidget*>{ListofSupp, ListofItem, LVBatch}) {
-        w->setAutoFillBackground(true);
-        w->installEventFilter(this);
-        w->hide();
-    }
-    connect(txtSRNo, &QLineEdit::textChanged, this, &frmpurreturn::readReturn);
-    connect(txtAcName, &QLineEdit::textEdited, this, &frmpurreturn::supplierTyped);
-    connect(ListofSupp, &QListWidget::itemDoubleClicked, this, &frmpurreturn::takeSupplierPick);
-    connect(txtIName, &QLineEdit::textEdited, this, &frmpurreturn::itemTyped);
-    connect(ListofItem, &QTableView::doubleClicked, this, &frmpurreturn::takeItemPick);
-    connect(LVBatch, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* it) { takeBatch(LVBatch->indexOfTopLevelItem(it)); });
-
-    connect(cmdnew, &QPushButton::clicked, this, &frmpurreturn::newOrSave);
-    connect(Command1, &QPushButton::clicked, this, &frmpurreturn::getPurchaseLines);
-    connect(Command2, &QPushButton::clicked, this, &frmpurreturn::takePurchaseLine);
-    connect(LVPUR, &QTreeWidget::itemDoubleClicked, this, &frmpurreturn::takePurchaseLine);
-    connect(Command3, &QPushButton::clicked, Frame3, &QWidget::hide);
-    connect(txtFilter, &QLineEdit::textChanged, this, &frmpurreturn::loadPurchaseLines);
-    connect(Command4, &QPushButton::clicked, this, &frmpurreturn::toggleSetOff);
-    connect(Command5, &QPushButton::clicked, this, &frmpurreturn::addSetOff);
-    connect(Command7, &QPushButton::clicked, this, &frmpurreturn::deleteSetOff);
-    connect(Command8, &QPushButton::clicked, F3, &QWidget::hide);
-    connect(LV3, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
-        txtBillno->setText(it->text(0));
-        txtRecAmt->setText(it->text(4));
-        txtRecAmt->setFocus();
-    });
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmpurreturn::print);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmpurreturn::refresh);
-    connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmpurreturn::addLine);
-    connect(cmdRemove, &QPushButton::clicked, this, &frmpurreturn::removeLine);
-    connect(cmdModify, &QPushButton::clicked, this, &frmpurreturn::openLine);
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmpurreturn::openLine);
-    connect(cmdedit, &QPushButton::clicked, this, [this] { Frame2->setVisible(!Frame2->isVisible()); });
-    connect(cmdClose, &QPushButton::clicked, Frame2, &QWidget::hide);
-    connect(cmdEditED, &QPushButton::clicked, this, &frmpurreturn::editSelected);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmpurreturn::deleteSelected);
-    // Remove: the return on the screen.
-    connect(cmdRemoveED, &QPushButton::clicked, this, [this] {
-        if (loaded_) deleteReturn(txtSRNo->text().trimmed());
-    });
-    connect(cmdExport, &QPushButton::clicked, this, [this] {
-        try {
-            ExportListViewToExcel(Lv2);
-        } catch (const AppError&) {
-            // The list stays as it is.
-        }
-    });
-    connect(txtFilterEditlist, &QLineEdit::textChanged, this, &frmpurreturn::loadPurr);
-    connect(txtRate, &QLineEdit::editingFinished, this,
-            [this] { txtTotal->setText(Money(txtQty->number() * txtRate->number())); });
-    connect(txtS, &QLineEdit::editingFinished, this,
-            [this] { txtS->setText(txtS->text().trimmed().toUpper()); });
-    connect(txtDiscRate, &QLineEdit::editingFinished, this, [this] {
-        // A discount no shop means is told in its box and reaches no line.
-        if (const auto no = ReturnHeaderFigureRefusal(header());
-            no && no->focus == txtDiscRate->objectName()) {
-            prompts().tell(kAppTitle, no->text, Icon::Critical);
-            txtDiscRate->setFocus();
-            return;
-        }
-        loadLines();
-    });
-    SetFormStyle(this);
-    // Every heading readable.
-    for (QTreeWidget* t : {LV1, Lv2, LVPUR, LV3, MSGrid1, LVBatch})
-        for (int i = 0; i < t->columnCount(); ++i)
-            t->setColumnWidth(i, std::max(t->columnWidth(i),
-                                          t->header()->fontMetrics().horizontalAdvance(
-                                              t->headerItem()->text(i)) + 24));
 }
 
-bool frmpurreturn::entering() const { return cmdnew->text() == kReturnSave; }
 
 ReturnHeader frmpurreturn::header() const {
+    // A date box left blank counts as today.
+    const auto dated = [](const DateBox* b) { return b->date().value_or(Today()); };
     ReturnHeader h;
     h.sr = txtS->text().trimmed().toUpper();
     h.billNo = txtSRNo->text().trimmed();
-    h.vdate = aVdate->date().value_or(Today());
+    h.vdate = dated(aVdate);
     h.vdateText = aVdate->text();
     h.acno = txtAcNo->text().trimmed();
     h.acname = txtAcName->text().trimmed();
     h.custType = txtCustomerType->text();
     h.refNo = txtRefNo->text().trimmed();
-    h.refDate = aRefDate->date().value_or(Today());
+    h.refDate = dated(aRefDate);
     h.discRate = txtDiscRate->number();
     h.other = txtOther->number();
     h.cash = optCash->isChecked();
@@ -397,209 +393,164 @@ ReturnHeader frmpurreturn::header() const {
 bool frmpurreturn::eventFilter(QObject* o, QEvent* e) {
     // A failing look-up is told; it never leaves the event loop.
     try {
-        return filterEvent(o, e);
+        return DocumentFrame::eventFilter(o, e);
     } catch (const AppError& x) {
         TellError(x.text());
         return true;
     }
 }
 
-bool frmpurreturn::filterEvent(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusOut) {
-        // A message box or a drop-down taking the focus is not leaving the box.
-        if (!MovesOnInside(e)) return QWidget::eventFilter(o, e);
-        const QWidget* to = QApplication::focusWidget();
-        if (o == txtAcName && to != ListofSupp) {
-            ListofSupp->hide();
-            takeSupplierByName();
-        } else if (o == txtAcNo) {
-            takeSupplierByCode();
-        } else if (o == txtIName && to != ListofItem) {
-            ListofItem->hide();
-            if (txtIName->text().trimmed() != itemLookedUp_) {
-                takeItemName();
-                offerBatches(false);
-            }
-        } else if (o == txtQty && to != LVBatch && txtBHNo->text().trimmed().isEmpty() &&
-                   !txtICode->text().trimmed().isEmpty()) {
-            fillBatchList();
-            if (!batches_.isEmpty()) showBatchList();
-        }
-        return QWidget::eventFilter(o, e);
+std::optional<bool> frmpurreturn::screenEvent(QObject* o, QEvent* e) {
+    // Enter on Add and New acts at once, not after the button's flash.
+    if (e->type() == QEvent::KeyPress && IsEnterKey(static_cast<QKeyEvent*>(e))) {
+        if (o == cmdAdd) addLine();
+        if (o == cmdnew) newOrSave();
+        if (o == cmdAdd || o == cmdnew) return true;
     }
-    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    auto go = [](QWidget* w) {
-        w->setFocus(Qt::OtherFocusReason);
-        return true;
-    };
+    return std::nullopt;
+}
 
-    // The pick lists.
-    const auto* k = static_cast<const QKeyEvent*>(e);
-    if (o == ListofSupp)
-        return PickListKey(k, ListofSupp, txtAcName, [this] { takeSupplierPick(); }) ||
-               QWidget::eventFilter(o, e);
-    if (o == ListofItem)
-        return PickListKey(k, ListofItem, txtIName, [this] { takeItemPick(); }) ||
-               QWidget::eventFilter(o, e);
-    if (o == LVBatch)
-        return PickListKey(
-                   k, LVBatch, txtBHNo,
-                   [this] { takeBatch(LVBatch->indexOfTopLevelItem(LVBatch->currentItem())); }) ||
-               QWidget::eventFilter(o, e);
-
-    if (o == txtSRNo && key == Qt::Key_F2) {
-        txtS->setEnabled(true);
-        return go(txtS);
-    }
-    if (o == txtAcName) {
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofSupp->isVisible()) return go(ListofSupp);
-        if (key == Qt::Key_Escape && ListofSupp->isVisible()) {
-            ListofSupp->hide();
-            return true;
-        }
-        if (enter) {
-            if (txtAcName->text().trimmed().isEmpty()) {
-                supplierTyped(QString());
-                return true;
-            }
-            if (ListofSupp->isVisible()) {
-                takeSupplierPick();
-                return true;
-            }
-            takeSupplierByName();
-            return go(txtRefNo);
-        }
-    }
-    if (o == txtIName) {
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
-        if (key == Qt::Key_Down)
-            return go(ListofItem->isVisible() ? static_cast<QWidget*>(ListofItem) : LV1);
-        if (key == Qt::Key_Escape) {
-            ListofItem->hide();
-            return go(txtOther);
-        }
-        if (enter) {
+void frmpurreturn::wireKeys() {
+    PartyBox party{txtAcName, ListofSupp, txtRefNo, [this] { takeSupplierPick(); },
+                   [this] { takeSupplierByName(); }};
+    party.open = [this] { fillSupplierList(txtAcName->text()); };
+    partyBox(party);
+    // Before the frame's keys: the name's Enter offers the item's batches,
+    // Down with no list goes to the lines, Escape to the other charges.
+    onKey(txtIName, [this](QKeyEvent* k) {
+        if (IsEnterKey(k)) {
             if (txtIName->text().trimmed().isEmpty()) {
                 itemTyped(QString());
-                return true;
-            }
-            if (ListofItem->isVisible()) {
+            } else if (ListofItem->isVisible()) {
                 takeItemPick();
-                return true;
+            } else {
+                takeItemName();
+                offerBatches(true);
             }
-            takeItemName();
-            offerBatches(true);
-            return true;
+        } else if (k->key() == Qt::Key_Down && !ListofItem->isVisible()) {
+            LV1->setFocus();
+        } else if (k->key() == Qt::Key_Escape) {
+            ListofItem->hide();
+            txtOther->setFocus();
+        } else {
+            return false;
         }
-    }
-    if (o == txtBHNo) {
-        if (key == Qt::Key_Down) return go(LVBatch->isVisible() ? LVBatch : LV1);
-        if (key == Qt::Key_Escape) {
-            LVBatch->hide();
-            return true;
-        }
-        if (enter) {
-            const QString typed = txtBHNo->text().trimmed();
-            if (typed.isEmpty()) {
-                showBatchList();
-                return true;
-            }
-            if (LVBatch->isVisible()) {
-                takeBatch(LVBatch->indexOfTopLevelItem(LVBatch->currentItem()));
-                return true;
-            }
-            // A batch typed by hand takes its rate when the item has it.
-            for (int i = 0; i < batches_.size(); ++i)
-                if (batches_[i].bhno.trimmed().compare(typed, Qt::CaseInsensitive) == 0) {
-                    takeBatch(i);
-                    return true;
-                }
-            return go(txtQty);
-        }
-    }
-    if (o == txtQty && key == Qt::Key_F2) {
-        showBatchList();
         return true;
-    }
-    if (key == Qt::Key_Delete && o == LV1) {
-        removeLine();
-        return true;
-    }
-    if (!enter) return QWidget::eventFilter(o, e);
-    if (o == txtS) {
+    });
+    ItemBoxes items;
+    items.code = txtICode;
+    items.name = txtIName;
+    items.list = ListofItem;
+    items.qty = txtQty;
+    items.byCode = [this] { takeItemCode(); };
+    items.openList = [this] {
+        itemModel->setFilter(txtIName->text().trimmed());
+        showItemList();
+    };
+    items.take = [this] { takeItemPick(); };
+    items.listPicked = [this] { takeItemPick(); };
+    itemBoxes(items);
+    batchList(
+        LVBatch, [this] { takeBatch(LVBatch->indexOfTopLevelItem(LVBatch->currentItem())); },
+        txtBHNo);
+    onKey(txtBHNo, [this](QKeyEvent* k) { return batchBoxKey(k); });
+    onKey(txtQty, Qt::Key_F2, [this] { showBatchList(); });
+    lineGrid(LV1, [this] { openLine(); }, [this] { removeLine(); });
+    seriesKey(txtS, {txtSRNo});
+
+    // Enter moves on in the order staff type a return; some boxes act first.
+    next_ = {{txtSRNo, aVdate},      {aVdate, txtAcName},    {txtAcNo, txtAcName},
+             {txtRefNo, aRefDate},   {aRefDate, txtDiscRate}, {txtQty, txtRate},
+             {txtDisc, txtTax},      {txtTax, txtTotal},      {txtTotal, cmdAdd}};
+    onKey(txtS, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
         txtS->setText(txtS->text().trimmed().toUpper());
         if (txtS->text().isEmpty()) txtS->setText(QStringLiteral("R"));
         txtS->setEnabled(false);
         if (entering() && !loaded_) txtSRNo->setText(NextReturnNumber(gCompanyConn, txtS->text()));
         loadLines();
-        return go(aVdate);
-    }
-    if (o == txtSRNo) return go(aVdate);
-    if (o == aVdate || o == txtAcNo) {
-        if (o == txtAcNo) takeSupplierByCode();
-        return go(txtAcName);
-    }
-    if (o == txtRefNo) return go(aRefDate);
-    if (o == aRefDate) return go(txtDiscRate);
-    if (o == txtDiscRate) {
-        loadLines();
-        return go(optCredit);
-    }
-    if (o == optCredit || o == optCash) {
-        Pt1->setEnabled(!txtAcNo->text().trimmed().isEmpty());
-        return go(txtICode);
-    }
-    if (o == txtICode) {
-        takeItemCode();
+        aVdate->setFocus();
         return true;
-    }
-    if (o == txtQty) return go(txtRate);
-    if (o == txtRate) {
+    });
+    onKey(txtDiscRate, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        loadLines();
+        optCredit->setFocus();
+        return true;
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{optCredit, optCash})
+        onKey(w, [this](QKeyEvent* k) {
+            if (!IsEnterKey(k)) return false;
+            Pt1->setEnabled(!txtAcNo->text().trimmed().isEmpty());
+            txtICode->setFocus();
+            return true;
+        });
+    onKey(txtRate, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
         txtTotal->setText(Money(txtQty->number() * txtRate->number()));
-        return go(txtDisc);
-    }
-    if (o == txtDisc) return go(txtTax);
-    if (o == txtTax) return go(txtTotal);
-    if (o == txtTotal) return go(cmdAdd);
-    if (o == cmdAdd) {
-        addLine();
+        txtDisc->setFocus();
         return true;
-    }
-    if (o == LV1) {
-        openLine();
-        return true;
-    }
-    if (o == txtOther) {
+    });
+    onKey(txtOther, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
         loadLines();
-        return go(cmdnew);
-    }
-    if (o == cmdnew) {
-        newOrSave();
+        cmdnew->setFocus();
+        return true;
+    });
+
+    onLeave(txtAcName, [this] {
+        if (ListofSupp->hasFocus()) return;
+        ListofSupp->hide();
+        takeSupplierByName();
+    });
+    onLeave(txtAcNo, [this] { takeSupplierByCode(); });
+    onLeave(txtIName, [this] {
+        if (ListofItem->hasFocus()) return;
+        ListofItem->hide();
+        if (txtIName->text().trimmed() == itemLookedUp_) return;
+        takeItemName();
+        offerBatches(false);
+    });
+    // Leaving the quantity with no batch offers the item's batches.
+    onLeave(txtQty, [this] {
+        if (LVBatch->hasFocus() || !txtBHNo->text().trimmed().isEmpty() ||
+            txtICode->text().trimmed().isEmpty())
+            return;
+        fillBatchList();
+        if (!batches_.isEmpty()) showBatchList();
+    });
+}
+
+bool frmpurreturn::batchBoxKey(QKeyEvent* k) {
+    if (k->key() == Qt::Key_Down) {
+        (LVBatch->isVisible() ? static_cast<QWidget*>(LVBatch) : LV1)->setFocus();
         return true;
     }
-    return QWidget::eventFilter(o, e);
+    if (k->key() == Qt::Key_Escape) {
+        LVBatch->hide();
+        return true;
+    }
+    if (!IsEnterKey(k)) return false;
+    const QString typed = txtBHNo->text().trimmed();
+    if (typed.isEmpty()) {
+        showBatchList();
+        return true;
+    }
+    if (LVBatch->isVisible()) {
+        takeBatch(LVBatch->indexOfTopLevelItem(LVBatch->currentItem()));
+        return true;
+    }
+    // A batch typed by hand takes its rate when the item has it.
+    for (int i = 0; i < batches_.size(); ++i)
+        if (batches_[i].bhno.trimmed().compare(typed, Qt::CaseInsensitive) == 0) {
+            takeBatch(i);
+            return true;
+        }
+    txtQty->setFocus();
+    return true;
 }
 
 // --- Pick lists ------------------------------------------------------------------
-
-void frmpurreturn::placeUnder(QWidget* list, QWidget* box, int w, int h) {
-    const QPoint at = box->mapTo(this, QPoint(0, box->height() + 2));
-    w = std::min(w, width() - 8);
-    const int x = std::max(4, std::min(at.x(), width() - w - 4));
-    h = std::max(60, std::min(h, height() - at.y() - 4));
-    list->setGeometry(x, at.y(), w, h);
-    list->show();
-    list->raise();
-}
 
 void frmpurreturn::supplierTyped(const QString& text) {
     const QString t = text.trimmed();
@@ -607,22 +558,22 @@ void frmpurreturn::supplierTyped(const QString& text) {
         ListofSupp->hide();
         return;
     }
+    fillSupplierList(t);
+}
+
+void frmpurreturn::fillSupplierList(const QString& text) {
     try {
         ListofSupp->clear();
-        ListofSupp->addItems(FillSupplierList(gCompanyConn, t));
+        ListofSupp->addItems(FillSupplierList(gCompanyConn, text.trimmed()));
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
-    showSupplierList();
-}
-
-void frmpurreturn::showSupplierList() {
     if (ListofSupp->count() == 0) {
         ListofSupp->hide();
         return;
     }
-    placeUnder(ListofSupp, txtAcName, 380, 220);
+    ListofSupp->show();
     ListofSupp->setCurrentRow(0);
 }
 
@@ -654,7 +605,7 @@ void frmpurreturn::showItemList() {
         ListofItem->hide();
         return;
     }
-    placeUnder(ListofItem, txtIName, 560, 240);
+    ListofItem->show();
     ListofItem->setCurrentIndex(itemModel->index(0, 0));
 }
 
@@ -726,7 +677,7 @@ void frmpurreturn::showBatchList() {
         txtBHNo->setFocus();
         return;
     }
-    placeUnder(LVBatch, txtBHNo, 900, 220);
+    LVBatch->show();
     LVBatch->setFocus();
 }
 
@@ -902,7 +853,7 @@ void frmpurreturn::newOrSave() {
         loaded_ = false;
         cmdedit->setEnabled(false);
         cmdDelete->setEnabled(false);
-        cmdnew->setText(kReturnSave);
+        showEntering(true);
         loadLines();
         loadPurr();
         aVdate->setFocus();
@@ -942,18 +893,17 @@ void frmpurreturn::print() {
             return;
         }
         if (p.reportFile.isEmpty()) return;
-        ReportRunner run;
-        run.reportFile = p.reportFile;
-        run.windowTitle = QStringLiteral("Sale Invoice");
-        run.destination = ReportDestination::Preview;
-        run.run();
+        ReportRunner preview;  // to the preview window
+        preview.reportFile = p.reportFile;
+        preview.windowTitle = QStringLiteral("Sale Invoice");
+        preview.run();
     } catch (const AppError& e) {
         TellError(e.text());
     }
 }
 
 void frmpurreturn::refresh() {
-    cmdnew->setText(kReturnNew);
+    showEntering(false);
     for (QPushButton* b : {cmdnew, cmdedit, cmdDelete, cmdLogOff}) b->setEnabled(true);
     loaded_ = false;
     clearPanel();
@@ -1020,7 +970,7 @@ void frmpurreturn::editSelected() {
     if (!loaded_) return;
     cmdedit->setEnabled(false);
     cmdDelete->setEnabled(false);
-    cmdnew->setText(kReturnSave);
+    showEntering(true);
     Pt1->setEnabled(true);
     Frame2->hide();
 }
@@ -1142,14 +1092,13 @@ void frmpurreturn::deleteSetOff() {
 
 void frmpurreturn::openDocument(const DocumentRequest& request) { showNumber(request.number); }
 
-void frmpurreturn::closeEvent(QCloseEvent* e) {
-    if (HasUnsavedLines(gCompanyConn, txtSRNo->text(), txtS->text(), gComputerName)) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save your records !!"), Icon::Information);
-        cmdnew->setFocus();
-        e->ignore();
-        return;
+bool frmpurreturn::linesHeld() {
+    try {
+        return HasUnsavedLines(gCompanyConn, txtSRNo->text(), txtS->text(), gComputerName);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
     }
-    e->accept();
 }
 
 void RegisterPurReturnForm() {

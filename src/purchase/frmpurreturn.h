@@ -2,18 +2,18 @@
 // "Purchase Return": a debit note to a supplier. The rules are in
 // pur_return_voucher.h; this screen maps keys and clicks onto them.
 #include <QString>
-#include <QWidget>
 
 #include "common/parameters.h"
 #include "purchase/pur_return_voucher.h"
 #include "purchase/purchase_bill.h"
-#include "ui/document_opener.h"
+#include "ui/document_frame_ui.h"
 
 class DateBox;
 class ItemListModel;
 class NumberBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,8 +21,9 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class QTreeWidget;
+class QVBoxLayout;
 
-class frmpurreturn : public QWidget, public DocumentScreen {
+class frmpurreturn : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmpurreturn(QWidget* parent = nullptr);
@@ -98,24 +99,23 @@ public:
     QPushButton* Command7 = nullptr;
     QPushButton* Command8 = nullptr;
 
-    QPushButton* cmdnew = nullptr;
-    QPushButton* cmdedit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdRefresh = nullptr;
-    QPushButton* cmdLogOff = nullptr;
-    QPushButton* cmdEditED = nullptr;
-    QPushButton* cmdRemoveED = nullptr;
-    QPushButton* cmdExport = nullptr;
+    // The document's buttons and the list of saved returns' own.
+    QPushButton *cmdnew = nullptr, *cmdedit = nullptr, *cmdDelete = nullptr;
+    QPushButton *cmdSavePrint = nullptr, *cmdRefresh = nullptr, *cmdLogOff = nullptr;
+    QPushButton *cmdEditED = nullptr, *cmdRemoveED = nullptr, *cmdExport = nullptr;
     QPushButton* cmdClose = nullptr;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    std::optional<bool> screenEvent(QObject* o, QEvent* e) override;
+    bool linesHeld() override;
 
 private:
     void build();
-    bool filterEvent(QObject* o, QEvent* e);
+    void buildLists(QVBoxLayout* root);
+    void wireFlow();
+    void wireKeys();
+    bool batchBoxKey(QKeyEvent* k);
     void newOrSave();
     void print();
     void refresh();
@@ -134,7 +134,7 @@ private:
     void readReturn(const QString& number);
     void showNumber(const QString& number);
     void supplierTyped(const QString& text);
-    void showSupplierList();
+    void fillSupplierList(const QString& text);
     void takeSupplierPick();
     void itemTyped(const QString& text);
     void showItemList();
@@ -144,9 +144,7 @@ private:
     void offerBatches(bool moveOn);
     void showBatchList();
     void takeBatch(int row);
-    void placeUnder(QWidget* list, QWidget* box, int width, int height);
     void clearPanel();
-    bool entering() const;
     void getPurchaseLines();
     void loadPurchaseLines();
     void takePurchaseLine();

@@ -10,9 +10,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "ui/entry_watch_ui.h"
+#include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
 #include "ui/tree_list_ui.h"
@@ -75,6 +77,22 @@ void DocumentFrame::HeaderGrid::put(int row, const QString& caption, QWidget* w,
     column += span;
 }
 
+void DocumentFrame::proformaHints(const ProformaHints& w) {
+    hints_.insert({{w.free, QStringLiteral("Enter Free Qty")},
+                   {w.rate, QStringLiteral("Enter Rate")},
+                   {w.disc, QStringLiteral("Enter Discount for This Item")},
+                   {w.total, QStringLiteral("Total Amount ")},
+                   {w.add, QStringLiteral("Press Entre for Add Record")},
+                   {w.modify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
+                   {w.remove, QStringLiteral("Press Edit Button and Select Invoice Then Press "
+                                             "Delete Button For Delete  ")},
+                   {w.newDoc, QStringLiteral("Add New Performa Invoices ")},
+                   {w.edit, QStringLiteral("Press Entre and Select Invoice for Edit")},
+                   {w.del, QStringLiteral("Press Entre For Delete Invoice ")},
+                   {w.print, QStringLiteral("Press Enter for Save & Print  ")},
+                   {w.exit, QStringLiteral("Press Entre for Exit Performa Invoice")}});
+}
+
 EntryWatch* DocumentFrame::watchTyping(const QString& question) {
     typed_ = new EntryWatch(this, question, windowTitle());
     typed_->watchAll(this);
@@ -87,11 +105,17 @@ void DocumentFrame::partyBox(const PartyBox& p) {
     p.list->installEventFilter(this);
     connect(p.list, &QListWidget::itemDoubleClicked, this, [take = p.take] { take(); });
     onKey(p.list, [p](QKeyEvent* k) { return PickListKey(k, p.list, p.name, p.take); });
-    onKey(p.name, [this, p](QKeyEvent* k) {
+    const auto openList = [p] {
+        if (p.open)
+            p.open();
+        else
+            p.list->show();
+    };
+    onKey(p.name, [this, p, openList](QKeyEvent* k) {
         const int key = k->key();
         if (IsEnterKey(k)) {
             if (p.name->text().trimmed().isEmpty()) {
-                p.list->show();
+                openList();
                 p.list->setFocus();
             } else {
                 if (p.list->isVisible()) p.take();
@@ -101,7 +125,7 @@ void DocumentFrame::partyBox(const PartyBox& p) {
         } else if (key == Qt::Key_Down && p.list->isVisible()) {
             p.list->setFocus();
         } else if (key == Qt::Key_F4) {
-            p.list->show();
+            openList();
             p.list->setFocus();
         } else if (key == Qt::Key_Escape) {
             if (p.list->isVisible())
@@ -186,15 +210,17 @@ void DocumentFrame::quantityFlow(const QuantityFlow& f) {
     panels_ << std::pair<QWidget*, QWidget*>{f.detail, f.qty};
 }
 
-void DocumentFrame::batchList(QTreeWidget* list, std::function<void()> take) {
+void DocumentFrame::batchList(QTreeWidget* list, std::function<void()> take, QWidget* back) {
     connect(list, &QTreeWidget::itemDoubleClicked, this, [take] { take(); });
-    onKey(list, [list, take](QKeyEvent* k) {
-        if (IsEnterKey(k))
+    onKey(list, [list, take, back](QKeyEvent* k) {
+        if (IsEnterKey(k)) {
             take();
-        else if (k->key() == Qt::Key_Escape)
+        } else if (k->key() == Qt::Key_Escape) {
             list->hide();
-        else
+            if (back) back->setFocus();
+        } else {
             return false;
+        }
         return true;
     });
 }
@@ -213,12 +239,31 @@ void DocumentFrame::lineGrid(QTreeWidget* grid, std::function<void()> modify,
     });
 }
 
+QTreeView* DocumentFrame::itemPickList(QAbstractItemModel* model) {
+    auto* list = new QTreeView(this);
+    list->setObjectName(QStringLiteral("ListofItem"));
+    list->setModel(model);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setColumnWidth(0, 1200 / kTwipsPerPixel);
+    list->setColumnWidth(1, 4000 / kTwipsPerPixel);
+    list->hide();
+    return list;
+}
+
 void DocumentFrame::seriesKey(QLineEdit* series, const QList<QWidget*>& from) {
     for (QWidget* w : from)
         onKey(w, Qt::Key_F2, [series] {
             series->setEnabled(true);
             series->setFocus();
         });
+}
+
+void DocumentFrame::floatList(QWidget* list, QWidget* box, int width, int height) {
+    list->installEventFilter(this);
+    floats_[list] = {box, width, height};
 }
 
 void DocumentFrame::onLeave(QWidget* box, std::function<void()> f) { leaves_[box] = std::move(f); }
@@ -267,6 +312,12 @@ bool DocumentFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         if (w && leaves_.contains(w)) leaves_.value(w)();
         break;
+    case QEvent::Show:
+        if (w && floats_.contains(w)) {
+            const FloatPlace& f = floats_[w];
+            ShowListUnder(w, f.box, f.width, f.height);
+        }
+        break;
     case QEvent::MouseButtonRelease:
         if (w && clicks_.contains(w)) {
             clicks_.value(w)();
@@ -314,7 +365,8 @@ void DocumentFrame::keyPressEvent(QKeyEvent* event) {
 
 void DocumentFrame::closeEvent(QCloseEvent* event) {
     if (linesHeld()) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save your Data !!"), Icon::Information);
+        prompts().tell(kAppTitle, heldText_, Icon::Information);
+        if (heldFocus_) heldFocus_->setFocus();
         event->ignore();
         return;
     }

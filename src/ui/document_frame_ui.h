@@ -31,6 +31,7 @@
 #include "ui/document_opener.h"
 
 class EntryWatch;
+class QAbstractItemModel;
 class QAbstractItemView;
 class QCheckBox;
 class QGridLayout;
@@ -41,6 +42,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStatusBar;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -83,6 +85,7 @@ protected:
         QWidget* next = nullptr;        // Enter in a filled box goes here
         std::function<void()> take;     // the list's row into the box, list hidden
         std::function<void()> lookUp;   // the party of the name into its boxes
+        std::function<void()> open = {};  // fills and shows the list (none: shows it)
         QString master = QStringLiteral("frmAccount");  // F10
     };
     void partyBox(const PartyBox& p);
@@ -90,7 +93,7 @@ protected:
     // The item by barcode, code or name, with the item pick list. A screen
     // without the barcode and code boxes leaves them null.
     struct ItemBoxes {
-        QLineEdit* barcode = nullptr;
+        QLineEdit* barcode = nullptr;  // none: the code box takes barcodes too
         QLineEdit* code = nullptr;
         QLineEdit* name = nullptr;
         QAbstractItemView* list = nullptr;  // a double click takes a row, as Enter does
@@ -120,13 +123,20 @@ protected:
     };
     void quantityFlow(const QuantityFlow& f);
 
-    // The batch pick list: Enter takes a batch, Escape hides the list.
-    void batchList(QTreeWidget* list, std::function<void()> take);
+    // The batch pick list: Enter takes a batch, Escape hides the list (and
+    // goes back to the box back, when given).
+    void batchList(QTreeWidget* list, std::function<void()> take, QWidget* back = nullptr);
     // The document's lines: Enter or a double click takes one for change,
     // Delete removes it.
     void lineGrid(QTreeWidget* grid, std::function<void()> modify, std::function<void()> remove);
+    // The item pick list "ListofItem" over model (code, name, ...): whole
+    // rows, not edited, hidden until asked for.
+    QTreeView* itemPickList(QAbstractItemModel* model);
     // F2 in these boxes opens the series box.
     void seriesKey(QLineEdit* series, const QList<QWidget*>& from);
+    // A pick list floating over the screen: placed under its box each time it
+    // is shown, at most width by height.
+    void floatList(QWidget* list, QWidget* box, int width, int height);
 
     // --- The screen's own flow ------------------------------------------------------
     // Runs when the box loses the cursor.
@@ -146,11 +156,21 @@ protected:
     // Asks `question` before the screen drops typed boxes on close.
     EntryWatch* watchTyping(const QString& question);
     EntryWatch* typed_ = nullptr;
+    // Told when Exit is refused for held lines; the cursor then goes to heldFocus_.
+    QString heldText_ = QStringLiteral("Please Save your Data !!");
+    QWidget* heldFocus_ = nullptr;
 
     // Rows of cells into a list, the first row current.
     static void fillRows(QTreeWidget* list, const QList<QStringList>& rows);
     // The grid's current row as an index into rows of count; -1 when none.
     static int currentRow(QTreeWidget* grid, qsizetype count);
+
+    // The hints the proforma screens (purchase and sale) give alike.
+    struct ProformaHints {
+        QWidget *free, *rate, *disc, *total, *add, *modify, *remove;
+        QWidget *newDoc, *edit, *del, *print, *exit;
+    };
+    void proformaHints(const ProformaHints& w);
 
     QHash<QWidget*, QWidget*> next_;  // Enter moves on
     QHash<QWidget*, QString> hints_;  // shown while the box has the cursor
@@ -169,4 +189,9 @@ private:
     QHash<QWidget*, QList<std::function<bool(QKeyEvent*)>>> keys_;
     QHash<QWidget*, std::function<void()>> clicks_;
     QList<std::pair<QWidget*, QWidget*>> panels_;  // Escape in panel: back to box
+    struct FloatPlace {
+        QWidget* box;
+        int width, height;
+    };
+    QHash<QWidget*, FloatPlace> floats_;
 };
