@@ -147,29 +147,14 @@ void frmPurchase::layoutControls() {
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtBarcode = NamedEdit(Frame1, "txtBarcode", this);
-    txtICode = NamedEdit(Frame1, "txtICode", this);
-    txtIName = NamedEdit(Frame1, "txtIName", this);
-    txtQty = new NumberBox(Frame1, "txtQty", NumberKind(), this);
-    txtFree = new NumberBox(Frame1, "txtFree", NumberKind(), this);
-    txtRate = new NumberBox(Frame1, "txtRate", NumberKind(), this);
-    txtSRate = new NumberBox(Frame1, "txtSRate", NumberKind(), this);
-    txtDisc = new NumberBox(Frame1, "txtDisc", NumberKind(), this);
-    txtTotal = new NumberBox(Frame1, "txtTotal", NumberKind(), this);
-    txtMargin = NamedLabel(Frame1, QString(), "txtMargin");
-    Margin = NamedLabel(Frame1, QString(), "Margin");
+    makeLineBoxes(Frame1, this);
     Label25 = NamedLabel(Frame1, QStringLiteral("Style"), "Label25");
     Label25->setToolTip(QStringLiteral("Click for the item's batches"));
     Label25->installEventFilter(this);
-    cmdAdd = NamedButton(Frame1, QStringLiteral("&Add"), "cmdAdd");
-    cmdModify = NamedButton(Frame1, QStringLiteral("&Modify"), "cmdModify");
-    cmdRemove = NamedButton(Frame1, QStringLiteral("&Remove"), "cmdRemove");
     Check1 = NamedCheck(Frame1, QStringLiteral("Set Multiple Size"), "Check1");
     Check3 = NamedCheck(Frame1, QStringLiteral("Purchase Return / Replacement"), "Check3");
     Command2 = NamedButton(Frame1, QStringLiteral("&Update New Barcode"), "Command2");
-    for (QWidget* w : {static_cast<QWidget*>(cmdAdd), static_cast<QWidget*>(cmdModify),
-                       static_cast<QWidget*>(cmdRemove), static_cast<QWidget*>(Command2)})
-        w->installEventFilter(this);
+    Command2->installEventFilter(this);
     auto* l = new QGridLayout(Frame1);
     const QList<std::pair<QString, QWidget*>> heads{
         {QStringLiteral("Barcode"), txtBarcode}, {QStringLiteral("Item Code"), txtICode},
@@ -194,22 +179,7 @@ void frmPurchase::layoutControls() {
     for (QPushButton* b : {Command2, cmdAdd, cmdModify, cmdRemove}) lineButtons->addWidget(b);
     l->addLayout(lineButtons, 3, 0, 1, heads.size());
 
-    Frame5 = new QGroupBox(QStringLiteral("Product Detail"), this);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
-    txtBatchStyle = NamedEdit(Frame5, "txtBatchStyle", this);
-    txtBHNo = NamedEdit(Frame5, "txtBHNo", this);
-    txtSize = NamedEdit(Frame5, "txtSize", this);
-    txtColour = NamedEdit(Frame5, "txtColour", this);
-    txtMRP = new NumberBox(Frame5, "txtMRP", NumberKind(), this);
-    txtNRate = new NumberBox(Frame5, "txtNRate", NumberKind(), this);
-    txtMfgDate = NamedEdit(Frame5, "txtMfgDate", this);
-    txtExPdate = NamedEdit(Frame5, "txtExPdate", this);
-    txtLotDisc = new NumberBox(Frame5, "txtLotDisc", NumberKind(), this);
-    txtTax = NamedCombo(Frame5, "txtTax", true, this);
-    txtFit = NamedEdit(Frame5, "txtFit", this);
-    txtBrand = NamedCombo(Frame5, "txtBrand", true, this);
-    txtSSizeCap1 = NamedLabel(Frame5, QStringLiteral("Size"), "txtSSizeCap1");
-    txtColourcap1 = NamedLabel(Frame5, QStringLiteral("Colour"), "txtColourcap1");
+    makeDetailBoxes(this, this);
     auto* d = new QGridLayout(Frame5);
     const QList<std::pair<QWidget*, QWidget*>> details{
         {new QLabel(QStringLiteral("Style"), Frame5), txtBatchStyle},
@@ -242,12 +212,7 @@ void frmPurchase::layoutControls() {
     lVBatch = new QTreeWidget(this);
     lVBatch->setObjectName(QStringLiteral("lVBatch"));
     lVBatch->setRootIsDecorated(false);
-    lVBatch->setHeaderLabels(
-        {QStringLiteral("BHNO"), QStringLiteral("MRP"), QStringLiteral("PRATE"),
-         QStringLiteral("NRATE"), QStringLiteral("SRATE"), QStringLiteral("SSZIE"),
-         QStringLiteral("COLOUR"), QStringLiteral("EXP"), QStringLiteral("MFG"),
-         QStringLiteral("LOTNO"), QStringLiteral("Style"), QStringLiteral("Brand/Company"),
-         QStringLiteral("Fit Type")});
+    lVBatch->setHeaderLabels(batchHeadings());
     lVBatch->installEventFilter(this);
     lVBatch->hide();
 
@@ -475,17 +440,8 @@ void frmPurchase::LoadPurchaseSettings() {
     fm5->setEnabled(params_.BarCode.trimmed() == QLatin1String("1"));
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
-    LV1->setHeaderLabels({QStringLiteral("CODE"),    QStringLiteral("NAME"),
-                          QStringLiteral("QTY"),     QStringLiteral("RATE"),
-                          QStringLiteral("TOTAL"),   QStringLiteral("DISC%"),
-                          QStringLiteral("Taxable"), QStringLiteral("TAX"),
-                          QStringLiteral("FREE"),    QStringLiteral("SRNO"),
-                          QStringLiteral("BHNO"),    QStringLiteral("LOTNO"),
-                          params_.CAP_SSIZE,         params_.CAP_COLOUR,
-                          QStringLiteral("MRP"),     QStringLiteral("EXP"),
-                          QStringLiteral("MFG"),     QStringLiteral("DISC RS"),
-                          QStringLiteral("Style"),   QStringLiteral("Brand/Company"),
-                          QStringLiteral("Fit Type")});
+    LV1->setHeaderLabels(
+        lineHeadings(QStringLiteral("Taxable"), params_.CAP_SSIZE, params_.CAP_COLOUR));
     LV1->setColumnWidth(1, 3000 / kTwipsPerPixel);
     FitHeadings(LV1);
     LVR->setHeaderLabels({QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("QTY"),
@@ -534,15 +490,7 @@ void frmPurchase::ClearPurchaseHeader() {
 }
 
 void frmPurchase::clearLineBoxes() {
-    for (QLineEdit* e :
-         {txtICode, txtIName, static_cast<QLineEdit*>(txtDisc), static_cast<QLineEdit*>(txtQty),
-          static_cast<QLineEdit*>(txtRate), static_cast<QLineEdit*>(txtTotal),
-          static_cast<QLineEdit*>(txtFree), txtBHNo, txtSize, static_cast<QLineEdit*>(txtSRate),
-          txtColour, static_cast<QLineEdit*>(txtMRP), static_cast<QLineEdit*>(txtNRate),
-          static_cast<QLineEdit*>(txtLotDisc), txtBarcode, txtFit})
-        e->clear();
-    txtMargin->clear();
-    Margin->clear();
+    clearBoxes();
     editName_.clear();
     lineEdit_ = false;
     editSrno_ = 0;
@@ -885,27 +833,7 @@ PurchaseLineEntry frmPurchase::lineEntry() const {
     PurchaseLineEntry e;
     e.edit = lineEdit_;
     e.srno = editSrno_;
-    e.icode = txtICode->text().trimmed();
-    e.iname = txtIName->text().trimmed();
-    e.barcode = txtBarcode->text().trimmed();
-    e.qty = txtQty->number();
-    e.free = txtFree->number();
-    e.rate = txtRate->number();
-    e.srate = txtSRate->number();
-    e.disc = txtDisc->number();
-    e.total = txtTotal->number();
-    e.style = txtBatchStyle->text().trimmed();
-    e.bhno = txtBHNo->text().trimmed();
-    e.size = txtSize->text().trimmed();
-    e.colour = txtColour->text().trimmed();
-    e.mrp = txtMRP->number();
-    e.nrate = txtNRate->number();
-    e.mfg = txtMfgDate->text();
-    e.exp = txtExPdate->text();
-    e.lotDisc = txtLotDisc->number();
-    e.tax = txtTax->currentText().trimmed();
-    e.fit = txtFit->text().trimmed();
-    e.brand = txtBrand->currentText().trimmed();
+    readLine(e);
     e.bhnoTyped = bhnoTyped_;
     return e;
 }
@@ -1011,16 +939,9 @@ void frmPurchase::toggleBatchList() {
 }
 
 void frmPurchase::fillBatchList(const QString& icode) {
-    lVBatch->clear();
-    for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, icode)) {
-        auto* i = new QTreeWidgetItem(lVBatch);
-        const QStringList cells{
-            b.bhno,   Money(b.mrp), Money(b.prate), Money(b.nrate), Money(b.srate), b.size,
-            b.colour, b.exp,         b.mfg,           b.lotNo,         b.style,         b.company,
-            b.fit};
-        for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
-    }
-    if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
+    QList<QStringList> rows;
+    for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, icode)) rows << batchCells(b);
+    fillRows(lVBatch, rows);
 }
 
 void frmPurchase::takeBatchPick() {
@@ -1043,16 +964,8 @@ void frmPurchase::takeBatchPick() {
         return;
     }
     if (QTreeWidgetItem* i = lVBatch->currentItem()) {
-        txtMRP->setText(i->text(1));
-        txtNRate->setText(i->text(3));
-        txtSRate->setText(i->text(4));
-        txtSize->setText(i->text(5));
-        txtColour->setText(i->text(6));
-        txtExPdate->setText(i->text(7));
-        txtMfgDate->setText(i->text(8));
-        txtBHNo->setText(i->text(0));
+        takeBatchRow(i);
         bhnoTyped_ = false;
-        txtRate->setText(i->text(2));
         givenRate_ = txtRate->number();
         lockRate();
         typed_->touch();
@@ -1063,17 +976,7 @@ void frmPurchase::takeBatchPick() {
 }
 
 void frmPurchase::batchDetails(bool withBrand) {
-    const auto b = BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text());
-    if (!b) return;
-    txtSize->setText(b->size);
-    txtColour->setText(b->colour);
-    txtMRP->setText(PlainNumber(b->mrp));
-    txtMfgDate->setText(b->mfg);
-    txtExPdate->setText(b->exp);
-    if (withBrand) {
-        txtBrand->setCurrentText(b->company);
-        txtFit->setText(b->fit);
-    }
+    showBatch(BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text()), withBrand);
 }
 
 void frmPurchase::calcRates() {
@@ -1129,30 +1032,15 @@ void frmPurchase::cmdAdd_Click() {
 }
 
 void frmPurchase::cmdModify_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    if (!i || lines_.isEmpty()) return;
-    const int row = LV1->indexOfTopLevelItem(i);
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     const PurchaseListLine& l = lines_.at(row);
-    txtICode->setText(l.icode);
-    txtIName->setText(l.iname);
+    showLine(l);
     editName_ = l.iname;
-    txtQty->setText(PlainNumber(l.qty));
-    txtFree->setText(PlainNumber(l.free));
-    txtRate->setText(PlainNumber(l.rate));
-    txtTotal->setText(PlainNumber(l.total));
-    txtDisc->setText(PlainNumber(l.disc));
-    txtTax->setCurrentText(l.tax);
     editSrno_ = l.srno;
-    txtBHNo->setText(l.bhno);
-    txtSize->setText(l.size);
-    txtColour->setText(l.colour);
-    txtMRP->setText(PlainNumber(l.mrp));
     const QDate exp = DateFromText(l.exp), mfg = DateFromText(l.mfg);
     if (exp.isValid()) txtExPdate->setText(exp.toString(QStringLiteral("dd-MM-yyyy")));
     if (mfg.isValid()) txtMfgDate->setText(mfg.toString(QStringLiteral("dd-MM-yyyy")));
-    txtLotDisc->setText(PlainNumber(l.lotDisc));
-    txtBatchStyle->setText(l.style);
     bhnoTyped_ = false;
     givenRate_ = l.rate;
     lockRate();
@@ -1163,10 +1051,8 @@ void frmPurchase::cmdModify_Click() {
 }
 
 void frmPurchase::cmdRemove_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    if (!i || lines_.isEmpty()) return;
-    const int row = LV1->indexOfTopLevelItem(i);
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
@@ -1326,15 +1212,8 @@ void frmPurchase::wireKeys() {
     onLeave(txtIName, [this] {
         if (!ListofItem->hasFocus()) itemByName();
     });
-    onLeave(txtBHNo, [this] { batchDetails(false); });
-    onLeave(txtBatchStyle, [this] { batchDetails(true); });
-    onLeave(txtRate, [this] { calcRates(); });
-    onLeave(txtDisc, [this] {
-        if (txtQty->number() + txtFree->number() >= 1) calcRates();
-    });
-    onLeave(txtExPdate, [this] {
-        if (txtMRP->number() <= 0) txtMRP->setText(txtSRate->text());
-    });
+    wireDetailLeaves([this](QWidget* w, std::function<void()> f) { onLeave(w, std::move(f)); },
+                     [this](bool withBrand) { batchDetails(withBrand); }, [this] { calcRates(); });
     for (QWidget* w : {static_cast<QWidget*>(txtDiscRate), static_cast<QWidget*>(txtFright),
                        static_cast<QWidget*>(txtPackingcharge), static_cast<QWidget*>(txtOther),
                        static_cast<QWidget*>(txtDRCr)})

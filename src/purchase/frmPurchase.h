@@ -11,6 +11,7 @@
 #include "purchase/purchase_return.h"
 #include "shell/document_opener.h"
 #include "shell/first_window_ui.h"
+#include "ui/batch_line_boxes_ui.h"
 #include "ui/document_frame_ui.h"
 
 class DateBox;
@@ -50,7 +51,7 @@ public:
     PurchaseImportRequest taken;
 };
 
-class frmPurchase : public DocumentFrame {
+class frmPurchase : public DocumentFrame, public BatchLineBoxes {
     Q_OBJECT
 public:
     explicit frmPurchase(QWidget* parent = nullptr);
@@ -69,7 +70,6 @@ public:
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame3 = nullptr;
     QGroupBox* Frame4 = nullptr;
-    QGroupBox* Frame5 = nullptr;
     QLineEdit* txtS = nullptr;
     QLineEdit* txtSRNo = nullptr;
     DateBox* aVdate = nullptr;
@@ -89,39 +89,11 @@ public:
     QComboBox* txtDRcrNoteNo = nullptr;
     NumberBox* txtDRCr = nullptr;
 
-    QLineEdit* txtBarcode = nullptr;
-    QLineEdit* txtICode = nullptr;
-    QLineEdit* txtIName = nullptr;
     QTreeWidget* ListofItem = nullptr;
-    NumberBox* txtQty = nullptr;
-    NumberBox* txtFree = nullptr;
-    NumberBox* txtRate = nullptr;
-    NumberBox* txtSRate = nullptr;
-    NumberBox* txtDisc = nullptr;
-    NumberBox* txtTotal = nullptr;
-    QLabel* txtMargin = nullptr;
-    QLabel* Margin = nullptr;
     QLabel* Label25 = nullptr;
     QTreeWidget* lVBatch = nullptr;
-    QLineEdit* txtBatchStyle = nullptr;
-    QLineEdit* txtBHNo = nullptr;
-    QLineEdit* txtSize = nullptr;
-    QLineEdit* txtColour = nullptr;
-    QLabel* txtSSizeCap1 = nullptr;
-    QLabel* txtColourcap1 = nullptr;
-    NumberBox* txtMRP = nullptr;
-    NumberBox* txtNRate = nullptr;
-    QLineEdit* txtMfgDate = nullptr;
-    QLineEdit* txtExPdate = nullptr;
-    NumberBox* txtLotDisc = nullptr;
-    QComboBox* txtTax = nullptr;
-    QLineEdit* txtFit = nullptr;
-    QComboBox* txtBrand = nullptr;
     QCheckBox* Check1 = nullptr;
     QCheckBox* Check3 = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdModify = nullptr;
-    QPushButton* cmdRemove = nullptr;
     QTreeWidget* LV1 = nullptr;
     QLabel* txtTQty = nullptr;
     // Barcode labels of the listed lines; usable when the BarCode setting is 1.

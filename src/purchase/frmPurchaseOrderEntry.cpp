@@ -139,21 +139,7 @@ void frmPurchaseOrderEntry::layoutControls() {
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtBarcode = NamedEdit(Frame1, "txtBarcode", this);
-    txtICode = NamedEdit(Frame1, "txtICode", this);
-    txtIName = NamedEdit(Frame1, "txtIName", this);
-    txtQty = new NumberBox(Frame1, "txtQty", NumberKind(), this);
-    txtFree = new NumberBox(Frame1, "txtFree", NumberKind(), this);
-    txtRate = new NumberBox(Frame1, "txtRate", NumberKind(), this);
-    txtSRate = new NumberBox(Frame1, "txtSRate", NumberKind(), this);
-    txtDisc = new NumberBox(Frame1, "txtDisc", NumberKind(), this);
-    txtTotal = new NumberBox(Frame1, "txtTotal", NumberKind(), this);
-    txtMargin = NamedLabel(Frame1, QString(), "txtMargin");
-    Margin = NamedLabel(Frame1, QString(), "Margin");
-    cmdAdd = NamedButton(Frame1, QStringLiteral("&Add"), "cmdAdd");
-    cmdModify = NamedButton(Frame1, QStringLiteral("&Modify"), "cmdModify");
-    cmdRemove = NamedButton(Frame1, QStringLiteral("&Remove"), "cmdRemove");
-    for (QPushButton* b : {cmdAdd, cmdModify, cmdRemove}) b->installEventFilter(this);
+    makeLineBoxes(Frame1, this);
     Check1 = NamedCheck(Frame1, QStringLiteral("Set Multiple Size"), "Check1");
     auto* l = new QGridLayout(Frame1);
     const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("Bar Code"), txtBarcode},
@@ -192,25 +178,14 @@ void frmPurchaseOrderEntry::layoutControls() {
     ListofItem->setMaximumHeight(150);
     ListofItem->hide();
 
-    Frame5 = new QGroupBox(QStringLiteral("Product Detail"), this);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
+    makeDetailBoxes(this, this);
+    // Tab passes the prices before the colour here.
+    setTabOrder(txtSize, txtMRP);
+    setTabOrder(txtMRP, txtNRate);
+    setTabOrder(txtNRate, txtColour);
     Label25 = NamedLabel(Frame5, QStringLiteral("Style"), "Label25");
     Label25->setToolTip(QStringLiteral("Click for the item's batches"));
     Label25->installEventFilter(this);
-    txtBatchStyle = NamedEdit(Frame5, "txtBatchStyle", this);
-    txtBHNo = NamedEdit(Frame5, "txtBHNo", this);
-    txtSSizeCap1 = NamedLabel(Frame5, QStringLiteral("Size"), "txtSSizeCap1");
-    txtSize = NamedEdit(Frame5, "txtSize", this);
-    txtMRP = new NumberBox(Frame5, "txtMRP", NumberKind(), this);
-    txtNRate = new NumberBox(Frame5, "txtNRate", NumberKind(), this);
-    txtColourcap1 = NamedLabel(Frame5, QStringLiteral("Colour"), "txtColourcap1");
-    txtColour = NamedEdit(Frame5, "txtColour", this);
-    txtMfgDate = NamedEdit(Frame5, "txtMfgDate", this);
-    txtExPdate = NamedEdit(Frame5, "txtExPdate", this);
-    txtLotDisc = new NumberBox(Frame5, "txtLotDisc", NumberKind(), this);
-    txtTax = NamedCombo(Frame5, "txtTax", true, this);
-    txtFit = NamedEdit(Frame5, "txtFit", this);
-    txtBrand = NamedCombo(Frame5, "txtBrand", true, this);
     auto* d = new QGridLayout(Frame5);
     const QList<std::pair<QWidget*, QWidget*>> details{
         {Label25, txtBatchStyle},
@@ -246,12 +221,7 @@ void frmPurchaseOrderEntry::layoutControls() {
     LVBatch = new QTreeWidget(this);
     LVBatch->setObjectName(QStringLiteral("LVBatch"));
     LVBatch->setRootIsDecorated(false);
-    LVBatch->setHeaderLabels(
-        {QStringLiteral("BHNO"), QStringLiteral("MRP"), QStringLiteral("PRATE"),
-         QStringLiteral("NRATE"), QStringLiteral("SRATE"), QStringLiteral("SSZIE"),
-         QStringLiteral("COLOUR"), QStringLiteral("EXP"), QStringLiteral("MFG"),
-         QStringLiteral("LOTNO"), QStringLiteral("Style"), QStringLiteral("Brand/Company"),
-         QStringLiteral("Fit Type")});
+    LVBatch->setHeaderLabels(batchHeadings());
     LVBatch->installEventFilter(this);
     LVBatch->setMaximumHeight(150);
     LVBatch->hide();
@@ -415,17 +385,8 @@ void frmPurchaseOrderEntry::LoadOrderSettings() {
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
     Frame7->setColourCaption(params_.CAP_COLOUR);
-    LV1->setHeaderLabels({QStringLiteral("CODE"),    QStringLiteral("NAME"),
-                          QStringLiteral("QTY"),     QStringLiteral("RATE"),
-                          QStringLiteral("TOTAL"),   QStringLiteral("DISC%"),
-                          QStringLiteral("NTOTAL"),  QStringLiteral("TAX"),
-                          QStringLiteral("FREE"),    QStringLiteral("SRNO"),
-                          QStringLiteral("BHNO"),    QStringLiteral("LOTNO"),
-                          params_.CAP_SSIZE,         params_.CAP_COLOUR,
-                          QStringLiteral("MRP"),     QStringLiteral("EXP"),
-                          QStringLiteral("MFG"),     QStringLiteral("DISC RS"),
-                          QStringLiteral("Style"),   QStringLiteral("Brand/Company"),
-                          QStringLiteral("Fit Type")});
+    LV1->setHeaderLabels(
+        lineHeadings(QStringLiteral("NTOTAL"), params_.CAP_SSIZE, params_.CAP_COLOUR));
     const int widths[] = {1000, 3000, 1000, 1000, 1000, 1000, 1200, 800, 800};
     FitHeadings(LV1);
     for (int i = 0; i < 9; ++i)
@@ -464,13 +425,7 @@ void frmPurchaseOrderEntry::ClearOrderScreen() {
 }
 
 void frmPurchaseOrderEntry::clearLineBoxes() {
-    for (QLineEdit* e :
-         {txtICode, txtIName, static_cast<QLineEdit*>(txtDisc), static_cast<QLineEdit*>(txtQty),
-          static_cast<QLineEdit*>(txtRate), static_cast<QLineEdit*>(txtTotal),
-          static_cast<QLineEdit*>(txtFree), txtBHNo, txtSize, static_cast<QLineEdit*>(txtSRate),
-          txtColour, static_cast<QLineEdit*>(txtMRP), static_cast<QLineEdit*>(txtNRate),
-          static_cast<QLineEdit*>(txtLotDisc), txtBarcode, txtFit})
-        e->clear();
+    clearBoxes();
     editName_.clear();
     lineEdit_ = false;
     editSrno_ = 0;
@@ -801,27 +756,7 @@ OrderLineEntry frmPurchaseOrderEntry::lineEntry() const {
     OrderLineEntry e;
     e.edit = lineEdit_;
     e.srno = editSrno_;
-    e.icode = txtICode->text().trimmed();
-    e.iname = txtIName->text().trimmed();
-    e.barcode = txtBarcode->text().trimmed();
-    e.qty = txtQty->number();
-    e.free = txtFree->number();
-    e.rate = txtRate->number();
-    e.srate = txtSRate->number();
-    e.disc = txtDisc->number();
-    e.lotDisc = txtLotDisc->number();
-    e.mrp = txtMRP->number();
-    e.nrate = txtNRate->number();
-    e.total = txtTotal->number();
-    e.tax = txtTax->currentText().trimmed();
-    e.bhno = txtBHNo->text().trimmed();
-    e.size = txtSize->text();
-    e.colour = txtColour->text();
-    e.exp = txtExPdate->text();
-    e.mfg = txtMfgDate->text();
-    e.style = txtBatchStyle->text();
-    e.brand = txtBrand->currentText();
-    e.fit = txtFit->text();
+    readLine(e);
     return e;
 }
 
@@ -947,29 +882,13 @@ void frmPurchaseOrderEntry::FillBatchList() {
         rows = FillPurchaseBatchList(gCompanyConn, txtICode->text());
     } catch (const AppError&) {
     }
-    for (const BatchListRow& b : rows) {
-        auto* i = new QTreeWidgetItem(LVBatch);
-        const QStringList cells{
-            b.bhno,   Money(b.mrp), Money(b.prate), Money(b.nrate), Money(b.srate), b.size,
-            b.colour, b.exp,         b.mfg,           b.lotNo,         b.style,         b.company,
-            b.fit};
-        for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
-    }
-    if (LVBatch->topLevelItemCount() > 0) LVBatch->setCurrentItem(LVBatch->topLevelItem(0));
+    QList<QStringList> cells;
+    for (const BatchListRow& b : rows) cells << batchCells(b);
+    fillRows(LVBatch, cells);
 }
 
 void frmPurchaseOrderEntry::takeBatchPick() {
-    if (QTreeWidgetItem* i = LVBatch->currentItem()) {
-        txtMRP->setText(i->text(1));
-        txtNRate->setText(i->text(3));
-        txtSRate->setText(i->text(4));
-        txtSize->setText(i->text(5));
-        txtColour->setText(i->text(6));
-        txtExPdate->setText(i->text(7));
-        txtMfgDate->setText(i->text(8));
-        txtBHNo->setText(i->text(0));
-        txtRate->setText(i->text(2));
-    }
+    if (QTreeWidgetItem* i = LVBatch->currentItem()) takeBatchRow(i);
     LVBatch->hide();
     Frame5->show();
     txtBatchStyle->setFocus();
@@ -977,17 +896,7 @@ void frmPurchaseOrderEntry::takeBatchPick() {
 
 void frmPurchaseOrderEntry::batchDetails(bool withBrand) {
     try {
-        const auto b = BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text());
-        if (!b) return;
-        txtSize->setText(b->size);
-        txtColour->setText(b->colour);
-        txtMRP->setText(PlainNumber(b->mrp));
-        txtMfgDate->setText(b->mfg);
-        txtExPdate->setText(b->exp);
-        if (withBrand) {
-            txtBrand->setCurrentText(b->company);
-            txtFit->setText(b->fit);
-        }
+        showBatch(BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text()), withBrand);
     } catch (const AppError&) {
     }
 }
@@ -1044,36 +953,19 @@ void frmPurchaseOrderEntry::cmdAdd_Click() {
     if (!addLines({lineEntry()})) return;
     Frame5->hide();
     clearLineBoxes();
-    txtMargin->clear();
-    Margin->clear();
     LoadOrderLines();
     txtICode->setFocus();
 }
 
 void frmPurchaseOrderEntry::cmdModify_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    if (!i || lines_.isEmpty()) return;
-    const int row = LV1->indexOfTopLevelItem(i);
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     const OrderListLine& l = lines_.at(row);
-    txtICode->setText(l.icode);
-    txtIName->setText(l.iname);
+    showLine(l);
     editName_ = l.iname;
-    txtQty->setText(PlainNumber(l.qty));
-    txtFree->setText(PlainNumber(l.free));
-    txtRate->setText(PlainNumber(l.rate));
-    txtTotal->setText(PlainNumber(l.total));
-    txtDisc->setText(PlainNumber(l.disc));
-    txtTax->setCurrentText(l.tax);
     editSrno_ = l.srno;
-    txtBHNo->setText(l.bhno);
-    txtSize->setText(l.size);
-    txtColour->setText(l.colour);
-    txtMRP->setText(PlainNumber(l.mrp));
     if (DateFromText(l.exp).isValid()) txtExPdate->setText(l.exp);
     if (DateFromText(l.mfg).isValid()) txtMfgDate->setText(l.mfg);
-    txtLotDisc->setText(PlainNumber(l.lotDisc));
-    txtBatchStyle->setText(l.style);
     Check1->setChecked(false);
     lineEdit_ = true;
     txtBarcode->setFocus();
@@ -1081,10 +973,8 @@ void frmPurchaseOrderEntry::cmdModify_Click() {
 }
 
 void frmPurchaseOrderEntry::cmdRemove_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    if (!i || lines_.isEmpty()) return;
-    const int row = LV1->indexOfTopLevelItem(i);
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
@@ -1186,15 +1076,9 @@ void frmPurchaseOrderEntry::wireKeys() {
     onLeave(txtIName, [this] {
         if (!ListofItem->hasFocus()) itemByName();
     });
-    onLeave(txtBHNo, [this] { batchDetails(false); });
-    onLeave(txtBatchStyle, [this] { batchDetails(true); });
-    onLeave(txtRate, [this] { CalcLineMargin(); });
-    onLeave(txtDisc, [this] {
-        if (txtQty->number() + txtFree->number() >= 1) CalcLineMargin();
-    });
-    onLeave(txtExPdate, [this] {
-        if (txtMRP->number() <= 0) txtMRP->setText(txtSRate->text());
-    });
+    wireDetailLeaves([this](QWidget* w, std::function<void()> f) { onLeave(w, std::move(f)); },
+                     [this](bool withBrand) { batchDetails(withBrand); },
+                     [this] { CalcLineMargin(); });
     for (QWidget* w : {static_cast<QWidget*>(txtDiscRate), static_cast<QWidget*>(txtOther),
                        static_cast<QWidget*>(txtDRCr)})
         onLeave(w, [this, w] { CalcOrderTotals(w); });

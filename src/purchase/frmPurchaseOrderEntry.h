@@ -10,6 +10,7 @@
 #include "common/parameters.h"
 #include "purchase/purchase_order.h"
 #include "shell/document_opener.h"
+#include "ui/batch_line_boxes_ui.h"
 #include "ui/document_frame_ui.h"
 
 class DateBox;
@@ -28,7 +29,7 @@ class QTableView;
 class QTreeWidget;
 class SizeGridPanel;
 
-class frmPurchaseOrderEntry : public DocumentFrame {
+class frmPurchaseOrderEntry : public DocumentFrame, public BatchLineBoxes {
     Q_OBJECT
 public:
     explicit frmPurchaseOrderEntry(QWidget* parent = nullptr);
@@ -45,7 +46,6 @@ public:
     QGroupBox* PT1 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame3 = nullptr;
-    QGroupBox* Frame5 = nullptr;
     QLineEdit* txtS = nullptr;
     QLineEdit* txtSRNo = nullptr;
     DateBox* aVdate = nullptr;
@@ -58,39 +58,11 @@ public:
     QRadioButton* OptionCredit = nullptr;
     NumberBox* txtDiscRate = nullptr;
 
-    QLineEdit* txtBarcode = nullptr;
-    QLineEdit* txtICode = nullptr;
-    QLineEdit* txtIName = nullptr;
     QTableView* ListofItem = nullptr;
-    NumberBox* txtQty = nullptr;
-    NumberBox* txtFree = nullptr;
-    NumberBox* txtRate = nullptr;
-    NumberBox* txtSRate = nullptr;
-    NumberBox* txtDisc = nullptr;
-    NumberBox* txtTotal = nullptr;
-    QLabel* txtMargin = nullptr;
-    QLabel* Margin = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdModify = nullptr;
-    QPushButton* cmdRemove = nullptr;
     QCheckBox* Check1 = nullptr;      // "Set Multiple Size"
     SizeGridPanel* Frame7 = nullptr;  // "Size Details"
 
     QLabel* Label25 = nullptr;  // "Style": a click shows or hides the batch list
-    QLineEdit* txtBatchStyle = nullptr;
-    QLineEdit* txtBHNo = nullptr;
-    QLabel* txtSSizeCap1 = nullptr;
-    QLineEdit* txtSize = nullptr;
-    NumberBox* txtMRP = nullptr;
-    NumberBox* txtNRate = nullptr;
-    QLabel* txtColourcap1 = nullptr;
-    QLineEdit* txtColour = nullptr;
-    QLineEdit* txtMfgDate = nullptr;
-    QLineEdit* txtExPdate = nullptr;
-    NumberBox* txtLotDisc = nullptr;
-    QComboBox* txtTax = nullptr;
-    QLineEdit* txtFit = nullptr;
-    QComboBox* txtBrand = nullptr;
     QTreeWidget* LVBatch = nullptr;
 
     QTreeWidget* LV1 = nullptr;

@@ -315,10 +315,8 @@ void frmPurchase::cmdRAdd_Click() {
 }
 
 void frmPurchase::cmdRModify_Click() {
-    QTreeWidgetItem* i = LVR->currentItem();
-    if (!i) return;
-    const int row = LVR->indexOfTopLevelItem(i);
-    if (row < 0 || row >= returnLines_.size()) return;
+    const int row = currentRow(LVR, returnLines_.size());
+    if (row < 0) return;
     const ReturnListLine& l = returnLines_.at(row);
     txtRICODE->setText(l.icode);
     TXTRINAME->setText(l.iname);
@@ -343,10 +341,8 @@ void frmPurchase::cmdRModify_Click() {
 }
 
 void frmPurchase::cmdRRemove_Click() {
-    QTreeWidgetItem* i = LVR->currentItem();
-    if (!i) return;
-    const int row = LVR->indexOfTopLevelItem(i);
-    if (row < 0 || row >= returnLines_.size()) return;
+    const int row = currentRow(LVR, returnLines_.size());
+    if (row < 0) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
