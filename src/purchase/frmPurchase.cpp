@@ -423,12 +423,6 @@ void frmPurchase::setFramesEnabled(bool on) {
     txtDRcrNoteNo->setEnabled(true);
 }
 
-void frmPurchase::setEditDeleteByRights() {
-    const bool allowed = !SavedDocumentsLocked(params_);
-    cmdEdit->setEnabled(allowed);
-    cmdDelete->setEnabled(allowed);
-}
-
 void frmPurchase::LoadPurchaseSettings() {
     try {
         params_ = LoadParameters(gMainConn, gInstDir);
@@ -436,7 +430,7 @@ void frmPurchase::LoadPurchaseSettings() {
         return;  // settings keep their previous values
     }
     lockRate();
-    setEditDeleteByRights();
+    setEditDeleteByRights(SavedDocumentsLocked(params_));
     fm5->setEnabled(params_.BarCode.trimmed() == QLatin1String("1"));
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
@@ -500,13 +494,6 @@ void frmPurchase::clearLineBoxes() {
 }
 
 void frmPurchase::lockRate() { txtRate->setEnabled(!PurchaseRateLocked(params_, givenRate_)); }
-
-void frmPurchase::tellRefusal(const PurchaseRefusal& r) {
-    prompts().tell(kAppTitle, r.text, r.icon);
-    if (r.showDetail) Frame5->show();
-    if (!r.focus.isEmpty())
-        if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
-}
 
 // --- Lists and totals --------------------------------------------------------------
 
@@ -730,21 +717,9 @@ void frmPurchase::cmdnew_Click() {
         TellError(e.text());
         return;
     }
-    if (auto* refusal = std::get_if<PurchaseRefusal>(&r)) {
-        // A refused save prints nothing saved before it.
-        lastSaved_.clear();
-        tellRefusal(*refusal);
+    if (!keepSaved(r, QStringLiteral(
+                          "Bill No %1 was taken by another computer; this bill is saved as %2.")))
         return;
-    }
-    SavedPurchase& saved = std::get<SavedPurchase>(r);
-    lastSaved_ = saved.billNo;
-    saved.warnings.show(kAppTitle, Icon::Critical);
-    if (!saved.shownNo.isEmpty())
-        prompts().tell(
-            kAppTitle,
-            QStringLiteral("Bill No %1 was taken by another computer; this bill is saved as %2.")
-                .arg(saved.shownNo, saved.billNo),
-            Icon::Information);
     LV1->clear();
     lines_.clear();
     clearReturnBoxes();
@@ -753,7 +728,7 @@ void frmPurchase::cmdnew_Click() {
     ClearPurchaseHeader();
     setFramesEnabled(false);
     showEntering(false);
-    setEditDeleteByRights();
+    setEditDeleteByRights(SavedDocumentsLocked(params_));
     typed_->reset();
     cmdnew->setFocus();
 }
@@ -765,21 +740,16 @@ void frmPurchase::cmdSavePrint_Click() {
         cmdnew_Click();
         if (entering()) return;  // not saved: the save has said why
     }
-    try {
+    told([this] {
         const PurchasePrint p = PreparePurchasePrint(gCompanyConn, params_, lastSaved_);
-        if (p.refusal) {
-            tellRefusal(*p.refusal);
-            return;
-        }
+        if (p.refusal) return tellRefusal(*p.refusal);
         if (p.reportFile.isEmpty()) return;
         ReportRunner run;
         run.reportFile = p.reportFile;
         run.windowTitle = QStringLiteral("Purchase Invoice");
         run.destination = ReportDestination::Preview;
         run.run();
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
+    });
 }
 
 void frmPurchase::cmdEdit_Click() {
@@ -805,7 +775,7 @@ void frmPurchase::cmdDelete_Click() {
 }
 
 void frmPurchase::cmdRefresh_Click() {
-    setEditDeleteByRights();
+    setEditDeleteByRights(SavedDocumentsLocked(params_));
     cmdnew->setEnabled(true);
     showEntering(false);
     ClearPurchaseHeader();
@@ -1063,102 +1033,6 @@ void frmPurchase::cmdRemove_Click() {
         return;
     }
     ListPurchaseLines();
-}
-
-// --- Size grid and barcode update --------------------------------------------------
-
-void frmPurchase::Check1_Click() {
-    // The sizes carry their own details.
-    Frame5->setEnabled(!Check1->isChecked());
-    if (!Check1->isChecked()) Frame7->hide();
-}
-
-void frmPurchase::addSizeSet() {
-    const PurchaseHeader h = header();
-    const SizeGridTotals t = Frame7->recompute();
-    const QList<SizeGridRow> rows = Frame7->rows();
-    SizeSetEntry s = Frame7->entry();
-    s.icode = txtICode->text().trimmed();
-    s.iname = txtIName->text().trimmed();
-    s.lineQty = txtQty->number();
-    if (const auto no = CheckSizeSet(rows, s, t.qty)) {
-        prompts().tell(kAppTitle, no->text, Icon::Critical);
-        if (!no->focus.isEmpty())
-            if (auto* w = Frame7->findChild<QWidget*>(no->focus)) w->setFocus();
-        return;
-    }
-    const QList<PurchaseLineEntry> lines = SizeSetLines(rows, s);
-    if (lines.isEmpty()) return;
-    // Refused before any question is asked.
-    if (const auto shared = SizeSetSharedBatch(gCompanyConn, h, params_, lines)) {
-        prompts().tell(kAppTitle, *shared, Icon::Critical);
-        Frame7->txttempmrp->setFocus();
-        return;
-    }
-    // What every size shares is checked once; a size's own refusal (its
-    // quantity) is told after the set.
-    PurchaseLineEntry probe = lines.first();
-    probe.qty = std::max(probe.qty, 1.0);
-    if (const auto no = CheckPurchaseLine(gCompanyConn, h, params_, probe)) {
-        tellRefusal(*no);
-        if (no->refresh) cmdRefresh_Click();
-        return;
-    }
-    QList<LineAnswers> answers;
-    for (const PurchaseLineEntry& e : lines) {
-        LineAnswers a;
-        if (e.qty + e.free > 0) {
-            const LineQuestions q = PurchaseLineQuestions(gCompanyConn, h, params_, e);
-            if (q.mrpChange && prompts().ask(kAppTitle, *q.mrpChange) != Answer::Yes) {
-                Frame7->txttempmrp->setFocus();
-                return;
-            }
-            if (q.barcodeReplace)
-                a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
-            if (q.saleRateChange)
-                a.changeItemRates = prompts().ask(kAppTitle, *q.saleRateChange) == Answer::Yes;
-        }
-        answers << a;
-    }
-    SizeSetResult r;
-    try {
-        r = AddSizeSet(gCompanyConn, h, params_, computer_, lines, answers);
-    } catch (const AppError& err) {
-        TellError(err.text());
-        return;
-    }
-    if (r.refusal) {
-        tellRefusal(*r.refusal);
-        return;
-    }
-    r.refused.show(kAppTitle, Icon::Critical);
-    ListPurchaseLines();
-    clearLineBoxes();
-    Frame7->hide();
-    Frame7->buildGrid();
-    txtIName->setFocus();
-}
-
-void frmPurchase::Command2_Click() {
-    if (F9->isVisible()) {
-        F9->hide();
-        return;
-    }
-    const auto item = ItemByCode(gCompanyConn, txtICode->text());
-    if (!item) {
-        prompts().tell(kAppTitle, kBarcodeUpdateNoItem, Icon::Critical);
-        txtICode->setFocus();
-        return;
-    }
-    F9->fill(item->icode, txtIName->text().trimmed().isEmpty() ? item->iname : txtIName->text(),
-             txtMRP->number(), txtSRate->number(), txtBarcode->text().trimmed());
-    F9->show();
-    F9->txtUpdatebarcode->setFocus();
-}
-
-void frmPurchase::updateListPlace() {
-    // The bill's lines give their room to a frame while it is shown.
-    LV1->setVisible(Frame7->isHidden() && FramePurchaseReturn->isHidden());
 }
 
 // --- Keys and focus ---------------------------------------------------------------

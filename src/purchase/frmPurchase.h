@@ -176,7 +176,6 @@ private:
     void wireKeys();
     void wireReturnKeys();
     void setFramesEnabled(bool on);
-    void setEditDeleteByRights();
     void ClearPurchaseHeader();
     void clearLineBoxes();
     void ListPurchaseLines();
@@ -201,7 +200,6 @@ private:
     void batchDetails(bool withBrand);
     void calcRates();
     void debitNoteChosen();
-    void tellRefusal(const PurchaseRefusal& r);
     PurchaseLineEntry lineEntry() const;
     void layoutReturnFrame();
     void addSizeSet();
@@ -226,7 +224,6 @@ private:
     QString editName_;
     bool bhnoTyped_ = false;  // the batch number box was typed into
     double givenRate_ = 0;    // the rate the item, batch or listed line gave
-    QString lastSaved_;
     QList<PurchaseListLine> lines_;
     bool returnEdit_ = false;  // the return entry's own line mode
     int returnSrno_ = 0;

@@ -77,7 +77,7 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent)
     }
     txtBrand->setCurrentIndex(-1);
     LoadOrderSettings();
-    setEditDeleteByRights();
+    setEditDeleteByRights(SavedDocumentsLocked(params_));
     Frame7->setOrderLayout();
     aVdate->setDate(Today());
     aVPdate->setDate(Today());
@@ -366,12 +366,6 @@ void frmPurchaseOrderEntry::wireFlow() {
 
 // --- State ------------------------------------------------------------------------
 
-void frmPurchaseOrderEntry::setEditDeleteByRights() {
-    const bool allowed = !SavedDocumentsLocked(params_);
-    cmdEdit->setEnabled(allowed);
-    cmdDelete->setEnabled(allowed);
-}
-
 void frmPurchaseOrderEntry::LoadOrderSettings() {
     try {
         params_ = LoadParameters(gMainConn, gInstDir);
@@ -381,7 +375,7 @@ void frmPurchaseOrderEntry::LoadOrderSettings() {
     txtRate->setEnabled(params_.ChangePurRate.trimmed() == QLatin1String("1"));
     // An order being entered keeps its buttons; the rule itself is enforced
     // where a change runs.
-    if (!entering()) setEditDeleteByRights();
+    if (!entering()) setEditDeleteByRights(SavedDocumentsLocked(params_));
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
     Frame7->setColourCaption(params_.CAP_COLOUR);
@@ -429,13 +423,6 @@ void frmPurchaseOrderEntry::clearLineBoxes() {
     editName_.clear();
     lineEdit_ = false;
     editSrno_ = 0;
-}
-
-void frmPurchaseOrderEntry::tellRefusal(const OrderRefusal& r) {
-    prompts().tell(kAppTitle, r.text, r.icon);
-    if (r.showDetail) Frame5->show();
-    if (!r.focus.isEmpty())
-        if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
 }
 
 // --- Lists and totals --------------------------------------------------------------
@@ -654,21 +641,9 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
         TellError(e.text());
         return;
     }
-    if (auto* refusal = std::get_if<OrderRefusal>(&r)) {
-        // A refused save prints nothing saved before it.
-        lastSaved_.clear();
-        tellRefusal(*refusal);
+    if (!keepSaved(r, QStringLiteral("Order No %1 was taken by another computer; this order is "
+                                     "saved as %2.")))
         return;
-    }
-    SavedOrder& saved = std::get<SavedOrder>(r);
-    lastSaved_ = saved.billNo;
-    saved.warnings.show(kAppTitle, Icon::Critical);
-    if (!saved.shownNo.isEmpty())
-        prompts().tell(kAppTitle,
-                       QStringLiteral("Order No %1 was taken by another computer; this order is "
-                                      "saved as %2.")
-                           .arg(saved.shownNo, saved.billNo),
-                       Icon::Information);
     LV1->clear();
     lines_.clear();
     txtTQty->setText(QStringLiteral("Total Qty: "));
@@ -686,12 +661,9 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
 
 void frmPurchaseOrderEntry::cmdSavePrint_Click() {
     cmdnew_Click();
-    try {
+    told([this] {
         const OrderPrint p = PrepareOrderPrint(gCompanyConn, params_, lastSaved_);
-        if (p.refusal) {
-            tellRefusal(*p.refusal);
-            return;
-        }
+        if (p.refusal) return tellRefusal(*p.refusal);
         if (p.reportFile.isEmpty()) return;
         ReportRunner run;
         run.reportFile = p.reportFile;
@@ -699,9 +671,7 @@ void frmPurchaseOrderEntry::cmdSavePrint_Click() {
         run.windowTitle = QStringLiteral("Purchase Order");
         run.destination = ReportDestination::Preview;
         run.run();
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
+    });
 }
 
 void frmPurchaseOrderEntry::cmdEdit_Click() {
@@ -732,7 +702,7 @@ void frmPurchaseOrderEntry::cmdDelete_Click() {
 }
 
 void frmPurchaseOrderEntry::cmdRefresh_Click() {
-    setEditDeleteByRights();
+    setEditDeleteByRights(SavedDocumentsLocked(params_));
     cmdnew->setEnabled(true);
     showEntering(false);
     ClearOrderScreen();

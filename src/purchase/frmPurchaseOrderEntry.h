@@ -109,7 +109,6 @@ private:
     void layoutControls();
     void wireFlow();
     void wireKeys();
-    void setEditDeleteByRights();
     void ClearOrderScreen();
     void clearLineBoxes();
     void LoadOrderLines();
@@ -131,7 +130,6 @@ private:
     void batchDetails(bool withBrand);
     void CalcLineMargin();
     void debitNote();
-    void tellRefusal(const OrderRefusal& r);
     OrderLineEntry lineEntry() const;
     // Writes the lines in turn, each with its questions asked first; stops at
     // the first that is refused or answered No. True when all were written.
@@ -146,7 +144,6 @@ private:
     // Enter and Escape of the form itself while the size panel's boxes are
     // being filled: on from the style, MRP and rate boxes, off in the grid.
     bool keyPreview_ = false;
-    QString lastSaved_;
     QList<OrderListLine> lines_;
 };
 

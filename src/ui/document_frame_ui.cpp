@@ -15,8 +15,10 @@
 #include "common/entry_watch_ui.h"
 #include "common/keys_ui.h"
 #include "common/named_controls_ui.h"
+#include "common/prompts.h"
 #include "common/tree_list_ui.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
 #include "shell/enter_as_tab_ui.h"
 #include "shell/form_manager_ui.h"
 
@@ -42,8 +44,8 @@ void DocumentFrame::documentButtons(QPushButton*& cmdnew, QPushButton*& cmdSaveP
                                    QPushButton*& cmdRefresh, QPushButton*& cmdLogOff) {
     cmdnew = new_ = NamedButton(this, kFrameNew, "cmdnew");
     cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
-    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
-    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdEdit = edit_ = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = delete_ = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
     cmdRefresh = NamedButton(this, QStringLiteral("&Refresh"), "cmdRefresh");
     cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
     connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
@@ -184,6 +186,7 @@ void DocumentFrame::quantityFlow(const QuantityFlow& f) {
         (f.rate->isEnabled() ? f.rate : f.disc)->setFocus();
         return true;
     });
+    detail_ = f.detail;
     // The boxes go out of sight with the panel: back to the quantity.
     panels_ << std::pair<QWidget*, QWidget*>{f.detail, f.qty};
 }
@@ -240,6 +243,21 @@ void DocumentFrame::onKey(QWidget* box, int key, std::function<void()> f) {
 void DocumentFrame::onClick(QWidget* w, std::function<void()> f) { clicks_[w] = std::move(f); }
 
 std::optional<bool> DocumentFrame::screenEvent(QObject*, QEvent*) { return std::nullopt; }
+
+bool DocumentFrame::told(const std::function<void()>& rule) {
+    try {
+        rule();
+        return true;
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+}
+
+void DocumentFrame::setEditDeleteByRights(bool locked) {
+    edit_->setEnabled(!locked);
+    delete_->setEnabled(!locked);
+}
 
 void DocumentFrame::fillRows(QTreeWidget* list, const QList<QStringList>& rows) {
     list->clear();

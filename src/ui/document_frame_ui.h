@@ -27,7 +27,9 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <variant>
 
+#include "common/prompts.h"
 #include "shell/document_opener.h"
 
 class EntryWatch;
@@ -146,6 +148,39 @@ protected:
     EntryWatch* watchTyping(const QString& question);
     EntryWatch* typed_ = nullptr;
 
+    // --- Rules run from the screen ----------------------------------------------------
+    // Runs a rule; an error it raises is told. False then.
+    bool told(const std::function<void()>& rule);
+    // A refusal told; the cursor goes to the box it names (the detail panel
+    // shown first when the box is in it).
+    template <class Refusal>
+    void tellRefusal(const Refusal& r) {
+        prompts().tell(kAppTitle, r.text, r.icon);
+        if (r.showDetail && detail_) detail_->show();
+        if (!r.focus.isEmpty())
+            if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
+    }
+    // A save's outcome. Refused: told, and Print has nothing saved to print.
+    // Saved: its number is the one Print prints, its warnings are told and so
+    // is a number another computer took meanwhile (taken: "%1 ... %2").
+    template <class Saved, class Refusal>
+    bool keepSaved(std::variant<Saved, Refusal>& r, const QString& taken) {
+        if (const auto* no = std::get_if<Refusal>(&r)) {
+            lastSaved_.clear();
+            tellRefusal(*no);
+            return false;
+        }
+        Saved& saved = std::get<Saved>(r);
+        lastSaved_ = saved.billNo;
+        saved.warnings.show(kAppTitle, Icon::Critical);
+        if (!saved.shownNo.isEmpty())
+            prompts().tell(kAppTitle, taken.arg(saved.shownNo, saved.billNo), Icon::Information);
+        return true;
+    }
+    // Edit and Delete open to saved documents unless those are locked.
+    void setEditDeleteByRights(bool locked);
+    QString lastSaved_;  // the document saved last, for Print
+
     // Rows of cells into a list, the first row current.
     static void fillRows(QTreeWidget* list, const QList<QStringList>& rows);
     // The grid's current row as an index into rows of count; -1 when none.
@@ -163,6 +198,9 @@ private:
     bool keyPress(QWidget* w, QKeyEvent* k);
 
     QPushButton* new_ = nullptr;
+    QPushButton* edit_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QWidget* detail_ = nullptr;
     QStatusBar* hintBar_ = nullptr;
     QHash<QWidget*, std::function<void()>> leaves_;
     QHash<QWidget*, QList<std::function<bool(QKeyEvent*)>>> keys_;
