@@ -180,25 +180,11 @@ void frmPurchase::layoutControls() {
     l->addLayout(lineButtons, 3, 0, 1, heads.size());
 
     makeDetailBoxes(this, this);
-    auto* d = new QGridLayout(Frame5);
-    const QList<std::pair<QWidget*, QWidget*>> details{
-        {new QLabel(QStringLiteral("Style"), Frame5), txtBatchStyle},
-        {new QLabel(QStringLiteral("Batch No"), Frame5), txtBHNo},
-        {txtSSizeCap1, txtSize},
-        {txtColourcap1, txtColour},
-        {new QLabel(QStringLiteral("MRP"), Frame5), txtMRP},
-        {new QLabel(QStringLiteral("Net Rate"), Frame5), txtNRate},
-        {new QLabel(QStringLiteral("Mfg"), Frame5), txtMfgDate},
-        {new QLabel(QStringLiteral("Exp"), Frame5), txtExPdate},
-        {new QLabel(QStringLiteral("Disc Rs"), Frame5), txtLotDisc},
-        {new QLabel(QStringLiteral("Tax"), Frame5), txtTax},
-        {new QLabel(QStringLiteral("Fit"), Frame5), txtFit},
-        {new QLabel(QStringLiteral("Brand"), Frame5), txtBrand}};
-    for (int i = 0; i < details.size(); ++i) {
-        d->addWidget(details[i].first, 0, i);
-        d->addWidget(details[i].second, 1, i);
-    }
-    Frame5->hide();
+    layDetailBoxes({QStringLiteral("Style"), QStringLiteral("Batch No"), QStringLiteral("MRP"),
+                    QStringLiteral("Net Rate"), QStringLiteral("Mfg"), QStringLiteral("Exp"),
+                    QStringLiteral("Disc Rs"), QStringLiteral("Tax"), QStringLiteral("Fit"),
+                    QStringLiteral("Brand")},
+                   nullptr, false);
 
     ListofItem = new QTreeWidget(this);
     ListofItem->setObjectName(QStringLiteral("ListofItem"));
@@ -384,34 +370,8 @@ void frmPurchase::wireFlow() {
              {TXTRFREE, TXTRRATE},
              {TXTRRATE, txtRDisc},
              {txtRDisc, cmdRAdd}};
-    hints_ = {
-        {txtAcName,
-         QStringLiteral("Entre Party Name , Press F10 for New Supp, Press F4 for Select Supp")},
-        {txtAcNo, QStringLiteral("Enter Party Code ")},
-        {txtBillno, QStringLiteral("Entre Bill No ")},
-        {aVPdate, QStringLiteral("Entre Bill Date ")},
-        {OptionCash, QStringLiteral("Payment Mode Cash/Credit ")},
-        {OptionCredit, QStringLiteral("Payment Mode Cash/Credit ")},
-        {txtDiscRate, QStringLiteral("Entre Discount(%) on Bill Amount")},
-        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
-        {txtIName,
-         QStringLiteral(
-             "Entre Item Name , Press F10 for New Item Entry, Press F4 for Select Item From List")},
-        {txtQty, QStringLiteral("Entre Qnty ")},
-        {txtFree, QStringLiteral("Entre Free ")},
-        {txtRate, QStringLiteral("Entre Rate ")},
-        {txtDisc, QStringLiteral("Entre Discount(%) ")},
-        {txtTotal, QStringLiteral("Total Amount ")},
-        {cmdAdd, QStringLiteral("Press Enter for Add Record")},
-        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-        {cmdRemove,
-         QStringLiteral(
-             "Press Edit Button and Select Invoice Then Press Delete Button For Delete  ")},
-        {cmdnew, QStringLiteral("Add New Purchase Invoices ")},
-        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
-        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
-        {cmdRefresh, QStringLiteral("Refresh Current Entry  ")},
-        {cmdLogOff, QStringLiteral("Press Enter for Exit Purchase Invoice")}};
+    hints_ = headerHints();
+    hints_.insert(lineHints());
 }
 
 // --- State ------------------------------------------------------------------------
@@ -449,22 +409,11 @@ void frmPurchase::LoadPurchaseSettings() {
 
 PurchaseHeader frmPurchase::header() const {
     PurchaseHeader h;
-    h.sr = txtS->text().trimmed().toUpper();
-    h.billNo = txtSRNo->text().trimmed();
-    h.vdate = aVdate->date().value_or(QDate());
-    h.vdateText = aVdate->text();
-    h.acno = txtAcNo->text().trimmed();
-    h.acname = txtAcName->text().trimmed();
+    readHeader(h);
     h.custType = txtCustomerType->text();
-    h.pbillNo = txtBillno->text().trimmed();
-    h.pdate = aVPdate->date().value_or(QDate());
     h.cash = OptionCash->isChecked();
-    h.discRate = txtDiscRate->number();
     h.fright = txtFright->number();
     h.packing = txtPackingcharge->number();
-    h.other = txtOther->number();
-    h.drcr = txtDRCr->number();
-    h.drcrNo = txtDRcrNoteNo->currentText().trimmed();
     h.saved = loaded_;
     return h;
 }
@@ -525,37 +474,16 @@ void frmPurchase::RecalcTotals(QWidget* left) {
 }
 
 void frmPurchase::ListPurchaseLines() {
-    LV1->clear();
     lines_ = ::ListPurchaseLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(),
                                  computer_, loaded_);
     double qty = 0;
+    QList<QStringList> rows;
     for (const PurchaseListLine& l : lines_) {
-        auto* item = new QTreeWidgetItem(LV1);
-        const QStringList cells{l.icode,
-                                l.iname,
-                                Money(l.qty),
-                                Money(l.rate),
-                                Money(l.total),
-                                Money(l.disc),
-                                Money(l.taxValue),
-                                l.tax,
-                                Money(l.free),
-                                QString::number(l.srno),
-                                l.bhno,
-                                l.lotNo,
-                                l.size,
-                                l.colour,
-                                Money(l.mrp),
-                                l.exp,
-                                l.mfg,
-                                Money(l.lotDisc),
-                                l.style,
-                                l.brand,
-                                l.fit};
-        for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
+        rows << (lineCells(l, l.taxValue, Money(l.free))
+                 << Money(l.lotDisc) << l.style << l.brand << l.fit);
         qty += l.qty + l.free;
     }
-    if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+    fillRows(LV1, rows);
     txtTQty->setText(QStringLiteral("Total Qty: ") + PlainNumber(qty));
     RecalcTotals();
 }
@@ -1040,16 +968,12 @@ void frmPurchase::cmdRemove_Click() {
 void frmPurchase::wireKeys() {
     partyBox({txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
               [this] { supplierByName(); }});
-    ItemBoxes items;
-    items.barcode = txtBarcode;
-    items.code = txtICode;
-    items.name = txtIName;
-    items.list = ListofItem;
-    items.qty = txtQty;
+    ItemBoxes items = lineItemBoxes(ListofItem);
     // Found by code the cursor goes on to the quantity (the name box is not
     // entered, so its look-up does not refill the rates).
     items.byBarcode = [this] { itemByBarcode(); };
     items.byCode = [this] { itemByCode(); };
+    items.byName = [this] { itemByName(); };
     items.openList = [this] { showItemList(); };
     items.take = [this] { takeItemPick(); };
     items.nameEntered = [this] { itemByName(); };
@@ -1059,8 +983,7 @@ void frmPurchase::wireKeys() {
         txtQty->setFocus();
     };
     itemBoxes(items);
-    quantityFlow({txtQty, txtFree, txtRate, txtDisc, Frame5, txtBatchStyle, txtSize, Check1,
-                  [this] { Frame7->open(); }});
+    quantityFlow(lineQuantityFlow(Check1, [this] { Frame7->open(); }));
     batchList(lVBatch, [this] { takeBatchPick(); });
     lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
     seriesKey(txtS, {txtSRNo, aVdate});
@@ -1081,11 +1004,6 @@ void frmPurchase::wireKeys() {
 
     onLeave(txtAcName, [this] { supplierByName(); });
     onLeave(txtAcNo, [this] { supplierByNo(); });
-    onLeave(txtICode, [this] { itemByCode(); });
-    onLeave(txtBarcode, [this] { itemByBarcode(); });
-    onLeave(txtIName, [this] {
-        if (!ListofItem->hasFocus()) itemByName();
-    });
     wireDetailLeaves([this](QWidget* w, std::function<void()> f) { onLeave(w, std::move(f)); },
                      [this](bool withBrand) { batchDetails(withBrand); }, [this] { calcRates(); });
     for (QWidget* w : {static_cast<QWidget*>(txtDiscRate), static_cast<QWidget*>(txtFright),

@@ -13,6 +13,7 @@
 #include "shell/first_window_ui.h"
 #include "ui/batch_line_boxes_ui.h"
 #include "ui/document_frame_ui.h"
+#include "ui/supplier_document_boxes_ui.h"
 
 class DateBox;
 class NumberBox;
@@ -51,7 +52,9 @@ public:
     PurchaseImportRequest taken;
 };
 
-class frmPurchase : public DocumentFrame, public BatchLineBoxes {
+class frmPurchase : public DocumentFrame,
+                    public SupplierDocumentBoxes,
+                    public BatchLineBoxes {
     Q_OBJECT
 public:
     explicit frmPurchase(QWidget* parent = nullptr);
@@ -65,58 +68,27 @@ public:
     // The header as the rules take it.
     PurchaseHeader header() const;
 
-    QLabel* l2 = nullptr;
-    QGroupBox* PT1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame3 = nullptr;
     QGroupBox* Frame4 = nullptr;
-    QLineEdit* txtS = nullptr;
-    QLineEdit* txtSRNo = nullptr;
-    DateBox* aVdate = nullptr;
-    QLineEdit* txtAcName = nullptr;
-    QListWidget* ListofSupp = nullptr;
-    QLineEdit* txtAcNo = nullptr;
     QLabel* txtCustomerType = nullptr;
-    QLineEdit* txtBillno = nullptr;
-    DateBox* aVPdate = nullptr;
-    QRadioButton* OptionCash = nullptr;
-    QRadioButton* OptionCredit = nullptr;
-    NumberBox* txtDiscRate = nullptr;
     NumberBox* txtFright = nullptr;
     NumberBox* txtPackingcharge = nullptr;
-    NumberBox* txtOther = nullptr;
     QCheckBox* Check4 = nullptr;
-    QComboBox* txtDRcrNoteNo = nullptr;
-    NumberBox* txtDRCr = nullptr;
 
     QTreeWidget* ListofItem = nullptr;
     QLabel* Label25 = nullptr;
     QTreeWidget* lVBatch = nullptr;
     QCheckBox* Check1 = nullptr;
     QCheckBox* Check3 = nullptr;
-    QTreeWidget* LV1 = nullptr;
-    QLabel* txtTQty = nullptr;
     // Barcode labels of the listed lines; usable when the BarCode setting is 1.
     PurchaseLabelFrame* fm5 = nullptr;
 
-    QLineEdit* txtSAmt = nullptr;
-    QLineEdit* txtDiscAmt = nullptr;
     QLineEdit* txtTaxamt = nullptr;
     QLineEdit* txtIGSTAmt = nullptr;
     QLineEdit* txtSGSTAmt = nullptr;
     QLineEdit* txtCGSTAmt = nullptr;
     QLineEdit* txtSCharge = nullptr;
-    QLineEdit* txtINCDiscount = nullptr;
-    QLineEdit* txtBamt = nullptr;
 
-    QPushButton* cmdnew = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdRefresh = nullptr;
     QPushButton* cmdimportExcel = nullptr;
-    QPushButton* cmdLogOff = nullptr;
-    QStatusBar* St1 = nullptr;
 
     // The size grid and the barcode update.
     SizeGridPanel* Frame7 = nullptr;

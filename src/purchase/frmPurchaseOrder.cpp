@@ -29,21 +29,21 @@
 
 namespace {
 
-enum Column { cBlank, cICode, cIName, cMin, cMax, cCur, cOrdQty, cPRate, cValues, kColumns };
+enum ReorderColumn { rcBlank, rcICode, rcIName, rcMin, rcMax, rcCur, rcOrdQty, rcPRate, rcValues, kReorderColumns };
 
-bool editable(int column) { return column == cOrdQty || column == cPRate; }
+bool reorderEditable(int column) { return column == rcOrdQty || column == rcPRate; }
 
-QString cell(const QTableWidget* g, int row, int column) {
+QString reorderCell(const QTableWidget* g, int row, int column) {
     const QTableWidgetItem* i = g->item(row, column);
     return i ? i->text() : QString();
 }
 
-void setCell(QTableWidget* g, int row, int column, const QString& text) {
+void setReorderCell(QTableWidget* g, int row, int column, const QString& text) {
     QTableWidgetItem* i = g->item(row, column);
     if (!i) {
         i = new QTableWidgetItem;
         i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (column >= cMin) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (column >= rcMin) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->setItem(row, column, i);
     }
     i->setText(text);
@@ -179,14 +179,14 @@ void frmPurchaseOrder::layoutControls() {
 void frmPurchaseOrder::gridHeadings() {
     Text1->hide();
     MSGrid->clear();
-    MSGrid->setColumnCount(kColumns);
+    MSGrid->setColumnCount(kReorderColumns);
     MSGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("ICode"), QStringLiteral("IName"),
                                        QStringLiteral("Min Qty"), QStringLiteral("Max Qty"),
                                        QStringLiteral("Cur Qty"), QStringLiteral("Order Qty"),
                                        QStringLiteral("PRate"), QStringLiteral("Values")});
-    const int widths[kColumns] = {1, 1200, 4200, 1000, 1000, 1200, 1200, 1400, 1400};
-    MSGrid->setColumnWidth(cBlank, 1);
-    for (int c = cICode; c < kColumns; ++c) MSGrid->setColumnWidth(c, widths[c] / kTwipsPerPixel);
+    const int widths[kReorderColumns] = {1, 1200, 4200, 1000, 1000, 1200, 1200, 1400, 1400};
+    MSGrid->setColumnWidth(rcBlank, 1);
+    for (int c = rcICode; c < kReorderColumns; ++c) MSGrid->setColumnWidth(c, widths[c] / kTwipsPerPixel);
 }
 
 void frmPurchaseOrder::showRows(const QList<ReorderRow>& rows) {
@@ -194,20 +194,20 @@ void frmPurchaseOrder::showRows(const QList<ReorderRow>& rows) {
     MSGrid->setRowCount(static_cast<int>(rows.size()) + 1);  // one empty row after the last
     for (int i = 0; i < rows.size(); ++i) {
         const ReorderRow& r = rows.at(i);
-        const QString cells[kColumns] = {QString(), r.icode,  r.iname, r.minQty, r.maxQty,
+        const QString cells[kReorderColumns] = {QString(), r.icode,  r.iname, r.minQty, r.maxQty,
                                          r.curQty,  r.ordQty, r.prate, r.values};
-        for (int c = 0; c < kColumns; ++c) setCell(MSGrid, i, c, cells[c]);
+        for (int c = 0; c < kReorderColumns; ++c) setReorderCell(MSGrid, i, c, cells[c]);
     }
-    if (MSGrid->rowCount() > 0) MSGrid->setCurrentCell(0, cOrdQty);
+    if (MSGrid->rowCount() > 0) MSGrid->setCurrentCell(0, rcOrdQty);
 }
 
 QList<ReorderRow> frmPurchaseOrder::allRows() const {
     QList<ReorderRow> out;
     for (int i = 0; i < MSGrid->rowCount(); ++i)
-        out << ReorderRow{cell(MSGrid, i, cICode), cell(MSGrid, i, cIName),
-                          cell(MSGrid, i, cMin),   cell(MSGrid, i, cMax),
-                          cell(MSGrid, i, cCur),   cell(MSGrid, i, cOrdQty),
-                          cell(MSGrid, i, cPRate), cell(MSGrid, i, cValues)};
+        out << ReorderRow{reorderCell(MSGrid, i, rcICode), reorderCell(MSGrid, i, rcIName),
+                          reorderCell(MSGrid, i, rcMin),   reorderCell(MSGrid, i, rcMax),
+                          reorderCell(MSGrid, i, rcCur),   reorderCell(MSGrid, i, rcOrdQty),
+                          reorderCell(MSGrid, i, rcPRate), reorderCell(MSGrid, i, rcValues)};
     return out;
 }
 
@@ -309,9 +309,9 @@ void frmPurchaseOrder::cmdSaveandPrint_Click() {
 
 void frmPurchaseOrder::move_textbox() {
     const int row = MSGrid->currentRow(), column = MSGrid->currentColumn();
-    if (row < 0 || !editable(column)) return;
+    if (row < 0 || !reorderEditable(column)) return;
     Text1->setGeometry(MSGrid->visualRect(MSGrid->model()->index(row, column)));
-    Text1->setText(cell(MSGrid, row, column));
+    Text1->setText(reorderCell(MSGrid, row, column));
     Text1->selectAll();
     Text1->show();
     Text1->raise();
@@ -321,13 +321,13 @@ void frmPurchaseOrder::move_textbox() {
 void frmPurchaseOrder::editorEnter() {
     int row = MSGrid->currentRow();
     const int column = MSGrid->currentColumn();
-    if (row < 0 || !editable(column)) return;
+    if (row < 0 || !reorderEditable(column)) return;
     const QString typed = Text1->text();
     if (!ReorderCellAccepts(typed)) return;  // refused silently: the box stays
-    setCell(MSGrid, row, column, PlainNumber(*ParseNumberEntry(typed)));
+    setReorderCell(MSGrid, row, column, PlainNumber(*ParseNumberEntry(typed)));
     QList<ReorderRow> rows = allRows();
     RecalcReorderValues(rows);
-    for (int i = 0; i < rows.size(); ++i) setCell(MSGrid, i, cValues, rows.at(i).values);
+    for (int i = 0; i < rows.size(); ++i) setReorderCell(MSGrid, i, rcValues, rows.at(i).values);
     if (row + 1 < MSGrid->rowCount()) ++row;
     MSGrid->setCurrentCell(row, column);
     move_textbox();
@@ -356,7 +356,7 @@ bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
         }
         if (k->key() == Qt::Key_Delete) {
             const int row = MSGrid->currentRow(), column = MSGrid->currentColumn();
-            if (row >= 0 && column > cICode) setCell(MSGrid, row, column, QString());
+            if (row >= 0 && column > rcICode) setReorderCell(MSGrid, row, column, QString());
             return true;
         }
     }

@@ -186,25 +186,11 @@ void frmPurchaseOrderEntry::layoutControls() {
     Label25 = NamedLabel(Frame5, QStringLiteral("Style"), "Label25");
     Label25->setToolTip(QStringLiteral("Click for the item's batches"));
     Label25->installEventFilter(this);
-    auto* d = new QGridLayout(Frame5);
-    const QList<std::pair<QWidget*, QWidget*>> details{
-        {Label25, txtBatchStyle},
-        {new QLabel(QStringLiteral("Batch"), Frame5), txtBHNo},
-        {txtSSizeCap1, txtSize},
-        {new QLabel(QStringLiteral("MRP"), Frame5), txtMRP},
-        {new QLabel(QStringLiteral("NRate"), Frame5), txtNRate},
-        {txtColourcap1, txtColour},
-        {new QLabel(QStringLiteral("Mfg Date"), Frame5), txtMfgDate},
-        {new QLabel(QStringLiteral("Exp Date."), Frame5), txtExPdate},
-        {new QLabel(QStringLiteral("Disc Rs."), Frame5), txtLotDisc},
-        {new QLabel(QStringLiteral("Tax"), Frame5), txtTax},
-        {new QLabel(QStringLiteral("Fit Type"), Frame5), txtFit},
-        {new QLabel(QStringLiteral("Brand"), Frame5), txtBrand}};
-    for (int i = 0; i < details.size(); ++i) {
-        d->addWidget(details[i].first, 0, i);
-        d->addWidget(details[i].second, 1, i);
-    }
-    Frame5->hide();
+    layDetailBoxes({QString(), QStringLiteral("Batch"), QStringLiteral("MRP"),
+                    QStringLiteral("NRate"), QStringLiteral("Mfg Date"), QStringLiteral("Exp Date."),
+                    QStringLiteral("Disc Rs."), QStringLiteral("Tax"), QStringLiteral("Fit Type"),
+                    QStringLiteral("Brand")},
+                   Label25, true);
 
     Frame7 = new SizeGridPanel(this);
     // The form watches the panel's boxes for its own Enter and Escape.
@@ -334,34 +320,8 @@ void frmPurchaseOrderEntry::wireFlow() {
              {txtRate, txtSRate},
              {txtSRate, txtDisc},
              {txtDisc, cmdAdd}};
-    hints_ = {
-        {txtAcNo, QStringLiteral("Enter Party Code ")},
-        {txtAcName,
-         QStringLiteral("Entre Party Name , Press F10 for New Supp, Press F4 for Select Supp")},
-        {txtBillno, QStringLiteral("Entre Bill No ")},
-        {aVPdate, QStringLiteral("Entre Bill Date ")},
-        {OptionCash, QStringLiteral("Payment Mode Cash/Credit ")},
-        {OptionCredit, QStringLiteral("Payment Mode Cash/Credit ")},
-        {txtDiscRate, QStringLiteral("Entre Discount(%) on Bill Amount")},
-        {cmdnew, QStringLiteral("Add New Purchase Invoices ")},
-        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
-        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
-        {cmdRefresh, QStringLiteral("Refresh Current Entry  ")},
-        {cmdLogOff, QStringLiteral("Press Enter for Exit Purchase Invoice")},
-        {cmdAdd, QStringLiteral("Press Enter for Add Record")},
-        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-        {cmdRemove,
-         QStringLiteral(
-             "Press Edit Button and Select Invoice Then Press Delete Button For Delete  ")},
-        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
-        {txtIName,
-         QStringLiteral(
-             "Entre Item Name , Press F10 for New Item Entry, Press F4 for Select Item From List")},
-        {txtQty, QStringLiteral("Entre Qnty ")},
-        {txtFree, QStringLiteral("Entre Free ")},
-        {txtRate, QStringLiteral("Entre Rate ")},
-        {txtDisc, QStringLiteral("Entre Discount(%) ")},
-        {txtTotal, QStringLiteral("Total Amount ")}};
+    hints_ = headerHints();
+    hints_.insert(lineHints());
 }
 
 // --- State ------------------------------------------------------------------------
@@ -389,19 +349,8 @@ void frmPurchaseOrderEntry::LoadOrderSettings() {
 
 OrderHeader frmPurchaseOrderEntry::header() const {
     OrderHeader h;
-    h.sr = txtS->text().trimmed().toUpper();
-    h.billNo = txtSRNo->text().trimmed();
-    h.vdate = aVdate->date().value_or(QDate());
-    h.vdateText = aVdate->text();
-    h.acno = txtAcNo->text().trimmed();
-    h.acname = txtAcName->text().trimmed();
-    h.pbillNo = txtBillno->text().trimmed();
-    h.pdate = aVPdate->date().value_or(QDate());
+    readHeader(h);
     h.cash = !OptionCredit->isChecked();
-    h.discRate = txtDiscRate->number();
-    h.other = txtOther->number();
-    h.drcr = txtDRCr->number();
-    h.drcrNo = txtDRcrNoteNo->currentText().trimmed();
     h.saved = loaded_;
     return h;
 }
@@ -1007,14 +956,10 @@ void frmPurchaseOrderEntry::Command1_Click() {
 void frmPurchaseOrderEntry::wireKeys() {
     partyBox({txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
               [this] { supplierByName(); }});
-    ItemBoxes items;
-    items.barcode = txtBarcode;
-    items.code = txtICode;
-    items.name = txtIName;
-    items.list = ListofItem;
-    items.qty = txtQty;
+    ItemBoxes items = lineItemBoxes(ListofItem);
     items.byBarcode = [this] { itemByBarcode(); };
     items.byCode = [this] { itemByCode(); };
+    items.byName = [this] { itemByName(); };
     items.openList = [this] {
         try {
             itemModel_->setFilter(txtIName->text().trimmed().isEmpty() ? QString()
@@ -1026,8 +971,7 @@ void frmPurchaseOrderEntry::wireKeys() {
     items.take = [this] { takeItemPick(); };
     items.listPicked = [this] { takeItemPick(); };
     itemBoxes(items);
-    quantityFlow({txtQty, txtFree, txtRate, txtDisc, Frame5, txtBatchStyle, txtSize, Check1,
-                  [this] { Frame7->open(); }});
+    quantityFlow(lineQuantityFlow(Check1, [this] { Frame7->open(); }));
     batchList(LVBatch, [this] { takeBatchPick(); });
     lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
     seriesKey(txtS, {txtSRNo, aVdate});
@@ -1041,11 +985,6 @@ void frmPurchaseOrderEntry::wireKeys() {
         if (!ListofSupp->hasFocus()) supplierByName();
     });
     onLeave(txtAcNo, [this] { supplierByNo(); });
-    onLeave(txtICode, [this] { itemByCode(); });
-    onLeave(txtBarcode, [this] { itemByBarcode(); });
-    onLeave(txtIName, [this] {
-        if (!ListofItem->hasFocus()) itemByName();
-    });
     wireDetailLeaves([this](QWidget* w, std::function<void()> f) { onLeave(w, std::move(f)); },
                      [this](bool withBrand) { batchDetails(withBrand); },
                      [this] { CalcLineMargin(); });

@@ -12,6 +12,7 @@
 #include "shell/document_opener.h"
 #include "ui/batch_line_boxes_ui.h"
 #include "ui/document_frame_ui.h"
+#include "ui/supplier_document_boxes_ui.h"
 
 class DateBox;
 class ItemListModel;
@@ -29,7 +30,9 @@ class QTableView;
 class QTreeWidget;
 class SizeGridPanel;
 
-class frmPurchaseOrderEntry : public DocumentFrame, public BatchLineBoxes {
+class frmPurchaseOrderEntry : public DocumentFrame,
+                    public SupplierDocumentBoxes,
+                    public BatchLineBoxes {
     Q_OBJECT
 public:
     explicit frmPurchaseOrderEntry(QWidget* parent = nullptr);
@@ -42,21 +45,6 @@ public:
     const QString& lastSavedOrderNo() const { return lastSaved_; }
     OrderHeader header() const;
 
-    QLabel* l2 = nullptr;
-    QGroupBox* PT1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QLineEdit* txtS = nullptr;
-    QLineEdit* txtSRNo = nullptr;
-    DateBox* aVdate = nullptr;
-    QLineEdit* txtAcName = nullptr;
-    QListWidget* ListofSupp = nullptr;
-    QLineEdit* txtAcNo = nullptr;
-    QLineEdit* txtBillno = nullptr;
-    DateBox* aVPdate = nullptr;
-    QRadioButton* OptionCash = nullptr;
-    QRadioButton* OptionCredit = nullptr;
-    NumberBox* txtDiscRate = nullptr;
 
     QTableView* ListofItem = nullptr;
     QCheckBox* Check1 = nullptr;      // "Set Multiple Size"
@@ -65,26 +53,10 @@ public:
     QLabel* Label25 = nullptr;  // "Style": a click shows or hides the batch list
     QTreeWidget* LVBatch = nullptr;
 
-    QTreeWidget* LV1 = nullptr;
-    QLabel* txtTQty = nullptr;
 
-    QLineEdit* txtSAmt = nullptr;
-    QLineEdit* txtDiscAmt = nullptr;
     QLineEdit* txtTaxAmt = nullptr;
-    QLineEdit* txtINCDiscount = nullptr;
-    NumberBox* txtOther = nullptr;
-    QComboBox* txtDRcrNoteNo = nullptr;
-    NumberBox* txtDRCr = nullptr;
-    QLineEdit* txtBamt = nullptr;
 
-    QPushButton* cmdnew = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdRefresh = nullptr;
     QPushButton* cmdCheckOrderLevel = nullptr;
-    QPushButton* cmdLogOff = nullptr;
-    QStatusBar* St1 = nullptr;
 
 public slots:
     void cmdnew_Click();

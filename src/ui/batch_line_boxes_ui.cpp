@@ -1,5 +1,6 @@
 #include "ui/batch_line_boxes_ui.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,59 @@ void BatchLineBoxes::makeDetailBoxes(QWidget* form, QObject* filter) {
     txtSSizeCap1 = NamedLabel(Frame5, QStringLiteral("Size"), "txtSSizeCap1");
     txtColourcap1 = NamedLabel(Frame5, QStringLiteral("Colour"), "txtColourcap1");
     Frame5->hide();
+}
+
+void BatchLineBoxes::layDetailBoxes(const QStringList& captions, QWidget* styleCaption,
+                                    bool colourAfterRates) {
+    auto label = [this, &captions](int i) -> QWidget* {
+        return new QLabel(captions.value(i), Frame5);
+    };
+    QList<std::pair<QWidget*, QWidget*>> cells{
+        {styleCaption ? styleCaption : label(0), txtBatchStyle}, {label(1), txtBHNo},
+        {txtSSizeCap1, txtSize},                                  {label(2), txtMRP},
+        {label(3), txtNRate}};
+    cells.insert(colourAfterRates ? cells.size() : 3,
+                 std::pair<QWidget*, QWidget*>{txtColourcap1, txtColour});
+    const QList<QWidget*> rest{txtMfgDate, txtExPdate, txtLotDisc, txtTax, txtFit, txtBrand};
+    for (int i = 0; i < rest.size(); ++i)
+        cells.append(std::pair<QWidget*, QWidget*>{label(i + 4), rest[i]});
+    auto* d = new QGridLayout(Frame5);
+    for (int i = 0; i < cells.size(); ++i) {
+        d->addWidget(cells[i].first, 0, i);
+        d->addWidget(cells[i].second, 1, i);
+    }
+}
+
+QHash<QWidget*, QString> BatchLineBoxes::lineHints() const {
+    return {{cmdAdd, QStringLiteral("Press Enter for Add Record")},
+            {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
+            {cmdRemove,
+             QStringLiteral(
+                 "Press Edit Button and Select Invoice Then Press Delete Button For Delete  ")},
+            {txtICode, QStringLiteral("Enter Item Code or BarCode")},
+            {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 "
+                                      "for Select Item From List")},
+            {txtQty, QStringLiteral("Entre Qnty ")},
+            {txtFree, QStringLiteral("Entre Free ")},
+            {txtRate, QStringLiteral("Entre Rate ")},
+            {txtDisc, QStringLiteral("Entre Discount(%) ")},
+            {txtTotal, QStringLiteral("Total Amount ")}};
+}
+
+DocumentFrame::ItemBoxes BatchLineBoxes::lineItemBoxes(QAbstractItemView* list) const {
+    DocumentFrame::ItemBoxes b;
+    b.barcode = txtBarcode;
+    b.code = txtICode;
+    b.name = txtIName;
+    b.list = list;
+    b.qty = txtQty;
+    return b;
+}
+
+DocumentFrame::QuantityFlow BatchLineBoxes::lineQuantityFlow(QCheckBox* sizes,
+                                                         std::function<void()> openSizes) const {
+    return {txtQty, txtFree, txtRate, txtDisc, Frame5, txtBatchStyle, txtSize, sizes,
+            std::move(openSizes)};
 }
 
 void BatchLineBoxes::clearBoxes() {

@@ -5,6 +5,7 @@
 // members under their own names; what the boxes do alike is written here.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include "common/entry_boxes_ui.h"
 #include "common/text_format.h"
+#include "ui/document_frame_ui.h"
 
 class QGridLayout;
 class QPushButton;
@@ -56,6 +58,17 @@ struct BatchLineBoxes {
     void makeLineBoxes(QWidget* line, QObject* filter);
     // The hidden detail panel in `form` and its boxes.
     void makeDetailBoxes(QWidget* form, QObject* filter);
+    // The detail boxes under their captions (style, batch, MRP, net rate,
+    // mfg, exp, lot discount, tax, fit, brand; size and colour have their
+    // own caption labels). styleCaption, when given, stands for the first.
+    void layDetailBoxes(const QStringList& captions, QWidget* styleCaption,
+                        bool colourAfterRates);
+    // The status-bar hints of the line boxes.
+    QHash<QWidget*, QString> lineHints() const;
+    // The item boxes and the quantity flow of these boxes, for the frame.
+    DocumentFrame::ItemBoxes lineItemBoxes(QAbstractItemView* list) const;
+    DocumentFrame::QuantityFlow lineQuantityFlow(QCheckBox* sizes,
+                                                 std::function<void()> openSizes) const;
     // Every box of the line emptied, the margin too.
     void clearBoxes();
     // A row of the batch pick list into the boxes.
@@ -76,6 +89,15 @@ struct BatchLineBoxes {
         return {b.bhno,   Money(b.mrp), Money(b.prate), Money(b.nrate), Money(b.srate),
                 b.size,   b.colour,     b.exp,          b.mfg,          b.lotNo,
                 b.style,  b.company,    b.fit};
+    }
+    // The first 17 cells of a listed line (through MRP, expiry, mfg); the
+    // screen gives its column 6 amount and how it shows free.
+    template <class Line>
+    static QStringList lineCells(const Line& l, double column6, const QString& free) {
+        return {l.icode,  l.iname,      Money(l.qty), Money(l.rate),          Money(l.total),
+                Money(l.disc), Money(column6), l.tax, free, QString::number(l.srno),
+                l.bhno,   l.lotNo,      l.size,       l.colour,               Money(l.mrp),
+                l.exp,    l.mfg};
     }
     // The stored batch's details into the boxes.
     template <class Batch>

@@ -139,6 +139,11 @@ void DocumentFrame::itemBoxes(const ItemBoxes& b) {
             b.byCode();
         return true;
     });
+    onLeave(b.code, b.byCode);
+    onLeave(b.barcode, b.byBarcode);
+    onLeave(b.name, [b] {
+        if (!b.list->hasFocus()) b.byName();
+    });
     onKey(b.name, [b](QKeyEvent* k) {
         const int key = k->key();
         if (IsEnterKey(k)) {

@@ -52,6 +52,48 @@ public:
     // True while a document is being entered: New reads "&Save".
     bool entering() const;
 
+    // --- What a screen has (declared with the calls below) ---------------------------
+    // The party (supplier, customer) by name, with its pick list.
+    struct PartyBox {
+        QLineEdit* name = nullptr;
+        QListWidget* list = nullptr;
+        QWidget* next = nullptr;        // Enter in a filled box goes here
+        std::function<void()> take;     // the list's row into the box, list hidden
+        std::function<void()> lookUp;   // the party of the name into its boxes
+        QString master = QStringLiteral("frmAccount");  // F10
+    };
+
+    // The item by barcode, code or name, with the item pick list.
+    struct ItemBoxes {
+        QLineEdit* barcode = nullptr;
+        QLineEdit* code = nullptr;
+        QLineEdit* name = nullptr;
+        QAbstractItemView* list = nullptr;  // a double click takes a row, as Enter does
+        QWidget* qty = nullptr;
+        std::function<void()> byBarcode;    // Enter in a filled barcode box, or leaving it
+        std::function<void()> byCode;       // Enter in a filled code box, or leaving it
+        std::function<void()> byName;       // leaving the name box but for its list
+        std::function<void()> openList;     // filled for the name box and shown
+        std::function<void()> take;         // the list's row into the name box, list hidden
+        std::function<void()> nameEntered;  // Enter in a filled name box (may be empty)
+        std::function<void()> listPicked;   // Enter in the list
+        QString master = QStringLiteral("frmProduct");  // F10
+    };
+
+    // Quantity on to the line's detail panel (or the size panel), free on to
+    // the rate, Escape in the panel back to the quantity.
+    struct QuantityFlow {
+        QLineEdit* qty = nullptr;
+        QLineEdit* free = nullptr;
+        QLineEdit* rate = nullptr;
+        QLineEdit* disc = nullptr;
+        QWidget* detail = nullptr;
+        QWidget* detailFirst = nullptr;  // Enter in the quantity
+        QWidget* detailF2 = nullptr;     // F2 in the quantity
+        QCheckBox* sizes = nullptr;      // ticked: the size panel instead
+        std::function<void()> openSizes;
+    };
+
 protected:
     DocumentFrame(const char* name, const QString& caption, QWidget* parent);
 
@@ -78,47 +120,8 @@ protected:
     HeaderGrid headerGrid(QWidget* box);
 
     // --- What the screen has --------------------------------------------------------
-    // The party (supplier, customer) by name, with its pick list.
-    struct PartyBox {
-        QLineEdit* name = nullptr;
-        QListWidget* list = nullptr;
-        QWidget* next = nullptr;        // Enter in a filled box goes here
-        std::function<void()> take;     // the list's row into the box, list hidden
-        std::function<void()> lookUp;   // the party of the name into its boxes
-        QString master = QStringLiteral("frmAccount");  // F10
-    };
     void partyBox(const PartyBox& p);
-
-    // The item by barcode, code or name, with the item pick list.
-    struct ItemBoxes {
-        QLineEdit* barcode = nullptr;
-        QLineEdit* code = nullptr;
-        QLineEdit* name = nullptr;
-        QAbstractItemView* list = nullptr;  // a double click takes a row, as Enter does
-        QWidget* qty = nullptr;
-        std::function<void()> byBarcode;    // Enter in a filled barcode box
-        std::function<void()> byCode;       // Enter in a filled code box
-        std::function<void()> openList;     // filled for the name box and shown
-        std::function<void()> take;         // the list's row into the name box, list hidden
-        std::function<void()> nameEntered;  // Enter in a filled name box (may be empty)
-        std::function<void()> listPicked;   // Enter in the list
-        QString master = QStringLiteral("frmProduct");  // F10
-    };
     void itemBoxes(const ItemBoxes& b);
-
-    // Quantity on to the line's detail panel (or the size panel), free on to
-    // the rate, Escape in the panel back to the quantity.
-    struct QuantityFlow {
-        QLineEdit* qty = nullptr;
-        QLineEdit* free = nullptr;
-        QLineEdit* rate = nullptr;
-        QLineEdit* disc = nullptr;
-        QWidget* detail = nullptr;
-        QWidget* detailFirst = nullptr;  // Enter in the quantity
-        QWidget* detailF2 = nullptr;     // F2 in the quantity
-        QCheckBox* sizes = nullptr;      // ticked: the size panel instead
-        std::function<void()> openSizes;
-    };
     void quantityFlow(const QuantityFlow& f);
 
     // The batch pick list: Enter takes a batch, Escape hides the list.
