@@ -95,38 +95,17 @@ frmPurchase::frmPurchase(QWidget* parent) : DocumentFrame("frmPurchase", kCaptio
 }
 
 void frmPurchase::layoutControls() {
-    l2 = NamedLabel(this, QStringLiteral("Purchase Invoice "), "l2");
-    QFont big = l2->font();
-    big.setPointSize(30);
-    l2->setFont(big);
-
-    PT1 = new QGroupBox(this);
-    PT1->setObjectName(QStringLiteral("PT1"));
-    txtS = NamedEdit(PT1, "txtS", this);
-    txtS->setMaxLength(1);
-    txtS->setEnabled(false);
-    txtSRNo = NamedEdit(PT1, "txtSRNo", this);
-    aVdate = new DateBox(PT1, "aVdate", QStringLiteral("Date"), false, this);
-    txtAcName = NamedEdit(PT1, "txtAcName", this);
+    makeHeaderBoxes(this, this, QStringLiteral("Purchase Invoice "), 30, QStringLiteral("Bill Date"));
     ListofSupp = new QListWidget(this);
     ListofSupp->setObjectName(QStringLiteral("ListofSupp"));
     ListofSupp->hide();
-    txtAcNo = NamedEdit(PT1, "txtAcNo", this);
+    // The list comes next to its box in Tab order.
+    setTabOrder(txtAcName, ListofSupp);
+    setTabOrder(ListofSupp, txtAcNo);
     txtCustomerType = NamedLabel(PT1, QString(), "txtCustomerType");
-    txtBillno = NamedEdit(PT1, "txtBillno", this);
-    aVPdate = new DateBox(PT1, "aVPdate", QStringLiteral("Bill Date"), false, this);
     Frame4 = new QGroupBox(PT1);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    OptionCash = new QRadioButton(QStringLiteral("Cash"), Frame4);
-    OptionCash->setObjectName(QStringLiteral("OptionCash"));
-    OptionCredit = new QRadioButton(QStringLiteral("Credit"), Frame4);
-    OptionCredit->setObjectName(QStringLiteral("OptionCredit"));
-    OptionCash->installEventFilter(this);
-    OptionCredit->installEventFilter(this);
-    auto* f4 = new QHBoxLayout(Frame4);
-    f4->setContentsMargins(2, 0, 2, 0);
-    f4->addWidget(OptionCash);
-    f4->addWidget(OptionCredit);
+    makePaymentOptions(Frame4, this, QStringLiteral("Cash"), QStringLiteral("Credit"), 2);
     txtDiscRate = new NumberBox(PT1, "txtDiscRate", NumberKind(), this);
     txtFright = new NumberBox(PT1, "txtFright", NumberKind(), this);
     txtPackingcharge = new NumberBox(PT1, "txtPackingcharge", NumberKind(), this);
@@ -161,10 +140,7 @@ void frmPurchase::layoutControls() {
         {QStringLiteral("Qty"), txtQty},         {QStringLiteral("Free"), txtFree},
         {QStringLiteral("Rate"), txtRate},       {QStringLiteral("Sale Rate"), txtSRate},
         {QStringLiteral("Disc %"), txtDisc},     {QStringLiteral("Total"), txtTotal}};
-    for (int i = 0; i < heads.size(); ++i) {
-        l->addWidget(new QLabel(heads[i].first, Frame1), 0, i);
-        l->addWidget(heads[i].second, 1, i);
-    }
+    captionsAbove(l, heads);
     // The name gets a row of its own: the longest the item master takes shows whole.
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Item Name"), Frame1));
@@ -250,10 +226,7 @@ void frmPurchase::layoutControls() {
         {QStringLiteral("CGST"), txtCGSTAmt},    {QStringLiteral("Tax"), txtTaxamt},
         {QStringLiteral("Cess"), txtSCharge},    {QStringLiteral("Incl. Tax"), txtINCDiscount},
         {QStringLiteral("Other +/-"), txtOther}, {QStringLiteral("Bill Amount"), txtBamt}};
-    for (int i = 0; i < totals.size(); ++i) {
-        t->addWidget(new QLabel(totals[i].first, Frame3), 0, i);
-        t->addWidget(totals[i].second, 1, i);
-    }
+    captionsAbove(t, totals);
     t->addWidget(Check4, 0, totals.size());
     auto* note = new QHBoxLayout;
     note->addWidget(txtDRcrNoteNo);
@@ -340,36 +313,22 @@ void frmPurchase::wireFlow() {
     connect(txtDRcrNoteNo, &QComboBox::activated, this, [this] { debitNoteChosen(); });
 
     // Enter moves on in the order staff type a bill.
-    next_ = {{txtS, aVdate},
-             {txtSRNo, aVdate},
-             {aVdate, txtAcName},
-             {txtBillno, aVPdate},
-             {OptionCash, txtDiscRate},
-             {OptionCredit, txtDiscRate},
-             {txtDiscRate, txtFright},
-             {txtFright, txtPackingcharge},
-             {txtPackingcharge, txtBarcode},
-             {txtOther, cmdnew},
-             {txtBarcode, txtICode},
-             {txtBatchStyle, txtBHNo},
-             {txtBHNo, txtSize},
-             {txtSize, txtColour},
-             {txtColour, txtMRP},
-             {txtMRP, txtNRate},
-             {txtNRate, txtMfgDate},
-             {txtMfgDate, txtExPdate},
-             {txtExPdate, txtLotDisc},
-             {txtLotDisc, txtTax},
-             {txtTax, txtFit},
-             {txtFit, txtBrand},
-             {txtBrand, txtFree},
-             {txtRate, txtSRate},
-             {txtSRate, txtDisc},
-             {txtDisc, cmdAdd},
-             {TXTRQTY, TXTRFREE},
-             {TXTRFREE, TXTRRATE},
-             {TXTRRATE, txtRDisc},
-             {txtRDisc, cmdRAdd}};
+    next_ = headerChain();
+    next_.insert(lineChain());
+    next_.insert({{txtDiscRate, txtFright},
+                  {txtFright, txtPackingcharge},
+                  {txtPackingcharge, txtBarcode},
+                  {txtBarcode, txtICode},
+                  {txtBatchStyle, txtBHNo},
+                  {txtBHNo, txtSize},
+                  {txtSize, txtColour},
+                  {txtColour, txtMRP},
+                  {txtMRP, txtNRate},
+                  {txtNRate, txtMfgDate},
+                  {TXTRQTY, TXTRFREE},
+                  {TXTRFREE, TXTRRATE},
+                  {TXTRRATE, txtRDisc},
+                  {txtRDisc, cmdRAdd}});
     hints_ = headerHints();
     hints_.insert(lineHints());
 }
@@ -692,20 +651,16 @@ void frmPurchase::cmdDelete_Click() {
                       QStringLiteral("Are you sure to delete    \nThis Entry  &") + h.billNo,
                       Icon::Critical) != Answer::Yes)
         return;
-    try {
-        Warnings w = DeletePurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
-        w.show(kAppTitle, Icon::Critical);
-    } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+    if (!deleteTold([&] {
+            DeletePurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName)
+                .show(kAppTitle, Icon::Critical);
+        }))
         return;
-    }
     cmdRefresh_Click();
 }
 
 void frmPurchase::cmdRefresh_Click() {
-    setEditDeleteByRights(SavedDocumentsLocked(params_));
-    cmdnew->setEnabled(true);
-    showEntering(false);
+    backToIdle(SavedDocumentsLocked(params_));
     ClearPurchaseHeader();
     LV1->clear();
     lines_.clear();
@@ -987,11 +942,7 @@ void frmPurchase::wireKeys() {
     batchList(lVBatch, [this] { takeBatchPick(); });
     lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
     seriesKey(txtS, {txtSRNo, aVdate});
-    onKey(aVPdate, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
-        return true;
-    });
+    onKey(aVPdate, [this](QKeyEvent* k) { return billDateKey(k); });
     for (QWidget* w : {static_cast<QWidget*>(txtBillno), static_cast<QWidget*>(aVdate),
                        static_cast<QWidget*>(aVPdate), static_cast<QWidget*>(OptionCredit)})
         onKey(w, Qt::Key_Escape, [this] { cancelOperation(); });

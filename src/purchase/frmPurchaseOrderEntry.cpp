@@ -91,34 +91,10 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent)
 }
 
 void frmPurchaseOrderEntry::layoutControls() {
-    l2 = NamedLabel(this, kOrderCaption, "l2");
-    QFont big = l2->font();
-    big.setPointSize(22);
-    l2->setFont(big);
-
-    PT1 = new QGroupBox(this);
-    PT1->setObjectName(QStringLiteral("PT1"));
-    txtS = NamedEdit(PT1, "txtS", this);
-    txtS->setMaxLength(1);
+    makeHeaderBoxes(this, this, kOrderCaption, 22, QStringLiteral("Date"));
     txtS->setMaximumWidth(40);
-    txtS->setEnabled(false);
-    txtSRNo = NamedEdit(PT1, "txtSRNo", this);
-    aVdate = new DateBox(PT1, "aVdate", QStringLiteral("Date"), false, this);
-    txtAcName = NamedEdit(PT1, "txtAcName", this);
-    txtAcNo = NamedEdit(PT1, "txtAcNo", this);
-    txtBillno = NamedEdit(PT1, "txtBillno", this);
-    aVPdate = new DateBox(PT1, "aVPdate", QStringLiteral("Date"), false, this);
     auto* pay = new QWidget(PT1);
-    OptionCash = new QRadioButton(QStringLiteral("&Cash"), pay);
-    OptionCash->setObjectName(QStringLiteral("OptionCash"));
-    OptionCredit = new QRadioButton(QStringLiteral("C&redit"), pay);
-    OptionCredit->setObjectName(QStringLiteral("OptionCredit"));
-    OptionCash->installEventFilter(this);
-    OptionCredit->installEventFilter(this);
-    auto* payLayout = new QHBoxLayout(pay);
-    payLayout->setContentsMargins(0, 0, 0, 0);
-    payLayout->addWidget(OptionCash);
-    payLayout->addWidget(OptionCredit);
+    makePaymentOptions(pay, this, QStringLiteral("&Cash"), QStringLiteral("C&redit"), 0);
     txtDiscRate = new NumberBox(PT1, "txtDiscRate", NumberKind(), this);
     HeaderGrid h = headerGrid(PT1);
     h.put(0, QString(), txtS);
@@ -151,10 +127,7 @@ void frmPurchaseOrderEntry::layoutControls() {
                                                     {QStringLiteral("Last Pur. Rate"), txtSRate},
                                                     {QStringLiteral("Disc%"), txtDisc},
                                                     {QStringLiteral("Total"), txtTotal}};
-    for (int i = 0; i < heads.size(); ++i) {
-        l->addWidget(new QLabel(heads[i].first, Frame1), 0, i);
-        l->addWidget(heads[i].second, 1, i);
-    }
+    captionsAbove(l, heads);
     l->setColumnStretch(2, 3);
     auto* lineButtons = new QHBoxLayout;
     lineButtons->addWidget(txtMargin);
@@ -235,10 +208,7 @@ void frmPurchaseOrderEntry::layoutControls() {
         {QStringLiteral("GST Amt"), txtTaxAmt},   {QStringLiteral("Incl. Tax"), txtINCDiscount},
         {QStringLiteral("Other(+/-)"), txtOther}, {QStringLiteral("DR Note"), txtDRcrNoteNo},
         {QStringLiteral("DR/CR"), txtDRCr},       {QStringLiteral("Bill Amt"), txtBamt}};
-    for (int i = 0; i < totals.size(); ++i) {
-        t->addWidget(new QLabel(totals[i].first, Frame3), 0, i);
-        t->addWidget(totals[i].second, 1, i);
-    }
+    captionsAbove(t, totals);
 
     documentButtons(cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff);
     cmdCheckOrderLevel =
@@ -297,29 +267,15 @@ void frmPurchaseOrderEntry::wireFlow() {
     connect(txtDRcrNoteNo, &QComboBox::activated, this, [this] { debitNote(); });
 
     // Enter moves on in the order staff type an order.
-    next_ = {{txtS, aVdate},
-             {txtSRNo, aVdate},
-             {aVdate, txtAcName},
-             {txtBillno, aVPdate},
-             {OptionCash, txtDiscRate},
-             {OptionCredit, txtDiscRate},
-             {txtDiscRate, txtBarcode},
-             {txtOther, cmdnew},
-             {txtBatchStyle, txtSize},
-             {txtBHNo, txtSize},
-             {txtSize, txtMRP},
-             {txtMRP, txtNRate},
-             {txtNRate, txtColour},
-             {txtColour, txtMfgDate},
-             {txtMfgDate, txtExPdate},
-             {txtExPdate, txtLotDisc},
-             {txtLotDisc, txtTax},
-             {txtTax, txtFit},
-             {txtFit, txtBrand},
-             {txtBrand, txtFree},
-             {txtRate, txtSRate},
-             {txtSRate, txtDisc},
-             {txtDisc, cmdAdd}};
+    next_ = headerChain();
+    next_.insert(lineChain());
+    next_.insert({{txtDiscRate, txtBarcode},
+                  {txtBatchStyle, txtSize},
+                  {txtBHNo, txtSize},
+                  {txtSize, txtMRP},
+                  {txtMRP, txtNRate},
+                  {txtNRate, txtColour},
+                  {txtColour, txtMfgDate}});
     hints_ = headerHints();
     hints_.insert(lineHints());
 }
@@ -408,32 +364,11 @@ void frmPurchaseOrderEntry::LoadOrderLines() {
         return;
     }
     lines_ = lines.rows;
-    for (const OrderListLine& l : lines_) {
-        auto* item = new QTreeWidgetItem(LV1);
-        const QStringList cells{l.icode,
-                                l.iname,
-                                Money(l.qty),
-                                Money(l.rate),
-                                Money(l.total),
-                                Money(l.disc),
-                                Money(l.netSAmt),
-                                l.tax,
-                                PlainNumber(l.free),
-                                QString::number(l.srno),
-                                l.bhno,
-                                l.lotNo,
-                                l.size,
-                                l.colour,
-                                Money(l.mrp),
-                                l.exp,
-                                l.mfg,
-                                PlainNumber(l.lotDisc),
-                                l.style,
-                                l.brand,
-                                l.fit};
-        for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
-    }
-    if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+    QList<QStringList> rows;
+    for (const OrderListLine& l : lines_)
+        rows << (lineCells(l, l.netSAmt, PlainNumber(l.free))
+                 << PlainNumber(l.lotDisc) << l.style << l.brand << l.fit);
+    fillRows(LV1, rows);
     txtTQty->setText(lines.totalQty);
     CalcOrderTotals();
 }
@@ -634,26 +569,25 @@ void frmPurchaseOrderEntry::cmdDelete_Click() {
     if (prompts().ask(kAppTitle,
                       QStringLiteral("Are you sure to delete    \rThis Entry  &") + h.billNo,
                       Icon::Critical) == Answer::Yes) {
-        try {
-            auto r =
-                DeletePurchaseOrder(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
-            if (const auto* no = std::get_if<OrderRefusal>(&r)) {
-                tellRefusal(*no);
-                return;
-            }
-            std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
-        } catch (const AppError& e) {
-            prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+        bool refused = false;
+        if (!deleteTold([&] {
+                auto r =
+                    DeletePurchaseOrder(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
+                if (const auto* no = std::get_if<OrderRefusal>(&r)) {
+                    tellRefusal(*no);
+                    refused = true;
+                    return;
+                }
+                std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+            }) ||
+            refused)
             return;
-        }
     }
     cmdRefresh_Click();
 }
 
 void frmPurchaseOrderEntry::cmdRefresh_Click() {
-    setEditDeleteByRights(SavedDocumentsLocked(params_));
-    cmdnew->setEnabled(true);
-    showEntering(false);
+    backToIdle(SavedDocumentsLocked(params_));
     ClearOrderScreen();
     LV1->clear();
     lines_.clear();
@@ -975,11 +909,7 @@ void frmPurchaseOrderEntry::wireKeys() {
     batchList(LVBatch, [this] { takeBatchPick(); });
     lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
     seriesKey(txtS, {txtSRNo, aVdate});
-    onKey(aVPdate, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
-        return true;
-    });
+    onKey(aVPdate, [this](QKeyEvent* k) { return billDateKey(k); });
 
     onLeave(txtAcName, [this] {
         if (!ListofSupp->hasFocus()) supplierByName();

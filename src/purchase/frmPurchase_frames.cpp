@@ -164,10 +164,7 @@ void frmPurchase::layoutReturnFrame() {
                                                     {QStringLiteral("Rate"), TXTRRATE},
                                                     {QStringLiteral("Disc%"), txtRDisc},
                                                     {QStringLiteral("Total"), txtRTotal}};
-    for (int i = 0; i < heads.size(); ++i) {
-        boxes->addWidget(new QLabel(heads[i].first, f), 0, i);
-        boxes->addWidget(heads[i].second, 1, i);
-    }
+    captionsAbove(boxes, heads, f);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdRAdd, cmdRModify, cmdRRemove, cmdClose}) buttons->addWidget(b);
     boxes->addLayout(buttons, 1, heads.size());
@@ -469,28 +466,10 @@ void frmPurchase::ListReturnLines(bool fromRead) {
         TellError(e.text());
         return;
     }
-    for (const ReturnListLine& l : returnLines_) {
-        auto* item = new QTreeWidgetItem(LVR);
-        const QStringList cells{l.icode,
-                                l.iname,
-                                Money(l.qty),
-                                Money(l.rate),
-                                Money(l.total),
-                                Money(l.disc),
-                                Money(l.netAmt),
-                                l.tax,
-                                PlainNumber(l.free),
-                                QString::number(l.srno),
-                                l.bhno,
-                                l.lotNo,
-                                l.size,
-                                l.colour,
-                                Money(l.mrp),
-                                l.exp,
-                                l.mfg};
-        for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);
-    }
-    if (LVR->topLevelItemCount() > 0) LVR->setCurrentItem(LVR->topLevelItem(0));
+    QList<QStringList> rows;
+    for (const ReturnListLine& l : returnLines_)
+        rows << lineCells(l, l.netAmt, PlainNumber(l.free));
+    fillRows(LVR, rows);
     if (!returnLines_.isEmpty()) {
         txtRStotal->setText(PlainNumber(t.stotal));
         txtRDiscount->setText(PlainNumber(t.discount));

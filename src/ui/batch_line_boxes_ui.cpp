@@ -67,6 +67,12 @@ void BatchLineBoxes::layDetailBoxes(const QStringList& captions, QWidget* styleC
     }
 }
 
+QHash<QWidget*, QWidget*> BatchLineBoxes::lineChain() const {
+    return {{txtMfgDate, txtExPdate}, {txtExPdate, txtLotDisc}, {txtLotDisc, txtTax},
+            {txtTax, txtFit},         {txtFit, txtBrand},       {txtBrand, txtFree},
+            {txtRate, txtSRate},      {txtSRate, txtDisc},      {txtDisc, cmdAdd}};
+}
+
 QHash<QWidget*, QString> BatchLineBoxes::lineHints() const {
     return {{cmdAdd, QStringLiteral("Press Enter for Add Record")},
             {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},

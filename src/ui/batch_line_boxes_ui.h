@@ -63,6 +63,8 @@ struct BatchLineBoxes {
     // own caption labels). styleCaption, when given, stands for the first.
     void layDetailBoxes(const QStringList& captions, QWidget* styleCaption,
                         bool colourAfterRates);
+    // Where Enter moves on from the last detail boxes and the rates.
+    QHash<QWidget*, QWidget*> lineChain() const;
     // The status-bar hints of the line boxes.
     QHash<QWidget*, QString> lineHints() const;
     // The item boxes and the quantity flow of these boxes, for the frame.

@@ -77,6 +77,16 @@ void DocumentFrame::HeaderGrid::put(int row, const QString& caption, QWidget* w,
     column += span;
 }
 
+void DocumentFrame::captionsAbove(QGridLayout* grid,
+                                  const QList<std::pair<QString, QWidget*>>& cells,
+                                  QWidget* parent) {
+    if (!parent) parent = grid->parentWidget();
+    for (int i = 0; i < cells.size(); ++i) {
+        grid->addWidget(new QLabel(cells[i].first, parent), 0, i);
+        grid->addWidget(cells[i].second, 1, i);
+    }
+}
+
 EntryWatch* DocumentFrame::watchTyping(const QString& question) {
     typed_ = new EntryWatch(this, question, windowTitle());
     typed_->watchAll(this);
@@ -257,6 +267,22 @@ bool DocumentFrame::told(const std::function<void()>& rule) {
         TellError(e.text());
         return false;
     }
+}
+
+bool DocumentFrame::deleteTold(const std::function<void()>& rule) {
+    try {
+        rule();
+        return true;
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+        return false;
+    }
+}
+
+void DocumentFrame::backToIdle(bool locked) {
+    setEditDeleteByRights(locked);
+    new_->setEnabled(true);
+    showEntering(false);
 }
 
 void DocumentFrame::setEditDeleteByRights(bool locked) {

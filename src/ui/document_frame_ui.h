@@ -118,6 +118,10 @@ protected:
         void put(int row, const QString& caption, QWidget* w, int span = 1);
     };
     HeaderGrid headerGrid(QWidget* box);
+    // Captions over their boxes, a column each, in the grid's first two rows
+    // (the captions' parent: the grid's widget unless given).
+    static void captionsAbove(QGridLayout* grid, const QList<std::pair<QString, QWidget*>>& cells,
+                              QWidget* parent = nullptr);
 
     // --- What the screen has --------------------------------------------------------
     void partyBox(const PartyBox& p);
@@ -180,6 +184,10 @@ protected:
             prompts().tell(kAppTitle, taken.arg(saved.shownNo, saved.billNo), Icon::Information);
         return true;
     }
+    // Runs a delete; an error it raises is told as one. False then.
+    bool deleteTold(const std::function<void()>& rule);
+    // The screen idle again: New ready, Edit and Delete by the rights.
+    void backToIdle(bool locked);
     // Edit and Delete open to saved documents unless those are locked.
     void setEditDeleteByRights(bool locked);
     QString lastSaved_;  // the document saved last, for Print

@@ -10,6 +10,8 @@
 #include "common/entry_boxes_ui.h"
 
 class QComboBox;
+class QKeyEvent;
+class QObject;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -55,6 +57,17 @@ struct SupplierDocumentBoxes {
     QPushButton* cmdLogOff = nullptr;
     QStatusBar* St1 = nullptr;
 
+    // The title l2 (in points) and the header boxes in PT1 (the series shut
+    // until F2 opens it), in Enter order.
+    void makeHeaderBoxes(QWidget* form, QObject* filter, const QString& title, int points,
+                         const QString& billDateCaption);
+    // Cash and Credit side by side in `box`.
+    void makePaymentOptions(QWidget* box, QObject* filter, const QString& cash,
+                            const QString& credit, int margin);
+    // Enter in the bill date goes to the payment option that is chosen.
+    bool billDateKey(const QKeyEvent* k);
+    // Where Enter moves on in the header.
+    QHash<QWidget*, QWidget*> headerChain() const;
     // The status-bar hints of the header boxes and the buttons.
     QHash<QWidget*, QString> headerHints() const;
     // The series in capitals, as every rule takes it.
