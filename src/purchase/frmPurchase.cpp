@@ -267,11 +267,6 @@ void frmPurchase::layoutControls() {
 }
 
 void frmPurchase::wireFlow() {
-    connect(cmdnew, &QPushButton::clicked, this, &frmPurchase::cmdnew_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPurchase::cmdSavePrint_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPurchase::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPurchase::cmdDelete_Click);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmPurchase::cmdRefresh_Click);
     connect(cmdimportExcel, &QPushButton::clicked, this, &frmPurchase::cmdimportExcel_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmPurchase::cmdAdd_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmPurchase::cmdModify_Click);

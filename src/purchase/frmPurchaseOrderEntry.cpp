@@ -236,11 +236,6 @@ void frmPurchaseOrderEntry::layoutControls() {
 }
 
 void frmPurchaseOrderEntry::wireFlow() {
-    connect(cmdnew, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdnew_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdSavePrint_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdDelete_Click);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdRefresh_Click);
     connect(cmdCheckOrderLevel, &QPushButton::clicked, this,
             &frmPurchaseOrderEntry::cmdCheckOrderLevel_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdAdd_Click);

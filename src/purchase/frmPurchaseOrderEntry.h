@@ -59,11 +59,11 @@ public:
     QPushButton* cmdCheckOrderLevel = nullptr;
 
 public slots:
-    void cmdnew_Click();
-    void cmdSavePrint_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdRefresh_Click();
+    void cmdnew_Click() override;
+    void cmdSavePrint_Click() override;
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
+    void cmdRefresh_Click() override;
     void cmdCheckOrderLevel_Click();
     void cmdAdd_Click();
     void cmdModify_Click();

@@ -48,6 +48,11 @@ void DocumentFrame::documentButtons(QPushButton*& cmdnew, QPushButton*& cmdSaveP
     cmdDelete = delete_ = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
     cmdRefresh = NamedButton(this, QStringLiteral("&Refresh"), "cmdRefresh");
     cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
+    connect(cmdnew, &QPushButton::clicked, this, &DocumentFrame::cmdnew_Click);
+    connect(cmdSavePrint, &QPushButton::clicked, this, &DocumentFrame::cmdSavePrint_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &DocumentFrame::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &DocumentFrame::cmdDelete_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &DocumentFrame::cmdRefresh_Click);
     connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -52,6 +52,16 @@ public:
     // True while a document is being entered: New reads "&Save".
     bool entering() const;
 
+public slots:
+    // What the buttons of documentButtons() do; a screen gives its own.
+    virtual void cmdnew_Click() {}
+    virtual void cmdSavePrint_Click() {}
+    virtual void cmdEdit_Click() {}
+    virtual void cmdDelete_Click() {}
+    virtual void cmdRefresh_Click() {}
+
+public:
+
     // --- What a screen has (declared with the calls below) ---------------------------
     // The party (supplier, customer) by name, with its pick list.
     struct PartyBox {
@@ -99,7 +109,8 @@ protected:
 
     // --- Buttons and hints ----------------------------------------------------------
     // New, Print, Edit, Delete, Refresh and Exit under their usual names and
-    // captions; Exit closes the screen (through the close check).
+    // captions, each calling its handler; Exit closes the screen (through the
+    // close check).
     void documentButtons(QPushButton*& cmdnew, QPushButton*& cmdSavePrint, QPushButton*& cmdEdit,
                          QPushButton*& cmdDelete, QPushButton*& cmdRefresh,
                          QPushButton*& cmdLogOff);
