@@ -281,13 +281,9 @@ void frmPerformaPurchase::layoutImport() {
 }
 
 void frmPerformaPurchase::wireFlow() {
+    // New, Edit, Delete, Refresh and Print are wired by the frame.
     using Click = void (frmPerformaPurchase::*)();
     const QList<std::pair<QPushButton*, Click>> clicks{
-        {cmdnew, &frmPerformaPurchase::cmdnew_Click},
-        {cmdEdit, &frmPerformaPurchase::cmdEdit_Click},
-        {cmdDelete, &frmPerformaPurchase::cmdDelete_Click},
-        {cmdRefresh, &frmPerformaPurchase::cmdRefresh_Click},
-        {cmdSavePrint, &frmPerformaPurchase::cmdSavePrint_Click},
         {cmdAdd, &frmPerformaPurchase::cmdAdd_Click},
         {cmdModify, &frmPerformaPurchase::cmdModify_Click},
         {cmdRemove, &frmPerformaPurchase::cmdRemove_Click},

@@ -89,11 +89,11 @@ public:
     QLabel* txtTTqty = nullptr;
 
 public slots:
-    void cmdnew_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdRefresh_Click();
-    void cmdSavePrint_Click();
+    void cmdnew_Click() override;
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
+    void cmdRefresh_Click() override;
+    void cmdSavePrint_Click() override;
     void cmdAdd_Click();
     void cmdModify_Click();
     void cmdRemove_Click();

@@ -95,38 +95,17 @@ frmPurchase::frmPurchase(QWidget* parent) : DocumentFrame("frmPurchase", kCaptio
 }
 
 void frmPurchase::layoutControls() {
-    l2 = NamedLabel(this, QStringLiteral("Purchase Invoice "), "l2");
-    QFont big = l2->font();
-    big.setPointSize(30);
-    l2->setFont(big);
-
-    PT1 = new QGroupBox(this);
-    PT1->setObjectName(QStringLiteral("PT1"));
-    txtS = NamedEdit(PT1, "txtS", this);
-    txtS->setMaxLength(1);
-    txtS->setEnabled(false);
-    txtSRNo = NamedEdit(PT1, "txtSRNo", this);
-    aVdate = new DateBox(PT1, "aVdate", QStringLiteral("Date"), false, this);
-    txtAcName = NamedEdit(PT1, "txtAcName", this);
+    makeHeaderBoxes(this, this, QStringLiteral("Purchase Invoice "), 30, QStringLiteral("Bill Date"));
     ListofSupp = new QListWidget(this);
     ListofSupp->setObjectName(QStringLiteral("ListofSupp"));
     ListofSupp->hide();
-    txtAcNo = NamedEdit(PT1, "txtAcNo", this);
+    // The list comes next to its box in Tab order.
+    setTabOrder(txtAcName, ListofSupp);
+    setTabOrder(ListofSupp, txtAcNo);
     txtCustomerType = NamedLabel(PT1, QString(), "txtCustomerType");
-    txtBillno = NamedEdit(PT1, "txtBillno", this);
-    aVPdate = new DateBox(PT1, "aVPdate", QStringLiteral("Bill Date"), false, this);
     Frame4 = new QGroupBox(PT1);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    OptionCash = new QRadioButton(QStringLiteral("Cash"), Frame4);
-    OptionCash->setObjectName(QStringLiteral("OptionCash"));
-    OptionCredit = new QRadioButton(QStringLiteral("Credit"), Frame4);
-    OptionCredit->setObjectName(QStringLiteral("OptionCredit"));
-    OptionCash->installEventFilter(this);
-    OptionCredit->installEventFilter(this);
-    auto* f4 = new QHBoxLayout(Frame4);
-    f4->setContentsMargins(2, 0, 2, 0);
-    f4->addWidget(OptionCash);
-    f4->addWidget(OptionCredit);
+    makePaymentOptions(Frame4, this, QStringLiteral("Cash"), QStringLiteral("Credit"), 2);
     txtDiscRate = new NumberBox(PT1, "txtDiscRate", NumberKind(), this);
     txtFright = new NumberBox(PT1, "txtFright", NumberKind(), this);
     txtPackingcharge = new NumberBox(PT1, "txtPackingcharge", NumberKind(), this);
@@ -147,39 +126,21 @@ void frmPurchase::layoutControls() {
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtBarcode = NamedEdit(Frame1, "txtBarcode", this);
-    txtICode = NamedEdit(Frame1, "txtICode", this);
-    txtIName = NamedEdit(Frame1, "txtIName", this);
-    txtQty = new NumberBox(Frame1, "txtQty", NumberKind(), this);
-    txtFree = new NumberBox(Frame1, "txtFree", NumberKind(), this);
-    txtRate = new NumberBox(Frame1, "txtRate", NumberKind(), this);
-    txtSRate = new NumberBox(Frame1, "txtSRate", NumberKind(), this);
-    txtDisc = new NumberBox(Frame1, "txtDisc", NumberKind(), this);
-    txtTotal = new NumberBox(Frame1, "txtTotal", NumberKind(), this);
-    txtMargin = NamedLabel(Frame1, QString(), "txtMargin");
-    Margin = NamedLabel(Frame1, QString(), "Margin");
+    makeLineBoxes(Frame1, this);
     Label25 = NamedLabel(Frame1, QStringLiteral("Style"), "Label25");
     Label25->setToolTip(QStringLiteral("Click for the item's batches"));
     Label25->installEventFilter(this);
-    cmdAdd = NamedButton(Frame1, QStringLiteral("&Add"), "cmdAdd");
-    cmdModify = NamedButton(Frame1, QStringLiteral("&Modify"), "cmdModify");
-    cmdRemove = NamedButton(Frame1, QStringLiteral("&Remove"), "cmdRemove");
     Check1 = NamedCheck(Frame1, QStringLiteral("Set Multiple Size"), "Check1");
     Check3 = NamedCheck(Frame1, QStringLiteral("Purchase Return / Replacement"), "Check3");
     Command2 = NamedButton(Frame1, QStringLiteral("&Update New Barcode"), "Command2");
-    for (QWidget* w : {static_cast<QWidget*>(cmdAdd), static_cast<QWidget*>(cmdModify),
-                       static_cast<QWidget*>(cmdRemove), static_cast<QWidget*>(Command2)})
-        w->installEventFilter(this);
+    Command2->installEventFilter(this);
     auto* l = new QGridLayout(Frame1);
     const QList<std::pair<QString, QWidget*>> heads{
         {QStringLiteral("Barcode"), txtBarcode}, {QStringLiteral("Item Code"), txtICode},
         {QStringLiteral("Qty"), txtQty},         {QStringLiteral("Free"), txtFree},
         {QStringLiteral("Rate"), txtRate},       {QStringLiteral("Sale Rate"), txtSRate},
         {QStringLiteral("Disc %"), txtDisc},     {QStringLiteral("Total"), txtTotal}};
-    for (int i = 0; i < heads.size(); ++i) {
-        l->addWidget(new QLabel(heads[i].first, Frame1), 0, i);
-        l->addWidget(heads[i].second, 1, i);
-    }
+    captionsAbove(l, heads);
     // The name gets a row of its own: the longest the item master takes shows whole.
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Item Name"), Frame1));
@@ -194,41 +155,12 @@ void frmPurchase::layoutControls() {
     for (QPushButton* b : {Command2, cmdAdd, cmdModify, cmdRemove}) lineButtons->addWidget(b);
     l->addLayout(lineButtons, 3, 0, 1, heads.size());
 
-    Frame5 = new QGroupBox(QStringLiteral("Product Detail"), this);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
-    txtBatchStyle = NamedEdit(Frame5, "txtBatchStyle", this);
-    txtBHNo = NamedEdit(Frame5, "txtBHNo", this);
-    txtSize = NamedEdit(Frame5, "txtSize", this);
-    txtColour = NamedEdit(Frame5, "txtColour", this);
-    txtMRP = new NumberBox(Frame5, "txtMRP", NumberKind(), this);
-    txtNRate = new NumberBox(Frame5, "txtNRate", NumberKind(), this);
-    txtMfgDate = NamedEdit(Frame5, "txtMfgDate", this);
-    txtExPdate = NamedEdit(Frame5, "txtExPdate", this);
-    txtLotDisc = new NumberBox(Frame5, "txtLotDisc", NumberKind(), this);
-    txtTax = NamedCombo(Frame5, "txtTax", true, this);
-    txtFit = NamedEdit(Frame5, "txtFit", this);
-    txtBrand = NamedCombo(Frame5, "txtBrand", true, this);
-    txtSSizeCap1 = NamedLabel(Frame5, QStringLiteral("Size"), "txtSSizeCap1");
-    txtColourcap1 = NamedLabel(Frame5, QStringLiteral("Colour"), "txtColourcap1");
-    auto* d = new QGridLayout(Frame5);
-    const QList<std::pair<QWidget*, QWidget*>> details{
-        {new QLabel(QStringLiteral("Style"), Frame5), txtBatchStyle},
-        {new QLabel(QStringLiteral("Batch No"), Frame5), txtBHNo},
-        {txtSSizeCap1, txtSize},
-        {txtColourcap1, txtColour},
-        {new QLabel(QStringLiteral("MRP"), Frame5), txtMRP},
-        {new QLabel(QStringLiteral("Net Rate"), Frame5), txtNRate},
-        {new QLabel(QStringLiteral("Mfg"), Frame5), txtMfgDate},
-        {new QLabel(QStringLiteral("Exp"), Frame5), txtExPdate},
-        {new QLabel(QStringLiteral("Disc Rs"), Frame5), txtLotDisc},
-        {new QLabel(QStringLiteral("Tax"), Frame5), txtTax},
-        {new QLabel(QStringLiteral("Fit"), Frame5), txtFit},
-        {new QLabel(QStringLiteral("Brand"), Frame5), txtBrand}};
-    for (int i = 0; i < details.size(); ++i) {
-        d->addWidget(details[i].first, 0, i);
-        d->addWidget(details[i].second, 1, i);
-    }
-    Frame5->hide();
+    makeDetailBoxes(this, this);
+    layDetailBoxes({QStringLiteral("Style"), QStringLiteral("Batch No"), QStringLiteral("MRP"),
+                    QStringLiteral("Net Rate"), QStringLiteral("Mfg"), QStringLiteral("Exp"),
+                    QStringLiteral("Disc Rs"), QStringLiteral("Tax"), QStringLiteral("Fit"),
+                    QStringLiteral("Brand")},
+                   nullptr, false);
 
     ListofItem = new QTreeWidget(this);
     ListofItem->setObjectName(QStringLiteral("ListofItem"));
@@ -242,12 +174,7 @@ void frmPurchase::layoutControls() {
     lVBatch = new QTreeWidget(this);
     lVBatch->setObjectName(QStringLiteral("lVBatch"));
     lVBatch->setRootIsDecorated(false);
-    lVBatch->setHeaderLabels(
-        {QStringLiteral("BHNO"), QStringLiteral("MRP"), QStringLiteral("PRATE"),
-         QStringLiteral("NRATE"), QStringLiteral("SRATE"), QStringLiteral("SSZIE"),
-         QStringLiteral("COLOUR"), QStringLiteral("EXP"), QStringLiteral("MFG"),
-         QStringLiteral("LOTNO"), QStringLiteral("Style"), QStringLiteral("Brand/Company"),
-         QStringLiteral("Fit Type")});
+    lVBatch->setHeaderLabels(batchHeadings());
     lVBatch->installEventFilter(this);
     lVBatch->hide();
 
@@ -299,10 +226,7 @@ void frmPurchase::layoutControls() {
         {QStringLiteral("CGST"), txtCGSTAmt},    {QStringLiteral("Tax"), txtTaxamt},
         {QStringLiteral("Cess"), txtSCharge},    {QStringLiteral("Incl. Tax"), txtINCDiscount},
         {QStringLiteral("Other +/-"), txtOther}, {QStringLiteral("Bill Amount"), txtBamt}};
-    for (int i = 0; i < totals.size(); ++i) {
-        t->addWidget(new QLabel(totals[i].first, Frame3), 0, i);
-        t->addWidget(totals[i].second, 1, i);
-    }
+    captionsAbove(t, totals);
     t->addWidget(Check4, 0, totals.size());
     auto* note = new QHBoxLayout;
     note->addWidget(txtDRcrNoteNo);
@@ -343,11 +267,6 @@ void frmPurchase::layoutControls() {
 }
 
 void frmPurchase::wireFlow() {
-    connect(cmdnew, &QPushButton::clicked, this, &frmPurchase::cmdnew_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPurchase::cmdSavePrint_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPurchase::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPurchase::cmdDelete_Click);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmPurchase::cmdRefresh_Click);
     connect(cmdimportExcel, &QPushButton::clicked, this, &frmPurchase::cmdimportExcel_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmPurchase::cmdAdd_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmPurchase::cmdModify_Click);
@@ -389,64 +308,24 @@ void frmPurchase::wireFlow() {
     connect(txtDRcrNoteNo, &QComboBox::activated, this, [this] { debitNoteChosen(); });
 
     // Enter moves on in the order staff type a bill.
-    next_ = {{txtS, aVdate},
-             {txtSRNo, aVdate},
-             {aVdate, txtAcName},
-             {txtBillno, aVPdate},
-             {OptionCash, txtDiscRate},
-             {OptionCredit, txtDiscRate},
-             {txtDiscRate, txtFright},
-             {txtFright, txtPackingcharge},
-             {txtPackingcharge, txtBarcode},
-             {txtOther, cmdnew},
-             {txtBarcode, txtICode},
-             {txtBatchStyle, txtBHNo},
-             {txtBHNo, txtSize},
-             {txtSize, txtColour},
-             {txtColour, txtMRP},
-             {txtMRP, txtNRate},
-             {txtNRate, txtMfgDate},
-             {txtMfgDate, txtExPdate},
-             {txtExPdate, txtLotDisc},
-             {txtLotDisc, txtTax},
-             {txtTax, txtFit},
-             {txtFit, txtBrand},
-             {txtBrand, txtFree},
-             {txtRate, txtSRate},
-             {txtSRate, txtDisc},
-             {txtDisc, cmdAdd},
-             {TXTRQTY, TXTRFREE},
-             {TXTRFREE, TXTRRATE},
-             {TXTRRATE, txtRDisc},
-             {txtRDisc, cmdRAdd}};
-    hints_ = {
-        {txtAcName,
-         QStringLiteral("Entre Party Name , Press F10 for New Supp, Press F4 for Select Supp")},
-        {txtAcNo, QStringLiteral("Enter Party Code ")},
-        {txtBillno, QStringLiteral("Entre Bill No ")},
-        {aVPdate, QStringLiteral("Entre Bill Date ")},
-        {OptionCash, QStringLiteral("Payment Mode Cash/Credit ")},
-        {OptionCredit, QStringLiteral("Payment Mode Cash/Credit ")},
-        {txtDiscRate, QStringLiteral("Entre Discount(%) on Bill Amount")},
-        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
-        {txtIName,
-         QStringLiteral(
-             "Entre Item Name , Press F10 for New Item Entry, Press F4 for Select Item From List")},
-        {txtQty, QStringLiteral("Entre Qnty ")},
-        {txtFree, QStringLiteral("Entre Free ")},
-        {txtRate, QStringLiteral("Entre Rate ")},
-        {txtDisc, QStringLiteral("Entre Discount(%) ")},
-        {txtTotal, QStringLiteral("Total Amount ")},
-        {cmdAdd, QStringLiteral("Press Enter for Add Record")},
-        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-        {cmdRemove,
-         QStringLiteral(
-             "Press Edit Button and Select Invoice Then Press Delete Button For Delete  ")},
-        {cmdnew, QStringLiteral("Add New Purchase Invoices ")},
-        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
-        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
-        {cmdRefresh, QStringLiteral("Refresh Current Entry  ")},
-        {cmdLogOff, QStringLiteral("Press Enter for Exit Purchase Invoice")}};
+    next_ = headerChain();
+    next_.insert(lineChain());
+    next_.insert({{txtDiscRate, txtFright},
+                  {txtFright, txtPackingcharge},
+                  {txtPackingcharge, txtBarcode},
+                  {txtBarcode, txtICode},
+                  {txtBatchStyle, txtBHNo},
+                  {txtBHNo, txtSize},
+                  {txtSize, txtColour},
+                  {txtColour, txtMRP},
+                  {txtMRP, txtNRate},
+                  {txtNRate, txtMfgDate},
+                  {TXTRQTY, TXTRFREE},
+                  {TXTRFREE, TXTRRATE},
+                  {TXTRRATE, txtRDisc},
+                  {txtRDisc, cmdRAdd}});
+    hints_ = headerHints();
+    hints_.insert(lineHints());
 }
 
 // --- State ------------------------------------------------------------------------
@@ -458,12 +337,6 @@ void frmPurchase::setFramesEnabled(bool on) {
     txtDRcrNoteNo->setEnabled(true);
 }
 
-void frmPurchase::setEditDeleteByRights() {
-    const bool allowed = !SavedDocumentsLocked(params_);
-    cmdEdit->setEnabled(allowed);
-    cmdDelete->setEnabled(allowed);
-}
-
 void frmPurchase::LoadPurchaseSettings() {
     try {
         params_ = LoadParameters(gMainConn, gInstDir);
@@ -471,21 +344,12 @@ void frmPurchase::LoadPurchaseSettings() {
         return;  // settings keep their previous values
     }
     lockRate();
-    setEditDeleteByRights();
+    setEditDeleteByRights(SavedDocumentsLocked(params_));
     fm5->setEnabled(params_.BarCode.trimmed() == QLatin1String("1"));
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
-    LV1->setHeaderLabels({QStringLiteral("CODE"),    QStringLiteral("NAME"),
-                          QStringLiteral("QTY"),     QStringLiteral("RATE"),
-                          QStringLiteral("TOTAL"),   QStringLiteral("DISC%"),
-                          QStringLiteral("Taxable"), QStringLiteral("TAX"),
-                          QStringLiteral("FREE"),    QStringLiteral("SRNO"),
-                          QStringLiteral("BHNO"),    QStringLiteral("LOTNO"),
-                          params_.CAP_SSIZE,         params_.CAP_COLOUR,
-                          QStringLiteral("MRP"),     QStringLiteral("EXP"),
-                          QStringLiteral("MFG"),     QStringLiteral("DISC RS"),
-                          QStringLiteral("Style"),   QStringLiteral("Brand/Company"),
-                          QStringLiteral("Fit Type")});
+    LV1->setHeaderLabels(
+        lineHeadings(QStringLiteral("Taxable"), params_.CAP_SSIZE, params_.CAP_COLOUR));
     LV1->setColumnWidth(1, 3000 / kTwipsPerPixel);
     FitHeadings(LV1);
     LVR->setHeaderLabels({QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("QTY"),
@@ -499,22 +363,11 @@ void frmPurchase::LoadPurchaseSettings() {
 
 PurchaseHeader frmPurchase::header() const {
     PurchaseHeader h;
-    h.sr = txtS->text().trimmed().toUpper();
-    h.billNo = txtSRNo->text().trimmed();
-    h.vdate = aVdate->date().value_or(QDate());
-    h.vdateText = aVdate->text();
-    h.acno = txtAcNo->text().trimmed();
-    h.acname = txtAcName->text().trimmed();
+    readHeader(h);
     h.custType = txtCustomerType->text();
-    h.pbillNo = txtBillno->text().trimmed();
-    h.pdate = aVPdate->date().value_or(QDate());
     h.cash = OptionCash->isChecked();
-    h.discRate = txtDiscRate->number();
     h.fright = txtFright->number();
     h.packing = txtPackingcharge->number();
-    h.other = txtOther->number();
-    h.drcr = txtDRCr->number();
-    h.drcrNo = txtDRcrNoteNo->currentText().trimmed();
     h.saved = loaded_;
     return h;
 }
@@ -534,15 +387,7 @@ void frmPurchase::ClearPurchaseHeader() {
 }
 
 void frmPurchase::clearLineBoxes() {
-    for (QLineEdit* e :
-         {txtICode, txtIName, static_cast<QLineEdit*>(txtDisc), static_cast<QLineEdit*>(txtQty),
-          static_cast<QLineEdit*>(txtRate), static_cast<QLineEdit*>(txtTotal),
-          static_cast<QLineEdit*>(txtFree), txtBHNo, txtSize, static_cast<QLineEdit*>(txtSRate),
-          txtColour, static_cast<QLineEdit*>(txtMRP), static_cast<QLineEdit*>(txtNRate),
-          static_cast<QLineEdit*>(txtLotDisc), txtBarcode, txtFit})
-        e->clear();
-    txtMargin->clear();
-    Margin->clear();
+    clearBoxes();
     editName_.clear();
     lineEdit_ = false;
     editSrno_ = 0;
@@ -552,13 +397,6 @@ void frmPurchase::clearLineBoxes() {
 }
 
 void frmPurchase::lockRate() { txtRate->setEnabled(!PurchaseRateLocked(params_, givenRate_)); }
-
-void frmPurchase::tellRefusal(const PurchaseRefusal& r) {
-    prompts().tell(kAppTitle, r.text, r.icon);
-    if (r.showDetail) Frame5->show();
-    if (!r.focus.isEmpty())
-        if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
-}
 
 // --- Lists and totals --------------------------------------------------------------
 
@@ -590,37 +428,16 @@ void frmPurchase::RecalcTotals(QWidget* left) {
 }
 
 void frmPurchase::ListPurchaseLines() {
-    LV1->clear();
     lines_ = ::ListPurchaseLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(),
                                  computer_, loaded_);
     double qty = 0;
+    QList<QStringList> rows;
     for (const PurchaseListLine& l : lines_) {
-        auto* item = new QTreeWidgetItem(LV1);
-        const QStringList cells{l.icode,
-                                l.iname,
-                                Money(l.qty),
-                                Money(l.rate),
-                                Money(l.total),
-                                Money(l.disc),
-                                Money(l.taxValue),
-                                l.tax,
-                                Money(l.free),
-                                QString::number(l.srno),
-                                l.bhno,
-                                l.lotNo,
-                                l.size,
-                                l.colour,
-                                Money(l.mrp),
-                                l.exp,
-                                l.mfg,
-                                Money(l.lotDisc),
-                                l.style,
-                                l.brand,
-                                l.fit};
-        for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
+        rows << (lineCells(l, l.taxValue, Money(l.free))
+                 << Money(l.lotDisc) << l.style << l.brand << l.fit);
         qty += l.qty + l.free;
     }
-    if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+    fillRows(LV1, rows);
     txtTQty->setText(QStringLiteral("Total Qty: ") + PlainNumber(qty));
     RecalcTotals();
 }
@@ -782,21 +599,9 @@ void frmPurchase::cmdnew_Click() {
         TellError(e.text());
         return;
     }
-    if (auto* refusal = std::get_if<PurchaseRefusal>(&r)) {
-        // A refused save prints nothing saved before it.
-        lastSaved_.clear();
-        tellRefusal(*refusal);
+    if (!keepSaved(r, QStringLiteral(
+                          "Bill No %1 was taken by another computer; this bill is saved as %2.")))
         return;
-    }
-    SavedPurchase& saved = std::get<SavedPurchase>(r);
-    lastSaved_ = saved.billNo;
-    saved.warnings.show(kAppTitle, Icon::Critical);
-    if (!saved.shownNo.isEmpty())
-        prompts().tell(
-            kAppTitle,
-            QStringLiteral("Bill No %1 was taken by another computer; this bill is saved as %2.")
-                .arg(saved.shownNo, saved.billNo),
-            Icon::Information);
     LV1->clear();
     lines_.clear();
     clearReturnBoxes();
@@ -805,7 +610,7 @@ void frmPurchase::cmdnew_Click() {
     ClearPurchaseHeader();
     setFramesEnabled(false);
     showEntering(false);
-    setEditDeleteByRights();
+    setEditDeleteByRights(SavedDocumentsLocked(params_));
     typed_->reset();
     cmdnew->setFocus();
 }
@@ -817,21 +622,16 @@ void frmPurchase::cmdSavePrint_Click() {
         cmdnew_Click();
         if (entering()) return;  // not saved: the save has said why
     }
-    try {
+    told([this] {
         const PurchasePrint p = PreparePurchasePrint(gCompanyConn, params_, lastSaved_);
-        if (p.refusal) {
-            tellRefusal(*p.refusal);
-            return;
-        }
+        if (p.refusal) return tellRefusal(*p.refusal);
         if (p.reportFile.isEmpty()) return;
         ReportRunner run;
         run.reportFile = p.reportFile;
         run.windowTitle = QStringLiteral("Purchase Invoice");
         run.destination = ReportDestination::Preview;
         run.run();
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
+    });
 }
 
 void frmPurchase::cmdEdit_Click() {
@@ -846,20 +646,16 @@ void frmPurchase::cmdDelete_Click() {
                       QStringLiteral("Are you sure to delete    \nThis Entry  &") + h.billNo,
                       Icon::Critical) != Answer::Yes)
         return;
-    try {
-        Warnings w = DeletePurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
-        w.show(kAppTitle, Icon::Critical);
-    } catch (const AppError& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+    if (!deleteTold([&] {
+            DeletePurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName)
+                .show(kAppTitle, Icon::Critical);
+        }))
         return;
-    }
     cmdRefresh_Click();
 }
 
 void frmPurchase::cmdRefresh_Click() {
-    setEditDeleteByRights();
-    cmdnew->setEnabled(true);
-    showEntering(false);
+    backToIdle(SavedDocumentsLocked(params_));
     ClearPurchaseHeader();
     LV1->clear();
     lines_.clear();
@@ -885,27 +681,7 @@ PurchaseLineEntry frmPurchase::lineEntry() const {
     PurchaseLineEntry e;
     e.edit = lineEdit_;
     e.srno = editSrno_;
-    e.icode = txtICode->text().trimmed();
-    e.iname = txtIName->text().trimmed();
-    e.barcode = txtBarcode->text().trimmed();
-    e.qty = txtQty->number();
-    e.free = txtFree->number();
-    e.rate = txtRate->number();
-    e.srate = txtSRate->number();
-    e.disc = txtDisc->number();
-    e.total = txtTotal->number();
-    e.style = txtBatchStyle->text().trimmed();
-    e.bhno = txtBHNo->text().trimmed();
-    e.size = txtSize->text().trimmed();
-    e.colour = txtColour->text().trimmed();
-    e.mrp = txtMRP->number();
-    e.nrate = txtNRate->number();
-    e.mfg = txtMfgDate->text();
-    e.exp = txtExPdate->text();
-    e.lotDisc = txtLotDisc->number();
-    e.tax = txtTax->currentText().trimmed();
-    e.fit = txtFit->text().trimmed();
-    e.brand = txtBrand->currentText().trimmed();
+    readLine(e);
     e.bhnoTyped = bhnoTyped_;
     return e;
 }
@@ -1011,16 +787,9 @@ void frmPurchase::toggleBatchList() {
 }
 
 void frmPurchase::fillBatchList(const QString& icode) {
-    lVBatch->clear();
-    for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, icode)) {
-        auto* i = new QTreeWidgetItem(lVBatch);
-        const QStringList cells{
-            b.bhno,   Money(b.mrp), Money(b.prate), Money(b.nrate), Money(b.srate), b.size,
-            b.colour, b.exp,         b.mfg,           b.lotNo,         b.style,         b.company,
-            b.fit};
-        for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
-    }
-    if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
+    QList<QStringList> rows;
+    for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, icode)) rows << batchCells(b);
+    fillRows(lVBatch, rows);
 }
 
 void frmPurchase::takeBatchPick() {
@@ -1043,16 +812,8 @@ void frmPurchase::takeBatchPick() {
         return;
     }
     if (QTreeWidgetItem* i = lVBatch->currentItem()) {
-        txtMRP->setText(i->text(1));
-        txtNRate->setText(i->text(3));
-        txtSRate->setText(i->text(4));
-        txtSize->setText(i->text(5));
-        txtColour->setText(i->text(6));
-        txtExPdate->setText(i->text(7));
-        txtMfgDate->setText(i->text(8));
-        txtBHNo->setText(i->text(0));
+        takeBatchRow(i);
         bhnoTyped_ = false;
-        txtRate->setText(i->text(2));
         givenRate_ = txtRate->number();
         lockRate();
         typed_->touch();
@@ -1063,17 +824,7 @@ void frmPurchase::takeBatchPick() {
 }
 
 void frmPurchase::batchDetails(bool withBrand) {
-    const auto b = BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text());
-    if (!b) return;
-    txtSize->setText(b->size);
-    txtColour->setText(b->colour);
-    txtMRP->setText(PlainNumber(b->mrp));
-    txtMfgDate->setText(b->mfg);
-    txtExPdate->setText(b->exp);
-    if (withBrand) {
-        txtBrand->setCurrentText(b->company);
-        txtFit->setText(b->fit);
-    }
+    showBatch(BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text()), withBrand);
 }
 
 void frmPurchase::calcRates() {
@@ -1129,30 +880,15 @@ void frmPurchase::cmdAdd_Click() {
 }
 
 void frmPurchase::cmdModify_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    if (!i || lines_.isEmpty()) return;
-    const int row = LV1->indexOfTopLevelItem(i);
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     const PurchaseListLine& l = lines_.at(row);
-    txtICode->setText(l.icode);
-    txtIName->setText(l.iname);
+    showLine(l);
     editName_ = l.iname;
-    txtQty->setText(PlainNumber(l.qty));
-    txtFree->setText(PlainNumber(l.free));
-    txtRate->setText(PlainNumber(l.rate));
-    txtTotal->setText(PlainNumber(l.total));
-    txtDisc->setText(PlainNumber(l.disc));
-    txtTax->setCurrentText(l.tax);
     editSrno_ = l.srno;
-    txtBHNo->setText(l.bhno);
-    txtSize->setText(l.size);
-    txtColour->setText(l.colour);
-    txtMRP->setText(PlainNumber(l.mrp));
     const QDate exp = DateFromText(l.exp), mfg = DateFromText(l.mfg);
     if (exp.isValid()) txtExPdate->setText(exp.toString(QStringLiteral("dd-MM-yyyy")));
     if (mfg.isValid()) txtMfgDate->setText(mfg.toString(QStringLiteral("dd-MM-yyyy")));
-    txtLotDisc->setText(PlainNumber(l.lotDisc));
-    txtBatchStyle->setText(l.style);
     bhnoTyped_ = false;
     givenRate_ = l.rate;
     lockRate();
@@ -1163,10 +899,8 @@ void frmPurchase::cmdModify_Click() {
 }
 
 void frmPurchase::cmdRemove_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    if (!i || lines_.isEmpty()) return;
-    const int row = LV1->indexOfTopLevelItem(i);
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
@@ -1179,117 +913,17 @@ void frmPurchase::cmdRemove_Click() {
     ListPurchaseLines();
 }
 
-// --- Size grid and barcode update --------------------------------------------------
-
-void frmPurchase::Check1_Click() {
-    // The sizes carry their own details.
-    Frame5->setEnabled(!Check1->isChecked());
-    if (!Check1->isChecked()) Frame7->hide();
-}
-
-void frmPurchase::addSizeSet() {
-    const PurchaseHeader h = header();
-    const SizeGridTotals t = Frame7->recompute();
-    const QList<SizeGridRow> rows = Frame7->rows();
-    SizeSetEntry s = Frame7->entry();
-    s.icode = txtICode->text().trimmed();
-    s.iname = txtIName->text().trimmed();
-    s.lineQty = txtQty->number();
-    if (const auto no = CheckSizeSet(rows, s, t.qty)) {
-        prompts().tell(kAppTitle, no->text, Icon::Critical);
-        if (!no->focus.isEmpty())
-            if (auto* w = Frame7->findChild<QWidget*>(no->focus)) w->setFocus();
-        return;
-    }
-    const QList<PurchaseLineEntry> lines = SizeSetLines(rows, s);
-    if (lines.isEmpty()) return;
-    // Refused before any question is asked.
-    if (const auto shared = SizeSetSharedBatch(gCompanyConn, h, params_, lines)) {
-        prompts().tell(kAppTitle, *shared, Icon::Critical);
-        Frame7->txttempmrp->setFocus();
-        return;
-    }
-    // What every size shares is checked once; a size's own refusal (its
-    // quantity) is told after the set.
-    PurchaseLineEntry probe = lines.first();
-    probe.qty = std::max(probe.qty, 1.0);
-    if (const auto no = CheckPurchaseLine(gCompanyConn, h, params_, probe)) {
-        tellRefusal(*no);
-        if (no->refresh) cmdRefresh_Click();
-        return;
-    }
-    QList<LineAnswers> answers;
-    for (const PurchaseLineEntry& e : lines) {
-        LineAnswers a;
-        if (e.qty + e.free > 0) {
-            const LineQuestions q = PurchaseLineQuestions(gCompanyConn, h, params_, e);
-            if (q.mrpChange && prompts().ask(kAppTitle, *q.mrpChange) != Answer::Yes) {
-                Frame7->txttempmrp->setFocus();
-                return;
-            }
-            if (q.barcodeReplace)
-                a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
-            if (q.saleRateChange)
-                a.changeItemRates = prompts().ask(kAppTitle, *q.saleRateChange) == Answer::Yes;
-        }
-        answers << a;
-    }
-    SizeSetResult r;
-    try {
-        r = AddSizeSet(gCompanyConn, h, params_, computer_, lines, answers);
-    } catch (const AppError& err) {
-        TellError(err.text());
-        return;
-    }
-    if (r.refusal) {
-        tellRefusal(*r.refusal);
-        return;
-    }
-    r.refused.show(kAppTitle, Icon::Critical);
-    ListPurchaseLines();
-    clearLineBoxes();
-    Frame7->hide();
-    Frame7->buildGrid();
-    txtIName->setFocus();
-}
-
-void frmPurchase::Command2_Click() {
-    if (F9->isVisible()) {
-        F9->hide();
-        return;
-    }
-    const auto item = ItemByCode(gCompanyConn, txtICode->text());
-    if (!item) {
-        prompts().tell(kAppTitle, kBarcodeUpdateNoItem, Icon::Critical);
-        txtICode->setFocus();
-        return;
-    }
-    F9->fill(item->icode, txtIName->text().trimmed().isEmpty() ? item->iname : txtIName->text(),
-             txtMRP->number(), txtSRate->number(), txtBarcode->text().trimmed());
-    F9->show();
-    F9->txtUpdatebarcode->setFocus();
-}
-
-void frmPurchase::updateListPlace() {
-    // The bill's lines give their room to a frame while it is shown.
-    LV1->setVisible(Frame7->isHidden() && FramePurchaseReturn->isHidden());
-}
-
 // --- Keys and focus ---------------------------------------------------------------
 
 void frmPurchase::wireKeys() {
     partyBox({txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
               [this] { supplierByName(); }});
-    ItemBoxes items;
-    items.barcode = txtBarcode;
-    items.code = txtICode;
-    items.name = txtIName;
-    items.list = ListofItem;
-    items.qty = txtQty;
+    ItemBoxes items = lineItemBoxes(ListofItem);
     // Found by code the cursor goes on to the quantity (the name box is not
     // entered, so its look-up does not refill the rates).
     items.byBarcode = [this] { itemByBarcode(); };
     items.byCode = [this] { itemByCode(); };
+    items.byName = [this] { itemByName(); };
     items.openList = [this] { showItemList(); };
     items.take = [this] { takeItemPick(); };
     items.nameEntered = [this] { itemByName(); };
@@ -1299,16 +933,11 @@ void frmPurchase::wireKeys() {
         txtQty->setFocus();
     };
     itemBoxes(items);
-    quantityFlow({txtQty, txtFree, txtRate, txtDisc, Frame5, txtBatchStyle, txtSize, Check1,
-                  [this] { Frame7->open(); }});
+    quantityFlow(lineQuantityFlow(Check1, [this] { Frame7->open(); }));
     batchList(lVBatch, [this] { takeBatchPick(); });
     lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
     seriesKey(txtS, {txtSRNo, aVdate});
-    onKey(aVPdate, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
-        return true;
-    });
+    onKey(aVPdate, [this](QKeyEvent* k) { return billDateKey(k); });
     for (QWidget* w : {static_cast<QWidget*>(txtBillno), static_cast<QWidget*>(aVdate),
                        static_cast<QWidget*>(aVPdate), static_cast<QWidget*>(OptionCredit)})
         onKey(w, Qt::Key_Escape, [this] { cancelOperation(); });
@@ -1321,20 +950,8 @@ void frmPurchase::wireKeys() {
 
     onLeave(txtAcName, [this] { supplierByName(); });
     onLeave(txtAcNo, [this] { supplierByNo(); });
-    onLeave(txtICode, [this] { itemByCode(); });
-    onLeave(txtBarcode, [this] { itemByBarcode(); });
-    onLeave(txtIName, [this] {
-        if (!ListofItem->hasFocus()) itemByName();
-    });
-    onLeave(txtBHNo, [this] { batchDetails(false); });
-    onLeave(txtBatchStyle, [this] { batchDetails(true); });
-    onLeave(txtRate, [this] { calcRates(); });
-    onLeave(txtDisc, [this] {
-        if (txtQty->number() + txtFree->number() >= 1) calcRates();
-    });
-    onLeave(txtExPdate, [this] {
-        if (txtMRP->number() <= 0) txtMRP->setText(txtSRate->text());
-    });
+    wireDetailLeaves([this](QWidget* w, std::function<void()> f) { onLeave(w, std::move(f)); },
+                     [this](bool withBrand) { batchDetails(withBrand); }, [this] { calcRates(); });
     for (QWidget* w : {static_cast<QWidget*>(txtDiscRate), static_cast<QWidget*>(txtFright),
                        static_cast<QWidget*>(txtPackingcharge), static_cast<QWidget*>(txtOther),
                        static_cast<QWidget*>(txtDRCr)})

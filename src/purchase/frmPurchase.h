@@ -11,7 +11,9 @@
 #include "purchase/purchase_return.h"
 #include "ui/document_opener.h"
 #include "ui/placeholder_form_ui.h"
+#include "ui/batch_line_boxes_ui.h"
 #include "ui/document_frame_ui.h"
+#include "ui/supplier_document_boxes_ui.h"
 
 class DateBox;
 class NumberBox;
@@ -50,7 +52,9 @@ public:
     PurchaseImportRequest taken;
 };
 
-class frmPurchase : public DocumentFrame {
+class frmPurchase : public DocumentFrame,
+                    public SupplierDocumentBoxes,
+                    public BatchLineBoxes {
     Q_OBJECT
 public:
     explicit frmPurchase(QWidget* parent = nullptr);
@@ -64,87 +68,27 @@ public:
     // The header as the rules take it.
     PurchaseHeader header() const;
 
-    QLabel* l2 = nullptr;
-    QGroupBox* PT1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame3 = nullptr;
     QGroupBox* Frame4 = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QLineEdit* txtS = nullptr;
-    QLineEdit* txtSRNo = nullptr;
-    DateBox* aVdate = nullptr;
-    QLineEdit* txtAcName = nullptr;
-    QListWidget* ListofSupp = nullptr;
-    QLineEdit* txtAcNo = nullptr;
     QLabel* txtCustomerType = nullptr;
-    QLineEdit* txtBillno = nullptr;
-    DateBox* aVPdate = nullptr;
-    QRadioButton* OptionCash = nullptr;
-    QRadioButton* OptionCredit = nullptr;
-    NumberBox* txtDiscRate = nullptr;
     NumberBox* txtFright = nullptr;
     NumberBox* txtPackingcharge = nullptr;
-    NumberBox* txtOther = nullptr;
     QCheckBox* Check4 = nullptr;
-    QComboBox* txtDRcrNoteNo = nullptr;
-    NumberBox* txtDRCr = nullptr;
 
-    QLineEdit* txtBarcode = nullptr;
-    QLineEdit* txtICode = nullptr;
-    QLineEdit* txtIName = nullptr;
     QTreeWidget* ListofItem = nullptr;
-    NumberBox* txtQty = nullptr;
-    NumberBox* txtFree = nullptr;
-    NumberBox* txtRate = nullptr;
-    NumberBox* txtSRate = nullptr;
-    NumberBox* txtDisc = nullptr;
-    NumberBox* txtTotal = nullptr;
-    QLabel* txtMargin = nullptr;
-    QLabel* Margin = nullptr;
     QLabel* Label25 = nullptr;
     QTreeWidget* lVBatch = nullptr;
-    QLineEdit* txtBatchStyle = nullptr;
-    QLineEdit* txtBHNo = nullptr;
-    QLineEdit* txtSize = nullptr;
-    QLineEdit* txtColour = nullptr;
-    QLabel* txtSSizeCap1 = nullptr;
-    QLabel* txtColourcap1 = nullptr;
-    NumberBox* txtMRP = nullptr;
-    NumberBox* txtNRate = nullptr;
-    QLineEdit* txtMfgDate = nullptr;
-    QLineEdit* txtExPdate = nullptr;
-    NumberBox* txtLotDisc = nullptr;
-    QComboBox* txtTax = nullptr;
-    QLineEdit* txtFit = nullptr;
-    QComboBox* txtBrand = nullptr;
     QCheckBox* Check1 = nullptr;
     QCheckBox* Check3 = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdModify = nullptr;
-    QPushButton* cmdRemove = nullptr;
-    QTreeWidget* LV1 = nullptr;
-    QLabel* txtTQty = nullptr;
     // Barcode labels of the listed lines; usable when the BarCode setting is 1.
     PurchaseLabelFrame* fm5 = nullptr;
 
-    QLineEdit* txtSAmt = nullptr;
-    QLineEdit* txtDiscAmt = nullptr;
     QLineEdit* txtTaxamt = nullptr;
     QLineEdit* txtIGSTAmt = nullptr;
     QLineEdit* txtSGSTAmt = nullptr;
     QLineEdit* txtCGSTAmt = nullptr;
     QLineEdit* txtSCharge = nullptr;
-    QLineEdit* txtINCDiscount = nullptr;
-    QLineEdit* txtBamt = nullptr;
 
-    QPushButton* cmdnew = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdRefresh = nullptr;
     QPushButton* cmdimportExcel = nullptr;
-    QPushButton* cmdLogOff = nullptr;
-    QStatusBar* St1 = nullptr;
 
     // The size grid and the barcode update.
     SizeGridPanel* Frame7 = nullptr;
@@ -176,11 +120,11 @@ public:
     QLineEdit* txtRNetTotal = nullptr;
 
 public slots:
-    void cmdnew_Click();
-    void cmdSavePrint_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdRefresh_Click();
+    void cmdnew_Click() override;
+    void cmdSavePrint_Click() override;
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
+    void cmdRefresh_Click() override;
     void cmdimportExcel_Click();
     void cmdAdd_Click();
     void cmdModify_Click();
@@ -204,7 +148,6 @@ private:
     void wireKeys();
     void wireReturnKeys();
     void setFramesEnabled(bool on);
-    void setEditDeleteByRights();
     void ClearPurchaseHeader();
     void clearLineBoxes();
     void ListPurchaseLines();
@@ -229,7 +172,6 @@ private:
     void batchDetails(bool withBrand);
     void calcRates();
     void debitNoteChosen();
-    void tellRefusal(const PurchaseRefusal& r);
     PurchaseLineEntry lineEntry() const;
     void layoutReturnFrame();
     void addSizeSet();
@@ -254,7 +196,6 @@ private:
     QString editName_;
     bool bhnoTyped_ = false;  // the batch number box was typed into
     double givenRate_ = 0;    // the rate the item, batch or listed line gave
-    QString lastSaved_;
     QList<PurchaseListLine> lines_;
     bool returnEdit_ = false;  // the return entry's own line mode
     int returnSrno_ = 0;

@@ -77,7 +77,7 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent)
     }
     txtBrand->setCurrentIndex(-1);
     LoadOrderSettings();
-    setEditDeleteByRights();
+    setEditDeleteByRights(SavedDocumentsLocked(params_));
     Frame7->setOrderLayout();
     aVdate->setDate(Today());
     aVPdate->setDate(Today());
@@ -91,34 +91,10 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget* parent)
 }
 
 void frmPurchaseOrderEntry::layoutControls() {
-    l2 = NamedLabel(this, kOrderCaption, "l2");
-    QFont big = l2->font();
-    big.setPointSize(22);
-    l2->setFont(big);
-
-    PT1 = new QGroupBox(this);
-    PT1->setObjectName(QStringLiteral("PT1"));
-    txtS = NamedEdit(PT1, "txtS", this);
-    txtS->setMaxLength(1);
+    makeHeaderBoxes(this, this, kOrderCaption, 22, QStringLiteral("Date"));
     txtS->setMaximumWidth(40);
-    txtS->setEnabled(false);
-    txtSRNo = NamedEdit(PT1, "txtSRNo", this);
-    aVdate = new DateBox(PT1, "aVdate", QStringLiteral("Date"), false, this);
-    txtAcName = NamedEdit(PT1, "txtAcName", this);
-    txtAcNo = NamedEdit(PT1, "txtAcNo", this);
-    txtBillno = NamedEdit(PT1, "txtBillno", this);
-    aVPdate = new DateBox(PT1, "aVPdate", QStringLiteral("Date"), false, this);
     auto* pay = new QWidget(PT1);
-    OptionCash = new QRadioButton(QStringLiteral("&Cash"), pay);
-    OptionCash->setObjectName(QStringLiteral("OptionCash"));
-    OptionCredit = new QRadioButton(QStringLiteral("C&redit"), pay);
-    OptionCredit->setObjectName(QStringLiteral("OptionCredit"));
-    OptionCash->installEventFilter(this);
-    OptionCredit->installEventFilter(this);
-    auto* payLayout = new QHBoxLayout(pay);
-    payLayout->setContentsMargins(0, 0, 0, 0);
-    payLayout->addWidget(OptionCash);
-    payLayout->addWidget(OptionCredit);
+    makePaymentOptions(pay, this, QStringLiteral("&Cash"), QStringLiteral("C&redit"), 0);
     txtDiscRate = new NumberBox(PT1, "txtDiscRate", NumberKind(), this);
     HeaderGrid h = headerGrid(PT1);
     h.put(0, QString(), txtS);
@@ -139,21 +115,7 @@ void frmPurchaseOrderEntry::layoutControls() {
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtBarcode = NamedEdit(Frame1, "txtBarcode", this);
-    txtICode = NamedEdit(Frame1, "txtICode", this);
-    txtIName = NamedEdit(Frame1, "txtIName", this);
-    txtQty = new NumberBox(Frame1, "txtQty", NumberKind(), this);
-    txtFree = new NumberBox(Frame1, "txtFree", NumberKind(), this);
-    txtRate = new NumberBox(Frame1, "txtRate", NumberKind(), this);
-    txtSRate = new NumberBox(Frame1, "txtSRate", NumberKind(), this);
-    txtDisc = new NumberBox(Frame1, "txtDisc", NumberKind(), this);
-    txtTotal = new NumberBox(Frame1, "txtTotal", NumberKind(), this);
-    txtMargin = NamedLabel(Frame1, QString(), "txtMargin");
-    Margin = NamedLabel(Frame1, QString(), "Margin");
-    cmdAdd = NamedButton(Frame1, QStringLiteral("&Add"), "cmdAdd");
-    cmdModify = NamedButton(Frame1, QStringLiteral("&Modify"), "cmdModify");
-    cmdRemove = NamedButton(Frame1, QStringLiteral("&Remove"), "cmdRemove");
-    for (QPushButton* b : {cmdAdd, cmdModify, cmdRemove}) b->installEventFilter(this);
+    makeLineBoxes(Frame1, this);
     Check1 = NamedCheck(Frame1, QStringLiteral("Set Multiple Size"), "Check1");
     auto* l = new QGridLayout(Frame1);
     const QList<std::pair<QString, QWidget*>> heads{{QStringLiteral("Bar Code"), txtBarcode},
@@ -165,10 +127,7 @@ void frmPurchaseOrderEntry::layoutControls() {
                                                     {QStringLiteral("Last Pur. Rate"), txtSRate},
                                                     {QStringLiteral("Disc%"), txtDisc},
                                                     {QStringLiteral("Total"), txtTotal}};
-    for (int i = 0; i < heads.size(); ++i) {
-        l->addWidget(new QLabel(heads[i].first, Frame1), 0, i);
-        l->addWidget(heads[i].second, 1, i);
-    }
+    captionsAbove(l, heads);
     l->setColumnStretch(2, 3);
     auto* lineButtons = new QHBoxLayout;
     lineButtons->addWidget(txtMargin);
@@ -192,44 +151,19 @@ void frmPurchaseOrderEntry::layoutControls() {
     ListofItem->setMaximumHeight(150);
     ListofItem->hide();
 
-    Frame5 = new QGroupBox(QStringLiteral("Product Detail"), this);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
+    makeDetailBoxes(this, this);
+    // Tab passes the prices before the colour here.
+    setTabOrder(txtSize, txtMRP);
+    setTabOrder(txtMRP, txtNRate);
+    setTabOrder(txtNRate, txtColour);
     Label25 = NamedLabel(Frame5, QStringLiteral("Style"), "Label25");
     Label25->setToolTip(QStringLiteral("Click for the item's batches"));
     Label25->installEventFilter(this);
-    txtBatchStyle = NamedEdit(Frame5, "txtBatchStyle", this);
-    txtBHNo = NamedEdit(Frame5, "txtBHNo", this);
-    txtSSizeCap1 = NamedLabel(Frame5, QStringLiteral("Size"), "txtSSizeCap1");
-    txtSize = NamedEdit(Frame5, "txtSize", this);
-    txtMRP = new NumberBox(Frame5, "txtMRP", NumberKind(), this);
-    txtNRate = new NumberBox(Frame5, "txtNRate", NumberKind(), this);
-    txtColourcap1 = NamedLabel(Frame5, QStringLiteral("Colour"), "txtColourcap1");
-    txtColour = NamedEdit(Frame5, "txtColour", this);
-    txtMfgDate = NamedEdit(Frame5, "txtMfgDate", this);
-    txtExPdate = NamedEdit(Frame5, "txtExPdate", this);
-    txtLotDisc = new NumberBox(Frame5, "txtLotDisc", NumberKind(), this);
-    txtTax = NamedCombo(Frame5, "txtTax", true, this);
-    txtFit = NamedEdit(Frame5, "txtFit", this);
-    txtBrand = NamedCombo(Frame5, "txtBrand", true, this);
-    auto* d = new QGridLayout(Frame5);
-    const QList<std::pair<QWidget*, QWidget*>> details{
-        {Label25, txtBatchStyle},
-        {new QLabel(QStringLiteral("Batch"), Frame5), txtBHNo},
-        {txtSSizeCap1, txtSize},
-        {new QLabel(QStringLiteral("MRP"), Frame5), txtMRP},
-        {new QLabel(QStringLiteral("NRate"), Frame5), txtNRate},
-        {txtColourcap1, txtColour},
-        {new QLabel(QStringLiteral("Mfg Date"), Frame5), txtMfgDate},
-        {new QLabel(QStringLiteral("Exp Date."), Frame5), txtExPdate},
-        {new QLabel(QStringLiteral("Disc Rs."), Frame5), txtLotDisc},
-        {new QLabel(QStringLiteral("Tax"), Frame5), txtTax},
-        {new QLabel(QStringLiteral("Fit Type"), Frame5), txtFit},
-        {new QLabel(QStringLiteral("Brand"), Frame5), txtBrand}};
-    for (int i = 0; i < details.size(); ++i) {
-        d->addWidget(details[i].first, 0, i);
-        d->addWidget(details[i].second, 1, i);
-    }
-    Frame5->hide();
+    layDetailBoxes({QString(), QStringLiteral("Batch"), QStringLiteral("MRP"),
+                    QStringLiteral("NRate"), QStringLiteral("Mfg Date"), QStringLiteral("Exp Date."),
+                    QStringLiteral("Disc Rs."), QStringLiteral("Tax"), QStringLiteral("Fit Type"),
+                    QStringLiteral("Brand")},
+                   Label25, true);
 
     Frame7 = new SizeGridPanel(this);
     // The form watches the panel's boxes for its own Enter and Escape.
@@ -246,12 +180,7 @@ void frmPurchaseOrderEntry::layoutControls() {
     LVBatch = new QTreeWidget(this);
     LVBatch->setObjectName(QStringLiteral("LVBatch"));
     LVBatch->setRootIsDecorated(false);
-    LVBatch->setHeaderLabels(
-        {QStringLiteral("BHNO"), QStringLiteral("MRP"), QStringLiteral("PRATE"),
-         QStringLiteral("NRATE"), QStringLiteral("SRATE"), QStringLiteral("SSZIE"),
-         QStringLiteral("COLOUR"), QStringLiteral("EXP"), QStringLiteral("MFG"),
-         QStringLiteral("LOTNO"), QStringLiteral("Style"), QStringLiteral("Brand/Company"),
-         QStringLiteral("Fit Type")});
+    LVBatch->setHeaderLabels(batchHeadings());
     LVBatch->installEventFilter(this);
     LVBatch->setMaximumHeight(150);
     LVBatch->hide();
@@ -279,10 +208,7 @@ void frmPurchaseOrderEntry::layoutControls() {
         {QStringLiteral("GST Amt"), txtTaxAmt},   {QStringLiteral("Incl. Tax"), txtINCDiscount},
         {QStringLiteral("Other(+/-)"), txtOther}, {QStringLiteral("DR Note"), txtDRcrNoteNo},
         {QStringLiteral("DR/CR"), txtDRCr},       {QStringLiteral("Bill Amt"), txtBamt}};
-    for (int i = 0; i < totals.size(); ++i) {
-        t->addWidget(new QLabel(totals[i].first, Frame3), 0, i);
-        t->addWidget(totals[i].second, 1, i);
-    }
+    captionsAbove(t, totals);
 
     documentButtons(cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff);
     cmdCheckOrderLevel =
@@ -310,11 +236,6 @@ void frmPurchaseOrderEntry::layoutControls() {
 }
 
 void frmPurchaseOrderEntry::wireFlow() {
-    connect(cmdnew, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdnew_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdSavePrint_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdDelete_Click);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdRefresh_Click);
     connect(cmdCheckOrderLevel, &QPushButton::clicked, this,
             &frmPurchaseOrderEntry::cmdCheckOrderLevel_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmPurchaseOrderEntry::cmdAdd_Click);
@@ -341,66 +262,20 @@ void frmPurchaseOrderEntry::wireFlow() {
     connect(txtDRcrNoteNo, &QComboBox::activated, this, [this] { debitNote(); });
 
     // Enter moves on in the order staff type an order.
-    next_ = {{txtS, aVdate},
-             {txtSRNo, aVdate},
-             {aVdate, txtAcName},
-             {txtBillno, aVPdate},
-             {OptionCash, txtDiscRate},
-             {OptionCredit, txtDiscRate},
-             {txtDiscRate, txtBarcode},
-             {txtOther, cmdnew},
-             {txtBatchStyle, txtSize},
-             {txtBHNo, txtSize},
-             {txtSize, txtMRP},
-             {txtMRP, txtNRate},
-             {txtNRate, txtColour},
-             {txtColour, txtMfgDate},
-             {txtMfgDate, txtExPdate},
-             {txtExPdate, txtLotDisc},
-             {txtLotDisc, txtTax},
-             {txtTax, txtFit},
-             {txtFit, txtBrand},
-             {txtBrand, txtFree},
-             {txtRate, txtSRate},
-             {txtSRate, txtDisc},
-             {txtDisc, cmdAdd}};
-    hints_ = {
-        {txtAcNo, QStringLiteral("Enter Party Code ")},
-        {txtAcName,
-         QStringLiteral("Entre Party Name , Press F10 for New Supp, Press F4 for Select Supp")},
-        {txtBillno, QStringLiteral("Entre Bill No ")},
-        {aVPdate, QStringLiteral("Entre Bill Date ")},
-        {OptionCash, QStringLiteral("Payment Mode Cash/Credit ")},
-        {OptionCredit, QStringLiteral("Payment Mode Cash/Credit ")},
-        {txtDiscRate, QStringLiteral("Entre Discount(%) on Bill Amount")},
-        {cmdnew, QStringLiteral("Add New Purchase Invoices ")},
-        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
-        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
-        {cmdRefresh, QStringLiteral("Refresh Current Entry  ")},
-        {cmdLogOff, QStringLiteral("Press Enter for Exit Purchase Invoice")},
-        {cmdAdd, QStringLiteral("Press Enter for Add Record")},
-        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-        {cmdRemove,
-         QStringLiteral(
-             "Press Edit Button and Select Invoice Then Press Delete Button For Delete  ")},
-        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
-        {txtIName,
-         QStringLiteral(
-             "Entre Item Name , Press F10 for New Item Entry, Press F4 for Select Item From List")},
-        {txtQty, QStringLiteral("Entre Qnty ")},
-        {txtFree, QStringLiteral("Entre Free ")},
-        {txtRate, QStringLiteral("Entre Rate ")},
-        {txtDisc, QStringLiteral("Entre Discount(%) ")},
-        {txtTotal, QStringLiteral("Total Amount ")}};
+    next_ = headerChain();
+    next_.insert(lineChain());
+    next_.insert({{txtDiscRate, txtBarcode},
+                  {txtBatchStyle, txtSize},
+                  {txtBHNo, txtSize},
+                  {txtSize, txtMRP},
+                  {txtMRP, txtNRate},
+                  {txtNRate, txtColour},
+                  {txtColour, txtMfgDate}});
+    hints_ = headerHints();
+    hints_.insert(lineHints());
 }
 
 // --- State ------------------------------------------------------------------------
-
-void frmPurchaseOrderEntry::setEditDeleteByRights() {
-    const bool allowed = !SavedDocumentsLocked(params_);
-    cmdEdit->setEnabled(allowed);
-    cmdDelete->setEnabled(allowed);
-}
 
 void frmPurchaseOrderEntry::LoadOrderSettings() {
     try {
@@ -411,21 +286,12 @@ void frmPurchaseOrderEntry::LoadOrderSettings() {
     txtRate->setEnabled(params_.ChangePurRate.trimmed() == QLatin1String("1"));
     // An order being entered keeps its buttons; the rule itself is enforced
     // where a change runs.
-    if (!entering()) setEditDeleteByRights();
+    if (!entering()) setEditDeleteByRights(SavedDocumentsLocked(params_));
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
     Frame7->setColourCaption(params_.CAP_COLOUR);
-    LV1->setHeaderLabels({QStringLiteral("CODE"),    QStringLiteral("NAME"),
-                          QStringLiteral("QTY"),     QStringLiteral("RATE"),
-                          QStringLiteral("TOTAL"),   QStringLiteral("DISC%"),
-                          QStringLiteral("NTOTAL"),  QStringLiteral("TAX"),
-                          QStringLiteral("FREE"),    QStringLiteral("SRNO"),
-                          QStringLiteral("BHNO"),    QStringLiteral("LOTNO"),
-                          params_.CAP_SSIZE,         params_.CAP_COLOUR,
-                          QStringLiteral("MRP"),     QStringLiteral("EXP"),
-                          QStringLiteral("MFG"),     QStringLiteral("DISC RS"),
-                          QStringLiteral("Style"),   QStringLiteral("Brand/Company"),
-                          QStringLiteral("Fit Type")});
+    LV1->setHeaderLabels(
+        lineHeadings(QStringLiteral("NTOTAL"), params_.CAP_SSIZE, params_.CAP_COLOUR));
     const int widths[] = {1000, 3000, 1000, 1000, 1000, 1000, 1200, 800, 800};
     FitHeadings(LV1);
     for (int i = 0; i < 9; ++i)
@@ -434,19 +300,8 @@ void frmPurchaseOrderEntry::LoadOrderSettings() {
 
 OrderHeader frmPurchaseOrderEntry::header() const {
     OrderHeader h;
-    h.sr = txtS->text().trimmed().toUpper();
-    h.billNo = txtSRNo->text().trimmed();
-    h.vdate = aVdate->date().value_or(QDate());
-    h.vdateText = aVdate->text();
-    h.acno = txtAcNo->text().trimmed();
-    h.acname = txtAcName->text().trimmed();
-    h.pbillNo = txtBillno->text().trimmed();
-    h.pdate = aVPdate->date().value_or(QDate());
+    readHeader(h);
     h.cash = !OptionCredit->isChecked();
-    h.discRate = txtDiscRate->number();
-    h.other = txtOther->number();
-    h.drcr = txtDRCr->number();
-    h.drcrNo = txtDRcrNoteNo->currentText().trimmed();
     h.saved = loaded_;
     return h;
 }
@@ -464,23 +319,10 @@ void frmPurchaseOrderEntry::ClearOrderScreen() {
 }
 
 void frmPurchaseOrderEntry::clearLineBoxes() {
-    for (QLineEdit* e :
-         {txtICode, txtIName, static_cast<QLineEdit*>(txtDisc), static_cast<QLineEdit*>(txtQty),
-          static_cast<QLineEdit*>(txtRate), static_cast<QLineEdit*>(txtTotal),
-          static_cast<QLineEdit*>(txtFree), txtBHNo, txtSize, static_cast<QLineEdit*>(txtSRate),
-          txtColour, static_cast<QLineEdit*>(txtMRP), static_cast<QLineEdit*>(txtNRate),
-          static_cast<QLineEdit*>(txtLotDisc), txtBarcode, txtFit})
-        e->clear();
+    clearBoxes();
     editName_.clear();
     lineEdit_ = false;
     editSrno_ = 0;
-}
-
-void frmPurchaseOrderEntry::tellRefusal(const OrderRefusal& r) {
-    prompts().tell(kAppTitle, r.text, r.icon);
-    if (r.showDetail) Frame5->show();
-    if (!r.focus.isEmpty())
-        if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
 }
 
 // --- Lists and totals --------------------------------------------------------------
@@ -517,32 +359,11 @@ void frmPurchaseOrderEntry::LoadOrderLines() {
         return;
     }
     lines_ = lines.rows;
-    for (const OrderListLine& l : lines_) {
-        auto* item = new QTreeWidgetItem(LV1);
-        const QStringList cells{l.icode,
-                                l.iname,
-                                Money(l.qty),
-                                Money(l.rate),
-                                Money(l.total),
-                                Money(l.disc),
-                                Money(l.netSAmt),
-                                l.tax,
-                                PlainNumber(l.free),
-                                QString::number(l.srno),
-                                l.bhno,
-                                l.lotNo,
-                                l.size,
-                                l.colour,
-                                Money(l.mrp),
-                                l.exp,
-                                l.mfg,
-                                PlainNumber(l.lotDisc),
-                                l.style,
-                                l.brand,
-                                l.fit};
-        for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
-    }
-    if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
+    QList<QStringList> rows;
+    for (const OrderListLine& l : lines_)
+        rows << (lineCells(l, l.netSAmt, PlainNumber(l.free))
+                 << PlainNumber(l.lotDisc) << l.style << l.brand << l.fit);
+    fillRows(LV1, rows);
     txtTQty->setText(lines.totalQty);
     CalcOrderTotals();
 }
@@ -699,21 +520,9 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
         TellError(e.text());
         return;
     }
-    if (auto* refusal = std::get_if<OrderRefusal>(&r)) {
-        // A refused save prints nothing saved before it.
-        lastSaved_.clear();
-        tellRefusal(*refusal);
+    if (!keepSaved(r, QStringLiteral("Order No %1 was taken by another computer; this order is "
+                                     "saved as %2.")))
         return;
-    }
-    SavedOrder& saved = std::get<SavedOrder>(r);
-    lastSaved_ = saved.billNo;
-    saved.warnings.show(kAppTitle, Icon::Critical);
-    if (!saved.shownNo.isEmpty())
-        prompts().tell(kAppTitle,
-                       QStringLiteral("Order No %1 was taken by another computer; this order is "
-                                      "saved as %2.")
-                           .arg(saved.shownNo, saved.billNo),
-                       Icon::Information);
     LV1->clear();
     lines_.clear();
     txtTQty->setText(QStringLiteral("Total Qty: "));
@@ -731,12 +540,9 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
 
 void frmPurchaseOrderEntry::cmdSavePrint_Click() {
     cmdnew_Click();
-    try {
+    told([this] {
         const OrderPrint p = PrepareOrderPrint(gCompanyConn, params_, lastSaved_);
-        if (p.refusal) {
-            tellRefusal(*p.refusal);
-            return;
-        }
+        if (p.refusal) return tellRefusal(*p.refusal);
         if (p.reportFile.isEmpty()) return;
         ReportRunner run;
         run.reportFile = p.reportFile;
@@ -744,9 +550,7 @@ void frmPurchaseOrderEntry::cmdSavePrint_Click() {
         run.windowTitle = QStringLiteral("Purchase Order");
         run.destination = ReportDestination::Preview;
         run.run();
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
+    });
 }
 
 void frmPurchaseOrderEntry::cmdEdit_Click() {
@@ -760,26 +564,25 @@ void frmPurchaseOrderEntry::cmdDelete_Click() {
     if (prompts().ask(kAppTitle,
                       QStringLiteral("Are you sure to delete    \rThis Entry  &") + h.billNo,
                       Icon::Critical) == Answer::Yes) {
-        try {
-            auto r =
-                DeletePurchaseOrder(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
-            if (const auto* no = std::get_if<OrderRefusal>(&r)) {
-                tellRefusal(*no);
-                return;
-            }
-            std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
-        } catch (const AppError& e) {
-            prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+        bool refused = false;
+        if (!deleteTold([&] {
+                auto r =
+                    DeletePurchaseOrder(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
+                if (const auto* no = std::get_if<OrderRefusal>(&r)) {
+                    tellRefusal(*no);
+                    refused = true;
+                    return;
+                }
+                std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+            }) ||
+            refused)
             return;
-        }
     }
     cmdRefresh_Click();
 }
 
 void frmPurchaseOrderEntry::cmdRefresh_Click() {
-    setEditDeleteByRights();
-    cmdnew->setEnabled(true);
-    showEntering(false);
+    backToIdle(SavedDocumentsLocked(params_));
     ClearOrderScreen();
     LV1->clear();
     lines_.clear();
@@ -801,27 +604,7 @@ OrderLineEntry frmPurchaseOrderEntry::lineEntry() const {
     OrderLineEntry e;
     e.edit = lineEdit_;
     e.srno = editSrno_;
-    e.icode = txtICode->text().trimmed();
-    e.iname = txtIName->text().trimmed();
-    e.barcode = txtBarcode->text().trimmed();
-    e.qty = txtQty->number();
-    e.free = txtFree->number();
-    e.rate = txtRate->number();
-    e.srate = txtSRate->number();
-    e.disc = txtDisc->number();
-    e.lotDisc = txtLotDisc->number();
-    e.mrp = txtMRP->number();
-    e.nrate = txtNRate->number();
-    e.total = txtTotal->number();
-    e.tax = txtTax->currentText().trimmed();
-    e.bhno = txtBHNo->text().trimmed();
-    e.size = txtSize->text();
-    e.colour = txtColour->text();
-    e.exp = txtExPdate->text();
-    e.mfg = txtMfgDate->text();
-    e.style = txtBatchStyle->text();
-    e.brand = txtBrand->currentText();
-    e.fit = txtFit->text();
+    readLine(e);
     return e;
 }
 
@@ -947,29 +730,13 @@ void frmPurchaseOrderEntry::FillBatchList() {
         rows = FillPurchaseBatchList(gCompanyConn, txtICode->text());
     } catch (const AppError&) {
     }
-    for (const BatchListRow& b : rows) {
-        auto* i = new QTreeWidgetItem(LVBatch);
-        const QStringList cells{
-            b.bhno,   Money(b.mrp), Money(b.prate), Money(b.nrate), Money(b.srate), b.size,
-            b.colour, b.exp,         b.mfg,           b.lotNo,         b.style,         b.company,
-            b.fit};
-        for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
-    }
-    if (LVBatch->topLevelItemCount() > 0) LVBatch->setCurrentItem(LVBatch->topLevelItem(0));
+    QList<QStringList> cells;
+    for (const BatchListRow& b : rows) cells << batchCells(b);
+    fillRows(LVBatch, cells);
 }
 
 void frmPurchaseOrderEntry::takeBatchPick() {
-    if (QTreeWidgetItem* i = LVBatch->currentItem()) {
-        txtMRP->setText(i->text(1));
-        txtNRate->setText(i->text(3));
-        txtSRate->setText(i->text(4));
-        txtSize->setText(i->text(5));
-        txtColour->setText(i->text(6));
-        txtExPdate->setText(i->text(7));
-        txtMfgDate->setText(i->text(8));
-        txtBHNo->setText(i->text(0));
-        txtRate->setText(i->text(2));
-    }
+    if (QTreeWidgetItem* i = LVBatch->currentItem()) takeBatchRow(i);
     LVBatch->hide();
     Frame5->show();
     txtBatchStyle->setFocus();
@@ -977,17 +744,7 @@ void frmPurchaseOrderEntry::takeBatchPick() {
 
 void frmPurchaseOrderEntry::batchDetails(bool withBrand) {
     try {
-        const auto b = BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text());
-        if (!b) return;
-        txtSize->setText(b->size);
-        txtColour->setText(b->colour);
-        txtMRP->setText(PlainNumber(b->mrp));
-        txtMfgDate->setText(b->mfg);
-        txtExPdate->setText(b->exp);
-        if (withBrand) {
-            txtBrand->setCurrentText(b->company);
-            txtFit->setText(b->fit);
-        }
+        showBatch(BatchOf(gCompanyConn, txtICode->text(), txtBHNo->text()), withBrand);
     } catch (const AppError&) {
     }
 }
@@ -1044,36 +801,19 @@ void frmPurchaseOrderEntry::cmdAdd_Click() {
     if (!addLines({lineEntry()})) return;
     Frame5->hide();
     clearLineBoxes();
-    txtMargin->clear();
-    Margin->clear();
     LoadOrderLines();
     txtICode->setFocus();
 }
 
 void frmPurchaseOrderEntry::cmdModify_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    if (!i || lines_.isEmpty()) return;
-    const int row = LV1->indexOfTopLevelItem(i);
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     const OrderListLine& l = lines_.at(row);
-    txtICode->setText(l.icode);
-    txtIName->setText(l.iname);
+    showLine(l);
     editName_ = l.iname;
-    txtQty->setText(PlainNumber(l.qty));
-    txtFree->setText(PlainNumber(l.free));
-    txtRate->setText(PlainNumber(l.rate));
-    txtTotal->setText(PlainNumber(l.total));
-    txtDisc->setText(PlainNumber(l.disc));
-    txtTax->setCurrentText(l.tax);
     editSrno_ = l.srno;
-    txtBHNo->setText(l.bhno);
-    txtSize->setText(l.size);
-    txtColour->setText(l.colour);
-    txtMRP->setText(PlainNumber(l.mrp));
     if (DateFromText(l.exp).isValid()) txtExPdate->setText(l.exp);
     if (DateFromText(l.mfg).isValid()) txtMfgDate->setText(l.mfg);
-    txtLotDisc->setText(PlainNumber(l.lotDisc));
-    txtBatchStyle->setText(l.style);
     Check1->setChecked(false);
     lineEdit_ = true;
     txtBarcode->setFocus();
@@ -1081,10 +821,8 @@ void frmPurchaseOrderEntry::cmdModify_Click() {
 }
 
 void frmPurchaseOrderEntry::cmdRemove_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    if (!i || lines_.isEmpty()) return;
-    const int row = LV1->indexOfTopLevelItem(i);
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
@@ -1147,14 +885,10 @@ void frmPurchaseOrderEntry::Command1_Click() {
 void frmPurchaseOrderEntry::wireKeys() {
     partyBox({txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
               [this] { supplierByName(); }});
-    ItemBoxes items;
-    items.barcode = txtBarcode;
-    items.code = txtICode;
-    items.name = txtIName;
-    items.list = ListofItem;
-    items.qty = txtQty;
+    ItemBoxes items = lineItemBoxes(ListofItem);
     items.byBarcode = [this] { itemByBarcode(); };
     items.byCode = [this] { itemByCode(); };
+    items.byName = [this] { itemByName(); };
     items.openList = [this] {
         try {
             itemModel_->setFilter(txtIName->text().trimmed().isEmpty() ? QString()
@@ -1166,35 +900,19 @@ void frmPurchaseOrderEntry::wireKeys() {
     items.take = [this] { takeItemPick(); };
     items.listPicked = [this] { takeItemPick(); };
     itemBoxes(items);
-    quantityFlow({txtQty, txtFree, txtRate, txtDisc, Frame5, txtBatchStyle, txtSize, Check1,
-                  [this] { Frame7->open(); }});
+    quantityFlow(lineQuantityFlow(Check1, [this] { Frame7->open(); }));
     batchList(LVBatch, [this] { takeBatchPick(); });
     lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
     seriesKey(txtS, {txtSRNo, aVdate});
-    onKey(aVPdate, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        (OptionCredit->isChecked() ? static_cast<QWidget*>(OptionCredit) : OptionCash)->setFocus();
-        return true;
-    });
+    onKey(aVPdate, [this](QKeyEvent* k) { return billDateKey(k); });
 
     onLeave(txtAcName, [this] {
         if (!ListofSupp->hasFocus()) supplierByName();
     });
     onLeave(txtAcNo, [this] { supplierByNo(); });
-    onLeave(txtICode, [this] { itemByCode(); });
-    onLeave(txtBarcode, [this] { itemByBarcode(); });
-    onLeave(txtIName, [this] {
-        if (!ListofItem->hasFocus()) itemByName();
-    });
-    onLeave(txtBHNo, [this] { batchDetails(false); });
-    onLeave(txtBatchStyle, [this] { batchDetails(true); });
-    onLeave(txtRate, [this] { CalcLineMargin(); });
-    onLeave(txtDisc, [this] {
-        if (txtQty->number() + txtFree->number() >= 1) CalcLineMargin();
-    });
-    onLeave(txtExPdate, [this] {
-        if (txtMRP->number() <= 0) txtMRP->setText(txtSRate->text());
-    });
+    wireDetailLeaves([this](QWidget* w, std::function<void()> f) { onLeave(w, std::move(f)); },
+                     [this](bool withBrand) { batchDetails(withBrand); },
+                     [this] { CalcLineMargin(); });
     for (QWidget* w : {static_cast<QWidget*>(txtDiscRate), static_cast<QWidget*>(txtOther),
                        static_cast<QWidget*>(txtDRCr)})
         onLeave(w, [this, w] { CalcOrderTotals(w); });

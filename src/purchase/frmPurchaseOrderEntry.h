@@ -10,7 +10,9 @@
 #include "common/parameters.h"
 #include "purchase/purchase_order.h"
 #include "ui/document_opener.h"
+#include "ui/batch_line_boxes_ui.h"
 #include "ui/document_frame_ui.h"
+#include "ui/supplier_document_boxes_ui.h"
 
 class DateBox;
 class ItemListModel;
@@ -28,7 +30,9 @@ class QTableView;
 class QTreeWidget;
 class SizeGridPanel;
 
-class frmPurchaseOrderEntry : public DocumentFrame {
+class frmPurchaseOrderEntry : public DocumentFrame,
+                    public SupplierDocumentBoxes,
+                    public BatchLineBoxes {
     Q_OBJECT
 public:
     explicit frmPurchaseOrderEntry(QWidget* parent = nullptr);
@@ -41,85 +45,25 @@ public:
     const QString& lastSavedOrderNo() const { return lastSaved_; }
     OrderHeader header() const;
 
-    QLabel* l2 = nullptr;
-    QGroupBox* PT1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QLineEdit* txtS = nullptr;
-    QLineEdit* txtSRNo = nullptr;
-    DateBox* aVdate = nullptr;
-    QLineEdit* txtAcName = nullptr;
-    QListWidget* ListofSupp = nullptr;
-    QLineEdit* txtAcNo = nullptr;
-    QLineEdit* txtBillno = nullptr;
-    DateBox* aVPdate = nullptr;
-    QRadioButton* OptionCash = nullptr;
-    QRadioButton* OptionCredit = nullptr;
-    NumberBox* txtDiscRate = nullptr;
 
-    QLineEdit* txtBarcode = nullptr;
-    QLineEdit* txtICode = nullptr;
-    QLineEdit* txtIName = nullptr;
     QTableView* ListofItem = nullptr;
-    NumberBox* txtQty = nullptr;
-    NumberBox* txtFree = nullptr;
-    NumberBox* txtRate = nullptr;
-    NumberBox* txtSRate = nullptr;
-    NumberBox* txtDisc = nullptr;
-    NumberBox* txtTotal = nullptr;
-    QLabel* txtMargin = nullptr;
-    QLabel* Margin = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdModify = nullptr;
-    QPushButton* cmdRemove = nullptr;
     QCheckBox* Check1 = nullptr;      // "Set Multiple Size"
     SizeGridPanel* Frame7 = nullptr;  // "Size Details"
 
     QLabel* Label25 = nullptr;  // "Style": a click shows or hides the batch list
-    QLineEdit* txtBatchStyle = nullptr;
-    QLineEdit* txtBHNo = nullptr;
-    QLabel* txtSSizeCap1 = nullptr;
-    QLineEdit* txtSize = nullptr;
-    NumberBox* txtMRP = nullptr;
-    NumberBox* txtNRate = nullptr;
-    QLabel* txtColourcap1 = nullptr;
-    QLineEdit* txtColour = nullptr;
-    QLineEdit* txtMfgDate = nullptr;
-    QLineEdit* txtExPdate = nullptr;
-    NumberBox* txtLotDisc = nullptr;
-    QComboBox* txtTax = nullptr;
-    QLineEdit* txtFit = nullptr;
-    QComboBox* txtBrand = nullptr;
     QTreeWidget* LVBatch = nullptr;
 
-    QTreeWidget* LV1 = nullptr;
-    QLabel* txtTQty = nullptr;
 
-    QLineEdit* txtSAmt = nullptr;
-    QLineEdit* txtDiscAmt = nullptr;
     QLineEdit* txtTaxAmt = nullptr;
-    QLineEdit* txtINCDiscount = nullptr;
-    NumberBox* txtOther = nullptr;
-    QComboBox* txtDRcrNoteNo = nullptr;
-    NumberBox* txtDRCr = nullptr;
-    QLineEdit* txtBamt = nullptr;
 
-    QPushButton* cmdnew = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdRefresh = nullptr;
     QPushButton* cmdCheckOrderLevel = nullptr;
-    QPushButton* cmdLogOff = nullptr;
-    QStatusBar* St1 = nullptr;
 
 public slots:
-    void cmdnew_Click();
-    void cmdSavePrint_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdRefresh_Click();
+    void cmdnew_Click() override;
+    void cmdSavePrint_Click() override;
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
+    void cmdRefresh_Click() override;
     void cmdCheckOrderLevel_Click();
     void cmdAdd_Click();
     void cmdModify_Click();
@@ -137,7 +81,6 @@ private:
     void layoutControls();
     void wireFlow();
     void wireKeys();
-    void setEditDeleteByRights();
     void ClearOrderScreen();
     void clearLineBoxes();
     void LoadOrderLines();
@@ -159,7 +102,6 @@ private:
     void batchDetails(bool withBrand);
     void CalcLineMargin();
     void debitNote();
-    void tellRefusal(const OrderRefusal& r);
     OrderLineEntry lineEntry() const;
     // Writes the lines in turn, each with its questions asked first; stops at
     // the first that is refused or answered No. True when all were written.
@@ -174,7 +116,6 @@ private:
     // Enter and Escape of the form itself while the size panel's boxes are
     // being filled: on from the style, MRP and rate boxes, off in the grid.
     bool keyPreview_ = false;
-    QString lastSaved_;
     QList<OrderListLine> lines_;
 };
 

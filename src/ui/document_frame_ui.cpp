@@ -21,6 +21,8 @@
 #include "db/app_context.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/form_manager_ui.h"
+#include "common/prompts.h"
+#include "db/app_error.h"
 
 namespace {
 const QString kFrameNew = QStringLiteral("&New");
@@ -44,10 +46,15 @@ void DocumentFrame::documentButtons(QPushButton*& cmdnew, QPushButton*& cmdSaveP
                                    QPushButton*& cmdRefresh, QPushButton*& cmdLogOff) {
     cmdnew = new_ = NamedButton(this, kFrameNew, "cmdnew");
     cmdSavePrint = NamedButton(this, QStringLiteral("&Print"), "cmdSavePrint");
-    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
-    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdEdit = edit_ = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = delete_ = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
     cmdRefresh = NamedButton(this, QStringLiteral("&Refresh"), "cmdRefresh");
     cmdLogOff = NamedButton(this, QStringLiteral("E&xit"), "cmdLogOff");
+    connect(cmdnew, &QPushButton::clicked, this, &DocumentFrame::cmdnew_Click);
+    connect(cmdSavePrint, &QPushButton::clicked, this, &DocumentFrame::cmdSavePrint_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &DocumentFrame::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &DocumentFrame::cmdDelete_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &DocumentFrame::cmdRefresh_Click);
     connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -91,6 +98,16 @@ void DocumentFrame::proformaHints(const ProformaHints& w) {
                    {w.del, QStringLiteral("Press Entre For Delete Invoice ")},
                    {w.print, QStringLiteral("Press Enter for Save & Print  ")},
                    {w.exit, QStringLiteral("Press Entre for Exit Performa Invoice")}});
+}
+
+void DocumentFrame::captionsAbove(QGridLayout* grid,
+                                  const QList<std::pair<QString, QWidget*>>& cells,
+                                  QWidget* parent) {
+    if (!parent) parent = grid->parentWidget();
+    for (int i = 0; i < cells.size(); ++i) {
+        grid->addWidget(new QLabel(cells[i].first, parent), 0, i);
+        grid->addWidget(cells[i].second, 1, i);
+    }
 }
 
 EntryWatch* DocumentFrame::watchTyping(const QString& question) {
@@ -159,6 +176,14 @@ void DocumentFrame::itemBoxes(const ItemBoxes& b) {
     };
     lookUpOrOn(b.barcode, b.code, b.byBarcode);
     lookUpOrOn(b.code, b.name, b.byCode);
+    if (b.lookUpOnLeave) {
+        if (b.code) onLeave(b.code, b.byCode);
+        if (b.barcode) onLeave(b.barcode, b.byBarcode);
+    }
+    if (b.byName)
+        onLeave(b.name, [b] {
+            if (!b.list->hasFocus()) b.byName();
+        });
     onKey(b.name, [b](QKeyEvent* k) {
         const int key = k->key();
         if (IsEnterKey(k)) {
@@ -206,6 +231,7 @@ void DocumentFrame::quantityFlow(const QuantityFlow& f) {
         (f.rate->isEnabled() ? f.rate : f.disc)->setFocus();
         return true;
     });
+    detail_ = f.detail;
     // The boxes go out of sight with the panel: back to the quantity.
     panels_ << std::pair<QWidget*, QWidget*>{f.detail, f.qty};
 }
@@ -283,6 +309,37 @@ void DocumentFrame::onKey(QWidget* box, int key, std::function<void()> f) {
 void DocumentFrame::onClick(QWidget* w, std::function<void()> f) { clicks_[w] = std::move(f); }
 
 std::optional<bool> DocumentFrame::screenEvent(QObject*, QEvent*) { return std::nullopt; }
+
+bool DocumentFrame::told(const std::function<void()>& rule) {
+    try {
+        rule();
+        return true;
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+}
+
+bool DocumentFrame::deleteTold(const std::function<void()>& rule) {
+    try {
+        rule();
+        return true;
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+        return false;
+    }
+}
+
+void DocumentFrame::backToIdle(bool locked) {
+    setEditDeleteByRights(locked);
+    new_->setEnabled(true);
+    showEntering(false);
+}
+
+void DocumentFrame::setEditDeleteByRights(bool locked) {
+    edit_->setEnabled(!locked);
+    delete_->setEnabled(!locked);
+}
 
 void DocumentFrame::fillRows(QTreeWidget* list, const QList<QStringList>& rows) {
     list->clear();

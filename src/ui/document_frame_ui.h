@@ -27,8 +27,10 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <variant>
 
 #include "ui/document_opener.h"
+#include "common/prompts.h"
 
 class EntryWatch;
 class QAbstractItemModel;
@@ -52,12 +54,68 @@ public:
     // True while a document is being entered: New reads "&Save".
     bool entering() const;
 
+public slots:
+    // What the buttons of documentButtons() do; a screen gives its own.
+    virtual void cmdnew_Click() {}
+    virtual void cmdSavePrint_Click() {}
+    virtual void cmdEdit_Click() {}
+    virtual void cmdDelete_Click() {}
+    virtual void cmdRefresh_Click() {}
+
+public:
+
+    // --- What a screen has (declared with the calls below) ---------------------------
+    // The party (supplier, customer) by name, with its pick list.
+    struct PartyBox {
+        QLineEdit* name = nullptr;
+        QListWidget* list = nullptr;
+        QWidget* next = nullptr;        // Enter in a filled box goes here
+        std::function<void()> take;     // the list's row into the box, list hidden
+        std::function<void()> lookUp;   // the party of the name into its boxes
+        std::function<void()> open = {};  // fills and shows the list (none: shows it)
+        QString master = QStringLiteral("frmAccount");  // F10
+    };
+
+    // The item by barcode, code or name, with the item pick list. A screen
+    // without the barcode and code boxes leaves them null.
+    struct ItemBoxes {
+        QLineEdit* barcode = nullptr;  // none: the code box takes barcodes too
+        QLineEdit* code = nullptr;
+        QLineEdit* name = nullptr;
+        QAbstractItemView* list = nullptr;  // a double click takes a row, as Enter does
+        QWidget* qty = nullptr;
+        std::function<void()> byBarcode;    // Enter in a filled barcode box (or leaving it)
+        std::function<void()> byCode;       // Enter in a filled code box (or leaving it)
+        bool lookUpOnLeave = false;         // leaving the barcode or code box looks up too
+        std::function<void()> byName;       // leaving the name box but for its list (may be empty)
+        std::function<void()> openList;     // filled for the name box and shown
+        std::function<void()> take;         // the list's row into the name box, list hidden
+        std::function<void()> nameEntered;  // Enter in a filled name box (may be empty)
+        std::function<void()> listPicked;   // Enter in the list
+        QString master = QStringLiteral("frmProduct");  // F10
+    };
+
+    // Quantity on to the line's detail panel (or the size panel), free on to
+    // the rate, Escape in the panel back to the quantity.
+    struct QuantityFlow {
+        QLineEdit* qty = nullptr;
+        QLineEdit* free = nullptr;
+        QLineEdit* rate = nullptr;
+        QLineEdit* disc = nullptr;
+        QWidget* detail = nullptr;
+        QWidget* detailFirst = nullptr;  // Enter in the quantity
+        QWidget* detailF2 = nullptr;     // F2 in the quantity
+        QCheckBox* sizes = nullptr;      // ticked: the size panel instead
+        std::function<void()> openSizes;
+    };
+
 protected:
     DocumentFrame(const char* name, const QString& caption, QWidget* parent);
 
     // --- Buttons and hints ----------------------------------------------------------
     // New, Print, Edit, Delete, Refresh and Exit under their usual names and
-    // captions; Exit closes the screen (through the close check).
+    // captions, each calling its handler; Exit closes the screen (through the
+    // close check).
     void documentButtons(QPushButton*& cmdnew, QPushButton*& cmdSavePrint, QPushButton*& cmdEdit,
                          QPushButton*& cmdDelete, QPushButton*& cmdRefresh,
                          QPushButton*& cmdLogOff);
@@ -76,51 +134,14 @@ protected:
         void put(int row, const QString& caption, QWidget* w, int span = 1);
     };
     HeaderGrid headerGrid(QWidget* box);
+    // Captions over their boxes, a column each, in the grid's first two rows
+    // (the captions' parent: the grid's widget unless given).
+    static void captionsAbove(QGridLayout* grid, const QList<std::pair<QString, QWidget*>>& cells,
+                              QWidget* parent = nullptr);
 
     // --- What the screen has --------------------------------------------------------
-    // The party (supplier, customer) by name, with its pick list.
-    struct PartyBox {
-        QLineEdit* name = nullptr;
-        QListWidget* list = nullptr;
-        QWidget* next = nullptr;        // Enter in a filled box goes here
-        std::function<void()> take;     // the list's row into the box, list hidden
-        std::function<void()> lookUp;   // the party of the name into its boxes
-        std::function<void()> open = {};  // fills and shows the list (none: shows it)
-        QString master = QStringLiteral("frmAccount");  // F10
-    };
     void partyBox(const PartyBox& p);
-
-    // The item by barcode, code or name, with the item pick list. A screen
-    // without the barcode and code boxes leaves them null.
-    struct ItemBoxes {
-        QLineEdit* barcode = nullptr;  // none: the code box takes barcodes too
-        QLineEdit* code = nullptr;
-        QLineEdit* name = nullptr;
-        QAbstractItemView* list = nullptr;  // a double click takes a row, as Enter does
-        QWidget* qty = nullptr;
-        std::function<void()> byBarcode;    // Enter in a filled barcode box
-        std::function<void()> byCode;       // Enter in a filled code box
-        std::function<void()> openList;     // filled for the name box and shown
-        std::function<void()> take;         // the list's row into the name box, list hidden
-        std::function<void()> nameEntered;  // Enter in a filled name box (may be empty)
-        std::function<void()> listPicked;   // Enter in the list
-        QString master = QStringLiteral("frmProduct");  // F10
-    };
     void itemBoxes(const ItemBoxes& b);
-
-    // Quantity on to the line's detail panel (or the size panel), free on to
-    // the rate, Escape in the panel back to the quantity.
-    struct QuantityFlow {
-        QLineEdit* qty = nullptr;
-        QLineEdit* free = nullptr;
-        QLineEdit* rate = nullptr;
-        QLineEdit* disc = nullptr;
-        QWidget* detail = nullptr;
-        QWidget* detailFirst = nullptr;  // Enter in the quantity
-        QWidget* detailF2 = nullptr;     // F2 in the quantity
-        QCheckBox* sizes = nullptr;      // ticked: the size panel instead
-        std::function<void()> openSizes;
-    };
     void quantityFlow(const QuantityFlow& f);
 
     // The batch pick list: Enter takes a batch, Escape hides the list (and
@@ -160,6 +181,43 @@ protected:
     QString heldText_ = QStringLiteral("Please Save your Data !!");
     QWidget* heldFocus_ = nullptr;
 
+    // --- Rules run from the screen ----------------------------------------------------
+    // Runs a rule; an error it raises is told. False then.
+    bool told(const std::function<void()>& rule);
+    // A refusal told; the cursor goes to the box it names (the detail panel
+    // shown first when the box is in it).
+    template <class Refusal>
+    void tellRefusal(const Refusal& r) {
+        prompts().tell(kAppTitle, r.text, r.icon);
+        if (r.showDetail && detail_) detail_->show();
+        if (!r.focus.isEmpty())
+            if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
+    }
+    // A save's outcome. Refused: told, and Print has nothing saved to print.
+    // Saved: its number is the one Print prints, its warnings are told and so
+    // is a number another computer took meanwhile (taken: "%1 ... %2").
+    template <class Saved, class Refusal>
+    bool keepSaved(std::variant<Saved, Refusal>& r, const QString& taken) {
+        if (const auto* no = std::get_if<Refusal>(&r)) {
+            lastSaved_.clear();
+            tellRefusal(*no);
+            return false;
+        }
+        Saved& saved = std::get<Saved>(r);
+        lastSaved_ = saved.billNo;
+        saved.warnings.show(kAppTitle, Icon::Critical);
+        if (!saved.shownNo.isEmpty())
+            prompts().tell(kAppTitle, taken.arg(saved.shownNo, saved.billNo), Icon::Information);
+        return true;
+    }
+    // Runs a delete; an error it raises is told as one. False then.
+    bool deleteTold(const std::function<void()>& rule);
+    // The screen idle again: New ready, Edit and Delete by the rights.
+    void backToIdle(bool locked);
+    // Edit and Delete open to saved documents unless those are locked.
+    void setEditDeleteByRights(bool locked);
+    QString lastSaved_;  // the document saved last, for Print
+
     // Rows of cells into a list, the first row current.
     static void fillRows(QTreeWidget* list, const QList<QStringList>& rows);
     // The grid's current row as an index into rows of count; -1 when none.
@@ -184,6 +242,9 @@ private:
     bool keyPress(QWidget* w, QKeyEvent* k);
 
     QPushButton* new_ = nullptr;
+    QPushButton* edit_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QWidget* detail_ = nullptr;
     QStatusBar* hintBar_ = nullptr;
     QHash<QWidget*, std::function<void()>> leaves_;
     QHash<QWidget*, QList<std::function<bool(QKeyEvent*)>>> keys_;

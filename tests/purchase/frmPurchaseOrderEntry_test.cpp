@@ -203,6 +203,34 @@ TEST_F(OrderForm, AnOrderTypedByKeysIsStoredAndComesBackThroughTheOpener) {
     EXPECT_FALSE(FormManager::instance().isOpen(QStringLiteral("frmPurchaseOrderEntry")));
 }
 
+// As on the purchase bill: F4 opens the supplier and item lists the hints
+// name, and what is typed into the batch details is stored without the
+// spaces around it.
+TEST_F(OrderForm, F4OpensTheListsAndTypedDetailsAreStoredTrimmed) {
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    enterOnButton();
+    ASSERT_EQ(focusName(), "txtAcName");
+    for (auto [box, list] : {std::pair<QWidget*, QWidget*>{f.txtAcName, f.ListofSupp},
+                             std::pair<QWidget*, QWidget*>{f.txtIName, f.ListofItem}}) {
+        into(box);
+        press(Qt::Key_F4);
+        EXPECT_TRUE(list->isVisible()) << list->objectName().toStdString();
+        EXPECT_EQ(focus(), list) << list->objectName().toStdString();
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible()) << list->objectName().toStdString();
+        EXPECT_EQ(focus(), box) << list->objectName().toStdString();
+    }
+    into(f.txtAcName);
+    enter(QStringLiteral("LOCAL TRADERS"));
+    ASSERT_EQ(focusName(), "txtBillno");
+    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+             QStringLiteral("20"), QStringLiteral("  RED "));
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(NullText(value("SELECT Colour FROM RSld WHERE ICode = 'SOAP01'")), "RED");
+}
+
 TEST_F(OrderForm, EscapeLosesNothingAndTheUnsavedLinesHoldTheScreen) {
     auto* f = new frmPurchaseOrderEntry;
     SHOW_OR_SKIP(*f);

@@ -1,4 +1,5 @@
-// The goods sent back inside a purchase bill: their frame, keys and lines.
+// The frames a purchase bill shows over its lines: the size grid, the
+// barcode update and the goods sent back inside the bill.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +22,105 @@
 #include "masters/products.h"
 #include "purchase/frmPurchase.h"
 #include "ui/form_manager_ui.h"
+#include "purchase/size_grid_ui.h"
+
+// --- Size grid and barcode update --------------------------------------------------
+
+void frmPurchase::Check1_Click() {
+    // The sizes carry their own details.
+    Frame5->setEnabled(!Check1->isChecked());
+    if (!Check1->isChecked()) Frame7->hide();
+}
+
+void frmPurchase::addSizeSet() {
+    const PurchaseHeader h = header();
+    const SizeGridTotals t = Frame7->recompute();
+    const QList<SizeGridRow> rows = Frame7->rows();
+    SizeSetEntry s = Frame7->entry();
+    s.icode = txtICode->text().trimmed();
+    s.iname = txtIName->text().trimmed();
+    s.lineQty = txtQty->number();
+    if (const auto no = CheckSizeSet(rows, s, t.qty)) {
+        prompts().tell(kAppTitle, no->text, Icon::Critical);
+        if (!no->focus.isEmpty())
+            if (auto* w = Frame7->findChild<QWidget*>(no->focus)) w->setFocus();
+        return;
+    }
+    const QList<PurchaseLineEntry> lines = SizeSetLines(rows, s);
+    if (lines.isEmpty()) return;
+    // Refused before any question is asked.
+    if (const auto shared = SizeSetSharedBatch(gCompanyConn, h, params_, lines)) {
+        prompts().tell(kAppTitle, *shared, Icon::Critical);
+        Frame7->txttempmrp->setFocus();
+        return;
+    }
+    // What every size shares is checked once; a size's own refusal (its
+    // quantity) is told after the set.
+    PurchaseLineEntry probe = lines.first();
+    probe.qty = std::max(probe.qty, 1.0);
+    if (const auto no = CheckPurchaseLine(gCompanyConn, h, params_, probe)) {
+        tellRefusal(*no);
+        if (no->refresh) cmdRefresh_Click();
+        return;
+    }
+    QList<LineAnswers> answers;
+    for (const PurchaseLineEntry& e : lines) {
+        LineAnswers a;
+        if (e.qty + e.free > 0) {
+            const LineQuestions q = PurchaseLineQuestions(gCompanyConn, h, params_, e);
+            if (q.mrpChange && prompts().ask(kAppTitle, *q.mrpChange) != Answer::Yes) {
+                Frame7->txttempmrp->setFocus();
+                return;
+            }
+            if (q.barcodeReplace)
+                a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
+            if (q.saleRateChange)
+                a.changeItemRates = prompts().ask(kAppTitle, *q.saleRateChange) == Answer::Yes;
+        }
+        answers << a;
+    }
+    SizeSetResult r;
+    try {
+        r = AddSizeSet(gCompanyConn, h, params_, computer_, lines, answers);
+    } catch (const AppError& err) {
+        TellError(err.text());
+        return;
+    }
+    if (r.refusal) {
+        tellRefusal(*r.refusal);
+        return;
+    }
+    r.refused.show(kAppTitle, Icon::Critical);
+    ListPurchaseLines();
+    clearLineBoxes();
+    Frame7->hide();
+    Frame7->buildGrid();
+    txtIName->setFocus();
+}
+
+void frmPurchase::Command2_Click() {
+    if (F9->isVisible()) {
+        F9->hide();
+        return;
+    }
+    const auto item = ItemByCode(gCompanyConn, txtICode->text());
+    if (!item) {
+        prompts().tell(kAppTitle, kBarcodeUpdateNoItem, Icon::Critical);
+        txtICode->setFocus();
+        return;
+    }
+    F9->fill(item->icode, txtIName->text().trimmed().isEmpty() ? item->iname : txtIName->text(),
+             txtMRP->number(), txtSRate->number(), txtBarcode->text().trimmed());
+    F9->show();
+    F9->txtUpdatebarcode->setFocus();
+}
+
+void frmPurchase::updateListPlace() {
+    // The bill's lines give their room to a frame while it is shown.
+    LV1->setVisible(Frame7->isHidden() && FramePurchaseReturn->isHidden());
+}
+
+// --- Goods returned inside the bill ------------------------------------------------
 
 void frmPurchase::layoutReturnFrame() {
     FramePurchaseReturn = new QGroupBox(QStringLiteral("Purchase Return / Replacement"), this);
@@ -64,10 +164,7 @@ void frmPurchase::layoutReturnFrame() {
                                                     {QStringLiteral("Rate"), TXTRRATE},
                                                     {QStringLiteral("Disc%"), txtRDisc},
                                                     {QStringLiteral("Total"), txtRTotal}};
-    for (int i = 0; i < heads.size(); ++i) {
-        boxes->addWidget(new QLabel(heads[i].first, f), 0, i);
-        boxes->addWidget(heads[i].second, 1, i);
-    }
+    captionsAbove(boxes, heads, f);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdRAdd, cmdRModify, cmdRRemove, cmdClose}) buttons->addWidget(b);
     boxes->addLayout(buttons, 1, heads.size());
@@ -168,8 +265,6 @@ void frmPurchase::wireReturnKeys() {
     });
     onLeave(TXTRBhno, [this] { returnBatch(); });
 }
-
-// --- Goods returned inside the bill ------------------------------------------------
 
 void frmPurchase::Check3_Click() {
     if (FramePurchaseReturn->isHidden()) {
@@ -315,10 +410,8 @@ void frmPurchase::cmdRAdd_Click() {
 }
 
 void frmPurchase::cmdRModify_Click() {
-    QTreeWidgetItem* i = LVR->currentItem();
-    if (!i) return;
-    const int row = LVR->indexOfTopLevelItem(i);
-    if (row < 0 || row >= returnLines_.size()) return;
+    const int row = currentRow(LVR, returnLines_.size());
+    if (row < 0) return;
     const ReturnListLine& l = returnLines_.at(row);
     txtRICODE->setText(l.icode);
     TXTRINAME->setText(l.iname);
@@ -343,10 +436,8 @@ void frmPurchase::cmdRModify_Click() {
 }
 
 void frmPurchase::cmdRRemove_Click() {
-    QTreeWidgetItem* i = LVR->currentItem();
-    if (!i) return;
-    const int row = LVR->indexOfTopLevelItem(i);
-    if (row < 0 || row >= returnLines_.size()) return;
+    const int row = currentRow(LVR, returnLines_.size());
+    if (row < 0) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
@@ -375,28 +466,10 @@ void frmPurchase::ListReturnLines(bool fromRead) {
         TellError(e.text());
         return;
     }
-    for (const ReturnListLine& l : returnLines_) {
-        auto* item = new QTreeWidgetItem(LVR);
-        const QStringList cells{l.icode,
-                                l.iname,
-                                Money(l.qty),
-                                Money(l.rate),
-                                Money(l.total),
-                                Money(l.disc),
-                                Money(l.netAmt),
-                                l.tax,
-                                PlainNumber(l.free),
-                                QString::number(l.srno),
-                                l.bhno,
-                                l.lotNo,
-                                l.size,
-                                l.colour,
-                                Money(l.mrp),
-                                l.exp,
-                                l.mfg};
-        for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);
-    }
-    if (LVR->topLevelItemCount() > 0) LVR->setCurrentItem(LVR->topLevelItem(0));
+    QList<QStringList> rows;
+    for (const ReturnListLine& l : returnLines_)
+        rows << lineCells(l, l.netAmt, PlainNumber(l.free));
+    fillRows(LVR, rows);
     if (!returnLines_.isEmpty()) {
         txtRStotal->setText(PlainNumber(t.stotal));
         txtRDiscount->setText(PlainNumber(t.discount));
