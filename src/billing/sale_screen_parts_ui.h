@@ -1,0 +1,75 @@
+#pragma once
+// Parts the sale screens (bills, orders, returns, proforma invoices) share:
+// boxes tied to the fields of the screen's model, the line boxes' Enter
+// chain, a figure shown without losing typed text, and the steps to the box
+// a rule names.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class NumberBox;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+// A figure shown in its box; a box whose text already reads as it keeps the
+// text as typed.
+void ShowFigure(NumberBox* box, double v);
+
+// Boxes tied to fields of the screen's model. pull() reads the boxes into
+// their fields, push() shows the fields in their boxes, each in the order
+// tied. The fields must outlive the binding (members of the screen's model).
+class BoxFields {
+public:
+    enum Way { Both, In, Out };  // In: read only; Out: shown only
+    BoxFields& text(QLineEdit* box, QString* field, Way way = Both);
+    // Out writes only a changed text: the cursor stays where it was.
+    BoxFields& textKept(QLineEdit* box, QString* field);
+    BoxFields& figure(NumberBox* box, double* field, Way way = Both);
+    BoxFields& choice(QComboBox* box, QString* field, Way way = Both);
+    // A figure the model holds, shown as FigureText.
+    BoxFields& figureText(QLineEdit* box, const double* field);
+    void pull() const;
+    void push() const;
+
+private:
+    QList<std::function<void()>> in_, out_;
+};
+
+// The line boxes' Enter chain: quantity, free, rate (when open to typing),
+// discount, then Add. Escape in any of them runs drop. True when the key in
+// w was taken; false for a box outside the chain or another key.
+struct SaleLineChain {
+    QWidget* qty = nullptr;
+    QWidget* free = nullptr;
+    QWidget* rate = nullptr;
+    QWidget* disc = nullptr;
+    QWidget* add = nullptr;
+    std::function<void()> drop;
+    bool key(QWidget* w, int key) const;
+};
+
+// Where the cursor goes for each box a rule names (a refused figure, the
+// next step): a table of steps instead of a switch; `other` for the rest.
+template <typename Box>
+class BoxSteps {
+public:
+    using Step = std::pair<Box, std::function<void()>>;
+    BoxSteps(std::initializer_list<Step> steps, std::function<void()> other)
+        : steps_(steps), other_(std::move(other)) {}
+    void go(Box b) const {
+        for (const Step& s : steps_)
+            if (s.first == b) return s.second();
+        other_();
+    }
+
+private:
+    QList<Step> steps_;
+    std::function<void()> other_;
+};
+
+// A step that puts the cursor in the box.
+std::function<void()> FocusStep(QWidget* box);
