@@ -1,6 +1,7 @@
 #include "billing/sale_screen_parts_ui.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "billing/sale_bill.h"
@@ -42,6 +43,11 @@ BoxFields& BoxFields::choice(QComboBox* box, QString* field, Way way) {
 
 BoxFields& BoxFields::figureText(QLineEdit* box, const double* field) {
     out_ << [box, field] { box->setText(FigureText(*field)); };
+    return *this;
+}
+
+BoxFields& BoxFields::label(QLabel* label, const QString* field) {
+    out_ << [label, field] { label->setText(*field); };
     return *this;
 }
 

@@ -8,12 +8,44 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <tuple>
+#include <type_traits>
 #include <utility>
+
+#include "common/prompts.h"
+#include "db/app_error.h"
 
 class NumberBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
+
+// A handler whose failure is told ("Error :") instead of leaving the event
+// loop. Signals may carry more values than the handler takes.
+template <typename Fn>
+auto Guarded(Fn fn) {
+    return [fn](auto... args) {
+        try {
+            if constexpr (std::is_invocable_v<Fn, decltype(args)...>) {
+                fn(args...);
+            } else if constexpr (std::is_invocable_v<Fn>) {
+                fn();
+            } else {
+                std::apply([&](auto first, auto...) { fn(first); }, std::tuple(args...));
+            }
+        } catch (const AppError& err) {
+            TellError(err.text());
+        }
+    };
+}
+
+// The control under its object name, for screens that make their own.
+template <typename T>
+T* Named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 
 // A figure shown in its box; a box whose text already reads as it keeps the
 // text as typed.
@@ -32,6 +64,8 @@ public:
     BoxFields& choice(QComboBox* box, QString* field, Way way = Both);
     // A figure the model holds, shown as FigureText.
     BoxFields& figureText(QLineEdit* box, const double* field);
+    // A caption the model words, shown only.
+    BoxFields& label(QLabel* label, const QString* field);
     void pull() const;
     void push() const;
 

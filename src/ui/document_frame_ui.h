@@ -151,6 +151,9 @@ protected:
     // The grid's current row as an index into rows of count; -1 when none.
     static int currentRow(QTreeWidget* grid, qsizetype count);
 
+    // Enter that no box took moves to the next box; off for a screen whose
+    // own key map says where every Enter goes.
+    bool enterMovesOn_ = true;
     QHash<QWidget*, QWidget*> next_;  // Enter moves on
     QHash<QWidget*, QString> hints_;  // shown while the box has the cursor
     QString computer_;
