@@ -9,7 +9,8 @@
 #include "billing/order_import_request.h"
 #include "billing/sale_bill.h"
 #include "printing/sale_bill_print_ui.h"
-#include "ui/document_opener.h"
+#include "billing/sale_screen_parts_ui.h"
+#include "ui/document_frame_ui.h"
 
 class DateBox;
 class ItemListModel;
@@ -45,7 +46,7 @@ QString BillMailBody();
 // grows by the amount, then the posting warnings and a failed edit log are told.
 void ShowBillCommitted(double dayTotalAdd, const QStringList& warnings, const QString& logError);
 
-class frmSale2 : public QWidget, public DocumentScreen {
+class frmSale2 : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmSale2(QWidget* parent = nullptr);
@@ -255,7 +256,7 @@ public slots:
     void ShowCreditInfo();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -263,6 +264,7 @@ private:
     void build();
     void buildFinder();
     void layoutForm();
+    void tieBoxes();
     void pull();
     void push();
     void applyLock();
@@ -281,7 +283,6 @@ private:
     void focusBox(BillBox box);
     // Tells a refused figure and puts the cursor in its box; false for none.
     bool refuseFigure(const std::optional<FigureRefused>& f);
-    static void showFigure(NumberBox* box, double v);
     bool onKey(QObject* w, int key, Qt::KeyboardModifiers mods);
     void onFocusIn(QObject* w);
     void onFocusOut(QObject* w, QEvent* e);
@@ -291,6 +292,7 @@ private:
     QWidget* layoutCustomerStrip();
     QWidget* layoutPayment();
     void layoutCustomerPanel();
+    void tieBillBoxes();
     void pullBill();
     void pushBill();
     bool saveBill();
@@ -323,6 +325,7 @@ private:
     QLabel* hint_ = nullptr;
     int ticks_ = 0;
     bool pushing_ = false;
+    BoxFields fields_, billFields_;
 };
 
 // Registers the screen with the form manager.

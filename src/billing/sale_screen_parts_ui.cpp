@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 #include "billing/sale_bill.h"
 #include "ui/entry_boxes_ui.h"
@@ -46,8 +47,9 @@ BoxFields& BoxFields::figureText(QLineEdit* box, const double* field) {
     return *this;
 }
 
-BoxFields& BoxFields::label(QLabel* label, const QString* field) {
-    out_ << [label, field] { label->setText(*field); };
+BoxFields& BoxFields::label(QLabel* label, QString* field, Way way) {
+    if (way != Out) in_ << [label, field] { *field = label->text(); };
+    if (way != In) out_ << [label, field] { label->setText(*field); };
     return *this;
 }
 
@@ -75,4 +77,23 @@ bool SaleLineChain::key(QWidget* w, int key) const {
     else
         add->setFocus();
     return true;
+}
+
+void DropListUnder(QTreeWidget* list, QWidget* box, QWidget* screen,
+                   const std::function<QList<QStringList>()>& rows) {
+    list->clear();
+    try {
+        for (const QStringList& row : rows()) new QTreeWidgetItem(list, row);
+    } catch (const AppError&) {
+    }
+    if (list->topLevelItemCount() == 0) {
+        list->hide();
+        return;
+    }
+    list->setCurrentItem(list->topLevelItem(0));
+    const QPoint at = box->mapTo(screen, QPoint(0, box->height() + 3));
+    const int w = qMin(900, screen->width() - 20);
+    list->setGeometry(qMin(at.x(), screen->width() - w - 10), at.y(), w, 300);
+    list->show();
+    list->raise();
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <tuple>
@@ -19,6 +20,7 @@ class NumberBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTreeWidget;
 class QWidget;
 
 // A handler whose failure is told ("Error :") instead of leaving the event
@@ -64,8 +66,8 @@ public:
     BoxFields& choice(QComboBox* box, QString* field, Way way = Both);
     // A figure the model holds, shown as FigureText.
     BoxFields& figureText(QLineEdit* box, const double* field);
-    // A caption the model words, shown only.
-    BoxFields& label(QLabel* label, const QString* field);
+    // A caption the model words (shown only unless told).
+    BoxFields& label(QLabel* label, QString* field, Way way = Out);
     void pull() const;
     void push() const;
 
@@ -107,3 +109,8 @@ private:
 
 // A step that puts the cursor in the box.
 std::function<void()> FocusStep(QWidget* box);
+
+// A pick list filled with rows (none read: empty) and dropped under its box
+// on the screen, the first row current; hidden when it holds none.
+void DropListUnder(QTreeWidget* list, QWidget* box, QWidget* screen,
+                   const std::function<QList<QStringList>()>& rows);
