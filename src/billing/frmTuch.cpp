@@ -58,10 +58,6 @@ NumberBox* figure(const QString& name, QWidget* parent, bool negative = false) {
     return new NumberBox(parent, name.toLatin1().constData(), NumberKind{negative, false});
 }
 
-// A figure in its box; a box whose text already reads as it keeps the text.
-void showFigure(NumberBox* box, double v) {
-    if (box->value() != v) box->setText(FigureText(v));
-}
 
 
 QTableWidget* grid(const QString& name, QWidget* parent) {
@@ -88,12 +84,16 @@ Icon iconOf(TouchMessage::Icon i) {
 
 }  // namespace
 
-frmTuch::frmTuch(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmTuch"));
-    setWindowTitle(QStringLiteral("Touch Billing"));
+frmTuch::frmTuch(QWidget* parent)
+    : DocumentFrame("frmTuch", QStringLiteral("Touch Billing"), parent) {
+    // The form manager deletes it on close; a screen kept elsewhere is not.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The pads and the key map say where every Enter goes.
+    enterMovesOn_ = false;
     layOut();
     loading_ = true;
     model_ = std::make_unique<TouchBillModel>(gCompanyConn, gComputerName);
+    tieBoxes();
     params_ = LoadParameters(gMainConn, gInstDir);
     model_->open(gMainConn, gInstDir, gUserName, Today());
     txtUserName->setText(gUserName);
@@ -557,40 +557,12 @@ bool frmTuch::refuseFigure(const std::optional<TouchFigureRefused>& f) {
     if (!f) return false;
     tell(f->message);
     QWidget* to = nullptr;
-    switch (f->box) {
-        case TouchBox::Qty:
-            to = txtQty;
-            break;
-        case TouchBox::Rate:
-            to = txtRate;
-            break;
-        case TouchBox::DiscRate:
-            to = txtDiscRAte;
-            break;
-        case TouchBox::DiscAmt:
-            to = txtDiscAmt;
-            break;
-        case TouchBox::AddCharge:
-            to = txtAddCharge;
-            break;
-        case TouchBox::Cash:
-            to = txtCash;
-            break;
-        case TouchBox::Card1:
-            to = txtCard1;
-            break;
-        case TouchBox::Card2:
-            to = txtCard2;
-            break;
-        case TouchBox::Card3:
-            to = txtCard3;
-            break;
-        case TouchBox::RecAmt:
-            to = txtRecAmt;
-            break;
-        case TouchBox::None:
-            break;
-    }
+    for (const auto& [box, w] : std::initializer_list<std::pair<TouchBox, QWidget*>>{
+             {TouchBox::Qty, txtQty}, {TouchBox::Rate, txtRate}, {TouchBox::DiscRate, txtDiscRAte},
+             {TouchBox::DiscAmt, txtDiscAmt}, {TouchBox::AddCharge, txtAddCharge},
+             {TouchBox::Cash, txtCash}, {TouchBox::Card1, txtCard1}, {TouchBox::Card2, txtCard2},
+             {TouchBox::Card3, txtCard3}, {TouchBox::RecAmt, txtRecAmt}})
+        if (box == f->box) to = w;
     // The tender boxes are on their panel.
     if (to && to->parentWidget() == Ftender && !Ftender->isVisible()) {
         Ftender->show();
@@ -812,21 +784,34 @@ void frmTuch::release(int row) {
     LOADSLD();
 }
 
-void frmTuch::pullTender() {
+void frmTuch::tieBoxes() {
     TouchBillModel& m = *model_;
-    m.cash = txtCash->number();
-    m.card1 = txtCard1->number();
-    m.card2 = txtCard2->number();
-    m.card3 = txtCard3->number();
-    m.cardTid1 = txtCardTID1->text();
-    m.cardTid2 = txtCardTID2->text();
-    m.cardTid3 = txtCardTID3->text();
-    m.recAmt = txtRecAmt->number();
-    m.acNo = txtAcNo->text();
-    m.acName = txtAcName->text();
-    m.discRate = txtDiscRAte->number();
-    m.addCharge = txtAddCharge->number();
-    m.dateText = txtVDate->text();
+    tenderFields_.figure(txtCash, &m.cash, BoxFields::In)
+        .figure(txtCard1, &m.card1, BoxFields::In)
+        .figure(txtCard2, &m.card2, BoxFields::In)
+        .figure(txtCard3, &m.card3, BoxFields::In)
+        .text(txtCardTID1, &m.cardTid1, BoxFields::In)
+        .text(txtCardTID2, &m.cardTid2, BoxFields::In)
+        .text(txtCardTID3, &m.cardTid3, BoxFields::In)
+        .figure(txtRecAmt, &m.recAmt, BoxFields::In)
+        .text(txtAcNo, &m.acNo, BoxFields::In)
+        .text(txtAcName, &m.acName, BoxFields::In)
+        .figure(txtDiscRAte, &m.discRate, BoxFields::In)
+        .figure(txtAddCharge, &m.addCharge, BoxFields::In)
+        .text(txtVDate, &m.dateText, BoxFields::In);
+    TouchCustomer& c = m.customer;
+    customerFields_.label(TXTCID, &c.id, BoxFields::Both);
+    for (const auto& [box, field] : std::initializer_list<std::pair<QLineEdit*, QString*>>{
+             {txtMobile, &c.mobile}, {txtFName, &c.fname}, {txtLName, &c.lname},
+             {txtFlatNo, &c.flatNo}, {txtRDNo, &c.roadNo}, {txtLandMark, &c.landmark},
+             {txtArea, &c.area}, {txtCity, &c.city}, {txtEmail, &c.email},
+             {txtMobile2, &c.mobile2}})
+        customerFields_.text(box, field);
+    customerFields_.choice(txtSMan, &c.salesman, BoxFields::In);
+}
+
+void frmTuch::pullTender() {
+    tenderFields_.pull();
     pullCustomer();
 }
 
@@ -872,7 +857,7 @@ void frmTuch::save(bool print) {
     PrintAlternateSaleBill(model_->series, o.savedNo, BillDestination::Screen, false);
 }
 
-bool frmTuch::eventFilter(QObject* o, QEvent* e) {
+std::optional<bool> frmTuch::screenEvent(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
         if (o == txtQty) KeyTarget = QStringLiteral("Q");
         if (o == txtRate) KeyTarget = QStringLiteral("R");
@@ -906,7 +891,7 @@ bool frmTuch::eventFilter(QObject* o, QEvent* e) {
             model_->discAmt = txtDiscAmt->number();
             model_->discRate = txtDiscRAte->number();
             if (refuseFigure(model_->discountAmountLeft())) return QWidget::eventFilter(o, e);
-            showFigure(txtDiscRAte, model_->discRate);
+            ShowFigure(txtDiscRAte, model_->discRate);
             showTotals();
         }
     } else if (e->type() == QEvent::KeyPress) {
@@ -1056,36 +1041,9 @@ void frmTuch::toggleCustomerPanel() {
     Frame6->raise();
 }
 
-void frmTuch::pullCustomer() {
-    TouchCustomer& c = model_->customer;
-    c.id = TXTCID->text();
-    c.mobile = txtMobile->text();
-    c.fname = txtFName->text();
-    c.lname = txtLName->text();
-    c.flatNo = txtFlatNo->text();
-    c.roadNo = txtRDNo->text();
-    c.landmark = txtLandMark->text();
-    c.area = txtArea->text();
-    c.city = txtCity->text();
-    c.email = txtEmail->text();
-    c.mobile2 = txtMobile2->text();
-    c.salesman = txtSMan->currentText();
-}
+void frmTuch::pullCustomer() { customerFields_.pull(); }
 
-void frmTuch::showCustomer() {
-    const TouchCustomer& c = model_->customer;
-    TXTCID->setText(c.id);
-    txtMobile->setText(c.mobile);
-    txtFName->setText(c.fname);
-    txtLName->setText(c.lname);
-    txtFlatNo->setText(c.flatNo);
-    txtRDNo->setText(c.roadNo);
-    txtLandMark->setText(c.landmark);
-    txtArea->setText(c.area);
-    txtCity->setText(c.city);
-    txtEmail->setText(c.email);
-    txtMobile2->setText(c.mobile2);
-}
+void frmTuch::showCustomer() { customerFields_.push(); }
 
 void frmTuch::lookupMobile() {
     pullCustomer();
