@@ -374,26 +374,17 @@ void frmSale1::tieBoxes() {
     AltLine& l = model_->line;
     // The boxes hand over the figures they parsed; the totals, the MRP and
     // the item count are the model's own, shown only.
-    fields_.text(txtSR, &h.series)
-        .text(txtBillno, &h.billNo)
-        .text(txtCounter, &h.counter)
-        .text(Avdate, &h.dateText)
+    fields_
+        .texts({{txtSR, &h.series}, {txtBillno, &h.billNo}, {txtCounter, &h.counter},
+                {Avdate, &h.dateText}})
         .choice(txtBillingRate, &h.billingRate, BoxFields::In)
-        .text(txtSAmt, &h.subTotal, BoxFields::Out)
-        .text(txtDiscAmt, &h.discAmt, BoxFields::Out)
-        .text(txtTaxAmt, &h.taxAmt, BoxFields::Out)
-        .text(txtSGSTAmt, &h.sgst, BoxFields::Out)
-        .text(txtCGSTAmt, &h.cgst, BoxFields::Out)
+        .texts({{txtSAmt, &h.subTotal}, {txtDiscAmt, &h.discAmt}, {txtTaxAmt, &h.taxAmt},
+                {txtSGSTAmt, &h.sgst}, {txtCGSTAmt, &h.cgst}},
+               BoxFields::Out)
         .figureText(txtReturnAmt, &h.returnAmt)
-        .text(txtBamt, &h.billAmt, BoxFields::Out)
-        .text(txtTItems, &h.items, BoxFields::Out)
-        .text(txtICode, &l.icode)
-        .text(txtIName, &l.iname)
-        .text(txtBHNo, &l.bhno)
-        .figure(txtQty, &l.qty)
-        .figure(txtFree, &l.free)
-        .figure(txtRate, &l.rate)
-        .figure(txtDisc, &l.disc)
+        .texts({{txtBamt, &h.billAmt}, {txtTItems, &h.items}}, BoxFields::Out)
+        .texts({{txtICode, &l.icode}, {txtIName, &l.iname}, {txtBHNo, &l.bhno}})
+        .figures({{txtQty, &l.qty}, {txtFree, &l.free}, {txtRate, &l.rate}, {txtDisc, &l.disc}})
         .figureText(txtTotal, &l.total)
         .choice(txtTax, &l.tax)
         .figureText(txtMRP, &l.mrp)
@@ -649,14 +640,10 @@ bool frmSale1::saveBill() {
     in.walletId = Walletid->text();
     in.redemptionData = RedemptionData;
     SaveContext ctx;
-    ctx.mainDb = gMainConn;
     Parameters params;
     AltSaveOutcome o;
     try {
-        params = LoadParameters(gMainConn, gInstDir);
-        ctx.params = &params;
-        ctx.userName = gUserName;
-        ctx.now = Now();
+        FillSaveContext(ctx, params);
         in.staging = StagingConnection();
         o = SaveAlternateBill(*model_, in, ctx);
     } catch (const AppError& e) {
@@ -751,14 +738,10 @@ void frmSale1::cmdDelete_Click() {
                       Icon::Critical) != Answer::Yes)
         return;
     SaveContext ctx;
-    ctx.mainDb = gMainConn;
     Parameters params;
     DeleteOutcome o;
     try {
-        params = LoadParameters(gMainConn, gInstDir);
-        ctx.params = &params;
-        ctx.userName = gUserName;
-        ctx.now = Now();
+        FillSaveContext(ctx, params);
         o = DeleteAlternateBill(*model_, ctx);
     } catch (const AppError& e) {
         // One transaction: nothing went, the bill stays on the screen.

@@ -439,27 +439,20 @@ void frmSale1::tiePaymentBoxes() {
     ShopCustomer& c = model_->customer;
     paymentFields_.textKept(txtAcName, &h.acName)
         .textKept(txtAcNo, &h.acNo)
-        .figure(txtCardAmt, &h.card)
-        .figure(txtChequeAmt, &h.cheque)
-        .figure(txtCreditAmt, &h.credit)
-        .figure(txtVoucher, &h.voucher)
-        .figure(txtCashAmt, &h.cash)
-        .figure(txtDiscRs, &h.discRs)
-        .figure(txtAddCharge, &h.addCharge)
-        .figure(txtRecAmt, &h.received)
-        .figure(txtDRamt, &h.drAmt)
+        .figures({{txtCardAmt, &h.card}, {txtChequeAmt, &h.cheque}, {txtCreditAmt, &h.credit},
+                  {txtVoucher, &h.voucher}, {txtCashAmt, &h.cash}, {txtDiscRs, &h.discRs},
+                  {txtAddCharge, &h.addCharge}, {txtRecAmt, &h.received}, {txtDRamt, &h.drAmt}})
         .choice(txtMode, &h.drMode)
         .label(txtRefund, &h.refund)
         .choice(txtByCreditNoteno, &h.creditNote)
         .label(txtLoyaltyID, &h.loyaltyId);
-    for (const auto& [box, field] : std::initializer_list<std::pair<QLineEdit*, QString*>>{
+    for (const auto& [box, field] : BoxFields::Texts{
              {txtMobile, &c.mobile}, {txtEmail, &c.email}, {txtCustomerName, &c.name},
-          {txtAdd1, &c.add1}, {txtAdd2, &c.add2}, {txtArea, &c.area}, {txtCity, &c.city},
-          {txtAdd3, &c.add3}, {txtFMobile1, &c.fmobile1}, {txtFName1, &c.fname1},
-          {txtFmobile2, &c.fmobile2}, {txtFName2, &c.fname2}})
+             {txtAdd1, &c.add1}, {txtAdd2, &c.add2}, {txtArea, &c.area}, {txtCity, &c.city},
+             {txtAdd3, &c.add3}, {txtFMobile1, &c.fmobile1}, {txtFName1, &c.fname1},
+             {txtFmobile2, &c.fmobile2}, {txtFName2, &c.fname2}})
         paymentFields_.textKept(box, field);
-    paymentFields_.figure(txtCDisc, &c.disc)
-        .figure(txtOpPoint, &c.opPoint)
+    paymentFields_.figures({{txtCDisc, &c.disc}, {txtOpPoint, &c.opPoint}})
         .textKept(txtGSTNo, &c.gstNo)
         .choice(txtRegistationtype, &c.regType)
         .label(txtPoints, &model_->pointsCaption);

@@ -81,6 +81,19 @@ void fitSaleListCells(QTreeWidget* list) {
     }
 }
 
+// A line's cells as its list shows them: the sale list with the MRP and the
+// line's tax, the return list without.
+QStringList workLineCells(const WorkLine& l, bool sale) {
+    QStringList c{QString::number(l.srno), l.icode, l.iname, l.bhno, l.style, l.colour, l.size};
+    if (sale) c << Money(l.mrp);
+    c << PlainNumber(l.qty) << PlainNumber(l.free) << Money(l.rate) << Money(l.disc) << l.taxCode
+      << Money(l.total) << l.lotNo << l.extra1 << l.exp << QString::number(l.id) << l.sman;
+    if (sale)
+        c << PlainNumber(l.tax.rate) << (l.tax.inclusive ? QStringLiteral("1") : QStringLiteral("0"))
+          << PlainNumber(l.tax.cess) << PlainNumber(l.tax.share);
+    return c;
+}
+
 QColor counterColour(bool current) { return current ? QColor(0, 192, 0) : QColor(255, 0, 0); }
 
 }  // namespace
@@ -525,12 +538,9 @@ void frmSale2::tieBoxes() {
     BillEntryLine& l = model_->line;
     // The boxes hand over the figures they parsed; the return amount is the
     // model's own (return lines or a credit note's balance).
-    fields_.text(txtBillno, &h.billNo)
-        .text(txtSR, &h.series)
-        .text(txtCounter, &h.counter)
-        .text(aVdate, &h.dateText)
-        .text(txtAcNo, &h.acNo)
-        .text(txtAcName, &h.acName)
+    fields_
+        .texts({{txtBillno, &h.billNo}, {txtSR, &h.series}, {txtCounter, &h.counter},
+                {aVdate, &h.dateText}, {txtAcNo, &h.acNo}, {txtAcName, &h.acName}})
         .label(txtCustomerType, &h.customerType, BoxFields::Both)
         .choice(txtSMan, &h.salesman, BoxFields::In)
         .figure(txtDiscRate, &h.discRate, BoxFields::In)
@@ -539,18 +549,12 @@ void frmSale2::tieBoxes() {
         .figure(txtAdvance, &h.advance, BoxFields::In)
         .choice(txtByCreditNoteno, &h.creditNote, BoxFields::In)
         .text(txtMobile, &h.mobile, BoxFields::In)  // a return's earlier discount goes by it
-        .text(txtICode, &l.icode)
-        .text(txtIName, &l.iname)
+        .texts({{txtICode, &l.icode}, {txtIName, &l.iname}})
         .choice(txtBHNo, &l.bhno)
-        .figure(txtQty, &l.qty)
-        .figure(txtFree, &l.free)
-        .figure(txtRate, &l.rate)
-        .figure(txtDisc, &l.disc)
-        .figure(txtTotal, &l.total)
-        .text(txtIRemark, &l.remark)
-        .text(txtExtra, &l.extra)
-        .figure(txtIComm, &l.icomm)
-        .figure(txtSComm, &l.scomm)
+        .figures({{txtQty, &l.qty}, {txtFree, &l.free}, {txtRate, &l.rate}, {txtDisc, &l.disc},
+                  {txtTotal, &l.total}})
+        .texts({{txtIRemark, &l.remark}, {txtExtra, &l.extra}})
+        .figures({{txtIComm, &l.icomm}, {txtSComm, &l.scomm}})
         .label(txtID, &l.id);
 }
 
@@ -671,29 +675,7 @@ void frmSale2::LoadSaleLines() {
     try {
         for (const WorkLine& l : model_->lines(QStringLiteral("S"))) {
             auto* row = new QTreeWidgetItem(LV1);
-            const QStringList cells = {QString::number(l.srno),
-                                       l.icode,
-                                       l.iname,
-                                       l.bhno,
-                                       l.style,
-                                       l.colour,
-                                       l.size,
-                                       Money(l.mrp),
-                                       PlainNumber(l.qty),
-                                       PlainNumber(l.free),
-                                       Money(l.rate),
-                                       Money(l.disc),
-                                       l.taxCode,
-                                       Money(l.total),
-                                       l.lotNo,
-                                       l.extra1,
-                                       l.exp,
-                                       QString::number(l.id),
-                                       l.sman,
-                                       PlainNumber(l.tax.rate),
-                                       l.tax.inclusive ? QStringLiteral("1") : QStringLiteral("0"),
-                                       PlainNumber(l.tax.cess),
-                                       PlainNumber(l.tax.share)};
+            const QStringList cells = workLineCells(l, true);
             for (int i = 0; i < cells.size(); ++i) row->setText(i, cells[i]);
             qty += l.qty + l.free;
             ++n;
@@ -716,24 +698,7 @@ void frmSale2::LoadReturnLines() {
     try {
         for (const WorkLine& l : model_->lines(QStringLiteral("L"))) {
             auto* row = new QTreeWidgetItem(LV2);
-            const QStringList cells = {QString::number(l.srno),
-                                       l.icode,
-                                       l.iname,
-                                       l.bhno,
-                                       l.style,
-                                       l.colour,
-                                       l.size,
-                                       PlainNumber(l.qty),
-                                       PlainNumber(l.free),
-                                       Money(l.rate),
-                                       Money(l.disc),
-                                       l.taxCode,
-                                       Money(l.total),
-                                       l.lotNo,
-                                       l.extra1,
-                                       l.exp,
-                                       QString::number(l.id),
-                                       l.sman};
+            const QStringList cells = workLineCells(l, false);
             for (int i = 0; i < cells.size(); ++i) row->setText(i, cells[i]);
         }
         fitSaleListCells(LV2);

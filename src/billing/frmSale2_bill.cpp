@@ -390,32 +390,17 @@ void frmSale2::tieBillBoxes() {
     BillHeader& h = model_->header;
     billFields_.text(txtSAmt, &h.subTotal)
         .figure(txtDiscRate, &h.discRate, BoxFields::Out)
-        .text(txtDiscAmt, &h.discAmt)
-        .text(txtTaxAmt, &h.taxAmt)
-        .text(txtSGSTAmt, &h.sgst)
-        .text(txtCGSTAmt, &h.cgst)
-        .text(txtIGSTAmt, &h.igst)
-        .text(txtScharge, &h.cess)
-        .text(txtINCDiscount, &h.incDiscount)
-        .text(txtBamt, &h.billAmt)
+        .texts({{txtDiscAmt, &h.discAmt}, {txtTaxAmt, &h.taxAmt}, {txtSGSTAmt, &h.sgst},
+                {txtCGSTAmt, &h.cgst}, {txtIGSTAmt, &h.igst}, {txtScharge, &h.cess},
+                {txtINCDiscount, &h.incDiscount}, {txtBamt, &h.billAmt}})
         .figure(txtAdvance, &h.advance, BoxFields::Out)
-        .figure(txtCashAmt, &h.cash, BoxFields::In)
-        .figure(txtCreditAmt, &h.credit, BoxFields::In)
-        .figure(txtCardAmt, &h.card)
-        .figure(txtVoucher, &h.wallet)
-        .figure(txtRecAmt, &h.received)
+        .figures({{txtCashAmt, &h.cash}, {txtCreditAmt, &h.credit}}, BoxFields::In)
+        .figures({{txtCardAmt, &h.card}, {txtVoucher, &h.wallet}, {txtRecAmt, &h.received}})
         .text(txtBank, &h.bank, BoxFields::In)
-        .text(txtCardNo, &h.cardNo)
-        .text(txtCardExpiry, &h.cardExpiry)
-        .text(txtMobile, &h.mobile)
-        .text(txtCustomerName, &h.custName)
-        .text(txtAdd1, &h.add1)
-        .text(txtAdd2, &h.add2)
-        .text(txtAdd3, &h.add3, BoxFields::In)
-        .text(txtArea, &h.area, BoxFields::In)
-        .text(txtCity, &h.city, BoxFields::In)
-        .text(txtEmail, &h.email)
-        .text(txtRemark, &h.remark)
+        .texts({{txtCardNo, &h.cardNo}, {txtCardExpiry, &h.cardExpiry}, {txtMobile, &h.mobile},
+                {txtCustomerName, &h.custName}, {txtAdd1, &h.add1}, {txtAdd2, &h.add2}})
+        .texts({{txtAdd3, &h.add3}, {txtArea, &h.area}, {txtCity, &h.city}}, BoxFields::In)
+        .texts({{txtEmail, &h.email}, {txtRemark, &h.remark}})
         .label(txtLoyaltyID, &h.loyaltyId, BoxFields::Both)
         .figure(txtDRamt, &h.drAmt)
         .choice(txtMode, &h.drMode)
@@ -708,14 +693,10 @@ bool frmSale2::saveBill() {
     const QString shown = model_->header.billNo.trimmed();
     pullBill();
     SaveContext ctx;
-    ctx.mainDb = gMainConn;
     Parameters params;
     SaveOutcome o;
     try {
-        params = LoadParameters(gMainConn, gInstDir);
-        ctx.params = &params;
-        ctx.userName = gUserName;
-        ctx.now = Now();
+        FillSaveContext(ctx, params);
         o = model_->save(ctx);
     } catch (const AppError& e) {
         // Nothing was written: the bill stays on the screen.
@@ -911,14 +892,10 @@ void frmSale2::cmdDelete_Click() {
         return;
     pullBill();
     SaveContext ctx;
-    ctx.mainDb = gMainConn;
     Parameters params;
     DeleteOutcome o;
     try {
-        params = LoadParameters(gMainConn, gInstDir);
-        ctx.params = &params;
-        ctx.userName = gUserName;
-        ctx.now = Now();
+        FillSaveContext(ctx, params);
         o = model_->deleteBill(ctx);
     } catch (const AppError& e) {
         TellError(e.text());

@@ -339,13 +339,15 @@ void frmTuch::layOut() {
     Ftender->setObjectName(QStringLiteral("Ftender"));
     Ftender->setAutoFillBackground(true);
     auto* ft = new QGridLayout(Ftender);
-    txtCash = figure(QStringLiteral("txtCash"), Ftender);
-    txtCard1 = figure(QStringLiteral("txtCard1"), Ftender);
-    txtCard2 = figure(QStringLiteral("txtCard2"), Ftender);
-    txtCard3 = figure(QStringLiteral("txtCard3"), Ftender);
-    txtCardTID1 = box(QStringLiteral("txtCardTID1"), Ftender);
-    txtCardTID2 = box(QStringLiteral("txtCardTID2"), Ftender);
-    txtCardTID3 = box(QStringLiteral("txtCardTID3"), Ftender);
+    for (const auto& [to, name] : std::initializer_list<std::pair<NumberBox**, const char*>>{
+             {&txtCash, "txtCash"}, {&txtCard1, "txtCard1"}, {&txtCard2, "txtCard2"},
+             {&txtCard3, "txtCard3"}})
+        *to = figure(QString::fromLatin1(name), Ftender);
+    // Made in the order the cursor walks them.
+    for (const auto& [to, name] : std::initializer_list<std::pair<QLineEdit**, const char*>>{
+             {&txtCardTID1, "txtCardTID1"}, {&txtCardTID2, "txtCardTID2"},
+             {&txtCardTID3, "txtCardTID3"}})
+        *to = box(QString::fromLatin1(name), Ftender);
     txtRecAmt = figure(QStringLiteral("txtRecAmt"), Ftender);
     txtBalance = box(QStringLiteral("txtBalance"), Ftender);
     txtBalance->setReadOnly(true);
@@ -786,28 +788,22 @@ void frmTuch::release(int row) {
 
 void frmTuch::tieBoxes() {
     TouchBillModel& m = *model_;
-    tenderFields_.figure(txtCash, &m.cash, BoxFields::In)
-        .figure(txtCard1, &m.card1, BoxFields::In)
-        .figure(txtCard2, &m.card2, BoxFields::In)
-        .figure(txtCard3, &m.card3, BoxFields::In)
-        .text(txtCardTID1, &m.cardTid1, BoxFields::In)
-        .text(txtCardTID2, &m.cardTid2, BoxFields::In)
-        .text(txtCardTID3, &m.cardTid3, BoxFields::In)
-        .figure(txtRecAmt, &m.recAmt, BoxFields::In)
-        .text(txtAcNo, &m.acNo, BoxFields::In)
-        .text(txtAcName, &m.acName, BoxFields::In)
-        .figure(txtDiscRAte, &m.discRate, BoxFields::In)
-        .figure(txtAddCharge, &m.addCharge, BoxFields::In)
-        .text(txtVDate, &m.dateText, BoxFields::In);
+    tenderFields_
+        .figures({{txtCash, &m.cash}, {txtCard1, &m.card1}, {txtCard2, &m.card2},
+                  {txtCard3, &m.card3}, {txtRecAmt, &m.recAmt}, {txtDiscRAte, &m.discRate},
+                  {txtAddCharge, &m.addCharge}},
+                 BoxFields::In)
+        .texts({{txtCardTID1, &m.cardTid1}, {txtCardTID2, &m.cardTid2}, {txtCardTID3, &m.cardTid3},
+                {txtAcNo, &m.acNo}, {txtAcName, &m.acName}, {txtVDate, &m.dateText}},
+               BoxFields::In);
     TouchCustomer& c = m.customer;
     customerFields_.label(TXTCID, &c.id, BoxFields::Both);
-    for (const auto& [box, field] : std::initializer_list<std::pair<QLineEdit*, QString*>>{
-             {txtMobile, &c.mobile}, {txtFName, &c.fname}, {txtLName, &c.lname},
-             {txtFlatNo, &c.flatNo}, {txtRDNo, &c.roadNo}, {txtLandMark, &c.landmark},
-             {txtArea, &c.area}, {txtCity, &c.city}, {txtEmail, &c.email},
-             {txtMobile2, &c.mobile2}})
-        customerFields_.text(box, field);
-    customerFields_.choice(txtSMan, &c.salesman, BoxFields::In);
+    customerFields_
+        .texts({{txtMobile, &c.mobile}, {txtFName, &c.fname}, {txtLName, &c.lname},
+                {txtFlatNo, &c.flatNo}, {txtRDNo, &c.roadNo}, {txtLandMark, &c.landmark},
+                {txtArea, &c.area}, {txtCity, &c.city}, {txtEmail, &c.email},
+                {txtMobile2, &c.mobile2}})
+        .choice(txtSMan, &c.salesman, BoxFields::In);
 }
 
 void frmTuch::pullTender() {
@@ -958,17 +954,12 @@ void frmTuch::buildCustomerPanel() {
     Frame6->setObjectName(QStringLiteral("Frame6"));
     Frame6->setAutoFillBackground(true);
     auto* g = new QGridLayout(Frame6);
-    txtMobile = box(QStringLiteral("txtMobile"), Frame6);
-    txtEmail = box(QStringLiteral("txtEmail"), Frame6);
-    txtFName = box(QStringLiteral("txtFName"), Frame6);
-    txtLName = box(QStringLiteral("txtLName"), Frame6);
-    txtFlatNo = box(QStringLiteral("txtFlatNo"), Frame6);
-    txtRDNo = box(QStringLiteral("txtRDNo"), Frame6);
-    txtArea = box(QStringLiteral("txtArea"), Frame6);
-    txtCity = box(QStringLiteral("txtCity"), Frame6);
-    txtMobile2 = box(QStringLiteral("txtMobile2"), Frame6);
-    txtLandMark = box(QStringLiteral("txtLandMark"), Frame6);
-    txtFilter1 = box(QStringLiteral("txtFilter1"), Frame6);
+    for (const auto& [to, name] : std::initializer_list<std::pair<QLineEdit**, const char*>>{
+             {&txtMobile, "txtMobile"}, {&txtEmail, "txtEmail"}, {&txtFName, "txtFName"},
+             {&txtLName, "txtLName"}, {&txtFlatNo, "txtFlatNo"}, {&txtRDNo, "txtRDNo"},
+             {&txtArea, "txtArea"}, {&txtCity, "txtCity"}, {&txtMobile2, "txtMobile2"},
+             {&txtLandMark, "txtLandMark"}, {&txtFilter1, "txtFilter1"}})
+        *to = box(QString::fromLatin1(name), Frame6);
     TXTCID = new QLabel(Frame6);
     TXTCID->setObjectName(QStringLiteral("TXTCID"));
     txtSMan = new QComboBox(Frame6);

@@ -6,6 +6,9 @@
 #include <QTreeWidget>
 
 #include "billing/sale_bill.h"
+#include "common/clock.h"
+#include "common/parameters.h"
+#include "db/app_context.h"
 #include "ui/entry_boxes_ui.h"
 
 void ShowFigure(NumberBox* box, double v) {
@@ -19,6 +22,16 @@ std::function<void()> FocusStep(QWidget* box) {
 BoxFields& BoxFields::text(QLineEdit* box, QString* field, Way way) {
     if (way != Out) in_ << [box, field] { *field = box->text(); };
     if (way != In) out_ << [box, field] { box->setText(*field); };
+    return *this;
+}
+
+BoxFields& BoxFields::texts(Texts boxes, Way way) {
+    for (const auto& [box, field] : boxes) text(box, field, way);
+    return *this;
+}
+
+BoxFields& BoxFields::figures(Figures boxes, Way way) {
+    for (const auto& [box, field] : boxes) figure(box, field, way);
     return *this;
 }
 
@@ -96,4 +109,12 @@ void DropListUnder(QTreeWidget* list, QWidget* box, QWidget* screen,
     list->setGeometry(qMin(at.x(), screen->width() - w - 10), at.y(), w, 300);
     list->show();
     list->raise();
+}
+
+void FillSaveContext(SaveContext& ctx, Parameters& params) {
+    ctx.mainDb = gMainConn;
+    params = LoadParameters(gMainConn, gInstDir);
+    ctx.params = &params;
+    ctx.userName = gUserName;
+    ctx.now = Now();
 }

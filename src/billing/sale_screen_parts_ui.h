@@ -60,6 +60,10 @@ class BoxFields {
 public:
     enum Way { Both, In, Out };  // In: read only; Out: shown only
     BoxFields& text(QLineEdit* box, QString* field, Way way = Both);
+    using Texts = std::initializer_list<std::pair<QLineEdit*, QString*>>;
+    using Figures = std::initializer_list<std::pair<NumberBox*, double*>>;
+    BoxFields& texts(Texts boxes, Way way = Both);
+    BoxFields& figures(Figures boxes, Way way = Both);
     // Out writes only a changed text: the cursor stays where it was.
     BoxFields& textKept(QLineEdit* box, QString* field);
     BoxFields& figure(NumberBox* box, double* field, Way way = Both);
@@ -109,6 +113,12 @@ private:
 
 // A step that puts the cursor in the box.
 std::function<void()> FocusStep(QWidget* box);
+
+// The context a sale screen's save or delete runs in: the main database,
+// the settings read afresh (throws when they cannot be), this login, now.
+struct SaveContext;
+struct Parameters;
+void FillSaveContext(SaveContext& ctx, Parameters& params);
 
 // A pick list filled with rows (none read: empty) and dropped under its box
 // on the screen, the first row current; hidden when it holds none.
