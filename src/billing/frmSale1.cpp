@@ -659,26 +659,19 @@ bool frmSale1::saveBill() {
             prompts().tell(kTitle, QStringLiteral("The coupon confirmation was cancelled."),
                            Icon::Information);
         if (o.refusal) tell(*o.refusal);
-        switch (o.focus) {
-            case AltSaveFocus::Cash:
+        auto payment = [this](QWidget* box) {
+            return [this, box] {
                 Frame9->show();
                 SSTab1->setCurrentIndex(0);
-                txtCashAmt->setFocus();
-                break;
-            case AltSaveFocus::AcName:
-                Frame9->show();
-                SSTab1->setCurrentIndex(0);
-                txtAcName->setFocus();
-                break;
-            case AltSaveFocus::Lines:
-                MSGrid->setFocus();
-                break;
-            case AltSaveFocus::Figure:
-                focusBox(o.figureBox);
-                break;
-            case AltSaveFocus::None:
-                break;
-        }
+                box->setFocus();
+            };
+        };
+        BoxSteps<AltSaveFocus>{{{AltSaveFocus::Cash, payment(txtCashAmt)},
+                                {AltSaveFocus::AcName, payment(txtAcName)},
+                                {AltSaveFocus::Lines, FocusStep(MSGrid)},
+                                {AltSaveFocus::Figure, [&] { focusBox(o.figureBox); }}},
+                               [] {}}
+            .go(o.focus);
         return false;
     }
     savedBillNo_ = o.savedNo;
@@ -908,35 +901,13 @@ bool frmSale1::keyDown(QWidget* w, int key) {
         return enter || esc;
     }
     if (w == txtIName) {
-        if (enter) {
-            if (txtIName->text().trimmed().isEmpty()) {
-                FillItemList();
-                ListofItem->show();
-            } else if (Extra_pt->isVisible()) {
-                txtExtra->setFocus();
-            } else {
-                txtQty->setFocus();
-            }
-            return true;
-        }
-        if (esc) {
-            ListofItem->hide();
-            txtICode->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F4) {
-            ListofItem->show();
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofItem->isVisible()) {
-            ListofItem->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
-        return false;
+        return SaleItemNameKeys{txtIName, ListofItem, txtICode, Extra_pt, txtExtra, txtQty,
+                                [this] {
+                                    FillItemList();
+                                    ListofItem->show();
+                                },
+                                [this] { ListofItem->show(); }, [this] { ListofItem->hide(); }}
+            .key(key);
     }
     if (w == ListofItem && (enter || esc)) {
         if (enter && ListofItem->currentIndex().isValid())

@@ -712,31 +712,15 @@ bool frmSale2::saveBill() {
             LoadSaleLines();
         }
         prompts().tell(kAppTitle, o.refusal->text, iconOf(*o.refusal));
-        switch (o.focus) {
-            case SaveFocus::Date:
-                aVdate->setFocus();
-                break;
-            case SaveFocus::Cash:
-                txtCashAmt->setFocus();
-                break;
-            case SaveFocus::AcName:
-                txtAcName->setFocus();
-                break;
-            case SaveFocus::Lines:
-                LV1->setFocus();
-                break;
-            case SaveFocus::Mobile:
-                txtMobile->setFocus();
-                break;
-            case SaveFocus::Wallet:
-                txtVoucher->setFocus();
-                break;
-            case SaveFocus::Figure:
-                focusBox(o.figureBox);
-                break;
-            case SaveFocus::None:
-                break;
-        }
+        BoxSteps<SaveFocus>{{{SaveFocus::Date, FocusStep(aVdate)},
+                             {SaveFocus::Cash, FocusStep(txtCashAmt)},
+                             {SaveFocus::AcName, FocusStep(txtAcName)},
+                             {SaveFocus::Lines, FocusStep(LV1)},
+                             {SaveFocus::Mobile, FocusStep(txtMobile)},
+                             {SaveFocus::Wallet, FocusStep(txtVoucher)},
+                             {SaveFocus::Figure, [&] { focusBox(o.figureBox); }}},
+                            [] {}}
+            .go(o.focus);
         return false;
     }
     savedBillNo_ = o.savedNo;

@@ -118,32 +118,14 @@ bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
             return true;
         }
     } else if (w == txtIName) {
-        if (enter) {
-            if (txtIName->text().trimmed().isEmpty()) {
-                showItemList();
-            } else {
-                if (ListofItem->isVisible()) chooseItem();
-                (Extra_pt->isVisible() ? static_cast<QWidget*>(txtExtra) : txtQty)->setFocus();
-            }
+        const auto show = [this] { showItemList(); };
+        if (SaleItemNameKeys{txtIName, ListofItem, txtICode, Extra_pt, txtExtra, txtQty, show, show,
+                             [this] { hideItemList(); },
+                             [this] {
+                                 if (ListofItem->isVisible()) chooseItem();
+                             }}
+                .key(key))
             return true;
-        }
-        if (esc) {
-            hideItemList();
-            txtICode->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofItem->isVisible()) {
-            ListofItem->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F4) {
-            showItemList();
-            return true;
-        }
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
     } else if (w == ListofItem) {
         if (enter) {
             chooseItem();

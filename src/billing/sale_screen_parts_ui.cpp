@@ -9,10 +9,34 @@
 #include "common/clock.h"
 #include "common/parameters.h"
 #include "db/app_context.h"
+#include "ui/form_manager_ui.h"
 #include "ui/entry_boxes_ui.h"
 
 void ShowFigure(NumberBox* box, double v) {
     if (box->value() != v) box->setText(FigureText(v));
+}
+
+bool SaleItemNameKeys::key(int key) const {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (name->text().trimmed().isEmpty()) {
+            openList();
+        } else {
+            if (named) named();
+            (extraPanel->isVisible() ? extra : qty)->setFocus();
+        }
+    } else if (key == Qt::Key_Escape) {
+        closeList();
+        code->setFocus();
+    } else if (key == Qt::Key_Down && list->isVisible()) {
+        list->setFocus();
+    } else if (key == Qt::Key_F4) {
+        showList();
+    } else if (key == Qt::Key_F10) {
+        FormManager::instance().open(QStringLiteral("frmProduct"));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 std::function<void()> FocusStep(QWidget* box) {

@@ -92,6 +92,24 @@ struct SaleLineChain {
     bool key(QWidget* w, int key) const;
 };
 
+// The item name box's keys: Enter with no name opens the list, with a name
+// moves on (to the extra box while it shows, else the quantity); Escape
+// closes the list and goes back to the code; Down enters an open list; F4
+// shows the list; F10 opens the item master. True when the key was taken.
+struct SaleItemNameKeys {
+    QLineEdit* name = nullptr;
+    QWidget* list = nullptr;
+    QWidget* code = nullptr;
+    QWidget* extraPanel = nullptr;
+    QWidget* extra = nullptr;
+    QWidget* qty = nullptr;
+    std::function<void()> openList;   // Enter in an empty box
+    std::function<void()> showList;   // F4
+    std::function<void()> closeList;  // Escape
+    std::function<void()> named;      // Enter with a name, before moving on (may be empty)
+    bool key(int key) const;
+};
+
 // Where the cursor goes for each box a rule names (a refused figure, the
 // next step): a table of steps instead of a switch; `other` for the rest.
 template <typename Box>
