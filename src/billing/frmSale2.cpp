@@ -365,9 +365,7 @@ void frmSale2::build() {
     connect(cmdRefresh, &QPushButton::clicked, this, &frmSale2::cmdRefresh_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdVender, &QPushButton::clicked, this, &frmSale2::cmdVender_Click);
-    St1 = new QStatusBar(this);
-    St1->setObjectName(QStringLiteral("St1"));
-    St1->setSizeGripEnabled(false);
+    St1 = hintBar();
     hint_ = new QLabel(St1);
     St1->addWidget(hint_, 1);
 
