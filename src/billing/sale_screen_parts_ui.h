@@ -1,9 +1,9 @@
 #pragma once
 // Parts the sale screens (bills, orders, returns, proforma invoices) share:
 // boxes tied to the fields of the screen's model, the line boxes' Enter
-// chain, a figure shown without losing typed text, and the steps to the box
-// a rule names.
-#include <QHash>
+// chain, the item name box's keys, a figure shown without losing typed text,
+// the steps to the box a rule names, the save's context and a pick list
+// dropped under its box.
 #include <QList>
 #include <QString>
 #include <QStringList>
