@@ -7,7 +7,8 @@
 
 #include "billing/alternate_bill.h"
 #include "billing/coupon_client.h"
-#include "ui/document_opener.h"
+#include "billing/sale_screen_parts_ui.h"
+#include "ui/document_frame_ui.h"
 
 class DateBox;
 class ItemListModel;
@@ -30,7 +31,7 @@ class QTreeWidget;
 
 enum class BillDestination;
 
-class frmSale1 : public QWidget, public DocumentScreen {
+class frmSale1 : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmSale1(QWidget* parent = nullptr);
@@ -111,13 +112,15 @@ public:
     int TechVoucher(const QString& status);
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    std::optional<bool> screenEvent(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     void layOut();
+    void tieBoxes();
+    void tiePaymentBoxes();
     void pull();
     void push();
     void showGrid(QTableWidget* g, const LinesGrid& lines);
@@ -191,6 +194,7 @@ private:
     QTimer* clock_ = nullptr;
     QString status_;
     bool pushing_ = false;
+    BoxFields fields_, paymentFields_;
 };
 
 void RegisterAlternateBillingForm();

@@ -22,12 +22,6 @@
 #include "db/app_context.h"
 
 namespace {
-template <typename T>
-T* couponNamed(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 void resetCouponGrid(QTableWidget* g) {
     g->clearContents();
     g->setRowCount(1);
@@ -44,26 +38,26 @@ void tellRefusal(const CouponExchange& x) {
 
 void frmSale1::layOutCoupons(QWidget* pay) {
     auto box = [this](QWidget* parent, const char* name) {
-        auto* e = couponNamed(new QLineEdit(parent), name);
+        auto* e = Named(new QLineEdit(parent), name);
         e->installEventFilter(this);
         return e;
     };
     auto button = [](QWidget* parent, const char* name, const QString& caption) {
-        return couponNamed(new QPushButton(caption, parent), name);
+        return Named(new QPushButton(caption, parent), name);
     };
-    FTECHCorvel = couponNamed(new QFrame(pay), "FTECHCorvel");
+    FTECHCorvel = Named(new QFrame(pay), "FTECHCorvel");
     FTECHCorvel->setFrameShape(QFrame::Box);
     FTECHCorvel->setAutoFillBackground(true);
 
-    Frame6 = couponNamed(new QFrame(FTECHCorvel), "Frame6");
-    OpSingle = couponNamed(new QRadioButton(QStringLiteral("Single Quopn"), Frame6), "OpSingle");
-    OpQupan = couponNamed(new QRadioButton(QStringLiteral("Quopn wallet"), Frame6), "OpQupan");
+    Frame6 = Named(new QFrame(FTECHCorvel), "Frame6");
+    OpSingle = Named(new QRadioButton(QStringLiteral("Single Quopn"), Frame6), "OpSingle");
+    OpQupan = Named(new QRadioButton(QStringLiteral("Quopn wallet"), Frame6), "OpQupan");
     auto* f6 = new QHBoxLayout(Frame6);
     f6->setContentsMargins(0, 0, 0, 0);
     f6->addWidget(OpSingle);
     f6->addWidget(OpQupan);
 
-    Frame7 = couponNamed(new QFrame(FTECHCorvel), "Frame7");
+    Frame7 = Named(new QFrame(FTECHCorvel), "Frame7");
     txtUserCodesingle = box(Frame7, "txtUserCodesingle");
     txtUserCodesingle->setMaxLength(10);
     txtQuopnCodeSingle = box(Frame7, "txtQuopnCodeSingle");
@@ -74,7 +68,7 @@ void frmSale1::layOutCoupons(QWidget* pay) {
     f7->addWidget(new QLabel(QStringLiteral("Quopn Code"), Frame7), 1, 0);
     f7->addWidget(txtQuopnCodeSingle, 1, 1);
 
-    Frame8 = couponNamed(new QFrame(FTECHCorvel), "Frame8");
+    Frame8 = Named(new QFrame(FTECHCorvel), "Frame8");
     Walletid = box(Frame8, "Walletid");
     auto* f8 = new QGridLayout(Frame8);
     f8->setContentsMargins(0, 0, 0, 0);
@@ -85,8 +79,8 @@ void frmSale1::layOutCoupons(QWidget* pay) {
     Command5 = button(FTECHCorvel, "Command5", QStringLiteral("Redeem"));
     Command6 = button(FTECHCorvel, "Command6", QStringLiteral("Cancel"));
     Command3 = button(FTECHCorvel, "Command3", QStringLiteral("Close"));
-    txtResponse = couponNamed(new QPlainTextEdit(FTECHCorvel), "txtResponse");
-    txtResponse1 = couponNamed(new QPlainTextEdit(FTECHCorvel), "txtResponse1");
+    txtResponse = Named(new QPlainTextEdit(FTECHCorvel), "txtResponse");
+    txtResponse1 = Named(new QPlainTextEdit(FTECHCorvel), "txtResponse1");
     for (QPlainTextEdit* t : {txtResponse, txtResponse1}) {
         t->setReadOnly(true);
         t->setMinimumHeight(40);
@@ -94,7 +88,7 @@ void frmSale1::layOutCoupons(QWidget* pay) {
     txtResponse1->hide();
     txtTECHDiscount = new NumberBox(FTECHCorvel, "txtTECHDiscount", NumberKind(), this);
     txtTECHTRID = box(FTECHCorvel, "txtTECHTRID");
-    QuopnGrid = couponNamed(new QTableWidget(1, 3, FTECHCorvel), "QuopnGrid");
+    QuopnGrid = Named(new QTableWidget(1, 3, FTECHCorvel), "QuopnGrid");
     QuopnGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("ITEM NAME"),
                                           QStringLiteral("DISCOUNT")});
     QuopnGrid->verticalHeader()->hide();

@@ -81,16 +81,34 @@ void fitSaleListCells(QTreeWidget* list) {
     }
 }
 
+// A line's cells as its list shows them: the sale list with the MRP and the
+// line's tax, the return list without.
+QStringList workLineCells(const WorkLine& l, bool sale) {
+    QStringList c{QString::number(l.srno), l.icode, l.iname, l.bhno, l.style, l.colour, l.size};
+    if (sale) c << Money(l.mrp);
+    c << PlainNumber(l.qty) << PlainNumber(l.free) << Money(l.rate) << Money(l.disc) << l.taxCode
+      << Money(l.total) << l.lotNo << l.extra1 << l.exp << QString::number(l.id) << l.sman;
+    if (sale)
+        c << PlainNumber(l.tax.rate) << (l.tax.inclusive ? QStringLiteral("1") : QStringLiteral("0"))
+          << PlainNumber(l.tax.cess) << PlainNumber(l.tax.share);
+    return c;
+}
+
 QColor counterColour(bool current) { return current ? QColor(0, 192, 0) : QColor(255, 0, 0); }
 
 }  // namespace
 
-frmSale2::frmSale2(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmSale2"));
-    setWindowTitle(QStringLiteral("Sale Billing Entry "));
+frmSale2::frmSale2(QWidget* parent)
+    : DocumentFrame("frmSale2", QStringLiteral("Sale Billing Entry "), parent) {
+    // The form manager deletes it on close; a screen kept elsewhere is not.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Every Enter goes where the key map says.
+    enterMovesOn_ = false;
     model_ = std::make_unique<SaleBillModel>(gCompanyConn, gComputerName);
     build();
     layoutForm();
+    tieBoxes();
+    tieBillBoxes();
     SetFormStyle(this);
     ensurePolished();
     for (QTreeWidget* list : {LV1, LV2, lVBatch}) {
@@ -347,9 +365,7 @@ void frmSale2::build() {
     connect(cmdRefresh, &QPushButton::clicked, this, &frmSale2::cmdRefresh_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdVender, &QPushButton::clicked, this, &frmSale2::cmdVender_Click);
-    St1 = new QStatusBar(this);
-    St1->setObjectName(QStringLiteral("St1"));
-    St1->setSizeGripEnabled(false);
+    St1 = hintBar();
     hint_ = new QLabel(St1);
     St1->addWidget(hint_, 1);
 
@@ -515,67 +531,41 @@ void frmSale2::layoutForm() {
 
 // --- Model and boxes -------------------------------------------------------------
 
-void frmSale2::pull() {
+void frmSale2::tieBoxes() {
     BillHeader& h = model_->header;
-    h.billNo = txtBillno->text();
-    h.series = txtSR->text();
-    h.counter = txtCounter->text();
-    h.dateText = aVdate->text();
-    h.acNo = txtAcNo->text();
-    h.acName = txtAcName->text();
-    h.customerType = txtCustomerType->text();
-    h.salesman = txtSMan->currentText();
+    BillEntryLine& l = model_->line;
     // The boxes hand over the figures they parsed; the return amount is the
     // model's own (return lines or a credit note's balance).
-    h.discRate = txtDiscRate->number();
-    h.addCharge = txtAddCharge->number();
-    h.advance = txtAdvance->number();
-    h.creditNote = txtByCreditNoteno->currentText();
-    h.returnMode = ChkReturn->isChecked();
-    h.mobile = txtMobile->text();  // a return's earlier discount goes by it
-    h.checkTotal = chktotal->isChecked();
+    fields_
+        .texts({{txtBillno, &h.billNo}, {txtSR, &h.series}, {txtCounter, &h.counter},
+                {aVdate, &h.dateText}, {txtAcNo, &h.acNo}, {txtAcName, &h.acName}})
+        .label(txtCustomerType, &h.customerType, BoxFields::Both)
+        .choice(txtSMan, &h.salesman, BoxFields::In)
+        .figure(txtDiscRate, &h.discRate, BoxFields::In)
+        .figureText(txtReturnAmt, &h.returnAmt)
+        .figure(txtAddCharge, &h.addCharge)
+        .figure(txtAdvance, &h.advance, BoxFields::In)
+        .choice(txtByCreditNoteno, &h.creditNote, BoxFields::In)
+        .text(txtMobile, &h.mobile, BoxFields::In)  // a return's earlier discount goes by it
+        .texts({{txtICode, &l.icode}, {txtIName, &l.iname}})
+        .choice(txtBHNo, &l.bhno)
+        .figures({{txtQty, &l.qty}, {txtFree, &l.free}, {txtRate, &l.rate}, {txtDisc, &l.disc},
+                  {txtTotal, &l.total}})
+        .texts({{txtIRemark, &l.remark}, {txtExtra, &l.extra}})
+        .figures({{txtIComm, &l.icomm}, {txtSComm, &l.scomm}})
+        .label(txtID, &l.id);
+}
+
+void frmSale2::pull() {
+    fields_.pull();
+    model_->header.returnMode = ChkReturn->isChecked();
+    model_->header.checkTotal = chktotal->isChecked();
     model_->billingRate = txtBillingRate->currentIndex();
-    BillEntryLine& l = model_->line;
-    l.icode = txtICode->text();
-    l.iname = txtIName->text();
-    l.bhno = txtBHNo->currentText();
-    l.qty = txtQty->number();
-    l.free = txtFree->number();
-    l.rate = txtRate->number();
-    l.disc = txtDisc->number();
-    l.total = txtTotal->number();
-    l.remark = txtIRemark->text();
-    l.extra = txtExtra->text();
-    l.icomm = txtIComm->number();
-    l.scomm = txtSComm->number();
 }
 
 void frmSale2::push() {
     pushing_ = true;
-    const BillHeader& h = model_->header;
-    txtBillno->setText(h.billNo);
-    txtSR->setText(h.series);
-    txtCounter->setText(h.counter);
-    aVdate->setText(h.dateText);
-    txtAcNo->setText(h.acNo);
-    txtAcName->setText(h.acName);
-    txtCustomerType->setText(h.customerType);
-    txtReturnAmt->setText(FigureText(h.returnAmt));
-    showFigure(txtAddCharge, h.addCharge);
-    const BillEntryLine& l = model_->line;
-    txtICode->setText(l.icode);
-    txtIName->setText(l.iname);
-    txtBHNo->setEditText(l.bhno);
-    showFigure(txtQty, l.qty);
-    showFigure(txtFree, l.free);
-    showFigure(txtRate, l.rate);
-    showFigure(txtDisc, l.disc);
-    showFigure(txtTotal, l.total);
-    txtIRemark->setText(l.remark);
-    txtExtra->setText(l.extra);
-    showFigure(txtIComm, l.icomm);
-    showFigure(txtSComm, l.scomm);
-    txtID->setText(l.id);
+    fields_.push();
     pushing_ = false;
 }
 
@@ -602,80 +592,40 @@ void frmSale2::setHint(const QString& text) { hint_->setText(text); }
 QString frmSale2::hint() const { return hint_->text(); }
 
 void frmSale2::focusBox(BillBox box) {
-    switch (box) {
-        case BillBox::Date:
-            (aVdate->isEnabled() ? static_cast<QWidget*>(aVdate) : txtAcName)->setFocus();
-            break;
-        case BillBox::ICode:
-            txtICode->setFocus();
-            break;
-        case BillBox::IName:
-            txtIName->setFocus();
-            break;
-        case BillBox::Qty:
-            txtQty->setFocus();
-            break;
-        case BillBox::Free:
-            txtFree->setFocus();
-            break;
-        case BillBox::Rate:
-            txtRate->setFocus();
-            break;
-        case BillBox::Disc:
-            txtDisc->setFocus();
-            break;
-        case BillBox::Total:
-            txtTotal->setFocus();
-            break;
-        case BillBox::IComm:
-        case BillBox::SComm:
+    auto details = [this](QWidget* to) {
+        return [this, to] {
             chkdetails->setChecked(true);
-            (box == BillBox::IComm ? txtIComm : txtSComm)->setFocus();
-            break;
-        case BillBox::Remark:
-            txtIRemark->setFocus();
-            break;
-        case BillBox::DiscRate:
-            txtDiscRate->setFocus();
-            break;
-        case BillBox::AddCharge:
-            txtAddCharge->setFocus();
-            break;
-        case BillBox::Advance:
-            txtAdvance->setFocus();
-            break;
-        case BillBox::Cash:
-            txtCashAmt->setFocus();
-            break;
-        case BillBox::Credit:
-            txtCreditAmt->setFocus();
-            break;
-        case BillBox::Card:
-            txtCardAmt->setFocus();
-            break;
-        case BillBox::Wallet:
-            txtVoucher->setFocus();
-            break;
-        case BillBox::Received:
-            txtRecAmt->setFocus();
-            break;
-        case BillBox::DrAmt:
-            if (!Pt1->isVisible()) Command10->click();
-            txtDRamt->setFocus();
-            break;
-        case BillBox::ReturnAmt:  // shown only: the return lines or the credit note set it
-            break;
-        case BillBox::BatchList:
-            lVBatch->setFocus();
-            break;
-        case BillBox::None:
-            break;
-    }
-}
-
-void frmSale2::showFigure(NumberBox* box, double v) {
-    // Only a changed figure is written: a box keeps the text as typed.
-    if (box->value() != v) box->setText(FigureText(v));
+            to->setFocus();
+        };
+    };
+    const BoxSteps<BillBox> steps{
+        {{BillBox::Date, [this] { (aVdate->isEnabled() ? aVdate : txtAcName)->setFocus(); }},
+         {BillBox::ICode, FocusStep(txtICode)},
+         {BillBox::IName, FocusStep(txtIName)},
+         {BillBox::Qty, FocusStep(txtQty)},
+         {BillBox::Free, FocusStep(txtFree)},
+         {BillBox::Rate, FocusStep(txtRate)},
+         {BillBox::Disc, FocusStep(txtDisc)},
+         {BillBox::Total, FocusStep(txtTotal)},
+         {BillBox::IComm, details(txtIComm)},
+         {BillBox::SComm, details(txtSComm)},
+         {BillBox::Remark, FocusStep(txtIRemark)},
+         {BillBox::DiscRate, FocusStep(txtDiscRate)},
+         {BillBox::AddCharge, FocusStep(txtAddCharge)},
+         {BillBox::Advance, FocusStep(txtAdvance)},
+         {BillBox::Cash, FocusStep(txtCashAmt)},
+         {BillBox::Credit, FocusStep(txtCreditAmt)},
+         {BillBox::Card, FocusStep(txtCardAmt)},
+         {BillBox::Wallet, FocusStep(txtVoucher)},
+         {BillBox::Received, FocusStep(txtRecAmt)},
+         {BillBox::DrAmt,
+          [this] {
+              if (!Pt1->isVisible()) Command10->click();
+              txtDRamt->setFocus();
+          }},
+         {BillBox::BatchList, FocusStep(lVBatch)}},
+        [] {}};  // the return amount is shown only: the lines or the credit note set it
+    steps.go(box);
 }
 
 bool frmSale2::refuseFigure(const std::optional<FigureRefused>& f) {
@@ -723,29 +673,7 @@ void frmSale2::LoadSaleLines() {
     try {
         for (const WorkLine& l : model_->lines(QStringLiteral("S"))) {
             auto* row = new QTreeWidgetItem(LV1);
-            const QStringList cells = {QString::number(l.srno),
-                                       l.icode,
-                                       l.iname,
-                                       l.bhno,
-                                       l.style,
-                                       l.colour,
-                                       l.size,
-                                       Money(l.mrp),
-                                       PlainNumber(l.qty),
-                                       PlainNumber(l.free),
-                                       Money(l.rate),
-                                       Money(l.disc),
-                                       l.taxCode,
-                                       Money(l.total),
-                                       l.lotNo,
-                                       l.extra1,
-                                       l.exp,
-                                       QString::number(l.id),
-                                       l.sman,
-                                       PlainNumber(l.tax.rate),
-                                       l.tax.inclusive ? QStringLiteral("1") : QStringLiteral("0"),
-                                       PlainNumber(l.tax.cess),
-                                       PlainNumber(l.tax.share)};
+            const QStringList cells = workLineCells(l, true);
             for (int i = 0; i < cells.size(); ++i) row->setText(i, cells[i]);
             qty += l.qty + l.free;
             ++n;
@@ -768,24 +696,7 @@ void frmSale2::LoadReturnLines() {
     try {
         for (const WorkLine& l : model_->lines(QStringLiteral("L"))) {
             auto* row = new QTreeWidgetItem(LV2);
-            const QStringList cells = {QString::number(l.srno),
-                                       l.icode,
-                                       l.iname,
-                                       l.bhno,
-                                       l.style,
-                                       l.colour,
-                                       l.size,
-                                       PlainNumber(l.qty),
-                                       PlainNumber(l.free),
-                                       Money(l.rate),
-                                       Money(l.disc),
-                                       l.taxCode,
-                                       Money(l.total),
-                                       l.lotNo,
-                                       l.extra1,
-                                       l.exp,
-                                       QString::number(l.id),
-                                       l.sman};
+            const QStringList cells = workLineCells(l, false);
             for (int i = 0; i < cells.size(); ++i) row->setText(i, cells[i]);
         }
         fitSaleListCells(LV2);
@@ -1069,304 +980,6 @@ void frmSale2::closeEvent(QCloseEvent* event) {
 }
 
 void frmSale2::contextMenuEvent(QContextMenuEvent* event) { Popup->popup(event->globalPos()); }
-
-// --- Keys and focus ----------------------------------------------------------------
-
-bool frmSale2::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label27 && event->type() == QEvent::MouseButtonPress) {
-        toggleCreditNotes();
-        return true;
-    }
-    switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(event);
-            if (onKey(watched, k->key(), k->modifiers())) return true;
-            break;
-        }
-        case QEvent::FocusIn:
-            onFocusIn(watched);
-            break;
-        case QEvent::FocusOut:
-            onFocusOut(watched, event);
-            break;
-        default:
-            break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
-    if (onBillKey(w, key)) return true;
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    const bool esc = key == Qt::Key_Escape;
-    // The entry boxes after the name: Enter moves on, Esc drops the line.
-    const QList<QObject*> entryBoxes = {txtQty, txtFree, txtRate, txtDisc, txtIRemark};
-    if (entryBoxes.contains(w) && esc) {
-        ClearItemLine();
-        txtICode->setFocus();
-        return true;
-    }
-    if (w == txtBillno) {
-        if (enter) {
-            (aVdate->isEnabled() ? static_cast<QWidget*>(aVdate) : txtAcName)->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F8) {
-            txtSR->setEnabled(true);
-            txtSR->setFocus();
-            return true;
-        }
-        if (esc) {
-            cmdRefresh->setFocus();
-            return true;
-        }
-    } else if (w == txtSR && enter) {
-        txtBillno->setFocus();
-        return true;
-    } else if (w == aVdate && (enter || esc)) {
-        (enter ? static_cast<QWidget*>(txtAcName) : cmdRefresh)->setFocus();
-        return true;
-    } else if (w == txtAcNo && (enter || esc)) {
-        (enter ? static_cast<QWidget*>(txtAcName) : cmdnew)->setFocus();
-        return true;
-    } else if (w == txtAcName && (enter || key == Qt::Key_F10)) {
-        if (key == Qt::Key_F10)
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-        else
-            txtICode->setFocus();
-        return true;
-    } else if (w == txtICode) {
-        if (enter) {
-            txtIName->setFocus();
-            return true;
-        }
-        if (esc) {
-            cmdnew->setFocus();
-            return true;
-        }
-    } else if (w == txtIName) {
-        if (enter) {
-            if (txtIName->text().trimmed().isEmpty()) {
-                showItemList();
-            } else {
-                if (ListofItem->isVisible()) chooseItem();
-                (Extra_pt->isVisible() ? static_cast<QWidget*>(txtExtra) : txtQty)->setFocus();
-            }
-            return true;
-        }
-        if (esc) {
-            hideItemList();
-            txtICode->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofItem->isVisible()) {
-            ListofItem->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F4) {
-            showItemList();
-            return true;
-        }
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
-    } else if (w == ListofItem) {
-        if (enter) {
-            chooseItem();
-            return true;
-        }
-        if (esc) {
-            hideItemList();
-            txtIName->setFocus();
-            return true;
-        }
-    } else if (w == txtExtra && enter) {
-        txtQty->setFocus();
-        return true;
-    } else if (w == txtQty) {
-        if (enter) {
-            txtFree->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F6) {
-            showBatchFrame();
-            return true;
-        }
-    } else if (w == txtFree && enter) {
-        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
-        return true;
-    } else if (w == txtRate && enter) {
-        txtDisc->setFocus();
-        return true;
-    } else if (w == txtDisc && enter) {
-        txtIRemark->setFocus();
-        return true;
-    } else if (w == txtIRemark && enter) {
-        cmdAdd->setFocus();
-        return true;
-    } else if (w == lVBatch) {
-        if (enter) {
-            chooseBatch();
-            return true;
-        }
-        if (esc) {
-            hideBatchFrame();
-            return true;
-        }
-    } else if (w == txtBatchFilter) {
-        if (key == Qt::Key_Down) {
-            lVBatch->setFocus();
-            return true;
-        }
-        if (esc) {
-            hideBatchFrame();
-            return true;
-        }
-    } else if (w == txtSearch || w == MSGRID) {
-        if (esc) {
-            Command8->click();
-            return true;
-        }
-        if (enter) {
-            if (w == txtSearch) {
-                LoadSaledetails();
-                MSGRID->setFocus();
-            } else {
-                Command3_Click();
-            }
-            return true;
-        }
-    } else if ((w == LV1 || w == LV2) && enter) {
-        loadLineBack(static_cast<QTreeWidget*>(w),
-                     w == LV1 ? QStringLiteral("S") : QStringLiteral("L"));
-        return true;
-    } else if (auto* b = qobject_cast<QPushButton*>(w); b && enter) {
-        b->click();
-        return true;
-    }
-    return false;
-}
-
-void frmSale2::onFocusIn(QObject* w) {
-    if (auto* box = qobject_cast<QLineEdit*>(w)) box->selectAll();
-    if (w == txtDOB || w == txtDOA) {
-        dateBoxForCalendar_ = qobject_cast<QWidget*>(w);
-        MV1->show();
-    }
-    if (w == txtBillno)
-        setHint(QStringLiteral("Enter Bill No"));
-    else if (w == aVdate)
-        setHint(QStringLiteral("Entre Invoice Date"));
-    else if (w == txtAcName)
-        setHint(
-            QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 for "
-                           "Select Customer"));
-    else if (w == cmdSavePrint)
-        setHint(QStringLiteral("Press Enter for Save & Print  "));
-    else if (w == cmdnew)
-        setHint(QStringLiteral("Add New Sale Invoices "));
-    else if (w == cmdExit)
-        setHint(QStringLiteral("Press Enter for Exit Sale Invoice"));
-    else if (w == cmdEdit)
-        setHint(QStringLiteral("Press Entre and Select Invoice for Edit"));
-    else if (w == cmdDelete)
-        setHint(QStringLiteral("Press Entre For Delete Invoice "));
-    else if (w == txtICode) {
-        setHint(QStringLiteral("Enter Item Code or BarCode"));
-        txtICode->setStyleSheet(QStringLiteral("background-color: rgb(255, 224, 192);"));
-    } else if (w == txtIName) {
-        setHint(
-            QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
-                           "Select Item From List"));
-        if (model_->settings.extra == 1) Extra_pt->show();
-    } else if (w == txtQty) {
-        pull();
-        try {
-            model_->applyScheme();
-        } catch (const AppError&) {
-        }
-        push();
-        txtQty->selectAll();
-        setHint(model_->qtyPrompt());
-    } else if (w == txtFree) {
-        setHint(QStringLiteral("Enter Free Qty"));
-        pull();
-        std::optional<BillMessage> refusal;
-        LookupOutcome o;
-        try {
-            o = model_->enterFree(&refusal);
-        } catch (const AppError& e) {
-            TellError(e.text());
-            return;
-        }
-        if (o.showBatchList) {
-            // The rows stay as the last look-up left them.
-            QTimer::singleShot(0, this, [this] { showBatchFrame(); });
-        } else if (refusal) {
-            prompts().tell(kAppTitle, refusal->text, Icon::Critical);
-            txtQty->setFocus();
-        }
-    } else if (w == txtRate)
-        setHint(QStringLiteral("Enter Rate"));
-    else if (w == txtDisc)
-        setHint(QStringLiteral("Enter Discount for This Item"));
-    else if (w == txtTotal)
-        setHint(QStringLiteral("Total Amount "));
-    else if (w == cmdAdd)
-        setHint(QStringLiteral("Press Entre for Add Record"));
-    else if (w == cmdModify)
-        setHint(QStringLiteral("Selected Record And Press Entre for Modify  "));
-    else if (w == cmdRemove)
-        setHint(
-            QStringLiteral("Press Edit Button and Select Invoice Then Press Delete Button For "
-                           "Delete  "));
-}
-
-void frmSale2::onFocusOut(QObject* w, QEvent* e) {
-    if (w == txtICode) txtICode->setStyleSheet(QString());
-    // Acting on leaving a box only when the cursor moves on inside the form,
-    // not when a message or list takes the focus.
-    if (!MovesOnInside(e)) return;
-    // A number box refuses text that is no number before anything reads it.
-    if (auto* box = qobject_cast<NumberBox*>(w); box && !box->check()) return;
-    try {
-        onBillFocusOut(w);
-        if (w == txtICode) {
-            pull();
-            runLookup(model_->leaveCode());
-        } else if (w == txtIName) {
-            if (ListofItem->hasFocus()) return;
-            pull();
-            runLookup(model_->leaveName());
-        } else if (w == txtQty) {
-            pull();
-            model_->leaveQty();
-            push();
-        } else if (w == txtDisc) {
-            pull();
-            model_->line.total = model_->line.qty * model_->line.rate;
-            push();
-        } else if (w == txtExtra) {
-            aExtra->setText(txtExtra->text());
-            Extra_pt->hide();
-        } else if (w == txtSR) {
-            txtSR->setText(txtSR->text().toUpper());
-            pull();
-            model_->nextBillNo();
-            push();
-        } else if (w == txtDiscRate) {
-            CalcBillTaxes();
-            LoadSaleLines();
-        } else if (w == txtAddCharge || w == txtAdvance) {
-            CalcBillTaxes();
-        } else if (w == txtBillno) {
-            CounterSet(txtCounter->text().toInt());
-        }
-    } catch (const AppError& err) {
-        TellError(err.text());
-    }
-}
 
 void RegisterBillingForms() {
     FormManager::instance().registerForm(QStringLiteral("frmSale2"), [] { return new frmSale2; });

@@ -9,7 +9,8 @@
 #include "billing/order_import_request.h"
 #include "billing/sale_bill.h"
 #include "printing/sale_bill_print_ui.h"
-#include "ui/document_opener.h"
+#include "billing/sale_screen_parts_ui.h"
+#include "ui/document_frame_ui.h"
 
 class DateBox;
 class ItemListModel;
@@ -45,13 +46,20 @@ QString BillMailBody();
 // grows by the amount, then the posting warnings and a failed edit log are told.
 void ShowBillCommitted(double dayTotalAdd, const QStringList& warnings, const QString& logError);
 
-class frmSale2 : public QWidget, public DocumentScreen {
+class frmSale2 : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmSale2(QWidget* parent = nullptr);
     ~frmSale2() override;
 
     SaleBillModel& model() { return *model_; }
+    // Recalls the bill of the number shown.
+    void ReadSale();
+    // The customer's bills and credit, on the customer panel.
+    void LoadCustomerBills();
+    void ShowCreditInfo();
+    // The clock's tick.
+    void Timer1_Timer();
 
     // The document finder (and later report drill-downs) hand a bill over here.
     void openDocument(const DocumentRequest& request) override;
@@ -72,47 +80,39 @@ public:
     // The status-bar hint of panel 1.
     QString hint() const;
 
+public slots:
+    // The bill: start, refresh, save and print, recall, delete, import, the
+    // vendor purchase.
+    void cmdnew_Click();
+    void cmdRefresh_Click();
+    void cmdSavePrint_Click();
+    void cmdBillPrint_Click();
+    void Command12_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdImportOrder_Click();
+    void cmdVender_Click();
+
+public:
+
     // Header.
-    QLineEdit* txtBillno = nullptr;
-    QLineEdit* txtSR = nullptr;
+    QLineEdit *txtBillno = nullptr, *txtSR = nullptr, *txtCounter = nullptr, *txtAcNo = nullptr,
+              *txtAcName = nullptr, *txtUserName = nullptr, *txtLogTime = nullptr;
     DateBox* aVdate = nullptr;
-    QLineEdit* txtCounter = nullptr;
-    QLineEdit* txtAcNo = nullptr;
-    QLineEdit* txtAcName = nullptr;
-    QLabel* txtCustomerType = nullptr;
-    QLineEdit* txtUserName = nullptr;
-    QLineEdit* txtLogTime = nullptr;
-    QLabel* txtDateTime = nullptr;
-    QLabel* txtRefund = nullptr;
-    QComboBox* txtBillingRate = nullptr;
-    QComboBox* txtSMan = nullptr;
+    QLabel *txtCustomerType = nullptr, *txtDateTime = nullptr, *txtRefund = nullptr;
+    QComboBox *txtBillingRate = nullptr, *txtSMan = nullptr;
     QPushButton* cmdCounter[5] = {};
     QLabel* lblCounter[5] = {};
 
     // Entry line.
-    QFrame* Pt2 = nullptr;
-    QLineEdit* txtICode = nullptr;
-    QLineEdit* txtIName = nullptr;
+    QFrame *Pt2 = nullptr, *Extra_pt = nullptr, *Frame10 = nullptr;
+    QLineEdit *txtICode = nullptr, *txtIName = nullptr, *txtIRemark = nullptr, *txtExtra = nullptr;
     QComboBox* txtBHNo = nullptr;
-    NumberBox* txtQty = nullptr;
-    NumberBox* txtFree = nullptr;
-    NumberBox* txtRate = nullptr;
-    NumberBox* txtDisc = nullptr;
-    NumberBox* txtTotal = nullptr;
-    QLineEdit* txtIRemark = nullptr;
+    NumberBox *txtQty = nullptr, *txtFree = nullptr, *txtRate = nullptr, *txtDisc = nullptr,
+              *txtTotal = nullptr, *txtIComm = nullptr, *txtSComm = nullptr;
     QPushButton* cmdAdd = nullptr;
-    QFrame* Extra_pt = nullptr;
-    QLineEdit* txtExtra = nullptr;
-    QLabel* aExtra = nullptr;
-    QLabel* txtID = nullptr;
-    QCheckBox* ChkReturn = nullptr;
-    QCheckBox* chktotal = nullptr;
-    QCheckBox* chkdetails = nullptr;
-    QFrame* Frame10 = nullptr;
-    NumberBox* txtIComm = nullptr;
-    NumberBox* txtSComm = nullptr;
-    QLabel* txtNITEM = nullptr;
-    QLabel* txtTotalQty = nullptr;
+    QLabel *aExtra = nullptr, *txtID = nullptr, *txtNITEM = nullptr, *txtTotalQty = nullptr;
+    QCheckBox *ChkReturn = nullptr, *chktotal = nullptr, *chkdetails = nullptr;
 
     // Pick lists.
     QTableView* ListofItem = nullptr;
@@ -121,148 +121,88 @@ public:
     QTreeWidget* lVBatch = nullptr;
 
     // Lines.
-    QTreeWidget* LV1 = nullptr;
-    QTreeWidget* LV2 = nullptr;
-    QPushButton* cmdModify = nullptr;
-    QPushButton* cmdRemove = nullptr;
+    QTreeWidget *LV1 = nullptr, *LV2 = nullptr;
+    QPushButton *cmdModify = nullptr, *cmdRemove = nullptr;
 
     // Goods taken back: the finder of sold lines.
     QCheckBox* Check1 = nullptr;
     QFrame* fmSalesReturn = nullptr;
-    QRadioButton* OpbyBill = nullptr;
-    QRadioButton* OpbyMobile = nullptr;
-    QRadioButton* OpbyItems = nullptr;
+    QRadioButton *OpbyBill = nullptr, *OpbyMobile = nullptr, *OpbyItems = nullptr;
     QLineEdit* txtSearch = nullptr;
     QTableWidget* MSGRID = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command8 = nullptr;
+    QPushButton *Command2 = nullptr, *Command3 = nullptr, *Command8 = nullptr;
 
     // Totals.
     QFrame* Frame7 = nullptr;
-    QLineEdit* txtSAmt = nullptr;
-    NumberBox* txtDiscRate = nullptr;
-    QLineEdit* txtDiscAmt = nullptr;
-    QLineEdit* txtSGSTAmt = nullptr;
-    QLineEdit* txtCGSTAmt = nullptr;
-    QLineEdit* txtIGSTAmt = nullptr;
-    QLineEdit* txtScharge = nullptr;
-    QLineEdit* txtINCDiscount = nullptr;
-    NumberBox* txtAddCharge = nullptr;
-    QLineEdit* txtReturnAmt = nullptr;
+    QLineEdit *txtSAmt = nullptr, *txtDiscAmt = nullptr, *txtSGSTAmt = nullptr,
+              *txtCGSTAmt = nullptr, *txtIGSTAmt = nullptr, *txtScharge = nullptr,
+              *txtINCDiscount = nullptr, *txtReturnAmt = nullptr, *txtBamt = nullptr,
+              *txtTaxAmt = nullptr;
+    NumberBox *txtDiscRate = nullptr, *txtAddCharge = nullptr, *txtAdvance = nullptr,
+              *txtCashAmt = nullptr, *txtCreditAmt = nullptr, *txtDiscRs = nullptr;
     QLabel* Label27 = nullptr;
     QComboBox* txtByCreditNoteno = nullptr;
-    QLineEdit* txtBamt = nullptr;
-    NumberBox* txtAdvance = nullptr;
-    NumberBox* txtCashAmt = nullptr;
-    NumberBox* txtCreditAmt = nullptr;
-    QLineEdit* txtTaxAmt = nullptr;
-    NumberBox* txtDiscRs = nullptr;
 
     // Payment.
-    QFrame* Picture1 = nullptr;
-    QRadioButton* OpCash = nullptr;
-    QRadioButton* OpCreditCard = nullptr;
-    QRadioButton* OpCredit = nullptr;
-    NumberBox* txtCardAmt = nullptr;
-    NumberBox* txtVoucher = nullptr;
-    NumberBox* txtRecAmt = nullptr;
+    QFrame *Picture1 = nullptr, *FCard = nullptr;
+    QRadioButton *OpCash = nullptr, *OpCreditCard = nullptr, *OpCredit = nullptr;
+    NumberBox *txtCardAmt = nullptr, *txtVoucher = nullptr, *txtRecAmt = nullptr;
     QPushButton* cmdPayment = nullptr;
-    QFrame* FCard = nullptr;
-    QLineEdit* txtBank = nullptr;
-    QLineEdit* txtCardNo = nullptr;
-    QLineEdit* txtCardExpiry = nullptr;
-    QLabel* CLimit = nullptr;
-    QLabel* TotalPurchase = nullptr;
-    QLabel* BALLIMIT = nullptr;
+    QLineEdit *txtBank = nullptr, *txtCardNo = nullptr, *txtCardExpiry = nullptr;
+    QLabel *CLimit = nullptr, *TotalPurchase = nullptr, *BALLIMIT = nullptr;
 
     // Customer.
-    QLineEdit* txtMobile = nullptr;
-    QLineEdit* txtCustomerName = nullptr;
-    QLineEdit* txtAdd1 = nullptr;
-    QLineEdit* txtAdd2 = nullptr;
-    QLineEdit* txtEmail = nullptr;
-    QLineEdit* txtRemark = nullptr;
-    QLabel* txtPoints = nullptr;
-    QLabel* txtLoyaltyID = nullptr;
-    QPushButton* Command10 = nullptr;
+    QLineEdit *txtMobile = nullptr, *txtCustomerName = nullptr, *txtAdd1 = nullptr,
+              *txtAdd2 = nullptr, *txtEmail = nullptr, *txtRemark = nullptr, *txtAdd3 = nullptr,
+              *txtArea = nullptr, *txtCity = nullptr, *txtDOB = nullptr, *txtDOA = nullptr,
+              *txtGSTNo = nullptr;
+    QLabel *txtPoints = nullptr, *txtLoyaltyID = nullptr, *txtOutStanding = nullptr;
+    QPushButton *Command10 = nullptr, *cmdUpdate = nullptr, *Command5 = nullptr,
+                *Command7 = nullptr, *cmdClosePanel = nullptr, *cmdClearDates = nullptr,
+                *Command12 = nullptr, *cmdImportOrder = nullptr;
     QFrame* Pt1 = nullptr;
-    QLineEdit* txtAdd3 = nullptr;
-    QLineEdit* txtArea = nullptr;
-    QLineEdit* txtCity = nullptr;
-    NumberBox* txtCDisc = nullptr;
-    NumberBox* txtOpPoint = nullptr;
-    QLineEdit* txtDOB = nullptr;
-    QLineEdit* txtDOA = nullptr;
-    QLineEdit* txtGSTNo = nullptr;
-    QComboBox* txtRegType = nullptr;
-    NumberBox* txtDRamt = nullptr;
-    QComboBox* txtMode = nullptr;
-    QComboBox* txtBillingCategory = nullptr;
-    DateBox* txtFrom = nullptr;
-    DateBox* txtUpto = nullptr;
+    NumberBox *txtCDisc = nullptr, *txtOpPoint = nullptr, *txtDRamt = nullptr;
+    QComboBox *txtRegType = nullptr, *txtMode = nullptr, *txtBillingCategory = nullptr;
+    DateBox *txtFrom = nullptr, *txtUpto = nullptr;
     QTableWidget* MSGridCustomerSale = nullptr;
-    QLabel* txtOutStanding = nullptr;
     QCalendarWidget* MV1 = nullptr;
-    QPushButton* cmdUpdate = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* cmdClosePanel = nullptr;
-    QPushButton* cmdClearDates = nullptr;
-    QTreeWidget* ListofCustomer = nullptr;
-    QTreeWidget* LVCustomer = nullptr;
-    QPushButton* Command12 = nullptr;
-    QPushButton* cmdImportOrder = nullptr;
+    QTreeWidget *ListofCustomer = nullptr, *LVCustomer = nullptr;
 
     // Buttons.
     QPushButton* cmdnew = nullptr;
     QPushButton* cmdSavePrint = nullptr;
     // The print keys, shown beside the buttons: F2 has no button of its own.
     QLabel* lblPrintKeys = nullptr;
-    QPushButton* cmdExit = nullptr;
-    QPushButton* cmdRefresh = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdVender = nullptr;
+    QPushButton *cmdExit = nullptr, *cmdRefresh = nullptr, *cmdEdit = nullptr, *cmdDelete = nullptr,
+                *cmdVender = nullptr;
     QFrame* Frame9 = nullptr;
     QComboBox* txtPAcNo = nullptr;
-    QCheckBox* ChkSMSVender = nullptr;
-    QCheckBox* ChkSMS = nullptr;
+    QCheckBox *ChkSMSVender = nullptr, *ChkSMS = nullptr;
     QStatusBar* St1 = nullptr;
     QMenu* Popup = nullptr;
     QTimer* Timer1 = nullptr;
 
+protected:
+    std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 public slots:
+    // The line being entered and the listed lines.
     void cmdAdd_Click();
     void cmdModify_Click();
     void cmdRemove_Click();
-    void cmdnew_Click();
-    void cmdRefresh_Click();
-    void cmdVender_Click();
     void chktotal_Click();
-    void Timer1_Timer();
-    void cmdSavePrint_Click();
-    void cmdBillPrint_Click();
-    void Command12_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdImportOrder_Click();
+    // Goods taken back and the sold lines' finder.
     void ChkReturn_Click();
     void Check1_Click();
     void Command3_Click();
-    void ReadSale();
-    void LoadCustomerBills();
-    void ShowCreditInfo();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void build();
     void buildFinder();
     void layoutForm();
+    void tieBoxes();
     void pull();
     void push();
     void applyLock();
@@ -281,7 +221,6 @@ private:
     void focusBox(BillBox box);
     // Tells a refused figure and puts the cursor in its box; false for none.
     bool refuseFigure(const std::optional<FigureRefused>& f);
-    static void showFigure(NumberBox* box, double v);
     bool onKey(QObject* w, int key, Qt::KeyboardModifiers mods);
     void onFocusIn(QObject* w);
     void onFocusOut(QObject* w, QEvent* e);
@@ -291,6 +230,7 @@ private:
     QWidget* layoutCustomerStrip();
     QWidget* layoutPayment();
     void layoutCustomerPanel();
+    void tieBillBoxes();
     void pullBill();
     void pushBill();
     bool saveBill();
@@ -323,6 +263,7 @@ private:
     QLabel* hint_ = nullptr;
     int ticks_ = 0;
     bool pushing_ = false;
+    BoxFields fields_, billFields_;
 };
 
 // Registers the screen with the form manager.

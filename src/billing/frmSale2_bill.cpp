@@ -22,6 +22,7 @@
 
 #include "billing/bill_customer.h"
 #include "billing/frmSale2.h"
+#include "billing/sale_screen_parts_ui.h"
 #include "billing/sale_sms.h"
 #include "common/clock.h"
 #include "common/dates.h"
@@ -385,77 +386,45 @@ void frmSale2::layoutCustomerPanel() {
 
 // --- Boxes and model -------------------------------------------------------------------
 
-void frmSale2::pullBill() {
+void frmSale2::tieBillBoxes() {
     BillHeader& h = model_->header;
-    h.subTotal = txtSAmt->text();
-    h.discAmt = txtDiscAmt->text();
-    h.taxAmt = txtTaxAmt->text();
-    h.sgst = txtSGSTAmt->text();
-    h.cgst = txtCGSTAmt->text();
-    h.igst = txtIGSTAmt->text();
-    h.cess = txtScharge->text();
-    h.incDiscount = txtINCDiscount->text();
-    h.billAmt = txtBamt->text();
-    h.cash = txtCashAmt->number();
-    h.card = txtCardAmt->number();
-    h.credit = txtCreditAmt->number();
-    h.wallet = txtVoucher->number();
-    h.received = txtRecAmt->number();
+    billFields_.text(txtSAmt, &h.subTotal)
+        .figure(txtDiscRate, &h.discRate, BoxFields::Out)
+        .texts({{txtDiscAmt, &h.discAmt}, {txtTaxAmt, &h.taxAmt}, {txtSGSTAmt, &h.sgst},
+                {txtCGSTAmt, &h.cgst}, {txtIGSTAmt, &h.igst}, {txtScharge, &h.cess},
+                {txtINCDiscount, &h.incDiscount}, {txtBamt, &h.billAmt}})
+        .figure(txtAdvance, &h.advance, BoxFields::Out)
+        .figures({{txtCashAmt, &h.cash}, {txtCreditAmt, &h.credit}}, BoxFields::In)
+        .figures({{txtCardAmt, &h.card}, {txtVoucher, &h.wallet}, {txtRecAmt, &h.received}})
+        .text(txtBank, &h.bank, BoxFields::In)
+        .texts({{txtCardNo, &h.cardNo}, {txtCardExpiry, &h.cardExpiry}, {txtMobile, &h.mobile},
+                {txtCustomerName, &h.custName}, {txtAdd1, &h.add1}, {txtAdd2, &h.add2}})
+        .texts({{txtAdd3, &h.add3}, {txtArea, &h.area}, {txtCity, &h.city}}, BoxFields::In)
+        .texts({{txtEmail, &h.email}, {txtRemark, &h.remark}})
+        .label(txtLoyaltyID, &h.loyaltyId, BoxFields::Both)
+        .figure(txtDRamt, &h.drAmt)
+        .choice(txtMode, &h.drMode)
+        .choice(txtBillingCategory, &h.deliveryStatus, BoxFields::In)
+        .choice(txtByCreditNoteno, &h.creditNote, BoxFields::Out)
+        .choice(txtSMan, &h.salesman, BoxFields::Out);
+}
+
+void frmSale2::pullBill() {
+    billFields_.pull();
+    BillHeader& h = model_->header;
     h.payKind = OpCredit->isChecked()       ? QStringLiteral("Credit")
                 : OpCreditCard->isChecked() ? QStringLiteral("CreditCard")
                                             : QStringLiteral("Cash");
-    h.bank = txtBank->text();
-    h.cardNo = txtCardNo->text();
-    h.cardExpiry = txtCardExpiry->text();
-    h.mobile = txtMobile->text();
-    h.custName = txtCustomerName->text();
-    h.add1 = txtAdd1->text();
-    h.add2 = txtAdd2->text();
-    h.add3 = txtAdd3->text();
-    h.area = txtArea->text();
-    h.city = txtCity->text();
-    h.email = txtEmail->text();
-    h.remark = txtRemark->text();
     h.vendor = txtPAcNo->isVisible() ? txtPAcNo->currentText() : QString();
-    h.loyaltyId = txtLoyaltyID->text();
-    h.drAmt = txtDRamt->number();
-    h.drMode = txtMode->currentText();
-    h.deliveryStatus = txtBillingCategory->currentText();
 }
 
 void frmSale2::pushBill() {
     const BillHeader& h = model_->header;
-    txtSAmt->setText(h.subTotal);
-    showFigure(txtDiscRate, h.discRate);
-    txtDiscAmt->setText(h.discAmt);
-    txtTaxAmt->setText(h.taxAmt);
-    txtSGSTAmt->setText(h.sgst);
-    txtCGSTAmt->setText(h.cgst);
-    txtIGSTAmt->setText(h.igst);
-    txtScharge->setText(h.cess);
-    txtINCDiscount->setText(h.incDiscount);
-    txtBamt->setText(h.billAmt);
-    showFigure(txtAdvance, h.advance);
+    billFields_.push();
     // The tender the model proposes shows as money.
     for (const auto& [box, v] : {std::pair{txtCashAmt, h.cash}, std::pair{txtCreditAmt, h.credit}})
         if (box->value() != v) box->setText(v == 0 ? QString() : Money(v));
-    showFigure(txtCardAmt, h.card);
-    showFigure(txtVoucher, h.wallet);
-    showFigure(txtRecAmt, h.received);
-    txtCardNo->setText(h.cardNo);
-    txtCardExpiry->setText(h.cardExpiry);
-    txtMobile->setText(h.mobile);
-    txtCustomerName->setText(h.custName);
-    txtAdd1->setText(h.add1);
-    txtAdd2->setText(h.add2);
-    txtEmail->setText(h.email);
-    txtRemark->setText(h.remark);
-    txtLoyaltyID->setText(h.loyaltyId);
-    showFigure(txtDRamt, h.drAmt);
-    txtMode->setEditText(h.drMode);
     txtBillingCategory->setCurrentIndex(qMax(0, txtBillingCategory->findText(h.deliveryStatus)));
-    txtByCreditNoteno->setEditText(h.creditNote);
-    txtSMan->setCurrentText(h.salesman);
     if (!h.vendor.isEmpty()) txtPAcNo->setCurrentText(h.vendor);
     OpCash->setChecked(h.payKind == QLatin1String("Cash"));
     OpCredit->setChecked(h.payKind == QLatin1String("Credit"));
@@ -682,41 +651,13 @@ void frmSale2::leaveParty(bool byName) {
 }
 
 void frmSale2::showPartyList() {
-    ListofCustomer->clear();
-    try {
-        for (const QStringList& row : FillPartyList(gCompanyConn, txtAcName->text()))
-            new QTreeWidgetItem(ListofCustomer, row);
-    } catch (const AppError&) {
-    }
-    if (ListofCustomer->topLevelItemCount() == 0) {
-        ListofCustomer->hide();
-        return;
-    }
-    ListofCustomer->setCurrentItem(ListofCustomer->topLevelItem(0));
-    const QPoint at = txtAcName->mapTo(this, QPoint(0, txtAcName->height() + 3));
-    const int w = qMin(900, width() - 20);
-    ListofCustomer->setGeometry(qMin(at.x(), width() - w - 10), at.y(), w, 300);
-    ListofCustomer->show();
-    ListofCustomer->raise();
+    DropListUnder(ListofCustomer, txtAcName, this,
+                  [this] { return FillPartyList(gCompanyConn, txtAcName->text()); });
 }
 
 void frmSale2::showCustomerList() {
-    LVCustomer->clear();
-    try {
-        for (const QStringList& row : FillCustomerList(gCompanyConn, txtMobile->text()))
-            new QTreeWidgetItem(LVCustomer, row);
-    } catch (const AppError&) {
-    }
-    if (LVCustomer->topLevelItemCount() == 0) {
-        LVCustomer->hide();
-        return;
-    }
-    LVCustomer->setCurrentItem(LVCustomer->topLevelItem(0));
-    const QPoint at = txtMobile->mapTo(this, QPoint(0, txtMobile->height() + 3));
-    const int w = qMin(900, width() - 20);
-    LVCustomer->setGeometry(qMin(at.x(), width() - w - 10), at.y(), w, 300);
-    LVCustomer->show();
-    LVCustomer->raise();
+    DropListUnder(LVCustomer, txtMobile, this,
+                  [this] { return FillCustomerList(gCompanyConn, txtMobile->text()); });
 }
 
 void frmSale2::takeCustomer() {
@@ -752,14 +693,10 @@ bool frmSale2::saveBill() {
     const QString shown = model_->header.billNo.trimmed();
     pullBill();
     SaveContext ctx;
-    ctx.mainDb = gMainConn;
     Parameters params;
     SaveOutcome o;
     try {
-        params = LoadParameters(gMainConn, gInstDir);
-        ctx.params = &params;
-        ctx.userName = gUserName;
-        ctx.now = Now();
+        FillSaveContext(ctx, params);
         o = model_->save(ctx);
     } catch (const AppError& e) {
         // Nothing was written: the bill stays on the screen.
@@ -775,31 +712,15 @@ bool frmSale2::saveBill() {
             LoadSaleLines();
         }
         prompts().tell(kAppTitle, o.refusal->text, iconOf(*o.refusal));
-        switch (o.focus) {
-            case SaveFocus::Date:
-                aVdate->setFocus();
-                break;
-            case SaveFocus::Cash:
-                txtCashAmt->setFocus();
-                break;
-            case SaveFocus::AcName:
-                txtAcName->setFocus();
-                break;
-            case SaveFocus::Lines:
-                LV1->setFocus();
-                break;
-            case SaveFocus::Mobile:
-                txtMobile->setFocus();
-                break;
-            case SaveFocus::Wallet:
-                txtVoucher->setFocus();
-                break;
-            case SaveFocus::Figure:
-                focusBox(o.figureBox);
-                break;
-            case SaveFocus::None:
-                break;
-        }
+        BoxSteps<SaveFocus>{{{SaveFocus::Date, FocusStep(aVdate)},
+                             {SaveFocus::Cash, FocusStep(txtCashAmt)},
+                             {SaveFocus::AcName, FocusStep(txtAcName)},
+                             {SaveFocus::Lines, FocusStep(LV1)},
+                             {SaveFocus::Mobile, FocusStep(txtMobile)},
+                             {SaveFocus::Wallet, FocusStep(txtVoucher)},
+                             {SaveFocus::Figure, [&] { focusBox(o.figureBox); }}},
+                            [] {}}
+            .go(o.focus);
         return false;
     }
     savedBillNo_ = o.savedNo;
@@ -955,14 +876,10 @@ void frmSale2::cmdDelete_Click() {
         return;
     pullBill();
     SaveContext ctx;
-    ctx.mainDb = gMainConn;
     Parameters params;
     DeleteOutcome o;
     try {
-        params = LoadParameters(gMainConn, gInstDir);
-        ctx.params = &params;
-        ctx.userName = gUserName;
-        ctx.now = Now();
+        FillSaveContext(ctx, params);
         o = model_->deleteBill(ctx);
     } catch (const AppError& e) {
         TellError(e.text());

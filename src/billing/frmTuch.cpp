@@ -58,10 +58,6 @@ NumberBox* figure(const QString& name, QWidget* parent, bool negative = false) {
     return new NumberBox(parent, name.toLatin1().constData(), NumberKind{negative, false});
 }
 
-// A figure in its box; a box whose text already reads as it keeps the text.
-void showFigure(NumberBox* box, double v) {
-    if (box->value() != v) box->setText(FigureText(v));
-}
 
 
 QTableWidget* grid(const QString& name, QWidget* parent) {
@@ -88,12 +84,16 @@ Icon iconOf(TouchMessage::Icon i) {
 
 }  // namespace
 
-frmTuch::frmTuch(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmTuch"));
-    setWindowTitle(QStringLiteral("Touch Billing"));
+frmTuch::frmTuch(QWidget* parent)
+    : DocumentFrame("frmTuch", QStringLiteral("Touch Billing"), parent) {
+    // The form manager deletes it on close; a screen kept elsewhere is not.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The pads and the key map say where every Enter goes.
+    enterMovesOn_ = false;
     layOut();
     loading_ = true;
     model_ = std::make_unique<TouchBillModel>(gCompanyConn, gComputerName);
+    tieBoxes();
     params_ = LoadParameters(gMainConn, gInstDir);
     model_->open(gMainConn, gInstDir, gUserName, Today());
     txtUserName->setText(gUserName);
@@ -339,13 +339,15 @@ void frmTuch::layOut() {
     Ftender->setObjectName(QStringLiteral("Ftender"));
     Ftender->setAutoFillBackground(true);
     auto* ft = new QGridLayout(Ftender);
-    txtCash = figure(QStringLiteral("txtCash"), Ftender);
-    txtCard1 = figure(QStringLiteral("txtCard1"), Ftender);
-    txtCard2 = figure(QStringLiteral("txtCard2"), Ftender);
-    txtCard3 = figure(QStringLiteral("txtCard3"), Ftender);
-    txtCardTID1 = box(QStringLiteral("txtCardTID1"), Ftender);
-    txtCardTID2 = box(QStringLiteral("txtCardTID2"), Ftender);
-    txtCardTID3 = box(QStringLiteral("txtCardTID3"), Ftender);
+    for (const auto& [to, name] : std::initializer_list<std::pair<NumberBox**, const char*>>{
+             {&txtCash, "txtCash"}, {&txtCard1, "txtCard1"}, {&txtCard2, "txtCard2"},
+             {&txtCard3, "txtCard3"}})
+        *to = figure(QString::fromLatin1(name), Ftender);
+    // Made in the order the cursor walks them.
+    for (const auto& [to, name] : std::initializer_list<std::pair<QLineEdit**, const char*>>{
+             {&txtCardTID1, "txtCardTID1"}, {&txtCardTID2, "txtCardTID2"},
+             {&txtCardTID3, "txtCardTID3"}})
+        *to = box(QString::fromLatin1(name), Ftender);
     txtRecAmt = figure(QStringLiteral("txtRecAmt"), Ftender);
     txtBalance = box(QStringLiteral("txtBalance"), Ftender);
     txtBalance->setReadOnly(true);
@@ -557,40 +559,12 @@ bool frmTuch::refuseFigure(const std::optional<TouchFigureRefused>& f) {
     if (!f) return false;
     tell(f->message);
     QWidget* to = nullptr;
-    switch (f->box) {
-        case TouchBox::Qty:
-            to = txtQty;
-            break;
-        case TouchBox::Rate:
-            to = txtRate;
-            break;
-        case TouchBox::DiscRate:
-            to = txtDiscRAte;
-            break;
-        case TouchBox::DiscAmt:
-            to = txtDiscAmt;
-            break;
-        case TouchBox::AddCharge:
-            to = txtAddCharge;
-            break;
-        case TouchBox::Cash:
-            to = txtCash;
-            break;
-        case TouchBox::Card1:
-            to = txtCard1;
-            break;
-        case TouchBox::Card2:
-            to = txtCard2;
-            break;
-        case TouchBox::Card3:
-            to = txtCard3;
-            break;
-        case TouchBox::RecAmt:
-            to = txtRecAmt;
-            break;
-        case TouchBox::None:
-            break;
-    }
+    for (const auto& [box, w] : std::initializer_list<std::pair<TouchBox, QWidget*>>{
+             {TouchBox::Qty, txtQty}, {TouchBox::Rate, txtRate}, {TouchBox::DiscRate, txtDiscRAte},
+             {TouchBox::DiscAmt, txtDiscAmt}, {TouchBox::AddCharge, txtAddCharge},
+             {TouchBox::Cash, txtCash}, {TouchBox::Card1, txtCard1}, {TouchBox::Card2, txtCard2},
+             {TouchBox::Card3, txtCard3}, {TouchBox::RecAmt, txtRecAmt}})
+        if (box == f->box) to = w;
     // The tender boxes are on their panel.
     if (to && to->parentWidget() == Ftender && !Ftender->isVisible()) {
         Ftender->show();
@@ -812,21 +786,28 @@ void frmTuch::release(int row) {
     LOADSLD();
 }
 
-void frmTuch::pullTender() {
+void frmTuch::tieBoxes() {
     TouchBillModel& m = *model_;
-    m.cash = txtCash->number();
-    m.card1 = txtCard1->number();
-    m.card2 = txtCard2->number();
-    m.card3 = txtCard3->number();
-    m.cardTid1 = txtCardTID1->text();
-    m.cardTid2 = txtCardTID2->text();
-    m.cardTid3 = txtCardTID3->text();
-    m.recAmt = txtRecAmt->number();
-    m.acNo = txtAcNo->text();
-    m.acName = txtAcName->text();
-    m.discRate = txtDiscRAte->number();
-    m.addCharge = txtAddCharge->number();
-    m.dateText = txtVDate->text();
+    tenderFields_
+        .figures({{txtCash, &m.cash}, {txtCard1, &m.card1}, {txtCard2, &m.card2},
+                  {txtCard3, &m.card3}, {txtRecAmt, &m.recAmt}, {txtDiscRAte, &m.discRate},
+                  {txtAddCharge, &m.addCharge}},
+                 BoxFields::In)
+        .texts({{txtCardTID1, &m.cardTid1}, {txtCardTID2, &m.cardTid2}, {txtCardTID3, &m.cardTid3},
+                {txtAcNo, &m.acNo}, {txtAcName, &m.acName}, {txtVDate, &m.dateText}},
+               BoxFields::In);
+    TouchCustomer& c = m.customer;
+    customerFields_.label(TXTCID, &c.id, BoxFields::Both);
+    customerFields_
+        .texts({{txtMobile, &c.mobile}, {txtFName, &c.fname}, {txtLName, &c.lname},
+                {txtFlatNo, &c.flatNo}, {txtRDNo, &c.roadNo}, {txtLandMark, &c.landmark},
+                {txtArea, &c.area}, {txtCity, &c.city}, {txtEmail, &c.email},
+                {txtMobile2, &c.mobile2}})
+        .choice(txtSMan, &c.salesman, BoxFields::In);
+}
+
+void frmTuch::pullTender() {
+    tenderFields_.pull();
     pullCustomer();
 }
 
@@ -872,7 +853,7 @@ void frmTuch::save(bool print) {
     PrintAlternateSaleBill(model_->series, o.savedNo, BillDestination::Screen, false);
 }
 
-bool frmTuch::eventFilter(QObject* o, QEvent* e) {
+std::optional<bool> frmTuch::screenEvent(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
         if (o == txtQty) KeyTarget = QStringLiteral("Q");
         if (o == txtRate) KeyTarget = QStringLiteral("R");
@@ -906,7 +887,7 @@ bool frmTuch::eventFilter(QObject* o, QEvent* e) {
             model_->discAmt = txtDiscAmt->number();
             model_->discRate = txtDiscRAte->number();
             if (refuseFigure(model_->discountAmountLeft())) return QWidget::eventFilter(o, e);
-            showFigure(txtDiscRAte, model_->discRate);
+            ShowFigure(txtDiscRAte, model_->discRate);
             showTotals();
         }
     } else if (e->type() == QEvent::KeyPress) {
@@ -973,17 +954,12 @@ void frmTuch::buildCustomerPanel() {
     Frame6->setObjectName(QStringLiteral("Frame6"));
     Frame6->setAutoFillBackground(true);
     auto* g = new QGridLayout(Frame6);
-    txtMobile = box(QStringLiteral("txtMobile"), Frame6);
-    txtEmail = box(QStringLiteral("txtEmail"), Frame6);
-    txtFName = box(QStringLiteral("txtFName"), Frame6);
-    txtLName = box(QStringLiteral("txtLName"), Frame6);
-    txtFlatNo = box(QStringLiteral("txtFlatNo"), Frame6);
-    txtRDNo = box(QStringLiteral("txtRDNo"), Frame6);
-    txtArea = box(QStringLiteral("txtArea"), Frame6);
-    txtCity = box(QStringLiteral("txtCity"), Frame6);
-    txtMobile2 = box(QStringLiteral("txtMobile2"), Frame6);
-    txtLandMark = box(QStringLiteral("txtLandMark"), Frame6);
-    txtFilter1 = box(QStringLiteral("txtFilter1"), Frame6);
+    for (const auto& [to, name] : std::initializer_list<std::pair<QLineEdit**, const char*>>{
+             {&txtMobile, "txtMobile"}, {&txtEmail, "txtEmail"}, {&txtFName, "txtFName"},
+             {&txtLName, "txtLName"}, {&txtFlatNo, "txtFlatNo"}, {&txtRDNo, "txtRDNo"},
+             {&txtArea, "txtArea"}, {&txtCity, "txtCity"}, {&txtMobile2, "txtMobile2"},
+             {&txtLandMark, "txtLandMark"}, {&txtFilter1, "txtFilter1"}})
+        *to = box(QString::fromLatin1(name), Frame6);
     TXTCID = new QLabel(Frame6);
     TXTCID->setObjectName(QStringLiteral("TXTCID"));
     txtSMan = new QComboBox(Frame6);
@@ -1056,36 +1032,9 @@ void frmTuch::toggleCustomerPanel() {
     Frame6->raise();
 }
 
-void frmTuch::pullCustomer() {
-    TouchCustomer& c = model_->customer;
-    c.id = TXTCID->text();
-    c.mobile = txtMobile->text();
-    c.fname = txtFName->text();
-    c.lname = txtLName->text();
-    c.flatNo = txtFlatNo->text();
-    c.roadNo = txtRDNo->text();
-    c.landmark = txtLandMark->text();
-    c.area = txtArea->text();
-    c.city = txtCity->text();
-    c.email = txtEmail->text();
-    c.mobile2 = txtMobile2->text();
-    c.salesman = txtSMan->currentText();
-}
+void frmTuch::pullCustomer() { customerFields_.pull(); }
 
-void frmTuch::showCustomer() {
-    const TouchCustomer& c = model_->customer;
-    TXTCID->setText(c.id);
-    txtMobile->setText(c.mobile);
-    txtFName->setText(c.fname);
-    txtLName->setText(c.lname);
-    txtFlatNo->setText(c.flatNo);
-    txtRDNo->setText(c.roadNo);
-    txtLandMark->setText(c.landmark);
-    txtArea->setText(c.area);
-    txtCity->setText(c.city);
-    txtEmail->setText(c.email);
-    txtMobile2->setText(c.mobile2);
-}
+void frmTuch::showCustomer() { customerFields_.push(); }
 
 void frmTuch::lookupMobile() {
     pullCustomer();

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "billing/sale_screen_parts_ui.h"
+#include "ui/document_frame_ui.h"
 #include "billing/touch_bill.h"
 #include "common/parameters.h"
 
@@ -20,7 +22,7 @@ class QSpinBox;
 class QTableWidget;
 class QTreeWidget;
 
-class frmTuch : public QWidget {
+class frmTuch : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmTuch(QWidget* parent = nullptr);
@@ -78,14 +80,17 @@ public:
 
     // Reloads the lines grid and the totals.
     void LOADSLD();
+    // No finder opens a touch bill: the screen starts a new one.
+    void openDocument(const DocumentRequest&) override {}
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    std::optional<bool> screenEvent(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void layOut();
+    void tieBoxes();
     void placePanels();
     void pullTender();
     void showTotals();
@@ -123,6 +128,7 @@ private:
     Parameters params_;
     int cellRow_ = -1, cellCol_ = -1;
     bool loading_ = false;
+    BoxFields tenderFields_, customerFields_;
 };
 
 void RegisterTouchBillingForm();

@@ -28,16 +28,16 @@
 
 namespace {
 
-enum Column { cIndex, cSize, cQty, cMrp, cPRate, cSRate, cTotal, cMrpUp, cSRateUp, cPRateUp };
+enum SizeColumn { cIndex, cSize, cQty, cMrp, cSizePRate, cSRate, cTotal, cMrpUp, cSRateUp, cPRateUp };
 
-bool editable(int column) { return column >= cQty && column <= cSRate; }
+bool sizeEditable(int column) { return column >= cQty && column <= cSRate; }
 
-QString cell(const QTableWidget* g, int row, int column) {
+QString sizeCell(const QTableWidget* g, int row, int column) {
     const QTableWidgetItem* i = g->item(row, column);
     return i ? i->text() : QString();
 }
 
-void setCell(QTableWidget* g, int row, int column, const QString& text) {
+void setSizeCell(QTableWidget* g, int row, int column, const QString& text) {
     QTableWidgetItem* i = g->item(row, column);
     if (!i) {
         i = new QTableWidgetItem;
@@ -54,7 +54,7 @@ QString shown(double v) { return v == 0 ? QString() : PlainNumber(v); }
 // A cell's number; cells hold only numbers the editor took, so text that
 // is not one is left for the checks to refuse.
 double cellNumber(const QTableWidget* g, int row, int column) {
-    return ParseNumberEntry(cell(g, row, column))
+    return ParseNumberEntry(sizeCell(g, row, column))
         .value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
@@ -176,7 +176,7 @@ SizeGridPanel::SizeGridPanel(QWidget* parent) : QGroupBox(QStringLiteral("Size D
     connect(txttempmrp, &QLineEdit::textChanged, this,
             [this](const QString& t) { copyCommon(cMrp, t); });
     connect(txttempPrate, &QLineEdit::textChanged, this,
-            [this](const QString& t) { copyCommon(cPRate, t); });
+            [this](const QString& t) { copyCommon(cSizePRate, t); });
     connect(txtTempSRate, &QLineEdit::textChanged, this,
             [this](const QString& t) { copyCommon(cSRate, t); });
     connect(txtSizeCategory, &QComboBox::activated, this, [this] { buildGrid(); });
@@ -273,17 +273,17 @@ void SizeGridPanel::buildGrid() {
 void SizeGridPanel::showRows(const QList<SizeGridRow>& rows) {
     for (int i = 0; i < rows.size(); ++i) {
         const SizeGridRow& r = rows.at(i);
-        setCell(MSGrid, i, cIndex, QString::number(r.index));
-        setCell(MSGrid, i, cSize, r.size);
-        setCell(MSGrid, i, cQty, r.qty ? PlainNumber(*r.qty) : QString());
-        setCell(MSGrid, i, cMrp, shown(r.mrp));
-        setCell(MSGrid, i, cPRate, shown(r.prate));
-        setCell(MSGrid, i, cSRate, shown(r.srate));
-        setCell(MSGrid, i, cTotal, shown(r.total));
+        setSizeCell(MSGrid, i, cIndex, QString::number(r.index));
+        setSizeCell(MSGrid, i, cSize, r.size);
+        setSizeCell(MSGrid, i, cQty, r.qty ? PlainNumber(*r.qty) : QString());
+        setSizeCell(MSGrid, i, cMrp, shown(r.mrp));
+        setSizeCell(MSGrid, i, cSizePRate, shown(r.prate));
+        setSizeCell(MSGrid, i, cSRate, shown(r.srate));
+        setSizeCell(MSGrid, i, cTotal, shown(r.total));
         if (MSGrid->columnCount() <= cPRateUp) continue;
-        setCell(MSGrid, i, cMrpUp, shown(r.mrpUp));
-        setCell(MSGrid, i, cSRateUp, shown(r.srateUp));
-        setCell(MSGrid, i, cPRateUp, shown(r.prateUp));
+        setSizeCell(MSGrid, i, cMrpUp, shown(r.mrpUp));
+        setSizeCell(MSGrid, i, cSRateUp, shown(r.srateUp));
+        setSizeCell(MSGrid, i, cPRateUp, shown(r.prateUp));
     }
 }
 
@@ -291,11 +291,11 @@ QList<SizeGridRow> SizeGridPanel::rows() const {
     QList<SizeGridRow> out;
     for (int i = 0; i < MSGrid->rowCount(); ++i) {
         SizeGridRow r;
-        r.index = cell(MSGrid, i, cIndex).toInt();
-        r.size = cell(MSGrid, i, cSize);
-        if (!cell(MSGrid, i, cQty).trimmed().isEmpty()) r.qty = cellNumber(MSGrid, i, cQty);
+        r.index = sizeCell(MSGrid, i, cIndex).toInt();
+        r.size = sizeCell(MSGrid, i, cSize);
+        if (!sizeCell(MSGrid, i, cQty).trimmed().isEmpty()) r.qty = cellNumber(MSGrid, i, cQty);
         r.mrp = cellNumber(MSGrid, i, cMrp);
-        r.prate = cellNumber(MSGrid, i, cPRate);
+        r.prate = cellNumber(MSGrid, i, cSizePRate);
         r.srate = cellNumber(MSGrid, i, cSRate);
         r.total = cellNumber(MSGrid, i, cTotal);
         r.mrpUp = cellNumber(MSGrid, i, cMrpUp);
@@ -313,7 +313,7 @@ SizeGridTotals SizeGridPanel::recompute() {
         showRows(r);
         for (int i = 0; i < r.size(); ++i)  // a row with a size shows its total, 0 too
             if (!r.at(i).size.trimmed().isEmpty())
-                setCell(MSGrid, i, cTotal, PlainNumber(r.at(i).total));
+                setSizeCell(MSGrid, i, cTotal, PlainNumber(r.at(i).total));
         showTotalQty(t.qty);
         txttotalAmount->setText(t.amount > 0 ? PlainNumber(t.amount) : QString());
         if (!t.avgRate.isEmpty()) txtAvgRate->setText(t.avgRate);
@@ -358,7 +358,7 @@ void SizeGridPanel::open() {
 }
 
 void SizeGridPanel::copyCommon(int column, const QString& text) {
-    for (int i = 0; i < MSGrid->rowCount(); ++i) setCell(MSGrid, i, column, text.trimmed());
+    for (int i = 0; i < MSGrid->rowCount(); ++i) setSizeCell(MSGrid, i, column, text.trimmed());
 }
 
 void SizeGridPanel::priceCategoryChosen() {
@@ -386,10 +386,10 @@ void SizeGridPanel::stepsLeft() {
 
 void SizeGridPanel::openEditor() {
     const int row = MSGrid->currentRow(), column = MSGrid->currentColumn();
-    if (row < 0 || !editable(column)) return;
+    if (row < 0 || !sizeEditable(column)) return;
     const QRect r = MSGrid->visualRect(MSGrid->model()->index(row, column));
     Text1->setGeometry(r);
-    Text1->setText(cell(MSGrid, row, column));
+    Text1->setText(sizeCell(MSGrid, row, column));
     Text1->selectAll();
     Text1->show();
     Text1->raise();
@@ -398,8 +398,8 @@ void SizeGridPanel::openEditor() {
 
 void SizeGridPanel::editorEnter() {
     int row = MSGrid->currentRow(), column = MSGrid->currentColumn();
-    if (row < 0 || !editable(column)) return;
-    // A cell takes a number or nothing (an empty quantity skips the size).
+    if (row < 0 || !sizeEditable(column)) return;
+    // A sizeCell takes a number or nothing (an empty quantity skips the size).
     const QString typed = Text1->text().trimmed();
     const auto number = ParseNumberEntry(typed);
     if (!number) {
@@ -408,7 +408,7 @@ void SizeGridPanel::editorEnter() {
         Text1->setFocus();
         return;
     }
-    setCell(MSGrid, row, column, typed.isEmpty() ? QString() : PlainNumber(*number));
+    setSizeCell(MSGrid, row, column, typed.isEmpty() ? QString() : PlainNumber(*number));
     if (ChkbyRow->isChecked()) {
         row = std::min(row + 1, MSGrid->rowCount() - 1);
     } else if (column == cSRate) {
@@ -441,7 +441,7 @@ bool SizeGridPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == txttempmrp || watched == txttempPrate || watched == txtTempSRate)
             copyCommon(watched == txttempmrp     ? cMrp
-                       : watched == txttempPrate ? cPRate
+                       : watched == txttempPrate ? cSizePRate
                                                  : cSRate,
                        static_cast<QLineEdit*>(watched)->text());
         else if (watched == txtMRPup || watched == txtSRateup || watched == txtPRateup)

@@ -417,7 +417,7 @@ void DocumentFrame::keyPressEvent(QKeyEvent* event) {
         cancelOperation();
         return;
     }
-    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
+    if (!enterMovesOn_ || !HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
 }
 
 void DocumentFrame::closeEvent(QCloseEvent* event) {

@@ -230,6 +230,9 @@ protected:
     };
     void proformaHints(const ProformaHints& w);
 
+    // Enter that no box took moves to the next box; off for a screen whose
+    // own key map says where every Enter goes.
+    bool enterMovesOn_ = true;
     QHash<QWidget*, QWidget*> next_;  // Enter moves on
     QHash<QWidget*, QString> hints_;  // shown while the box has the cursor
     QString computer_;
