@@ -9,6 +9,7 @@
 #include "common/form_colours.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "masters/item_schemes.h"
 
@@ -21,21 +22,8 @@ const QString kPickColumns = QStringLiteral(
 
 BatchPick pick(const QVariantList& r) {
     BatchPick b;
-    b.icode = NullText(r[0]);
-    b.iname = NullText(r[1]);
-    b.bhno = NullText(r[2]);
-    b.lotNo = NullText(r[3]);
-    b.size = NullText(r[4]);
-    b.colour = NullText(r[5]);
-    b.mfg = NullText(r[6]);
-    b.exp = NullText(r[7]);
-    b.sTax = NullText(r[8]);
-    b.sr = NullText(r[9]);
-    b.mrp = NullVal(r[10]);
-    b.sRate = NullVal(r[11]);
-    b.pRate = NullVal(r[12]);
-    b.nRate = NullVal(r[13]);
-    b.itemRate = NullVal(r[14]);
+    ReadFields(r, 0, b.icode, b.iname, b.bhno, b.lotNo, b.size, b.colour, b.mfg, b.exp, b.sTax,
+               b.sr, b.mrp, b.sRate, b.pRate, b.nRate, b.itemRate);
     return b;
 }
 

@@ -9,6 +9,7 @@
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/row_fields.h"
 #include "common/scale_barcode.h"
 #include "common/text_format.h"
 #include "masters/account_heads.h"
@@ -32,21 +33,8 @@ const QString kBatchRowColumns = QStringLiteral(
 
 BatchRow ReadBatchRow(const QVariantList& r) {
     BatchRow b;
-    b.icode = NullText(r[0]);
-    b.iname = NullText(r[1]);
-    b.bhno = NullText(r[2]);
-    b.curQty = NullVal(r[3]);
-    b.sRate = NullVal(r[4]);
-    b.mrp = NullVal(r[5]);
-    b.size = NullText(r[6]);
-    b.colour = NullText(r[7]);
-    b.mfg = NullText(r[8]);
-    b.exp = NullText(r[9]);
-    b.lotNo = NullText(r[10]);
-    b.pRate = NullVal(r[11]);
-    b.nRate = NullVal(r[12]);
-    b.company = NullText(r[13]);
-    b.style = NullText(r[14]);
+    ReadFields(r, 0, b.icode, b.iname, b.bhno, b.curQty, b.sRate, b.mrp, b.size, b.colour, b.mfg,
+               b.exp, b.lotNo, b.pRate, b.nRate, b.company, b.style);
     return b;
 }
 
@@ -310,13 +298,8 @@ LookupOutcome SaleBillModel::readLotNo() {
     const QVariantList& r = rows.first();
     line.iname = NullText(r[1]);
     line.icode = NullText(r[0]);
-    line.bhno = NullText(r[2]);
-    line.pnRate = NullVal(r[3]);
-    line.lotNo = NullText(r[4]);
-    line.size = NullText(r[5]);
-    line.colour = NullText(r[6]);
-    line.exp = NullText(r[7]);
-    line.mfg = NullText(r[8]);
+    ReadFields(r, 2, line.bhno, line.pnRate, line.lotNo, line.size, line.colour, line.exp,
+               line.mfg);
     line.icomm = NullVal(r[10]);
     if (line.rate == 0) line.rate = NullVal(r[9]);
     // Goods taken back carry the discount the customer bought them at.
@@ -998,25 +981,9 @@ bool SaleBillModel::loadLine(qint64 id, const QString& kind) {
     if (rows.isEmpty()) return false;
     const QVariantList& r = rows.first();
     lineMode = QStringLiteral("Edit");
-    line.icode = NullText(r[0]);
-    line.iname = NullText(r[1]);
-    line.remark = NullText(r[2]);
-    line.bhno = NullText(r[3]);
-    line.qty = NullVal(r[4]);
-    line.free = NullVal(r[5]);
-    line.rate = NullVal(r[6]);
-    line.disc = NullVal(r[7]);
-    line.total = NullVal(r[8]);
-    line.taxCode = NullText(r[9]);
-    line.size = NullText(r[10]);
-    line.colour = NullText(r[11]);
-    line.exp = NullText(r[12]);
-    line.mfg = NullText(r[13]);
-    line.lotNo = NullText(r[14]);
-    line.style = NullText(r[15]);
-    lineSrno = int(NullVal(r[16]));
-    line.extra = NullText(r[17]);
-    line.mrp = NullVal(r[18]);
+    ReadFields(r, 0, line.icode, line.iname, line.remark, line.bhno, line.qty, line.free, line.rate,
+               line.disc, line.total, line.taxCode, line.size, line.colour, line.exp, line.mfg,
+               line.lotNo, line.style, lineSrno, line.extra, line.mrp);
     line.lastLoadedName = line.iname;
     line.id = QString::number(id);
     return true;
@@ -1064,25 +1031,9 @@ QList<WorkLine> SaleBillModel::lines(const QString& kind) const {
         seen.insert(r[0].toLongLong());
         WorkLine l;
         l.kind = kind;
-        l.id = r[0].toLongLong();
-        l.srno = int(NullVal(r[1]));
-        l.icode = NullText(r[2]);
-        l.iname = NullText(r[3]);
-        l.bhno = NullText(r[4]);
-        l.style = NullText(r[5]);
-        l.colour = NullText(r[6]);
-        l.size = NullText(r[7]);
-        l.mrp = NullVal(r[8]);
-        l.qty = NullVal(r[9]);
-        l.free = NullVal(r[10]);
-        l.rate = NullVal(r[11]);
-        l.disc = NullVal(r[12]);
-        l.taxCode = NullText(r[13]);
-        l.total = NullVal(r[14]);
-        l.lotNo = NullText(r[15]);
-        l.extra1 = NullText(r[16]);
-        l.exp = NullText(r[17]);
-        l.sman = NullText(r[18]);
+        ReadFields(r, 0, l.id, l.srno, l.icode, l.iname, l.bhno, l.style, l.colour, l.size, l.mrp,
+                   l.qty, l.free, l.rate, l.disc, l.taxCode, l.total, l.lotNo, l.extra1, l.exp,
+                   l.sman);
         l.tax.found = !r[23].isNull();
         l.tax.rate = NullVal(r[19]);
         l.tax.inclusive = NullVal(r[20]) == 1;

@@ -12,6 +12,7 @@
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "db/app_error.h"
@@ -180,15 +181,7 @@ QList<TouchLine> TouchBillModel::lines() const {
                  keyCondition() + QStringLiteral(" ORDER BY id DESC"),
              keyParams())) {
         TouchLine l;
-        l.id = r[0].toLongLong();
-        l.icode = NullText(r[1]);
-        l.iname = NullText(r[2]);
-        l.qty = NullVal(r[3]);
-        l.rate = NullVal(r[4]);
-        l.total = NullVal(r[5]);
-        l.remark = NullText(r[6]);
-        l.tax = NullText(r[7]);
-        l.disc = NullVal(r[8]);
+        ReadFields(r, 0, l.id, l.icode, l.iname, l.qty, l.rate, l.total, l.remark, l.tax, l.disc);
         out.append(l);
     }
     return out;
@@ -212,15 +205,8 @@ int TouchBillModel::NextLineSrno() const {
 void TouchBillModel::recomputeBatches(const Batches& batches) { UpdateDocumentStock(db_, batches); }
 
 void TouchBillModel::takeBatch(const QVariantList& r) {
-    pending.bhno = NullText(r[0]);
-    pending.lotNo = NullText(r[1]);
-    pending.tax = NullText(r[2]);
-    pending.mrp = NullVal(r[3]);
-    pending.nRate = NullVal(r[4]);
-    pending.size = NullText(r[5]);
-    pending.colour = NullText(r[6]);
-    pending.mfg = NullText(r[7]);
-    pending.exp = NullText(r[8]);
+    ReadFields(r, 0, pending.bhno, pending.lotNo, pending.tax, pending.mrp, pending.nRate,
+               pending.size, pending.colour, pending.mfg, pending.exp);
 }
 
 std::optional<TouchMessage> TouchBillModel::add() {
@@ -553,13 +539,7 @@ BillTotals TouchBillModel::RecalcTouchBill(bool writeLines) {
     for (const QVariantList& r : rows) {
         TaxLineIn l;
         l.srno = r[1].toInt();
-        l.icode = NullText(r[2]);
-        l.qty = NullVal(r[3]);
-        l.rate = NullVal(r[4]);
-        l.disc = NullVal(r[5]);
-        l.total = NullVal(r[6]);
-        l.taxCode = NullText(r[7]);
-        l.mrp = NullVal(r[8]);
+        ReadFields(r, 2, l.icode, l.qty, l.rate, l.disc, l.total, l.taxCode, l.mrp);
         l.tax = TaxTermsOf(r, 10, !r[9].isNull());
         in.append(l);
     }

@@ -6,6 +6,7 @@
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "db/series_locks.h"
@@ -519,10 +520,7 @@ ProformaStep ProformaInvoice::findBatchByLotNo() {
     line.icode = NullText(b[0]);
     line.bhno = NullText(b[2]);
     line.rate = NullVal(b[3]);
-    line.size = NullText(b[5]);
-    line.colour = NullText(b[6]);
-    line.exp = NullText(b[7]);
-    line.mfg = NullText(b[8]);
+    ReadFields(b, 5, line.size, line.colour, line.exp, line.mfg);
     const QVariant tax = db_.scalar(
         QStringLiteral("SELECT STax FROM Product WHERE ICode = ? LIMIT 1"), {line.icode});
     if (tax.isValid()) line.taxCode = NullText(tax);

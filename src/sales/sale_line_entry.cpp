@@ -7,6 +7,7 @@
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "masters/item_schemes.h"
 #include "posting/stock_recompute.h"
@@ -609,17 +610,8 @@ bool SaleLineEntry::modify(qint64 id) {
     clearLineEntry();
     mode = QStringLiteral("Edit");
     editId = id;
-    line.icode = NullText(r[0]);
-    line.iname = NullText(r[1]);
-    line.bhno = NullText(r[2]);
-    line.qty = NullVal(r[3]);
-    line.free = NullVal(r[4]);
-    line.rate = NullVal(r[5]);
-    line.disc = NullVal(r[6]);
-    line.total = NullVal(r[7]);
-    line.taxCode = NullText(r[8]);
-    line.extra = NullText(r[9]);
-    line.remark = NullText(r[10]);
+    ReadFields(r, 0, line.icode, line.iname, line.bhno, line.qty, line.free, line.rate, line.disc,
+               line.total, line.taxCode, line.extra, line.remark);
     line.lastLoadedName = line.iname;
     return true;
 }
@@ -667,20 +659,8 @@ SaleDocLineList SaleLineEntry::listDocumentLines() const {
         p);
     for (const QVariantList& r : rows) {
         SaleDocLine l;
-        l.id = r[0].toLongLong();
-        l.srno = int(NullVal(r[1]));
-        l.icode = NullText(r[2]);
-        l.iname = NullText(r[3]);
-        l.bhno = NullText(r[4]);
-        l.qty = NullVal(r[5]);
-        l.free = NullVal(r[6]);
-        l.rate = NullVal(r[7]);
-        l.disc = NullVal(r[8]);
-        l.total = NullVal(r[9]);
-        l.taxCode = NullText(r[10]);
-        l.extra1 = NullText(r[11]);
-        l.remark = NullText(r[12]);
-        l.counter = NullText(r[13]);
+        ReadFields(r, 0, l.id, l.srno, l.icode, l.iname, l.bhno, l.qty, l.free, l.rate, l.disc,
+                   l.total, l.taxCode, l.extra1, l.remark, l.counter);
         list.totalQty += l.qty + l.free;
         list.itemCodeSummary += QStringLiteral(" ") + l.icode + QStringLiteral(" : ") + PlainNumber(l.qty) +
                                 QStringLiteral(",");
@@ -741,12 +721,7 @@ SaleLineEntry::Computed SaleLineEntry::compute() const {
         TaxLineIn l;
         l.srno = int(NullVal(r[1]));
         l.icode = NullText(r[2]);
-        l.qty = NullVal(r[4]);
-        l.rate = NullVal(r[5]);
-        l.disc = NullVal(r[6]);
-        l.total = NullVal(r[7]);
-        l.taxCode = NullText(r[8]);
-        l.idisc = NullVal(r[9]);
+        ReadFields(r, 4, l.qty, l.rate, l.disc, l.total, l.taxCode, l.idisc);
         const QString codeKey = l.taxCode.trimmed().toUpper();
         if (!codes.contains(codeKey)) codes.insert(codeKey, ReadTaxCode(db_, l.taxCode));
         l.tax = codes.value(codeKey);
