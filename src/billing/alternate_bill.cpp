@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "billing/alternate_payment.h"
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/entry_values.h"
 #include "common/figure_limits.h"
@@ -340,8 +341,8 @@ AltLookup AlternateBillModel::leaveCode() {
     const QString c = line.icode.trimmed();
     if (c.isEmpty()) return out;
     if (!settings.sPrefix.isEmpty() && c.startsWith(settings.sPrefix)) {
-        const auto r =
-            ReadScaleBarcode(db_, c, settings.sPrefix, settings.iCodeLength, settings.weightLength);
+        const std::optional<ScaleLine> r =
+            ReadScaleLine(db_, c, settings.sPrefix, settings.iCodeLength, settings.weightLength);
         if (!r) return out;
         const QList<BatchPick> b = picks(db_, QStringLiteral("B.ICode = ?"), {r->icode});
         if (!b.isEmpty()) {
@@ -350,30 +351,19 @@ AltLookup AlternateBillModel::leaveCode() {
         }
         line.iname = r->iname;
         line.tax = r->tax;
-        line.rate = r->srate;
-        // The weight field as the scale printed it; one that is no number
-        // gives no quantity, which the add refuses.
-        line.qty = ParseNumberEntry(r->qty).value_or(0);
+        line.rate = r->rate;
+        line.qty = r->qty;
         line.icode = r->icode;
         line.total = line.qty * line.rate;
         out.runAdd = true;
         return out;
     }
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ?"), {c});
-    if (!item.isEmpty()) {
-        line.iname = NullText(item[0][0]);
-        line.tax = NullText(item[0][1]);
+    if (const std::optional<SaleItemOfCode> item = SaleItemByCode(db_, c)) {
+        line.iname = item->iname;
+        line.tax = item->tax;
         return out;
     }
-    const bool inStock = !header.returnMode && settings.negative == 1;
-    const int n =
-        db_.scalar(inStock
-                       ? QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ? AND CurQty > 0")
-                       : QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?"),
-                   {c})
-            .toInt();
-    if (n > 1) {
+    if (LotBatchCount(db_, c, !header.returnMode && settings.negative == 1) > 1) {
         fillBatchList();
         out.showBatchList = batchList.size() > 1;
         return out;
@@ -384,13 +374,9 @@ AltLookup AlternateBillModel::leaveCode() {
 void AlternateBillModel::fillBatchList() {
     batchList.clear();
     const QString c = line.icode.trimmed();
-    const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT ") + kBatchRowColumns + QStringLiteral(" FROM Batch WHERE ") +
-            (settings.negative == 1 ? QStringLiteral("CurQty > 0 AND ") : QString()) +
-            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
-        {c, c});
+    const QList<BatchRow> rows = BatchesOfCodeOrLot(db_, c, settings.negative == 1);
     if (rows.isEmpty()) return;
-    for (const QVariantList& r : rows) batchList << AltBatchRow{ReadBatchRow(r)};
+    for (const BatchRow& r : rows) batchList << AltBatchRow{r};
     line.icode = batchList[0].icode;
     line.iname = batchList[0].iname;
 }
@@ -471,17 +457,15 @@ AltLookup AlternateBillModel::leaveName() {
     AltLookup out;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return out;
-    const QList<QVariantList> item = db_.rows(
-        QStringLiteral("SELECT ICode, STax, SRate FROM Product WHERE IName = ? ORDER BY IName"),
-        {name});
-    if (item.isEmpty()) return out;
-    line.icode = NullText(item[0][0]);
-    line.tax = NullText(item[0][1]);
+    const std::optional<SaleItemOfName> item = SaleItemByName(db_, name);
+    if (!item) return out;
+    line.icode = item->icode;
+    line.tax = item->tax;
     if (name != editOldName.trimmed()) {
         line.qty = 1;
         line.rate = 0;
     }
-    if (line.rate <= 0) line.rate = NullVal(item[0][2]);
+    if (line.rate <= 0) line.rate = item->srate;
     fillBatchList();
     out.showBatchList = batchList.size() > 1;
     readBatchDetails();

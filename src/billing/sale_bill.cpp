@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "billing/sale_finder.h"
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/entry_values.h"
 #include "common/figure_limits.h"
@@ -198,17 +199,9 @@ QString FigureText(double v) { return v == 0 ? QString() : PlainNumber(v); }
 
 // --- Look-ups --------------------------------------------------------------------
 
-void SaleBillModel::fillFromBatch(const QVariantList& r) {
-    // r: the columns of kBatchRowColumns
-    const BatchRow b = ReadBatchRow(r);
+void SaleBillModel::fillFromBatch(const BatchRow& b) {
     line.bhno = b.bhno;
-    line.pnRate = b.nRate;
-    line.mrp = b.mrp;
-    line.lotNo = b.lotNo;
-    line.size = b.size;
-    line.colour = b.colour;
-    line.exp = b.exp;
-    line.mfg = b.mfg;
+    TakeBatchFigures(line, b);
     line.style = b.style;
 }
 
@@ -239,39 +232,26 @@ LookupOutcome SaleBillModel::leaveCode() {
     const QString prefix = settings.sPrefix;
     if (!prefix.isEmpty() && text.startsWith(prefix)) {
         // Weighing-scale barcode: prefix, item code, weight.
-        const std::optional<ScaleReading> scale =
-            ReadScaleBarcode(db_, text, prefix, settings.iCodeLength, settings.weightLength);
+        const std::optional<ScaleLine> scale =
+            ReadScaleLine(db_, text, prefix, settings.iCodeLength, settings.weightLength);
         if (!scale) return out;
-        const QString code = scale->icode;
-        const QList<QVariantList> batch =
-            db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                         QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
-                     {code});
-        if (!batch.isEmpty()) fillFromBatch(batch.first());
+        if (const std::optional<BatchRow> b = FirstBatchOfItem(db_, scale->icode))
+            fillFromBatch(*b);
         line.iname = scale->iname;
         line.taxCode = scale->tax;
-        line.rate = scale->srate;
-        // The weight field as the scale printed it; a field that is no number
-        // gives no quantity, which the add refuses.
-        line.qty = ParseNumberEntry(scale->qty).value_or(0);
-        line.icode = code;
+        line.rate = scale->rate;
+        line.qty = scale->qty;
+        line.icode = scale->icode;
         line.total = line.qty * line.rate;
         out.runAdd = true;
         return out;
     }
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ?"), {text});
-    if (!item.isEmpty()) {
-        line.iname = NullText(item[0][0]);
-        line.taxCode = NullText(item[0][1]);
+    if (const std::optional<SaleItemOfCode> item = SaleItemByCode(db_, text)) {
+        line.iname = item->iname;
+        line.taxCode = item->tax;
         return out;
     }
-    const bool inStock = !header.returnMode && settings.negative == 1;
-    const int count = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") +
-                                     (inStock ? QStringLiteral(" AND CurQty > 0") : QString()),
-                                 {text})
-                          .toInt();
-    if (count > 1) {
+    if (LotBatchCount(db_, text, !header.returnMode && settings.negative == 1) > 1) {
         loadBatchList();
         out.showBatchList = batchList.size() > 1;
         return out;
@@ -296,9 +276,7 @@ LookupOutcome SaleBillModel::readLotNo() {
     if (rows.isEmpty()) return out;
     readLotRate();
     const QVariantList& r = rows.first();
-    line.iname = NullText(r[1]);
-    line.icode = NullText(r[0]);
-    ReadFields(r, 2, line.bhno, line.pnRate, line.lotNo, line.size, line.colour, line.exp,
+    ReadFields(r, 0, line.icode, line.iname, line.bhno, line.pnRate, line.lotNo, line.size, line.colour, line.exp,
                line.mfg);
     line.icomm = NullVal(r[10]);
     if (line.rate == 0) line.rate = NullVal(r[9]);
@@ -355,22 +333,19 @@ LookupOutcome SaleBillModel::leaveName() {
     LookupOutcome out;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return out;
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral("SELECT ICode, STax, ICOMM, SRate FROM Product WHERE IName = ? "
-                                "ORDER BY IName, id LIMIT 1"),
-                 {name});
-    if (item.isEmpty()) {
+    const std::optional<SaleItemOfName> item = SaleItemByName(db_, name);
+    if (!item) {
         out.hideExtra = true;
         return out;
     }
-    line.icode = NullText(item[0][0]);
-    line.taxCode = NullText(item[0][1]);
-    line.icomm = NullVal(item[0][2]);
+    line.icode = item->icode;
+    line.taxCode = item->tax;
+    line.icomm = item->icomm;
     if (name.compare(line.lastLoadedName, Qt::CaseInsensitive) != 0) {
         line.qty = 1;
         line.rate = 0;
     }
-    if (line.rate <= 0) line.rate = NullVal(item[0][3]);
+    if (line.rate <= 0) line.rate = item->srate;
     loadBatchList();
     out.showBatchList = batchList.size() > 1;
     readBatchRate();
@@ -388,21 +363,19 @@ void SaleBillModel::loadBatchList(const QString& filter) {
     const QString t = line.icode.trimmed();
     const QString f = filter.trimmed();
     const bool inStock = settings.negative == 1;
-    const QString stock = inStock ? QStringLiteral("CurQty > 0 AND ") : QString();
-    QList<QVariantList> rows;
+    QList<BatchRow> rows;
     if (f.isEmpty()) {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                            QStringLiteral(" FROM Batch WHERE ") + stock +
-                            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
-                        {t, t});
+        rows = BatchesOfCodeOrLot(db_, t, inStock);
     } else {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                            QStringLiteral(" FROM Batch WHERE ") + stock +
-                            QStringLiteral("ICode = ? ORDER BY id"),
-                        {t});
+        for (const QVariantList& r :
+             db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
+                          QStringLiteral(" FROM Batch WHERE ") +
+                          (inStock ? QStringLiteral("CurQty > 0 AND ") : QString()) +
+                          QStringLiteral("ICode = ? ORDER BY id"),
+                      {t}))
+            rows.append(ReadBatchRow(r));
     }
-    for (const QVariantList& r : rows) {
-        const BatchRow b = ReadBatchRow(r);
+    for (const BatchRow& b : rows) {
         // The MRP compares by its shortest text ("120", "12.5").
         if (!f.isEmpty() && !startsWithNoCase(b.style, f) && !startsWithNoCase(PlainNumber(b.mrp), f) &&
             !startsWithNoCase(b.size, f) && !startsWithNoCase(b.colour, f) &&
@@ -425,7 +398,7 @@ LookupOutcome SaleBillModel::chooseBatch(const QString& bhno) {
         {line.icode.trimmed(), bhno});
     // A batch without stock fills the batch box only.
     if (rows.isEmpty()) return out;
-    fillFromBatch(rows.first());
+    fillFromBatch(ReadBatchRow(rows.first()));
     readBatchRate();
     if (line.rate == 0)
         line.rate = NullVal(db_.scalar(QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"),
@@ -537,13 +510,7 @@ void SaleBillModel::readLotRate() {
     if (!rows.isEmpty()) {
         const BatchRow b = ReadBatchRow(rows.first());
         icode = b.icode;
-        line.pnRate = b.nRate;
-        line.mrp = b.mrp;
-        line.lotNo = b.lotNo;
-        line.size = b.size;
-        line.colour = b.colour;
-        line.exp = b.exp;
-        line.mfg = b.mfg;
+        TakeBatchFigures(line, b);
         batchMrp = b.mrp;
         batchRate = b.sRate;
     }

@@ -6,6 +6,7 @@
 
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/figure_limits.h"
@@ -313,17 +314,14 @@ std::optional<TouchMessage> TouchBillModel::PickItemButton(const QString& name,
     if (showBatchList) *showBatchList = false;
     iname = name;
     if (name.trimmed().isEmpty()) return std::nullopt;
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral(
-                     "SELECT ICode, STax FROM Product WHERE IName = ? ORDER BY IName, id LIMIT 1"),
-                 {name.trimmed()});
+    const std::optional<SaleItemOfName> item = SaleItemByName(db_, name.trimmed());
     QString handled;
-    if (!item.isEmpty()) {
-        icode = NullText(item[0][0]);
+    if (item) {
+        icode = item->icode;
         handled = icode;
         qty = 1;
         LoadItemBatch();
-        if (pending.tax.isEmpty()) pending.tax = NullText(item[0][1]);
+        if (pending.tax.isEmpty()) pending.tax = item->tax;
         pending.qty = 1;
     }
     if (auto m = add()) return m;
@@ -336,12 +334,7 @@ std::optional<TouchMessage> TouchBillModel::PickItemButton(const QString& name,
 void TouchBillModel::FillBatchList(const QString& code) {
     batchList.clear();
     if (code.trimmed().isEmpty()) return;
-    QString sql = QStringLiteral("SELECT ") + kBatchRowColumns +
-                  QStringLiteral(" FROM Batch WHERE (ICode = ? OR LotNo = ?)");
-    if (settings.negative == 1) sql += QStringLiteral(" AND CurQty > 0");
-    for (const QVariantList& r :
-         db_.rows(sql + QStringLiteral(" ORDER BY id"), {code.trimmed(), code.trimmed()}))
-        batchList.append(ReadBatchRow(r));
+    batchList = BatchesOfCodeOrLot(db_, code.trimmed(), settings.negative == 1);
 }
 
 bool TouchBillModel::AddLotLine(const QString& code) {
@@ -413,9 +406,7 @@ TouchScan TouchBillModel::scan(const QString& text) {
         out.showPad = true;
         return out;
     }
-    QString count = QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?");
-    if (settings.negative == 1) count += QStringLiteral(" AND CurQty > 0");
-    if (db_.scalar(count, {code}).toInt() > 1) {
+    if (LotBatchCount(db_, code, settings.negative == 1) > 1) {
         FillBatchList(code);
         out.showBatchList = batchList.size() > 1;
     }

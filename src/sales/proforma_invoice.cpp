@@ -1,6 +1,7 @@
 #include "sales/proforma_invoice.h"
 
 #include "billing/bill_customer.h"
+#include "billing/sale_lines.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/figure_limits.h"
@@ -534,16 +535,12 @@ void ProformaInvoice::leaveName() {
     SaleEntryLine& line = entry.line;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return;
-    const QList<QVariantList> item = db_.rows(
-        QStringLiteral("SELECT ICode, STax, PRate FROM Product WHERE IName = ? ORDER BY IName, id "
-                       "LIMIT 1"),
-        {name});
-    if (!item.isEmpty()) {
-        line.icode = NullText(item[0][0]);
-        line.taxCode = NullText(item[0][1]);
+    if (const std::optional<SaleItemOfName> item = SaleItemByName(db_, name)) {
+        line.icode = item->icode;
+        line.taxCode = item->tax;
         if (name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) line.qty = 1;
         entry.applyBillingRate();
-        if (line.rate <= 0) line.rate = NullVal(item[0][2]);
+        if (line.rate <= 0) line.rate = item->prate;
     }
     fillBatchList();
 }

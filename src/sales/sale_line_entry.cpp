@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/entry_values.h"
 #include "common/figure_limits.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-// A scale reading's weight as a number, whether the reading holds its
-// digits or the number itself.
-double weight(const QString& text) { return ParseNumberEntry(text).value_or(0); }
-[[maybe_unused]] double weight(double v) { return v; }
 
 void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
 
@@ -30,13 +27,7 @@ SaleLineEntry::SaleLineEntry(const Db& company, const QString& computer,
 // --- The entry row -----------------------------------------------------------------
 
 void SaleLineEntry::fillHeldBatch(const BatchRow& b) {
-    line.pnRate = b.nRate;
-    line.mrp = b.mrp;
-    line.lotNo = b.lotNo;
-    line.size = b.size;
-    line.colour = b.colour;
-    line.exp = b.exp;
-    line.mfg = b.mfg;
+    TakeBatchFigures(line, b);
     batchChosen_ = true;
 }
 
@@ -46,21 +37,17 @@ EntryStep SaleLineEntry::leaveCode() {
     if (code.isEmpty()) return step;
     if (kind_.scaleBarcode && !settings.sPrefix.isEmpty() && code.startsWith(settings.sPrefix)) {
         // Weighing-scale barcode: the item's first batch at the item's rate, added at once.
-        const std::optional<ScaleReading> scale = ReadScaleBarcode(
+        const std::optional<ScaleLine> scale = ReadScaleLine(
             db_, code, settings.sPrefix, settings.iCodeLength, settings.weightLength);
         if (!scale) return step;
-        const QList<QVariantList> first =
-            db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                         QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
-                     {scale->icode});
-        if (!first.isEmpty()) {
-            line.bhno = NullText(first[0][2]);
-            fillHeldBatch(ReadBatchRow(first.first()));
+        if (const std::optional<BatchRow> first = FirstBatchOfItem(db_, scale->icode)) {
+            line.bhno = first->bhno;
+            fillHeldBatch(*first);
         }
         line.iname = scale->iname;
         line.taxCode = scale->tax;
-        line.rate = scale->srate;
-        line.qty = weight(scale->qty);
+        line.rate = scale->rate;
+        line.qty = scale->qty;
         line.icode = scale->icode;
         updateTotal();
         const AddResult r = add();
@@ -69,19 +56,13 @@ EntryStep SaleLineEntry::leaveCode() {
         step.showBatchList = r.showBatchList;
         return step;
     }
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ? LIMIT 1"), {code});
-    if (!item.isEmpty()) {
-        line.iname = NullText(item[0][0]);
-        line.taxCode = NullText(item[0][1]);
+    if (const std::optional<SaleItemOfCode> item = SaleItemByCode(db_, code)) {
+        line.iname = item->iname;
+        line.taxCode = item->tax;
         return step;
     }
     if (!kind_.lotBatchList) return findBatchByLotNo();
-    const QString stock = settings.negative == 1 ? QStringLiteral(" AND CurQty > 0") : QString();
-    const int count =
-        db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") + stock, {code})
-            .toInt();
-    if (count > 1) {
+    if (LotBatchCount(db_, code, settings.negative == 1) > 1) {
         fillBatchList();
         if (batchList.size() > 1) {
             step.showBatchList = true;
@@ -139,22 +120,19 @@ EntryStep SaleLineEntry::leaveName() {
     EntryStep step;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return step;
-    const QList<QVariantList> item = db_.rows(
-        QStringLiteral(
-            "SELECT ICode, STax, SRate FROM Product WHERE IName = ? ORDER BY IName, id LIMIT 1"),
-        {name});
-    if (item.isEmpty()) {
+    const std::optional<SaleItemOfName> item = SaleItemByName(db_, name);
+    if (!item) {
         step.hideExtra = true;
         return step;
     }
-    line.icode = NullText(item[0][0]);
-    line.taxCode = NullText(item[0][1]);
+    line.icode = item->icode;
+    line.taxCode = item->tax;
     if (kind_.nameResetsLine &&
         name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) {
         line.qty = 1;
         line.rate = 0;
     }
-    if (line.rate <= 0) line.rate = NullVal(item[0][2]);
+    if (line.rate <= 0) line.rate = item->srate;
     fillBatchList();
     if (batchList.size() > 1) {
         step.showBatchList = true;
@@ -167,17 +145,11 @@ EntryStep SaleLineEntry::leaveName() {
 void SaleLineEntry::fillBatchList() {
     batchList.clear();
     const QString code = line.icode.trimmed();
-    const QString stock = settings.negative == 1 ? QStringLiteral("CurQty > 0 AND ") : QString();
-    QList<QVariantList> rows;
     try {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                            QStringLiteral(" FROM Batch WHERE ") + stock +
-                            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
-                        {code, code});
+        batchList = BatchesOfCodeOrLot(db_, code, settings.negative == 1);
     } catch (const AppError&) {
         return;  // the list stays empty
     }
-    for (const QVariantList& r : rows) batchList.append(ReadBatchRow(r));
     if (batchList.isEmpty()) return;
     line.icode = batchList.first().icode;
     line.iname = batchList.first().iname;

@@ -2,6 +2,7 @@
 
 #include "billing/bill_customer.h"
 #include "billing/sale_finder.h"
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/entry_values.h"
 #include "common/figure_limits.h"
@@ -395,12 +396,11 @@ EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
     e.clearLineEntry();
     const QString code = row.value(FinderICode).trimmed();
     if (!code.isEmpty()) {
-        const QList<QVariantList> item = e.db().rows(
-            QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ? LIMIT 1"), {code});
+        const std::optional<SaleItemOfCode> item = SaleItemByCode(e.db(), code);
         e.line.icode = code;
-        if (!item.isEmpty()) {
-            e.line.iname = NullText(item[0][0]);
-            e.line.taxCode = NullText(item[0][1]);
+        if (item) {
+            e.line.iname = item->iname;
+            e.line.taxCode = item->tax;
         }
     } else {
         e.line.iname = row.value(FinderIName).trimmed();

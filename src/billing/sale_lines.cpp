@@ -1,0 +1,61 @@
+#include "billing/sale_lines.h"
+
+#include "common/entry_values.h"
+#include "common/row_fields.h"
+
+std::optional<SaleItemOfCode> SaleItemByCode(const Db& db, const QString& icode) {
+    const QList<QVariantList> r = db.rows(
+        QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ? ORDER BY id LIMIT 1"),
+        {icode});
+    if (r.isEmpty()) return std::nullopt;
+    SaleItemOfCode i;
+    ReadFields(r.first(), 0, i.iname, i.tax);
+    return i;
+}
+
+std::optional<SaleItemOfName> SaleItemByName(const Db& db, const QString& iname) {
+    const QList<QVariantList> r =
+        db.rows(QStringLiteral("SELECT ICode, STax, ICOMM, SRate, PRate FROM Product "
+                               "WHERE IName = ? ORDER BY IName, id LIMIT 1"),
+                {iname});
+    if (r.isEmpty()) return std::nullopt;
+    SaleItemOfName i;
+    ReadFields(r.first(), 0, i.icode, i.tax, i.icomm, i.srate, i.prate);
+    return i;
+}
+
+int LotBatchCount(const Db& db, const QString& lotNo, bool inStock) {
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") +
+                    (inStock ? QStringLiteral(" AND CurQty > 0") : QString()),
+                {lotNo})
+        .toInt();
+}
+
+QList<BatchRow> BatchesOfCodeOrLot(const Db& db, const QString& codeOrLot, bool inStock) {
+    QList<BatchRow> out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ") + kBatchRowColumns + QStringLiteral(" FROM Batch WHERE ") +
+                     (inStock ? QStringLiteral("CurQty > 0 AND ") : QString()) +
+                     QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
+                 {codeOrLot, codeOrLot}))
+        out.append(ReadBatchRow(r));
+    return out;
+}
+
+std::optional<BatchRow> FirstBatchOfItem(const Db& db, const QString& icode) {
+    const QList<QVariantList> r =
+        db.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
+                    QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
+                {icode});
+    if (r.isEmpty()) return std::nullopt;
+    return ReadBatchRow(r.first());
+}
+
+std::optional<ScaleLine> ReadScaleLine(const Db& db, const QString& text, const QString& prefix,
+                                       int iCodeLength, int weightLength) {
+    const std::optional<ScaleReading> s =
+        ReadScaleBarcode(db, text, prefix, iCodeLength, weightLength);
+    if (!s) return std::nullopt;
+    return ScaleLine{s->icode, s->iname, s->tax, s->srate, ParseNumberEntry(s->qty).value_or(0)};
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The look-ups every sale document's entry line makes (standard, alternate
+// and touch bills, sale order, sale return, proforma invoice): the item by
+// code or name, the batches of a code or barcode, the weighing-scale read,
+// and the batch figures a line holds. Each screen keeps only what it does
+// with the answer.
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "billing/sale_bill.h"
+#include "db/database.h"
+
+// An item's name and sale tax code, by its code.
+struct SaleItemOfCode {
+    QString iname, tax;
+};
+std::optional<SaleItemOfCode> SaleItemByCode(const Db& db, const QString& icode);
+
+// The item of a name: the first entered of the name.
+struct SaleItemOfName {
+    QString icode, tax;
+    double icomm = 0, srate = 0, prate = 0;
+};
+std::optional<SaleItemOfName> SaleItemByName(const Db& db, const QString& iname);
+
+// How many batches carry the barcode (lot number); with inStock, only those
+// holding stock.
+int LotBatchCount(const Db& db, const QString& lotNo, bool inStock);
+
+// The batches of an item code or of a barcode, by entry; with inStock, only
+// those holding stock.
+QList<BatchRow> BatchesOfCodeOrLot(const Db& db, const QString& codeOrLot, bool inStock);
+
+// The item's first batch by entry, whatever its stock.
+std::optional<BatchRow> FirstBatchOfItem(const Db& db, const QString& icode);
+
+// A weighing-scale barcode read as a line: the item, its tax code and rate,
+// and the weight as the quantity (0 when the weight field is no number,
+// which the add refuses). Nothing when the text is no scale read.
+struct ScaleLine {
+    QString icode, iname, tax;
+    double rate = 0, qty = 0;
+};
+std::optional<ScaleLine> ReadScaleLine(const Db& db, const QString& text, const QString& prefix,
+                                       int iCodeLength, int weightLength);
+
+// The figures an entry line holds from its batch.
+template <class Line>
+void TakeBatchFigures(Line& line, const BatchRow& b) {
+    line.pnRate = b.nRate;
+    line.mrp = b.mrp;
+    line.lotNo = b.lotNo;
+    line.size = b.size;
+    line.colour = b.colour;
+    line.exp = b.exp;
+    line.mfg = b.mfg;
+}
