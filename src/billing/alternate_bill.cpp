@@ -340,33 +340,32 @@ AltLookup AlternateBillModel::leaveCode() {
     AltLookup out;
     const QString c = line.icode.trimmed();
     if (c.isEmpty()) return out;
-    if (!settings.sPrefix.isEmpty() && c.startsWith(settings.sPrefix)) {
-        const std::optional<ScaleLine> r =
-            ReadScaleLine(db_, c, settings.sPrefix, settings.iCodeLength, settings.weightLength);
-        if (!r) return out;
-        const QList<BatchPick> b = picks(db_, QStringLiteral("B.ICode = ?"), {r->icode});
+    const SaleCode code =
+        ReadSaleCode(db_, c, {settings.sPrefix, settings.iCodeLength, settings.weightLength, true,
+                              true, !header.returnMode && settings.negative == 1});
+    switch (code.kind) {
+    case SaleCodeKind::Unreadable:
+        return out;
+    case SaleCodeKind::Scale: {
+        const QList<BatchPick> b = picks(db_, QStringLiteral("B.ICode = ?"), {code.scale.icode});
         if (!b.isEmpty()) {
             line.bhno = b[0].bhno;
             takeBatch(b[0], false);
         }
-        line.iname = r->iname;
-        line.tax = r->tax;
-        line.rate = r->rate;
-        line.qty = r->qty;
-        line.icode = r->icode;
-        line.total = line.qty * line.rate;
+        TakeScaleLine(line, &AltLine::tax, code.scale);
         out.runAdd = true;
         return out;
     }
-    if (const std::optional<SaleItemOfCode> item = SaleItemByCode(db_, c)) {
-        line.iname = item->iname;
-        line.tax = item->tax;
+    case SaleCodeKind::Item:
+        line.iname = code.item.iname;
+        line.tax = code.item.tax;
         return out;
-    }
-    if (LotBatchCount(db_, c, !header.returnMode && settings.negative == 1) > 1) {
+    case SaleCodeKind::SharedBarcode:
         fillBatchList();
         out.showBatchList = batchList.size() > 1;
         return out;
+    case SaleCodeKind::Barcode:
+        break;
     }
     return resolveLotNo();
 }

@@ -229,32 +229,27 @@ LookupOutcome SaleBillModel::leaveCode() {
     LookupOutcome out;
     const QString text = line.icode.trimmed();
     if (text.isEmpty()) return out;
-    const QString prefix = settings.sPrefix;
-    if (!prefix.isEmpty() && text.startsWith(prefix)) {
-        // Weighing-scale barcode: prefix, item code, weight.
-        const std::optional<ScaleLine> scale =
-            ReadScaleLine(db_, text, prefix, settings.iCodeLength, settings.weightLength);
-        if (!scale) return out;
-        if (const std::optional<BatchRow> b = FirstBatchOfItem(db_, scale->icode))
-            fillFromBatch(*b);
-        line.iname = scale->iname;
-        line.taxCode = scale->tax;
-        line.rate = scale->rate;
-        line.qty = scale->qty;
-        line.icode = scale->icode;
-        line.total = line.qty * line.rate;
+    const SaleCode code =
+        ReadSaleCode(db_, text, {settings.sPrefix, settings.iCodeLength, settings.weightLength,
+                                 true, true, !header.returnMode && settings.negative == 1});
+    switch (code.kind) {
+    case SaleCodeKind::Unreadable:
+        return out;
+    case SaleCodeKind::Scale:
+        if (code.batch) fillFromBatch(*code.batch);
+        TakeScaleLine(line, &BillEntryLine::taxCode, code.scale);
         out.runAdd = true;
         return out;
-    }
-    if (const std::optional<SaleItemOfCode> item = SaleItemByCode(db_, text)) {
-        line.iname = item->iname;
-        line.taxCode = item->tax;
+    case SaleCodeKind::Item:
+        line.iname = code.item.iname;
+        line.taxCode = code.item.tax;
         return out;
-    }
-    if (LotBatchCount(db_, text, !header.returnMode && settings.negative == 1) > 1) {
+    case SaleCodeKind::SharedBarcode:
         loadBatchList();
         out.showBatchList = batchList.size() > 1;
         return out;
+    case SaleCodeKind::Barcode:
+        break;
     }
     return readLotNo();
 }

@@ -59,3 +59,27 @@ std::optional<ScaleLine> ReadScaleLine(const Db& db, const QString& text, const 
     if (!s) return std::nullopt;
     return ScaleLine{s->icode, s->iname, s->tax, s->srate, ParseNumberEntry(s->qty).value_or(0)};
 }
+
+SaleCode ReadSaleCode(const Db& db, const QString& code, const SaleCodeOptions& o) {
+    SaleCode c;
+    if (o.readsScale && !o.scalePrefix.isEmpty() && code.startsWith(o.scalePrefix)) {
+        const std::optional<ScaleLine> s =
+            ReadScaleLine(db, code, o.scalePrefix, o.iCodeLength, o.weightLength);
+        if (!s) {
+            c.kind = SaleCodeKind::Unreadable;
+            return c;
+        }
+        c.kind = SaleCodeKind::Scale;
+        c.scale = *s;
+        c.batch = FirstBatchOfItem(db, s->icode);
+        return c;
+    }
+    if (const std::optional<SaleItemOfCode> item = SaleItemByCode(db, code)) {
+        c.kind = SaleCodeKind::Item;
+        c.item = *item;
+        return c;
+    }
+    if (o.countsBarcode && LotBatchCount(db, code, o.barcodeInStock) > 1)
+        c.kind = SaleCodeKind::SharedBarcode;
+    return c;
+}

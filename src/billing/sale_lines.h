@@ -45,6 +45,38 @@ struct ScaleLine {
 std::optional<ScaleLine> ReadScaleLine(const Db& db, const QString& text, const QString& prefix,
                                        int iCodeLength, int weightLength);
 
+// What the code box of a sale line names, tried in this order: a
+// weighing-scale read, an item code, a barcode that more than one batch
+// carries (the batch list to show), else a barcode of one batch or none.
+enum class SaleCodeKind { Unreadable, Scale, Item, SharedBarcode, Barcode };
+struct SaleCodeOptions {
+    QString scalePrefix;
+    int iCodeLength = 0, weightLength = 0;
+    bool readsScale = true;       // the document takes scale reads
+    bool countsBarcode = true;    // a shared barcode shows the batch list
+    bool barcodeInStock = false;  // only batches holding stock count
+};
+struct SaleCode {
+    SaleCodeKind kind = SaleCodeKind::Barcode;
+    ScaleLine scale;               // Scale
+    std::optional<BatchRow> batch; // Scale: the item's first batch
+    SaleItemOfCode item;           // Item
+};
+// The code as typed, trimmed and not empty.
+SaleCode ReadSaleCode(const Db& db, const QString& code, const SaleCodeOptions& o);
+
+// The scale read as the entry line: its item, tax code, rate, quantity and
+// total. The line names its tax box.
+template <class Line>
+void TakeScaleLine(Line& line, QString Line::*tax, const ScaleLine& s) {
+    line.iname = s.iname;
+    line.*tax = s.tax;
+    line.rate = s.rate;
+    line.qty = s.qty;
+    line.icode = s.icode;
+    line.total = line.qty * line.rate;
+}
+
 // The figures an entry line holds from its batch.
 template <class Line>
 void TakeBatchFigures(Line& line, const BatchRow& b) {

@@ -35,40 +35,38 @@ EntryStep SaleLineEntry::leaveCode() {
     EntryStep step;
     const QString code = line.icode.trimmed();
     if (code.isEmpty()) return step;
-    if (kind_.scaleBarcode && !settings.sPrefix.isEmpty() && code.startsWith(settings.sPrefix)) {
-        // Weighing-scale barcode: the item's first batch at the item's rate, added at once.
-        const std::optional<ScaleLine> scale = ReadScaleLine(
-            db_, code, settings.sPrefix, settings.iCodeLength, settings.weightLength);
-        if (!scale) return step;
-        if (const std::optional<BatchRow> first = FirstBatchOfItem(db_, scale->icode)) {
-            line.bhno = first->bhno;
-            fillHeldBatch(*first);
+    const SaleCode read =
+        ReadSaleCode(db_, code, {settings.sPrefix, settings.iCodeLength, settings.weightLength,
+                                 kind_.scaleBarcode, kind_.lotBatchList, settings.negative == 1});
+    switch (read.kind) {
+    case SaleCodeKind::Unreadable:
+        return step;
+    case SaleCodeKind::Scale: {
+        // The item's first batch at the item's rate, added at once.
+        if (read.batch) {
+            line.bhno = read.batch->bhno;
+            fillHeldBatch(*read.batch);
         }
-        line.iname = scale->iname;
-        line.taxCode = scale->tax;
-        line.rate = scale->rate;
-        line.qty = scale->qty;
-        line.icode = scale->icode;
-        updateTotal();
+        TakeScaleLine(line, &SaleEntryLine::taxCode, read.scale);
         const AddResult r = add();
         step.added = r.written;
         step.focus = r.focus;
         step.showBatchList = r.showBatchList;
         return step;
     }
-    if (const std::optional<SaleItemOfCode> item = SaleItemByCode(db_, code)) {
-        line.iname = item->iname;
-        line.taxCode = item->tax;
+    case SaleCodeKind::Item:
+        line.iname = read.item.iname;
+        line.taxCode = read.item.tax;
         return step;
-    }
-    if (!kind_.lotBatchList) return findBatchByLotNo();
-    if (LotBatchCount(db_, code, settings.negative == 1) > 1) {
+    case SaleCodeKind::SharedBarcode:
         fillBatchList();
         if (batchList.size() > 1) {
             step.showBatchList = true;
             step.focus = EntryBox::BatchList;
         }
         return step;
+    case SaleCodeKind::Barcode:
+        break;
     }
     return findBatchByLotNo();
 }
