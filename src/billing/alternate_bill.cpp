@@ -343,10 +343,9 @@ AltLookup AlternateBillModel::leaveCode() {
     const SaleCode code =
         ReadSaleCode(db_, c, {settings.sPrefix, settings.iCodeLength, settings.weightLength, true,
                               true, !header.returnMode && settings.negative == 1});
-    switch (code.kind) {
-    case SaleCodeKind::Unreadable:
-        return out;
-    case SaleCodeKind::Scale: {
+    if (code.kind == SaleCodeKind::Item) {
+        TakeItemOfCode(line, &AltLine::tax, code.item);
+    } else if (code.kind == SaleCodeKind::Scale) {
         const QList<BatchPick> b = picks(db_, QStringLiteral("B.ICode = ?"), {code.scale.icode});
         if (!b.isEmpty()) {
             line.bhno = b[0].bhno;
@@ -354,20 +353,11 @@ AltLookup AlternateBillModel::leaveCode() {
         }
         TakeScaleLine(line, &AltLine::tax, code.scale);
         out.runAdd = true;
-        return out;
-    }
-    case SaleCodeKind::Item:
-        line.iname = code.item.iname;
-        line.tax = code.item.tax;
-        return out;
-    case SaleCodeKind::SharedBarcode:
+    } else if (code.kind == SaleCodeKind::SharedBarcode) {
         fillBatchList();
         out.showBatchList = batchList.size() > 1;
-        return out;
-    case SaleCodeKind::Barcode:
-        break;
     }
-    return resolveLotNo();
+    return code.kind == SaleCodeKind::Barcode ? resolveLotNo() : out;
 }
 
 void AlternateBillModel::fillBatchList() {
@@ -458,13 +448,7 @@ AltLookup AlternateBillModel::leaveName() {
     if (name.isEmpty()) return out;
     const std::optional<SaleItemOfName> item = SaleItemByName(db_, name);
     if (!item) return out;
-    line.icode = item->icode;
-    line.tax = item->tax;
-    if (name != editOldName.trimmed()) {
-        line.qty = 1;
-        line.rate = 0;
-    }
-    if (line.rate <= 0) line.rate = item->srate;
+    TakeItemOfName(line, &AltLine::tax, *item, name != editOldName.trimmed());
     fillBatchList();
     out.showBatchList = batchList.size() > 1;
     readBatchDetails();
@@ -542,18 +526,12 @@ std::optional<AltFigureRefused> refusedFigure(FigureKind kind, double value, con
 std::optional<AltFigureRefused> AlternateBillModel::lineFigureRefusal() const {
     // A return line takes goods back by a quantity that is not below 0 (with
     // the free quantity, above 0: "Invalid Qty !!").
-    const FigureKind qtyKind =
-        header.returnMode ? FigureKind::Quantity : SaleQuantityKind(line.qty, line.free);
-    for (auto r :
-         {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), AltBox::Qty),
-          refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"), AltBox::Free),
-          refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), AltBox::Rate),
-          refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Disc"),
-                        AltBox::Disc),
-          refusedFigure(FigureKind::Amount, line.qty * line.rate, QStringLiteral("Total"),
-                        AltBox::Qty)})
-        if (r) return r;
-    return std::nullopt;
+    const auto r = SaleLineFigureRefusal(!header.returnMode, line.qty, line.free, line.rate,
+                                         line.disc, line.qty * line.rate, QStringLiteral("Disc"));
+    if (!r) return std::nullopt;
+    // The total is the quantity's.
+    const AltBox boxes[] = {AltBox::Qty, AltBox::Free, AltBox::Rate, AltBox::Disc, AltBox::Qty};
+    return AltFigureRefused{AltMessage{r->text}, boxes[int(r->box)]};
 }
 
 std::optional<AltFigureRefused> AlternateBillModel::billFigureRefusal(bool tender) const {

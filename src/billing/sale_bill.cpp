@@ -232,26 +232,17 @@ LookupOutcome SaleBillModel::leaveCode() {
     const SaleCode code =
         ReadSaleCode(db_, text, {settings.sPrefix, settings.iCodeLength, settings.weightLength,
                                  true, true, !header.returnMode && settings.negative == 1});
-    switch (code.kind) {
-    case SaleCodeKind::Unreadable:
-        return out;
-    case SaleCodeKind::Scale:
+    if (code.kind == SaleCodeKind::SharedBarcode) {
+        loadBatchList();
+        out.showBatchList = batchList.size() > 1;
+    } else if (code.kind == SaleCodeKind::Scale) {
         if (code.batch) fillFromBatch(*code.batch);
         TakeScaleLine(line, &BillEntryLine::taxCode, code.scale);
         out.runAdd = true;
-        return out;
-    case SaleCodeKind::Item:
-        line.iname = code.item.iname;
-        line.taxCode = code.item.tax;
-        return out;
-    case SaleCodeKind::SharedBarcode:
-        loadBatchList();
-        out.showBatchList = batchList.size() > 1;
-        return out;
-    case SaleCodeKind::Barcode:
-        break;
+    } else if (code.kind == SaleCodeKind::Item) {
+        TakeItemOfCode(line, &BillEntryLine::taxCode, code.item);
     }
-    return readLotNo();
+    return code.kind == SaleCodeKind::Barcode ? readLotNo() : out;
 }
 
 LookupOutcome SaleBillModel::readLotNo() {
@@ -333,14 +324,9 @@ LookupOutcome SaleBillModel::leaveName() {
         out.hideExtra = true;
         return out;
     }
-    line.icode = item->icode;
-    line.taxCode = item->tax;
     line.icomm = item->icomm;
-    if (name.compare(line.lastLoadedName, Qt::CaseInsensitive) != 0) {
-        line.qty = 1;
-        line.rate = 0;
-    }
-    if (line.rate <= 0) line.rate = item->srate;
+    TakeItemOfName(line, &BillEntryLine::taxCode, *item,
+                   name.compare(line.lastLoadedName, Qt::CaseInsensitive) != 0);
     loadBatchList();
     out.showBatchList = batchList.size() > 1;
     readBatchRate();
@@ -670,19 +656,17 @@ std::optional<FigureRefused> refusedFigure(FigureKind kind, double value, const 
 std::optional<FigureRefused> SaleBillModel::lineFigureRefusal() const {
     // A return line takes goods back by a quantity that is not below 0 (with
     // the free quantity, above 0: "Invalid Qty !!").
-    const FigureKind qtyKind =
-        header.returnMode ? FigureKind::Quantity : SaleQuantityKind(line.qty, line.free);
     const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
-    const double total = editing ? line.total : line.qty * line.rate;
+    if (const auto r = SaleLineFigureRefusal(!header.returnMode, line.qty, line.free, line.rate,
+                                             line.disc, editing ? line.total : line.qty * line.rate,
+                                             QStringLiteral("Dis%"))) {
+        // A changed line's total is its own box; a new line's is the quantity's.
+        const BillBox boxes[] = {BillBox::Qty, BillBox::Free, BillBox::Rate, BillBox::Disc,
+                                 editing ? BillBox::Total : BillBox::Qty};
+        return FigureRefused{BillMessage{r->text, BillMessage::Critical}, boxes[int(r->box)]};
+    }
     for (auto r :
-         {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), BillBox::Qty),
-          refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"), BillBox::Free),
-          refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), BillBox::Rate),
-          refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Dis%"),
-                        BillBox::Disc),
-          refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"),
-                        editing ? BillBox::Total : BillBox::Qty),
-          refusedFigure(FigureKind::Amount, line.icomm, QStringLiteral("Commission(%)"),
+         {refusedFigure(FigureKind::Amount, line.icomm, QStringLiteral("Commission(%)"),
                         BillBox::IComm),
           refusedFigure(FigureKind::Amount, line.scomm, QStringLiteral("Commission(Rs)"),
                         BillBox::SComm)})

@@ -1,6 +1,7 @@
 #include "billing/sale_lines.h"
 
 #include "common/entry_values.h"
+#include "common/figure_limits.h"
 #include "common/row_fields.h"
 
 std::optional<SaleItemOfCode> SaleItemByCode(const Db& db, const QString& icode) {
@@ -82,4 +83,26 @@ SaleCode ReadSaleCode(const Db& db, const QString& code, const SaleCodeOptions& 
     if (o.countsBarcode && LotBatchCount(db, code, o.barcodeInStock) > 1)
         c.kind = SaleCodeKind::SharedBarcode;
     return c;
+}
+
+std::optional<SaleFigureRefused> SaleLineFigureRefusal(bool goodsGoOut, double qty, double free,
+                                                       double rate, double disc, double total,
+                                                       const QString& discCaption) {
+    const struct {
+        FigureKind kind;
+        double value;
+        QString caption;
+        SaleFigure box;
+    } figures[] = {
+        {goodsGoOut ? SaleQuantityKind(qty, free) : FigureKind::Quantity, qty,
+         QStringLiteral("Qty"), SaleFigure::Qty},
+        {FigureKind::FreeQuantity, free, QStringLiteral("Free"), SaleFigure::Free},
+        {FigureKind::Rate, rate, QStringLiteral("Rate"), SaleFigure::Rate},
+        {FigureKind::DiscountPercent, disc, discCaption, SaleFigure::Disc},
+        {FigureKind::Amount, total, QStringLiteral("Total"), SaleFigure::Total},
+    };
+    for (const auto& f : figures)
+        if (std::optional<QString> text = FigureRefusal(f.kind, f.value, f.caption))
+            return SaleFigureRefused{*text, f.box};
+    return std::nullopt;
 }

@@ -77,6 +77,38 @@ void TakeScaleLine(Line& line, QString Line::*tax, const ScaleLine& s) {
     line.total = line.qty * line.rate;
 }
 
+// The first figure of a sale line that no shop means, and its box. Goods
+// going out take the sale's quantity rule, goods taken back a quantity not
+// below 0. The discount box's caption is the screen's.
+enum class SaleFigure { Qty, Free, Rate, Disc, Total };
+struct SaleFigureRefused {
+    QString text;
+    SaleFigure box = SaleFigure::Qty;
+};
+std::optional<SaleFigureRefused> SaleLineFigureRefusal(bool goodsGoOut, double qty, double free,
+                                                       double rate, double disc, double total,
+                                                       const QString& discCaption);
+
+// The item of the name box: its code and tax code; a name other than the
+// line's last starts from one piece at the item's rate.
+template <class Line>
+void TakeItemOfName(Line& line, QString Line::*tax, const SaleItemOfName& i, bool otherName) {
+    line.icode = i.icode;
+    line.*tax = i.tax;
+    if (otherName) {
+        line.qty = 1;
+        line.rate = 0;
+    }
+    if (line.rate <= 0) line.rate = i.srate;
+}
+
+// The item named by the code box: its name and tax code.
+template <class Line>
+void TakeItemOfCode(Line& line, QString Line::*tax, const SaleItemOfCode& i) {
+    line.iname = i.iname;
+    line.*tax = i.tax;
+}
+
 // The figures an entry line holds from its batch.
 template <class Line>
 void TakeBatchFigures(Line& line, const BatchRow& b) {

@@ -55,8 +55,7 @@ EntryStep SaleLineEntry::leaveCode() {
         return step;
     }
     case SaleCodeKind::Item:
-        line.iname = read.item.iname;
-        line.taxCode = read.item.tax;
+        TakeItemOfCode(line, &SaleEntryLine::taxCode, read.item);
         return step;
     case SaleCodeKind::SharedBarcode:
         fillBatchList();
@@ -123,14 +122,9 @@ EntryStep SaleLineEntry::leaveName() {
         step.hideExtra = true;
         return step;
     }
-    line.icode = item->icode;
-    line.taxCode = item->tax;
-    if (kind_.nameResetsLine &&
-        name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) {
-        line.qty = 1;
-        line.rate = 0;
-    }
-    if (line.rate <= 0) line.rate = item->srate;
+    TakeItemOfName(line, &SaleEntryLine::taxCode, *item,
+                   kind_.nameResetsLine &&
+                       name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0);
     fillBatchList();
     if (batchList.size() > 1) {
         step.showBatchList = true;
@@ -251,24 +245,13 @@ void SaleLineEntry::cancelLine() {
 // --- Figures ---------------------------------------------------------------------
 
 std::optional<EntryFigureRefused> SaleLineEntry::checkLineFigures() const {
-    const FigureKind qtyKind =
-        kind_.goodsGoOut ? SaleQuantityKind(line.qty, line.free) : FigureKind::Quantity;
-    const struct {
-        FigureKind kind;
-        double value;
-        const char* box;
-        EntryBox focus;
-    } figures[] = {
-        {qtyKind, line.qty, "Qty", EntryBox::Qty},
-        {FigureKind::FreeQuantity, line.free, "Free", EntryBox::Free},
-        {FigureKind::Rate, line.rate, "Rate", EntryBox::Rate},
-        {FigureKind::DiscountPercent, line.disc, "Disc%", EntryBox::Disc},
-        {FigureKind::Amount, line.qty * line.rate, "Total", EntryBox::Qty},
-    };
-    for (const auto& f : figures)
-        if (auto text = FigureRefusal(f.kind, f.value, QLatin1String(f.box)))
-            return EntryFigureRefused{*text, f.focus};
-    return std::nullopt;
+    const auto r = SaleLineFigureRefusal(kind_.goodsGoOut, line.qty, line.free, line.rate, line.disc,
+                                         line.qty * line.rate, QStringLiteral("Disc%"));
+    if (!r) return std::nullopt;
+    // The total is the quantity's.
+    const EntryBox boxes[] = {EntryBox::Qty, EntryBox::Free, EntryBox::Rate, EntryBox::Disc,
+                              EntryBox::Qty};
+    return EntryFigureRefused{r->text, boxes[int(r->box)]};
 }
 
 std::optional<EntryFigureRefused> SaleLineEntry::checkHeaderFigures() const {
