@@ -463,13 +463,7 @@ void SaleBillModel::readBatchRate() {
     if (!rows.isEmpty()) {
         const BatchRow b = ReadBatchRow(rows.first());
         line.icode = b.icode;
-        line.pnRate = b.nRate;
-        line.mrp = b.mrp;
-        line.lotNo = b.lotNo;
-        line.size = b.size;
-        line.colour = b.colour;
-        line.exp = b.exp;
-        line.mfg = b.mfg;
+        TakeBatchFigures(line, b);
         batchMrp = b.mrp;
         batchRate = b.sRate;
     }
