@@ -3,12 +3,14 @@
 #include <QHash>
 
 #include "billing/alternate_payment.h"
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/entry_values.h"
 #include "common/figure_limits.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "masters/item_schemes.h"
 
@@ -21,21 +23,8 @@ const QString kPickColumns = QStringLiteral(
 
 BatchPick pick(const QVariantList& r) {
     BatchPick b;
-    b.icode = NullText(r[0]);
-    b.iname = NullText(r[1]);
-    b.bhno = NullText(r[2]);
-    b.lotNo = NullText(r[3]);
-    b.size = NullText(r[4]);
-    b.colour = NullText(r[5]);
-    b.mfg = NullText(r[6]);
-    b.exp = NullText(r[7]);
-    b.sTax = NullText(r[8]);
-    b.sr = NullText(r[9]);
-    b.mrp = NullVal(r[10]);
-    b.sRate = NullVal(r[11]);
-    b.pRate = NullVal(r[12]);
-    b.nRate = NullVal(r[13]);
-    b.itemRate = NullVal(r[14]);
+    ReadFields(r, 0, b.icode, b.iname, b.bhno, b.lotNo, b.size, b.colour, b.mfg, b.exp, b.sTax,
+               b.sr, b.mrp, b.sRate, b.pRate, b.nRate, b.itemRate);
     return b;
 }
 
@@ -351,58 +340,32 @@ AltLookup AlternateBillModel::leaveCode() {
     AltLookup out;
     const QString c = line.icode.trimmed();
     if (c.isEmpty()) return out;
-    if (!settings.sPrefix.isEmpty() && c.startsWith(settings.sPrefix)) {
-        const auto r =
-            ReadScaleBarcode(db_, c, settings.sPrefix, settings.iCodeLength, settings.weightLength);
-        if (!r) return out;
-        const QList<BatchPick> b = picks(db_, QStringLiteral("B.ICode = ?"), {r->icode});
+    const SaleCode code =
+        ReadSaleCode(db_, c, {settings.sPrefix, settings.iCodeLength, settings.weightLength, true,
+                              true, !header.returnMode && settings.negative == 1});
+    if (code.kind == SaleCodeKind::Item) {
+        TakeItemOfCode(line, &AltLine::tax, code.item);
+    } else if (code.kind == SaleCodeKind::Scale) {
+        const QList<BatchPick> b = picks(db_, QStringLiteral("B.ICode = ?"), {code.scale.icode});
         if (!b.isEmpty()) {
             line.bhno = b[0].bhno;
             takeBatch(b[0], false);
         }
-        line.iname = r->iname;
-        line.tax = r->tax;
-        line.rate = r->srate;
-        // The weight field as the scale printed it; one that is no number
-        // gives no quantity, which the add refuses.
-        line.qty = ParseNumberEntry(r->qty).value_or(0);
-        line.icode = r->icode;
-        line.total = line.qty * line.rate;
+        TakeScaleLine(line, &AltLine::tax, code.scale);
         out.runAdd = true;
-        return out;
-    }
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ?"), {c});
-    if (!item.isEmpty()) {
-        line.iname = NullText(item[0][0]);
-        line.tax = NullText(item[0][1]);
-        return out;
-    }
-    const bool inStock = !header.returnMode && settings.negative == 1;
-    const int n =
-        db_.scalar(inStock
-                       ? QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ? AND CurQty > 0")
-                       : QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?"),
-                   {c})
-            .toInt();
-    if (n > 1) {
+    } else if (code.kind == SaleCodeKind::SharedBarcode) {
         fillBatchList();
         out.showBatchList = batchList.size() > 1;
-        return out;
     }
-    return resolveLotNo();
+    return code.kind == SaleCodeKind::Barcode ? resolveLotNo() : out;
 }
 
 void AlternateBillModel::fillBatchList() {
     batchList.clear();
     const QString c = line.icode.trimmed();
-    const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT ") + kBatchRowColumns + QStringLiteral(" FROM Batch WHERE ") +
-            (settings.negative == 1 ? QStringLiteral("CurQty > 0 AND ") : QString()) +
-            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
-        {c, c});
+    const QList<BatchRow> rows = BatchesOfCodeOrLot(db_, c, settings.negative == 1);
     if (rows.isEmpty()) return;
-    for (const QVariantList& r : rows) batchList << AltBatchRow{ReadBatchRow(r)};
+    for (const BatchRow& r : rows) batchList << AltBatchRow{r};
     line.icode = batchList[0].icode;
     line.iname = batchList[0].iname;
 }
@@ -483,17 +446,9 @@ AltLookup AlternateBillModel::leaveName() {
     AltLookup out;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return out;
-    const QList<QVariantList> item = db_.rows(
-        QStringLiteral("SELECT ICode, STax, SRate FROM Product WHERE IName = ? ORDER BY IName"),
-        {name});
-    if (item.isEmpty()) return out;
-    line.icode = NullText(item[0][0]);
-    line.tax = NullText(item[0][1]);
-    if (name != editOldName.trimmed()) {
-        line.qty = 1;
-        line.rate = 0;
-    }
-    if (line.rate <= 0) line.rate = NullVal(item[0][2]);
+    const std::optional<SaleItemOfName> item = SaleItemByName(db_, name);
+    if (!item) return out;
+    TakeItemOfName(line, &AltLine::tax, *item, name != editOldName.trimmed());
     fillBatchList();
     out.showBatchList = batchList.size() > 1;
     readBatchDetails();
@@ -571,18 +526,12 @@ std::optional<AltFigureRefused> refusedFigure(FigureKind kind, double value, con
 std::optional<AltFigureRefused> AlternateBillModel::lineFigureRefusal() const {
     // A return line takes goods back by a quantity that is not below 0 (with
     // the free quantity, above 0: "Invalid Qty !!").
-    const FigureKind qtyKind =
-        header.returnMode ? FigureKind::Quantity : SaleQuantityKind(line.qty, line.free);
-    for (auto r :
-         {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), AltBox::Qty),
-          refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"), AltBox::Free),
-          refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), AltBox::Rate),
-          refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Disc"),
-                        AltBox::Disc),
-          refusedFigure(FigureKind::Amount, line.qty * line.rate, QStringLiteral("Total"),
-                        AltBox::Qty)})
-        if (r) return r;
-    return std::nullopt;
+    const auto r = SaleLineFigureRefusal(!header.returnMode, line.qty, line.free, line.rate,
+                                         line.disc, line.qty * line.rate, QStringLiteral("Disc"));
+    if (!r) return std::nullopt;
+    // The total is the quantity's.
+    const AltBox boxes[] = {AltBox::Qty, AltBox::Free, AltBox::Rate, AltBox::Disc, AltBox::Qty};
+    return AltFigureRefused{AltMessage{r->text}, boxes[int(r->box)]};
 }
 
 std::optional<AltFigureRefused> AlternateBillModel::billFigureRefusal(bool tender) const {

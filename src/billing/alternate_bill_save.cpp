@@ -11,6 +11,7 @@
 #include "common/numbering.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "db/app_context.h"
@@ -517,11 +518,7 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     h.returnAmt = NullVal(r[5]);
     m.loadReturnGrid();
     m.loadSaleGrid();
-    h.cash = NullVal(r[6]);
-    h.card = NullVal(r[7]);
-    h.cheque = NullVal(r[8]);
-    h.credit = NullVal(r[9]);
-    h.received = NullVal(r[10]);
+    ReadFields(r, 6, h.cash, h.card, h.cheque, h.credit, h.received);
     h.mobile = text(11);
     h.voucher = NullVal(r[12]);
     h.loyaltyId = number(13);

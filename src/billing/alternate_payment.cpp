@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/like.h"
@@ -93,22 +94,8 @@ std::optional<ShopCustomer> ReadShopCustomer(const Db& db, const QString& mobile
     if (r.isEmpty()) return std::nullopt;
     const QVariantList& v = r[0];
     ShopCustomer c;
-    c.mobile = NullText(v[0]);
-    c.email = NullText(v[1]);
-    c.name = NullText(v[2]);
-    c.add1 = NullText(v[3]);
-    c.add2 = NullText(v[4]);
-    c.area = NullText(v[5]);
-    c.city = NullText(v[6]);
-    c.add3 = NullText(v[7]);
-    c.fmobile1 = NullText(v[8]);
-    c.fname1 = NullText(v[9]);
-    c.fmobile2 = NullText(v[10]);
-    c.fname2 = NullText(v[11]);
-    c.disc = NullVal(v[12]);
-    c.opPoint = NullVal(v[13]);
-    c.gstNo = NullText(v[14]);
-    c.regType = NullText(v[15]);
+    ReadFields(v, 0, c.mobile, c.email, c.name, c.add1, c.add2, c.area, c.city, c.add3, c.fmobile1,
+               c.fname1, c.fmobile2, c.fname2, c.disc, c.opPoint, c.gstNo, c.regType);
     return c;
 }
 

@@ -45,6 +45,26 @@ void splitGst(TaxLineOut& o, double g, bool local) {
     }
 }
 
+// The GST rate and inclusive share of a line's net amount: the slab's, by
+// the value per unit net of tax, for an item priced by HSN slabs, else the
+// code's; and the tax inside the amount and the value taxed.
+void takeGstRate(const TaxLineIn& l, double amount, TaxLineOut& o) {
+    o.gstRate = l.tax.rate;
+    o.share = l.tax.inclusive ? l.tax.share : 0;
+    if (l.slabs) {
+        o.fromSlab = true;
+        const double share0 = l.tax.inclusive ? slabShare(l.tax.rate) : 0;
+        // A line without quantity has no value per unit: it counts as 0.
+        const double perUnit = l.qty != 0 ? (amount - amount * share0 * 0.01) / l.qty : 0;
+        const HsnSlabPick pick = PickHsnSlab(*l.slabs, perUnit);
+        o.gstRate = pick.rate;
+        o.taxCode = pick.taxCode;
+        o.share = l.tax.inclusive ? slabShare(o.gstRate) : 0;
+    }
+    o.included = amount * o.share * 0.01;
+    o.taxValue = amount - o.included;
+}
+
 // The lines' sums: every line counts in the sub total; a line without a tax
 // row (skipped) adds nothing else.
 BillTotals addUpLines(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out) {
@@ -72,23 +92,9 @@ TaxLineOut StandardSaleTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bi
     const double b = bill.discRate;
     double n = l.total - l.total * l.disc * 0.01;
     n = n - n * b * 0.01;
-    double g = l.tax.rate;
-    double p = l.tax.inclusive ? l.tax.share : 0;
     o.taxCode = l.taxCode;
-    if (l.slabs) {
-        o.fromSlab = true;
-        const double p0 = l.tax.inclusive ? slabShare(l.tax.rate) : 0;
-        // A line without quantity has no value per unit: it counts as 0.
-        const double perUnit = l.qty != 0 ? (n - n * p0 * 0.01) / l.qty : 0;
-        const HsnSlabPick pick = PickHsnSlab(*l.slabs, perUnit);
-        g = pick.rate;
-        o.taxCode = pick.taxCode;
-        p = l.tax.inclusive ? slabShare(g) : 0;
-    }
-    o.gstRate = g;
-    o.share = p;
-    o.included = n * p * 0.01;
-    o.taxValue = n - o.included;
+    takeGstRate(l, n, o);
+    const double g = o.gstRate, p = o.share;
     const double c = l.tax.cess;
     if (c > 0) {
         // Cess counts once: out of an inclusive price, on top of an exclusive one.
@@ -172,21 +178,8 @@ TaxLineOut PurReturnTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill)
     double a = l.total - l.total * l.disc * 0.01;
     o.discount = l.total * l.disc * 0.01 + a * D * 0.01;
     a = a - a * D * 0.01;
-    double R = l.tax.rate;
-    double F = l.tax.inclusive ? l.tax.share : 0;
-    if (l.slabs) {
-        o.fromSlab = true;
-        const double f0 = l.tax.inclusive ? slabShare(R) : 0;
-        const double perUnit = l.qty != 0 ? (a - a * f0 * 0.01) / l.qty : 0;
-        const HsnSlabPick pick = PickHsnSlab(*l.slabs, perUnit);
-        R = pick.rate;
-        o.taxCode = pick.taxCode;
-        F = l.tax.inclusive ? slabShare(R) : 0;
-    }
-    o.gstRate = R;
-    o.share = F;
-    o.included = a * F * 0.01;
-    o.taxValue = a - o.included;
+    takeGstRate(l, a, o);
+    const double R = o.gstRate, F = o.share;
     const double c = l.tax.cess;
     if (c > 0) {
         // Cess counts once: out of an inclusive amount, on top of an exclusive one.

@@ -4,11 +4,13 @@
 #include <QSet>
 
 #include "billing/sale_finder.h"
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/entry_values.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/row_fields.h"
 #include "common/scale_barcode.h"
 #include "common/text_format.h"
 #include "masters/account_heads.h"
@@ -32,21 +34,8 @@ const QString kBatchRowColumns = QStringLiteral(
 
 BatchRow ReadBatchRow(const QVariantList& r) {
     BatchRow b;
-    b.icode = NullText(r[0]);
-    b.iname = NullText(r[1]);
-    b.bhno = NullText(r[2]);
-    b.curQty = NullVal(r[3]);
-    b.sRate = NullVal(r[4]);
-    b.mrp = NullVal(r[5]);
-    b.size = NullText(r[6]);
-    b.colour = NullText(r[7]);
-    b.mfg = NullText(r[8]);
-    b.exp = NullText(r[9]);
-    b.lotNo = NullText(r[10]);
-    b.pRate = NullVal(r[11]);
-    b.nRate = NullVal(r[12]);
-    b.company = NullText(r[13]);
-    b.style = NullText(r[14]);
+    ReadFields(r, 0, b.icode, b.iname, b.bhno, b.curQty, b.sRate, b.mrp, b.size, b.colour, b.mfg,
+               b.exp, b.lotNo, b.pRate, b.nRate, b.company, b.style);
     return b;
 }
 
@@ -210,17 +199,9 @@ QString FigureText(double v) { return v == 0 ? QString() : PlainNumber(v); }
 
 // --- Look-ups --------------------------------------------------------------------
 
-void SaleBillModel::fillFromBatch(const QVariantList& r) {
-    // r: the columns of kBatchRowColumns
-    const BatchRow b = ReadBatchRow(r);
+void SaleBillModel::fillFromBatch(const BatchRow& b) {
     line.bhno = b.bhno;
-    line.pnRate = b.nRate;
-    line.mrp = b.mrp;
-    line.lotNo = b.lotNo;
-    line.size = b.size;
-    line.colour = b.colour;
-    line.exp = b.exp;
-    line.mfg = b.mfg;
+    TakeBatchFigures(line, b);
     line.style = b.style;
 }
 
@@ -248,47 +229,20 @@ LookupOutcome SaleBillModel::leaveCode() {
     LookupOutcome out;
     const QString text = line.icode.trimmed();
     if (text.isEmpty()) return out;
-    const QString prefix = settings.sPrefix;
-    if (!prefix.isEmpty() && text.startsWith(prefix)) {
-        // Weighing-scale barcode: prefix, item code, weight.
-        const std::optional<ScaleReading> scale =
-            ReadScaleBarcode(db_, text, prefix, settings.iCodeLength, settings.weightLength);
-        if (!scale) return out;
-        const QString code = scale->icode;
-        const QList<QVariantList> batch =
-            db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                         QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
-                     {code});
-        if (!batch.isEmpty()) fillFromBatch(batch.first());
-        line.iname = scale->iname;
-        line.taxCode = scale->tax;
-        line.rate = scale->srate;
-        // The weight field as the scale printed it; a field that is no number
-        // gives no quantity, which the add refuses.
-        line.qty = ParseNumberEntry(scale->qty).value_or(0);
-        line.icode = code;
-        line.total = line.qty * line.rate;
-        out.runAdd = true;
-        return out;
-    }
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ?"), {text});
-    if (!item.isEmpty()) {
-        line.iname = NullText(item[0][0]);
-        line.taxCode = NullText(item[0][1]);
-        return out;
-    }
-    const bool inStock = !header.returnMode && settings.negative == 1;
-    const int count = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") +
-                                     (inStock ? QStringLiteral(" AND CurQty > 0") : QString()),
-                                 {text})
-                          .toInt();
-    if (count > 1) {
+    const SaleCode code =
+        ReadSaleCode(db_, text, {settings.sPrefix, settings.iCodeLength, settings.weightLength,
+                                 true, true, !header.returnMode && settings.negative == 1});
+    if (code.kind == SaleCodeKind::SharedBarcode) {
         loadBatchList();
         out.showBatchList = batchList.size() > 1;
-        return out;
+    } else if (code.kind == SaleCodeKind::Scale) {
+        if (code.batch) fillFromBatch(*code.batch);
+        TakeScaleLine(line, &BillEntryLine::taxCode, code.scale);
+        out.runAdd = true;
+    } else if (code.kind == SaleCodeKind::Item) {
+        TakeItemOfCode(line, &BillEntryLine::taxCode, code.item);
     }
-    return readLotNo();
+    return code.kind == SaleCodeKind::Barcode ? readLotNo() : out;
 }
 
 LookupOutcome SaleBillModel::readLotNo() {
@@ -308,15 +262,8 @@ LookupOutcome SaleBillModel::readLotNo() {
     if (rows.isEmpty()) return out;
     readLotRate();
     const QVariantList& r = rows.first();
-    line.iname = NullText(r[1]);
-    line.icode = NullText(r[0]);
-    line.bhno = NullText(r[2]);
-    line.pnRate = NullVal(r[3]);
-    line.lotNo = NullText(r[4]);
-    line.size = NullText(r[5]);
-    line.colour = NullText(r[6]);
-    line.exp = NullText(r[7]);
-    line.mfg = NullText(r[8]);
+    ReadFields(r, 0, line.icode, line.iname, line.bhno, line.pnRate, line.lotNo, line.size, line.colour, line.exp,
+               line.mfg);
     line.icomm = NullVal(r[10]);
     if (line.rate == 0) line.rate = NullVal(r[9]);
     // Goods taken back carry the discount the customer bought them at.
@@ -372,22 +319,14 @@ LookupOutcome SaleBillModel::leaveName() {
     LookupOutcome out;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return out;
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral("SELECT ICode, STax, ICOMM, SRate FROM Product WHERE IName = ? "
-                                "ORDER BY IName, id LIMIT 1"),
-                 {name});
-    if (item.isEmpty()) {
+    const std::optional<SaleItemOfName> item = SaleItemByName(db_, name);
+    if (!item) {
         out.hideExtra = true;
         return out;
     }
-    line.icode = NullText(item[0][0]);
-    line.taxCode = NullText(item[0][1]);
-    line.icomm = NullVal(item[0][2]);
-    if (name.compare(line.lastLoadedName, Qt::CaseInsensitive) != 0) {
-        line.qty = 1;
-        line.rate = 0;
-    }
-    if (line.rate <= 0) line.rate = NullVal(item[0][3]);
+    line.icomm = item->icomm;
+    TakeItemOfName(line, &BillEntryLine::taxCode, *item,
+                   name.compare(line.lastLoadedName, Qt::CaseInsensitive) != 0);
     loadBatchList();
     out.showBatchList = batchList.size() > 1;
     readBatchRate();
@@ -405,21 +344,19 @@ void SaleBillModel::loadBatchList(const QString& filter) {
     const QString t = line.icode.trimmed();
     const QString f = filter.trimmed();
     const bool inStock = settings.negative == 1;
-    const QString stock = inStock ? QStringLiteral("CurQty > 0 AND ") : QString();
-    QList<QVariantList> rows;
+    QList<BatchRow> rows;
     if (f.isEmpty()) {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                            QStringLiteral(" FROM Batch WHERE ") + stock +
-                            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
-                        {t, t});
+        rows = BatchesOfCodeOrLot(db_, t, inStock);
     } else {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                            QStringLiteral(" FROM Batch WHERE ") + stock +
-                            QStringLiteral("ICode = ? ORDER BY id"),
-                        {t});
+        for (const QVariantList& r :
+             db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
+                          QStringLiteral(" FROM Batch WHERE ") +
+                          (inStock ? QStringLiteral("CurQty > 0 AND ") : QString()) +
+                          QStringLiteral("ICode = ? ORDER BY id"),
+                      {t}))
+            rows.append(ReadBatchRow(r));
     }
-    for (const QVariantList& r : rows) {
-        const BatchRow b = ReadBatchRow(r);
+    for (const BatchRow& b : rows) {
         // The MRP compares by its shortest text ("120", "12.5").
         if (!f.isEmpty() && !startsWithNoCase(b.style, f) && !startsWithNoCase(PlainNumber(b.mrp), f) &&
             !startsWithNoCase(b.size, f) && !startsWithNoCase(b.colour, f) &&
@@ -442,7 +379,7 @@ LookupOutcome SaleBillModel::chooseBatch(const QString& bhno) {
         {line.icode.trimmed(), bhno});
     // A batch without stock fills the batch box only.
     if (rows.isEmpty()) return out;
-    fillFromBatch(rows.first());
+    fillFromBatch(ReadBatchRow(rows.first()));
     readBatchRate();
     if (line.rate == 0)
         line.rate = NullVal(db_.scalar(QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"),
@@ -526,13 +463,7 @@ void SaleBillModel::readBatchRate() {
     if (!rows.isEmpty()) {
         const BatchRow b = ReadBatchRow(rows.first());
         line.icode = b.icode;
-        line.pnRate = b.nRate;
-        line.mrp = b.mrp;
-        line.lotNo = b.lotNo;
-        line.size = b.size;
-        line.colour = b.colour;
-        line.exp = b.exp;
-        line.mfg = b.mfg;
+        TakeBatchFigures(line, b);
         batchMrp = b.mrp;
         batchRate = b.sRate;
     }
@@ -554,13 +485,7 @@ void SaleBillModel::readLotRate() {
     if (!rows.isEmpty()) {
         const BatchRow b = ReadBatchRow(rows.first());
         icode = b.icode;
-        line.pnRate = b.nRate;
-        line.mrp = b.mrp;
-        line.lotNo = b.lotNo;
-        line.size = b.size;
-        line.colour = b.colour;
-        line.exp = b.exp;
-        line.mfg = b.mfg;
+        TakeBatchFigures(line, b);
         batchMrp = b.mrp;
         batchRate = b.sRate;
     }
@@ -725,19 +650,17 @@ std::optional<FigureRefused> refusedFigure(FigureKind kind, double value, const 
 std::optional<FigureRefused> SaleBillModel::lineFigureRefusal() const {
     // A return line takes goods back by a quantity that is not below 0 (with
     // the free quantity, above 0: "Invalid Qty !!").
-    const FigureKind qtyKind =
-        header.returnMode ? FigureKind::Quantity : SaleQuantityKind(line.qty, line.free);
     const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
-    const double total = editing ? line.total : line.qty * line.rate;
+    if (const auto r = SaleLineFigureRefusal(!header.returnMode, line.qty, line.free, line.rate,
+                                             line.disc, editing ? line.total : line.qty * line.rate,
+                                             QStringLiteral("Dis%"))) {
+        // A changed line's total is its own box; a new line's is the quantity's.
+        const BillBox boxes[] = {BillBox::Qty, BillBox::Free, BillBox::Rate, BillBox::Disc,
+                                 editing ? BillBox::Total : BillBox::Qty};
+        return FigureRefused{BillMessage{r->text, BillMessage::Critical}, boxes[int(r->box)]};
+    }
     for (auto r :
-         {refusedFigure(qtyKind, line.qty, QStringLiteral("Qty"), BillBox::Qty),
-          refusedFigure(FigureKind::FreeQuantity, line.free, QStringLiteral("Free"), BillBox::Free),
-          refusedFigure(FigureKind::Rate, line.rate, QStringLiteral("Rate"), BillBox::Rate),
-          refusedFigure(FigureKind::DiscountPercent, line.disc, QStringLiteral("Dis%"),
-                        BillBox::Disc),
-          refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"),
-                        editing ? BillBox::Total : BillBox::Qty),
-          refusedFigure(FigureKind::Amount, line.icomm, QStringLiteral("Commission(%)"),
+         {refusedFigure(FigureKind::Amount, line.icomm, QStringLiteral("Commission(%)"),
                         BillBox::IComm),
           refusedFigure(FigureKind::Amount, line.scomm, QStringLiteral("Commission(Rs)"),
                         BillBox::SComm)})
@@ -998,25 +921,9 @@ bool SaleBillModel::loadLine(qint64 id, const QString& kind) {
     if (rows.isEmpty()) return false;
     const QVariantList& r = rows.first();
     lineMode = QStringLiteral("Edit");
-    line.icode = NullText(r[0]);
-    line.iname = NullText(r[1]);
-    line.remark = NullText(r[2]);
-    line.bhno = NullText(r[3]);
-    line.qty = NullVal(r[4]);
-    line.free = NullVal(r[5]);
-    line.rate = NullVal(r[6]);
-    line.disc = NullVal(r[7]);
-    line.total = NullVal(r[8]);
-    line.taxCode = NullText(r[9]);
-    line.size = NullText(r[10]);
-    line.colour = NullText(r[11]);
-    line.exp = NullText(r[12]);
-    line.mfg = NullText(r[13]);
-    line.lotNo = NullText(r[14]);
-    line.style = NullText(r[15]);
-    lineSrno = int(NullVal(r[16]));
-    line.extra = NullText(r[17]);
-    line.mrp = NullVal(r[18]);
+    ReadFields(r, 0, line.icode, line.iname, line.remark, line.bhno, line.qty, line.free, line.rate,
+               line.disc, line.total, line.taxCode, line.size, line.colour, line.exp, line.mfg,
+               line.lotNo, line.style, lineSrno, line.extra, line.mrp);
     line.lastLoadedName = line.iname;
     line.id = QString::number(id);
     return true;
@@ -1064,25 +971,9 @@ QList<WorkLine> SaleBillModel::lines(const QString& kind) const {
         seen.insert(r[0].toLongLong());
         WorkLine l;
         l.kind = kind;
-        l.id = r[0].toLongLong();
-        l.srno = int(NullVal(r[1]));
-        l.icode = NullText(r[2]);
-        l.iname = NullText(r[3]);
-        l.bhno = NullText(r[4]);
-        l.style = NullText(r[5]);
-        l.colour = NullText(r[6]);
-        l.size = NullText(r[7]);
-        l.mrp = NullVal(r[8]);
-        l.qty = NullVal(r[9]);
-        l.free = NullVal(r[10]);
-        l.rate = NullVal(r[11]);
-        l.disc = NullVal(r[12]);
-        l.taxCode = NullText(r[13]);
-        l.total = NullVal(r[14]);
-        l.lotNo = NullText(r[15]);
-        l.extra1 = NullText(r[16]);
-        l.exp = NullText(r[17]);
-        l.sman = NullText(r[18]);
+        ReadFields(r, 0, l.id, l.srno, l.icode, l.iname, l.bhno, l.style, l.colour, l.size, l.mrp,
+                   l.qty, l.free, l.rate, l.disc, l.taxCode, l.total, l.lotNo, l.extra1, l.exp,
+                   l.sman);
         l.tax.found = !r[23].isNull();
         l.tax.rate = NullVal(r[19]);
         l.tax.inclusive = NullVal(r[20]) == 1;

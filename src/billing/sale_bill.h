@@ -396,7 +396,7 @@ private:
     double ownStock(const QString& kind, int srno) const;
     StockCheck lineStockCheck(const QString& kind, double rate);
     int nextSrno(const QString& kind) const;
-    void fillFromBatch(const QVariantList& row);
+    void fillFromBatch(const BatchRow& b);
 
     Db db_;
     QString computer_;

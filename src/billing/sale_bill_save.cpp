@@ -9,6 +9,7 @@
 #include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "db/series_locks.h"
@@ -471,14 +472,8 @@ bool SaleBillModel::readSale() {
     // Every box takes its column; a Null column empties it.
     const QDate d = r[0].toDate();
     header.dateText = d.isValid() ? DateDMY(d) : QString();
-    header.acNo = NullText(r[1]);
-    header.acName = NullText(r[2]);
-    header.salesman = NullText(r[3]);
-    header.mobile = NullText(r[4]);
-    header.custName = NullText(r[5]);
-    header.add1 = NullText(r[6]);
-    header.add2 = NullText(r[7]);
-    header.email = NullText(r[8]);
+    ReadFields(r, 1, header.acNo, header.acName, header.salesman, header.mobile, header.custName,
+               header.add1, header.add2, header.email);
     auto money = [](const QVariant& v) { return v.isNull() ? QString() : Money(NullVal(v)); };
     header.subTotal = money(r[9]);
     header.igst = money(r[10]);
@@ -487,18 +482,9 @@ bool SaleBillModel::readSale() {
     header.discRate = NullVal(r[13]);
     header.discAmt = money(r[14]);
     header.billAmt = money(r[15]);
-    header.cash = NullVal(r[16]);
-    header.card = NullVal(r[17]);
-    header.credit = NullVal(r[18]);
-    header.drAmt = NullVal(r[19]);
-    header.drMode = NullText(r[20]);
-    header.deliveryStatus = NullText(r[21]);
-    header.received = NullVal(r[22]);
-    header.wallet = NullVal(r[23]);
-    header.creditNote = NullText(r[24]);
-    header.addCharge = NullVal(r[25]);
-    header.returnAmt = NullVal(r[26]);
-    header.advance = NullVal(r[27]);
+    ReadFields(r, 16, header.cash, header.card, header.credit, header.drAmt, header.drMode,
+               header.deliveryStatus, header.received, header.wallet, header.creditNote,
+               header.addCharge, header.returnAmt, header.advance);
     header.loyaltyId = PlainNumber(NullVal(r[28]));
     header.remark = NullText(r[29]);
     header.vendor = NullText(r[30]);

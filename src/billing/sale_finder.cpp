@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "common/nulls.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "db/like.h"
 
@@ -60,11 +61,8 @@ QList<QStringList> LoadSaledetails(const Db& db, const QString& search, SaleFind
             QStringLiteral("SELECT LotNo FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
             {r[2], r[4]});
         row[FinderBarcode] = lot.isValid() ? NullText(lot) : NullText(r[7]);
-        row[FinderICode] = NullText(r[2]);
-        row[FinderIName] = NullText(r[3]);
-        row[FinderBatch] = NullText(r[4]);
-        row[FinderColour] = NullText(r[5]);
-        row[FinderSize] = NullText(r[6]);
+        ReadFields(r, 2, row[FinderICode], row[FinderIName], row[FinderBatch], row[FinderColour],
+                   row[FinderSize]);
         row[FinderCustomer] = NullText(r[13]);
         row[FinderMobile] = NullText(r[14]);
         row[FinderEmail] = NullText(r[12]);

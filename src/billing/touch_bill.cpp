@@ -6,12 +6,14 @@
 
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "db/app_error.h"
@@ -180,15 +182,7 @@ QList<TouchLine> TouchBillModel::lines() const {
                  keyCondition() + QStringLiteral(" ORDER BY id DESC"),
              keyParams())) {
         TouchLine l;
-        l.id = r[0].toLongLong();
-        l.icode = NullText(r[1]);
-        l.iname = NullText(r[2]);
-        l.qty = NullVal(r[3]);
-        l.rate = NullVal(r[4]);
-        l.total = NullVal(r[5]);
-        l.remark = NullText(r[6]);
-        l.tax = NullText(r[7]);
-        l.disc = NullVal(r[8]);
+        ReadFields(r, 0, l.id, l.icode, l.iname, l.qty, l.rate, l.total, l.remark, l.tax, l.disc);
         out.append(l);
     }
     return out;
@@ -212,15 +206,8 @@ int TouchBillModel::NextLineSrno() const {
 void TouchBillModel::recomputeBatches(const Batches& batches) { UpdateDocumentStock(db_, batches); }
 
 void TouchBillModel::takeBatch(const QVariantList& r) {
-    pending.bhno = NullText(r[0]);
-    pending.lotNo = NullText(r[1]);
-    pending.tax = NullText(r[2]);
-    pending.mrp = NullVal(r[3]);
-    pending.nRate = NullVal(r[4]);
-    pending.size = NullText(r[5]);
-    pending.colour = NullText(r[6]);
-    pending.mfg = NullText(r[7]);
-    pending.exp = NullText(r[8]);
+    ReadFields(r, 0, pending.bhno, pending.lotNo, pending.tax, pending.mrp, pending.nRate,
+               pending.size, pending.colour, pending.mfg, pending.exp);
 }
 
 std::optional<TouchMessage> TouchBillModel::add() {
@@ -327,17 +314,14 @@ std::optional<TouchMessage> TouchBillModel::PickItemButton(const QString& name,
     if (showBatchList) *showBatchList = false;
     iname = name;
     if (name.trimmed().isEmpty()) return std::nullopt;
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral(
-                     "SELECT ICode, STax FROM Product WHERE IName = ? ORDER BY IName, id LIMIT 1"),
-                 {name.trimmed()});
+    const std::optional<SaleItemOfName> item = SaleItemByName(db_, name.trimmed());
     QString handled;
-    if (!item.isEmpty()) {
-        icode = NullText(item[0][0]);
+    if (item) {
+        icode = item->icode;
         handled = icode;
         qty = 1;
         LoadItemBatch();
-        if (pending.tax.isEmpty()) pending.tax = NullText(item[0][1]);
+        if (pending.tax.isEmpty()) pending.tax = item->tax;
         pending.qty = 1;
     }
     if (auto m = add()) return m;
@@ -350,12 +334,7 @@ std::optional<TouchMessage> TouchBillModel::PickItemButton(const QString& name,
 void TouchBillModel::FillBatchList(const QString& code) {
     batchList.clear();
     if (code.trimmed().isEmpty()) return;
-    QString sql = QStringLiteral("SELECT ") + kBatchRowColumns +
-                  QStringLiteral(" FROM Batch WHERE (ICode = ? OR LotNo = ?)");
-    if (settings.negative == 1) sql += QStringLiteral(" AND CurQty > 0");
-    for (const QVariantList& r :
-         db_.rows(sql + QStringLiteral(" ORDER BY id"), {code.trimmed(), code.trimmed()}))
-        batchList.append(ReadBatchRow(r));
+    batchList = BatchesOfCodeOrLot(db_, code.trimmed(), settings.negative == 1);
 }
 
 bool TouchBillModel::AddLotLine(const QString& code) {
@@ -427,9 +406,7 @@ TouchScan TouchBillModel::scan(const QString& text) {
         out.showPad = true;
         return out;
     }
-    QString count = QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?");
-    if (settings.negative == 1) count += QStringLiteral(" AND CurQty > 0");
-    if (db_.scalar(count, {code}).toInt() > 1) {
+    if (LotBatchCount(db_, code, settings.negative == 1) > 1) {
         FillBatchList(code);
         out.showBatchList = batchList.size() > 1;
     }
@@ -553,13 +530,7 @@ BillTotals TouchBillModel::RecalcTouchBill(bool writeLines) {
     for (const QVariantList& r : rows) {
         TaxLineIn l;
         l.srno = r[1].toInt();
-        l.icode = NullText(r[2]);
-        l.qty = NullVal(r[3]);
-        l.rate = NullVal(r[4]);
-        l.disc = NullVal(r[5]);
-        l.total = NullVal(r[6]);
-        l.taxCode = NullText(r[7]);
-        l.mrp = NullVal(r[8]);
+        ReadFields(r, 2, l.icode, l.qty, l.rate, l.disc, l.total, l.taxCode, l.mrp);
         l.tax = TaxTermsOf(r, 10, !r[9].isNull());
         in.append(l);
     }

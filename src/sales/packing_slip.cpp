@@ -4,6 +4,7 @@
 
 #include "common/dates.h"
 #include "common/nulls.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/like.h"
@@ -76,10 +77,7 @@ QList<PackingAccount> PackingAccounts(const Db& db, const QString& typed) {
         a.cname = NullText(r[2]);
         a.phoneMobile =
             (NullText(r[3]).trimmed() + QLatin1Char(' ') + NullText(r[4]).trimmed()).trimmed();
-        a.email = NullText(r[5]);
-        a.add1 = NullText(r[6]);
-        a.add2 = NullText(r[7]);
-        a.add3 = NullText(r[8]);
+        ReadFields(r, 5, a.email, a.add1, a.add2, a.add3);
         out << a;
     }
     return out;
@@ -383,10 +381,7 @@ QList<SlipListRow> SlipList(const Db& db) {
         for (int i = 0; i < 25; ++i)
             row.cells << (i == 4 ? dateText(r[i]) : i == 8 ? plain(r[i]) : NullText(r[i]));
         row.custName = NullText(r[25]);
-        row.x = NullVal(r[13]);
-        row.y = NullVal(r[14]);
-        row.z = NullVal(r[15]);
-        row.wt = NullVal(r[16]);
+        ReadFields(r, 13, row.x, row.y, row.z, row.wt);
         out << row;
     }
     return out;

@@ -1,11 +1,13 @@
 #include "sales/proforma_invoice.h"
 
 #include "billing/bill_customer.h"
+#include "billing/sale_lines.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "db/series_locks.h"
@@ -511,10 +513,7 @@ ProformaStep ProformaInvoice::findBatchByLotNo() {
     line.icode = NullText(b[0]);
     line.bhno = NullText(b[2]);
     line.rate = NullVal(b[3]);
-    line.size = NullText(b[5]);
-    line.colour = NullText(b[6]);
-    line.exp = NullText(b[7]);
-    line.mfg = NullText(b[8]);
+    ReadFields(b, 5, line.size, line.colour, line.exp, line.mfg);
     const QVariant tax = db_.scalar(
         QStringLiteral("SELECT STax FROM Product WHERE ICode = ? LIMIT 1"), {line.icode});
     if (tax.isValid()) line.taxCode = NullText(tax);
@@ -528,16 +527,12 @@ void ProformaInvoice::leaveName() {
     SaleEntryLine& line = entry.line;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return;
-    const QList<QVariantList> item = db_.rows(
-        QStringLiteral("SELECT ICode, STax, PRate FROM Product WHERE IName = ? ORDER BY IName, id "
-                       "LIMIT 1"),
-        {name});
-    if (!item.isEmpty()) {
-        line.icode = NullText(item[0][0]);
-        line.taxCode = NullText(item[0][1]);
+    if (const std::optional<SaleItemOfName> item = SaleItemByName(db_, name)) {
+        line.icode = item->icode;
+        line.taxCode = item->tax;
         if (name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) line.qty = 1;
         entry.applyBillingRate();
-        if (line.rate <= 0) line.rate = NullVal(item[0][2]);
+        if (line.rate <= 0) line.rate = item->prate;
     }
     fillBatchList();
 }

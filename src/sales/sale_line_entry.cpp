@@ -2,21 +2,19 @@
 
 #include <QHash>
 
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/entry_values.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "masters/item_schemes.h"
 #include "posting/stock_recompute.h"
 
 namespace {
 
-// A scale reading's weight as a number, whether the reading holds its
-// digits or the number itself.
-double weight(const QString& text) { return ParseNumberEntry(text).value_or(0); }
-[[maybe_unused]] double weight(double v) { return v; }
 
 void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
 
@@ -29,13 +27,7 @@ SaleLineEntry::SaleLineEntry(const Db& company, const QString& computer,
 // --- The entry row -----------------------------------------------------------------
 
 void SaleLineEntry::fillHeldBatch(const BatchRow& b) {
-    line.pnRate = b.nRate;
-    line.mrp = b.mrp;
-    line.lotNo = b.lotNo;
-    line.size = b.size;
-    line.colour = b.colour;
-    line.exp = b.exp;
-    line.mfg = b.mfg;
+    TakeBatchFigures(line, b);
     batchChosen_ = true;
 }
 
@@ -43,50 +35,37 @@ EntryStep SaleLineEntry::leaveCode() {
     EntryStep step;
     const QString code = line.icode.trimmed();
     if (code.isEmpty()) return step;
-    if (kind_.scaleBarcode && !settings.sPrefix.isEmpty() && code.startsWith(settings.sPrefix)) {
-        // Weighing-scale barcode: the item's first batch at the item's rate, added at once.
-        const std::optional<ScaleReading> scale = ReadScaleBarcode(
-            db_, code, settings.sPrefix, settings.iCodeLength, settings.weightLength);
-        if (!scale) return step;
-        const QList<QVariantList> first =
-            db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                         QStringLiteral(" FROM Batch WHERE ICode = ? ORDER BY id LIMIT 1"),
-                     {scale->icode});
-        if (!first.isEmpty()) {
-            line.bhno = NullText(first[0][2]);
-            fillHeldBatch(ReadBatchRow(first.first()));
+    const SaleCode read =
+        ReadSaleCode(db_, code, {settings.sPrefix, settings.iCodeLength, settings.weightLength,
+                                 kind_.scaleBarcode, kind_.lotBatchList, settings.negative == 1});
+    switch (read.kind) {
+    case SaleCodeKind::Unreadable:
+        return step;
+    case SaleCodeKind::Scale: {
+        // The item's first batch at the item's rate, added at once.
+        if (read.batch) {
+            line.bhno = read.batch->bhno;
+            fillHeldBatch(*read.batch);
         }
-        line.iname = scale->iname;
-        line.taxCode = scale->tax;
-        line.rate = scale->srate;
-        line.qty = weight(scale->qty);
-        line.icode = scale->icode;
-        updateTotal();
+        TakeScaleLine(line, &SaleEntryLine::taxCode, read.scale);
         const AddResult r = add();
         step.added = r.written;
         step.focus = r.focus;
         step.showBatchList = r.showBatchList;
         return step;
     }
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ? LIMIT 1"), {code});
-    if (!item.isEmpty()) {
-        line.iname = NullText(item[0][0]);
-        line.taxCode = NullText(item[0][1]);
+    case SaleCodeKind::Item:
+        TakeItemOfCode(line, &SaleEntryLine::taxCode, read.item);
         return step;
-    }
-    if (!kind_.lotBatchList) return findBatchByLotNo();
-    const QString stock = settings.negative == 1 ? QStringLiteral(" AND CurQty > 0") : QString();
-    const int count =
-        db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE LotNo = ?") + stock, {code})
-            .toInt();
-    if (count > 1) {
+    case SaleCodeKind::SharedBarcode:
         fillBatchList();
         if (batchList.size() > 1) {
             step.showBatchList = true;
             step.focus = EntryBox::BatchList;
         }
         return step;
+    case SaleCodeKind::Barcode:
+        break;
     }
     return findBatchByLotNo();
 }
@@ -138,22 +117,14 @@ EntryStep SaleLineEntry::leaveName() {
     EntryStep step;
     const QString name = line.iname.trimmed();
     if (name.isEmpty()) return step;
-    const QList<QVariantList> item = db_.rows(
-        QStringLiteral(
-            "SELECT ICode, STax, SRate FROM Product WHERE IName = ? ORDER BY IName, id LIMIT 1"),
-        {name});
-    if (item.isEmpty()) {
+    const std::optional<SaleItemOfName> item = SaleItemByName(db_, name);
+    if (!item) {
         step.hideExtra = true;
         return step;
     }
-    line.icode = NullText(item[0][0]);
-    line.taxCode = NullText(item[0][1]);
-    if (kind_.nameResetsLine &&
-        name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0) {
-        line.qty = 1;
-        line.rate = 0;
-    }
-    if (line.rate <= 0) line.rate = NullVal(item[0][2]);
+    TakeItemOfName(line, &SaleEntryLine::taxCode, *item,
+                   kind_.nameResetsLine &&
+                       name.compare(line.lastLoadedName.trimmed(), Qt::CaseInsensitive) != 0);
     fillBatchList();
     if (batchList.size() > 1) {
         step.showBatchList = true;
@@ -166,17 +137,11 @@ EntryStep SaleLineEntry::leaveName() {
 void SaleLineEntry::fillBatchList() {
     batchList.clear();
     const QString code = line.icode.trimmed();
-    const QString stock = settings.negative == 1 ? QStringLiteral("CurQty > 0 AND ") : QString();
-    QList<QVariantList> rows;
     try {
-        rows = db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
-                            QStringLiteral(" FROM Batch WHERE ") + stock +
-                            QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
-                        {code, code});
+        batchList = BatchesOfCodeOrLot(db_, code, settings.negative == 1);
     } catch (const AppError&) {
         return;  // the list stays empty
     }
-    for (const QVariantList& r : rows) batchList.append(ReadBatchRow(r));
     if (batchList.isEmpty()) return;
     line.icode = batchList.first().icode;
     line.iname = batchList.first().iname;
@@ -280,24 +245,13 @@ void SaleLineEntry::cancelLine() {
 // --- Figures ---------------------------------------------------------------------
 
 std::optional<EntryFigureRefused> SaleLineEntry::checkLineFigures() const {
-    const FigureKind qtyKind =
-        kind_.goodsGoOut ? SaleQuantityKind(line.qty, line.free) : FigureKind::Quantity;
-    const struct {
-        FigureKind kind;
-        double value;
-        const char* box;
-        EntryBox focus;
-    } figures[] = {
-        {qtyKind, line.qty, "Qty", EntryBox::Qty},
-        {FigureKind::FreeQuantity, line.free, "Free", EntryBox::Free},
-        {FigureKind::Rate, line.rate, "Rate", EntryBox::Rate},
-        {FigureKind::DiscountPercent, line.disc, "Disc%", EntryBox::Disc},
-        {FigureKind::Amount, line.qty * line.rate, "Total", EntryBox::Qty},
-    };
-    for (const auto& f : figures)
-        if (auto text = FigureRefusal(f.kind, f.value, QLatin1String(f.box)))
-            return EntryFigureRefused{*text, f.focus};
-    return std::nullopt;
+    const auto r = SaleLineFigureRefusal(kind_.goodsGoOut, line.qty, line.free, line.rate, line.disc,
+                                         line.qty * line.rate, QStringLiteral("Disc%"));
+    if (!r) return std::nullopt;
+    // The total is the quantity's.
+    const EntryBox boxes[] = {EntryBox::Qty, EntryBox::Free, EntryBox::Rate, EntryBox::Disc,
+                              EntryBox::Qty};
+    return EntryFigureRefused{r->text, boxes[int(r->box)]};
 }
 
 std::optional<EntryFigureRefused> SaleLineEntry::checkHeaderFigures() const {
@@ -609,17 +563,8 @@ bool SaleLineEntry::modify(qint64 id) {
     clearLineEntry();
     mode = QStringLiteral("Edit");
     editId = id;
-    line.icode = NullText(r[0]);
-    line.iname = NullText(r[1]);
-    line.bhno = NullText(r[2]);
-    line.qty = NullVal(r[3]);
-    line.free = NullVal(r[4]);
-    line.rate = NullVal(r[5]);
-    line.disc = NullVal(r[6]);
-    line.total = NullVal(r[7]);
-    line.taxCode = NullText(r[8]);
-    line.extra = NullText(r[9]);
-    line.remark = NullText(r[10]);
+    ReadFields(r, 0, line.icode, line.iname, line.bhno, line.qty, line.free, line.rate, line.disc,
+               line.total, line.taxCode, line.extra, line.remark);
     line.lastLoadedName = line.iname;
     return true;
 }
@@ -667,20 +612,8 @@ SaleDocLineList SaleLineEntry::listDocumentLines() const {
         p);
     for (const QVariantList& r : rows) {
         SaleDocLine l;
-        l.id = r[0].toLongLong();
-        l.srno = int(NullVal(r[1]));
-        l.icode = NullText(r[2]);
-        l.iname = NullText(r[3]);
-        l.bhno = NullText(r[4]);
-        l.qty = NullVal(r[5]);
-        l.free = NullVal(r[6]);
-        l.rate = NullVal(r[7]);
-        l.disc = NullVal(r[8]);
-        l.total = NullVal(r[9]);
-        l.taxCode = NullText(r[10]);
-        l.extra1 = NullText(r[11]);
-        l.remark = NullText(r[12]);
-        l.counter = NullText(r[13]);
+        ReadFields(r, 0, l.id, l.srno, l.icode, l.iname, l.bhno, l.qty, l.free, l.rate, l.disc,
+                   l.total, l.taxCode, l.extra1, l.remark, l.counter);
         list.totalQty += l.qty + l.free;
         list.itemCodeSummary += QStringLiteral(" ") + l.icode + QStringLiteral(" : ") + PlainNumber(l.qty) +
                                 QStringLiteral(",");
@@ -741,12 +674,7 @@ SaleLineEntry::Computed SaleLineEntry::compute() const {
         TaxLineIn l;
         l.srno = int(NullVal(r[1]));
         l.icode = NullText(r[2]);
-        l.qty = NullVal(r[4]);
-        l.rate = NullVal(r[5]);
-        l.disc = NullVal(r[6]);
-        l.total = NullVal(r[7]);
-        l.taxCode = NullText(r[8]);
-        l.idisc = NullVal(r[9]);
+        ReadFields(r, 4, l.qty, l.rate, l.disc, l.total, l.taxCode, l.idisc);
         const QString codeKey = l.taxCode.trimmed().toUpper();
         if (!codes.contains(codeKey)) codes.insert(codeKey, ReadTaxCode(db_, l.taxCode));
         l.tax = codes.value(codeKey);

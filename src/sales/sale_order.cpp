@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/nulls.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "db/like.h"
 #include "shell/computer_series.h"
@@ -43,15 +44,8 @@ std::optional<OrderAccount> readAccount(const Db& db, const QString& where, cons
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
     OrderAccount a;
-    a.acNo = NullText(r[0]);
-    a.acName = NullText(r[1]);
-    a.add1 = NullText(r[2]);
-    a.add2 = NullText(r[3]);
-    a.add3 = NullText(r[4]);
-    a.pin = NullText(r[5]);
-    a.mobile = NullText(r[6]);
-    a.email = NullText(r[7]);
-    a.custName = NullText(r[8]);
+    ReadFields(r, 0, a.acNo, a.acName, a.add1, a.add2, a.add3, a.pin, a.mobile, a.email,
+               a.custName);
     a.customerType = NullText(r[9]).trimmed();
     if (a.customerType.isEmpty()) a.customerType = QStringLiteral("Local");
     a.blocked = NullVal(r[10]) == 1;
@@ -121,14 +115,7 @@ QList<CustomerEntry> OrderCustomerList(const Db& company, const QString& text) {
     QList<CustomerEntry> out;
     for (const QVariantList& r : company.rows(sql, p)) {
         CustomerEntry c;
-        c.mobile = NullText(r[0]);
-        c.name = NullText(r[1]);
-        c.email = NullText(r[2]);
-        c.add1 = NullText(r[3]);
-        c.add2 = NullText(r[4]);
-        c.add3 = NullText(r[5]);
-        c.area = NullText(r[6]);
-        c.city = NullText(r[7]);
+        ReadFields(r, 0, c.mobile, c.name, c.email, c.add1, c.add2, c.add3, c.area, c.city);
         out << c;
     }
     return out;

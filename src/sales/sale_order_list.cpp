@@ -4,6 +4,7 @@
 
 #include "common/dates.h"
 #include "common/nulls.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "db/like.h"
 #include "billing/sale_bill.h"
@@ -54,25 +55,12 @@ QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QSt
     sql =
         QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") x WHERE BQTY > 0 ORDER BY id");
     QList<PendingOrderLine> out;
-    QSqlQuery q = db.exec(sql, p);
-    while (q.next()) {
+    for (const QVariantList& r : db.rows(sql, p)) {
         PendingOrderLine l;
-        l.id = q.value(0).toLongLong();
-        l.vdate = OrderDateText(q.value(1));
-        l.poNo = NullText(q.value(2));
-        l.poDate = NullText(q.value(3));
-        l.custName = NullText(q.value(4));
-        l.mobile = NullText(q.value(5));
-        l.email = NullText(q.value(6));
-        l.icode = NullText(q.value(7));
-        l.iname = NullText(q.value(8));
-        l.balance = NullVal(q.value(9));
-        l.rate = NullVal(q.value(10));
-        l.total = NullVal(q.value(11));
-        l.add1 = NullText(q.value(12));
-        l.add2 = NullText(q.value(13));
-        l.dDate = NullText(q.value(14));
-        l.advance = NullVal(q.value(15));
+        l.id = r[0].toLongLong();
+        l.vdate = OrderDateText(r[1]);
+        ReadFields(r, 2, l.poNo, l.poDate, l.custName, l.mobile, l.email, l.icode, l.iname,
+                   l.balance, l.rate, l.total, l.add1, l.add2, l.dDate, l.advance);
         out << l;
     }
     return out;
@@ -161,36 +149,15 @@ OrderImportResult ImportOrderLines(const Db& db, const QString& computer,
                 WorkingSaleLine w;
                 w.billNo = billNo;
                 w.vdate = vdate;
-                w.acNo = NullText(o[0]);
-                w.acName = NullText(o[1]);
-                w.icode = NullText(o[2]);
-                w.iname = NullText(o[3]);
-                w.bhno = NullText(o[4]);
-                w.qty = NullVal(o[5]);
-                w.free = NullVal(o[6]);
-                w.rate = NullVal(o[7]);
-                w.disc = NullVal(o[8]);
-                w.total = NullVal(o[9]);
-                w.tax = NullText(o[10]);
+                ReadFields(o, 0, w.acNo, w.acName, w.icode, w.iname, w.bhno, w.qty, w.free, w.rate,
+                           w.disc, w.total, w.tax);
                 w.recType = QStringLiteral("S");
                 w.srno = srno;
                 w.extra1 = NullText(o[11]);
                 w.series = series;
                 w.counter = counter;
-                w.netSRate = NullVal(o[12]);
-                w.netPRate = NullVal(o[13]);
-                w.netSAmt = NullVal(o[14]);
-                w.netPAmt = NullVal(o[15]);
-                w.irate = NullVal(o[16]);
-                w.itotal = NullVal(o[17]);
-                w.lotNo = NullText(o[18]);
-                w.acType = NullText(o[19]);
-                w.sman = NullText(o[20]);
-                w.idisc = NullVal(o[21]);
-                w.size = NullText(o[22]);
-                w.colour = NullText(o[23]);
-                w.mfg = NullText(o[24]);
-                w.exp = NullText(o[25]);
+                ReadFields(o, 12, w.netSRate, w.netPRate, w.netSAmt, w.netPAmt, w.irate, w.itotal,
+                           w.lotNo, w.acType, w.sman, w.idisc, w.size, w.colour, w.mfg, w.exp);
                 w.poid = row.id;
                 w.poNo = row.poNo;
                 w.computer = computer;

@@ -2,11 +2,13 @@
 
 #include "billing/bill_customer.h"
 #include "billing/sale_finder.h"
+#include "billing/sale_lines.h"
 #include "common/dates.h"
 #include "common/entry_values.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "db/app_context.h"
@@ -128,24 +130,9 @@ std::optional<SaleReturnHeader> ReadSaleReturnHeader(const Db& company, const QS
     h.series = NullText(r[1]);
     const QDate d = r[2].toDate();
     h.dateText = d.isValid() ? DateDMY(d) : QString();
-    h.acNo = NullText(r[3]);
-    h.acName = NullText(r[4]);
-    h.mobile = NullText(r[5]);
-    h.custName = NullText(r[6]);
-    h.add1 = NullText(r[7]);
-    h.add2 = NullText(r[8]);
-    h.counter = NullText(r[9]);
-    h.payType = NullText(r[10]);
-    h.customerType = NullText(r[11]);
-    h.samt = NullVal(r[12]);
-    h.discRate = NullVal(r[13]);
-    h.discAmt = NullVal(r[14]);
-    h.igst = NullVal(r[15]);
-    h.sgst = NullVal(r[16]);
-    h.cgst = NullVal(r[17]);
-    h.cess = NullVal(r[18]);
-    h.bamt = NullVal(r[19]);
-    h.recAmt = NullVal(r[20]);
+    ReadFields(r, 3, h.acNo, h.acName, h.mobile, h.custName, h.add1, h.add2, h.counter, h.payType,
+               h.customerType, h.samt, h.discRate, h.discAmt, h.igst, h.sgst, h.cgst, h.cess,
+               h.bamt, h.recAmt);
     return h;
 }
 
@@ -409,12 +396,11 @@ EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
     e.clearLineEntry();
     const QString code = row.value(FinderICode).trimmed();
     if (!code.isEmpty()) {
-        const QList<QVariantList> item = e.db().rows(
-            QStringLiteral("SELECT IName, STax FROM Product WHERE ICode = ? LIMIT 1"), {code});
+        const std::optional<SaleItemOfCode> item = SaleItemByCode(e.db(), code);
         e.line.icode = code;
-        if (!item.isEmpty()) {
-            e.line.iname = NullText(item[0][0]);
-            e.line.taxCode = NullText(item[0][1]);
+        if (item) {
+            e.line.iname = item->iname;
+            e.line.taxCode = item->tax;
         }
     } else {
         e.line.iname = row.value(FinderIName).trimmed();

@@ -172,6 +172,18 @@ TEST_F(AltBill, ScaleBarcodes) {
     EXPECT_TRUE(a->line.iname.isEmpty());
 }
 
+// Two items of one name: the first entered is taken, as on the standard
+// screen, whatever order the engine returns equal names in.
+TEST_F(AltBill, NameLookUpTakesTheFirstItemOfTheName) {
+    item("B7", "SOAP", "G0", 30);
+    item("A7", "SOAP", "G0", 35);
+    a->line.iname = QStringLiteral("SOAP");
+    a->leaveName();
+    EXPECT_EQ(a->line.icode, "B7");
+    EXPECT_DOUBLE_EQ(a->line.qty, 1);
+    EXPECT_DOUBLE_EQ(a->line.rate, 30);
+}
+
 TEST_F(AltBill, LotNumberLookups) {
     item("P1", "PEN", "G18", 99);
     batch("P1", "B1", "LOT1", 5, 120, 100, 90);
