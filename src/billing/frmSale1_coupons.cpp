@@ -29,7 +29,7 @@ void resetCouponGrid(QTableWidget* g) {
 
 // A refused address: "Invalid Host" is an error titled "ERROR", the scheme's
 // refusal a plain box.
-void tellRefusal(const CouponExchange& x) {
+void tellCouponRefusal(const CouponExchange& x) {
     const bool error = x.refusalTitle == QLatin1String("ERROR");
     prompts().tell(x.refusalTitle.isEmpty() ? kAppTitle : x.refusalTitle, x.refusal,
                    error ? Icon::Critical : Icon::None);
@@ -208,7 +208,7 @@ void frmSale1::Command4_Click() {
     if (coupon_->Busy()) return;
     const CouponExchange pre = coupon_->PrepareDiscount(q);
     if (!pre.refusal.isEmpty()) {
-        tellRefusal(pre);
+        tellCouponRefusal(pre);
         return;
     }
     txtResponse->setPlainText(pre.requestText);
@@ -224,7 +224,7 @@ void frmSale1::Command4_Click() {
 void frmSale1::couponDone(const CouponExchange& x) {
     if (x.dropped) return;
     if (!x.refusal.isEmpty()) {
-        tellRefusal(x);
+        tellCouponRefusal(x);
         return;
     }
     if (!x.error.isEmpty()) {
@@ -294,7 +294,7 @@ int frmSale1::TechVoucher(const QString& status) {
         coupon_->PostStatusExchange(Walletid->text(), txtTECHTRID->text(), status);
     if (x.dropped) return 0;
     if (!x.refusal.isEmpty()) {
-        tellRefusal(x);
+        tellCouponRefusal(x);
         return 0;
     }
     txtResponse1->setPlainText(x.shownText());
