@@ -316,7 +316,8 @@ void DocumentFrame::keyPressEvent(QKeyEvent* event) {
 
 void DocumentFrame::closeEvent(QCloseEvent* event) {
     if (linesHeld()) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save your Data !!"), Icon::Information);
+        prompts().tell(kAppTitle, heldLinesText_, Icon::Information);
+        if (heldLinesFocus_) heldLinesFocus_->setFocus();
         event->ignore();
         return;
     }

@@ -142,6 +142,10 @@ protected:
     virtual void cancelOperation() {}
     // Lines held under the document that Exit would leave unsaved.
     virtual bool linesHeld() { return false; }
+    // What Exit tells while lines are held, and the control that then takes
+    // the cursor (none: it stays).
+    QString heldLinesText_ = QStringLiteral("Please Save your Data !!");
+    QWidget* heldLinesFocus_ = nullptr;
     // Asks `question` before the screen drops typed boxes on close.
     EntryWatch* watchTyping(const QString& question);
     EntryWatch* typed_ = nullptr;
