@@ -18,6 +18,7 @@
 #include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "ui/enter_as_tab_ui.h"
+#include "ui/form_style_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
@@ -188,6 +189,34 @@ void DocumentFrame::quantityFlow(const QuantityFlow& f) {
     panels_ << std::pair<QWidget*, QWidget*>{f.detail, f.qty};
 }
 
+void DocumentFrame::pickBox(const PickBox& p) {
+    p.list->installEventFilter(this);
+    connect(p.list, &QAbstractItemView::doubleClicked, this, [take = p.take] { take(); });
+    onKey(p.list, [p](QKeyEvent* k) { return PickListKey(k, p.list, p.box, p.take); });
+    onKey(p.box, [p](QKeyEvent* k) {
+        const int key = k->key();
+        if (IsEnterKey(k) && p.box->text().trimmed().isEmpty()) {
+            p.open();
+        } else if (IsEnterKey(k)) {
+            if (p.list->isVisible()) p.take();
+            p.list->hide();
+            p.next->setFocus();
+        } else if (key == Qt::Key_F4) {
+            p.open();
+        } else if (key == Qt::Key_Escape) {
+            p.list->hide();
+            if (p.escapeTo) p.escapeTo->setFocus();
+        } else if (key == Qt::Key_Down && p.list->isVisible()) {
+            p.list->setFocus();
+        } else if (key == Qt::Key_F10) {
+            FormManager::instance().open(p.master);
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
 void DocumentFrame::batchList(QTreeWidget* list, std::function<void()> take) {
     connect(list, &QTreeWidget::itemDoubleClicked, this, [take] { take(); });
     onKey(list, [list, take](QKeyEvent* k) {
@@ -240,6 +269,13 @@ void DocumentFrame::onKey(QWidget* box, int key, std::function<void()> f) {
 void DocumentFrame::onClick(QWidget* w, std::function<void()> f) { clicks_[w] = std::move(f); }
 
 std::optional<bool> DocumentFrame::screenEvent(QObject*, QEvent*) { return std::nullopt; }
+
+void DocumentFrame::placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight) {
+    const QPoint at = under->mapTo(this, QPoint(0, under->height() + 50 / kTwipsPerPixel));
+    const int w = std::min(std::max(under->width(), minWidth), width() - at.x() - 10);
+    const int h = std::max(80, std::min(maxHeight, height() - at.y() - 10));
+    list->setGeometry(at.x(), at.y(), w, h);
+}
 
 void DocumentFrame::fillRows(QTreeWidget* list, const QList<QStringList>& rows) {
     list->clear();

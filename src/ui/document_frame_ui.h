@@ -119,6 +119,22 @@ protected:
     };
     void quantityFlow(const QuantityFlow& f);
 
+    // A box whose pick list opens under it while the cursor stays in the box:
+    // Enter in the empty box or F4 opens the list, Down goes into it, Escape
+    // hides it (and goes to escapeTo when given), Enter in the filled box takes
+    // the open list's row and moves on; Enter or a double click in the list
+    // takes its row.
+    struct PickBox {
+        QLineEdit* box = nullptr;
+        QAbstractItemView* list = nullptr;
+        QWidget* next = nullptr;
+        QWidget* escapeTo = nullptr;
+        std::function<void()> open;  // fills and shows the list
+        std::function<void()> take;  // the list's row into the box, list hidden
+        QString master;              // F10
+    };
+    void pickBox(const PickBox& p);
+
     // The batch pick list: Enter takes a batch, Escape hides the list.
     void batchList(QTreeWidget* list, std::function<void()> take);
     // The document's lines: Enter or a double click takes one for change,
@@ -150,6 +166,9 @@ protected:
     EntryWatch* watchTyping(const QString& question);
     EntryWatch* typed_ = nullptr;
 
+    // A floating list placed under its box, at least minWidth wide and at most
+    // maxHeight high, kept inside the screen.
+    void placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight);
     // Rows of cells into a list, the first row current.
     static void fillRows(QTreeWidget* list, const QList<QStringList>& rows);
     // The grid's current row as an index into rows of count; -1 when none.
