@@ -348,49 +348,23 @@ void frmSaleOrder::layoutForm() {
     layoutEntryRow();
     root->addWidget(Pt2);
 
-    auto* mid = new QHBoxLayout;
-    auto* lines = new QVBoxLayout;
-    lines->addWidget(LV1, 1);
-    auto* lineButtons = new QHBoxLayout;
-    lineButtons->addWidget(cmdModify);
-    lineButtons->addWidget(cmdRemove);
-    lineButtons->addStretch();
-    lineButtons->addWidget(txtTotalQty);
-    lines->addLayout(lineButtons);
-    mid->addLayout(lines, 1);
-
-    auto* totals = new QGridLayout;
-    totals->setVerticalSpacing(2);
-    int r = 0;
-    auto total = [&](const QString& caption, QWidget* w) {
-        totals->addWidget(label(caption), r, 0);
-        totals->addWidget(w, r++, 1);
-        w->setMaximumWidth(130);
-    };
-    total(QStringLiteral("Sub Total"), txtSAmt);
-    totals->addWidget(Label16, r, 0);
-    auto* disc = new QHBoxLayout;
-    disc->addWidget(txtDiscRate);
-    disc->addWidget(new QLabel(QStringLiteral("Rs"), this));
-    disc->addWidget(txtDiscRs);
-    txtDiscRate->setMaximumWidth(60);
     txtDiscRs->setMaximumWidth(60);
-    totals->addLayout(disc, r++, 1);
-    total(QStringLiteral("Discount"), txtDiscAmt);
-    total(QStringLiteral("GST"), txtTaxAmt);
-    total(QStringLiteral("IGST"), txtIGSTAmt);
-    total(QStringLiteral("CGST"), txtCGSTAmt);
-    total(QStringLiteral("SGST"), txtSGSTAmt);
-    total(QStringLiteral("Incl. Tax"), txtINCDiscount);
-    total(QStringLiteral("Add Charge"), txtAddCharge);
-    total(QStringLiteral("Return"), txtReturnAmt);
-    total(QStringLiteral("Net"), txtBamt);
+    QHBoxLayout* mid =
+        layoutLinesAndTotals(nullptr, 130, {new QLabel(QStringLiteral("Rs"), this), txtDiscRs});
+    addTotal(QStringLiteral("Discount"), txtDiscAmt);
+    addTotal(QStringLiteral("GST"), txtTaxAmt);
+    addTotal(QStringLiteral("IGST"), txtIGSTAmt);
+    addTotal(QStringLiteral("CGST"), txtCGSTAmt);
+    addTotal(QStringLiteral("SGST"), txtSGSTAmt);
+    addTotal(QStringLiteral("Incl. Tax"), txtINCDiscount);
+    addTotal(QStringLiteral("Add Charge"), txtAddCharge);
+    addTotal(QStringLiteral("Return"), txtReturnAmt);
+    addTotal(QStringLiteral("Net"), txtBamt);
     txtBamt->setMinimumHeight(48);
     txtBamt->setMaximumWidth(200);
-    total(QStringLiteral("Advance:"), txtRecAmt);
-    total(QStringLiteral("Balance"), txtBalance);
-    totals->addWidget(txtRefund, r++, 0, 1, 2);
-    mid->addLayout(totals);
+    addTotal(QStringLiteral("Advance:"), txtRecAmt);
+    addTotal(QStringLiteral("Balance"), txtBalance);
+    totals_->addWidget(txtRefund, totalsRow_++, 0, 1, 2);
     root->addLayout(mid, 1);
 
     auto* pay = new QHBoxLayout;

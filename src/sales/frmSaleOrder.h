@@ -84,15 +84,9 @@ public:
     QLineEdit* txtBank = nullptr;
     QLineEdit* txtCardNo = nullptr;
     QLineEdit* txtCardExpiry = nullptr;
-    QLineEdit* txtSAmt = nullptr;
     QLineEdit* txtDiscAmt = nullptr;
     QLineEdit* txtTaxAmt = nullptr;
-    QLineEdit* txtIGSTAmt = nullptr;
-    QLineEdit* txtCGSTAmt = nullptr;
-    QLineEdit* txtSGSTAmt = nullptr;
-    QLineEdit* txtINCDiscount = nullptr;
     QLineEdit* txtReturnAmt = nullptr;
-    QLineEdit* txtBamt = nullptr;
     QLineEdit* txtBalance = nullptr;
     QLabel* txtRefund = nullptr;
     QLineEdit* txtRemark = nullptr;

@@ -308,41 +308,16 @@ void frmSaleReturn::layoutForm() {
     layoutEntryRow();
     root->addWidget(Pt2);
 
-    auto* mid = new QHBoxLayout;
-    auto* lines = new QVBoxLayout;
-    lines->addWidget(LV1, 1);
-    auto* lineButtons = new QHBoxLayout;
-    lineButtons->addWidget(cmdModify);
-    lineButtons->addWidget(cmdRemove);
-    lineButtons->addStretch();
-    lineButtons->addWidget(label(QStringLiteral("Total Qty")));
-    lineButtons->addWidget(txtTotalQty);
-    lines->addLayout(lineButtons);
-    mid->addLayout(lines, 1);
-    auto* totals = new QGridLayout;
-    totals->setVerticalSpacing(2);
-    int r = 0;
-    auto total = [&](const QString& caption, QWidget* w) {
-        totals->addWidget(label(caption), r, 0);
-        totals->addWidget(w, r++, 1);
-        w->setMaximumWidth(150);
-    };
-    total(QStringLiteral("Sub Total"), txtSAmt);
-    totals->addWidget(Label16, r, 0);
-    auto* disc = new QHBoxLayout;
-    disc->addWidget(txtDiscRate);
-    disc->addWidget(txtDiscAmt);
-    txtDiscRate->setMaximumWidth(60);
     txtDiscAmt->setMaximumWidth(86);
-    totals->addLayout(disc, r++, 1);
-    total(QStringLiteral("IGST Amt."), txtIGSTAmt);
-    total(QStringLiteral("SGST Amt."), txtSGSTAmt);
-    total(QStringLiteral("CGST Amt."), txtCGSTAmt);
-    total(QStringLiteral("Cess Amt."), txtSCharge);
-    total(QStringLiteral("Net Amount:"), txtBamt);
+    QHBoxLayout* mid =
+        layoutLinesAndTotals(new QLabel(QStringLiteral("Total Qty"), this), 150, {txtDiscAmt});
+    addTotal(QStringLiteral("IGST Amt."), txtIGSTAmt);
+    addTotal(QStringLiteral("SGST Amt."), txtSGSTAmt);
+    addTotal(QStringLiteral("CGST Amt."), txtCGSTAmt);
+    addTotal(QStringLiteral("Cess Amt."), txtSCharge);
+    addTotal(QStringLiteral("Net Amount:"), txtBamt);
     txtBamt->setMinimumHeight(40);
-    total(QStringLiteral("Rec Amt"), txtRecAmt);
-    mid->addLayout(totals);
+    addTotal(QStringLiteral("Rec Amt"), txtRecAmt);
     root->addLayout(mid, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -42,14 +42,8 @@ public:
     QLineEdit* txtRefDate = nullptr;
     QPushButton* Command6 = nullptr;
     QListWidget* ListofItem = nullptr;
-    QLineEdit* txtSAmt = nullptr;
     NumberBox* txtDiscAmt = nullptr;
-    QLineEdit* txtIGSTAmt = nullptr;
-    QLineEdit* txtSGSTAmt = nullptr;
-    QLineEdit* txtCGSTAmt = nullptr;
     QLineEdit* txtSCharge = nullptr;
-    QLineEdit* txtINCDiscount = nullptr;
-    QLineEdit* txtBamt = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command1 = nullptr;
     QLabel* St1 = nullptr;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -149,6 +150,40 @@ void SaleEntryScreen::buildLineGrid(const QStringList& headings, int idColumn,
     txtTotalQty = NamedLabel(this, totalQtyText, "txtTotalQty");
     connect(cmdModify, &QPushButton::clicked, this, &SaleEntryScreen::cmdModify_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &SaleEntryScreen::cmdRemove_Click);
+}
+
+QHBoxLayout* SaleEntryScreen::layoutLinesAndTotals(QWidget* totalQtyCaption, int totalsWidth,
+                                                   const QList<QWidget*>& discRow) {
+    auto* mid = new QHBoxLayout;
+    auto* lines = new QVBoxLayout;
+    lines->addWidget(LV1, 1);
+    auto* lineButtons = new QHBoxLayout;
+    lineButtons->addWidget(cmdModify);
+    lineButtons->addWidget(cmdRemove);
+    lineButtons->addStretch();
+    if (totalQtyCaption) lineButtons->addWidget(totalQtyCaption);
+    lineButtons->addWidget(txtTotalQty);
+    lines->addLayout(lineButtons);
+    mid->addLayout(lines, 1);
+
+    totals_ = new QGridLayout;
+    totals_->setVerticalSpacing(2);
+    totalsWidth_ = totalsWidth;
+    addTotal(QStringLiteral("Sub Total"), txtSAmt);
+    totals_->addWidget(Label16, totalsRow_, 0);
+    auto* disc = new QHBoxLayout;
+    disc->addWidget(txtDiscRate);
+    for (QWidget* w : discRow) disc->addWidget(w);
+    txtDiscRate->setMaximumWidth(60);
+    totals_->addLayout(disc, totalsRow_++, 1);
+    mid->addLayout(totals_);
+    return mid;
+}
+
+void SaleEntryScreen::addTotal(const QString& caption, QWidget* box) {
+    totals_->addWidget(new QLabel(caption, this), totalsRow_, 0);
+    totals_->addWidget(box, totalsRow_++, 1);
+    box->setMaximumWidth(totalsWidth_);
 }
 
 void SaleEntryScreen::buildDiscountLabel(const QString& caption) {

@@ -15,6 +15,8 @@
 class DateBox;
 class QAbstractItemView;
 class QFrame;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -83,8 +85,14 @@ public:
     QPushButton* cmdModify = nullptr;
     QPushButton* cmdRemove = nullptr;
     QLabel* txtTotalQty = nullptr;
+    QLineEdit* txtSAmt = nullptr;
     QPushButton* Label16 = nullptr;
     NumberBox* txtDiscRate = nullptr;
+    QLineEdit* txtIGSTAmt = nullptr;
+    QLineEdit* txtSGSTAmt = nullptr;
+    QLineEdit* txtCGSTAmt = nullptr;
+    QLineEdit* txtINCDiscount = nullptr;
+    QLineEdit* txtBamt = nullptr;
     NumberBox* txtRecAmt = nullptr;
     QRadioButton* OpCash = nullptr;
     QRadioButton* OpCredit = nullptr;
@@ -124,6 +132,12 @@ protected:
     // The line grid with Modify, Remove and the total quantity; idColumn holds
     // the line's id.
     void buildLineGrid(const QStringList& headings, int idColumn, const QString& totalQtyText);
+    // The line grid over Modify, Remove and the total quantity (after its
+    // caption when given), and beside it the totals: Sub Total, then Label16
+    // over the discount rate with discRow after it. addTotal() puts the rest.
+    QHBoxLayout* layoutLinesAndTotals(QWidget* totalQtyCaption, int totalsWidth,
+                                      const QList<QWidget*>& discRow);
+    void addTotal(const QString& caption, QWidget* box);
     // Label16: a click puts the cursor in the discount rate.
     void buildDiscountLabel(const QString& caption);
     void buildPayTypes();
@@ -188,6 +202,10 @@ protected:
     std::function<QList<QStringList>(const QString&)> customerRows_;
     QList<QLineEdit*> customerColumns_;  // a picked customer's cells into these
 
+    QGridLayout* totals_ = nullptr;
+    int totalsRow_ = 0;
+
 private:
     int idColumn_ = 0;
+    int totalsWidth_ = 0;
 };
