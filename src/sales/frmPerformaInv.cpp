@@ -463,39 +463,21 @@ void frmPerformaInv::ClearLineEntry() {
 }
 
 void frmPerformaInv::focusBox(ProformaBox box) {
+    QWidget* to = nullptr;
     switch (box) {
-        case ProformaBox::Date:
-            aVdate->setFocus();
-            break;
-        case ProformaBox::AcName:
-            txtAcName->setFocus();
-            break;
-        case ProformaBox::ICode:
-            txtICode->setFocus();
-            break;
-        case ProformaBox::IName:
-            txtIName->setFocus();
-            break;
-        case ProformaBox::Qty:
-            txtQty->setFocus();
-            break;
-        case ProformaBox::Free:
-            txtFree->setFocus();
-            break;
-        case ProformaBox::Rate:
-            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtQty)->setFocus();
-            break;
-        case ProformaBox::Disc:
-            txtDisc->setFocus();
-            break;
-        case ProformaBox::DiscRate:
-            txtDiscRate->setFocus();
-            break;
+        case ProformaBox::Date: to = aVdate; break;
+        case ProformaBox::AcName: to = txtAcName; break;
+        case ProformaBox::ICode: to = txtICode; break;
+        case ProformaBox::IName: to = txtIName; break;
+        case ProformaBox::Qty: to = txtQty; break;
+        case ProformaBox::Free: to = txtFree; break;
+        case ProformaBox::Rate: to = txtRate->isEnabled() ? txtRate : txtQty; break;
+        case ProformaBox::Disc: to = txtDisc; break;
+        case ProformaBox::DiscRate: to = txtDiscRate; break;
         case ProformaBox::BatchList:
-            break;
-        case ProformaBox::None:
-            break;
+        case ProformaBox::None: break;
     }
+    if (to) to->setFocus();
 }
 
 void frmPerformaInv::follow(const ProformaStep& step) {

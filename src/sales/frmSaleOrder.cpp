@@ -498,16 +498,9 @@ void frmSaleOrder::FillItemList() {
 // --- The entry row ---------------------------------------------------------------
 
 void frmSaleOrder::pullHeader() {
+    SaleEntryScreen::pullHeader();
     SaleDocHeader& h = entry_->header;
-    h.billNo = txtBillno->text();
-    h.series = txtSR->text();
-    h.counter = txtCounter->text();
-    h.dateText = aVdate->text();
-    h.acNo = txtAcNo->text();
-    h.acName = txtAcName->text();
     h.salesman = txtSMan->currentText();
-    h.customerType = txtCustomerType->text();
-    h.discRate = txtDiscRate->number();
     h.addCharge = txtAddCharge->number();
     h.advance = txtRecAmt->number();
     entry_->billingRate = txtBillingRate->currentText();
@@ -576,11 +569,7 @@ void frmSaleOrder::showTotals() {
     txtSAmt->setText(t.anyLine ? PlainNumber(t.subTotal) : QString());
     txtDiscAmt->setText(PlainNumber(t.discAmt));
     txtTaxAmt->setText(PlainNumber(t.taxAmt));
-    txtSGSTAmt->setText(PlainNumber(t.sgst));
-    txtCGSTAmt->setText(PlainNumber(t.cgst));
-    txtIGSTAmt->setText(PlainNumber(t.igst));
-    txtINCDiscount->setText(PlainNumber(t.included));
-    txtBamt->setText(PlainNumber(t.billAmt));
+    showTaxTotals(t);
     txtBalance->setText(PlainNumber(t.due));
 }
 

@@ -54,8 +54,7 @@ public:
     void CalcDocumentTaxes();
 
     // Number row.
-    QPushButton* cmdPerv = nullptr;
-    QPushButton* cmdNExt = nullptr;
+    QPushButton *cmdPerv = nullptr, *cmdNExt = nullptr;  // the counter down and up
     QComboBox* txtSMan = nullptr;
     QComboBox* txtBillingRate = nullptr;
 
@@ -100,10 +99,8 @@ public:
     QLineEdit* txtSchedule = nullptr;
     NumberBox* txtINDEX = nullptr;
     QLabel* txtID = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
+    // Save, edit, delete, close.
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr;
 
     QMenu* Popup = nullptr;
 

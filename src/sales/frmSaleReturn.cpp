@@ -439,18 +439,6 @@ void frmSaleReturn::openDocument(const DocumentRequest& request) {
 
 // --- The entry row -------------------------------------------------------------------
 
-void frmSaleReturn::pullHeader() {
-    SaleDocHeader& h = entry_->header;
-    h.billNo = txtBillno->text();
-    h.series = txtSR->text();
-    h.counter = txtCounter->text();
-    h.dateText = aVdate->text();
-    h.acNo = txtAcNo->text();
-    h.acName = txtAcName->text();
-    h.customerType = txtCustomerType->text();
-    h.discRate = txtDiscRate->number();
-}
-
 void frmSaleReturn::showItemList() { ShowListUnder(ListofItem, txtIName, 420, 240); }
 
 void frmSaleReturn::takeItem() {
@@ -523,12 +511,8 @@ void frmSaleReturn::showTotals() {
     filling_ = true;
     txtDiscAmt->setText(PlainNumber(t.discAmt));
     filling_ = false;
-    txtIGSTAmt->setText(PlainNumber(t.igst));
-    txtSGSTAmt->setText(PlainNumber(t.sgst));
-    txtCGSTAmt->setText(PlainNumber(t.cgst));
     txtSCharge->setText(PlainNumber(t.cess));
-    txtINCDiscount->setText(PlainNumber(t.included));
-    txtBamt->setText(PlainNumber(t.billAmt));
+    showTaxTotals(t);
 }
 
 // --- Header and customer -------------------------------------------------------------

@@ -38,26 +38,20 @@ public:
 
     QLineEdit* txtDateTime = nullptr;
     QTimer* Timer1 = nullptr;
-    QLineEdit* txtRefNo = nullptr;
-    QLineEdit* txtRefDate = nullptr;
+    QLineEdit *txtRefNo = nullptr, *txtRefDate = nullptr;  // the sale returned
     QPushButton* Command6 = nullptr;
     QListWidget* ListofItem = nullptr;
     NumberBox* txtDiscAmt = nullptr;
     QLineEdit* txtSCharge = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command1 = nullptr;
+    QPushButton *Command2 = nullptr, *Command1 = nullptr;  // e-mail, the sale reference
     QLabel* St1 = nullptr;
 
     // Sale reference look-up.
     QFrame* fmSalesReturn = nullptr;
     QGroupBox* Frame5 = nullptr;
-    QRadioButton* OpbyBill = nullptr;
-    QRadioButton* OpbyMobile = nullptr;
-    QRadioButton* OpbyItems = nullptr;
+    QRadioButton *OpbyBill = nullptr, *OpbyMobile = nullptr, *OpbyItems = nullptr;
     QLineEdit* txtSearch = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command8 = nullptr;
+    QPushButton *Command4 = nullptr, *Command3 = nullptr, *Command8 = nullptr;  // filter, add, close
     QTableWidget* MSGRID = nullptr;
 
 public slots:
@@ -78,7 +72,6 @@ private:
     void build();
     void layoutForm();
     void wireReturnKeys();
-    void pullHeader() override;
     void showTotals() override;
     void showLines() override;
     void showItemList() override;

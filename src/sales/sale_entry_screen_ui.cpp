@@ -274,6 +274,18 @@ void SaleEntryScreen::chooseBatch() {
 
 // --- The entry row -------------------------------------------------------------------
 
+void SaleEntryScreen::pullHeader() {
+    SaleDocHeader& h = entry_->header;
+    h.billNo = txtBillno->text();
+    h.series = txtSR->text();
+    h.counter = txtCounter->text();
+    h.dateText = aVdate->text();
+    h.acNo = txtAcNo->text();
+    h.acName = txtAcName->text();
+    h.customerType = txtCustomerType->text();
+    h.discRate = txtDiscRate->number();
+}
+
 void SaleEntryScreen::pullLine() {
     pullHeader();
     SaleEntryLine& l = entry_->line;
@@ -328,6 +340,14 @@ void SaleEntryScreen::focusBox(EntryBox box) {
         case EntryBox::None: break;
     }
     if (to) to->setFocus();
+}
+
+void SaleEntryScreen::showTaxTotals(const BillTotals& t) {
+    txtIGSTAmt->setText(PlainNumber(t.igst));
+    txtSGSTAmt->setText(PlainNumber(t.sgst));
+    txtCGSTAmt->setText(PlainNumber(t.cgst));
+    txtINCDiscount->setText(PlainNumber(t.included));
+    txtBamt->setText(PlainNumber(t.billAmt));
 }
 
 void SaleEntryScreen::follow(const EntryStep& step) {

@@ -146,7 +146,8 @@ protected:
     void wireSaleKeys(const QList<QWidget*>& lineBoxes);
 
     // --- Where the screens differ --------------------------------------------------------
-    virtual void pullHeader() = 0;
+    // The header's boxes into the entry; a screen with more boxes adds its own.
+    virtual void pullHeader();
     virtual void showLines() = 0;
     virtual void showTotals() = 0;
     virtual void showItemList() = 0;
@@ -171,6 +172,8 @@ protected:
     void pullLine();
     void pushLine();
     void focusBox(EntryBox box);
+    // The taxes, the tax included and the net of the totals into their boxes.
+    void showTaxTotals(const BillTotals& t);
     void follow(const EntryStep& step);
     void showBatchList();
     void chooseBatch();
