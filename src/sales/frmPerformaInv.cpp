@@ -163,27 +163,14 @@ void frmPerformaInv::layoutControls() {
     cmdModify->installEventFilter(this);
     cmdRemove->installEventFilter(this);
 
-    txtSAmt = TotalBox(this, "txtSAmt");
-    Label16 = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
-    Label16->installEventFilter(this);
-    onClick(Label16, [this] { txtDiscRate->setFocus(); });
-    txtDiscRate = new NumberBox(this, "txtDiscRate", kSignedFigure, this);
-    txtDiscAmt = TotalBox(this, "txtDiscAmt");
-    txtTaxAmt = TotalBox(this, "txtTaxAmt");
-    txtBamt = TotalBox(this, "txtBamt");
-    txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
-    auto* t = new QGridLayout;
-    const QList<std::pair<QWidget*, QWidget*>> totals{
-        {new QLabel(QStringLiteral("Sub Total"), this), txtSAmt},
-        {Label16, txtDiscRate},
-        {new QLabel(QStringLiteral("Discount"), this), txtDiscAmt},
-        {new QLabel(QStringLiteral("Tax Amt"), this), txtTaxAmt},
-        {new QLabel(QStringLiteral("Bill Total"), this), txtBamt},
-        {new QLabel(QStringLiteral("Rec Amt"), this), txtRecAmt}};
-    for (int i = 0; i < totals.size(); ++i) {
-        t->addWidget(totals[i].first, 0, i);
-        t->addWidget(totals[i].second, 1, i);
-    }
+    const TotalsRow totals = totalsRow(kSignedFigure, {{QStringLiteral("Tax Amt"), "txtTaxAmt"}});
+    txtSAmt = totals.sAmt;
+    Label16 = totals.discLabel;
+    txtDiscRate = totals.discRate;
+    txtDiscAmt = totals.discAmt;
+    txtTaxAmt = totals.taxes[0];
+    txtBamt = totals.bAmt;
+    txtRecAmt = totals.recAmt;
 
     cmdnew = NamedButton(this, kNew, "cmdnew");
     cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
@@ -220,16 +207,7 @@ void frmPerformaInv::layoutControls() {
     ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
     ListofCustomer->hide();
     itemModel_ = new ItemListModel(gCompanyConn, ItemPickListSpec(), this);
-    ListofItem = new QTreeView(this);
-    ListofItem->setObjectName(QStringLiteral("ListofItem"));
-    ListofItem->setModel(itemModel_);
-    ListofItem->setRootIsDecorated(false);
-    ListofItem->setUniformRowHeights(true);
-    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListofItem->setColumnWidth(0, 1200 / kTwipsPerPixel);
-    ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
-    ListofItem->hide();
+    ListofItem = itemTreeList(itemModel_);
     lVBatch = NamedList(
         this, "lVBatch",
         {QStringLiteral("BhNo"), QStringLiteral("Cur Qty"), QStringLiteral("Net Rate"),
@@ -252,7 +230,7 @@ void frmPerformaInv::layoutControls() {
     v->addWidget(Pt2);
     v->addWidget(LV1, 1);
     v->addLayout(lineButtons);
-    v->addLayout(t);
+    v->addLayout(totals.grid);
     v->addLayout(buttons);
     v->addWidget(St1);
     resize(1100, 640);
@@ -299,29 +277,11 @@ void frmPerformaInv::wireFlow() {
              {txtAdd, txtSMan},     {txtSMan, txtRemark}, {txtRemark, txtICode},
              {txtDiscRate, cmdnew}, {txtRecAmt, cmdnew},  {txtICode, txtIName},
              {txtQty, txtFree},     {txtRate, txtDisc},   {txtDisc, cmdAdd}};
-    hints_ = {
-        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
-        {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
-                                  "Select Item From List")},
-        {txtFree, QStringLiteral("Enter Free Qty")},
-        {txtRate, QStringLiteral("Enter Rate")},
-        {txtDisc, QStringLiteral("Enter Discount for This Item")},
-        {txtTotal, QStringLiteral("Total Amount ")},
-        {cmdAdd, QStringLiteral("Press Entre for Add Record")},
-        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
-        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
-        {cmdLogOff, QStringLiteral("Press Entre for Exit Performa Invoice")},
-        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-        {cmdnew, QStringLiteral("Add New Performa Invoices ")},
-        {cmdRemove, QStringLiteral("Press Edit Button and Select Invoice Then Press Delete "
-                                   "Button For Delete  ")},
-        {cmdSavePrint, QStringLiteral("Press Enter for Save & Print  ")},
-        {cmdRefresh, QStringLiteral("Refresh Current Entry  ")},
-        {txtAdd, QStringLiteral("Enter Address of Customer  ")},
-        {txtAcName, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 for "
-                                   "Select Customer")},
-        {aVdate, QStringLiteral("Entre Invoice Date")},
-        {txtDiscRate, QStringLiteral("Enter Discount (%) on Bill Amount ")}};
+    proformaHints({aVdate, txtAcName, txtICode, txtIName, txtFree, txtRate, txtDisc, txtTotal,
+                   txtDiscRate, cmdAdd, cmdModify, cmdRemove, cmdnew, cmdEdit, cmdDelete,
+                   cmdSavePrint, cmdLogOff});
+    hints_[cmdRefresh] = QStringLiteral("Refresh Current Entry  ");
+    hints_[txtAdd] = QStringLiteral("Enter Address of Customer  ");
 }
 
 void frmPerformaInv::applyColours() {

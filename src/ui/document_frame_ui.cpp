@@ -10,8 +10,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
+#include "ui/entry_boxes_ui.h"
 #include "ui/entry_watch_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
@@ -269,6 +271,74 @@ void DocumentFrame::onKey(QWidget* box, int key, std::function<void()> f) {
 void DocumentFrame::onClick(QWidget* w, std::function<void()> f) { clicks_[w] = std::move(f); }
 
 std::optional<bool> DocumentFrame::screenEvent(QObject*, QEvent*) { return std::nullopt; }
+
+void DocumentFrame::proformaHints(const ProformaHintBoxes& b) {
+    const QList<std::pair<QWidget*, QString>> shown = {
+        {b.date, QStringLiteral("Entre Invoice Date")},
+        {b.party, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 for "
+                                 "Select Customer")},
+        {b.code, QStringLiteral("Enter Item Code or BarCode")},
+        {b.name, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
+                                "Select Item From List")},
+        {b.free, QStringLiteral("Enter Free Qty")},
+        {b.rate, QStringLiteral("Enter Rate")},
+        {b.disc, QStringLiteral("Enter Discount for This Item")},
+        {b.total, QStringLiteral("Total Amount ")},
+        {b.discRate, QStringLiteral("Enter Discount (%) on Bill Amount ")},
+        {b.add, QStringLiteral("Press Entre for Add Record")},
+        {b.modify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
+        {b.remove, QStringLiteral("Press Edit Button and Select Invoice Then Press Delete "
+                                  "Button For Delete  ")},
+        {b.cmdnew, QStringLiteral("Add New Performa Invoices ")},
+        {b.edit, QStringLiteral("Press Entre and Select Invoice for Edit")},
+        {b.del, QStringLiteral("Press Entre For Delete Invoice ")},
+        {b.print, QStringLiteral("Press Enter for Save & Print  ")},
+        {b.exit, QStringLiteral("Press Entre for Exit Performa Invoice")}};
+    for (const auto& [box, hint] : shown) hints_[box] = hint;
+}
+
+DocumentFrame::TotalsRow DocumentFrame::totalsRow(
+    const NumberKind& discKind, const QList<std::pair<QString, const char*>>& taxes) {
+    TotalsRow t;
+    t.sAmt = TotalBox(this, "txtSAmt");
+    t.discLabel = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
+    t.discLabel->installEventFilter(this);
+    t.discRate = new NumberBox(this, "txtDiscRate", discKind, this);
+    onClick(t.discLabel, [box = t.discRate] { box->setFocus(); });
+    t.discAmt = TotalBox(this, "txtDiscAmt");
+    QList<std::pair<QWidget*, QWidget*>> cells = {
+        {new QLabel(QStringLiteral("Sub Total"), this), t.sAmt},
+        {t.discLabel, t.discRate},
+        {new QLabel(QStringLiteral("Discount"), this), t.discAmt}};
+    for (const auto& [caption, name] : taxes) {
+        t.taxes << TotalBox(this, name);
+        cells.append({new QLabel(caption, this), t.taxes.last()});
+    }
+    t.bAmt = TotalBox(this, "txtBamt");
+    t.recAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
+    cells.append({new QLabel(QStringLiteral("Bill Total"), this), t.bAmt});
+    cells.append({new QLabel(QStringLiteral("Rec Amt"), this), t.recAmt});
+    t.grid = new QGridLayout;
+    for (int i = 0; i < cells.size(); ++i) {
+        t.grid->addWidget(cells[i].first, 0, i);
+        t.grid->addWidget(cells[i].second, 1, i);
+    }
+    return t;
+}
+
+QTreeView* DocumentFrame::itemTreeList(QAbstractItemModel* model) {
+    auto* list = new QTreeView(this);
+    list->setObjectName(QStringLiteral("ListofItem"));
+    list->setModel(model);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setColumnWidth(0, 1200 / kTwipsPerPixel);
+    list->setColumnWidth(1, 4000 / kTwipsPerPixel);
+    list->hide();
+    return list;
+}
 
 void DocumentFrame::placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight) {
     const QPoint at = under->mapTo(this, QPoint(0, under->height() + 50 / kTwipsPerPixel));

@@ -31,6 +31,9 @@
 #include "ui/document_opener.h"
 
 class EntryWatch;
+class NumberBox;
+struct NumberKind;
+class QAbstractItemModel;
 class QAbstractItemView;
 class QCheckBox;
 class QGridLayout;
@@ -41,6 +44,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStatusBar;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -166,6 +170,31 @@ protected:
     EntryWatch* watchTyping(const QString& question);
     EntryWatch* typed_ = nullptr;
 
+    // The hints the proforma screens (purchase and sale) share, into hints_.
+    struct ProformaHintBoxes {
+        QWidget *date, *party, *code, *name, *free, *rate, *disc, *total, *discRate;
+        QWidget *add, *modify, *remove, *cmdnew, *edit, *del, *print, *exit;
+    };
+    void proformaHints(const ProformaHintBoxes& b);
+    // The totals in a row, each caption over its box: Sub Total (txtSAmt),
+    // Label16 "Discount @" over txtDiscRate (a click on it goes there),
+    // Discount (txtDiscAmt), the screen's taxes (caption, name), Bill Total
+    // (txtBamt) and Rec Amt (txtRecAmt).
+    struct TotalsRow {
+        QLineEdit* sAmt = nullptr;
+        QLabel* discLabel = nullptr;
+        NumberBox* discRate = nullptr;
+        QLineEdit* discAmt = nullptr;
+        QList<QLineEdit*> taxes;
+        QLineEdit* bAmt = nullptr;
+        NumberBox* recAmt = nullptr;
+        QGridLayout* grid = nullptr;
+    };
+    TotalsRow totalsRow(const NumberKind& discKind,
+                        const QList<std::pair<QString, const char*>>& taxes);
+    // The item pick list ListofItem over model: code and name columns, whole
+    // rows, hidden until asked for.
+    QTreeView* itemTreeList(QAbstractItemModel* model);
     // A floating list placed under its box, at least minWidth wide and at most
     // maxHeight high, kept inside the screen.
     void placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight);
