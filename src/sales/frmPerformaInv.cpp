@@ -676,24 +676,13 @@ void frmPerformaInv::placeLists() {
 }
 
 void frmPerformaInv::showItemList() {
-    try {
+    openPickList(ListofItem, [this] {
         itemModel_->setFilter(txtIName->text());
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
-    if (itemModel_->rowCount() > 0) ListofItem->setCurrentIndex(itemModel_->index(0, 0));
-    placeLists();
-    ListofItem->show();
-    ListofItem->raise();
+        placeLists();
+    });
 }
 
-void frmPerformaInv::takeItemPick() {
-    const QModelIndex current = ListofItem->currentIndex();
-    if (current.isValid()) txtIName->setText(itemModel_->textAt(current.row(), 1));
-    ListofItem->hide();
-    txtIName->setFocus();
-}
+void frmPerformaInv::takeItemPick() { takeListRow(ListofItem, txtIName, 1); }
 
 void frmPerformaInv::showBatchList() {
     lVBatch->clear();

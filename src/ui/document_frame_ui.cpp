@@ -18,7 +18,9 @@
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
 #include "ui/tree_list_ui.h"
+#include "common/prompts.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/form_manager_ui.h"
@@ -338,6 +340,25 @@ QTreeView* DocumentFrame::itemTreeList(QAbstractItemModel* model) {
     list->setColumnWidth(1, 4000 / kTwipsPerPixel);
     list->hide();
     return list;
+}
+
+void DocumentFrame::openPickList(QAbstractItemView* list, const std::function<void()>& fill) {
+    try {
+        fill();
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (list->model()->rowCount() > 0) list->setCurrentIndex(list->model()->index(0, 0));
+    list->show();
+    list->raise();
+}
+
+void DocumentFrame::takeListRow(QAbstractItemView* list, QLineEdit* box, int column) {
+    const QModelIndex current = list->currentIndex();
+    if (current.isValid()) box->setText(current.siblingAtColumn(column).data().toString());
+    list->hide();
+    box->setFocus();
 }
 
 void DocumentFrame::placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight) {

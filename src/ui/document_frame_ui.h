@@ -195,6 +195,11 @@ protected:
     // The item pick list ListofItem over model: code and name columns, whole
     // rows, hidden until asked for.
     QTreeView* itemTreeList(QAbstractItemModel* model);
+    // Opens a floating pick list: fill() filters and places it (a failure is
+    // told and nothing shown), its first row current.
+    void openPickList(QAbstractItemView* list, const std::function<void()>& fill);
+    // The list's current row's column into box, the list hidden, the cursor in box.
+    void takeListRow(QAbstractItemView* list, QLineEdit* box, int column);
     // A floating list placed under its box, at least minWidth wide and at most
     // maxHeight high, kept inside the screen.
     void placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight);
