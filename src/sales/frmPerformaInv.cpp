@@ -239,17 +239,19 @@ void frmPerformaInv::layoutControls() {
 }
 
 void frmPerformaInv::wireFlow() {
-    connect(cmdnew, &QPushButton::clicked, this, &frmPerformaInv::cmdnew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPerformaInv::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPerformaInv::cmdDelete_Click);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmPerformaInv::cmdRefresh_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPerformaInv::cmdSavePrint_Click);
+    const QList<std::pair<QPushButton*, void (frmPerformaInv::*)()>> clicks = {
+        {cmdnew, &frmPerformaInv::cmdnew_Click},
+        {cmdEdit, &frmPerformaInv::cmdEdit_Click},
+        {cmdDelete, &frmPerformaInv::cmdDelete_Click},
+        {cmdRefresh, &frmPerformaInv::cmdRefresh_Click},
+        {cmdSavePrint, &frmPerformaInv::cmdSavePrint_Click},
+        {cmdExport, &frmPerformaInv::cmdExport_Click},
+        {cmdAdd, &frmPerformaInv::cmdAdd_Click},
+        {cmdModify, &frmPerformaInv::cmdModify_Click},
+        {cmdRemove, &frmPerformaInv::cmdRemove_Click}};
+    for (const auto& [button, slot] : clicks) connect(button, &QPushButton::clicked, this, slot);
     connect(Printf2, &QAction::triggered, this, &frmPerformaInv::Printf2_Click);
-    connect(cmdExport, &QPushButton::clicked, this, &frmPerformaInv::cmdExport_Click);
     connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmPerformaInv::cmdAdd_Click);
-    connect(cmdModify, &QPushButton::clicked, this, &frmPerformaInv::cmdModify_Click);
-    connect(cmdRemove, &QPushButton::clicked, this, &frmPerformaInv::cmdRemove_Click);
     // Every change of the number, typed or set from outside, reads it.
     connect(txtBillno, &QLineEdit::textChanged, this, [this] { ReadPerforma(); });
     connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
@@ -688,17 +690,9 @@ void frmPerformaInv::showBatchList() {
     lVBatch->clear();
     for (const BatchRow& b : p_->entry.batchList) {
         auto* i = new QTreeWidgetItem(lVBatch);
-        const QStringList cells{b.bhno,
-                                PlainNumber(b.curQty),
-                                PlainNumber(b.nRate),
-                                PlainNumber(b.pRate),
-                                PlainNumber(b.sRate),
-                                PlainNumber(b.mrp),
-                                b.lotNo,
-                                b.colour,
-                                b.size,
-                                b.mfg,
-                                b.exp};
+        const QStringList cells{b.bhno,  PlainNumber(b.curQty), PlainNumber(b.nRate),
+                                PlainNumber(b.pRate), PlainNumber(b.sRate), PlainNumber(b.mrp),
+                                b.lotNo, b.colour, b.size, b.mfg, b.exp};
         for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
     }
     if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));

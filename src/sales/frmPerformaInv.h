@@ -85,11 +85,9 @@ public:
     QPushButton* cmdSavePrint = nullptr;
     QPushButton* cmdExport = nullptr;
     QPushButton* cmdLogOff = nullptr;
-    QFrame* NewSape = nullptr;
-    QFrame* EditSape = nullptr;
-    QFrame* DeleteSape = nullptr;
-    QFrame* RefreshSape = nullptr;
-    QFrame* exitSape = nullptr;
+    // The outlines around New, Edit, Delete, Refresh and Exit.
+    QFrame *NewSape = nullptr, *EditSape = nullptr, *DeleteSape = nullptr, *RefreshSape = nullptr,
+           *exitSape = nullptr;
     QStatusBar* St1 = nullptr;
 
 public slots:
