@@ -315,19 +315,12 @@ void frmPerformaPurchase::wireFlow() {
              {txtNRate, txtColour},    {txtColour, txtMfgDate},  {txtMfgDate, txtExPdate},
              {txtExPdate, txtLotDisc}, {txtLotDisc, txtFree},    {txtRate, txtSRate},
              {txtSRate, txtDisc},      {txtDisc, cmdAdd}};
-    hints_ = {
-        {aVdate, QStringLiteral("Entre Invoice Date")},
-        {txtAcName, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 "
-                                   "for Select Customer")},
-        {txtAdd, QStringLiteral("Enter Address of Suppliers")},
-        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
-        {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
-                                  "Select Item From List")},
-        {txtDiscRate, QStringLiteral("Enter Discount (%) on Bill Amount ")}};
-    proformaHints({txtFree, txtRate, txtDisc, txtTotal, cmdAdd, cmdModify, cmdRemove, cmdnew,
-                   cmdEdit, cmdDelete, cmdSavePrint, cmdLogOff});
-    heldText_ = QStringLiteral("Please Save Data !!");
-    heldFocus_ = cmdnew;
+    proformaHints({aVdate, txtAcName, txtICode, txtIName, txtFree, txtRate, txtDisc, txtTotal,
+                   txtDiscRate, cmdAdd, cmdModify, cmdRemove, cmdnew, cmdEdit, cmdDelete,
+                   cmdSavePrint, cmdLogOff});
+    hints_[txtAdd] = QStringLiteral("Enter Address of Suppliers");
+    heldLinesText_ = QStringLiteral("Please Save Data !!");
+    heldLinesFocus_ = cmdnew;
 }
 
 // --- State ------------------------------------------------------------------------

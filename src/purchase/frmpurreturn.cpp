@@ -311,8 +311,8 @@ void frmpurreturn::wireFlow() {
         }
         loadLines();
     });
-    heldText_ = QStringLiteral("Please Save your records !!");
-    heldFocus_ = cmdnew;
+    heldLinesText_ = QStringLiteral("Please Save your records !!");
+    heldLinesFocus_ = cmdnew;
 }
 
 void frmpurreturn::buildLists(QVBoxLayout* root) {

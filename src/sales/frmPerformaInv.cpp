@@ -58,10 +58,9 @@ QString rgb(const RgbColour& c) {
 
 }  // namespace
 
-frmPerformaInv::frmPerformaInv(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("frmPerformaInv"));
-    setWindowTitle(kCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
+frmPerformaInv::frmPerformaInv(QWidget* parent)
+    : DocumentFrame("frmPerformaInv", kCaption, parent) {
+    heldLinesText_ = QStringLiteral("Please Save Data !!");
     p_ = std::make_unique<ProformaInvoice>(gCompanyConn, gMainConn, gComputerName, gUserName);
     layoutControls();
     SetFormStyle(this);
@@ -71,6 +70,7 @@ frmPerformaInv::frmPerformaInv(QWidget* parent) : QWidget(parent, Qt::Window) {
     L7->setFont(big);
     aVdate->setDate(Today());
     wireFlow();
+    wireKeys();
     FitHeadings(LV1);
     FitHeadings(lVBatch);
     FillSalesmen();
@@ -158,32 +158,19 @@ void frmPerformaInv::layoutControls() {
     LV1->setColumnWidth(2, 1500 / kTwipsPerPixel);
     LV1->setColumnWidth(3, 1000 / kTwipsPerPixel);
     LV1->setColumnWidth(4, 800 / kTwipsPerPixel);
-    LV1->installEventFilter(this);
     cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
     cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
     cmdModify->installEventFilter(this);
     cmdRemove->installEventFilter(this);
 
-    txtSAmt = TotalBox(this, "txtSAmt");
-    Label16 = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
-    Label16->installEventFilter(this);
-    txtDiscRate = new NumberBox(this, "txtDiscRate", kSignedFigure, this);
-    txtDiscAmt = TotalBox(this, "txtDiscAmt");
-    txtTaxAmt = TotalBox(this, "txtTaxAmt");
-    txtBamt = TotalBox(this, "txtBamt");
-    txtRecAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
-    auto* t = new QGridLayout;
-    const QList<std::pair<QWidget*, QWidget*>> totals{
-        {new QLabel(QStringLiteral("Sub Total"), this), txtSAmt},
-        {Label16, txtDiscRate},
-        {new QLabel(QStringLiteral("Discount"), this), txtDiscAmt},
-        {new QLabel(QStringLiteral("Tax Amt"), this), txtTaxAmt},
-        {new QLabel(QStringLiteral("Bill Total"), this), txtBamt},
-        {new QLabel(QStringLiteral("Rec Amt"), this), txtRecAmt}};
-    for (int i = 0; i < totals.size(); ++i) {
-        t->addWidget(totals[i].first, 0, i);
-        t->addWidget(totals[i].second, 1, i);
-    }
+    const TotalsRow totals = totalsRow(kSignedFigure, {{QStringLiteral("Tax Amt"), "txtTaxAmt"}});
+    txtSAmt = totals.sAmt;
+    Label16 = totals.discLabel;
+    txtDiscRate = totals.discRate;
+    txtDiscAmt = totals.discAmt;
+    txtTaxAmt = totals.taxes[0];
+    txtBamt = totals.bAmt;
+    txtRecAmt = totals.recAmt;
 
     cmdnew = NamedButton(this, kNew, "cmdnew");
     cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
@@ -212,27 +199,15 @@ void frmPerformaInv::layoutControls() {
     for (QPushButton* b :
          {cmdnew, cmdEdit, cmdDelete, cmdRefresh, cmdSavePrint, cmdExport, cmdLogOff})
         b->installEventFilter(this);
-    St1 = new QStatusBar(this);
-    St1->setObjectName(QStringLiteral("St1"));
-    St1->setSizeGripEnabled(false);
+    St1 = hintBar();
+    heldLinesFocus_ = cmdnew;
 
     // Pick lists float under their boxes, over the controls below.
     ListofCustomer = new QListWidget(this);
     ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
-    ListofCustomer->installEventFilter(this);
     ListofCustomer->hide();
     itemModel_ = new ItemListModel(gCompanyConn, ItemPickListSpec(), this);
-    ListofItem = new QTreeView(this);
-    ListofItem->setObjectName(QStringLiteral("ListofItem"));
-    ListofItem->setModel(itemModel_);
-    ListofItem->setRootIsDecorated(false);
-    ListofItem->setUniformRowHeights(true);
-    ListofItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListofItem->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListofItem->setColumnWidth(0, 1200 / kTwipsPerPixel);
-    ListofItem->setColumnWidth(1, 4000 / kTwipsPerPixel);
-    ListofItem->installEventFilter(this);
-    ListofItem->hide();
+    ListofItem = itemTreeList(itemModel_);
     lVBatch = NamedList(
         this, "lVBatch",
         {QStringLiteral("BhNo"), QStringLiteral("Cur Qty"), QStringLiteral("Net Rate"),
@@ -255,7 +230,7 @@ void frmPerformaInv::layoutControls() {
     v->addWidget(Pt2);
     v->addWidget(LV1, 1);
     v->addLayout(lineButtons);
-    v->addLayout(t);
+    v->addLayout(totals.grid);
     v->addLayout(buttons);
     v->addWidget(St1);
     resize(1100, 640);
@@ -264,22 +239,21 @@ void frmPerformaInv::layoutControls() {
 }
 
 void frmPerformaInv::wireFlow() {
-    connect(cmdnew, &QPushButton::clicked, this, &frmPerformaInv::cmdnew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPerformaInv::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPerformaInv::cmdDelete_Click);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmPerformaInv::cmdRefresh_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPerformaInv::cmdSavePrint_Click);
+    const QList<std::pair<QPushButton*, void (frmPerformaInv::*)()>> clicks = {
+        {cmdnew, &frmPerformaInv::cmdnew_Click},
+        {cmdEdit, &frmPerformaInv::cmdEdit_Click},
+        {cmdDelete, &frmPerformaInv::cmdDelete_Click},
+        {cmdRefresh, &frmPerformaInv::cmdRefresh_Click},
+        {cmdSavePrint, &frmPerformaInv::cmdSavePrint_Click},
+        {cmdExport, &frmPerformaInv::cmdExport_Click},
+        {cmdAdd, &frmPerformaInv::cmdAdd_Click},
+        {cmdModify, &frmPerformaInv::cmdModify_Click},
+        {cmdRemove, &frmPerformaInv::cmdRemove_Click}};
+    for (const auto& [button, slot] : clicks) connect(button, &QPushButton::clicked, this, slot);
     connect(Printf2, &QAction::triggered, this, &frmPerformaInv::Printf2_Click);
-    connect(cmdExport, &QPushButton::clicked, this, &frmPerformaInv::cmdExport_Click);
     connect(cmdLogOff, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmPerformaInv::cmdAdd_Click);
-    connect(cmdModify, &QPushButton::clicked, this, &frmPerformaInv::cmdModify_Click);
-    connect(cmdRemove, &QPushButton::clicked, this, &frmPerformaInv::cmdRemove_Click);
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmPerformaInv::cmdModify_Click);
     // Every change of the number, typed or set from outside, reads it.
     connect(txtBillno, &QLineEdit::textChanged, this, [this] { ReadPerforma(); });
-    connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeCustomerPick(); });
-    connect(ListofItem, &QTreeView::doubleClicked, this, [this] { takeItemPick(); });
     connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { takeBatchPick(); });
     connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!ListofCustomer->isVisible()) return;
@@ -305,29 +279,11 @@ void frmPerformaInv::wireFlow() {
              {txtAdd, txtSMan},     {txtSMan, txtRemark}, {txtRemark, txtICode},
              {txtDiscRate, cmdnew}, {txtRecAmt, cmdnew},  {txtICode, txtIName},
              {txtQty, txtFree},     {txtRate, txtDisc},   {txtDisc, cmdAdd}};
-    hints_ = {
-        {txtICode, QStringLiteral("Enter Item Code or BarCode")},
-        {txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
-                                  "Select Item From List")},
-        {txtFree, QStringLiteral("Enter Free Qty")},
-        {txtRate, QStringLiteral("Enter Rate")},
-        {txtDisc, QStringLiteral("Enter Discount for This Item")},
-        {txtTotal, QStringLiteral("Total Amount ")},
-        {cmdAdd, QStringLiteral("Press Entre for Add Record")},
-        {cmdDelete, QStringLiteral("Press Entre For Delete Invoice ")},
-        {cmdEdit, QStringLiteral("Press Entre and Select Invoice for Edit")},
-        {cmdLogOff, QStringLiteral("Press Entre for Exit Performa Invoice")},
-        {cmdModify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-        {cmdnew, QStringLiteral("Add New Performa Invoices ")},
-        {cmdRemove, QStringLiteral("Press Edit Button and Select Invoice Then Press Delete "
-                                   "Button For Delete  ")},
-        {cmdSavePrint, QStringLiteral("Press Enter for Save & Print  ")},
-        {cmdRefresh, QStringLiteral("Refresh Current Entry  ")},
-        {txtAdd, QStringLiteral("Enter Address of Customer  ")},
-        {txtAcName, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 for "
-                                   "Select Customer")},
-        {aVdate, QStringLiteral("Entre Invoice Date")},
-        {txtDiscRate, QStringLiteral("Enter Discount (%) on Bill Amount ")}};
+    proformaHints({aVdate, txtAcName, txtICode, txtIName, txtFree, txtRate, txtDisc, txtTotal,
+                   txtDiscRate, cmdAdd, cmdModify, cmdRemove, cmdnew, cmdEdit, cmdDelete,
+                   cmdSavePrint, cmdLogOff});
+    hints_[cmdRefresh] = QStringLiteral("Refresh Current Entry  ");
+    hints_[txtAdd] = QStringLiteral("Enter Address of Customer  ");
 }
 
 void frmPerformaInv::applyColours() {
@@ -469,39 +425,21 @@ void frmPerformaInv::ClearLineEntry() {
 }
 
 void frmPerformaInv::focusBox(ProformaBox box) {
+    QWidget* to = nullptr;
     switch (box) {
-        case ProformaBox::Date:
-            aVdate->setFocus();
-            break;
-        case ProformaBox::AcName:
-            txtAcName->setFocus();
-            break;
-        case ProformaBox::ICode:
-            txtICode->setFocus();
-            break;
-        case ProformaBox::IName:
-            txtIName->setFocus();
-            break;
-        case ProformaBox::Qty:
-            txtQty->setFocus();
-            break;
-        case ProformaBox::Free:
-            txtFree->setFocus();
-            break;
-        case ProformaBox::Rate:
-            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtQty)->setFocus();
-            break;
-        case ProformaBox::Disc:
-            txtDisc->setFocus();
-            break;
-        case ProformaBox::DiscRate:
-            txtDiscRate->setFocus();
-            break;
+        case ProformaBox::Date: to = aVdate; break;
+        case ProformaBox::AcName: to = txtAcName; break;
+        case ProformaBox::ICode: to = txtICode; break;
+        case ProformaBox::IName: to = txtIName; break;
+        case ProformaBox::Qty: to = txtQty; break;
+        case ProformaBox::Free: to = txtFree; break;
+        case ProformaBox::Rate: to = txtRate->isEnabled() ? txtRate : txtQty; break;
+        case ProformaBox::Disc: to = txtDisc; break;
+        case ProformaBox::DiscRate: to = txtDiscRate; break;
         case ProformaBox::BatchList:
-            break;
-        case ProformaBox::None:
-            break;
+        case ProformaBox::None: break;
     }
+    if (to) to->setFocus();
 }
 
 void frmPerformaInv::follow(const ProformaStep& step) {
@@ -734,52 +672,27 @@ void frmPerformaInv::takeCustomerPick() {
 // --- Entry row ------------------------------------------------------------------------------
 
 void frmPerformaInv::placeLists() {
-    auto place = [this](QWidget* list, QWidget* under, int minWidth, int maxHeight) {
-        const QPoint at = under->mapTo(this, QPoint(0, under->height() + 50 / kTwipsPerPixel));
-        const int w = std::min(std::max(under->width(), minWidth), width() - at.x() - 10);
-        const int h = std::max(80, std::min(maxHeight, height() - at.y() - 10));
-        list->setGeometry(at.x(), at.y(), w, h);
-    };
-    place(ListofCustomer, txtAcName, 300, 200);
-    place(ListofItem, txtIName, 700, 260);
-    place(lVBatch, txtBHNo, 760, 200);
+    placeUnder(ListofCustomer, txtAcName, 300, 200);
+    placeUnder(ListofItem, txtIName, 700, 260);
+    placeUnder(lVBatch, txtBHNo, 760, 200);
 }
 
 void frmPerformaInv::showItemList() {
-    try {
+    openPickList(ListofItem, [this] {
         itemModel_->setFilter(txtIName->text());
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
-    if (itemModel_->rowCount() > 0) ListofItem->setCurrentIndex(itemModel_->index(0, 0));
-    placeLists();
-    ListofItem->show();
-    ListofItem->raise();
+        placeLists();
+    });
 }
 
-void frmPerformaInv::takeItemPick() {
-    const QModelIndex current = ListofItem->currentIndex();
-    if (current.isValid()) txtIName->setText(itemModel_->textAt(current.row(), 1));
-    ListofItem->hide();
-    txtIName->setFocus();
-}
+void frmPerformaInv::takeItemPick() { takeListRow(ListofItem, txtIName, 1); }
 
 void frmPerformaInv::showBatchList() {
     lVBatch->clear();
     for (const BatchRow& b : p_->entry.batchList) {
         auto* i = new QTreeWidgetItem(lVBatch);
-        const QStringList cells{b.bhno,
-                                PlainNumber(b.curQty),
-                                PlainNumber(b.nRate),
-                                PlainNumber(b.pRate),
-                                PlainNumber(b.sRate),
-                                PlainNumber(b.mrp),
-                                b.lotNo,
-                                b.colour,
-                                b.size,
-                                b.mfg,
-                                b.exp};
+        const QStringList cells{b.bhno,  PlainNumber(b.curQty), PlainNumber(b.nRate),
+                                PlainNumber(b.pRate), PlainNumber(b.sRate), PlainNumber(b.mrp),
+                                b.lotNo, b.colour, b.size, b.mfg, b.exp};
         for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
     }
     if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
@@ -856,7 +769,7 @@ void frmPerformaInv::outline(QFrame* red) {
 
 bool frmPerformaInv::eventFilter(QObject* watched, QEvent* event) {
     try {
-        return handleEvent(watched, event);
+        return DocumentFrame::eventFilter(watched, event);
     } catch (const AppError& e) {
         // A look-up that failed leaves the boxes as they are.
         TellError(e.text());
@@ -864,66 +777,86 @@ bool frmPerformaInv::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
+void frmPerformaInv::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+
+void frmPerformaInv::wireKeys() {
+    pickBox({txtAcName, ListofCustomer, txtAdd, nullptr, [this] { showCustomerList(); },
+             [this] { takeCustomerPick(); }, QStringLiteral("frmAccount")});
+    pickBox({txtIName, ListofItem, txtBHNo, txtICode, [this] { showItemList(); },
+             [this] { takeItemPick(); }, QStringLiteral("frmProduct")});
+    lVBatch->installEventFilter(this);
+    onKey(lVBatch, [this](QKeyEvent* k) {
+        return PickListKey(k, lVBatch, txtBHNo, [this] { takeBatchPick(); },
+                           lVBatch->topLevelItemCount() > 0);
+    });
+    LV1->installEventFilter(this);
+    lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
+    for (QWidget* w : {static_cast<QWidget*>(txtBillno), static_cast<QWidget*>(aVdate)})
+        onKey(w, Qt::Key_Escape, [this] { cmdRefresh->setFocus(); });
+    for (QWidget* w : {txtAcNo, txtICode})
+        onKey(w, Qt::Key_Escape, [this] { cmdnew->setFocus(); });
+    onKey(txtBHNo, [this](QKeyEvent* k) {
+        const int key = k->key();
+        if (IsEnterKey(k) && !txtBHNo->text().trimmed().isEmpty()) {
+            // The typed batch with its details, as if chosen from the list.
+            pullLine();
+            p_->fillBatchList();
+            int row = -1;
+            for (int i = 0; i < p_->entry.batchList.size(); ++i)
+                if (p_->entry.batchList[i].bhno.compare(txtBHNo->text().trimmed(),
+                                                        Qt::CaseInsensitive) == 0)
+                    row = i;
+            if (row >= 0) p_->chooseBatch(row);
+            lVBatch->hide();
+            pushLine();
+            txtQty->setFocus();
+        } else if (IsEnterKey(k) || key == Qt::Key_F4) {
+            listBatches();
+        } else if (key == Qt::Key_Escape) {
+            lVBatch->hide();
+        } else if (key == Qt::Key_Down && lVBatch->isVisible()) {
+            lVBatch->setFocus();
+        } else {
+            return false;
+        }
+        return true;
+    });
+    onKey(txtQty, Qt::Key_F2, [this] { listBatches(); });
+    onKey(txtFree, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
+        return true;
+    });
+    for (QWidget* w : {txtQty, txtFree, txtRate, txtDisc})
+        onKey(w, Qt::Key_Escape, [this] {
+            // Esc ends a change too: the next Add writes a new line.
+            pullLine();
+            p_->cancelLine();
+            pushLine();
+            lVBatch->hide();
+            txtICode->setFocus();
+        });
+}
+
+void frmPerformaInv::listBatches() {
+    pullLine();
+    p_->fillBatchList();
+    showBatchList();
+}
+
+std::optional<bool> frmPerformaInv::screenEvent(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     const QEvent::Type type = event->type();
     if (type == QEvent::Enter && watched == cmdnew) outline(NewSape);
     if (type == QEvent::Enter && watched == cmdRefresh) outline(RefreshSape);
     if (type == QEvent::FocusIn && w) {
-        if (w == txtQty) {
-            pullHeader();
-            pullLine();
-            p_->enterQty();
-            pushLine();
-        }
-        if (w == cmdRefresh) outline(RefreshSape);
-        hint(w);
-        if (auto* box = qobject_cast<QLineEdit*>(w);
-            box && (qobject_cast<NumberBox*>(w) || w == aVdate))
-            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        return QWidget::eventFilter(watched, event);
-    }
-    if (type == QEvent::MouseButtonRelease && watched == Label16) {
-        txtDiscRate->setFocus();
-        return true;
+        focusIn(w);
+        return false;
     }
     if (type == QEvent::MouseButtonRelease && watched == txtAcNo) customerByNumber();
     if (type == QEvent::FocusOut && w && MovesOnInside(event) && !LeavingActsOnNothing(w)) {
-        if (w == txtAcName && !ListofCustomer->hasFocus()) {
-            customerByName();
-        } else if (w == txtAcNo) {
-            customerByNumber();
-        } else if (w == txtICode) {
-            pullHeader();
-            pullLine();
-            const ProformaStep s = p_->leaveCode();
-            // A scanned lot added at once: the cursor stays for the next scan.
-            if (s.written || s.focus != ProformaBox::None)
-                QMetaObject::invokeMethod(
-                    this, [this, s] { follow(s); }, Qt::QueuedConnection);
-            else
-                pushLine();
-        } else if (w == txtIName && !ListofItem->hasFocus()) {
-            pullHeader();
-            pullLine();
-            p_->leaveName();
-            pushLine();
-        } else if (w == txtQty) {
-            leaveQty();
-        } else if (w == txtDisc || w == txtRate) {
-            pullLine();
-            p_->entry.updateTotal();
-            ShowFigure(txtTotal, p_->entry.line.total);
-        } else if (w == txtDiscRate) {
-            p_->entry.header.discRate = txtDiscRate->number();
-            if (const auto refused = p_->entry.checkHeaderFigures()) {
-                TellRefusedFigure(refused->text, [this] { txtDiscRate->setFocus(); });
-            } else {
-                p_->calcTotals();
-                showTotals();
-            }
-        }
-        return QWidget::eventFilter(watched, event);
+        focusOut(w);
+        return false;
     }
     // F2 in the quantity box opens the batch list, not the print.
     if (type == QEvent::ShortcutOverride && watched == txtQty &&
@@ -931,166 +864,57 @@ bool frmPerformaInv::handleEvent(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    if (type != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* k = static_cast<QKeyEvent*>(event);
-    const bool enter = IsEnterKey(k);
-    const int key = k->key();
+    return std::nullopt;
+}
 
-    // Lists.
-    if (watched == ListofCustomer)
-        return PickListKey(k, ListofCustomer, txtAcName, [this] { takeCustomerPick(); });
-    if (watched == ListofItem)
-        return PickListKey(k, ListofItem, txtIName, [this] { takeItemPick(); });
-    if (watched == lVBatch)
-        return PickListKey(k, lVBatch, txtBHNo, [this] { takeBatchPick(); }, lVBatch->topLevelItemCount() > 0);
-    if (watched == LV1) {
-        if (enter)
-            cmdModify_Click();
-        else if (key == Qt::Key_Delete)
-            cmdRemove_Click();
-        else
-            return false;
-        return true;
-    }
-    if (qobject_cast<QPushButton*>(w) && enter) {
-        static_cast<QPushButton*>(w)->animateClick();
-        return true;
-    }
-
-    // Header.
-    if ((watched == txtBillno || watched == aVdate) && key == Qt::Key_Escape) {
-        cmdRefresh->setFocus();
-        return true;
-    }
-    if (watched == txtAcNo && key == Qt::Key_Escape) {
-        cmdnew->setFocus();
-        return true;
-    }
-    if (watched == txtAcName) {
-        if (enter) {
-            if (txtAcName->text().trimmed().isEmpty()) {
-                showCustomerList();
-            } else {
-                if (ListofCustomer->isVisible()) takeCustomerPick();
-                ListofCustomer->hide();
-                txtAdd->setFocus();
-            }
-            return true;
-        }
-        if (key == Qt::Key_F4) {
-            showCustomerList();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ListofCustomer->hide();
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofCustomer->isVisible()) {
-            ListofCustomer->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-            return true;
-        }
-    }
-
-    // Entry row.
-    if (watched == txtICode && key == Qt::Key_Escape) {
-        cmdnew->setFocus();
-        return true;
-    }
-    if (watched == txtIName) {
-        if (enter) {
-            if (txtIName->text().trimmed().isEmpty()) {
-                showItemList();
-            } else {
-                if (ListofItem->isVisible()) takeItemPick();
-                ListofItem->hide();
-                txtBHNo->setFocus();
-            }
-            return true;
-        }
-        if (key == Qt::Key_F4) {
-            showItemList();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ListofItem->hide();
-            txtICode->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofItem->isVisible()) {
-            ListofItem->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-            return true;
-        }
-    }
-    if (watched == txtBHNo) {
-        auto listBatches = [this] {
-            pullLine();
-            p_->fillBatchList();
-            showBatchList();
-        };
-        if (enter) {
-            if (txtBHNo->text().trimmed().isEmpty()) {
-                listBatches();
-            } else {
-                // The typed batch with its details, as if chosen from the list.
-                pullLine();
-                p_->fillBatchList();
-                int row = -1;
-                for (int i = 0; i < p_->entry.batchList.size(); ++i)
-                    if (p_->entry.batchList[i].bhno.compare(txtBHNo->text().trimmed(),
-                                                            Qt::CaseInsensitive) == 0)
-                        row = i;
-                if (row >= 0) p_->chooseBatch(row);
-                lVBatch->hide();
-                pushLine();
-                txtQty->setFocus();
-            }
-            return true;
-        }
-        if (key == Qt::Key_F4) {
-            listBatches();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            lVBatch->hide();
-            return true;
-        }
-        if (key == Qt::Key_Down && lVBatch->isVisible()) {
-            lVBatch->setFocus();
-            return true;
-        }
-    }
-    if (watched == txtQty && key == Qt::Key_F2) {
+void frmPerformaInv::focusIn(QWidget* w) {
+    if (w == txtQty) {
+        pullHeader();
         pullLine();
-        p_->fillBatchList();
-        showBatchList();
-        return true;
-    }
-    if (watched == txtFree && enter) {
-        (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Escape && (w == txtQty || w == txtFree || w == txtRate || w == txtDisc)) {
-        // Esc ends a change too: the next Add writes a new line.
-        pullLine();
-        p_->cancelLine();
+        p_->enterQty();
         pushLine();
-        lVBatch->hide();
-        txtICode->setFocus();
-        return true;
     }
-    if (enter && w && next_.contains(w)) {
-        next_.value(w)->setFocus();
-        return true;
+    if (w == cmdRefresh) outline(RefreshSape);
+    hint(w);
+    if (auto* box = qobject_cast<QLineEdit*>(w); box && (qobject_cast<NumberBox*>(w) || w == aVdate))
+        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
+void frmPerformaInv::focusOut(QWidget* w) {
+    if (w == txtAcName && !ListofCustomer->hasFocus()) {
+        customerByName();
+    } else if (w == txtAcNo) {
+        customerByNumber();
+    } else if (w == txtICode) {
+        pullHeader();
+        pullLine();
+        const ProformaStep s = p_->leaveCode();
+        // A scanned lot added at once: the cursor stays for the next scan.
+        if (s.written || s.focus != ProformaBox::None)
+            QMetaObject::invokeMethod(
+                this, [this, s] { follow(s); }, Qt::QueuedConnection);
+        else
+            pushLine();
+    } else if (w == txtIName && !ListofItem->hasFocus()) {
+        pullHeader();
+        pullLine();
+        p_->leaveName();
+        pushLine();
+    } else if (w == txtQty) {
+        leaveQty();
+    } else if (w == txtDisc || w == txtRate) {
+        pullLine();
+        p_->entry.updateTotal();
+        ShowFigure(txtTotal, p_->entry.line.total);
+    } else if (w == txtDiscRate) {
+        p_->entry.header.discRate = txtDiscRate->number();
+        if (const auto refused = p_->entry.checkHeaderFigures()) {
+            TellRefusedFigure(refused->text, [this] { txtDiscRate->setFocus(); });
+        } else {
+            p_->calcTotals();
+            showTotals();
+        }
     }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmPerformaInv::mouseMoveEvent(QMouseEvent* event) {
@@ -1103,21 +927,14 @@ void frmPerformaInv::resizeEvent(QResizeEvent* event) {
     placeLists();
 }
 
-void frmPerformaInv::closeEvent(QCloseEvent* event) {
-    bool refused = false;
+bool frmPerformaInv::linesHeld() {
     try {
         pullHeader();
-        refused = p_->closeRefused();
+        return p_->closeRefused();
     } catch (const AppError& e) {
         TellError(e.text());
     }
-    if (refused) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
-        cmdnew->setFocus();
-        event->ignore();
-        return;
-    }
-    event->accept();
+    return false;
 }
 
 void RegisterPerformaInvoiceForm() {

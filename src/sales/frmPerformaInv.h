@@ -2,13 +2,11 @@
 // "Performa Invoice": the proforma sale screen. Its rules live in
 // ProformaInvoice (sales/proforma_invoice.h); this form maps keys, focus
 // changes and clicks onto it and shows what it holds.
-#include <QHash>
-#include <QWidget>
 #include <memory>
 
 #include "printing/report_render_ui.h"
 #include "sales/proforma_invoice.h"
-#include "ui/document_opener.h"
+#include "ui/document_frame_ui.h"
 
 class DateBox;
 class ItemListModel;
@@ -26,7 +24,7 @@ class QStatusBar;
 class QTreeView;
 class QTreeWidget;
 
-class frmPerformaInv : public QWidget, public DocumentScreen {
+class frmPerformaInv : public DocumentFrame {
     Q_OBJECT
 public:
     explicit frmPerformaInv(QWidget* parent = nullptr);
@@ -87,11 +85,9 @@ public:
     QPushButton* cmdSavePrint = nullptr;
     QPushButton* cmdExport = nullptr;
     QPushButton* cmdLogOff = nullptr;
-    QFrame* NewSape = nullptr;
-    QFrame* EditSape = nullptr;
-    QFrame* DeleteSape = nullptr;
-    QFrame* RefreshSape = nullptr;
-    QFrame* exitSape = nullptr;
+    // The outlines around New, Edit, Delete, Refresh and Exit.
+    QFrame *NewSape = nullptr, *EditSape = nullptr, *DeleteSape = nullptr, *RefreshSape = nullptr,
+           *exitSape = nullptr;
     QStatusBar* St1 = nullptr;
 
 public slots:
@@ -107,15 +103,21 @@ public slots:
     void cmdRemove_Click();
 
 protected:
+    // A look-up that fails in a key or a focus change is told, the boxes kept.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool linesHeld() override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    bool handleEvent(QObject* watched, QEvent* event);
+    void focusIn(QWidget* w);
+    void focusOut(QWidget* w);
     void layoutControls();
     void wireFlow();
+    void wireKeys();
+    void listBatches();
     void applyColours();
     void LoadSettings();
     void CustomerHelp();
@@ -148,8 +150,6 @@ private:
 
     std::unique_ptr<ProformaInvoice> p_;
     ItemListModel* itemModel_ = nullptr;
-    QHash<QWidget*, QWidget*> next_;
-    QHash<QWidget*, QString> hints_;
 };
 
 // Registers frmPerformaInv with the form manager.

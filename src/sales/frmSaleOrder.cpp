@@ -40,18 +40,23 @@
 #include "ui/form_manager_ui.h"
 #include "shell/parameter_screen.h"
 
-namespace {
-
-
-}  // namespace
-
-frmSaleOrder::frmSaleOrder(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmSaleOrder"));
-    setWindowTitle(QStringLiteral("Sale Order Entry"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    entry_ = std::make_unique<SaleLineEntry>(gCompanyConn, gComputerName, SaleOrderKind());
+frmSaleOrder::frmSaleOrder(QWidget* parent)
+    : SaleEntryScreen("frmSaleOrder", QStringLiteral("Sale Order Entry"), SaleOrderKind(), parent) {
+    accountListKey_ = Qt::Key_F2;
+    customerListWidth_ = 700;
+    batchListWidth_ = 700;
+    tellBatchErrors_ = true;
+    clearHidesBatches_ = true;
+    customerRows_ = [](const QString& mobile) {
+        QList<QStringList> rows;
+        for (const CustomerEntry& c : OrderCustomerList(gCompanyConn, mobile))
+            rows << QStringList{c.mobile, c.name, c.email, c.add1};
+        return rows;
+    };
     build();
     layoutForm();
+    wireSaleKeys({txtQty, txtFree, txtRate, txtDisc, txtIRemark});
+    wireOrderKeys();
     SetFormStyle(this);
     txtBamt->setStyleSheet(QStringLiteral("font-size: 28pt;"));
 
@@ -93,11 +98,7 @@ frmSaleOrder::~frmSaleOrder() = default;
 
 void frmSaleOrder::build() {
     // Number row.
-    txtSR = NamedEdit(this, "txtSR", this);
-    txtSR->setEnabled(false);
-    txtBillno = NamedEdit(this, "txtBillno", this);
-    aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
-    txtCounter = NamedEdit(this, "txtCounter", this);
+    buildNumberBoxes(true);
     txtCounter->setText(QStringLiteral("1"));
     cmdPerv = NamedButton(this, QStringLiteral("<"), "cmdPerv");
     cmdNExt = NamedButton(this, QStringLiteral(">"), "cmdNExt");
@@ -117,14 +118,8 @@ void frmSaleOrder::build() {
     txtAcNo = NamedEdit(this, "txtAcNo", this);
     txtAcName = NamedEdit(Pt1, "txtAcName", this);
     txtCustomerType = NamedLabel(Pt1, QStringLiteral("Local"), "txtCustomerType");
-    txtMobile = NamedEdit(Pt1, "txtMobile", this);
-    txtCustomerName = NamedEdit(Pt1, "txtCustomerName", this);
-    txtEmail = NamedEdit(Pt1, "txtEmail", this);
-    txtAdd1 = NamedEdit(Pt1, "txtAdd1");
-    txtAdd2 = NamedEdit(Pt1, "txtAdd2");
-    txtAdd3 = NamedEdit(Pt1, "txtAdd3");
-    txtArea = NamedEdit(Pt1, "txtArea");
-    txtCity = NamedEdit(Pt1, "txtCity");
+    buildCustomerBoxes(Pt1);
+    customerColumns_ = {txtMobile, txtCustomerName, txtEmail, txtAdd1};
     txtPIN = NamedEdit(Pt1, "txtPIN");
     txtPONO = NamedEdit(Pt1, "txtPONO");
     txtPONO->setText(QStringLiteral("by Phone"));
@@ -141,53 +136,16 @@ void frmSaleOrder::build() {
     lblArea->installEventFilter(this);
     lblAssignTo->installEventFilter(this);
 
-    ListofCustomer = new QListWidget(this);
-    ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
-    ListofCustomer->installEventFilter(this);
-    ListofCustomer->hide();
-    connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeAccount(); });
-    LVCustomer = NamedList(this, "LVCustomer",
-                          {QStringLiteral("Mobile"), QStringLiteral("Customer"),
-                           QStringLiteral("email"), QStringLiteral("Address")});
-    LVCustomer->installEventFilter(this);
-    LVCustomer->hide();
-    connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeCustomer(); });
-    connect(txtMobile, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t.isEmpty()) {
-            LVCustomer->hide();
-            FillCustomerList();
-        } else if (LVCustomer->isVisible()) {
-            FillCustomerList();
-        }
-    });
-    connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!ListofCustomer->isVisible() || t.trimmed().isEmpty()) return;
-        const int i = FirstNameStartingWith(accountNames_, t);
-        if (i < 0) ListofCustomer->setCurrentRow(-1);
-        else ListofCustomer->setCurrentRow(i);
-    });
+    buildAccountList();
+    buildCustomerList({QStringLiteral("Mobile"), QStringLiteral("Customer"),
+                       QStringLiteral("email"), QStringLiteral("Address")},
+                      true);
 
     // Entry row.
-    entryRow_ = BuildSaleEntryRow(this, this);
-    Pt2 = entryRow_.Pt2;
-    txtICode = entryRow_.txtICode;
-    txtIName = entryRow_.txtIName;
-    txtBHNo = entryRow_.txtBHNo;
-    txtQty = entryRow_.txtQty;
-    txtFree = entryRow_.txtFree;
-    txtRate = entryRow_.txtRate;
-    txtDisc = entryRow_.txtDisc;
-    txtTotal = entryRow_.txtTotal;
-    txtIRemark = entryRow_.txtIRemark;
-    cmdAdd = entryRow_.cmdAdd;
-    Extra_pt = entryRow_.Extra_pt;
-    txtExtra = entryRow_.txtExtra;
-    aExtra = entryRow_.aExtra;
-    txtNRate = NamedEdit(Pt2, "txtNRate");
+    buildEntryRow();
     txtPNRate = NamedEdit(Pt2, "txtPNRate");
     txtMRP = NamedEdit(Pt2, "txtMRP");
-    for (QLineEdit* hidden : {txtNRate, txtPNRate, txtMRP}) hidden->hide();
-    connect(cmdAdd, &QPushButton::clicked, this, &frmSaleOrder::cmdAdd_Click);
+    for (QLineEdit* hidden : {txtPNRate, txtMRP}) hidden->hide();
 
     ListofItem = new QTableView(this);
     ListofItem->setObjectName(QStringLiteral("ListofItem"));
@@ -198,45 +156,27 @@ void frmSaleOrder::build() {
     ListofItem->setSelectionMode(QAbstractItemView::SingleSelection);
     ListofItem->installEventFilter(this);
     ListofItem->hide();
+    itemList_ = ListofItem;
     connect(ListofItem, &QTableView::doubleClicked, this, [this] { takeItem(); });
     connect(txtIName, &QLineEdit::textEdited, this, [this] { FillItemList(); });
 
-    lVBatch = NamedList(this, "lVBatch",
-                       {QStringLiteral("BHNO"), QStringLiteral("CURQTY"), QStringLiteral("SRATE"),
-                        QStringLiteral("MRP"), QStringLiteral("SSIZE"), QStringLiteral("COLOUR"),
-                        QStringLiteral("MFG"), QStringLiteral("EXP"), QStringLiteral("LOTON"),
-                        QStringLiteral("PRATE"), QStringLiteral("NRATE")});
-    lVBatch->installEventFilter(this);
-    lVBatch->hide();
-    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { chooseBatch(); });
+    buildBatchList({QStringLiteral("LOTON"), QStringLiteral("PRATE"), QStringLiteral("NRATE")});
 
     // Lines.
-    LV1 = NamedList(this, "LV1",
-                   {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("BHNo"),
-                    QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Rate"),
-                    QStringLiteral("Disc"), QStringLiteral("Total"), QStringLiteral("Tax"),
-                    QStringLiteral("ID"), QStringLiteral("Extra1"), QStringLiteral("BhNo"),
-                    QStringLiteral("Remark")});
+    buildLineGrid({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("BHNo"),
+                   QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Rate"),
+                   QStringLiteral("Disc"), QStringLiteral("Total"), QStringLiteral("Tax"),
+                   QStringLiteral("ID"), QStringLiteral("Extra1"), QStringLiteral("BhNo"),
+                   QStringLiteral("Remark")},
+                  9, QStringLiteral("Total Qty:"));
     LV1->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdModify_Click(); });
-    cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
-    cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
-    txtTotalQty = NamedLabel(this, QStringLiteral("Total Qty:"), "txtTotalQty");
-    connect(cmdModify, &QPushButton::clicked, this, &frmSaleOrder::cmdModify_Click);
-    connect(cmdRemove, &QPushButton::clicked, this, &frmSaleOrder::cmdRemove_Click);
 
     // Discount, payment, totals.
-    Label16 = NamedButton(this, QStringLiteral("Disc%"), "Label16");
-    Label16->setFlat(true);
-    Label16->setFocusPolicy(Qt::NoFocus);
+    buildDiscountLabel(QStringLiteral("Disc%"));
     txtDiscRate = new NumberBox(this, "txtDiscRate", kSignedFigure, this);
     txtDiscRs = new NumberBox(this, "txtDiscRs", NumberKind(), this);
     txtAddCharge = new NumberBox(this, "txtAddCharge", NumberKind(), this);
-    connect(Label16, &QPushButton::clicked, this, [this] { txtDiscRate->setFocus(); });
-    OpCash = new QRadioButton(QStringLiteral("Cash"), this);
-    OpCash->setObjectName(QStringLiteral("OpCash"));
-    OpCredit = new QRadioButton(QStringLiteral("Credit"), this);
-    OpCredit->setObjectName(QStringLiteral("OpCredit"));
+    buildPayTypes();
     OpCreditCard = new QRadioButton(QStringLiteral("Credit Card"), this);
     OpCreditCard->setObjectName(QStringLiteral("OpCreditCard"));
     FCard = new QFrame(this);
@@ -405,52 +345,26 @@ void frmSaleOrder::layoutForm() {
     pair(2, QStringLiteral("PIN:"), txtPIN);
     root->addWidget(Pt1);
 
-    LayoutSaleEntryRow(entryRow_);
+    layoutEntryRow();
     root->addWidget(Pt2);
 
-    auto* mid = new QHBoxLayout;
-    auto* lines = new QVBoxLayout;
-    lines->addWidget(LV1, 1);
-    auto* lineButtons = new QHBoxLayout;
-    lineButtons->addWidget(cmdModify);
-    lineButtons->addWidget(cmdRemove);
-    lineButtons->addStretch();
-    lineButtons->addWidget(txtTotalQty);
-    lines->addLayout(lineButtons);
-    mid->addLayout(lines, 1);
-
-    auto* totals = new QGridLayout;
-    totals->setVerticalSpacing(2);
-    int r = 0;
-    auto total = [&](const QString& caption, QWidget* w) {
-        totals->addWidget(label(caption), r, 0);
-        totals->addWidget(w, r++, 1);
-        w->setMaximumWidth(130);
-    };
-    total(QStringLiteral("Sub Total"), txtSAmt);
-    totals->addWidget(Label16, r, 0);
-    auto* disc = new QHBoxLayout;
-    disc->addWidget(txtDiscRate);
-    disc->addWidget(new QLabel(QStringLiteral("Rs"), this));
-    disc->addWidget(txtDiscRs);
-    txtDiscRate->setMaximumWidth(60);
     txtDiscRs->setMaximumWidth(60);
-    totals->addLayout(disc, r++, 1);
-    total(QStringLiteral("Discount"), txtDiscAmt);
-    total(QStringLiteral("GST"), txtTaxAmt);
-    total(QStringLiteral("IGST"), txtIGSTAmt);
-    total(QStringLiteral("CGST"), txtCGSTAmt);
-    total(QStringLiteral("SGST"), txtSGSTAmt);
-    total(QStringLiteral("Incl. Tax"), txtINCDiscount);
-    total(QStringLiteral("Add Charge"), txtAddCharge);
-    total(QStringLiteral("Return"), txtReturnAmt);
-    total(QStringLiteral("Net"), txtBamt);
+    QHBoxLayout* mid =
+        layoutLinesAndTotals(nullptr, 130, {new QLabel(QStringLiteral("Rs"), this), txtDiscRs});
+    addTotal(QStringLiteral("Discount"), txtDiscAmt);
+    addTotal(QStringLiteral("GST"), txtTaxAmt);
+    addTotal(QStringLiteral("IGST"), txtIGSTAmt);
+    addTotal(QStringLiteral("CGST"), txtCGSTAmt);
+    addTotal(QStringLiteral("SGST"), txtSGSTAmt);
+    addTotal(QStringLiteral("Incl. Tax"), txtINCDiscount);
+    addTotal(QStringLiteral("Add Charge"), txtAddCharge);
+    addTotal(QStringLiteral("Return"), txtReturnAmt);
+    addTotal(QStringLiteral("Net"), txtBamt);
     txtBamt->setMinimumHeight(48);
     txtBamt->setMaximumWidth(200);
-    total(QStringLiteral("Advance:"), txtRecAmt);
-    total(QStringLiteral("Balance"), txtBalance);
-    totals->addWidget(txtRefund, r++, 0, 1, 2);
-    mid->addLayout(totals);
+    addTotal(QStringLiteral("Advance:"), txtRecAmt);
+    addTotal(QStringLiteral("Balance"), txtBalance);
+    totals_->addWidget(txtRefund, totalsRow_++, 0, 1, 2);
     root->addLayout(mid, 1);
 
     auto* pay = new QHBoxLayout;
@@ -521,27 +435,6 @@ void frmSaleOrder::NextOrderNo() {
     ListDocumentLines();
 }
 
-void frmSaleOrder::FillCustomerList() {
-    LVCustomer->clear();
-    QList<CustomerEntry> rows;
-    try {
-        rows = OrderCustomerList(gCompanyConn, txtMobile->text());
-    } catch (const AppError&) {
-    }
-    for (const CustomerEntry& c : rows)
-        new QTreeWidgetItem(LVCustomer, {c.mobile, c.name, c.email, c.add1});
-    if (rows.isEmpty()) LVCustomer->hide();
-}
-
-void frmSaleOrder::FillAccountList() {
-    try {
-        accountNames_ = AccountNames(gCompanyConn);
-    } catch (const AppError&) {
-        accountNames_.clear();
-    }
-    RefillRows(ListofCustomer, accountNames_);
-}
-
 void frmSaleOrder::FillSalesmanList() {
     txtSMan->clear();
     try {
@@ -605,122 +498,12 @@ void frmSaleOrder::FillItemList() {
 // --- The entry row ---------------------------------------------------------------
 
 void frmSaleOrder::pullHeader() {
+    SaleEntryScreen::pullHeader();
     SaleDocHeader& h = entry_->header;
-    h.billNo = txtBillno->text();
-    h.series = txtSR->text();
-    h.counter = txtCounter->text();
-    h.dateText = aVdate->text();
-    h.acNo = txtAcNo->text();
-    h.acName = txtAcName->text();
     h.salesman = txtSMan->currentText();
-    h.customerType = txtCustomerType->text();
-    h.discRate = txtDiscRate->number();
     h.addCharge = txtAddCharge->number();
     h.advance = txtRecAmt->number();
     entry_->billingRate = txtBillingRate->currentText();
-}
-
-void frmSaleOrder::pullLine() {
-    pullHeader();
-    SaleEntryLine& l = entry_->line;
-    l.icode = txtICode->text();
-    l.iname = txtIName->text();
-    l.bhno = txtBHNo->text();
-    l.qty = txtQty->number();
-    l.free = txtFree->number();
-    l.rate = txtRate->number();
-    l.disc = txtDisc->number();
-    l.remark = txtIRemark->text();
-    l.extra = txtExtra->text();
-}
-
-void frmSaleOrder::pushLine() {
-    const SaleEntryLine& l = entry_->line;
-    filling_ = true;
-    txtICode->setText(l.icode);
-    txtIName->setText(l.iname);
-    txtBHNo->setText(l.bhno);
-    ShowFigure(txtQty, l.qty);
-    ShowFigure(txtFree, l.free);
-    ShowFigure(txtRate, l.rate);
-    ShowFigure(txtDisc, l.disc);
-    ShowFigure(txtTotal, l.total);
-    txtIRemark->setText(l.remark);
-    txtExtra->setText(l.extra);
-    txtPNRate->setText(PlainNumber(l.pnRate));
-    txtMRP->setText(PlainNumber(l.mrp));
-    filling_ = false;
-}
-
-void frmSaleOrder::focusBox(EntryBox box) {
-    switch (box) {
-        case EntryBox::Date: aVdate->setFocus(); break;
-        case EntryBox::ICode: txtICode->setFocus(); break;
-        case EntryBox::IName: txtIName->setFocus(); break;
-        case EntryBox::Qty:
-            txtQty->setFocus();
-            txtQty->selectAll();
-            break;
-        case EntryBox::Free: txtFree->setFocus(); break;
-        case EntryBox::Rate: txtRate->setFocus(); break;
-        case EntryBox::Disc: txtDisc->setFocus(); break;
-        case EntryBox::BatchList: lVBatch->setFocus(); break;
-        case EntryBox::DiscRate: txtDiscRate->setFocus(); break;
-        case EntryBox::DiscRs: txtDiscRs->setFocus(); break;
-        case EntryBox::AddCharge: txtAddCharge->setFocus(); break;
-        case EntryBox::Advance: txtRecAmt->setFocus(); break;
-        case EntryBox::None: break;
-    }
-}
-
-void frmSaleOrder::follow(const EntryStep& step) {
-    if (step.added) {
-        showLines();
-        showTotals();
-        ClearLineEntry();
-    } else {
-        pushLine();
-    }
-    if (step.hideExtra) Extra_pt->hide();
-    if (step.showBatchList) showBatchList();
-    focusBox(step.focus);
-}
-
-void frmSaleOrder::ClearLineEntry() {
-    entry_->clearLineEntry();
-    pushLine();
-    lVBatch->hide();
-    aExtra->clear();
-    Extra_pt->hide();
-}
-
-void frmSaleOrder::FillBatchList() {
-    lVBatch->clear();
-    for (const BatchRow& b : entry_->batchList)
-        new QTreeWidgetItem(lVBatch, {b.bhno, PlainNumber(b.curQty), PlainNumber(b.sRate), PlainNumber(b.mrp), b.size,
-                                      b.colour, b.mfg, b.exp, b.lotNo, PlainNumber(b.pRate),
-                                      PlainNumber(b.nRate)});
-}
-
-void frmSaleOrder::showBatchList() {
-    FillBatchList();
-    if (lVBatch->topLevelItemCount() == 0) return;
-    ShowListUnder(lVBatch, txtIName, 700, 220);
-    lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
-    lVBatch->setFocus();
-}
-
-void frmSaleOrder::chooseBatch() {
-    if (!lVBatch->isVisible() || !lVBatch->currentItem()) return;
-    const QString bhno = lVBatch->currentItem()->text(0);
-    lVBatch->hide();
-    pullLine();
-    txtBHNo->setText(bhno);
-    try {
-        follow(entry_->loadBatchDetails(bhno));
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
 }
 
 void frmSaleOrder::showItemList() {
@@ -742,45 +525,6 @@ void frmSaleOrder::takeItem() {
 }
 
 // --- Lines -------------------------------------------------------------------------
-
-void frmSaleOrder::cmdAdd_Click() {
-    if (!CheckEntryBoxes(Pt2)) return;
-    pullLine();
-    if (lockedOrder()) return;
-    const AddResult r = entry_->add();
-    if (r.written) {
-        showLines();
-        showTotals();
-        ClearLineEntry();
-    }
-    focusBox(r.focus);
-}
-
-void frmSaleOrder::cmdModify_Click() {
-    QTreeWidgetItem* it = LV1->currentItem();
-    if (LV1->topLevelItemCount() == 0 || !it) return;
-    pullHeader();
-    if (lockedOrder()) return;
-    try {
-        if (!entry_->modify(it->text(9).toLongLong())) return;
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
-    pushLine();
-    aExtra->setText(entry_->line.extra);
-    txtICode->setFocus();
-}
-
-void frmSaleOrder::cmdRemove_Click() {
-    QTreeWidgetItem* it = LV1->currentItem();
-    if (LV1->topLevelItemCount() == 0 || !it) return;
-    pullHeader();
-    if (lockedOrder()) return;
-    if (!entry_->remove(it->text(9).toLongLong())) return;
-    showLines();
-    showTotals();
-}
 
 void frmSaleOrder::ListDocumentLines() {
     showLines();
@@ -825,11 +569,7 @@ void frmSaleOrder::showTotals() {
     txtSAmt->setText(t.anyLine ? PlainNumber(t.subTotal) : QString());
     txtDiscAmt->setText(PlainNumber(t.discAmt));
     txtTaxAmt->setText(PlainNumber(t.taxAmt));
-    txtSGSTAmt->setText(PlainNumber(t.sgst));
-    txtCGSTAmt->setText(PlainNumber(t.cgst));
-    txtIGSTAmt->setText(PlainNumber(t.igst));
-    txtINCDiscount->setText(PlainNumber(t.included));
-    txtBamt->setText(PlainNumber(t.billAmt));
+    showTaxTotals(t);
     txtBalance->setText(PlainNumber(t.due));
 }
 
@@ -843,28 +583,6 @@ void frmSaleOrder::leaveMobile() {
         txtDiscRate->setText(PlainNumber(c->disc));
         CalcDocumentTaxes();
     }
-}
-
-void frmSaleOrder::takeCustomer() {
-    QTreeWidgetItem* it = LVCustomer->currentItem();
-    if (LVCustomer->topLevelItemCount() == 0 || !it) return;
-    txtMobile->setText(it->text(0));
-    txtCustomerName->setText(it->text(1));
-    txtEmail->setText(it->text(2));
-    txtAdd1->setText(it->text(3));
-    LVCustomer->hide();
-    txtMobile->setFocus();
-}
-
-void frmSaleOrder::showAccountList() {
-    ShowListUnder(ListofCustomer, txtAcName, 360, 240);
-}
-
-void frmSaleOrder::takeAccount() {
-    QListWidgetItem* it = ListofCustomer->currentItem();
-    if (it) txtAcName->setText(it->text());
-    ListofCustomer->hide();
-    txtAcName->setFocus();
 }
 
 void frmSaleOrder::leaveAcName() {
@@ -900,11 +618,6 @@ void frmSaleOrder::leaveAcNo() {
     txtCustomerType->setText(a->customerType);
 }
 
-void frmSaleOrder::leaveSeries() {
-    txtSR->setText(txtSR->text().trimmed().toUpper());
-    NextOrderNo();
-}
-
 void frmSaleOrder::cmdRefresh_Click() {
     cmdNew->setEnabled(true);
     LV1->clear();
@@ -921,41 +634,44 @@ void frmSaleOrder::cmdRefresh_Click() {
 
 // --- Keys, focus, closing ----------------------------------------------------------
 
-void frmSaleOrder::onFocusOut(QObject* w) {
-    if (filling_ || LeavingActsOnNothing(w)) return;
-    try {
-        leaveBox(w);
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
+// --- Keys and focus ------------------------------------------------------------------
+
+void frmSaleOrder::itemNamed() { txtQty->setFocus(); }
+
+void frmSaleOrder::accountNamed() { txtPOBy->setFocus(); }
+
+void frmSaleOrder::pushOwnLine() {
+    txtPNRate->setText(PlainNumber(entry_->line.pnRate));
+    txtMRP->setText(PlainNumber(entry_->line.mrp));
 }
 
-void frmSaleOrder::leaveBox(QObject* w) {
-    if (w == txtICode) {
-        if (ListofItem->isVisible() || lVBatch->isVisible()) return;
+QWidget* frmSaleOrder::ownBox(EntryBox box) {
+    return box == EntryBox::DiscRs ? txtDiscRs : box == EntryBox::AddCharge ? txtAddCharge : nullptr;
+}
+
+void frmSaleOrder::wireOrderKeys() {
+    selectOnEntry_ = {txtQty,       txtFree, txtRate, txtDiscRate, txtDiscRs,
+                      txtAddCharge, txtSR,   aVdate};
+    onKey(txtQty, Qt::Key_F6, [this] {
         pullLine();
-        follow(entry_->leaveCode());
-    } else if (w == txtIName) {
-        if (ListofItem->hasFocus() || lVBatch->isVisible()) return;
-        ListofItem->hide();
-        if (txtIName->text().trimmed().isEmpty()) return;
-        pullLine();
-        follow(entry_->leaveName());
-    } else if (w == txtQty) {
+        entry_->fillBatchList();  // a failed read leaves the list empty
+        showBatchList();
+    });
+    onKey(txtBillno, Qt::Key_F8, [this] {
+        txtSR->setEnabled(true);
+        txtSR->setFocus();
+        txtSR->selectAll();
+    });
+
+    leaving(txtQty, [this] {
         pullLine();
         entry_->applyBillingRate();
         entry_->updateTotal();
         pushLine();
-    } else if (w == txtDisc) {
-        pullLine();
-        entry_->updateTotal();
-        ShowFigure(txtTotal, entry_->line.total);
-    } else if (w == txtExtra) {
-        aExtra->setText(txtExtra->text());
-        Extra_pt->hide();
-    } else if (w == txtDiscRate || w == txtAddCharge) {
-        CalcDocumentTaxes();
-    } else if (w == txtDiscRs) {
+    });
+    leaving(txtDiscRate, [this] { CalcDocumentTaxes(); });
+    leaving(txtAddCharge, [this] { CalcDocumentTaxes(); });
+    leaving(txtDiscRs, [this] {
         pullHeader();
         std::optional<EntryFigureRefused> refused;
         try {
@@ -970,187 +686,27 @@ void frmSaleOrder::leaveBox(QObject* w) {
         }
         ShowFigure(txtDiscRate, entry_->header.discRate);
         showTotals();
-    } else if (w == txtRecAmt) {
+    });
+    leaving(txtRecAmt, [this] {
         CalcDocumentTaxes();
         txtRefund->setText(PlainNumber(entry_->totals.bill.billAmt - txtRecAmt->number()));
-    } else if (w == txtMobile) {
-        if (!LVCustomer->hasFocus()) leaveMobile();
-    } else if (w == txtAcName) {
-        if (!ListofCustomer->hasFocus()) leaveAcName();
-    } else if (w == txtAcNo) {
-        leaveAcNo();
-    } else if (w == txtSR) {
-        if (txtSR->isEnabled()) leaveSeries();
-    } else if (w == txtCounter) {
-        ListDocumentLines();
-    }
+    });
+    leaving(txtCounter, [this] { ListDocumentLines(); });
 }
 
-bool frmSaleOrder::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    const bool esc = key == Qt::Key_Escape;
-    auto endEdit = [this] {
-        entry_->cancelLine();
-        pushLine();
-        lVBatch->hide();
-        txtICode->setFocus();
-    };
-    if (w == txtICode) {
-        if (enter) txtIName->setFocus();
-        else if (esc) cmdNew->setFocus();
-        else return false;
-        return true;
-    }
-    if (w == txtIName) {
-        if (key == Qt::Key_F4) showItemList();
-        else if (key == Qt::Key_F10) FormManager::instance().open(QStringLiteral("frmProduct"));
-        else if (key == Qt::Key_Down && ListofItem->isVisible()) ListofItem->setFocus();
-        else if (esc) {
-            ListofItem->hide();
-            txtICode->setFocus();
-        } else if (enter) {
-            if (txtIName->text().trimmed().isEmpty()) {
-                showItemList();
-            } else {
-                if (ListofItem->isVisible()) takeItem();
-                txtQty->setFocus();
-            }
-        } else return false;
-        return true;
-    }
-    if (w == ListofItem) {
-        if (enter) takeItem();
-        else if (esc) {
-            ListofItem->hide();
-            txtIName->setFocus();
-        } else return false;
-        return true;
-    }
-    if (w == lVBatch) {
-        if (enter) chooseBatch();
-        else if (esc) lVBatch->hide();
-        else return false;
-        return true;
-    }
-    if (w == txtExtra && enter) {
-        txtQty->setFocus();
-        return true;
-    }
-    if (w == txtQty || w == txtFree || w == txtRate || w == txtDisc || w == txtIRemark) {
-        if (esc) {
-            endEdit();
-            return true;
-        }
-        if (w == txtQty && key == Qt::Key_F6) {
-            pullLine();
-            entry_->fillBatchList();  // a failed read leaves the list empty
-            showBatchList();
-            return true;
-        }
-        if (!enter) return false;
-        if (w == txtQty) txtFree->setFocus();
-        else if (w == txtFree) (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
-        else if (w == txtRate) txtDisc->setFocus();
-        else if (w == txtDisc) txtIRemark->setFocus();
-        else cmdAdd->setFocus();
-        return true;
-    }
-    if (w == txtBillno) {
-        if (enter) aVdate->setFocus();
-        else if (key == Qt::Key_F8) {
-            txtSR->setEnabled(true);
-            txtSR->setFocus();
-            txtSR->selectAll();
-        } else if (esc) cmdRefresh->setFocus();
-        else return false;
-        return true;
-    }
-    if (w == aVdate) {
-        if (enter) txtAcName->setFocus();
-        else if (esc) cmdRefresh->setFocus();
-        else return false;
-        return true;
-    }
-    if (w == txtAcNo) {
-        if (enter) txtAcName->setFocus();
-        else if (esc) cmdNew->setFocus();
-        else return false;
-        return true;
-    }
-    if (w == txtAcName) {
-        if (key == Qt::Key_F2) showAccountList();
-        else if (key == Qt::Key_F10) FormManager::instance().open(QStringLiteral("frmAccount"));
-        else if (key == Qt::Key_Down && ListofCustomer->isVisible()) ListofCustomer->setFocus();
-        else if (esc) ListofCustomer->hide();
-        else if (enter) {
-            if (txtAcName->text().trimmed().isEmpty()) {
-                showAccountList();
-            } else {
-                if (ListofCustomer->isVisible()) takeAccount();
-                txtPOBy->setFocus();
-            }
-        } else return false;
-        return true;
-    }
-    if (w == ListofCustomer) {
-        if (enter) takeAccount();
-        else if (esc) ListofCustomer->hide();
-        else return false;
-        return true;
-    }
-    if (w == txtMobile) {
-        if (key == Qt::Key_Down && LVCustomer->isVisible()) LVCustomer->setFocus();
-        else if (esc) LVCustomer->hide();
-        else if (enter) {
-            if (txtMobile->text().trimmed().isEmpty()) {
-                FillCustomerList();
-                if (LVCustomer->topLevelItemCount() > 0) ShowListUnder(LVCustomer, txtMobile, 700, 220);
-            } else {
-                if (LVCustomer->isVisible()) takeCustomer();
-                txtEmail->setFocus();
-            }
-        } else return false;
-        return true;
-    }
-    if (w == LVCustomer) {
-        if (enter) takeCustomer();
-        else if (esc) LVCustomer->hide();
-        else return false;
-        return true;
-    }
-    if (w == txtRecAmt && enter) {
-        cmdNew->setFocus();
-        return true;
-    }
-    if (w == txtCounter && (enter || esc)) return false;
-    return false;
-}
-
-bool frmSaleOrder::eventFilter(QObject* watched, QEvent* event) {
+std::optional<bool> frmSaleOrder::screenEvent(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(event);
-            if (onKey(watched, k->key(), k->modifiers())) return true;
-            if (watched == txtCounter) QMetaObject::invokeMethod(this, [this] { ListDocumentLines(); }, Qt::QueuedConnection);
+        case QEvent::KeyPress:
+            if (watched == txtCounter)
+                QMetaObject::invokeMethod(this, [this] { ListDocumentLines(); },
+                                          Qt::QueuedConnection);
             break;
-        }
         case QEvent::ShortcutOverride:
             // F2 in the account name shows the account list, not the print.
             if (watched == txtAcName && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
                 event->accept();
                 return true;
             }
-            break;
-        case QEvent::FocusIn:
-            if (watched == txtIName && entry_->settings.extra == 1) Extra_pt->show();
-            if (watched == txtQty || watched == txtFree || watched == txtRate ||
-                watched == txtDiscRate || watched == txtDiscRs || watched == txtAddCharge ||
-                watched == txtSR || watched == aVdate)
-                QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
-                                          Qt::QueuedConnection);
-            break;
-        case QEvent::FocusOut:
-            onFocusOut(watched);
             break;
         case QEvent::MouseButtonPress:
             if (watched == txtAcNo) {
@@ -1160,11 +716,10 @@ bool frmSaleOrder::eventFilter(QObject* watched, QEvent* event) {
                         txtAcName->setText(a->acName);
                 } catch (const AppError&) {
                 }
-                break;
-            }
-            if (watched == lblArea || watched == lblAssignTo) {
-                if (LVCustomer->isVisible()) LVCustomer->hide();
-                else {
+            } else if (watched == lblArea || watched == lblAssignTo) {
+                if (LVCustomer->isVisible()) {
+                    LVCustomer->hide();
+                } else {
                     FillCustomerList();
                     ShowListUnder(LVCustomer, txtMobile, 700, 220);
                 }
@@ -1174,28 +729,7 @@ bool frmSaleOrder::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmSaleOrder::keyPressEvent(QKeyEvent* event) {
-    if (HandleEnterAsTab(this, event)) return;
-    QWidget::keyPressEvent(event);
-}
-
-void frmSaleOrder::closeEvent(QCloseEvent* event) {
-    pullHeader();
-    bool unsaved = false;
-    try {
-        unsaved = entry_->hasLinesOnCounter();
-    } catch (const AppError&) {
-    }
-    if (unsaved) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
-        cmdNew->setFocus();
-        event->ignore();
-        return;
-    }
-    event->accept();
+    return SaleEntryScreen::screenEvent(watched, event);
 }
 
 void frmSaleOrder::contextMenuEvent(QContextMenuEvent* event) { Popup->popup(event->globalPos()); }

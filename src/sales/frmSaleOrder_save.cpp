@@ -172,37 +172,20 @@ bool frmSaleOrder::saveOrder() {
         if (o.refusal)
             prompts().tell(o.refusal->title, o.refusal->text,
                            o.refusal->critical ? Icon::Critical : Icon::Information);
+        QWidget* to = nullptr;
         switch (o.focus) {
-            case OrderFocus::PoNo:
-                txtPONO->setFocus();
-                break;
-            case OrderFocus::Branch:
-                txtBranch->setFocus();
-                break;
-            case OrderFocus::Time:
-                txtTime->setFocus();
-                break;
-            case OrderFocus::AcName:
-                txtAcName->setFocus();
-                break;
-            case OrderFocus::Lines:
-                LV1->setFocus();
-                break;
-            case OrderFocus::Mobile:
-                txtMobile->setFocus();
-                break;
-            case OrderFocus::DiscRate:
-                txtDiscRate->setFocus();
-                break;
-            case OrderFocus::AddCharge:
-                txtAddCharge->setFocus();
-                break;
-            case OrderFocus::Advance:
-                txtRecAmt->setFocus();
-                break;
-            case OrderFocus::None:
-                break;
+            case OrderFocus::PoNo: to = txtPONO; break;
+            case OrderFocus::Branch: to = txtBranch; break;
+            case OrderFocus::Time: to = txtTime; break;
+            case OrderFocus::AcName: to = txtAcName; break;
+            case OrderFocus::Lines: to = LV1; break;
+            case OrderFocus::Mobile: to = txtMobile; break;
+            case OrderFocus::DiscRate: to = txtDiscRate; break;
+            case OrderFocus::AddCharge: to = txtAddCharge; break;
+            case OrderFocus::Advance: to = txtRecAmt; break;
+            case OrderFocus::None: break;
         }
+        if (to) to->setFocus();
         return false;
     }
     savedNo_ = o.savedNo;

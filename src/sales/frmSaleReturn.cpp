@@ -37,6 +37,7 @@
 #include "sales/sale_return_print_ui.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/keys_ui.h"
 #include "ui/main_window_ui.h"
 #include "shell/parameter_screen.h"
 
@@ -52,19 +53,23 @@ void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, i
 
 }  // namespace
 
-frmSaleReturn::frmSaleReturn(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmSaleReturn"));
-    setWindowTitle(QStringLiteral("Sale Return Entry "));
-    setAttribute(Qt::WA_DeleteOnClose);
-    entry_ = std::make_unique<SaleLineEntry>(gCompanyConn, gComputerName, SaleReturnKind());
+frmSaleReturn::frmSaleReturn(QWidget* parent)
+    : SaleEntryScreen("frmSaleReturn", QStringLiteral("Sale Return Entry "), SaleReturnKind(),
+                      parent) {
     // A saved return a sale adjusted, or any with AllowModify 1, keeps its lines.
     entry_->lineGuard = [this] {
         if (entry_->opened)
             GuardSaleReturn(gCompanyConn, entry_->header.billNo, entry_->header.series,
                             entry_->settings.allowModify);
     };
+    customerRows_ = [](const QString& mobile) {
+        // The billing screen's customer list: by mobile, eight columns.
+        return ::FillCustomerList(gCompanyConn, mobile);
+    };
     build();
     layoutForm();
+    wireSaleKeys({txtQty, txtFree, txtRate, txtDisc});
+    wireReturnKeys();
     SetFormStyle(this);
     txtBamt->setStyleSheet(QStringLiteral("font-size: 20pt;"));
     ReserveClockRoom(txtDateTime);
@@ -107,11 +112,7 @@ frmSaleReturn::frmSaleReturn(QWidget* parent) : QWidget(parent) {
 frmSaleReturn::~frmSaleReturn() = default;
 
 void frmSaleReturn::build() {
-    txtSR = NamedEdit(this, "txtSR", this);
-    txtSR->setEnabled(false);
-    txtBillno = NamedEdit(this, "txtBillno", this);
-    aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
-    txtCounter = NamedEdit(this, "txtCounter");
+    buildNumberBoxes(false);
     txtCounter->hide();
     txtUserName = ShownOnlyBox(this, "txtUserName");
     txtLogTime = ShownOnlyBox(this, "txtLogTime");
@@ -129,19 +130,8 @@ void frmSaleReturn::build() {
                                          "F4 for Select Customer"));
     txtAcNo = NamedEdit(this, "txtAcNo", this);
     txtCustomerType = NamedLabel(this, QStringLiteral("Local"), "txtCustomerType");
-    ListofCustomer = new QListWidget(this);
-    ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
-    ListofCustomer->installEventFilter(this);
-    ListofCustomer->hide();
-    connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeAccount(); });
-    connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!ListofCustomer->isVisible() || t.trimmed().isEmpty()) return;
-        ListofCustomer->setCurrentRow(FirstNameStartingWith(accountNames_, t));
-    });
-    OpCash = new QRadioButton(QStringLiteral("Cash"), this);
-    OpCash->setObjectName(QStringLiteral("OpCash"));
-    OpCredit = new QRadioButton(QStringLiteral("Credit"), this);
-    OpCredit->setObjectName(QStringLiteral("OpCredit"));
+    buildAccountList();
+    buildPayTypes();
     connect(OpCash, &QRadioButton::clicked, this,
             [this] { txtAcNo->setText(QStringLiteral("CASH")); });
     txtRefNo = NamedEdit(this, "txtRefNo", this);
@@ -150,52 +140,22 @@ void frmSaleReturn::build() {
 
     Pt1 = new QFrame(this);
     Pt1->setObjectName(QStringLiteral("Pt1"));
-    txtMobile = NamedEdit(Pt1, "txtMobile", this);
-    txtCustomerName = NamedEdit(Pt1, "txtCustomerName", this);
-    txtEmail = NamedEdit(Pt1, "txtEmail", this);
-    txtAdd1 = NamedEdit(Pt1, "txtAdd1", this);
-    txtAdd2 = NamedEdit(Pt1, "txtAdd2", this);
-    txtAdd3 = NamedEdit(Pt1, "txtAdd3", this);
-    txtArea = NamedEdit(Pt1, "txtArea", this);
-    txtCity = NamedEdit(Pt1, "txtCity", this);
+    buildCustomerBoxes(Pt1);
+    customerColumns_ = {txtMobile, txtCustomerName, txtEmail, txtAdd1,
+                        txtAdd2,   txtAdd3,         txtArea,  txtCity};
     Command6 = NamedButton(Pt1, QStringLiteral("Update"), "Command6");
     connect(Command6, &QPushButton::clicked, this, &frmSaleReturn::Command6_Click);
-    LVCustomer = NamedList(this, "LVCustomer", CustomerListHeadings());
-    LVCustomer->installEventFilter(this);
-    LVCustomer->hide();
-    connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeCustomer(); });
-    connect(txtMobile, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t.isEmpty())
-            LVCustomer->hide();
-        else if (LVCustomer->isVisible())
-            FillCustomerList();
-    });
+    buildCustomerList(CustomerListHeadings(), false);
 
-    entryRow_ = BuildSaleEntryRow(this, this);
-    Pt2 = entryRow_.Pt2;
-    txtICode = entryRow_.txtICode;
-    txtIName = entryRow_.txtIName;
-    txtBHNo = entryRow_.txtBHNo;
-    txtQty = entryRow_.txtQty;
-    txtFree = entryRow_.txtFree;
-    txtRate = entryRow_.txtRate;
-    txtDisc = entryRow_.txtDisc;
-    txtTotal = entryRow_.txtTotal;
-    txtIRemark = entryRow_.txtIRemark;
+    buildEntryRow();
     SetBoxHint(txtIName, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 "
                                         "for Select Item From List"));
     SetBoxHint(txtBHNo, QStringLiteral("Enter Batch, Press F10 for New Item Entry"));
-    cmdAdd = entryRow_.cmdAdd;
-    Extra_pt = entryRow_.Extra_pt;
-    txtExtra = entryRow_.txtExtra;
-    aExtra = entryRow_.aExtra;
-    txtNRate = NamedEdit(Pt2, "txtNRate");
-    txtNRate->hide();
-    connect(cmdAdd, &QPushButton::clicked, this, &frmSaleReturn::cmdAdd_Click);
     ListofItem = new QListWidget(this);
     ListofItem->setObjectName(QStringLiteral("ListofItem"));
     ListofItem->installEventFilter(this);
     ListofItem->hide();
+    itemList_ = ListofItem;
     connect(ListofItem, &QListWidget::itemDoubleClicked, this, [this] { takeItem(); });
     connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.trimmed().isEmpty()) return;
@@ -208,36 +168,20 @@ void frmSaleReturn::build() {
                 break;
             }
     });
-    lVBatch = NamedList(this, "lVBatch",
-                       {QStringLiteral("BHNO"), QStringLiteral("CURQTY"), QStringLiteral("SRATE"),
-                        QStringLiteral("MRP"), QStringLiteral("SSIZE"), QStringLiteral("COLOUR"),
-                        QStringLiteral("MFG"), QStringLiteral("EXP"), QStringLiteral("LOTNO"),
-                        QStringLiteral("PRATE"), QStringLiteral("NRATE"),
-                        QStringLiteral("Brand/Company"), QStringLiteral("Style")});
-    lVBatch->installEventFilter(this);
-    lVBatch->hide();
-    connect(lVBatch, &QTreeWidget::itemDoubleClicked, this, [this] { chooseBatch(); });
+    buildBatchList({QStringLiteral("LOTNO"), QStringLiteral("PRATE"), QStringLiteral("NRATE"),
+                    QStringLiteral("Brand/Company"), QStringLiteral("Style")});
 
-    LV1 = NamedList(this, "LV1",
-                   {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Bhno"),
-                    QStringLiteral("Style"), QStringLiteral("Colour"), QStringLiteral("Size"),
-                    QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Rate"),
-                    QStringLiteral("Dis%"), QStringLiteral("Tax"), QStringLiteral("Total"),
-                    QStringLiteral("Lotno"), QStringLiteral("Extra1"), QStringLiteral("Exp"),
-                    QStringLiteral("ID")});
+    buildLineGrid({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Bhno"),
+                   QStringLiteral("Style"), QStringLiteral("Colour"), QStringLiteral("Size"),
+                   QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Rate"),
+                   QStringLiteral("Dis%"), QStringLiteral("Tax"), QStringLiteral("Total"),
+                   QStringLiteral("Lotno"), QStringLiteral("Extra1"), QStringLiteral("Exp"),
+                   QStringLiteral("ID")},
+                  15, QString());
     LV1->setColumnWidth(1, 220);
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdModify_Click(); });
-    cmdModify = NamedButton(this, QStringLiteral("&Modify"), "cmdModify");
-    cmdRemove = NamedButton(this, QStringLiteral("&Remove"), "cmdRemove");
-    txtTotalQty = NamedLabel(this, QString(), "txtTotalQty");
-    connect(cmdModify, &QPushButton::clicked, this, &frmSaleReturn::cmdModify_Click);
-    connect(cmdRemove, &QPushButton::clicked, this, &frmSaleReturn::cmdRemove_Click);
 
     txtSAmt = ShownOnlyBox(this, "txtSAmt");
-    Label16 = NamedButton(this, QStringLiteral("Discount @"), "Label16");
-    Label16->setFlat(true);
-    Label16->setFocusPolicy(Qt::NoFocus);
-    connect(Label16, &QPushButton::clicked, this, [this] { txtDiscRate->setFocus(); });
+    buildDiscountLabel(QStringLiteral("Discount @"));
     txtDiscRate = new NumberBox(this, "txtDiscRate", kSignedFigure, this);
     txtDiscAmt = new NumberBox(this, "txtDiscAmt", NumberKind(), this);
     connect(txtDiscAmt, &QLineEdit::textEdited, this, [this] {
@@ -361,44 +305,19 @@ void frmSaleReturn::layoutForm() {
     c->addWidget(Command6, 1, int(cust.size()));
     root->addWidget(Pt1);
 
-    LayoutSaleEntryRow(entryRow_);
+    layoutEntryRow();
     root->addWidget(Pt2);
 
-    auto* mid = new QHBoxLayout;
-    auto* lines = new QVBoxLayout;
-    lines->addWidget(LV1, 1);
-    auto* lineButtons = new QHBoxLayout;
-    lineButtons->addWidget(cmdModify);
-    lineButtons->addWidget(cmdRemove);
-    lineButtons->addStretch();
-    lineButtons->addWidget(label(QStringLiteral("Total Qty")));
-    lineButtons->addWidget(txtTotalQty);
-    lines->addLayout(lineButtons);
-    mid->addLayout(lines, 1);
-    auto* totals = new QGridLayout;
-    totals->setVerticalSpacing(2);
-    int r = 0;
-    auto total = [&](const QString& caption, QWidget* w) {
-        totals->addWidget(label(caption), r, 0);
-        totals->addWidget(w, r++, 1);
-        w->setMaximumWidth(150);
-    };
-    total(QStringLiteral("Sub Total"), txtSAmt);
-    totals->addWidget(Label16, r, 0);
-    auto* disc = new QHBoxLayout;
-    disc->addWidget(txtDiscRate);
-    disc->addWidget(txtDiscAmt);
-    txtDiscRate->setMaximumWidth(60);
     txtDiscAmt->setMaximumWidth(86);
-    totals->addLayout(disc, r++, 1);
-    total(QStringLiteral("IGST Amt."), txtIGSTAmt);
-    total(QStringLiteral("SGST Amt."), txtSGSTAmt);
-    total(QStringLiteral("CGST Amt."), txtCGSTAmt);
-    total(QStringLiteral("Cess Amt."), txtSCharge);
-    total(QStringLiteral("Net Amount:"), txtBamt);
+    QHBoxLayout* mid =
+        layoutLinesAndTotals(new QLabel(QStringLiteral("Total Qty"), this), 150, {txtDiscAmt});
+    addTotal(QStringLiteral("IGST Amt."), txtIGSTAmt);
+    addTotal(QStringLiteral("SGST Amt."), txtSGSTAmt);
+    addTotal(QStringLiteral("CGST Amt."), txtCGSTAmt);
+    addTotal(QStringLiteral("Cess Amt."), txtSCharge);
+    addTotal(QStringLiteral("Net Amount:"), txtBamt);
     txtBamt->setMinimumHeight(40);
-    total(QStringLiteral("Rec Amt"), txtRecAmt);
-    mid->addLayout(totals);
+    addTotal(QStringLiteral("Rec Amt"), txtRecAmt);
     root->addLayout(mid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -459,32 +378,11 @@ void frmSaleReturn::NextReturnNo() {
     ReadSaleReturn();
 }
 
-void frmSaleReturn::FillAccountList() {
-    try {
-        accountNames_ = AccountNames(gCompanyConn);
-    } catch (const AppError&) {
-        accountNames_.clear();
-    }
-    RefillRows(ListofCustomer, accountNames_);
-}
-
 void frmSaleReturn::FillItemNameList() {
     try {
         RefillRows(ListofItem, ReturnItemNames(gCompanyConn));
     } catch (const AppError&) {
     }
-}
-
-void frmSaleReturn::FillCustomerList() {
-    LVCustomer->clear();
-    // The billing screen's customer list: by mobile, eight columns.
-    QList<QStringList> rows;
-    try {
-        rows = ::FillCustomerList(gCompanyConn, txtMobile->text());
-    } catch (const AppError&) {
-    }
-    for (const QStringList& row : rows) new QTreeWidgetItem(LVCustomer, row);
-    if (rows.isEmpty()) LVCustomer->hide();
 }
 
 // --- Reading -----------------------------------------------------------------------
@@ -541,137 +439,6 @@ void frmSaleReturn::openDocument(const DocumentRequest& request) {
 
 // --- The entry row -------------------------------------------------------------------
 
-void frmSaleReturn::pullHeader() {
-    SaleDocHeader& h = entry_->header;
-    h.billNo = txtBillno->text();
-    h.series = txtSR->text();
-    h.counter = txtCounter->text();
-    h.dateText = aVdate->text();
-    h.acNo = txtAcNo->text();
-    h.acName = txtAcName->text();
-    h.customerType = txtCustomerType->text();
-    h.discRate = txtDiscRate->number();
-}
-
-void frmSaleReturn::pullLine() {
-    pullHeader();
-    SaleEntryLine& l = entry_->line;
-    l.icode = txtICode->text();
-    l.iname = txtIName->text();
-    l.bhno = txtBHNo->text();
-    l.qty = txtQty->number();
-    l.free = txtFree->number();
-    l.rate = txtRate->number();
-    l.disc = txtDisc->number();
-    l.remark = txtIRemark->text();
-    l.extra = txtExtra->text();
-}
-
-void frmSaleReturn::pushLine() {
-    const SaleEntryLine& l = entry_->line;
-    const bool was = filling_;
-    filling_ = true;
-    txtICode->setText(l.icode);
-    txtIName->setText(l.iname);
-    txtBHNo->setText(l.bhno);
-    ShowFigure(txtQty, l.qty);
-    ShowFigure(txtFree, l.free);
-    ShowFigure(txtRate, l.rate);
-    ShowFigure(txtDisc, l.disc);
-    ShowFigure(txtTotal, l.total);
-    txtIRemark->setText(l.remark);
-    txtExtra->setText(l.extra);
-    filling_ = was;
-}
-
-void frmSaleReturn::focusBox(EntryBox box) {
-    switch (box) {
-        case EntryBox::Date:
-            aVdate->setFocus();
-            break;
-        case EntryBox::ICode:
-            txtICode->setFocus();
-            break;
-        case EntryBox::IName:
-            txtIName->setFocus();
-            break;
-        case EntryBox::Qty:
-            txtQty->setFocus();
-            txtQty->selectAll();
-            break;
-        case EntryBox::Free:
-            txtFree->setFocus();
-            break;
-        case EntryBox::Rate:
-            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtQty)->setFocus();
-            break;
-        case EntryBox::Disc:
-            txtDisc->setFocus();
-            break;
-        case EntryBox::BatchList:
-            lVBatch->setFocus();
-            break;
-        case EntryBox::DiscRate:
-            txtDiscRate->setFocus();
-            break;
-        case EntryBox::Advance:
-            txtRecAmt->setFocus();
-            break;
-        case EntryBox::DiscRs:
-        case EntryBox::AddCharge:
-        case EntryBox::None:
-            break;
-    }
-}
-
-void frmSaleReturn::follow(const EntryStep& step) {
-    if (step.added) {
-        showLines();
-        showTotals();
-        ClearLineEntry();
-    } else {
-        pushLine();
-    }
-    if (step.hideExtra) Extra_pt->hide();
-    if (step.showBatchList) showBatchList();
-    focusBox(step.focus);
-}
-
-void frmSaleReturn::ClearLineEntry() {
-    entry_->clearLineEntry();
-    pushLine();
-    aExtra->clear();
-    Extra_pt->hide();
-}
-
-void frmSaleReturn::FillBatchList() {
-    lVBatch->clear();
-    for (const BatchRow& b : entry_->batchList)
-        new QTreeWidgetItem(
-            lVBatch, {b.bhno, PlainNumber(b.curQty), PlainNumber(b.sRate), PlainNumber(b.mrp), b.size, b.colour,
-                      b.mfg, b.exp, b.lotNo, PlainNumber(b.pRate), PlainNumber(b.nRate), b.company, b.style});
-}
-
-void frmSaleReturn::showBatchList() {
-    FillBatchList();
-    if (lVBatch->topLevelItemCount() == 0) return;
-    ShowListUnder(lVBatch, txtIName, 760, 220);
-    lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
-    lVBatch->setFocus();
-}
-
-void frmSaleReturn::chooseBatch() {
-    if (!lVBatch->isVisible() || !lVBatch->currentItem()) return;
-    const QString bhno = lVBatch->currentItem()->text(0);
-    lVBatch->hide();
-    pullLine();
-    try {
-        follow(entry_->loadBatchDetails(bhno));
-    } catch (const AppError&) {
-        // Failures of the choice are ignored, as the batch list's were.
-    }
-}
-
 void frmSaleReturn::showItemList() { ShowListUnder(ListofItem, txtIName, 420, 240); }
 
 void frmSaleReturn::takeItem() {
@@ -684,46 +451,6 @@ void frmSaleReturn::takeItem() {
 }
 
 // --- Lines -------------------------------------------------------------------------
-
-void frmSaleReturn::cmdAdd_Click() {
-    if (!CheckEntryBoxes(Pt2)) return;
-    pullLine();
-    const AddResult r = entry_->add();
-    if (r.written) {
-        showLines();
-        showTotals();
-        ClearLineEntry();
-    }
-    if (r.showBatchList)
-        showBatchList();
-    else
-        focusBox(r.focus);
-}
-
-void frmSaleReturn::cmdModify_Click() {
-    QTreeWidgetItem* it = LV1->currentItem();
-    if (LV1->topLevelItemCount() == 0 || !it) return;
-    pullHeader();
-    try {
-        if (!entry_->modify(it->text(15).toLongLong())) return;
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
-    pushLine();
-    aExtra->setText(entry_->line.extra);
-    txtICode->setEnabled(true);
-    txtICode->setFocus();
-}
-
-void frmSaleReturn::cmdRemove_Click() {
-    QTreeWidgetItem* it = LV1->currentItem();
-    if (LV1->topLevelItemCount() == 0 || !it) return;
-    pullHeader();
-    if (!entry_->remove(it->text(15).toLongLong())) return;
-    showLines();
-    showTotals();
-}
 
 void frmSaleReturn::ListReturnLines() {
     showLines();
@@ -784,12 +511,8 @@ void frmSaleReturn::showTotals() {
     filling_ = true;
     txtDiscAmt->setText(PlainNumber(t.discAmt));
     filling_ = false;
-    txtIGSTAmt->setText(PlainNumber(t.igst));
-    txtSGSTAmt->setText(PlainNumber(t.sgst));
-    txtCGSTAmt->setText(PlainNumber(t.cgst));
     txtSCharge->setText(PlainNumber(t.cess));
-    txtINCDiscount->setText(PlainNumber(t.included));
-    txtBamt->setText(PlainNumber(t.billAmt));
+    showTaxTotals(t);
 }
 
 // --- Header and customer -------------------------------------------------------------
@@ -797,16 +520,6 @@ void frmSaleReturn::showTotals() {
 void frmSaleReturn::leaveMobile() {
     ShowCustomerOfMobile(gCompanyConn, txtMobile->text(),
                          {txtCustomerName, txtEmail, txtAdd1, txtAdd2, txtAdd3, txtArea, txtCity});
-}
-
-void frmSaleReturn::takeCustomer() {
-    QTreeWidgetItem* it = LVCustomer->currentItem();
-    if (LVCustomer->topLevelItemCount() == 0 || !it) return;
-    QLineEdit* boxes[] = {txtMobile, txtCustomerName, txtEmail, txtAdd1,
-                          txtAdd2,   txtAdd3,         txtArea,  txtCity};
-    for (int i = 0; i < 8; ++i) boxes[i]->setText(it->text(i));
-    LVCustomer->hide();
-    txtMobile->setFocus();
 }
 
 void frmSaleReturn::Command6_Click() {
@@ -823,15 +536,6 @@ void frmSaleReturn::Command6_Click() {
         return;
     }
     prompts().tell(QString(), QStringLiteral("Updated"), Icon::None);
-}
-
-void frmSaleReturn::showAccountList() { ShowListUnder(ListofCustomer, txtAcName, 360, 240); }
-
-void frmSaleReturn::takeAccount() {
-    QListWidgetItem* it = ListofCustomer->currentItem();
-    if (it) txtAcName->setText(it->text());
-    ListofCustomer->hide();
-    txtAcName->setFocus();
 }
 
 void frmSaleReturn::leaveAcName() {
@@ -1045,100 +749,30 @@ void frmSaleReturn::Command3_Click() {
 
 // --- Keys, focus, closing ----------------------------------------------------------
 
-void frmSaleReturn::leaveBox(QObject* w) {
-    if (w == txtICode) {
-        if (ListofItem->isVisible() || lVBatch->isVisible()) return;
-        pullLine();
-        follow(entry_->leaveCode());
-    } else if (w == txtIName) {
-        if (ListofItem->hasFocus() || lVBatch->isVisible()) return;
-        ListofItem->hide();
-        if (txtIName->text().trimmed().isEmpty()) return;
-        pullLine();
-        follow(entry_->leaveName());
-    } else if (w == txtQty) {
-        pullLine();
-        entry_->updateTotal();
-        entry_->scheme();
-        pushLine();
-    } else if (w == txtDisc) {
-        pullLine();
-        entry_->updateTotal();
-        ShowFigure(txtTotal, entry_->line.total);
-    } else if (w == txtExtra) {
-        aExtra->setText(txtExtra->text());
-        Extra_pt->hide();
-    } else if (w == txtDiscRate || w == txtDiscAmt) {
-        CalcReturnTaxes();
-    } else if (w == txtMobile) {
-        if (!LVCustomer->hasFocus()) leaveMobile();
-    } else if (w == txtAcName) {
-        if (!ListofCustomer->hasFocus()) leaveAcName();
-    } else if (w == txtAcNo) {
-        leaveAcNo();
-    } else if (w == txtSR) {
-        if (txtSR->isEnabled()) {
-            txtSR->setText(txtSR->text().trimmed().toUpper());
-            NextReturnNo();
-        }
-    }
+// --- Keys and focus ------------------------------------------------------------------
+
+void frmSaleReturn::itemNamed() {
+    if (Extra_pt->isVisible())
+        txtExtra->setFocus();
+    else
+        txtBHNo->setFocus();
 }
 
-bool frmSaleReturn::onKey(QObject* w, int key) {
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    const bool esc = key == Qt::Key_Escape;
-    auto endEdit = [this] {
-        // Esc ends a Modify: the next Add writes a new line.
-        entry_->cancelLine();
-        pushLine();
-        lVBatch->hide();
-        txtICode->setFocus();
-    };
-    if (w == txtICode) {
-        if (enter)
-            txtIName->setFocus();
-        else if (esc)
-            cmdNew->setFocus();
-        else
-            return false;
-        return true;
-    }
-    if (w == txtIName) {
-        if (key == Qt::Key_F4)
-            showItemList();
-        else if (key == Qt::Key_F10)
-            FormManager::instance().open(QStringLiteral("frmProduct"));
-        else if (key == Qt::Key_Down && ListofItem->isVisible())
-            ListofItem->setFocus();
-        else if (esc) {
-            ListofItem->hide();
-            txtICode->setFocus();
-        } else if (enter) {
-            if (txtIName->text().trimmed().isEmpty()) {
-                showItemList();
-            } else {
-                if (ListofItem->isVisible()) takeItem();
-                if (Extra_pt->isVisible())
-                    txtExtra->setFocus();
-                else
-                    txtBHNo->setFocus();
-            }
-        } else
-            return false;
-        return true;
-    }
-    if (w == ListofItem) {
-        if (enter) {
-            takeItem();
-            txtIName->setFocus();
-        } else if (esc) {
-            ListofItem->hide();
-            txtIName->setFocus();
-        } else
-            return false;
-        return true;
-    }
-    if (w == txtBHNo) {
+void frmSaleReturn::accountNamed() {
+    if (txtICode->isEnabled()) txtICode->setFocus();
+}
+
+void frmSaleReturn::mobileEscaped() {
+    ClearLineEntry();
+    txtICode->setFocus();
+}
+
+void frmSaleReturn::wireReturnKeys() {
+    selectOnEntry_ = {txtQty, txtFree, txtRate, txtDisc, txtDiscRate, txtDiscAmt, txtSR, aVdate};
+    seriesKey(txtSR, {txtBillno});
+    onKey(txtBHNo, [this](QKeyEvent* k) {
+        const int key = k->key();
+        const bool enter = IsEnterKey(k);
         if ((enter && txtBHNo->text().trimmed().isEmpty()) || key == Qt::Key_F4) {
             pullLine();
             entry_->fillBatchList();
@@ -1148,227 +782,63 @@ bool frmSaleReturn::onKey(QObject* w, int key) {
             pullLine();
             follow(entry_->loadBatchDetails(typed));
             txtBHNo->setFocus();
-        } else if (esc) {
+        } else if (key == Qt::Key_Escape) {
             lVBatch->hide();
             txtICode->setFocus();
-        } else if (key == Qt::Key_Down && lVBatch->isVisible())
+        } else if (key == Qt::Key_Down && lVBatch->isVisible()) {
             lVBatch->setFocus();
-        else if (key == Qt::Key_F10)
+        } else if (key == Qt::Key_F10) {
             FormManager::instance().open(QStringLiteral("frmProduct"));
-        else
+        } else {
             return false;
-        return true;
-    }
-    if (w == lVBatch) {
-        if (enter)
-            chooseBatch();
-        else if (esc)
-            lVBatch->hide();
-        else
-            return false;
-        return true;
-    }
-    if (w == txtExtra && enter) {
-        txtQty->setFocus();
-        return true;
-    }
-    if (w == txtQty || w == txtFree || w == txtRate || w == txtDisc) {
-        if (esc) {
-            endEdit();
-            return true;
         }
-        if (!enter) return false;
-        if (w == txtQty)
-            txtFree->setFocus();
-        else if (w == txtFree)
-            (txtRate->isEnabled() ? static_cast<QWidget*>(txtRate) : txtDisc)->setFocus();
-        else if (w == txtRate)
-            txtDisc->setFocus();
-        else
-            cmdAdd->setFocus();
         return true;
-    }
-    if (w == txtBillno) {
-        if (enter)
-            aVdate->setFocus();
-        else if (key == Qt::Key_F2) {
-            txtSR->setEnabled(true);
-            txtSR->setFocus();
-        } else if (esc)
-            cmdRefresh->setFocus();
-        else
-            return false;
-        return true;
-    }
-    if (w == aVdate) {
-        if (enter)
-            txtAcName->setFocus();
-        else if (esc)
-            cmdRefresh->setFocus();
-        else
-            return false;
-        return true;
-    }
-    if (w == txtAcNo) {
-        if (enter)
-            txtAcName->setFocus();
-        else if (esc)
-            cmdNew->setFocus();
-        else
-            return false;
-        return true;
-    }
-    if (w == txtAcName) {
-        if (key == Qt::Key_F4)
-            showAccountList();
-        else if (key == Qt::Key_F10)
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-        else if (key == Qt::Key_Down && ListofCustomer->isVisible())
-            ListofCustomer->setFocus();
-        else if (esc)
-            ListofCustomer->hide();
-        else if (enter) {
-            if (txtAcName->text().trimmed().isEmpty()) {
-                showAccountList();
-            } else {
-                if (ListofCustomer->isVisible()) takeAccount();
-                if (txtICode->isEnabled()) txtICode->setFocus();
-            }
-        } else
-            return false;
-        return true;
-    }
-    if (w == ListofCustomer) {
-        if (enter)
-            takeAccount();
-        else if (esc)
-            ListofCustomer->hide();
-        else
-            return false;
-        return true;
-    }
-    if (w == txtMobile) {
-        if (key == Qt::Key_Down && LVCustomer->isVisible())
-            LVCustomer->setFocus();
-        else if (esc) {
-            LVCustomer->hide();
-            ClearLineEntry();
-            txtICode->setFocus();
-        } else if (enter) {
-            if (txtMobile->text().trimmed().isEmpty()) {
-                FillCustomerList();
-                if (LVCustomer->topLevelItemCount() > 0) ShowListUnder(LVCustomer, txtMobile, 760, 220);
-            } else {
-                if (LVCustomer->isVisible()) takeCustomer();
-                txtEmail->setFocus();
-            }
-        } else
-            return false;
-        return true;
-    }
-    if (w == LVCustomer) {
-        if (enter)
-            takeCustomer();
-        else if (esc)
-            LVCustomer->hide();
-        else
-            return false;
-        return true;
-    }
+    });
     // The customer panel: name, address 1, address 2, e-mail, land mark, area, city, item.
-    const QList<QPair<QObject*, QWidget*>> panel = {
+    const QList<QPair<QWidget*, QWidget*>> panel = {
         {txtCustomerName, txtAdd1}, {txtAdd1, txtAdd2}, {txtAdd2, txtEmail}, {txtEmail, txtAdd3},
         {txtAdd3, txtArea},         {txtArea, txtCity}, {txtCity, txtICode}};
-    for (const auto& [from, to] : panel)
-        if (w == from) {
-            if (enter)
-                to->setFocus();
-            else if (esc) {
-                ClearLineEntry();
-                txtICode->setFocus();
-            } else
-                return false;
-            return true;
-        }
-    if ((w == txtDiscRate || w == txtRecAmt) && enter) {
-        cmdNew->setFocus();
-        return true;
+    for (const auto& [from, to] : panel) {
+        next_[from] = to;
+        onKey(from, Qt::Key_Escape, [this] { mobileEscaped(); });
     }
-    if (w == MSGRID && enter) {
+    next_[txtDiscRate] = cmdNew;
+    onKey(MSGRID, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
         Command3_Click();
         return true;
-    }
-    if (w == txtSearch && enter) {
+    });
+    onKey(txtSearch, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
         LoadSaledetails();
         MSGRID->setFocus();
         return true;
-    }
-    return false;
+    });
+
+    leaving(txtQty, [this] {
+        pullLine();
+        entry_->updateTotal();
+        entry_->scheme();
+        pushLine();
+    });
+    leaving(txtDiscRate, [this] { CalcReturnTaxes(); });
+    leaving(txtDiscAmt, [this] { CalcReturnTaxes(); });
 }
 
-bool frmSaleReturn::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(event);
-            if (onKey(watched, k->key())) return true;
-            break;
-        }
-        case QEvent::FocusIn:
-            if (watched == txtIName && entry_->settings.extra == 1) Extra_pt->show();
-            if (watched == txtQty) {
-                pullLine();
-                const QString s = entry_->scheme();
-                St1->setText(QStringLiteral("Entre Qnty ") + s);
-                pushLine();
-            } else if (watched == txtICode) {
-                St1->setText(QStringLiteral("Enter Item Code or BarCode"));
-            } else if (watched == txtIName || watched == txtAcName) {
-                St1->setText(static_cast<QWidget*>(watched)->statusTip());
-            }
-            if (watched == txtQty || watched == txtFree || watched == txtRate ||
-                watched == txtDisc || watched == txtDiscRate || watched == txtDiscAmt ||
-                watched == txtSR || watched == aVdate)
-                QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
-                                          Qt::QueuedConnection);
-            break;
-        case QEvent::FocusOut:
-            if (!filling_ && !LeavingActsOnNothing(watched)) {
-                try {
-                    leaveBox(watched);
-                } catch (const AppError& e) {
-                    TellError(e.text());
-                }
-            }
-            break;
-        case QEvent::MouseButtonPress:
-            if (watched == txtAcNo) leaveAcNo();
-            break;
-        default:
-            break;
+std::optional<bool> frmSaleReturn::screenEvent(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched == txtAcNo) leaveAcNo();
+    if (event->type() != QEvent::FocusIn) return std::nullopt;
+    if (watched == txtQty) {
+        pullLine();
+        const QString s = entry_->scheme();
+        St1->setText(QStringLiteral("Entre Qnty ") + s);
+        pushLine();
+    } else if (watched == txtICode) {
+        St1->setText(QStringLiteral("Enter Item Code or BarCode"));
+    } else if (watched == txtIName || watched == txtAcName) {
+        St1->setText(static_cast<QWidget*>(watched)->statusTip());
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmSaleReturn::keyPressEvent(QKeyEvent* event) {
-    if (HandleEnterAsTab(this, event)) return;
-    QWidget::keyPressEvent(event);
-}
-
-void frmSaleReturn::closeEvent(QCloseEvent* event) {
-    pullHeader();
-    bool unsaved = false;
-    try {
-        // A saved return opened again holds its lines already.
-        unsaved = !entry_->opened && entry_->hasLinesOnCounter();
-    } catch (const AppError&) {
-    }
-    if (unsaved) {
-        tellApp(QStringLiteral("Please Save Data !!"), Icon::Information);
-        cmdNew->setFocus();
-        event->ignore();
-        return;
-    }
-    event->accept();
+    return SaleEntryScreen::screenEvent(watched, event);
 }
 
 void RegisterSaleReturnForms() {

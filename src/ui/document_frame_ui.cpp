@@ -13,16 +13,17 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "ui/entry_boxes_ui.h"
 #include "ui/entry_watch_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
 #include "ui/tree_list_ui.h"
+#include "common/prompts.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/form_manager_ui.h"
-#include "common/prompts.h"
-#include "db/app_error.h"
 
 namespace {
 const QString kFrameNew = QStringLiteral("&New");
@@ -82,22 +83,6 @@ void DocumentFrame::HeaderGrid::put(int row, const QString& caption, QWidget* w,
     if (!caption.isEmpty()) grid->addWidget(new QLabel(caption, parent), row, column++);
     grid->addWidget(w, row, column, 1, span);
     column += span;
-}
-
-void DocumentFrame::proformaHints(const ProformaHints& w) {
-    hints_.insert({{w.free, QStringLiteral("Enter Free Qty")},
-                   {w.rate, QStringLiteral("Enter Rate")},
-                   {w.disc, QStringLiteral("Enter Discount for This Item")},
-                   {w.total, QStringLiteral("Total Amount ")},
-                   {w.add, QStringLiteral("Press Entre for Add Record")},
-                   {w.modify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
-                   {w.remove, QStringLiteral("Press Edit Button and Select Invoice Then Press "
-                                             "Delete Button For Delete  ")},
-                   {w.newDoc, QStringLiteral("Add New Performa Invoices ")},
-                   {w.edit, QStringLiteral("Press Entre and Select Invoice for Edit")},
-                   {w.del, QStringLiteral("Press Entre For Delete Invoice ")},
-                   {w.print, QStringLiteral("Press Enter for Save & Print  ")},
-                   {w.exit, QStringLiteral("Press Entre for Exit Performa Invoice")}});
 }
 
 void DocumentFrame::captionsAbove(QGridLayout* grid,
@@ -236,6 +221,34 @@ void DocumentFrame::quantityFlow(const QuantityFlow& f) {
     panels_ << std::pair<QWidget*, QWidget*>{f.detail, f.qty};
 }
 
+void DocumentFrame::pickBox(const PickBox& p) {
+    p.list->installEventFilter(this);
+    connect(p.list, &QAbstractItemView::doubleClicked, this, [take = p.take] { take(); });
+    onKey(p.list, [p](QKeyEvent* k) { return PickListKey(k, p.list, p.box, p.take); });
+    onKey(p.box, [p](QKeyEvent* k) {
+        const int key = k->key();
+        if (IsEnterKey(k) && p.box->text().trimmed().isEmpty()) {
+            p.open();
+        } else if (IsEnterKey(k)) {
+            if (p.list->isVisible()) p.take();
+            p.list->hide();
+            p.next->setFocus();
+        } else if (key == Qt::Key_F4) {
+            p.open();
+        } else if (key == Qt::Key_Escape) {
+            p.list->hide();
+            if (p.escapeTo) p.escapeTo->setFocus();
+        } else if (key == Qt::Key_Down && p.list->isVisible()) {
+            p.list->setFocus();
+        } else if (key == Qt::Key_F10) {
+            FormManager::instance().open(p.master);
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
 void DocumentFrame::batchList(QTreeWidget* list, std::function<void()> take, QWidget* back) {
     connect(list, &QTreeWidget::itemDoubleClicked, this, [take] { take(); });
     onKey(list, [list, take, back](QKeyEvent* k) {
@@ -341,6 +354,100 @@ void DocumentFrame::setEditDeleteByRights(bool locked) {
     delete_->setEnabled(!locked);
 }
 
+void DocumentFrame::proformaHints(const ProformaHintBoxes& b) {
+    const QList<std::pair<QWidget*, QString>> shown = {
+        {b.date, QStringLiteral("Entre Invoice Date")},
+        {b.party, QStringLiteral("Entre Customer Name , Press F10 for New Customer, Press F4 for "
+                                 "Select Customer")},
+        {b.code, QStringLiteral("Enter Item Code or BarCode")},
+        {b.name, QStringLiteral("Entre Item Name , Press F10 for New Item Entry, Press F4 for "
+                                "Select Item From List")},
+        {b.free, QStringLiteral("Enter Free Qty")},
+        {b.rate, QStringLiteral("Enter Rate")},
+        {b.disc, QStringLiteral("Enter Discount for This Item")},
+        {b.total, QStringLiteral("Total Amount ")},
+        {b.discRate, QStringLiteral("Enter Discount (%) on Bill Amount ")},
+        {b.add, QStringLiteral("Press Entre for Add Record")},
+        {b.modify, QStringLiteral("Selected Record And Press Entre for Modify  ")},
+        {b.remove, QStringLiteral("Press Edit Button and Select Invoice Then Press Delete "
+                                  "Button For Delete  ")},
+        {b.cmdnew, QStringLiteral("Add New Performa Invoices ")},
+        {b.edit, QStringLiteral("Press Entre and Select Invoice for Edit")},
+        {b.del, QStringLiteral("Press Entre For Delete Invoice ")},
+        {b.print, QStringLiteral("Press Enter for Save & Print  ")},
+        {b.exit, QStringLiteral("Press Entre for Exit Performa Invoice")}};
+    for (const auto& [box, hint] : shown) hints_[box] = hint;
+}
+
+DocumentFrame::TotalsRow DocumentFrame::totalsRow(
+    const NumberKind& discKind, const QList<std::pair<QString, const char*>>& taxes) {
+    TotalsRow t;
+    t.sAmt = TotalBox(this, "txtSAmt");
+    t.discLabel = NamedLabel(this, QStringLiteral("Discount @"), "Label16");
+    t.discLabel->installEventFilter(this);
+    t.discRate = new NumberBox(this, "txtDiscRate", discKind, this);
+    onClick(t.discLabel, [box = t.discRate] { box->setFocus(); });
+    t.discAmt = TotalBox(this, "txtDiscAmt");
+    QList<std::pair<QWidget*, QWidget*>> cells = {
+        {new QLabel(QStringLiteral("Sub Total"), this), t.sAmt},
+        {t.discLabel, t.discRate},
+        {new QLabel(QStringLiteral("Discount"), this), t.discAmt}};
+    for (const auto& [caption, name] : taxes) {
+        t.taxes << TotalBox(this, name);
+        cells.append({new QLabel(caption, this), t.taxes.last()});
+    }
+    t.bAmt = TotalBox(this, "txtBamt");
+    t.recAmt = new NumberBox(this, "txtRecAmt", NumberKind(), this);
+    cells.append({new QLabel(QStringLiteral("Bill Total"), this), t.bAmt});
+    cells.append({new QLabel(QStringLiteral("Rec Amt"), this), t.recAmt});
+    t.grid = new QGridLayout;
+    for (int i = 0; i < cells.size(); ++i) {
+        t.grid->addWidget(cells[i].first, 0, i);
+        t.grid->addWidget(cells[i].second, 1, i);
+    }
+    return t;
+}
+
+QTreeView* DocumentFrame::itemTreeList(QAbstractItemModel* model) {
+    auto* list = new QTreeView(this);
+    list->setObjectName(QStringLiteral("ListofItem"));
+    list->setModel(model);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setColumnWidth(0, 1200 / kTwipsPerPixel);
+    list->setColumnWidth(1, 4000 / kTwipsPerPixel);
+    list->hide();
+    return list;
+}
+
+void DocumentFrame::openPickList(QAbstractItemView* list, const std::function<void()>& fill) {
+    try {
+        fill();
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (list->model()->rowCount() > 0) list->setCurrentIndex(list->model()->index(0, 0));
+    list->show();
+    list->raise();
+}
+
+void DocumentFrame::takeListRow(QAbstractItemView* list, QLineEdit* box, int column) {
+    const QModelIndex current = list->currentIndex();
+    if (current.isValid()) box->setText(current.siblingAtColumn(column).data().toString());
+    list->hide();
+    box->setFocus();
+}
+
+void DocumentFrame::placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight) {
+    const QPoint at = under->mapTo(this, QPoint(0, under->height() + 50 / kTwipsPerPixel));
+    const int w = std::min(std::max(under->width(), minWidth), width() - at.x() - 10);
+    const int h = std::max(80, std::min(maxHeight, height() - at.y() - 10));
+    list->setGeometry(at.x(), at.y(), w, h);
+}
+
 void DocumentFrame::fillRows(QTreeWidget* list, const QList<QStringList>& rows) {
     list->clear();
     for (const QStringList& cells : rows) {
@@ -422,8 +529,8 @@ void DocumentFrame::keyPressEvent(QKeyEvent* event) {
 
 void DocumentFrame::closeEvent(QCloseEvent* event) {
     if (linesHeld()) {
-        prompts().tell(kAppTitle, heldText_, Icon::Information);
-        if (heldFocus_) heldFocus_->setFocus();
+        prompts().tell(kAppTitle, heldLinesText_, Icon::Information);
+        if (heldLinesFocus_) heldLinesFocus_->setFocus();
         event->ignore();
         return;
     }

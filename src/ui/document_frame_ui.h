@@ -33,6 +33,8 @@
 #include "common/prompts.h"
 
 class EntryWatch;
+class NumberBox;
+struct NumberKind;
 class QAbstractItemModel;
 class QAbstractItemView;
 class QCheckBox;
@@ -144,6 +146,22 @@ protected:
     void itemBoxes(const ItemBoxes& b);
     void quantityFlow(const QuantityFlow& f);
 
+    // A box whose pick list opens under it while the cursor stays in the box:
+    // Enter in the empty box or F4 opens the list, Down goes into it, Escape
+    // hides it (and goes to escapeTo when given), Enter in the filled box takes
+    // the open list's row and moves on; Enter or a double click in the list
+    // takes its row.
+    struct PickBox {
+        QLineEdit* box = nullptr;
+        QAbstractItemView* list = nullptr;
+        QWidget* next = nullptr;
+        QWidget* escapeTo = nullptr;
+        std::function<void()> open;  // fills and shows the list
+        std::function<void()> take;  // the list's row into the box, list hidden
+        QString master;              // F10
+    };
+    void pickBox(const PickBox& p);
+
     // The batch pick list: Enter takes a batch, Escape hides the list (and
     // goes back to the box back, when given).
     void batchList(QTreeWidget* list, std::function<void()> take, QWidget* back = nullptr);
@@ -174,12 +192,13 @@ protected:
     virtual void cancelOperation() {}
     // Lines held under the document that Exit would leave unsaved.
     virtual bool linesHeld() { return false; }
+    // What Exit tells while lines are held, and the control that then takes
+    // the cursor (none: it stays).
+    QString heldLinesText_ = QStringLiteral("Please Save your Data !!");
+    QWidget* heldLinesFocus_ = nullptr;
     // Asks `question` before the screen drops typed boxes on close.
     EntryWatch* watchTyping(const QString& question);
     EntryWatch* typed_ = nullptr;
-    // Told when Exit is refused for held lines; the cursor then goes to heldFocus_.
-    QString heldText_ = QStringLiteral("Please Save your Data !!");
-    QWidget* heldFocus_ = nullptr;
 
     // --- Rules run from the screen ----------------------------------------------------
     // Runs a rule; an error it raises is told. False then.
@@ -218,17 +237,43 @@ protected:
     void setEditDeleteByRights(bool locked);
     QString lastSaved_;  // the document saved last, for Print
 
+    // The hints the proforma screens (purchase and sale) share, into hints_.
+    struct ProformaHintBoxes {
+        QWidget *date, *party, *code, *name, *free, *rate, *disc, *total, *discRate;
+        QWidget *add, *modify, *remove, *cmdnew, *edit, *del, *print, *exit;
+    };
+    void proformaHints(const ProformaHintBoxes& b);
+    // The totals in a row, each caption over its box: Sub Total (txtSAmt),
+    // Label16 "Discount @" over txtDiscRate (a click on it goes there),
+    // Discount (txtDiscAmt), the screen's taxes (caption, name), Bill Total
+    // (txtBamt) and Rec Amt (txtRecAmt).
+    struct TotalsRow {
+        QLineEdit* sAmt = nullptr;
+        QLabel* discLabel = nullptr;
+        NumberBox* discRate = nullptr;
+        QLineEdit* discAmt = nullptr;
+        QList<QLineEdit*> taxes;
+        QLineEdit* bAmt = nullptr;
+        NumberBox* recAmt = nullptr;
+        QGridLayout* grid = nullptr;
+    };
+    TotalsRow totalsRow(const NumberKind& discKind,
+                        const QList<std::pair<QString, const char*>>& taxes);
+    // The item pick list ListofItem over model: code and name columns, whole
+    // rows, hidden until asked for.
+    QTreeView* itemTreeList(QAbstractItemModel* model);
+    // Opens a floating pick list: fill() filters and places it (a failure is
+    // told and nothing shown), its first row current.
+    void openPickList(QAbstractItemView* list, const std::function<void()>& fill);
+    // The list's current row's column into box, the list hidden, the cursor in box.
+    void takeListRow(QAbstractItemView* list, QLineEdit* box, int column);
+    // A floating list placed under its box, at least minWidth wide and at most
+    // maxHeight high, kept inside the screen.
+    void placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight);
     // Rows of cells into a list, the first row current.
     static void fillRows(QTreeWidget* list, const QList<QStringList>& rows);
     // The grid's current row as an index into rows of count; -1 when none.
     static int currentRow(QTreeWidget* grid, qsizetype count);
-
-    // The hints the proforma screens (purchase and sale) give alike.
-    struct ProformaHints {
-        QWidget *free, *rate, *disc, *total, *add, *modify, *remove;
-        QWidget *newDoc, *edit, *del, *print, *exit;
-    };
-    void proformaHints(const ProformaHints& w);
 
     // Enter that no box took moves to the next box; off for a screen whose
     // own key map says where every Enter goes.
