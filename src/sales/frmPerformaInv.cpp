@@ -207,7 +207,7 @@ void frmPerformaInv::layoutControls() {
     ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
     ListofCustomer->hide();
     itemModel_ = new ItemListModel(gCompanyConn, ItemPickListSpec(), this);
-    ListofItem = itemTreeList(itemModel_);
+    ListofItem = itemPickList(itemModel_);
     lVBatch = NamedList(
         this, "lVBatch",
         {QStringLiteral("BhNo"), QStringLiteral("Cur Qty"), QStringLiteral("Net Rate"),

@@ -221,7 +221,7 @@ void DocumentFrame::quantityFlow(const QuantityFlow& f) {
     panels_ << std::pair<QWidget*, QWidget*>{f.detail, f.qty};
 }
 
-void DocumentFrame::pickBox(const PickBox& p) {
+void DocumentFrame::pickBox(const BoxWithList& p) {
     p.list->installEventFilter(this);
     connect(p.list, &QAbstractItemView::doubleClicked, this, [take = p.take] { take(); });
     onKey(p.list, [p](QKeyEvent* k) { return PickListKey(k, p.list, p.box, p.take); });
@@ -406,20 +406,6 @@ DocumentFrame::TotalsRow DocumentFrame::totalsRow(
         t.grid->addWidget(cells[i].second, 1, i);
     }
     return t;
-}
-
-QTreeView* DocumentFrame::itemTreeList(QAbstractItemModel* model) {
-    auto* list = new QTreeView(this);
-    list->setObjectName(QStringLiteral("ListofItem"));
-    list->setModel(model);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setColumnWidth(0, 1200 / kTwipsPerPixel);
-    list->setColumnWidth(1, 4000 / kTwipsPerPixel);
-    list->hide();
-    return list;
 }
 
 void DocumentFrame::openPickList(QAbstractItemView* list, const std::function<void()>& fill) {

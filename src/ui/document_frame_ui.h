@@ -151,7 +151,7 @@ protected:
     // hides it (and goes to escapeTo when given), Enter in the filled box takes
     // the open list's row and moves on; Enter or a double click in the list
     // takes its row.
-    struct PickBox {
+    struct BoxWithList {
         QLineEdit* box = nullptr;
         QAbstractItemView* list = nullptr;
         QWidget* next = nullptr;
@@ -160,7 +160,7 @@ protected:
         std::function<void()> take;  // the list's row into the box, list hidden
         QString master;              // F10
     };
-    void pickBox(const PickBox& p);
+    void pickBox(const BoxWithList& p);
 
     // The batch pick list: Enter takes a batch, Escape hides the list (and
     // goes back to the box back, when given).
@@ -259,9 +259,6 @@ protected:
     };
     TotalsRow totalsRow(const NumberKind& discKind,
                         const QList<std::pair<QString, const char*>>& taxes);
-    // The item pick list ListofItem over model: code and name columns, whole
-    // rows, hidden until asked for.
-    QTreeView* itemTreeList(QAbstractItemModel* model);
     // Opens a floating pick list: fill() filters and places it (a failure is
     // told and nothing shown), its first row current.
     void openPickList(QAbstractItemView* list, const std::function<void()>& fill);
