@@ -1,9 +1,15 @@
 // The entry line's look-ups, rates and scheme, and the screen's opening.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "billing/alternate_bill.h"
+#include "billing/sale_lines.h"
 #include "billing_fixture.h"
 #include "common/parameters.h"
 #include "masters/item_schemes.h"
+#include "sales/sale_document_kinds.h"
+#include "sales/sale_line_entry.h"
 #include "shell/computer_series.h"
 
 using SaleLookup = BillingFixture;
@@ -66,6 +72,55 @@ TEST_F(SaleLookup, NameLookUpTakesTheFirstItemOfTheName) {
     EXPECT_EQ(m->line.icode, "B7");
     EXPECT_DOUBLE_EQ(m->line.qty, 1);
     EXPECT_DOUBLE_EQ(m->line.rate, 30);
+}
+
+// Two items under one code, as an older company's database may hold (its
+// unique code index is then kept out): every sale line takes the first
+// entered, its name and tax code, though a later change may leave its row
+// behind the other's on disk and the other's name sorts first.
+TEST_F(SaleLookup, ACodeOfTwoItemsGivesTheFirstEntered) {
+    db.execDdl(QStringLiteral("DROP INDEX UX_Product_ICode"));
+    item("DUP", "ZINC TUB", "G18", 100);
+    item("DUP", "ALOE GEL", "G5", 50);
+    db.exec(QStringLiteral("UPDATE Product SET SRate = 110 WHERE IName = 'ZINC TUB'"));
+    AlternateBillModel alt(db, QStringLiteral("TILL-1"));
+    SaleLineEntry order(db, QStringLiteral("TILL-1"), SaleOrderKind());
+    using Read = std::function<QStringList()>;
+    const std::pair<const char*, Read> readers[] = {
+        {"the item by code",
+         [&] {
+             const std::optional<SaleItemOfCode> i = SaleItemByCode(db, QStringLiteral("DUP"));
+             return i ? QStringList{i->iname, i->tax} : QStringList();
+         }},
+        {"the code read",
+         [&] {
+             const SaleCode c = ReadSaleCode(db, QStringLiteral("DUP"), {});
+             EXPECT_EQ(c.kind, SaleCodeKind::Item);
+             return QStringList{c.item.iname, c.item.tax};
+         }},
+        {"the standard bill",
+         [&] {
+             m->line.icode = QStringLiteral("DUP");
+             m->leaveCode();
+             return QStringList{m->line.iname, m->line.taxCode};
+         }},
+        {"the alternate bill",
+         [&] {
+             alt.line.icode = QStringLiteral("DUP");
+             alt.leaveCode();
+             return QStringList{alt.line.iname, alt.line.tax};
+         }},
+        {"the sale documents' line",
+         [&] {
+             order.line.icode = QStringLiteral("DUP");
+             order.leaveCode();
+             return QStringList{order.line.iname, order.line.taxCode};
+         }},
+    };
+    for (const auto& [who, read] : readers) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(read().join(QLatin1Char('/')).toStdString(), "ZINC TUB/G18");
+    }
 }
 
 TEST_F(SaleLookup, RatesByBillingRate) {

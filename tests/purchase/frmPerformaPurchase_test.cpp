@@ -448,6 +448,86 @@ TEST_F(PerformaForm, AllowModifyKeepsSavedChallansAsTheyAre) {
     EXPECT_EQ(logRows("Modify", "Performa"), 0);
 }
 
+// Enter in the empty name box and F4 open the item list with the cursor in
+// it, as on the purchase bill; Enter in the list takes the item.
+TEST_F(PerformaForm, EnterInTheEmptyNameBoxAndF4PutTheCursorInTheItemList) {
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    start(f);
+    struct Case {
+        const char* what;
+        const char* typed;  // into the name box before the key
+        int key;
+        const char* taken;
+        const char* code;
+    };
+    for (const Case& c : {Case{"Enter in the empty box", "", Qt::Key_Return, "OIL", "OIL001"},
+                          Case{"F4 in the empty box", "", Qt::Key_F4, "OIL", "OIL001"},
+                          Case{"F4 after letters", "SO", Qt::Key_F4, "SOAP", "SOAP01"}}) {
+        SCOPED_TRACE(c.what);
+        fill(f.txtICode, QString());
+        enter();
+        ASSERT_EQ(focusName(), "txtIName");
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        type(QString::fromUtf8(c.typed));
+        press(c.key);
+        EXPECT_TRUE(f.ListofItem->isVisible());
+        ASSERT_EQ(focusName(), "ListofItem");
+        press(Qt::Key_Return);
+        EXPECT_FALSE(f.ListofItem->isVisible());
+        ASSERT_EQ(focusName(), "txtIName");
+        EXPECT_EQ(f.txtIName->text(), c.taken);
+        enter();
+        EXPECT_EQ(focusName(), "txtQty");
+        EXPECT_EQ(f.txtICode->text(), c.code);
+    }
+    EXPECT_EQ(inst.prompts.told, QStringList());
+}
+
+// The status bar names what each box wants, the supplier's address and the
+// hints both proforma screens share among them; a box without one clears it.
+TEST_F(PerformaForm, TheStatusBarHintsTheBoxWithTheCursor) {
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    enterOnButton();
+    into(f.aVdate);
+    EXPECT_EQ(f.St1->currentMessage(), "Entre Invoice Date");
+    enter();
+    ASSERT_EQ(focusName(), "txtAcName");
+    EXPECT_EQ(f.St1->currentMessage(), "Entre Customer Name , Press F10 for New Customer, Press "
+                                        "F4 for Select Customer");
+    enter(QStringLiteral("LOCAL TRADERS"));
+    ASSERT_EQ(focusName(), "txtAdd");
+    EXPECT_EQ(f.St1->currentMessage(), "Enter Address of Suppliers");
+    enter();
+    ASSERT_EQ(focusName(), "txtICode");
+    EXPECT_EQ(f.St1->currentMessage(), "Enter Item Code or BarCode");
+    // Each box after one with a hint, so that a box without one shows it cleared.
+    const QList<std::pair<QWidget*, QString>> cases{
+        {f.txtBillno, ""},
+        {f.cmdSavePrint, "Press Enter for Save & Print  "},
+        {f.txtSRate, ""},
+        {f.txtIName,
+         "Entre Item Name , Press F10 for New Item Entry, Press F4 for Select Item From List"},
+        {f.txtFree, "Enter Free Qty"},
+        {f.txtRate, "Enter Rate"},
+        {f.txtDisc, "Enter Discount for This Item"},
+        {f.txtDiscRate, "Enter Discount (%) on Bill Amount "},
+        {f.cmdAdd, "Press Entre for Add Record"},
+        {f.txtRecAmt, ""},
+        {f.cmdnew, "Add New Performa Invoices "},
+        {f.cmdLogOff, "Press Entre for Exit Performa Invoice"},
+    };
+    for (const auto& [box, hint] : cases) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        into(box);
+        ASSERT_EQ(focus(), box);
+        EXPECT_EQ(f.St1->currentMessage(), hint);
+    }
+}
+
 // --- Lines from a supplier's sheet ----------------------------------------------
 
 struct PerformaImportForm : PerformaForm {

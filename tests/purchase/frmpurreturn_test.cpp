@@ -497,6 +497,48 @@ TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
 }
 
+// F4 in the item name box opens the item list with the cursor in it, as on
+// the purchase bill: all items from an empty box, those of the letters typed
+// otherwise; Escape goes back to the box, Enter takes the item.
+TEST_F(PurReturnForm, F4InTheNameBoxPutsTheCursorInTheItemList) {
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    fill(f.txtAcName, QStringLiteral("LOCAL TRADERS"));
+    enter();
+    ASSERT_EQ(focusName(), "txtRefNo");
+    struct Case {
+        const char* what;
+        const char* typed;
+        int rows;      // items listed
+        int listKey;   // pressed in the list
+        const char *name, *code, *after;
+    };
+    for (const Case& c :
+         {Case{"an empty box, Escape", "", 3, Qt::Key_Escape, "", "", "txtIName"},
+          Case{"letters typed, Enter", "SO", 1, Qt::Key_Return, "SOAP", "SOAP01", "txtQty"}}) {
+        SCOPED_TRACE(c.what);
+        f.txtICode->clear();
+        f.txtIName->clear();
+        into(f.txtICode);
+        enter();
+        ASSERT_EQ(focusName(), "txtIName");
+        ASSERT_FALSE(f.ListofItem->isVisible());
+        type(QString::fromUtf8(c.typed));
+        press(Qt::Key_F4);
+        EXPECT_TRUE(f.ListofItem->isVisible());
+        ASSERT_EQ(focusName(), "ListofItem");
+        EXPECT_EQ(f.itemModel->rowCount(), c.rows);
+        press(c.listKey);
+        EXPECT_FALSE(f.ListofItem->isVisible());
+        EXPECT_EQ(focusName(), c.after);
+        EXPECT_EQ(f.txtIName->text(), c.name);
+        EXPECT_EQ(f.txtICode->text(), c.code);
+    }
+    EXPECT_EQ(inst.prompts.told, QStringList());
+}
+
 TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
     frmpurreturn f;
     SHOW_OR_SKIP(f);

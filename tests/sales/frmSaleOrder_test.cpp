@@ -301,6 +301,53 @@ TEST_F(SaleOrderScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
     }
 }
 
+// An item taken with FocusQty 0 is added at once; a rate no shop means is
+// refused and the cursor goes to the rate box only where the shop may change
+// the rate, else to the quantity. Nothing is written either way.
+TEST_F(SaleOrderScreen, ARefusedRateOfAnItemTakenAtOnceLeavesTheCursorWhereTheShopMayType) {
+    db.exec("UPDATE Batch SET SRate = 10000000000 WHERE Bhno IN ('B1', 'T1')");
+    struct Case {
+        const char* what;
+        bool rateOpen;   // ChangeSaleRate 1
+        bool byBatch;    // by name and the batch list, else the lot scanned
+        const char* box;
+    };
+    const Case cases[] = {
+        {"a lot scanned, the rate locked", false, false, "txtQty"},
+        {"a batch picked, the rate locked", false, true, "txtQty"},
+        {"a lot scanned, the rate open", true, false, "txtRate"},
+        {"a batch picked, the rate open", true, true, "txtRate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parameters p = LoadParameters(gMainConn, gInstDir);
+        p.FocusQty = QStringLiteral("0");
+        p.ChangeSaleRate = c.rateOpen ? QStringLiteral("1") : QStringLiteral("0");
+        SaveParameters(gMainConn, gInstDir, p);
+        frmSaleOrder f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        ASSERT_EQ(f.txtRate->isEnabled(), c.rateOpen);
+        inst.prompts.told.clear();
+        into(f.txtICode);
+        if (c.byBatch) {
+            type("A001");
+            press(Qt::Key_Return);
+            press(Qt::Key_Return);
+            ASSERT_EQ(focus(), f.lVBatch);
+            press(Qt::Key_Down);
+            press(Qt::Key_Return);  // B1
+        } else {
+            type("8000");  // T1's lot
+            press(Qt::Key_Return);
+        }
+        EXPECT_EQ(inst.prompts.told,
+                  QStringList{"Rate is too large (above 1,00,00,00,000) !!"});
+        EXPECT_EQ(focusName().toStdString(), c.box);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    }
+}
+
 // The document's discount boxes: a percent no shop means, or rupees beyond
 // the lines' worth, are told naming the box, the cursor goes back and the
 // lines' tax columns stay as they were.
