@@ -552,7 +552,7 @@ void frmSale1::cmdUpdate_Click() {
 void frmSale1::balanceCash() {
     pull();
     model_->balanceCash();
-    ShowFigure(txtCashAmt, model_->header.cash);
+    ShowFigureKept(txtCashAmt, model_->header.cash);
 }
 
 void frmSale1::FillVoucherGrid() {

@@ -887,7 +887,7 @@ std::optional<bool> frmTuch::screenEvent(QObject* o, QEvent* e) {
             model_->discAmt = txtDiscAmt->number();
             model_->discRate = txtDiscRAte->number();
             if (refuseFigure(model_->discountAmountLeft())) return QWidget::eventFilter(o, e);
-            ShowFigure(txtDiscRAte, model_->discRate);
+            ShowFigureKept(txtDiscRAte, model_->discRate);
             showTotals();
         }
     } else if (e->type() == QEvent::KeyPress) {

@@ -12,7 +12,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/entry_boxes_ui.h"
 
-void ShowFigure(NumberBox* box, double v) {
+void ShowFigureKept(NumberBox* box, double v) {
     if (box->value() != v) box->setText(FigureText(v));
 }
 
@@ -69,7 +69,7 @@ BoxFields& BoxFields::textKept(QLineEdit* box, QString* field) {
 
 BoxFields& BoxFields::figure(NumberBox* box, double* field, Way way) {
     if (way != Out) in_ << [box, field] { *field = box->number(); };
-    if (way != In) out_ << [box, field] { ShowFigure(box, *field); };
+    if (way != In) out_ << [box, field] { ShowFigureKept(box, *field); };
     return *this;
 }
 

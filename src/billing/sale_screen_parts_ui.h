@@ -51,7 +51,7 @@ T* Named(T* w, const char* name) {
 
 // A figure shown in its box; a box whose text already reads as it keeps the
 // text as typed.
-void ShowFigure(NumberBox* box, double v);
+void ShowFigureKept(NumberBox* box, double v);
 
 // Boxes tied to fields of the screen's model. pull() reads the boxes into
 // their fields, push() shows the fields in their boxes, each in the order

@@ -19,16 +19,9 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/file_dialogs_ui.h"
-#include "ui/form_style_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
-#include "ui/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
@@ -38,7 +31,14 @@
 #include "purchase/pur_return_voucher.h"
 #include "purchase/purchase_bill.h"
 #include "ui/enter_as_tab_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/file_dialogs_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
@@ -236,8 +236,8 @@ void frmPerformaPurchase::layoutControls() {
     auto* v = new QVBoxLayout(this);
     v->setSpacing(3);
     v->addWidget(l1, 0, Qt::AlignHCenter);
-    for (QWidget* w : {static_cast<QWidget*>(Pt1), static_cast<QWidget*>(Pt2),
-                       static_cast<QWidget*>(Frame5)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Pt1), static_cast<QWidget*>(Pt2), static_cast<QWidget*>(Frame5)})
         v->addWidget(w);
     v->addWidget(LV1, 1);
     v->addWidget(Frame3, 1);
@@ -309,11 +309,11 @@ void frmPerformaPurchase::wireFlow() {
     });
 
     // Enter moves on in the order staff type a challan.
-    next_ = {{txtBillno, aVdate},      {aVdate, txtAcName},      {txtAcNo, txtAcName},
-             {txtAdd, txtICode},       {txtDiscRate, cmdnew},    {txtRecAmt, cmdnew},
-             {txtBHNo, txtSize},       {txtSize, txtMRP},        {txtMRP, txtNRate},
-             {txtNRate, txtColour},    {txtColour, txtMfgDate},  {txtMfgDate, txtExPdate},
-             {txtExPdate, txtLotDisc}, {txtLotDisc, txtFree},    {txtRate, txtSRate},
+    next_ = {{txtBillno, aVdate},      {aVdate, txtAcName},     {txtAcNo, txtAcName},
+             {txtAdd, txtICode},       {txtDiscRate, cmdnew},   {txtRecAmt, cmdnew},
+             {txtBHNo, txtSize},       {txtSize, txtMRP},       {txtMRP, txtNRate},
+             {txtNRate, txtColour},    {txtColour, txtMfgDate}, {txtMfgDate, txtExPdate},
+             {txtExPdate, txtLotDisc}, {txtLotDisc, txtFree},   {txtRate, txtSRate},
              {txtSRate, txtDisc},      {txtDisc, cmdAdd}};
     proformaHints({aVdate, txtAcName, txtICode, txtIName, txtFree, txtRate, txtDisc, txtTotal,
                    txtDiscRate, cmdAdd, cmdModify, cmdRemove, cmdnew, cmdEdit, cmdDelete,
@@ -423,11 +423,14 @@ void frmPerformaPurchase::LoadLineList() {
         lines_ = ListProformaLines(gCompanyConn, txtBillno->text(), computer_, loaded_);
         QList<QStringList> rows;
         for (const ProformaListLine& l : lines_)
-            rows << QStringList{l.icode,       l.iname,       l.bhno,         Money(l.qty),
-                                Money(l.free), Money(l.rate), Money(l.disc), Money(l.total),
-                                l.tax,         QString::number(l.srno),       l.size,
-                                l.colour,      l.mfg,         l.exp,          l.lotNo,
-                                QString::number(l.id)};
+            rows << QStringList{l.icode,       l.iname,
+                                l.bhno,        Money(l.qty),
+                                Money(l.free), Money(l.rate),
+                                Money(l.disc), Money(l.total),
+                                l.tax,         QString::number(l.srno),
+                                l.size,        l.colour,
+                                l.mfg,         l.exp,
+                                l.lotNo,       QString::number(l.id)};
         fillRows(LV1, rows);
         showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
                                       txtDiscRate->number()));
@@ -511,8 +514,7 @@ void frmPerformaPurchase::cmdnew_Click() {
     SavedProforma& saved = std::get<SavedProforma>(r);
     lastSaved_ = saved.billNo;
     saved.warnings.show(kAppTitle, Icon::Critical);
-    if (!saved.shownNo.isEmpty())
-        tellRenumbered(saved.shownNo, saved.billNo);
+    if (!saved.shownNo.isEmpty()) tellRenumbered(saved.shownNo, saved.billNo);
     showEntering(false);
     Pt2->setEnabled(false);
     cmdImport->setEnabled(false);
@@ -709,9 +711,17 @@ void frmPerformaPurchase::LoadBatchList() {
     QList<QStringList> rows;
     try {
         for (const BatchListRow& b : FillPurchaseBatchList(gCompanyConn, txtICode->text()))
-            rows << QStringList{b.bhno,    PlainNumber(b.curQty), PlainNumber(b.prate),
-                                PlainNumber(b.nrate), PlainNumber(b.srate), PlainNumber(b.mrp),
-                                b.lotNo,   b.colour, b.size, b.mfg, b.exp};
+            rows << QStringList{b.bhno,
+                                PlainNumber(b.curQty),
+                                PlainNumber(b.prate),
+                                PlainNumber(b.nrate),
+                                PlainNumber(b.srate),
+                                PlainNumber(b.mrp),
+                                b.lotNo,
+                                b.colour,
+                                b.size,
+                                b.mfg,
+                                b.exp};
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -806,9 +816,8 @@ void frmPerformaPurchase::cmdAdd_Click() {
 }
 
 void frmPerformaPurchase::cmdModify_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    const int row = i ? LV1->indexOfTopLevelItem(i) : -1;
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     const ProformaListLine& l = lines_.at(row);
     lineEdit_ = true;
     txtICode->setText(l.icode);
@@ -830,9 +839,8 @@ void frmPerformaPurchase::cmdModify_Click() {
 }
 
 void frmPerformaPurchase::cmdRemove_Click() {
-    QTreeWidgetItem* i = LV1->currentItem();
-    const int row = i ? LV1->indexOfTopLevelItem(i) : -1;
-    if (row < 0 || row >= lines_.size()) return;
+    const int row = currentRow(LV1, lines_.size());
+    if (row < 0) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
@@ -877,8 +885,10 @@ void frmPerformaPurchase::wireKeys() {
     qty.detailFirst = txtBHNo;
     quantityFlow(qty);
     onKey(txtQty, Qt::Key_F2, [this] { LoadBatchList(); });
-    batchList(lVBatch, [this] { takeBatchPick(); }, txtQty);
-    lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
+    batchList(
+        lVBatch, [this] { takeBatchPick(); }, txtQty);
+    lineGrid(
+        LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
 
     for (QWidget* w : {static_cast<QWidget*>(txtBillno), static_cast<QWidget*>(aVdate)})
         onKey(w, Qt::Key_Escape, [this] { cmdRefresh->setFocus(); });

@@ -796,15 +796,7 @@ void frmPurchase::takeBatchPick() {
     if (FramePurchaseReturn->isVisible()) {
         // A pick for the return line.
         if (QTreeWidgetItem* i = lVBatch->currentItem()) {
-            txtMRP->setText(i->text(1));
-            txtNRate->setText(i->text(3));
-            txtSRate->setText(i->text(4));
-            txtSize->setText(i->text(5));
-            txtColour->setText(i->text(6));
-            txtExPdate->setText(i->text(7));
-            txtMfgDate->setText(i->text(8));
-            TXTRBhno->setText(i->text(0));
-            TXTRRATE->setText(i->text(2));
+            takeBatchRow(i, TXTRBhno, TXTRRATE);
             returnLotNo_ = i->text(9);
         }
         lVBatch->hide();

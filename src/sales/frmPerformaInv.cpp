@@ -22,17 +22,10 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
 #include "common/form_colours.h"
-#include "ui/form_style_ui.h"
-#include "ui/grid_export_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/parameters.h"
-#include "ui/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
@@ -44,7 +37,14 @@
 #include "printing/text_documents.h"
 #include "sales/sale_entry_row_ui.h"
 #include "sales/sale_order.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
@@ -208,14 +208,17 @@ void frmPerformaInv::layoutControls() {
     ListofCustomer->hide();
     itemModel_ = new ItemListModel(gCompanyConn, ItemPickListSpec(), this);
     ListofItem = itemPickList(itemModel_);
-    lVBatch = NamedList(
-        this, "lVBatch",
-        {QStringLiteral("BhNo"), QStringLiteral("Cur Qty"), QStringLiteral("Net Rate"),
-         QStringLiteral("Pur Rate"), QStringLiteral("Sale Rate"), QStringLiteral("MRP"),
-         QStringLiteral("Lotno"), QStringLiteral("Colour"), QStringLiteral("Size"),
-         QStringLiteral("Mfg"), QStringLiteral("Exp")});
+    lVBatch =
+        NamedList(this, "lVBatch",
+                  {QStringLiteral("BhNo"), QStringLiteral("Cur Qty"), QStringLiteral("Net Rate"),
+                   QStringLiteral("Pur Rate"), QStringLiteral("Sale Rate"), QStringLiteral("MRP"),
+                   QStringLiteral("Lotno"), QStringLiteral("Colour"), QStringLiteral("Size"),
+                   QStringLiteral("Mfg"), QStringLiteral("Exp")});
     lVBatch->installEventFilter(this);
     lVBatch->hide();
+    floatList(ListofCustomer, txtAcName, 300, 200);
+    floatList(ListofItem, txtIName, 700, 260);
+    floatList(lVBatch, txtBHNo, 760, 200);
 
     auto* lineButtons = new QHBoxLayout;
     lineButtons->addStretch(1);
@@ -375,26 +378,13 @@ void frmPerformaInv::pullHeader() {
 }
 
 void frmPerformaInv::pullLine() {
-    SaleEntryLine& l = p_->entry.line;
-    l.icode = txtICode->text();
-    l.iname = txtIName->text();
-    l.bhno = txtBHNo->text();
-    l.qty = txtQty->number();
-    l.free = txtFree->number();
-    l.rate = txtRate->number();
-    l.disc = txtDisc->number();
+    ReadSaleLineBoxes({txtICode, txtIName, txtBHNo, txtQty, txtFree, txtRate, txtDisc, txtTotal},
+                      p_->entry.line);
 }
 
 void frmPerformaInv::pushLine() {
-    const SaleEntryLine& l = p_->entry.line;
-    txtICode->setText(l.icode);
-    txtIName->setText(l.iname);
-    txtBHNo->setText(l.bhno);
-    ShowFigure(txtQty, l.qty);
-    ShowFigure(txtFree, l.free);
-    ShowFigure(txtRate, l.rate);
-    ShowFigure(txtDisc, l.disc);
-    ShowFigure(txtTotal, l.total);
+    ShowSaleLineBoxes({txtICode, txtIName, txtBHNo, txtQty, txtFree, txtRate, txtDisc, txtTotal},
+                      p_->entry.line);
     txtID->setText(p_->entry.editId ? QString::number(p_->entry.editId) : QString());
 }
 
@@ -427,17 +417,36 @@ void frmPerformaInv::ClearLineEntry() {
 void frmPerformaInv::focusBox(ProformaBox box) {
     QWidget* to = nullptr;
     switch (box) {
-        case ProformaBox::Date: to = aVdate; break;
-        case ProformaBox::AcName: to = txtAcName; break;
-        case ProformaBox::ICode: to = txtICode; break;
-        case ProformaBox::IName: to = txtIName; break;
-        case ProformaBox::Qty: to = txtQty; break;
-        case ProformaBox::Free: to = txtFree; break;
-        case ProformaBox::Rate: to = txtRate->isEnabled() ? txtRate : txtQty; break;
-        case ProformaBox::Disc: to = txtDisc; break;
-        case ProformaBox::DiscRate: to = txtDiscRate; break;
+        case ProformaBox::Date:
+            to = aVdate;
+            break;
+        case ProformaBox::AcName:
+            to = txtAcName;
+            break;
+        case ProformaBox::ICode:
+            to = txtICode;
+            break;
+        case ProformaBox::IName:
+            to = txtIName;
+            break;
+        case ProformaBox::Qty:
+            to = txtQty;
+            break;
+        case ProformaBox::Free:
+            to = txtFree;
+            break;
+        case ProformaBox::Rate:
+            to = txtRate->isEnabled() ? txtRate : txtQty;
+            break;
+        case ProformaBox::Disc:
+            to = txtDisc;
+            break;
+        case ProformaBox::DiscRate:
+            to = txtDiscRate;
+            break;
         case ProformaBox::BatchList:
-        case ProformaBox::None: break;
+        case ProformaBox::None:
+            break;
     }
     if (to) to->setFocus();
 }
@@ -658,7 +667,6 @@ void frmPerformaInv::customerByNumber() {
 }
 
 void frmPerformaInv::showCustomerList() {
-    placeLists();
     ListofCustomer->show();
     ListofCustomer->raise();
 }
@@ -671,16 +679,9 @@ void frmPerformaInv::takeCustomerPick() {
 
 // --- Entry row ------------------------------------------------------------------------------
 
-void frmPerformaInv::placeLists() {
-    placeUnder(ListofCustomer, txtAcName, 300, 200);
-    placeUnder(ListofItem, txtIName, 700, 260);
-    placeUnder(lVBatch, txtBHNo, 760, 200);
-}
-
 void frmPerformaInv::showItemList() {
     openPickList(ListofItem, [this] {
         itemModel_->setFilter(txtIName->text());
-        placeLists();
     });
 }
 
@@ -690,13 +691,20 @@ void frmPerformaInv::showBatchList() {
     lVBatch->clear();
     for (const BatchRow& b : p_->entry.batchList) {
         auto* i = new QTreeWidgetItem(lVBatch);
-        const QStringList cells{b.bhno,  PlainNumber(b.curQty), PlainNumber(b.nRate),
-                                PlainNumber(b.pRate), PlainNumber(b.sRate), PlainNumber(b.mrp),
-                                b.lotNo, b.colour, b.size, b.mfg, b.exp};
+        const QStringList cells{b.bhno,
+                                PlainNumber(b.curQty),
+                                PlainNumber(b.nRate),
+                                PlainNumber(b.pRate),
+                                PlainNumber(b.sRate),
+                                PlainNumber(b.mrp),
+                                b.lotNo,
+                                b.colour,
+                                b.size,
+                                b.mfg,
+                                b.exp};
         for (int c = 0; c < cells.size(); ++c) i->setText(c, cells[c]);
     }
     if (lVBatch->topLevelItemCount() > 0) lVBatch->setCurrentItem(lVBatch->topLevelItem(0));
-    placeLists();
     lVBatch->show();
     lVBatch->raise();
     lVBatch->setFocus();
@@ -786,15 +794,15 @@ void frmPerformaInv::wireKeys() {
              [this] { takeItemPick(); }, QStringLiteral("frmProduct")});
     lVBatch->installEventFilter(this);
     onKey(lVBatch, [this](QKeyEvent* k) {
-        return PickListKey(k, lVBatch, txtBHNo, [this] { takeBatchPick(); },
-                           lVBatch->topLevelItemCount() > 0);
+        return PickListKey(
+            k, lVBatch, txtBHNo, [this] { takeBatchPick(); }, lVBatch->topLevelItemCount() > 0);
     });
     LV1->installEventFilter(this);
-    lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
+    lineGrid(
+        LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
     for (QWidget* w : {static_cast<QWidget*>(txtBillno), static_cast<QWidget*>(aVdate)})
         onKey(w, Qt::Key_Escape, [this] { cmdRefresh->setFocus(); });
-    for (QWidget* w : {txtAcNo, txtICode})
-        onKey(w, Qt::Key_Escape, [this] { cmdnew->setFocus(); });
+    for (QWidget* w : {txtAcNo, txtICode}) onKey(w, Qt::Key_Escape, [this] { cmdnew->setFocus(); });
     onKey(txtBHNo, [this](QKeyEvent* k) {
         const int key = k->key();
         if (IsEnterKey(k) && !txtBHNo->text().trimmed().isEmpty()) {
@@ -876,7 +884,8 @@ void frmPerformaInv::focusIn(QWidget* w) {
     }
     if (w == cmdRefresh) outline(RefreshSape);
     hint(w);
-    if (auto* box = qobject_cast<QLineEdit*>(w); box && (qobject_cast<NumberBox*>(w) || w == aVdate))
+    if (auto* box = qobject_cast<QLineEdit*>(w);
+        box && (qobject_cast<NumberBox*>(w) || w == aVdate))
         QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
@@ -920,11 +929,6 @@ void frmPerformaInv::focusOut(QWidget* w) {
 void frmPerformaInv::mouseMoveEvent(QMouseEvent* event) {
     outline(nullptr);
     QWidget::mouseMoveEvent(event);
-}
-
-void frmPerformaInv::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeLists();
 }
 
 bool frmPerformaInv::linesHeld() {

@@ -108,7 +108,6 @@ protected:
     std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool linesHeld() override;
-    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
@@ -140,7 +139,6 @@ private:
     void showBatchList();
     void takeBatchPick();
     void leaveQty();
-    void placeLists();
     void hint(QWidget* w);
     void outline(QFrame* red);
     void tellRefusal(const ProformaRefusal& r);

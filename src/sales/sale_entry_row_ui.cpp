@@ -7,10 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/entry_boxes_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "sales/sale_line_entry.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/named_controls_ui.h"
 
 namespace {
 bool gRefusingFigure = false;
@@ -31,4 +32,25 @@ void TellRefusedFigure(const QString& text, const std::function<void()>& focusBo
 
 void ShowFigure(QLineEdit* box, double value) {
     box->setText(value == 0 ? QString() : PlainNumber(value));
+}
+
+void ReadSaleLineBoxes(const SaleLineBoxes& b, SaleEntryLine& l) {
+    l.icode = b.icode->text();
+    l.iname = b.iname->text();
+    l.bhno = b.bhno->text();
+    l.qty = b.qty->number();
+    l.free = b.free->number();
+    l.rate = b.rate->number();
+    l.disc = b.disc->number();
+}
+
+void ShowSaleLineBoxes(const SaleLineBoxes& b, const SaleEntryLine& l) {
+    b.icode->setText(l.icode);
+    b.iname->setText(l.iname);
+    b.bhno->setText(l.bhno);
+    ShowFigure(b.qty, l.qty);
+    ShowFigure(b.free, l.free);
+    ShowFigure(b.rate, l.rate);
+    ShowFigure(b.disc, l.disc);
+    ShowFigure(b.total, l.total);
 }

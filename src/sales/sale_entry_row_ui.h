@@ -11,6 +11,7 @@ class QLineEdit;
 class QObject;
 class QPushButton;
 class QWidget;
+struct SaleEntryLine;
 
 // A figure box of a sale document: the minus is read, the rules judge it.
 inline constexpr NumberKind kSignedFigure{true, false};
@@ -22,3 +23,13 @@ void ShowFigure(QLineEdit* box, double value);
 bool LeavingActsOnNothing(const QObject* box);
 // Tells a figure the rules refused and puts the cursor back in its box.
 void TellRefusedFigure(const QString& text, const std::function<void()>& focusBox);
+
+// The item line's boxes the sale entry screens share, read into the entry's
+// line and shown from it.
+struct SaleLineBoxes {
+    QLineEdit *icode, *iname, *bhno;
+    NumberBox *qty, *free, *rate, *disc;
+    QLineEdit* total;  // shown only
+};
+void ReadSaleLineBoxes(const SaleLineBoxes& b, SaleEntryLine& l);
+void ShowSaleLineBoxes(const SaleLineBoxes& b, const SaleEntryLine& l);

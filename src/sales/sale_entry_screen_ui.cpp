@@ -242,10 +242,18 @@ void SaleEntryScreen::takeAccount() {
 void SaleEntryScreen::FillBatchList() {
     lVBatch->clear();
     for (const BatchRow& b : entry_->batchList) {
-        const QStringList cells = {b.bhno,   PlainNumber(b.curQty), PlainNumber(b.sRate),
-                                   PlainNumber(b.mrp), b.size,       b.colour,
-                                   b.mfg,    b.exp,                 b.lotNo,
-                                   PlainNumber(b.pRate), PlainNumber(b.nRate), b.company,
+        const QStringList cells = {b.bhno,
+                                   PlainNumber(b.curQty),
+                                   PlainNumber(b.sRate),
+                                   PlainNumber(b.mrp),
+                                   b.size,
+                                   b.colour,
+                                   b.mfg,
+                                   b.exp,
+                                   b.lotNo,
+                                   PlainNumber(b.pRate),
+                                   PlainNumber(b.nRate),
+                                   b.company,
                                    b.style};
         new QTreeWidgetItem(lVBatch, cells.mid(0, lVBatch->columnCount()));
     }
@@ -289,13 +297,8 @@ void SaleEntryScreen::pullHeader() {
 void SaleEntryScreen::pullLine() {
     pullHeader();
     SaleEntryLine& l = entry_->line;
-    l.icode = txtICode->text();
-    l.iname = txtIName->text();
-    l.bhno = txtBHNo->text();
-    l.qty = txtQty->number();
-    l.free = txtFree->number();
-    l.rate = txtRate->number();
-    l.disc = txtDisc->number();
+    ReadSaleLineBoxes({txtICode, txtIName, txtBHNo, txtQty, txtFree, txtRate, txtDisc, txtTotal},
+                      l);
     l.remark = txtIRemark->text();
     l.extra = txtExtra->text();
 }
@@ -304,14 +307,8 @@ void SaleEntryScreen::pushLine() {
     const SaleEntryLine& l = entry_->line;
     const bool was = filling_;
     filling_ = true;
-    txtICode->setText(l.icode);
-    txtIName->setText(l.iname);
-    txtBHNo->setText(l.bhno);
-    ShowFigure(txtQty, l.qty);
-    ShowFigure(txtFree, l.free);
-    ShowFigure(txtRate, l.rate);
-    ShowFigure(txtDisc, l.disc);
-    ShowFigure(txtTotal, l.total);
+    ShowSaleLineBoxes({txtICode, txtIName, txtBHNo, txtQty, txtFree, txtRate, txtDisc, txtTotal},
+                      l);
     txtIRemark->setText(l.remark);
     txtExtra->setText(l.extra);
     pushOwnLine();
@@ -321,23 +318,44 @@ void SaleEntryScreen::pushLine() {
 void SaleEntryScreen::focusBox(EntryBox box) {
     QWidget* to = nullptr;
     switch (box) {
-        case EntryBox::Date: to = aVdate; break;
-        case EntryBox::ICode: to = txtICode; break;
-        case EntryBox::IName: to = txtIName; break;
+        case EntryBox::Date:
+            to = aVdate;
+            break;
+        case EntryBox::ICode:
+            to = txtICode;
+            break;
+        case EntryBox::IName:
+            to = txtIName;
+            break;
         case EntryBox::Qty:
             txtQty->setFocus();
             txtQty->selectAll();
             return;
-        case EntryBox::Free: to = txtFree; break;
+        case EntryBox::Free:
+            to = txtFree;
+            break;
         // A rate the shop may not change is no place for the cursor.
-        case EntryBox::Rate: to = txtRate->isEnabled() ? txtRate : txtQty; break;
-        case EntryBox::Disc: to = txtDisc; break;
-        case EntryBox::BatchList: to = lVBatch; break;
-        case EntryBox::DiscRate: to = txtDiscRate; break;
-        case EntryBox::Advance: to = txtRecAmt; break;
+        case EntryBox::Rate:
+            to = txtRate->isEnabled() ? txtRate : txtQty;
+            break;
+        case EntryBox::Disc:
+            to = txtDisc;
+            break;
+        case EntryBox::BatchList:
+            to = lVBatch;
+            break;
+        case EntryBox::DiscRate:
+            to = txtDiscRate;
+            break;
+        case EntryBox::Advance:
+            to = txtRecAmt;
+            break;
         case EntryBox::DiscRs:
-        case EntryBox::AddCharge: to = ownBox(box); break;
-        case EntryBox::None: break;
+        case EntryBox::AddCharge:
+            to = ownBox(box);
+            break;
+        case EntryBox::None:
+            break;
     }
     if (to) to->setFocus();
 }
@@ -444,9 +462,8 @@ static bool SaleEnterEscape(QKeyEvent* k, const std::function<void()>& enter,
 void SaleEntryScreen::wireSaleKeys(const QList<QWidget*>& lineBoxes) {
     auto focus = [](QWidget* w) { return [w] { w->setFocus(); }; };
     auto hide = [](QWidget* w) { return [w] { w->hide(); }; };
-    onKey(txtICode, [=, this](QKeyEvent* k) {
-        return SaleEnterEscape(k, focus(txtIName), focus(cmdNew));
-    });
+    onKey(txtICode,
+          [=, this](QKeyEvent* k) { return SaleEnterEscape(k, focus(txtIName), focus(cmdNew)); });
     onKey(txtIName, [this](QKeyEvent* k) {
         const int key = k->key();
         if (key == Qt::Key_F4) {
@@ -493,23 +510,23 @@ void SaleEntryScreen::wireSaleKeys(const QList<QWidget*>& lineBoxes) {
                 return txtDisc;
             };
             // Esc ends a Modify: the next Add writes a new line.
-            return SaleEnterEscape(k, [to] { to()->setFocus(); }, [this] {
-                entry_->cancelLine();
-                pushLine();
-                lVBatch->hide();
-                txtICode->setFocus();
-            });
+            return SaleEnterEscape(
+                k, [to] { to()->setFocus(); },
+                [this] {
+                    entry_->cancelLine();
+                    pushLine();
+                    lVBatch->hide();
+                    txtICode->setFocus();
+                });
         });
     }
-    onKey(txtBillno, [=, this](QKeyEvent* k) {
-        return SaleEnterEscape(k, focus(aVdate), focus(cmdRefresh));
-    });
+    onKey(txtBillno,
+          [=, this](QKeyEvent* k) { return SaleEnterEscape(k, focus(aVdate), focus(cmdRefresh)); });
     onKey(aVdate, [=, this](QKeyEvent* k) {
         return SaleEnterEscape(k, focus(txtAcName), focus(cmdRefresh));
     });
-    onKey(txtAcNo, [=, this](QKeyEvent* k) {
-        return SaleEnterEscape(k, focus(txtAcName), focus(cmdNew));
-    });
+    onKey(txtAcNo,
+          [=, this](QKeyEvent* k) { return SaleEnterEscape(k, focus(txtAcName), focus(cmdNew)); });
     onKey(txtAcName, [this](QKeyEvent* k) {
         const int key = k->key();
         if (key == accountListKey_) {
@@ -533,7 +550,8 @@ void SaleEntryScreen::wireSaleKeys(const QList<QWidget*>& lineBoxes) {
         return true;
     });
     onKey(ListofCustomer, [=, this](QKeyEvent* k) {
-        return SaleEnterEscape(k, [this] { takeAccount(); }, hide(ListofCustomer));
+        return SaleEnterEscape(
+            k, [this] { takeAccount(); }, hide(ListofCustomer));
     });
     onKey(txtMobile, [this](QKeyEvent* k) {
         if (k->key() == Qt::Key_Down && LVCustomer->isVisible()) {
@@ -558,7 +576,8 @@ void SaleEntryScreen::wireSaleKeys(const QList<QWidget*>& lineBoxes) {
             });
     });
     onKey(LVCustomer, [=, this](QKeyEvent* k) {
-        return SaleEnterEscape(k, [this] { takeCustomer(); }, hide(LVCustomer));
+        return SaleEnterEscape(
+            k, [this] { takeCustomer(); }, hide(LVCustomer));
     });
     next_[txtRecAmt] = cmdNew;
     heldLinesFocus_ = cmdNew;

@@ -118,7 +118,7 @@ void BatchLineBoxes::clearBoxes() {
     Margin->clear();
 }
 
-void BatchLineBoxes::takeBatchRow(const QTreeWidgetItem* i) {
+void BatchLineBoxes::takeBatchRow(const QTreeWidgetItem* i, QLineEdit* bhno, QLineEdit* rate) {
     txtMRP->setText(i->text(1));
     txtNRate->setText(i->text(3));
     txtSRate->setText(i->text(4));
@@ -126,8 +126,8 @@ void BatchLineBoxes::takeBatchRow(const QTreeWidgetItem* i) {
     txtColour->setText(i->text(6));
     txtExPdate->setText(i->text(7));
     txtMfgDate->setText(i->text(8));
-    txtBHNo->setText(i->text(0));
-    txtRate->setText(i->text(2));
+    (bhno ? bhno : txtBHNo)->setText(i->text(0));
+    (rate ? rate : static_cast<QLineEdit*>(txtRate))->setText(i->text(2));
 }
 
 void BatchLineBoxes::wireDetailLeaves(

@@ -74,7 +74,10 @@ struct BatchLineBoxes {
     // Every box of the line emptied, the margin too.
     void clearBoxes();
     // A row of the batch pick list into the boxes.
-    void takeBatchRow(const QTreeWidgetItem* row);
+    // The batch number and rate go to the line's boxes unless others are
+    // given (the purchase bill's return line).
+    void takeBatchRow(const QTreeWidgetItem* row, QLineEdit* bhno = nullptr,
+                      QLineEdit* rate = nullptr);
     // Leaving a box looks up what it names: the batch (with its brand from
     // the style box), the rates, the MRP from the sale rate when still none.
     void wireDetailLeaves(const std::function<void(QWidget*, std::function<void()>)>& onLeave,

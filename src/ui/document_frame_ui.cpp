@@ -427,13 +427,6 @@ void DocumentFrame::takeListRow(QAbstractItemView* list, QLineEdit* box, int col
     box->setFocus();
 }
 
-void DocumentFrame::placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight) {
-    const QPoint at = under->mapTo(this, QPoint(0, under->height() + 50 / kTwipsPerPixel));
-    const int w = std::min(std::max(under->width(), minWidth), width() - at.x() - 10);
-    const int h = std::max(80, std::min(maxHeight, height() - at.y() - 10));
-    list->setGeometry(at.x(), at.y(), w, h);
-}
-
 void DocumentFrame::fillRows(QTreeWidget* list, const QList<QStringList>& rows) {
     list->clear();
     for (const QStringList& cells : rows) {

@@ -264,9 +264,6 @@ protected:
     void openPickList(QAbstractItemView* list, const std::function<void()>& fill);
     // The list's current row's column into box, the list hidden, the cursor in box.
     void takeListRow(QAbstractItemView* list, QLineEdit* box, int column);
-    // A floating list placed under its box, at least minWidth wide and at most
-    // maxHeight high, kept inside the screen.
-    void placeUnder(QWidget* list, QWidget* under, int minWidth, int maxHeight);
     // Rows of cells into a list, the first row current.
     static void fillRows(QTreeWidget* list, const QList<QStringList>& rows);
     // The grid's current row as an index into rows of count; -1 when none.
