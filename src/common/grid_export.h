@@ -1,6 +1,7 @@
 #pragma once
 // Exports of lists and grids to a new spreadsheet workbook (.xlsx), and the
 // safe way every export file reaches its name.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,32 @@ private:
     QString temp_;
     bool committed_ = false;
 };
+
+// A typed cell of a workbook: text, number (format "0.00" or general) or
+// date (with its format).
+struct SheetCell {
+    enum class Kind { Empty, Text, Number, Date };
+    Kind kind = Kind::Empty;
+    QString text;
+    double number = 0;
+    QDate date;
+    QString format;  // number: "0.00" or "" (general); date: e.g. "dd/mm/yyyy"
+    static SheetCell Text(const QString& t) { return {Kind::Text, t, 0, {}, {}}; }
+    static SheetCell Number(double v, const QString& fmt = {}) { return {Kind::Number, {}, v, {}, fmt}; }
+    static SheetCell Date(const QDate& d, const QString& fmt = QStringLiteral("dd/mm/yyyy")) {
+        return {Kind::Date, {}, 0, d, fmt};
+    }
+};
+
+struct TypedSheet {
+    QString name = QStringLiteral("Sheet1");
+    QList<QList<SheetCell>> rows;  // row r, column c to cell r+1, c+1
+};
+
+// The one workbook writer: named sheets in tab order, the active sheet,
+// column widths from the longest text. Written through ExportFile: a failure
+// (AppError) leaves no file at path.
+void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, int activeSheet = 0);
 
 // Writes rows into the first sheet of a new workbook at path, each cell as
 // the text shown (row r, column c of the list to cell r+1, c+1). Throws

@@ -1,0 +1,79 @@
+#pragma once
+// Runs a report's loader off the screen's thread, in one read snapshot, on a
+// connection of its own, with progress and Cancel.
+//
+// A loader is a plain function (criteria, read) -> ReportGrid: it reads
+// through read.rows() (one set-based statement per grid, values bound) and
+// tells the rows it writes through read.writing(). A cancelled or failed run
+// hands back nothing.
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "db/database.h"
+#include "db/read_transaction.h"
+#include "reports/report_grid.h"
+
+struct ReportProgress {
+    enum class Phase { Idle, Statement, Writing };
+    Phase phase = Phase::Idle;
+    int done = 0;   // rows written
+    int total = 0;  // rows read
+};
+
+// Thrown inside a loader when the run is cancelled.
+class ReportCancelled : public AppError {
+public:
+    ReportCancelled() : AppError(QStringLiteral("Cancelled")) {}
+};
+
+// What a loader reads through.
+class ReportRead {
+public:
+    virtual ~ReportRead() = default;
+    virtual const Db& db() const = 0;
+    // Runs one statement (phase Statement), reads it whole and tells the
+    // count of rows read. Throws ReportCancelled after a cancel.
+    virtual QList<QVariantList> rows(const QString& sql, const QVariantList& params = {}) = 0;
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Rows written so far (phase Writing); throws ReportCancelled after a cancel.
+    virtual void writing(int done, int total) = 0;
+    virtual bool cancelled() const = 0;
+};
+
+using ReportLoader = std::function<ReportGrid(const ReportCriteria&, ReportRead&)>;
+
+// Runs a loader on the caller's thread on db, inside one ReadTransaction
+// (tests, benchmarks, public load methods called by other screens).
+ReportGrid RunReportNow(const ReportLoader& loader, const ReportCriteria& criteria, const Db& db);
+
+// The reader thread of a screen. Its connection is a clone of the company
+// connection made on that thread, opened on first use and again after a
+// company change. One run at a time.
+class ReportReader : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportReader(QObject* parent = nullptr);
+    ~ReportReader() override;  // cancels a run and waits for the thread
+
+    // Starts a run; false when one is running.
+    bool start(ReportLoader loader, ReportCriteria criteria);
+    // Stops the running statement (no-op when idle); the run ends with cancelled().
+    void cancel();
+    bool running() const;
+    // Waits until the run has ended (tests; closing a screen).
+    void wait();
+
+signals:
+    void progress(ReportProgress p);
+    void finished(ReportGrid grid);
+    void failed(QString reason);
+    void cancelled();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
