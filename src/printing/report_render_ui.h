@@ -3,6 +3,7 @@
 // on pages, and runs a report to the preview window, the printer (through the
 // printer seam) or a PDF file.
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -21,7 +22,7 @@ void PaintReportPage(QPainter& painter, const ReportTemplate& tpl, const LaidOut
 // the template.
 void PaintReport(QPagedPaintDevice& device, const PreparedReport& report);
 
-enum class ReportDestination { Preview, Printer };
+enum class ReportDestination { Preview, Printer, Pdf };
 
 // What the callers' report control takes: template name (from PMeter or a
 // fixed name such as "SORD.RPT"), staging file, query, window title,
@@ -33,6 +34,12 @@ struct ReportRunner {
     QString windowTitle;
     ReportDestination destination = ReportDestination::Preview;
     int copies = 1;
+    // Texts a template's fields print in place of a staging column, by name:
+    // "$TITLE" (the window title) and "$H1" to "$H19" (the headings of the
+    // grid columns staged into COL1 to COL19).
+    QHash<QString, QString> parameters;
+    // Pdf destination: the file written, whole or not at all.
+    QString pdfPath;
 
     // Shows or prints the report. A template that cannot be had, or a report
     // that cannot be made, is told (naming the file) and nothing is rendered:
