@@ -2,12 +2,13 @@
 // statements that do the same work on the same data in the same run, so the
 // ratio says how far the program is from what the engine itself costs.
 //
-//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,orderline,...]
+//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,reports,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
-// statements once per run. Each path prints the min and median of its runs
+// statements once per run; the report benchmarks add the documents' headers
+// over those lines (report_fixture.cpp) and run first. Each path prints the min and median of its runs
 // and its ratio to the reference (median over median). Run it through
 // scripts/bench.sh.
 #include <QCommandLineParser>
@@ -28,6 +29,9 @@
 #include <functional>
 #include <numeric>
 #include <vector>
+
+#include "report_bench.h"
+#include "report_fixture.h"
 
 #include "billing/sale_bill.h"
 #include "common/parameters.h"
@@ -196,6 +200,8 @@ public:
     void run() {
         setUpInstallation();
         fill();
+        // First: the other paths add sale bills of their own.
+        if (wants("reports")) benchReports();
         if (wants("save")) benchSave();
         if (wants("purchase")) benchPurchase();
         if (wants("billsave")) benchBillSave();
@@ -408,6 +414,33 @@ private:
                            ms(r.program.median), r.referenceWhat, ms(r.reference.min),
                            ms(r.reference.median))
                       .arg(r.ratio(), 0, 'f', 2));
+    }
+
+    // --- the reports -----------------------------------------------------------
+
+    void benchReports() {
+        ReportFixtureCounts c;
+        const double makeMs = timeMs([&] { c = MakeReportFixture(co_, series()); });
+        const double settleMs = timeMs([&] {
+            raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        });
+        printLine(QStringLiteral("[%1] report fixture: %2 sales, %3 purchases, %4 sale returns, %5 purchase "
+                                 "returns, %6 proformas (%7 to %8), %9 customers, %10 heads, %11 working "
+                                 "lines in %12 (+ %13 %14)")
+                      .arg(QLatin1String(engineName()))
+                      .arg(c.sales)
+                      .arg(c.purchases)
+                      .arg(c.saleReturns)
+                      .arg(c.purchaseReturns)
+                      .arg(c.proformas)
+                      .arg(c.firstDate, c.lastDate)
+                      .arg(c.customers)
+                      .arg(c.heads)
+                      .arg(c.workingLines)
+                      .arg(ms(makeMs))
+                      .arg(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("checkpoint"), ms(settleMs)));
+        for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, [](const QString& s) { printLine(s); }))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 
     // --- the item save --------------------------------------------------------
@@ -1257,7 +1290,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
                                     QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("comma list of save, billsave, keystroke, orderline, export, recompute, create, startup"),
+                                  QStringLiteral("comma list of reports, save, purchase, billsave, keystroke, orderline, export, recompute, create, startup"),
                                   QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

@@ -1,0 +1,163 @@
+// The report benchmarks. Each runs a report's loader as a screen's Show does
+// (RunReportNow: one read snapshot) and, in the same run, a hand-written
+// set-based statement that reads the same figures, read raw.
+#include "report_bench.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+#include "reports/date_wise_sale.h"
+#include "reports/report_reader.h"
+
+namespace {
+
+double rbTimeMs(const std::function<void()>& fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1.0e6;
+}
+
+// A raw statement on the connection's handle, read forward only.
+QSqlQuery rbRaw(const Db& db, const QString& sql, const QVariantList& params) {
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    bool ok = false;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, params[i]);
+        ok = ok && q.exec();
+    }
+    if (!ok) throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    return q;
+}
+
+// PostgreSQL prepares no EXPLAIN: the values go in as quoted literals (the
+// plan alone, never run; these statements hold no "?" of their own).
+QString rbInlined(const QString& sql, const QVariantList& params) {
+    QString out;
+    int next = 0;
+    for (const QChar ch : sql) {
+        if (ch == QLatin1Char('?') && next < params.size()) {
+            const QVariant& v = params[next++];
+            out += v.isNull() ? QStringLiteral("NULL")
+                              : QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                                    QLatin1Char('\'');
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// The plan of each SELECT a run sent, as the engine gives it.
+void rbPrintPlans(const Db& db, const QList<QPair<QString, QVariantList>>& statements,
+                  const std::function<void(const QString&)>& say) {
+    for (const auto& [sql, params] : statements) {
+        if (!sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+            !sql.trimmed().startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+            continue;
+        say(QStringLiteral("  statement: %1").arg(sql));
+        QSqlQuery q = db.isPg() ? rbRaw(db, QStringLiteral("EXPLAIN ") + rbInlined(sql, params), {})
+                                : rbRaw(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+        // SQLite: id, parent, notused, detail; PostgreSQL: one line a row.
+        while (q.next()) say(QStringLiteral("    ") + q.value(db.isPg() ? 0 : 3).toString());
+    }
+}
+
+// The "Total " row's amount.
+std::optional<double> rbGridTotal(const ReportGrid& g) {
+    for (int r = g.rowCount() - 1; r >= 1; --r)
+        for (int c = 0; c < g.colCount(); ++c)
+            if (g.text(r, c) == QLatin1String("Total "))
+                for (int k = c + 1; k < g.colCount(); ++k)
+                    if (g.cell(r, k).value) return g.cell(r, k).value;
+    return std::nullopt;
+}
+
+ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const QString&)>& say) {
+    const QList<QVariantList> span = co.rows(QStringLiteral("SELECT MIN(Vdate), MAX(Vdate) FROM Sale"));
+    const QDate from = QDate::fromString(span[0][0].toString().left(10), Qt::ISODate);
+    const QDate upto = QDate::fromString(span[0][1].toString().left(10), Qt::ISODate);
+    ReportCriteria criteria;
+    criteria.from = from;
+    criteria.upto = upto;
+    criteria.fromText = from.toString(QStringLiteral("dd/MM/yyyy"));
+    criteria.uptoText = upto.toString(QStringLiteral("dd/MM/yyyy"));
+    criteria.options = {kPrintNillDate};
+    const qint64 days = from.daysTo(upto) + 1;
+
+    ReportTiming t;
+    t.name = QStringLiteral("date-wise sale, %1 days with nil dates (LoadDateWise)").arg(days);
+    t.referenceWhat = QStringLiteral("SELECT Vdate, SUM(COALESCE(Bamt,0)) ... GROUP BY Vdate, read raw");
+
+    // The first run also gives the statements the loader sent and their count.
+    QList<QPair<QString, QVariantList>> sent;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList& params) { sent.append({sql, params}); });
+    ReportGrid grid;
+    const int before = Db::statementCount();
+    try {
+        grid = RunReportNow(LoadDateWise, criteria, co);
+    } catch (...) {
+        Db::setStatementObserver(nullptr);
+        throw;
+    }
+    const int statements = Db::statementCount() - before;
+    Db::setStatementObserver(nullptr);
+
+    const QString sql = QStringLiteral(
+        "SELECT Vdate, SUM(COALESCE(Bamt,0)) FROM Sale WHERE Vdate >= ? AND Vdate <= ? GROUP BY Vdate");
+    const QVariantList params{SqlDateParam(from), SqlDateParam(upto)};
+    double rawTotal = 0;
+    int rawRows = 0;
+    const auto reference = [&] {
+        rawTotal = 0;
+        rawRows = 0;
+        QSqlQuery q = rbRaw(co, sql, params);
+        while (q.next()) {
+            (void)q.value(0).toString();
+            rawTotal += q.value(1).toDouble();
+            ++rawRows;
+        }
+    };
+    reference();
+
+    // The loader's figures are the statement's: every day listed, the same total.
+    const std::optional<double> total = rbGridTotal(grid);
+    if (!total || std::abs(*total - rawTotal) > 0.005 * std::max<qint64>(1, rawRows))
+        throw AppError(QStringLiteral("date-wise total %1, the statement's %2")
+                           .arg(total ? *total : -1, 0, 'f', 2)
+                           .arg(rawTotal, 0, 'f', 2));
+    if (grid.rowCount() < days + 2)
+        throw AppError(QStringLiteral("date-wise grid of %1 rows for %2 days").arg(grid.rowCount()).arg(days));
+    say(QStringLiteral("  date-wise: %1 days (%2 with sales), grid %3 rows, total %4, %5 statements a run")
+            .arg(days)
+            .arg(rawRows)
+            .arg(grid.rowCount())
+            .arg(*total, 0, 'f', 2)
+            .arg(statements));
+    say(QStringLiteral("  plans of the loader's statements:"));
+    rbPrintPlans(co, sent, say);
+    say(QStringLiteral("  plan of the hand-written statement:"));
+    rbPrintPlans(co, {{sql, params}}, say);
+
+    // Alternated, so neither side has the cache to itself.
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(LoadDateWise, criteria, co); }));
+        t.reference.push_back(rbTimeMs(reference));
+    }
+    return t;
+}
+
+}  // namespace
+
+std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
+                                           const std::function<void(const QString&)>& say) {
+    std::vector<ReportTiming> out;
+    out.push_back(rbDateWise(co, repeat, say));
+    return out;
+}

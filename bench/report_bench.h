@@ -1,0 +1,20 @@
+#pragma once
+// The report benchmarks: each report's loader against a hand-written
+// set-based statement read raw on the same data in the same run.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "db/database.h"
+
+// One report benchmark's timings: the program's path and the hand-written
+// statement read raw in the same run.
+struct ReportTiming {
+    QString name;
+    std::vector<double> program, reference;
+    QString referenceWhat;
+};
+
+// The report benchmarks over the fixture; runs each path `repeat` times.
+std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
+                                           const std::function<void(const QString&)>& say);
