@@ -420,7 +420,8 @@ private:
 
     void benchReports() {
         ReportFixtureCounts c;
-        const double makeMs = timeMs([&] { c = MakeReportFixture(co_, series()); });
+        const auto say = [](const QString& s) { printLine(s); };
+        const double makeMs = timeMs([&] { c = MakeReportFixture(co_, series(), say); });
         const double settleMs = timeMs([&] {
             raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         });
@@ -439,7 +440,7 @@ private:
                       .arg(c.workingLines)
                       .arg(ms(makeMs))
                       .arg(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("checkpoint"), ms(settleMs)));
-        for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, [](const QString& s) { printLine(s); }))
+        for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 

@@ -5,7 +5,10 @@
 // repeat every twenty bills and a plain remainder would tie them to a kind.
 #include "report_fixture.h"
 
+#include <QElapsedTimer>
+
 #include "billing/sale_bill.h"
+#include "schema/catalogue.h"
 #include "db/database.h"
 
 namespace {
@@ -97,14 +100,28 @@ QString fxBills(bool pg, bool withDiscRate) {
 
 }  // namespace
 
-ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series) {
+ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series,
+                                      const std::function<void(const QString&)>& say) {
     const bool pg = co.isPg();
+    QElapsedTimer step;
+    step.start();
+    const auto done = [&](const char* what) {
+        say(QStringLiteral("  report fixture: %1 in %2 ms").arg(QLatin1String(what)).arg(step.restart()));
+    };
     const QString b = kFxBill, r = fxScrambled(kFxBill);
     const QString saved = QStringLiteral("(%1 % 1000 <> 1)").arg(r);
     UnitOfWork uow(co);
 
     // The lines: series, discounts, net values, accounts; sale-side lines of
     // a saved bill on counter "B", working lines owned by a workstation.
+    // Every line is rewritten: on PostgreSQL its indexes go first and are
+    // built again after (a quarter less time than keeping them; on SQLite
+    // keeping them is quicker).
+    QList<dialect::IndexStatement> lineIndexes;
+    for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
+        if (pg && ix.table.compare(QLatin1String("Sld"), Qt::CaseInsensitive) == 0)
+            lineIndexes += schema::indexStatements(ix, co.engine());
+    for (const dialect::IndexStatement& ix : lineIndexes) co.execDdl(QStringLiteral("DROP INDEX ") + ix.name);
     const QString net = fxRound2(pg, QStringLiteral("Total * (100 - COALESCE(%1, 0)) / 100 * (100 - %2) / 100")
                                          .arg(kFxDisc, kFxIdisc));
     co.exec(QStringLiteral(
@@ -123,6 +140,8 @@ ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series) {
                      fxRound2(pg, net + QStringLiteral(" / Qnty")), saved, fxSaleAcno(r), fxSupplierAcno(b),
                      fxSaleAcname(r))
                 .arg(fxSupplierName(b), fxSalesman(r)));
+    for (const dialect::IndexStatement& ix : lineIndexes) co.execDdl(ix.sql);
+    done("the lines");
 
     // Masters the headers name.
     EnsureCounterSaleAccount(co);
@@ -147,6 +166,7 @@ ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series) {
                                     "'SALESMAN ' || %1, 1 FROM s")
                          .arg(fxPad(QStringLiteral("n"), 2)),
             {10});
+    done("the masters");
 
     // Sale bills: cash, card, cash with card, credit on a tenth (a
     // customer head's), a mobile with points on three in five.
@@ -179,6 +199,7 @@ ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series) {
                 .arg(fxBillMobile(zb), fxRound2(pg, QStringLiteral("z.bamt / 2")),
                      fxPad(QStringLiteral("z.r % 10000"), 4), fxBills(pg, true)),
             {QStringLiteral("S")});
+    done("the sale bills");
 
     // Purchase bills: the supplier's bill a few days before, a third on credit.
     const QString credit = QStringLiteral("((z.b / 20) % 3 = 0)");
@@ -194,6 +215,7 @@ ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series) {
                      credit, fxDaysBefore(pg, QStringLiteral("z.d"), QStringLiteral("z.b % 5 + 1")),
                      fxRound2(pg, QStringLiteral("z.idisc")), fxBills(pg, false)),
             {QStringLiteral("P")});
+    done("the purchase bills");
 
     // Sale returns (credit notes) and purchase returns (debit notes).
     co.exec(QStringLiteral(
@@ -233,7 +255,9 @@ ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series) {
                          fxRound2(pg, QStringLiteral("z.tax")),
                          sale ? fxSalesman(zr) : QStringLiteral("NULL"), fxBills(pg, false)),
                 {sale ? QStringLiteral("M") : QStringLiteral("K")});
+    done("the returns and proformas");
     uow.commit();
+    done("the commit");
 
     ReportFixtureCounts c;
     const auto count = [&](const char* sql) { return co.scalar(QLatin1String(sql)).toInt(); };

@@ -2,6 +2,7 @@
 // The documents every report benchmark reads: headers over the fixture's
 // document lines, made set-based once per run.
 #include <QString>
+#include <functional>
 
 #include "db/database.h"
 
@@ -15,5 +16,7 @@ struct ReportFixtureCounts {
 // net values and accounts, writes a header per bill of each kind and the
 // masters they name, and leaves about one bill in a thousand unsaved (its
 // lines still being typed at a workstation). series: the generator's counted
-// series, "WITH ... s(n) AS (...) " taking the count as its one value.
-ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series);
+// series, "WITH ... s(n) AS (...) " taking the count as its one value; say
+// is told each step's time.
+ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series,
+                                      const std::function<void(const QString&)>& say);
