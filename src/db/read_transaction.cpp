@@ -1,9 +1,10 @@
 #include "db/read_transaction.h"
 
+#include <sqlite3.h>
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <sqlite3.h>
 
 ReadTransaction::ReadTransaction(const Db& db) : db_(db) {
     QSqlQuery q(db_.handle());
@@ -11,8 +12,9 @@ ReadTransaction::ReadTransaction(const Db& db) : db_(db) {
     // Nor does it refuse a write, which query_only does until the end.
     if (!db_.isPg() && !q.exec(QStringLiteral("PRAGMA query_only = ON")))
         throw DbError(q.lastError().text(), q.lastError().nativeErrorCode());
-    const QString begin = db_.isPg() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                     : QStringLiteral("BEGIN");
+    const QString begin = db_.isPg()
+                              ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                              : QStringLiteral("BEGIN");
     if (!q.exec(begin)) {
         const DbError e(q.lastError().text(), q.lastError().nativeErrorCode());
         if (!db_.isPg()) q.exec(QStringLiteral("PRAGMA query_only = OFF"));
@@ -53,7 +55,8 @@ CancelToken CancelTokenOf(const Db& db) {
         t.pgPid = q.value(0).toLongLong();
     } else {
         t.sqliteHandle = sqliteHandleOf(h);
-        if (!t.sqliteHandle) throw DbError(QStringLiteral("The SQLite connection cannot be interrupted"), QString());
+        if (!t.sqliteHandle)
+            throw DbError(QStringLiteral("The SQLite connection cannot be interrupted"), QString());
     }
     return t;
 }
@@ -71,5 +74,6 @@ void CancelStatement(const CancelToken& token, const Db& other) {
 
 bool IsCancelled(const DbError& e) {
     // PostgreSQL query_canceled; SQLite SQLITE_INTERRUPT as the driver reports it.
-    return e.sqlState() == QLatin1String("57014") || e.sqlState() == QString::number(SQLITE_INTERRUPT);
+    return e.sqlState() == QLatin1String("57014") ||
+           e.sqlState() == QString::number(SQLITE_INTERRUPT);
 }

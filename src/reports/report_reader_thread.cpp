@@ -21,11 +21,7 @@ struct ReaderCloneSettings {
     QString recordedName, driver, database, host, user, password, options;
     int port = -1;
 
-    bool operator==(const ReaderCloneSettings& o) const {
-        return valid == o.valid && engine == o.engine && recordedName == o.recordedName && driver == o.driver &&
-               database == o.database && host == o.host && user == o.user && password == o.password &&
-               options == o.options && port == o.port;
-    }
+    bool operator==(const ReaderCloneSettings&) const = default;
 };
 
 // Read on the company connection's own thread (the screen's).
@@ -120,7 +116,6 @@ struct ReportReader::Impl {
     };
 };
 
-
 void ReportReader::Impl::loop() {
     for (;;) {
         Job next;
@@ -186,9 +181,15 @@ void ReportReader::Impl::runJob(Job j) {
             owner->d->running = false;
             owner->d->cancelAgain.stop();
             switch (outcome) {
-            case Outcome::Finished: emit owner->finished(grid); break;
-            case Outcome::Failed: emit owner->failed(reason); break;
-            case Outcome::Cancelled: emit owner->cancelled(); break;
+                case Outcome::Finished:
+                    emit owner->finished(grid);
+                    break;
+                case Outcome::Failed:
+                    emit owner->failed(reason);
+                    break;
+                case Outcome::Cancelled:
+                    emit owner->cancelled();
+                    break;
             }
         },
         Qt::QueuedConnection);

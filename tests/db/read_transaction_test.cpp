@@ -1,3 +1,5 @@
+#include "db/read_transaction.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -8,7 +10,6 @@
 #include <thread>
 
 #include "db/app_context.h"
-#include "db/read_transaction.h"
 #include "test_env.h"
 
 namespace {
@@ -63,8 +64,9 @@ TEST_F(ReadTransactionFixture, CancelStatementStopsAStatementOfAnotherThread) {
             token = CancelTokenOf(w);
             tokenTaken = true;
             try {
-                w.scalar(QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
-                                        "WHERE n < 1000000000) SELECT COUNT(*) FROM c"));
+                w.scalar(
+                    QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                                   "WHERE n < 1000000000) SELECT COUNT(*) FROM c"));
                 endedWithoutError = true;
             } catch (const DbError& e) {
                 ended = e;
@@ -90,7 +92,8 @@ TEST_F(ReadTransactionFixture, CancelStatementStopsAStatementOfAnotherThread) {
     joiner.join();
     EXPECT_FALSE(endedWithoutError);
     ASSERT_TRUE(ended.has_value());
-    EXPECT_TRUE(IsCancelled(*ended)) << ended->what() << " [" << ended->sqlState().toStdString() << "]";
+    EXPECT_TRUE(IsCancelled(*ended))
+        << ended->what() << " [" << ended->sqlState().toStdString() << "]";
 
     try {
         db.exec(QStringLiteral("SELECT nosuch FROM T"));

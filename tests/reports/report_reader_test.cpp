@@ -1,3 +1,5 @@
+#include "reports/report_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,13 +16,12 @@
 #include <thread>
 
 #include "db/app_context.h"
-#include "reports/report_reader.h"
 #include "test_env.h"
 #include "workstations.h"
 
 namespace {
 
-const QString kSlowCount = QStringLiteral(
+const QString kReaderSlowCount = QStringLiteral(
     "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 1000000000) "
     "SELECT COUNT(*) FROM c");
 
@@ -49,11 +50,12 @@ void RecordReader(ReportReader& r, ReaderRecord& rec) {
         ++rec.cancelled;
         if (rec.sinceCancel.isValid()) rec.cancelMs = rec.sinceCancel.elapsed();
     });
-    QObject::connect(&r, &ReportReader::progress, &r, [&rec](ReportProgress p) { rec.progress << p; });
+    QObject::connect(&r, &ReportReader::progress, &r,
+                     [&rec](ReportProgress p) { rec.progress << p; });
 }
 
 // Runs the owner's event loop until done() holds; false when it never did.
-bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
+bool RunReaderEventsUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
     if (done()) return true;
     QEventLoop loop;
     QTimer poll;
@@ -67,18 +69,18 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
     return done();
 }
 
-int SaleSum(const ReportCriteria&, ReportRead& read) {
+int ReaderSaleSum(const ReportCriteria&, ReportRead& read) {
     return read.scalar(QStringLiteral("SELECT SUM(Bamt) FROM Sale")).toInt();
 }
 
 // A grid of one cell: the sum of every bill's amount.
-ReportGrid SaleSumGrid(const ReportCriteria& c, ReportRead& read) {
+ReportGrid ReaderSaleSumGrid(const ReportCriteria& c, ReportRead& read) {
     ReportGrid g;
-    g.appendRow({QString::number(SaleSum(c, read))});
+    g.appendRow({QString::number(ReaderSaleSum(c, read))});
     return g;
 }
 
-void AddSale(const Db& db, const QString& sr, const QString& billno, const QVariant& bamt) {
+void AddReaderSale(const Db& db, const QString& sr, const QString& billno, const QVariant& bamt) {
     db.exec(QStringLiteral("INSERT INTO Sale (SR, Billno, Vdate, Bamt) VALUES (?, ?, ?, ?)"),
             {sr, billno, SqlDateParam(QDate(2024, 4, 2)), bamt});
 }
@@ -91,9 +93,9 @@ struct ReportReaderFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(ReportReaderFixture, ARunHandsBackTheLoadersGridWithThrottledProgress) {
-    AddSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 1180.0);
-    AddSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("2"), 2360.5);
-    AddSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("3"), QVariant());
+    AddReaderSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 1180.0);
+    AddReaderSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("2"), 2360.5);
+    AddReaderSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("3"), QVariant());
     constexpr int kWritten = 1000000;
     const ReportLoader loader = [](const ReportCriteria& c, ReportRead& read) {
         ReportGrid g;
@@ -117,7 +119,7 @@ TEST_F(ReportReaderFixture, ARunHandsBackTheLoadersGridWithThrottledProgress) {
     ASSERT_TRUE(reader.start(loader, criteria));
     EXPECT_TRUE(reader.running());
     EXPECT_FALSE(reader.start(loader, criteria)) << "a second run while one runs";
-    ASSERT_TRUE(RunEventsUntil([&] { return rec.endings() > 0; }));
+    ASSERT_TRUE(RunReaderEventsUntil([&] { return rec.endings() > 0; }));
     EXPECT_FALSE(reader.running());
 
     EXPECT_EQ(rec.finished, 1);
@@ -135,18 +137,21 @@ TEST_F(ReportReaderFixture, ARunHandsBackTheLoadersGridWithThrottledProgress) {
     EXPECT_EQ(last.done, kWritten);
     EXPECT_EQ(last.total, kWritten);
     EXPECT_LT(rec.progress.size(), 1000) << "progress is told per row";
-    EXPECT_TRUE(std::any_of(rec.progress.cbegin(), rec.progress.cend(), [](const ReportProgress& p) {
-        return p.phase == ReportProgress::Phase::Writing && p.done == 0 && p.total == 3;
-    })) << "rows read are told";
+    EXPECT_TRUE(std::any_of(rec.progress.cbegin(), rec.progress.cend(),
+                            [](const ReportProgress& p) {
+                                return p.phase == ReportProgress::Phase::Writing && p.done == 0 &&
+                                       p.total == 3;
+                            }))
+        << "rows read are told";
 }
 
 // A statement slow on purpose stops soon after Cancel; the run tells only
 // cancelled() and the next run on the same reader goes through.
 TEST_F(ReportReaderFixture, CancelStopsASlowStatementAndTheNextRunWorks) {
-    AddSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 100.0);
+    AddReaderSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 100.0);
     std::atomic<bool> returned{false};
     const ReportLoader slow = [&returned](const ReportCriteria&, ReportRead& read) {
-        read.scalar(kSlowCount);
+        read.scalar(kReaderSlowCount);
         returned = true;  // the statement ran to its end: Cancel did not stop it
         return ReportGrid();
     };
@@ -154,23 +159,28 @@ TEST_F(ReportReaderFixture, CancelStopsASlowStatementAndTheNextRunWorks) {
     ReportReader reader;
     RecordReader(reader, rec);
     ASSERT_TRUE(reader.start(slow, {}));
-    ASSERT_TRUE(RunEventsUntil([&] {
-        return !rec.progress.isEmpty() && rec.progress.last().phase == ReportProgress::Phase::Statement;
+    ASSERT_TRUE(RunReaderEventsUntil([&] {
+        return !rec.progress.isEmpty() &&
+               rec.progress.last().phase == ReportProgress::Phase::Statement;
     }));
     if (gCompanyConn.isPg()) {
         // The server is running it (the reader's is the only other connection here).
-        ASSERT_TRUE(RunEventsUntil([&] {
-            return gCompanyConn
-                       .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
-                                              "AND datname = current_database() AND pid <> pg_backend_pid()"))
-                       .toInt() > 0;
-        }, 60000));
+        ASSERT_TRUE(RunReaderEventsUntil(
+            [&] {
+                return gCompanyConn
+                           .scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
+                               "AND datname = current_database() AND pid <> pg_backend_pid()"))
+                           .toInt() > 0;
+            },
+            60000));
     }
     rec.sinceCancel.start();
     reader.cancel();
-    ASSERT_TRUE(RunEventsUntil([&] { return rec.endings() > 0; }, 60000)) << "the statement went on";
-    std::cout << "[ latency  ] " << TestEngineName() << ": cancel to cancelled() " << rec.cancelMs << " ms"
-              << std::endl;
+    ASSERT_TRUE(RunReaderEventsUntil([&] { return rec.endings() > 0; }, 60000))
+        << "the statement went on";
+    std::cout << "[ latency  ] " << TestEngineName() << ": cancel to cancelled() " << rec.cancelMs
+              << " ms" << std::endl;
     EXPECT_EQ(rec.cancelled, 1);
     EXPECT_EQ(rec.finished + rec.failed, 0) << rec.reason.toStdString();
     EXPECT_FALSE(returned);
@@ -178,8 +188,8 @@ TEST_F(ReportReaderFixture, CancelStopsASlowStatementAndTheNextRunWorks) {
     EXPECT_LT(rec.cancelMs, 20000);
 
     rec.reset();
-    ASSERT_TRUE(reader.start(SaleSumGrid, {}));
-    ASSERT_TRUE(RunEventsUntil([&] { return rec.endings() > 0; }));
+    ASSERT_TRUE(reader.start(ReaderSaleSumGrid, {}));
+    ASSERT_TRUE(RunReaderEventsUntil([&] { return rec.endings() > 0; }));
     EXPECT_EQ(rec.finished, 1);
     EXPECT_EQ(rec.grid.text(1, 1), QStringLiteral("100"));
 }
@@ -208,7 +218,7 @@ TEST_F(ReportReaderFixture, AFailureTellsItsReasonAndHandsBackNothing) {
          },
          ""},
     };
-    AddSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 100.0);
+    AddReaderSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 100.0);
     ReaderRecord rec;
     ReportReader reader;
     RecordReader(reader, rec);
@@ -216,16 +226,17 @@ TEST_F(ReportReaderFixture, AFailureTellsItsReasonAndHandsBackNothing) {
         SCOPED_TRACE(c.name);
         rec.reset();
         ASSERT_TRUE(reader.start(c.loader, {}));
-        ASSERT_TRUE(RunEventsUntil([&] { return rec.endings() > 0; }));
+        ASSERT_TRUE(RunReaderEventsUntil([&] { return rec.endings() > 0; }));
         EXPECT_EQ(rec.failed, 1);
         EXPECT_EQ(rec.finished + rec.cancelled, 0);
         EXPECT_FALSE(rec.reason.isEmpty());
-        EXPECT_TRUE(rec.reason.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << rec.reason.toStdString();
+        EXPECT_TRUE(rec.reason.contains(QLatin1String(c.reason), Qt::CaseInsensitive))
+            << rec.reason.toStdString();
     }
     EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toInt(), 1);
     rec.reset();
-    ASSERT_TRUE(reader.start(SaleSumGrid, {}));
-    ASSERT_TRUE(RunEventsUntil([&] { return rec.endings() > 0; }));
+    ASSERT_TRUE(reader.start(ReaderSaleSumGrid, {}));
+    ASSERT_TRUE(RunReaderEventsUntil([&] { return rec.endings() > 0; }));
     EXPECT_EQ(rec.finished, 1);
     EXPECT_EQ(rec.grid.text(1, 1), QStringLiteral("100"));
 }
@@ -242,33 +253,36 @@ TEST_F(ReportReaderFixture, TwoStatementsOfARunReadTheSameBillsWhileTillsSave) {
     const ServerSettings s = inst.settings();
     QStringList errors;
     std::thread tills([&] {
-        errors = RunWorkstations(s, gCompanyConn.recordedName(), gMainConn.recordedName(), kTills,
-                                 [&](int w, const Db& company, const Db&) {
-                                     for (int n = 1; !stop; ++n) {
-                                         const QString billno = QStringLiteral("W%1-%2").arg(w).arg(n);
-                                         RunAction(company, [&](UnitOfWork&) {
-                                             AddSale(company, QStringLiteral("A"), billno, 100.0);
-                                             AddSale(company, QStringLiteral("B"), billno, QVariant());
-                                         });
-                                         std::lock_guard<std::mutex> l(m);
-                                         ++saves;
-                                         saved.notify_all();
-                                     }
-                                 });
+        errors = RunWorkstations(
+            s, gCompanyConn.recordedName(), gMainConn.recordedName(), kTills,
+            [&](int w, const Db& company, const Db&) {
+                for (int n = 1; !stop; ++n) {
+                    const QString billno = QStringLiteral("W%1-%2").arg(w).arg(n);
+                    RunAction(company, [&](UnitOfWork&) {
+                        AddReaderSale(company, QStringLiteral("A"), billno, 100.0);
+                        AddReaderSale(company, QStringLiteral("B"), billno, QVariant());
+                    });
+                    std::lock_guard<std::mutex> l(m);
+                    ++saves;
+                    saved.notify_all();
+                }
+            });
     });
 
     struct Seen {
         int sum = 0, count = 0;
     };
     const ReportLoader twoStatements = [&](const ReportCriteria&, ReportRead& read) {
-        const int sum = read.scalar(QStringLiteral("SELECT COALESCE(SUM(Bamt), 0) FROM Sale WHERE SR = ?"),
-                                    {QStringLiteral("A")})
-                            .toInt();
+        const int sum =
+            read.scalar(QStringLiteral("SELECT COALESCE(SUM(Bamt), 0) FROM Sale WHERE SR = ?"),
+                        {QStringLiteral("A")})
+                .toInt();
         {
             // Saves committed between the two statements.
             std::unique_lock<std::mutex> l(m);
             const long before = saves;
-            saved.wait_for(l, std::chrono::seconds(60), [&] { return saves >= before + kTills || stop; });
+            saved.wait_for(l, std::chrono::seconds(60),
+                           [&] { return saves >= before + kTills || stop; });
         }
         const int count = read.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE SR = ?"),
                                       {QStringLiteral("B")})
@@ -285,7 +299,7 @@ TEST_F(ReportReaderFixture, TwoStatementsOfARunReadTheSameBillsWhileTillsSave) {
     for (int run = 0; run < 12; ++run) {
         rec.reset();
         ASSERT_TRUE(reader.start(twoStatements, {}));
-        if (!RunEventsUntil([&] { return rec.endings() > 0; })) break;
+        if (!RunReaderEventsUntil([&] { return rec.endings() > 0; })) break;
         if (rec.finished != 1) break;
         seen << Seen{rec.grid.text(1, 1).toInt(), rec.grid.text(1, 2).toInt()};
     }
@@ -293,27 +307,30 @@ TEST_F(ReportReaderFixture, TwoStatementsOfARunReadTheSameBillsWhileTillsSave) {
     tills.join();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(seen.size(), 12) << rec.reason.toStdString();
-    for (const Seen& v : seen) EXPECT_EQ(v.sum, 100 * v.count) << v.sum << " of " << v.count << " bills";
+    for (const Seen& v : seen)
+        EXPECT_EQ(v.sum, 100 * v.count) << v.sum << " of " << v.count << " bills";
     EXPECT_GT(seen.last().count, seen.first().count) << "no bill was saved while the reader read";
     // Every save stored whole.
-    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE SR = 'A'")).toInt(),
-              gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE SR = 'B'")).toInt());
+    EXPECT_EQ(
+        gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE SR = 'A'")).toInt(),
+        gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE SR = 'B'")).toInt());
 }
 
 TEST_F(ReportReaderFixture, AfterACompanyChangeTheReaderReadsTheNewCompany) {
-    AddSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 111.0);
+    AddReaderSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 111.0);
     ReaderRecord rec;
     ReportReader reader;
     RecordReader(reader, rec);
-    ASSERT_TRUE(reader.start(SaleSumGrid, {}));
-    ASSERT_TRUE(RunEventsUntil([&] { return rec.endings() > 0; }));
+    ASSERT_TRUE(reader.start(ReaderSaleSumGrid, {}));
+    ASSERT_TRUE(RunReaderEventsUntil([&] { return rec.endings() > 0; }));
     EXPECT_EQ(rec.grid.text(1, 1), QStringLiteral("111"));
 
-    gCompanyConn = OpenScratchStore(inst, QStringLiteral("Co2"), kCompanyConnName, schema::Store::Company);
-    AddSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 222.0);
+    gCompanyConn =
+        OpenScratchStore(inst, QStringLiteral("Co2"), kCompanyConnName, schema::Store::Company);
+    AddReaderSale(gCompanyConn, QStringLiteral("A"), QStringLiteral("1"), 222.0);
     rec.reset();
-    ASSERT_TRUE(reader.start(SaleSumGrid, {}));
-    ASSERT_TRUE(RunEventsUntil([&] { return rec.endings() > 0; }));
+    ASSERT_TRUE(reader.start(ReaderSaleSumGrid, {}));
+    ASSERT_TRUE(RunReaderEventsUntil([&] { return rec.endings() > 0; }));
     EXPECT_EQ(rec.finished, 1) << rec.reason.toStdString();
     EXPECT_EQ(rec.grid.text(1, 1), QStringLiteral("222"));
 }
@@ -323,7 +340,8 @@ TEST_F(ReportReaderFixture, AfterACompanyChangeTheReaderReadsTheNewCompany) {
 TEST_F(ReportReaderFixture, DestroyingTheReaderStopsItsRunAndRemovesItsConnection) {
     const auto readerConnections = [] {
         int n = 0;
-        for (const QString& c : QSqlDatabase::connectionNames()) n += c.startsWith(QLatin1String("report_reader_"));
+        for (const QString& c : QSqlDatabase::connectionNames())
+            n += c.startsWith(QLatin1String("report_reader_"));
         return n;
     };
     std::atomic<bool> returned{false};
@@ -333,13 +351,14 @@ TEST_F(ReportReaderFixture, DestroyingTheReaderStopsItsRunAndRemovesItsConnectio
         RecordReader(reader, rec);
         ASSERT_TRUE(reader.start(
             [&returned](const ReportCriteria&, ReportRead& read) {
-                read.scalar(kSlowCount);
+                read.scalar(kReaderSlowCount);
                 returned = true;
                 return ReportGrid();
             },
             {}));
-        ASSERT_TRUE(RunEventsUntil([&] {
-            return !rec.progress.isEmpty() && rec.progress.last().phase == ReportProgress::Phase::Statement;
+        ASSERT_TRUE(RunReaderEventsUntil([&] {
+            return !rec.progress.isEmpty() &&
+                   rec.progress.last().phase == ReportProgress::Phase::Statement;
         }));
         EXPECT_EQ(readerConnections(), 1);
     }
