@@ -8,6 +8,7 @@
 #include "db/app_context.h"
 #include <QSqlQuery>
 #include "reports/report_sql.h"
+#include "schema/schema_engine.h"
 #include "test_env.h"
 
 namespace {
@@ -21,12 +22,16 @@ struct ReportPlans : ::testing::Test {
                               schema::Store::Company);
         // Two years of days, thirty bills a day and three saved lines a bill,
         // made set-based from one row per day.
-        {
-            UnitOfWork days(db);
-            for (int d = 0; d < 730; ++d)
-                db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Bamt) VALUES (?, 'A', ?, ?)"),
-                        {QStringLiteral("D%1").arg(d), SqlDateParam(QDate(2024, 4, 1).addDays(d)), d});
-            days.commit();
+        for (int first = 0; first < 730; first += 146) {
+            QStringList values;
+            QVariantList params;
+            for (int d = first; d < first + 146; ++d) {
+                values << QStringLiteral("(?, 'A', ?, ?)");
+                params << QStringLiteral("D%1").arg(d) << SqlDateParam(QDate(2024, 4, 1).addDays(d)) << d;
+            }
+            db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Bamt) VALUES ") +
+                        values.join(QStringLiteral(", ")),
+                    params);
         }
         db.exec(QStringLiteral(
             "INSERT INTO Sale (Billno, SR, Vdate, Bamt) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
@@ -60,34 +65,54 @@ struct ReportPlans : ::testing::Test {
     }
 };
 
-TEST_F(ReportPlans, TheDateWiseSaleReadsItsPeriodThroughTheDateIndex) {
+TEST_F(ReportPlans, TheDateIndexesServeTheReportStatements) {
+    // The date-wise sale's grouped statement.
     const SqlPart p = PeriodSql(QStringLiteral("Vdate"), QDate(2024, 4, 1), QDate(2024, 4, 10));
-    const QString explained =
+    QString explained =
         plan(QStringLiteral("SELECT Vdate, SUM(COALESCE(Bamt, 0)) FROM Sale WHERE ") + p.sql +
                  QStringLiteral(" GROUP BY Vdate ORDER BY Vdate"),
              p.params);
     EXPECT_TRUE(explained.contains(QLatin1String("ix_sale_vdate"), Qt::CaseInsensitive))
         << explained.toStdString();
-}
 
-TEST_F(ReportPlans, CountedLinesOfAPeriodGoThroughTheKindAndDateIndex) {
+    // Counted lines of a period: through the kind and date index.
     const SqlPart period = PeriodSql(QStringLiteral("l.Vdate"), QDate(2024, 4, 1), QDate(2024, 4, 10));
     const SqlPart counted = CountedLinesSql(LineKind::Sale, QStringLiteral("l"));
     const QString sql = QStringLiteral("SELECT l.ICode, SUM(l.Total) FROM Sld l WHERE ") +
                         period.sql + QStringLiteral(" AND ") + counted.sql +
                         QStringLiteral(" GROUP BY l.ICode ORDER BY l.ICode");
-    const QString explained = plan(sql, period.params + counted.params);
+    explained = plan(sql, period.params + counted.params);
     EXPECT_TRUE(explained.contains(QLatin1String("ix_sld_kind_date"), Qt::CaseInsensitive))
         << explained.toStdString();
-    // The header of each line is found by its number, never read whole.
+    // SQLite finds each line's bill by its number (PostgreSQL may hash the bills).
     if (!db.isPg())
         EXPECT_TRUE(explained.contains(QLatin1String("UX_Sale_Billno_SR"))) << explained.toStdString();
 
-    // And the statement reads what it should: ten days of 30 bills of 3 lines.
+    // And it reads what it should: per item, day d (0 to 9) holds bills of
+    // d + i (i 0 to 29), 30d + 435 a day, 5700 in all.
     const QList<QVariantList> rows = db.rows(sql, period.params + counted.params);
     ASSERT_EQ(rows.size(), 3);
-    const double perLine = 30 * (0 + 9) * 10 / 2.0 + 10 * (29 * 30 / 2.0);
-    for (const QVariantList& r : rows) EXPECT_DOUBLE_EQ(r[1].toDouble(), perLine);
+    for (const QVariantList& r : rows) EXPECT_DOUBLE_EQ(r[1].toDouble(), 5700);
+}
+
+// A company database of an earlier catalogue gains the date indexes when it
+// is opened, and keeps its rows.
+TEST(ReportIndexes, AnOlderCompanyGainsThemOnOpen) {
+    TestInstallation inst;
+    Db db = OpenScratchStore(inst, QStringLiteral("OlderIx"), kCompanyConnName,
+                             schema::Store::Company);
+    const QStringList reportIndexes{"IX_Sale_Vdate",  "IX_Pur_Vdate", "IX_SalR_Vdate",
+                                    "IX_Purr_Vdate",  "IX_Pur_PDate", "IX_Sld_Kind_Date"};
+    for (const QString& ix : reportIndexes) db.execDdl(QStringLiteral("DROP INDEX ") + ix);
+    db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate) VALUES ('A1', 'A', ?)"),
+            {SqlDateParam(QDate(2024, 4, 2))});
+    const int stamp = schema::CatalogueStamp(schema::Store::Company, db.engine());
+    db.exec(QStringLiteral("UPDATE SCHEMAINFO SET CATALOGUE = ?"), {stamp == 1 ? 2 : stamp - 1});
+
+    const schema::EnsureReport r = schema::EnsureStoreOnOpen(db, schema::Store::Company);
+    EXPECT_EQ(r.createdIndexes, reportIndexes);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toInt(), 1);
+    EXPECT_FALSE(schema::EnsureStoreOnOpen(db, schema::Store::Company).changed());
 }
 
 }  // namespace
