@@ -31,17 +31,23 @@ ReportGrid LoadDateWise(const ReportCriteria& criteria, ReportRead& read) {
 
     // One grouped statement for the whole period; the days are walked here.
     const SqlPart period = PeriodSql(QStringLiteral("Vdate"), criteria.from, criteria.upto);
-    const QList<QVariantList> rows = read.rows(
-        QStringLiteral("SELECT Vdate, SUM(COALESCE(Bamt, 0)) FROM Sale WHERE ") + period.sql +
-            QStringLiteral(" GROUP BY Vdate ORDER BY Vdate"),
-        period.params);
+    const QList<QVariantList> rows =
+        read.rows(QStringLiteral("SELECT Vdate, SUM(COALESCE(Bamt, 0)) FROM Sale WHERE ") +
+                      period.sql + QStringLiteral(" GROUP BY Vdate ORDER BY Vdate"),
+                  period.params);
     QHash<QDate, double> dayTotal;
-    for (const QVariantList& r : rows) dayTotal.insert(StoredDate(r.value(0)), r.value(1).toDouble());
+    for (const QVariantList& r : rows) {
+        // A date stored with a time of day (text on SQLite) is no day's.
+        const QVariant& day = r.value(0);
+        if (day.typeId() != QMetaType::QDate && day.toString().size() != 10) continue;
+        dayTotal[StoredDate(day)] += r.value(1).toDouble();
+    }
 
     const bool nilDays = criteria.has(kPrintNillDate);
     const QLocale english = QLocale::c();
-    const qint64 days =
-        criteria.from.isValid() && criteria.upto.isValid() ? criteria.from.daysTo(criteria.upto) + 1 : 0;
+    const qint64 days = criteria.from.isValid() && criteria.upto.isValid()
+                            ? criteria.from.daysTo(criteria.upto) + 1
+                            : 0;
     int walked = 0;
     for (QDate d = criteria.from; walked < days; d = d.addDays(1)) {
         const double total = dayTotal.value(d, 0.0);
@@ -74,8 +80,8 @@ GridTextLayout DateWiseTextLayout(const QString& fromText, const QString& uptoTe
     GridTextLayout layout;
     layout.width = 67;
     layout.title = QStringLiteral("Date Wise Sale");
-    layout.periodLine = QStringLiteral("( ") + fromText + QStringLiteral(" To ") + uptoText +
-                        QStringLiteral(" )");
+    layout.periodLine =
+        QStringLiteral("( ") + fromText + QStringLiteral(" To ") + uptoText + QStringLiteral(" )");
     QString date = QStringLiteral("Date"), amount = QStringLiteral("Amount");
     layout.headingLine = PadRight(date, 30) + PadLeft(amount, 30);
     GridTextField day;

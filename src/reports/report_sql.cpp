@@ -47,8 +47,9 @@ namespace {
 // The document header of the line's number and series exists.
 QString countedHeaderSql(const QString& table, const QString& line) {
     // table comes from the program's own list below, never from input.
-    return QStringLiteral("EXISTS (SELECT 1 FROM %1 cl_h WHERE cl_h.Billno = %2.Billno AND "
-                          "cl_h.SR = %2.SR)")
+    return QStringLiteral(
+               "EXISTS (SELECT 1 FROM %1 cl_h WHERE cl_h.Billno = %2.Billno AND "
+               "cl_h.SR = %2.SR)")
         .arg(table, line);
 }
 
@@ -63,27 +64,27 @@ SqlPart CountedLinesSql(LineKind kind, const QString& line) {
     // Purchase-side working lines carry their workstation until the save clears it.
     const QString savedLine = SavedLineSql(line.toLatin1().constData());
     switch (kind) {
-    case LineKind::Sale:
-        return {QStringLiteral("%1 AND %2 AND %3")
-                    .arg(recType, billLine, countedHeaderSql(QStringLiteral("Sale"), line)),
-                {QStringLiteral("S"), bill}};
-    case LineKind::SaleReturn:
-        // The sale return screen takes every line under a saved return as its
-        // own; goods taken back on a bill are the bill's "B" lines.
-        return {QStringLiteral("%1 AND (%2 OR (%3 AND %4))")
-                    .arg(recType, countedHeaderSql(QStringLiteral("SalR"), line), billLine,
-                         countedHeaderSql(QStringLiteral("Sale"), line)),
-                {QStringLiteral("L"), bill}};
-    case LineKind::Purchase:
-        return {QStringLiteral("%1 AND %2 AND %3")
-                    .arg(recType, savedLine, countedHeaderSql(QStringLiteral("Pur"), line)),
-                {QStringLiteral("P")}};
-    case LineKind::PurchaseReturn:
-        // A debit note's lines, and goods sent back on a purchase bill.
-        return {QStringLiteral("%1 AND %2 AND (%3 OR %4)")
-                    .arg(recType, savedLine, countedHeaderSql(QStringLiteral("Purr"), line),
-                         countedHeaderSql(QStringLiteral("Pur"), line)),
-                {QStringLiteral("R")}};
+        case LineKind::Sale:
+            return {QStringLiteral("%1 AND %2 AND %3")
+                        .arg(recType, billLine, countedHeaderSql(QStringLiteral("Sale"), line)),
+                    {QStringLiteral("S"), bill}};
+        case LineKind::SaleReturn:
+            // The sale return screen takes every line under a saved return as its
+            // own; goods taken back on a bill are the bill's "B" lines.
+            return {QStringLiteral("%1 AND (%2 OR (%3 AND %4))")
+                        .arg(recType, countedHeaderSql(QStringLiteral("SalR"), line), billLine,
+                             countedHeaderSql(QStringLiteral("Sale"), line)),
+                    {QStringLiteral("L"), bill}};
+        case LineKind::Purchase:
+            return {QStringLiteral("%1 AND %2 AND %3")
+                        .arg(recType, savedLine, countedHeaderSql(QStringLiteral("Pur"), line)),
+                    {QStringLiteral("P")}};
+        case LineKind::PurchaseReturn:
+            // A debit note's lines, and goods sent back on a purchase bill.
+            return {QStringLiteral("%1 AND %2 AND (%3 OR %4)")
+                        .arg(recType, savedLine, countedHeaderSql(QStringLiteral("Purr"), line),
+                             countedHeaderSql(QStringLiteral("Pur"), line)),
+                    {QStringLiteral("R")}};
     }
     return {};
 }

@@ -29,8 +29,9 @@ QStringList CountedLineKeys(const Db& db, LineKind kind) {
 }
 
 int SldLinesOf(const Db& db, const char* recType) {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Rec_Type = ?"),
-                     {QLatin1String(recType)})
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Rec_Type = ?"),
+                {QLatin1String(recType)})
         .toInt();
 }
 
@@ -173,7 +174,9 @@ TEST_F(CountedReturnLines, OnlyTheLinesOfSavedReturnsCount) {
 // --- The purchase bill, its goods sent back, and the purchase return ---------------
 
 struct CountedPurchaseLines : PurchaseFixture {
-    QString ricBatch() const { return NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'RIC001'")); }
+    QString ricBatch() const {
+        return NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'RIC001'"));
+    }
     ::ReturnLineEntry sentBack(double qty) const {
         ::ReturnLineEntry e;
         e.icode = QStringLiteral("RIC001");
@@ -206,7 +209,8 @@ struct CountedPurchaseLines : PurchaseFixture {
         e.rate = 40;
         e.tax = QStringLiteral("GST5");
         auto r = purr::AddReturnLine(gCompanyConn, params, h, me, e);
-        ASSERT_TRUE(std::holds_alternative<int>(r)) << std::get<purr::Refusal>(r).text.toStdString();
+        ASSERT_TRUE(std::holds_alternative<int>(r))
+            << std::get<purr::Refusal>(r).text.toStdString();
     }
 };
 
@@ -219,7 +223,8 @@ TEST_F(CountedPurchaseLines, OnlyTheLinesOfSavedDocumentsCount) {
     // under its number before it is saved.
     const PurchaseHeader second = header(QStringLiteral("P00002"));
     add(second, line("OIL001", 5, 80, 120));
-    ASSERT_TRUE(std::holds_alternative<int>(AddReturnLine(gCompanyConn, second, params, me, sentBack(2))));
+    ASSERT_TRUE(
+        std::holds_alternative<int>(AddReturnLine(gCompanyConn, second, params, me, sentBack(2))));
     add(second, line("SOAP01", 4, 20, 30), {}, QStringLiteral("TILL-2"));
     save(second);
     // The next bill, typed and not saved.

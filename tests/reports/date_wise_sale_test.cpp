@@ -20,14 +20,15 @@ struct DateWiseSale : ::testing::Test {
             QDate day;
             QVariant bamt;
         } bills[] = {
-            {{2024, 3, 31}, 7777},   {{2024, 4, 2}, 1180},   {{2024, 4, 2}, 2360.50},
-            {{2024, 4, 5}, 999.99},  {{2024, 4, 5}, -1200},  {{2024, 4, 9}, 500},
+            {{2024, 3, 31}, 7777},      {{2024, 4, 2}, 1180},    {{2024, 4, 2}, 2360.50},
+            {{2024, 4, 5}, 999.99},     {{2024, 4, 5}, -1200},   {{2024, 4, 9}, 500},
             {{2024, 4, 9}, QVariant()}, {{2024, 4, 10}, 250.25}, {{2024, 4, 11}, 9999},
         };
         for (const auto& b : bills)
-            db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Bamt) VALUES (?, 'A', ?, ?)"),
-                    {QStringLiteral("A%1").arg(++n, 9, 10, QLatin1Char('0')), SqlDateParam(b.day),
-                     b.bamt});
+            db.exec(
+                QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Bamt) VALUES (?, 'A', ?, ?)"),
+                {QStringLiteral("A%1").arg(++n, 9, 10, QLatin1Char('0')), SqlDateParam(b.day),
+                 b.bamt});
     }
     void TearDown() override { Db::setStatementObserver(nullptr); }
 
@@ -44,7 +45,8 @@ struct DateWiseSale : ::testing::Test {
     // Columns 1 and 2 of rows 1 on.
     static QStringList body(const ReportGrid& g) {
         QStringList out;
-        for (int r = 1; r < g.rowCount(); ++r) out << g.text(r, 1) + QLatin1Char('|') + g.text(r, 2);
+        for (int r = 1; r < g.rowCount(); ++r)
+            out << g.text(r, 1) + QLatin1Char('|') + g.text(r, 2);
         return out;
     }
 };
@@ -74,13 +76,16 @@ TEST_F(DateWiseSale, ListsTheDaysAboveNilAndTheirTotal) {
 }
 
 TEST_F(DateWiseSale, NilDatesListEveryDayAndANegativeDayCounts) {
+    // SQLite keeps dates as text: one written with a time of day is no day's.
+    if (!db.isPg())
+        db.exec(
+            QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Bamt) VALUES ('T1', 'A', "
+                           "'2024-04-03 10:30:00', 5000)"));
     const ReportGrid g = load(period({2024, 4, 1}, {2024, 4, 10}, true));
-    EXPECT_EQ(body(g), (QStringList{"01-Apr-2024|0.00", "02-Apr-2024|3540.50",
-                                    "03-Apr-2024|0.00", "04-Apr-2024|0.00",
-                                    "05-Apr-2024|-200.01", "06-Apr-2024|0.00",
-                                    "07-Apr-2024|0.00", "08-Apr-2024|0.00",
-                                    "09-Apr-2024|500.00", "10-Apr-2024|250.25",
-                                    "Total |4090.74"}));
+    EXPECT_EQ(body(g), (QStringList{"01-Apr-2024|0.00", "02-Apr-2024|3540.50", "03-Apr-2024|0.00",
+                                    "04-Apr-2024|0.00", "05-Apr-2024|-200.01", "06-Apr-2024|0.00",
+                                    "07-Apr-2024|0.00", "08-Apr-2024|0.00", "09-Apr-2024|500.00",
+                                    "10-Apr-2024|250.25", "Total |4090.74"}));
 }
 
 TEST_F(DateWiseSale, OneDayAndAReversedPeriod) {
@@ -101,7 +106,8 @@ TEST_F(DateWiseSale, OneDayAndAReversedPeriod) {
 TEST_F(DateWiseSale, OneStatementWhateverThePeriod) {
     QStringList seen;
     Db::setStatementObserver([&](const QString& sql, const QVariantList&) { seen << sql; });
-    for (const auto& [upto, days] : {std::pair{QDate(2024, 4, 10), 10}, {QDate(2026, 3, 31), 730}}) {
+    for (const auto& [upto, days] :
+         {std::pair{QDate(2024, 4, 10), 10}, {QDate(2026, 3, 31), 730}}) {
         seen.clear();
         const ReportGrid g = load(period({2024, 4, 1}, upto, true));
         SCOPED_TRACE(upto.toString().toStdString());

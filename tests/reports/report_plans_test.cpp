@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QSqlQuery>
 #include <iostream>
 
 #include "db/app_context.h"
-#include <QSqlQuery>
 #include "reports/report_sql.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
@@ -27,7 +27,8 @@ struct ReportPlans : ::testing::Test {
             QVariantList params;
             for (int d = first; d < first + 146; ++d) {
                 values << QStringLiteral("(?, 'A', ?, ?)");
-                params << QStringLiteral("D%1").arg(d) << SqlDateParam(QDate(2024, 4, 1).addDays(d)) << d;
+                params << QStringLiteral("D%1").arg(d) << SqlDateParam(QDate(2024, 4, 1).addDays(d))
+                       << d;
             }
             db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Bamt) VALUES ") +
                         values.join(QStringLiteral(", ")),
@@ -55,11 +56,13 @@ struct ReportPlans : ::testing::Test {
             QSqlQuery q = db.execPlain(QStringLiteral("EXPLAIN ") + sql);
             while (q.next()) out += q.value(0).toString() + QLatin1Char('\n');
         } else {
-            for (const QVariantList& r : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
                 out += r.value(3).toString() + QLatin1Char('\n');
         }
         if (qEnvironmentVariableIsSet("RETAIL_SHOW_PLANS"))
-            std::cout << TestEngineName() << ":\n" << sql.toStdString() << "\n"
+            std::cout << TestEngineName() << ":\n"
+                      << sql.toStdString() << "\n"
                       << out.toStdString() << std::endl;
         return out;
     }
@@ -76,7 +79,8 @@ TEST_F(ReportPlans, TheDateIndexesServeTheReportStatements) {
         << explained.toStdString();
 
     // Counted lines of a period: through the kind and date index.
-    const SqlPart period = PeriodSql(QStringLiteral("l.Vdate"), QDate(2024, 4, 1), QDate(2024, 4, 10));
+    const SqlPart period =
+        PeriodSql(QStringLiteral("l.Vdate"), QDate(2024, 4, 1), QDate(2024, 4, 10));
     const SqlPart counted = CountedLinesSql(LineKind::Sale, QStringLiteral("l"));
     const QString sql = QStringLiteral("SELECT l.ICode, SUM(l.Total) FROM Sld l WHERE ") +
                         period.sql + QStringLiteral(" AND ") + counted.sql +
@@ -86,7 +90,8 @@ TEST_F(ReportPlans, TheDateIndexesServeTheReportStatements) {
         << explained.toStdString();
     // SQLite finds each line's bill by its number (PostgreSQL may hash the bills).
     if (!db.isPg())
-        EXPECT_TRUE(explained.contains(QLatin1String("UX_Sale_Billno_SR"))) << explained.toStdString();
+        EXPECT_TRUE(explained.contains(QLatin1String("UX_Sale_Billno_SR")))
+            << explained.toStdString();
 
     // And it reads what it should: per item, day d (0 to 9) holds bills of
     // d + i (i 0 to 29), 30d + 435 a day, 5700 in all.
@@ -99,10 +104,10 @@ TEST_F(ReportPlans, TheDateIndexesServeTheReportStatements) {
 // is opened, and keeps its rows.
 TEST(ReportIndexes, AnOlderCompanyGainsThemOnOpen) {
     TestInstallation inst;
-    Db db = OpenScratchStore(inst, QStringLiteral("OlderIx"), kCompanyConnName,
-                             schema::Store::Company);
-    const QStringList reportIndexes{"IX_Sale_Vdate",  "IX_Pur_Vdate", "IX_SalR_Vdate",
-                                    "IX_Purr_Vdate",  "IX_Pur_PDate", "IX_Sld_Kind_Date"};
+    Db db =
+        OpenScratchStore(inst, QStringLiteral("OlderIx"), kCompanyConnName, schema::Store::Company);
+    const QStringList reportIndexes{"IX_Sale_Vdate", "IX_Pur_Vdate", "IX_SalR_Vdate",
+                                    "IX_Purr_Vdate", "IX_Pur_PDate", "IX_Sld_Kind_Date"};
     for (const QString& ix : reportIndexes) db.execDdl(QStringLiteral("DROP INDEX ") + ix);
     db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate) VALUES ('A1', 'A', ?)"),
             {SqlDateParam(QDate(2024, 4, 2))});

@@ -93,8 +93,9 @@ TEST_F(ReportSql, PeriodAndMonthAreDateRangesThatDropDatelessRows) {
 }
 
 TEST_F(ReportSql, DocumentMobileAndCustomerFallBackToTheAccount) {
-    db.exec(QStringLiteral("INSERT INTO Head (Acno, Acname, MNo) VALUES ('C1', 'RAM TRADERS', "
-                           "'9822000001')"));
+    db.exec(
+        QStringLiteral("INSERT INTO Head (Acno, Acname, MNo) VALUES ('C1', 'RAM TRADERS', "
+                       "'9822000001')"));
     const struct {
         const char* bill;
         QVariant mobile, custName;
