@@ -89,9 +89,10 @@ TEST_F(ReportPlans, TheDateIndexesServeTheReportStatements) {
     EXPECT_TRUE(explained.contains(QLatin1String("ix_sld_kind_date"), Qt::CaseInsensitive))
         << explained.toStdString();
     // SQLite finds each line's bill by its number (PostgreSQL may hash the bills).
-    if (!db.isPg())
+    if (!db.isPg()) {
         EXPECT_TRUE(explained.contains(QLatin1String("UX_Sale_Billno_SR")))
             << explained.toStdString();
+    }
 
     // And it reads what it should: per item, day d (0 to 9) holds bills of
     // d + i (i 0 to 29), 30d + 435 a day, 5700 in all.
