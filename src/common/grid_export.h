@@ -62,6 +62,17 @@ void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, in
 // AppError on any failure, leaving no file at path.
 void WriteXlsxWorkbook(const QString& path, const SheetRows& rows);
 
+// The screens' copy of a list or grid: the headings in the first row, an
+// empty row, then the rows. Rows are QStringList (SheetRows) or typed cells.
+template <typename Row>
+QList<Row> HeadedRows(const Row& headings, const QList<Row>& rows) {
+    QList<Row> out;
+    out.reserve(rows.size() + 2);
+    out << headings << Row();
+    out << rows;
+    return out;
+}
+
 // A name for a new export in folder that no file holds yet:
 // <stem>_<yyyyMMdd_HHmmss>[_n].<extension>. The folder is made when missing.
 QString NewExportPath(const QString& folder, const QString& stem, const QString& extension);
