@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QPrintPreviewDialog>
 #include <QFile>
 #include <QSqlDatabase>
 #include <latch>
@@ -373,6 +375,38 @@ TEST_F(GridStagingTest, TemplateRunnerGetsTitleAndStagedHeadings) {
         EXPECT_EQ(runner.parameters.value(key), expected.value(key)) << key.toStdString();
     }
     EXPECT_EQ(runner.parameters.value("$TITLE"), "Sale Report");
+}
+
+TEST_F(GridStagingTest, PrintStagesOnTheStagingFileThenPreviews) {
+    ASSERT_TRUE(PrintGridTemplate(billListGrid(), billSpec(), QStringLiteral("stockadj.rpt"),
+                                  QStringLiteral("Sale Report")));
+    EXPECT_EQ(staged().size(), 4);
+    int previews = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w)) {
+            EXPECT_EQ(d->windowTitle(), "Sale Report");
+            ++previews;
+            delete d;
+        }
+    EXPECT_EQ(previews, 1);
+
+    // A template found nowhere is told; the rows stay staged.
+    EXPECT_FALSE(PrintGridTemplate(ReportGrid(2, 7), billSpec(), QStringLiteral("NoSuch.rpt"),
+                                   QStringLiteral("Sale Report")));
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].contains("NoSuch.rpt")) << inst.prompts.told[0].toStdString();
+    EXPECT_EQ(staged().size(), 1);
+
+    // A staging that fails is told and nothing is previewed.
+    gTempConn.exec(QStringLiteral(
+        "CREATE TRIGGER GridPrintFault BEFORE INSERT ON TEMPREP BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_FALSE(PrintGridTemplate(billListGrid(), billSpec(), QStringLiteral("stockadj.rpt"),
+                                   QStringLiteral("Sale Report")));
+    ASSERT_EQ(inst.prompts.told.size(), 2);
+    EXPECT_TRUE(inst.prompts.told[1].contains("disk full")) << inst.prompts.told[1].toStdString();
+    EXPECT_EQ(staged().size(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QPrintPreviewDialog*>(w), nullptr);
 }
 
 // --- Sheets ---------------------------------------------------------------
