@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QFile>
 #include <QSqlDatabase>
@@ -381,14 +382,12 @@ TEST_F(GridStagingTest, PrintStagesOnTheStagingFileThenPreviews) {
     ASSERT_TRUE(PrintGridTemplate(billListGrid(), billSpec(), QStringLiteral("stockadj.rpt"),
                                   QStringLiteral("Sale Report")));
     EXPECT_EQ(staged().size(), 4);
-    int previews = 0;
+    QList<QPointer<QPrintPreviewDialog>> previews;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w)) {
-            EXPECT_EQ(d->windowTitle(), "Sale Report");
-            ++previews;
-            delete d;
-        }
-    EXPECT_EQ(previews, 1);
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w)) previews << d;
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews[0]->windowTitle(), "Sale Report");
+    delete previews[0].data();
 
     // A template found nowhere is told; the rows stay staged.
     EXPECT_FALSE(PrintGridTemplate(ReportGrid(2, 7), billSpec(), QStringLiteral("NoSuch.rpt"),
