@@ -12,8 +12,8 @@
 #include <cstdio>
 
 #include "common/clock.h"
-#include "db/app_error.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
 
 ExportFile::ExportFile(const QString& target) : target_(target) {
     const QFileInfo info(target);
@@ -40,21 +40,24 @@ void ExportFile::commit() {
 namespace {
 
 // The text a cell shows, for the column's width.
-QString shownText(const SheetCell& c) {
+QString typedCellShownText(const SheetCell& c) {
     switch (c.kind) {
-    case SheetCell::Kind::Text: return c.text;
-    case SheetCell::Kind::Number:
-        return c.format == QLatin1String("0.00") ? QString::number(c.number, 'f', 2)
-                                                 : QString::number(c.number, 'g', 15);
-    case SheetCell::Kind::Date: return c.format;  // as long as the date it shows
-    case SheetCell::Kind::Empty: break;
+        case SheetCell::Kind::Text:
+            return c.text;
+        case SheetCell::Kind::Number:
+            return c.format == QLatin1String("0.00") ? QString::number(c.number, 'f', 2)
+                                                     : QString::number(c.number, 'g', 15);
+        case SheetCell::Kind::Date:
+            return c.format;  // as long as the date it shows
+        case SheetCell::Kind::Empty:
+            break;
     }
     return {};
 }
 
-class WorkbookFormats {
+class TypedWorkbookFormats {
 public:
-    explicit WorkbookFormats(lxw_workbook* wb) : wb_(wb) {}
+    explicit TypedWorkbookFormats(lxw_workbook* wb) : wb_(wb) {}
     lxw_format* of(const QString& numFormat) {
         if (numFormat.isEmpty()) return nullptr;
         auto it = formats_.find(numFormat);
@@ -70,7 +73,8 @@ private:
     QHash<QString, lxw_format*> formats_;
 };
 
-lxw_error writeTypedSheet(lxw_worksheet* ws, const TypedSheet& sheet, WorkbookFormats& formats) {
+lxw_error writeTypedSheet(lxw_worksheet* ws, const TypedSheet& sheet,
+                          TypedWorkbookFormats& formats) {
     lxw_error err = LXW_NO_ERROR;
     QList<int> longest;
     for (int r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
@@ -80,23 +84,25 @@ lxw_error writeTypedSheet(lxw_worksheet* ws, const TypedSheet& sheet, WorkbookFo
             const auto lr = static_cast<lxw_row_t>(r);
             const auto lc = static_cast<lxw_col_t>(c);
             switch (cell.kind) {
-            case SheetCell::Kind::Empty: continue;
-            case SheetCell::Kind::Text:
-                if (cell.text.isEmpty()) continue;
-                err = worksheet_write_string(ws, lr, lc, cell.text.toUtf8().constData(), nullptr);
-                break;
-            case SheetCell::Kind::Number:
-                err = worksheet_write_number(ws, lr, lc, cell.number, formats.of(cell.format));
-                break;
-            case SheetCell::Kind::Date: {
-                if (!cell.date.isValid()) continue;
-                lxw_datetime dt{cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0};
-                err = worksheet_write_datetime(ws, lr, lc, &dt, formats.of(cell.format));
-                break;
-            }
+                case SheetCell::Kind::Empty:
+                    continue;
+                case SheetCell::Kind::Text:
+                    if (cell.text.isEmpty()) continue;
+                    err =
+                        worksheet_write_string(ws, lr, lc, cell.text.toUtf8().constData(), nullptr);
+                    break;
+                case SheetCell::Kind::Number:
+                    err = worksheet_write_number(ws, lr, lc, cell.number, formats.of(cell.format));
+                    break;
+                case SheetCell::Kind::Date: {
+                    if (!cell.date.isValid()) continue;
+                    lxw_datetime dt{cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0};
+                    err = worksheet_write_datetime(ws, lr, lc, &dt, formats.of(cell.format));
+                    break;
+                }
             }
             while (longest.size() <= c) longest << 0;
-            longest[c] = std::max(longest[c], int(shownText(cell).size()));
+            longest[c] = std::max(longest[c], int(typedCellShownText(cell).size()));
         }
     }
     // No autofit in the library: the longest text sets the width (in characters).
@@ -113,13 +119,13 @@ lxw_error writeTypedSheet(lxw_worksheet* ws, const TypedSheet& sheet, WorkbookFo
 
 void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, int activeSheet) {
     const auto failed = [&path](const QString& reason) {
-        return AppError(QStringLiteral("Cannot write %1: %2")
-                            .arg(QDir::toNativeSeparators(path), reason));
+        return AppError(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
     };
     ExportFile file(path);
     lxw_workbook* wb = workbook_new(QFile::encodeName(file.tempPath()).constData());
     if (!wb) throw AppError(QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(path)));
-    WorkbookFormats formats(wb);
+    TypedWorkbookFormats formats(wb);
     lxw_error err = LXW_NO_ERROR;
     QString reason;
     QList<TypedSheet> written = sheets;

@@ -18,9 +18,8 @@ SheetCell gridSheetCell(const ReportGrid& grid, int row, int col, const QList<in
     if (row > 0 && numberCols.contains(col)) {
         const QRegularExpressionMatch m = plainNumberPattern().match(t);
         if (m.hasMatch())
-            return SheetCell::Number(t.toDouble(), m.captured(3).size() == 2
-                                                        ? QStringLiteral("0.00")
-                                                        : QString());
+            return SheetCell::Number(
+                t.toDouble(), m.captured(3).size() == 2 ? QStringLiteral("0.00") : QString());
     }
     return SheetCell::Text(t);
 }

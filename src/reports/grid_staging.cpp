@@ -22,10 +22,11 @@ void StageGridRows(const Db& staging, const ReportGrid& grid, const GridStageSpe
     for (int n = 1; n <= spec.cols.size(); ++n) names << stagedColumnName(n);
     QStringList marks;
     for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-    const QString insert = QStringLiteral("INSERT INTO TEMPREP (%1) VALUES (%2)")
-                               .arg(names.join(QStringLiteral(", ")),
-                                    marks.join(QStringLiteral(", ")));
-    const int last = spec.lastRow < 0 ? grid.rowCount() - 2 : std::min(spec.lastRow, grid.rowCount() - 1);
+    const QString insert =
+        QStringLiteral("INSERT INTO TEMPREP (%1) VALUES (%2)")
+            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const int last =
+        spec.lastRow < 0 ? grid.rowCount() - 2 : std::min(spec.lastRow, grid.rowCount() - 1);
     RunAction(staging, [&](UnitOfWork&) {
         staging.exec(QStringLiteral("DELETE FROM TEMPREP"));
         for (int r = std::max(1, spec.firstRow); r <= last; ++r) {
@@ -34,7 +35,8 @@ void StageGridRows(const Db& staging, const ReportGrid& grid, const GridStageSpe
             for (const auto& col : spec.cols) {
                 if (const int* c = std::get_if<int>(&col)) {
                     // An empty or missing cell is "", as typed, never Null.
-                    const QString t = *c >= 0 && *c < grid.colCount() ? grid.text(r, *c) : QString();
+                    const QString t =
+                        *c >= 0 && *c < grid.colCount() ? grid.text(r, *c) : QString();
                     v << (t.isNull() ? QString("") : t);
                 } else {
                     v << std::get<QString>(col);

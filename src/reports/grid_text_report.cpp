@@ -37,8 +37,8 @@ QString PeriodLine(const QString& fromText, const QString& uptoText) {
 
 QList<GridTextField> BillListFields() {
     return {
-        {1, 12, false, 0, false, 0},  {2, 11, false, 0, false, 0}, {3, 26, false, 25, false, 0},
-        {4, 6, true, 0, false, 0},    {5, 10, true, 0, false, 0},  {6, 12, true, 0, false, 0},
+        {1, 12, false, 0, false, 0}, {2, 11, false, 0, false, 0}, {3, 26, false, 25, false, 0},
+        {4, 6, true, 0, false, 0},   {5, 10, true, 0, false, 0},  {6, 12, true, 0, false, 0},
     };
 }
 

@@ -59,8 +59,8 @@ QString SheetToExcel(QWidget* owner, const QString& stem, const SheetRows& rows)
 }
 
 QString TypedSheetToExcel(QWidget* owner, const QString& stem, const TypedSheet& sheet) {
-    return writeNewWorkbookAndOpen(
-        owner, stem, [&](const QString& path) { WriteTypedWorkbook(path, {sheet}); });
+    return writeNewWorkbookAndOpen(owner, stem,
+                                   [&](const QString& path) { WriteTypedWorkbook(path, {sheet}); });
 }
 
 SheetRows SheetFromView(const QAbstractItemView* view) {

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QPrintPreviewDialog>
-#include <QFile>
 #include <QSqlDatabase>
 #include <latch>
 #include <thread>
@@ -48,10 +48,11 @@ struct GridOutputsCompany {
 };
 
 // The bill list of three bills with its totals row in the spare row.
-ReportGrid billListGrid() {
+ReportGrid gridOutBillList() {
     ReportGrid g(2, 7);
     g.setHeadings({QString(), "Bill No", "Date", "Customer", "Items", "Rate", "Amount"});
-    g.appendRow({"S000000012", "15-Apr-2024", "D'SOUZA GENERAL STORES AND SONS", "2", "118.00", "1180.00"});
+    g.appendRow(
+        {"S000000012", "15-Apr-2024", "D'SOUZA GENERAL STORES AND SONS", "2", "118.00", "1180.00"});
     g.appendRow({"S000000013", "15-Apr-2024", "CASH", "1", "0012", "-200.01"});
     g.appendRow({"S000000014", "16-Apr-2024", "RAO", "3", "10.5", "31.50"});
     g.appendRow({"Total :", "", "", "6", "", "1011.49"});
@@ -59,7 +60,7 @@ ReportGrid billListGrid() {
     return g;
 }
 
-QStringList reportLines(const std::function<void()>& write) {
+QStringList gridOutReportLines(const std::function<void()>& write) {
     const QByteArray bytes = RenderTextDocument(write);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
@@ -76,18 +77,22 @@ TEST(GridTextReport, FieldsOfTheBillListAndTheTwoColumns) {
         QList<GridTextField> fields;
         QString line;
     };
-    const QStringList bill{"S000000012", "15-Apr-2024", "D'SOUZA GENERAL STORES AND SONS", "2",
-                           "118.00", "1180.00"};
+    const QStringList bill{"S000000012", "15-Apr-2024", "D'SOUZA GENERAL STORES AND SONS",
+                           "2",          "118.00",      "1180.00"};
     QStringList longFirst = bill;
     longFirst[0] = QStringLiteral("S0000000120001");
     const Case cases[] = {
         {"bill list", bill, BillListFields(),
          "S000000012  15-Apr-2024D'SOUZA GENERAL STORES AN      2    118.00     1180.00"},
         {"a cell longer than its field is written whole", longFirst, BillListFields(),
-         "S0000000120001" "15-Apr-2024D'SOUZA GENERAL STORES AN      2    118.00     1180.00"},
-        {"two columns of 30", {"02-Apr-2024", "3540.50"}, TwoColumnFields(30),
+         "S0000000120001"
+         "15-Apr-2024D'SOUZA GENERAL STORES AN      2    118.00     1180.00"},
+        {"two columns of 30",
+         {"02-Apr-2024", "3540.50"},
+         TwoColumnFields(30),
          "02-Apr-2024" + QString(42, u' ') + "3540.50"},
-        {"trimmed and cut", {"  AB  ", "xyz"},
+        {"trimmed and cut",
+         {"  AB  ", "xyz"},
          {{1, 4, false, 0, true, 0}, {2, 3, true, 2, false, 0}},
          "AB   xy"},
     };
@@ -122,7 +127,7 @@ TEST(GridTextReport, CenterStrPadsBothSidesAndLeavesALongTextAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        EXPECT_EQ(reportLines([&] {
+        EXPECT_EQ(gridOutReportLines([&] {
                       EXPECT_EQ(CenterStr(c.text, c.width), "");
                       gReportStream.writeLine();
                   }),
@@ -163,7 +168,7 @@ TEST(GridTextReport, DateWiseReportLaidOutLineByLine) {
         "Total " + QString(47, u' ') + "4290.75",
         gridOutputsRule(67),
     };
-    EXPECT_EQ(reportLines([&] { WriteGridReportLines(g, layout); }), expected);
+    EXPECT_EQ(gridOutReportLines([&] { WriteGridReportLines(g, layout); }), expected);
 }
 
 TEST(GridTextReport, EmptyGridAndTheMargin) {
@@ -183,7 +188,7 @@ TEST(GridTextReport, EmptyGridAndTheMargin) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.margin);
         gLeftMargin = c.margin;
-        const QStringList lines = reportLines([&] { WriteGridReportLines(g, layout); });
+        const QStringList lines = gridOutReportLines([&] { WriteGridReportLines(g, layout); });
         const QStringList expected{
             QString(29, u' ') + "SHREE GANESH STORES" + QString(29, u' '),
             QString(32, u' ') + "MG ROAD, PUNE" + QString(32, u' '),
@@ -211,7 +216,8 @@ TEST(GridTextReport, PagingBreaksOnlyWhenAsked) {
     for (bool paging : {false, true}) {
         SCOPED_TRACE(paging);
         layout.paging = paging;
-        const QString text = reportLines([&] { WriteGridReportLines(g, layout); }).join('\n');
+        const QString text =
+            gridOutReportLines([&] { WriteGridReportLines(g, layout); }).join('\n');
         EXPECT_EQ(text.contains("End Page... "), paging);
         EXPECT_EQ(text.contains("\n79"), true);  // every body row written
     }
@@ -224,7 +230,7 @@ TEST(GridTextReport, WritesDevTxtWhole) {
     GridTextLayout layout;
     layout.title = QStringLiteral("Bill Wise Sale");
     layout.fields = BillListFields();
-    const ReportGrid g = billListGrid();
+    const ReportGrid g = gridOutBillList();
     WriteGridReport(g, layout);
     QFile dev(DevTxtPath());
     ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
@@ -244,7 +250,7 @@ struct GridStagingTest : ::testing::Test {
     static QList<StagingRow> staged(const Db& db = gTempConn) {
         return ReadStagingRows(db, QStringLiteral("TEMPREP"), {});
     }
-    static GridStageSpec billSpec() {
+    static GridStageSpec gridOutBillSpec() {
         GridStageSpec spec;
         spec.datePeriod = QStringLiteral("( 01/04/2024 To 30/04/2024 )");
         spec.cols = {1, 2, 3, 6, QStringLiteral("FIXED"), 12};
@@ -253,9 +259,9 @@ struct GridStagingTest : ::testing::Test {
 };
 
 TEST_F(GridStagingTest, DataRowsThenTheClosingRowValuesAsTyped) {
-    GridStageSpec spec = billSpec();
+    GridStageSpec spec = gridOutBillSpec();
     spec.account = QStringLiteral("CASH A/C");
-    StageGridRows(gTempConn, billListGrid(), spec);
+    StageGridRows(gTempConn, gridOutBillList(), spec);
     const QList<StagingRow> rows = staged();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0]["COMPANY"], "SHREE GANESH STORES");
@@ -277,13 +283,13 @@ TEST_F(GridStagingTest, DataRowsThenTheClosingRowValuesAsTyped) {
 
     // An empty grid: the closing row alone, the earlier rows gone.
     ReportGrid empty(2, 7);
-    StageGridRows(gTempConn, empty, billSpec());
+    StageGridRows(gTempConn, empty, gridOutBillSpec());
     ASSERT_EQ(staged().size(), 1);
     EXPECT_EQ(staged()[0]["COMPANY"], "SHREE GANESH STORES");
 }
 
 TEST_F(GridStagingTest, RowsAndColumnsPastFourteen) {
-    ReportGrid g = billListGrid();
+    ReportGrid g = gridOutBillList();
     GridStageSpec spec;
     spec.firstRow = 2;
     spec.lastRow = 4;  // the totals row too
@@ -299,7 +305,7 @@ TEST_F(GridStagingTest, RowsAndColumnsPastFourteen) {
 }
 
 TEST_F(GridStagingTest, FailureAtTheThirdInsertLeavesTheRowsBefore) {
-    StageGridRows(gTempConn, billListGrid(), billSpec());
+    StageGridRows(gTempConn, gridOutBillList(), gridOutBillSpec());
     const QList<StagingRow> before = staged();
     ASSERT_EQ(before.size(), 4);
     // The third insert of the next staging fails (the table holds two rows then).
@@ -308,7 +314,7 @@ TEST_F(GridStagingTest, FailureAtTheThirdInsertLeavesTheRowsBefore) {
         "WHEN (SELECT COUNT(*) FROM TEMPREP) >= 2 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     ReportGrid other(2, 7);
     for (int i = 0; i < 5; ++i) other.appendRow({QString("OTHER%1").arg(i)});
-    EXPECT_THROW(StageGridRows(gTempConn, other, billSpec()), AppError);
+    EXPECT_THROW(StageGridRows(gTempConn, other, gridOutBillSpec()), AppError);
     EXPECT_EQ(staged(), before);
 }
 
@@ -358,18 +364,21 @@ TEST_F(GridStagingTest, WorkstationsStageIntoTheirOwnFilesAtOnce) {
 }
 
 TEST_F(GridStagingTest, TemplateRunnerGetsTitleAndStagedHeadings) {
-    const ReportGrid g = billListGrid();
-    GridStageSpec spec = billSpec();  // COL1..COL4 from grid columns, COL5 fixed, COL6 missing
-    const ReportRunner runner =
-        GridTemplateRunner(g, spec, QStringLiteral("ItemWiseSale.rpt"), QStringLiteral("Sale Report"), gTempConn);
+    const ReportGrid g = gridOutBillList();
+    GridStageSpec spec =
+        gridOutBillSpec();  // COL1..COL4 from grid columns, COL5 fixed, COL6 missing
+    const ReportRunner runner = GridTemplateRunner(g, spec, QStringLiteral("ItemWiseSale.rpt"),
+                                                   QStringLiteral("Sale Report"), gTempConn);
     EXPECT_EQ(runner.reportFile, "ItemWiseSale.rpt");
     EXPECT_EQ(runner.query, "Select * from TempRep ");
     EXPECT_EQ(runner.windowTitle, "Sale Report");
     EXPECT_EQ(runner.destination, ReportDestination::Preview);
     EXPECT_EQ(runner.dataFile.connectionName(), gTempConn.connectionName());
-    const QHash<QString, QString> expected{
-        {"$TITLE", "Sale Report"}, {"$H1", "Bill No"}, {"$H2", "Date"}, {"$H3", "Customer"},
-        {"$H4", "Amount"}};
+    const QHash<QString, QString> expected{{"$TITLE", "Sale Report"},
+                                           {"$H1", "Bill No"},
+                                           {"$H2", "Date"},
+                                           {"$H3", "Customer"},
+                                           {"$H4", "Amount"}};
     ASSERT_EQ(runner.parameters.size(), 20);
     for (int n = 1; n <= 19; ++n) {
         const QString key = QStringLiteral("$H%1").arg(n);
@@ -379,8 +388,8 @@ TEST_F(GridStagingTest, TemplateRunnerGetsTitleAndStagedHeadings) {
 }
 
 TEST_F(GridStagingTest, PrintStagesOnTheStagingFileThenPreviews) {
-    ASSERT_TRUE(PrintGridTemplate(billListGrid(), billSpec(), QStringLiteral("stockadj.rpt"),
-                                  QStringLiteral("Sale Report")));
+    ASSERT_TRUE(PrintGridTemplate(gridOutBillList(), gridOutBillSpec(),
+                                  QStringLiteral("stockadj.rpt"), QStringLiteral("Sale Report")));
     EXPECT_EQ(staged().size(), 4);
     QList<QPointer<QPrintPreviewDialog>> previews;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -390,17 +399,18 @@ TEST_F(GridStagingTest, PrintStagesOnTheStagingFileThenPreviews) {
     delete previews[0].data();
 
     // A template found nowhere is told; the rows stay staged.
-    EXPECT_FALSE(PrintGridTemplate(ReportGrid(2, 7), billSpec(), QStringLiteral("NoSuch.rpt"),
-                                   QStringLiteral("Sale Report")));
+    EXPECT_FALSE(PrintGridTemplate(ReportGrid(2, 7), gridOutBillSpec(),
+                                   QStringLiteral("NoSuch.rpt"), QStringLiteral("Sale Report")));
     ASSERT_EQ(inst.prompts.told.size(), 1);
     EXPECT_TRUE(inst.prompts.told[0].contains("NoSuch.rpt")) << inst.prompts.told[0].toStdString();
     EXPECT_EQ(staged().size(), 1);
 
     // A staging that fails is told and nothing is previewed.
-    gTempConn.exec(QStringLiteral(
-        "CREATE TRIGGER GridPrintFault BEFORE INSERT ON TEMPREP BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    EXPECT_FALSE(PrintGridTemplate(billListGrid(), billSpec(), QStringLiteral("stockadj.rpt"),
-                                   QStringLiteral("Sale Report")));
+    gTempConn.exec(
+        QStringLiteral("CREATE TRIGGER GridPrintFault BEFORE INSERT ON TEMPREP BEGIN SELECT "
+                       "RAISE(ABORT, 'disk full'); END"));
+    EXPECT_FALSE(PrintGridTemplate(gridOutBillList(), gridOutBillSpec(),
+                                   QStringLiteral("stockadj.rpt"), QStringLiteral("Sale Report")));
     ASSERT_EQ(inst.prompts.told.size(), 2);
     EXPECT_TRUE(inst.prompts.told[1].contains("disk full")) << inst.prompts.told[1].toStdString();
     EXPECT_EQ(staged().size(), 1);
@@ -473,7 +483,8 @@ TEST(GridSheetTest, CopyAndWholeGridReadBackFromTheWorkbook) {
     ASSERT_TRUE(s.found);
     EXPECT_EQ(s.cells.value("A1").value, "Bill No");
     EXPECT_EQ(s.cells.value("C1").value, "Amount");
-    for (const char* ref : {"A2", "B2", "C2", "D1", "D3"}) EXPECT_FALSE(s.cells.contains(ref)) << ref;
+    for (const char* ref : {"A2", "B2", "C2", "D1", "D3"})
+        EXPECT_FALSE(s.cells.contains(ref)) << ref;
     EXPECT_EQ(s.cells.value("A3").value, "S000000012");
     EXPECT_EQ(s.cells.value("A3").type, "s");
     EXPECT_EQ(s.cells.value("A4").value, "0012");

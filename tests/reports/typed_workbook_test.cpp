@@ -74,7 +74,10 @@ TEST(TypedWorkbook, FailuresAreToldAndLeaveNoFile) {
     badName.name = QStringLiteral("Sale[1]");
     const QString ok = QDir(inst.folder()).filePath("named.xlsx");
     const Case cases[] = {
-        {"unwritable folder", QDir(inst.folder()).filePath("missing/book.xlsx"), {sheet}, "Error creating"},
+        {"unwritable folder",
+         QDir(inst.folder()).filePath("missing/book.xlsx"),
+         {sheet},
+         "Error creating"},
         {"sheet name", ok, {badName}, "Sale[1]"},
         {"two sheets of one name", ok, {sheet, sheet}, "Sheet1"},
     };
@@ -88,7 +91,8 @@ TEST(TypedWorkbook, FailuresAreToldAndLeaveNoFile) {
             EXPECT_TRUE(e.text().contains(QFileInfo(c.path).fileName())) << e.text().toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(c.path));
-        EXPECT_EQ(QDir(QFileInfo(c.path).path()).entryList(QDir::Files | QDir::Hidden)
+        EXPECT_EQ(QDir(QFileInfo(c.path).path())
+                      .entryList(QDir::Files | QDir::Hidden)
                       .filter(QFileInfo(c.path).fileName()),
                   QStringList());
     }

@@ -132,8 +132,8 @@ inline XlsxSheet xlsxSheet(const QString& xlsx, const QString& name) {
         if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
             shared << ss.readElementText();
     // Number formats: the built-in ones the writer may use, then the workbook's.
-    QHash<int, QString> numFmts{{0, ""}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"},
-                                {14, "m/d/yy"}};
+    QHash<int, QString> numFmts{{0, ""},      {1, "0"},        {2, "0.00"},
+                                {3, "#,##0"}, {4, "#,##0.00"}, {14, "m/d/yy"}};
     QStringList xfFormats;  // cell style index to its number format
     QXmlStreamReader st(files.value("xl/styles.xml"));
     bool inCellXfs = false;
@@ -162,7 +162,8 @@ inline XlsxSheet xlsxSheet(const QString& xlsx, const QString& name) {
         } else if (sheet.name() == u"c") {
             ref = sheet.attributes().value("r").toString();
             const QString t = sheet.attributes().value("t").toString();
-            cell = XlsxCell{t.isEmpty() ? QStringLiteral("n") : t, {},
+            cell = XlsxCell{t.isEmpty() ? QStringLiteral("n") : t,
+                            {},
                             xfFormats.value(sheet.attributes().value("s").toInt())};
         } else if (sheet.name() == u"v") {
             const QString v = sheet.readElementText();
