@@ -57,9 +57,10 @@ struct TypedSheet {
 // (AppError) leaves no file at path.
 void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, int activeSheet = 0);
 
-// Writes rows into the first sheet of a new workbook at path, each cell as
-// the text shown (row r, column c of the list to cell r+1, c+1). Throws
-// AppError on any failure, leaving no file at path.
+// WriteTypedWorkbook's one-sheet, all-text case: rows into the first sheet
+// of a new workbook at path, each cell as the text shown (row r, column c of
+// the list to cell r+1, c+1). Throws AppError on any failure, leaving no file
+// at path.
 void WriteXlsxWorkbook(const QString& path, const SheetRows& rows);
 
 // The screens' copy of a list or grid: the headings in the first row, an

@@ -1,5 +1,6 @@
 #pragma once
-// Reading back the first sheet of a workbook the exports wrote.
+// Reading back workbooks the exports wrote: the first sheet as texts, or a
+// named sheet with its cell types, number formats and widths.
 #include <zlib.h>
 
 #include <QFile>
