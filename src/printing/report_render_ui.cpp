@@ -8,16 +8,16 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
 
-#include "printing/pdf_export_ui.h"
 #include "common/grid_export.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "printing/barcode_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "printing/printer.h"
 #include "schema/staging_file.h"
 #include "ui/file_dialogs_ui.h"
@@ -117,9 +117,10 @@ bool ReportRunner::run() {
             dataFile = gTempConn;
         }
         ReportParameters values = parameters;
-        if (!values.contains(QStringLiteral("$TITLE"))) values.insert(QStringLiteral("$TITLE"), windowTitle);
-        const auto report =
-            std::make_shared<PreparedReport>(PrepareReport(LoadTemplate(reportFile), dataFile, query, values));
+        if (!values.contains(QStringLiteral("$TITLE")))
+            values.insert(QStringLiteral("$TITLE"), windowTitle);
+        const auto report = std::make_shared<PreparedReport>(
+            PrepareReport(LoadTemplate(reportFile), dataFile, query, values));
         if (destination == ReportDestination::Pdf) {
             try {
                 writeReportPdf(pdfPath, *report);
@@ -158,7 +159,8 @@ bool ReportRunner::run() {
         return true;
     } catch (const AppError& e) {
         // An older file of the name must not pass for this run's.
-        if (destination == ReportDestination::Pdf && !pdfPath.trimmed().isEmpty()) QFile::remove(pdfPath);
+        if (destination == ReportDestination::Pdf && !pdfPath.trimmed().isEmpty())
+            QFile::remove(pdfPath);
         prompts().tell(kAppTitle, e.text(), Icon::Critical);
         return false;
     }

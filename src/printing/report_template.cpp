@@ -257,7 +257,8 @@ void sortRows(QList<StagingRow>& rows, const QList<QPair<QString, bool>>& order)
 }
 
 // A field's value: its staging column, or the parameter its "$" names.
-QString fieldValue(const QString& column, const StagingRow& row, const ReportParameters& parameters) {
+QString fieldValue(const QString& column, const StagingRow& row,
+                   const ReportParameters& parameters) {
     if (!column.startsWith(QLatin1Char('$'))) return row.value(column);
     const auto exact = parameters.constFind(column);
     if (exact != parameters.constEnd()) return exact.value();
@@ -363,7 +364,8 @@ FilledReport FillReport(const ReportTemplate& tpl, const Db& staging, const QStr
     return out;
 }
 
-QString ElementText(const TemplateElement& e, const StagingRow& row, const ReportParameters& parameters) {
+QString ElementText(const TemplateElement& e, const StagingRow& row,
+                    const ReportParameters& parameters) {
     switch (e.kind) {
     case TemplateElement::Kind::Text:
         return e.text;

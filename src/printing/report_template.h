@@ -144,7 +144,8 @@ FilledReport FillReport(const ReportTemplate& tpl, const Db& staging, const QStr
 // A field's printed text from a row (or from the parameters for a "$"
 // column): the value, or the number in the element's format; an empty value
 // prints nothing.
-QString ElementText(const TemplateElement& e, const StagingRow& row, const ReportParameters& parameters = {});
+QString ElementText(const TemplateElement& e, const StagingRow& row,
+                    const ReportParameters& parameters = {});
 
 // One element placed on a page (millimetres from the page's corner).
 struct PlacedElement {

@@ -40,14 +40,17 @@ protected:
         setPrompts(&inst.prompts);
         // 45 days: two pages of the date-wise sheet.
         for (int d = 1; d <= 45; ++d)
-            gTempConn.exec(QStringLiteral("INSERT INTO TEMPREP (COMPANY, ADD1, ADD2, DATEPERIOD, COL1, COL2, COL3) "
-                                          "VALUES ('SHREE GANESH STORES', 'MG ROAD, PUNE', '', "
-                                          "'As On Date : 12/04/2024', ?, ?, '')"),
-                           {QStringLiteral("D%1").arg(d), QStringLiteral("%1.00").arg(d * 10)});
-        gTempConn.exec(QStringLiteral("INSERT INTO TEMPREP (COMPANY, ADD1, ADD2) VALUES "
-                                      "('SHREE GANESH STORES', 'MG ROAD, PUNE', '')"));
-        pages = static_cast<int>(PrepareReport(LoadTemplate(QStringLiteral("DateWiseSale.rpt")), gTempConn,
-                                               kTempRepQuery)
+            gTempConn.exec(
+                QStringLiteral(
+                    "INSERT INTO TEMPREP (COMPANY, ADD1, ADD2, DATEPERIOD, COL1, COL2, COL3) "
+                    "VALUES ('SHREE GANESH STORES', 'MG ROAD, PUNE', '', "
+                    "'As On Date : 12/04/2024', ?, ?, '')"),
+                {QStringLiteral("D%1").arg(d), QStringLiteral("%1.00").arg(d * 10)});
+        gTempConn.exec(
+            QStringLiteral("INSERT INTO TEMPREP (COMPANY, ADD1, ADD2) VALUES "
+                           "('SHREE GANESH STORES', 'MG ROAD, PUNE', '')"));
+        pages = static_cast<int>(PrepareReport(LoadTemplate(QStringLiteral("DateWiseSale.rpt")),
+                                               gTempConn, kTempRepQuery)
                                      .pages.size());
         ASSERT_EQ(pages, 2);
         out = QDir(inst.folder()).filePath(QStringLiteral("out"));
@@ -62,8 +65,14 @@ protected:
         StagingFixture::TearDown();
     }
     ReportRunner runnerTo(ReportDestination where, const QString& pdf = QString()) const {
-        ReportRunner r{QStringLiteral("DateWiseSale.rpt"), gTempConn, kTempRepQuery, QStringLiteral("Daily Sale"),
-                       where, 1, {}, pdf};
+        ReportRunner r{QStringLiteral("DateWiseSale.rpt"),
+                       gTempConn,
+                       kTempRepQuery,
+                       QStringLiteral("Daily Sale"),
+                       where,
+                       1,
+                       {},
+                       pdf};
         return r;
     }
     // Title and first heading in the header, the day and its amount below.
@@ -71,15 +80,17 @@ protected:
         QDir(inst.folder()).mkpath(QStringLiteral("templates"));
         QFile f(QDir(TemplatesFolder()).filePath(QStringLiteral("Headed.rpt")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("page A4\nheader TEMPREP\ndetail TEMPREP\nband header 10\nfield 0 0 90 5 $TITLE\n"
-                "field 0 5 40 5 $H1\nband detail 5\nfield 0 0 40 5 COL1\nfield 40 0 40 5 COL2\n");
+        f.write(
+            "page A4\nheader TEMPREP\ndetail TEMPREP\nband header 10\nfield 0 0 90 5 $TITLE\n"
+            "field 0 5 40 5 $H1\nband detail 5\nfield 0 0 40 5 COL1\nfield 40 0 40 5 COL2\n");
     }
     // The preview's "PDF" button, pressed.
     void pressPdf() {
         ASSERT_TRUE(runner.preview);
         QToolButton* button = nullptr;
         for (QToolButton* b : runner.preview->findChildren<QToolButton*>())
-            if (b->defaultAction() && b->defaultAction()->text() == QStringLiteral("PDF")) button = b;
+            if (b->defaultAction() && b->defaultAction()->text() == QStringLiteral("PDF"))
+                button = b;
         ASSERT_TRUE(button) << "no PDF button in the preview";
         button->click();
     }
@@ -122,7 +133,8 @@ TEST_F(RunnerOutputs, PdfDestinationWritesTheWholeReportOrNoFile) {
     const QString nowhere = QDir(blocked).filePath(QStringLiteral("daily.pdf"));
     EXPECT_FALSE(runnerTo(ReportDestination::Pdf, nowhere).run());
     ASSERT_EQ(inst.prompts.told.size(), 1);
-    EXPECT_TRUE(inst.prompts.told[0].startsWith(QStringLiteral("Error :"))) << inst.prompts.told[0].toStdString();
+    EXPECT_TRUE(inst.prompts.told[0].startsWith(QStringLiteral("Error :")))
+        << inst.prompts.told[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 
     // A report that cannot be made takes an older file of the name away.
@@ -151,7 +163,8 @@ TEST_F(RunnerOutputs, PreviewPdfButtonWritesThePagesShown) {
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].kind, FileDialogs::Kind::Save);
     // Proposed in the export folder after the template, at the clock's time.
-    EXPECT_EQ(dialogs.asked[0].dir, QDir(ExportFolder()).filePath(QStringLiteral("DateWiseSale_20240409_100000.pdf")));
+    EXPECT_EQ(dialogs.asked[0].dir,
+              QDir(ExportFolder()).filePath(QStringLiteral("DateWiseSale_20240409_100000.pdf")));
     EXPECT_EQ(pdfPageCount(pdf), pages);
     EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('\n').toStdString();
 
@@ -168,7 +181,8 @@ TEST_F(RunnerOutputs, PreviewPdfButtonWritesThePagesShown) {
     dialogs.answers = {nowhere};
     pressPdf();
     ASSERT_EQ(inst.prompts.told.size(), 1);
-    EXPECT_TRUE(inst.prompts.told[0].startsWith(QStringLiteral("Error :"))) << inst.prompts.told[0].toStdString();
+    EXPECT_TRUE(inst.prompts.told[0].startsWith(QStringLiteral("Error :")))
+        << inst.prompts.told[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
     EXPECT_TRUE(runner.preview->isVisible()) << "the preview stays open";
 }
