@@ -114,15 +114,23 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
     const QVariantList params{SqlDateParam(from), SqlDateParam(upto)};
     double rawTotal = 0;
     int rawRows = 0;
+    // Prepared once, as the program's connection keeps its statements (on
+    // PostgreSQL both sides then move from custom plans to the generic plan
+    // after the same number of runs).
+    QSqlQuery q(co.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text());
     const auto reference = [&] {
         rawTotal = 0;
         rawRows = 0;
-        QSqlQuery q = rbRaw(co, sql, params);
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        if (!q.exec()) throw DbError(q.lastError().text());
         while (q.next()) {
             (void)q.value(0).toString();
             rawTotal += q.value(1).toDouble();
             ++rawRows;
         }
+        q.finish();
     };
     reference();
 

@@ -30,6 +30,17 @@ QString fxPad(const QString& e, int digits) {
         .arg(digits);
 }
 
+// A text column as plain text on PostgreSQL, where comparing or grouping
+// citext lowers both sides each time.
+QString fxPlain(bool pg, const QString& column) {
+    return pg ? QStringLiteral("CAST(%1 AS TEXT)").arg(column) : column;
+}
+
+// The line's kind, compared as plain text (no citext comparison a row).
+QString fxKindIs(bool pg) {
+    return pg ? QStringLiteral("CAST(Rec_Type AS TEXT) = ?") : QStringLiteral("Rec_Type = ?");
+}
+
 const QString kFxBill = QStringLiteral("CAST(Billno AS BIGINT)");
 QString fxScrambled(const QString& b) { return QStringLiteral("(((%1) * 7919) % 10007)").arg(b); }
 
@@ -68,28 +79,34 @@ QString fxCustomerOfMobile(const QString& b) {
 }
 
 // The line's discount % (missing on a few, as old lines have it) and item
-// discount %, by a scrambled copy of the line's id for the same reason.
+// discount %, by a scrambled copy of the line's place in the fixture (its
+// bill and line number: the same line on both engines, whatever its id).
+const QString kFxLineNo = QStringLiteral("((CAST(Billno AS BIGINT) * 5 + Srno) * 7919 % 10007)");
 const QString kFxDisc = QStringLiteral(
-    "CASE WHEN (CAST(id AS BIGINT) * 7919) % 10007 % 50 = 7 THEN NULL "
-    "WHEN (CAST(id AS BIGINT) * 7919) % 10007 % 10 = 0 THEN 5 "
-    "WHEN (CAST(id AS BIGINT) * 7919) % 10007 % 10 = 1 THEN 2.5 ELSE 0 END");
-const QString kFxIdisc =
-    QStringLiteral("CASE WHEN (CAST(id AS BIGINT) * 7919) % 10007 % 25 = 3 THEN 1 ELSE 0 END");
-const QString kFxTaxRate = QStringLiteral(
-    "CASE WHEN Tax IN ('S5%', 'P5%') THEN 5 WHEN Tax IN ('S12%', 'P12%') THEN 12 "
-    "WHEN Tax IN ('S18%', 'P18%') THEN 18 ELSE 0 END");
+                            "CASE WHEN %1 % 50 = 7 THEN NULL WHEN %1 % 10 = 0 THEN 5 "
+                            "WHEN %1 % 10 = 1 THEN 2.5 ELSE 0 END")
+                            .arg(kFxLineNo);
+const QString kFxIdisc = QStringLiteral("CASE WHEN %1 % 25 = 3 THEN 1 ELSE 0 END").arg(kFxLineNo);
+QString fxTaxRate(bool pg) {
+    return QStringLiteral("CASE WHEN %1 IN ('S5%', 'P5%') THEN 5 WHEN %1 IN ('S12%', 'P12%') THEN 12 "
+                          "WHEN %1 IN ('S18%', 'P18%') THEN 18 ELSE 0 END")
+        .arg(fxPlain(pg, QStringLiteral("Tax")));
+}
 
-// A header's figures per saved bill of one kind: b (the number), r, d (the
-// first line's date), gross, net, tax, ldisc and idisc (discount amounts),
+// A header's figures per saved bill of one kind: d (the first line's date),
+// gross, net, tax, ldisc and idisc (discount amounts), b (the number), r,
 // then dr (the bill's discount %, on a tenth of the bills) and bamt.
 QString fxBills(bool pg, bool withDiscRate) {
-    const QString grouped = QStringLiteral(
-        "SELECT Billno, SR, %1 AS b, MIN(Vdate) AS d, SUM(Total) AS gross, SUM(NetSAmt) AS net, "
-        "SUM(NetSAmt * %2) / 100 AS tax, SUM(Total * COALESCE(Disc, 0) / 100) AS ldisc, "
-        "SUM(Total * (100 - COALESCE(Disc, 0)) / 100 * COALESCE(IDISC, 0) / 100) AS idisc "
-        "FROM Sld WHERE Rec_Type = ? AND ComputerName IS NULL GROUP BY Billno, SR")
-                                .arg(kFxBill, kFxTaxRate);
-    const QString withR = QStringLiteral("SELECT g0.*, %1 AS r FROM (%2) g0").arg(fxScrambled(QStringLiteral("g0.b")), grouped);
+    const QString bill = fxPlain(pg, QStringLiteral("Billno")), sr = fxPlain(pg, QStringLiteral("SR"));
+    const QString grouped =
+        QStringLiteral("SELECT %1 AS Billno, %2 AS SR, MIN(Vdate) AS d, SUM(Total) AS gross, "
+                       "SUM(NetSAmt) AS net, SUM(NetSAmt * %3) / 100 AS tax, "
+                       "SUM(Total * COALESCE(Disc, 0) / 100) AS ldisc, "
+                       "SUM(Total * (100 - COALESCE(Disc, 0)) / 100 * COALESCE(IDISC, 0) / 100) AS idisc "
+                       "FROM Sld WHERE %4 AND ComputerName IS NULL GROUP BY %1, %2")
+            .arg(bill, sr, fxTaxRate(pg), fxKindIs(pg));
+    const QString withR = QStringLiteral("SELECT g0.*, CAST(g0.Billno AS BIGINT) AS b, %1 AS r FROM (%2) g0")
+                              .arg(fxScrambled(QStringLiteral("CAST(g0.Billno AS BIGINT)")), grouped);
     const QString withDr = QStringLiteral("SELECT g1.*, %1 AS dr FROM (%2) g1")
                                .arg(withDiscRate ? QStringLiteral("CASE WHEN g1.r % 10 = 4 THEN 5 ELSE 0 END")
                                                  : QStringLiteral("0"),
@@ -124,22 +141,29 @@ ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series,
     for (const dialect::IndexStatement& ix : lineIndexes) co.execDdl(QStringLiteral("DROP INDEX ") + ix.name);
     const QString net = fxRound2(pg, QStringLiteral("Total * (100 - COALESCE(%1, 0)) / 100 * (100 - %2) / 100")
                                          .arg(kFxDisc, kFxIdisc));
-    co.exec(QStringLiteral(
-                "UPDATE Sld SET "
-                "SR = CASE Rec_Type WHEN 'S' THEN CASE WHEN %1 % 3 = 0 THEN 'B' ELSE 'A' END "
-                "WHEN 'L' THEN 'L' WHEN 'P' THEN 'P' WHEN 'R' THEN 'R' WHEN 'M' THEN 'S' ELSE 'P' END, "
-                "Disc = %2, IDISC = %3, NetSAmt = %4, "
-                "NetSRate = CASE WHEN Qnty <> 0 THEN %5 END, "
-                "COUNTERNO = CASE WHEN Rec_Type IN ('S', 'L', 'M') AND %6 THEN 'B' ELSE COUNTERNO END, "
-                "ComputerName = CASE WHEN %6 THEN NULL ELSE 'TILL-1' END, "
-                "Acno = CASE WHEN Rec_Type IN ('S', 'L', 'M') THEN %7 ELSE %8 END, "
-                "Acname = CASE WHEN Rec_Type IN ('S', 'L', 'M') THEN %9 ELSE %10 END, "
-                "SMan = CASE WHEN Rec_Type IN ('S', 'L', 'M') THEN %11 END "
-                "WHERE Rec_Type IN ('S', 'L', 'P', 'R', 'M', 'K')")
-                .arg(r, kFxDisc, kFxIdisc, net,
-                     fxRound2(pg, net + QStringLiteral(" / Qnty")), saved, fxSaleAcno(r), fxSupplierAcno(b),
-                     fxSaleAcname(r))
-                .arg(fxSupplierName(b), fxSalesman(r)));
+    // One statement a kind, so no row compares its kind more than once
+    // (a citext comparison on PostgreSQL costs).
+    struct FxKind {
+        const char* kind;
+        const char* series;  // nullptr: "A", or "B" on a third of the bills
+        bool saleSide;
+    };
+    for (const FxKind& k : {FxKind{"S", nullptr, true}, FxKind{"L", "L", true}, FxKind{"M", "S", true},
+                            FxKind{"P", "P", false}, FxKind{"R", "R", false}, FxKind{"K", "P", false}}) {
+        const QString sr = k.series ? QStringLiteral("'%1'").arg(QLatin1String(k.series))
+                                    : QStringLiteral("CASE WHEN %1 % 3 = 0 THEN 'B' ELSE 'A' END").arg(r);
+        co.exec(QStringLiteral("UPDATE Sld SET SR = %1, Disc = %2, IDISC = %3, NetSAmt = %4, "
+                               "NetSRate = CASE WHEN Qnty <> 0 THEN %5 END, COUNTERNO = %6, "
+                               "ComputerName = CASE WHEN %7 THEN NULL ELSE 'TILL-1' END, Acno = %8, "
+                               "Acname = %9, SMan = %10 WHERE %11")
+                    .arg(sr, kFxDisc, kFxIdisc, net, fxRound2(pg, net + QStringLiteral(" / Qnty")),
+                         k.saleSide ? QStringLiteral("CASE WHEN %1 THEN 'B' ELSE COUNTERNO END").arg(saved)
+                                    : QStringLiteral("COUNTERNO"),
+                         saved, k.saleSide ? fxSaleAcno(r) : fxSupplierAcno(b),
+                         k.saleSide ? fxSaleAcname(r) : fxSupplierName(b))
+                    .arg(k.saleSide ? fxSalesman(r) : QStringLiteral("NULL"), fxKindIs(pg)),
+                {QLatin1String(k.kind)});
+    }
     for (const dialect::IndexStatement& ix : lineIndexes) co.execDdl(ix.sql);
     done("the lines");
 
