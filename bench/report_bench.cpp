@@ -45,7 +45,8 @@ QString rbInlined(const QString& sql, const QVariantList& params) {
         if (ch == QLatin1Char('?') && next < params.size()) {
             const QVariant& v = params[next++];
             out += v.isNull() ? QStringLiteral("NULL")
-                              : QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                              : QLatin1Char('\'') +
+                                    v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
                                     QLatin1Char('\'');
         } else {
             out += ch;
@@ -80,7 +81,8 @@ std::optional<double> rbGridTotal(const ReportGrid& g) {
 }
 
 ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const QString&)>& say) {
-    const QList<QVariantList> span = co.rows(QStringLiteral("SELECT MIN(Vdate), MAX(Vdate) FROM Sale"));
+    const QList<QVariantList> span =
+        co.rows(QStringLiteral("SELECT MIN(Vdate), MAX(Vdate) FROM Sale"));
     const QDate from = QDate::fromString(span[0][0].toString().left(10), Qt::ISODate);
     const QDate upto = QDate::fromString(span[0][1].toString().left(10), Qt::ISODate);
     ReportCriteria criteria;
@@ -93,11 +95,14 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
 
     ReportTiming t;
     t.name = QStringLiteral("date-wise sale, %1 days with nil dates (LoadDateWise)").arg(days);
-    t.referenceWhat = QStringLiteral("SELECT Vdate, SUM(COALESCE(Bamt,0)) ... GROUP BY Vdate, read raw");
+    t.referenceWhat =
+        QStringLiteral("SELECT Vdate, SUM(COALESCE(Bamt,0)) ... GROUP BY Vdate, read raw");
 
     // The first run also gives the statements the loader sent and their count.
     QList<QPair<QString, QVariantList>> sent;
-    Db::setStatementObserver([&](const QString& sql, const QVariantList& params) { sent.append({sql, params}); });
+    Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+        sent.append({sql, params});
+    });
     ReportGrid grid;
     const int before = Db::statementCount();
     try {
@@ -110,7 +115,8 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
     Db::setStatementObserver(nullptr);
 
     const QString sql = QStringLiteral(
-        "SELECT Vdate, SUM(COALESCE(Bamt,0)) FROM Sale WHERE Vdate >= ? AND Vdate <= ? GROUP BY Vdate");
+        "SELECT Vdate, SUM(COALESCE(Bamt,0)) FROM Sale WHERE Vdate >= ? AND Vdate <= ? GROUP BY "
+        "Vdate");
     const QVariantList params{SqlDateParam(from), SqlDateParam(upto)};
     double rawTotal = 0;
     int rawRows = 0;
@@ -141,8 +147,10 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
                            .arg(total ? *total : -1, 0, 'f', 2)
                            .arg(rawTotal, 0, 'f', 2));
     if (grid.rowCount() < days + 2)
-        throw AppError(QStringLiteral("date-wise grid of %1 rows for %2 days").arg(grid.rowCount()).arg(days));
-    say(QStringLiteral("  date-wise: %1 days (%2 with sales), grid %3 rows, total %4, %5 statements a run")
+        throw AppError(
+            QStringLiteral("date-wise grid of %1 rows for %2 days").arg(grid.rowCount()).arg(days));
+    say(QStringLiteral(
+            "  date-wise: %1 days (%2 with sales), grid %3 rows, total %4, %5 statements a run")
             .arg(days)
             .arg(rawRows)
             .arg(grid.rowCount())
