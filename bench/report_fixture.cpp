@@ -183,7 +183,13 @@ ReportFixtureCounts MakeReportFixture(const Db& co, const QString& series,
                 .arg(k.saleSide ? fxSalesman(r) : QStringLiteral("NULL"), fxKindIs(pg)),
             {QLatin1String(k.kind)});
     }
+    // The rebuild's sorts in memory rather than on disk (this transaction only).
+    if (pg) co.execDdl(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
+    const auto rebuildStart = step.elapsed();
     for (const dialect::IndexStatement& ix : lineIndexes) co.execDdl(ix.sql);
+    if (pg)
+        say(QStringLiteral("  report fixture: (line indexes rebuilt in %1 ms)")
+                .arg(step.elapsed() - rebuildStart));
     done("the lines");
 
     // Masters the headers name.
