@@ -16,6 +16,7 @@
 
 #include "common/clock.h"
 #include "common/prompts.h"
+#include "db/app_context.h"
 #include "reports/report_grid_view_ui.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/entry_boxes_ui.h"
@@ -69,6 +70,7 @@ ReportScreen::ReportScreen(const QString& formName, const QString& caption, QWid
     setObjectName(formName);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
+    ReportScreen::applyMode();
     connect(reader_, &ReportReader::progress, this, &ReportScreen::showProgress);
     connect(reader_, &ReportReader::finished, this, [this](ReportGrid grid) {
         MSGrid->setGrid(std::move(grid));
@@ -174,8 +176,14 @@ void ReportScreen::waitForReport() {
     }
 }
 
+void ReportScreen::applyMode() {
+    reportKind_ = gReportKind;
+    formMode_ = gFormMode;
+}
+
 ReportCriteria ReportScreen::periodCriteria() const {
     ReportCriteria c;
+    c.mode = reportKind_.isEmpty() ? formMode_ : reportKind_;
     if (txtFrom) {
         c.fromText = txtFrom->text().trimmed();
         c.from = txtFrom->date().value_or(QDate());

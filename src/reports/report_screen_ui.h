@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "reports/report_reader.h"
+#include "ui/form_manager_ui.h"
 
 class DateBox;
 class QAction;
@@ -52,7 +53,7 @@ struct ReportScreenParts {
     QString progressName = QStringLiteral("PB1");
 };
 
-class ReportScreen : public QWidget {
+class ReportScreen : public QWidget, public ModeForm {
     Q_OBJECT
 public:
     explicit ReportScreen(const QString& formName, const QString& caption, QWidget* parent = nullptr);
@@ -80,6 +81,13 @@ public:
     void waitForReport();
     ReportReader* reader() const { return reader_; }
 
+    // gReportKind and gFormMode as the screen took them at load or from its
+    // opener since; the globals are never read later.
+    const QString& reportKind() const { return reportKind_; }
+    const QString& formMode() const { return formMode_; }
+    bool hasUnsavedEntry() const override { return false; }
+    void applyMode() override;
+
 public slots:
     // Checks the boxes, hides F1 and runs the screen's loader.
     void Show();
@@ -93,7 +101,8 @@ protected:
     void buildParts(const ReportScreenParts& parts);
     // Print and export controls: disabled while a loader runs.
     void addOutputControls(const QList<QWidget*>& controls);
-    // The criteria of the period boxes (texts as typed and their dates).
+    // The criteria of the period boxes (texts as typed and their dates) and
+    // the mode the screen took.
     ReportCriteria periodCriteria() const;
     // Starts the loader on the reader; progressMax > 0 fixes the bar's
     // maximum while rows are written.
@@ -117,6 +126,7 @@ private:
 
     ReportReader* reader_ = nullptr;
     ReportScreenParts parts_;
+    QString reportKind_, formMode_;
     QList<QPointer<QWidget>> outputs_;
     int progressMax_ = 0;
     bool running_ = false;

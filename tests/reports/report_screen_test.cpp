@@ -483,3 +483,29 @@ TEST_F(ReportScreenTest, DrillDownFrameF2EnterToShowEscAndThePopup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportScreenTest, TakesItsModeAtLoadAndFromAnOpenerNeverLater) {
+    FormManager& forms = FormManager::instance();
+    forms.registerForm(QStringLiteral("frmProbeReport"), [] { return new ProbeReportScreen; });
+    auto* f = dynamic_cast<ProbeReportScreen*>(
+        forms.open(FormOpening{QStringLiteral("frmProbeReport"), QStringLiteral("SALE"), QStringLiteral("MONTH")}));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->reportKind(), "MONTH");
+    EXPECT_EQ(f->formMode(), "SALE");
+    gReportKind = QStringLiteral("YEAR");
+    f->loader = rowsLoader({QStringLiteral("ROW")});
+    f->cmdShow->click();
+    ASSERT_TRUE(finish(*f));
+    EXPECT_EQ(f->lastCriteria.mode, "MONTH");
+
+    forms.open(FormOpening{QStringLiteral("frmProbeReport"), std::nullopt, QStringLiteral("DAY")});
+    EXPECT_EQ(f->reportKind(), "DAY");
+    forms.close(QStringLiteral("frmProbeReport"));
+    forms.unregisterForm(QStringLiteral("frmProbeReport"));
+    gReportKind.clear();
+    gFormMode.clear();
+}
+
+}  // namespace
