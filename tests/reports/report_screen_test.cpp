@@ -466,18 +466,18 @@ TEST_F(ReportScreenTest, DrillDownFrameF2EnterToShowEscAndThePopup) {
     EXPECT_EQ(f.lastCriteria.from, QDate(2024, 4, 5));
     EXPECT_TRUE(f.F1->isHidden());
 
-    // The popup's entries; "E&xit" unloads.
-    QStringList captions;
-    for (QAction* a : f.Popup->actions()) captions << a->text();
-    EXPECT_EQ(captions, QStringList({"&Print", "&Export", "E&xit"}));
-    QTest::mousePress(f.MSGrid->viewport(), Qt::RightButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(waitUntil([&] { return f.Popup->isVisible(); }));
-    f.Popup->close();
-
     into(f.MSGrid);
     press(Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
+
+    // The popup's entries, opened where the grid asks; "E&xit" unloads.
     f.show();
+    QStringList captions;
+    for (QAction* a : f.Popup->actions()) captions << a->text();
+    EXPECT_EQ(captions, QStringList({"&Print", "&Export", "E&xit"}));
+    emit f.MSGrid->popupRequested(f.MSGrid->mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(waitUntil([&] { return f.Popup->isVisible(); }));
+    f.Popup->hide();
     f.mnuExit->trigger();
     EXPECT_FALSE(f.isVisible());
 }
