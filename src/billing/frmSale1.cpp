@@ -906,7 +906,7 @@ bool frmSale1::keyDown(QWidget* w, int key) {
                                     FillItemList();
                                     ListofItem->show();
                                 },
-                                [this] { ListofItem->show(); }, [this] { ListofItem->hide(); }}
+                                [this] { ListofItem->show(); }, [this] { ListofItem->hide(); }, {}}
             .key(key);
     }
     if (w == ListofItem && (enter || esc)) {

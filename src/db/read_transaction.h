@@ -1,9 +1,9 @@
 #pragma once
 // One read-only snapshot for a report: every statement inside sees the same
 // committed state, and no till waits on it. SQLite: a deferred BEGIN (the
-// first read fixes the WAL snapshot, no lock is taken). PostgreSQL: BEGIN
-// ISOLATION LEVEL REPEATABLE READ READ ONLY. Always rolled back; a write
-// inside fails.
+// first read fixes the WAL snapshot, no lock is taken; query_only refuses a
+// write until the end). PostgreSQL: BEGIN ISOLATION LEVEL REPEATABLE READ
+// READ ONLY. Always rolled back; a write inside fails.
 #include "db/database.h"
 
 class ReadTransaction {

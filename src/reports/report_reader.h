@@ -59,15 +59,19 @@ public:
     explicit ReportReader(QObject* parent = nullptr);
     ~ReportReader() override;  // cancels a run and waits for the thread
 
-    // Starts a run; false when one is running.
+    // Starts a run on the company connection's thread (the screen's); false
+    // when one is running.
     bool start(ReportLoader loader, ReportCriteria criteria);
     // Stops the running statement (no-op when idle); the run ends with cancelled().
     void cancel();
+    // From start() until the run's ending signal has been delivered.
     bool running() const;
-    // Waits until the run has ended (tests; closing a screen).
+    // Waits until the run has ended on its thread (tests; closing a screen);
+    // its signal is still delivered by the owner's event loop.
     void wait();
 
 signals:
+    // Sent from the reader thread, at most every tenth of a second within a phase.
     void progress(ReportProgress p);
     void finished(ReportGrid grid);
     void failed(QString reason);

@@ -3,8 +3,8 @@
 // waiting for it, instead of sleeping and hoping: on PostgreSQL the worker's
 // backend waits for an advisory (series) lock in pg_locks; on SQLite its
 // connection's busy handler has been called (the holder has the write lock).
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -76,18 +76,10 @@ private:
     }
 
     static bool watchBusyHandler(const Db& worker, Watched* w) {
-        struct sqlite3;
-        using BusyHandler = int (*)(sqlite3*, int (*)(void*, int), void*);
-        // The driver's own library, already loaded: no second copy, no header.
-        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib) return false;
-        const auto setHandler = reinterpret_cast<BusyHandler>(dlsym(lib, "sqlite3_busy_handler"));
-        dlclose(lib);
         const QVariant handle = worker.handle().driver()->handle();
-        if (!setHandler || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            return false;
-        sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
-        return db && setHandler(db, &LockWaitProbe::onBusy, w) == 0;
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+        sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+        return db && sqlite3_busy_handler(db, &LockWaitProbe::onBusy, w) == SQLITE_OK;
     }
 
     QMutex mutex_;
