@@ -420,8 +420,12 @@ TEST_F(ReportScreenTest, ClosingWhileALoaderRunsStopsItFirst) {
     auto* f = new ProbeReportScreen;
     f->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ProbeReportScreen> alive(f);
-    std::atomic<bool> reading{false};
-    f->loader = [&reading](const ReportCriteria&, ReportRead& read) {
+    std::atomic<bool> reading{false}, ended{false};
+    f->loader = [&reading, &ended](const ReportCriteria&, ReportRead& read) {
+        struct EndMark {
+            std::atomic<bool>& ended;
+            ~EndMark() { ended = true; }
+        } mark{ended};
         reading = true;
         read.rows(QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
                                  "WHERE n < 1000000000) SELECT COUNT(*) FROM c"));
@@ -431,9 +435,9 @@ TEST_F(ReportScreenTest, ClosingWhileALoaderRunsStopsItFirst) {
     f->cmdShow->click();
     ASSERT_TRUE(f->running());
     ASSERT_TRUE(form_keys::waitUntil([&] { return reading.load(); }));
-    ReportReader* reader = f->reader();
     f->close();
-    EXPECT_FALSE(reader->running());
+    // The loader has ended before close() returns.
+    EXPECT_TRUE(ended.load());
     ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));
     EXPECT_TRUE(inst.prompts.told.isEmpty());
 }
