@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
@@ -165,16 +164,6 @@ void ReportScreen::addOutputControls(const QList<QWidget*>& controls) {
 const ReportGrid& ReportScreen::grid() const { return MSGrid->grid(); }
 
 bool ReportScreen::running() const { return running_; }
-
-void ReportScreen::waitForReport() {
-    if (!running_) return;
-    reader_->wait();
-    // The reader's last signal is queued to this thread.
-    for (int i = 0; running_ && i < 1000; ++i) {
-        QCoreApplication::sendPostedEvents(this);
-        QCoreApplication::processEvents();
-    }
-}
 
 void ReportScreen::applyMode() {
     reportKind_ = gReportKind;

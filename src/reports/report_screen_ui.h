@@ -77,8 +77,6 @@ public:
 
     const ReportGrid& grid() const;
     bool running() const;
-    // Waits until the running loader has ended and its result is shown.
-    void waitForReport();
     ReportReader* reader() const { return reader_; }
 
     // gReportKind and gFormMode as the screen took them at load or from its
