@@ -37,7 +37,9 @@ QString DocumentCustomerSql(const QString& doc);
 enum class LineKind { Sale, SaleReturn, Purchase, PurchaseReturn };
 
 // The lines that count in reports: their document is saved (its header of
-// the kind holds the line's Billno and SR) and they are not lines still
-// being typed at a workstation. line: the alias of Sld in the statement.
-// Gives "<condition>" with its bound values (Rec_Type included).
+// the kind holds the line's Billno and SR: Sale; SalR, or the Sale of a bill
+// that took goods back; Pur; Purr, or the Pur of a bill that sent goods
+// back) and they are not lines still being typed at a workstation. line: the
+// alias of Sld in the statement. Gives "<condition>" with its bound values
+// (Rec_Type included).
 SqlPart CountedLinesSql(LineKind kind, const QString& line);

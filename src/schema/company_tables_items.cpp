@@ -216,7 +216,15 @@ std::vector<Index> companyIndexes() {
             // account's order lines.
             Index{QStringLiteral("IX_Sld_POID"), QStringLiteral("Sld"), {QStringLiteral("POID")}},
             Index{QStringLiteral("IX_Sld_RecType_Acno"), QStringLiteral("Sld"),
-                  {QStringLiteral("Rec_Type"), QStringLiteral("Acno")}}};
+                  {QStringLiteral("Rec_Type"), QStringLiteral("Acno")}},
+            // The reports' periods: documents by date, lines by kind and date.
+            Index{QStringLiteral("IX_Sale_Vdate"), QStringLiteral("Sale"), {QStringLiteral("Vdate")}},
+            Index{QStringLiteral("IX_Pur_Vdate"), QStringLiteral("Pur"), {QStringLiteral("Vdate")}},
+            Index{QStringLiteral("IX_SalR_Vdate"), QStringLiteral("SalR"), {QStringLiteral("Vdate")}},
+            Index{QStringLiteral("IX_Purr_Vdate"), QStringLiteral("Purr"), {QStringLiteral("Vdate")}},
+            Index{QStringLiteral("IX_Pur_PDate"), QStringLiteral("Pur"), {QStringLiteral("PDate")}},
+            Index{QStringLiteral("IX_Sld_Kind_Date"), QStringLiteral("Sld"),
+                  {QStringLiteral("Rec_Type"), QStringLiteral("Vdate")}}};
 }
 
 std::vector<SeedRows> companySeeds() {
