@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstdio>
 
 #include "common/clock.h"
-#include "db/app_error.h"
 #include "db/app_context.h"
+#include "db/app_error.h"
 
 ExportFile::ExportFile(const QString& target) : target_(target) {
     const QFileInfo info(target);
@@ -35,27 +37,130 @@ void ExportFile::commit() {
     committed_ = true;
 }
 
-void WriteXlsxWorkbook(const QString& path, const SheetRows& rows) {
+namespace {
+
+// The text a cell shows, for the column's width.
+QString typedCellShownText(const SheetCell& c) {
+    switch (c.kind) {
+        case SheetCell::Kind::Text:
+            return c.text;
+        case SheetCell::Kind::Number:
+            return c.format == QLatin1String("0.00") ? QString::number(c.number, 'f', 2)
+                                                     : QString::number(c.number, 'g', 15);
+        case SheetCell::Kind::Date:
+            return c.format;  // as long as the date it shows
+        case SheetCell::Kind::Empty:
+            break;
+    }
+    return {};
+}
+
+class TypedWorkbookFormats {
+public:
+    explicit TypedWorkbookFormats(lxw_workbook* wb) : wb_(wb) {}
+    lxw_format* of(const QString& numFormat) {
+        if (numFormat.isEmpty()) return nullptr;
+        auto it = formats_.find(numFormat);
+        if (it != formats_.end()) return it.value();
+        lxw_format* f = workbook_add_format(wb_);
+        if (f) format_set_num_format(f, numFormat.toUtf8().constData());
+        formats_.insert(numFormat, f);
+        return f;
+    }
+
+private:
+    lxw_workbook* wb_;
+    QHash<QString, lxw_format*> formats_;
+};
+
+lxw_error writeTypedSheet(lxw_worksheet* ws, const TypedSheet& sheet,
+                          TypedWorkbookFormats& formats) {
+    lxw_error err = LXW_NO_ERROR;
+    QList<int> longest;
+    for (int r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
+        const QList<SheetCell>& row = sheet.rows[r];
+        for (int c = 0; c < row.size() && err == LXW_NO_ERROR; ++c) {
+            const SheetCell& cell = row[c];
+            const auto lr = static_cast<lxw_row_t>(r);
+            const auto lc = static_cast<lxw_col_t>(c);
+            switch (cell.kind) {
+                case SheetCell::Kind::Empty:
+                    continue;
+                case SheetCell::Kind::Text:
+                    if (cell.text.isEmpty()) continue;
+                    err =
+                        worksheet_write_string(ws, lr, lc, cell.text.toUtf8().constData(), nullptr);
+                    break;
+                case SheetCell::Kind::Number:
+                    err = worksheet_write_number(ws, lr, lc, cell.number, formats.of(cell.format));
+                    break;
+                case SheetCell::Kind::Date: {
+                    if (!cell.date.isValid()) continue;
+                    lxw_datetime dt{cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0};
+                    err = worksheet_write_datetime(ws, lr, lc, &dt, formats.of(cell.format));
+                    break;
+                }
+            }
+            while (longest.size() <= c) longest << 0;
+            longest[c] = std::max(longest[c], int(typedCellShownText(cell).size()));
+        }
+    }
+    // No autofit in the library: the longest text sets the width (in characters).
+    for (int c = 0; c < longest.size() && err == LXW_NO_ERROR; ++c) {
+        if (longest[c] == 0) continue;
+        const double width = std::clamp(longest[c] + 1.0, LXW_DEF_COL_WIDTH, 100.0);
+        err = worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width,
+                                   nullptr);
+    }
+    return err;
+}
+
+}  // namespace
+
+void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, int activeSheet) {
+    const auto failed = [&path](const QString& reason) {
+        return AppError(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    };
     ExportFile file(path);
     lxw_workbook* wb = workbook_new(QFile::encodeName(file.tempPath()).constData());
     if (!wb) throw AppError(QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(path)));
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    lxw_error err = ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    for (int r = 0; r < rows.size() && err == LXW_NO_ERROR; ++r) {
-        for (int c = 0; c < rows[r].size() && err == LXW_NO_ERROR; ++c) {
-            const QString& text = rows[r][c];
-            if (text.isEmpty()) continue;
-            err = worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
-                                         text.toUtf8().constData(), nullptr);
+    TypedWorkbookFormats formats(wb);
+    lxw_error err = LXW_NO_ERROR;
+    QString reason;
+    QList<TypedSheet> written = sheets;
+    if (written.isEmpty()) written << TypedSheet();
+    for (int i = 0; i < written.size() && err == LXW_NO_ERROR; ++i) {
+        const QByteArray name = written[i].name.toUtf8();
+        err = workbook_validate_sheet_name(wb, name.constData());
+        if (err != LXW_NO_ERROR) {
+            reason = QStringLiteral("the sheet name \"%1\": %2")
+                         .arg(written[i].name, QString::fromUtf8(lxw_strerror(err)));
+            break;
         }
+        lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+        if (!ws) {
+            err = LXW_ERROR_MEMORY_MALLOC_FAILED;
+            break;
+        }
+        if (i == activeSheet) worksheet_activate(ws);
+        err = writeTypedSheet(ws, written[i], formats);
     }
     const lxw_error closed = workbook_close(wb);
     if (err == LXW_NO_ERROR) err = closed;
     if (err != LXW_NO_ERROR)
-        throw AppError(
-            QStringLiteral("Cannot write %1: %2")
-                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(err))));
+        throw failed(reason.isEmpty() ? QString::fromUtf8(lxw_strerror(err)) : reason);
     file.commit();
+}
+
+void WriteXlsxWorkbook(const QString& path, const SheetRows& rows) {
+    TypedSheet sheet;
+    for (const QStringList& r : rows) {
+        QList<SheetCell> cells;
+        for (const QString& t : r) cells << SheetCell::Text(t);
+        sheet.rows << cells;
+    }
+    WriteTypedWorkbook(path, {sheet});
 }
 
 QString NewExportPath(const QString& folder, const QString& stem, const QString& extension) {

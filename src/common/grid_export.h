@@ -57,10 +57,22 @@ struct TypedSheet {
 // (AppError) leaves no file at path.
 void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, int activeSheet = 0);
 
-// Writes rows into the first sheet of a new workbook at path, each cell as
-// the text shown (row r, column c of the list to cell r+1, c+1). Throws
-// AppError on any failure, leaving no file at path.
+// WriteTypedWorkbook's one-sheet, all-text case: rows into the first sheet
+// of a new workbook at path, each cell as the text shown (row r, column c of
+// the list to cell r+1, c+1). Throws AppError on any failure, leaving no file
+// at path.
 void WriteXlsxWorkbook(const QString& path, const SheetRows& rows);
+
+// The screens' copy of a list or grid: the headings in the first row, an
+// empty row, then the rows. Rows are QStringList (SheetRows) or typed cells.
+template <typename Row>
+QList<Row> HeadedRows(const Row& headings, const QList<Row>& rows) {
+    QList<Row> out;
+    out.reserve(rows.size() + 2);
+    out << headings << Row();
+    out << rows;
+    return out;
+}
 
 // A name for a new export in folder that no file holds yet:
 // <stem>_<yyyyMMdd_HHmmss>[_n].<extension>. The folder is made when missing.

@@ -11,6 +11,7 @@
 #include "db/series_locks.h"
 #include "inventory/stock_pick.h"
 #include "posting/stock_recompute.h"
+#include "reports/grid_staging.h"
 
 DocumentNumbering AdjustmentNumbering() {
     DocumentNumbering n;
@@ -196,31 +197,23 @@ int RemoveAdjDocument(const Db& db, const QString& billno) {
 
 void FillAdjReport(const Db& staging, const QList<QStringList>& shownLines,
                    const QString& vdateText, const QString& billno) {
-    const QString period =
+    // The shown lines as grid rows 1.., the spare row after them.
+    ReportGrid grid(int(shownLines.size()) + 2, 10);
+    for (int r = 0; r < shownLines.size(); ++r)
+        for (int c = 0; c < 9; ++c) grid.setText(r + 1, c + 1, shownLines[r].value(c));
+    GridStageSpec spec;
+    spec.datePeriod =
         QStringLiteral("As On Date : ") + Today().toString(QStringLiteral("dd/MM/yyyy"));
-    RunAction(staging, [&](UnitOfWork&) {
-        staging.exec(QStringLiteral("DELETE FROM TEMPREP"));
-        const QString insert = QStringLiteral(
-            "INSERT INTO TEMPREP (COMPANY, ADD1, ADD2, DATEPERIOD, COL1, COL2, COL3, COL4, COL5, "
-            "COL6, COL7, COL8, COL9, COL10, COL11) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?)");
-        for (const QStringList& cells : shownLines) {
-            QVariantList v{gCompanyName, gCompanyAdd1, gCompanyAdd2, period};
-            for (int c = 0; c < 9; ++c) v << cells.value(c);
-            v << vdateText << billno;
-            staging.exec(insert, v);
-        }
-        staging.exec(QStringLiteral("INSERT INTO TEMPREP (COMPANY, ADD1, ADD2) VALUES (?, ?, ?)"),
-                     {gCompanyName, gCompanyAdd1, gCompanyAdd2});
-    });
+    for (int c = 1; c <= 9; ++c) spec.cols << c;
+    spec.cols << vdateText << billno;
+    StageGridRows(staging, grid, spec);
 }
 
 void ExportAdjList(const QString& path, const QList<QStringList>& shownRows) {
-    SheetRows sheet;
-    sheet << AdjListHeadings().mid(0, 9);
-    if (!shownRows.isEmpty()) sheet << QStringList();
-    for (const QStringList& r : shownRows) sheet << r.mid(0, 9);
-    WriteXlsxWorkbook(path, sheet);
+    SheetRows shown;
+    shown.reserve(shownRows.size());
+    for (const QStringList& r : shownRows) shown << r.mid(0, 9);
+    WriteXlsxWorkbook(path, HeadedRows(AdjListHeadings().mid(0, 9), shown));
 }
 
 AdjBatchStock LeaveAdjBatch(const Db& db, const QString& icode, const QString& bhno,

@@ -367,9 +367,8 @@ std::optional<FinderHandBack> FinderPick(const QString& mode, const QStringList&
 }
 
 SheetRows FinderSheet(const QStringList& headings, const QList<QStringList>& rows) {
-    SheetRows sheet;
-    sheet << headings.mid(0, kFinderExportColumns);
-    sheet << QStringList();
-    for (const QStringList& r : rows) sheet << r.mid(0, kFinderExportColumns);
-    return sheet;
+    SheetRows shown;
+    shown.reserve(rows.size());
+    for (const QStringList& r : rows) shown << r.mid(0, kFinderExportColumns);
+    return HeadedRows(headings.mid(0, kFinderExportColumns), shown);
 }

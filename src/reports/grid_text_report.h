@@ -36,6 +36,8 @@ QList<GridTextField> BillListFields();
 QList<GridTextField> TwoColumnFields(int n);
 // One laid-out line (without margin) of a grid row.
 QString GridTextLine(const ReportGrid& grid, int row, const GridTextLayout& layout);
+// Writes the report into the open gReportStream (the body of WriteGridReport).
+void WriteGridReportLines(const ReportGrid& grid, const GridTextLayout& layout);
 // Writes the report into DEV.txt (whole or unchanged) with the company
 // heading (gCompanyName, gCompanyAdd1). A negative gLeftMargin is taken as
 // 0 and set to 0. The caller shows it (ShowReportInViewer).

@@ -35,15 +35,32 @@ QString writeAndOpen(const QAbstractItemView* view) {
 
 }  // namespace
 
-QString SheetToExcel(QWidget* owner, const QString& stem, const SheetRows& rows) {
+namespace {
+
+// A new workbook in the export folder named after stem, written by write and
+// then opened.
+template <typename Write>
+QString writeNewWorkbookAndOpen(QWidget* owner, const QString& stem, Write write) {
     QString name = stem;
     name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
     if (name.isEmpty()) name = QStringLiteral("Export");
     const QString path = NewExportPath(ExportFolder(), name, QStringLiteral("xlsx"));
-    WriteXlsxWorkbook(path, rows);
+    write(path);
     if (!OpenDocument(owner, path))
         throw AppError(QStringLiteral("No program opens %1").arg(QDir::toNativeSeparators(path)));
     return path;
+}
+
+}  // namespace
+
+QString SheetToExcel(QWidget* owner, const QString& stem, const SheetRows& rows) {
+    return writeNewWorkbookAndOpen(owner, stem,
+                                   [&](const QString& path) { WriteXlsxWorkbook(path, rows); });
+}
+
+QString TypedSheetToExcel(QWidget* owner, const QString& stem, const TypedSheet& sheet) {
+    return writeNewWorkbookAndOpen(owner, stem,
+                                   [&](const QString& path) { WriteTypedWorkbook(path, {sheet}); });
 }
 
 SheetRows SheetFromView(const QAbstractItemView* view) {

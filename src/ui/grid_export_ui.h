@@ -18,6 +18,9 @@ SheetRows SheetFromView(const QAbstractItemView* view);
 // on failure.
 QString SheetToExcel(QWidget* owner, const QString& stem, const SheetRows& rows);
 
+// The same for a typed sheet (numbers stay numbers, codes keep their zeros).
+QString TypedSheetToExcel(QWidget* owner, const QString& stem, const TypedSheet& sheet);
+
 // Writes the view into a new workbook in the export folder and opens it.
 // Returns the workbook's path; throws AppError on failure.
 QString GridToExcel(const QAbstractItemView* grid);

@@ -1,5 +1,6 @@
 #pragma once
-// Reading back the first sheet of a workbook the exports wrote.
+// Reading back workbooks the exports wrote: the first sheet as texts, or a
+// named sheet with its cell types, number formats and widths.
 #include <zlib.h>
 
 #include <QFile>
@@ -69,6 +70,106 @@ inline QMap<QString, QString> cells(const QString& xlsx) {
         } else if (sheet.name() == u"v") {
             const QString v = sheet.readElementText();
             out.insert(ref, type == "s" ? shared.value(v.toInt()) : v);
+        }
+    }
+    return out;
+}
+
+// --- Typed reading of a workbook -------------------------------------------
+
+struct XlsxCell {
+    QString type;    // "s" text, "n" number (dates are numbers with a date format)
+    QString value;   // the text, or the stored number as written
+    QString format;  // the number format ("" general)
+};
+
+struct XlsxSheet {
+    bool found = false;
+    QMap<QString, XlsxCell> cells;  // by reference ("A1")
+    QMap<int, double> widths;       // column (1..) to its stored width
+};
+
+struct XlsxBook {
+    QStringList sheets;  // names in tab order
+    int activeTab = 0;
+    QHash<QString, QString> paths;  // sheet name to its member path
+};
+
+inline XlsxBook xlsxBook(const QHash<QString, QByteArray>& files) {
+    XlsxBook book;
+    QHash<QString, QString> targets;  // relation id to member path
+    QXmlStreamReader rels(files.value("xl/_rels/workbook.xml.rels"));
+    while (!rels.atEnd())
+        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship")
+            targets.insert(rels.attributes().value("Id").toString(),
+                           "xl/" + rels.attributes().value("Target").toString());
+    QXmlStreamReader wb(files.value("xl/workbook.xml"));
+    while (!wb.atEnd()) {
+        if (wb.readNext() != QXmlStreamReader::StartElement) continue;
+        if (wb.name() == u"workbookView" && wb.attributes().hasAttribute("activeTab")) {
+            book.activeTab = wb.attributes().value("activeTab").toInt();
+        } else if (wb.name() == u"sheet") {
+            const QString name = wb.attributes().value("name").toString();
+            book.sheets << name;
+            for (const QXmlStreamAttribute& a : wb.attributes())
+                if (a.name() == u"id") book.paths.insert(name, targets.value(a.value().toString()));
+        }
+    }
+    return book;
+}
+
+inline XlsxBook xlsxBook(const QString& xlsx) { return xlsxBook(unzip(xlsx)); }
+
+// A named sheet's cells with their types and number formats, and its widths.
+inline XlsxSheet xlsxSheet(const QString& xlsx, const QString& name) {
+    const QHash<QString, QByteArray> files = unzip(xlsx);
+    const XlsxBook book = xlsxBook(files);
+    XlsxSheet out;
+    if (!book.paths.contains(name)) return out;
+    out.found = true;
+    QStringList shared;
+    QXmlStreamReader ss(files.value("xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
+            shared << ss.readElementText();
+    // Number formats: the built-in ones the writer may use, then the workbook's.
+    QHash<int, QString> numFmts{{0, ""},      {1, "0"},        {2, "0.00"},
+                                {3, "#,##0"}, {4, "#,##0.00"}, {14, "m/d/yy"}};
+    QStringList xfFormats;  // cell style index to its number format
+    QXmlStreamReader st(files.value("xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!st.atEnd()) {
+        const auto t = st.readNext();
+        if (t == QXmlStreamReader::EndElement && st.name() == u"cellXfs") inCellXfs = false;
+        if (t != QXmlStreamReader::StartElement) continue;
+        if (st.name() == u"numFmt")
+            numFmts.insert(st.attributes().value("numFmtId").toInt(),
+                           st.attributes().value("formatCode").toString());
+        else if (st.name() == u"cellXfs")
+            inCellXfs = true;
+        else if (inCellXfs && st.name() == u"xf")
+            xfFormats << numFmts.value(st.attributes().value("numFmtId").toInt());
+    }
+    QXmlStreamReader sheet(files.value(book.paths.value(name)));
+    QString ref;
+    XlsxCell cell;
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() != QXmlStreamReader::StartElement) continue;
+        if (sheet.name() == u"col") {
+            const int min = sheet.attributes().value("min").toInt();
+            const int max = sheet.attributes().value("max").toInt();
+            for (int c = min; c <= max; ++c)
+                out.widths.insert(c, sheet.attributes().value("width").toDouble());
+        } else if (sheet.name() == u"c") {
+            ref = sheet.attributes().value("r").toString();
+            const QString t = sheet.attributes().value("t").toString();
+            cell = XlsxCell{t.isEmpty() ? QStringLiteral("n") : t,
+                            {},
+                            xfFormats.value(sheet.attributes().value("s").toInt())};
+        } else if (sheet.name() == u"v") {
+            const QString v = sheet.readElementText();
+            cell.value = cell.type == "s" ? shared.value(v.toInt()) : v;
+            out.cells.insert(ref, cell);
         }
     }
     return out;

@@ -1,0 +1,52 @@
+#include "reports/grid_sheet.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+// A plain number: sign, digits without a leading zero, decimals. "0012" is a
+// code, not a number, and stays text.
+const QRegularExpression& plainNumberPattern() {
+    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$"));
+    return re;
+}
+
+SheetCell gridSheetCell(const ReportGrid& grid, int row, int col, const QList<int>& numberCols) {
+    const QString t = grid.text(row, col);
+    if (t.isEmpty()) return {};
+    if (row > 0 && numberCols.contains(col)) {
+        const QRegularExpressionMatch m = plainNumberPattern().match(t);
+        if (m.hasMatch())
+            return SheetCell::Number(
+                t.toDouble(), m.captured(3).size() == 2 ? QStringLiteral("0.00") : QString());
+    }
+    return SheetCell::Text(t);
+}
+
+QList<SheetCell> gridSheetRow(const ReportGrid& grid, int row, int first, int last,
+                              const QList<int>& numberCols) {
+    QList<SheetCell> cells;
+    for (int c = first; c <= last; ++c) cells << gridSheetCell(grid, row, c, numberCols);
+    return cells;
+}
+
+}  // namespace
+
+TypedSheet GridSheet(const ReportGrid& grid, const GridSheetSpec& spec, const QString& name) {
+    TypedSheet sheet;
+    sheet.name = name;
+    if (spec.whole) {
+        for (int r = 0; r < grid.rowCount(); ++r)
+            sheet.rows << gridSheetRow(grid, r, 0, grid.colCount() - 1, spec.numberCols);
+        return sheet;
+    }
+    // A narrower grid copies the columns it has.
+    const int first = std::max(0, spec.firstCol);
+    const int last = std::min(spec.lastCol, grid.colCount() - 1);
+    QList<QList<SheetCell>> rows;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        rows << gridSheetRow(grid, r, first, last, spec.numberCols);
+    sheet.rows = HeadedRows(gridSheetRow(grid, 0, first, last, spec.numberCols), rows);
+    return sheet;
+}
