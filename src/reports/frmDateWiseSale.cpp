@@ -12,9 +12,11 @@
 #include "printing/report_stream.h"
 #include "reports/date_wise_sale.h"
 #include "reports/grid_sheet.h"
+#include "reports/grid_template_print_ui.h"
 #include "reports/report_grid_view_ui.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
 #include "ui/named_controls_ui.h"
 
 frmDateWiseSale::frmDateWiseSale(QWidget* parent)
@@ -60,8 +62,8 @@ void frmDateWiseSale::loadReport() {
 void frmDateWiseSale::cmdPrint_Click() {
     try {
         if (ChkRPT->isChecked()) {
-            //PENDING PrintGridTemplate(grid(), DateWiseStageSpec(Today()), QStringLiteral("DateWiseSale.rpt"),
-            //PENDING                   QStringLiteral("Daily Sale"));
+            PrintGridTemplate(grid(), DateWiseStageSpec(Today()), QStringLiteral("DateWiseSale.rpt"),
+                              QStringLiteral("Daily Sale"));
             return;
         }
         WriteGridReport(grid(), DateWiseTextLayout(txtFrom->text(), txtUpto->text()));
@@ -76,7 +78,7 @@ void frmDateWiseSale::cmdExport_Click() {
     spec.whole = true;
     spec.numberCols = {2};
     try {
-        //PENDING TypedSheetToExcel(this, QStringLiteral("DateWiseSale"), GridSheet(grid(), spec));
+        TypedSheetToExcel(this, QStringLiteral("DateWiseSale"), GridSheet(grid(), spec));
     } catch (const AppError& e) {
         TellError(e.text());
     }
