@@ -1,19 +1,26 @@
 #include "printing/report_render_ui.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QToolBar>
 
-#include "printing/pdf_export_ui.h"
+#include "common/grid_export.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "printing/barcode_ui.h"
+#include "printing/pdf_export_ui.h"
 #include "printing/printer.h"
 #include "schema/staging_file.h"
+#include "ui/file_dialogs_ui.h"
 
 QFont ReportFont(const ReportTemplate& tpl, const TemplateElement& e) {
     QFont f;
@@ -80,6 +87,27 @@ QString reportText(const PreparedReport& r) {
     for (const LaidOutPage& p : r.pages) pages << PageText(p);
     return pages.join(QLatin1Char('\f'));
 }
+
+// Whole or no file of that name (WritePdf's export file).
+void writeReportPdf(const QString& path, const PreparedReport& report) {
+    if (path.trimmed().isEmpty()) throw AppError(QStringLiteral("No PDF file is named"));
+    WritePdf(path, [&report](QPdfWriter& writer) { PaintReport(writer, report); });
+}
+
+// The preview's "PDF" button: the pages shown, to a file the user names.
+void savePreviewAsPdf(QWidget* parent, const PreparedReport& report, const QString& templateName) {
+    try {
+        QString stem = QFileInfo(templateName).completeBaseName();
+        if (stem.isEmpty()) stem = QStringLiteral("Report");
+        const QString proposed = NewExportPath(ExportFolder(), stem, QStringLiteral("pdf"));
+        const QString path = fileDialogs().saveFile(parent, QStringLiteral("Save as PDF"), proposed,
+                                                    QStringLiteral("PDF files (*.pdf)"));
+        if (path.isEmpty()) return;
+        writeReportPdf(path, report);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
 }  // namespace
 
 bool ReportRunner::run() {
@@ -88,7 +116,20 @@ bool ReportRunner::run() {
             if (!gTempConn.valid()) OpenTempConnection();
             dataFile = gTempConn;
         }
-        const auto report = std::make_shared<PreparedReport>(PrepareReport(LoadTemplate(reportFile), dataFile, query));
+        ReportParameters values = parameters;
+        if (!values.contains(QStringLiteral("$TITLE")))
+            values.insert(QStringLiteral("$TITLE"), windowTitle);
+        const auto report = std::make_shared<PreparedReport>(
+            PrepareReport(LoadTemplate(reportFile), dataFile, query, values));
+        if (destination == ReportDestination::Pdf) {
+            try {
+                writeReportPdf(pdfPath, *report);
+            } catch (const AppError& e) {
+                TellError(e.text());
+                return false;
+            }
+            return true;
+        }
         if (destination == ReportDestination::Printer) {
             PrintJob job;
             job.route = PrintRoute::Pages;
@@ -105,10 +146,21 @@ bool ReportRunner::run() {
         dialog->printer()->setCopyCount(std::max(1, copies));
         QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                          [report](QPrinter* printer) { PaintReport(*printer, *report); });
+        if (auto* bar = dialog->findChild<QToolBar*>()) {
+            QAction* pdf = bar->addAction(QStringLiteral("PDF"));
+            pdf->setObjectName(QStringLiteral("cmdPdf"));
+            pdf->setToolTip(QStringLiteral("Save the pages as a PDF file"));
+            QObject::connect(pdf, &QAction::triggered, dialog, [dialog, report, name = reportFile] {
+                savePreviewAsPdf(dialog, *report, name);
+            });
+        }
         preview = dialog;
         dialog->show();
         return true;
     } catch (const AppError& e) {
+        // An older file of the name must not pass for this run's.
+        if (destination == ReportDestination::Pdf && !pdfPath.trimmed().isEmpty())
+            QFile::remove(pdfPath);
         prompts().tell(kAppTitle, e.text(), Icon::Critical);
         return false;
     }

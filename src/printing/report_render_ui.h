@@ -41,9 +41,13 @@ struct ReportRunner {
     // Pdf destination: the file written, whole or not at all.
     QString pdfPath;
 
-    // Shows or prints the report. A template that cannot be had, or a report
-    // that cannot be made, is told (naming the file) and nothing is rendered:
-    // false. False too when the user closes the print dialog.
+    // Shows, prints or writes the report; "$TITLE" is the window title unless
+    // given. A template that cannot be had, or a report that cannot be made,
+    // is told (naming the file) and nothing is rendered: false. False too
+    // when the user closes the print dialog, and when the PDF cannot be
+    // written ("Error :" and the reason told, no file of its name left).
+    // The preview's "PDF" button writes the pages shown to a file the user
+    // names (proposed in the export folder after the template).
     bool run();
     // The preview window of the last run (deleted when the user closes it).
     QPointer<QPrintPreviewDialog> preview;

@@ -256,6 +256,17 @@ void sortRows(QList<StagingRow>& rows, const QList<QPair<QString, bool>>& order)
     std::stable_sort(rows.begin(), rows.end(), compare);
 }
 
+// A field's value: its staging column, or the parameter its "$" names.
+QString fieldValue(const QString& column, const StagingRow& row,
+                   const ReportParameters& parameters) {
+    if (!column.startsWith(QLatin1Char('$'))) return row.value(column);
+    const auto exact = parameters.constFind(column);
+    if (exact != parameters.constEnd()) return exact.value();
+    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0) return it.value();
+    return QString();
+}
+
 }  // namespace
 
 ReportTemplate ParseTemplate(const QString& text, const QString& name) {
@@ -337,10 +348,12 @@ QList<StagingRow> ReadStagingRows(const Db& staging, const QString& table, const
     return rows;
 }
 
-FilledReport FillReport(const ReportTemplate& tpl, const Db& staging, const QString& query) {
+FilledReport FillReport(const ReportTemplate& tpl, const Db& staging, const QString& query,
+                        const ReportParameters& parameters) {
     const StagingQuery q = ParseStagingQuery(query);
     FilledReport out;
     out.tpl = tpl;
+    out.parameters = parameters;
     if (!tpl.headerTable.isEmpty()) {
         const QList<StagingRow> h =
             ReadStagingRows(staging, tpl.headerTable, q.table == tpl.headerTable ? q.order : QList<QPair<QString, bool>>{});
@@ -351,17 +364,18 @@ FilledReport FillReport(const ReportTemplate& tpl, const Db& staging, const QStr
     return out;
 }
 
-QString ElementText(const TemplateElement& e, const StagingRow& row) {
+QString ElementText(const TemplateElement& e, const StagingRow& row,
+                    const ReportParameters& parameters) {
     switch (e.kind) {
     case TemplateElement::Kind::Text:
         return e.text;
     case TemplateElement::Kind::Field: {
-        const QString v = row.value(e.text);
+        const QString v = fieldValue(e.text, row, parameters);
         if (v.trimmed().isEmpty()) return QString();
         return e.prefix + (e.format.isEmpty() ? v : FormatNumber(LeadingNumber(v), e.format));
     }
     case TemplateElement::Kind::Barcode:
-        return row.value(e.text).trimmed();
+        return fieldValue(e.text, row, parameters).trimmed();
     default:
         return QString();
     }
@@ -377,7 +391,7 @@ QList<LaidOutPage> LayoutReport(const FilledReport& report) {
 
     auto place = [&](const TemplateBand& band, const StagingRow& row, QPointF at) {
         for (const TemplateElement& e : band.elements) {
-            PlacedElement p{e, e.rect.translated(at), ElementText(e, row)};
+            PlacedElement p{e, e.rect.translated(at), ElementText(e, row, report.parameters)};
             pages.last().items << p;
         }
     };
@@ -403,8 +417,19 @@ QList<LaidOutPage> LayoutReport(const FilledReport& report) {
         }
         y = std::max(y, used);
     } else if (t.detail.height > 0) {
+        // A row with nothing to print: no text, no line or box, no bars.
+        auto blank = [&](const StagingRow& row) {
+            for (const TemplateElement& e : t.detail.elements)
+                if (e.kind == TemplateElement::Kind::Line || e.kind == TemplateElement::Kind::Box ||
+                    !ElementText(e, row, report.parameters).isEmpty())
+                    return false;
+            return true;
+        };
         for (const StagingRow& row : report.details) {
-            if (y + t.detail.height > bottom + 1e-9 && y > top + t.header.height + 1e-9) newPage();
+            if (y + t.detail.height > bottom + 1e-9 && y > top + t.header.height + 1e-9) {
+                if (blank(row)) continue;
+                newPage();
+            }
             place(t.detail, row, {left, y});
             y += t.detail.height;
         }
@@ -423,9 +448,10 @@ QString PageText(const LaidOutPage& page) {
     return out.join(QLatin1Char('\n'));
 }
 
-PreparedReport PrepareReport(const ReportTemplate& tpl, const Db& staging, const QString& query) {
+PreparedReport PrepareReport(const ReportTemplate& tpl, const Db& staging, const QString& query,
+                             const ReportParameters& parameters) {
     PreparedReport r;
-    r.filled = FillReport(tpl, staging, query);
+    r.filled = FillReport(tpl, staging, query, parameters);
     r.pages = LayoutReport(r.filled);
     return r;
 }

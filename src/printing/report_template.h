@@ -19,6 +19,12 @@
 //   band header|detail|footer <height>  the elements below belong to it
 //   text <x> <y> <w> <h> "<text>" [options]
 //   field <x> <y> <w> <h> <COLUMN> [format "<pattern>"] [options]
+//                                      a COLUMN starting with "$" names a
+//                                      parameter of the run instead: $TITLE
+//                                      the window title, $H1 to $H19 the
+//                                      headings of the grid columns staged
+//                                      into COL1 to COL19; an unknown one
+//                                      prints nothing
 //   line <x1> <y1> <x2> <y2> [width <mm>]
 //   box <x> <y> <w> <h> [width <mm>]
 //   barcode <x> <y> <w> <h> <COLUMN> code128|code39 [text] [options]
@@ -122,16 +128,24 @@ using StagingRow = QHash<QString, QString>;
 QList<StagingRow> ReadStagingRows(const Db& staging, const QString& table,
                                   const QList<QPair<QString, bool>>& order);
 
+// The texts "$" fields print, by name with its "$" ("$TITLE", "$H1" ...);
+// names without regard to letter case.
+using ReportParameters = QHash<QString, QString>;
+
 struct FilledReport {
     ReportTemplate tpl;
     StagingRow header;
     QList<StagingRow> details;
+    ReportParameters parameters;
 };
-FilledReport FillReport(const ReportTemplate& tpl, const Db& staging, const QString& query);
+FilledReport FillReport(const ReportTemplate& tpl, const Db& staging, const QString& query,
+                        const ReportParameters& parameters = {});
 
-// A field's printed text from a row: the value, or the number in the
-// element's format; an empty value prints nothing.
-QString ElementText(const TemplateElement& e, const StagingRow& row);
+// A field's printed text from a row (or from the parameters for a "$"
+// column): the value, or the number in the element's format; an empty value
+// prints nothing.
+QString ElementText(const TemplateElement& e, const StagingRow& row,
+                    const ReportParameters& parameters = {});
 
 // One element placed on a page (millimetres from the page's corner).
 struct PlacedElement {
@@ -143,8 +157,9 @@ struct LaidOutPage {
     QList<PlacedElement> items;
 };
 // The bands on pages: the header on each page, the detail rows (or the grid
-// cells) while they fit, the footer after the last one. Always one page at
-// least.
+// cells) while they fit, the footer after the last one. A detail row that
+// prints nothing (such as a staging table's closing row) never opens a page
+// of its own. Always one page at least.
 QList<LaidOutPage> LayoutReport(const FilledReport& report);
 // The texts of a page in the order they are placed, one a line.
 QString PageText(const LaidOutPage& page);
@@ -154,4 +169,5 @@ struct PreparedReport {
     FilledReport filled;
     QList<LaidOutPage> pages;
 };
-PreparedReport PrepareReport(const ReportTemplate& tpl, const Db& staging, const QString& query);
+PreparedReport PrepareReport(const ReportTemplate& tpl, const Db& staging, const QString& query,
+                             const ReportParameters& parameters = {});

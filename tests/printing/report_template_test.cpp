@@ -308,6 +308,136 @@ TEST_F(Reports, LabelSheetFillsCellsInRowOrderWithBarcodes) {
     EXPECT_GT(cellInk(2), 300);
 }
 
+TEST_F(Reports, DollarFieldsPrintTheParametersOfTheRun) {
+    gTempConn.exec(QStringLiteral(
+        "INSERT INTO TEMPREP (COMPANY, COL1, COL2) VALUES ('ARVIND', '02-Apr-2024', '10')"));
+    // "$h1" is read in any case; "$X" is given by nobody; "$H3" is given but empty.
+    writeTemplate(
+        QStringLiteral("Params.rpt"),
+        QStringLiteral("page A4\nheader TEMPREP\ndetail TEMPREP\n"
+                       "band header 20\nfield 0 0 90 5 $TITLE bold\nfield 0 5 40 5 $h1\n"
+                       "field 40 5 40 5 $H2 align right\nfield 80 5 40 5 $X\nfield 120 5 40 5 $H3\n"
+                       "band detail 5\nfield 0 0 40 5 COL1\nfield 40 0 40 5 COL2 format \"#0.00\"\n"
+                       "band footer 5\nfield 0 0 90 5 $TITLE prefix \"End of \"\n"));
+    const ReportParameters values{{QStringLiteral("$TITLE"), QStringLiteral("Daily Sale")},
+                                  {QStringLiteral("$H1"), QStringLiteral("Date")},
+                                  {QStringLiteral("$h2"), QStringLiteral("Amount")},
+                                  {QStringLiteral("$H3"), QString()}};
+    const FilledReport filled = FillReport(LoadTemplate(QStringLiteral("Params.rpt")), gTempConn,
+                                           QStringLiteral("Select * from TempRep "), values);
+    const QList<LaidOutPage> pages = LayoutReport(filled);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(PageText(pages[0]),
+              QStringLiteral("Daily Sale\nDate\nAmount\n02-Apr-2024\n10.00\nEnd of Daily Sale"));
+
+    // Without parameters a "$" field prints nothing, never a staging column.
+    TemplateElement title;
+    title.kind = TemplateElement::Kind::Field;
+    title.text = QStringLiteral("$COMPANY");
+    EXPECT_EQ(ElementText(title, filled.header), QString());
+    EXPECT_EQ(
+        ElementText(title, filled.header, {{QStringLiteral("$COMPANY"), QStringLiteral("X")}}),
+        QStringLiteral("X"));
+    EXPECT_EQ(PageText(PrepareReport(LoadTemplate(QStringLiteral("Params.rpt")), gTempConn,
+                                     QStringLiteral("Select * from TempRep "))
+                           .pages[0]),
+              QStringLiteral("02-Apr-2024\n10.00"));
+}
+
+TEST_F(Reports, ShippedGridTemplatesPrintTheStagedRowsUnderTheScreensHeadings) {
+    struct Case {
+        const char* name;
+        int columns;
+        bool landscape;
+        int firstAmount;  // the columns from here on are right-aligned
+    };
+    const Case cases[] = {{"DateWiseSale.rpt", 2, false, 2},
+                          {"ItemWiseSale.rpt", 6, false, 3},
+                          {"ItemBillWiseSale.rpt", 14, true, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gTempConn.exec(QStringLiteral("DELETE FROM TEMPREP"));
+        // Three grid rows, then the closing row with the company alone.
+        for (int r = 1; r <= 3; ++r) {
+            QStringList cols, marks;
+            QVariantList values{QStringLiteral("SHREE GANESH STORES"),
+                                QStringLiteral("MG ROAD, PUNE"), QStringLiteral("PUNE"),
+                                QStringLiteral("( 01/04/2024 To 10/04/2024 )")};
+            for (int k = 1; k <= c.columns; ++k) {
+                cols << QStringLiteral("COL%1").arg(k);
+                marks << QStringLiteral("?");
+                values << QStringLiteral("r%1c%2").arg(r).arg(k);
+            }
+            gTempConn.exec(
+                QStringLiteral("INSERT INTO TEMPREP (COMPANY, ADD1, ADD2, DATEPERIOD, %1) VALUES "
+                               "(?, ?, ?, ?, %2)")
+                    .arg(cols.join(','), marks.join(',')),
+                values);
+        }
+        gTempConn.exec(
+            QStringLiteral("INSERT INTO TEMPREP (COMPANY, ADD1, ADD2) VALUES "
+                           "('SHREE GANESH STORES', 'MG ROAD, PUNE', 'PUNE')"));
+        ReportParameters values{{QStringLiteral("$TITLE"), QStringLiteral("Daily Sale")}};
+        for (int k = 1; k <= 19; ++k)
+            values.insert(QStringLiteral("$H%1").arg(k), QStringLiteral("Head%1").arg(k));
+
+        const PreparedReport r = PrepareReport(LoadTemplate(QString::fromLatin1(c.name)), gTempConn,
+                                               QStringLiteral("Select * from TempRep "), values);
+        EXPECT_EQ(r.filled.tpl.landscape, c.landscape);
+        ASSERT_EQ(r.pages.size(), 1);
+        const QString text = PageText(r.pages[0]);
+        qsizetype at = 0;
+        QStringList expected{QStringLiteral("SHREE GANESH STORES"), QStringLiteral("MG ROAD, PUNE"),
+                             QStringLiteral("Daily Sale"),
+                             QStringLiteral("( 01/04/2024 To 10/04/2024 )")};
+        for (int k = 1; k <= c.columns; ++k)
+            expected << (c.columns == 2
+                             ? QStringList{QStringLiteral("Date"), QStringLiteral("Amount")}[k - 1]
+                             : QStringLiteral("Head%1").arg(k));
+        for (int row = 1; row <= 3; ++row)
+            for (int k = 1; k <= c.columns; ++k)
+                expected << QStringLiteral("r%1c%2").arg(row).arg(k);
+        for (const QString& e : expected) {
+            const qsizetype next = text.indexOf(e, at);
+            EXPECT_GE(next, at) << e.toStdString() << " missing or out of order in:\n"
+                                << text.toStdString();
+            at = std::max(at, next);
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("Head%1").arg(c.columns + 1)));
+        // Every column within the printable width; amounts right-aligned.
+        const double right = r.filled.tpl.page().width() - r.filled.tpl.margins.right();
+        for (const PlacedElement& p : r.pages[0].items) {
+            EXPECT_LE(p.rect.right(), right + 1e-6) << p.element.text.toStdString();
+            const QString col = p.element.text;
+            if (p.element.kind != TemplateElement::Kind::Field ||
+                !col.startsWith(QStringLiteral("COL")))
+                continue;
+            const bool amount = col.mid(3).toInt() >= c.firstAmount;
+            EXPECT_EQ(p.element.align == Qt::AlignRight, amount) << col.toStdString();
+        }
+    }
+}
+
+TEST_F(Reports, TheClosingRowNeverOpensAPageOfItsOwn) {
+    // The date-wise sheet holds 39 days on a page: 39 days and the closing
+    // row stay on one, a 40th day (or an empty line amid them) takes a second.
+    auto stage = [](int days, int emptyAt) {
+        gTempConn.exec(QStringLiteral("DELETE FROM TEMPREP"));
+        for (int d = 1; d <= days; ++d)
+            gTempConn.exec(
+                QStringLiteral("INSERT INTO TEMPREP (COMPANY, COL1, COL2) VALUES ('A', ?, ?)"),
+                {d == emptyAt ? QString() : QStringLiteral("D%1").arg(d),
+                 d == emptyAt ? QString() : QStringLiteral("1.00")});
+        gTempConn.exec(QStringLiteral("INSERT INTO TEMPREP (COMPANY) VALUES ('A')"));
+        return PrepareReport(LoadTemplate(QStringLiteral("DateWiseSale.rpt")), gTempConn,
+                             QStringLiteral("Select * from TempRep "))
+            .pages.size();
+    };
+    EXPECT_EQ(stage(39, 0), 1);
+    EXPECT_EQ(stage(40, 0), 2);
+    EXPECT_EQ(stage(40, 20), 2) << "an empty line within the days keeps its place";
+}
+
 TEST(Barcodes, EncodeCode128AndCode39AndRefuseWhatTheyCannotCarry) {
     const BarcodeBars a = EncodeBarcode(QStringLiteral("1000001"), BarcodeKind::Code128);
     EXPECT_GT(a.bars.size(), 10);
