@@ -21,7 +21,7 @@
 
 frmDateWiseSale::frmDateWiseSale(QWidget* parent)
     : ReportScreen(QStringLiteral("frmDateWiseSale"), QStringLiteral("Date wise sale"), parent) {
-    buildParts(ReportScreenParts{});
+    buildControls(ReportScreenControls{});
     layoutControls();
     // Empty until Show: four columns, the first hidden.
     ReportGrid empty(2, 4);

@@ -91,8 +91,8 @@ ReportScreen::~ReportScreen() {
     reader_ = nullptr;
 }
 
-void ReportScreen::buildParts(const ReportScreenParts& parts) {
-    parts_ = parts;
+void ReportScreen::buildControls(const ReportScreenControls& parts) {
+    controls_ = parts;
     if (parts.frameF1) {
         F1 = new QFrame(this);
         F1->setObjectName(QStringLiteral("F1"));
@@ -123,7 +123,7 @@ void ReportScreen::buildParts(const ReportScreenParts& parts) {
 
     MSGrid = new ReportGridView(this);
     connect(MSGrid, &ReportGridView::escapePressed, this, [this] {
-        if (parts_.escCloses) close();
+        if (controls_.escCloses) close();
     });
 
     progressRow = new QWidget(this);
@@ -190,7 +190,7 @@ void ReportScreen::Show() {
     // A report needs both dates; an emptied box is refused as a bad one.
     for (DateBox* box : {txtFrom, txtUpto}) {
         if (!box || box->date()) continue;
-        const QString caption = box == txtFrom ? parts_.fromCaption : parts_.uptoCaption;
+        const QString caption = box == txtFrom ? controls_.fromCaption : controls_.uptoCaption;
         prompts().tell(kAppTitle, QStringLiteral("Invalid date in %1: type it as dd/mm/yyyy").arg(caption),
                        Icon::Warning);
         box->setFocus();
@@ -255,7 +255,7 @@ bool ReportScreen::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn) {
             // After the click that brought the cursor has placed it.
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        } else if (event->type() == QEvent::KeyPress && parts_.enterToShow) {
+        } else if (event->type() == QEvent::KeyPress && controls_.enterToShow) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 if (box == txtFrom)

@@ -1,8 +1,8 @@
 #pragma once
 // The base of every report screen: the period boxes, Show, the report grid,
 // the popup, the frame F1 of the drill-down lists and the progress row with
-// Cancel, the loader run on the screen's reader. A screen builds the parts
-// its window has (buildParts), lays them out, and runs its loader from
+// Cancel, the loader run on the screen's reader. A screen builds the controls
+// its window has (buildControls), lays them out, and runs its loader from
 // loadReport(); rules stay in the loaders and writers of the core.
 #include <QDate>
 #include <QList>
@@ -41,7 +41,7 @@ private:
     QPointer<QWidget> opener_;
 };
 
-struct ReportScreenParts {
+struct ReportScreenControls {
     bool period = true;          // txtFrom, txtUpto (and their labels)
     QString fromCaption = QStringLiteral("From");
     QString uptoCaption = QStringLiteral("Upto");
@@ -59,7 +59,7 @@ public:
     explicit ReportScreen(const QString& formName, const QString& caption, QWidget* parent = nullptr);
     ~ReportScreen() override;
 
-    // Controls as the screens name them (those the parts ask for).
+    // Controls as the screens name them (those it built).
     QLabel* lblFrom = nullptr;
     QLabel* lblUpto = nullptr;
     DateBox* txtFrom = nullptr;
@@ -68,7 +68,7 @@ public:
     QFrame* F1 = nullptr;
     ReportGridView* MSGrid = nullptr;
     QWidget* progressRow = nullptr;
-    QProgressBar* PB1 = nullptr;  // named as the parts say
+    QProgressBar* PB1 = nullptr;  // named as the screen says (PB1, pb1, ...)
     QPushButton* cmdCancel = nullptr;
     QMenu* Popup = nullptr;
     QAction* mnuPrint = nullptr;
@@ -96,7 +96,7 @@ signals:
     void reportShown();
 
 protected:
-    void buildParts(const ReportScreenParts& parts);
+    void buildControls(const ReportScreenControls& parts);
     // Print and export controls: disabled while a loader runs.
     void addOutputControls(const QList<QWidget*>& controls);
     // The criteria of the period boxes (texts as typed and their dates) and
@@ -123,7 +123,7 @@ private:
     void showProgress(const ReportProgress& p);
 
     ReportReader* reader_ = nullptr;
-    ReportScreenParts parts_;
+    ReportScreenControls controls_;
     QString reportKind_, formMode_;
     QList<QPointer<QWidget>> outputs_;
     int progressMax_ = 0;

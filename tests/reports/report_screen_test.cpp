@@ -191,10 +191,10 @@ TEST(ReportChart, OneBarPerPointAndNoneLeavesItEmpty) {
 // A screen with every part, running whatever loader the test gives it.
 class ProbeReportScreen : public ReportScreen {
 public:
-    explicit ProbeReportScreen(ReportScreenParts parts = {})
+    explicit ProbeReportScreen(ReportScreenControls parts = {})
         : ReportScreen(QStringLiteral("frmProbeReport"), QStringLiteral("Probe report")) {
         setAttribute(Qt::WA_DeleteOnClose, false);
-        buildParts(parts);
+        buildControls(parts);
         cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
         addOutputControls({cmdPrint});
         auto* v = new QVBoxLayout(this);
@@ -298,7 +298,7 @@ TEST_F(ReportScreenTest, DatesFromTodayOrTheScreensDefaultAndFocusSelectsThem) {
     EXPECT_EQ(today.findChild<QProgressBar*>(QStringLiteral("PB1")), today.PB1);
     EXPECT_TRUE(today.progressRow->isHidden());
 
-    ReportScreenParts parts;
+    ReportScreenControls parts;
     parts.from = QDate(2024, 4, 1);
     parts.progressName = QStringLiteral("pb1");
     ProbeReportScreen own(parts);
@@ -443,7 +443,7 @@ TEST_F(ReportScreenTest, ClosingWhileALoaderRunsStopsItFirst) {
 }
 
 TEST_F(ReportScreenTest, DrillDownFrameF2EnterToShowEscAndThePopup) {
-    ReportScreenParts parts;
+    ReportScreenControls parts;
     parts.frameF1 = true;
     parts.enterToShow = true;
     parts.escCloses = true;
