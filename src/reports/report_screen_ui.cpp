@@ -16,6 +16,7 @@
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
+#include "printing/report_stream.h"
 #include "reports/report_grid_view_ui.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/entry_boxes_ui.h"
@@ -182,6 +183,13 @@ ReportCriteria ReportScreen::periodCriteria() const {
         c.upto = txtUpto->date().value_or(QDate());
     }
     return c;
+}
+
+QString ReportScreen::CenterStr(const QString& text, int size) const { return ::CenterStr(text, size); }
+
+QString ReportScreen::SpaceWrite(int& count) const {
+    if (count < 0) count = 0;
+    return ::SpaceWrite(count);
 }
 
 void ReportScreen::Show() {

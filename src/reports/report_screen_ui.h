@@ -86,8 +86,14 @@ public:
     bool hasUnsavedEntry() const override { return false; }
     void applyMode() override;
 
+    // The text writers other screens' reports call on a screen: the report
+    // stream's own. SpaceWrite takes a negative count as 0 and sets it so.
+    QString CenterStr(const QString& text, int size) const;
+    QString SpaceWrite(int& count) const;
+
 public slots:
-    // Checks the boxes, hides F1 and runs the screen's loader.
+    // Checks the boxes and runs the screen's loader; F1 hides once its grid
+    // is shown.
     void Show();
     void Cancel();
 

@@ -22,6 +22,7 @@
 #include "common/clock.h"
 #include "db/app_context.h"
 #include "form_keys.h"
+#include "printing/report_stream.h"
 #include "reports/report_chart_ui.h"
 #include "reports/report_grid_view_ui.h"
 #include "reports/report_screen_ui.h"
@@ -510,6 +511,26 @@ TEST_F(ReportScreenTest, TakesItsModeAtLoadAndFromAnOpenerNeverLater) {
     forms.unregisterForm(QStringLiteral("frmProbeReport"));
     gReportKind.clear();
     gFormMode.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Other screens' report writers call these on the screen.
+TEST_F(ReportScreenTest, CenterStrAndSpaceWriteWriteIntoTheReportStream) {
+    ProbeReportScreen f;
+    gReportStream.openInMemory();
+    int margin = -2;
+    EXPECT_EQ(f.SpaceWrite(margin), "");
+    EXPECT_EQ(margin, 0);
+    margin = 2;
+    f.SpaceWrite(margin);
+    EXPECT_EQ(margin, 2);
+    EXPECT_EQ(f.CenterStr(QStringLiteral("ABC"), 10), "");
+    gReportStream.writeLine();
+    f.CenterStr(QStringLiteral("ABC"), 11);
+    EXPECT_EQ(gReportStream.takeDocument(), QByteArray("     ABC   \r\n    ABC    "));
 }
 
 }  // namespace
