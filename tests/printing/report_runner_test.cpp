@@ -65,14 +65,13 @@ protected:
         StagingFixture::TearDown();
     }
     ReportRunner runnerTo(ReportDestination where, const QString& pdf = QString()) const {
-        ReportRunner r{QStringLiteral("DateWiseSale.rpt"),
-                       gTempConn,
-                       kTempRepQuery,
-                       QStringLiteral("Daily Sale"),
-                       where,
-                       1,
-                       {},
-                       pdf};
+        ReportRunner r;
+        r.reportFile = QStringLiteral("DateWiseSale.rpt");
+        r.dataFile = gTempConn;
+        r.query = kTempRepQuery;
+        r.windowTitle = QStringLiteral("Daily Sale");
+        r.destination = where;
+        r.pdfPath = pdf;
         return r;
     }
     // Title and first heading in the header, the day and its amount below.

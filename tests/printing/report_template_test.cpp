@@ -125,7 +125,7 @@ TEST_F(Reports, PdfPrinterAndPreview) {
     RecordingPrinter printer;
     ScopedPrinter use(printer);
     ReportRunner run{QStringLiteral("SaleInvoice.rpt"), gTempConn, kSaleQuery, QStringLiteral("Sale Invoice"),
-                     ReportDestination::Printer, 3, {}};
+                     ReportDestination::Printer, 3, {}, {}, {}};
     EXPECT_TRUE(run.run());
     ASSERT_EQ(printer.printed.size(), 1);
     EXPECT_EQ(printer.printed[0].copies, 3);
@@ -135,7 +135,7 @@ TEST_F(Reports, PdfPrinterAndPreview) {
 
     // The preview window shows the report under the caller's title.
     ReportRunner show{QStringLiteral("SaleInvoice.rpt"), {}, kSaleQuery, QStringLiteral("Sale Invoice"),
-                      ReportDestination::Preview, 1, {}};
+                      ReportDestination::Preview, 1, {}, {}, {}};
     ASSERT_TRUE(show.run());
     ASSERT_TRUE(show.preview);
     EXPECT_TRUE(show.preview->isVisible());
@@ -163,7 +163,7 @@ TEST_F(Reports, TemplateNamesStayInTheTemplatesFolder) {
     for (const char* name : {"../x", "Missing.rpt"}) {
         inst.prompts.told.clear();
         ReportRunner run{QString::fromLatin1(name), {}, kSaleQuery, QStringLiteral("Sale Invoice"),
-                         ReportDestination::Printer, 1, {}};
+                         ReportDestination::Printer, 1, {}, {}, {}};
         EXPECT_FALSE(run.run());
         ASSERT_EQ(inst.prompts.told.size(), 1);
         EXPECT_TRUE(inst.prompts.told[0].contains(QString::fromLatin1(name))) << inst.prompts.told[0].toStdString();
