@@ -495,7 +495,7 @@ TEST_F(ReportScreenTest, TakesItsModeAtLoadAndFromAnOpenerNeverLater) {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmProbeReport"), [] { return new ProbeReportScreen; });
     auto* f = dynamic_cast<ProbeReportScreen*>(
-        forms.open(FormOpening{QStringLiteral("frmProbeReport"), QStringLiteral("SALE"), QStringLiteral("MONTH")}));
+        forms.open(FormOpening{QStringLiteral("frmProbeReport"), QStringLiteral("SALE"), QStringLiteral("MONTH"), {}}));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->reportKind(), "MONTH");
     EXPECT_EQ(f->formMode(), "SALE");
@@ -505,7 +505,7 @@ TEST_F(ReportScreenTest, TakesItsModeAtLoadAndFromAnOpenerNeverLater) {
     ASSERT_TRUE(finish(*f));
     EXPECT_EQ(f->lastCriteria.mode, "MONTH");
 
-    forms.open(FormOpening{QStringLiteral("frmProbeReport"), std::nullopt, QStringLiteral("DAY")});
+    forms.open(FormOpening{QStringLiteral("frmProbeReport"), std::nullopt, QStringLiteral("DAY"), {}});
     EXPECT_EQ(f->reportKind(), "DAY");
     forms.close(QStringLiteral("frmProbeReport"));
     forms.unregisterForm(QStringLiteral("frmProbeReport"));
