@@ -33,6 +33,7 @@
 #include "shell/frmStartdays.h"
 #include "shell/frmUserRight.h"
 #include "shell/frmmainho.h"
+#include "shell/report_forms_ui.h"
 #include "shell/user_rights.h"
 
 void RegisterAllForms() {
@@ -66,6 +67,7 @@ void RegisterAllForms() {
     RegisterSaleOrderForms();
     RegisterSaleReturnForms();
     RegisterPerformaInvoiceForm();
+    RegisterReportForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

@@ -1,0 +1,146 @@
+#include "reports/report_grid_view_ui.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "ui/form_style_ui.h"
+
+namespace {
+
+// The cell's own alignment, else its column's, else as the flex grid's
+// general alignment: numbers right, texts left.
+Qt::Alignment reportCellAlignment(const ReportCell& cell, const ReportColumn& column) {
+    CellAlign a = cell.align != CellAlign::Default ? cell.align : column.align;
+    if (a == CellAlign::Default) a = cell.value ? CellAlign::Right : CellAlign::Left;
+    switch (a) {
+    case CellAlign::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case CellAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+// Only what the cell sets: the view's font supplies the rest.
+QVariant reportCellFont(const ReportCell& cell) {
+    if (!cell.bold && !cell.italic && cell.fontSize <= 0) return {};
+    QFont f;
+    f.setBold(cell.bold);
+    f.setItalic(cell.italic);
+    if (cell.fontSize > 0) f.setPointSizeF(cell.fontSize);
+    return f;
+}
+
+QVariant reportCellRole(const ReportGrid& grid, int row, int col, int role) {
+    const ReportCell& cell = grid.cell(row, col);
+    switch (role) {
+    case Qt::DisplayRole: return cell.text;
+    case Qt::FontRole: return reportCellFont(cell);
+    case Qt::BackgroundRole:
+        if (cell.back) return QBrush(QColor(cell.back->r, cell.back->g, cell.back->b));
+        return {};
+    case Qt::TextAlignmentRole: return int(reportCellAlignment(cell, grid.column(col)));
+    default: return {};
+    }
+}
+
+}  // namespace
+
+ReportGridModel::ReportGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ReportGridModel::setGrid(ReportGrid grid) {
+    beginResetModel();
+    grid_ = std::move(grid);
+    endResetModel();
+}
+
+int ReportGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(grid_.rowCount() - 1, 0);
+}
+
+int ReportGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.colCount();
+}
+
+QVariant ReportGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    return reportCellRole(grid_, index.row() + 1, index.column(), role);
+}
+
+QVariant ReportGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::BackgroundRole) return {};  // the header's own look
+    return reportCellRole(grid_, 0, section, role);
+}
+
+ReportGridView::ReportGridView(QWidget* parent, const char* name)
+    : QTableView(parent), model_(new ReportGridModel(this)) {
+    setObjectName(QString::fromLatin1(name));
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->hide();
+    // Fixed row heights: nothing is measured row by row, whatever the size.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+void ReportGridView::setGrid(ReportGrid grid) {
+    QFont f = font();
+    if (grid.fontSize > 0) f.setPointSizeF(grid.fontSize);
+    f.setBold(grid.fontBold);
+    setFont(f);
+    model_->setGrid(std::move(grid));
+    const ReportGrid& g = model_->grid();
+    for (int c = 0; c < g.colCount(); ++c) {
+        const ReportColumn& col = g.column(c);
+        setColumnHidden(c, col.hidden());
+        if (!col.hidden()) setColumnWidth(c, std::max(col.width / kTwipsPerPixel, 1));
+    }
+}
+
+int ReportGridView::currentGridRow() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void ReportGridView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & ~Qt::KeypadModifier) break;
+        if (const int row = currentGridRow()) emit rowActivated(row);
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        emit escapePressed();
+        event->accept();
+        return;
+    default: break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ReportGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex i = indexAt(event->position().toPoint());
+        if (i.isValid()) {
+            emit rowActivated(i.row() + 1);
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void ReportGridView::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) emit popupRequested(event->globalPosition().toPoint());
+}
