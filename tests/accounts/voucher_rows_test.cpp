@@ -37,7 +37,10 @@ TEST_F(CashVouchers, NumbersFollowTheirOwnSeries) {
 }
 
 TEST_F(CashVouchers, PaymentAndReceiptRowsColumnByColumn) {
-    const AddedLine pay = add(kCashPayment, entry(kCashPayment, "SUP1", 1500));
+    VoucherLineEntry payment = entry(kCashPayment, "SUP1", 1500);
+    payment.partyName = QStringLiteral("supplier");  // the names are the accounts' own
+    payment.bookName = QStringLiteral("cash");
+    const AddedLine pay = add(kCashPayment, payment);
     EXPECT_EQ(pay.voucherNo, "AAP0000001");
     EXPECT_EQ(pay.vno, "V0000001");
     EXPECT_TRUE(pay.shownVoucherNo.isEmpty());
