@@ -101,8 +101,7 @@ void DropWaitingAllocations(const Db& db, BillSide side, const QString& voucherN
 // of the line shown (voucher, party, line number) moved to the numbers
 // given, ComputerName cleared.
 void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVoucherNo,
-                            const QString& shownVno, const QString& acno,
-                            const QString& voucherNo, const QString& vno,
-                            const QString& computer);
+                            const QString& shownVno, const QString& acno, const QString& voucherNo,
+                            const QString& vno, const QString& computer);
 
 }  // namespace acc
