@@ -442,7 +442,7 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
     LogPurchaseDocument(mainDb, user,
                         {out.billNo, h.vdateText, out.totals.billAmt, LogActionOf(out.created),
                          out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa"),
-                         h.acname.trimmed()},
+                         h.acname.trimmed(), {}},
                         QStringLiteral("The Performa is saved"), out.warnings);
     return out;
 }
@@ -505,7 +505,7 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
     });
     LogPurchaseDocument(mainDb, user,
                         {bill, h.vdateText, amount, kLogRemove, QStringLiteral("Performa"),
-                         h.acname.trimmed()},
+                         h.acname.trimmed(), {}},
                         QStringLiteral("The Performa is deleted"), w);
     return w;
 }

@@ -585,7 +585,7 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
     }
     Warnings warnings;
     if (!existed) return warnings;
-    ViewLogEntry log{bill, SqlDate(vdate), amount, kLogRemove, QStringLiteral("Purchase Order")};
+    ViewLogEntry log{bill, SqlDate(vdate), amount, kLogRemove, QStringLiteral("Purchase Order"), {}, {}};
     log.fullForm = false;
     LogPurchaseDocument(mainDb, user, log, QStringLiteral("The order is deleted"), warnings);
     return warnings;
