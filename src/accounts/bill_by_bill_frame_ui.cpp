@@ -223,7 +223,8 @@ bool BillByBillFrame::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (w == txtRecAmt && event->type() == QEvent::FocusIn) txtRecAmt->selectAll();
+    if (w == txtRecAmt && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(txtRecAmt, &QLineEdit::selectAll, Qt::QueuedConnection);
     return QGroupBox::eventFilter(watched, event);
 }
 

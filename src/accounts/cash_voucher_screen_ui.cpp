@@ -236,8 +236,10 @@ bool CashVoucherScreen::eventFilter(QObject* watched, QEvent* event) {
     // A failing look-up is told; it never leaves the event loop.
     try {
         if (event->type() == QEvent::FocusIn) {
-            if (watched == aVdate) aVdate->selectAll();
-            if (watched == txtAmount) txtAmount->selectAll();
+            // Selected after the box's own focus handling, which may place the cursor.
+            if (watched == aVdate || watched == txtAmount)
+                QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
+                                          Qt::QueuedConnection);
             if (watched == txtAccountCode) showBookBalance();
         }
         return DocumentFrame::eventFilter(watched, event);
@@ -459,6 +461,7 @@ void CashVoucherScreen::finishLine() {
     txtAccountName->setEnabled(true);
     F3->hide();
     F3->LV2->hide();
+    F3->onAccount();
     told([this] {
         showBookBalance();
         ReadLedTbl();
