@@ -36,7 +36,7 @@ struct PendingBill {
     QString acno, acname;
 };
 // The one statement of the pending-bill rule: the party's bills (acno
-// bound as the only value) or, when forAllParties, every party's, each
+// bound once for each source) or, when forAllParties, every party's, each
 // source by party then bill number, only those whose balance is above 0 on
 // the paisa. Columns: source, Billno, Vdate, amount, allocated, PBillno,
 // PDate, Acno, Acname.
