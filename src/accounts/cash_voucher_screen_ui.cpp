@@ -162,14 +162,13 @@ void CashVoucherScreen::build() {
 }
 
 void CashVoucherScreen::wireKeys() {
-    connect(txtBookCode, &QComboBox::activated, this, [this](int i) {
+    // The two book boxes hold the same books in the same order.
+    connect(txtBookCode, &QComboBox::currentIndexChanged, this, [this](int i) {
         txtBookName->setCurrentIndex(i);
         told([this] { showBookBalance(); });
     });
-    connect(txtBookName, &QComboBox::activated, this, [this](int i) {
-        txtBookCode->setCurrentIndex(i);
-        told([this] { showBookBalance(); });
-    });
+    connect(txtBookName, &QComboBox::currentIndexChanged, this,
+            [this](int i) { txtBookCode->setCurrentIndex(i); });
     connect(txtAccountName, &QLineEdit::textEdited, this, &CashVoucherScreen::accountTyped);
     connect(LVHEAD, &QTreeWidget::itemDoubleClicked, this, &CashVoucherScreen::takeAccountPick);
     connect(cmdAdd, &QPushButton::clicked, this, &CashVoucherScreen::addOrUpdate);

@@ -56,6 +56,8 @@ const CashScreenCase kCashReceiptCase{
     "frmCashReceived", "Cash Received", "Received", "Received", "AAR0000001", "CUS1", "CUSTOMER B",
     "CUSTOMER D", "Recv", "S1", 1180, "C", 3, 2, "750 Dr", 0};
 
+void PrintTo(const CashScreenCase& c, std::ostream* os) { *os << c.form; }
+
 struct CashScreenForm : ::testing::TestWithParam<CashScreenCase> {
     TestInstallation inst;
     ScopedClock clock{QDateTime(QDate(2024, 4, 20), QTime(10, 0))};
@@ -279,6 +281,36 @@ TEST_P(CashScreenForm, LinesByKeysAreStoredWithTheirAllocation) {
     EXPECT_EQ(f->txtCashBal->text(), c.partyMode == QStringLiteral("D") ? " 9250 Dr" : " 10750 Dr");
 }
 
+TEST_P(CashScreenForm, TheBookIsChosenFromTheListOfCashBooks) {
+    const CashScreenCase& c = GetParam();
+    gCompanyConn.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES "
+                                     "('PETTY', 'PETTY CASH', 'CASH IN HAND', 500, 0), "
+                                     "('HDFC', 'HDFC BANK', 'Bank Accounts', 0, 0)"));
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    EXPECT_EQ(f->txtBookName->count(), 2);
+    into(f->txtBookName);
+    press(Qt::Key_Down);
+    EXPECT_EQ(f->txtBookName->currentText(), "PETTY CASH");
+    EXPECT_EQ(f->txtBookCode->currentText(), "PETTY");
+    EXPECT_EQ(f->txtCashBal->text(), " 500 Dr");
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtAccountName);
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("40"), false, QStringLiteral("petty"));
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT Acno FROM LedTbl WHERE Sacno = ?"), {c.party})
+                  .toString(),
+              "PETTY");
+    EXPECT_EQ(f->txtBookCode->currentText(), "PETTY");
+    // A bank is no cash book, and neither book is offered as a party.
+    ASSERT_EQ(focus(), f->txtAccountName);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->LVHEAD->isVisible());
+    const QStringList offered = listed(f->LVHEAD, 0);
+    EXPECT_TRUE(offered.contains("HDFC"));
+    EXPECT_FALSE(offered.contains("PETTY"));
+}
+
 TEST_P(CashScreenForm, UpdateByKeysRewritesAmountNeverAccounts) {
     const CashScreenCase& c = GetParam();
     CashVoucherScreen* f = openScreen();
@@ -296,6 +328,9 @@ TEST_P(CashScreenForm, UpdateByKeysRewritesAmountNeverAccounts) {
     EXPECT_FALSE(f->txtAccountCode->isEnabled());
     EXPECT_EQ(f->txtAmount->text(), "500");
     EXPECT_EQ(f->txtVoucherNo->text(), "V0000001");
+    // The stored line shows its stored allocation.
+    EXPECT_EQ(listed(f->F3->MSGrid1, 2), QStringList({c.bill, ""}));
+    EXPECT_EQ(f->F3->txtAdjAmount->text(), "500");
     ASSERT_EQ(focus(), f->txtAmount);
     // Other text in the disabled boxes changes no account.
     f->txtAccountCode->setText(QStringLiteral("SUP2"));
@@ -410,6 +445,57 @@ TEST_P(CashScreenForm, SaveShowsTheNextNumberAndDropsWaitingAllocations) {
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
     EXPECT_EQ(allocationRows().size(), 1);
     EXPECT_EQ(ledgerRows().size(), 4);
+}
+
+TEST_P(CashScreenForm, AllocationDeleteAsksAndTheEmptyRowRemovesNothing) {
+    const CashScreenCase& c = GetParam();
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    into(f->txtAccountName);
+    type(QString::fromLatin1(c.partyName));
+    press(Qt::Key_Return);
+    type(QStringLiteral("300"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtBillno);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->F3->LV2->isVisible());
+    EXPECT_EQ(listed(f->F3->LV2, 0), QStringList({c.bill}));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->F3->txtRecAmt->text(), QString::number(c.billBal));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->Command1);
+    press(Qt::Key_Return);
+    // Capped at the line's 300.
+    EXPECT_EQ(allocationRows(),
+              QStringList({QStringLiteral("%1|V0000001|%2|%3|300|DESK1").arg(c.firstNumber, c.party, c.bill)}));
+    EXPECT_EQ(f->F3->txtAdjAmount->text(), "300");
+    ASSERT_EQ(f->F3->MSGrid1->topLevelItemCount(), 2);
+
+    struct Removal {
+        int row;
+        Answer answer;
+        int left;
+    };
+    for (const Removal& r : {Removal{1, Answer::Yes, 1}, Removal{0, Answer::No, 1}, Removal{0, Answer::Yes, 0}}) {
+        SCOPED_TRACE(r.row);
+        inst.prompts.shown.clear();
+        inst.prompts.answers = {r.answer};
+        f->F3->MSGrid1->setCurrentItem(f->F3->MSGrid1->topLevelItem(r.row));
+        f->F3->Command5->click();
+        ASSERT_EQ(inst.prompts.shown.size(), 1u);
+        EXPECT_EQ(inst.prompts.shown[0].text, "Are you sure to delete record ?");
+        EXPECT_EQ(allocationRows().size(), r.left);
+    }
+    EXPECT_EQ(f->F3->txtAdjAmount->text(), "");
+    EXPECT_EQ(f->F3->MSGrid1->topLevelItemCount(), 1);
+    into(f->F3->txtBillno);
+    press(Qt::Key_F4);
+    EXPECT_EQ(listed(f->F3->LV2, 4), QStringList({QString::number(c.billBal, 'f', 2)}));
 }
 
 TEST_P(CashScreenForm, PrintShowsTheSlipOfThisVoucher) {
