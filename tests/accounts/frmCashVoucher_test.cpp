@@ -606,6 +606,34 @@ TEST_P(CashScreenForm, ANumberTakenMeanwhileIsTold) {
     EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
 }
 
+TEST_P(CashScreenForm, AVoucherReopenedFromAListShowsItsBookAndTakesMoreLines) {
+    const CashScreenCase& c = GetParam();
+    gCompanyConn.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES "
+                                     "('PETTY', 'PETTY CASH', 'Cash-in-Hand', 0, 0)"));
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    f->txtBookCode->setCurrentIndex(f->txtBookCode->findText(QStringLiteral("PETTY")));
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("60"), false, QStringLiteral("first"));
+    f->cmdSave->click();
+    f->txtBookCode->setCurrentIndex(f->txtBookCode->findText(QStringLiteral("CASH")));
+    ASSERT_EQ(f->LV1->topLevelItemCount(), 0);
+
+    const QString first = QString::fromLatin1(c.firstNumber);
+    ASSERT_TRUE(FormManager::instance().openDocument(
+        DocumentRequest{QString::fromLatin1(c.form), QString(), QString(), first, QStringLiteral("frmAccountlisthelp")}));
+    EXPECT_EQ(f->txtSRNo->text(), first);
+    EXPECT_EQ(f->txtBookCode->currentText(), "PETTY");
+    EXPECT_EQ(f->txtBookName->currentText(), "PETTY CASH");
+    EXPECT_EQ(listed(f->LV1, 4), QStringList({"first"}));
+    // A voucher opened from a list is this screen's own: its number is kept.
+    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("15"), false, QStringLiteral("more"));
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(f->txtSRNo->text(), first);
+    EXPECT_EQ(listed(f->LV1, 4), QStringList({"first", "more"}));
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Billno = ?"), {first}).toInt(), 4);
+}
+
 TEST_P(CashScreenForm, ListOfVoucherOpensTheListOfItsKind) {
     CashVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
@@ -630,6 +658,21 @@ TEST_P(CashScreenForm, FitsTheSmallScreen) {
     f->txtAccountName->setText(QStringLiteral("SUPPLIER A"));
     f->F3->txtAdjAmount->setText(QStringLiteral("99999999.99"));
     f->txtBal->setText(QStringLiteral("-99999999.99 Cr"));
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+
+    // The pick lists open inside the screen.
+    f->resize(kSmallScreen);
+    SHOW_OR_SKIP(*f);
+    f->txtAccountName->clear();
+    into(f->txtAccountName);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->LVHEAD->isVisible());
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    press(Qt::Key_Escape);
+    f->txtAccountCode->setText(QString::fromLatin1(GetParam().party));
+    into(f->F3->txtBillno);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->F3->LV2->isVisible());
     EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
 }
 
