@@ -163,6 +163,9 @@ void BillByBillFrame::loadPendingBills() {
         rows << QStringList{b.billNo, ShownBillDate(b.vdate), Money(b.bamt), Money(b.rec), Money(b.bal),
                             b.pbillNo, ShownBillDate(b.pdate)};
     FillTreeRows(LV2, rows);
+    for (int i = 0; i < LV2->topLevelItemCount(); ++i)
+        for (int col = 2; col <= 4; ++col)
+            LV2->topLevelItem(i)->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     showPendingList();
 }
 

@@ -115,6 +115,7 @@ void CashVoucherScreen::build() {
     LV1 = NamedList(this, "LV1", kCashLineHeadings);
     const int widths[] = {1440, 3500, 1440, 1440, 5000, 1440, 1440, 1440};
     for (int col = 0; col < 8; ++col) LV1->setColumnWidth(col, widths[col] / kTwipsPerPixel);
+    for (int col : {2, 3}) LV1->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     LV1->installEventFilter(this);
     root->addWidget(LV1, 1);
 
@@ -285,7 +286,7 @@ void CashVoucherScreen::ReadLedTbl() {
     shown_ = acc::LoadVoucherLines(gCompanyConn, kind_, txtSRNo->text().trimmed());
     QStringList headings = kCashLineHeadings;
     headings[shown_.totalColumn] = shown_.totalHeading;
-    LV1->setHeaderLabels(headings);
+    for (int col = 0; col < headings.size(); ++col) LV1->headerItem()->setText(col, headings[col]);
     const int partyColumn = shown_.totalColumn == 3 ? 2 : 3;
     QList<QStringList> rows;
     for (const acc::VoucherLineItem& it : shown_.items) {
