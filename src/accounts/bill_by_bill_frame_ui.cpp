@@ -2,12 +2,13 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <variant>
 
 #include "common/prompts.h"
 #include "common/text_format.h"
