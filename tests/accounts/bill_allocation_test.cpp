@@ -11,25 +11,33 @@ namespace {
 struct BillAllocation : VoucherFixture {
     void SetUp() override {
         VoucherFixture::SetUp();
-        exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Acname, Bamt, Pamt_Type, PBillno, PDate) "
-             "VALUES ('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 700, 'Credit', 'INV-7', "
-             "'2024-04-01'), ('P2', 'P', '2024-04-05', 'SUP1', 'SUPPLIER A', 600, 'Credit', NULL, "
-             "NULL), ('P3', 'P', '2024-04-06', 'SUP1', 'SUPPLIER A', 400, 'C', NULL, NULL), "
-             "('P4', 'P', '2024-04-07', 'SUP1', 'SUPPLIER A', 900, 'Cash', NULL, NULL), "
-             "('P9', 'P', '2024-04-08', 'SUP2', 'SUPPLIER C', 500, 'Credit', NULL, NULL)");
-        exec("INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, EntryType, PBILLNO) VALUES "
-             "('OB1', '2024-03-31', 'SUP1', 'SUPPLIER A', 250, 'P', 'OLD-1'), "
-             "('SB1', '2024-03-30', 'CUS1', 'CUSTOMER B', 100, 'S', NULL)");
-        exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt, CREDTAMT) VALUES "
-             "('S1', 'S', '2024-04-03', 'CUS1', 'CUSTOMER B', 1500, 1180), "
-             "('S2', 'S', '2024-04-04', 'CUS1', 'CUSTOMER B', 300, 0), "
-             "('S3', 'S', '2024-04-04', 'CUS2', 'CUSTOMER D', 500, 500)");
+        exec(
+            "INSERT INTO Pur (Billno, SR, Vdate, Acno, Acname, Bamt, Pamt_Type, PBillno, PDate) "
+            "VALUES ('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 700, 'Credit', 'INV-7', "
+            "'2024-04-01'), ('P2', 'P', '2024-04-05', 'SUP1', 'SUPPLIER A', 600, 'Credit', NULL, "
+            "NULL), ('P3', 'P', '2024-04-06', 'SUP1', 'SUPPLIER A', 400, 'C', NULL, NULL), "
+            "('P4', 'P', '2024-04-07', 'SUP1', 'SUPPLIER A', 900, 'Cash', NULL, NULL), "
+            "('P9', 'P', '2024-04-08', 'SUP2', 'SUPPLIER C', 500, 'Credit', NULL, NULL)");
+        exec(
+            "INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, EntryType, PBILLNO) VALUES "
+            "('OB1', '2024-03-31', 'SUP1', 'SUPPLIER A', 250, 'P', 'OLD-1'), "
+            "('SB1', '2024-03-30', 'CUS1', 'CUSTOMER B', 100, 'S', NULL)");
+        exec(
+            "INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt, CREDTAMT) VALUES "
+            "('S1', 'S', '2024-04-03', 'CUS1', 'CUSTOMER B', 1500, 1180), "
+            "('S2', 'S', '2024-04-04', 'CUS1', 'CUSTOMER B', 300, 0), "
+            "('S3', 'S', '2024-04-04', 'CUS2', 'CUSTOMER D', 500, 500)");
     }
     // A new line of the payment screen: the numbers shown, not yet added.
     AllocationLine newLine(const char* party, double amount, const char* vno = "V0000001",
                            const char* voucher = "AAP0000001") const {
-        return AllocationLine{QString::fromUtf8(voucher), QString::fromUtf8(vno), today,
-                              QString::fromUtf8(party), QStringLiteral("PARTY"), amount, false};
+        return AllocationLine{QString::fromUtf8(voucher),
+                              QString::fromUtf8(vno),
+                              today,
+                              QString::fromUtf8(party),
+                              QStringLiteral("PARTY"),
+                              amount,
+                              false};
     }
     QString allocate(const AllocationLine& line, const char* bill, double amount,
                      BillSide side = BillSide::Purchase, const QString& computer = {}) const {
@@ -93,8 +101,8 @@ TEST_F(BillAllocation, ALineOf1000AgainstTwoBills) {
 
     // Removing the 300 row brings P2 back to 600; an empty row removes nothing.
     EXPECT_FALSE(DeleteAllocation(gCompanyConn, BillSide::Purchase, line, me, 0));
-    EXPECT_FALSE(DeleteAllocation(gCompanyConn, BillSide::Purchase, newLine("SUP1", 1000, "V0000002"),
-                                  me, a.rows[1].id))
+    EXPECT_FALSE(DeleteAllocation(gCompanyConn, BillSide::Purchase,
+                                  newLine("SUP1", 1000, "V0000002"), me, a.rows[1].id))
         << "a row of another line";
     EXPECT_TRUE(DeleteAllocation(gCompanyConn, BillSide::Purchase, line, me, a.rows[1].id));
     EXPECT_EQ(pending("SUP1"), (QStringList{"OB1=250", "P2=600", "P3=400"}));
@@ -112,9 +120,9 @@ TEST_F(BillAllocation, TheAmountTheBillAndItsOwnValues) {
         double amount;
         const char* result;
     } cases[] = {
-        {"P9", 10, "Invalid Billno !!"},   // another supplier's bill
-        {"P4", 10, "Invalid Billno !!"},   // a cash purchase is not open
-        {"P1", 10, "Invalid Billno !!"},   // settled
+        {"P9", 10, "Invalid Billno !!"},  // another supplier's bill
+        {"P4", 10, "Invalid Billno !!"},  // a cash purchase is not open
+        {"P1", 10, "Invalid Billno !!"},  // settled
         {"NOBILL", 10, "Invalid Billno !!"},
         {"", 10, "Invalid Billno !!"},
         {"P2", 0, "Invalid Amount !!"},
@@ -147,9 +155,10 @@ TEST_F(BillAllocation, TheAmountTheBillAndItsOwnValues) {
 TEST_F(BillAllocation, WaitingAllocationsMoveWithTheLineOrAreDropped) {
     // Made, then Save without adding: nothing stays, P1 is open at 700 again.
     EXPECT_EQ(allocate(newLine("SUP1", 700), "P1", 700), "700");
-    exec("INSERT INTO Paym (SRNo, Billno, ACNO, Refno, RECAMT, ComputerName) VALUES "
-         "('AAP0000001', 'P2', 'SUP1', 'V0000001', 50, 'TILL-2'), "
-         "('R00001', 'P2', 'SUP1', 'R', 20, 'TILL-1')");
+    exec(
+        "INSERT INTO Paym (SRNo, Billno, ACNO, Refno, RECAMT, ComputerName) VALUES "
+        "('AAP0000001', 'P2', 'SUP1', 'V0000001', 50, 'TILL-2'), "
+        "('R00001', 'P2', 'SUP1', 'R', 20, 'TILL-1')");
     EXPECT_EQ(pending("SUP1"), (QStringList{"OB1=250", "P2=530", "P3=400"}))
         << "waiting rows hold the bill";
     DropWaitingAllocations(gCompanyConn, BillSide::Purchase, "AAP0000001", me);
@@ -161,8 +170,9 @@ TEST_F(BillAllocation, WaitingAllocationsMoveWithTheLineOrAreDropped) {
 
     // Another workstation took the numbers shown: the line and its rows go
     // under the numbers given.
-    exec("INSERT INTO LedTbl (VNO, Billno, Sts, Vtype, Acno) VALUES ('V0000005', 'AAP0000001', "
-         "'A', 'Payment', 'SUP2')");
+    exec(
+        "INSERT INTO LedTbl (VNO, Billno, Sts, Vtype, Acno) VALUES ('V0000005', 'AAP0000001', "
+        "'A', 'Payment', 'SUP2')");
     VoucherLineEntry e = entry(kCashPayment, "SUP1", 500);
     e.voucherNo = QStringLiteral("AAP0000001");
     e.vno = QStringLiteral("V0000003");
@@ -198,7 +208,8 @@ TEST_F(BillAllocation, WorkstationsAddingLinesAtOnce) {
             for (int round = 0; round < 2; ++round) {
                 bool own = false;
                 for (int i = 0; i < 5; ++i) {
-                    const AllocationLine line{voucher, vno, today, "SUP1", "SUPPLIER A", 100, false};
+                    const AllocationLine line{voucher,      vno, today, "SUP1",
+                                              "SUPPLIER A", 100, false};
                     const auto a = AddAllocation(c, BillSide::Purchase, line, ws, "P1", 100);
                     if (std::holds_alternative<VoucherRefusal>(a)) ++refused;
                     VoucherLineEntry e;
@@ -211,8 +222,7 @@ TEST_F(BillAllocation, WorkstationsAddingLinesAtOnce) {
                     e.partyCode = QStringLiteral("SUP1");
                     e.amount = 100;
                     const auto r = AddVoucherLine(c, kCashPayment, e, ws);
-                    if (const auto* no = std::get_if<VoucherRefusal>(&r))
-                        throw AppError(no->text);
+                    if (const auto* no = std::get_if<VoucherRefusal>(&r)) throw AppError(no->text);
                     voucher = std::get<AddedLine>(r).voucherNo;
                     own = true;
                     vno = ProposedVno(c);
@@ -236,9 +246,10 @@ TEST_F(BillAllocation, WorkstationsAddingLinesAtOnce) {
     EXPECT_EQ(NullText(value("SELECT MIN(VNO) FROM LedTbl")), "V0000001");
     EXPECT_EQ(NullText(value("SELECT MAX(VNO) FROM LedTbl")),
               QStringLiteral("V%1").arg(5 * vouchers, 7, 10, QLatin1Char('0')));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT VNO FROM LedTbl GROUP BY VNO HAVING COUNT(*) <> 2 "
-                    "OR COUNT(DISTINCT Billno) <> 1) x"),
-              0);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM (SELECT VNO FROM LedTbl GROUP BY VNO HAVING COUNT(*) <> 2 "
+              "OR COUNT(DISTINCT Billno) <> 1) x"),
+        0);
     EXPECT_EQ(num("SELECT SUM(RECAMT) FROM Paym WHERE Billno = 'P1'"), 3000);
     EXPECT_EQ(refused.load(), 5 * vouchers - 30);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NOT NULL"), 0);

@@ -9,8 +9,8 @@
 #include "accounts/voucher_rows.h"
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/numbering.h"
 #include "common/nulls.h"
+#include "common/numbering.h"
 #include "db/app_context.h"
 #include "test_env.h"
 
@@ -28,15 +28,17 @@ struct VoucherFixture : ::testing::Test {
         gSqlTxtRead = QStringLiteral("YES");
         gFinYearFrom = QDate(2024, 4, 1);
         gFinYearUpto = QDate(2025, 3, 31);
-        gMainConn.exec(QStringLiteral("INSERT INTO MComp (Company, Add1, INSTDIR) VALUES "
-                                      "('ARVIND STORES', 'MAIN ROAD', 'A24001')"));
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO MComp (Company, Add1, INSTDIR) VALUES "
+                           "('ARVIND STORES', 'MAIN ROAD', 'A24001')"));
         exec("DELETE FROM Head");
-        exec("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType) VALUES "
-             "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, NULL, NULL), "
-             "('SUP1', 'SUPPLIER A', 'Sundry Creditors', NULL, 5000, 'S'), "
-             "('SUP2', 'SUPPLIER C', 'Sundry Creditors', NULL, NULL, 'S'), "
-             "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, NULL, 'C'), "
-             "('CUS2', 'CUSTOMER D', 'Sundry Debtors', NULL, NULL, 'C')");
+        exec(
+            "INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType) VALUES "
+            "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, NULL, NULL), "
+            "('SUP1', 'SUPPLIER A', 'Sundry Creditors', NULL, 5000, 'S'), "
+            "('SUP2', 'SUPPLIER C', 'Sundry Creditors', NULL, NULL, 'S'), "
+            "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, NULL, 'C'), "
+            "('CUS2', 'CUSTOMER D', 'Sundry Debtors', NULL, NULL, 'C')");
     }
 
     static void exec(const char* sql, const QVariantList& v = {}) {

@@ -17,17 +17,19 @@ TEST_F(CashVouchers, NumbersFollowTheirOwnSeries) {
     EXPECT_EQ(ProposedVno(gCompanyConn), "V0000001");
 
     // Posted bills share the line series; a deposit does not count as a withdrawal.
-    exec("INSERT INTO LedTbl (VNO, Billno, Sts, Vtype) VALUES ('V0000041', 'S000000001', 'S', "
-         "'SALE'), ('V0000007', 'AAP0000009', 'A', 'Payment'), ('V0000008', 'AAD0000004', 'A', "
-         "'Deposit'), ('V0000009', 'AAP0000031', 'S', 'Payment')");
+    exec(
+        "INSERT INTO LedTbl (VNO, Billno, Sts, Vtype) VALUES ('V0000041', 'S000000001', 'S', "
+        "'SALE'), ('V0000007', 'AAP0000009', 'A', 'Payment'), ('V0000008', 'AAD0000004', 'A', "
+        "'Deposit'), ('V0000009', 'AAP0000031', 'S', 'Payment')");
     EXPECT_EQ(NextVoucherNumber(gCompanyConn, kCashPayment), "AAP0000010");
     EXPECT_EQ(NextVoucherNumber(gCompanyConn, kBankDeposit), "AAD0000005");
     EXPECT_EQ(NextVoucherNumber(gCompanyConn, kBankWithdrawal), "AAD0000001");
     EXPECT_EQ(ProposedVno(gCompanyConn), "V0000042");
 
     // A full series is an error, and a line written under it is not written.
-    exec("INSERT INTO LedTbl (VNO, Billno, Sts, Vtype) VALUES ('V0000050', 'AAR9999999', 'A', "
-         "'Received')");
+    exec(
+        "INSERT INTO LedTbl (VNO, Billno, Sts, Vtype) VALUES ('V0000050', 'AAR9999999', 'A', "
+        "'Received')");
     EXPECT_THROW(NextVoucherNumber(gCompanyConn, kCashReceipt), AppError);
     VoucherLineEntry e = entry(kCashPayment, "CUS1", 10);
     e.voucherNo = QStringLiteral("AAR9999999");
@@ -37,7 +39,10 @@ TEST_F(CashVouchers, NumbersFollowTheirOwnSeries) {
 }
 
 TEST_F(CashVouchers, PaymentAndReceiptRowsColumnByColumn) {
-    const AddedLine pay = add(kCashPayment, entry(kCashPayment, "SUP1", 1500));
+    VoucherLineEntry payment = entry(kCashPayment, "SUP1", 1500);
+    payment.partyName = QStringLiteral("supplier");  // the names are the accounts' own
+    payment.bookName = QStringLiteral("cash");
+    const AddedLine pay = add(kCashPayment, payment);
     EXPECT_EQ(pay.voucherNo, "AAP0000001");
     EXPECT_EQ(pay.vno, "V0000001");
     EXPECT_TRUE(pay.shownVoucherNo.isEmpty());
@@ -86,8 +91,9 @@ TEST_F(CashVouchers, PaymentAndReceiptRowsColumnByColumn) {
 TEST_F(CashVouchers, BalanceRuleAndTexts) {
     // Opening Dr 100, rows D 50 and C 400 (a Null amount counts as 0, whatever the mode).
     exec("INSERT INTO Head (Acno, AcName, Dr) VALUES ('EXP1', 'SHOP EXPENSES', 100)");
-    exec("INSERT INTO LedTbl (Acno, Vdate, Vmode, DrAmt, CrAmt, Sts) VALUES "
-         "('EXP1', '2024-04-10', 'D', 50, NULL, 'A'), ('EXP1', '2024-04-25', 'D', NULL, 400, 'S')");
+    exec(
+        "INSERT INTO LedTbl (Acno, Vdate, Vmode, DrAmt, CrAmt, Sts) VALUES "
+        "('EXP1', '2024-04-10', 'D', 50, NULL, 'A'), ('EXP1', '2024-04-25', 'D', NULL, 400, 'S')");
     EXPECT_EQ(BalanceText(*AccountBalance(gCompanyConn, "EXP1")), "-250 Cr");
     EXPECT_EQ(BookBalanceText(*AccountBalance(gCompanyConn, "EXP1")), "-250 Cr");
     EXPECT_EQ(*AccountBalanceUpTo(gCompanyConn, "EXP1", QDate(2024, 4, 20)), 150);
@@ -164,13 +170,19 @@ TEST_F(CashVouchers, TwoLinesTheirTotalAndTheirRewrite) {
     u.narration = QStringLiteral("changed");
     EXPECT_FALSE(UpdateVoucherLine(gCompanyConn, kCashPayment, u));
     QStringList rows;
-    for (const QVariantList& x : gCompanyConn.rows(QStringLiteral(
-             "SELECT Acno, Name, Sacno, DrAmt, CrAmt, Narr1, SYN, Vdate FROM LedTbl WHERE VNO = ? "
-             "ORDER BY id"),
-             {first.vno}))
-        rows << QStringList{NullText(x[0]), NullText(x[1]), NullText(x[2]),
-                            QString::number(NullVal(x[3])), QString::number(NullVal(x[4])),
-                            NullText(x[5]), NullText(x[6]), SqlDate(StoredDate(x[7]))}
+    for (const QVariantList& x :
+         gCompanyConn.rows(QStringLiteral("SELECT Acno, Name, Sacno, DrAmt, CrAmt, Narr1, SYN, "
+                                          "Vdate FROM LedTbl WHERE VNO = ? "
+                                          "ORDER BY id"),
+                           {first.vno}))
+        rows << QStringList{NullText(x[0]),
+                            NullText(x[1]),
+                            NullText(x[2]),
+                            QString::number(NullVal(x[3])),
+                            QString::number(NullVal(x[4])),
+                            NullText(x[5]),
+                            NullText(x[6]),
+                            SqlDate(StoredDate(x[7]))}
                     .join(u'|');
     EXPECT_EQ(rows, (QStringList{"CASH|CASH IN HAND|SUP1|0|650|changed|0|2024-04-21",
                                  "SUP1|SUPPLIER A|CASH|650|0|changed|0|2024-04-21"}));
@@ -243,8 +255,9 @@ TEST_F(CashVouchers, ChecksRefuseInOrderAndWriteNothing) {
 }
 
 TEST_F(CashVouchers, DeleteRemovesTheLineAndItsAllocations) {
-    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
-         "'2024-04-02', 'SUP1', 700, 'Credit')");
+    exec(
+        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
+        "'2024-04-02', 'SUP1', 700, 'Credit')");
     const VoucherLineEntry e1 = entry(kCashPayment, "SUP1", 300);
     AllocationLine line{e1.voucherNo, e1.vno, today, "SUP1", "SUPPLIER A", 300, false};
     ASSERT_TRUE(std::holds_alternative<double>(
@@ -269,8 +282,9 @@ TEST_F(CashVouchers, DeleteRemovesTheLineAndItsAllocations) {
 }
 
 TEST_F(CashVouchers, AFailedPartyRowLeavesNoBookRowAndTheAllocations) {
-    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
-         "'2024-04-02', 'SUP1', 700, 'Credit')");
+    exec(
+        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
+        "'2024-04-02', 'SUP1', 700, 'Credit')");
     const VoucherLineEntry e = entry(kCashPayment, "SUP1", 500);
     const AllocationLine line{e.voucherNo, e.vno, today, "SUP1", "SUPPLIER A", 500, false};
     ASSERT_TRUE(std::holds_alternative<double>(
@@ -302,7 +316,8 @@ TEST_F(CashVouchers, SlipListsTheRowsOfItsKindOnly) {
     EXPECT_EQ(slip.rows[1].drAmt, 1500);
     EXPECT_EQ(slip.narration, "paid");
     EXPECT_EQ(slip.company.name, "ARVIND STORES");
-    EXPECT_TRUE(LoadVoucherSlip(gCompanyConn, gMainConn, kCashReceipt, "AAP0000001").rows.isEmpty());
+    EXPECT_TRUE(
+        LoadVoucherSlip(gCompanyConn, gMainConn, kCashReceipt, "AAP0000001").rows.isEmpty());
 
     // A withdrawal and a deposit both numbered AAD0000001.
     exec("INSERT INTO Head (Acno, AcName, GName) VALUES ('SBI', 'STATE BANK', 'Bank Accounts')");
@@ -350,10 +365,11 @@ TEST_F(CashVouchers, CashBooksAccountListAndTheFixedCashAccount) {
     EXPECT_EQ(EnsureCashBook(gCompanyConn), "CASH IN HAND");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Head WHERE Acno = 'CASH'"), 1);
 
-    exec("INSERT INTO Head (Acno, AcName, GName, Add1, Phno) VALUES "
-         "('PETTY', 'PETTY CASH', 'CASH', NULL, NULL), ('TILL', 'A TILL', 'CASH IN HAND', NULL, "
-         "NULL), ('OFF50', '50% OFF SALES', 'Sales Accounts', 'MAIN ROAD', '98450'), "
-         "('NOGRP', 'SUPPLY_ROOM', NULL, NULL, NULL)");
+    exec(
+        "INSERT INTO Head (Acno, AcName, GName, Add1, Phno) VALUES "
+        "('PETTY', 'PETTY CASH', 'CASH', NULL, NULL), ('TILL', 'A TILL', 'CASH IN HAND', NULL, "
+        "NULL), ('OFF50', '50% OFF SALES', 'Sales Accounts', 'MAIN ROAD', '98450'), "
+        "('NOGRP', 'SUPPLY_ROOM', NULL, NULL, NULL)");
     const CashBooks books = LoadCashBooks(gCompanyConn);
     EXPECT_EQ(books.codes, (QStringList{"TILL", "CASH", "PETTY"}));
     EXPECT_EQ(books.names, (QStringList{"A TILL", "CASH IN HAND", "PETTY CASH"}));
