@@ -25,7 +25,9 @@ namespace {
 constexpr int kBillListWidth = (1900 + 1900 + 1440 + 1500 + 1500 + 1440 + 1440) / kTwipsPerPixel;
 constexpr int kBillListHeight = 200;
 
-QString ShownBillDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString ShownBillDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
 
 }  // namespace
 
@@ -62,12 +64,11 @@ void BillByBillFrame::build(QWidget* form) {
     adj->addWidget(Command1, 0, c++);
     adj->addWidget(Command5, 0, c++);
     adj->addWidget(Command4, 0, c++);
-    MSGrid1 = NamedList(Frame3, "MSGrid1",
-                        {QString(), QStringLiteral("ID"), QStringLiteral("BILLNO"),
-                         QStringLiteral("VDATE"), QStringLiteral("BILL AMT"),
-                         QStringLiteral("LAST BAL"), QStringLiteral("RECAMT"),
-                         side_ == acc::BillSide::Sale ? QStringLiteral("VNO") : QString(),
-                         QString(), QString()});
+    MSGrid1 = NamedList(
+        Frame3, "MSGrid1",
+        {QString(), QStringLiteral("ID"), QStringLiteral("BILLNO"), QStringLiteral("VDATE"),
+         QStringLiteral("BILL AMT"), QStringLiteral("LAST BAL"), QStringLiteral("RECAMT"),
+         side_ == acc::BillSide::Sale ? QStringLiteral("VNO") : QString(), QString(), QString()});
     MSGrid1->setColumnHidden(0, true);
     MSGrid1->setColumnWidth(1, 1000 / kTwipsPerPixel);
     for (int col = 2; col <= 7; ++col) MSGrid1->setColumnWidth(col, 1500 / kTwipsPerPixel);
@@ -145,9 +146,10 @@ void BillByBillFrame::loadAdjustments() {
     QList<QStringList> rows;
     QList<qint64> ids;
     for (const acc::AllocationRow& r : a.rows) {
-        rows << QStringList{QString(), QString::number(r.id), r.billNo, ShownBillDate(r.vdate), Money(r.bamt),
-                            Money(r.adjAmt), Money(r.recAmt),
-                            side_ == acc::BillSide::Sale ? r.refNo : QString()};
+        rows << QStringList{QString(),       QString::number(r.id),
+                            r.billNo,        ShownBillDate(r.vdate),
+                            Money(r.bamt),   Money(r.adjAmt),
+                            Money(r.recAmt), side_ == acc::BillSide::Sale ? r.refNo : QString()};
         ids << r.id;
     }
     // One empty row after the last, as the grid always shows.
@@ -161,8 +163,9 @@ void BillByBillFrame::loadPendingBills() {
     QList<QStringList> rows;
     pending_ = acc::LoadPendingBills(gCompanyConn, line_().acno, side_);
     for (const acc::PendingBill& b : pending_)
-        rows << QStringList{b.billNo, ShownBillDate(b.vdate), Money(b.bamt), Money(b.rec), Money(b.bal),
-                            b.pbillNo, ShownBillDate(b.pdate)};
+        rows << QStringList{
+            b.billNo,  ShownBillDate(b.vdate), Money(b.bamt), Money(b.rec), Money(b.bal),
+            b.pbillNo, ShownBillDate(b.pdate)};
     FillTreeRows(LV2, rows);
     for (int i = 0; i < LV2->topLevelItemCount(); ++i)
         for (int col = 2; col <= 4; ++col)
@@ -170,7 +173,9 @@ void BillByBillFrame::loadPendingBills() {
     showPendingList();
 }
 
-void BillByBillFrame::showPendingList() { ShowListUnder(LV2, txtBillno, kBillListWidth, kBillListHeight); }
+void BillByBillFrame::showPendingList() {
+    ShowListUnder(LV2, txtBillno, kBillListWidth, kBillListHeight);
+}
 
 void BillByBillFrame::pickBill() {
     const int row = LV2->indexOfTopLevelItem(LV2->currentItem());
@@ -203,8 +208,8 @@ void BillByBillFrame::addAllocation() {
 
 void BillByBillFrame::deleteAllocation() {
     const qint64 id = CurrentRowId(MSGrid1);
-    if (prompts().ask(CompanyTitle(), QStringLiteral("Are you sure to delete record ?"), Icon::Critical) !=
-        Answer::Yes)
+    if (prompts().ask(CompanyTitle(), QStringLiteral("Are you sure to delete record ?"),
+                      Icon::Critical) != Answer::Yes)
         return;
     // The empty row removes nothing.
     if (id > 0) {

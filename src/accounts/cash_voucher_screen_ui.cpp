@@ -115,7 +115,8 @@ void CashVoucherScreen::build() {
     LV1 = NamedList(this, "LV1", kCashLineHeadings);
     const int widths[] = {1440, 3500, 1440, 1440, 5000, 1440, 1440, 1440};
     for (int col = 0; col < 8; ++col) LV1->setColumnWidth(col, widths[col] / kTwipsPerPixel);
-    for (int col : {2, 3}) LV1->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    for (int col : {2, 3})
+        LV1->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     LV1->installEventFilter(this);
     root->addWidget(LV1, 1);
 
@@ -139,9 +140,9 @@ void CashVoucherScreen::build() {
     LVHEAD->hide();
     CloseWhenLeft(LVHEAD, txtAccountName);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{txtSRNo, txtVoucherNo, aVdate, txtBookCode,
-                                                      txtBookName, txtAccountCode, txtAccountName,
-                                                      txtAmount, txtNarr})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtSRNo, txtVoucherNo, aVdate, txtBookCode, txtBookName,
+                                         txtAccountCode, txtAccountName, txtAmount, txtNarr})
         w->installEventFilter(this);
 
     hints_[txtAccountName] =
@@ -150,7 +151,8 @@ void CashVoucherScreen::build() {
     hints_[txtNarr] = QStringLiteral("Enter Narration");
     hints_[cmdEdit] = QStringLiteral("Press Enter for Edit");
     hints_[cmdDelete] = QStringLiteral("Press Enter for Delete");
-    hints_[LV1] = QStringLiteral("Select Records, Press Enter Key OR DblClick for Edit, Press Del Key For Delete ");
+    hints_[LV1] = QStringLiteral(
+        "Select Records, Press Enter Key OR DblClick for Edit, Press Del Key For Delete ");
 
     resize(14900 / kTwipsPerPixel, 8000 / kTwipsPerPixel);
     SetFormStyle(this);
@@ -189,7 +191,8 @@ void CashVoucherScreen::wireKeys() {
     });
     onKey(aVdate, [this](QKeyEvent* k) {
         if (!IsEnterKey(k)) return false;
-        (txtAccountName->isEnabled() ? static_cast<QWidget*>(txtAccountName) : txtAmount)->setFocus();
+        (txtAccountName->isEnabled() ? static_cast<QWidget*>(txtAccountName) : txtAmount)
+            ->setFocus();
         return true;
     });
     onLeave(aVdate, [this] { checkDate(); });
@@ -229,7 +232,8 @@ void CashVoucherScreen::wireKeys() {
         }
         return true;
     });
-    lineGrid(LV1, [this] { editLine(); }, [this] { deleteLine(); });
+    lineGrid(
+        LV1, [this] { editLine(); }, [this] { deleteLine(); });
 }
 
 bool CashVoucherScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -290,7 +294,12 @@ void CashVoucherScreen::ReadLedTbl() {
     const int partyColumn = shown_.totalColumn == 3 ? 2 : 3;
     QList<QStringList> rows;
     for (const acc::VoucherLineItem& it : shown_.items) {
-        QStringList cells{it.acno, it.name, QString(), QString(), it.narration, it.vno,
+        QStringList cells{it.acno,
+                          it.name,
+                          QString(),
+                          QString(),
+                          it.narration,
+                          it.vno,
                           QString::number(it.vid),
                           it.vdate.isValid() ? it.vdate.toString(QStringLiteral("dd/MM/yyyy"))
                                              : QStringLiteral("  /  /    ")};
@@ -373,9 +382,10 @@ void CashVoucherScreen::showBookBalance() {
 
 void CashVoucherScreen::showPartyBalance() {
     // The receipt screen finds the account by its name, the payment by its code.
-    const auto balance = kind_.billSide == acc::BillSide::Sale
-                             ? acc::AccountBalanceByName(gCompanyConn, txtAccountName->text().trimmed())
-                             : acc::AccountBalance(gCompanyConn, txtAccountCode->text().trimmed());
+    const auto balance =
+        kind_.billSide == acc::BillSide::Sale
+            ? acc::AccountBalanceByName(gCompanyConn, txtAccountName->text().trimmed())
+            : acc::AccountBalance(gCompanyConn, txtAccountCode->text().trimmed());
     txtBal->setText(balance ? acc::BalanceText(*balance) : QString());
 }
 
@@ -454,7 +464,8 @@ void CashVoucherScreen::addOrUpdate() {
 
 void CashVoucherScreen::finishLine() {
     cmdAdd->setText(kCashAddCaption);
-    for (QLineEdit* box : {txtAccountCode, txtAccountName, static_cast<QLineEdit*>(txtAmount), txtNarr})
+    for (QLineEdit* box :
+         {txtAccountCode, txtAccountName, static_cast<QLineEdit*>(txtAmount), txtNarr})
         box->clear();
     txtBal->clear();
     txtAccountCode->setEnabled(true);
@@ -491,8 +502,8 @@ void CashVoucherScreen::deleteLine() {
     const int row = currentRow(LV1, shown_.items.size());
     if (row < 0) return;
     const QString vno = shown_.items[row].vno;
-    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?\n "), Icon::Critical) ==
-        Answer::Yes)
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?\n "),
+                      Icon::Critical) == Answer::Yes)
         told([&] { acc::DeleteVoucherLine(gCompanyConn, kind_, txtSRNo->text().trimmed(), vno); });
     backToNewLine();
 }
@@ -534,7 +545,8 @@ void CashVoucherScreen::listVouchers() {
 }
 
 void CashVoucherScreen::askExit() {
-    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) == Answer::Yes)
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) ==
+        Answer::Yes)
         close();
 }
 
@@ -542,7 +554,8 @@ void CashVoucherScreen::proposeLineNumber() { txtVoucherNo->setText(ProposedVno(
 
 void CashVoucherScreen::dropWaitingAllocations() {
     const QString shown = txtSRNo->text().trimmed();
-    if (!shown.isEmpty()) acc::DropWaitingAllocations(gCompanyConn, kind_.billSide, shown, gComputerName);
+    if (!shown.isEmpty())
+        acc::DropWaitingAllocations(gCompanyConn, kind_.billSide, shown, gComputerName);
 }
 
 void CashVoucherScreen::closeEvent(QCloseEvent* event) {
@@ -557,5 +570,5 @@ frmCashPayment::frmCashPayment(QWidget* parent)
                         acc::kCashPayment, parent) {}
 
 frmCashReceived::frmCashReceived(QWidget* parent)
-    : CashVoucherScreen("frmCashReceived", QStringLiteral("Cash Received"), QStringLiteral("Received"),
-                        acc::kCashReceipt, parent) {}
+    : CashVoucherScreen("frmCashReceived", QStringLiteral("Cash Received"),
+                        QStringLiteral("Received"), acc::kCashReceipt, parent) {}

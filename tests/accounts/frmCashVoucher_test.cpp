@@ -1,7 +1,5 @@
 // The cash payment and cash receipt screens, driven by keys as staff do, with
 // the rows they store read back.
-#include "accounts/cash_voucher_screen_ui.h"
-
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -15,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "accounts/cash_voucher.h"
+#include "accounts/cash_voucher_screen_ui.h"
 #include "common/clock.h"
 #include "db/app_context.h"
 #include "form_keys.h"
@@ -43,18 +42,44 @@ struct CashScreenCase {
     const char* allocTable;  // Paym or Recv
     const char* bill;        // the party's one pending bill
     double billBal;
-    const char* partyMode;   // VMode of the party row
+    const char* partyMode;  // VMode of the party row
     int amountColumn, totalColumn;
     const char* totalHeading;  // after lines of 500 and 250
     int listKind;              // entry of the voucher list's kinds
 };
 
-const CashScreenCase kCashPaymentCase{
-    "frmCashPayment", "Cash Payment", "Payment", "Payment", "AAP0000001", "SUP1", "SUPPLIER A",
-    "SUPPLIER C", "Paym", "P1", 700, "D", 2, 3, "750 Cr", 1};
-const CashScreenCase kCashReceiptCase{
-    "frmCashReceived", "Cash Received", "Received", "Received", "AAR0000001", "CUS1", "CUSTOMER B",
-    "CUSTOMER D", "Recv", "S1", 1180, "C", 3, 2, "750 Dr", 0};
+const CashScreenCase kCashPaymentCase{"frmCashPayment",
+                                      "Cash Payment",
+                                      "Payment",
+                                      "Payment",
+                                      "AAP0000001",
+                                      "SUP1",
+                                      "SUPPLIER A",
+                                      "SUPPLIER C",
+                                      "Paym",
+                                      "P1",
+                                      700,
+                                      "D",
+                                      2,
+                                      3,
+                                      "750 Cr",
+                                      1};
+const CashScreenCase kCashReceiptCase{"frmCashReceived",
+                                      "Cash Received",
+                                      "Received",
+                                      "Received",
+                                      "AAR0000001",
+                                      "CUS1",
+                                      "CUSTOMER B",
+                                      "CUSTOMER D",
+                                      "Recv",
+                                      "S1",
+                                      1180,
+                                      "C",
+                                      3,
+                                      2,
+                                      "750 Dr",
+                                      0};
 
 void PrintTo(const CashScreenCase& c, std::ostream* os) { *os << c.form; }
 
@@ -73,19 +98,19 @@ struct CashScreenForm : ::testing::TestWithParam<CashScreenCase> {
         gComputerName = QStringLiteral("DESK1");
         gFinYearFrom = QDate(2024, 4, 1);
         gFinYearUpto = QDate(2025, 3, 31);
-        gCompanyConn.exec(QStringLiteral(
-            "INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
-            "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
-            "('SUP1', 'SUPPLIER A', 'Sundry Creditors', 0, 5000, 'S', 'MG ROAD'), "
-            "('SUP2', 'SUPPLIER C', 'Sundry Creditors', 0, 0, 'S', ''), "
-            "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, 0, 'C', ''), "
-            "('CUS2', 'CUSTOMER D', 'Sundry Debtors', 0, 0, 'C', '')"));
-        gCompanyConn.exec(QStringLiteral(
-            "INSERT INTO Pur (Billno, Vdate, Acno, Bamt, Pamt_Type) VALUES "
-            "('P1', '2024-04-05', 'SUP1', 700, 'Credit')"));
-        gCompanyConn.exec(QStringLiteral(
-            "INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CREDTAMT) VALUES "
-            "('S1', 'A', '2024-04-06', 'CUS1', 1180, 1180)"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
+                           "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
+                           "('SUP1', 'SUPPLIER A', 'Sundry Creditors', 0, 5000, 'S', 'MG ROAD'), "
+                           "('SUP2', 'SUPPLIER C', 'Sundry Creditors', 0, 0, 'S', ''), "
+                           "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, 0, 'C', ''), "
+                           "('CUS2', 'CUSTOMER D', 'Sundry Debtors', 0, 0, 'C', '')"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Pur (Billno, Vdate, Acno, Bamt, Pamt_Type) VALUES "
+                           "('P1', '2024-04-05', 'SUP1', 700, 'Credit')"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CREDTAMT) VALUES "
+                           "('S1', 'A', '2024-04-06', 'CUS1', 1180, 1180)"));
         SetViewerHook([this](const QString& path) {
             QFile f(path);
             viewed << (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
@@ -174,8 +199,9 @@ struct CashScreenForm : ::testing::TestWithParam<CashScreenCase> {
     QStringList allocationRows() const {
         QStringList out;
         for (const QVariantList& r : gCompanyConn.rows(
-                 QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, COALESCE(ComputerName, '') "
-                                "FROM %1 ORDER BY id")
+                 QStringLiteral(
+                     "SELECT SRNo, Refno, ACNO, Billno, RECAMT, COALESCE(ComputerName, '') "
+                     "FROM %1 ORDER BY id")
                      .arg(QString::fromLatin1(GetParam().allocTable)))) {
             QStringList cells;
             for (const QVariant& v : r) cells << v.toString();
@@ -185,7 +211,8 @@ struct CashScreenForm : ::testing::TestWithParam<CashScreenCase> {
     }
     static QStringList listed(const QTreeWidget* list, int column) {
         QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
         return out;
     }
     // Lines of 500 (first party, allocated to its bill) and 250 (second
@@ -217,7 +244,8 @@ TEST_P(CashScreenForm, OpensWithItsCaptionsAndANewVoucher) {
     EXPECT_EQ(f->LV1->columnCount(), 8);
     EXPECT_EQ(f->F3->LV2->columnCount(), 7);
     EXPECT_EQ(f->F3->MSGrid1->columnCount(), 10);
-    EXPECT_EQ(f->F3->MSGrid1->headerItem()->text(7), c.allocTable == QStringLiteral("Recv") ? "VNO" : "");
+    EXPECT_EQ(f->F3->MSGrid1->headerItem()->text(7),
+              c.allocTable == QStringLiteral("Recv") ? "VNO" : "");
     QStringList captions;
     for (QPushButton* b : {f->cmdAdd, f->cmdSave, f->cmdPrint, f->cmdDelete, f->cmdEdit, f->cmdExit,
                            f->Command3, f->F3->Command1, f->F3->Command5})
@@ -226,7 +254,8 @@ TEST_P(CashScreenForm, OpensWithItsCaptionsAndANewVoucher) {
                                      "&List of Voucher", "&Add", "Delete"}));
     // The look-up offers parties, never the cash book.
     const QStringList offered = listed(f->LVHEAD, 0);
-    for (const char* party : {"CUS1", "CUS2", "SUP1", "SUP2"}) EXPECT_TRUE(offered.contains(party)) << party;
+    for (const char* party : {"CUS1", "CUS2", "SUP1", "SUP2"})
+        EXPECT_TRUE(offered.contains(party)) << party;
     EXPECT_FALSE(offered.contains("CASH"));
     EXPECT_TRUE(inst.prompts.shown.empty());
 }
@@ -251,8 +280,16 @@ TEST_P(CashScreenForm, LinesByKeysAreStoredWithTheirAllocation) {
     const auto row = [&](const char* vno, const char* acno, const QString& mode, int amount,
                          const char* sacno, const QString& narr) {
         const bool dr = mode == QStringLiteral("D");
-        return QStringList{n, vno, acno, mode, QString::number(dr ? amount : 0),
-                           QString::number(dr ? 0 : amount), sacno, c.vtype, narr, "0"}
+        return QStringList{n,
+                           vno,
+                           acno,
+                           mode,
+                           QString::number(dr ? amount : 0),
+                           QString::number(dr ? 0 : amount),
+                           sacno,
+                           c.vtype,
+                           narr,
+                           "0"}
             .join(QLatin1Char('|'));
     };
     const QString narr = QStringLiteral("O'Brien's 100% -- paid");
@@ -283,9 +320,10 @@ TEST_P(CashScreenForm, LinesByKeysAreStoredWithTheirAllocation) {
 
 TEST_P(CashScreenForm, TheBookIsChosenFromTheListOfCashBooks) {
     const CashScreenCase& c = GetParam();
-    gCompanyConn.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES "
-                                     "('PETTY', 'PETTY CASH', 'CASH IN HAND', 500, 0), "
-                                     "('HDFC', 'HDFC BANK', 'Bank Accounts', 0, 0)"));
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES "
+                       "('PETTY', 'PETTY CASH', 'CASH IN HAND', 500, 0), "
+                       "('HDFC', 'HDFC BANK', 'Bank Accounts', 0, 0)"));
     CashVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
@@ -297,10 +335,12 @@ TEST_P(CashScreenForm, TheBookIsChosenFromTheListOfCashBooks) {
     EXPECT_EQ(f->txtCashBal->text(), " 500 Dr");
     press(Qt::Key_Return);
     ASSERT_EQ(focus(), f->txtAccountName);
-    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("40"), false, QStringLiteral("petty"));
-    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT Acno FROM LedTbl WHERE Sacno = ?"), {c.party})
-                  .toString(),
-              "PETTY");
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("40"), false,
+               QStringLiteral("petty"));
+    EXPECT_EQ(
+        gCompanyConn.scalar(QStringLiteral("SELECT Acno FROM LedTbl WHERE Sacno = ?"), {c.party})
+            .toString(),
+        "PETTY");
     EXPECT_EQ(f->txtBookCode->currentText(), "PETTY");
     // A bank is no cash book, and neither book is offered as a party.
     ASSERT_EQ(focus(), f->txtAccountName);
@@ -367,12 +407,14 @@ struct CashDeleteCase {
 };
 
 TEST_P(CashScreenForm, DeleteByButtonOrKeyRemovesTheLineWithItsAllocations) {
-    for (const CashDeleteCase& d : {CashDeleteCase{false, Answer::No}, CashDeleteCase{true, Answer::No},
-                                    CashDeleteCase{false, Answer::Yes}, CashDeleteCase{true, Answer::Yes}}) {
+    for (const CashDeleteCase& d :
+         {CashDeleteCase{false, Answer::No}, CashDeleteCase{true, Answer::No},
+          CashDeleteCase{false, Answer::Yes}, CashDeleteCase{true, Answer::Yes}}) {
         SCOPED_TRACE(testing::Message() << (d.byKey ? "Delete key" : "&Delete") << " "
                                         << (d.answer == Answer::Yes ? "Yes" : "No"));
         gCompanyConn.exec(QStringLiteral("DELETE FROM LedTbl"));
-        gCompanyConn.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(GetParam().allocTable)));
+        gCompanyConn.exec(
+            QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(GetParam().allocTable)));
         CashVoucherScreen* f = openScreen();
         ASSERT_TRUE(f);
         SHOW_OR_SKIP(*f);
@@ -400,9 +442,11 @@ TEST_P(CashScreenForm, DeleteByButtonOrKeyRemovesTheLineWithItsAllocations) {
             EXPECT_EQ(allocationRows(), allocBefore);
             EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
         } else {
-            EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE VNO = 'V0000001'"))
-                          .toInt(),
-                      0);
+            EXPECT_EQ(
+                gCompanyConn
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE VNO = 'V0000001'"))
+                    .toInt(),
+                0);
             EXPECT_EQ(ledgerRows().size(), 2);
             EXPECT_EQ(allocationRows(), QStringList());
             EXPECT_EQ(listed(f->LV1, 5), QStringList({"V0000002"}));
@@ -471,8 +515,10 @@ TEST_P(CashScreenForm, AllocationDeleteAsksAndTheEmptyRowRemovesNothing) {
     ASSERT_EQ(focus(), f->F3->Command1);
     press(Qt::Key_Return);
     // Capped at the line's 300.
-    EXPECT_EQ(allocationRows(),
-              QStringList({QStringLiteral("%1|V0000001|%2|%3|300|DESK1").arg(c.firstNumber, c.party, c.bill)}));
+    EXPECT_EQ(
+        allocationRows(),
+        QStringList(
+            {QStringLiteral("%1|V0000001|%2|%3|300|DESK1").arg(c.firstNumber, c.party, c.bill)}));
     EXPECT_EQ(f->F3->txtAdjAmount->text(), "300");
     ASSERT_EQ(f->F3->MSGrid1->topLevelItemCount(), 2);
 
@@ -481,7 +527,8 @@ TEST_P(CashScreenForm, AllocationDeleteAsksAndTheEmptyRowRemovesNothing) {
         Answer answer;
         int left;
     };
-    for (const Removal& r : {Removal{1, Answer::Yes, 1}, Removal{0, Answer::No, 1}, Removal{0, Answer::Yes, 0}}) {
+    for (const Removal& r :
+         {Removal{1, Answer::Yes, 1}, Removal{0, Answer::No, 1}, Removal{0, Answer::Yes, 0}}) {
         SCOPED_TRACE(r.row);
         inst.prompts.shown.clear();
         inst.prompts.answers = {r.answer};
@@ -508,8 +555,10 @@ TEST_P(CashScreenForm, PrintShowsTheSlipOfThisVoucher) {
     f->cmdPrint->setFocus();
     press(Qt::Key_Return);
     ASSERT_EQ(viewed.size(), 1);
-    for (const char* name : {"Voucher Slip", GetParam().partyName, GetParam().otherName, "CASH IN HAND"})
-        EXPECT_TRUE(viewed[0].contains(QString::fromLatin1(name))) << name << "\n" << viewed[0].toStdString();
+    for (const char* name :
+         {"Voucher Slip", GetParam().partyName, GetParam().otherName, "CASH IN HAND"})
+        EXPECT_TRUE(viewed[0].contains(QString::fromLatin1(name))) << name << "\n"
+                                                                   << viewed[0].toStdString();
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
 }
 
@@ -548,13 +597,12 @@ TEST_P(CashScreenForm, RefusalsTellAndWriteNothing) {
         const char* text;
         QWidget* focus;
     };
-    for (const Refused& r : {Refused{"CASH", "CASH IN HAND", "100", "Invalid Account !!", f->txtAccountName},
-                             Refused{"NOBODY", "NOBODY", "100", "Account not exist in Recordset ",
-                                     f->txtAccountName},
-                             Refused{GetParam().party, GetParam().partyName, "0", "Invalid Amount !! ",
-                                     f->txtAmount},
-                             Refused{GetParam().party, GetParam().partyName, "-5", "Invalid Amount !! ",
-                                     f->txtAmount}}) {
+    for (const Refused& r :
+         {Refused{"CASH", "CASH IN HAND", "100", "Invalid Account !!", f->txtAccountName},
+          Refused{"NOBODY", "NOBODY", "100", "Account not exist in Recordset ", f->txtAccountName},
+          Refused{GetParam().party, GetParam().partyName, "0", "Invalid Amount !! ", f->txtAmount},
+          Refused{GetParam().party, GetParam().partyName, "-5", "Invalid Amount !! ",
+                  f->txtAmount}}) {
         SCOPED_TRACE(r.text);
         inst.prompts.told.clear();
         f->txtAccountCode->setText(QString::fromLatin1(r.code));
@@ -590,10 +638,11 @@ TEST_P(CashScreenForm, ANumberTakenMeanwhileIsTold) {
     other.partyCode = c.party == QStringLiteral("SUP1") ? "SUP2" : "CUS2";
     other.amount = 10;
     ASSERT_TRUE(std::holds_alternative<acc::AddedLine>(acc::AddVoucherLine(
-        gCompanyConn, c.vtype == QStringLiteral("Payment") ? acc::kCashPayment : acc::kCashReceipt, other,
-        QStringLiteral("DESK2"))));
+        gCompanyConn, c.vtype == QStringLiteral("Payment") ? acc::kCashPayment : acc::kCashReceipt,
+        other, QStringLiteral("DESK2"))));
 
-    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("500"), false, QStringLiteral("mine"));
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("500"), false,
+               QStringLiteral("mine"));
     const QString taken = QString::fromLatin1(c.firstNumber).replace("0001", "0002");
     ASSERT_EQ(inst.prompts.told.size(), 1);
     EXPECT_TRUE(inst.prompts.told[0].contains(QString::fromLatin1(c.firstNumber)));
@@ -601,37 +650,45 @@ TEST_P(CashScreenForm, ANumberTakenMeanwhileIsTold) {
     EXPECT_EQ(f->txtSRNo->text(), taken);
     EXPECT_EQ(listed(f->LV1, 4), QStringList({"mine"}));
     // The next line stays on the number given.
-    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("20"), false, QStringLiteral("again"));
+    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("20"), false,
+               QStringLiteral("again"));
     EXPECT_EQ(f->txtSRNo->text(), taken);
     EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
 }
 
 TEST_P(CashScreenForm, AVoucherReopenedFromAListShowsItsBookAndTakesMoreLines) {
     const CashScreenCase& c = GetParam();
-    gCompanyConn.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES "
-                                     "('PETTY', 'PETTY CASH', 'Cash-in-Hand', 0, 0)"));
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES "
+                       "('PETTY', 'PETTY CASH', 'Cash-in-Hand', 0, 0)"));
     CashVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
     f->txtBookCode->setCurrentIndex(f->txtBookCode->findText(QStringLiteral("PETTY")));
-    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("60"), false, QStringLiteral("first"));
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("60"), false,
+               QStringLiteral("first"));
     f->cmdSave->click();
     f->txtBookCode->setCurrentIndex(f->txtBookCode->findText(QStringLiteral("CASH")));
     ASSERT_EQ(f->LV1->topLevelItemCount(), 0);
 
     const QString first = QString::fromLatin1(c.firstNumber);
     ASSERT_TRUE(FormManager::instance().openDocument(
-        DocumentRequest{QString::fromLatin1(c.form), QString(), QString(), first, QStringLiteral("frmAccountlisthelp")}));
+        DocumentRequest{QString::fromLatin1(c.form), QString(), QString(), first,
+                        QStringLiteral("frmAccountlisthelp")}));
     EXPECT_EQ(f->txtSRNo->text(), first);
     EXPECT_EQ(f->txtBookCode->currentText(), "PETTY");
     EXPECT_EQ(f->txtBookName->currentText(), "PETTY CASH");
     EXPECT_EQ(listed(f->LV1, 4), QStringList({"first"}));
     // A voucher opened from a list is this screen's own: its number is kept.
-    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("15"), false, QStringLiteral("more"));
+    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("15"), false,
+               QStringLiteral("more"));
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
     EXPECT_EQ(f->txtSRNo->text(), first);
     EXPECT_EQ(listed(f->LV1, 4), QStringList({"first", "more"}));
-    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Billno = ?"), {first}).toInt(), 4);
+    EXPECT_EQ(
+        gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Billno = ?"), {first})
+            .toInt(),
+        4);
 }
 
 TEST_P(CashScreenForm, ListOfVoucherOpensTheListOfItsKind) {
@@ -676,9 +733,8 @@ TEST_P(CashScreenForm, FitsTheSmallScreen) {
     EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, CashScreenForm, ::testing::Values(kCashPaymentCase, kCashReceiptCase),
-                         [](const auto& info) {
-                             return std::string(info.param.vtype);
-                         });
+INSTANTIATE_TEST_SUITE_P(Both, CashScreenForm,
+                         ::testing::Values(kCashPaymentCase, kCashReceiptCase),
+                         [](const auto& info) { return std::string(info.param.vtype); });
 
 }  // namespace
