@@ -15,6 +15,9 @@
 
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "db/app_context.h"
+#include "sales/sale_order.h"
+#include "shell/parameter_screen.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 #include "ui/keys_ui.h"

@@ -34,6 +34,7 @@
 #include "shell/frmUserRight.h"
 #include "shell/frmmainho.h"
 #include "shell/report_forms_ui.h"
+#include "shell/voucher_forms_ui.h"
 #include "shell/user_rights.h"
 
 void RegisterAllForms() {
@@ -68,6 +69,7 @@ void RegisterAllForms() {
     RegisterSaleReturnForms();
     RegisterPerformaInvoiceForm();
     RegisterReportForms();
+    RegisterVoucherForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

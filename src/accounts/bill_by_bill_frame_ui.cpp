@@ -1,0 +1,302 @@
+#include "accounts/bill_by_bill_frame_ui.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <variant>
+
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/tree_list_ui.h"
+
+namespace {
+
+constexpr int kBillListWidth = (1900 + 1900 + 1440 + 1500 + 1500 + 1440 + 1440) / kTwipsPerPixel;
+constexpr int kBillListHeight = 200;
+
+QString ShownBillDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+}  // namespace
+
+BillByBillFrame::BillByBillFrame(QWidget* form, acc::BillSide side,
+                                 std::function<acc::AllocationLine()> line)
+    : QGroupBox(QStringLiteral("Bill by Bill "), form), side_(side), line_(std::move(line)) {
+    setObjectName(QStringLiteral("F3"));
+    build(form);
+}
+
+void BillByBillFrame::build(QWidget* form) {
+    grid_ = new QGridLayout(this);
+    txtRefby = NamedCombo(this, "txtRefby", false, this);
+    txtRefby->addItems({QStringLiteral("On account"), QStringLiteral("Bill by bill")});
+    grid_->addWidget(NamedLabel(this, QStringLiteral("Ref by."), "lblRefby"), 0, 0);
+    grid_->addWidget(txtRefby, 0, 1);
+
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* adj = new QGridLayout(Frame3);
+    txtBillno = NamedEdit(Frame3, "txtBillno", this);
+    txtRecAmt = new NumberBox(Frame3, "txtRecAmt", NumberKind{true, false}, this);
+    txtAdjAmount = TotalBox(Frame3, "txtAdjAmount");
+    txtBalance = TotalBox(Frame3, "txtBalance");
+    Command1 = NamedButton(Frame3, QStringLiteral("&Add"), "Command1");
+    Command5 = NamedButton(Frame3, QStringLiteral("Delete"), "Command5");
+    Command4 = NamedButton(Frame3, QStringLiteral("Edit"), "Command4");
+    int c = 0;
+    for (auto [caption, box] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Bill No.", txtBillno}, {"Amount.", txtRecAmt}}) {
+        adj->addWidget(new QLabel(QString::fromLatin1(caption), Frame3), 0, c++);
+        adj->addWidget(box, 0, c++);
+    }
+    adj->addWidget(Command1, 0, c++);
+    adj->addWidget(Command5, 0, c++);
+    adj->addWidget(Command4, 0, c++);
+    MSGrid1 = NamedList(
+        Frame3, "MSGrid1",
+        {QString(), QStringLiteral("ID"), QStringLiteral("BILLNO"), QStringLiteral("VDATE"),
+         QStringLiteral("BILL AMT"), QStringLiteral("LAST BAL"), QStringLiteral("RECAMT"),
+         side_ == acc::BillSide::Sale ? QStringLiteral("VNO") : QString(), QString(), QString()});
+    MSGrid1->setColumnHidden(0, true);
+    MSGrid1->setColumnWidth(1, 1000 / kTwipsPerPixel);
+    for (int col = 2; col <= 7; ++col) MSGrid1->setColumnWidth(col, 1500 / kTwipsPerPixel);
+    // Columns with no heading carry nothing on these screens.
+    for (int col = side_ == acc::BillSide::Sale ? 8 : 7; col < 10; ++col)
+        MSGrid1->setColumnHidden(col, true);
+    MSGrid1->setMinimumHeight(90);
+    MSGrid1->installEventFilter(this);
+    adj->addWidget(MSGrid1, 1, 0, 1, c);
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel(QStringLiteral("Bal amt:"), Frame3));
+    totals->addWidget(txtBalance);
+    totals->addWidget(new QLabel(QStringLiteral("Adj amt:"), Frame3));
+    totals->addWidget(txtAdjAmount);
+    totals->addStretch(1);
+    adj->addLayout(totals, 2, 0, 1, c);
+    grid_->addWidget(Frame3, 1, 0, 1, 4);
+
+    // The pending bills float over the screen under the bill number box.
+    LV2 = NamedList(form, "LV2",
+                    {QStringLiteral("Billno"), QStringLiteral("Vdate"), QStringLiteral("Bill Amt"),
+                     QStringLiteral("Rec amt"), QStringLiteral("Bal Amt"), QString(), QString()});
+    const int widths[] = {1900, 1900, 1440, 1500, 1500, 1440, 1440};
+    for (int col = 0; col < 7; ++col) LV2->setColumnWidth(col, widths[col] / kTwipsPerPixel);
+    for (int col = 2; col <= 4; ++col)
+        LV2->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    LV2->setAutoFillBackground(true);
+    LV2->installEventFilter(this);
+    LV2->hide();
+
+    connect(txtRefby, &QComboBox::currentIndexChanged, this,
+            [this](int i) { Frame3->setVisible(i == 1); });
+    connect(txtBillno, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        loadPendingBills();
+        // The bill whose number begins with what is typed is the one Enter takes.
+        const QString t = typed.trimmed();
+        LV2->setCurrentItem(nullptr);
+        for (int i = 0; !t.isEmpty() && i < LV2->topLevelItemCount(); ++i)
+            if (LV2->topLevelItem(i)->text(0).startsWith(t, Qt::CaseInsensitive)) {
+                LV2->setCurrentItem(LV2->topLevelItem(i));
+                break;
+            }
+    });
+    connect(LV2, &QTreeWidget::itemDoubleClicked, this, [this] { pickBill(); });
+    connect(Command1, &QPushButton::clicked, this, &BillByBillFrame::addAllocation);
+    connect(Command5, &QPushButton::clicked, this, &BillByBillFrame::deleteAllocation);
+    for (QWidget* w : std::initializer_list<QWidget*>{Command1, Command5, Command4})
+        w->installEventFilter(this);
+    onAccount();
+    hide();
+}
+
+void BillByBillFrame::addLineControls(QWidget* caption, QWidget* narration, QPushButton* add) {
+    grid_->addWidget(caption, 2, 0);
+    grid_->addWidget(narration, 2, 1, 1, 2);
+    grid_->addWidget(add, 2, 3);
+    grid_->setColumnStretch(2, 1);
+}
+
+void BillByBillFrame::onAccount() {
+    txtRefby->setCurrentIndex(0);
+    Frame3->hide();
+}
+
+void BillByBillFrame::hideFrame() {
+    LV2->hide();
+    hide();
+    if (hidden) hidden();
+}
+
+void BillByBillFrame::loadAdjustments() {
+    MSGrid1->clear();
+    txtAdjAmount->clear();
+    const acc::Allocations a = acc::LoadAdjustments(gCompanyConn, side_, line_(), gComputerName);
+    QList<QStringList> rows;
+    QList<qint64> ids;
+    for (const acc::AllocationRow& r : a.rows) {
+        rows << QStringList{QString(),       QString::number(r.id),
+                            r.billNo,        ShownBillDate(r.vdate),
+                            Money(r.bamt),   Money(r.adjAmt),
+                            Money(r.recAmt), side_ == acc::BillSide::Sale ? r.refNo : QString()};
+        ids << r.id;
+    }
+    // One empty row after the last, as the grid always shows.
+    rows << QStringList();
+    ids << 0;
+    FillTreeRows(MSGrid1, rows, ids);
+    if (!a.rows.isEmpty()) txtAdjAmount->setText(PlainNumber(a.total));
+}
+
+void BillByBillFrame::loadPendingBills() {
+    QList<QStringList> rows;
+    pending_ = acc::LoadPendingBills(gCompanyConn, line_().acno, side_);
+    for (const acc::PendingBill& b : pending_)
+        rows << QStringList{
+            b.billNo,  ShownBillDate(b.vdate), Money(b.bamt), Money(b.rec), Money(b.bal),
+            b.pbillNo, ShownBillDate(b.pdate)};
+    FillTreeRows(LV2, rows);
+    for (int i = 0; i < LV2->topLevelItemCount(); ++i)
+        for (int col = 2; col <= 4; ++col)
+            LV2->topLevelItem(i)->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    showPendingList();
+}
+
+void BillByBillFrame::showPendingList() {
+    ShowListUnder(LV2, txtBillno, kBillListWidth, kBillListHeight);
+}
+
+void BillByBillFrame::pickBill() {
+    const int row = LV2->indexOfTopLevelItem(LV2->currentItem());
+    if (row < 0 || row >= pending_.size()) return;
+    txtBillno->setText(pending_[row].billNo);
+    txtRecAmt->setText(PlainNumber(pending_[row].bal));
+    LV2->hide();
+    txtBillno->setFocus();
+}
+
+void BillByBillFrame::addAllocation() {
+    std::variant<double, acc::VoucherRefusal> r;
+    try {
+        r = acc::AddAllocation(gCompanyConn, side_, line_(), gComputerName, txtBillno->text(),
+                               txtRecAmt->number());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
+        prompts().tell(no->title, no->text, Icon::Critical);
+        if (QWidget* w = window()->findChild<QWidget*>(no->focus)) w->setFocus();
+        return;
+    }
+    txtBillno->clear();
+    txtRecAmt->clear();
+    txtBillno->setFocus();
+    loadAdjustments();
+}
+
+void BillByBillFrame::deleteAllocation() {
+    const qint64 id = CurrentRowId(MSGrid1);
+    if (prompts().ask(CompanyTitle(), QStringLiteral("Are you sure to delete record ?"),
+                      Icon::Critical) != Answer::Yes)
+        return;
+    // The empty row removes nothing.
+    if (id > 0) {
+        try {
+            acc::DeleteAllocation(gCompanyConn, side_, line_(), gComputerName, id);
+        } catch (const AppError& e) {
+            TellError(e.text());
+        }
+    }
+    loadAdjustments();
+}
+
+bool BillByBillFrame::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && event->type() == QEvent::KeyPress) {
+        try {
+            if (key(w, static_cast<QKeyEvent*>(event))) return true;
+        } catch (const AppError& e) {
+            TellError(e.text());
+            return true;
+        }
+    }
+    if (w == txtRecAmt && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(txtRecAmt, &QLineEdit::selectAll, Qt::QueuedConnection);
+    return QGroupBox::eventFilter(watched, event);
+}
+
+bool BillByBillFrame::key(QWidget* w, QKeyEvent* k) {
+    const int code = k->key();
+    const bool enter = IsEnterKey(k);
+    if (auto* b = qobject_cast<QPushButton*>(w); b && enter) {
+        b->animateClick();
+        return true;
+    }
+    if (w == txtRefby) {
+        if (enter) {
+            if (txtRefby->currentIndex() == 1)
+                txtBillno->setFocus();
+            else if (toNarration)
+                toNarration();
+            return true;
+        }
+        if (code == Qt::Key_Escape) {
+            hideFrame();
+            return true;
+        }
+        return false;
+    }
+    if (w == txtBillno) {
+        if (enter && txtBillno->text().trimmed().isEmpty()) {
+            loadPendingBills();
+        } else if (enter) {
+            // Enter takes the bill chosen in the list, whatever was typed.
+            if (LV2->isVisible() && LV2->currentItem()) pickBill();
+            LV2->hide();
+            txtRecAmt->setFocus();
+        } else if (code == Qt::Key_F4) {
+            loadPendingBills();
+        } else if (code == Qt::Key_Escape) {
+            LV2->hide();
+        } else if (code == Qt::Key_Down && LV2->isVisible()) {
+            LV2->setFocus();
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (w == LV2) {
+        if (enter) {
+            pickBill();
+            return true;
+        }
+        if (code == Qt::Key_Escape) {
+            LV2->hide();
+            txtBillno->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (w == txtRecAmt) {
+        if (!enter) return false;
+        Command1->setFocus();
+        return true;
+    }
+    if (w == MSGrid1 && code == Qt::Key_Delete) {
+        deleteAllocation();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,740 @@
+// The cash payment and cash receipt screens, driven by keys as staff do, with
+// the rows they store read back.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include "accounts/cash_voucher.h"
+#include "accounts/cash_voucher_screen_ui.h"
+#include "common/clock.h"
+#include "db/app_context.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "printing/report_stream.h"
+#include "shell/voucher_forms_ui.h"
+#include "table_rows.h"
+#include "test_env.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
+
+namespace {
+
+using namespace form_keys;
+
+// What differs between the two screens for the same walk through them.
+struct CashScreenCase {
+    const char* form;
+    const char* caption;
+    const char* label;
+    const char* vtype;
+    const char* firstNumber;
+    const char* party;       // code of the first line's party
+    const char* partyName;   // typed in full: the look-up offers it alone
+    const char* otherName;   // the second line's party
+    const char* allocTable;  // Paym or Recv
+    const char* bill;        // the party's one pending bill
+    double billBal;
+    const char* partyMode;  // VMode of the party row
+    int amountColumn, totalColumn;
+    const char* totalHeading;  // after lines of 500 and 250
+    int listKind;              // entry of the voucher list's kinds
+};
+
+const CashScreenCase kCashPaymentCase{"frmCashPayment",
+                                      "Cash Payment",
+                                      "Payment",
+                                      "Payment",
+                                      "AAP0000001",
+                                      "SUP1",
+                                      "SUPPLIER A",
+                                      "SUPPLIER C",
+                                      "Paym",
+                                      "P1",
+                                      700,
+                                      "D",
+                                      2,
+                                      3,
+                                      "750 Cr",
+                                      1};
+const CashScreenCase kCashReceiptCase{"frmCashReceived",
+                                      "Cash Received",
+                                      "Received",
+                                      "Received",
+                                      "AAR0000001",
+                                      "CUS1",
+                                      "CUSTOMER B",
+                                      "CUSTOMER D",
+                                      "Recv",
+                                      "S1",
+                                      1180,
+                                      "C",
+                                      3,
+                                      2,
+                                      "750 Dr",
+                                      0};
+
+void PrintTo(const CashScreenCase& c, std::ostream* os) { *os << c.form; }
+
+struct CashScreenForm : ::testing::TestWithParam<CashScreenCase> {
+    TestInstallation inst;
+    ScopedClock clock{QDateTime(QDate(2024, 4, 20), QTime(10, 0))};
+    QString savedComputer;
+    QDate savedFrom, savedUpto;
+    QStringList viewed;
+
+    void SetUp() override {
+        OpenScratchCompany(inst);
+        savedComputer = gComputerName;
+        savedFrom = gFinYearFrom;
+        savedUpto = gFinYearUpto;
+        gComputerName = QStringLiteral("DESK1");
+        gFinYearFrom = QDate(2024, 4, 1);
+        gFinYearUpto = QDate(2025, 3, 31);
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
+                           "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
+                           "('SUP1', 'SUPPLIER A', 'Sundry Creditors', 0, 5000, 'S', 'MG ROAD'), "
+                           "('SUP2', 'SUPPLIER C', 'Sundry Creditors', 0, 0, 'S', ''), "
+                           "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, 0, 'C', ''), "
+                           "('CUS2', 'CUSTOMER D', 'Sundry Debtors', 0, 0, 'C', '')"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Pur (Billno, Vdate, Acno, Bamt, Pamt_Type) VALUES "
+                           "('P1', '2024-04-05', 'SUP1', 700, 'Credit')"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CREDTAMT) VALUES "
+                           "('S1', 'A', '2024-04-06', 'CUS1', 1180, 1180)"));
+        SetViewerHook([this](const QString& path) {
+            QFile f(path);
+            viewed << (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+        });
+        RegisterVoucherForms();
+    }
+    void TearDown() override {
+        for (const char* name : {"frmCashPayment", "frmCashReceived"})
+            FormManager::instance().close(QString::fromLatin1(name));
+        QCoreApplication::processEvents();
+        SetViewerHook(nullptr);
+        FormManager::instance().setObserver(nullptr);
+        gComputerName = savedComputer;
+        gFinYearFrom = savedFrom;
+        gFinYearUpto = savedUpto;
+    }
+
+    CashVoucherScreen* openScreen() {
+        auto* f = qobject_cast<CashVoucherScreen*>(
+            FormManager::instance().open(QString::fromLatin1(GetParam().form)));
+        inst.prompts.told.clear();
+        inst.prompts.shown.clear();
+        return f;
+    }
+
+    static void tabTo(QWidget* target) {
+        for (int i = 0; i < 15 && focus() != target; ++i) press(Qt::Key_Tab);
+    }
+    // One line from the account box on: the account picked in the look-up,
+    // the amount, bill by bill the first pending bill at the amount proposed,
+    // the narration, Add.
+    static void lineByKeys(CashVoucherScreen& f, const QString& name, const QString& amount,
+                           bool billByBill, const QString& narration) {
+        into(f.txtAccountName);
+        type(name);
+        ASSERT_TRUE(f.LVHEAD->isVisible());
+        press(Qt::Key_Down);
+        ASSERT_EQ(focus(), f.LVHEAD);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtAccountName);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtAmount);
+        type(amount);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(f.F3->isVisible());
+        ASSERT_EQ(focus(), f.F3->txtRefby);
+        if (billByBill) {
+            press(Qt::Key_Down);
+            ASSERT_TRUE(f.F3->Frame3->isVisible());
+            press(Qt::Key_Return);
+            ASSERT_EQ(focus(), f.F3->txtBillno);
+            press(Qt::Key_Return);
+            ASSERT_TRUE(f.F3->LV2->isVisible());
+            press(Qt::Key_Down);
+            ASSERT_EQ(focus(), f.F3->LV2);
+            press(Qt::Key_Return);
+            ASSERT_EQ(focus(), f.F3->txtBillno);
+            press(Qt::Key_Return);
+            ASSERT_EQ(focus(), f.F3->txtRecAmt);
+            press(Qt::Key_Return);
+            ASSERT_EQ(focus(), f.F3->Command1);
+            press(Qt::Key_Return);
+            ASSERT_EQ(focus(), f.F3->txtBillno);
+            tabTo(f.txtNarr);
+        } else {
+            press(Qt::Key_Return);
+        }
+        ASSERT_EQ(focus(), f.txtNarr);
+        type(narration);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.cmdAdd);
+        press(Qt::Key_Return);
+    }
+
+    static QStringList ledgerRows() {
+        QStringList out;
+        for (const QVariantList& r : gCompanyConn.rows(QStringLiteral(
+                 "SELECT Billno, VNO, Acno, Vmode, DrAmt, CrAmt, Sacno, Vtype, Narr1, SYN "
+                 "FROM LedTbl ORDER BY id"))) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << v.toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList allocationRows() const {
+        QStringList out;
+        for (const QVariantList& r : gCompanyConn.rows(
+                 QStringLiteral(
+                     "SELECT SRNo, Refno, ACNO, Billno, RECAMT, COALESCE(ComputerName, '') "
+                     "FROM %1 ORDER BY id")
+                     .arg(QString::fromLatin1(GetParam().allocTable)))) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << v.toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static QStringList listed(const QTreeWidget* list, int column) {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
+        return out;
+    }
+    // Lines of 500 (first party, allocated to its bill) and 250 (second
+    // party) entered by keys.
+    void twoLines(CashVoucherScreen& f) {
+        lineByKeys(f, QString::fromLatin1(GetParam().partyName), QStringLiteral("500"), true,
+                   QStringLiteral("O'Brien's 100% -- paid"));
+        lineByKeys(f, QString::fromLatin1(GetParam().otherName), QStringLiteral("250"), false,
+                   QStringLiteral("second"));
+    }
+};
+
+TEST_P(CashScreenForm, OpensWithItsCaptionsAndANewVoucher) {
+    const CashScreenCase& c = GetParam();
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), c.caption);
+    EXPECT_EQ(f->Label9->text(), "Cash");
+    EXPECT_EQ(f->Label10->text(), c.label);
+    EXPECT_EQ(f->txtSRNo->text(), c.firstNumber);
+    EXPECT_EQ(f->txtVoucherNo->text(), "V0000001");
+    EXPECT_EQ(f->aVdate->text(), "20/04/2024");
+    EXPECT_EQ(f->txtBookCode->currentText(), "CASH");
+    EXPECT_EQ(f->txtBookName->currentText(), "CASH IN HAND");
+    EXPECT_EQ(f->txtCashBal->text(), " 10000 Dr");
+    EXPECT_EQ(f->F3->title(), "Bill by Bill ");
+    EXPECT_FALSE(f->F3->isVisible());
+    EXPECT_EQ(f->F3->txtRefby->currentText(), "On account");
+    EXPECT_EQ(f->LV1->columnCount(), 8);
+    EXPECT_EQ(f->F3->LV2->columnCount(), 7);
+    EXPECT_EQ(f->F3->MSGrid1->columnCount(), 10);
+    EXPECT_EQ(f->F3->MSGrid1->headerItem()->text(7),
+              c.allocTable == QStringLiteral("Recv") ? "VNO" : "");
+    QStringList captions;
+    for (QPushButton* b : {f->cmdAdd, f->cmdSave, f->cmdPrint, f->cmdDelete, f->cmdEdit, f->cmdExit,
+                           f->Command3, f->F3->Command1, f->F3->Command5})
+        captions << b->text();
+    EXPECT_EQ(captions, QStringList({"&Add", "&Save", "&Print", "&Delete", "&Edit", "E&xit",
+                                     "&List of Voucher", "&Add", "Delete"}));
+    // The look-up offers parties, never the cash book.
+    const QStringList offered = listed(f->LVHEAD, 0);
+    for (const char* party : {"CUS1", "CUS2", "SUP1", "SUP2"})
+        EXPECT_TRUE(offered.contains(party)) << party;
+    EXPECT_FALSE(offered.contains("CASH"));
+    EXPECT_TRUE(inst.prompts.shown.empty());
+}
+
+TEST_P(CashScreenForm, LinesByKeysAreStoredWithTheirAllocation) {
+    const CashScreenCase& c = GetParam();
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    ASSERT_EQ(focus(), f->aVdate);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("21/04/2024"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtAccountName);
+    EXPECT_EQ(f->StBar1->currentMessage(),
+              "Select Account ,Press F4 for Select Bank ,Press F10 For Add New Account");
+    twoLines(*f);
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+
+    const QString n = QString::fromLatin1(c.firstNumber);
+    const QString book = c.partyMode == QStringLiteral("D") ? "C" : "D";
+    const auto row = [&](const char* vno, const char* acno, const QString& mode, int amount,
+                         const char* sacno, const QString& narr) {
+        const bool dr = mode == QStringLiteral("D");
+        return QStringList{n,
+                           vno,
+                           acno,
+                           mode,
+                           QString::number(dr ? amount : 0),
+                           QString::number(dr ? 0 : amount),
+                           sacno,
+                           c.vtype,
+                           narr,
+                           "0"}
+            .join(QLatin1Char('|'));
+    };
+    const QString narr = QStringLiteral("O'Brien's 100% -- paid");
+    const QString other = c.party == QStringLiteral("SUP1") ? "SUP2" : "CUS2";
+    EXPECT_EQ(ledgerRows(),
+              QStringList({row("V0000001", "CASH", book, 500, c.party, narr),
+                           row("V0000001", c.party, c.partyMode, 500, "CASH", narr),
+                           row("V0000002", "CASH", book, 250, other.toLatin1(), "second"),
+                           row("V0000002", other.toLatin1(), c.partyMode, 250, "CASH", "second")}));
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT MIN(Vdate) FROM LedTbl")).toDate(),
+              QDate(2024, 4, 21));
+    // The bill's balance above the line's 500: the line's whole amount, the row its own.
+    EXPECT_EQ(allocationRows(), QStringList({n + "|V0000001|" + c.party + "|" + c.bill + "|500|"}));
+
+    EXPECT_EQ(listed(f->LV1, 0), QStringList({c.party, other}));
+    EXPECT_EQ(listed(f->LV1, c.amountColumn), QStringList({"500.00", "250.00"}));
+    EXPECT_EQ(listed(f->LV1, c.totalColumn), QStringList({"0", "0"}));
+    EXPECT_EQ(f->LV1->headerItem()->text(c.totalColumn), c.totalHeading);
+    EXPECT_EQ(f->txtSRNo->text(), n);
+    EXPECT_EQ(f->txtVoucherNo->text(), "V0000003");
+    EXPECT_EQ(f->cmdAdd->text(), "&Add");
+    EXPECT_FALSE(f->F3->isVisible());
+    EXPECT_EQ(focus(), f->txtAccountName);
+    EXPECT_TRUE(f->txtAccountName->text().isEmpty());
+    EXPECT_TRUE(f->txtAmount->text().isEmpty());
+    EXPECT_EQ(f->txtCashBal->text(), c.partyMode == QStringLiteral("D") ? " 9250 Dr" : " 10750 Dr");
+}
+
+TEST_P(CashScreenForm, TheBookIsChosenFromTheListOfCashBooks) {
+    const CashScreenCase& c = GetParam();
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES "
+                       "('PETTY', 'PETTY CASH', 'CASH IN HAND', 500, 0), "
+                       "('HDFC', 'HDFC BANK', 'Bank Accounts', 0, 0)"));
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    EXPECT_EQ(f->txtBookName->count(), 2);
+    into(f->txtBookName);
+    press(Qt::Key_Down);
+    EXPECT_EQ(f->txtBookName->currentText(), "PETTY CASH");
+    EXPECT_EQ(f->txtBookCode->currentText(), "PETTY");
+    EXPECT_EQ(f->txtCashBal->text(), " 500 Dr");
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtAccountName);
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("40"), false,
+               QStringLiteral("petty"));
+    EXPECT_EQ(
+        gCompanyConn.scalar(QStringLiteral("SELECT Acno FROM LedTbl WHERE Sacno = ?"), {c.party})
+            .toString(),
+        "PETTY");
+    EXPECT_EQ(f->txtBookCode->currentText(), "PETTY");
+    // A bank is no cash book, and neither book is offered as a party.
+    ASSERT_EQ(focus(), f->txtAccountName);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->LVHEAD->isVisible());
+    const QStringList offered = listed(f->LVHEAD, 0);
+    EXPECT_TRUE(offered.contains("HDFC"));
+    EXPECT_FALSE(offered.contains("PETTY"));
+}
+
+TEST_P(CashScreenForm, UpdateByKeysRewritesAmountNeverAccounts) {
+    const CashScreenCase& c = GetParam();
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    twoLines(*f);
+    gCompanyConn.exec(QStringLiteral("UPDATE LedTbl SET SYN = 1"));
+    const QStringList before = ledgerRows();
+
+    into(f->LV1);
+    f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->cmdAdd->text(), "&Update");
+    EXPECT_FALSE(f->txtAccountName->isEnabled());
+    EXPECT_FALSE(f->txtAccountCode->isEnabled());
+    EXPECT_EQ(f->txtAmount->text(), "500");
+    EXPECT_EQ(f->txtVoucherNo->text(), "V0000001");
+    // The stored line shows its stored allocation.
+    EXPECT_EQ(listed(f->F3->MSGrid1, 2), QStringList({c.bill, ""}));
+    EXPECT_EQ(f->F3->txtAdjAmount->text(), "500");
+    ASSERT_EQ(focus(), f->txtAmount);
+    // Other text in the disabled boxes changes no account.
+    f->txtAccountCode->setText(QStringLiteral("SUP2"));
+    f->txtAccountName->setText(QStringLiteral("SUPPLIER C"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("650"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtRefby);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtNarr);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->cmdAdd);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+
+    QStringList expected = before;
+    for (int i : {0, 1}) {
+        QStringList cells = expected[i].split(QLatin1Char('|'));
+        cells[cells[4] == "0" ? 5 : 4] = QStringLiteral("650");
+        cells[9] = QStringLiteral("0");
+        expected[i] = cells.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(ledgerRows(), expected);
+    EXPECT_EQ(f->cmdAdd->text(), "&Add");
+    EXPECT_TRUE(f->txtAccountName->isEnabled());
+    EXPECT_EQ(f->LV1->headerItem()->text(c.totalColumn),
+              QString::fromLatin1(c.totalHeading).replace("750", "900"));
+}
+
+// Removing a line by the button or the Delete key of the list, Yes or No.
+struct CashDeleteCase {
+    bool byKey;
+    Answer answer;
+};
+
+TEST_P(CashScreenForm, DeleteByButtonOrKeyRemovesTheLineWithItsAllocations) {
+    for (const CashDeleteCase& d :
+         {CashDeleteCase{false, Answer::No}, CashDeleteCase{true, Answer::No},
+          CashDeleteCase{false, Answer::Yes}, CashDeleteCase{true, Answer::Yes}}) {
+        SCOPED_TRACE(testing::Message() << (d.byKey ? "Delete key" : "&Delete") << " "
+                                        << (d.answer == Answer::Yes ? "Yes" : "No"));
+        gCompanyConn.exec(QStringLiteral("DELETE FROM LedTbl"));
+        gCompanyConn.exec(
+            QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(GetParam().allocTable)));
+        CashVoucherScreen* f = openScreen();
+        ASSERT_TRUE(f);
+        SHOW_OR_SKIP(*f);
+        twoLines(*f);
+        const QStringList rowsBefore = ledgerRows();
+        const QStringList allocBefore = allocationRows();
+        ASSERT_EQ(allocBefore.size(), 1);
+        inst.prompts.shown.clear();
+        inst.prompts.answers = {d.answer};
+
+        into(f->LV1);
+        f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
+        if (d.byKey) {
+            press(Qt::Key_Delete);
+        } else {
+            f->cmdDelete->setFocus();
+            press(Qt::Key_Return);
+        }
+        ASSERT_EQ(inst.prompts.shown.size(), 1u);
+        EXPECT_EQ(inst.prompts.shown[0].text, "Are you sure to delete this entry ?\n ");
+        EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
+        EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Critical);
+        if (d.answer == Answer::No) {
+            EXPECT_EQ(ledgerRows(), rowsBefore);
+            EXPECT_EQ(allocationRows(), allocBefore);
+            EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+        } else {
+            EXPECT_EQ(
+                gCompanyConn
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE VNO = 'V0000001'"))
+                    .toInt(),
+                0);
+            EXPECT_EQ(ledgerRows().size(), 2);
+            EXPECT_EQ(allocationRows(), QStringList());
+            EXPECT_EQ(listed(f->LV1, 5), QStringList({"V0000002"}));
+        }
+        EXPECT_EQ(f->txtVoucherNo->text(), "V0000003");
+        FormManager::instance().close(QString::fromLatin1(GetParam().form));
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_P(CashScreenForm, SaveShowsTheNextNumberAndDropsWaitingAllocations) {
+    const CashScreenCase& c = GetParam();
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    // Save on an empty voucher keeps its number.
+    f->cmdSave->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->txtSRNo->text(), c.firstNumber);
+    twoLines(*f);
+
+    // An allocation of a line never added: Save leaves no row of it.
+    into(f->txtAccountName);
+    type(QString::fromLatin1(c.partyName));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtAmount);
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    f->F3->txtRefby->setCurrentIndex(1);
+    f->F3->txtBillno->setText(QString::fromLatin1(c.bill));
+    f->F3->txtRecAmt->setText(QStringLiteral("100"));
+    f->F3->Command1->click();
+    ASSERT_EQ(allocationRows().size(), 2);
+    EXPECT_EQ(f->F3->txtAdjAmount->text(), "100");
+    EXPECT_TRUE(allocationRows().last().endsWith("|DESK1"));
+
+    f->cmdSave->click();
+    const QString next = QString::fromLatin1(c.firstNumber).replace("0001", "0002");
+    EXPECT_EQ(f->txtSRNo->text(), next);
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(allocationRows().size(), 1);
+    EXPECT_EQ(ledgerRows().size(), 4);
+}
+
+TEST_P(CashScreenForm, AllocationDeleteAsksAndTheEmptyRowRemovesNothing) {
+    const CashScreenCase& c = GetParam();
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    into(f->txtAccountName);
+    type(QString::fromLatin1(c.partyName));
+    press(Qt::Key_Return);
+    type(QStringLiteral("300"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtBillno);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->F3->LV2->isVisible());
+    EXPECT_EQ(listed(f->F3->LV2, 0), QStringList({c.bill}));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->F3->txtRecAmt->text(), QString::number(c.billBal));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->Command1);
+    press(Qt::Key_Return);
+    // Capped at the line's 300.
+    EXPECT_EQ(
+        allocationRows(),
+        QStringList(
+            {QStringLiteral("%1|V0000001|%2|%3|300|DESK1").arg(c.firstNumber, c.party, c.bill)}));
+    EXPECT_EQ(f->F3->txtAdjAmount->text(), "300");
+    ASSERT_EQ(f->F3->MSGrid1->topLevelItemCount(), 2);
+
+    struct Removal {
+        int row;
+        Answer answer;
+        int left;
+    };
+    for (const Removal& r :
+         {Removal{1, Answer::Yes, 1}, Removal{0, Answer::No, 1}, Removal{0, Answer::Yes, 0}}) {
+        SCOPED_TRACE(r.row);
+        inst.prompts.shown.clear();
+        inst.prompts.answers = {r.answer};
+        f->F3->MSGrid1->setCurrentItem(f->F3->MSGrid1->topLevelItem(r.row));
+        f->F3->Command5->click();
+        ASSERT_EQ(inst.prompts.shown.size(), 1u);
+        EXPECT_EQ(inst.prompts.shown[0].text, "Are you sure to delete record ?");
+        EXPECT_EQ(allocationRows().size(), r.left);
+    }
+    EXPECT_EQ(f->F3->txtAdjAmount->text(), "");
+    EXPECT_EQ(f->F3->MSGrid1->topLevelItemCount(), 1);
+    into(f->F3->txtBillno);
+    press(Qt::Key_F4);
+    EXPECT_EQ(listed(f->F3->LV2, 4), QStringList({QString::number(c.billBal, 'f', 2)}));
+}
+
+TEST_P(CashScreenForm, PrintShowsTheSlipOfThisVoucher) {
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    f->cmdPrint->click();
+    EXPECT_TRUE(viewed.isEmpty());
+    twoLines(*f);
+    f->cmdPrint->setFocus();
+    press(Qt::Key_Return);
+    ASSERT_EQ(viewed.size(), 1);
+    for (const char* name :
+         {"Voucher Slip", GetParam().partyName, GetParam().otherName, "CASH IN HAND"})
+        EXPECT_TRUE(viewed[0].contains(QString::fromLatin1(name))) << name << "\n"
+                                                                   << viewed[0].toStdString();
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+}
+
+TEST_P(CashScreenForm, EscapeAsksBeforeLeavingAndNoKeepsEverything) {
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    QPointer<CashVoucherScreen> alive(f);
+    SHOW_OR_SKIP(*f);
+    into(f->txtAccountName);
+    type(QString::fromLatin1(GetParam().partyName));
+    press(Qt::Key_Return);
+    type(QStringLiteral("125"));
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Escape);
+    ASSERT_EQ(inst.prompts.shown.size(), 1u);
+    EXPECT_EQ(inst.prompts.shown[0].text, "Do you want to Exit ? ");
+    EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->txtAccountName->text(), GetParam().partyName);
+    EXPECT_EQ(f->txtAmount->text(), "125");
+
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }));
+}
+
+TEST_P(CashScreenForm, RefusalsTellAndWriteNothing) {
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    struct Refused {
+        const char* code;
+        const char* name;
+        const char* amount;
+        const char* text;
+        QWidget* focus;
+    };
+    for (const Refused& r :
+         {Refused{"CASH", "CASH IN HAND", "100", "Invalid Account !!", f->txtAccountName},
+          Refused{"NOBODY", "NOBODY", "100", "Account not exist in Recordset ", f->txtAccountName},
+          Refused{GetParam().party, GetParam().partyName, "0", "Invalid Amount !! ", f->txtAmount},
+          Refused{GetParam().party, GetParam().partyName, "-5", "Invalid Amount !! ",
+                  f->txtAmount}}) {
+        SCOPED_TRACE(r.text);
+        inst.prompts.told.clear();
+        f->txtAccountCode->setText(QString::fromLatin1(r.code));
+        f->txtAccountName->setText(QString::fromLatin1(r.name));
+        f->txtAmount->setText(QString::fromLatin1(r.amount));
+        f->cmdAdd->setFocus();
+        press(Qt::Key_Return);
+        EXPECT_EQ(inst.prompts.told, QStringList({r.text}));
+        EXPECT_EQ(focus(), r.focus);
+        EXPECT_EQ(ledgerRows(), QStringList());
+    }
+    // A date outside the year is told on leaving the date box.
+    inst.prompts.told.clear();
+    fill(f->aVdate, QStringLiteral("01/04/2025"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inst.prompts.told,
+              QStringList({"Invalid Date !! Valid Date Between ( 01/04/2024 To 31/03/2025)"}));
+    EXPECT_EQ(focus(), f->aVdate);
+}
+
+TEST_P(CashScreenForm, ANumberTakenMeanwhileIsTold) {
+    const CashScreenCase& c = GetParam();
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    // Another workstation adds a line under the number this screen shows.
+    acc::VoucherLineEntry other;
+    other.voucherNo = QString::fromLatin1(c.firstNumber);
+    other.vno = QStringLiteral("V0000001");
+    other.vdate = QDate(2024, 4, 20);
+    other.bookCode = QStringLiteral("CASH");
+    other.bookName = QStringLiteral("CASH IN HAND");
+    other.partyCode = c.party == QStringLiteral("SUP1") ? "SUP2" : "CUS2";
+    other.amount = 10;
+    ASSERT_TRUE(std::holds_alternative<acc::AddedLine>(acc::AddVoucherLine(
+        gCompanyConn, c.vtype == QStringLiteral("Payment") ? acc::kCashPayment : acc::kCashReceipt,
+        other, QStringLiteral("DESK2"))));
+
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("500"), false,
+               QStringLiteral("mine"));
+    const QString taken = QString::fromLatin1(c.firstNumber).replace("0001", "0002");
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].contains(QString::fromLatin1(c.firstNumber)));
+    EXPECT_TRUE(inst.prompts.told[0].contains(taken));
+    EXPECT_EQ(f->txtSRNo->text(), taken);
+    EXPECT_EQ(listed(f->LV1, 4), QStringList({"mine"}));
+    // The next line stays on the number given.
+    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("20"), false,
+               QStringLiteral("again"));
+    EXPECT_EQ(f->txtSRNo->text(), taken);
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+}
+
+TEST_P(CashScreenForm, AVoucherReopenedFromAListShowsItsBookAndTakesMoreLines) {
+    const CashScreenCase& c = GetParam();
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES "
+                       "('PETTY', 'PETTY CASH', 'Cash-in-Hand', 0, 0)"));
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    f->txtBookCode->setCurrentIndex(f->txtBookCode->findText(QStringLiteral("PETTY")));
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("60"), false,
+               QStringLiteral("first"));
+    f->cmdSave->click();
+    f->txtBookCode->setCurrentIndex(f->txtBookCode->findText(QStringLiteral("CASH")));
+    ASSERT_EQ(f->LV1->topLevelItemCount(), 0);
+
+    const QString first = QString::fromLatin1(c.firstNumber);
+    ASSERT_TRUE(FormManager::instance().openDocument(
+        DocumentRequest{QString::fromLatin1(c.form), QString(), QString(), first,
+                        QStringLiteral("frmAccountlisthelp")}));
+    EXPECT_EQ(f->txtSRNo->text(), first);
+    EXPECT_EQ(f->txtBookCode->currentText(), "PETTY");
+    EXPECT_EQ(f->txtBookName->currentText(), "PETTY CASH");
+    EXPECT_EQ(listed(f->LV1, 4), QStringList({"first"}));
+    // A voucher opened from a list is this screen's own: its number is kept.
+    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("15"), false,
+               QStringLiteral("more"));
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(f->txtSRNo->text(), first);
+    EXPECT_EQ(listed(f->LV1, 4), QStringList({"first", "more"}));
+    EXPECT_EQ(
+        gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Billno = ?"), {first})
+            .toInt(),
+        4);
+}
+
+TEST_P(CashScreenForm, ListOfVoucherOpensTheListOfItsKind) {
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    QList<FormOpening> openings;
+    FormManager::instance().setObserver(
+        [&](const FormOpening& o, QWidget*, bool) { openings << o; });
+    f->Command3->click();
+    ASSERT_EQ(openings.size(), 1);
+    EXPECT_EQ(openings[0].form, "frmAccountlisthelp");
+    ASSERT_EQ(openings[0].presets.size(), 1);
+    EXPECT_EQ(openings[0].presets[0].control, "txtAccount");
+    EXPECT_EQ(openings[0].presets[0].value, GetParam().listKind);
+    FormManager::instance().close(QStringLiteral("frmAccountlisthelp"));
+}
+
+TEST_P(CashScreenForm, FitsTheSmallScreen) {
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    f->F3->show();
+    f->F3->txtRefby->setCurrentIndex(1);
+    f->txtAccountName->setText(QStringLiteral("SUPPLIER A"));
+    f->F3->txtAdjAmount->setText(QStringLiteral("99999999.99"));
+    f->txtBal->setText(QStringLiteral("-99999999.99 Cr"));
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+
+    // The pick lists open inside the screen.
+    f->resize(kSmallScreen);
+    SHOW_OR_SKIP(*f);
+    f->txtAccountName->clear();
+    into(f->txtAccountName);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->LVHEAD->isVisible());
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    press(Qt::Key_Escape);
+    f->txtAccountCode->setText(QString::fromLatin1(GetParam().party));
+    into(f->F3->txtBillno);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->F3->LV2->isVisible());
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, CashScreenForm,
+                         ::testing::Values(kCashPaymentCase, kCashReceiptCase),
+                         [](const auto& info) { return std::string(info.param.vtype); });
+
+}  // namespace
