@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <cmath>
 
+#include "accounts/account_balance.h"
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
@@ -264,18 +265,9 @@ void DeleteLedgerForPeriod(const Db& db, const QDate& from, const QDate& upto,
 
 void RefreshAccountBalance(const Db& db, const QString& acno) {
     const QString code = acno.trimmed();
-    QSqlQuery head =
-        db.exec(QStringLiteral("SELECT Dr, Cr FROM Head WHERE Acno = ? LIMIT 1"), {code});
-    if (!head.next()) return;
-    QSqlQuery sums = db.exec(
-        QStringLiteral(
-            "SELECT COALESCE(SUM(DrAmt), 0), COALESCE(SUM(CrAmt), 0) FROM LedTbl WHERE Acno = ?"),
-        {code});
-    sums.next();
-    const double balance = NullVal(head.value(0)) + NullVal(sums.value(0)) -
-                           (NullVal(sums.value(1)) + NullVal(head.value(1)));
-    db.exec(QStringLiteral("UPDATE Head SET CurBal = ? WHERE Acno = ?"),
-            {PlainNumber(balance), code});
+    const std::optional<double> balance = acc::AccountBalance(db, code);
+    if (!balance) return;
+    db.exec(QStringLiteral("UPDATE Head SET CurBal = ? WHERE Acno = ?"), {PlainNumber(*balance), code});
 }
 
 // --- Sale bill ----------------------------------------------------------------
