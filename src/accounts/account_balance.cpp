@@ -3,32 +3,11 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/like.h"
+#include "posting/posting_accounts.h"
 
 namespace acc {
 
 namespace {
-
-// The one balance statement: Head.Dr - Head.Cr plus the rows' DrAmt - CrAmt,
-// Nulls as 0; whereHead picks the account, upTo adds the day's limit.
-std::optional<double> balanceWhere(const Db& db, const QString& whereHead, const QVariant& key,
-                                   const QDate* upTo) {
-    QVariantList params;
-    QString rows = QStringLiteral(
-        "SELECT SUM(COALESCE(LedTbl.DrAmt, 0) - COALESCE(LedTbl.CrAmt, 0)) FROM LedTbl "
-        "WHERE LedTbl.Acno = Head.Acno");
-    if (upTo) {
-        rows += QStringLiteral(" AND LedTbl.Vdate <= ?");
-        params << SqlDateParam(*upTo);
-    }
-    params << key;
-    const QList<QVariantList> r = db.rows(
-        QStringLiteral("SELECT COALESCE(Head.Dr, 0) - COALESCE(Head.Cr, 0) + COALESCE((%1), 0) "
-                       "FROM Head WHERE %2 ORDER BY Head.AcName, Head.id LIMIT 1")
-            .arg(rows, whereHead),
-        params);
-    if (r.isEmpty()) return std::nullopt;
-    return NullVal(r.first().at(0));
-}
 
 QString groupMarks() { return QStringLiteral("?, ?, ?"); }
 
@@ -41,15 +20,15 @@ QVariantList groupValues(const QStringList& groups) {
 }  // namespace
 
 std::optional<double> AccountBalance(const Db& db, const QString& acno) {
-    return balanceWhere(db, QStringLiteral("Head.Acno = ?"), acno.trimmed(), nullptr);
+    return LedgerBalance(db, QStringLiteral("Head.Acno = ?"), acno.trimmed(), nullptr);
 }
 
 std::optional<double> AccountBalanceUpTo(const Db& db, const QString& acno, const QDate& upto) {
-    return balanceWhere(db, QStringLiteral("Head.Acno = ?"), acno.trimmed(), &upto);
+    return LedgerBalance(db, QStringLiteral("Head.Acno = ?"), acno.trimmed(), &upto);
 }
 
 std::optional<double> AccountBalanceByName(const Db& db, const QString& acName) {
-    return balanceWhere(db, QStringLiteral("Head.AcName = ?"), acName.trimmed(), nullptr);
+    return LedgerBalance(db, QStringLiteral("Head.AcName = ?"), acName.trimmed(), nullptr);
 }
 
 QString BalanceText(double balance) {

@@ -5,7 +5,6 @@
 #include <QVariant>
 #include <cmath>
 
-#include "accounts/account_balance.h"
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
@@ -265,7 +264,7 @@ void DeleteLedgerForPeriod(const Db& db, const QDate& from, const QDate& upto,
 
 void RefreshAccountBalance(const Db& db, const QString& acno) {
     const QString code = acno.trimmed();
-    const std::optional<double> balance = acc::AccountBalance(db, code);
+    const std::optional<double> balance = LedgerBalance(db, QStringLiteral("Head.Acno = ?"), code, nullptr);
     if (!balance) return;
     db.exec(QStringLiteral("UPDATE Head SET CurBal = ? WHERE Acno = ?"), {PlainNumber(*balance), code});
 }

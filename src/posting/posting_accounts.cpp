@@ -55,3 +55,23 @@ void NameStartingAccounts(Parameters& p) {
         p.*r.name = QString::fromLatin1(r.account.name);
     }
 }
+
+std::optional<double> LedgerBalance(const Db& db, const QString& whereHead, const QVariant& key,
+                                    const QDate* upTo) {
+    QVariantList params;
+    QString rows = QStringLiteral(
+        "SELECT SUM(COALESCE(LedTbl.DrAmt, 0) - COALESCE(LedTbl.CrAmt, 0)) FROM LedTbl "
+        "WHERE LedTbl.Acno = Head.Acno");
+    if (upTo) {
+        rows += QStringLiteral(" AND LedTbl.Vdate <= ?");
+        params << SqlDateParam(*upTo);
+    }
+    params << key;
+    const QList<QVariantList> r = db.rows(
+        QStringLiteral("SELECT COALESCE(Head.Dr, 0) - COALESCE(Head.Cr, 0) + COALESCE((%1), 0) "
+                       "FROM Head WHERE %2 ORDER BY Head.AcName, Head.id LIMIT 1")
+            .arg(rows, whereHead),
+        params);
+    if (r.isEmpty()) return std::nullopt;
+    return NullVal(r.first().at(0));
+}

@@ -3,6 +3,8 @@
 // makes when they are missing, and the accounts a new company starts with so
 // that its first sale and purchase post every figure to its own account.
 #include <QString>
+#include <QDate>
+#include <QVariant>
 #include <optional>
 
 #include "db/database.h"
@@ -56,3 +58,11 @@ void CreateStartingAccounts(const Db& companyDb);
 // Names the purchase posting accounts above in the parameters where their
 // boxes are empty; accounts already named stay.
 void NameStartingAccounts(Parameters& p);
+
+// The one balance statement of an account: Head.Dr - Head.Cr plus its rows'
+// DrAmt - CrAmt (Nulls as 0 a row), all rows or those up to a day; nothing
+// when no Head row matches. whereHead picks the Head row by one of its
+// columns ("Head.Acno = ?"), key bound to it. The accounts' balance module
+// and the posting's stored balance both read it.
+std::optional<double> LedgerBalance(const Db& db, const QString& whereHead, const QVariant& key,
+                                    const QDate* upTo);
