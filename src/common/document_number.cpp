@@ -8,9 +8,16 @@ namespace {
 // "<series column> = ?" with the series added to params; nothing for a
 // table that holds one series.
 QString seriesCondition(const DocumentNumbering& n, QVariantList& params) {
-    if (n.seriesColumn.isEmpty()) return QString();
-    params << n.series.trimmed().toUpper();
-    return n.seriesColumn + QStringLiteral(" = ?");
+    QStringList parts;
+    if (!n.seriesColumn.isEmpty()) {
+        params << n.series.trimmed().toUpper();
+        parts << n.seriesColumn + QStringLiteral(" = ?");
+    }
+    if (!n.condition.isEmpty()) {
+        params << n.conditionParams;
+        parts << u'(' + n.condition + u')';
+    }
+    return parts.join(QStringLiteral(" AND "));
 }
 }  // namespace
 

@@ -16,6 +16,11 @@ struct DocumentNumbering {
     int width = 9;                                  // digits after the series
     QString numberColumn = QStringLiteral("Billno");
     QString seriesColumn = QStringLiteral("Sr");  // empty: the table holds one series
+    // A fixed condition on the table's own columns that picks the series'
+    // rows where no series column does (LedTbl: "Sts = ? AND VType = ?"),
+    // its values bound from conditionParams.
+    QString condition;
+    QVariantList conditionParams;
     // Tables whose rows of the document carry its number in numberColumn and
     // move with it (working lines, their copies).
     QStringList lineTables;

@@ -6,6 +6,10 @@
 
 QString NewVno(const Db& companyDb, UnitOfWork& uow) {
     uow.lockSeries(kVoucherSeries);
+    return ProposedVno(companyDb);
+}
+
+QString ProposedVno(const Db& companyDb) {
     const QVariant top = companyDb.scalar(QStringLiteral("SELECT MAX(VNO) FROM LedTbl"));
     if (top.isNull() || !top.isValid()) return QStringLiteral("V0000001");
     const double next = LeadingNumber(NullText(top).mid(1)) + 1;

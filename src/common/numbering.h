@@ -19,6 +19,9 @@ inline const QString kLotSeries = locks::lotNumber().key;
 // (by text) of LedTbl; "V0000001" for an empty ledger. An AppError when the
 // seven digits are used up.
 QString NewVno(const Db& companyDb, UnitOfWork& uow);
+// The same number read without a lock, as a screen shows it before the save
+// takes it with NewVno.
+QString ProposedVno(const Db& companyDb);
 
 // Next free eight-digit lot number beginning with "9", one above the highest
 // such lot of Batch; "90000001" when there is none. Lots of other shapes are

@@ -220,3 +220,5 @@ QString DigitsOnly(const QString& text) {
         if (c >= u'0' && c <= u'9') out += c;
     return out;
 }
+
+qint64 Paise(double amount) { return std::llround(RoundHalfAway(amount, 2) * 100.0); }

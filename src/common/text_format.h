@@ -26,6 +26,9 @@ double RoundHalfAway(double x, int decimals = 0);
 // The amount that brings x to the nearest whole rupee, halves to the even
 // rupee: 10.50 gives -0.50, 11.50 gives +0.50.
 double RoundOff(double x);
+// An amount in paise, decided on its decimal value, halves away from zero:
+// the test of a balance's side and of a posting row's amount.
+qint64 Paise(double amount);
 // a - b * floor(a / b): the remainder with the sign of b. b = 0 is an AppError.
 double ModReal(double a, double b);
 

@@ -31,9 +31,6 @@ QString lookupOnly(const Db& db, const QString& code) {
 
 // --- Rows of one document ------------------------------------------------------
 
-// An amount in paise, decided on its decimal value, halves away from zero.
-qint64 paise(double amount) { return std::llround(RoundHalfAway(amount, 2) * 100.0); }
-
 struct Row {
     QString bookCode, acno, name, side, contraAcno, contraName, vtype, narration;
     qint64 amount = 0;  // paise, on the row's side
@@ -47,7 +44,7 @@ public:
     void add(const QString& bookCode, const QString& acno, const QString& name, const QString& side,
              double amount, const QString& contraAcno, const QString& contraName,
              const QString& vtype, const QString& narration) {
-        qint64 p = paise(amount);
+        qint64 p = Paise(amount);
         if (p == 0) return;
         QString s = side;
         if (p < 0) {
@@ -165,7 +162,7 @@ void addSaleTaxRows(const Db& db, UnitOfWork& uow, DocumentRows& rows, const Hea
         {kIgstAc, "IGSTAMT"}, {kSgstAc, "SGSTAMT"}, {kCgstAc, "CGSTAMT"}, {kCessAc, "SCHARGE"}};
     for (const auto& t : taxes) {
         const double amount = h.num(t.column);
-        if (paise(amount) == 0) continue;
+        if (Paise(amount) == 0) continue;
         ensureAccount(db, uow, t.ac);
         rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
                  QString::fromLatin1(t.ac.name), side, amount, party, partyName, vtype, narration);
@@ -199,6 +196,10 @@ void postDocument(const Db& db, UnitOfWork& outer, const QString& status, const 
 }  // namespace
 
 // --- Insert and serial number -------------------------------------------------------
+
+QString EnsureCashAccount(const Db& db, UnitOfWork& uow) {
+    return EnsurePostingAccount(db, uow, kCashAc);
+}
 
 void InsertLedgerLine(const Db& db, const QString& bookCode, const QDate& date, const QString& acno,
                       double crAmt, double drAmt, const QString& side, const QString& narration,
@@ -297,7 +298,7 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     const Header& h = heads.front();
     QString vno = voucherOf(db, outer, kept);
     const QString saleName = ensureAccount(db, uow, kSaleAc);
-    const QString cashName = ensureAccount(db, uow, kCashAc);
+    const QString cashName = EnsureCashAccount(db, uow);
     const QString bankName = ensureAccount(db, uow, kBankAc);
     const QString vidName = ensureAccount(db, uow, kVoucherAc);
     const int srno = NextLedgerSrNo(db, outer, kSaleSerialType);
@@ -323,7 +324,7 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     addSaleTaxRows(db, uow, rows, h, C, party, partyName, V, narr);
     // RoundOff is a text column: the amount that brought the bill to the rupee.
     const double roundOff = NullVal(h.r.value(QStringLiteral("RoundOff")));
-    if (paise(roundOff) != 0) {
+    if (Paise(roundOff) != 0) {
         ensureAccount(db, uow, kRoundAc);
         rows.add(QStringLiteral("SALE"), QString::fromLatin1(kRoundAc.code),
                  QString::fromLatin1(kRoundAc.name), C, roundOff, party, partyName, V, narr);
@@ -356,8 +357,8 @@ void PostSaleOrderAdvance(const Db& db, UnitOfWork& outer, const QString& orderN
         "ORDER BY id LIMIT 1");
     auto rowsOf = [&](UnitOfWork& uow, const Header& h, DocumentRows& rows) {
         // No advance: no rows, and no cash account made for them.
-        if (paise(h.num("RecAmt")) == 0) return;
-        const QString cashName = ensureAccount(db, uow, kCashAc);
+        if (Paise(h.num("RecAmt")) == 0) return;
+        const QString cashName = EnsureCashAccount(db, uow);
         addSettlement(rows, QStringLiteral("CASH"), h.text("Acno"), h.partyName(), C,
                       h.num("RecAmt"), QString::fromLatin1(kCashAc.code), cashName,
                       QStringLiteral("Received"),
@@ -434,7 +435,7 @@ QList<ParameterRow> purchaseParameterRows(const Parameters& p, const PurchasePos
     if (!p.rowFound) return out;
     auto add = [&](PurchasePostingAccount which, const QString& acno, const QString& name,
                    const QString& side, double amount) {
-        if (paise(amount) != 0) out << ParameterRow{acno.trimmed(), name, side, amount, which};
+        if (Paise(amount) != 0) out << ParameterRow{acno.trimmed(), name, side, amount, which};
     };
     add(PurchasePostingAccount::Discount, p.PDiscAcNo, p.PDiscAcName, C, f.discAmt);
     // The bill's own rounding: what the bill amount adds to its parts. More
@@ -442,7 +443,7 @@ QList<ParameterRow> purchaseParameterRows(const Parameters& p, const PurchasePos
     // purchase row takes it.
     const double roundOff = f.bamt - (f.samt + f.igst + f.sgst + f.cgst + f.cess + f.other +
                                       f.fright + f.packing - f.discAmt - f.idiscAmt - f.drcr);
-    if (std::llabs(paise(roundOff)) <= 50)
+    if (std::llabs(Paise(roundOff)) <= 50)
         add(PurchasePostingAccount::RoundOff, p.PROffAcNo, p.PROffAcName, D, roundOff);
     for (double charge : {f.other, f.fright, f.packing})
         add(PurchasePostingAccount::Other, p.POtherAcNo, p.POtherAcName, D, charge);
@@ -539,7 +540,7 @@ void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& para
         const QString to = kToBill + h.text("Billno");
         const QString by = kByBill + h.text("Billno");
         const QString V = QStringLiteral("PurReturn");
-        if (params.rowFound && paise(h.num("TaxAmt")) != 0) {
+        if (params.rowFound && Paise(h.num("TaxAmt")) != 0) {
             if (params.TaxAcNo.trimmed().isEmpty())
                 tellGapOnce(warnings, PurchasePostingAccount::Tax);
             else

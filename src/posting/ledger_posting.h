@@ -71,6 +71,10 @@ void DeleteLedgerForPeriod(const Db& db, const QDate& from, const QDate& upto,
 // plain number; nothing when the account does not exist.
 void RefreshAccountBalance(const Db& db, const QString& acno);
 
+// The fixed cash account "CASH" as the postings make it when missing (code,
+// name, group); its name. Inside the caller's unit of work.
+QString EnsureCashAccount(const Db& db, UnitOfWork& uow);
+
 // The postings, inside the caller's unit of work. Messages about posting
 // accounts the parameters do not name are added to warnings, each once, to
 // be shown (critical icon, the program's title) after the transaction ends;

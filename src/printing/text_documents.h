@@ -77,9 +77,14 @@ struct VoucherSlip {
     QList<VoucherSlipRow> rows;  // ledger rows in ID order
     QString narration;           // of the last row
 };
-VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const QString& voucherNo);
+// The rows of one voucher: of an account voucher (status "A") those of its
+// kind (vtype), as a deposit and a withdrawal may share a number; of another
+// status those of the number and status.
+VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const QString& voucherNo,
+                            const QString& status, const QString& vtype = QString());
 void WriteVoucherSlip(const VoucherSlip& d);
-void PrintVoucherSlip(const QString& voucherNo);
+void PrintVoucherSlip(const QString& voucherNo, const QString& status,
+                      const QString& vtype = QString());
 
 // --- Today's bill-wise sale and purchase lists (139 and 109 columns) --------
 struct BillWiseSale {

@@ -13,11 +13,17 @@
 
 // --- Voucher slip ----------------------------------------------------------
 
-VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const QString& voucherNo) {
+VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const QString& voucherNo,
+                            const QString& status, const QString& vtype) {
     VoucherSlip d;
-    QSqlQuery q = companyDb.exec(
-        QStringLiteral("SELECT Name, DrAmt, CrAmt, Narr1 FROM LedTbl WHERE Billno = ? ORDER BY id"),
-        {voucherNo.trimmed()});
+    QString sql = QStringLiteral("SELECT Name, DrAmt, CrAmt, Narr1 FROM LedTbl WHERE Billno = ? AND Sts = ?");
+    QVariantList params{voucherNo.trimmed(), status.trimmed()};
+    // Account vouchers of two kinds may share a number (deposit and withdrawal).
+    if (!vtype.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND Vtype = ?");
+        params << vtype.trimmed();
+    }
+    QSqlQuery q = companyDb.exec(sql + QStringLiteral(" ORDER BY id"), params);
     while (q.next()) {
         d.rows << VoucherSlipRow{NullText(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2))};
         d.narration = NullText(q.value(3));
@@ -55,8 +61,8 @@ void WriteVoucherSlip(const VoucherSlip& d) {
     s.writeBlankLines(1);
 }
 
-void PrintVoucherSlip(const QString& voucherNo) {
-    const VoucherSlip d = LoadVoucherSlip(gCompanyConn, gMainConn, voucherNo);
+void PrintVoucherSlip(const QString& voucherNo, const QString& status, const QString& vtype) {
+    const VoucherSlip d = LoadVoucherSlip(gCompanyConn, gMainConn, voucherNo, status, vtype);
     ReplaceDevTxt([&] { WriteVoucherSlip(d); });
 }
 

@@ -19,7 +19,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "accounts/bill_allocation.h"
 #include "common/clock.h"
+#include "common/dates.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/form_style_ui.h"
@@ -46,11 +48,9 @@ using purr::DeleteSetOff;
 using purr::HasUnsavedLines;
 using purr::ListReturns;
 using purr::LoadAdjustments;
-using purr::LoadPendingBills;
 using purr::LoadReturnLines;
 using purr::LoadSupplierPurchaseLines;
 using purr::NextReturnNumber;
-using purr::PendingBill;
 using purr::PreparePurReturnPrint;
 using purr::PurchaseDiscRate;
 using purr::PurchaseLineRow;
@@ -1062,9 +1062,10 @@ void frmpurreturn::loadAdjustments() {
     txtAdjAmount->setText(Money(s.adjusted));
     txtBalance->setText(Money(grandTotal() - s.adjusted));
     LV3->clear();
-    for (const PendingBill& b : LoadPendingBills(gCompanyConn, txtAcNo->text()))
+    for (const acc::PendingBill& b :
+         acc::LoadPendingBills(gCompanyConn, txtAcNo->text(), acc::BillSide::Purchase))
         LV3->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{b.billNo, b.vdate, Money(b.bamt), Money(b.rec), Money(b.bal)}));
+            QStringList{b.billNo, SqlDate(b.vdate), Money(b.bamt), Money(b.rec), Money(b.bal)}));
 }
 
 void frmpurreturn::addSetOff() {

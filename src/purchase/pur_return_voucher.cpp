@@ -7,6 +7,7 @@
 
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
+#include "accounts/bill_allocation.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/document_number.h"
@@ -699,35 +700,6 @@ ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QStri
     return out;
 }
 
-QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno) {
-    QList<PendingBill> out;
-    const QString paid = QStringLiteral(
-        "COALESCE((SELECT SUM(Paym.RECAMT) FROM Paym WHERE Paym.Billno = %1.Billno), 0)");
-    const QString a = acno.trimmed();
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT Billno, Vdate, PBILLNO, '', Bamt, %1 FROM LBill WHERE Acno = ? "
-                            "AND EntryType = 'P' ORDER BY Billno, id")
-                     .arg(paid.arg(QStringLiteral("LBill"))) +
-                 QString(),
-             {a})) {
-        PendingBill b{NullText(r.at(0)).trimmed(), NullText(r.at(1)), NullText(r.at(2)),
-                      NullText(r.at(3)), NullVal(r.at(4)), NullVal(r.at(5)), 0};
-        b.bal = b.bamt - b.rec;
-        if (b.bal > 0) out << b;
-    }
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT Billno, Vdate, PBillno, PDate, Bamt, %1 FROM Pur WHERE Acno = "
-                            "? AND Pamt_Type = 'Credit' ORDER BY Billno, id")
-                 .arg(paid.arg(QStringLiteral("Pur"))),
-             {a})) {
-        PendingBill b{NullText(r.at(0)).trimmed(), NullText(r.at(1)), NullText(r.at(2)),
-                      NullText(r.at(3)), NullVal(r.at(4)), NullVal(r.at(5)), 0};
-        b.bal = b.bamt - b.rec;
-        if (b.bal > 0) out << b;
-    }
-    return out;
-}
-
 SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& computer) {
     SetOffs s;
     for (const QVariantList& r :
@@ -752,12 +724,15 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
         return Refusal{*no, QStringLiteral("txtRecAmt")};
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> double {
-            uow.lock({locks::documentSeries(kTable, sr)});
+            // The bill's key as the vouchers take it: one workstation at a
+            // time reads its balance and lowers it.
+            uow.lock({locks::documentSeries(kTable, sr),
+                      locks::lookupKey(QStringLiteral("BILL"), acc::AllocationTable(acc::BillSide::Purchase) + u'.' + billNo.trimmed())});
             if (grandTotal <= 0)
                 throw VoucherRefused{{QStringLiteral("No. amount for adjustment!!"), QString()}};
             refuseIfUsed(db, h.billNo, sr);
-            std::optional<PendingBill> bill;
-            for (const PendingBill& b : LoadPendingBills(db, h.acno))
+            std::optional<acc::PendingBill> bill;
+            for (const acc::PendingBill& b : acc::LoadPendingBills(db, h.acno, acc::BillSide::Purchase))
                 if (b.billNo.compare(billNo.trimmed(), Qt::CaseInsensitive) == 0) bill = b;
             if (!bill)
                 throw VoucherRefused{{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")}};
@@ -770,7 +745,7 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                         "ADJAMT, RECAMT, Acno, ACNAME, Refno, ComputerName) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {h.billNo.trimmed(), DateForSql(h.vdate), bill->billNo,
-                          SqlDateParam(DateFromText(bill->vdate)), bill->bamt, bill->bal, amt,
+                          SqlDateParam(bill->vdate), bill->bamt, bill->bal, amt,
                           h.acno.trimmed(), h.acname.trimmed(), sr,
                           saved(db, h.billNo, sr) ? QVariant(QMetaType(QMetaType::QString))
                                                   : QVariant(computer)});

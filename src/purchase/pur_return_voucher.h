@@ -162,13 +162,8 @@ ReturnPrint PreparePurReturnPrint(const Db& db, const Parameters& p, const QStri
 
 // --- Set-off against the supplier's bills ------------------------------------
 
-struct PendingBill {
-    QString billNo, vdate, pbillNo, pdate;
-    double bamt = 0, rec = 0, bal = 0;
-};
-// The supplier's bills with a balance above 0: LBill rows of kind "P", then
-// credit purchases, each by number.
-QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno);
+// The supplier's pending bills are the accounts' purchase-side rule
+// (acc::LoadPendingBills).
 
 struct SetOffRow {
     qint64 id = 0;

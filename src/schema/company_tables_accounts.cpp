@@ -56,7 +56,9 @@ std::vector<Table> accountTables() {
                              T("CMCode"), T("MBCODE"), T("MBNAME"), T("RECTYPE"), F("TDS"),
                              T("RTYPE"), T("TDSStatus"), T("RefNo"), T("sUSER"),
                              F("CurrencyAmount"), F("CurrencyRate"), T("REMARK", 250), I0("SYN"),
-                             I0("FREZ")}});
+                             I0("FREZ"),
+                             // The workstation of an allocation of a line not yet added.
+                             T("ComputerName")}});
 
     // A cheque to print.
     t.push_back({"CHPrint", C, {T("AcName", 150), T("ChDate"), T("Amount"), T("SrNo"), T("Vdate"),
@@ -78,7 +80,23 @@ std::vector<Index> accountIndexes() {
             Index{QStringLiteral("IX_LedTbl_Vtype_Srno"), QStringLiteral("LedTbl"),
                   {QStringLiteral("Vtype"), QStringLiteral("Srno")}},
             // The next voucher number: MAX(VNO).
-            Index{QStringLiteral("IX_LedTbl_VNO"), QStringLiteral("LedTbl"), {QStringLiteral("VNO")}}};
+            Index{QStringLiteral("IX_LedTbl_VNO"), QStringLiteral("LedTbl"), {QStringLiteral("VNO")}},
+            // Balances and ledgers of one account, up to a day.
+            Index{QStringLiteral("IX_LedTbl_Acno_Vdate"), QStringLiteral("LedTbl"),
+                  {QStringLiteral("Acno"), QStringLiteral("Vdate")}},
+            Index{QStringLiteral("IX_LedTbl_Sacno"), QStringLiteral("LedTbl"),
+                  {QStringLiteral("Sacno")}},
+            // A bill's allocated sum, and a voucher line's allocations.
+            Index{QStringLiteral("IX_Paym_Billno"), QStringLiteral("Paym"), {QStringLiteral("Billno")}},
+            Index{QStringLiteral("IX_Paym_Line"), QStringLiteral("Paym"),
+                  {QStringLiteral("SRNo"), QStringLiteral("ACNO"), QStringLiteral("Refno")}},
+            Index{QStringLiteral("IX_Recv_Billno"), QStringLiteral("Recv"), {QStringLiteral("Billno")}},
+            Index{QStringLiteral("IX_Recv_Line"), QStringLiteral("Recv"),
+                  {QStringLiteral("SrNo"), QStringLiteral("ACNO"), QStringLiteral("RefNo")}},
+            // A party's open bills.
+            Index{QStringLiteral("IX_LBill_Acno_EntryType"), QStringLiteral("LBill"),
+                  {QStringLiteral("Acno"), QStringLiteral("EntryType")}},
+            Index{QStringLiteral("IX_Pur_Acno"), QStringLiteral("Pur"), {QStringLiteral("Acno")}}};
 }
 
 }  // namespace schema

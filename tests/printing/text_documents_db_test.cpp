@@ -119,7 +119,8 @@ TEST_F(StoredTextDocuments, SaleReturnNote) {
 }
 
 TEST_F(StoredTextDocuments, ADocumentThatIsNotThereIsAnErrorAndLeavesDevTxt) {
-    PrintVoucherSlip(QStringLiteral("V9999999"));  // a voucher without rows still prints
+    // A voucher without rows still prints.
+    PrintVoucherSlip(QStringLiteral("V9999999"), QStringLiteral("A"), QStringLiteral("Payment"));
     const QByteArray before = devTxt();
     ASSERT_EQ(before, ReadGolden("voucher_slip_empty.txt"));
     const std::function<void()> prints[] = {
@@ -143,7 +144,7 @@ TEST_F(StoredTextDocuments, ADocumentThatIsNotThereIsAnErrorAndLeavesDevTxt) {
     }
     // A failed query: the company table is gone.
     gCompanyConn.execDdl(QStringLiteral("DROP TABLE LedTbl"));
-    EXPECT_THROW(PrintVoucherSlip(QStringLiteral("V0000045")), AppError);
+    EXPECT_THROW(PrintVoucherSlip(QStringLiteral("V0000045"), QStringLiteral("A")), AppError);
     EXPECT_EQ(devTxt(), before);
 }
 
@@ -179,12 +180,14 @@ TEST_F(StoredTextDocuments, ProformaBillEstimateAndSaleEstimate) {
 TEST_F(StoredTextDocuments, VoucherSlipPrintsTheNarrationOfTheLastRow) {
     const VoucherSlip f = FixtureVoucher();
     const QString sql = QStringLiteral(
-        "INSERT INTO LedTbl (Billno, Name, DrAmt, CrAmt, Narr1) VALUES (?, ?, ?, ?, ?)");
+        "INSERT INTO LedTbl (Billno, Name, DrAmt, CrAmt, Narr1, Sts) VALUES (?, ?, ?, ?, ?, ?)");
     gCompanyConn.exec(
-        sql, {"V0000045", f.rows[0].name, QVariant(), f.rows[0].crAmt, "An earlier narration"});
-    gCompanyConn.exec(sql, {"V0000046", "OTHER VOUCHER", 5, 0, "Other"});
-    gCompanyConn.exec(sql, {"V0000045", f.rows[1].name, f.rows[1].drAmt, 0, f.narration});
-    PrintVoucherSlip(QStringLiteral("V0000045"));
+        sql, {"V0000045", f.rows[0].name, QVariant(), f.rows[0].crAmt, "An earlier narration", "S"});
+    gCompanyConn.exec(sql, {"V0000046", "OTHER VOUCHER", 5, 0, "Other", "S"});
+    // Another document's rows under the same number are not the voucher's.
+    gCompanyConn.exec(sql, {"V0000045", "A PURCHASE ROW", 9, 0, "Not this one", "P"});
+    gCompanyConn.exec(sql, {"V0000045", f.rows[1].name, f.rows[1].drAmt, 0, f.narration, "S"});
+    PrintVoucherSlip(QStringLiteral("V0000045"), QStringLiteral("S"));
     EXPECT_EQ(devTxt(), ReadGolden("voucher_slip.txt"));
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "accounts/bill_allocation.h"
 #include "purchase_fixture.h"
 #include "table_rows.h"
 
@@ -439,19 +440,21 @@ TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
     exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
          "'2026-04-01', 'SUP1', 700, 'Credit'), ('P00011', 'P', '2026-04-01', 'SUP1', 300, "
          "'Credit'), ('P00012', 'P', '2026-04-01', 'SUP1', 900, 'Cash'), ('P00013', 'P', "
-         "'2026-04-01', 'SUP2', 800, 'Credit')");
+         "'2026-04-01', 'SUP2', 800, 'Credit'), ('P00014', 'P', '2026-04-02', 'SUP1', 250, 'C')");
     exec("INSERT INTO LBill (Billno, Vdate, Acno, Bamt, EntryType) VALUES ('OB-1', '2026-03-01', "
          "'SUP1', 600, 'P'), ('OB-2', '2026-03-01', 'SUP1', 50, 'S')");
     ReturnHeader h = rh();
     auto names = [&] {
         QStringList out;
-        for (const PendingBill& b : LoadPendingBills(gCompanyConn, "SUP1"))
+        for (const acc::PendingBill& b :
+             acc::LoadPendingBills(gCompanyConn, "SUP1", acc::BillSide::Purchase))
             out << b.billNo + "=" + QString::number(b.bal);
         return out;
     };
     // The saved P00001 of the fixture is a credit bill of SUP1 too.
     const QString p1 = "P00001=" + QString::number(num("SELECT Bamt FROM Pur WHERE Billno = 'P00001'"));
-    EXPECT_EQ(names(), (QStringList{"OB-1=600", p1, "P00010=700", "P00011=300"}));
+    // A vendor purchase (Pamt_Type 'C') is a credit bill too.
+    EXPECT_EQ(names(), (QStringList{"OB-1=600", p1, "P00010=700", "P00011=300", "P00014=250"}));
 
     auto add = [&](const char* bill, double amount, double grand = 1000) {
         auto r = AddSetOff(gCompanyConn, h, me, grand, QString::fromUtf8(bill), amount);
@@ -462,7 +465,8 @@ TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
     EXPECT_EQ(add("P00010", 500), "400") << "capped by what is left of the return";
     EXPECT_EQ(LoadAdjustments(gCompanyConn, h, me).adjusted, 1000);
     EXPECT_EQ(add("P00011", 10), "Invalid Amount !!");
-    EXPECT_EQ(names(), (QStringList{p1, "P00010=300", "P00011=300"})) << "a settled bill leaves";
+    EXPECT_EQ(names(), (QStringList{p1, "P00010=300", "P00011=300", "P00014=250"}))
+        << "a settled bill leaves";
 
     h = rh(QStringLiteral("R00002"));
     EXPECT_EQ(add("P00011", 350), "300") << "capped by the bill's balance";

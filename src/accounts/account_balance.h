@@ -1,0 +1,65 @@
+#pragma once
+// The one balance rule of the books, the cash-book and bank group sets, and
+// the account look-ups of the voucher screens.
+//
+// An account's balance is Head.Dr - Head.Cr plus the sum of DrAmt - CrAmt of
+// its LedTbl rows (all of them, or those dated on or before a day), Nulls as
+// 0, whatever the row's Vmode; above zero a debit. Its side and whether it is
+// zero are decided on the amount rounded to the paisa (Paise).
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "db/database.h"
+
+namespace acc {
+
+// Groups whose accounts are cash books ('CASH IN HAND' became the standard
+// 'Cash-in-Hand') and groups of bank accounts ('BANK' became 'Bank Accounts').
+inline const QStringList kCashBookGroups{QStringLiteral("CASH"), QStringLiteral("CASH IN HAND"),
+                                         QStringLiteral("Cash-in-Hand")};
+inline const QStringList kBankGroups{QStringLiteral("Bank Accounts"), QStringLiteral("BANK"),
+                                     QStringLiteral("BANK ACCOUNT")};
+
+// The balance of the account with that code; nothing when no Head row has it.
+std::optional<double> AccountBalance(const Db& db, const QString& acno);
+// The same counting only rows dated on or before the day.
+std::optional<double> AccountBalanceUpTo(const Db& db, const QString& acno, const QDate& upto);
+// The balance of the (first) account of that name (the receipt screen's look-up).
+std::optional<double> AccountBalanceByName(const Db& db, const QString& acName);
+
+// The balance as the account label shows it: the number in its plain form
+// (on the paisa) + " Dr" when zero or more, else + " Cr", the minus sign
+// kept: "2200 Dr", "-250 Cr", "1234.5 Dr", "0 Dr".
+QString BalanceText(double balance);
+// The book balance box's form: a blank in front when zero or more
+// (" 9300 Dr"), else as BalanceText ("-250 Cr").
+QString BookBalanceText(double balance);
+
+// The cash books: Head rows of a cash-book group by AcName, codes and names
+// in parallel.
+struct CashBooks {
+    QStringList codes, names;
+};
+CashBooks LoadCashBooks(const Db& db);
+
+// An item of the account look-up list LVHEAD ("Code" "Name" "Add1" "Add2" "Phone").
+struct AccountItem {
+    QString acno, name, add1, add2, phone;
+};
+inline const QStringList kAccountListHeadings{QStringLiteral("Code"), QStringLiteral("Name"),
+                                              QStringLiteral("Add1"), QStringLiteral("Add2"),
+                                              QStringLiteral("Phone")};
+// AC_HEAD: accounts outside the cash-book groups by name; with a typed text
+// (trimmed, not blank) those whose name or code begins with it (% and _
+// taken literally).
+QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed);
+
+// The name of the account with that code; nothing when there is none.
+std::optional<QString> AccountNameOf(const Db& db, const QString& acno);
+// Whether an account has exactly that name (ignoring letter case, trimmed).
+bool AccountNameExists(const Db& db, const QString& acName);
+
+}  // namespace acc

@@ -1,0 +1,208 @@
+#include "accounts/bill_allocation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/dates.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/series_locks.h"
+
+namespace acc {
+
+namespace {
+
+struct AllocationRefused {
+    VoucherRefusal refusal;
+};
+
+// The rows of a line a workstation sees: of a line not yet added its own
+// waiting rows, of an added line the stored ones.
+QString lineRowsSeen(bool added) {
+    return added ? QStringLiteral("(ComputerName IS NULL OR ComputerName = '')")
+                 : QStringLiteral("ComputerName = ?");
+}
+
+QVariantList lineKey(const AllocationLine& line, const QString& computer) {
+    QVariantList v{line.voucherNo.trimmed(), line.acno.trimmed(), line.vno.trimmed()};
+    if (!line.added) v << computer;
+    return v;
+}
+
+// One source of open bills: its table, kind condition, amount and the
+// party's own bill number and date (NULL where it has none).
+struct BillSource {
+    QString table, condition, amount, pbillNo, pdate;
+};
+
+QList<PendingBill> readPendingBills(const Db& db, BillSide side, const QString& acno, bool all) {
+    QList<PendingBill> out;
+    const QVariantList params = all ? QVariantList{} : QVariantList{acno.trimmed(), acno.trimmed()};
+    for (const QVariantList& r : db.rows(PendingBillsSql(side, all), params)) {
+        PendingBill b;
+        b.source = static_cast<int>(NullVal(r.at(0)));
+        b.billNo = NullText(r.at(1)).trimmed();
+        b.vdate = StoredDate(r.at(2));
+        b.bamt = NullVal(r.at(3));
+        b.rec = NullVal(r.at(4));
+        b.bal = b.bamt - b.rec;
+        b.pbillNo = NullText(r.at(5));
+        b.pdate = StoredDate(r.at(6));
+        b.acno = NullText(r.at(7)).trimmed();
+        b.acname = NullText(r.at(8));
+        out << b;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString AllocationTable(BillSide side) {
+    return side == BillSide::Purchase ? QStringLiteral("Paym") : QStringLiteral("Recv");
+}
+
+QString PendingBillsSql(BillSide side, bool forAllParties) {
+    const QString alloc = AllocationTable(side);
+    const QList<BillSource> sources =
+        side == BillSide::Purchase
+            ? QList<BillSource>{{"LBill", "LBill.EntryType = 'P'", "LBill.Bamt", "LBill.PBILLNO",
+                                 "NULL"},
+                                {"Pur", "Pur.Pamt_Type IN ('Credit', 'C')", "Pur.Bamt",
+                                 "Pur.PBillno", "Pur.PDate"}}
+            : QList<BillSource>{{"LBill", "LBill.EntryType = 'S'", "LBill.Bamt", "LBill.PBILLNO",
+                                 "NULL"},
+                                {"Sale", "Sale.CREDTAMT > 0", "Sale.CREDTAMT", "NULL", "NULL"}};
+    QStringList parts;
+    int n = 0;
+    for (const BillSource& s : sources) {
+        QString part =
+            QStringLiteral(
+                "SELECT %1 AS Src, %2.Billno AS Billno, %2.Vdate AS Vdate, COALESCE(%3, 0) AS Amt, "
+                "COALESCE((SELECT SUM(%4.RECAMT) FROM %4 WHERE %4.Billno = %2.Billno), 0) AS Rec, "
+                "%5 AS PBillno, %6 AS PDate, %2.Acno AS Acno, %2.Acname AS Acname FROM %2 "
+                "WHERE %7")
+                .arg(QString::number(++n), s.table, s.amount, alloc, s.pbillNo, s.pdate,
+                     s.condition);
+        if (!forAllParties) part += QStringLiteral(" AND %1.Acno = ?").arg(s.table);
+        parts << part;
+    }
+    // Listed while above 0 on the paisa.
+    return QStringLiteral("SELECT Src, Billno, Vdate, Amt, Rec, PBillno, PDate, Acno, Acname FROM (") +
+           parts.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(") b WHERE b.Amt - b.Rec >= 0.005 ORDER BY b.Src, b.Acno, b.Billno");
+}
+
+QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno, BillSide side) {
+    if (acno.trimmed().isEmpty()) return {};
+    return readPendingBills(db, side, acno, false);
+}
+
+QList<PendingBill> LoadAllPendingBills(const Db& db, BillSide side) {
+    return readPendingBills(db, side, QString(), true);
+}
+
+Allocations LoadAdjustments(const Db& db, BillSide side, const AllocationLine& line,
+                            const QString& computer) {
+    Allocations out;
+    qint64 paise = 0;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT id, Billno, VDate, BAMT, ADJAMT, RECAMT, Refno FROM %1 "
+                                "WHERE SRNo = ? AND ACNO = ? AND Refno = ? AND %2 ORDER BY id")
+                     .arg(AllocationTable(side), lineRowsSeen(line.added)),
+                 lineKey(line, computer))) {
+        AllocationRow row;
+        row.id = r.at(0).toLongLong();
+        row.billNo = NullText(r.at(1)).trimmed();
+        row.vdate = StoredDate(r.at(2));
+        row.bamt = NullVal(r.at(3));
+        row.adjAmt = NullVal(r.at(4));
+        row.recAmt = NullVal(r.at(5));
+        row.refNo = NullText(r.at(6)).trimmed();
+        paise += Paise(row.recAmt);
+        out.rows << row;
+    }
+    out.total = static_cast<double>(paise) / 100.0;
+    return out;
+}
+
+std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
+                                                   const AllocationLine& line,
+                                                   const QString& computer, const QString& billNo,
+                                                   double amount) {
+    const QString table = AllocationTable(side);
+    const QString bill = billNo.trimmed();
+    const double typed = std::isfinite(amount) ? amount : 0;
+    auto refused = [](const char* text, const char* focus) {
+        return AllocationRefused{
+            {QString::fromLatin1(text), CompanyTitle(), QString::fromLatin1(focus)}};
+    };
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) -> double {
+            // One workstation at a time reads a bill's balance and lowers it.
+            uow.lock({locks::lookupKey(QStringLiteral("BILL"), table + u'.' + bill)});
+            const double left = line.lineAmount - LoadAdjustments(db, side, line, computer).total;
+            if (!std::isfinite(left) || Paise(left) <= 0)
+                throw refused("No. amount for adjustment!!", "txtAmount");
+            std::optional<PendingBill> found;
+            for (const PendingBill& b : LoadPendingBills(db, line.acno, side))
+                if (!bill.isEmpty() && b.billNo.compare(bill, Qt::CaseInsensitive) == 0) {
+                    found = b;
+                    break;
+                }
+            if (!found) throw refused("Invalid Billno !!", "txtBillno");
+            const double amt = std::min({typed, left, found->bal});
+            if (Paise(amt) <= 0) throw refused("Invalid Amount !!", "txtRecAmt");
+            // Paym keeps the voucher date as text, Recv as a date.
+            const QVariant rdate = side == BillSide::Purchase ? QVariant(SqlDate(line.vdate))
+                                                              : SqlDateParam(line.vdate);
+            db.execCount(QStringLiteral("INSERT INTO %1 (SRNo, Rdate, Billno, VDate, BAMT, ADJAMT, "
+                                        "RECAMT, ACNO, ACNAME, Refno, ComputerName) VALUES (?, ?, "
+                                        "?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                             .arg(table),
+                         {line.voucherNo.trimmed(), rdate, found->billNo,
+                          SqlDateParam(found->vdate), found->bamt, found->bal, amt,
+                          line.acno.trimmed(), line.acname, line.vno.trimmed(),
+                          line.added ? QVariant(QMetaType(QMetaType::QString))
+                                     : QVariant(computer)});
+            return amt;
+        });
+    } catch (const AllocationRefused& r) {
+        return r.refusal;
+    }
+}
+
+bool DeleteAllocation(const Db& db, BillSide side, const AllocationLine& line,
+                      const QString& computer, qint64 id) {
+    if (id <= 0) return false;
+    return RunAction(db, [&](UnitOfWork&) {
+        return db.execCount(QStringLiteral("DELETE FROM %1 WHERE id = ? AND SRNo = ? AND ACNO = ? "
+                                           "AND Refno = ? AND %2")
+                                .arg(AllocationTable(side), lineRowsSeen(line.added)),
+                            QVariantList{id} + lineKey(line, computer)) > 0;
+    });
+}
+
+void DropWaitingAllocations(const Db& db, BillSide side, const QString& voucherNo,
+                            const QString& computer) {
+    if (computer.trimmed().isEmpty()) return;
+    RunAction(db, [&](UnitOfWork&) {
+        db.execCount(
+            QStringLiteral("DELETE FROM %1 WHERE SRNo = ? AND ComputerName = ?").arg(AllocationTable(side)),
+            {voucherNo.trimmed(), computer});
+    });
+}
+
+void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVoucherNo,
+                            const QString& shownVno, const QString& acno,
+                            const QString& voucherNo, const QString& vno,
+                            const QString& computer) {
+    if (computer.trimmed().isEmpty()) return;
+    db.execCount(QStringLiteral("UPDATE %1 SET SRNo = ?, Refno = ?, ComputerName = NULL WHERE "
+                                "SRNo = ? AND ACNO = ? AND Refno = ? AND ComputerName = ?")
+                     .arg(AllocationTable(side)),
+                 {voucherNo.trimmed(), vno.trimmed(), shownVoucherNo.trimmed(), acno.trimmed(),
+                  shownVno.trimmed(), computer});
+}
+
+}  // namespace acc

@@ -1,0 +1,108 @@
+#pragma once
+// Bill-by-bill allocation of a voucher line against the party's open bills:
+// Paym rows on the purchase side, Recv rows on the sale side.
+//
+// A bill's pending amount is its amount less the sum of RECAMT of every
+// allocation row naming its bill number, of any voucher, note or return.
+// Allocations of a line not yet added wait under the shown voucher and line
+// numbers with this workstation in ComputerName; adding the line moves them
+// to the numbers given and clears ComputerName; closing the screen, Save or
+// moving to another voucher without adding drops them.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <variant>
+
+#include "accounts/voucher_rows.h"
+#include "db/database.h"
+
+namespace acc {
+
+// "Paym" or "Recv".
+QString AllocationTable(BillSide side);
+
+// An open bill. Purchase side: LBill rows of EntryType 'P', then Pur bills
+// of Pamt_Type 'Credit' or 'C', at Bamt. Sale side: LBill rows of 'S' at
+// Bamt, then Sale bills with CREDTAMT above 0, at CREDTAMT. Each less the
+// allocations of its side naming its number.
+struct PendingBill {
+    int source = 0;  // 1 LBill, 2 Pur or Sale
+    QString billNo;
+    QDate vdate;
+    double bamt = 0, rec = 0, bal = 0;
+    QString pbillNo;  // LBill and Pur: the party's own bill number
+    QDate pdate;      // Pur: its date
+    QString acno, acname;
+};
+// The one statement of the pending-bill rule: the party's bills (acno
+// bound once for each source) or, when forAllParties, every party's, each
+// source by party then bill number, only those whose balance is above 0 on
+// the paisa. Columns: source, Billno, Vdate, amount, allocated, PBillno,
+// PDate, Acno, Acname.
+QString PendingBillsSql(BillSide side, bool forAllParties);
+// The party's pending bills (LV2): LBill first, then Pur or Sale, each by
+// bill number.
+QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno, BillSide side);
+// Every party's pending bills, in the same order by party.
+QList<PendingBill> LoadAllPendingBills(const Db& db, BillSide side);
+
+// The voucher line the allocations belong to, as the screen shows it.
+struct AllocationLine {
+    QString voucherNo;  // SRNO
+    QString vno;        // RefNo: the line number
+    QDate vdate;        // RDATE
+    QString acno, acname;
+    double lineAmount = 0;
+    bool added = false;  // the line is stored (being rewritten): its rows are stored ones
+};
+
+// One allocation row (MSGrid1).
+struct AllocationRow {
+    qint64 id = 0;
+    QString billNo;
+    QDate vdate;
+    double bamt = 0, adjAmt = 0, recAmt = 0;
+    QString refNo;
+};
+struct Allocations {
+    QList<AllocationRow> rows;  // by ID
+    double total = 0;           // "Adj amt:"
+};
+// The line's allocations: of a new line this workstation's waiting rows,
+// of an added line its stored rows.
+Allocations LoadAdjustments(const Db& db, BillSide side, const AllocationLine& line,
+                            const QString& computer);
+
+// Adds one allocation: one transaction under locks::lookupKey("BILL",
+// "<table>.<bill>"). Remainder = line amount - the line's allocations, 0 or
+// less "No. amount for adjustment!!"; the bill must be one of the party's
+// pending bills of the side, else "Invalid Billno !!" (focus txtBillno);
+// amount = the smallest of typed, remainder and the bill's balance, 0 or
+// less "Invalid Amount !!" (focus txtRecAmt); all titled CompanyTitle().
+// The row carries the bill's own date, amount and balance (ADJAMT); the
+// amount recorded is returned.
+std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
+                                                   const AllocationLine& line,
+                                                   const QString& computer, const QString& billNo,
+                                                   double amount);
+// Removes the allocation of that ID when it is one of the line's (as
+// LoadAdjustments lists them); 0 or an unknown ID removes nothing. One
+// action; whether a row was removed.
+bool DeleteAllocation(const Db& db, BillSide side, const AllocationLine& line,
+                      const QString& computer, qint64 id);
+
+// Drops this workstation's waiting allocations under the voucher number
+// (screen closed, Save, another voucher shown). One action.
+void DropWaitingAllocations(const Db& db, BillSide side, const QString& voucherNo,
+                            const QString& computer);
+
+// Inside the caller's unit of work: this workstation's waiting allocations
+// of the line shown (voucher, party, line number) moved to the numbers
+// given, ComputerName cleared.
+void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVoucherNo,
+                            const QString& shownVno, const QString& acno,
+                            const QString& voucherNo, const QString& vno,
+                            const QString& computer);
+
+}  // namespace acc

@@ -1,0 +1,108 @@
+#include "accounts/cash_voucher.h"
+
+#include <cmath>
+
+#include "accounts/account_balance.h"
+#include "accounts/bill_allocation.h"
+#include "common/figure_limits.h"
+#include "common/numbering.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "posting/ledger_posting.h"
+
+namespace acc {
+
+namespace {
+
+std::optional<VoucherRefusal> amountRefusal(double amount) {
+    if (!std::isfinite(amount) || !FiniteAmount(amount) || Paise(amount) <= 0)
+        return VoucherRefusal{QStringLiteral("Invalid Amount !! "), CompanyTitle(),
+                              QStringLiteral("txtAmount")};
+    return std::nullopt;
+}
+
+VoucherLineValues lineValues(const VoucherLineEntry& e) {
+    VoucherLineValues v;
+    v.voucherNo = e.voucherNo.trimmed();
+    v.vno = e.vno.trimmed();
+    v.vdate = e.vdate;
+    v.bookCode = e.bookCode.trimmed();
+    v.bookName = e.bookName;
+    v.partyCode = e.partyCode.trimmed();
+    v.partyName = e.partyName;
+    v.amount = e.amount;
+    v.narration = e.narration;
+    v.refNo = e.refNo;
+    v.refDate = e.refDate;
+    return v;
+}
+
+}  // namespace
+
+std::optional<VoucherRefusal> VoucherLineRefusal(const Db& db, const VoucherLineEntry& e) {
+    const QString party = e.partyCode.trimmed();
+    if (party.compare(e.bookCode.trimmed(), Qt::CaseInsensitive) == 0)
+        return VoucherRefusal{QStringLiteral("Invalid Account !!"), kAppTitle,
+                              QStringLiteral("txtAccountName")};
+    if (!AccountNameOf(db, party))
+        return VoucherRefusal{QStringLiteral("Account not exist in Recordset "), CompanyTitle(),
+                              QStringLiteral("txtAccountName")};
+    if (auto r = amountRefusal(e.amount)) return r;
+    return VoucherDateRefusal(e.vdate);
+}
+
+std::variant<AddedLine, VoucherRefusal> AddVoucherLine(const Db& db, const VoucherKind& k,
+                                                       const VoucherLineEntry& e,
+                                                       const QString& computer) {
+    if (auto r = VoucherLineRefusal(db, e)) return *r;
+    VoucherLineValues v = lineValues(e);
+    if (v.partyName.isEmpty()) v.partyName = AccountNameOf(db, v.partyCode).value_or(QString());
+    if (v.bookName.isEmpty()) v.bookName = AccountNameOf(db, v.bookCode).value_or(QString());
+    const QString shown = e.voucherNo.trimmed();
+    const bool own = e.ownVoucher && !shown.isEmpty();
+    return RunAction(db, [&](UnitOfWork& uow) -> std::variant<AddedLine, VoucherRefusal> {
+        const DocumentNumbering n = VoucherNumbering(k);
+        uow.lock({locks::documentSeries(n.table, n.series), locks::voucherNumber()});
+        AddedLine added;
+        // Another workstation may have written lines under the number shown.
+        added.voucherNo = own ? shown : TakeDocumentNumber(db, uow, n, shown, QString(), {});
+        added.vno = NewVno(db, uow);
+        if (added.voucherNo != shown) added.shownVoucherNo = shown;
+        v.voucherNo = added.voucherNo;
+        v.vno = added.vno;
+        for (const VoucherRow& row : LineRows(k, v)) InsertVoucherRow(db, row);
+        MoveWaitingAllocations(db, k.billSide, shown, e.vno, v.partyCode, added.voucherNo,
+                               added.vno, computer);
+        return added;
+    });
+}
+
+std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind& k,
+                                                const VoucherLineEntry& e) {
+    if (auto r = amountRefusal(e.amount)) return r;
+    if (auto r = VoucherDateRefusal(e.vdate)) return r;
+    const VoucherLineValues v = lineValues(e);
+    RunAction(db, [&](UnitOfWork&) { RewriteVoucherRows(db, k, v); });
+    return std::nullopt;
+}
+
+bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& voucherNo,
+                       const QString& vno) {
+    return RunAction(db, [&](UnitOfWork&) { return RemoveVoucherRows(db, k, voucherNo, vno) > 0; });
+}
+
+QString EnsureCashBook(const Db& db) {
+    return RunAction(db, [&](UnitOfWork& uow) { return EnsureCashAccount(db, uow); });
+}
+
+VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const VoucherKind& k,
+                            const QString& voucherNo) {
+    return ::LoadVoucherSlip(companyDb, mainDb, voucherNo, QStringLiteral("A"),
+                             QString::fromLatin1(k.vtype));
+}
+
+void PrintVoucherSlip(const VoucherKind& k, const QString& voucherNo) {
+    ::PrintVoucherSlip(voucherNo, QStringLiteral("A"), QString::fromLatin1(k.vtype));
+}
+
+}  // namespace acc

@@ -1,0 +1,75 @@
+#pragma once
+// The actions of the cash (and bank) voucher screens: adding, rewriting and
+// removing a line, each one transaction, the fixed cash book, the slip.
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <variant>
+
+#include "accounts/voucher_rows.h"
+#include "db/database.h"
+#include "printing/text_documents.h"
+
+namespace acc {
+
+// A line as the screen holds it.
+struct VoucherLineEntry {
+    QString voucherNo;        // txtSRNo as shown
+    bool ownVoucher = false;  // a line of it was added here, or it was opened from a list
+    QString vno;              // txtVoucherNo as shown (waiting allocations sit under it)
+    QDate vdate;
+    QString bookCode, bookName;
+    QString partyCode, partyName;  // the name is read from Head when left empty
+    double amount = 0;
+    QString narration;  // stored as typed
+    QString refNo;      // cheque number; '' on cash
+    QDate refDate;      // cheque date; invalid: the voucher date
+};
+
+struct AddedLine {
+    QString voucherNo;  // the number the line went under
+    QString vno;        // its line number
+    // The number shown when another workstation had taken it meanwhile
+    // (the screen says which number was given); empty otherwise.
+    QString shownVoucherNo;
+};
+
+// The checks of "&Add", in order, nothing written: "Invalid Account !!"
+// (party = book; kAppTitle, focus txtAccountName), "Account not exist in
+// Recordset " (no Head row of the party code, an empty one included;
+// CompanyTitle(), focus txtAccountName), "Invalid Amount !! " (0 or less,
+// not a number; CompanyTitle(), focus txtAmount), then the date check.
+std::optional<VoucherRefusal> VoucherLineRefusal(const Db& db, const VoucherLineEntry& e);
+
+// Adds the line: the checks above, then one transaction: the kind's series
+// lock, the voucher number kept (ownVoucher) or taken (the shown one when
+// free, else the next free), the line number by NewVno, both rows, this
+// workstation's waiting allocations of the line (shown numbers, party)
+// moved to the numbers given.
+std::variant<AddedLine, VoucherRefusal> AddVoucherLine(const Db& db, const VoucherKind& k,
+                                                       const VoucherLineEntry& e,
+                                                       const QString& computer);
+
+// "&Update": the amount check ("Invalid Amount !! ") and the date check, then
+// both rows of the line (voucherNo, vno) rewritten in one transaction
+// (date, narration, amount, reference, SYN 0); the accounts of the entry
+// are not read.
+std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind& k,
+                                                const VoucherLineEntry& e);
+
+// "&Delete" and the Delete key of LV1: both rows of the line and its
+// allocations, one transaction. Whether rows were removed.
+bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& voucherNo,
+                       const QString& vno);
+
+// The fixed cash account "CASH" made when the company has none, through the
+// posting's rule (its code, name and group); one action. Its name.
+QString EnsureCashBook(const Db& db);
+
+// The slip of one voucher of the kind (Sts 'A' and its VType).
+VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const VoucherKind& k,
+                            const QString& voucherNo);
+// Writes that slip to DEV.txt (the caller shows it in the viewer).
+void PrintVoucherSlip(const VoucherKind& k, const QString& voucherNo);
+
+}  // namespace acc
