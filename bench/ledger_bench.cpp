@@ -194,7 +194,7 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
     ReportTiming t;
     t.name = QStringLiteral("payment line with two allocations (AddAllocation x2, AddVoucherLine)");
     t.referenceWhat = QStringLiteral(
-        "3 transactions: line sum, bill's open amount, INSERT Paym (x2); MAX Billno, MAX VNO, "
+        "3 transactions: line sum, bill's open amount, INSERT Paym (x2); last Billno, MAX VNO, "
         "2 INSERT LedTbl, UPDATE Paym; raw");
     const acc::VoucherKind& kind = acc::kCashPayment;
     const QString supplierName = acc::AccountNameOf(co, c.supplier).value_or(QString());
@@ -275,8 +275,12 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
                            "ACNO, ACNAME, Refno, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                            "?, ?)"));
     LbRaw party(co, QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"));
-    LbRaw lastVoucher(co, QStringLiteral("SELECT MAX(Billno) FROM LedTbl WHERE Billno >= ? AND "
-                                         "Billno < ? AND Sts = 'A' AND VType = ?"));
+    // The kind's last number down the Billno index (VType || '' keeps SQLite,
+    // without statistics, off the VType index: every row of the kind).
+    LbRaw lastVoucher(co,
+                      QStringLiteral("SELECT Billno FROM LedTbl WHERE Billno >= ? AND Billno < ? "
+                                     "AND Sts = 'A' AND VType || '' = ? ORDER BY Billno DESC "
+                                     "LIMIT 1"));
     LbRaw lastLine(co, QStringLiteral("SELECT MAX(VNO) FROM LedTbl"));
     LbRaw insertRow(
         co, QStringLiteral("INSERT INTO LedTbl (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, DrAmt, "

@@ -11,7 +11,10 @@
 #include <cmath>
 
 #include "billing/sale_bill.h"
+#include "common/parameters.h"
+#include "common/prompts.h"
 #include "db/dialect.h"
+#include "posting/ledger_posting.h"
 #include "posting/posting_accounts.h"
 #include "schema/catalogue.h"
 
@@ -94,6 +97,58 @@ void lfPostKind(const Db& co, const QString& table, const QString& status,
                      pick(&LfPostRow::vtype), pick(&LfPostRow::narration))
                 .arg(table, positions),
             {status, status});
+}
+
+// A document's ledger rows as comparable texts (all but the serial number
+// and the row identity), sorted.
+QStringList lfDocumentRows(const Db& co, const QString& billNo, const QString& status) {
+    QStringList out;
+    for (const QVariantList& r : co.rows(
+             QStringLiteral("SELECT BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, "
+                            "Sacno, Billno, Sts, SAcName, VNO, SYN FROM LedTbl WHERE Billno = ? "
+                            "AND Sts = ?"),
+             {billNo, status})) {
+        QStringList cells;
+        for (int i = 0; i < r.size(); ++i)
+            cells << (i == 4 || i == 5 ? QString::number(r[i].toDouble(), 'f', 2)
+                      : i == 1         ? r[i].toString().left(10)
+                                       : r[i].toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+// Posts each document again through the program's posting, in a unit of
+// work rolled back, and compares its rows with the fixture's.
+int lfCheckPostings(const Db& co, const QList<QVariantList>& documents) {
+    Parameters params;
+    params.rowFound = true;
+    NameStartingAccounts(params);
+    for (const QVariantList& d : documents) {
+        const QString kind = d[0].toString(), bill = d[1].toString();
+        const QStringList fixture = lfDocumentRows(co, bill, kind);
+        QStringList posted;
+        {
+            UnitOfWork check(co);
+            Warnings warnings;
+            if (kind == kSaleStatus)
+                PostSaleLedger(co, check, params, bill, warnings);
+            else if (kind == kSaleReturnStatus)
+                PostSaleReturnLedger(co, check, params, bill, warnings);
+            else if (kind == kPurchaseStatus)
+                PostPurchaseLedger(co, check, params, bill, warnings);
+            else
+                PostPurReturnLedger(co, check, params, bill, warnings);
+            posted = lfDocumentRows(co, bill, kind);
+        }  // rolled back
+        if (posted != fixture)
+            throw AppError(
+                QStringLiteral("document %1 %2: the fixture wrote\n  %3\nthe posting\n  %4")
+                    .arg(kind, bill, fixture.join(QStringLiteral("\n  ")),
+                         posted.join(QStringLiteral("\n  "))));
+    }
+    return int(documents.size());
 }
 
 }  // namespace
@@ -254,7 +309,11 @@ LedgerFixtureCounts MakeLedgerFixture(const Db& co, const QString& series, doubl
     const qint64 supplierCredit =
         count(QStringLiteral("SELECT COUNT(*) FROM Pur WHERE Acno = ? AND %1").arg(creditPur),
               {supplier});
-    const qint64 newPurchases = supplierBills - supplierCredit - supplierOpening;
+    // Its opening bills: its own and those it drew among the creditors'.
+    const qint64 supplierOpen =
+        count(QStringLiteral("SELECT COUNT(*) FROM LBill WHERE Acno = ? AND EntryType = 'P'"),
+              {supplier});
+    const qint64 newPurchases = supplierBills - supplierCredit - supplierOpen;
     if (newPurchases > 0) {
         const qint64 lastBill =
             count(QStringLiteral("SELECT MAX(CAST(Billno AS BIGINT)) FROM Pur"));
@@ -292,6 +351,16 @@ LedgerFixtureCounts MakeLedgerFixture(const Db& co, const QString& series, doubl
                      lfPlain(QStringLiteral("Billno"))));
     co.execDdl(QStringLiteral("CREATE INDEX bx_doc_bill ON bx_doc (kind, billno)"));
     const qint64 documents = count(QStringLiteral("SELECT COUNT(*) FROM bx_doc"));
+    // Checked against the postings at the end: the first documents of each
+    // kind, and the supplier's vendor purchases.
+    QList<QVariantList> sample = co.rows(QStringLiteral(
+        "SELECT kind, billno FROM (SELECT kind, billno, ROW_NUMBER() OVER (PARTITION BY kind "
+        "ORDER BY vno) AS r FROM bx_doc) x WHERE r <= 20 ORDER BY kind, r"));
+    for (const QVariantList& r :
+         co.rows(QStringLiteral("SELECT Billno FROM Pur WHERE Acno = ? AND Pamt_Type = 'C' "
+                                "ORDER BY id LIMIT 3"),
+                 {supplier}))
+        sample << QVariantList{kPurchaseStatus, r[0]};
 
     const QString party = QStringLiteral("TRIM(CAST(h.Acno AS TEXT))"),
                   partyName = QStringLiteral("CAST(h.Acname AS TEXT)");
@@ -618,6 +687,8 @@ LedgerFixtureCounts MakeLedgerFixture(const Db& co, const QString& series, doubl
     if (pg) co.execDdl(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
     for (const dialect::IndexStatement& ix : indexes) co.execDdl(ix.sql);
     done(QStringLiteral("the indexes (%1)").arg(indexes.size()));
+    const int checked = lfCheckPostings(co, sample);
+    done(QStringLiteral("%1 documents posted again by the program, the same rows").arg(checked));
     uow.commit();
     done(QStringLiteral("the commit"));
 
