@@ -33,11 +33,16 @@ double lbTimeMs(const std::function<void()>& fn) {
     return t.nsecsElapsed() / 1.0e6;
 }
 
-// Runs fn once and gives the statements it sent, with their values.
-LbStatements lbObserved(const std::function<void()>& fn) {
+// Runs fn once and gives the statements it sent, with their values; says
+// each one's time (from its start to the next one's, the last to the end).
+LbStatements lbObserved(const std::function<void()>& fn, const LbSay& say) {
     LbStatements sent;
+    QList<qint64> starts;
+    QElapsedTimer clock;
+    clock.start();
     Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
         sent.append({sql, params});
+        starts << clock.nsecsElapsed();
     });
     try {
         fn();
@@ -45,7 +50,15 @@ LbStatements lbObserved(const std::function<void()>& fn) {
         Db::setStatementObserver(nullptr);
         throw;
     }
+    const qint64 end = clock.nsecsElapsed();
     Db::setStatementObserver(nullptr);
+    say(QStringLiteral("  first run, %1 ms, statement by statement:").arg(end / 1.0e6, 0, 'f', 3));
+    for (int i = 0; i < sent.size(); ++i) {
+        const qint64 until = i + 1 < starts.size() ? starts[i + 1] : end;
+        say(QStringLiteral("    %1 ms  %2")
+                .arg((until - starts[i]) / 1.0e6, 9, 'f', 3)
+                .arg(sent[i].first.left(110)));
+    }
     return sent;
 }
 
@@ -103,7 +116,7 @@ ReportTiming lbBalance(const Db& co, int repeat, const LedgerFixtureCounts& c, c
     t.name = QStringLiteral("bank balance, %1 rows (AccountBalance)").arg(c.bankRows);
     t.referenceWhat = QStringLiteral("Head.Dr - Cr + SUM(DrAmt - CrAmt) WHERE Acno = ?, read raw");
     std::optional<double> got;
-    const LbStatements sent = lbObserved([&] { got = acc::AccountBalance(co, c.bank); });
+    const LbStatements sent = lbObserved([&] { got = acc::AccountBalance(co, c.bank); }, say);
 
     LbRaw ref(co,
               QStringLiteral("SELECT COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE((SELECT "
@@ -150,7 +163,7 @@ ReportTiming lbPending(const Db& co, int repeat, const LedgerFixtureCounts& c, c
     const auto program = [&] {
         bills = acc::LoadPendingBills(co, c.supplier, acc::BillSide::Purchase);
     };
-    const LbStatements sent = lbObserved(program);
+    const LbStatements sent = lbObserved(program, say);
 
     LbRaw ref(co, kLbPendingSql);
     const QVariantList params{c.supplier, c.supplier};
@@ -338,7 +351,7 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
         return std::make_pair(acc::NextVoucherNumber(co, kind), ProposedVno(co));
     };
     auto [shown, shownVno] = shownNumbers();
-    const LbStatements sent = lbObserved([&] { program(shown, shownVno); });
+    const LbStatements sent = lbObserved([&] { program(shown, shownVno); }, say);
     const qint64 paidBefore =
         co.scalar(QStringLiteral("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NOT NULL"))
             .toLongLong();
