@@ -143,22 +143,27 @@ ReportTiming lbBalance(const Db& co, int repeat, const LedgerFixtureCounts& c, c
 
 // --- the supplier's pending bills ---------------------------------------------------
 
+// The party's bills, each less the allocations naming it (of any voucher and
+// party), summed once for all its bills rather than once a bill.
 const QString kLbPendingSql = QStringLiteral(
-    "SELECT x.src, x.billno, x.vdate, x.amt, x.rec, x.pbillno, x.pdate FROM ("
+    "SELECT x.src, x.billno, x.vdate, x.amt, COALESCE(a.rec, 0), x.pbillno, x.pdate FROM ("
     "SELECT 1 AS src, b.Billno AS billno, b.Vdate AS vdate, COALESCE(b.Bamt, 0) AS amt, "
-    "COALESCE((SELECT SUM(p.RECAMT) FROM Paym p WHERE p.Billno = b.Billno), 0) AS rec, "
     "b.PBILLNO AS pbillno, NULL AS pdate FROM LBill b WHERE b.Acno = ? AND b.EntryType = 'P' "
     "UNION ALL "
-    "SELECT 2, u.Billno, u.Vdate, COALESCE(u.Bamt, 0), "
-    "COALESCE((SELECT SUM(p.RECAMT) FROM Paym p WHERE p.Billno = u.Billno), 0), u.PBillno, "
-    "u.PDate FROM Pur u WHERE u.Acno = ? AND u.Pamt_Type IN ('Credit', 'C')) x "
-    "WHERE x.amt - x.rec >= 0.005 ORDER BY x.src, x.billno");
+    "SELECT 2, u.Billno, u.Vdate, COALESCE(u.Bamt, 0), u.PBillno, u.PDate FROM Pur u "
+    "WHERE u.Acno = ? AND u.Pamt_Type IN ('Credit', 'C')) x "
+    "LEFT JOIN (SELECT p.Billno AS billno, SUM(p.RECAMT) AS rec FROM Paym p WHERE p.Billno IN ("
+    "SELECT Billno FROM LBill WHERE Acno = ? AND EntryType = 'P' UNION ALL "
+    "SELECT Billno FROM Pur WHERE Acno = ? AND Pamt_Type IN ('Credit', 'C')) "
+    "GROUP BY p.Billno) a ON a.billno = x.billno "
+    "WHERE x.amt - COALESCE(a.rec, 0) >= 0.005 ORDER BY x.src, x.billno");
 
 ReportTiming lbPending(const Db& co, int repeat, const LedgerFixtureCounts& c, const LbSay& say) {
     ReportTiming t;
     t.name = QStringLiteral("pending bills of a supplier with %1 credit bills (LoadPendingBills)")
                  .arg(c.supplierCreditBills);
-    t.referenceWhat = QStringLiteral("LBill + Pur less SUM(Paym.RECAMT) a bill, read raw");
+    t.referenceWhat = QStringLiteral(
+        "LBill + Pur LEFT JOIN Paym summed by bill over the party's bills, read raw");
     QList<acc::PendingBill> bills;
     const auto program = [&] {
         bills = acc::LoadPendingBills(co, c.supplier, acc::BillSide::Purchase);
@@ -166,7 +171,7 @@ ReportTiming lbPending(const Db& co, int repeat, const LedgerFixtureCounts& c, c
     const LbStatements sent = lbObserved(program, say);
 
     LbRaw ref(co, kLbPendingSql);
-    const QVariantList params{c.supplier, c.supplier};
+    const QVariantList params{c.supplier, c.supplier, c.supplier, c.supplier};
     int refRows = 0;
     double refOpen = 0;
     const auto reference = [&] {
