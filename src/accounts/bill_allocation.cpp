@@ -70,9 +70,9 @@ QString PendingBillsSql(BillSide side, bool forAllParties) {
                                  "NULL"},
                                 {"Pur", "Pur.Pamt_Type IN ('Credit', 'C')", "Pur.Bamt",
                                  "Pur.PBillno", "Pur.PDate"}}
-            : QList<BillSource>{{"LBill", "LBill.EntryType = 'S'", "LBill.Bamt", "LBill.PBILLNO",
-                                 "NULL"},
-                                {"Sale", "Sale.CREDTAMT > 0", "Sale.CREDTAMT", "NULL", "NULL"}};
+            : QList<BillSource>{
+                  {"LBill", "LBill.EntryType = 'S'", "LBill.Bamt", "LBill.PBILLNO", "NULL"},
+                  {"Sale", "Sale.CREDTAMT > 0", "Sale.CREDTAMT", "NULL", "NULL"}};
     QStringList parts;
     int n = 0;
     for (const BillSource& s : sources) {
@@ -88,7 +88,8 @@ QString PendingBillsSql(BillSide side, bool forAllParties) {
         parts << part;
     }
     // Listed while above 0 on the paisa.
-    return QStringLiteral("SELECT Src, Billno, Vdate, Amt, Rec, PBillno, PDate, Acno, Acname FROM (") +
+    return QStringLiteral(
+               "SELECT Src, Billno, Vdate, Amt, Rec, PBillno, PDate, Acno, Acname FROM (") +
            parts.join(QStringLiteral(" UNION ALL ")) +
            QStringLiteral(") b WHERE b.Amt - b.Rec >= 0.005 ORDER BY b.Src, b.Acno, b.Billno");
 }
@@ -156,15 +157,14 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
             // Paym keeps the voucher date as text, Recv as a date.
             const QVariant rdate = side == BillSide::Purchase ? QVariant(SqlDate(line.vdate))
                                                               : SqlDateParam(line.vdate);
-            db.execCount(QStringLiteral("INSERT INTO %1 (SRNo, Rdate, Billno, VDate, BAMT, ADJAMT, "
-                                        "RECAMT, ACNO, ACNAME, Refno, ComputerName) VALUES (?, ?, "
-                                        "?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                             .arg(table),
-                         {line.voucherNo.trimmed(), rdate, found->billNo,
-                          SqlDateParam(found->vdate), found->bamt, found->bal, amt,
-                          line.acno.trimmed(), line.acname, line.vno.trimmed(),
-                          line.added ? QVariant(QMetaType(QMetaType::QString))
-                                     : QVariant(computer)});
+            db.execCount(
+                QStringLiteral("INSERT INTO %1 (SRNo, Rdate, Billno, VDate, BAMT, ADJAMT, "
+                               "RECAMT, ACNO, ACNAME, Refno, ComputerName) VALUES (?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(table),
+                {line.voucherNo.trimmed(), rdate, found->billNo, SqlDateParam(found->vdate),
+                 found->bamt, found->bal, amt, line.acno.trimmed(), line.acname, line.vno.trimmed(),
+                 line.added ? QVariant(QMetaType(QMetaType::QString)) : QVariant(computer)});
             return amt;
         });
     } catch (const AllocationRefused& r) {
@@ -187,16 +187,15 @@ void DropWaitingAllocations(const Db& db, BillSide side, const QString& voucherN
                             const QString& computer) {
     if (computer.trimmed().isEmpty()) return;
     RunAction(db, [&](UnitOfWork&) {
-        db.execCount(
-            QStringLiteral("DELETE FROM %1 WHERE SRNo = ? AND ComputerName = ?").arg(AllocationTable(side)),
-            {voucherNo.trimmed(), computer});
+        db.execCount(QStringLiteral("DELETE FROM %1 WHERE SRNo = ? AND ComputerName = ?")
+                         .arg(AllocationTable(side)),
+                     {voucherNo.trimmed(), computer});
     });
 }
 
 void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVoucherNo,
-                            const QString& shownVno, const QString& acno,
-                            const QString& voucherNo, const QString& vno,
-                            const QString& computer) {
+                            const QString& shownVno, const QString& acno, const QString& voucherNo,
+                            const QString& vno, const QString& computer) {
     if (computer.trimmed().isEmpty()) return;
     db.execCount(QStringLiteral("UPDATE %1 SET SRNo = ?, Refno = ?, ComputerName = NULL WHERE "
                                 "SRNo = ? AND ACNO = ? AND Refno = ? AND ComputerName = ?")

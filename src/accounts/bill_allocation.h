@@ -76,7 +76,7 @@ Allocations LoadAdjustments(const Db& db, BillSide side, const AllocationLine& l
 
 // Adds one allocation: one transaction under locks::lookupKey("BILL",
 // "<table>.<bill>"). Remainder = line amount - the line's allocations, 0 or
-// less "No. amount for adjustment!!"; the bill must be one of the party's
+// less "No. amount for adjustment!!" (focus txtAmount); the bill must be one of the party's
 // pending bills of the side, else "Invalid Billno !!" (focus txtBillno);
 // amount = the smallest of typed, remainder and the bill's balance, 0 or
 // less "Invalid Amount !!" (focus txtRecAmt); all titled CompanyTitle().
@@ -101,8 +101,7 @@ void DropWaitingAllocations(const Db& db, BillSide side, const QString& voucherN
 // of the line shown (voucher, party, line number) moved to the numbers
 // given, ComputerName cleared.
 void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVoucherNo,
-                            const QString& shownVno, const QString& acno,
-                            const QString& voucherNo, const QString& vno,
-                            const QString& computer);
+                            const QString& shownVno, const QString& acno, const QString& voucherNo,
+                            const QString& vno, const QString& computer);
 
 }  // namespace acc

@@ -56,8 +56,9 @@ std::variant<AddedLine, VoucherRefusal> AddVoucherLine(const Db& db, const Vouch
                                                        const QString& computer) {
     if (auto r = VoucherLineRefusal(db, e)) return *r;
     VoucherLineValues v = lineValues(e);
-    if (v.partyName.isEmpty()) v.partyName = AccountNameOf(db, v.partyCode).value_or(QString());
-    if (v.bookName.isEmpty()) v.bookName = AccountNameOf(db, v.bookCode).value_or(QString());
+    // The names as the accounts hold them, whatever the boxes show.
+    v.partyName = AccountNameOf(db, v.partyCode).value_or(v.partyName);
+    v.bookName = AccountNameOf(db, v.bookCode).value_or(v.bookName);
     const QString shown = e.voucherNo.trimmed();
     const bool own = e.ownVoucher && !shown.isEmpty();
     return RunAction(db, [&](UnitOfWork& uow) -> std::variant<AddedLine, VoucherRefusal> {
@@ -92,6 +93,8 @@ bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& vouche
 }
 
 QString EnsureCashBook(const Db& db) {
+    // Opening a screen takes no write lock when the account is there.
+    if (const auto name = AccountNameOf(db, QStringLiteral("CASH"))) return *name;
     return RunAction(db, [&](UnitOfWork& uow) { return EnsureCashAccount(db, uow); });
 }
 

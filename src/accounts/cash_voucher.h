@@ -19,7 +19,7 @@ struct VoucherLineEntry {
     QString vno;              // txtVoucherNo as shown (waiting allocations sit under it)
     QDate vdate;
     QString bookCode, bookName;
-    QString partyCode, partyName;  // the name is read from Head when left empty
+    QString partyCode, partyName;  // names are written as Head holds them
     double amount = 0;
     QString narration;  // stored as typed
     QString refNo;      // cheque number; '' on cash

@@ -2,10 +2,10 @@
 
 #include "accounts/bill_allocation.h"
 #include "common/dates.h"
-#include "db/app_context.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "db/app_context.h"
 
 namespace acc {
 
@@ -46,7 +46,8 @@ QString NextVoucherNumber(const Db& db, const VoucherKind& k) {
 
 std::optional<VoucherRefusal> VoucherDateRefusal(const QDate& date) {
     if (!date.isValid())
-        return VoucherRefusal{QStringLiteral("Invalid Date !!"), kAppTitle, QStringLiteral("aVdate")};
+        return VoucherRefusal{QStringLiteral("Invalid Date !!"), kAppTitle,
+                              QStringLiteral("aVdate")};
     if (!IsInFinYear(date))
         return VoucherRefusal{QStringLiteral("Invalid Date !! Valid Date Between ( ") +
                                   DateDMY(gFinYearFrom) + QStringLiteral(" To ") +
@@ -60,15 +61,31 @@ std::optional<VoucherRefusal> VoucherDateRefusal(const QString& text) {
 }
 
 void InsertVoucherRow(const Db& db, const VoucherRow& r) {
-    db.execCount(
-        QStringLiteral("INSERT INTO LedTbl (VNO, Acno, Name, Vmode, BCode, Sts, DrAmt, CrAmt, "
-                       "Narr1, Vtype, Sacno, SAcName, Vdate, Refno, RefDate, Reco, VARIFYED, VID, "
-                       "Billno, TallyIndex) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?)"),
-        {r.vno.trimmed(), r.acno.trimmed(), r.name, r.vmode, r.bcode, r.sts, r.drAmt, r.crAmt,
-         r.narration, r.vtype, r.sacno.trimmed(), r.sacName, SqlDateParam(r.vdate), r.refNo,
-         SqlDateParam(r.refDate), r.reco, r.varifyed, r.vid, r.billNo.trimmed(),
-         tallyValue(r.tallyIndex)});
+    db.execCount(QStringLiteral(
+                     "INSERT INTO LedTbl (VNO, Acno, Name, Vmode, BCode, Sts, DrAmt, CrAmt, "
+                     "Narr1, Vtype, Sacno, SAcName, Vdate, Refno, RefDate, Reco, VARIFYED, VID, "
+                     "Billno, TallyIndex) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?)"),
+                 {r.vno.trimmed(),
+                  r.acno.trimmed(),
+                  r.name,
+                  r.vmode,
+                  r.bcode,
+                  r.sts,
+                  r.drAmt,
+                  r.crAmt,
+                  r.narration,
+                  r.vtype,
+                  r.sacno.trimmed(),
+                  r.sacName,
+                  SqlDateParam(r.vdate),
+                  r.refNo,
+                  SqlDateParam(r.refDate),
+                  r.reco,
+                  r.varifyed,
+                  r.vid,
+                  r.billNo.trimmed(),
+                  tallyValue(r.tallyIndex)});
 }
 
 std::array<VoucherRow, 2> LineRows(const VoucherKind& k, const VoucherLineValues& v) {
@@ -109,11 +126,12 @@ int RewriteVoucherRows(const Db& db, const VoucherKind& k, const VoucherLineValu
     // The credit row first, then the debit row; the accounts stay.
     for (const char* column : {"CrAmt", "DrAmt"}) {
         const QString side = QLatin1String(column) == QLatin1String("CrAmt") ? QStringLiteral("C")
-                                                                              : QStringLiteral("D");
+                                                                             : QStringLiteral("D");
         n += db.execCount(
-            QStringLiteral("UPDATE LedTbl SET Vdate = ?, Narr1 = ?, Refno = ?, RefDate = ?, %1 = ?, "
-                           "SYN = 0 WHERE Billno = ? AND VNO = ? AND Sts = 'A' AND Vmode = ? AND "
-                           "Vtype = ?")
+            QStringLiteral(
+                "UPDATE LedTbl SET Vdate = ?, Narr1 = ?, Refno = ?, RefDate = ?, %1 = ?, "
+                "SYN = 0 WHERE Billno = ? AND VNO = ? AND Sts = 'A' AND Vmode = ? AND "
+                "Vtype = ?")
                 .arg(QLatin1String(column)),
             {SqlDateParam(v.vdate), v.narration, v.refNo, SqlDateParam(refDate), v.amount,
              v.voucherNo.trimmed(), v.vno.trimmed(), side, QString::fromLatin1(k.vtype)});
@@ -128,7 +146,8 @@ int RemoveVoucherRows(const Db& db, const VoucherKind& k, const QString& voucher
     const QString vtype = QString::fromLatin1(k.vtype);
     // The line's party, from its own rows rather than from the screen.
     QString sql = QStringLiteral(
-        "SELECT DISTINCT Acno FROM LedTbl WHERE Billno = ? AND VNO = ? AND Sts = 'A' AND Vtype = ?");
+        "SELECT DISTINCT Acno FROM LedTbl WHERE Billno = ? AND VNO = ? AND Sts = 'A' AND Vtype = "
+        "?");
     QVariantList params{billNo, line, vtype};
     if (const char side = PartySide(k)) {
         sql += QStringLiteral(" AND Vmode = ?");

@@ -32,15 +32,15 @@ struct VoucherKind {
     BillSide billSide;   // allocation table of its lines
 };
 
-inline constexpr VoucherKind kCashPayment{"Payment", "CASH", "AAP", 'C', true, false,
+inline constexpr VoucherKind kCashPayment{"Payment",         "CASH", "AAP", 'C', true, false,
                                           BillSide::Purchase};
-inline constexpr VoucherKind kCashReceipt{"Received", "CASH", "AAR", 'D', true, false,
-                                          BillSide::Sale};
-inline constexpr VoucherKind kBankDeposit{"Deposit", "BANK", "AAD", 'D', false, true,
-                                          BillSide::Sale};
-inline constexpr VoucherKind kBankWithdrawal{"Withdrawal", "BANK", "AAD", 'C', false, true,
+inline constexpr VoucherKind kCashReceipt{"Received", "CASH", "AAR",         'D',
+                                          true,       false,  BillSide::Sale};
+inline constexpr VoucherKind kBankDeposit{"Deposit", "BANK", "AAD",         'D',
+                                          false,     true,   BillSide::Sale};
+inline constexpr VoucherKind kBankWithdrawal{"Withdrawal",      "BANK", "AAD", 'C', false, true,
                                              BillSide::Purchase};
-inline constexpr VoucherKind kJournal{"Jounral", "JOUR", "AAJ", 0, false, false,
+inline constexpr VoucherKind kJournal{"Jounral",         "JOUR", "AAJ", 0, false, false,
                                       BillSide::Purchase};
 inline constexpr std::array<const VoucherKind*, 5> kVoucherKinds{
     &kCashPayment, &kCashReceipt, &kBankDeposit, &kBankWithdrawal, &kJournal};
@@ -97,8 +97,8 @@ struct VoucherLineValues {
     QString bookCode, bookName, partyCode, partyName;
     double amount = 0;
     QString narration;
-    QString refNo;   // cheque number; '' on cash
-    QDate refDate;   // cheque date; invalid: the voucher date
+    QString refNo;  // cheque number; '' on cash
+    QDate refDate;  // cheque date; invalid: the voucher date
 };
 std::array<VoucherRow, 2> LineRows(const VoucherKind& k, const VoucherLineValues& v);
 
@@ -122,11 +122,11 @@ struct VoucherLineItem {
     QDate vdate;  // invalid when Null (shown "  /  /    ")
 };
 struct VoucherLines {
-    QList<VoucherLineItem> items;   // party rows, in the order written
-    QString bookCode, bookName;     // of the first line; empty when none
-    double total = 0;               // of the amounts as shown (to the paisa)
-    int totalColumn = 3;            // the book-side column (0-based, LV1 has 8)
-    QString totalHeading;           // "750 Cr" / "750 Dr"; empty voucher: "Cr Amt" / ""
+    QList<VoucherLineItem> items;  // party rows, in the order written
+    QString bookCode, bookName;    // of the first line; empty when none
+    double total = 0;              // of the amounts as shown (to the paisa)
+    int totalColumn = 3;           // the book-side column (0-based, LV1 has 8)
+    QString totalHeading;          // "750 Cr" / "750 Dr"; empty voucher: "Cr Amt" / ""
 };
 // The lines of a cash voucher of the kind (party rows: VMode the party side).
 VoucherLines LoadVoucherLines(const Db& db, const VoucherKind& k, const QString& voucherNo);

@@ -16,7 +16,8 @@
 VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const QString& voucherNo,
                             const QString& status, const QString& vtype) {
     VoucherSlip d;
-    QString sql = QStringLiteral("SELECT Name, DrAmt, CrAmt, Narr1 FROM LedTbl WHERE Billno = ? AND Sts = ?");
+    QString sql =
+        QStringLiteral("SELECT Name, DrAmt, CrAmt, Narr1 FROM LedTbl WHERE Billno = ? AND Sts = ?");
     QVariantList params{voucherNo.trimmed(), status.trimmed()};
     // Account vouchers of two kinds may share a number (deposit and withdrawal).
     if (!vtype.trimmed().isEmpty()) {

@@ -5,9 +5,9 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "accounts/bill_allocation.h"
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
-#include "accounts/bill_allocation.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/document_number.h"
@@ -727,12 +727,15 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
             // The bill's key as the vouchers take it: one workstation at a
             // time reads its balance and lowers it.
             uow.lock({locks::documentSeries(kTable, sr),
-                      locks::lookupKey(QStringLiteral("BILL"), acc::AllocationTable(acc::BillSide::Purchase) + u'.' + billNo.trimmed())});
+                      locks::lookupKey(QStringLiteral("BILL"),
+                                       acc::AllocationTable(acc::BillSide::Purchase) + u'.' +
+                                           billNo.trimmed())});
             if (grandTotal <= 0)
                 throw VoucherRefused{{QStringLiteral("No. amount for adjustment!!"), QString()}};
             refuseIfUsed(db, h.billNo, sr);
             std::optional<acc::PendingBill> bill;
-            for (const acc::PendingBill& b : acc::LoadPendingBills(db, h.acno, acc::BillSide::Purchase))
+            for (const acc::PendingBill& b :
+                 acc::LoadPendingBills(db, h.acno, acc::BillSide::Purchase))
                 if (b.billNo.compare(billNo.trimmed(), Qt::CaseInsensitive) == 0) bill = b;
             if (!bill)
                 throw VoucherRefused{{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")}};
@@ -741,14 +744,14 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
             if (amt <= 0)
                 throw VoucherRefused{{QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
             // A set-off of a return not yet saved is its workstation's until the save.
-            db.execCount(QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, "
-                                        "ADJAMT, RECAMT, Acno, ACNAME, Refno, ComputerName) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {h.billNo.trimmed(), DateForSql(h.vdate), bill->billNo,
-                          SqlDateParam(bill->vdate), bill->bamt, bill->bal, amt,
-                          h.acno.trimmed(), h.acname.trimmed(), sr,
-                          saved(db, h.billNo, sr) ? QVariant(QMetaType(QMetaType::QString))
-                                                  : QVariant(computer)});
+            db.execCount(
+                QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, "
+                               "ADJAMT, RECAMT, Acno, ACNAME, Refno, ComputerName) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {h.billNo.trimmed(), DateForSql(h.vdate), bill->billNo, SqlDateParam(bill->vdate),
+                 bill->bamt, bill->bal, amt, h.acno.trimmed(), h.acname.trimmed(), sr,
+                 saved(db, h.billNo, sr) ? QVariant(QMetaType(QMetaType::QString))
+                                         : QVariant(computer)});
             return amt;
         });
     } catch (const VoucherRefused& r) {

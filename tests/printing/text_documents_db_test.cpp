@@ -181,8 +181,8 @@ TEST_F(StoredTextDocuments, VoucherSlipPrintsTheNarrationOfTheLastRow) {
     const VoucherSlip f = FixtureVoucher();
     const QString sql = QStringLiteral(
         "INSERT INTO LedTbl (Billno, Name, DrAmt, CrAmt, Narr1, Sts) VALUES (?, ?, ?, ?, ?, ?)");
-    gCompanyConn.exec(
-        sql, {"V0000045", f.rows[0].name, QVariant(), f.rows[0].crAmt, "An earlier narration", "S"});
+    gCompanyConn.exec(sql, {"V0000045", f.rows[0].name, QVariant(), f.rows[0].crAmt,
+                            "An earlier narration", "S"});
     gCompanyConn.exec(sql, {"V0000046", "OTHER VOUCHER", 5, 0, "Other", "S"});
     // Another document's rows under the same number are not the voucher's.
     gCompanyConn.exec(sql, {"V0000045", "A PURCHASE ROW", 9, 0, "Not this one", "P"});

@@ -437,10 +437,11 @@ TEST_F(PurReturnVoucher, FailedPostingLeavesEverything) {
 }
 
 TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
-    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
-         "'2026-04-01', 'SUP1', 700, 'Credit'), ('P00011', 'P', '2026-04-01', 'SUP1', 300, "
-         "'Credit'), ('P00012', 'P', '2026-04-01', 'SUP1', 900, 'Cash'), ('P00013', 'P', "
-         "'2026-04-01', 'SUP2', 800, 'Credit'), ('P00014', 'P', '2026-04-02', 'SUP1', 250, 'C')");
+    exec(
+        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
+        "'2026-04-01', 'SUP1', 700, 'Credit'), ('P00011', 'P', '2026-04-01', 'SUP1', 300, "
+        "'Credit'), ('P00012', 'P', '2026-04-01', 'SUP1', 900, 'Cash'), ('P00013', 'P', "
+        "'2026-04-01', 'SUP2', 800, 'Credit'), ('P00014', 'P', '2026-04-02', 'SUP1', 250, 'C')");
     exec("INSERT INTO LBill (Billno, Vdate, Acno, Bamt, EntryType) VALUES ('OB-1', '2026-03-01', "
          "'SUP1', 600, 'P'), ('OB-2', '2026-03-01', 'SUP1', 50, 'S')");
     ReturnHeader h = rh();

@@ -1,0 +1,80 @@
+#pragma once
+// A company in the year 01/04/2024 - 31/03/2025 on 20/04/2024 with its cash
+// book, two suppliers and two customers.
+#include <gtest/gtest.h>
+
+#include "accounts/account_balance.h"
+#include "accounts/bill_allocation.h"
+#include "accounts/cash_voucher.h"
+#include "accounts/voucher_rows.h"
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/nulls.h"
+#include "common/numbering.h"
+#include "db/app_context.h"
+#include "test_env.h"
+
+struct VoucherFixture : ::testing::Test {
+    TestInstallation inst;
+    ScopedClock clock{QDateTime(QDate(2024, 4, 20), QTime(11, 0))};
+    const QString me = QStringLiteral("TILL-1");
+    const QDate today{2024, 4, 20};
+
+    void SetUp() override {
+        OpenScratchCompany(inst);
+        gInstDir = QStringLiteral("A24001");
+        gCompanyName = QStringLiteral("ARVIND STORES");
+        gComputerName = me;
+        gSqlTxtRead = QStringLiteral("YES");
+        gFinYearFrom = QDate(2024, 4, 1);
+        gFinYearUpto = QDate(2025, 3, 31);
+        gMainConn.exec(
+            QStringLiteral("INSERT INTO MComp (Company, Add1, INSTDIR) VALUES "
+                           "('ARVIND STORES', 'MAIN ROAD', 'A24001')"));
+        exec("DELETE FROM Head");
+        exec(
+            "INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType) VALUES "
+            "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, NULL, NULL), "
+            "('SUP1', 'SUPPLIER A', 'Sundry Creditors', NULL, 5000, 'S'), "
+            "('SUP2', 'SUPPLIER C', 'Sundry Creditors', NULL, NULL, 'S'), "
+            "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, NULL, 'C'), "
+            "('CUS2', 'CUSTOMER D', 'Sundry Debtors', NULL, NULL, 'C')");
+    }
+
+    static void exec(const char* sql, const QVariantList& v = {}) {
+        gCompanyConn.exec(QString::fromUtf8(sql), v);
+    }
+    static QVariant value(const char* sql, const QVariantList& v = {}) {
+        return gCompanyConn.scalar(QString::fromUtf8(sql), v);
+    }
+    static int count(const char* sql, const QVariantList& v = {}) { return value(sql, v).toInt(); }
+    static double num(const char* sql, const QVariantList& v = {}) {
+        return NullVal(value(sql, v));
+    }
+
+    // A new line as the screen shows it: the proposed numbers, the cash book.
+    acc::VoucherLineEntry entry(const acc::VoucherKind& k, const QString& party, double amount,
+                                const QString& narration = QString()) const {
+        acc::VoucherLineEntry e;
+        e.voucherNo = acc::NextVoucherNumber(gCompanyConn, k);
+        e.vno = ProposedVno(gCompanyConn);
+        e.vdate = today;
+        e.bookCode = QStringLiteral("CASH");
+        e.bookName = QStringLiteral("CASH IN HAND");
+        e.partyCode = party;
+        e.amount = amount;
+        e.narration = narration;
+        return e;
+    }
+    acc::AddedLine add(const acc::VoucherKind& k, const acc::VoucherLineEntry& e,
+                       const QString& computer = QString()) const {
+        const auto r = acc::AddVoucherLine(gCompanyConn, k, e, computer.isEmpty() ? me : computer);
+        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r))
+            ADD_FAILURE() << "refused: " << no->text.toStdString();
+        return std::get_if<acc::AddedLine>(&r) ? std::get<acc::AddedLine>(r) : acc::AddedLine{};
+    }
+    static QString refusalText(const std::variant<acc::AddedLine, acc::VoucherRefusal>& r) {
+        const auto* no = std::get_if<acc::VoucherRefusal>(&r);
+        return no ? no->text : QStringLiteral("added");
+    }
+};
