@@ -355,7 +355,12 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
     const auto shownNumbers = [&] {
         return std::make_pair(acc::NextVoucherNumber(co, kind), ProposedVno(co));
     };
-    auto [shown, shownVno] = shownNumbers();
+    std::pair<QString, QString> proposal;
+    say(QStringLiteral(
+        "  the numbers a fresh payment screen shows (NextVoucherNumber, ProposedVno; "
+        "not in the timing):"));
+    lbObserved([&] { proposal = shownNumbers(); }, say);
+    auto [shown, shownVno] = proposal;
     const LbStatements sent = lbObserved([&] { program(shown, shownVno); }, say);
     const qint64 paidBefore =
         co.scalar(QStringLiteral("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NOT NULL"))
