@@ -359,7 +359,7 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
     say(QStringLiteral(
         "  the numbers a fresh payment screen shows (NextVoucherNumber, ProposedVno; "
         "not in the timing):"));
-    lbObserved([&] { proposal = shownNumbers(); }, say);
+    PrintStatementPlans(co, lbObserved([&] { proposal = shownNumbers(); }, say), say);
     auto [shown, shownVno] = proposal;
     const LbStatements sent = lbObserved([&] { program(shown, shownVno); }, say);
     const qint64 paidBefore =
