@@ -2,15 +2,16 @@
 // statements that do the same work on the same data in the same run, so the
 // ratio says how far the program is from what the engine itself costs.
 //
-//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,reports,...]
+//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,reports,ledger,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
 // statements once per run; the report benchmarks add the documents' headers
-// over those lines (report_fixture.cpp) and run first. Each path prints the min and median of its runs
-// and its ratio to the reference (median over median). Run it through
-// scripts/bench.sh.
+// over those lines (report_fixture.cpp) and run first, then the ledger
+// benchmarks post those documents and add vouchers (ledger_fixture.cpp).
+// Each path prints the min and median of its runs and its ratio to the
+// reference (median over median). Run it through scripts/bench.sh.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,8 @@
 #include <numeric>
 #include <vector>
 
+#include "ledger_bench.h"
+#include "ledger_fixture.h"
 #include "report_bench.h"
 #include "report_fixture.h"
 
@@ -202,6 +205,7 @@ public:
         fill();
         // First: the other paths add sale bills of their own.
         if (wants("reports")) benchReports();
+        if (wants("ledger")) benchLedger();
         if (wants("save")) benchSave();
         if (wants("purchase")) benchPurchase();
         if (wants("billsave")) benchBillSave();
@@ -419,6 +423,16 @@ private:
     // --- the reports -----------------------------------------------------------
 
     void benchReports() {
+        makeReportFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
+    // The report fixture, made once a run for the benchmarks that read it.
+    void makeReportFixture() {
+        if (reportFixture_) return;
+        reportFixture_ = true;
         ReportFixtureCounts c;
         const auto say = [](const QString& s) { printLine(s); };
         const double makeMs = timeMs([&] { c = MakeReportFixture(co_, series(), say); });
@@ -440,7 +454,41 @@ private:
                       .arg(c.workingLines)
                       .arg(ms(makeMs))
                       .arg(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("checkpoint"), ms(settleMs)));
-        for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, say))
+    }
+
+    // --- the ledger ------------------------------------------------------------
+
+    // The ledger fixture on top of the report fixture, then the ledger
+    // benchmarks (ledger_bench.cpp).
+    void benchLedger() {
+        makeReportFixture();
+        LedgerFixtureCounts c;
+        const auto say = [](const QString& s) { printLine(s); };
+        const double makeMs = timeMs([&] { c = MakeLedgerFixture(co_, series(), o_.scale, say); });
+        const double settleMs = timeMs([&] {
+            raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        });
+        printLine(QStringLiteral("[%1] ledger fixture: %2 ledger rows (%3 posted from %4 documents, %5 of "
+                                 "%6 voucher lines), %7 accounts (%8 with rows), %9 Paym and %10 Recv "
+                                 "allocations, bank %11 %12 rows, supplier %13 %14 credit bills in %15 "
+                                 "(+ %16 %17)")
+                      .arg(QLatin1String(engineName()))
+                      .arg(c.ledgerRows)
+                      .arg(c.postedRows)
+                      .arg(c.postedDocuments)
+                      .arg(c.voucherRows)
+                      .arg(c.voucherLines)
+                      .arg(c.accounts)
+                      .arg(c.accountsWithRows)
+                      .arg(c.allocationsPaid)
+                      .arg(c.allocationsReceived)
+                      .arg(c.bank)
+                      .arg(c.bankRows)
+                      .arg(c.supplier)
+                      .arg(c.supplierCreditBills)
+                      .arg(ms(makeMs))
+                      .arg(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("checkpoint"), ms(settleMs)));
+        for (const ReportTiming& t : RunLedgerBenches(co_, o_.repeat, c, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 
@@ -1273,6 +1321,7 @@ private:
     int itemCount_ = 0, batchCount_ = 0;
     QStringList nouns_, brands_;
     std::vector<Result> results_;
+    bool reportFixture_ = false;
     qint64 sink_ = 0;  // values read, so no read is skipped
 };
 
@@ -1291,7 +1340,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
                                     QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("comma list of reports, save, purchase, billsave, keystroke, orderline, export, recompute, create, startup"),
+                                  QStringLiteral("comma list of reports, ledger, save, purchase, billsave, keystroke, orderline, export, recompute, create, startup"),
                                   QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

@@ -11,17 +11,8 @@
 #include "reports/date_wise_sale.h"
 #include "reports/report_reader.h"
 
-namespace {
-
-double rbTimeMs(const std::function<void()>& fn) {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1.0e6;
-}
-
 // A raw statement on the connection's handle, read forward only.
-QSqlQuery rbRaw(const Db& db, const QString& sql, const QVariantList& params) {
+QSqlQuery RawBenchQuery(const Db& db, const QString& sql, const QVariantList& params) {
     QSqlQuery q(db.handle());
     q.setForwardOnly(true);
     bool ok = false;
@@ -35,6 +26,8 @@ QSqlQuery rbRaw(const Db& db, const QString& sql, const QVariantList& params) {
     if (!ok) throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
     return q;
 }
+
+namespace {
 
 // PostgreSQL prepares no EXPLAIN: the values go in as quoted literals (the
 // plan alone, never run; these statements hold no "?" of their own).
@@ -55,19 +48,31 @@ QString rbInlined(const QString& sql, const QVariantList& params) {
     return out;
 }
 
+}  // namespace
+
 // The plan of each SELECT a run sent, as the engine gives it.
-void rbPrintPlans(const Db& db, const QList<QPair<QString, QVariantList>>& statements,
-                  const std::function<void(const QString&)>& say) {
+void PrintStatementPlans(const Db& db, const QList<QPair<QString, QVariantList>>& statements,
+                         const std::function<void(const QString&)>& say) {
     for (const auto& [sql, params] : statements) {
         if (!sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
             !sql.trimmed().startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
             continue;
         say(QStringLiteral("  statement: %1").arg(sql));
-        QSqlQuery q = db.isPg() ? rbRaw(db, QStringLiteral("EXPLAIN ") + rbInlined(sql, params), {})
-                                : rbRaw(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+        QSqlQuery q =
+            db.isPg() ? RawBenchQuery(db, QStringLiteral("EXPLAIN ") + rbInlined(sql, params), {})
+                      : RawBenchQuery(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
         // SQLite: id, parent, notused, detail; PostgreSQL: one line a row.
         while (q.next()) say(QStringLiteral("    ") + q.value(db.isPg() ? 0 : 3).toString());
     }
+}
+
+namespace {
+
+double rbTimeMs(const std::function<void()>& fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1.0e6;
 }
 
 // The "Total " row's amount.
@@ -157,9 +162,9 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
             .arg(*total, 0, 'f', 2)
             .arg(statements));
     say(QStringLiteral("  plans of the loader's statements:"));
-    rbPrintPlans(co, sent, say);
+    PrintStatementPlans(co, sent, say);
     say(QStringLiteral("  plan of the hand-written statement:"));
-    rbPrintPlans(co, {{sql, params}}, say);
+    PrintStatementPlans(co, {{sql, params}}, say);
 
     // Alternated, so neither side has the cache to itself.
     for (int i = 0; i < repeat; ++i) {

@@ -1,6 +1,9 @@
 #pragma once
 // The report benchmarks: each report's loader against a hand-written
 // set-based statement read raw on the same data in the same run.
+#include <QList>
+#include <QPair>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -14,6 +17,12 @@ struct ReportTiming {
     std::vector<double> program, reference;
     QString referenceWhat;
 };
+
+// A raw statement on the connection's handle, read forward only.
+QSqlQuery RawBenchQuery(const Db& db, const QString& sql, const QVariantList& params);
+// The plan of each SELECT (or WITH) among the statements, as the engine gives it.
+void PrintStatementPlans(const Db& db, const QList<QPair<QString, QVariantList>>& statements,
+                         const std::function<void(const QString&)>& say);
 
 // The report benchmarks over the fixture; runs each path `repeat` times.
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,

@@ -1,0 +1,415 @@
+// The ledger benchmarks. Each runs the program's routine as a voucher screen
+// calls it and, in the same run, hand-written statements that do the same
+// reads and writes, prepared once and read raw.
+#include "ledger_bench.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+#include "accounts/account_balance.h"
+#include "accounts/bill_allocation.h"
+#include "accounts/cash_voucher.h"
+#include "accounts/voucher_rows.h"
+#include "common/numbering.h"
+#include "db/app_context.h"
+
+namespace {
+
+using LbStatements = QList<QPair<QString, QVariantList>>;
+using LbSay = std::function<void(const QString&)>;
+
+const QString kLbComputer = QStringLiteral("TILL-1");
+
+double lbTimeMs(const std::function<void()>& fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1.0e6;
+}
+
+// Runs fn once and gives the statements it sent, with their values; says
+// each one's time (from its start to the next one's, the last to the end).
+LbStatements lbObserved(const std::function<void()>& fn, const LbSay& say) {
+    LbStatements sent;
+    QList<qint64> starts;
+    QElapsedTimer clock;
+    clock.start();
+    Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+        sent.append({sql, params});
+        starts << clock.nsecsElapsed();
+    });
+    try {
+        fn();
+    } catch (...) {
+        Db::setStatementObserver(nullptr);
+        throw;
+    }
+    const qint64 end = clock.nsecsElapsed();
+    Db::setStatementObserver(nullptr);
+    say(QStringLiteral("  first run, %1 ms, statement by statement:").arg(end / 1.0e6, 0, 'f', 3));
+    for (int i = 0; i < sent.size(); ++i) {
+        const qint64 until = i + 1 < starts.size() ? starts[i + 1] : end;
+        say(QStringLiteral("    %1 ms  %2")
+                .arg((until - starts[i]) / 1.0e6, 9, 'f', 3)
+                .arg(sent[i].first.left(110)));
+    }
+    return sent;
+}
+
+// A hand-written statement prepared once on the connection's handle (as the
+// program's connection keeps its statements), run raw.
+class LbRaw {
+public:
+    LbRaw(const Db& db, const QString& sql) : q_(db.handle()), sql_(sql) {
+        q_.setForwardOnly(true);
+        if (!q_.prepare(sql))
+            throw DbError(q_.lastError().text() + QStringLiteral(" [") + sql + u']');
+    }
+    QList<QVariantList> rows(const QVariantList& params) {
+        run(params);
+        QList<QVariantList> out;
+        while (q_.next()) {
+            QVariantList r;
+            for (int i = 0, n = q_.record().count(); i < n; ++i) r << q_.value(i);
+            out << r;
+        }
+        q_.finish();
+        return out;
+    }
+    QVariant scalar(const QVariantList& params) {
+        const QList<QVariantList> r = rows(params);
+        return r.isEmpty() ? QVariant() : r[0][0];
+    }
+    void exec(const QVariantList& params) {
+        run(params);
+        q_.finish();
+    }
+    const QString& sql() const { return sql_; }
+
+private:
+    void run(const QVariantList& params) {
+        for (int i = 0; i < params.size(); ++i) q_.bindValue(i, params[i]);
+        if (!q_.exec()) throw DbError(q_.lastError().text() + QStringLiteral(" [") + sql_ + u']');
+    }
+    QSqlQuery q_;
+    QString sql_;
+};
+
+void lbPlans(const Db& co, const LbStatements& program, const LbStatements& reference,
+             const LbSay& say) {
+    say(QStringLiteral("  plans of the routine's statements:"));
+    PrintStatementPlans(co, program, say);
+    say(QStringLiteral("  plans of the hand-written statements:"));
+    PrintStatementPlans(co, reference, say);
+}
+
+// --- the bank account's balance --------------------------------------------------
+
+ReportTiming lbBalance(const Db& co, int repeat, const LedgerFixtureCounts& c, const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("bank balance, %1 rows (AccountBalance)").arg(c.bankRows);
+    t.referenceWhat = QStringLiteral("Head.Dr - Cr + SUM(DrAmt - CrAmt) WHERE Acno = ?, read raw");
+    std::optional<double> got;
+    const LbStatements sent = lbObserved([&] { got = acc::AccountBalance(co, c.bank); }, say);
+
+    LbRaw ref(co,
+              QStringLiteral("SELECT COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE((SELECT "
+                             "SUM(COALESCE(l.DrAmt, 0) - COALESCE(l.CrAmt, 0)) FROM LedTbl l WHERE "
+                             "l.Acno = ?), 0) FROM Head h WHERE h.Acno = ?"));
+    const QVariantList params{c.bank, c.bank};
+    double refValue = 0;
+    const auto reference = [&] { refValue = ref.scalar(params).toDouble(); };
+    reference();
+    if (!got || std::abs(*got - refValue) > 0.005)
+        throw AppError(QStringLiteral("bank balance %1, the statement's %2")
+                           .arg(got ? *got : 0, 0, 'f', 2)
+                           .arg(refValue, 0, 'f', 2));
+    say(QStringLiteral("  bank balance: %1, %2 statements a run")
+            .arg(acc::BalanceText(*got))
+            .arg(sent.size()));
+    lbPlans(co, sent, {{ref.sql(), params}}, say);
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(lbTimeMs([&] { got = acc::AccountBalance(co, c.bank); }));
+        t.reference.push_back(lbTimeMs(reference));
+    }
+    return t;
+}
+
+// --- the supplier's pending bills ---------------------------------------------------
+
+// The party's bills, each less the allocations naming it (of any voucher and
+// party), summed once for all its bills rather than once a bill.
+const QString kLbPendingSql = QStringLiteral(
+    "SELECT x.src, x.billno, x.vdate, x.amt, COALESCE(a.rec, 0), x.pbillno, x.pdate FROM ("
+    "SELECT 1 AS src, b.Billno AS billno, b.Vdate AS vdate, COALESCE(b.Bamt, 0) AS amt, "
+    "b.PBILLNO AS pbillno, NULL AS pdate FROM LBill b WHERE b.Acno = ? AND b.EntryType = 'P' "
+    "UNION ALL "
+    "SELECT 2, u.Billno, u.Vdate, COALESCE(u.Bamt, 0), u.PBillno, u.PDate FROM Pur u "
+    "WHERE u.Acno = ? AND u.Pamt_Type IN ('Credit', 'C')) x "
+    "LEFT JOIN (SELECT p.Billno AS billno, SUM(p.RECAMT) AS rec FROM Paym p WHERE p.Billno IN ("
+    "SELECT Billno FROM LBill WHERE Acno = ? AND EntryType = 'P' UNION ALL "
+    "SELECT Billno FROM Pur WHERE Acno = ? AND Pamt_Type IN ('Credit', 'C')) "
+    "GROUP BY p.Billno) a ON a.billno = x.billno "
+    "WHERE x.amt - COALESCE(a.rec, 0) >= 0.005 ORDER BY x.src, x.billno");
+
+ReportTiming lbPending(const Db& co, int repeat, const LedgerFixtureCounts& c, const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("pending bills of a supplier with %1 credit bills (LoadPendingBills)")
+                 .arg(c.supplierCreditBills);
+    t.referenceWhat = QStringLiteral(
+        "LBill + Pur LEFT JOIN Paym summed by bill over the party's bills, read raw");
+    QList<acc::PendingBill> bills;
+    const auto program = [&] {
+        bills = acc::LoadPendingBills(co, c.supplier, acc::BillSide::Purchase);
+    };
+    const LbStatements sent = lbObserved(program, say);
+
+    LbRaw ref(co, kLbPendingSql);
+    const QVariantList params{c.supplier, c.supplier, c.supplier, c.supplier};
+    int refRows = 0;
+    double refOpen = 0;
+    const auto reference = [&] {
+        refRows = 0;
+        refOpen = 0;
+        for (const QVariantList& r : ref.rows(params)) {
+            (void)r[1].toString();
+            refOpen += r[3].toDouble() - r[4].toDouble();
+            ++refRows;
+        }
+    };
+    reference();
+    double open = 0;
+    for (const acc::PendingBill& b : bills) open += b.bal;
+    if (bills.size() != refRows || std::abs(open - refOpen) > 0.005 * std::max(1, refRows))
+        throw AppError(QStringLiteral("%1 pending bills open %2, the statement's %3 open %4")
+                           .arg(bills.size())
+                           .arg(open, 0, 'f', 2)
+                           .arg(refRows)
+                           .arg(refOpen, 0, 'f', 2));
+    say(QStringLiteral("  pending bills of %1: %2 listed, %3 open, %4 statements a run")
+            .arg(c.supplier)
+            .arg(bills.size())
+            .arg(open, 0, 'f', 2)
+            .arg(sent.size()));
+    lbPlans(co, sent, {{ref.sql(), params}}, say);
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(lbTimeMs(program));
+        t.reference.push_back(lbTimeMs(reference));
+    }
+    return t;
+}
+
+// --- a payment line added with two allocations ----------------------------------------
+
+ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixtureCounts& c,
+                                   const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("payment line with two allocations (AddAllocation x2, AddVoucherLine)");
+    t.referenceWhat = QStringLiteral(
+        "3 transactions: line sum, bill's open amount, INSERT Paym (x2); last Billno, MAX VNO, "
+        "2 INSERT LedTbl, UPDATE Paym; raw");
+    const acc::VoucherKind& kind = acc::kCashPayment;
+    const QString supplierName = acc::AccountNameOf(co, c.supplier).value_or(QString());
+    const QString cashName = acc::AccountNameOf(co, QStringLiteral("CASH")).value_or(QString());
+    const double lineAmount = 1000, first = 400, second = 600;
+
+    // The day after the fixture's last, in a year of its own for the date check.
+    const QDate savedFrom = gFinYearFrom, savedUpto = gFinYearUpto;
+    gFinYearFrom = QDate(2026, 4, 1);
+    gFinYearUpto = QDate(2027, 3, 31);
+    const QDate day(2026, 4, 1);
+    struct RestoreYear {
+        QDate from, upto;
+        ~RestoreYear() {
+            gFinYearFrom = from;
+            gFinYearUpto = upto;
+        }
+    } restore{savedFrom, savedUpto};
+
+    // Bills open by more than an allocation, two a run on each side.
+    QList<acc::PendingBill> open = acc::LoadPendingBills(co, c.supplier, acc::BillSide::Purchase);
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [&](const acc::PendingBill& b) { return b.bal < second + 1; }),
+               open.end());
+    const int runs = repeat + 1;
+    if (open.size() < 4 * runs)
+        throw AppError(QStringLiteral("%1 bills of %2 open above %3, %4 needed")
+                           .arg(open.size())
+                           .arg(c.supplier)
+                           .arg(second)
+                           .arg(4 * runs));
+    int nextBill = 0;
+
+    const auto program = [&](const QString& shown, const QString& shownVno) {
+        const acc::AllocationLine line{shown,        shownVno,   day,  c.supplier,
+                                       supplierName, lineAmount, false};
+        for (const double amount : {first, second}) {
+            const auto r = acc::AddAllocation(co, acc::BillSide::Purchase, line, kLbComputer,
+                                              open[nextBill++].billNo, amount);
+            if (const auto* refusal = std::get_if<acc::VoucherRefusal>(&r))
+                throw AppError(QStringLiteral("allocation refused: ") + refusal->text);
+            if (std::abs(std::get<double>(r) - amount) > 0.005)
+                throw AppError(QStringLiteral("allocation of %1 recorded %2")
+                                   .arg(amount)
+                                   .arg(std::get<double>(r)));
+        }
+        acc::VoucherLineEntry e;
+        e.voucherNo = shown;
+        e.vno = shownVno;
+        e.vdate = day;
+        e.bookCode = QStringLiteral("CASH");
+        e.bookName = cashName;
+        e.partyCode = c.supplier;
+        e.partyName = supplierName;
+        e.amount = lineAmount;
+        e.narration = QStringLiteral("PAID BY CASH");
+        const auto added = acc::AddVoucherLine(co, kind, e, kLbComputer);
+        if (const auto* refusal = std::get_if<acc::VoucherRefusal>(&added))
+            throw AppError(QStringLiteral("line refused: ") + refusal->text);
+    };
+
+    // The same reads and writes by hand: each allocation the line's sum so
+    // far, the bill's open amount (the party's bill of that number) and the
+    // row; the line the party, the two numbers, its two rows and the move of
+    // its allocations.
+    LbRaw lineSum(co, QStringLiteral("SELECT COALESCE(SUM(RECAMT), 0) FROM Paym WHERE SRNo = ? AND "
+                                     "ACNO = ? AND Refno = ? AND ComputerName = ?"));
+    LbRaw billOpen(
+        co,
+        QStringLiteral("SELECT b.Vdate, COALESCE(b.Bamt, 0), COALESCE((SELECT SUM(p.RECAMT) FROM "
+                       "Paym p WHERE p.Billno = b.Billno), 0) FROM LBill b WHERE b.Billno = ? "
+                       "AND b.Acno = ? AND b.EntryType = 'P' UNION ALL "
+                       "SELECT u.Vdate, COALESCE(u.Bamt, 0), COALESCE((SELECT SUM(p.RECAMT) FROM "
+                       "Paym p WHERE p.Billno = u.Billno), 0) FROM Pur u WHERE u.Billno = ? AND "
+                       "u.Acno = ? AND u.Pamt_Type IN ('Credit', 'C')"));
+    LbRaw insertAllocation(
+        co, QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, ADJAMT, RECAMT, "
+                           "ACNO, ACNAME, Refno, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?)"));
+    LbRaw party(co, QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"));
+    // The kind's last number down the Billno index (VType || '' keeps SQLite,
+    // without statistics, off the VType index: every row of the kind).
+    LbRaw lastVoucher(co,
+                      QStringLiteral("SELECT Billno FROM LedTbl WHERE Billno >= ? AND Billno < ? "
+                                     "AND Sts = 'A' AND VType || '' = ? ORDER BY Billno DESC "
+                                     "LIMIT 1"));
+    LbRaw lastLine(co, QStringLiteral("SELECT MAX(VNO) FROM LedTbl"));
+    LbRaw insertRow(
+        co, QStringLiteral("INSERT INTO LedTbl (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, DrAmt, "
+                           "CrAmt, Narr1, Refno, RefDate, Vtype, SAcName, Sacno, Billno, Reco, "
+                           "VARIFYED, VID) VALUES (?, ?, ?, ?, ?, 'CASH', 'A', ?, ?, ?, '', ?, ?, "
+                           "?, ?, ?, 'N', 'N', 0)"));
+    LbRaw move(co, QStringLiteral("UPDATE Paym SET SRNo = ?, Refno = ?, ComputerName = NULL WHERE "
+                                  "SRNo = ? AND ACNO = ? AND Refno = ? AND ComputerName = ?"));
+    QSqlDatabase h = co.handle();
+    const auto transaction = [&](const std::function<void()>& fn) {
+        if (!h.transaction()) throw DbError(h.lastError().text());
+        fn();
+        if (!h.commit()) throw DbError(h.lastError().text());
+    };
+    const auto next = [](const QVariant& last, const QString& prefix, int digits) {
+        const qint64 n = last.isNull() ? 1 : last.toString().mid(prefix.size()).toLongLong() + 1;
+        return prefix + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'));
+    };
+    const QString prefix = QString::fromLatin1(kind.prefix);
+    const QString after = prefix.left(2) + QChar(prefix.at(2).unicode() + 1);
+    const auto reference = [&](const QString& shown, const QString& shownVno) {
+        for (const double amount : {first, second}) {
+            transaction([&] {
+                const double left =
+                    lineAmount -
+                    lineSum.scalar({shown, c.supplier, shownVno, kLbComputer}).toDouble();
+                const QString bill = open[nextBill++].billNo;
+                const QList<QVariantList> b = billOpen.rows({bill, c.supplier, bill, c.supplier});
+                if (b.isEmpty()) throw AppError(QStringLiteral("bill %1 not open").arg(bill));
+                const double bal = b[0][1].toDouble() - b[0][2].toDouble();
+                const double amt = std::min({amount, left, bal});
+                insertAllocation.exec({shown, day.toString(Qt::ISODate), bill, b[0][0], b[0][1],
+                                       bal, amt, c.supplier, supplierName, shownVno, kLbComputer});
+            });
+        }
+        transaction([&] {
+            const QString name = party.scalar({c.supplier}).toString();
+            const QString voucher = next(
+                lastVoucher.scalar({prefix, after, QString::fromLatin1(kind.vtype)}), prefix, 7);
+            const QString vno = next(lastLine.scalar({}), QStringLiteral("V"), 7);
+            const QVariant d = day.toString(Qt::ISODate);
+            const QString narration = QStringLiteral("PAID BY CASH");
+            insertRow.exec({vno, d, QStringLiteral("CASH"), cashName, QStringLiteral("C"), 0.0,
+                            lineAmount, narration, d, QString::fromLatin1(kind.vtype), name,
+                            c.supplier, voucher});
+            insertRow.exec({vno, d, c.supplier, name, QStringLiteral("D"), lineAmount, 0.0,
+                            narration, d, QString::fromLatin1(kind.vtype), cashName,
+                            QStringLiteral("CASH"), voucher});
+            move.exec({voucher, vno, shown, c.supplier, shownVno, kLbComputer});
+        });
+    };
+
+    // The numbers a fresh payment screen shows (not timed).
+    const auto shownNumbers = [&] {
+        return std::make_pair(acc::NextVoucherNumber(co, kind), ProposedVno(co));
+    };
+    std::pair<QString, QString> proposal;
+    say(QStringLiteral(
+        "  the numbers a fresh payment screen shows (NextVoucherNumber, ProposedVno; "
+        "not in the timing):"));
+    PrintStatementPlans(co, lbObserved([&] { proposal = shownNumbers(); }, say), say);
+    auto [shown, shownVno] = proposal;
+    const LbStatements sent = lbObserved([&] { program(shown, shownVno); }, say);
+    const qint64 paidBefore =
+        co.scalar(QStringLiteral("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NOT NULL"))
+            .toLongLong();
+    std::tie(shown, shownVno) = shownNumbers();
+    reference(shown, shownVno);
+    // Both left no allocation waiting and wrote the same rows.
+    const QList<QVariantList> lines = co.rows(
+        QStringLiteral("SELECT l.Billno, COUNT(*), SUM(l.DrAmt), (SELECT COUNT(*) FROM Paym p "
+                       "WHERE p.SRNo = l.Billno AND p.Refno = l.VNO AND p.ACNO = ?) FROM LedTbl l "
+                       "WHERE l.Sts = 'A' AND l.VType = ? AND l.Vdate = ? GROUP BY l.Billno, "
+                       "l.VNO ORDER BY l.Billno"),
+        {c.supplier, QString::fromLatin1(kind.vtype), SqlDateParam(day)});
+    if (paidBefore != 0 || lines.size() < 2)
+        throw AppError(QStringLiteral("the line left %1 waiting allocations, %2 lines written")
+                           .arg(paidBefore)
+                           .arg(lines.size()));
+    for (const QVariantList& l : lines)
+        if (l[1].toInt() != 2 || std::abs(l[2].toDouble() - lineAmount) > 0.005 ||
+            l[3].toInt() != 2)
+            throw AppError(
+                QStringLiteral("voucher %1: %2 rows, %3 debit, %4 allocations")
+                    .arg(l[0].toString(), l[1].toString(), l[2].toString(), l[3].toString()));
+    say(QStringLiteral("  payment line: %1 statements a run (vouchers %2 and %3 written)")
+            .arg(sent.size())
+            .arg(lines[0][0].toString(), lines[1][0].toString()));
+    lbPlans(co, sent,
+            {{lineSum.sql(), {shown, c.supplier, shownVno, kLbComputer}},
+             {billOpen.sql(), {open[0].billNo, c.supplier, open[0].billNo, c.supplier}},
+             {party.sql(), {c.supplier}},
+             {lastVoucher.sql(), {prefix, after, QString::fromLatin1(kind.vtype)}},
+             {lastLine.sql(), {}}},
+            say);
+    for (int i = 0; i < repeat; ++i) {
+        std::tie(shown, shownVno) = shownNumbers();
+        t.program.push_back(lbTimeMs([&] { program(shown, shownVno); }));
+        std::tie(shown, shownVno) = shownNumbers();
+        t.reference.push_back(lbTimeMs([&] { reference(shown, shownVno); }));
+    }
+    return t;
+}
+
+}  // namespace
+
+std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
+                                           const std::function<void(const QString&)>& say) {
+    std::vector<ReportTiming> out;
+    out.push_back(lbBalance(co, repeat, c, say));
+    out.push_back(lbPending(co, repeat, c, say));
+    out.push_back(lbLineWithAllocations(co, repeat, c, say));
+    return out;
+}
