@@ -36,10 +36,16 @@ struct BillSource {
     QString table, condition, amount, pbillNo, pdate;
 };
 
-QList<PendingBill> readPendingBills(const Db& db, BillSide side, const QString& acno, bool all) {
+// The party's open bills, or every party's (all); with a bill number only that bill.
+QList<PendingBill> readPendingBills(const Db& db, BillSide side, const QString& acno, bool all,
+                                    const QString& billNo = QString()) {
     QList<PendingBill> out;
-    const QVariantList params = all ? QVariantList{} : QVariantList{acno.trimmed(), acno.trimmed()};
-    for (const QVariantList& r : db.rows(PendingBillsSql(side, all), params)) {
+    const bool one = !billNo.isEmpty();
+    QVariantList perSource;
+    if (!all) perSource << acno.trimmed();
+    if (one) perSource << billNo;
+    const QVariantList params = perSource + perSource;
+    for (const QVariantList& r : db.rows(PendingBillsSql(side, all, one), params)) {
         PendingBill b;
         b.source = static_cast<int>(NullVal(r.at(0)));
         b.billNo = NullText(r.at(1)).trimmed();
@@ -62,7 +68,7 @@ QString AllocationTable(BillSide side) {
     return side == BillSide::Purchase ? QStringLiteral("Paym") : QStringLiteral("Recv");
 }
 
-QString PendingBillsSql(BillSide side, bool forAllParties) {
+QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill) {
     const QString alloc = AllocationTable(side);
     const QList<BillSource> sources =
         side == BillSide::Purchase
@@ -85,6 +91,7 @@ QString PendingBillsSql(BillSide side, bool forAllParties) {
                 .arg(QString::number(++n), s.table, s.amount, alloc, s.pbillNo, s.pdate,
                      s.condition);
         if (!forAllParties) part += QStringLiteral(" AND %1.Acno = ?").arg(s.table);
+        if (oneBill) part += QStringLiteral(" AND %1.Billno = ?").arg(s.table);
         parts << part;
     }
     // Listed while above 0 on the paisa.
@@ -145,12 +152,12 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
             const double left = line.lineAmount - LoadAdjustments(db, side, line, computer).total;
             if (!std::isfinite(left) || Paise(left) <= 0)
                 throw refused("No. amount for adjustment!!", "txtAmount");
+            // Only that bill is read: a party may have thousands open.
             std::optional<PendingBill> found;
-            for (const PendingBill& b : LoadPendingBills(db, line.acno, side))
-                if (!bill.isEmpty() && b.billNo.compare(bill, Qt::CaseInsensitive) == 0) {
-                    found = b;
-                    break;
-                }
+            if (!bill.isEmpty() && !line.acno.trimmed().isEmpty()) {
+                const QList<PendingBill> open = readPendingBills(db, side, line.acno, false, bill);
+                if (!open.isEmpty()) found = open.first();
+            }
             if (!found) throw refused("Invalid Billno !!", "txtBillno");
             const double amt = std::min({typed, left, found->bal});
             if (Paise(amt) <= 0) throw refused("Invalid Amount !!", "txtRecAmt");
