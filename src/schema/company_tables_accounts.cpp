@@ -79,6 +79,9 @@ std::vector<Index> accountIndexes() {
             // The next serial number of a type: MAX(Srno) WHERE Vtype = ?.
             Index{QStringLiteral("IX_LedTbl_Vtype_Srno"), QStringLiteral("LedTbl"),
                   {QStringLiteral("Vtype"), QStringLiteral("Srno")}},
+            // A voucher kind's numbers: MAX(Billno) and "is it taken" WHERE Sts = ? AND Vtype = ?.
+            Index{QStringLiteral("IX_LedTbl_Sts_Vtype_Billno"), QStringLiteral("LedTbl"),
+                  {QStringLiteral("Sts"), QStringLiteral("Vtype"), QStringLiteral("Billno")}},
             // The next voucher number: MAX(VNO).
             Index{QStringLiteral("IX_LedTbl_VNO"), QStringLiteral("LedTbl"), {QStringLiteral("VNO")}},
             // Balances and ledgers of one account, up to a day.
