@@ -235,18 +235,7 @@ private:
 
     // A raw statement on the bench's own connection, outside the program's layer.
     QSqlQuery raw(const QString& sql, const QVariantList& params = {}) const {
-        QSqlQuery q(co_.handle());
-        q.setForwardOnly(true);
-        bool ok = false;
-        if (params.isEmpty()) {
-            ok = q.exec(sql);
-        } else {
-            ok = q.prepare(sql);
-            for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, params[i]);
-            ok = ok && q.exec();
-        }
-        if (!ok) throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
-        return q;
+        return RawBenchQuery(co_, sql, params);
     }
     QVariant rawScalar(const QString& sql, const QVariantList& params = {}) const {
         QSqlQuery q = raw(sql, params);

@@ -196,14 +196,8 @@ void ReportScreen::Show() {
     if (running_) return;
     if (!CheckEntryBoxes(this)) return;
     // A report needs both dates; an emptied box is refused as a bad one.
-    for (DateBox* box : {txtFrom, txtUpto}) {
-        if (!box || box->date()) continue;
-        const QString caption = box == txtFrom ? controls_.fromCaption : controls_.uptoCaption;
-        prompts().tell(kAppTitle, QStringLiteral("Invalid date in %1: type it as dd/mm/yyyy").arg(caption),
-                       Icon::Warning);
-        box->setFocus();
-        return;
-    }
+    for (DateBox* box : {txtFrom, txtUpto})
+        if (box && !box->checkFilled()) return;
     loadReport();
 }
 

@@ -92,9 +92,17 @@ bool DateBox::check() {
         setDate(*d);
         return true;
     }
+    return refuse(ParseDateEntry(text(), noFuture_, Today()).has_value());
+}
+
+bool DateBox::checkFilled() {
+    if (isEmpty()) return refuse(false);
+    return check();
+}
+
+bool DateBox::refuse(bool future) {
     if (gRefusing) return false;
     Refusing r;
-    const bool future = ParseDateEntry(text(), noFuture_, Today()).has_value();
     prompts().tell(kAppTitle,
                    future ? QStringLiteral("%1 cannot be after today").arg(caption_)
                           : QStringLiteral("Invalid date in %1: type it as dd/mm/yyyy").arg(caption_),

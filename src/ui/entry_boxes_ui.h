@@ -49,6 +49,8 @@ public:
     // Refuses a text that is not a date (or a future date where none is
     // taken), naming the box; true when empty or fine.
     bool check();
+    // The same, refusing an empty box too (a date the action cannot do without).
+    bool checkFilled();
     // Opens the calendar under the box (F4 or Alt+Down).
     void openCalendar();
     QCalendarWidget* calendar() const { return calendar_; }
@@ -61,6 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool refuse(bool future);
     QString caption_;
     bool noFuture_;
     QCalendarWidget* calendar_ = nullptr;
