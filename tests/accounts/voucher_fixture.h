@@ -41,6 +41,17 @@ struct VoucherFixture : ::testing::Test {
             "('CUS2', 'CUSTOMER D', 'Sundry Debtors', NULL, NULL, 'C')");
     }
 
+    // Two bank books, an expense account and a discount account for the bank,
+    // journal and note screens.
+    static void addBanksAndExpenses() {
+        exec(
+            "INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType) VALUES "
+            "('BANK1', 'STATE BANK', 'Bank Accounts', 50000, NULL, NULL), "
+            "('HDFC', 'HDFC BANK', 'BANK', NULL, NULL, NULL), "
+            "('RENT', 'RENT', 'InDirect Expenses', NULL, NULL, NULL), "
+            "('DISC', 'DISCOUNT ALLOWED', 'InDirect Expenses', NULL, NULL, NULL)");
+    }
+
     static void exec(const char* sql, const QVariantList& v = {}) {
         gCompanyConn.exec(QString::fromUtf8(sql), v);
     }
