@@ -41,25 +41,39 @@ QString BookBalanceText(double balance) {
     return Paise(balance) >= 0 ? u' ' + BalanceText(balance) : BalanceText(balance);
 }
 
-CashBooks LoadCashBooks(const Db& db) {
+namespace {
+
+CashBooks booksOfGroups(const Db& db, const QStringList& groups) {
     CashBooks out;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT Acno, AcName FROM Head WHERE GName IN (%1) "
                                 "ORDER BY AcName, id")
                      .arg(groupMarks()),
-                 groupValues(kCashBookGroups))) {
+                 groupValues(groups))) {
         out.codes << NullText(r.at(0)).trimmed();
         out.names << NullText(r.at(1));
     }
     return out;
 }
 
-QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed) {
-    QString sql = QStringLiteral(
-                      "SELECT Acno, AcName, Add1, Add2, Phno FROM Head WHERE COALESCE(GName, '') "
-                      "NOT IN (%1)")
-                      .arg(groupMarks());
-    QVariantList params = groupValues(kCashBookGroups);
+}  // namespace
+
+CashBooks LoadCashBooks(const Db& db) { return booksOfGroups(db, kCashBookGroups); }
+
+CashBooks LoadBankBooks(const Db& db) { return booksOfGroups(db, kBankGroups); }
+
+QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed, bool skipCashBooks,
+                                         const QString& exceptName) {
+    QString sql = QStringLiteral("SELECT Acno, AcName, Add1, Add2, Phno FROM Head WHERE 1 = 1");
+    QVariantList params;
+    if (skipCashBooks) {
+        sql += QStringLiteral(" AND COALESCE(GName, '') NOT IN (%1)").arg(groupMarks());
+        params << groupValues(kCashBookGroups);
+    }
+    if (!exceptName.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND COALESCE(AcName, '') <> ?");
+        params << exceptName.trimmed();
+    }
     const QString text = typed.trimmed();
     if (!text.isEmpty()) {
         sql += QStringLiteral(" AND (") + LikeSql(db.engine(), QStringLiteral("AcName")) +
@@ -80,6 +94,15 @@ std::optional<QString> AccountNameOf(const Db& db, const QString& acno) {
                 {acno.trimmed()});
     if (acno.trimmed().isEmpty() || r.isEmpty()) return std::nullopt;
     return NullText(r.first().at(0));
+}
+
+std::optional<QString> AccountCodeOf(const Db& db, const QString& acName) {
+    const QString name = acName.trimmed();
+    if (name.isEmpty()) return std::nullopt;
+    const QList<QVariantList> r = db.rows(
+        QStringLiteral("SELECT Acno FROM Head WHERE AcName = ? ORDER BY id LIMIT 1"), {name});
+    if (r.isEmpty()) return std::nullopt;
+    return NullText(r.first().at(0)).trimmed();
 }
 
 bool AccountNameExists(const Db& db, const QString& acName) {

@@ -44,6 +44,8 @@ struct CashBooks {
     QStringList codes, names;
 };
 CashBooks LoadCashBooks(const Db& db);
+// The bank books (ListOfBank): Head rows of a bank group by AcName.
+CashBooks LoadBankBooks(const Db& db);
 
 // An item of the account look-up list LVHEAD ("Code" "Name" "Add1" "Add2" "Phone").
 struct AccountItem {
@@ -55,10 +57,16 @@ inline const QStringList kAccountListHeadings{QStringLiteral("Code"), QStringLit
 // AC_HEAD: accounts outside the cash-book groups by name; with a typed text
 // (trimmed, not blank) those whose name or code begins with it (% and _
 // taken literally).
-QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed);
+// The bank screens' look-up (skipCashBooks false) offers every account but
+// the one named exceptName (the bank box's text, trimmed, any letter case).
+QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed,
+                                         bool skipCashBooks = true,
+                                         const QString& exceptName = QString());
 
 // The name of the account with that code; nothing when there is none.
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno);
+// The code of the (first) account of exactly that name; nothing when none.
+std::optional<QString> AccountCodeOf(const Db& db, const QString& acName);
 // Whether an account has exactly that name (ignoring letter case, trimmed).
 bool AccountNameExists(const Db& db, const QString& acName);
 

@@ -162,16 +162,18 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
             const double amt = std::min({typed, left, found->bal});
             if (Paise(amt) <= 0) throw refused("Invalid Amount !!", "txtRecAmt");
             // Paym keeps the voucher date as text, Recv as a date.
+            const QVariant nullText{QMetaType(QMetaType::QString)};
             const QVariant rdate = side == BillSide::Purchase ? QVariant(SqlDate(line.vdate))
                                                               : SqlDateParam(line.vdate);
             db.execCount(
                 QStringLiteral("INSERT INTO %1 (SRNo, Rdate, Billno, VDate, BAMT, ADJAMT, "
-                               "RECAMT, ACNO, ACNAME, Refno, ComputerName) VALUES (?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               "RECAMT, ACNO, ACNAME, Refno, ComputerName, BOOKNAME) VALUES (?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(table),
                 {line.voucherNo.trimmed(), rdate, found->billNo, SqlDateParam(found->vdate),
                  found->bamt, found->bal, amt, line.acno.trimmed(), line.acname, line.vno.trimmed(),
-                 line.added ? QVariant(QMetaType(QMetaType::QString)) : QVariant(computer)});
+                 line.added ? nullText : QVariant(computer),
+                 line.bookName.isEmpty() ? nullText : QVariant(line.bookName)});
             return amt;
         });
     } catch (const AllocationRefused& r) {

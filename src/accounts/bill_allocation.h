@@ -56,6 +56,7 @@ struct AllocationLine {
     QString acno, acname;
     double lineAmount = 0;
     bool added = false;  // the line is stored (being rewritten): its rows are stored ones
+    QString bookName;    // BOOKNAME of its allocation rows; empty: none
 };
 
 // One allocation row (MSGrid1).

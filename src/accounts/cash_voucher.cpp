@@ -15,7 +15,7 @@ namespace acc {
 namespace {
 
 std::optional<VoucherRefusal> amountRefusal(double amount) {
-    if (!std::isfinite(amount) || !FiniteAmount(amount) || Paise(amount) <= 0)
+    if (!ValidLineAmount(amount))
         return VoucherRefusal{QStringLiteral("Invalid Amount !! "), CompanyTitle(),
                               QStringLiteral("txtAmount")};
     return std::nullopt;
@@ -39,6 +39,10 @@ VoucherLineValues lineValues(const VoucherLineEntry& e) {
 
 }  // namespace
 
+bool ValidLineAmount(double amount) {
+    return std::isfinite(amount) && FiniteAmount(amount) && Paise(amount) > 0;
+}
+
 std::optional<VoucherRefusal> VoucherLineRefusal(const Db& db, const VoucherLineEntry& e) {
     const QString party = e.partyCode.trimmed();
     if (party.compare(e.bookCode.trimmed(), Qt::CaseInsensitive) == 0)
@@ -55,13 +59,18 @@ std::variant<AddedLine, VoucherRefusal> AddVoucherLine(const Db& db, const Vouch
                                                        const VoucherLineEntry& e,
                                                        const QString& computer) {
     if (auto r = VoucherLineRefusal(db, e)) return *r;
+    return WriteVoucherLine(db, k, e, computer);
+}
+
+AddedLine WriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e,
+                           const QString& computer) {
     VoucherLineValues v = lineValues(e);
     // The names as the accounts hold them, whatever the boxes show.
     v.partyName = AccountNameOf(db, v.partyCode).value_or(v.partyName);
     v.bookName = AccountNameOf(db, v.bookCode).value_or(v.bookName);
     const QString shown = e.voucherNo.trimmed();
     const bool own = e.ownVoucher && !shown.isEmpty();
-    return RunAction(db, [&](UnitOfWork& uow) -> std::variant<AddedLine, VoucherRefusal> {
+    return RunAction(db, [&](UnitOfWork& uow) {
         const DocumentNumbering n = VoucherNumbering(k);
         uow.lock({locks::documentSeries(n.table, n.series), locks::voucherNumber()});
         AddedLine added;
@@ -82,9 +91,13 @@ std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind&
                                                 const VoucherLineEntry& e) {
     if (auto r = amountRefusal(e.amount)) return r;
     if (auto r = VoucherDateRefusal(e.vdate)) return r;
+    RewriteVoucherLine(db, k, e);
+    return std::nullopt;
+}
+
+void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e) {
     const VoucherLineValues v = lineValues(e);
     RunAction(db, [&](UnitOfWork&) { RewriteVoucherRows(db, k, v); });
-    return std::nullopt;
 }
 
 bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& voucherNo,

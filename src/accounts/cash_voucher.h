@@ -41,11 +41,19 @@ struct AddedLine {
 // not a number; CompanyTitle(), focus txtAmount), then the date check.
 std::optional<VoucherRefusal> VoucherLineRefusal(const Db& db, const VoucherLineEntry& e);
 
-// Adds the line: the checks above, then one transaction: the kind's series
-// lock, the voucher number kept (ownVoucher) or taken (the shown one when
-// free, else the next free), the line number by NewVno, both rows, this
-// workstation's waiting allocations of the line (shown numbers, party)
-// moved to the numbers given.
+// Whether an amount is one a line may carry: finite, within the figure
+// limits and above 0 on the paisa.
+bool ValidLineAmount(double amount);
+
+// Writes a line its screen's checks passed: one transaction: the kind's
+// series lock, the voucher number kept (ownVoucher) or taken (the shown one
+// when free, else the next free), the line number by NewVno, both rows (the
+// names as Head holds them), this workstation's waiting allocations of the
+// line (shown numbers, party) moved to the numbers given.
+AddedLine WriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e,
+                           const QString& computer);
+
+// Adds a cash line: the checks above, then WriteVoucherLine.
 std::variant<AddedLine, VoucherRefusal> AddVoucherLine(const Db& db, const VoucherKind& k,
                                                        const VoucherLineEntry& e,
                                                        const QString& computer);
@@ -56,6 +64,8 @@ std::variant<AddedLine, VoucherRefusal> AddVoucherLine(const Db& db, const Vouch
 // are not read.
 std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind& k,
                                                 const VoucherLineEntry& e);
+// Rewrites a line its screen's checks passed, as UpdateVoucherLine does.
+void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e);
 
 // "&Delete" and the Delete key of LV1: both rows of the line and its
 // allocations, one transaction. Whether rows were removed.

@@ -1,5 +1,6 @@
 #include "shell/voucher_forms_ui.h"
 
+#include "accounts/bank_voucher_screen_ui.h"
 #include "accounts/cash_voucher_screen_ui.h"
 #include "ui/form_manager_ui.h"
 
@@ -7,4 +8,6 @@ void RegisterVoucherForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmCashPayment"), [] { return new frmCashPayment; });
     forms.registerForm(QStringLiteral("frmCashReceived"), [] { return new frmCashReceived; });
+    forms.registerForm(QStringLiteral("frmBankPayment"), [] { return new frmBankPayment; });
+    forms.registerForm(QStringLiteral("frmBankRecive"), [] { return new frmBankRecive; });
 }

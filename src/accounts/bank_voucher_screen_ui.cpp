@@ -1,0 +1,608 @@
+#include "accounts/bank_voucher_screen_ui.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "accounts/account_balance.h"
+#include "common/clock.h"
+#include "common/form_opening.h"
+#include "common/numbering.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
+#include "printing/report_stream.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
+#include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
+#include "ui/tree_list_ui.h"
+
+namespace {
+
+const QString kBankAddCaption = QStringLiteral("&Add");
+const QString kBankUpdateCaption = QStringLiteral("&Update");
+constexpr int kBankLineVnoColumn = 5;
+constexpr int kBankAccountListWidth = 620;
+constexpr int kBankAccountListHeight = 220;
+constexpr int kBankListWidth = 320;
+constexpr int kBankListHeight = 160;
+
+QString BankRowDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
+}
+
+}  // namespace
+
+BankVoucherScreen::BankVoucherScreen(const char* name, const QString& label,
+                                     const acc::VoucherKind& kind, QWidget* parent)
+    : DocumentFrame(name, QStringLiteral("Bank Deposit"), parent), kind_(kind) {
+    build();
+    Label10->setText(label);
+    wireKeys();
+    open();
+}
+
+NumberBox* BankVoucherScreen::amountBox() const {
+    return acc::PartySide(kind_) == 'D' ? txtDrAmt : txtCrAmt;
+}
+
+void BankVoucherScreen::build() {
+    auto* root = new QVBoxLayout(this);
+    Label10 = NamedLabel(this, QString(), "Label10");
+    root->addWidget(Label10);
+
+    auto* head = new QGroupBox(this);
+    head->setObjectName(QStringLiteral("Frame1"));
+    auto* hg = new QGridLayout(head);
+    txtSRNo = ShownOnlyBox(head, "txtSRNo");
+    txtVoucherNo = ShownOnlyBox(head, "txtVoucherNo");
+    aVdate = new DateBox(head, "aVdate", QStringLiteral("Date"), false, this);
+    txtBankName = NamedEdit(head, "txtBankName", this);
+    txtBankCode = NamedCombo(head, "txtBankCode", true, this);
+    txtAccountName = NamedEdit(head, "txtAccountName", this);
+    txtAccountcode = NamedEdit(head, "txtAccountcode", this);
+    txtBal = NamedLabel(head, QString(), "txtBal");
+    txtDrAmt = new NumberBox(head, "txtDrAmt", NumberKind{true, false}, this);
+    txtCrAmt = new NumberBox(head, "txtCrAmt", NumberKind{true, false}, this);
+    // Only the kind's own amount box is typed into; the other shows a line opened.
+    NumberBox* shownOnly = amountBox() == txtDrAmt ? txtCrAmt : txtDrAmt;
+    shownOnly->setReadOnly(true);
+    shownOnly->setFocusPolicy(Qt::NoFocus);
+
+    const auto put = [&](int row, int col, const char* caption, QWidget* box, int span = 1) {
+        hg->addWidget(new QLabel(QString::fromLatin1(caption), head), row, col);
+        hg->addWidget(box, row, col + 1, 1, span);
+    };
+    put(0, 0, "Sr. No:", txtSRNo);
+    put(0, 2, "Voucher No.", txtVoucherNo);
+    put(0, 4, "Date", aVdate);
+    put(1, 0, "Bank Name", txtBankName, 3);
+    hg->addWidget(txtBankCode, 1, 4, 1, 2);
+    put(2, 0, "Account", txtAccountName, 3);
+    hg->addWidget(txtAccountcode, 2, 4, 1, 2);
+    hg->addWidget(txtBal, 3, 1, 1, 3);
+    put(4, 0, "Dr. Amount", txtDrAmt);
+    put(4, 2, "Cr. Amount", txtCrAmt);
+    hg->setColumnStretch(3, 1);
+    root->addWidget(head);
+
+    F3 = new BillByBillFrame(this, kind_.billSide, [this] { return line(); });
+    if (kind_.billSide == acc::BillSide::Purchase)
+        F3->LV2->headerItem()->setText(5, QStringLiteral("Party Billno"));
+    auto* lineBoxes = new QWidget(F3);
+    auto* lb = new QHBoxLayout(lineBoxes);
+    lb->setContentsMargins(0, 0, 0, 0);
+    txtNarr = NamedEdit(lineBoxes, "txtNarr", this);
+    txtRefno = NamedEdit(lineBoxes, "txtRefno", this);
+    txtRefDate = new DateBox(lineBoxes, "txtRefDate", QStringLiteral("Refno/Date"), false, this);
+    lb->addWidget(txtNarr, 3);
+    lb->addWidget(new QLabel(QStringLiteral("Refno/Date"), lineBoxes));
+    lb->addWidget(txtRefno, 1);
+    lb->addWidget(txtRefDate);
+    CmdAdd = NamedButton(F3, kBankAddCaption, "CmdAdd");
+    CmdAdd->installEventFilter(this);
+    F3->addLineControls(new QLabel(QStringLiteral("Narration"), F3), lineBoxes, CmdAdd);
+    root->addWidget(F3);
+
+    LV1 = SortableList(this, "LV1", acc::kBankLineHeadings);
+    const int widths[] = {1440, 5000, 1440, 1440, 3000, 1440, 800, 1440};
+    for (int col = 0; col < 8; ++col) LV1->setColumnWidth(col, widths[col] / kTwipsPerPixel);
+    for (int col : {2, 3})
+        LV1->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    LV1->installEventFilter(this);
+    root->addWidget(LV1, 1);
+
+    cmdSave = NamedButton(this, QStringLiteral("&Save"), "cmdSave");
+    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdPrint = NamedButton(this, QStringLiteral("&Print"), "cmdPrint");
+    Command3 = NamedButton(this, QStringLiteral("&List of Voucher"), "Command3");
+    cmdNo = NamedButton(this, QStringLiteral("E&xit"), "cmdNo");
+    QHBoxLayout* buttons = buttonRow({cmdSave, cmdEdit, cmdDelete, cmdPrint, Command3, cmdNo});
+    buttons->insertStretch(0, 1);
+    root->addLayout(buttons);
+    StBar1 = hintBar();
+    StBar1->setObjectName(QStringLiteral("StBar1"));
+    root->addWidget(StBar1);
+
+    // The look-ups float over the screen under their boxes.
+    ListOfBank = new QListWidget(this);
+    ListOfBank->setObjectName(QStringLiteral("ListOfBank"));
+    ListOfBank->setAutoFillBackground(true);
+    ListOfBank->hide();
+    CloseWhenLeft(ListOfBank, txtBankName);
+    LVHEAD = NamedList(this, "LVHEAD", acc::kAccountListHeadings);
+    const int headWidths[] = {1000, 5000, 2000, 5000, 1440};
+    for (int col = 0; col < 5; ++col) LVHEAD->setColumnWidth(col, headWidths[col] / kTwipsPerPixel);
+    LVHEAD->setAutoFillBackground(true);
+    LVHEAD->hide();
+    CloseWhenLeft(LVHEAD, txtAccountName);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{txtSRNo, txtVoucherNo, txtNarr, txtRefno,
+                                                     txtRefDate, cmdEdit, cmdDelete, cmdNo})
+        w->installEventFilter(this);
+
+    hints_[aVdate] = QStringLiteral("Voucher Date");
+    hints_[txtBankName] =
+        QStringLiteral("Select Bank Name ,Press F4 for Select Bank ,Press F10 For Add New Bank");
+    hints_[txtAccountName] =
+        QStringLiteral("Select Account ,Press F4 for Select Bank ,Press F10 For Add New Account");
+    hints_[txtDrAmt] = QStringLiteral("Enter Dr Amount");
+    hints_[txtCrAmt] = QStringLiteral("Enter Cr Amount");
+    hints_[txtNarr] = QStringLiteral("Enter Narration Press F3 For Copy Last Narration");
+    hints_[txtRefno] = QStringLiteral("Enter Ref No. Like Cheque No ");
+    hints_[txtRefDate] = QStringLiteral("Enter Ref. Date Like Cheque Date");
+    hints_[txtVoucherNo] = QStringLiteral("Voucher No");
+    hints_[LV1] = QStringLiteral(
+        "Press Enter(or) DblClick for Edit ,Press Delete Key for Delete  Record  ");
+    hints_[CmdAdd] = QStringLiteral("Press Enter For Add Record");
+    hints_[cmdEdit] = QStringLiteral("Click for Edit ,(Selected Record ) ");
+    hints_[cmdDelete] = QStringLiteral("Click for Delete ,(Selected Record ) ");
+    hints_[cmdNo] = QStringLiteral("Exit From Bank Withdrawal");
+
+    resize(14900 / kTwipsPerPixel, 8000 / kTwipsPerPixel);
+    SetFormStyle(this);
+    Label10->setStyleSheet(QStringLiteral("font-family: Impact; font-size: 30pt;"));
+    ReserveTextRoom(txtBal, QStringLiteral("-99999999.99 Cr"));
+    for (QTreeWidget* t : {LV1, LVHEAD, F3->LV2, F3->MSGrid1}) FitHeadings(t);
+
+    // A line typed but not added is asked for before Exit drops it.
+    typed_ = new EntryWatch(this, QStringLiteral("Do you want to Exit ? "), kAppTitle,
+                            Icon::Question);
+    typed_->watch({txtAccountName, txtDrAmt, txtCrAmt, txtNarr});
+}
+
+void BankVoucherScreen::wireKeys() {
+    connect(txtBankName, &QLineEdit::textEdited, this, &BankVoucherScreen::bankTyped);
+    connect(txtBankCode, &QComboBox::activated, this, [this] { bankCodeChosen(); });
+    connect(txtAccountName, &QLineEdit::textEdited, this, &BankVoucherScreen::accountTyped);
+    connect(CmdAdd, &QPushButton::clicked, this, &BankVoucherScreen::addOrUpdate);
+    connect(cmdEdit, &QPushButton::clicked, this, &BankVoucherScreen::editLine);
+    connect(cmdDelete, &QPushButton::clicked, this, &BankVoucherScreen::deleteLine);
+    connect(cmdSave, &QPushButton::clicked, this, &BankVoucherScreen::save);
+    connect(cmdPrint, &QPushButton::clicked, this, &BankVoucherScreen::print);
+    connect(Command3, &QPushButton::clicked, this, &BankVoucherScreen::listVouchers);
+    connect(cmdNo, &QPushButton::clicked, this, &QWidget::close);
+    // A sorted list keeps the chosen row in view.
+    connect(LV1->header(), &QHeaderView::sectionClicked, this, [this] {
+        if (QTreeWidgetItem* it = LV1->currentItem()) LV1->scrollToItem(it);
+    });
+    F3->hidden = [this] { amountBox()->setFocus(); };
+    F3->toNarration = [this] { txtNarr->setFocus(); };
+
+    onKey(aVdate, [this](QKeyEvent* k) {
+        if (IsEnterKey(k))
+            (txtBankName->isEnabled() ? static_cast<QWidget*>(txtBankName) : amountBox())
+                ->setFocus();
+        else if (k->key() == Qt::Key_Escape)
+            cmdNo->setFocus();
+        else
+            return false;
+        return true;
+    });
+    onLeave(aVdate, [this] { checkDate(); });
+    // F10 adds no account from these boxes.
+    for (QWidget* box : std::initializer_list<QWidget*>{txtBankName, txtAccountName})
+        onKey(box, Qt::Key_F10, [] {});
+    pickBox({txtBankName, ListOfBank, txtAccountName, nullptr, [this] { showBankList(); },
+             [this] { takeBankPick(); }, QString()});
+    onLeave(txtBankName, [this] { bankNameLeft(); });
+    onLeave(txtBankCode, [this] { bankCodeChosen(); });
+    pickBox({txtAccountName, LVHEAD, amountBox(), nullptr, [this] { showAccountList(); },
+             [this] { takeAccountPick(); }, QString()});
+    onLeave(txtAccountName, [this] { accountNameLeft(); });
+    onLeave(txtAccountcode, [this] {
+        const QString code = txtAccountcode->text().trimmed();
+        if (code.isEmpty()) return;
+        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
+            txtAccountName->setText(*name);
+    });
+    onKey(amountBox(), [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        F3->show();
+        F3->txtRefby->setFocus();
+        return true;
+    });
+    onLeave(amountBox(), [this] { F3->loadAdjustments(); });
+    onKey(txtNarr, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        txtRefno->setFocus();
+        return true;
+    });
+    onKey(txtRefno, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        txtRefDate->setFocus();
+        return true;
+    });
+    onKey(txtRefDate, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        CmdAdd->setFocus();
+        return true;
+    });
+    lineGrid(
+        LV1, [this] { editLine(); }, [this] { deleteLine(); });
+}
+
+bool BankVoucherScreen::eventFilter(QObject* watched, QEvent* event) {
+    // A failing look-up is told; it never leaves the event loop.
+    try {
+        if (event->type() == QEvent::FocusIn && watched == amountBox())
+            // Selected after the box's own focus handling, which may place the cursor.
+            QMetaObject::invokeMethod(amountBox(), &QLineEdit::selectAll, Qt::QueuedConnection);
+        return DocumentFrame::eventFilter(watched, event);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return true;
+    }
+}
+
+void BankVoucherScreen::open() {
+    F3->onAccount();
+    aVdate->setDate(Today());
+    told([this] {
+        AC_HEAD(QString());
+        banks_ = acc::LoadBankBooks(gCompanyConn);
+        ListOfBank->addItems(banks_.names);
+        txtBankCode->addItems(banks_.codes);
+        txtBankCode->setCurrentIndex(-1);
+        proposeLineNumber();
+        srno();
+    });
+    aVdate->setFocus();
+}
+
+void BankVoucherScreen::openDocument(const DocumentRequest& request) {
+    told([&] {
+        dropWaitingAllocations();
+        txtSRNo->setText(request.number.trimmed());
+        ownVoucher_ = true;
+        ReadLedTbl();
+    });
+    finishLine();
+}
+
+void BankVoucherScreen::srno() {
+    dropWaitingAllocations();
+    txtSRNo->setText(acc::NextVoucherNumber(gCompanyConn, kind_));
+    ownVoucher_ = false;
+    ReadLedTbl();
+}
+
+void BankVoucherScreen::ReadLedTbl() {
+    shown_ = acc::LoadBankVoucher(gCompanyConn, kind_, txtSRNo->text().trimmed());
+    QStringList headings = acc::kBankLineHeadings;
+    headings[2] = shown_.totalHeading;
+    for (int col = 0; col < headings.size(); ++col) LV1->headerItem()->setText(col, headings[col]);
+    QList<QStringList> rows;
+    for (const acc::BankVoucherRow& r : shown_.rows)
+        rows << QStringList{r.acno,         r.name,
+                            Money(r.crAmt), Money(r.drAmt),
+                            r.narration,    r.vno,
+                            QString::number(r.vid), BankRowDate(r.vdate)};
+    FillTreeRows(LV1, rows);
+    for (int col : {2, 3})
+        for (int i = 0; i < LV1->topLevelItemCount(); ++i)
+            LV1->topLevelItem(i)->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    FitHeadings(LV1);
+    proposeLineNumber();
+}
+
+void BankVoucherScreen::AC_HEAD(const QString& text) {
+    QList<QStringList> rows;
+    for (const acc::AccountItem& a :
+         acc::SearchVoucherAccounts(gCompanyConn, text, false, txtBankName->text()))
+        rows << QStringList{a.acno, a.name, a.add1, a.add2, a.phone};
+    FillTreeRows(LVHEAD, rows);
+}
+
+// --- Bank and account boxes -----------------------------------------------------------
+
+void BankVoucherScreen::bankTyped(const QString& text) {
+    // The code belongs to the name picked; a name typed anew has none yet.
+    txtBankCode->setEditText(QString());
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return;
+    bool known = false;
+    told([&] { known = acc::AccountNameExists(gCompanyConn, t); });
+    if (known) return;
+    ListOfBank->setCurrentRow(-1);
+    for (int i = 0; i < ListOfBank->count(); ++i)
+        if (ListOfBank->item(i)->text().startsWith(t, Qt::CaseInsensitive)) {
+            ListOfBank->setCurrentRow(i);
+            break;
+        }
+    ShowListUnder(ListOfBank, txtBankName, kBankListWidth, kBankListHeight);
+}
+
+void BankVoucherScreen::showBankList() {
+    ShowListUnder(ListOfBank, txtBankName, kBankListWidth, kBankListHeight);
+    if (ListOfBank->currentRow() < 0 && ListOfBank->count() > 0) ListOfBank->setCurrentRow(0);
+}
+
+void BankVoucherScreen::takeBankPick() {
+    const int row = ListOfBank->currentRow();
+    ListOfBank->hide();
+    txtBankName->setFocus();
+    if (row < 0 || row >= banks_.names.size()) return;
+    txtBankName->setText(banks_.names[row]);
+    txtBankCode->setEditText(banks_.codes[row]);
+    told([this] { AC_HEAD(txtAccountName->text()); });
+}
+
+void BankVoucherScreen::bankNameLeft() {
+    // Any account of that exact name is taken as the bank.
+    told([this] {
+        txtBankCode->setEditText(
+            acc::AccountCodeOf(gCompanyConn, txtBankName->text()).value_or(QString()));
+    });
+}
+
+void BankVoucherScreen::bankCodeChosen() {
+    const QString code = txtBankCode->currentText().trimmed();
+    if (code.isEmpty()) return;
+    told([&] {
+        if (const auto name = acc::AccountNameOf(gCompanyConn, code)) txtBankName->setText(*name);
+    });
+}
+
+void BankVoucherScreen::accountTyped(const QString& text) {
+    txtAccountcode->clear();
+    told([&] { AC_HEAD(text); });
+    if (!text.trimmed().isEmpty())
+        ShowListUnder(LVHEAD, txtAccountName, kBankAccountListWidth, kBankAccountListHeight);
+}
+
+void BankVoucherScreen::showAccountList() {
+    told([this] { AC_HEAD(txtAccountName->text()); });
+    ShowListUnder(LVHEAD, txtAccountName, kBankAccountListWidth, kBankAccountListHeight);
+}
+
+void BankVoucherScreen::takeAccountPick() {
+    const QTreeWidgetItem* it = LVHEAD->currentItem();
+    LVHEAD->hide();
+    txtAccountName->setFocus();
+    if (!it) return;
+    txtAccountName->setText(it->text(1));
+    txtAccountcode->setText(it->text(0));
+}
+
+void BankVoucherScreen::accountNameLeft() {
+    if (!txtAccountName->isEnabled()) return;
+    told([this] {
+        if (const auto code = acc::AccountCodeOf(gCompanyConn, txtAccountName->text())) {
+            txtAccountcode->setText(*code);
+            const auto balance = acc::AccountBalance(gCompanyConn, *code);
+            txtBal->setText(balance ? acc::BalanceText(*balance) : QString());
+        }
+    });
+}
+
+void BankVoucherScreen::checkDate() {
+    // A text that is no date is the date box's own to refuse.
+    const auto d = aVdate->date();
+    if (!d) return;
+    if (const auto no = acc::VoucherDateRefusal(*d)) {
+        prompts().tell(no->title, no->text, Icon::Critical);
+        aVdate->setFocus();
+        aVdate->selectAll();
+    }
+}
+
+// --- Lines ------------------------------------------------------------------------------
+
+bool BankVoucherScreen::updating() const { return CmdAdd->text() == kBankUpdateCaption; }
+
+acc::AllocationLine BankVoucherScreen::line() const {
+    acc::AllocationLine l;
+    l.voucherNo = txtSRNo->text().trimmed();
+    l.vno = txtVoucherNo->text().trimmed();
+    l.vdate = aVdate->date().value_or(QDate());
+    l.acno = txtAccountcode->text().trimmed();
+    l.acname = txtAccountName->text().trimmed();
+    l.lineAmount = amountBox()->value().value_or(0);
+    l.added = updating();
+    l.bookName = acc::BankAllocationBook(kind_);
+    return l;
+}
+
+acc::VoucherLineEntry BankVoucherScreen::entry() const {
+    acc::VoucherLineEntry e;
+    e.voucherNo = txtSRNo->text().trimmed();
+    e.ownVoucher = ownVoucher_;
+    e.vno = txtVoucherNo->text().trimmed();
+    e.vdate = aVdate->date().value_or(QDate());
+    e.bookCode = txtBankCode->currentText().trimmed();
+    e.bookName = txtBankName->text().trimmed();
+    e.partyCode = txtAccountcode->text().trimmed();
+    e.partyName = txtAccountName->text().trimmed();
+    e.amount = amountBox()->value().value_or(0);
+    e.narration = txtNarr->text();
+    e.refNo = txtRefno->text().trimmed();
+    e.refDate = txtRefDate->date().value_or(QDate());
+    return e;
+}
+
+void BankVoucherScreen::addOrUpdate() {
+    std::optional<acc::VoucherRefusal> refused;
+    const bool ok = told([&] {
+        if (updating()) {
+            refused = acc::UpdateBankLine(gCompanyConn, kind_, entry());
+            return;
+        }
+        const auto r = acc::AddBankLine(gCompanyConn, kind_, entry(), gComputerName);
+        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
+            refused = *no;
+            return;
+        }
+        const acc::AddedLine& added = std::get<acc::AddedLine>(r);
+        txtSRNo->setText(added.voucherNo);
+        ownVoucher_ = true;
+        if (!added.shownVoucherNo.isEmpty())
+            prompts().tell(kAppTitle,
+                           QStringLiteral("Voucher No. %1 was taken on another computer: this "
+                                          "voucher is saved as %2")
+                               .arg(added.shownVoucherNo, added.voucherNo),
+                           Icon::Information);
+    });
+    if (!ok) return;
+    if (refused) {
+        prompts().tell(refused->title, refused->text, Icon::Critical);
+        if (auto* w = findChild<QWidget*>(refused->focus)) w->setFocus();
+        return;
+    }
+    finishLine();
+}
+
+void BankVoucherScreen::finishLine() {
+    // The bank, the cheque and "Ref by." stay for the next line.
+    CmdAdd->setText(kBankAddCaption);
+    for (QLineEdit* box : {txtAccountcode, txtAccountName, static_cast<QLineEdit*>(txtDrAmt),
+                           static_cast<QLineEdit*>(txtCrAmt), txtNarr})
+        box->clear();
+    txtBal->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{txtAccountcode, txtAccountName,
+                                                     txtBankCode, txtBankName})
+        w->setEnabled(true);
+    F3->hide();
+    F3->LV2->hide();
+    told([this] {
+        ReadLedTbl();
+        AC_HEAD(QString());
+        F3->loadAdjustments();
+    });
+    typed_->reset();
+    txtAccountName->setFocus();
+}
+
+QString BankVoucherScreen::selectedLine() const {
+    const QTreeWidgetItem* it = LV1->currentItem();
+    return it && !shown_.rows.isEmpty() ? it->text(kBankLineVnoColumn) : QString();
+}
+
+void BankVoucherScreen::editLine() {
+    const QString vno = selectedLine();
+    if (vno.isEmpty()) return;
+    std::optional<acc::VoucherLineEntry> e;
+    if (!told([&] { e = acc::LoadBankLine(gCompanyConn, kind_, vno); }) || !e) return;
+    txtVoucherNo->setText(e->vno);
+    aVdate->setDate(e->vdate);
+    txtAccountName->setText(e->partyName);
+    txtAccountcode->setText(e->partyCode);
+    txtDrAmt->setText(PlainNumber(e->amount));
+    txtCrAmt->setText(PlainNumber(e->amount));
+    txtBankName->setText(e->bookName);
+    txtBankCode->setEditText(e->bookCode);
+    txtRefno->setText(e->refNo);
+    txtRefDate->setDate(e->refDate);
+    txtNarr->setText(e->narration);
+    CmdAdd->setText(kBankUpdateCaption);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtAccountcode, txtAccountName,
+                                                     txtBankCode, txtBankName})
+        w->setEnabled(false);
+    told([this] { F3->loadAdjustments(); });
+    amountBox()->setFocus();
+}
+
+void BankVoucherScreen::deleteLine() {
+    const QString vno = selectedLine();
+    if (vno.isEmpty()) return;
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?\n "),
+                      Icon::Critical) == Answer::Yes)
+        told([&] { acc::DeleteVoucherLine(gCompanyConn, kind_, txtSRNo->text().trimmed(), vno); });
+    backToNewLine();
+}
+
+void BankVoucherScreen::save() {
+    told([this] { srno(); });
+    backToNewLine();
+}
+
+void BankVoucherScreen::backToNewLine() {
+    // A line held for change may be gone and its number is no longer shown:
+    // the boxes start a new line. A new line being typed keeps its boxes.
+    if (updating()) {
+        finishLine();
+        return;
+    }
+    told([this] {
+        ReadLedTbl();
+        F3->loadAdjustments();
+    });
+}
+
+void BankVoucherScreen::print() {
+    if (shown_.rows.isEmpty()) return;
+    told([this] {
+        acc::PrintVoucherSlip(kind_, txtSRNo->text().trimmed());
+        ShowReportInViewer();
+    });
+}
+
+void BankVoucherScreen::listVouchers() {
+    FormOpening o;
+    o.form = QStringLiteral("frmAccountlisthelp");
+    // The list's kinds: "Deposit" is its third entry, "Withdrawal" its fourth.
+    o.presets << FormPreset{FormPreset::Kind::SelectEntry, QStringLiteral("txtAccount"), QString(),
+                            kind_.billSide == acc::BillSide::Sale ? 2 : 3};
+    FormManager::instance().open(o);
+}
+
+void BankVoucherScreen::proposeLineNumber() {
+    txtVoucherNo->setText(ProposedVno(gCompanyConn));
+}
+
+void BankVoucherScreen::dropWaitingAllocations() {
+    const QString shown = txtSRNo->text().trimmed();
+    if (!shown.isEmpty())
+        acc::DropWaitingAllocations(gCompanyConn, kind_.billSide, shown, gComputerName);
+}
+
+void BankVoucherScreen::closeEvent(QCloseEvent* event) {
+    DocumentFrame::closeEvent(event);
+    if (event->isAccepted()) told([this] { dropWaitingAllocations(); });
+}
+
+// --- The two screens ------------------------------------------------------------------
+
+frmBankPayment::frmBankPayment(QWidget* parent)
+    : BankVoucherScreen("frmBankPayment", QStringLiteral("Withdrawal"), acc::kBankWithdrawal,
+                        parent) {}
+
+frmBankRecive::frmBankRecive(QWidget* parent)
+    : BankVoucherScreen("frmBankRecive", QStringLiteral("Deposit"), acc::kBankDeposit, parent) {}
