@@ -71,7 +71,8 @@ QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed, boo
         params << groupValues(kCashBookGroups);
     }
     if (!exceptName.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND COALESCE(AcName, '') <> ?");
+        // A bare column compares by its own collation (no letter case).
+        sql += QStringLiteral(" AND (AcName IS NULL OR AcName <> ?)");
         params << exceptName.trimmed();
     }
     const QString text = typed.trimmed();

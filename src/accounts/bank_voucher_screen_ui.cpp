@@ -103,6 +103,7 @@ void BankVoucherScreen::build() {
     root->addWidget(head);
 
     F3 = new BillByBillFrame(this, kind_.billSide, [this] { return line(); });
+    F3->bookName = acc::BankAllocationBook(kind_);
     if (kind_.billSide == acc::BillSide::Purchase)
         F3->LV2->headerItem()->setText(5, QStringLiteral("Party Billno"));
     auto* lineBoxes = new QWidget(F3);
@@ -437,7 +438,6 @@ acc::AllocationLine BankVoucherScreen::line() const {
     l.acname = txtAccountName->text().trimmed();
     l.lineAmount = amountBox()->value().value_or(0);
     l.added = updating();
-    l.bookName = acc::BankAllocationBook(kind_);
     return l;
 }
 

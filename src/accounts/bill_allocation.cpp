@@ -137,7 +137,7 @@ Allocations LoadAdjustments(const Db& db, BillSide side, const AllocationLine& l
 std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
                                                    const AllocationLine& line,
                                                    const QString& computer, const QString& billNo,
-                                                   double amount) {
+                                                   double amount, const QString& bookName) {
     const QString table = AllocationTable(side);
     const QString bill = billNo.trimmed();
     const double typed = std::isfinite(amount) ? amount : 0;
@@ -162,7 +162,6 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
             const double amt = std::min({typed, left, found->bal});
             if (Paise(amt) <= 0) throw refused("Invalid Amount !!", "txtRecAmt");
             // Paym keeps the voucher date as text, Recv as a date.
-            const QVariant nullText{QMetaType(QMetaType::QString)};
             const QVariant rdate = side == BillSide::Purchase ? QVariant(SqlDate(line.vdate))
                                                               : SqlDateParam(line.vdate);
             db.execCount(
@@ -172,8 +171,8 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
                     .arg(table),
                 {line.voucherNo.trimmed(), rdate, found->billNo, SqlDateParam(found->vdate),
                  found->bamt, found->bal, amt, line.acno.trimmed(), line.acname, line.vno.trimmed(),
-                 line.added ? nullText : QVariant(computer),
-                 line.bookName.isEmpty() ? nullText : QVariant(line.bookName)});
+                 line.added ? QVariant(QMetaType(QMetaType::QString)) : QVariant(computer),
+                 bookName.isEmpty() ? QVariant() : QVariant(bookName)});
             return amt;
         });
     } catch (const AllocationRefused& r) {

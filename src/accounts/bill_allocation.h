@@ -56,7 +56,6 @@ struct AllocationLine {
     QString acno, acname;
     double lineAmount = 0;
     bool added = false;  // the line is stored (being rewritten): its rows are stored ones
-    QString bookName;    // BOOKNAME of its allocation rows; empty: none
 };
 
 // One allocation row (MSGrid1).
@@ -82,12 +81,13 @@ Allocations LoadAdjustments(const Db& db, BillSide side, const AllocationLine& l
 // pending bills of the side, else "Invalid Billno !!" (focus txtBillno);
 // amount = the smallest of typed, remainder and the bill's balance, 0 or
 // less "Invalid Amount !!" (focus txtRecAmt); all titled CompanyTitle().
-// The row carries the bill's own date, amount and balance (ADJAMT); the
-// amount recorded is returned.
+// The row carries the bill's own date, amount and balance (ADJAMT) and
+// bookName as BOOKNAME (none when empty); the amount recorded is returned.
 std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
                                                    const AllocationLine& line,
                                                    const QString& computer, const QString& billNo,
-                                                   double amount);
+                                                   double amount,
+                                                   const QString& bookName = QString());
 // Removes the allocation of that ID when it is one of the line's (as
 // LoadAdjustments lists them); 0 or an unknown ID removes nothing. One
 // action; whether a row was removed.

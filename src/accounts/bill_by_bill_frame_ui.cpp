@@ -190,7 +190,7 @@ void BillByBillFrame::addAllocation() {
     std::variant<double, acc::VoucherRefusal> r;
     try {
         r = acc::AddAllocation(gCompanyConn, side_, line_(), gComputerName, txtBillno->text(),
-                               txtRecAmt->number());
+                               txtRecAmt->number(), bookName);
     } catch (const AppError& e) {
         TellError(e.text());
         return;

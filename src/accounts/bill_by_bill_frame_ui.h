@@ -46,6 +46,8 @@ public:
     std::function<void()> hidden;
     // Runs on Enter in "Ref by." on account (the screen's narration).
     std::function<void()> toNarration;
+    // BOOKNAME of the allocations added here; empty: none.
+    QString bookName;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
