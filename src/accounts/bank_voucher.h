@@ -54,9 +54,9 @@ struct BankVoucherRow {
     QDate vdate;  // invalid when Null (shown "  /  /    ")
 };
 inline const QStringList kBankLineHeadings{
-    QStringLiteral("Code"),      QStringLiteral("Account Name"), QStringLiteral("Cr Amt"),
-    QStringLiteral("Dr Amt"),    QStringLiteral("Narration"),    QStringLiteral("VNo"),
-    QStringLiteral("VID"),       QStringLiteral("Date")};
+    QStringLiteral("Code"),   QStringLiteral("Account Name"), QStringLiteral("Cr Amt"),
+    QStringLiteral("Dr Amt"), QStringLiteral("Narration"),    QStringLiteral("VNo"),
+    QStringLiteral("VID"),    QStringLiteral("Date")};
 struct BankVoucher {
     QList<BankVoucherRow> rows;  // both rows of every line, in the order written
     // The third heading: the debit rows' total + " Cr" ("1500 Cr"), each

@@ -156,7 +156,7 @@ void BankVoucherScreen::build() {
     CloseWhenLeft(LVHEAD, txtAccountName);
 
     for (QWidget* w : std::initializer_list<QWidget*>{txtSRNo, txtVoucherNo, txtNarr, txtRefno,
-                                                     txtRefDate, cmdEdit, cmdDelete, cmdNo})
+                                                      txtRefDate, cmdEdit, cmdDelete, cmdNo})
         w->installEventFilter(this);
 
     hints_[aVdate] = QStringLiteral("Voucher Date");
@@ -170,8 +170,8 @@ void BankVoucherScreen::build() {
     hints_[txtRefno] = QStringLiteral("Enter Ref No. Like Cheque No ");
     hints_[txtRefDate] = QStringLiteral("Enter Ref. Date Like Cheque Date");
     hints_[txtVoucherNo] = QStringLiteral("Voucher No");
-    hints_[LV1] = QStringLiteral(
-        "Press Enter(or) DblClick for Edit ,Press Delete Key for Delete  Record  ");
+    hints_[LV1] =
+        QStringLiteral("Press Enter(or) DblClick for Edit ,Press Delete Key for Delete  Record  ");
     hints_[CmdAdd] = QStringLiteral("Press Enter For Add Record");
     hints_[cmdEdit] = QStringLiteral("Click for Edit ,(Selected Record ) ");
     hints_[cmdDelete] = QStringLiteral("Click for Delete ,(Selected Record ) ");
@@ -184,8 +184,8 @@ void BankVoucherScreen::build() {
     for (QTreeWidget* t : {LV1, LVHEAD, F3->LV2, F3->MSGrid1}) FitHeadings(t);
 
     // A line typed but not added is asked for before Exit drops it.
-    typed_ = new EntryWatch(this, QStringLiteral("Do you want to Exit ? "), kAppTitle,
-                            Icon::Question);
+    typed_ =
+        new EntryWatch(this, QStringLiteral("Do you want to Exit ? "), kAppTitle, Icon::Question);
     typed_->watch({txtAccountName, txtDrAmt, txtCrAmt, txtNarr});
 }
 
@@ -312,10 +312,8 @@ void BankVoucherScreen::ReadLedTbl() {
     for (int col = 0; col < headings.size(); ++col) LV1->headerItem()->setText(col, headings[col]);
     QList<QStringList> rows;
     for (const acc::BankVoucherRow& r : shown_.rows)
-        rows << QStringList{r.acno,         r.name,
-                            Money(r.crAmt), Money(r.drAmt),
-                            r.narration,    r.vno,
-                            QString::number(r.vid), BankRowDate(r.vdate)};
+        rows << QStringList{r.acno,      r.name, Money(r.crAmt),         Money(r.drAmt),
+                            r.narration, r.vno,  QString::number(r.vid), BankRowDate(r.vdate)};
     FillTreeRows(LV1, rows);
     for (int col : {2, 3})
         for (int i = 0; i < LV1->topLevelItemCount(); ++i)
@@ -496,8 +494,8 @@ void BankVoucherScreen::finishLine() {
                            static_cast<QLineEdit*>(txtCrAmt), txtNarr})
         box->clear();
     txtBal->clear();
-    for (QWidget* w : std::initializer_list<QWidget*>{txtAccountcode, txtAccountName,
-                                                     txtBankCode, txtBankName})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtAccountcode, txtAccountName, txtBankCode, txtBankName})
         w->setEnabled(true);
     F3->hide();
     F3->LV2->hide();
@@ -532,8 +530,8 @@ void BankVoucherScreen::editLine() {
     txtRefDate->setDate(e->refDate);
     txtNarr->setText(e->narration);
     CmdAdd->setText(kBankUpdateCaption);
-    for (QWidget* w : std::initializer_list<QWidget*>{txtAccountcode, txtAccountName,
-                                                     txtBankCode, txtBankName})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtAccountcode, txtAccountName, txtBankCode, txtBankName})
         w->setEnabled(false);
     told([this] { F3->loadAdjustments(); });
     amountBox()->setFocus();
@@ -583,9 +581,7 @@ void BankVoucherScreen::listVouchers() {
     FormManager::instance().open(o);
 }
 
-void BankVoucherScreen::proposeLineNumber() {
-    txtVoucherNo->setText(ProposedVno(gCompanyConn));
-}
+void BankVoucherScreen::proposeLineNumber() { txtVoucherNo->setText(ProposedVno(gCompanyConn)); }
 
 void BankVoucherScreen::dropWaitingAllocations() {
     const QString shown = txtSRNo->text().trimmed();

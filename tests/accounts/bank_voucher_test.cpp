@@ -1,8 +1,9 @@
 // Bank deposits and withdrawals: their rows, checks, listing, rewrite,
 // removal, allocations and workstations adding at once.
+#include "accounts/bank_voucher.h"
+
 #include <atomic>
 
-#include "accounts/bank_voucher.h"
 #include "db/app_error.h"
 #include "table_rows.h"
 #include "voucher_fixture.h"
@@ -85,8 +86,7 @@ TEST_F(BankVouchers, NumbersBankListAndAccountLookUp) {
 
 TEST_F(BankVouchers, WithdrawalAndDepositRowsColumnByColumn) {
     const AddedLine w = addBank(
-        kBankWithdrawal,
-        bankEntry(kBankWithdrawal, "RENT", 1500, "123456", QDate(2024, 4, 18)));
+        kBankWithdrawal, bankEntry(kBankWithdrawal, "RENT", 1500, "123456", QDate(2024, 4, 18)));
     EXPECT_EQ(w.voucherNo, "AAD0000001");
     EXPECT_EQ(w.vno, "V0000001");
     VoucherLineEntry dep = bankEntry(kBankDeposit, "CUS1", 1500, "777");
@@ -129,12 +129,10 @@ TEST_F(BankVouchers, ChecksRefuseInOrderAndWriteNothing) {
                  Refused{"", "NOBODY", 0, "", d, "Invalid Bank Code !!", false, "txtBankName"},
                  Refused{"NOBANK", "RENT", 100, "1", d, "Invalid Bank Code !!", false,
                          "txtBankName"},
-                 Refused{"BANK1", "", 0, "", d, "Invalid Account Code !!", false,
-                         "txtAccountName"},
+                 Refused{"BANK1", "", 0, "", d, "Invalid Account Code !!", false, "txtAccountName"},
                  Refused{"BANK1", "NOBODY", 100, "1", d, "Invalid Account Code !!", false,
                          "txtAccountName"},
-                 Refused{"BANK1", "bank1", 0, "", d, "Invalid Account !!", false,
-                         "txtAccountName"},
+                 Refused{"BANK1", "bank1", 0, "", d, "Invalid Account !!", false, "txtAccountName"},
                  Refused{"BANK1", "RENT", 0, "", d, "Invalid Amount !!", false, nullptr},
                  Refused{"BANK1", "RENT", -5, "1", d, "Invalid Amount !!", false, nullptr},
                  Refused{"BANK1", "RENT", nan, "1", d, "Invalid Amount !!", false, nullptr},
@@ -185,8 +183,8 @@ TEST_F(BankVouchers, TwoLinesListedByBothRowsOpenedRewrittenAndRemoved) {
     ASSERT_EQ(v.rows.size(), 4);
     QStringList rows;
     for (const BankVoucherRow& r : v.rows)
-        rows << QStringList{r.acno, QString::number(r.crAmt), QString::number(r.drAmt),
-                            r.narration, r.vno, QString::number(r.vid), SqlDate(r.vdate)}
+        rows << QStringList{r.acno, QString::number(r.crAmt), QString::number(r.drAmt), r.narration,
+                            r.vno,  QString::number(r.vid),   SqlDate(r.vdate)}
                     .join(u'|');
     EXPECT_EQ(rows, QStringList({"SUP1|0|1000|first|V0000001|0|2024-04-20",
                                  "BANK1|1000|0|first|V0000001|0|2024-04-20",
@@ -224,10 +222,12 @@ TEST_F(BankVouchers, TwoLinesListedByBothRowsOpenedRewrittenAndRemoved) {
     change.refNo = QStringLiteral("999");
     EXPECT_FALSE(UpdateBankLine(gCompanyConn, kBankWithdrawal, change));
     QStringList want = ledger();
-    want[0] = "V0000001|AAD0000001|SUP1|SUPPLIER A|D|BANK|A|1200|0|changed|999|2024-04-20|"
-              "2024-04-20|Withdrawal|BANK1|STATE BANK|N|N|0|0|1";
-    want[1] = "V0000001|AAD0000001|BANK1|STATE BANK|C|BANK|A|0|1200|changed|999|2024-04-20|"
-              "2024-04-20|Withdrawal|SUP1|SUPPLIER A|N|N|0|0|2";
+    want[0] =
+        "V0000001|AAD0000001|SUP1|SUPPLIER A|D|BANK|A|1200|0|changed|999|2024-04-20|"
+        "2024-04-20|Withdrawal|BANK1|STATE BANK|N|N|0|0|1";
+    want[1] =
+        "V0000001|AAD0000001|BANK1|STATE BANK|C|BANK|A|0|1200|changed|999|2024-04-20|"
+        "2024-04-20|Withdrawal|SUP1|SUPPLIER A|N|N|0|0|2";
     EXPECT_EQ(ledger(), want);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE SYN = 0"), 2);
     EXPECT_EQ(TableRows(gCompanyConn, {"Paym"}), allocations);
@@ -261,9 +261,9 @@ TEST_F(BankVouchers, AllocationsAreThePartysOwnBillsOfItsSide) {
     const VoucherLineEntry dep = bankEntry(kBankDeposit, "CUS1", 1500, "777");
     const AllocationLine line{dep.voucherNo, dep.vno, today, "CUS1", "CUSTOMER B", 1500, false};
     const auto allocate = [&](const AllocationLine& l, BillSide side, const char* bill) {
-        const auto r = AddAllocation(gCompanyConn, side, l, me, bill, 1000,
-                                     BankAllocationBook(side == BillSide::Sale ? kBankDeposit
-                                                                               : kBankWithdrawal));
+        const auto r = AddAllocation(
+            gCompanyConn, side, l, me, bill, 1000,
+            BankAllocationBook(side == BillSide::Sale ? kBankDeposit : kBankWithdrawal));
         const auto* no = std::get_if<VoucherRefusal>(&r);
         return no ? no->text : QString::number(std::get<double>(r));
     };

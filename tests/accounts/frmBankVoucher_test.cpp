@@ -36,27 +36,38 @@ struct BankScreenCase {
     const char* label;
     const char* vtype;
     const char* otherForm;
-    const char* party;       // code of the first line's party
-    const char* partyName;   // typed in full: the look-up offers it first
-    const char* other;       // the second line's party
+    const char* party;      // code of the first line's party
+    const char* partyName;  // typed in full: the look-up offers it first
+    const char* other;      // the second line's party
     const char* otherName;
-    const char* partyMode;   // VMode of the party row
-    const char* allocTable;  // Paym or Recv
-    const char* bill;        // the first party's pending bill
-    const char* billBal;     // as the list offers it
-    const char* bookName;    // BOOKNAME of its allocations
+    const char* partyMode;     // VMode of the party row
+    const char* allocTable;    // Paym or Recv
+    const char* bill;          // the first party's pending bill
+    const char* billBal;       // as the list offers it
+    const char* bookName;      // BOOKNAME of its allocations
     const char* partyHeading;  // sixth heading of the pending list
     int listKind;              // entry of the voucher list's kinds
 };
 
-const BankScreenCase kWithdrawalCase{
-    "frmBankPayment", "Withdrawal", "Withdrawal", "frmBankRecive", "SUP1", "SUPPLIER A",
-    "RENT",           "RENT",       "D",          "Paym",          "P1",   "700.00",
-    "",               "Party Billno", 3};
+const BankScreenCase kWithdrawalCase{"frmBankPayment",
+                                     "Withdrawal",
+                                     "Withdrawal",
+                                     "frmBankRecive",
+                                     "SUP1",
+                                     "SUPPLIER A",
+                                     "RENT",
+                                     "RENT",
+                                     "D",
+                                     "Paym",
+                                     "P1",
+                                     "700.00",
+                                     "",
+                                     "Party Billno",
+                                     3};
 const BankScreenCase kDepositCase{
-    "frmBankRecive", "Deposit", "Deposit", "frmBankPayment", "CUS1", "CUSTOMER B",
-    "CUS2",          "CUSTOMER D", "C",    "Recv",           "S1",   "400.00",
-    "BANK-RECEIPT",  "",        2};
+    "frmBankRecive", "Deposit",    "Deposit", "frmBankPayment", "CUS1", "CUSTOMER B",
+    "CUS2",          "CUSTOMER D", "C",       "Recv",           "S1",   "400.00",
+    "BANK-RECEIPT",  "",           2};
 
 void PrintTo(const BankScreenCase& c, std::ostream* os) { *os << c.form; }
 
@@ -75,15 +86,15 @@ struct BankScreenForm : ::testing::TestWithParam<BankScreenCase> {
         gComputerName = QStringLiteral("DESK1");
         gFinYearFrom = QDate(2024, 4, 1);
         gFinYearUpto = QDate(2025, 3, 31);
-        gCompanyConn.exec(QStringLiteral(
-            "INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
-            "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
-            "('BANK1', 'STATE BANK', 'Bank Accounts', 50000, 0, '', ''), "
-            "('HDFC', 'HDFC BANK', 'BANK', 0, 0, '', ''), "
-            "('RENT', 'RENT', 'InDirect Expenses', 0, 0, '', ''), "
-            "('SUP1', 'SUPPLIER A', 'Sundry Creditors', 0, 5000, 'S', 'MG ROAD'), "
-            "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, 0, 'C', ''), "
-            "('CUS2', 'CUSTOMER D', 'Sundry Debtors', 0, 0, 'C', '')"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
+                           "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
+                           "('BANK1', 'STATE BANK', 'Bank Accounts', 50000, 0, '', ''), "
+                           "('HDFC', 'HDFC BANK', 'BANK', 0, 0, '', ''), "
+                           "('RENT', 'RENT', 'InDirect Expenses', 0, 0, '', ''), "
+                           "('SUP1', 'SUPPLIER A', 'Sundry Creditors', 0, 5000, 'S', 'MG ROAD'), "
+                           "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, 0, 'C', ''), "
+                           "('CUS2', 'CUSTOMER D', 'Sundry Debtors', 0, 0, 'C', '')"));
         gCompanyConn.exec(
             QStringLiteral("INSERT INTO Pur (Billno, Vdate, Acno, Bamt, Pamt_Type) VALUES "
                            "('P1', '2024-04-05', 'SUP1', 700, 'Credit')"));
@@ -109,8 +120,8 @@ struct BankScreenForm : ::testing::TestWithParam<BankScreenCase> {
     }
 
     BankVoucherScreen* openScreen(const char* form = nullptr) {
-        auto* f = qobject_cast<BankVoucherScreen*>(FormManager::instance().open(
-            QString::fromLatin1(form ? form : GetParam().form)));
+        auto* f = qobject_cast<BankVoucherScreen*>(
+            FormManager::instance().open(QString::fromLatin1(form ? form : GetParam().form)));
         inst.prompts.told.clear();
         inst.prompts.shown.clear();
         return f;
@@ -207,7 +218,7 @@ struct BankScreenForm : ::testing::TestWithParam<BankScreenCase> {
                  "RefDate, TallyIndex, SYN FROM LedTbl ORDER BY id"))) {
             QStringList cells;
             for (int i = 0; i < r.size(); ++i)
-                cells << (i == 10 ? r.at(i).toDate().toString(Qt::ISODate)
+                cells << (i == 10            ? r.at(i).toDate().toString(Qt::ISODate)
                           : i == 4 || i == 5 ? QString::number(r.at(i).toDouble())
                                              : r.at(i).toString().trimmed());
             out << cells.join(QLatin1Char('|'));
@@ -254,12 +265,12 @@ TEST_P(BankScreenForm, OpensWithItsCaptionsBanksAndANewVoucher) {
     QStringList headings;
     for (int col = 0; col < f->LV1->columnCount(); ++col)
         headings << f->LV1->headerItem()->text(col);
-    EXPECT_EQ(headings, QStringList({"Code", "Account Name", "Cr Amt", "Dr Amt", "Narration",
-                                     "VNo", "VID", "Date"}));
+    EXPECT_EQ(headings, QStringList({"Code", "Account Name", "Cr Amt", "Dr Amt", "Narration", "VNo",
+                                     "VID", "Date"}));
     EXPECT_EQ(f->F3->LV2->headerItem()->text(5), c.partyHeading);
     QStringList captions;
-    for (QPushButton* b : {f->CmdAdd, f->cmdSave, f->cmdEdit, f->cmdDelete, f->cmdPrint,
-                           f->Command3, f->cmdNo})
+    for (QPushButton* b :
+         {f->CmdAdd, f->cmdSave, f->cmdEdit, f->cmdDelete, f->cmdPrint, f->Command3, f->cmdNo})
         captions << b->text();
     EXPECT_EQ(captions, QStringList({"&Add", "&Save", "&Edit", "&Delete", "&Print",
                                      "&List of Voucher", "E&xit"}));
@@ -307,24 +318,22 @@ TEST_P(BankScreenForm, LinesByKeysAreStoredWithTheirChequeAndAllocation) {
     const QString other = QString::fromLatin1(c.other);
     const char* narr = "O'Brien's 100%";
     // Party row first; the cheque and its date stay for the second line.
-    EXPECT_EQ(ledgerRows().join(u'\n').toStdString(),
-              QStringList({row("V0000001", party, partyDebit, 1000, "BANK1", narr, "2024-04-18"),
-                           row("V0000001", "BANK1", !partyDebit, 1000, party, narr, "2024-04-18"),
-                           row("V0000002", other, partyDebit, 500, "BANK1", "second",
-                               "2024-04-18"),
-                           row("V0000002", "BANK1", !partyDebit, 500, other, "second",
-                               "2024-04-18")})
-                  .join(u'\n')
-                  .toStdString());
+    EXPECT_EQ(
+        ledgerRows().join(u'\n').toStdString(),
+        QStringList({row("V0000001", party, partyDebit, 1000, "BANK1", narr, "2024-04-18"),
+                     row("V0000001", "BANK1", !partyDebit, 1000, party, narr, "2024-04-18"),
+                     row("V0000002", other, partyDebit, 500, "BANK1", "second", "2024-04-18"),
+                     row("V0000002", "BANK1", !partyDebit, 500, other, "second", "2024-04-18")})
+            .join(u'\n')
+            .toStdString());
     EXPECT_EQ(allocationRows(),
               QStringList({QStringLiteral("AAD0000001|V0000001|%1|%2|%3|%4|")
                                .arg(party, c.bill, QString(c.billBal).remove(".00"),
                                     QString::fromLatin1(c.bookName))}));
 
     EXPECT_EQ(listed(f->LV1, 0), QStringList({party, "BANK1", other, "BANK1"}));
-    EXPECT_EQ(listed(f->LV1, 3),
-              partyDebit ? QStringList({"1000.00", "0.00", "500.00", "0.00"})
-                         : QStringList({"0.00", "1000.00", "0.00", "500.00"}));
+    EXPECT_EQ(listed(f->LV1, 3), partyDebit ? QStringList({"1000.00", "0.00", "500.00", "0.00"})
+                                            : QStringList({"0.00", "1000.00", "0.00", "500.00"}));
     EXPECT_EQ(listed(f->LV1, 5), QStringList({"V0000001", "V0000001", "V0000002", "V0000002"}));
     EXPECT_EQ(f->LV1->headerItem()->text(2), "1500 Cr");
     EXPECT_EQ(f->txtSRNo->text(), "AAD0000001");
@@ -408,7 +417,7 @@ TEST_P(BankScreenForm, EitherRowOpensTheLineAndUpdateRewritesBothRows) {
     EXPECT_EQ(f->txtNarr->text(), "O'Brien's 100%");
     EXPECT_EQ(f->txtVoucherNo->text(), "V0000001");
     for (QWidget* w : std::initializer_list<QWidget*>{f->txtAccountName, f->txtAccountcode,
-                                                     f->txtBankName, f->txtBankCode})
+                                                      f->txtBankName, f->txtBankCode})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     // The stored line shows its stored allocation.
     EXPECT_EQ(listed(f->F3->MSGrid1, 2), QStringList({c.bill, ""}));
