@@ -25,6 +25,7 @@
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
 #include "ui/named_controls_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ void VoucherListScreen::build(const QList<QWidget*>& filterControls) {
 
     resize(15000 / kTwipsPerPixel, 8000 / kTwipsPerPixel);
     SetFormStyle(this);
+    FitHeadings(LV1);
 }
 
 void VoucherListScreen::Filter() {
