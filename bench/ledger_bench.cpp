@@ -9,13 +9,16 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <utility>
 
 #include "accounts/account_balance.h"
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
+#include "accounts/voucher_list.h"
 #include "accounts/voucher_rows.h"
+#include "common/dates.h"
 #include "common/numbering.h"
 #include "db/app_context.h"
 
@@ -403,6 +406,103 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
     return t;
 }
 
+// --- the voucher list's filters ------------------------------------------------------
+
+// The list's date, kind and account filters read as the screen reads them
+// (the reader's loader in one read snapshot, then a screenful of cells
+// formatted), against the same SELECT written by hand, prepared once, read raw.
+std::vector<ReportTiming> lbVoucherListFilters(const Db& co, int repeat,
+                                               const LedgerFixtureCounts& c, const LbSay& say) {
+    // The busiest day and the bank by its name (not timed).
+    const QList<QVariantList> busiest = co.rows(QStringLiteral(
+        "SELECT Vdate, COUNT(*) FROM LedTbl GROUP BY Vdate ORDER BY COUNT(*) DESC, Vdate LIMIT 1"));
+    if (busiest.isEmpty()) throw AppError(QStringLiteral("an empty ledger"));
+    const QDate day = StoredDate(busiest[0][0]);
+    const QString bankName = acc::AccountNameOf(co, c.bank).value_or(QString());
+
+    const QString select = QStringLiteral(
+        "SELECT Vtype, Vdate, VNO, BCode, Acno, Name, DrAmt, CrAmt, Narr1, Sts, Billno FROM LedTbl "
+        "WHERE %1 ORDER BY VNO, id");
+    struct Case {
+        QString what;
+        acc::VoucherListFilter filter;
+        QString where;
+        QVariantList params;
+    };
+    QList<Case> cases;
+    {
+        acc::VoucherListFilter f;
+        f.by = acc::VoucherListBy::Date;
+        f.date = day;
+        cases << Case{QStringLiteral("date %1").arg(day.toString(QStringLiteral("dd/MM/yyyy"))), f,
+                      QStringLiteral("Vdate = ?"), {SqlDateParam(day)}};
+        f = {};
+        f.by = acc::VoucherListBy::Kind;
+        f.value = QStringLiteral("Payment");
+        cases << Case{QStringLiteral("kind \"Payment\""), f, QStringLiteral("Vtype = ?"),
+                      {QStringLiteral("Payment")}};
+        f = {};
+        f.by = acc::VoucherListBy::Account;
+        f.value = bankName;
+        cases << Case{QStringLiteral("account \"%1\"").arg(bankName), f, QStringLiteral("Name = ?"),
+                      {bankName}};
+    }
+
+    std::vector<ReportTiming> out;
+    for (const Case& k : cases) {
+        ReportTiming t;
+        auto sink = std::make_shared<QList<acc::VoucherListRow>>();
+        QString shown;
+        const auto program = [&] {
+            RunReportNow(acc::VoucherListLoader(k.filter, sink), {}, co);
+            // What the list's first screen shows.
+            shown.clear();
+            for (qsizetype r = 0; r < std::min<qsizetype>(sink->size(), 40); ++r)
+                for (int col = 0; col < acc::kVoucherListColumns; ++col)
+                    shown += acc::VoucherListCellText((*sink)[r], col);
+        };
+        const LbStatements sent = lbObserved(program, say);
+        const qsizetype listed = sink->size();
+
+        LbRaw ref(co, select.arg(k.where));
+        qsizetype refRows = 0;
+        QVariant refLast;
+        const auto reference = [&] {
+            const QList<QVariantList> rows = ref.rows(k.params);
+            refRows = rows.size();
+            refLast = rows.isEmpty() ? QVariant() : rows.last().at(acc::kVlVno);
+        };
+        reference();
+        const QVariant last = sink->isEmpty() ? QVariant() : sink->last().at(acc::kVlVno);
+        if (listed != refRows || last.toString() != refLast.toString())
+            throw AppError(QStringLiteral("%1: %2 rows listed, the statement's %3")
+                               .arg(k.what)
+                               .arg(listed)
+                               .arg(refRows));
+        int selects = 0;
+        for (const auto& st : sent)
+            if (st.first.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+                ++selects;
+        t.name = QStringLiteral("voucher list by %1, %2 rows (VoucherListLoader on RunReportNow)")
+                     .arg(k.what)
+                     .arg(listed);
+        t.referenceWhat = QStringLiteral("the same SELECT by hand, prepared once, read raw");
+        say(QStringLiteral("  voucher list by %1: %2 rows, %3 statements a run, %4 SELECT, no "
+                           "paging")
+                .arg(k.what)
+                .arg(listed)
+                .arg(sent.size())
+                .arg(selects));
+        lbPlans(co, sent, {{ref.sql(), k.params}}, say);
+        for (int i = 0; i < repeat; ++i) {
+            t.program.push_back(lbTimeMs(program));
+            t.reference.push_back(lbTimeMs(reference));
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -411,5 +511,6 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbBalance(co, repeat, c, say));
     out.push_back(lbPending(co, repeat, c, say));
     out.push_back(lbLineWithAllocations(co, repeat, c, say));
+    for (ReportTiming& t : lbVoucherListFilters(co, repeat, c, say)) out.push_back(std::move(t));
     return out;
 }

@@ -87,6 +87,10 @@ std::vector<Index> accountIndexes() {
             // Balances and ledgers of one account, up to a day.
             Index{QStringLiteral("IX_LedTbl_Acno_Vdate"), QStringLiteral("LedTbl"),
                   {QStringLiteral("Acno"), QStringLiteral("Vdate")}},
+            // The voucher list: one day's rows, and one kind's rows in line order.
+            Index{QStringLiteral("IX_LedTbl_Vdate"), QStringLiteral("LedTbl"), {QStringLiteral("Vdate")}},
+            Index{QStringLiteral("IX_LedTbl_Vtype_VNO"), QStringLiteral("LedTbl"),
+                  {QStringLiteral("Vtype"), QStringLiteral("VNO")}},
             Index{QStringLiteral("IX_LedTbl_Sacno"), QStringLiteral("LedTbl"),
                   {QStringLiteral("Sacno")}},
             // A bill's allocated sum, and a voucher line's allocations.

@@ -2,6 +2,7 @@
 
 #include "accounts/bank_voucher_screen_ui.h"
 #include "accounts/cash_voucher_screen_ui.h"
+#include "accounts/voucher_list_screen_ui.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterVoucherForms() {
@@ -10,4 +11,7 @@ void RegisterVoucherForms() {
     forms.registerForm(QStringLiteral("frmCashReceived"), [] { return new frmCashReceived; });
     forms.registerForm(QStringLiteral("frmBankPayment"), [] { return new frmBankPayment; });
     forms.registerForm(QStringLiteral("frmBankRecive"), [] { return new frmBankRecive; });
+    forms.registerForm(QStringLiteral("frmAccountList"), [] { return new frmAccountList; });
+    forms.registerForm(QStringLiteral("frmAccountlisthelp"),
+                       [] { return new frmAccountlisthelp; });
 }
