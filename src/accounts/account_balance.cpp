@@ -54,12 +54,14 @@ CashBooks LoadCashBooks(const Db& db) {
     return out;
 }
 
-QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed) {
-    QString sql = QStringLiteral(
-                      "SELECT Acno, AcName, Add1, Add2, Phno FROM Head WHERE COALESCE(GName, '') "
-                      "NOT IN (%1)")
-                      .arg(groupMarks());
-    QVariantList params = groupValues(kCashBookGroups);
+namespace {
+
+// Accounts meeting the condition (its values bound), by name; with a typed
+// text those whose name or code begins with it.
+QList<AccountItem> searchAccountsWhere(const Db& db, const QString& typed, const QString& condition,
+                                       QVariantList params) {
+    QString sql = QStringLiteral("SELECT Acno, AcName, Add1, Add2, Phno FROM Head WHERE ") +
+                  condition;
     const QString text = typed.trimmed();
     if (!text.isEmpty()) {
         sql += QStringLiteral(" AND (") + LikeSql(db.engine(), QStringLiteral("AcName")) +
@@ -72,6 +74,18 @@ QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed) {
         out << AccountItem{NullText(r.at(0)).trimmed(), NullText(r.at(1)), NullText(r.at(2)),
                            NullText(r.at(3)), NullText(r.at(4))};
     return out;
+}
+
+}  // namespace
+
+QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed) {
+    return searchAccountsWhere(
+        db, typed, QStringLiteral("COALESCE(GName, '') NOT IN (%1)").arg(groupMarks()),
+        groupValues(kCashBookGroups));
+}
+
+QList<AccountItem> SearchAllAccounts(const Db& db, const QString& typed) {
+    return searchAccountsWhere(db, typed, QStringLiteral("1 = 1"), {});
 }
 
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno) {
