@@ -1,10 +1,8 @@
 #include "accounts/journal_voucher_screen_ui.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -241,7 +239,6 @@ void frmjounral::open() {
     aVdate->setDate(Today());
     txtMode->setCurrentIndex(0);
     told([this] {
-        txtVoucherNo->setText(ProposedVno(gCompanyConn));
         AC_HEADDR();
         srno();
     });
@@ -261,6 +258,7 @@ void frmjounral::openDocument(const DocumentRequest& request) {
 void frmjounral::srno() {
     dropWaitingAllocations();
     txtSRNo->setText(acc::NextVoucherNumber(gCompanyConn, acc::kJournal));
+    txtVoucherNo->setText(ProposedVno(gCompanyConn));
     ownVoucher_ = false;
     ReadLedTbl();
 }
@@ -436,12 +434,8 @@ void frmjounral::addOrUpdate() {
         txtSRNo->setText(added.voucherNo);
         txtVoucherNo->setText(added.vno);
         ownVoucher_ = true;
-        if (!added.shownVoucherNo.isEmpty())
-            prompts().tell(kAppTitle,
-                           QStringLiteral("Voucher No. %1 was taken on another computer: this "
-                                          "voucher is saved as %2")
-                               .arg(added.shownVoucherNo, added.voucherNo),
-                           Icon::Information);
+        if (const QString taken = acc::VoucherNumberTakenText(added); !taken.isEmpty())
+            prompts().tell(kAppTitle, taken, Icon::Information);
     });
     if (!ok) return;
     if (refused) {
@@ -483,13 +477,9 @@ const acc::JournalLineItem* frmjounral::selectedLine() const {
 void frmjounral::editLine() {
     const acc::JournalLineItem* it = selectedLine();
     if (!it) return;
-    if (Paise(it->drAmt) > 0) {
-        txtMode->setCurrentIndex(0);
-        txtAmount->setText(PlainNumber(it->drAmt));
-    } else if (Paise(it->crAmt) > 0) {
-        txtMode->setCurrentIndex(1);
-        txtAmount->setText(PlainNumber(it->crAmt));
-    }
+    // The line's own boxes first: a change of Mode reloads its allocations.
+    F3->onAccount();
+    txtMode->setEnabled(true);
     txtAccountcode->setText(it->acno);
     txtAccountName->setText(it->name);
     txtnarr->setText(it->narration);
@@ -501,6 +491,13 @@ void frmjounral::editLine() {
     txtAccountcode->setEnabled(false);
     txtAccountName->setEnabled(false);
     cmdAdd->setText(kJournalUpdateCaption);
+    if (Paise(it->drAmt) > 0) {
+        txtMode->setCurrentIndex(0);
+        txtAmount->setText(PlainNumber(it->drAmt));
+    } else if (Paise(it->crAmt) > 0) {
+        txtMode->setCurrentIndex(1);
+        txtAmount->setText(PlainNumber(it->crAmt));
+    }
     told([this] { loadAdjustments(); });
     txtAmount->setFocus();
 }
@@ -521,10 +518,7 @@ void frmjounral::save() {
         prompts().tell(no->title, no->text, Icon::Information);
         return;
     }
-    told([this] {
-        srno();
-        txtVoucherNo->setText(ProposedVno(gCompanyConn));
-    });
+    told([this] { srno(); });
     finishLine();
 }
 

@@ -418,6 +418,13 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     EXPECT_EQ(listed(f->F3->MSGrid1, 2), QStringList({"P3", "P1", ""}));
     EXPECT_EQ(f->F3->txtRefby->currentText(), "Bill by bill");
     EXPECT_FALSE(f->txtMode->isEnabled());
+    // The other line opened next shows none of them.
+    selectLine(*f, QStringLiteral("CUS1"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->txtMode->currentText(), "Credit");
+    EXPECT_EQ(listed(f->F3->MSGrid1, 2), QStringList({""}));
+    EXPECT_EQ(f->F3->txtRefby->currentText(), "On account");
+    EXPECT_TRUE(f->txtMode->isEnabled());
 
     // Deleting it takes its Paym rows.
     inst.prompts.answers = {Answer::Yes};
