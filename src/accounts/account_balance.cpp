@@ -60,8 +60,8 @@ namespace {
 // text those whose name or code begins with it.
 QList<AccountItem> searchAccountsWhere(const Db& db, const QString& typed, const QString& condition,
                                        QVariantList params) {
-    QString sql = QStringLiteral("SELECT Acno, AcName, Add1, Add2, Phno FROM Head WHERE ") +
-                  condition;
+    QString sql =
+        QStringLiteral("SELECT Acno, AcName, Add1, Add2, Phno FROM Head WHERE ") + condition;
     const QString text = typed.trimmed();
     if (!text.isEmpty()) {
         sql += QStringLiteral(" AND (") + LikeSql(db.engine(), QStringLiteral("AcName")) +
@@ -79,9 +79,9 @@ QList<AccountItem> searchAccountsWhere(const Db& db, const QString& typed, const
 }  // namespace
 
 QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed) {
-    return searchAccountsWhere(
-        db, typed, QStringLiteral("COALESCE(GName, '') NOT IN (%1)").arg(groupMarks()),
-        groupValues(kCashBookGroups));
+    return searchAccountsWhere(db, typed,
+                               QStringLiteral("COALESCE(GName, '') NOT IN (%1)").arg(groupMarks()),
+                               groupValues(kCashBookGroups));
 }
 
 QList<AccountItem> SearchAllAccounts(const Db& db, const QString& typed) {

@@ -64,11 +64,11 @@ void BillByBillFrame::build(QWidget* form) {
     adj->addWidget(Command1, 0, c++);
     adj->addWidget(Command5, 0, c++);
     adj->addWidget(Command4, 0, c++);
-    MSGrid1 = NamedList(Frame3, "MSGrid1",
-                        {QString(), QStringLiteral("ID"), QStringLiteral("BILLNO"),
-                         QStringLiteral("VDATE"), QStringLiteral("BILL AMT"),
-                         QStringLiteral("LAST BAL"), QStringLiteral("RECAMT"), QString(), QString(),
-                         QString()});
+    MSGrid1 =
+        NamedList(Frame3, "MSGrid1",
+                  {QString(), QStringLiteral("ID"), QStringLiteral("BILLNO"),
+                   QStringLiteral("VDATE"), QStringLiteral("BILL AMT"), QStringLiteral("LAST BAL"),
+                   QStringLiteral("RECAMT"), QString(), QString(), QString()});
     MSGrid1->setColumnHidden(0, true);
     MSGrid1->setColumnWidth(1, 1000 / kTwipsPerPixel);
     for (int col = 2; col <= 7; ++col) MSGrid1->setColumnWidth(col, 1500 / kTwipsPerPixel);

@@ -175,8 +175,8 @@ std::optional<VoucherRefusal> UpdateJournalLine(const Db& db, qint64 id, const Q
     RunAction(db, [&](UnitOfWork&) {
         db.execCount(QStringLiteral("UPDATE LedTbl SET Vdate = ?, Narr1 = ?, DrAmt = ?, CrAmt = ?, "
                                     "SYN = 0 WHERE id = ? AND Vtype = ? AND Sts = 'A'"),
-                     {SqlDateParam(vdate), narration, credit ? 0.0 : amount,
-                      credit ? amount : 0.0, id, kJournalVtype});
+                     {SqlDateParam(vdate), narration, credit ? 0.0 : amount, credit ? amount : 0.0,
+                      id, kJournalVtype});
     });
     return std::nullopt;
 }

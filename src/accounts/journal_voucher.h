@@ -29,7 +29,7 @@ struct JournalLineItem {
     QDate vdate;
 };
 struct JournalLines {
-    QList<JournalLineItem> items;  // by VNo, then as written
+    QList<JournalLineItem> items;     // by VNo, then as written
     double drTotal = 0, crTotal = 0;  // on the paisa
 };
 // The lines of the journal voucher of that number.
@@ -92,8 +92,7 @@ std::variant<AddedLine, VoucherRefusal> AddJournalLine(const Db& db, const Journ
 // checks, then date, narration, the amount on the side given and 0 on the
 // other, SYN 0; account, VMode, VNo and voucher number stay. One action.
 std::optional<VoucherRefusal> UpdateJournalLine(const Db& db, qint64 id, const QDate& vdate,
-                                                const QString& narration, char side,
-                                                double amount);
+                                                const QString& narration, char side, double amount);
 
 // Removes the journal row of that ID and its line's stored allocations in
 // Paym and Recv (voucher number, account, VNo). One action; whether a row
@@ -106,7 +105,6 @@ std::optional<VoucherRefusal> JournalSaveRefusal(const JournalLines& lines);
 
 // Drops this workstation's waiting allocations of both sides under the
 // voucher number.
-void DropWaitingJournalAllocations(const Db& db, const QString& voucherNo,
-                                   const QString& computer);
+void DropWaitingJournalAllocations(const Db& db, const QString& voucherNo, const QString& computer);
 
 }  // namespace acc

@@ -185,7 +185,8 @@ void frmjounral::wireKeys() {
     onLeave(txtAccountcode, [this] {
         const QString code = txtAccountcode->text().trimmed();
         if (code.isEmpty()) return;
-        if (const auto name = acc::AccountNameOf(gCompanyConn, code)) txtAccountName->setText(*name);
+        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
+            txtAccountName->setText(*name);
     });
     onKey(LVHEADDR, [this](QKeyEvent* k) {
         return PickListKey(k, LVHEADDR, txtAccountName, [this] { takeAccountPick(); });
@@ -272,9 +273,9 @@ void frmjounral::ReadLedTbl() {
     QList<QStringList> rows;
     QList<qint64> ids;
     for (const acc::JournalLineItem& it : shown_.items) {
-        rows << QStringList{it.acno,      it.name,    Money(it.drAmt),
-                            Money(it.crAmt), it.narration, it.vno,
-                            it.billNo,    QString::number(it.id), JournalShownDate(it.vdate)};
+        rows << QStringList{
+            it.acno, it.name,   Money(it.drAmt),        Money(it.crAmt),           it.narration,
+            it.vno,  it.billNo, QString::number(it.id), JournalShownDate(it.vdate)};
         ids << it.id;
     }
     FillTreeRows(LV1, rows, ids);
@@ -545,8 +546,8 @@ void frmjounral::listVouchers() {
 
 void frmjounral::leave() {
     // A line typed but not added is asked for; held lines refuse the close.
-    const bool typed = !txtAccountName->text().trimmed().isEmpty() ||
-                       !txtAmount->text().trimmed().isEmpty();
+    const bool typed =
+        !txtAccountName->text().trimmed().isEmpty() || !txtAmount->text().trimmed().isEmpty();
     if (typed && !updating() && shown_.items.isEmpty()) {
         askExit();
         return;

@@ -40,14 +40,14 @@ struct JournalScreenForm : ::testing::Test {
         gComputerName = QStringLiteral("DESK1");
         gFinYearFrom = QDate(2024, 4, 1);
         gFinYearUpto = QDate(2025, 3, 31);
-        gCompanyConn.exec(QStringLiteral(
-            "INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
-            "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
-            "('BANK1', 'STATE BANK', 'Bank Accounts', 50000, 0, '', ''), "
-            "('SUP1', 'SUPPLIER A', 'Sundry Creditors', 0, 5000, 'S', 'MG ROAD'), "
-            "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, 0, 'C', ''), "
-            "('RENT', 'RENT', 'InDirect Expenses', 0, 0, '', ''), "
-            "('DISC', 'DISCOUNT ALLOWED', 'InDirect Expenses', 0, 0, '', '')"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
+                           "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
+                           "('BANK1', 'STATE BANK', 'Bank Accounts', 50000, 0, '', ''), "
+                           "('SUP1', 'SUPPLIER A', 'Sundry Creditors', 0, 5000, 'S', 'MG ROAD'), "
+                           "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, 0, 'C', ''), "
+                           "('RENT', 'RENT', 'InDirect Expenses', 0, 0, '', ''), "
+                           "('DISC', 'DISCOUNT ALLOWED', 'InDirect Expenses', 0, 0, '', '')"));
         gCompanyConn.exec(QStringLiteral(
             "INSERT INTO Pur (Billno, SR, Vdate, Acno, Acname, Bamt, Pamt_Type) VALUES "
             "('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 300, 'Credit'), "
@@ -73,7 +73,8 @@ struct JournalScreenForm : ::testing::Test {
     }
 
     frmjounral* openScreen() {
-        form = qobject_cast<frmjounral*>(FormManager::instance().open(QStringLiteral("frmjounral")));
+        form =
+            qobject_cast<frmjounral*>(FormManager::instance().open(QStringLiteral("frmjounral")));
         inst.prompts.told.clear();
         inst.prompts.shown.clear();
         return form;
@@ -129,10 +130,10 @@ struct JournalScreenForm : ::testing::Test {
     }
     static QStringList allocationRows(const char* table) {
         QStringList out;
-        for (const QVariantList& r : gCompanyConn.rows(
-                 QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, "
-                                "COALESCE(ComputerName, '') FROM %1 ORDER BY id")
-                     .arg(QString::fromLatin1(table)))) {
+        for (const QVariantList& r :
+             gCompanyConn.rows(QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, "
+                                              "COALESCE(ComputerName, '') FROM %1 ORDER BY id")
+                                   .arg(QString::fromLatin1(table)))) {
             QStringList cells;
             for (const QVariant& v : r) cells << v.toString();
             out << cells.join(QLatin1Char('|'));
@@ -177,8 +178,8 @@ TEST_F(JournalScreenForm, OpensOnANewVoucher) {
     for (QPushButton* b : {f->cmdAdd, f->cmdSave, f->cmdEdit, f->cmdDelete, f->cmdNo, f->Command3,
                            f->F3->Command1, f->F3->Command5})
         captions << b->text();
-    EXPECT_EQ(captions, QStringList({"&Add", "&Save", "&Edit", "&Delete", "&No",
-                                     "&List of Voucher", "&Add", "Delete"}));
+    EXPECT_EQ(captions, QStringList({"&Add", "&Save", "&Edit", "&Delete", "&No", "&List of Voucher",
+                                     "&Add", "Delete"}));
     // Every account may be chosen, the cash and bank books too.
     EXPECT_EQ(listed(f->LVHEADDR, 0),
               QStringList({"CASH", "CUS1", "DISC", "RENT", "BANK1", "SUP1"}));
@@ -394,7 +395,7 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     press(Qt::Key_Return);
     EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|SUP1|D|500|0||Jounral|0"}));
     EXPECT_EQ(allocationRows("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P3|400|",
-                                                  "AAJ0000001|V0000001|SUP1|P1|100|"}));
+                                                   "AAJ0000001|V0000001|SUP1|P1|100|"}));
     EXPECT_TRUE(f->txtMode->isEnabled());
 
     // The credit line to CUS1: its sale-side bills only.
@@ -484,11 +485,10 @@ TEST_F(JournalScreenForm, RefusalsAndTheDateBox) {
         const char* text;
         QWidget* focus;
     };
-    for (const Refused& r :
-         {Refused{"", "100", "Invalid Account Name !!", f->txtAccountName},
-          Refused{"NOBODY", "100", "Invalid Account Name !!", f->txtAccountName},
-          Refused{"RENT", "0", "Invalid Amount !!", f->txtAmount},
-          Refused{"RENT", "-5", "Invalid Amount !!", f->txtAmount}}) {
+    for (const Refused& r : {Refused{"", "100", "Invalid Account Name !!", f->txtAccountName},
+                             Refused{"NOBODY", "100", "Invalid Account Name !!", f->txtAccountName},
+                             Refused{"RENT", "0", "Invalid Amount !!", f->txtAmount},
+                             Refused{"RENT", "-5", "Invalid Amount !!", f->txtAmount}}) {
         SCOPED_TRACE(r.text);
         inst.prompts.shown.clear();
         f->txtAccountcode->clear();

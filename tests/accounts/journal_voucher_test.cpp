@@ -1,8 +1,9 @@
+#include "accounts/journal_voucher.h"
+
 #include <atomic>
 #include <cmath>
 #include <limits>
 
-#include "accounts/journal_voucher.h"
 #include "common/prompts.h"
 #include "voucher_fixture.h"
 #include "workstations.h"
@@ -64,10 +65,10 @@ struct JournalVouchers : VoucherFixture {
     }
     static QStringList allocations(const char* table) {
         QStringList out;
-        for (const QVariantList& r : gCompanyConn.rows(
-                 QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, "
-                                "COALESCE(ComputerName, '') FROM %1 ORDER BY id")
-                     .arg(QString::fromLatin1(table)))) {
+        for (const QVariantList& r :
+             gCompanyConn.rows(QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, "
+                                              "COALESCE(ComputerName, '') FROM %1 ORDER BY id")
+                                   .arg(QString::fromLatin1(table)))) {
             QStringList cells;
             for (const QVariant& v : r) cells << NullText(v);
             out << cells.join(u'|');
@@ -109,9 +110,10 @@ TEST_F(JournalVouchers, FirstLineIsOneRowOfItsOwnSide) {
                                 "off|Jounral|||2024-04-20||2024-04-20|N|N|0|AAJ0000001|0"}));
 
     // The numbers count on from the largest journal voucher.
-    exec("INSERT INTO LedTbl (VNO, Billno, Sts, Vtype) VALUES ('V0000009', 'AAJ0000041', 'A', "
-         "'Jounral'), ('V0000010', 'AAJ0000077', 'S', 'Jounral'), ('V0000011', 'AAJ0000088', "
-         "'A', 'Payment')");
+    exec(
+        "INSERT INTO LedTbl (VNO, Billno, Sts, Vtype) VALUES ('V0000009', 'AAJ0000041', 'A', "
+        "'Jounral'), ('V0000010', 'AAJ0000077', 'S', 'Jounral'), ('V0000011', 'AAJ0000088', "
+        "'A', 'Payment')");
     EXPECT_EQ(NextVoucherNumber(gCompanyConn, kJournal), "AAJ0000042");
 }
 
@@ -158,7 +160,8 @@ TEST_F(JournalVouchers, LinesOfAVoucherShareItsNumbersAndAnAccountStandsOnce) {
     EXPECT_EQ(ProposeJournalLine(credits).amount, 40);
 
     // A voucher whose lines were all removed takes a number and a line number again.
-    for (const JournalLineItem& it : lines.items) EXPECT_TRUE(DeleteJournalLine(gCompanyConn, it.id));
+    for (const JournalLineItem& it : lines.items)
+        EXPECT_TRUE(DeleteJournalLine(gCompanyConn, it.id));
     const AddedLine again = addJournal(nextLine(first, "RENT", 'D', 10));
     EXPECT_EQ(again.voucherNo, "AAJ0000001");
     EXPECT_EQ(again.vno, "V0000003");
@@ -176,8 +179,10 @@ TEST_F(JournalVouchers, BalanceLabelIsComputedNotStored) {
     const struct {
         double balance;
         const char* text;
-    } cases[] = {{0, "Cur Bal  : 0.00 Dr"},        {-0.004, "Cur Bal  : 0.00 Dr"},
-                 {-0.005, "Cur Bal  : 0.01 Cr"},    {2.675, "Cur Bal  : 2.68 Dr"},
+    } cases[] = {{0, "Cur Bal  : 0.00 Dr"},
+                 {-0.004, "Cur Bal  : 0.00 Dr"},
+                 {-0.005, "Cur Bal  : 0.01 Cr"},
+                 {2.675, "Cur Bal  : 2.68 Dr"},
                  {-1234.5, "Cur Bal  : 1234.50 Cr"}};
     for (const auto& c : cases) EXPECT_EQ(JournalBalanceText(c.balance), c.text) << c.balance;
 }
@@ -195,7 +200,8 @@ TEST_F(JournalVouchers, RefusalsWriteNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const Refused& r : {
              Refused{"DISC", "  ", 100, d, "Invalid Account Name !!|" + t + "|txtAccountName"},
-             Refused{"NOBODY", "NOBODY", 100, d, "Invalid Account Name !!|" + t + "|txtAccountName"},
+             Refused{"NOBODY", "NOBODY", 100, d,
+                     "Invalid Account Name !!|" + t + "|txtAccountName"},
              Refused{"", "NOBODY", 100, d, "Invalid Account Name !!|" + t + "|txtAccountName"},
              Refused{"DISC", "DISCOUNT ALLOWED", 0, d, "Invalid Amount !!|" + t + "|txtAmount"},
              Refused{"DISC", "DISCOUNT ALLOWED", -5, d, "Invalid Amount !!|" + t + "|txtAmount"},
@@ -254,7 +260,8 @@ TEST_F(JournalVouchers, SaveComparesTheTotalsOnThePaisa) {
     const struct {
         double dr, cr;
         bool balanced;
-    } cases[] = {{100, 99.99, false}, {100, 100, true}, {0.1 + 0.2, 0.3, true}, {100.004, 100, true}};
+    } cases[] = {
+        {100, 99.99, false}, {100, 100, true}, {0.1 + 0.2, 0.3, true}, {100.004, 100, true}};
     for (const auto& c : cases) {
         lines.drTotal = c.dr;
         lines.crTotal = c.cr;
@@ -274,16 +281,19 @@ TEST_F(JournalVouchers, SaveComparesTheTotalsOnThePaisa) {
 }
 
 TEST_F(JournalVouchers, AllocationsFollowTheSideOfTheLine) {
-    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Acname, Bamt, Pamt_Type) VALUES "
-         "('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 300, 'Credit'), "
-         "('P3', 'P', '2024-04-06', 'SUP1', 'SUPPLIER A', 400, 'C'), "
-         "('P4', 'P', '2024-04-07', 'SUP1', 'SUPPLIER A', 900, 'Cash')");
-    exec("INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, EntryType) VALUES "
-         "('OB1', '2024-03-31', 'SUP1', 'SUPPLIER A', 250, 'P'), "
-         "('OB2', '2024-03-31', 'CUS1', 'CUSTOMER B', 150, 'P'), "
-         "('SB1', '2024-03-30', 'CUS1', 'CUSTOMER B', 100, 'S')");
-    exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt, CREDTAMT) VALUES "
-         "('S1', 'S', '2024-04-03', 'CUS1', 'CUSTOMER B', 1000, 400)");
+    exec(
+        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Acname, Bamt, Pamt_Type) VALUES "
+        "('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 300, 'Credit'), "
+        "('P3', 'P', '2024-04-06', 'SUP1', 'SUPPLIER A', 400, 'C'), "
+        "('P4', 'P', '2024-04-07', 'SUP1', 'SUPPLIER A', 900, 'Cash')");
+    exec(
+        "INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, EntryType) VALUES "
+        "('OB1', '2024-03-31', 'SUP1', 'SUPPLIER A', 250, 'P'), "
+        "('OB2', '2024-03-31', 'CUS1', 'CUSTOMER B', 150, 'P'), "
+        "('SB1', '2024-03-30', 'CUS1', 'CUSTOMER B', 100, 'S')");
+    exec(
+        "INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt, CREDTAMT) VALUES "
+        "('S1', 'S', '2024-04-03', 'CUS1', 'CUSTOMER B', 1000, 400)");
     EXPECT_EQ(pendingOn("SUP1", 'D'), QStringList({"OB1=250", "P1=300", "P3=400"}));
     EXPECT_EQ(pendingOn("CUS1", 'C'), QStringList({"SB1=100", "S1=400"}));
 
@@ -300,7 +310,7 @@ TEST_F(JournalVouchers, AllocationsFollowTheSideOfTheLine) {
     EXPECT_EQ(std::get<VoucherRefusal>(a).text, "No. amount for adjustment!!");
     const AddedLine debit = addJournal(e);
     EXPECT_EQ(allocations("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P3|400|",
-                                               "AAJ0000001|V0000001|SUP1|P1|100|"}));
+                                                "AAJ0000001|V0000001|SUP1|P1|100|"}));
 
     // The credit line to CUS1 of the same voucher: sale side only, in Recv.
     JournalLineEntry c = nextLine(debit, "CUS1", 'C', 500);
@@ -333,10 +343,12 @@ TEST_F(JournalVouchers, AllocationsFollowTheSideOfTheLine) {
 }
 
 TEST_F(JournalVouchers, WaitingAllocationsOfBothSidesAreDropped) {
-    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Acname, Bamt, Pamt_Type) VALUES "
-         "('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 300, 'Credit')");
-    exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt, CREDTAMT) VALUES "
-         "('S1', 'S', '2024-04-03', 'CUS1', 'CUSTOMER B', 1000, 400)");
+    exec(
+        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Acname, Bamt, Pamt_Type) VALUES "
+        "('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 300, 'Credit')");
+    exec(
+        "INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt, CREDTAMT) VALUES "
+        "('S1', 'S', '2024-04-03', 'CUS1', 'CUSTOMER B', 1000, 400)");
     const QString shown = NextVoucherNumber(gCompanyConn, kJournal);
     AllocationLine sup{shown, "V0000001", today, "SUP1", "SUPPLIER A", 50, false};
     AllocationLine cus{shown, "V0000001", today, "CUS1", "CUSTOMER B", 50, false};
