@@ -71,7 +71,9 @@ void frmjounral::build() {
         head->addWidget(new QLabel(QString::fromLatin1(caption), this), 0, c++);
         head->addWidget(box, 0, c++);
     }
-    head->setColumnStretch(c, 1);
+    head->setColumnStretch(c++, 1);
+    txtBal = NamedLabel(this, QString(), "txtBal");
+    head->addWidget(txtBal, 0, c);
     root->addLayout(head);
 
     auto* account = new QHBoxLayout;
@@ -87,8 +89,6 @@ void frmjounral::build() {
     account->addWidget(new QLabel(QStringLiteral("Amount"), this));
     account->addWidget(txtAmount, 2);
     root->addLayout(account);
-    txtBal = NamedLabel(this, QString(), "txtBal");
-    root->addWidget(txtBal);
 
     F3 = new BillByBillFrame(this, acc::BillSide::Purchase, [this] { return line(); });
     txtnarr = NamedEdit(F3, "txtnarr", this);
