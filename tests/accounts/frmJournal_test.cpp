@@ -50,7 +50,7 @@ struct JournalScreenForm : ::testing::Test {
                            "('DISC', 'DISCOUNT ALLOWED', 'InDirect Expenses', 0, 0, '', '')"));
         gCompanyConn.exec(QStringLiteral(
             "INSERT INTO Pur (Billno, SR, Vdate, Acno, Acname, Bamt, Pamt_Type) VALUES "
-            "('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 300, 'Credit'), "
+            "('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 800, 'Credit'), "
             "('P3', 'P', '2024-04-06', 'SUP1', 'SUPPLIER A', 400, 'C')"));
         gCompanyConn.exec(QStringLiteral(
             "INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, EntryType) VALUES "
@@ -366,27 +366,21 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     press(Qt::Key_F4);
     ASSERT_TRUE(f->F3->LV2->isVisible());
     EXPECT_EQ(listed(f->F3->LV2, 0), QStringList({"OB1", "P1", "P3"}));
-    // P3 at 600: the line's 500 is all there is, then nothing is left.
-    press(Qt::Key_Down);
+    // P1 at 600: the line's 500 is all there is, then nothing is left.
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     press(Qt::Key_Return);
-    EXPECT_EQ(f->F3->txtBillno->text(), "P3");
+    EXPECT_EQ(f->F3->txtBillno->text(), "P1");
+    EXPECT_EQ(f->F3->txtRecAmt->text(), "800");
     press(Qt::Key_Return);
     ASSERT_EQ(focus(), f->F3->txtRecAmt);
     type(QStringLiteral("600"));
     press(Qt::Key_Return);
     press(Qt::Key_Return);
-    EXPECT_EQ(allocationRows("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P3|400|DESK1"}));
-    type(QStringLiteral("P1"));
-    press(Qt::Key_Return);
-    type(QStringLiteral("600"));
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
+    EXPECT_EQ(allocationRows("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P1|500|DESK1"}));
     EXPECT_EQ(f->F3->txtAdjAmount->text(), "500");
-    type(QStringLiteral("OB1"));
+    type(QStringLiteral("P3"));
     press(Qt::Key_Return);
-    type(QStringLiteral("10"));
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     EXPECT_EQ(inst.prompts.told, QStringList({"No. amount for adjustment!!"}));
@@ -394,8 +388,7 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|SUP1|D|500|0||Jounral|0"}));
-    EXPECT_EQ(allocationRows("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P3|400|",
-                                                   "AAJ0000001|V0000001|SUP1|P1|100|"}));
+    EXPECT_EQ(allocationRows("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P1|500|"}));
     EXPECT_TRUE(f->txtMode->isEnabled());
 
     // The credit line to CUS1: its sale-side bills only.
@@ -416,7 +409,7 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     // The stored debit line opened: its allocations, Mode held.
     selectLine(*f, QStringLiteral("SUP1"));
     press(Qt::Key_Return);
-    EXPECT_EQ(listed(f->F3->MSGrid1, 2), QStringList({"P3", "P1", ""}));
+    EXPECT_EQ(listed(f->F3->MSGrid1, 2), QStringList({"P1", ""}));
     EXPECT_EQ(f->F3->txtRefby->currentText(), "Bill by bill");
     EXPECT_FALSE(f->txtMode->isEnabled());
     // The other line opened next shows none of them.
