@@ -89,6 +89,10 @@ QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed, boo
     return out;
 }
 
+QList<AccountItem> SearchAllAccounts(const Db& db, const QString& typed) {
+    return SearchVoucherAccounts(db, typed, false);
+}
+
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno) {
     const QList<QVariantList> r =
         db.rows(QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? ORDER BY id LIMIT 1"),

@@ -62,6 +62,8 @@ inline const QStringList kAccountListHeadings{QStringLiteral("Code"), QStringLit
 QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed,
                                          bool skipCashBooks = true,
                                          const QString& exceptName = QString());
+// The same over every account, cash and bank books included (the journal).
+QList<AccountItem> SearchAllAccounts(const Db& db, const QString& typed);
 
 // The name of the account with that code; nothing when there is none.
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno);

@@ -212,4 +212,12 @@ void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVou
                   shownVno.trimmed(), computer});
 }
 
+void RemoveLineAllocations(const Db& db, BillSide side, const QString& voucherNo,
+                           const QString& acno, const QString& vno) {
+    db.execCount(QStringLiteral("DELETE FROM %1 WHERE SRNo = ? AND ACNO = ? AND Refno = ? AND "
+                                "(ComputerName IS NULL OR ComputerName = '')")
+                     .arg(AllocationTable(side)),
+                 {voucherNo.trimmed(), acno.trimmed(), vno.trimmed()});
+}
+
 }  // namespace acc

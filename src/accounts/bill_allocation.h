@@ -106,4 +106,9 @@ void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVou
                             const QString& shownVno, const QString& acno, const QString& voucherNo,
                             const QString& vno, const QString& computer);
 
+// Inside the caller's unit of work: the stored allocations of an added line
+// (SRNO, ACNO, RefNo) removed, never another workstation's waiting ones.
+void RemoveLineAllocations(const Db& db, BillSide side, const QString& voucherNo,
+                           const QString& acno, const QString& vno);
+
 }  // namespace acc

@@ -64,17 +64,15 @@ void BillByBillFrame::build(QWidget* form) {
     adj->addWidget(Command1, 0, c++);
     adj->addWidget(Command5, 0, c++);
     adj->addWidget(Command4, 0, c++);
-    MSGrid1 = NamedList(
-        Frame3, "MSGrid1",
-        {QString(), QStringLiteral("ID"), QStringLiteral("BILLNO"), QStringLiteral("VDATE"),
-         QStringLiteral("BILL AMT"), QStringLiteral("LAST BAL"), QStringLiteral("RECAMT"),
-         side_ == acc::BillSide::Sale ? QStringLiteral("VNO") : QString(), QString(), QString()});
+    MSGrid1 =
+        NamedList(Frame3, "MSGrid1",
+                  {QString(), QStringLiteral("ID"), QStringLiteral("BILLNO"),
+                   QStringLiteral("VDATE"), QStringLiteral("BILL AMT"), QStringLiteral("LAST BAL"),
+                   QStringLiteral("RECAMT"), QString(), QString(), QString()});
     MSGrid1->setColumnHidden(0, true);
     MSGrid1->setColumnWidth(1, 1000 / kTwipsPerPixel);
     for (int col = 2; col <= 7; ++col) MSGrid1->setColumnWidth(col, 1500 / kTwipsPerPixel);
-    // Columns with no heading carry nothing on these screens.
-    for (int col = side_ == acc::BillSide::Sale ? 8 : 7; col < 10; ++col)
-        MSGrid1->setColumnHidden(col, true);
+    showSideColumns();
     MSGrid1->setMinimumHeight(90);
     MSGrid1->installEventFilter(this);
     adj->addWidget(MSGrid1, 1, 0, 1, c);
@@ -128,6 +126,21 @@ void BillByBillFrame::addLineControls(QWidget* caption, QWidget* narration, QPus
     grid_->setColumnStretch(2, 1);
 }
 
+void BillByBillFrame::showSideColumns() {
+    const bool sale = side_ == acc::BillSide::Sale;
+    MSGrid1->headerItem()->setText(7, sale ? QStringLiteral("VNO") : QString());
+    // Columns with no heading carry nothing on these screens.
+    for (int col = 7; col < 10; ++col) MSGrid1->setColumnHidden(col, col >= (sale ? 8 : 7));
+}
+
+void BillByBillFrame::setSide(acc::BillSide side) {
+    if (side == side_) return;
+    side_ = side;
+    pending_.clear();
+    LV2->clear();
+    showSideColumns();
+}
+
 void BillByBillFrame::onAccount() {
     txtRefby->setCurrentIndex(0);
     Frame3->hide();
@@ -139,7 +152,7 @@ void BillByBillFrame::hideFrame() {
     if (hidden) hidden();
 }
 
-void BillByBillFrame::loadAdjustments() {
+int BillByBillFrame::loadAdjustments() {
     MSGrid1->clear();
     txtAdjAmount->clear();
     const acc::Allocations a = acc::LoadAdjustments(gCompanyConn, side_, line_(), gComputerName);
@@ -157,6 +170,7 @@ void BillByBillFrame::loadAdjustments() {
     ids << 0;
     FillTreeRows(MSGrid1, rows, ids);
     if (!a.rows.isEmpty()) txtAdjAmount->setText(PlainNumber(a.total));
+    return static_cast<int>(a.rows.size());
 }
 
 void BillByBillFrame::loadPendingBills() {

@@ -38,8 +38,13 @@ public:
 
     // "On account" chosen, the allocation area hidden.
     void onAccount();
-    // The line's allocations into the grid and their total into "Adj amt:".
-    void loadAdjustments();
+    // The side the line is allocated on, where a screen's lines change it
+    // (the journal's Mode); the grid and the bill list follow.
+    void setSide(acc::BillSide side);
+    acc::BillSide side() const { return side_; }
+    // The line's allocations into the grid and their total into "Adj amt:";
+    // how many there are.
+    int loadAdjustments();
     // The party's pending bills into the list.
     void loadPendingBills();
     // Runs when Escape hides the frame (the screen puts the cursor back).
@@ -60,6 +65,7 @@ private:
     void addAllocation();
     void deleteAllocation();
     void hideFrame();
+    void showSideColumns();
 
     acc::BillSide side_;
     std::function<acc::AllocationLine()> line_;

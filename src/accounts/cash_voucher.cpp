@@ -43,6 +43,13 @@ bool ValidLineAmount(double amount) {
     return std::isfinite(amount) && FiniteAmount(amount) && Paise(amount) > 0;
 }
 
+QString VoucherNumberTakenText(const AddedLine& added) {
+    if (added.shownVoucherNo.isEmpty()) return QString();
+    return QStringLiteral(
+               "Voucher No. %1 was taken on another computer: this voucher is saved as %2")
+        .arg(added.shownVoucherNo, added.voucherNo);
+}
+
 std::optional<VoucherRefusal> VoucherLineRefusal(const Db& db, const VoucherLineEntry& e) {
     const QString party = e.partyCode.trimmed();
     if (party.compare(e.bookCode.trimmed(), Qt::CaseInsensitive) == 0)

@@ -34,6 +34,10 @@ struct AddedLine {
     QString shownVoucherNo;
 };
 
+// What a screen tells when the line went under another number than the one
+// shown; empty when it did not.
+QString VoucherNumberTakenText(const AddedLine& added);
+
 // The checks of "&Add", in order, nothing written: "Invalid Account !!"
 // (party = book; kAppTitle, focus txtAccountName), "Account not exist in
 // Recordset " (no Head row of the party code, an empty one included;

@@ -446,12 +446,8 @@ void CashVoucherScreen::addOrUpdate() {
         const acc::AddedLine& added = std::get<acc::AddedLine>(r);
         txtSRNo->setText(added.voucherNo);
         ownVoucher_ = true;
-        if (!added.shownVoucherNo.isEmpty())
-            prompts().tell(kAppTitle,
-                           QStringLiteral("Voucher No. %1 was taken on another computer: this "
-                                          "voucher is saved as %2")
-                               .arg(added.shownVoucherNo, added.voucherNo),
-                           Icon::Information);
+        if (const QString taken = acc::VoucherNumberTakenText(added); !taken.isEmpty())
+            prompts().tell(kAppTitle, taken, Icon::Information);
     });
     if (!ok) return;
     if (refused) {

@@ -44,11 +44,11 @@ QString NextVoucherNumber(const Db& db, const VoucherKind& k) {
     return NextDocumentNumber(db, VoucherNumbering(k));
 }
 
-std::optional<VoucherRefusal> VoucherDateRefusal(const QDate& date) {
+std::optional<VoucherRefusal> VoucherDateRefusal(const QDate& date, bool yearCheck) {
     if (!date.isValid())
         return VoucherRefusal{QStringLiteral("Invalid Date !!"), kAppTitle,
                               QStringLiteral("aVdate")};
-    if (!IsInFinYear(date))
+    if (yearCheck && !IsInFinYear(date))
         return VoucherRefusal{QStringLiteral("Invalid Date !! Valid Date Between ( ") +
                                   DateDMY(gFinYearFrom) + QStringLiteral(" To ") +
                                   DateDMY(gFinYearUpto) + u')',
@@ -153,12 +153,12 @@ int RemoveVoucherRows(const Db& db, const VoucherKind& k, const QString& voucher
         sql += QStringLiteral(" AND Vmode = ?");
         params << sideText(side);
     }
-    const QString table = AllocationTable(k.billSide);
+    // A journal line is allocated on the side of its amount.
+    const QList<BillSide> sides = k.bookSide ? QList<BillSide>{k.billSide}
+                                             : QList<BillSide>{BillSide::Purchase, BillSide::Sale};
     for (const QVariantList& r : db.rows(sql, params))
-        db.execCount(QStringLiteral("DELETE FROM %1 WHERE SRNo = ? AND ACNO = ? AND Refno = ? AND "
-                                    "(ComputerName IS NULL OR ComputerName = '')")
-                         .arg(table),
-                     {billNo, NullText(r.at(0)).trimmed(), line});
+        for (BillSide side : sides)
+            RemoveLineAllocations(db, side, billNo, NullText(r.at(0)), line);
     return db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND VNO = ? AND "
                                        "Sts = 'A' AND Vtype = ?"),
                         {billNo, line, vtype});

@@ -69,9 +69,10 @@ struct VoucherRefusal {
 // The date check on leaving aVdate, on its text (dd/MM/yyyy): "Invalid
 // Date !!" when it is no date; outside the financial year "Invalid Date !!
 // Valid Date Between ( 01/04/2024 To 31/03/2025)"; both titled kAppTitle,
-// focus "aVdate". Nothing for a date of the year.
+// focus "aVdate". Nothing for a date of the year. Without yearCheck (the
+// journal) any date is taken.
 std::optional<VoucherRefusal> VoucherDateRefusal(const QString& text);
-std::optional<VoucherRefusal> VoucherDateRefusal(const QDate& date);
+std::optional<VoucherRefusal> VoucherDateRefusal(const QDate& date, bool yearCheck = true);
 
 // One LedTbl row of a voucher with the voucher screens' columns. SYN and
 // FREZ are left to their defaults.
@@ -108,8 +109,9 @@ std::array<VoucherRow, 2> LineRows(const VoucherKind& k, const VoucherLineValues
 int RewriteVoucherRows(const Db& db, const VoucherKind& k, const VoucherLineValues& v);
 
 // Removes both rows of a line (Billno, VNo, Sts 'A', VType) and its
-// allocations (SRNO, ACNO = the party of its rows, RefNo): inside the
-// caller's unit of work; the number of ledger rows removed.
+// allocations (SRNO, ACNO = the party of its rows, RefNo; a journal's
+// accounts in Paym and Recv alike): inside the caller's unit of work; the
+// number of ledger rows removed.
 int RemoveVoucherRows(const Db& db, const VoucherKind& k, const QString& voucherNo,
                       const QString& vno);
 

@@ -2,6 +2,7 @@
 
 #include "accounts/bank_voucher_screen_ui.h"
 #include "accounts/cash_voucher_screen_ui.h"
+#include "accounts/journal_voucher_screen_ui.h"
 #include "accounts/voucher_list_screen_ui.h"
 #include "ui/form_manager_ui.h"
 
@@ -14,4 +15,5 @@ void RegisterVoucherForms() {
     forms.registerForm(QStringLiteral("frmAccountList"), [] { return new frmAccountList; });
     forms.registerForm(QStringLiteral("frmAccountlisthelp"),
                        [] { return new frmAccountlisthelp; });
+    forms.registerForm(QStringLiteral("frmjounral"), [] { return new frmjounral; });
 }

@@ -1,0 +1,571 @@
+#include "accounts/journal_voucher_screen_ui.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "accounts/account_balance.h"
+#include "common/account_lookup.h"
+#include "common/clock.h"
+#include "common/form_opening.h"
+#include "common/numbering.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
+#include "ui/tree_list_ui.h"
+
+namespace {
+
+const QString kJournalAddCaption = QStringLiteral("&Add");
+const QString kJournalUpdateCaption = QStringLiteral("&Update");
+const QStringList kJournalLineHeadings{
+    QStringLiteral("Account Code"), QStringLiteral("Account Name"), QStringLiteral("Dr. Amount"),
+    QStringLiteral("Cr Amount"),    QStringLiteral("Narration"),    QStringLiteral("VoucherNo"),
+    QStringLiteral("SrNo"),         QStringLiteral("ID"),           QStringLiteral("Date")};
+constexpr int kJournalAccountListWidth = 620;
+constexpr int kJournalAccountListHeight = 220;
+// The journal's kind in the voucher list.
+constexpr int kJournalListKind = 6;
+
+QString JournalShownDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+}  // namespace
+
+frmjounral::frmjounral(QWidget* parent)
+    : DocumentFrame("frmjounral", QStringLiteral("Jounral Entry"), parent) {
+    build();
+    wireKeys();
+    open();
+}
+
+void frmjounral::build() {
+    auto* root = new QVBoxLayout(this);
+
+    Label1 = NamedLabel(this, QStringLiteral("Jounral Entry"), "Label1");
+    root->addWidget(Label1);
+
+    auto* head = new QGridLayout;
+    txtSRNo = ShownOnlyBox(this, "txtSRNo");
+    txtVoucherNo = ShownOnlyBox(this, "txtVoucherNo");
+    aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
+    int c = 0;
+    for (auto [caption, box] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Sr No.", txtSRNo}, {"Voucher No.", txtVoucherNo}, {"Date", aVdate}}) {
+        head->addWidget(new QLabel(QString::fromLatin1(caption), this), 0, c++);
+        head->addWidget(box, 0, c++);
+    }
+    head->setColumnStretch(c++, 1);
+    txtBal = NamedLabel(this, QString(), "txtBal");
+    head->addWidget(txtBal, 0, c);
+    root->addLayout(head);
+
+    auto* account = new QHBoxLayout;
+    txtAccountName = NamedEdit(this, "txtAccountName", this);
+    txtAccountcode = NamedEdit(this, "txtAccountcode", this);
+    txtMode = NamedCombo(this, "txtMode", false, this);
+    txtMode->addItems({QStringLiteral("Debit"), QStringLiteral("Credit")});
+    txtAmount = new NumberBox(this, "txtAmount", NumberKind{true, false}, this);
+    account->addWidget(new QLabel(QStringLiteral("Account"), this));
+    account->addWidget(txtAccountName, 4);
+    account->addWidget(txtAccountcode, 1);
+    account->addWidget(txtMode);
+    account->addWidget(new QLabel(QStringLiteral("Amount"), this));
+    account->addWidget(txtAmount, 2);
+    root->addLayout(account);
+
+    F3 = new BillByBillFrame(this, acc::BillSide::Purchase, [this] { return line(); });
+    txtnarr = NamedEdit(F3, "txtnarr", this);
+    txtnarr->setToolTip(QStringLiteral("Press F3 for Copy Narration"));
+    cmdAdd = NamedButton(F3, kJournalAddCaption, "cmdAdd");
+    cmdAdd->installEventFilter(this);
+    F3->addLineControls(new QLabel(QStringLiteral("Narration"), F3), txtnarr, cmdAdd);
+    root->addWidget(F3);
+
+    LV1 = SortableList(this, "LV1", kJournalLineHeadings);
+    LV1->setToolTip(QStringLiteral("Dbl Click for Edit & Press Del for Delete"));
+    const int widths[] = {1440, 3000, 1440, 1440, 6000, 1440, 1440, 1440, 1440};
+    for (int col = 0; col < 9; ++col) LV1->setColumnWidth(col, widths[col] / kTwipsPerPixel);
+    for (int col : {2, 3})
+        LV1->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    LV1->installEventFilter(this);
+    root->addWidget(LV1, 1);
+
+    auto* totals = new QHBoxLayout;
+    txtDR = NamedLabel(this, QString(), "txtDR");
+    txtCr = NamedLabel(this, QString(), "txtCr");
+    txtVID = NamedLabel(this, QString(), "txtVID");
+    for (QLabel* l : {txtDR, txtCr}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    totals->addWidget(txtVID);
+    totals->addStretch(1);
+    totals->addWidget(new QLabel(QStringLiteral("Total"), this));
+    totals->addWidget(txtDR);
+    totals->addWidget(txtCr);
+    root->addLayout(totals);
+
+    cmdSave = NamedButton(this, QStringLiteral("&Save"), "cmdSave");
+    cmdEdit = NamedButton(this, QStringLiteral("&Edit"), "cmdEdit");
+    cmdDelete = NamedButton(this, QStringLiteral("&Delete"), "cmdDelete");
+    cmdNo = NamedButton(this, QStringLiteral("&No"), "cmdNo");
+    Command3 = NamedButton(this, QStringLiteral("&List of Voucher"), "Command3");
+    QHBoxLayout* buttons = buttonRow({cmdSave, cmdEdit, cmdDelete, Command3, cmdNo});
+    buttons->insertStretch(0, 1);
+    root->addLayout(buttons);
+
+    // The account look-up floats over the screen under the account box.
+    LVHEADDR = NamedList(this, "LVHEADDR", acc::kAccountListHeadings);
+    const int listWidths[] = {1000, 5000, 2000, 5000, 1440};
+    for (int col = 0; col < 5; ++col)
+        LVHEADDR->setColumnWidth(col, listWidths[col] / kTwipsPerPixel);
+    LVHEADDR->setAutoFillBackground(true);
+    LVHEADDR->installEventFilter(this);
+    LVHEADDR->hide();
+    CloseWhenLeft(LVHEADDR, txtAccountName);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{txtAccountcode, txtAccountName, txtMode,
+                                                      txtAmount, txtnarr})
+        w->installEventFilter(this);
+
+    resize(14900 / kTwipsPerPixel, 8000 / kTwipsPerPixel);
+    SetFormStyle(this);
+    Label1->setStyleSheet(QStringLiteral("font-size: 28pt;"));
+    for (QLabel* l : {txtDR, txtCr}) ReserveTextRoom(l, QStringLiteral("99999999.99"));
+    ReserveTextRoom(txtBal, QStringLiteral("Cur Bal  : 99999999.99 Dr"));
+    for (QTreeWidget* t : {LV1, LVHEADDR, F3->LV2, F3->MSGrid1}) FitHeadings(t);
+}
+
+void frmjounral::wireKeys() {
+    connect(txtAccountName, &QLineEdit::textEdited, this, &frmjounral::accountTyped);
+    connect(LVHEADDR, &QTreeWidget::itemDoubleClicked, this, &frmjounral::takeAccountPick);
+    connect(txtMode, &QComboBox::currentIndexChanged, this, &frmjounral::modeChanged);
+    connect(F3->txtRefby, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i == 1) txtMode->setEnabled(false);
+    });
+    connect(cmdAdd, &QPushButton::clicked, this, &frmjounral::addOrUpdate);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmjounral::editLine);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmjounral::deleteLine);
+    connect(cmdSave, &QPushButton::clicked, this, &frmjounral::save);
+    connect(Command3, &QPushButton::clicked, this, &frmjounral::listVouchers);
+    connect(cmdNo, &QPushButton::clicked, this, &frmjounral::leave);
+    // The line chosen stays in view when a heading sorts the list.
+    connect(LV1->header(), &QHeaderView::sectionClicked, this, [this] {
+        if (LV1->currentItem()) LV1->scrollToItem(LV1->currentItem());
+    });
+    F3->hidden = [this] {
+        txtMode->setEnabled(true);
+        txtAmount->setFocus();
+    };
+    F3->toNarration = [this] { txtnarr->setFocus(); };
+
+    onKey(aVdate, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        (txtAccountName->isEnabled() ? static_cast<QWidget*>(txtAccountName) : txtAmount)
+            ->setFocus();
+        return true;
+    });
+    onLeave(aVdate, [this] { checkDate(); });
+    onKey(txtAccountName, [this](QKeyEvent* k) { return accountKey(k); });
+    onLeave(txtAccountName, [this] { accountLeft(); });
+    onLeave(txtAccountcode, [this] {
+        const QString code = txtAccountcode->text().trimmed();
+        if (code.isEmpty()) return;
+        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
+            txtAccountName->setText(*name);
+    });
+    onKey(LVHEADDR, [this](QKeyEvent* k) {
+        return PickListKey(k, LVHEADDR, txtAccountName, [this] { takeAccountPick(); });
+    });
+    onKey(txtMode, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        txtAmount->setFocus();
+        return true;
+    });
+    onKey(txtAmount, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        F3->show();
+        F3->txtRefby->setFocus();
+        return true;
+    });
+    onLeave(txtAmount, [this] { told([this] { loadAdjustments(); }); });
+    onKey(txtnarr, [this](QKeyEvent* k) {
+        if (IsEnterKey(k)) {
+            cmdAdd->setFocus();
+        } else if (k->key() == Qt::Key_F3) {
+            txtnarr->setText(lastNarration_);
+        } else {
+            return false;
+        }
+        return true;
+    });
+    onLeave(txtnarr, [this] { lastNarration_ = txtnarr->text(); });
+    lineGrid(
+        LV1, [this] { editLine(); }, [this] { deleteLine(); });
+}
+
+bool frmjounral::eventFilter(QObject* watched, QEvent* event) {
+    // A failing look-up is told; it never leaves the event loop.
+    try {
+        if (event->type() == QEvent::FocusIn) {
+            // Selected after the box's own focus handling, which may place the cursor.
+            if (watched == aVdate || watched == txtAmount)
+                QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
+                                          Qt::QueuedConnection);
+            if (watched == txtAccountName && !F3->isVisible()) txtMode->setEnabled(true);
+        }
+        return DocumentFrame::eventFilter(watched, event);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return true;
+    }
+}
+
+void frmjounral::open() {
+    F3->onAccount();
+    aVdate->setDate(Today());
+    txtMode->setCurrentIndex(0);
+    told([this] {
+        AC_HEADDR();
+        srno();
+    });
+    aVdate->setFocus();
+}
+
+void frmjounral::openDocument(const DocumentRequest& request) {
+    told([&] {
+        dropWaitingAllocations();
+        txtSRNo->setText(request.number.trimmed());
+        ownVoucher_ = true;
+        ReadLedTbl();
+    });
+    finishLine();
+}
+
+void frmjounral::srno() {
+    dropWaitingAllocations();
+    txtSRNo->setText(acc::NextVoucherNumber(gCompanyConn, acc::kJournal));
+    txtVoucherNo->setText(ProposedVno(gCompanyConn));
+    ownVoucher_ = false;
+    ReadLedTbl();
+}
+
+void frmjounral::ReadLedTbl() {
+    txtDR->clear();
+    txtCr->clear();
+    LV1->clear();
+    LV1->headerItem()->setText(8, QStringLiteral("Date"));
+    shown_ = acc::LoadJournalLines(gCompanyConn, txtSRNo->text().trimmed());
+    QList<QStringList> rows;
+    QList<qint64> ids;
+    for (const acc::JournalLineItem& it : shown_.items) {
+        rows << QStringList{
+            it.acno, it.name,   Money(it.drAmt),        Money(it.crAmt),           it.narration,
+            it.vno,  it.billNo, QString::number(it.id), JournalShownDate(it.vdate)};
+        ids << it.id;
+    }
+    FillTreeRows(LV1, rows, ids);
+    for (int col : {2, 3})
+        for (int i = 0; i < LV1->topLevelItemCount(); ++i)
+            LV1->topLevelItem(i)->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    txtDR->setText(FormatNumber(shown_.drTotal, QStringLiteral("0.00")));
+    txtCr->setText(FormatNumber(shown_.crTotal, QStringLiteral("0.00")));
+    // New lines carry the voucher's line number; a new voucher keeps the one
+    // shown, under which its waiting allocations sit.
+    const QString vno = acc::JournalLineNumber(shown_, txtVoucherNo->text());
+    if (!vno.isEmpty())
+        txtVoucherNo->setText(vno);
+    else if (txtVoucherNo->text().trimmed().isEmpty())
+        txtVoucherNo->setText(ProposedVno(gCompanyConn));
+}
+
+void frmjounral::AC_HEADDR() {
+    QList<QStringList> rows;
+    for (const acc::AccountItem& a : acc::SearchAllAccounts(gCompanyConn, txtAccountName->text()))
+        rows << QStringList{a.acno, a.name, a.add1, a.add2, a.phone};
+    FillTreeRows(LVHEADDR, rows);
+}
+
+// --- Boxes --------------------------------------------------------------------------
+
+bool frmjounral::accountKey(QKeyEvent* k) {
+    const int key = k->key();
+    if (IsEnterKey(k) && txtAccountName->text().trimmed().isEmpty()) {
+        showAccountList();
+    } else if (IsEnterKey(k)) {
+        if (LVHEADDR->currentItem()) takeAccountPick();
+        (txtMode->isEnabled() ? static_cast<QWidget*>(txtMode) : txtAmount)->setFocus();
+    } else if (key == Qt::Key_Escape) {
+        if (LVHEADDR->isVisible())
+            LVHEADDR->hide();
+        else
+            askExit();
+    } else if (key == Qt::Key_Down && LVHEADDR->isVisible()) {
+        LVHEADDR->setFocus();
+    } else if (key == Qt::Key_F4) {
+        showAccountList();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void frmjounral::accountTyped(const QString&) {
+    // The code belongs to the name picked; a name typed anew has none yet.
+    txtAccountcode->clear();
+    showAccountList();
+}
+
+void frmjounral::showAccountList() {
+    told([this] { AC_HEADDR(); });
+    ShowListUnder(LVHEADDR, txtAccountName, kJournalAccountListWidth, kJournalAccountListHeight);
+}
+
+void frmjounral::takeAccountPick() {
+    const QTreeWidgetItem* it = LVHEADDR->currentItem();
+    if (!it) return;
+    txtAccountName->setText(it->text(1));
+    txtAccountcode->setText(it->text(0));
+    LVHEADDR->hide();
+    txtAccountName->setFocus();
+}
+
+void frmjounral::accountLeft() {
+    // Into its own pick list is not leaving the account.
+    if (LVHEADDR->hasFocus() || !txtAccountName->isEnabled()) return;
+    const QString name = txtAccountName->text().trimmed();
+    if (name.isEmpty()) return;
+    std::optional<acc::VoucherRefusal> taken;
+    bool found = false;
+    told([&] {
+        const QString code = GetAcNo(gCompanyConn, name).trimmed();
+        if (code.isEmpty()) return;
+        found = true;
+        txtAccountcode->setText(code);
+        txtBal->setText(acc::JournalBalanceLabel(gCompanyConn, code).value_or(QString()));
+        if (updating() || shown_.items.isEmpty()) return;
+        taken = acc::JournalAccountTaken(gCompanyConn, shown_, code);
+    });
+    if (!found || updating() || shown_.items.isEmpty()) return;
+    if (taken) {
+        prompts().tell(taken->title, taken->text, Icon::Critical);
+        txtAccountName->setFocus();
+        return;
+    }
+    const acc::JournalProposal p = acc::ProposeJournalLine(shown_);
+    txtMode->setCurrentIndex(p.side == 'C' ? 1 : 0);
+    txtAmount->setText(Money(p.amount));
+}
+
+void frmjounral::checkDate() {
+    // A text that is no date is the date box's own to refuse.
+    const auto d = aVdate->date();
+    if (!d) return;
+    told([this] { ReadLedTbl(); });
+}
+
+void frmjounral::modeChanged() {
+    F3->setSide(acc::JournalBillSide(side()));
+    told([this] { loadAdjustments(); });
+}
+
+void frmjounral::loadAdjustments() {
+    // A line with allocations is allocated bill by bill; its side stays.
+    if (F3->loadAdjustments() > 0) F3->txtRefby->setCurrentIndex(1);
+}
+
+// --- Lines --------------------------------------------------------------------------
+
+char frmjounral::side() const { return txtMode->currentIndex() == 1 ? 'C' : 'D'; }
+
+bool frmjounral::updating() const { return cmdAdd->text() == kJournalUpdateCaption; }
+
+acc::AllocationLine frmjounral::line() const {
+    acc::AllocationLine l;
+    l.voucherNo = txtSRNo->text().trimmed();
+    l.vno = txtVoucherNo->text().trimmed();
+    l.vdate = aVdate->date().value_or(QDate());
+    l.acno = txtAccountcode->text().trimmed();
+    l.acname = txtAccountName->text().trimmed();
+    l.lineAmount = txtAmount->value().value_or(0);
+    l.added = updating();
+    return l;
+}
+
+void frmjounral::addOrUpdate() {
+    std::optional<acc::VoucherRefusal> refused;
+    const bool ok = told([&] {
+        const QDate vdate = aVdate->date().value_or(QDate());
+        const double amount = txtAmount->value().value_or(0);
+        if (updating()) {
+            refused = acc::UpdateJournalLine(gCompanyConn, txtVID->text().toLongLong(), vdate,
+                                             txtnarr->text(), side(), amount);
+            return;
+        }
+        acc::JournalLineEntry e;
+        e.voucherNo = txtSRNo->text().trimmed();
+        e.ownVoucher = ownVoucher_;
+        e.vno = txtVoucherNo->text().trimmed();
+        e.vdate = vdate;
+        e.acno = txtAccountcode->text().trimmed();
+        e.acName = txtAccountName->text().trimmed();
+        e.side = side();
+        e.amount = amount;
+        e.narration = txtnarr->text();
+        const auto r = acc::AddJournalLine(gCompanyConn, e, gComputerName);
+        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
+            refused = *no;
+            return;
+        }
+        const acc::AddedLine& added = std::get<acc::AddedLine>(r);
+        txtSRNo->setText(added.voucherNo);
+        txtVoucherNo->setText(added.vno);
+        ownVoucher_ = true;
+        if (const QString taken = acc::VoucherNumberTakenText(added); !taken.isEmpty())
+            prompts().tell(kAppTitle, taken, Icon::Information);
+    });
+    if (!ok) return;
+    if (refused) {
+        prompts().tell(refused->title, refused->text, Icon::Critical);
+        if (auto* w = findChild<QWidget*>(refused->focus)) w->setFocus();
+        return;
+    }
+    finishLine();
+}
+
+void frmjounral::finishLine() {
+    cmdAdd->setText(kJournalAddCaption);
+    for (QLineEdit* box :
+         {txtAccountcode, txtAccountName, static_cast<QLineEdit*>(txtAmount), txtnarr})
+        box->clear();
+    txtBal->clear();
+    txtVID->clear();
+    txtAccountcode->setEnabled(true);
+    txtAccountName->setEnabled(true);
+    txtMode->setEnabled(true);
+    F3->hide();
+    F3->LV2->hide();
+    F3->onAccount();
+    told([this] {
+        ReadLedTbl();
+        F3->loadAdjustments();
+    });
+    txtAccountName->setFocus();
+}
+
+const acc::JournalLineItem* frmjounral::selectedLine() const {
+    // The list may be sorted by a heading: its rows carry their ledger IDs.
+    const qint64 id = CurrentRowId(LV1);
+    for (const acc::JournalLineItem& it : shown_.items)
+        if (it.id == id && id > 0) return &it;
+    return nullptr;
+}
+
+void frmjounral::editLine() {
+    const acc::JournalLineItem* it = selectedLine();
+    if (!it) return;
+    // The line's own boxes first: a change of Mode reloads its allocations.
+    F3->onAccount();
+    txtMode->setEnabled(true);
+    txtAccountcode->setText(it->acno);
+    txtAccountName->setText(it->name);
+    txtnarr->setText(it->narration);
+    txtVoucherNo->setText(it->vno);
+    aVdate->setDate(it->vdate);
+    txtVID->setText(QString::number(it->id));
+    txtBal->clear();
+    // The account of a stored line stays: its boxes only show it.
+    txtAccountcode->setEnabled(false);
+    txtAccountName->setEnabled(false);
+    cmdAdd->setText(kJournalUpdateCaption);
+    if (Paise(it->drAmt) > 0) {
+        txtMode->setCurrentIndex(0);
+        txtAmount->setText(PlainNumber(it->drAmt));
+    } else if (Paise(it->crAmt) > 0) {
+        txtMode->setCurrentIndex(1);
+        txtAmount->setText(PlainNumber(it->crAmt));
+    }
+    told([this] { loadAdjustments(); });
+    txtAmount->setFocus();
+}
+
+void frmjounral::deleteLine() {
+    const acc::JournalLineItem* it = selectedLine();
+    if (!it) return;
+    const qint64 id = it->id;
+    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?\n "),
+                      Icon::Critical) == Answer::Yes)
+        told([&] { acc::DeleteJournalLine(gCompanyConn, id); });
+    backToNewLine();
+}
+
+void frmjounral::save() {
+    if (!told([this] { ReadLedTbl(); })) return;
+    if (const auto no = acc::JournalSaveRefusal(shown_)) {
+        prompts().tell(no->title, no->text, Icon::Information);
+        return;
+    }
+    told([this] { srno(); });
+    finishLine();
+}
+
+void frmjounral::backToNewLine() {
+    // A line held for change may be gone: the boxes start a new line. A new
+    // line being typed keeps its boxes.
+    if (updating()) {
+        finishLine();
+        return;
+    }
+    told([this] {
+        ReadLedTbl();
+        loadAdjustments();
+    });
+}
+
+void frmjounral::listVouchers() {
+    FormOpening o;
+    o.form = QStringLiteral("frmAccountlisthelp");
+    o.presets << FormPreset{FormPreset::Kind::SelectEntry, QStringLiteral("txtAccount"), QString(),
+                            kJournalListKind};
+    FormManager::instance().open(o);
+}
+
+void frmjounral::leave() {
+    // A line typed but not added is asked for; held lines refuse the close.
+    const bool typed =
+        !txtAccountName->text().trimmed().isEmpty() || !txtAmount->text().trimmed().isEmpty();
+    if (typed && !updating() && shown_.items.isEmpty()) {
+        askExit();
+        return;
+    }
+    close();
+}
+
+void frmjounral::askExit() {
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) ==
+        Answer::Yes)
+        close();
+}
+
+void frmjounral::dropWaitingAllocations() {
+    acc::DropWaitingJournalAllocations(gCompanyConn, txtSRNo->text().trimmed(), gComputerName);
+}
+
+void frmjounral::closeEvent(QCloseEvent* event) {
+    DocumentFrame::closeEvent(event);
+    if (event->isAccepted()) told([this] { dropWaitingAllocations(); });
+}

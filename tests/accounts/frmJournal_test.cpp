@@ -1,0 +1,579 @@
+// The journal screen, driven by keys as staff do, with the rows it stores
+// read back.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "accounts/journal_voucher.h"
+#include "accounts/journal_voucher_screen_ui.h"
+#include "common/clock.h"
+#include "db/app_context.h"
+#include "form_keys.h"
+#include "layout_check.h"
+#include "shell/voucher_forms_ui.h"
+#include "test_env.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
+
+namespace {
+
+using namespace form_keys;
+
+struct JournalScreenForm : ::testing::Test {
+    TestInstallation inst;
+    ScopedClock clock{QDateTime(QDate(2024, 4, 20), QTime(10, 0))};
+    QString savedComputer;
+    QDate savedFrom, savedUpto;
+    QPointer<frmjounral> form;
+
+    void SetUp() override {
+        OpenScratchCompany(inst);
+        savedComputer = gComputerName;
+        savedFrom = gFinYearFrom;
+        savedUpto = gFinYearUpto;
+        gComputerName = QStringLiteral("DESK1");
+        gFinYearFrom = QDate(2024, 4, 1);
+        gFinYearUpto = QDate(2025, 3, 31);
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
+                           "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
+                           "('BANK1', 'STATE BANK', 'Bank Accounts', 50000, 0, '', ''), "
+                           "('SUP1', 'SUPPLIER A', 'Sundry Creditors', 0, 5000, 'S', 'MG ROAD'), "
+                           "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 3000, 0, 'C', ''), "
+                           "('RENT', 'RENT', 'InDirect Expenses', 0, 0, '', ''), "
+                           "('DISC', 'DISCOUNT ALLOWED', 'InDirect Expenses', 0, 0, '', '')"));
+        gCompanyConn.exec(QStringLiteral(
+            "INSERT INTO Pur (Billno, SR, Vdate, Acno, Acname, Bamt, Pamt_Type) VALUES "
+            "('P1', 'P', '2024-04-02', 'SUP1', 'SUPPLIER A', 800, 'Credit'), "
+            "('P3', 'P', '2024-04-06', 'SUP1', 'SUPPLIER A', 400, 'C')"));
+        gCompanyConn.exec(QStringLiteral(
+            "INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, EntryType) VALUES "
+            "('OB1', '2024-03-31', 'SUP1', 'SUPPLIER A', 250, 'P'), "
+            "('OB2', '2024-03-31', 'CUS1', 'CUSTOMER B', 150, 'P'), "
+            "('SB1', '2024-03-30', 'CUS1', 'CUSTOMER B', 100, 'S')"));
+        RegisterVoucherForms();
+    }
+    void TearDown() override {
+        // Lines held refuse the close: the ledger emptied first.
+        gCompanyConn.exec(QStringLiteral("DELETE FROM LedTbl"));
+        if (form) form->ReadLedTbl();
+        FormManager::instance().close(QStringLiteral("frmjounral"));
+        QCoreApplication::processEvents();
+        delete form.data();
+        FormManager::instance().setObserver(nullptr);
+        gComputerName = savedComputer;
+        gFinYearFrom = savedFrom;
+        gFinYearUpto = savedUpto;
+    }
+
+    frmjounral* openScreen() {
+        form =
+            qobject_cast<frmjounral*>(FormManager::instance().open(QStringLiteral("frmjounral")));
+        inst.prompts.told.clear();
+        inst.prompts.shown.clear();
+        return form;
+    }
+
+    static void tabTo(QWidget* target) {
+        for (int i = 0; i < 15 && focus() != target; ++i) press(Qt::Key_Tab);
+    }
+    // The account picked from the look-up by the start of its name; the
+    // cursor then in Mode.
+    static void pickAccount(frmjounral& f, const QString& typed) {
+        into(f.txtAccountName);
+        type(typed);
+        ASSERT_TRUE(f.LVHEADDR->isVisible());
+        press(Qt::Key_Down);
+        ASSERT_EQ(focus(), f.LVHEADDR);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtAccountName);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtMode);
+    }
+    // One line on account: the account, Mode as given (Down for Credit,
+    // Up for Debit, none: as proposed), the amount (empty: as proposed),
+    // the narration, Add.
+    static void lineByKeys(frmjounral& f, const QString& typed, int modeKey, const QString& amount,
+                           const QString& narration) {
+        pickAccount(f, typed);
+        if (modeKey) press(modeKey);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtAmount);
+        if (!amount.isEmpty()) type(amount);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(f.F3->isVisible());
+        ASSERT_EQ(focus(), f.F3->txtRefby);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtnarr);
+        type(narration);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.cmdAdd);
+        press(Qt::Key_Return);
+    }
+
+    static QStringList ledgerRows() {
+        QStringList out;
+        for (const QVariantList& r : gCompanyConn.rows(QStringLiteral(
+                 "SELECT Billno, VNO, Acno, Vmode, DrAmt, CrAmt, Narr1, Vtype, SYN FROM LedTbl "
+                 "ORDER BY id"))) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << v.toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static QStringList allocationRows(const char* table) {
+        QStringList out;
+        for (const QVariantList& r :
+             gCompanyConn.rows(QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, "
+                                              "COALESCE(ComputerName, '') FROM %1 ORDER BY id")
+                                   .arg(QString::fromLatin1(table)))) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << v.toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static QStringList listed(const QTreeWidget* list, int column) {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
+        return out;
+    }
+    static void selectLine(frmjounral& f, const QString& acno) {
+        into(f.LV1);
+        for (int i = 0; i < f.LV1->topLevelItemCount(); ++i)
+            if (f.LV1->topLevelItem(i)->text(0) == acno)
+                f.LV1->setCurrentItem(f.LV1->topLevelItem(i));
+    }
+};
+
+TEST_F(JournalScreenForm, OpensOnANewVoucher) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "Jounral Entry");
+    EXPECT_EQ(f->Label1->text(), "Jounral Entry");
+    EXPECT_EQ(f->txtSRNo->text(), "AAJ0000001");
+    EXPECT_EQ(f->txtVoucherNo->text(), "V0000001");
+    EXPECT_EQ(f->aVdate->text(), "20/04/2024");
+    EXPECT_EQ(f->txtMode->currentText(), "Debit");
+    EXPECT_EQ(f->txtMode->count(), 2);
+    EXPECT_EQ(f->F3->txtRefby->currentText(), "On account");
+    EXPECT_FALSE(f->F3->isVisibleTo(f));
+    EXPECT_EQ(f->txtDR->text(), "0.00");
+    EXPECT_EQ(f->txtCr->text(), "0.00");
+    EXPECT_EQ(f->txtnarr->toolTip(), "Press F3 for Copy Narration");
+    EXPECT_EQ(f->LV1->toolTip(), "Dbl Click for Edit & Press Del for Delete");
+    QStringList headings;
+    for (int c = 0; c < f->LV1->columnCount(); ++c) headings << f->LV1->headerItem()->text(c);
+    EXPECT_EQ(headings, QStringList({"Account Code", "Account Name", "Dr. Amount", "Cr Amount",
+                                     "Narration", "VoucherNo", "SrNo", "ID", "Date"}));
+    QStringList captions;
+    for (QPushButton* b : {f->cmdAdd, f->cmdSave, f->cmdEdit, f->cmdDelete, f->cmdNo, f->Command3,
+                           f->F3->Command1, f->F3->Command5})
+        captions << b->text();
+    EXPECT_EQ(captions, QStringList({"&Add", "&Save", "&Edit", "&Delete", "&No", "&List of Voucher",
+                                     "&Add", "Delete"}));
+    // Every account may be chosen, the cash and bank books too.
+    EXPECT_EQ(listed(f->LVHEADDR, 0),
+              QStringList({"CASH", "CUS1", "DISC", "RENT", "BANK1", "SUP1"}));
+    EXPECT_TRUE(inst.prompts.shown.empty());
+}
+
+TEST_F(JournalScreenForm, ABalancedVoucherByKeysIsStoredAndSaved) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    QPointer<frmjounral> alive(f);
+    SHOW_OR_SKIP(*f);
+    ASSERT_EQ(focus(), f->aVdate);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtAccountName);
+    pickAccount(*f, QStringLiteral("DISC"));
+    EXPECT_EQ(f->txtAccountcode->text(), "DISC");
+    EXPECT_EQ(f->txtBal->text(), "Cur Bal  : 0.00 Dr");
+    EXPECT_EQ(f->txtAmount->text(), "") << "no proposal on the first line";
+    press(Qt::Key_Return);
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    type(QStringLiteral("O'Brien's 100% off"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(ledgerRows(),
+              QStringList({"AAJ0000001|V0000001|DISC|D|100|0|O'Brien's 100% off|Jounral|0"}));
+    EXPECT_EQ(focus(), f->txtAccountName);
+    EXPECT_EQ(f->txtBal->text(), "");
+    EXPECT_FALSE(f->F3->isVisible());
+
+    // The next account: Credit and the debit total proposed.
+    pickAccount(*f, QStringLiteral("CUSTOMER"));
+    EXPECT_EQ(f->txtMode->currentText(), "Credit");
+    EXPECT_EQ(f->txtAmount->text(), "100.00");
+    EXPECT_EQ(f->txtBal->text(), "Cur Bal  : 3000.00 Dr");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtnarr);
+    press(Qt::Key_F3);
+    EXPECT_EQ(f->txtnarr->text(), "O'Brien's 100% off");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(ledgerRows().value(1),
+              "AAJ0000001|V0000001|CUS1|C|0|100|O'Brien's 100% off|Jounral|0");
+    EXPECT_EQ(listed(f->LV1, 0), QStringList({"DISC", "CUS1"}));
+    EXPECT_EQ(listed(f->LV1, 2), QStringList({"100.00", "0.00"}));
+    EXPECT_EQ(listed(f->LV1, 3), QStringList({"0.00", "100.00"}));
+    EXPECT_EQ(listed(f->LV1, 6), QStringList({"AAJ0000001", "AAJ0000001"}));
+    EXPECT_EQ(listed(f->LV1, 8), QStringList({"20/04/2024", "20/04/2024"}));
+    EXPECT_EQ(f->txtDR->text(), "100.00");
+    EXPECT_EQ(f->txtCr->text(), "100.00");
+
+    // An account already in the voucher is refused on leaving its name.
+    into(f->txtAccountName);
+    type(QStringLiteral("DISC"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(inst.prompts.shown.size(), 1u);
+    EXPECT_EQ(inst.prompts.shown[0].text, "Invalid Account Selected !!");
+    EXPECT_EQ(inst.prompts.shown[0].title, CompanyTitle());
+    EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Critical);
+    EXPECT_EQ(focus(), f->txtAccountName);
+    f->txtAccountName->clear();
+    f->txtAccountcode->clear();
+
+    // Lines listed: neither the close nor "&No" drops them.
+    inst.prompts.shown.clear();
+    f->close();
+    f->cmdNo->click();
+    ASSERT_EQ(inst.prompts.shown.size(), 2u);
+    for (const auto& s : inst.prompts.shown) {
+        EXPECT_EQ(s.text, "Please Save your Data !!");
+        EXPECT_EQ(s.title, kAppTitle);
+        EXPECT_EQ(s.icon, Icon::Information);
+    }
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(f->isVisible());
+
+    inst.prompts.shown.clear();
+    f->cmdSave->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(f->txtSRNo->text(), "AAJ0000002");
+    EXPECT_EQ(f->txtVoucherNo->text(), "V0000002");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(f->txtDR->text(), "0.00");
+    EXPECT_EQ(ledgerRows().size(), 2);
+    // Saved, the screen closes.
+    f->cmdNo->click();
+    EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }));
+}
+
+TEST_F(JournalScreenForm, UnequalTotalsKeepTheVoucherAndAnEmptyOneKeepsItsNumber) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    f->cmdSave->click();
+    EXPECT_TRUE(inst.prompts.shown.empty());
+    EXPECT_EQ(f->txtSRNo->text(), "AAJ0000001");
+
+    lineByKeys(*f, QStringLiteral("DISC"), 0, QStringLiteral("100"), QStringLiteral("a"));
+    lineByKeys(*f, QStringLiteral("CUSTOMER"), 0, QStringLiteral("99.99"), QStringLiteral("b"));
+    EXPECT_EQ(f->txtCr->text(), "99.99");
+    f->cmdSave->click();
+    ASSERT_EQ(inst.prompts.shown.size(), 1u);
+    EXPECT_EQ(inst.prompts.shown[0].text,
+              "Debit and Credit Amount not match, Please check your entry !!");
+    EXPECT_EQ(inst.prompts.shown[0].title, CompanyTitle());
+    EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Information);
+    EXPECT_EQ(f->txtSRNo->text(), "AAJ0000001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+
+    // With a debit total the third line is proposed as a credit.
+    lineByKeys(*f, QStringLiteral("RENT"), 0, QStringLiteral("0.01"), QStringLiteral("c"));
+    EXPECT_EQ(ledgerRows().value(2), "AAJ0000001|V0000001|RENT|C|0|0.01|c|Jounral|0");
+    inst.prompts.shown.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(f->txtSRNo->text(), "AAJ0000002");
+}
+
+TEST_F(JournalScreenForm, EditUpdatesTheLineAndTheNextAddInserts) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    lineByKeys(*f, QStringLiteral("DISC"), 0, QStringLiteral("100"), QStringLiteral("first"));
+    lineByKeys(*f, QStringLiteral("CUSTOMER"), 0, QString(), QStringLiteral("second"));
+    gCompanyConn.exec(QStringLiteral("UPDATE LedTbl SET SYN = 1"));
+    // Sorted by a heading, the line chosen is still the one edited.
+    f->LV1->sortByColumn(0, Qt::AscendingOrder);
+    ASSERT_EQ(listed(f->LV1, 0), QStringList({"CUS1", "DISC"}));
+
+    selectLine(*f, QStringLiteral("DISC"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->cmdAdd->text(), "&Update");
+    EXPECT_EQ(f->txtMode->currentText(), "Debit");
+    EXPECT_EQ(f->txtAmount->text(), "100");
+    EXPECT_EQ(f->txtAccountName->text(), "DISCOUNT ALLOWED");
+    EXPECT_EQ(f->txtnarr->text(), "first");
+    EXPECT_EQ(f->txtVoucherNo->text(), "V0000001");
+    const QString id =
+        gCompanyConn.scalar(QStringLiteral("SELECT id FROM LedTbl WHERE Acno = 'DISC'")).toString();
+    EXPECT_EQ(f->txtVID->text(), id);
+    ASSERT_EQ(focus(), f->txtAmount);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("150"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtnarr);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|DISC|D|150|0|first|Jounral|0",
+                                         "AAJ0000001|V0000001|CUS1|C|0|100|second|Jounral|1"}));
+    EXPECT_EQ(f->cmdAdd->text(), "&Add");
+    EXPECT_EQ(f->txtVID->text(), "");
+    EXPECT_EQ(f->txtDR->text(), "150.00");
+
+    // The next line is added, not updated.
+    lineByKeys(*f, QStringLiteral("RENT"), 0, QStringLiteral("50"), QStringLiteral("third"));
+    EXPECT_EQ(ledgerRows().size(), 3);
+    EXPECT_EQ(ledgerRows().value(2), "AAJ0000001|V0000001|RENT|C|0|50|third|Jounral|0");
+    EXPECT_EQ(f->txtCr->text(), "150.00");
+}
+
+TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWithThem) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    pickAccount(*f, QStringLiteral("SUPPLIER"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("500"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtRefby);
+    press(Qt::Key_Down);
+    EXPECT_FALSE(f->txtMode->isEnabled());
+    ASSERT_TRUE(f->F3->Frame3->isVisible());
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtBillno);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->F3->LV2->isVisible());
+    EXPECT_EQ(listed(f->F3->LV2, 0), QStringList({"OB1", "P1", "P3"}));
+    // P1 at 600: the line's 500 is all there is, then nothing is left.
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->F3->txtBillno->text(), "P1");
+    EXPECT_EQ(f->F3->txtRecAmt->text(), "800");
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtRecAmt);
+    type(QStringLiteral("600"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(allocationRows("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P1|500|DESK1"}));
+    EXPECT_EQ(f->F3->txtAdjAmount->text(), "500");
+    type(QStringLiteral("P3"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.told, QStringList({"No. amount for adjustment!!"}));
+    tabTo(f->txtnarr);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|SUP1|D|500|0||Jounral|0"}));
+    EXPECT_EQ(allocationRows("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P1|500|"}));
+    EXPECT_TRUE(f->txtMode->isEnabled());
+
+    // The credit line to CUS1: its sale-side bills only.
+    pickAccount(*f, QStringLiteral("CUSTOMER"));
+    EXPECT_EQ(f->txtMode->currentText(), "Credit");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    press(Qt::Key_F4);
+    EXPECT_EQ(listed(f->F3->LV2, 0), QStringList({"SB1"}));
+    press(Qt::Key_Escape);
+    tabTo(f->txtnarr);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(ledgerRows().size(), 2);
+
+    // The stored debit line opened: its allocations, Mode held.
+    selectLine(*f, QStringLiteral("SUP1"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(listed(f->F3->MSGrid1, 2), QStringList({"P1", ""}));
+    EXPECT_EQ(f->F3->txtRefby->currentText(), "Bill by bill");
+    EXPECT_FALSE(f->txtMode->isEnabled());
+    // The other line opened next shows none of them.
+    selectLine(*f, QStringLiteral("CUS1"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->txtMode->currentText(), "Credit");
+    EXPECT_EQ(listed(f->F3->MSGrid1, 2), QStringList({""}));
+    EXPECT_EQ(f->F3->txtRefby->currentText(), "On account");
+    EXPECT_TRUE(f->txtMode->isEnabled());
+
+    // Deleting it takes its Paym rows.
+    inst.prompts.answers = {Answer::Yes};
+    inst.prompts.shown.clear();
+    selectLine(*f, QStringLiteral("SUP1"));
+    press(Qt::Key_Delete);
+    ASSERT_EQ(inst.prompts.shown.size(), 1u);
+    EXPECT_EQ(inst.prompts.shown[0].text, "Are you sure to delete this entry ?\n ");
+    EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
+    EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|CUS1|C|0|500||Jounral|0"}));
+    EXPECT_EQ(allocationRows("Paym"), QStringList());
+    EXPECT_EQ(f->cmdAdd->text(), "&Add");
+    EXPECT_EQ(listed(f->LV1, 0), QStringList({"CUS1"}));
+}
+
+TEST_F(JournalScreenForm, AVoucherReopenedFromAListTakesMoreLinesUnderItsNumbers) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    lineByKeys(*f, QStringLiteral("DISC"), 0, QStringLiteral("100"), QStringLiteral("a"));
+    lineByKeys(*f, QStringLiteral("CUSTOMER"), 0, QString(), QStringLiteral("b"));
+    f->cmdSave->click();
+    // Another voucher takes a line number meanwhile.
+    lineByKeys(*f, QStringLiteral("RENT"), 0, QStringLiteral("5"), QStringLiteral("c"));
+    lineByKeys(*f, QStringLiteral("CASH"), 0, QString(), QStringLiteral("d"));
+    f->cmdSave->click();
+    ASSERT_EQ(f->txtSRNo->text(), "AAJ0000003");
+
+    ASSERT_TRUE(FormManager::instance().openDocument(
+        DocumentRequest{QStringLiteral("frmjounral"), QString(), QString(),
+                        QStringLiteral("AAJ0000001"), QStringLiteral("frmAccountlisthelp")}));
+    EXPECT_EQ(f->txtSRNo->text(), "AAJ0000001");
+    EXPECT_EQ(f->txtVoucherNo->text(), "V0000001");
+    EXPECT_EQ(listed(f->LV1, 4), QStringList({"a", "b"}));
+    EXPECT_EQ(f->txtDR->text(), "100.00");
+    EXPECT_EQ(f->txtCr->text(), "100.00");
+    lineByKeys(*f, QStringLiteral("RENT"), Qt::Key_Up, QStringLiteral("20"), QStringLiteral("e"));
+    lineByKeys(*f, QStringLiteral("STATE"), 0, QString(), QStringLiteral("f"));
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(gCompanyConn
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Billno = "
+                                         "'AAJ0000001' AND VNO = 'V0000001'"))
+                  .toInt(),
+              4);
+    EXPECT_EQ(listed(f->LV1, 0), QStringList({"DISC", "CUS1", "RENT", "BANK1"}));
+    EXPECT_EQ(listed(f->LV1, 2), QStringList({"100.00", "0.00", "20.00", "0.00"}));
+    EXPECT_EQ(listed(f->LV1, 3).last(), "120.00");
+}
+
+TEST_F(JournalScreenForm, RefusalsAndTheDateBox) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    struct Refused {
+        const char* name;
+        const char* amount;
+        const char* text;
+        QWidget* focus;
+    };
+    for (const Refused& r : {Refused{"", "100", "Invalid Account Name !!", f->txtAccountName},
+                             Refused{"NOBODY", "100", "Invalid Account Name !!", f->txtAccountName},
+                             Refused{"RENT", "0", "Invalid Amount !!", f->txtAmount},
+                             Refused{"RENT", "-5", "Invalid Amount !!", f->txtAmount}}) {
+        SCOPED_TRACE(r.text);
+        inst.prompts.shown.clear();
+        f->txtAccountcode->clear();
+        f->txtAccountName->setText(QString::fromLatin1(r.name));
+        f->txtAmount->setText(QString::fromLatin1(r.amount));
+        f->cmdAdd->setFocus();
+        press(Qt::Key_Return);
+        ASSERT_EQ(inst.prompts.shown.size(), 1u);
+        EXPECT_EQ(inst.prompts.shown[0].text, r.text);
+        EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
+        EXPECT_EQ(focus(), r.focus);
+        EXPECT_EQ(ledgerRows(), QStringList());
+    }
+    // A text that is no date is refused by its box; any date of any year is taken.
+    inst.prompts.shown.clear();
+    fill(f->aVdate, QStringLiteral("31/02/2024"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inst.prompts.shown.size(), 1u);
+    EXPECT_EQ(focus(), f->aVdate);
+    fill(f->aVdate, QStringLiteral("01/05/2025"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtAccountName);
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    lineByKeys(*f, QStringLiteral("RENT"), 0, QStringLiteral("10"), QStringLiteral("late"));
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT Vdate FROM LedTbl")).toDate(),
+              QDate(2025, 5, 1));
+}
+
+TEST_F(JournalScreenForm, EscapeAsksAndATypedLineIsNotDroppedUnasked) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    QPointer<frmjounral> alive(f);
+    SHOW_OR_SKIP(*f);
+    pickAccount(*f, QStringLiteral("RENT"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("125"));
+    inst.prompts.answers = {Answer::No, Answer::No};
+    press(Qt::Key_Escape);
+    f->cmdNo->click();
+    ASSERT_EQ(inst.prompts.shown.size(), 2u);
+    EXPECT_EQ(inst.prompts.shown[0].text, "Do you want to Exit ? ");
+    EXPECT_EQ(inst.prompts.shown[1].text, "Do you want to Exit ? ");
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(f->txtAccountName->text(), "RENT");
+    EXPECT_EQ(f->txtAmount->text(), "125");
+    inst.prompts.answers = {Answer::Yes};
+    f->cmdNo->click();
+    EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }));
+}
+
+TEST_F(JournalScreenForm, ListOfVoucherOpensTheJournalKind) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    QList<FormOpening> openings;
+    FormManager::instance().setObserver(
+        [&](const FormOpening& o, QWidget*, bool) { openings << o; });
+    f->Command3->click();
+    ASSERT_EQ(openings.size(), 1);
+    EXPECT_EQ(openings[0].form, "frmAccountlisthelp");
+    ASSERT_EQ(openings[0].presets.size(), 1);
+    EXPECT_EQ(openings[0].presets[0].control, "txtAccount");
+    EXPECT_EQ(openings[0].presets[0].value, 6);
+    FormManager::instance().close(QStringLiteral("frmAccountlisthelp"));
+}
+
+TEST_F(JournalScreenForm, FitsTheSmallScreen) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    f->F3->show();
+    f->F3->txtRefby->setCurrentIndex(1);
+    f->txtAccountName->setText(QStringLiteral("DISCOUNT ALLOWED"));
+    f->txtBal->setText(QStringLiteral("Cur Bal  : 99999999.99 Cr"));
+    f->txtDR->setText(QStringLiteral("99999999.99"));
+    f->txtCr->setText(QStringLiteral("99999999.99"));
+    f->F3->txtAdjAmount->setText(QStringLiteral("99999999.99"));
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+
+    f->resize(kSmallScreen);
+    SHOW_OR_SKIP(*f);
+    f->txtAccountName->clear();
+    into(f->txtAccountName);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->LVHEADDR->isVisible());
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    press(Qt::Key_Escape);
+    f->txtAccountcode->setText(QStringLiteral("SUP1"));
+    into(f->F3->txtBillno);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(f->F3->LV2->isVisible());
+    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+}
+
+}  // namespace
