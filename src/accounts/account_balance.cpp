@@ -54,24 +54,33 @@ CashBooks LoadCashBooks(const Db& db) {
     return out;
 }
 
-QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed) {
-    QString sql = QStringLiteral(
-                      "SELECT Acno, AcName, Add1, Add2, Phno FROM Head WHERE COALESCE(GName, '') "
-                      "NOT IN (%1)")
-                      .arg(groupMarks());
-    QVariantList params = groupValues(kCashBookGroups);
+QList<AccountItem> SearchAccounts(const Db& db, const QString& typed, AccountSearch how) {
+    QString sql = QStringLiteral("SELECT Acno, AcName, Add1, Add2, Phno FROM Head WHERE 1 = 1");
+    QVariantList params;
+    if (how.withoutCashBooks) {
+        sql += QStringLiteral(" AND COALESCE(GName, '') NOT IN (%1)").arg(groupMarks());
+        params << groupValues(kCashBookGroups);
+    }
     const QString text = typed.trimmed();
     if (!text.isEmpty()) {
-        sql += QStringLiteral(" AND (") + LikeSql(db.engine(), QStringLiteral("AcName")) +
-               QStringLiteral(" OR ") + LikeSql(db.engine(), QStringLiteral("Acno")) + u')';
         const QString pattern = LikePattern(text, LikeMatch::StartsWith);
-        params << pattern << pattern;
+        sql += QStringLiteral(" AND (") + LikeSql(db.engine(), QStringLiteral("AcName"));
+        params << pattern;
+        if (how.byCode) {
+            sql += QStringLiteral(" OR ") + LikeSql(db.engine(), QStringLiteral("Acno"));
+            params << pattern;
+        }
+        sql += u')';
     }
     QList<AccountItem> out;
     for (const QVariantList& r : db.rows(sql + QStringLiteral(" ORDER BY AcName, id"), params))
         out << AccountItem{NullText(r.at(0)).trimmed(), NullText(r.at(1)), NullText(r.at(2)),
                            NullText(r.at(3)), NullText(r.at(4))};
     return out;
+}
+
+QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed) {
+    return SearchAccounts(db, typed, {});
 }
 
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno) {

@@ -56,6 +56,13 @@ inline const QStringList kAccountListHeadings{QStringLiteral("Code"), QStringLit
 // (trimmed, not blank) those whose name or code begins with it (% and _
 // taken literally).
 QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed);
+// The same with the list's own choice: whether the cash books are left out
+// and whether a typed text also matches the code.
+struct AccountSearch {
+    bool withoutCashBooks = true;
+    bool byCode = true;
+};
+QList<AccountItem> SearchAccounts(const Db& db, const QString& typed, AccountSearch how);
 
 // The name of the account with that code; nothing when there is none.
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno);
