@@ -17,11 +17,10 @@
 #include "layout_check.h"
 #include "printing/report_render_ui.h"
 #include "printing/report_template.h"
-#include "schema/staging_file.h"
 #include "shell/note_forms_ui.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
-#include "voucher_fixture.h"
+#include "note_fixture.h"
 
 namespace {
 
@@ -71,12 +70,9 @@ struct TypedNote {
     QString number;
 };
 
-struct NoteScreenForm : VoucherFixture, ::testing::WithParamInterface<NoteScreenCase> {
+struct NoteScreenForm : NoteFixture, ::testing::WithParamInterface<NoteScreenCase> {
     void SetUp() override {
-        VoucherFixture::SetUp();
-        addBanksAndExpenses();
-        gCompanyName = QStringLiteral("ANAND STORES");
-        gMainConn.exec(QStringLiteral("UPDATE MComp SET Company = 'ANAND STORES'"));
+        NoteFixture::SetUp();
         exec(
             "INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt, CREDTAMT) VALUES "
             "('S1', 'S', '2024-04-06', 'CUS1', 'CUSTOMER B', 100, 100), "
@@ -99,7 +95,7 @@ struct NoteScreenForm : VoucherFixture, ::testing::WithParamInterface<NoteScreen
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QPrintPreviewDialog*>(w)) delete w;
         QCoreApplication::processEvents();
-        gTempConn.close();
+        NoteFixture::TearDown();
     }
 
     NoteScreen* openScreen() {
@@ -109,7 +105,8 @@ struct NoteScreenForm : VoucherFixture, ::testing::WithParamInterface<NoteScreen
         inst.prompts.shown.clear();
         return f;
     }
-    QString told() const { return inst.prompts.told.join(QLatin1Char('\n')); }
+    // What was told, for the failure message.
+    std::string told() const { return inst.prompts.told.join(QLatin1Char('\n')).toStdString(); }
 
     // The note typed box by box as staff do, the party and "Credit By" taken
     // from their look-ups; the cursor ends on cmdYes.
@@ -537,6 +534,7 @@ TEST_P(NoteScreenForm, TheFrameSetsTheSavedNoteAgainstThePartysBills) {
     EXPECT_EQ(f->BillFrameFlag, "T");
     EXPECT_TRUE(f->isVisible());
     fill(f->txtNarration, QStringLiteral("SETTLED"));
+    inst.prompts.told.clear();
     pressButton(f->cmdYes);
     EXPECT_EQ(told(), "");
     EXPECT_EQ(f->txtDebitNo->text(), c.first);
