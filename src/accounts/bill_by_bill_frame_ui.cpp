@@ -39,7 +39,7 @@ BillFrameLook NoteBillFrameLook() {
     l.adjustedCaption = "Adjusted Amt:";
     l.balanceCaption = "Balance  Amt:";
     l.adjustedFirst = true;
-    l.pendingHeadings = {QStringLiteral("Sr.No."),  QStringLiteral("Vdate"),
+    l.pendingHeadings = {QStringLiteral("Sr.No."),   QStringLiteral("Vdate"),
                          QStringLiteral("Bill Amt"), QStringLiteral("Rec amt"),
                          QStringLiteral("Bal Amt"),  QStringLiteral("Billno"),
                          QStringLiteral("Date")};
@@ -126,16 +126,15 @@ void BillByBillFrame::build(QWidget* form) {
     MSGrid1->setColumnWidth(1, 1000 / kTwipsPerPixel);
     for (int col = 2; col <= 7; ++col) MSGrid1->setColumnWidth(col, 1500 / kTwipsPerPixel);
     // Columns with no heading carry nothing on these screens.
-    for (int col = refNoShown() ? 8 : 7; col < 10; ++col)
-        MSGrid1->setColumnHidden(col, true);
+    for (int col = refNoShown() ? 8 : 7; col < 10; ++col) MSGrid1->setColumnHidden(col, true);
     MSGrid1->setMinimumHeight(90);
     MSGrid1->installEventFilter(this);
     adj->addWidget(MSGrid1, 1, 0, 1, c);
     auto* totals = new QHBoxLayout;
     const std::pair<const char*, QLineEdit*> adjusted{look_.adjustedCaption, txtAdjAmount};
     const std::pair<const char*, QLineEdit*> balance{look_.balanceCaption, txtBalance};
-    for (const auto& [caption, box] : look_.adjustedFirst ? std::array{adjusted, balance}
-                                                          : std::array{balance, adjusted}) {
+    for (const auto& [caption, box] :
+         look_.adjustedFirst ? std::array{adjusted, balance} : std::array{balance, adjusted}) {
         totals->addWidget(new QLabel(QString::fromLatin1(caption), Frame3));
         totals->addWidget(box);
     }

@@ -22,15 +22,15 @@ class QTreeWidget;
 // What a screen's frame shows beyond the bills and allocations: the voucher
 // screens' look unless told otherwise.
 struct BillFrameLook {
-    bool refBy = true;                  // "Ref by." chooses on account or bill by bill
-    const char* addName = "Command1";   // object name of the Add button
+    bool refBy = true;                 // "Ref by." chooses on account or bill by bill
+    const char* addName = "Command1";  // object name of the Add button
     const char* adjustedCaption = "Adj amt:";
     const char* balanceCaption = "Bal amt:";
-    bool adjustedFirst = false;         // "Adjusted Amt:" before "Balance  Amt:"
-    QStringList pendingHeadings;        // LV2; empty: the vouchers'
-    bool refNoColumn = true;            // the grid's VNO on the sale side
-    bool closeButton = false;           // cmdClose "Close" (the screen wires it)
-    bool escapeHides = false;           // Escape in the bill box, list hidden: the frame hides
+    bool adjustedFirst = false;   // "Adjusted Amt:" before "Balance  Amt:"
+    QStringList pendingHeadings;  // LV2; empty: the vouchers'
+    bool refNoColumn = true;      // the grid's VNO on the sale side
+    bool closeButton = false;     // cmdClose "Close" (the screen wires it)
+    bool escapeHides = false;     // Escape in the bill box, list hidden: the frame hides
 };
 // The note screens' frame.
 BillFrameLook NoteBillFrameLook();
@@ -64,7 +64,7 @@ public:
     QLineEdit* txtAdjAmount = nullptr;
     QLineEdit* txtBalance = nullptr;
     QPushButton* Command1 = nullptr;  // Add ("cmdAdd" on the notes)
-    QPushButton* cmdClose = nullptr;   // notes only
+    QPushButton* cmdClose = nullptr;  // notes only
     QPushButton* Command5 = nullptr;
     QPushButton* Command4 = nullptr;
     QTreeWidget* MSGrid1 = nullptr;

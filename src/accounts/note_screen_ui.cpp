@@ -333,8 +333,8 @@ void NoteScreen::resetScreen() {
 }
 
 void NoteScreen::lockAccounts(bool locked) {
-    for (QWidget* w : std::initializer_list<QWidget*>{txtAcNo, txtCustomer, txtCRAcno,
-                                                      txtCreditACName})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtAcNo, txtCustomer, txtCRAcno, txtCreditACName})
         w->setEnabled(!locked);
 }
 
@@ -344,9 +344,9 @@ void NoteScreen::ReadNotes() {
     notes_ = acc::ReadNotes(gCompanyConn, kind_);
     QList<QStringList> rows;
     for (const acc::NoteListItem& n : notes_)
-        rows << QStringList{n.noteNo,      NoteDateText(n.vdate), n.acno,
-                            n.name,        Money(n.amount),       n.narration,
-                            n.remark,      n.creditByCode,        n.creditByName};
+        rows << QStringList{n.noteNo, NoteDateText(n.vdate), n.acno,
+                            n.name,   Money(n.amount),       n.narration,
+                            n.remark, n.creditByCode,        n.creditByName};
     FillTreeRows(Lv1, rows);
     for (int i = 0; i < Lv1->topLevelItemCount(); ++i)
         Lv1->topLevelItem(i)->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);

@@ -91,7 +91,7 @@ private:
     const acc::NoteListItem* selectedNote() const;
 
     const acc::NoteKind& kind_;
-    QString proposedNo_;                // the number Billno put into txtDebitNo
+    QString proposedNo_;              // the number Billno put into txtDebitNo
     QList<acc::NoteListItem> notes_;  // as Lv1 lists them
 };
 

@@ -3,28 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "accounts/note_screen_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "note_fixture.h"
 #include "printing/report_render_ui.h"
 #include "shell/note_forms_ui.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/file_dialogs_ui.h"
 #include "ui/form_manager_ui.h"
-#include "note_fixture.h"
 
 namespace {
 
@@ -52,14 +52,42 @@ struct NoteScreenCase {
     const char* otherBill;  // another party's bill
 };
 
-const NoteScreenCase kCreditNoteCase{
-    "frmCreditnote", "Credit note", "Credit Note No.", "&Cancel", "CC000001", "CC000002",
-    "C",             "D",           "SUP1",            "SUPPLIER A", "P",     "CREDIT NOTE",
-    "CUS1",          "CUSTOMER B",  "S",               "Recv",    "S1",       "S9"};
-const NoteScreenCase kDebitNoteCase{
-    "frmDrCrNotes", "Debit Note", "Debit Note No.", "&No",     "RD000001", "RD000002",
-    "D",            "C",          "CUS1",           "CUSTOMER B", "S",     "DEBIT NOTE",
-    "SUP1",         "SUPPLIER A", "P",              "Paym",    "P2",       "P9"};
+const NoteScreenCase kCreditNoteCase{"frmCreditnote",
+                                     "Credit note",
+                                     "Credit Note No.",
+                                     "&Cancel",
+                                     "CC000001",
+                                     "CC000002",
+                                     "C",
+                                     "D",
+                                     "SUP1",
+                                     "SUPPLIER A",
+                                     "P",
+                                     "CREDIT NOTE",
+                                     "CUS1",
+                                     "CUSTOMER B",
+                                     "S",
+                                     "Recv",
+                                     "S1",
+                                     "S9"};
+const NoteScreenCase kDebitNoteCase{"frmDrCrNotes",
+                                    "Debit Note",
+                                    "Debit Note No.",
+                                    "&No",
+                                    "RD000001",
+                                    "RD000002",
+                                    "D",
+                                    "C",
+                                    "CUS1",
+                                    "CUSTOMER B",
+                                    "S",
+                                    "DEBIT NOTE",
+                                    "SUP1",
+                                    "SUPPLIER A",
+                                    "P",
+                                    "Paym",
+                                    "P2",
+                                    "P9"};
 
 void PrintTo(const NoteScreenCase& c, std::ostream* os) { *os << c.form; }
 
@@ -84,16 +112,18 @@ QString NotePdfText(const QByteArray& pdf) {
         if (at < 0) return QString();
         qsizetype from = at + 6;
         while (from < body.size() && (body[from] == '\r' || body[from] == '\n')) ++from;
-        const QByteArray data = body.mid(from, body.indexOf(QStringLiteral("endstream"), from) - from).toLatin1();
-        if (!body.left(at).contains(QStringLiteral("FlateDecode"))) return QString::fromLatin1(data);
+        const QByteArray data =
+            body.mid(from, body.indexOf(QStringLiteral("endstream"), from) - from).toLatin1();
+        if (!body.left(at).contains(QStringLiteral("FlateDecode")))
+            return QString::fromLatin1(data);
         // qUncompress wants the size first: a generous one, it grows as needed.
         return QString::fromLatin1(qUncompress(QByteArray::fromHex("00400000") + data));
     };
     // Each font's glyphs to characters.
     QHash<int, QHash<uint, QString>> glyphs;
     static const QRegularExpression toUnicode(QStringLiteral(R"(/ToUnicode (\d+) 0 R)"));
-    static const QRegularExpression range(QStringLiteral(
-        R"(<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>\s*(<[0-9A-Fa-f]+>|\[[^\]]*\]))"));
+    static const QRegularExpression range(
+        QStringLiteral(R"(<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>\s*(<[0-9A-Fa-f]+>|\[[^\]]*\]))"));
     static const QRegularExpression hexCode(QStringLiteral(R"(<([0-9A-Fa-f]+)>)"));
     static const QRegularExpression pair(QStringLiteral(R"(<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>)"));
     // The font's space glyph is also its tab's, and the map may name the tab.
@@ -117,7 +147,8 @@ QString NotePdfText(const QByteArray& pdf) {
                     for (auto c = hexCode.globalMatch(r.captured(3)); c.hasNext() && g <= last; ++g)
                         map[g] = unicode(c.next().captured(1));
                 } else {
-                    const uint u = r.captured(3).mid(1, r.captured(3).size() - 2).toUInt(nullptr, 16);
+                    const uint u =
+                        r.captured(3).mid(1, r.captured(3).size() - 2).toUInt(nullptr, 16);
                     for (uint g = first; g <= last; ++g)
                         map[g] = unicode(QString::number(u + g - first, 16));
                 }
@@ -248,7 +279,8 @@ struct NoteScreenForm : NoteFixture, ::testing::WithParamInterface<NoteScreenCas
         QStringList out;
         for (const QVariantList& r : gCompanyConn.rows(sql)) {
             QStringList cells;
-            for (const QVariant& v : r) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            for (const QVariant& v : r)
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
             out << cells.join(QLatin1Char('|'));
         }
         return out;
@@ -308,8 +340,8 @@ TEST_P(NoteScreenForm, ANoteByKeysIsStoredAndTheScreenStartsANewOne) {
     QStringList lv2;
     for (int col = 0; col < f->F3->LV2->columnCount(); ++col)
         lv2 << f->F3->LV2->headerItem()->text(col);
-    EXPECT_EQ(lv2, QStringList({"Sr.No.", "Vdate", "Bill Amt", "Rec amt", "Bal Amt", "Billno",
-                                "Date"}));
+    EXPECT_EQ(lv2,
+              QStringList({"Sr.No.", "Vdate", "Bill Amt", "Rec amt", "Bal Amt", "Billno", "Date"}));
     EXPECT_GE(f->txtCreditACName->findText("DISCOUNT ALLOWED"), 0);
     SHOW_OR_SKIP(*f);
     ASSERT_EQ(focus(), f->txtVdate);
@@ -332,16 +364,30 @@ TEST_P(NoteScreenForm, ANoteByKeysIsStoredAndTheScreenStartsANewOne) {
     const auto row = [&](const QString& acno, const QString& name, const QString& mode,
                          const QString& sacno, const QString& sacname) {
         const bool dr = mode == QStringLiteral("D");
-        return QStringList{no, "V0000001", acno, name, mode, dr ? "1500" : "0",
-                           dr ? "0" : "1500", sacno, sacname, c.sts, "JOUR", "Jounral", "Y", "N",
-                           "0", "RATE DIFF", "O'Brien's rate on P1", "0"}
+        return QStringList{no,
+                           "V0000001",
+                           acno,
+                           name,
+                           mode,
+                           dr ? "1500" : "0",
+                           dr ? "0" : "1500",
+                           sacno,
+                           sacname,
+                           c.sts,
+                           "JOUR",
+                           "Jounral",
+                           "Y",
+                           "N",
+                           "0",
+                           "RATE DIFF",
+                           "O'Brien's rate on P1",
+                           "0"}
             .join('|');
     };
-    EXPECT_EQ(ledgerRows(),
-              QStringList({row("DISC", "DISCOUNT ALLOWED", c.creditByMode, c.billParty,
-                               c.billPartyName),
-                           row(c.billParty, c.billPartyName, partyMode, "DISC",
-                               "DISCOUNT ALLOWED")}));
+    EXPECT_EQ(
+        ledgerRows(),
+        QStringList({row("DISC", "DISCOUNT ALLOWED", c.creditByMode, c.billParty, c.billPartyName),
+                     row(c.billParty, c.billPartyName, partyMode, "DISC", "DISCOUNT ALLOWED")}));
     EXPECT_EQ(openBills(), QStringList({no + "|" + c.billParty + "|" + c.billPartyName +
                                         "|1500|0|1500|" + c.billEntryType + "|RATE DIFF|" +
                                         c.billText + "|O'Brien's rate on P1|<null>"}));
@@ -410,8 +456,8 @@ TEST_P(NoteScreenForm, RefusalsKeepTheEntryAndWriteNothing) {
          "Invalid debit note account   !!", "txtCreditACName"},
         {"empty number", [](TypedNote& n) { n.number = QStringLiteral(""); }, "Invalid Billno !!",
          "txtDebitNo"},
-        {"amount 0", [](TypedNote& n) { n.amount = QStringLiteral("0"); },
-         "Invalid Bill Amount !!", "txtAmount"},
+        {"amount 0", [](TypedNote& n) { n.amount = QStringLiteral("0"); }, "Invalid Bill Amount !!",
+         "txtAmount"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
@@ -755,9 +801,9 @@ TEST_P(NoteScreenForm, PrintPreviewsOnlyANoteItSaved) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = NotePdfText(file.readAll());
-    for (const QString& part : {QString::fromLatin1(c.first), QString::fromLatin1(c.billPartyName),
-                                QStringLiteral("1250.50"),
-                                QStringLiteral("One  Thousand Two  Hundred Fifty")})
+    for (const QString& part :
+         {QString::fromLatin1(c.first), QString::fromLatin1(c.billPartyName),
+          QStringLiteral("1250.50"), QStringLiteral("One  Thousand Two  Hundred Fifty")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in\n" << text.toStdString();
     delete d;
 
