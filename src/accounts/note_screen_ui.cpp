@@ -77,12 +77,23 @@ void NoteScreen::build(const QString& numberCaption, const QString& noCaption) {
     int r = 1;
     for (const auto& [caption, box] : rows) {
         hg->addWidget(new QLabel(QString::fromLatin1(caption), head), r, 0);
-        hg->addWidget(box, r, 1, 1, box == txtAmount ? 1 : 3);
+        hg->addWidget(box, r, 1, 1, box == txtAmount ? 1 : (box == txtRemark ? 5 : 3));
         ++r;
     }
     hg->addWidget(txtAcNo, 1, 4);
     hg->addWidget(txtCRAcno, 5, 4);
-    hg->setColumnStretch(3, 1);
+    // Boxes as wide as what they hold (twips of the design); the rest of the row stays empty.
+    for (auto [box, twips] :
+         std::initializer_list<std::pair<QWidget*, int>>{{txtDebitNo, 1800},
+                                                         {txtAmount, 1800},
+                                                         {txtCustomer, 5000},
+                                                         {txtAcNo, 1500},
+                                                         {txtNarration, 5000},
+                                                         {txtRemark, 9000},
+                                                         {txtCreditACName, 5000},
+                                                         {txtCRAcno, 1500}})
+        box->setMinimumWidth(twips / kTwipsPerPixel);
+    hg->setColumnStretch(5, 1);
     root->addWidget(head);
 
     cmdYes = NamedButton(this, kNoteSaveCaption, "cmdYes");
@@ -114,7 +125,7 @@ void NoteScreen::build(const QString& numberCaption, const QString& noCaption) {
     ListofCustomer->setAutoFillBackground(true);
     ListofCustomer->hide();
 
-    resize(12000 / kTwipsPerPixel, 9000 / kTwipsPerPixel);
+    resize(14900 / kTwipsPerPixel, 10000 / kTwipsPerPixel);
     SetFormStyle(this);
     for (QTreeWidget* t : {Lv1, ListofCustomer, F3->LV2, F3->MSGrid1}) FitHeadings(t);
 
