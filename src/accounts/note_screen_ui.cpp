@@ -23,6 +23,7 @@
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
 #include "ui/tree_list_ui.h"
 
 namespace {
@@ -124,6 +125,7 @@ void NoteScreen::build(const QString& numberCaption, const QString& noCaption) {
         ListofCustomer->setColumnWidth(col, listWidths[col] / kTwipsPerPixel);
     ListofCustomer->setAutoFillBackground(true);
     ListofCustomer->hide();
+    CloseWhenLeft(ListofCustomer, txtCustomer);
 
     resize(14900 / kTwipsPerPixel, 10000 / kTwipsPerPixel);
     SetFormStyle(this);

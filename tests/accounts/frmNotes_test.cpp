@@ -610,8 +610,15 @@ TEST_P(NoteScreenForm, EditUpdatesTheNoteAndDeleteRemovesAllOfIt) {
     pressButton(f->cmdDelete);
     EXPECT_EQ(inst.prompts.asked, QStringList({"Do you want to delete this record ?"}));
     EXPECT_EQ(rowCount("LedTbl"), 2);
+    // The note held for change is the one deleted: the screen starts a new note.
+    pressButton(f->cmdEdit);
+    ASSERT_EQ(f->cmdYes->text(), "&Update");
     inst.prompts.answers = {Answer::Yes};
     pressButton(f->cmdDelete);
+    EXPECT_EQ(f->cmdYes->text(), "&Save");
+    EXPECT_EQ(f->txtDebitNo->text(), c.first) << "the series is empty again";
+    EXPECT_TRUE(f->txtCustomer->isEnabled());
+    EXPECT_TRUE(f->txtCustomer->text().isEmpty());
     EXPECT_EQ(rowCount("LedTbl"), 0);
     EXPECT_EQ(rowCount("LBill"), 0);
     EXPECT_EQ(allocations(), QStringList());
