@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "accounts/account_balance.h"
+#include "accounts/account_notes.h"
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
 #include "accounts/voucher_list.h"
@@ -503,6 +504,52 @@ std::vector<ReportTiming> lbVoucherListFilters(const Db& co, int repeat,
     return out;
 }
 
+// --- the credit notes list ------------------------------------------------------------
+
+ReportTiming lbReadNotes(const Db& co, int repeat, const LedgerFixtureCounts& c, const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("credit notes list, %1 notes (ReadNotes)").arg(c.creditNotes);
+    t.referenceWhat = QStringLiteral("the same SELECT by hand, every column read raw");
+    QList<acc::NoteListItem> notes;
+    const auto program = [&] { notes = acc::ReadNotes(co, acc::kCreditNote); };
+    const LbStatements sent = lbObserved(program, say);
+
+    const QString sql = QStringLiteral(
+        "SELECT Billno, Vdate, Acno, Name, CrAmt, Refno, Narr1, Sacno, SAcName, FREZ FROM LedTbl "
+        "WHERE Sts = ? AND CrAmt > 0 ORDER BY id DESC");
+    const QVariantList params{QStringLiteral("C")};
+    int refRows = 0;
+    double refTotal = 0;
+    const auto reference = [&] {
+        refRows = 0;
+        refTotal = 0;
+        QSqlQuery q = RawBenchQuery(co, sql, params);
+        while (q.next()) {
+            for (int i = 0; i < 10; ++i) (void)q.value(i);
+            refTotal += q.value(4).toDouble();
+            ++refRows;
+        }
+    };
+    reference();
+    double total = 0;
+    for (const acc::NoteListItem& n : notes) total += n.amount;
+    if (notes.size() != refRows || std::abs(total - refTotal) > 0.005 * std::max(1, refRows))
+        throw AppError(QStringLiteral("%1 notes listed of %2, the statement's %3 of %4")
+                           .arg(notes.size())
+                           .arg(total, 0, 'f', 2)
+                           .arg(refRows)
+                           .arg(refTotal, 0, 'f', 2));
+    say(QStringLiteral("  credit notes: %1 listed, %2 statements a run")
+            .arg(notes.size())
+            .arg(sent.size()));
+    lbPlans(co, sent, {{sql, params}}, say);
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(lbTimeMs(program));
+        t.reference.push_back(lbTimeMs(reference));
+    }
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -512,5 +559,6 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbPending(co, repeat, c, say));
     out.push_back(lbLineWithAllocations(co, repeat, c, say));
     for (ReportTiming& t : lbVoucherListFilters(co, repeat, c, say)) out.push_back(std::move(t));
+    out.push_back(lbReadNotes(co, repeat, c, say));
     return out;
 }

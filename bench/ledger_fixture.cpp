@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "billing/sale_bill.h"
+#include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "db/dialect.h"
@@ -151,6 +152,39 @@ int lfCheckPostings(const Db& co, const QList<QVariantList>& documents) {
     return int(documents.size());
 }
 
+// Credit notes as the note screen writes them: the discount account debited
+// and a debtor or supplier credited, two rows under one line number from
+// `firstVno` + 1 on, "CC" numbers, spread over the two years. pool: the
+// parties' pool sizes by pool letter.
+void lfCreditNotes(const Db& co, const QString& series, qint64 notes, qint64 firstVno,
+                   const QHash<QString, qint64>& pool) {
+    const bool pg = co.isPg();
+    co.exec(series +
+                QStringLiteral(
+                    "INSERT INTO LedTbl (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, DrAmt, CrAmt, "
+                    "Narr1, Refno, RefDate, Vtype, SAcName, Sacno, Billno, Reco, VARIFYED, VID, "
+                    "CHRETNO) "
+                    "SELECT 'V' || %1, x.d, CASE WHEN p.p = 1 THEN e.acno ELSE a.acno END, "
+                    "CASE WHEN p.p = 1 THEN e.acname ELSE a.acname END, "
+                    "CASE WHEN p.p = 1 THEN 'D' ELSE 'C' END, 'JOUR', 'C', "
+                    "CASE WHEN p.p = 1 THEN x.amt ELSE 0 END, CASE WHEN p.p = 2 THEN x.amt ELSE 0 "
+                    "END, 'RATE DIFFERENCE ON BILL', 'RATE DIFF', x.d, 'Jounral', "
+                    "CASE WHEN p.p = 1 THEN a.acname ELSE e.acname END, "
+                    "CASE WHEN p.p = 1 THEN a.acno ELSE e.acno END, 'CC' || %2, 'Y', 'N', 0, '' "
+                    "FROM (SELECT n, pool, CAST(n AS BIGINT) * 7919 % CASE pool WHEN 'D' THEN "
+                    "CAST(? AS BIGINT) ELSE CAST(? AS BIGINT) END + 1 AS k, %3 AS amt, %4 AS d "
+                    "FROM (SELECT n, CASE WHEN n % 2 = 0 THEN 'S' ELSE 'D' END AS pool FROM s) y) x "
+                    "JOIN bx_acct a ON a.pool = x.pool AND a.k = x.k "
+                    "JOIN bx_acct e ON e.pool = 'E' AND e.k = 1 "
+                    "CROSS JOIN (SELECT 1 AS p UNION ALL SELECT 2) p ORDER BY x.n, p.p")
+                    .arg(lfPad(QStringLiteral("CAST(? AS BIGINT) + x.n"), 7),
+                         lfPad(QStringLiteral("x.n"), 6),
+                         lfRound2(pg, lfScrambled(QStringLiteral("n")) +
+                                          QStringLiteral(" * 0.1 + 10")),
+                         lfDaysAfter(pg, QStringLiteral("n % 730"))),
+            {notes, firstVno, pool.value(QStringLiteral("D")), pool.value(QStringLiteral("S"))});
+}
+
 }  // namespace
 
 LedgerFixtureCounts MakeLedgerFixture(const Db& co, const QString& series, double scale,
@@ -172,7 +206,7 @@ LedgerFixtureCounts MakeLedgerFixture(const Db& co, const QString& series, doubl
     const QString bank = QString::fromLatin1(kBankAc.code);
     const qint64 ledgerTarget = scaled(2000000), bankTarget = scaled(200000),
                  supplierBills = scaled(5000), paidAllocations = scaled(50000),
-                 receivedAllocations = scaled(50000);
+                 receivedAllocations = scaled(50000), creditNotes = scaled(50000);
 
     // The accounts a new company starts with (an action of its own), the ones
     // the sale posting makes, and the counter sale account.
@@ -670,6 +704,11 @@ LedgerFixtureCounts MakeLedgerFixture(const Db& co, const QString& series, doubl
                      lfPad(QStringLiteral("l.id % 1000000"), 6)));
     done(QStringLiteral("the voucher rows"));
 
+    const qint64 lastVno =
+        NullText(co.scalar(QStringLiteral("SELECT MAX(VNO) FROM LedTbl"))).mid(1).toLongLong();
+    lfCreditNotes(co, series, creditNotes, lastVno, pool);
+    done(QStringLiteral("the credit notes (%1)").arg(creditNotes));
+
     // The allocations, under their line's voucher and line number.
     co.exec(QStringLiteral(
         "INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, ADJAMT, RECAMT, ACNO, ACNAME, "
@@ -698,6 +737,7 @@ LedgerFixtureCounts MakeLedgerFixture(const Db& co, const QString& series, doubl
     c.ledgerRows = count(QStringLiteral("SELECT COUNT(*) FROM LedTbl"));
     c.postedRows = posted;
     c.voucherRows = count(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'A'"));
+    c.creditNotes = int(creditNotes);
     c.postedDocuments = int(documents);
     c.voucherLines = int(lines);
     c.accounts = int(count(QStringLiteral("SELECT COUNT(*) FROM Head")));

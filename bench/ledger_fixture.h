@@ -13,6 +13,7 @@ struct LedgerFixtureCounts {
     int accounts = 0, accountsWithRows = 0;
     int allocationsPaid = 0, allocationsReceived = 0;  // Paym, Recv rows
     int bankRows = 0, supplierCreditBills = 0;
+    int creditNotes = 0;
     QString bank, supplier;  // the account codes the benchmarks time
 };
 
@@ -21,7 +22,8 @@ struct LedgerFixtureCounts {
 // income accounts, a capital account), gives one supplier 5,000 credit bills
 // (x scale) and one bank account 200,000 rows (x scale), then writes balanced
 // cash, bank and journal vouchers with 50,000 payment and 50,000 receipt
-// allocations (x scale each) until the ledger holds 2,000,000 rows (x scale).
+// allocations (x scale each) until the ledger holds 2,000,000 rows (x scale),
+// and on top 50,000 credit notes (x scale, two rows each).
 // series: the generator's counted series (see MakeReportFixture); say is
 // told each step's time.
 LedgerFixtureCounts MakeLedgerFixture(const Db& co, const QString& series, double scale,

@@ -62,25 +62,28 @@ CashBooks LoadCashBooks(const Db& db) { return booksOfGroups(db, kCashBookGroups
 
 CashBooks LoadBankBooks(const Db& db) { return booksOfGroups(db, kBankGroups); }
 
-QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed, bool skipCashBooks,
-                                         const QString& exceptName) {
+QList<AccountItem> SearchAccounts(const Db& db, const QString& typed, AccountSearch how) {
     QString sql = QStringLiteral("SELECT Acno, AcName, Add1, Add2, Phno FROM Head WHERE 1 = 1");
     QVariantList params;
-    if (skipCashBooks) {
+    if (how.withoutCashBooks) {
         sql += QStringLiteral(" AND COALESCE(GName, '') NOT IN (%1)").arg(groupMarks());
         params << groupValues(kCashBookGroups);
     }
-    if (!exceptName.trimmed().isEmpty()) {
+    if (!how.exceptName.trimmed().isEmpty()) {
         // A bare column compares by its own collation (no letter case).
         sql += QStringLiteral(" AND (AcName IS NULL OR AcName <> ?)");
-        params << exceptName.trimmed();
+        params << how.exceptName.trimmed();
     }
     const QString text = typed.trimmed();
     if (!text.isEmpty()) {
-        sql += QStringLiteral(" AND (") + LikeSql(db.engine(), QStringLiteral("AcName")) +
-               QStringLiteral(" OR ") + LikeSql(db.engine(), QStringLiteral("Acno")) + u')';
         const QString pattern = LikePattern(text, LikeMatch::StartsWith);
-        params << pattern << pattern;
+        sql += QStringLiteral(" AND (") + LikeSql(db.engine(), QStringLiteral("AcName"));
+        params << pattern;
+        if (how.byCode) {
+            sql += QStringLiteral(" OR ") + LikeSql(db.engine(), QStringLiteral("Acno"));
+            params << pattern;
+        }
+        sql += u')';
     }
     QList<AccountItem> out;
     for (const QVariantList& r : db.rows(sql + QStringLiteral(" ORDER BY AcName, id"), params))
@@ -89,8 +92,12 @@ QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed, boo
     return out;
 }
 
+QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed) {
+    return SearchAccounts(db, typed, {});
+}
+
 QList<AccountItem> SearchAllAccounts(const Db& db, const QString& typed) {
-    return SearchVoucherAccounts(db, typed, false);
+    return SearchAccounts(db, typed, {.withoutCashBooks = false});
 }
 
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno) {

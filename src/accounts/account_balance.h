@@ -57,13 +57,18 @@ inline const QStringList kAccountListHeadings{QStringLiteral("Code"), QStringLit
 // AC_HEAD: accounts outside the cash-book groups by name; with a typed text
 // (trimmed, not blank) those whose name or code begins with it (% and _
 // taken literally).
-// The bank screens' look-up (skipCashBooks false) offers every account but
-// the one named exceptName (the bank box's text, trimmed, any letter case).
-QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed,
-                                         bool skipCashBooks = true,
-                                         const QString& exceptName = QString());
+QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed);
 // The same over every account, cash and bank books included (the journal).
 QList<AccountItem> SearchAllAccounts(const Db& db, const QString& typed);
+// The same with the list's own choice: whether the cash books are left out,
+// whether a typed text also matches the code, and an account left out by
+// name (the bank screens' own bank: trimmed, any letter case).
+struct AccountSearch {
+    bool withoutCashBooks = true;
+    bool byCode = true;
+    QString exceptName;
+};
+QList<AccountItem> SearchAccounts(const Db& db, const QString& typed, AccountSearch how);
 
 // The name of the account with that code; nothing when there is none.
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno);

@@ -24,7 +24,17 @@ QString lineRowsSeen(bool added) {
                  : QStringLiteral("ComputerName = ?");
 }
 
+// The condition picking a line's rows, and its values (lineKey).
+QString lineWhere(const AllocationLine& line) {
+    // Vouchers and returns always write RefNo; a note never does.
+    if (line.note)
+        return QStringLiteral("SRNo = ? AND (Refno IS NULL OR Refno = '') AND ") +
+               lineRowsSeen(true);
+    return QStringLiteral("SRNo = ? AND ACNO = ? AND Refno = ? AND ") + lineRowsSeen(line.added);
+}
+
 QVariantList lineKey(const AllocationLine& line, const QString& computer) {
+    if (line.note) return {line.voucherNo.trimmed()};
     QVariantList v{line.voucherNo.trimmed(), line.acno.trimmed(), line.vno.trimmed()};
     if (!line.added) v << computer;
     return v;
@@ -116,8 +126,8 @@ Allocations LoadAdjustments(const Db& db, BillSide side, const AllocationLine& l
     qint64 paise = 0;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT id, Billno, VDate, BAMT, ADJAMT, RECAMT, Refno FROM %1 "
-                                "WHERE SRNo = ? AND ACNO = ? AND Refno = ? AND %2 ORDER BY id")
-                     .arg(AllocationTable(side), lineRowsSeen(line.added)),
+                                "WHERE %2 ORDER BY id")
+                     .arg(AllocationTable(side), lineWhere(line)),
                  lineKey(line, computer))) {
         AllocationRow row;
         row.id = r.at(0).toLongLong();
@@ -170,8 +180,10 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(table),
                 {line.voucherNo.trimmed(), rdate, found->billNo, SqlDateParam(found->vdate),
-                 found->bamt, found->bal, amt, line.acno.trimmed(), line.acname, line.vno.trimmed(),
-                 line.added ? QVariant(QMetaType(QMetaType::QString)) : QVariant(computer),
+                 found->bamt, found->bal, amt, line.acno.trimmed(), line.acname,
+                 line.note ? QVariant() : QVariant(line.vno.trimmed()),
+                 line.added || line.note ? QVariant(QMetaType(QMetaType::QString))
+                                         : QVariant(computer),
                  bookName.isEmpty() ? QVariant() : QVariant(bookName)});
             return amt;
         });
@@ -184,9 +196,8 @@ bool DeleteAllocation(const Db& db, BillSide side, const AllocationLine& line,
                       const QString& computer, qint64 id) {
     if (id <= 0) return false;
     return RunAction(db, [&](UnitOfWork&) {
-        return db.execCount(QStringLiteral("DELETE FROM %1 WHERE id = ? AND SRNo = ? AND ACNO = ? "
-                                           "AND Refno = ? AND %2")
-                                .arg(AllocationTable(side), lineRowsSeen(line.added)),
+        return db.execCount(QStringLiteral("DELETE FROM %1 WHERE id = ? AND %2")
+                                .arg(AllocationTable(side), lineWhere(line)),
                             QVariantList{id} + lineKey(line, computer)) > 0;
     });
 }

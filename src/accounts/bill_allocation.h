@@ -56,6 +56,9 @@ struct AllocationLine {
     QString acno, acname;
     double lineAmount = 0;
     bool added = false;  // the line is stored (being rewritten): its rows are stored ones
+    // A saved note's: its rows are the stored ones of its number with no
+    // RefNo, whatever their account; vno is not used.
+    bool note = false;
 };
 
 // One allocation row (MSGrid1).

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <array>
 #include <variant>
 
 #include "common/prompts.h"
@@ -31,19 +32,70 @@ QString ShownBillDate(const QDate& d) {
 
 }  // namespace
 
+BillFrameLook NoteBillFrameLook() {
+    BillFrameLook l;
+    l.refBy = false;
+    l.addName = "cmdAdd";
+    l.adjustedCaption = "Adjusted Amt:";
+    l.balanceCaption = "Balance  Amt:";
+    l.adjustedFirst = true;
+    l.pendingHeadings = {QStringLiteral("Sr.No."),   QStringLiteral("Vdate"),
+                         QStringLiteral("Bill Amt"), QStringLiteral("Rec amt"),
+                         QStringLiteral("Bal Amt"),  QStringLiteral("Billno"),
+                         QStringLiteral("Date")};
+    l.refNoColumn = false;
+    l.closeButton = true;
+    l.escapeHides = true;
+    return l;
+}
+
+namespace {
+
+// A voucher line's allocations, waiting under this workstation until the
+// line is added; on the frame's side of the moment (the journal's Mode).
+BillFrameRules VoucherLineRules(const BillByBillFrame* f, std::function<acc::AllocationLine()> line) {
+    BillFrameRules r;
+    r.pending = [f, line] { return acc::LoadPendingBills(gCompanyConn, line().acno, f->side()); };
+    r.adjustments = [f, line] {
+        return std::pair{acc::LoadAdjustments(gCompanyConn, f->side(), line(), gComputerName),
+                         std::optional<double>()};
+    };
+    r.add = [f, line](const QString& billNo, double amount) {
+        return acc::AddAllocation(gCompanyConn, f->side(), line(), gComputerName, billNo, amount,
+                                  f->bookName);
+    };
+    r.remove = [f, line](qint64 id) {
+        acc::DeleteAllocation(gCompanyConn, f->side(), line(), gComputerName, id);
+    };
+    return r;
+}
+
+}  // namespace
+
 BillByBillFrame::BillByBillFrame(QWidget* form, acc::BillSide side,
                                  std::function<acc::AllocationLine()> line)
-    : QGroupBox(QStringLiteral("Bill by Bill "), form), side_(side), line_(std::move(line)) {
+    : BillByBillFrame(form, side, BillFrameRules{}, BillFrameLook{}) {
+    rules_ = VoucherLineRules(this, std::move(line));
+}
+
+BillByBillFrame::BillByBillFrame(QWidget* form, acc::BillSide side, BillFrameRules rules,
+                                 BillFrameLook look)
+    : QGroupBox(QStringLiteral("Bill by Bill "), form),
+      side_(side),
+      look_(std::move(look)),
+      rules_(std::move(rules)) {
     setObjectName(QStringLiteral("F3"));
     build(form);
 }
 
 void BillByBillFrame::build(QWidget* form) {
     grid_ = new QGridLayout(this);
-    txtRefby = NamedCombo(this, "txtRefby", false, this);
-    txtRefby->addItems({QStringLiteral("On account"), QStringLiteral("Bill by bill")});
-    grid_->addWidget(NamedLabel(this, QStringLiteral("Ref by."), "lblRefby"), 0, 0);
-    grid_->addWidget(txtRefby, 0, 1);
+    if (look_.refBy) {
+        txtRefby = NamedCombo(this, "txtRefby", false, this);
+        txtRefby->addItems({QStringLiteral("On account"), QStringLiteral("Bill by bill")});
+        grid_->addWidget(NamedLabel(this, QStringLiteral("Ref by."), "lblRefby"), 0, 0);
+        grid_->addWidget(txtRefby, 0, 1);
+    }
 
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -52,7 +104,7 @@ void BillByBillFrame::build(QWidget* form) {
     txtRecAmt = new NumberBox(Frame3, "txtRecAmt", NumberKind{true, false}, this);
     txtAdjAmount = TotalBox(Frame3, "txtAdjAmount");
     txtBalance = TotalBox(Frame3, "txtBalance");
-    Command1 = NamedButton(Frame3, QStringLiteral("&Add"), "Command1");
+    Command1 = NamedButton(Frame3, QStringLiteral("&Add"), look_.addName);
     Command5 = NamedButton(Frame3, QStringLiteral("Delete"), "Command5");
     Command4 = NamedButton(Frame3, QStringLiteral("Edit"), "Command4");
     int c = 0;
@@ -64,6 +116,11 @@ void BillByBillFrame::build(QWidget* form) {
     adj->addWidget(Command1, 0, c++);
     adj->addWidget(Command5, 0, c++);
     adj->addWidget(Command4, 0, c++);
+    if (look_.closeButton) {
+        cmdClose = NamedButton(Frame3, QStringLiteral("Close"), "cmdClose");
+        cmdClose->installEventFilter(this);
+        adj->addWidget(cmdClose, 0, c++);
+    }
     MSGrid1 =
         NamedList(Frame3, "MSGrid1",
                   {QString(), QStringLiteral("ID"), QStringLiteral("BILLNO"),
@@ -77,18 +134,24 @@ void BillByBillFrame::build(QWidget* form) {
     MSGrid1->installEventFilter(this);
     adj->addWidget(MSGrid1, 1, 0, 1, c);
     auto* totals = new QHBoxLayout;
-    totals->addWidget(new QLabel(QStringLiteral("Bal amt:"), Frame3));
-    totals->addWidget(txtBalance);
-    totals->addWidget(new QLabel(QStringLiteral("Adj amt:"), Frame3));
-    totals->addWidget(txtAdjAmount);
+    const std::pair<const char*, QLineEdit*> adjusted{look_.adjustedCaption, txtAdjAmount};
+    const std::pair<const char*, QLineEdit*> balance{look_.balanceCaption, txtBalance};
+    for (const auto& [caption, box] :
+         look_.adjustedFirst ? std::array{adjusted, balance} : std::array{balance, adjusted}) {
+        totals->addWidget(new QLabel(QString::fromLatin1(caption), Frame3));
+        totals->addWidget(box);
+    }
     totals->addStretch(1);
     adj->addLayout(totals, 2, 0, 1, c);
     grid_->addWidget(Frame3, 1, 0, 1, 4);
 
     // The pending bills float over the screen under the bill number box.
     LV2 = NamedList(form, "LV2",
-                    {QStringLiteral("Billno"), QStringLiteral("Vdate"), QStringLiteral("Bill Amt"),
-                     QStringLiteral("Rec amt"), QStringLiteral("Bal Amt"), QString(), QString()});
+                    !look_.pendingHeadings.isEmpty()
+                        ? look_.pendingHeadings
+                        : QStringList{QStringLiteral("Billno"), QStringLiteral("Vdate"),
+                                      QStringLiteral("Bill Amt"), QStringLiteral("Rec amt"),
+                                      QStringLiteral("Bal Amt"), QString(), QString()});
     const int widths[] = {1900, 1900, 1440, 1500, 1500, 1440, 1440};
     for (int col = 0; col < 7; ++col) LV2->setColumnWidth(col, widths[col] / kTwipsPerPixel);
     for (int col = 2; col <= 4; ++col)
@@ -97,8 +160,9 @@ void BillByBillFrame::build(QWidget* form) {
     LV2->installEventFilter(this);
     LV2->hide();
 
-    connect(txtRefby, &QComboBox::currentIndexChanged, this,
-            [this](int i) { Frame3->setVisible(i == 1); });
+    if (txtRefby)
+        connect(txtRefby, &QComboBox::currentIndexChanged, this,
+                [this](int i) { Frame3->setVisible(i == 1); });
     connect(txtBillno, &QLineEdit::textEdited, this, [this](const QString& typed) {
         loadPendingBills();
         // The bill whose number begins with what is typed is the one Enter takes.
@@ -127,10 +191,10 @@ void BillByBillFrame::addLineControls(QWidget* caption, QWidget* narration, QPus
 }
 
 void BillByBillFrame::showSideColumns() {
-    const bool sale = side_ == acc::BillSide::Sale;
-    MSGrid1->headerItem()->setText(7, sale ? QStringLiteral("VNO") : QString());
+    const bool vno = refNoShown();
+    MSGrid1->headerItem()->setText(7, vno ? QStringLiteral("VNO") : QString());
     // Columns with no heading carry nothing on these screens.
-    for (int col = 7; col < 10; ++col) MSGrid1->setColumnHidden(col, col >= (sale ? 8 : 7));
+    for (int col = 7; col < 10; ++col) MSGrid1->setColumnHidden(col, col >= (vno ? 8 : 7));
 }
 
 void BillByBillFrame::setSide(acc::BillSide side) {
@@ -142,6 +206,8 @@ void BillByBillFrame::setSide(acc::BillSide side) {
 }
 
 void BillByBillFrame::onAccount() {
+    // Without "Ref by." the frame is bill by bill only.
+    if (!txtRefby) return;
     txtRefby->setCurrentIndex(0);
     Frame3->hide();
 }
@@ -155,14 +221,14 @@ void BillByBillFrame::hideFrame() {
 int BillByBillFrame::loadAdjustments() {
     MSGrid1->clear();
     txtAdjAmount->clear();
-    const acc::Allocations a = acc::LoadAdjustments(gCompanyConn, side_, line_(), gComputerName);
+    const auto [a, left] = rules_.adjustments();
     QList<QStringList> rows;
     QList<qint64> ids;
     for (const acc::AllocationRow& r : a.rows) {
         rows << QStringList{QString(),       QString::number(r.id),
                             r.billNo,        ShownBillDate(r.vdate),
                             Money(r.bamt),   Money(r.adjAmt),
-                            Money(r.recAmt), side_ == acc::BillSide::Sale ? r.refNo : QString()};
+                            Money(r.recAmt), refNoShown() ? r.refNo : QString()};
         ids << r.id;
     }
     // One empty row after the last, as the grid always shows.
@@ -170,12 +236,13 @@ int BillByBillFrame::loadAdjustments() {
     ids << 0;
     FillTreeRows(MSGrid1, rows, ids);
     if (!a.rows.isEmpty()) txtAdjAmount->setText(PlainNumber(a.total));
+    if (left) txtBalance->setText(PlainNumber(*left));
     return static_cast<int>(a.rows.size());
 }
 
 void BillByBillFrame::loadPendingBills() {
     QList<QStringList> rows;
-    pending_ = acc::LoadPendingBills(gCompanyConn, line_().acno, side_);
+    pending_ = rules_.pending();
     for (const acc::PendingBill& b : pending_)
         rows << QStringList{
             b.billNo,  ShownBillDate(b.vdate), Money(b.bamt), Money(b.rec), Money(b.bal),
@@ -203,8 +270,7 @@ void BillByBillFrame::pickBill() {
 void BillByBillFrame::addAllocation() {
     std::variant<double, acc::VoucherRefusal> r;
     try {
-        r = acc::AddAllocation(gCompanyConn, side_, line_(), gComputerName, txtBillno->text(),
-                               txtRecAmt->number(), bookName);
+        r = rules_.add(txtBillno->text(), txtRecAmt->number());
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -228,7 +294,7 @@ void BillByBillFrame::deleteAllocation() {
     // The empty row removes nothing.
     if (id > 0) {
         try {
-            acc::DeleteAllocation(gCompanyConn, side_, line_(), gComputerName, id);
+            rules_.remove(id);
         } catch (const AppError& e) {
             TellError(e.text());
         }
@@ -283,7 +349,10 @@ bool BillByBillFrame::key(QWidget* w, QKeyEvent* k) {
         } else if (code == Qt::Key_F4) {
             loadPendingBills();
         } else if (code == Qt::Key_Escape) {
-            LV2->hide();
+            if (look_.escapeHides && !LV2->isVisible())
+                hideFrame();
+            else
+                LV2->hide();
         } else if (code == Qt::Key_Down && LV2->isVisible()) {
             LV2->setFocus();
         } else {

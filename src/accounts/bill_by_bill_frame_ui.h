@@ -1,10 +1,15 @@
 #pragma once
-// The frame "Bill by Bill " of a voucher screen: "Ref by." and, bill by bill,
-// the party's pending bills, the amount set against one, and the line's
-// allocations with their total. The screen puts its narration and its Add
-// button into the frame and says which line the allocations belong to.
+// The frame "Bill by Bill " of a voucher or note screen: ("Ref by." and,)
+// bill by bill, the party's pending bills, the amount set against one, and
+// the line's allocations with their total. A voucher screen puts its
+// narration and its Add button into the frame; the screen says which line
+// (or note) the allocations belong to.
 #include <QGroupBox>
+#include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <variant>
 
 #include "accounts/bill_allocation.h"
 
@@ -14,12 +19,39 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
+// What a screen's frame shows beyond the bills and allocations: the voucher
+// screens' look unless told otherwise.
+struct BillFrameLook {
+    bool refBy = true;                 // "Ref by." chooses on account or bill by bill
+    const char* addName = "Command1";  // object name of the Add button
+    const char* adjustedCaption = "Adj amt:";
+    const char* balanceCaption = "Bal amt:";
+    bool adjustedFirst = false;   // "Adjusted Amt:" before "Balance  Amt:"
+    QStringList pendingHeadings;  // LV2; empty: the vouchers'
+    bool refNoColumn = true;      // the grid's VNO on the sale side
+    bool closeButton = false;     // cmdClose "Close" (the screen wires it)
+    bool escapeHides = false;     // Escape in the bill box, list hidden: the frame hides
+};
+// The note screens' frame.
+BillFrameLook NoteBillFrameLook();
+
+// The frame's actions: the voucher line's allocation rules, or a note's.
+struct BillFrameRules {
+    std::function<QList<acc::PendingBill>()> pending;
+    // The allocations and, where the frame shows it, the amount left.
+    std::function<std::pair<acc::Allocations, std::optional<double>>()> adjustments;
+    std::function<std::variant<double, acc::VoucherRefusal>(const QString& billNo, double amount)>
+        add;
+    std::function<void(qint64 id)> remove;
+};
+
 class BillByBillFrame : public QGroupBox {
     Q_OBJECT
 public:
     // form: the screen, over which the pending-bill list floats. line: the
     // line being entered, read each time it is needed.
     BillByBillFrame(QWidget* form, acc::BillSide side, std::function<acc::AllocationLine()> line);
+    BillByBillFrame(QWidget* form, acc::BillSide side, BillFrameRules rules, BillFrameLook look);
 
     // The screen's narration box and Add button, under the allocations.
     void addLineControls(QWidget* caption, QWidget* narration, QPushButton* add);
@@ -31,7 +63,8 @@ public:
     NumberBox* txtRecAmt = nullptr;
     QLineEdit* txtAdjAmount = nullptr;
     QLineEdit* txtBalance = nullptr;
-    QPushButton* Command1 = nullptr;
+    QPushButton* Command1 = nullptr;  // Add ("cmdAdd" on the notes)
+    QPushButton* cmdClose = nullptr;  // notes only
     QPushButton* Command5 = nullptr;
     QPushButton* Command4 = nullptr;
     QTreeWidget* MSGrid1 = nullptr;
@@ -51,7 +84,7 @@ public:
     std::function<void()> hidden;
     // Runs on Enter in "Ref by." on account (the screen's narration).
     std::function<void()> toNarration;
-    // BOOKNAME of the allocations added here; empty: none.
+    // BOOKNAME of the voucher line's allocations added here; empty: none.
     QString bookName;
 
 protected:
@@ -65,10 +98,12 @@ private:
     void addAllocation();
     void deleteAllocation();
     void hideFrame();
+    bool refNoShown() const { return look_.refNoColumn && side_ == acc::BillSide::Sale; }
     void showSideColumns();
 
     acc::BillSide side_;
-    std::function<acc::AllocationLine()> line_;
+    BillFrameLook look_;
+    BillFrameRules rules_;
     class QGridLayout* grid_ = nullptr;
     QList<acc::PendingBill> pending_;  // the list's bills, in its order
 };

@@ -64,8 +64,8 @@ void InsertVoucherRow(const Db& db, const VoucherRow& r) {
     db.execCount(QStringLiteral(
                      "INSERT INTO LedTbl (VNO, Acno, Name, Vmode, BCode, Sts, DrAmt, CrAmt, "
                      "Narr1, Vtype, Sacno, SAcName, Vdate, Refno, RefDate, Reco, VARIFYED, VID, "
-                     "Billno, TallyIndex) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?)"),
+                     "Billno, TallyIndex, CHRETNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?, ?, ?, ?, ?)"),
                  {r.vno.trimmed(),
                   r.acno.trimmed(),
                   r.name,
@@ -85,7 +85,8 @@ void InsertVoucherRow(const Db& db, const VoucherRow& r) {
                   r.varifyed,
                   r.vid,
                   r.billNo.trimmed(),
-                  tallyValue(r.tallyIndex)});
+                  tallyValue(r.tallyIndex),
+                  r.chretNo ? QVariant(*r.chretNo) : QVariant()});
 }
 
 std::array<VoucherRow, 2> LineRows(const VoucherKind& k, const VoucherLineValues& v) {

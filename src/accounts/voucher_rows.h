@@ -85,6 +85,7 @@ struct VoucherRow {
     QString reco = QStringLiteral("N"), varifyed = QStringLiteral("N");
     int vid = 0;
     std::optional<int> tallyIndex;
+    std::optional<QString> chretNo;  // unset: Null
 };
 // Inserts the row, inside the caller's unit of work.
 void InsertVoucherRow(const Db& db, const VoucherRow& r);

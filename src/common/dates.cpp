@@ -109,5 +109,21 @@ QDate StoredDate(const QVariant& v) {
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString s = v.toString();
+    // The stored form read digit by digit: lists read thousands of dates.
+    if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-') {
+        int part[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i = 0, p = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7) {
+                ++p;
+                continue;
+            }
+            const char16_t c = s[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            part[p] = part[p] * 10 + (c - u'0');
+        }
+        if (digits) return QDate(part[0], part[1], part[2]);
+    }
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }

@@ -167,12 +167,14 @@ QList<Row> linesWithBatch(const QString& billNo, const char* kind) {
                     {billNo, QString::fromLatin1(kind)});
 }
 
-void companyColumns(Staged& s, const MaybeRow& c) {
+// Phone1 is the company's own unless the document stages another text there.
+void companyColumns(Staged& s, const MaybeRow& c,
+                    const std::optional<QString>& phone1 = std::nullopt) {
     s.set("Company", text(col(c, "Company")))
         .set("Add1", text(col(c, "Add1")))
         .set("Add2", text(col(c, "Add2")))
         .set("City", text(col(c, "State")))  // the company record has no city
-        .set("Phone1", text(col(c, "Phone1")))
+        .set("Phone1", phone1.value_or(text(col(c, "Phone1"))))
         .set("Phone2", text(col(c, "Phone2")))
         .set("Fax", text(col(c, "Fax")))
         .set("VatNo", text(col(c, "VatNo")))
@@ -787,6 +789,52 @@ void FillTransferReport(const QString& billNo, const QString& kind) {
                 .set("SRNO", QString::number(++n));
             doc.lines << s;
         }
+        return doc;
+    });
+}
+
+void FillNoteReport(const NoteReport& n) {
+    stage([&] {
+        Document doc;
+        if (const MaybeRow c = company()) {
+            QStringList contact;
+            for (const char* column : {"Phone1", "Phone2", "Fax", "MOBILE", "EMAIL"})
+                contact << text(col(c, column));
+            MaybeRow address;
+            if (n.debitNote)
+                address = readRow(gCompanyConn,
+                                  QStringLiteral("SELECT * FROM Head WHERE Acno = ? AND ACType = 'C'"),
+                                  {n.partyCode.trimmed()});
+            const QString amount = FormatNumber(n.amount, QStringLiteral("#0.00"));
+            Staged h;
+            companyColumns(h, c, contact.join(u','));
+            h.set("DlNo", text(col(c, "DlNo")))
+                .set("Billno", n.noteNo)
+                .set("VDate", n.dateText)
+                .set("AcName", n.partyName)
+                .set("SAmt", amount)
+                .set("Discount", amount)
+                .set("TaxAmt", QString())
+                .set("Bamt", QString())
+                .set("InWord", AmountInWords(static_cast<qint64>(RoundHalfEven(n.amount))))
+                .set("SAdd1", text(col(address, "Add1")))
+                .set("SAdd2", text(col(address, "Add2")))
+                .set("SAdd3", text(col(address, "ADD3")));
+            for (const char* empty : {"SPhone", "TaxDetail", "BillMesage"}) h.set(empty, QString());
+            h.set("MCompany", QStringLiteral("For ") + text(col(c, "Company")))
+                .set("QTerm1", n.creditByCode)
+                .set("QTerm2", n.creditByName);
+            for (const char* empty : {"PONo", "QTerm3", "Qterm4", "DPNo", "DPName", "DPAdd1",
+                                      "DPAdd2", "DPAdd3", "DPArea", "DPPhone", "SContact",
+                                      "QTerm5", "Extra1"})
+                h.set(empty, QString());
+            h.set("Extra2", n.narration)
+                .set("Extra3", QString())
+                .set("Extra4", n.remark)
+                .set("PODATE", QString());
+            doc.headers << h;
+        }
+        doc.lines << closingRow(n.noteNo);
         return doc;
     });
 }

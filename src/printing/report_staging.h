@@ -74,5 +74,20 @@ void FillTransferReport(const QString& billNo, const QString& kind);
 // LOCALSALE and the lines into LOCALSLD, as one staging.
 void StageDocumentRows(const QList<StagingValues>& headers, const QList<StagingValues>& lines);
 
+// A credit or debit note as saved: one header row (company, note, party,
+// amount, "Credit By" account, narrations; a debit note to a customer with
+// the customer's address) and the closing row of its number. No company row
+// of the installation: only the closing row.
+struct NoteReport {
+    bool debitNote = false;
+    QString noteNo;
+    QString dateText;  // as shown
+    QString partyCode, partyName;
+    double amount = 0;
+    QString creditByCode, creditByName;
+    QString narration, remark;  // short, detailed
+};
+void FillNoteReport(const NoteReport& n);
+
 // Empties LOCALSALE and LOCALSLD of the staging file.
 void ClearDocumentStaging();

@@ -33,6 +33,7 @@
 #include "shell/frmStartdays.h"
 #include "shell/frmUserRight.h"
 #include "shell/frmmainho.h"
+#include "shell/note_forms_ui.h"
 #include "shell/report_forms_ui.h"
 #include "shell/voucher_forms_ui.h"
 #include "shell/user_rights.h"
@@ -70,6 +71,7 @@ void RegisterAllForms() {
     RegisterPerformaInvoiceForm();
     RegisterReportForms();
     RegisterVoucherForms();
+    RegisterNoteForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

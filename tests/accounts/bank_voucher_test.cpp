@@ -72,7 +72,7 @@ TEST_F(BankVouchers, NumbersBankListAndAccountLookUp) {
     // Every account but the bank, cash books and other banks included.
     const auto codes = [](const QString& typed, const QString& bank) {
         QStringList out;
-        for (const AccountItem& a : SearchVoucherAccounts(gCompanyConn, typed, false, bank))
+        for (const AccountItem& a : SearchAccounts(gCompanyConn, typed, {.withoutCashBooks = false, .exceptName = bank}))
             out << a.acno;
         return out;
     };

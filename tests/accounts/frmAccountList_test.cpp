@@ -85,7 +85,9 @@ struct AccountListForm : VoucherListFixture {
         o.presets << FormPreset{FormPreset::Kind::SelectEntry, QStringLiteral("txtAccount"),
                                 QString(), kind};
         auto* f = qobject_cast<frmAccountlisthelp*>(FormManager::instance().open(o));
-        if (f) EXPECT_TRUE(done(*f));
+        if (f) {
+            EXPECT_TRUE(done(*f));
+        }
         return f;
     }
     static bool done(const VoucherListScreen& f) {

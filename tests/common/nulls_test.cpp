@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "common/dates.h"
 #include "common/nulls.h"
 
 TEST(FieldReaders, NullTextAndNullValByKind) {
@@ -24,4 +25,26 @@ TEST(FieldReaders, NullTextAndNullValByKind) {
         EXPECT_EQ(NullText(c.v), c.text) << c.v.toString().toStdString();
         EXPECT_DOUBLE_EQ(NullVal(c.v), c.val) << c.v.toString().toStdString();
     }
+}
+
+TEST(FieldReaders, StoredDateOfEachForm) {
+    struct Case {
+        QVariant v;
+        QDate date;
+    };
+    const Case cases[] = {
+        {QVariant(), QDate()},
+        {QVariant(QDate(2024, 4, 20)), QDate(2024, 4, 20)},
+        {QVariant(QDateTime(QDate(2024, 4, 20), QTime(10, 5))), QDate(2024, 4, 20)},
+        {QVariant(QStringLiteral("2024-04-20")), QDate(2024, 4, 20)},
+        {QVariant(QStringLiteral("2024-04-20 10:05:00")), QDate(2024, 4, 20)},
+        {QVariant(QStringLiteral("2024-02-30")), QDate()},
+        {QVariant(QStringLiteral("0000-01-01")), QDate()},
+        {QVariant(QStringLiteral("2024-13-01")), QDate()},
+        {QVariant(QStringLiteral("20/04/2024")), QDate()},
+        {QVariant(QStringLiteral("2024-4-20")), QDate()},
+        {QVariant(QStringLiteral("2O24-04-20")), QDate()},
+        {QVariant(QStringLiteral("")), QDate()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StoredDate(c.v), c.date) << c.v.toString().toStdString();
 }
