@@ -97,7 +97,7 @@ QList<AccountItem> SearchVoucherAccounts(const Db& db, const QString& typed) {
 }
 
 QList<AccountItem> SearchAllAccounts(const Db& db, const QString& typed) {
-    return SearchAccounts(db, typed, {.withoutCashBooks = false});
+    return SearchAccounts(db, typed, {.withoutCashBooks = false, .byCode = true, .exceptName = {}});
 }
 
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno) {

@@ -4,8 +4,8 @@
 
 #include "common/dates.h"
 #include "common/figure_limits.h"
-#include "common/numbering.h"
 #include "common/nulls.h"
+#include "common/numbering.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/series_locks.h"
@@ -31,15 +31,17 @@ VoucherRefusal duplicateNoteRefusal(const QString& no) {
 }
 
 bool noteStored(const Db& db, const NoteKind& k, const QString& no) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM LedTbl WHERE Billno = ? AND Sts = ? LIMIT 1"),
-                     {no, noteSts(k)})
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM LedTbl WHERE Billno = ? AND Sts = ? LIMIT 1"),
+                {no, noteSts(k)})
         .isValid();
 }
 
 // Whether the party's note is also its open bill.
 bool leavesOpenBill(const Db& db, const NoteKind& k, const QString& acno) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? AND ACType = ? LIMIT 1"),
-                     {acno.trimmed(), QString::fromLatin1(k.billPartyType)})
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno = ? AND ACType = ? LIMIT 1"),
+                {acno.trimmed(), QString::fromLatin1(k.billPartyType)})
         .isValid();
 }
 
@@ -47,12 +49,12 @@ void insertNoteBill(const Db& db, const NoteKind& k, const QString& no, const QD
                     const QString& acno, const QString& acname, double amount,
                     const QString& narration, const QString& remark) {
     // DrCr is numeric and nothing reads it: Null.
-    db.execCount(QStringLiteral("INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, RecAmt, "
-                                "BalAmt, EntryType, DPNAME, PBILLNO, Remark, DrCr) VALUES (?, ?, "
-                                "?, ?, ?, 0, ?, ?, ?, ?, ?, NULL)"),
-                 {no, SqlDateParam(vdate), acno.trimmed(), acname, amount, amount,
-                  QString::fromLatin1(k.billEntryType), narration,
-                  QString::fromLatin1(k.billText), remark});
+    db.execCount(
+        QStringLiteral("INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, RecAmt, "
+                       "BalAmt, EntryType, DPNAME, PBILLNO, Remark, DrCr) VALUES (?, ?, "
+                       "?, ?, ?, 0, ?, ?, ?, ?, ?, NULL)"),
+        {no, SqlDateParam(vdate), acno.trimmed(), acname, amount, amount,
+         QString::fromLatin1(k.billEntryType), narration, QString::fromLatin1(k.billText), remark});
 }
 
 struct StoredNoteParty {
@@ -60,8 +62,7 @@ struct StoredNoteParty {
     int frez = 0;
 };
 
-std::optional<StoredNoteParty> storedNoteParty(const Db& db, const NoteKind& k,
-                                               const QString& no) {
+std::optional<StoredNoteParty> storedNoteParty(const Db& db, const NoteKind& k, const QString& no) {
     const QList<QVariantList> r = db.rows(
         QStringLiteral("SELECT Acno, Name, FREZ FROM LedTbl WHERE Billno = ? AND Sts = ? AND "
                        "Vmode = ? ORDER BY id LIMIT 1"),
@@ -124,13 +125,13 @@ NotePartyLookup LookUpNoteParty(const Db& db, const NoteKind& k, const QString& 
         if (code.isValid()) out.acno = NullText(code).trimmed();
     }
     out.partyKind = PartyKindOf(db, out.acno.value_or(acno));
-    if (!out.partyKind.isEmpty())
-        out.billFrame = out.partyKind == QLatin1String(k.framePartyKind);
+    if (!out.partyKind.isEmpty()) out.billFrame = out.partyKind == QLatin1String(k.framePartyKind);
     return out;
 }
 
 QList<AccountItem> SearchNoteParties(const Db& db, const QString& typed) {
-    return SearchAccounts(db, typed, {.withoutCashBooks = false, .byCode = false});
+    return SearchAccounts(db, typed,
+                          {.withoutCashBooks = false, .byCode = false, .exceptName = {}});
 }
 
 std::optional<VoucherRefusal> NoteEntryRefusal(const Db& db, const NoteEntry& e) {
@@ -226,8 +227,8 @@ std::variant<SavedNote, VoucherRefusal> UpdateNote(const Db& db, const NoteKind&
                 {party->acno, party->name, SqlDateParam(e.vdate), e.amount, e.amount,
                  QString::fromLatin1(k.billText), e.remark, no, entryType});
             if (rewritten == 0)
-                insertNoteBill(db, k, no, e.vdate, party->acno, party->name, e.amount,
-                               e.narration, e.remark);
+                insertNoteBill(db, k, no, e.vdate, party->acno, party->name, e.amount, e.narration,
+                               e.remark);
         } else {
             db.execCount(QStringLiteral("DELETE FROM LBill WHERE Billno = ? AND EntryType = ?"),
                          {no, entryType});

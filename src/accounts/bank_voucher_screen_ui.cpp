@@ -324,8 +324,9 @@ void BankVoucherScreen::ReadLedTbl() {
 
 void BankVoucherScreen::AC_HEAD(const QString& text) {
     QList<QStringList> rows;
-    for (const acc::AccountItem& a :
-         acc::SearchAccounts(gCompanyConn, text, {.withoutCashBooks = false, .exceptName = txtBankName->text()}))
+    for (const acc::AccountItem& a : acc::SearchAccounts(
+             gCompanyConn, text,
+             {.withoutCashBooks = false, .byCode = true, .exceptName = txtBankName->text()}))
         rows << QStringList{a.acno, a.name, a.add1, a.add2, a.phone};
     FillTreeRows(LVHEAD, rows);
 }

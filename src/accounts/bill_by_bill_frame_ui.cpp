@@ -53,7 +53,8 @@ namespace {
 
 // A voucher line's allocations, waiting under this workstation until the
 // line is added; on the frame's side of the moment (the journal's Mode).
-BillFrameRules VoucherLineRules(const BillByBillFrame* f, std::function<acc::AllocationLine()> line) {
+BillFrameRules VoucherLineRules(const BillByBillFrame* f,
+                                std::function<acc::AllocationLine()> line) {
     BillFrameRules r;
     r.pending = [f, line] { return acc::LoadPendingBills(gCompanyConn, line().acno, f->side()); };
     r.adjustments = [f, line] {

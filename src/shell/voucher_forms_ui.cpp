@@ -13,7 +13,6 @@ void RegisterVoucherForms() {
     forms.registerForm(QStringLiteral("frmBankPayment"), [] { return new frmBankPayment; });
     forms.registerForm(QStringLiteral("frmBankRecive"), [] { return new frmBankRecive; });
     forms.registerForm(QStringLiteral("frmAccountList"), [] { return new frmAccountList; });
-    forms.registerForm(QStringLiteral("frmAccountlisthelp"),
-                       [] { return new frmAccountlisthelp; });
+    forms.registerForm(QStringLiteral("frmAccountlisthelp"), [] { return new frmAccountlisthelp; });
     forms.registerForm(QStringLiteral("frmjounral"), [] { return new frmjounral; });
 }

@@ -72,7 +72,9 @@ TEST_F(BankVouchers, NumbersBankListAndAccountLookUp) {
     // Every account but the bank, cash books and other banks included.
     const auto codes = [](const QString& typed, const QString& bank) {
         QStringList out;
-        for (const AccountItem& a : SearchAccounts(gCompanyConn, typed, {.withoutCashBooks = false, .exceptName = bank}))
+        for (const AccountItem& a :
+             SearchAccounts(gCompanyConn, typed,
+                            {.withoutCashBooks = false, .byCode = true, .exceptName = bank}))
             out << a.acno;
         return out;
     };
