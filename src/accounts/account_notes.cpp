@@ -272,7 +272,7 @@ QList<NoteListItem> ReadNotes(const Db& db, const NoteKind& k) {
                               .arg(amount),
                           {noteSts(k)});
     while (q.next()) {
-        NoteListItem item;
+        NoteListItem& item = out.emplaceBack();
         item.noteNo = NullText(q.value(0)).trimmed();
         item.vdate = StoredDate(q.value(1));
         item.acno = NullText(q.value(2)).trimmed();
@@ -283,7 +283,6 @@ QList<NoteListItem> ReadNotes(const Db& db, const NoteKind& k) {
         item.creditByCode = NullText(q.value(7)).trimmed();
         item.creditByName = NullText(q.value(8));
         item.frez = static_cast<int>(NullVal(q.value(9)));
-        out << item;
     }
     return out;
 }
