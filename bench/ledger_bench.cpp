@@ -17,6 +17,7 @@
 #include "accounts/account_notes.h"
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
+#include "accounts/journal_voucher.h"
 #include "accounts/voucher_list.h"
 #include "accounts/voucher_rows.h"
 #include "common/dates.h"
@@ -435,17 +436,23 @@ std::vector<ReportTiming> lbVoucherListFilters(const Db& co, int repeat,
         acc::VoucherListFilter f;
         f.by = acc::VoucherListBy::Date;
         f.date = day;
-        cases << Case{QStringLiteral("date %1").arg(day.toString(QStringLiteral("dd/MM/yyyy"))), f,
-                      QStringLiteral("Vdate = ?"), {SqlDateParam(day)}};
+        cases << Case{QStringLiteral("date %1").arg(day.toString(QStringLiteral("dd/MM/yyyy"))),
+                      f,
+                      QStringLiteral("Vdate = ?"),
+                      {SqlDateParam(day)}};
         f = {};
         f.by = acc::VoucherListBy::Kind;
         f.value = QStringLiteral("Payment");
-        cases << Case{QStringLiteral("kind \"Payment\""), f, QStringLiteral("Vtype = ?"),
+        cases << Case{QStringLiteral("kind \"Payment\""),
+                      f,
+                      QStringLiteral("Vtype = ?"),
                       {QStringLiteral("Payment")}};
         f = {};
         f.by = acc::VoucherListBy::Account;
         f.value = bankName;
-        cases << Case{QStringLiteral("account \"%1\"").arg(bankName), f, QStringLiteral("Name = ?"),
+        cases << Case{QStringLiteral("account \"%1\"").arg(bankName),
+                      f,
+                      QStringLiteral("Name = ?"),
                       {bankName}};
     }
 
@@ -550,6 +557,100 @@ ReportTiming lbReadNotes(const Db& co, int repeat, const LedgerFixtureCounts& c,
     return t;
 }
 
+// --- a journal line with its balance label ---------------------------------------------
+
+// The journal's first line of a new voucher to the bank (the account with the
+// most rows) with the balance label shown on leaving the account, against the
+// same balance statement and the add's reads and insert by hand.
+ReportTiming lbJournalLine(const Db& co, int repeat, const LedgerFixtureCounts& c,
+                           const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral(
+        "journal line to the bank with its balance label (JournalBalanceLabel, "
+        "AddJournalLine)");
+    t.referenceWhat = QStringLiteral(
+        "balance statement; 1 transaction: account name, last Billno, MAX VNO, INSERT LedTbl; "
+        "raw");
+    const QString bankName = acc::AccountNameOf(co, c.bank).value_or(QString());
+    const QDate day(2026, 4, 1);
+    const QString prefix = QString::fromLatin1(acc::kJournal.prefix);
+
+    QString label;
+    const auto program = [&] {
+        label = acc::JournalBalanceLabel(co, c.bank).value_or(QString());
+        acc::JournalLineEntry e;
+        e.voucherNo = acc::NextVoucherNumber(co, acc::kJournal);
+        e.vno = ProposedVno(co);
+        e.vdate = day;
+        e.acno = c.bank;
+        e.acName = bankName;
+        e.side = 'D';
+        e.amount = 100;
+        e.narration = QStringLiteral("BANK CHARGES");
+        const auto r = acc::AddJournalLine(co, e, kLbComputer);
+        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r))
+            throw AppError(QStringLiteral("journal line refused: %1").arg(no->text));
+    };
+
+    LbRaw balance(co,
+                  QStringLiteral("SELECT COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE((SELECT "
+                                 "SUM(COALESCE(l.DrAmt, 0) - COALESCE(l.CrAmt, 0)) FROM LedTbl l "
+                                 "WHERE l.Acno = ?), 0) FROM Head h WHERE h.Acno = ?"));
+    LbRaw party(co, QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"));
+    LbRaw lastVoucher(co,
+                      QStringLiteral("SELECT Billno FROM LedTbl WHERE Billno >= ? AND Billno < ? "
+                                     "AND Sts = 'A' AND VType || '' = ? ORDER BY Billno DESC "
+                                     "LIMIT 1"));
+    LbRaw lastLine(co, QStringLiteral("SELECT MAX(VNO) FROM LedTbl"));
+    LbRaw insertRow(
+        co, QStringLiteral("INSERT INTO LedTbl (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, DrAmt, "
+                           "CrAmt, Narr1, Refno, RefDate, Vtype, SAcName, Sacno, Billno, Reco, "
+                           "VARIFYED, VID) VALUES (?, ?, ?, ?, 'D', 'JOUR', 'A', ?, 0, ?, '', ?, "
+                           "?, '', '', ?, 'N', 'N', 0)"));
+    const auto next = [](const QVariant& last, const QString& pre, int digits) {
+        const qlonglong n = last.isNull() ? 0 : last.toString().mid(pre.size()).toLongLong();
+        return pre + QString::number(n + 1).rightJustified(digits, u'0');
+    };
+    const QString after = prefix.left(2) + QChar(prefix.at(2).unicode() + 1);
+    QSqlDatabase h = co.handle();
+    double refBalance = 0;
+    const auto reference = [&] {
+        refBalance = balance.scalar({c.bank, c.bank}).toDouble();
+        if (!h.transaction()) throw DbError(h.lastError().text());
+        const QString name = party.scalar({c.bank}).toString();
+        const QString voucher =
+            next(lastVoucher.scalar({prefix, after, QString::fromLatin1(acc::kJournal.vtype)}),
+                 prefix, 7);
+        const QString vno = next(lastLine.scalar({}), QStringLiteral("V"), 7);
+        const QVariant d = day.toString(Qt::ISODate);
+        insertRow.exec({vno, d, c.bank, name, 100.0, QStringLiteral("BANK CHARGES"), d,
+                        QString::fromLatin1(acc::kJournal.vtype), voucher});
+        if (!h.commit()) throw DbError(h.lastError().text());
+    };
+
+    const LbStatements sent = lbObserved(program, say);
+    reference();
+    const qint64 written =
+        co.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Vtype = ? AND Vdate = ? AND "
+                                 "Acno = ?"),
+                  {QString::fromLatin1(acc::kJournal.vtype), SqlDateParam(day), c.bank})
+            .toLongLong();
+    if (written != 2 || label != acc::JournalBalanceText(refBalance - 100))
+        throw AppError(QStringLiteral("journal lines written %1, label \"%2\" against %3")
+                           .arg(written)
+                           .arg(label)
+                           .arg(acc::JournalBalanceText(refBalance - 100)));
+    say(QStringLiteral("  journal line: %1 statements a run, label \"%2\"")
+            .arg(sent.size())
+            .arg(label));
+    lbPlans(co, sent, {{balance.sql(), {c.bank, c.bank}}}, say);
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(lbTimeMs(program));
+        t.reference.push_back(lbTimeMs(reference));
+    }
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -560,5 +661,6 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbLineWithAllocations(co, repeat, c, say));
     for (ReportTiming& t : lbVoucherListFilters(co, repeat, c, say)) out.push_back(std::move(t));
     out.push_back(lbReadNotes(co, repeat, c, say));
+    out.push_back(lbJournalLine(co, repeat, c, say));
     return out;
 }

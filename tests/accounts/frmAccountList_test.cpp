@@ -28,33 +28,16 @@ namespace {
 
 using namespace form_keys;
 
-// A voucher screen not built here: it records what it is asked to open.
-class RecordingVoucherScreen : public QWidget, public DocumentScreen {
-public:
-    explicit RecordingVoucherScreen(QList<DocumentRequest>* seen) : seen_(seen) {
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
-    void openDocument(const DocumentRequest& request) override { *seen_ << request; }
-
-private:
-    QList<DocumentRequest>* seen_;
-};
-
-const char* const kRecordedScreens[] = {"frmBankPayment", "frmBankRecive", "frmjounral"};
 const char* const kListForms[] = {"frmAccountList", "frmAccountlisthelp", "frmCashPayment",
-                                  "frmCashReceived"};
+                                  "frmCashReceived", "frmBankPayment",     "frmBankRecive",
+                                  "frmjounral"};
 
 struct AccountListForm : VoucherListFixture {
-    QList<DocumentRequest> requests;
     QStringList viewed;
 
     void SetUp() override {
         VoucherListFixture::SetUp();
         RegisterVoucherForms();
-        for (const char* name : kRecordedScreens)
-            FormManager::instance().registerForm(QString::fromLatin1(name), [this] {
-                return new RecordingVoucherScreen(&requests);
-            });
         SetViewerHook([this](const QString& path) {
             QFile f(path);
             viewed << (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
@@ -62,10 +45,6 @@ struct AccountListForm : VoucherListFixture {
     }
     void TearDown() override {
         for (const char* name : kListForms) FormManager::instance().close(QString::fromLatin1(name));
-        for (const char* name : kRecordedScreens) {
-            FormManager::instance().close(QString::fromLatin1(name));
-            FormManager::instance().unregisterForm(QString::fromLatin1(name));
-        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetViewerHook(nullptr);
         FormManager::instance().setObserver(nullptr);
@@ -209,7 +188,6 @@ TEST_F(AccountListForm, NoteAndSaleRowsAreRefusedAndLeftAlone) {
         }
     }
     EXPECT_TRUE(openings.isEmpty());
-    EXPECT_TRUE(requests.isEmpty());
     EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl", "Paym", "Recv"}), before);
 }
 
@@ -268,14 +246,14 @@ TEST_F(AccountListForm, EditOpensEachKindOnItsOwnScreen) {
         const char* form;
         const char* vtype;
         const char* number;
-    } cases[] = {{0, "frmCashReceived", "Received", "AAR0000001"},
-                 {1, "frmCashPayment", "Payment", "AAP0000001"},
-                 {2, "frmBankRecive", "Deposit", "AAD0000001"},
-                 {3, "frmBankPayment", "Withdrawal", "AAD0000001"},
-                 {6, "frmjounral", "Jounral", "AAJ0000001"}};
+        int listed;  // the screen's lines: a cash line once, a bank line by both rows
+    } cases[] = {{0, "frmCashReceived", "Received", "AAR0000001", 1},
+                 {1, "frmCashPayment", "Payment", "AAP0000001", 1},
+                 {2, "frmBankRecive", "Deposit", "AAD0000001", 2},
+                 {3, "frmBankPayment", "Withdrawal", "AAD0000001", 2},
+                 {6, "frmjounral", "Jounral", "AAJ0000001", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vtype);
-        requests.clear();
         frmAccountlisthelp* f = openHelp(c.kind);
         ASSERT_TRUE(f);
         ASSERT_EQ(f->model()->rowCount(), 2);
@@ -283,15 +261,11 @@ TEST_F(AccountListForm, EditOpensEachKindOnItsOwnScreen) {
         f->cmdEdit->click();
         QWidget* screen = FormManager::instance().find(QString::fromLatin1(c.form));
         ASSERT_TRUE(screen);
-        if (auto* cash = qobject_cast<CashVoucherScreen*>(screen)) {
-            EXPECT_EQ(cash->txtSRNo->text(), c.number);
-        } else {
-            ASSERT_EQ(requests.size(), 1);
-            EXPECT_EQ(requests[0], (DocumentRequest{QString::fromLatin1(c.form),
-                                                    QString::fromLatin1(c.vtype), QString(),
-                                                    QString::fromLatin1(c.number),
-                                                    QStringLiteral("frmAccountlisthelp")}));
-        }
+        auto* number = screen->findChild<QLineEdit*>(QStringLiteral("txtSRNo"));
+        auto* lines = screen->findChild<QTreeWidget*>(QStringLiteral("LV1"));
+        ASSERT_TRUE(number && lines);
+        EXPECT_EQ(number->text(), c.number);
+        EXPECT_EQ(lines->topLevelItemCount(), c.listed);
         EXPECT_TRUE(closed("frmAccountlisthelp"));
     }
 }
