@@ -104,11 +104,12 @@ QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill) {
         if (oneBill) part += QStringLiteral(" AND %1.Billno = ?").arg(s.table);
         parts << part;
     }
-    // Listed while above 0 on the paisa.
-    return QStringLiteral(
-               "SELECT Src, Billno, Vdate, Amt, Rec, PBillno, PDate, Acno, Acname FROM (") +
-           parts.join(QStringLiteral(" UNION ALL ")) +
-           QStringLiteral(") b WHERE b.Amt - b.Rec >= 0.005 ORDER BY b.Src, b.Acno, b.Billno");
+    // Listed while above 0 on the paisa. Materialised, so that each bill's
+    // allocated sum is taken once, not again for the filter.
+    return QStringLiteral("WITH b AS MATERIALIZED (") + parts.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(
+               ") SELECT Src, Billno, Vdate, Amt, Rec, PBillno, PDate, Acno, Acname FROM b "
+               "WHERE b.Amt - b.Rec >= 0.005 ORDER BY b.Src, b.Acno, b.Billno");
 }
 
 QList<PendingBill> LoadPendingBills(const Db& db, const QString& acno, BillSide side) {

@@ -44,7 +44,12 @@ struct AccountListForm : VoucherListFixture {
         });
     }
     void TearDown() override {
-        for (const char* name : kListForms) FormManager::instance().close(QString::fromLatin1(name));
+        // A journal with lines refuses to close: whatever stays open goes.
+        for (const char* name : kListForms) {
+            const QString form = QString::fromLatin1(name);
+            FormManager::instance().close(form);
+            if (QWidget* w = FormManager::instance().find(form)) delete w;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetViewerHook(nullptr);
         FormManager::instance().setObserver(nullptr);
