@@ -61,9 +61,7 @@ void BankVoucherScreen::build() {
     auto* head = new QGroupBox(this);
     head->setObjectName(QStringLiteral("Frame1"));
     auto* hg = new QGridLayout(head);
-    txtSRNo = ShownOnlyBox(head, "txtSRNo");
-    txtVoucherNo = ShownOnlyBox(head, "txtVoucherNo");
-    aVdate = new DateBox(head, "aVdate", QStringLiteral("Date"), false, this);
+    numberBoxes(head, txtSRNo, txtVoucherNo, aVdate);
     txtBankName = NamedEdit(head, "txtBankName", this);
     txtBankCode = NamedCombo(head, "txtBankCode", true, this);
     txtAccountName = NamedEdit(head, "txtAccountName", this);
@@ -135,17 +133,9 @@ void BankVoucherScreen::build() {
     ListOfBank->hide();
     CloseWhenLeft(ListOfBank, txtBankName);
     LVHEAD = NamedList(this, "LVHEAD", acc::kAccountListHeadings);
-    parts_ = {.srNo = txtSRNo,
-              .vno = txtVoucherNo,
-              .date = aVdate,
-              .accountName = txtAccountName,
-              .accountCode = txtAccountcode,
-              .balance = txtBal,
-              .accountList = LVHEAD,
-              .amount = amountBox(),
-              .frame = F3,
-              .add = CmdAdd,
-              .lines = LV1};
+    // As Parts lists them.
+    parts_ = {txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountcode, txtBal, LVHEAD, amountBox(), F3,
+              CmdAdd, LV1};
     setUpLines({1440, 5000, 1440, 1440, 3000, 1440, 800, 1440});
     // Its keys are the pick box's.
     setUpAccountList({1000, 5000, 2000, 5000, 1440}, false);
@@ -202,16 +192,8 @@ void BankVoucherScreen::wireKeys() {
     F3->hidden = [this] { amountBox()->setFocus(); };
     F3->toNarration = [this] { txtNarr->setFocus(); };
 
-    onKey(aVdate, [this](QKeyEvent* k) {
-        if (IsEnterKey(k))
-            (txtBankName->isEnabled() ? static_cast<QWidget*>(txtBankName) : amountBox())
-                ->setFocus();
-        else if (k->key() == Qt::Key_Escape)
-            cmdNo->setFocus();
-        else
-            return false;
-        return true;
-    });
+    dateEnterGoesTo(txtBankName);
+    onKey(aVdate, Qt::Key_Escape, [this] { cmdNo->setFocus(); });
     onLeave(aVdate, [this] { checkDate(); });
     // F10 adds no account from these boxes.
     for (QWidget* box : std::initializer_list<QWidget*>{txtBankName, txtAccountName})
@@ -223,12 +205,7 @@ void BankVoucherScreen::wireKeys() {
     pickBox({txtAccountName, LVHEAD, amountBox(), nullptr, [this] { showAccountList(); },
              [this] { takeBankAccountPick(); }, QString()});
     onLeave(txtAccountName, [this] { accountNameLeft(); });
-    onLeave(txtAccountcode, [this] {
-        const QString code = txtAccountcode->text().trimmed();
-        if (code.isEmpty()) return;
-        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
-            txtAccountName->setText(*name);
-    });
+    codeFindsName();
     amountOpensFrame();
     onLeave(amountBox(), [this] { F3->loadAdjustments(); });
     onKey(txtNarr, [this](QKeyEvent* k) {
@@ -379,38 +356,16 @@ void BankVoucherScreen::accountNameLeft() {
 // --- Lines ------------------------------------------------------------------------------
 
 acc::VoucherLineEntry BankVoucherScreen::entry() const {
-    acc::VoucherLineEntry e;
-    e.voucherNo = txtSRNo->text().trimmed();
-    e.ownVoucher = ownVoucher_;
-    e.vno = txtVoucherNo->text().trimmed();
-    e.vdate = aVdate->date().value_or(QDate());
+    acc::VoucherLineEntry e = lineEntry();
     e.bookCode = txtBankCode->currentText().trimmed();
     e.bookName = txtBankName->text().trimmed();
-    e.partyCode = txtAccountcode->text().trimmed();
-    e.partyName = txtAccountName->text().trimmed();
-    e.amount = amountBox()->value().value_or(0);
     e.narration = txtNarr->text();
     e.refNo = txtRefno->text().trimmed();
     e.refDate = txtRefDate->date().value_or(QDate());
     return e;
 }
 
-void BankVoucherScreen::addOrUpdate() {
-    std::optional<acc::VoucherRefusal> refused;
-    const bool ok = told([&] {
-        if (updating()) {
-            refused = acc::UpdateBankLine(gCompanyConn, kind_, entry());
-            return;
-        }
-        const auto r = acc::AddBankLine(gCompanyConn, kind_, entry(), gComputerName);
-        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
-            refused = *no;
-            return;
-        }
-        takeAddedLine(std::get<acc::AddedLine>(r));
-    });
-    lineDone(ok, refused);
-}
+void BankVoucherScreen::addOrUpdate() { writeLine(entry(), acc::AddBankLine, acc::UpdateBankLine); }
 
 void BankVoucherScreen::finishLine() {
     // The bank, the cheque and "Ref by." stay for the next line.

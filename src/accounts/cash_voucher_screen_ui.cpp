@@ -57,9 +57,7 @@ void CashVoucherScreen::build() {
     auto* head = new QGroupBox(this);
     head->setObjectName(QStringLiteral("Frame1"));
     auto* hg = new QGridLayout(head);
-    txtSRNo = ShownOnlyBox(head, "txtSRNo");
-    txtVoucherNo = ShownOnlyBox(head, "txtVoucherNo");
-    aVdate = new DateBox(head, "aVdate", QStringLiteral("Date"), false, this);
+    numberBoxes(head, txtSRNo, txtVoucherNo, aVdate);
     txtBookCode = NamedCombo(head, "txtBookCode", false, this);
     txtBookName = NamedCombo(head, "txtBookName", false, this);
     txtCashBal = ShownOnlyBox(head, "txtCashBal");
@@ -120,17 +118,9 @@ void CashVoucherScreen::build() {
 
     // The account look-up floats over the screen under the account box.
     LVHEAD = NamedList(this, "LVHEAD", acc::kAccountListHeadings);
-    parts_ = {.srNo = txtSRNo,
-              .vno = txtVoucherNo,
-              .date = aVdate,
-              .accountName = txtAccountName,
-              .accountCode = txtAccountCode,
-              .balance = txtBal,
-              .accountList = LVHEAD,
-              .amount = txtAmount,
-              .frame = F3,
-              .add = cmdAdd,
-              .lines = LV1};
+    // As Parts lists them.
+    parts_ = {txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountCode, txtBal, LVHEAD, txtAmount, F3,
+              cmdAdd, LV1};
     setUpLines({1440, 3500, 1440, 1440, 5000, 1440, 1440, 1440});
     setUpAccountList({}, true);
 
@@ -183,12 +173,7 @@ void CashVoucherScreen::wireKeys() {
         txtAccountName->setFocus();
         return true;
     });
-    onKey(aVdate, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        (txtAccountName->isEnabled() ? static_cast<QWidget*>(txtAccountName) : txtAmount)
-            ->setFocus();
-        return true;
-    });
+    dateEnterGoesTo(txtAccountName);
     onLeave(aVdate, [this] { checkDate(); });
     onKey(txtAccountName, [this](QKeyEvent* k) { return accountKey(k); });
     onLeave(txtAccountName, [this] { showPartyBalance(); });
@@ -318,36 +303,14 @@ void CashVoucherScreen::showPartyBalance() {
 // --- Lines --------------------------------------------------------------------------
 
 acc::VoucherLineEntry CashVoucherScreen::entry() const {
-    acc::VoucherLineEntry e;
-    e.voucherNo = txtSRNo->text().trimmed();
-    e.ownVoucher = ownVoucher_;
-    e.vno = txtVoucherNo->text().trimmed();
-    e.vdate = aVdate->date().value_or(QDate());
+    acc::VoucherLineEntry e = lineEntry();
     e.bookCode = txtBookCode->currentText();
     e.bookName = txtBookName->currentText();
-    e.partyCode = txtAccountCode->text().trimmed();
-    e.partyName = txtAccountName->text().trimmed();
-    e.amount = txtAmount->value().value_or(0);
     e.narration = txtNarr->text();
     return e;
 }
 
-void CashVoucherScreen::addOrUpdate() {
-    std::optional<acc::VoucherRefusal> refused;
-    const bool ok = told([&] {
-        if (updating()) {
-            refused = acc::UpdateVoucherLine(gCompanyConn, kind_, entry());
-            return;
-        }
-        const auto r = acc::AddVoucherLine(gCompanyConn, kind_, entry(), gComputerName);
-        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
-            refused = *no;
-            return;
-        }
-        takeAddedLine(std::get<acc::AddedLine>(r));
-    });
-    lineDone(ok, refused);
-}
+void CashVoucherScreen::addOrUpdate() { writeLine(entry(), acc::AddVoucherLine, acc::UpdateVoucherLine); }
 
 void CashVoucherScreen::finishLine() {
     clearLine({txtAccountCode, txtAccountName, txtAmount, txtNarr},

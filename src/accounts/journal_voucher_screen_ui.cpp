@@ -51,9 +51,7 @@ void frmjounral::build() {
     root->addWidget(Label1);
 
     auto* head = new QGridLayout;
-    txtSRNo = ShownOnlyBox(this, "txtSRNo");
-    txtVoucherNo = ShownOnlyBox(this, "txtVoucherNo");
-    aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
+    numberBoxes(this, txtSRNo, txtVoucherNo, aVdate);
     int c = 0;
     for (auto [caption, box] : std::initializer_list<std::pair<const char*, QWidget*>>{
              {"Sr No.", txtSRNo}, {"Voucher No.", txtVoucherNo}, {"Date", aVdate}}) {
@@ -114,17 +112,9 @@ void frmjounral::build() {
 
     // The account look-up floats over the screen under the account box.
     LVHEADDR = NamedList(this, "LVHEADDR", acc::kAccountListHeadings);
-    parts_ = {.srNo = txtSRNo,
-              .vno = txtVoucherNo,
-              .date = aVdate,
-              .accountName = txtAccountName,
-              .accountCode = txtAccountcode,
-              .balance = txtBal,
-              .accountList = LVHEADDR,
-              .amount = txtAmount,
-              .frame = F3,
-              .add = cmdAdd,
-              .lines = LV1};
+    // As Parts lists them.
+    parts_ = {txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountcode, txtBal, LVHEADDR, txtAmount, F3,
+              cmdAdd, LV1};
     setUpLines({1440, 3000, 1440, 1440, 6000, 1440, 1440, 1440, 1440});
     setUpAccountList({1000, 5000, 2000, 5000, 1440}, true);
 
@@ -163,21 +153,11 @@ void frmjounral::wireKeys() {
     };
     F3->toNarration = [this] { txtnarr->setFocus(); };
 
-    onKey(aVdate, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        (txtAccountName->isEnabled() ? static_cast<QWidget*>(txtAccountName) : txtAmount)
-            ->setFocus();
-        return true;
-    });
+    dateEnterGoesTo(txtAccountName);
     onLeave(aVdate, [this] { checkJournalDate(); });
     onKey(txtAccountName, [this](QKeyEvent* k) { return accountKey(k); });
     onLeave(txtAccountName, [this] { accountLeft(); });
-    onLeave(txtAccountcode, [this] {
-        const QString code = txtAccountcode->text().trimmed();
-        if (code.isEmpty()) return;
-        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
-            txtAccountName->setText(*name);
-    });
+    codeFindsName();
     onKey(LVHEADDR, [this](QKeyEvent* k) {
         return PickListKey(k, LVHEADDR, txtAccountName, [this] { takeAccountPick(); });
     });

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "accounts/account_balance.h"
 #include "accounts/cash_voucher.h"
 #include "accounts/voucher_list.h"
 #include "common/form_opening.h"
@@ -56,6 +57,13 @@ VoucherScreenFrame::VoucherScreenFrame(const char* name, const QString& caption,
 
 // --- Building -------------------------------------------------------------------------
 
+void VoucherScreenFrame::numberBoxes(QWidget* parent, QLineEdit*& srNo, QLineEdit*& vno,
+                                     DateBox*& date) {
+    srNo = ShownOnlyBox(parent, "txtSRNo");
+    vno = ShownOnlyBox(parent, "txtVoucherNo");
+    date = new DateBox(parent, "aVdate", QStringLiteral("Date"), false, this);
+}
+
 void VoucherScreenFrame::setUpLines(const QList<int>& widths) {
     QTreeWidget* lines = parts_.lines;
     for (int col = 0; col < widths.size(); ++col)
@@ -81,6 +89,23 @@ void VoucherScreenFrame::amountOpensFrame() {
         parts_.frame->show();
         parts_.frame->txtRefby->setFocus();
         return true;
+    });
+}
+
+void VoucherScreenFrame::dateEnterGoesTo(QWidget* first) {
+    onKey(parts_.date, [this, first](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        (first->isEnabled() ? first : static_cast<QWidget*>(parts_.amount))->setFocus();
+        return true;
+    });
+}
+
+void VoucherScreenFrame::codeFindsName() {
+    onLeave(parts_.accountCode, [this] {
+        const QString code = parts_.accountCode->text().trimmed();
+        if (code.isEmpty()) return;
+        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
+            parts_.accountName->setText(*name);
     });
 }
 
@@ -219,11 +244,41 @@ acc::AllocationLine VoucherScreenFrame::line() const {
     return l;
 }
 
+acc::VoucherLineEntry VoucherScreenFrame::lineEntry() const {
+    acc::VoucherLineEntry e;
+    e.voucherNo = parts_.srNo->text().trimmed();
+    e.ownVoucher = ownVoucher_;
+    e.vno = parts_.vno->text().trimmed();
+    e.vdate = parts_.date->date().value_or(QDate());
+    e.partyCode = parts_.accountCode->text().trimmed();
+    e.partyName = parts_.accountName->text().trimmed();
+    e.amount = parts_.amount->value().value_or(0);
+    return e;
+}
+
 void VoucherScreenFrame::takeAddedLine(const acc::AddedLine& added) {
     parts_.srNo->setText(added.voucherNo);
     ownVoucher_ = true;
     if (const QString taken = acc::VoucherNumberTakenText(added); !taken.isEmpty())
         prompts().tell(kAppTitle, taken, Icon::Information);
+}
+
+void VoucherScreenFrame::writeLine(const acc::VoucherLineEntry& e, AddLineRule add,
+                                   UpdateLineRule update) {
+    std::optional<acc::VoucherRefusal> refused;
+    const bool ok = told([&] {
+        if (updating()) {
+            refused = update(gCompanyConn, kind_, e);
+            return;
+        }
+        const auto r = add(gCompanyConn, kind_, e, gComputerName);
+        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
+            refused = *no;
+            return;
+        }
+        takeAddedLine(std::get<acc::AddedLine>(r));
+    });
+    lineDone(ok, refused);
 }
 
 void VoucherScreenFrame::lineDone(bool ok, const std::optional<acc::VoucherRefusal>& refused) {

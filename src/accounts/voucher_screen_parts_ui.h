@@ -7,13 +7,14 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <variant>
 
 #include "accounts/bill_by_bill_frame_ui.h"
+#include "accounts/cash_voucher.h"
 #include "accounts/voucher_rows.h"
 #include "ui/document_frame_ui.h"
 
 namespace acc {
-struct AddedLine;
 struct ListedVoucher;
 }  // namespace acc
 
@@ -61,12 +62,19 @@ protected:
         QTreeWidget* lines = nullptr;
     };
 
+    // The voucher number, line number and date boxes, on parent.
+    void numberBoxes(QWidget* parent, QLineEdit*& srNo, QLineEdit*& vno, DateBox*& date);
     // The lines list: column widths in twips, amounts to the right, keys seen.
     void setUpLines(const QList<int>& widths);
     // The account look-up floating under the account box, hidden.
     void setUpAccountList(const QList<int>& widths, bool keysSeen);
     // Enter in the amount opens the bill frame on "Ref by.".
     void amountOpensFrame();
+    // Enter in the date goes to first, or to the amount while first is
+    // locked (a stored line held for change).
+    void dateEnterGoesTo(QWidget* first);
+    // A code typed into the account code box shows its account's name.
+    void codeFindsName();
 
     // The account look-up filled for the account box's text.
     virtual void fillAccountList() = 0;
@@ -88,9 +96,17 @@ protected:
 
     bool updating() const;
     acc::AllocationLine line() const;
+    // The line as the shared boxes hold it; the screen adds its book and narration.
+    acc::VoucherLineEntry lineEntry() const;
     // A line written: its number kept for the next line and a number
     // another computer took meanwhile told.
     void takeAddedLine(const acc::AddedLine& added);
+    // Add or Update of a cash or bank line by the kind's rules, then lineDone.
+    using AddLineRule = std::variant<acc::AddedLine, acc::VoucherRefusal> (*)(
+        const Db&, const acc::VoucherKind&, const acc::VoucherLineEntry&, const QString&);
+    using UpdateLineRule = std::optional<acc::VoucherRefusal> (*)(const Db&, const acc::VoucherKind&,
+                                                                   const acc::VoucherLineEntry&);
+    void writeLine(const acc::VoucherLineEntry& e, AddLineRule add, UpdateLineRule update);
     // After Add or Update ran (ok: no error told): a refusal is told and
     // its box takes the cursor, else the boxes start a new line.
     void lineDone(bool ok, const std::optional<acc::VoucherRefusal>& refused);
