@@ -104,8 +104,9 @@ protected:
     // Add or Update of a cash or bank line by the kind's rules, then lineDone.
     using AddLineRule = std::variant<acc::AddedLine, acc::VoucherRefusal> (*)(
         const Db&, const acc::VoucherKind&, const acc::VoucherLineEntry&, const QString&);
-    using UpdateLineRule = std::optional<acc::VoucherRefusal> (*)(const Db&, const acc::VoucherKind&,
-                                                                   const acc::VoucherLineEntry&);
+    using UpdateLineRule = std::optional<acc::VoucherRefusal> (*)(const Db&,
+                                                                  const acc::VoucherKind&,
+                                                                  const acc::VoucherLineEntry&);
     void writeLine(const acc::VoucherLineEntry& e, AddLineRule add, UpdateLineRule update);
     // After Add or Update ran (ok: no error told): a refusal is told and
     // its box takes the cursor, else the boxes start a new line.
