@@ -548,17 +548,14 @@ TEST_P(BankScreenForm, FitsTheSmallScreen) {
     // The pick lists open inside the screen.
     f->resize(kSmallScreen);
     SHOW_OR_SKIP(*f);
-    f->txtAccountName->clear();
-    expectListFitsSmallScreen(f, f->txtAccountName, f->LVHEAD);
-    press(Qt::Key_Escape);
     f->txtBankName->clear();
     into(f->txtBankName);
     press(Qt::Key_Return);
     ASSERT_TRUE(f->ListOfBank->isVisible());
     expectFitsSmallScreen(f);
     press(Qt::Key_Escape);
-    f->txtAccountcode->setText(QString::fromLatin1(GetParam().party));
-    expectListFitsSmallScreen(f, f->F3->txtBillno, f->F3->LV2);
+    expectPickListsFit(f, f->txtAccountName, f->LVHEAD, f->txtAccountcode,
+                       QString::fromLatin1(GetParam().party), *f->F3);
     EXPECT_EQ(listed(f->F3->LV2, 4), QStringList({GetParam().billBal}));
 }
 

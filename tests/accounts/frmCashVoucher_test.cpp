@@ -613,11 +613,8 @@ TEST_P(CashScreenForm, FitsTheSmallScreen) {
     // The pick lists open inside the screen.
     f->resize(kSmallScreen);
     SHOW_OR_SKIP(*f);
-    f->txtAccountName->clear();
-    expectListFitsSmallScreen(f, f->txtAccountName, f->LVHEAD);
-    press(Qt::Key_Escape);
-    f->txtAccountCode->setText(QString::fromLatin1(GetParam().party));
-    expectListFitsSmallScreen(f, f->F3->txtBillno, f->F3->LV2);
+    expectPickListsFit(f, f->txtAccountName, f->LVHEAD, f->txtAccountCode,
+                       QString::fromLatin1(GetParam().party), *f->F3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, CashScreenForm,

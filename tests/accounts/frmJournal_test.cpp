@@ -484,11 +484,8 @@ TEST_F(JournalScreenForm, FitsTheSmallScreen) {
 
     f->resize(kSmallScreen);
     SHOW_OR_SKIP(*f);
-    f->txtAccountName->clear();
-    expectListFitsSmallScreen(f, f->txtAccountName, f->LVHEADDR);
-    press(Qt::Key_Escape);
-    f->txtAccountcode->setText(QStringLiteral("SUP1"));
-    expectListFitsSmallScreen(f, f->F3->txtBillno, f->F3->LV2);
+    expectPickListsFit(f, f->txtAccountName, f->LVHEADDR, f->txtAccountcode,
+                       QStringLiteral("SUP1"), *f->F3);
 }
 
 }  // namespace

@@ -178,4 +178,17 @@ inline void expectListFitsSmallScreen(QWidget* screen, QWidget* box, QWidget* li
     expectFitsSmallScreen(screen);
 }
 
+// On the shown screen: the account look-up from the empty account box, then
+// the party's pending bills from the frame's bill box, each inside the small
+// screen.
+inline void expectPickListsFit(QWidget* screen, QLineEdit* accountName, QTreeWidget* lookUp,
+                               QLineEdit* accountCode, const QString& party,
+                               BillByBillFrame& frame) {
+    accountName->clear();
+    expectListFitsSmallScreen(screen, accountName, lookUp);
+    press(Qt::Key_Escape);
+    accountCode->setText(party);
+    expectListFitsSmallScreen(screen, frame.txtBillno, frame.LV2);
+}
+
 }  // namespace voucher_keys
