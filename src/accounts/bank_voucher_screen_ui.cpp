@@ -1,6 +1,5 @@
 #include "accounts/bank_voucher_screen_ui.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,16 +16,12 @@
 
 #include "accounts/account_balance.h"
 #include "common/clock.h"
-#include "common/form_opening.h"
 #include "common/numbering.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
-#include "db/app_error.h"
-#include "printing/report_stream.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/entry_watch_ui.h"
-#include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
@@ -35,11 +30,7 @@
 
 namespace {
 
-const QString kBankAddCaption = QStringLiteral("&Add");
-const QString kBankUpdateCaption = QStringLiteral("&Update");
 constexpr int kBankLineVnoColumn = 5;
-constexpr int kBankAccountListWidth = 620;
-constexpr int kBankAccountListHeight = 220;
 constexpr int kBankListWidth = 320;
 constexpr int kBankListHeight = 160;
 
@@ -51,7 +42,7 @@ QString BankRowDate(const QDate& d) {
 
 BankVoucherScreen::BankVoucherScreen(const char* name, const QString& label,
                                      const acc::VoucherKind& kind, QWidget* parent)
-    : DocumentFrame(name, QStringLiteral("Bank Deposit"), parent), kind_(kind) {
+    : VoucherScreenFrame(name, QStringLiteral("Bank Deposit"), kind, parent) {
     build();
     Label10->setText(label);
     wireKeys();
@@ -70,9 +61,7 @@ void BankVoucherScreen::build() {
     auto* head = new QGroupBox(this);
     head->setObjectName(QStringLiteral("Frame1"));
     auto* hg = new QGridLayout(head);
-    txtSRNo = ShownOnlyBox(head, "txtSRNo");
-    txtVoucherNo = ShownOnlyBox(head, "txtVoucherNo");
-    aVdate = new DateBox(head, "aVdate", QStringLiteral("Date"), false, this);
+    numberBoxes(head, txtSRNo, txtVoucherNo, aVdate);
     txtBankName = NamedEdit(head, "txtBankName", this);
     txtBankCode = NamedCombo(head, "txtBankCode", true, this);
     txtAccountName = NamedEdit(head, "txtAccountName", this);
@@ -116,17 +105,12 @@ void BankVoucherScreen::build() {
     lb->addWidget(new QLabel(QStringLiteral("Refno/Date"), lineBoxes));
     lb->addWidget(txtRefno, 1);
     lb->addWidget(txtRefDate);
-    CmdAdd = NamedButton(F3, kBankAddCaption, "CmdAdd");
+    CmdAdd = NamedButton(F3, QStringLiteral("&Add"), "CmdAdd");
     CmdAdd->installEventFilter(this);
     F3->addLineControls(new QLabel(QStringLiteral("Narration"), F3), lineBoxes, CmdAdd);
     root->addWidget(F3);
 
     LV1 = SortableList(this, "LV1", acc::kBankLineHeadings);
-    const int widths[] = {1440, 5000, 1440, 1440, 3000, 1440, 800, 1440};
-    for (int col = 0; col < 8; ++col) LV1->setColumnWidth(col, widths[col] / kTwipsPerPixel);
-    for (int col : {2, 3})
-        LV1->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    LV1->installEventFilter(this);
     root->addWidget(LV1, 1);
 
     cmdSave = NamedButton(this, QStringLiteral("&Save"), "cmdSave");
@@ -149,11 +133,12 @@ void BankVoucherScreen::build() {
     ListOfBank->hide();
     CloseWhenLeft(ListOfBank, txtBankName);
     LVHEAD = NamedList(this, "LVHEAD", acc::kAccountListHeadings);
-    const int headWidths[] = {1000, 5000, 2000, 5000, 1440};
-    for (int col = 0; col < 5; ++col) LVHEAD->setColumnWidth(col, headWidths[col] / kTwipsPerPixel);
-    LVHEAD->setAutoFillBackground(true);
-    LVHEAD->hide();
-    CloseWhenLeft(LVHEAD, txtAccountName);
+    // As Parts lists them.
+    parts_ = {txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountcode, txtBal, LVHEAD, amountBox(), F3,
+              CmdAdd, LV1};
+    setUpLines({1440, 5000, 1440, 1440, 3000, 1440, 800, 1440});
+    // Its keys are the pick box's.
+    setUpAccountList({1000, 5000, 2000, 5000, 1440}, false);
 
     for (QWidget* w : std::initializer_list<QWidget*>{txtSRNo, txtVoucherNo, txtNarr, txtRefno,
                                                       txtRefDate, cmdEdit, cmdDelete, cmdNo})
@@ -196,8 +181,8 @@ void BankVoucherScreen::wireKeys() {
     connect(CmdAdd, &QPushButton::clicked, this, &BankVoucherScreen::addOrUpdate);
     connect(cmdEdit, &QPushButton::clicked, this, &BankVoucherScreen::editLine);
     connect(cmdDelete, &QPushButton::clicked, this, &BankVoucherScreen::deleteLine);
-    connect(cmdSave, &QPushButton::clicked, this, &BankVoucherScreen::save);
-    connect(cmdPrint, &QPushButton::clicked, this, &BankVoucherScreen::print);
+    connect(cmdSave, &QPushButton::clicked, this, &BankVoucherScreen::startNextVoucher);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { printSlip(!shown_.rows.isEmpty()); });
     connect(Command3, &QPushButton::clicked, this, &BankVoucherScreen::listVouchers);
     connect(cmdNo, &QPushButton::clicked, this, &QWidget::close);
     // A sorted list keeps the chosen row in view.
@@ -207,16 +192,8 @@ void BankVoucherScreen::wireKeys() {
     F3->hidden = [this] { amountBox()->setFocus(); };
     F3->toNarration = [this] { txtNarr->setFocus(); };
 
-    onKey(aVdate, [this](QKeyEvent* k) {
-        if (IsEnterKey(k))
-            (txtBankName->isEnabled() ? static_cast<QWidget*>(txtBankName) : amountBox())
-                ->setFocus();
-        else if (k->key() == Qt::Key_Escape)
-            cmdNo->setFocus();
-        else
-            return false;
-        return true;
-    });
+    dateEnterGoesTo(txtBankName);
+    onKey(aVdate, Qt::Key_Escape, [this] { cmdNo->setFocus(); });
     onLeave(aVdate, [this] { checkDate(); });
     // F10 adds no account from these boxes.
     for (QWidget* box : std::initializer_list<QWidget*>{txtBankName, txtAccountName})
@@ -226,20 +203,10 @@ void BankVoucherScreen::wireKeys() {
     onLeave(txtBankName, [this] { bankNameLeft(); });
     onLeave(txtBankCode, [this] { bankCodeChosen(); });
     pickBox({txtAccountName, LVHEAD, amountBox(), nullptr, [this] { showAccountList(); },
-             [this] { takeAccountPick(); }, QString()});
+             [this] { takeBankAccountPick(); }, QString()});
     onLeave(txtAccountName, [this] { accountNameLeft(); });
-    onLeave(txtAccountcode, [this] {
-        const QString code = txtAccountcode->text().trimmed();
-        if (code.isEmpty()) return;
-        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
-            txtAccountName->setText(*name);
-    });
-    onKey(amountBox(), [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        F3->show();
-        F3->txtRefby->setFocus();
-        return true;
-    });
+    codeFindsName();
+    amountOpensFrame();
     onLeave(amountBox(), [this] { F3->loadAdjustments(); });
     onKey(txtNarr, [this](QKeyEvent* k) {
         if (!IsEnterKey(k)) return false;
@@ -260,17 +227,10 @@ void BankVoucherScreen::wireKeys() {
         LV1, [this] { editLine(); }, [this] { deleteLine(); });
 }
 
-bool BankVoucherScreen::eventFilter(QObject* watched, QEvent* event) {
-    // A failing look-up is told; it never leaves the event loop.
-    try {
-        if (event->type() == QEvent::FocusIn && watched == amountBox())
-            // Selected after the box's own focus handling, which may place the cursor.
-            QMetaObject::invokeMethod(amountBox(), &QLineEdit::selectAll, Qt::QueuedConnection);
-        return DocumentFrame::eventFilter(watched, event);
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return true;
-    }
+void BankVoucherScreen::focusEntered(QObject* watched) {
+    // Selected after the box's own focus handling, which may place the cursor.
+    if (watched == amountBox())
+        QMetaObject::invokeMethod(amountBox(), &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
 void BankVoucherScreen::open() {
@@ -288,23 +248,6 @@ void BankVoucherScreen::open() {
     aVdate->setFocus();
 }
 
-void BankVoucherScreen::openDocument(const DocumentRequest& request) {
-    told([&] {
-        dropWaitingAllocations();
-        txtSRNo->setText(request.number.trimmed());
-        ownVoucher_ = true;
-        ReadLedTbl();
-    });
-    finishLine();
-}
-
-void BankVoucherScreen::srno() {
-    dropWaitingAllocations();
-    txtSRNo->setText(acc::NextVoucherNumber(gCompanyConn, kind_));
-    ownVoucher_ = false;
-    ReadLedTbl();
-}
-
 void BankVoucherScreen::ReadLedTbl() {
     shown_ = acc::LoadBankVoucher(gCompanyConn, kind_, txtSRNo->text().trimmed());
     QStringList headings = acc::kBankLineHeadings;
@@ -315,9 +258,7 @@ void BankVoucherScreen::ReadLedTbl() {
         rows << QStringList{r.acno,      r.name, Money(r.crAmt),         Money(r.drAmt),
                             r.narration, r.vno,  QString::number(r.vid), BankRowDate(r.vdate)};
     FillTreeRows(LV1, rows);
-    for (int col : {2, 3})
-        for (int i = 0; i < LV1->topLevelItemCount(); ++i)
-            LV1->topLevelItem(i)->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    AlignLineAmounts(LV1);
     FitHeadings(LV1);
     proposeLineNumber();
 }
@@ -381,19 +322,18 @@ void BankVoucherScreen::bankCodeChosen() {
     });
 }
 
+void BankVoucherScreen::fillAccountList() { AC_HEAD(txtAccountName->text()); }
+
 void BankVoucherScreen::accountTyped(const QString& text) {
     txtAccountcode->clear();
-    told([&] { AC_HEAD(text); });
-    if (!text.trimmed().isEmpty())
-        ShowListUnder(LVHEAD, txtAccountName, kBankAccountListWidth, kBankAccountListHeight);
+    if (text.trimmed().isEmpty())
+        told([&] { AC_HEAD(text); });
+    else
+        showAccountList();
 }
 
-void BankVoucherScreen::showAccountList() {
-    told([this] { AC_HEAD(txtAccountName->text()); });
-    ShowListUnder(LVHEAD, txtAccountName, kBankAccountListWidth, kBankAccountListHeight);
-}
-
-void BankVoucherScreen::takeAccountPick() {
+void BankVoucherScreen::takeBankAccountPick() {
+    // The list goes even without a row chosen.
     const QTreeWidgetItem* it = LVHEAD->currentItem();
     LVHEAD->hide();
     txtAccountName->setFocus();
@@ -413,93 +353,24 @@ void BankVoucherScreen::accountNameLeft() {
     });
 }
 
-void BankVoucherScreen::checkDate() {
-    // A text that is no date is the date box's own to refuse.
-    const auto d = aVdate->date();
-    if (!d) return;
-    if (const auto no = acc::VoucherDateRefusal(*d)) {
-        prompts().tell(no->title, no->text, Icon::Critical);
-        aVdate->setFocus();
-        aVdate->selectAll();
-    }
-}
-
 // --- Lines ------------------------------------------------------------------------------
 
-bool BankVoucherScreen::updating() const { return CmdAdd->text() == kBankUpdateCaption; }
-
-acc::AllocationLine BankVoucherScreen::line() const {
-    acc::AllocationLine l;
-    l.voucherNo = txtSRNo->text().trimmed();
-    l.vno = txtVoucherNo->text().trimmed();
-    l.vdate = aVdate->date().value_or(QDate());
-    l.acno = txtAccountcode->text().trimmed();
-    l.acname = txtAccountName->text().trimmed();
-    l.lineAmount = amountBox()->value().value_or(0);
-    l.added = updating();
-    return l;
-}
-
 acc::VoucherLineEntry BankVoucherScreen::entry() const {
-    acc::VoucherLineEntry e;
-    e.voucherNo = txtSRNo->text().trimmed();
-    e.ownVoucher = ownVoucher_;
-    e.vno = txtVoucherNo->text().trimmed();
-    e.vdate = aVdate->date().value_or(QDate());
+    acc::VoucherLineEntry e = lineEntry();
     e.bookCode = txtBankCode->currentText().trimmed();
     e.bookName = txtBankName->text().trimmed();
-    e.partyCode = txtAccountcode->text().trimmed();
-    e.partyName = txtAccountName->text().trimmed();
-    e.amount = amountBox()->value().value_or(0);
     e.narration = txtNarr->text();
     e.refNo = txtRefno->text().trimmed();
     e.refDate = txtRefDate->date().value_or(QDate());
     return e;
 }
 
-void BankVoucherScreen::addOrUpdate() {
-    std::optional<acc::VoucherRefusal> refused;
-    const bool ok = told([&] {
-        if (updating()) {
-            refused = acc::UpdateBankLine(gCompanyConn, kind_, entry());
-            return;
-        }
-        const auto r = acc::AddBankLine(gCompanyConn, kind_, entry(), gComputerName);
-        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
-            refused = *no;
-            return;
-        }
-        const acc::AddedLine& added = std::get<acc::AddedLine>(r);
-        txtSRNo->setText(added.voucherNo);
-        ownVoucher_ = true;
-        if (!added.shownVoucherNo.isEmpty())
-            prompts().tell(kAppTitle,
-                           QStringLiteral("Voucher No. %1 was taken on another computer: this "
-                                          "voucher is saved as %2")
-                               .arg(added.shownVoucherNo, added.voucherNo),
-                           Icon::Information);
-    });
-    if (!ok) return;
-    if (refused) {
-        prompts().tell(refused->title, refused->text, Icon::Critical);
-        if (auto* w = findChild<QWidget*>(refused->focus)) w->setFocus();
-        return;
-    }
-    finishLine();
-}
+void BankVoucherScreen::addOrUpdate() { writeLine(entry(), acc::AddBankLine, acc::UpdateBankLine); }
 
 void BankVoucherScreen::finishLine() {
     // The bank, the cheque and "Ref by." stay for the next line.
-    CmdAdd->setText(kBankAddCaption);
-    for (QLineEdit* box : {txtAccountcode, txtAccountName, static_cast<QLineEdit*>(txtDrAmt),
-                           static_cast<QLineEdit*>(txtCrAmt), txtNarr})
-        box->clear();
-    txtBal->clear();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{txtAccountcode, txtAccountName, txtBankCode, txtBankName})
-        w->setEnabled(true);
-    F3->hide();
-    F3->LV2->hide();
+    clearLine({txtAccountcode, txtAccountName, txtDrAmt, txtCrAmt, txtNarr},
+              {txtAccountcode, txtAccountName, txtBankCode, txtBankName});
     told([this] {
         ReadLedTbl();
         AC_HEAD(QString());
@@ -530,10 +401,7 @@ void BankVoucherScreen::editLine() {
     txtRefno->setText(e->refNo);
     txtRefDate->setDate(e->refDate);
     txtNarr->setText(e->narration);
-    CmdAdd->setText(kBankUpdateCaption);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{txtAccountcode, txtAccountName, txtBankCode, txtBankName})
-        w->setEnabled(false);
+    holdLine({txtAccountcode, txtAccountName, txtBankCode, txtBankName});
     told([this] { F3->loadAdjustments(); });
     amountBox()->setFocus();
 }
@@ -541,59 +409,17 @@ void BankVoucherScreen::editLine() {
 void BankVoucherScreen::deleteLine() {
     const QString vno = selectedLine();
     if (vno.isEmpty()) return;
-    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?\n "),
-                      Icon::Critical) == Answer::Yes)
+    if (lineDeleteConfirmed())
         told([&] { acc::DeleteVoucherLine(gCompanyConn, kind_, txtSRNo->text().trimmed(), vno); });
     backToNewLine();
 }
 
-void BankVoucherScreen::save() {
-    told([this] { srno(); });
-    backToNewLine();
-}
-
-void BankVoucherScreen::backToNewLine() {
-    // A line held for change may be gone and its number is no longer shown:
-    // the boxes start a new line. A new line being typed keeps its boxes.
-    if (updating()) {
-        finishLine();
-        return;
-    }
-    told([this] {
-        ReadLedTbl();
-        F3->loadAdjustments();
-    });
-}
-
-void BankVoucherScreen::print() {
-    if (shown_.rows.isEmpty()) return;
-    told([this] {
-        acc::PrintVoucherSlip(kind_, txtSRNo->text().trimmed());
-        ShowReportInViewer();
-    });
-}
-
-void BankVoucherScreen::listVouchers() {
-    FormOpening o;
-    o.form = QStringLiteral("frmAccountlisthelp");
-    // The list's kinds: "Deposit" is its third entry, "Withdrawal" its fourth.
-    o.presets << FormPreset{FormPreset::Kind::SelectEntry, QStringLiteral("txtAccount"), QString(),
-                            kind_.billSide == acc::BillSide::Sale ? 2 : 3};
-    FormManager::instance().open(o);
+void BankVoucherScreen::refreshLines() {
+    ReadLedTbl();
+    F3->loadAdjustments();
 }
 
 void BankVoucherScreen::proposeLineNumber() { txtVoucherNo->setText(ProposedVno(gCompanyConn)); }
-
-void BankVoucherScreen::dropWaitingAllocations() {
-    const QString shown = txtSRNo->text().trimmed();
-    if (!shown.isEmpty())
-        acc::DropWaitingAllocations(gCompanyConn, kind_.billSide, shown, gComputerName);
-}
-
-void BankVoucherScreen::closeEvent(QCloseEvent* event) {
-    DocumentFrame::closeEvent(event);
-    if (event->isAccepted()) told([this] { dropWaitingAllocations(); });
-}
 
 // --- The two screens ------------------------------------------------------------------
 

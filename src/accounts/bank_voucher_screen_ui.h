@@ -8,8 +8,7 @@
 
 #include "accounts/account_balance.h"
 #include "accounts/bank_voucher.h"
-#include "accounts/bill_by_bill_frame_ui.h"
-#include "ui/document_frame_ui.h"
+#include "accounts/voucher_screen_parts_ui.h"
 
 class DateBox;
 class NumberBox;
@@ -21,16 +20,11 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 
-class BankVoucherScreen : public DocumentFrame {
+class BankVoucherScreen : public VoucherScreenFrame {
     Q_OBJECT
 public:
-    // A voucher list hands over a voucher number: it is loaded.
-    void openDocument(const DocumentRequest& request) override;
-
-    // The next voucher number of the kind, which loads the (empty) voucher.
-    void srno();
     // Both rows of every line of the voucher in txtSRNo into LV1.
-    void ReadLedTbl();
+    void ReadLedTbl() override;
     // The account look-up list: every account but the bank, by name or code
     // beginning with text.
     void AC_HEAD(const QString& text);
@@ -69,8 +63,10 @@ protected:
     BankVoucherScreen(const char* name, const QString& label, const acc::VoucherKind& kind,
                       QWidget* parent);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void focusEntered(QObject* watched) override;
+    void fillAccountList() override;
+    void finishLine() override;
+    void refreshLines() override;
 
 private:
     void build();
@@ -82,31 +78,17 @@ private:
     void bankNameLeft();
     void bankCodeChosen();
     void accountTyped(const QString& text);
-    void showAccountList();
-    void takeAccountPick();
+    void takeBankAccountPick();
     void accountNameLeft();
-    void checkDate();
     void addOrUpdate();
-    void finishLine();
-    void backToNewLine();
     void editLine();
     void deleteLine();
-    void save();
-    void print();
-    void listVouchers();
     void proposeLineNumber();
-    void dropWaitingAllocations();
     QString selectedLine() const;
-    acc::AllocationLine line() const;
     acc::VoucherLineEntry entry() const;
-    bool updating() const;
 
-    const acc::VoucherKind& kind_;
     acc::BankVoucher shown_;
     acc::CashBooks banks_;  // ListOfBank's names and their codes
-    // The voucher on the screen is this workstation's own (a line added here
-    // or opened from a list): its number is kept for the next line.
-    bool ownVoucher_ = false;
 };
 
 class frmBankPayment : public BankVoucherScreen {

@@ -1,6 +1,5 @@
 #include "accounts/cash_voucher_screen_ui.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,37 +15,28 @@
 
 #include "accounts/account_balance.h"
 #include "common/clock.h"
-#include "common/form_opening.h"
 #include "common/numbering.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
-#include "db/app_error.h"
-#include "printing/report_stream.h"
 #include "ui/entry_boxes_ui.h"
-#include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
-#include "ui/pick_list_ui.h"
 #include "ui/tree_list_ui.h"
 
 namespace {
 
-const QString kCashAddCaption = QStringLiteral("&Add");
-const QString kCashUpdateCaption = QStringLiteral("&Update");
 const QStringList kCashLineHeadings{QStringLiteral("Code"),      QStringLiteral("Account Name"),
                                     QStringLiteral("Dr Amt"),    QStringLiteral("Cr Amt"),
                                     QStringLiteral("Narration"), QStringLiteral("VNo"),
                                     QStringLiteral("VID"),       QStringLiteral("Date")};
-constexpr int kCashAccountListWidth = 620;
-constexpr int kCashAccountListHeight = 220;
 
 }  // namespace
 
 CashVoucherScreen::CashVoucherScreen(const char* name, const QString& caption, const QString& label,
                                      const acc::VoucherKind& kind, QWidget* parent)
-    : DocumentFrame(name, caption, parent), kind_(kind) {
+    : VoucherScreenFrame(name, caption, kind, parent) {
     build();
     Label10->setText(label);
     wireKeys();
@@ -67,9 +57,7 @@ void CashVoucherScreen::build() {
     auto* head = new QGroupBox(this);
     head->setObjectName(QStringLiteral("Frame1"));
     auto* hg = new QGridLayout(head);
-    txtSRNo = ShownOnlyBox(head, "txtSRNo");
-    txtVoucherNo = ShownOnlyBox(head, "txtVoucherNo");
-    aVdate = new DateBox(head, "aVdate", QStringLiteral("Date"), false, this);
+    numberBoxes(head, txtSRNo, txtVoucherNo, aVdate);
     txtBookCode = NamedCombo(head, "txtBookCode", false, this);
     txtBookName = NamedCombo(head, "txtBookName", false, this);
     txtCashBal = ShownOnlyBox(head, "txtCashBal");
@@ -107,17 +95,12 @@ void CashVoucherScreen::build() {
 
     F3 = new BillByBillFrame(this, kind_.billSide, [this] { return line(); });
     txtNarr = NamedEdit(F3, "txtNarr", this);
-    cmdAdd = NamedButton(F3, kCashAddCaption, "cmdAdd");
+    cmdAdd = NamedButton(F3, QStringLiteral("&Add"), "cmdAdd");
     cmdAdd->installEventFilter(this);
     F3->addLineControls(new QLabel(QStringLiteral("Narration"), F3), txtNarr, cmdAdd);
     root->addWidget(F3);
 
     LV1 = NamedList(this, "LV1", kCashLineHeadings);
-    const int widths[] = {1440, 3500, 1440, 1440, 5000, 1440, 1440, 1440};
-    for (int col = 0; col < 8; ++col) LV1->setColumnWidth(col, widths[col] / kTwipsPerPixel);
-    for (int col : {2, 3})
-        LV1->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    LV1->installEventFilter(this);
     root->addWidget(LV1, 1);
 
     cmdSave = NamedButton(this, QStringLiteral("&Save"), "cmdSave");
@@ -135,10 +118,11 @@ void CashVoucherScreen::build() {
 
     // The account look-up floats over the screen under the account box.
     LVHEAD = NamedList(this, "LVHEAD", acc::kAccountListHeadings);
-    LVHEAD->setAutoFillBackground(true);
-    LVHEAD->installEventFilter(this);
-    LVHEAD->hide();
-    CloseWhenLeft(LVHEAD, txtAccountName);
+    // As Parts lists them.
+    parts_ = {txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountCode, txtBal, LVHEAD, txtAmount, F3,
+              cmdAdd, LV1};
+    setUpLines({1440, 3500, 1440, 1440, 5000, 1440, 1440, 1440});
+    setUpAccountList({}, true);
 
     for (QWidget* w :
          std::initializer_list<QWidget*>{txtSRNo, txtVoucherNo, aVdate, txtBookCode, txtBookName,
@@ -177,8 +161,8 @@ void CashVoucherScreen::wireKeys() {
     connect(cmdAdd, &QPushButton::clicked, this, &CashVoucherScreen::addOrUpdate);
     connect(cmdEdit, &QPushButton::clicked, this, &CashVoucherScreen::editLine);
     connect(cmdDelete, &QPushButton::clicked, this, &CashVoucherScreen::deleteLine);
-    connect(cmdSave, &QPushButton::clicked, this, &CashVoucherScreen::save);
-    connect(cmdPrint, &QPushButton::clicked, this, &CashVoucherScreen::print);
+    connect(cmdSave, &QPushButton::clicked, this, &CashVoucherScreen::startNextVoucher);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { printSlip(!shown_.items.isEmpty()); });
     connect(Command3, &QPushButton::clicked, this, &CashVoucherScreen::listVouchers);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     F3->hidden = [this] { txtAmount->setFocus(); };
@@ -189,12 +173,7 @@ void CashVoucherScreen::wireKeys() {
         txtAccountName->setFocus();
         return true;
     });
-    onKey(aVdate, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        (txtAccountName->isEnabled() ? static_cast<QWidget*>(txtAccountName) : txtAmount)
-            ->setFocus();
-        return true;
-    });
+    dateEnterGoesTo(txtAccountName);
     onLeave(aVdate, [this] { checkDate(); });
     onKey(txtAccountName, [this](QKeyEvent* k) { return accountKey(k); });
     onLeave(txtAccountName, [this] { showPartyBalance(); });
@@ -214,12 +193,7 @@ void CashVoucherScreen::wireKeys() {
         }
         return false;
     });
-    onKey(txtAmount, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        F3->show();
-        F3->txtRefby->setFocus();
-        return true;
-    });
+    amountOpensFrame();
     onLeave(txtAmount, [this] { F3->loadAdjustments(); });
     onKey(txtNarr, [this](QKeyEvent* k) {
         if (IsEnterKey(k)) {
@@ -236,21 +210,12 @@ void CashVoucherScreen::wireKeys() {
         LV1, [this] { editLine(); }, [this] { deleteLine(); });
 }
 
-bool CashVoucherScreen::eventFilter(QObject* watched, QEvent* event) {
-    // A failing look-up is told; it never leaves the event loop.
-    try {
-        if (event->type() == QEvent::FocusIn) {
-            // Selected after the box's own focus handling, which may place the cursor.
-            if (watched == aVdate || watched == txtAmount)
-                QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
-                                          Qt::QueuedConnection);
-            if (watched == txtAccountCode) showBookBalance();
-        }
-        return DocumentFrame::eventFilter(watched, event);
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return true;
-    }
+void CashVoucherScreen::focusEntered(QObject* watched) {
+    // Selected after the box's own focus handling, which may place the cursor.
+    if (watched == aVdate || watched == txtAmount)
+        QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
+                                  Qt::QueuedConnection);
+    if (watched == txtAccountCode) showBookBalance();
 }
 
 void CashVoucherScreen::open() {
@@ -267,23 +232,6 @@ void CashVoucherScreen::open() {
         showBook(QStringLiteral("CASH"));
     });
     aVdate->setFocus();
-}
-
-void CashVoucherScreen::openDocument(const DocumentRequest& request) {
-    told([&] {
-        dropWaitingAllocations();
-        txtSRNo->setText(request.number.trimmed());
-        ownVoucher_ = true;
-        ReadLedTbl();
-    });
-    finishLine();
-}
-
-void CashVoucherScreen::srno() {
-    dropWaitingAllocations();
-    txtSRNo->setText(acc::NextVoucherNumber(gCompanyConn, kind_));
-    ownVoucher_ = false;
-    ReadLedTbl();
 }
 
 void CashVoucherScreen::ReadLedTbl() {
@@ -308,9 +256,7 @@ void CashVoucherScreen::ReadLedTbl() {
         rows << cells;
     }
     FillTreeRows(LV1, rows);
-    for (int col : {2, 3})
-        for (int i = 0; i < LV1->topLevelItemCount(); ++i)
-            LV1->topLevelItem(i)->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    AlignLineAmounts(LV1);
     FitHeadings(LV1);
     if (!shown_.items.isEmpty()) showBook(shown_.bookCode);
     proposeLineNumber();
@@ -325,47 +271,12 @@ void CashVoucherScreen::AC_HEAD(const QString& text) {
 
 // --- Boxes --------------------------------------------------------------------------
 
-bool CashVoucherScreen::accountKey(QKeyEvent* k) {
-    const int key = k->key();
-    if (IsEnterKey(k) && txtAccountName->text().trimmed().isEmpty()) {
-        showAccountList();
-    } else if (IsEnterKey(k)) {
-        if (LVHEAD->currentItem()) takeAccountPick();
-        txtAmount->setFocus();
-    } else if (key == Qt::Key_Escape) {
-        if (LVHEAD->isVisible())
-            LVHEAD->hide();
-        else
-            askExit();
-    } else if (key == Qt::Key_Down && LVHEAD->isVisible()) {
-        LVHEAD->setFocus();
-    } else if (key == Qt::Key_F4) {
-        showAccountList();
-    } else {
-        return false;
-    }
-    return true;
-}
+void CashVoucherScreen::fillAccountList() { AC_HEAD(txtAccountName->text()); }
 
-void CashVoucherScreen::accountTyped(const QString& text) {
+void CashVoucherScreen::accountTyped(const QString&) {
     // The code belongs to the name picked; a name typed anew has none yet.
     txtAccountCode->clear();
-    told([&] { AC_HEAD(text); });
-    ShowListUnder(LVHEAD, txtAccountName, kCashAccountListWidth, kCashAccountListHeight);
-}
-
-void CashVoucherScreen::showAccountList() {
-    told([this] { AC_HEAD(txtAccountName->text()); });
-    ShowListUnder(LVHEAD, txtAccountName, kCashAccountListWidth, kCashAccountListHeight);
-}
-
-void CashVoucherScreen::takeAccountPick() {
-    const QTreeWidgetItem* it = LVHEAD->currentItem();
-    if (!it) return;
-    txtAccountName->setText(it->text(1));
-    txtAccountCode->setText(it->text(0));
-    LVHEAD->hide();
-    txtAccountName->setFocus();
+    showAccountList();
 }
 
 void CashVoucherScreen::showBook(const QString& code) {
@@ -389,92 +300,30 @@ void CashVoucherScreen::showPartyBalance() {
     txtBal->setText(balance ? acc::BalanceText(*balance) : QString());
 }
 
-void CashVoucherScreen::checkDate() {
-    // A text that is no date is the date box's own to refuse.
-    const auto d = aVdate->date();
-    if (!d) return;
-    if (const auto no = acc::VoucherDateRefusal(*d)) {
-        prompts().tell(no->title, no->text, Icon::Critical);
-        aVdate->setFocus();
-        aVdate->selectAll();
-    }
-}
-
 // --- Lines --------------------------------------------------------------------------
 
-bool CashVoucherScreen::updating() const { return cmdAdd->text() == kCashUpdateCaption; }
-
-acc::AllocationLine CashVoucherScreen::line() const {
-    acc::AllocationLine l;
-    l.voucherNo = txtSRNo->text().trimmed();
-    l.vno = txtVoucherNo->text().trimmed();
-    l.vdate = aVdate->date().value_or(QDate());
-    l.acno = txtAccountCode->text().trimmed();
-    l.acname = txtAccountName->text().trimmed();
-    l.lineAmount = txtAmount->value().value_or(0);
-    l.added = updating();
-    return l;
-}
-
 acc::VoucherLineEntry CashVoucherScreen::entry() const {
-    acc::VoucherLineEntry e;
-    e.voucherNo = txtSRNo->text().trimmed();
-    e.ownVoucher = ownVoucher_;
-    e.vno = txtVoucherNo->text().trimmed();
-    e.vdate = aVdate->date().value_or(QDate());
+    acc::VoucherLineEntry e = lineEntry();
     e.bookCode = txtBookCode->currentText();
     e.bookName = txtBookName->currentText();
-    e.partyCode = txtAccountCode->text().trimmed();
-    e.partyName = txtAccountName->text().trimmed();
-    e.amount = txtAmount->value().value_or(0);
     e.narration = txtNarr->text();
     return e;
 }
 
-void CashVoucherScreen::addOrUpdate() {
-    std::optional<acc::VoucherRefusal> refused;
-    const bool ok = told([&] {
-        if (updating()) {
-            refused = acc::UpdateVoucherLine(gCompanyConn, kind_, entry());
-            return;
-        }
-        const auto r = acc::AddVoucherLine(gCompanyConn, kind_, entry(), gComputerName);
-        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
-            refused = *no;
-            return;
-        }
-        const acc::AddedLine& added = std::get<acc::AddedLine>(r);
-        txtSRNo->setText(added.voucherNo);
-        ownVoucher_ = true;
-        if (const QString taken = acc::VoucherNumberTakenText(added); !taken.isEmpty())
-            prompts().tell(kAppTitle, taken, Icon::Information);
-    });
-    if (!ok) return;
-    if (refused) {
-        prompts().tell(refused->title, refused->text, Icon::Critical);
-        if (auto* w = findChild<QWidget*>(refused->focus)) w->setFocus();
-        return;
-    }
-    finishLine();
-}
+void CashVoucherScreen::addOrUpdate() { writeLine(entry(), acc::AddVoucherLine, acc::UpdateVoucherLine); }
 
 void CashVoucherScreen::finishLine() {
-    cmdAdd->setText(kCashAddCaption);
-    for (QLineEdit* box :
-         {txtAccountCode, txtAccountName, static_cast<QLineEdit*>(txtAmount), txtNarr})
-        box->clear();
-    txtBal->clear();
-    txtAccountCode->setEnabled(true);
-    txtAccountName->setEnabled(true);
-    F3->hide();
-    F3->LV2->hide();
+    clearLine({txtAccountCode, txtAccountName, txtAmount, txtNarr},
+              {txtAccountCode, txtAccountName});
     F3->onAccount();
-    told([this] {
-        showBookBalance();
-        ReadLedTbl();
-        F3->loadAdjustments();
-    });
+    told([this] { refreshLines(); });
     txtAccountName->setFocus();
+}
+
+void CashVoucherScreen::refreshLines() {
+    showBookBalance();
+    ReadLedTbl();
+    F3->loadAdjustments();
 }
 
 void CashVoucherScreen::editLine() {
@@ -487,9 +336,7 @@ void CashVoucherScreen::editLine() {
     txtNarr->setText(it.narration);
     txtVoucherNo->setText(it.vno);
     aVdate->setDate(it.vdate);
-    txtAccountCode->setEnabled(false);
-    txtAccountName->setEnabled(false);
-    cmdAdd->setText(kCashUpdateCaption);
+    holdLine({txtAccountCode, txtAccountName});
     told([this] { F3->loadAdjustments(); });
     txtAmount->setFocus();
 }
@@ -498,66 +345,12 @@ void CashVoucherScreen::deleteLine() {
     const int row = currentRow(LV1, shown_.items.size());
     if (row < 0) return;
     const QString vno = shown_.items[row].vno;
-    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?\n "),
-                      Icon::Critical) == Answer::Yes)
+    if (lineDeleteConfirmed())
         told([&] { acc::DeleteVoucherLine(gCompanyConn, kind_, txtSRNo->text().trimmed(), vno); });
     backToNewLine();
 }
 
-void CashVoucherScreen::save() {
-    told([this] { srno(); });
-    backToNewLine();
-}
-
-void CashVoucherScreen::backToNewLine() {
-    // A line held for change may be gone and its number is no longer shown:
-    // the boxes start a new line. A new line being typed keeps its boxes.
-    if (updating()) {
-        finishLine();
-        return;
-    }
-    told([this] {
-        showBookBalance();
-        ReadLedTbl();
-        F3->loadAdjustments();
-    });
-}
-
-void CashVoucherScreen::print() {
-    if (shown_.items.isEmpty()) return;
-    told([this] {
-        acc::PrintVoucherSlip(kind_, txtSRNo->text().trimmed());
-        ShowReportInViewer();
-    });
-}
-
-void CashVoucherScreen::listVouchers() {
-    FormOpening o;
-    o.form = QStringLiteral("frmAccountlisthelp");
-    // The list's kinds: "Received" first, then "Payment".
-    o.presets << FormPreset{FormPreset::Kind::SelectEntry, QStringLiteral("txtAccount"), QString(),
-                            kind_.billSide == acc::BillSide::Sale ? 0 : 1};
-    FormManager::instance().open(o);
-}
-
-void CashVoucherScreen::askExit() {
-    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) ==
-        Answer::Yes)
-        close();
-}
-
 void CashVoucherScreen::proposeLineNumber() { txtVoucherNo->setText(ProposedVno(gCompanyConn)); }
-
-void CashVoucherScreen::dropWaitingAllocations() {
-    const QString shown = txtSRNo->text().trimmed();
-    if (!shown.isEmpty())
-        acc::DropWaitingAllocations(gCompanyConn, kind_.billSide, shown, gComputerName);
-}
-
-void CashVoucherScreen::closeEvent(QCloseEvent* event) {
-    DocumentFrame::closeEvent(event);
-    if (event->isAccepted()) told([this] { dropWaitingAllocations(); });
-}
 
 // --- The two screens ----------------------------------------------------------------
 

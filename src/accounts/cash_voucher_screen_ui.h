@@ -5,9 +5,8 @@
 // bill_allocation.h; this screen maps keys and clicks onto them.
 #include <QString>
 
-#include "accounts/bill_by_bill_frame_ui.h"
 #include "accounts/cash_voucher.h"
-#include "ui/document_frame_ui.h"
+#include "accounts/voucher_screen_parts_ui.h"
 
 class DateBox;
 class NumberBox;
@@ -18,16 +17,11 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 
-class CashVoucherScreen : public DocumentFrame {
+class CashVoucherScreen : public VoucherScreenFrame {
     Q_OBJECT
 public:
-    // A voucher list hands over a voucher number: it is loaded.
-    void openDocument(const DocumentRequest& request) override;
-
-    // The next voucher number of the kind, which loads the (empty) voucher.
-    void srno();
     // The lines of the voucher in txtSRNo into LV1.
-    void ReadLedTbl();
+    void ReadLedTbl() override;
     // The account look-up list: accounts whose name or code begins with text.
     void AC_HEAD(const QString& text);
 
@@ -60,43 +54,28 @@ protected:
     CashVoucherScreen(const char* name, const QString& caption, const QString& label,
                       const acc::VoucherKind& kind, QWidget* parent);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void cancelOperation() override { askExit(); }
-    void closeEvent(QCloseEvent* event) override;
+    void focusEntered(QObject* watched) override;
+    void fillAccountList() override;
+    void finishLine() override;
+    void refreshLines() override;
 
 private:
     void build();
     void wireKeys();
     void open();
-    bool accountKey(QKeyEvent* k);
     void accountTyped(const QString& text);
-    void showAccountList();
-    void takeAccountPick();
     void showBook(const QString& code);
     void showBookBalance();
     void showPartyBalance();
-    void checkDate();
     void addOrUpdate();
-    void finishLine();
-    void backToNewLine();
     void editLine();
     void deleteLine();
-    void save();
-    void print();
-    void listVouchers();
-    void askExit();
     void proposeLineNumber();
-    void dropWaitingAllocations();
-    acc::AllocationLine line() const;
     acc::VoucherLineEntry entry() const;
-    bool updating() const;
 
-    const acc::VoucherKind& kind_;
     // The voucher's lines as LV1 lists them.
     acc::VoucherLines shown_;
-    // The voucher on the screen is this workstation's own (a line added here
-    // or opened from a list): its number is kept for the next line.
-    bool ownVoucher_ = false;
 };
 
 class frmCashPayment : public CashVoucherScreen {

@@ -1,6 +1,5 @@
 #include "accounts/journal_voucher_screen_ui.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,32 +14,22 @@
 #include "accounts/account_balance.h"
 #include "common/account_lookup.h"
 #include "common/clock.h"
-#include "common/form_opening.h"
 #include "common/numbering.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
-#include "db/app_error.h"
 #include "ui/entry_boxes_ui.h"
-#include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
-#include "ui/pick_list_ui.h"
 #include "ui/tree_list_ui.h"
 
 namespace {
 
-const QString kJournalAddCaption = QStringLiteral("&Add");
-const QString kJournalUpdateCaption = QStringLiteral("&Update");
 const QStringList kJournalLineHeadings{
     QStringLiteral("Account Code"), QStringLiteral("Account Name"), QStringLiteral("Dr. Amount"),
     QStringLiteral("Cr Amount"),    QStringLiteral("Narration"),    QStringLiteral("VoucherNo"),
     QStringLiteral("SrNo"),         QStringLiteral("ID"),           QStringLiteral("Date")};
-constexpr int kJournalAccountListWidth = 620;
-constexpr int kJournalAccountListHeight = 220;
-// The journal's kind in the voucher list.
-constexpr int kJournalListKind = 6;
 
 QString JournalShownDate(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -49,7 +38,7 @@ QString JournalShownDate(const QDate& d) {
 }  // namespace
 
 frmjounral::frmjounral(QWidget* parent)
-    : DocumentFrame("frmjounral", QStringLiteral("Jounral Entry"), parent) {
+    : VoucherScreenFrame("frmjounral", QStringLiteral("Jounral Entry"), acc::kJournal, parent) {
     build();
     wireKeys();
     open();
@@ -62,9 +51,7 @@ void frmjounral::build() {
     root->addWidget(Label1);
 
     auto* head = new QGridLayout;
-    txtSRNo = ShownOnlyBox(this, "txtSRNo");
-    txtVoucherNo = ShownOnlyBox(this, "txtVoucherNo");
-    aVdate = new DateBox(this, "aVdate", QStringLiteral("Date"), false, this);
+    numberBoxes(this, txtSRNo, txtVoucherNo, aVdate);
     int c = 0;
     for (auto [caption, box] : std::initializer_list<std::pair<const char*, QWidget*>>{
              {"Sr No.", txtSRNo}, {"Voucher No.", txtVoucherNo}, {"Date", aVdate}}) {
@@ -93,18 +80,13 @@ void frmjounral::build() {
     F3 = new BillByBillFrame(this, acc::BillSide::Purchase, [this] { return line(); });
     txtnarr = NamedEdit(F3, "txtnarr", this);
     txtnarr->setToolTip(QStringLiteral("Press F3 for Copy Narration"));
-    cmdAdd = NamedButton(F3, kJournalAddCaption, "cmdAdd");
+    cmdAdd = NamedButton(F3, QStringLiteral("&Add"), "cmdAdd");
     cmdAdd->installEventFilter(this);
     F3->addLineControls(new QLabel(QStringLiteral("Narration"), F3), txtnarr, cmdAdd);
     root->addWidget(F3);
 
     LV1 = SortableList(this, "LV1", kJournalLineHeadings);
     LV1->setToolTip(QStringLiteral("Dbl Click for Edit & Press Del for Delete"));
-    const int widths[] = {1440, 3000, 1440, 1440, 6000, 1440, 1440, 1440, 1440};
-    for (int col = 0; col < 9; ++col) LV1->setColumnWidth(col, widths[col] / kTwipsPerPixel);
-    for (int col : {2, 3})
-        LV1->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    LV1->installEventFilter(this);
     root->addWidget(LV1, 1);
 
     auto* totals = new QHBoxLayout;
@@ -130,13 +112,11 @@ void frmjounral::build() {
 
     // The account look-up floats over the screen under the account box.
     LVHEADDR = NamedList(this, "LVHEADDR", acc::kAccountListHeadings);
-    const int listWidths[] = {1000, 5000, 2000, 5000, 1440};
-    for (int col = 0; col < 5; ++col)
-        LVHEADDR->setColumnWidth(col, listWidths[col] / kTwipsPerPixel);
-    LVHEADDR->setAutoFillBackground(true);
-    LVHEADDR->installEventFilter(this);
-    LVHEADDR->hide();
-    CloseWhenLeft(LVHEADDR, txtAccountName);
+    // As Parts lists them.
+    parts_ = {txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountcode, txtBal, LVHEADDR, txtAmount, F3,
+              cmdAdd, LV1};
+    setUpLines({1440, 3000, 1440, 1440, 6000, 1440, 1440, 1440, 1440});
+    setUpAccountList({1000, 5000, 2000, 5000, 1440}, true);
 
     for (QWidget* w : std::initializer_list<QWidget*>{txtAccountcode, txtAccountName, txtMode,
                                                       txtAmount, txtnarr})
@@ -173,21 +153,11 @@ void frmjounral::wireKeys() {
     };
     F3->toNarration = [this] { txtnarr->setFocus(); };
 
-    onKey(aVdate, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        (txtAccountName->isEnabled() ? static_cast<QWidget*>(txtAccountName) : txtAmount)
-            ->setFocus();
-        return true;
-    });
-    onLeave(aVdate, [this] { checkDate(); });
+    dateEnterGoesTo(txtAccountName);
+    onLeave(aVdate, [this] { checkJournalDate(); });
     onKey(txtAccountName, [this](QKeyEvent* k) { return accountKey(k); });
     onLeave(txtAccountName, [this] { accountLeft(); });
-    onLeave(txtAccountcode, [this] {
-        const QString code = txtAccountcode->text().trimmed();
-        if (code.isEmpty()) return;
-        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
-            txtAccountName->setText(*name);
-    });
+    codeFindsName();
     onKey(LVHEADDR, [this](QKeyEvent* k) {
         return PickListKey(k, LVHEADDR, txtAccountName, [this] { takeAccountPick(); });
     });
@@ -196,12 +166,7 @@ void frmjounral::wireKeys() {
         txtAmount->setFocus();
         return true;
     });
-    onKey(txtAmount, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
-        F3->show();
-        F3->txtRefby->setFocus();
-        return true;
-    });
+    amountOpensFrame();
     onLeave(txtAmount, [this] { told([this] { loadAdjustments(); }); });
     onKey(txtnarr, [this](QKeyEvent* k) {
         if (IsEnterKey(k)) {
@@ -218,21 +183,12 @@ void frmjounral::wireKeys() {
         LV1, [this] { editLine(); }, [this] { deleteLine(); });
 }
 
-bool frmjounral::eventFilter(QObject* watched, QEvent* event) {
-    // A failing look-up is told; it never leaves the event loop.
-    try {
-        if (event->type() == QEvent::FocusIn) {
-            // Selected after the box's own focus handling, which may place the cursor.
-            if (watched == aVdate || watched == txtAmount)
-                QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
-                                          Qt::QueuedConnection);
-            if (watched == txtAccountName && !F3->isVisible()) txtMode->setEnabled(true);
-        }
-        return DocumentFrame::eventFilter(watched, event);
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return true;
-    }
+void frmjounral::focusEntered(QObject* watched) {
+    // Selected after the box's own focus handling, which may place the cursor.
+    if (watched == aVdate || watched == txtAmount)
+        QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
+                                  Qt::QueuedConnection);
+    if (watched == txtAccountName && !F3->isVisible()) txtMode->setEnabled(true);
 }
 
 void frmjounral::open() {
@@ -244,16 +200,6 @@ void frmjounral::open() {
         srno();
     });
     aVdate->setFocus();
-}
-
-void frmjounral::openDocument(const DocumentRequest& request) {
-    told([&] {
-        dropWaitingAllocations();
-        txtSRNo->setText(request.number.trimmed());
-        ownVoucher_ = true;
-        ReadLedTbl();
-    });
-    finishLine();
 }
 
 void frmjounral::srno() {
@@ -279,9 +225,7 @@ void frmjounral::ReadLedTbl() {
         ids << it.id;
     }
     FillTreeRows(LV1, rows, ids);
-    for (int col : {2, 3})
-        for (int i = 0; i < LV1->topLevelItemCount(); ++i)
-            LV1->topLevelItem(i)->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    AlignLineAmounts(LV1);
     txtDR->setText(FormatNumber(shown_.drTotal, QStringLiteral("0.00")));
     txtCr->setText(FormatNumber(shown_.crTotal, QStringLiteral("0.00")));
     // New lines carry the voucher's line number; a new voucher keeps the one
@@ -302,46 +246,14 @@ void frmjounral::AC_HEADDR() {
 
 // --- Boxes --------------------------------------------------------------------------
 
-bool frmjounral::accountKey(QKeyEvent* k) {
-    const int key = k->key();
-    if (IsEnterKey(k) && txtAccountName->text().trimmed().isEmpty()) {
-        showAccountList();
-    } else if (IsEnterKey(k)) {
-        if (LVHEADDR->currentItem()) takeAccountPick();
-        (txtMode->isEnabled() ? static_cast<QWidget*>(txtMode) : txtAmount)->setFocus();
-    } else if (key == Qt::Key_Escape) {
-        if (LVHEADDR->isVisible())
-            LVHEADDR->hide();
-        else
-            askExit();
-    } else if (key == Qt::Key_Down && LVHEADDR->isVisible()) {
-        LVHEADDR->setFocus();
-    } else if (key == Qt::Key_F4) {
-        showAccountList();
-    } else {
-        return false;
-    }
-    return true;
+QWidget* frmjounral::afterAccount() const {
+    return txtMode->isEnabled() ? static_cast<QWidget*>(txtMode) : txtAmount;
 }
 
 void frmjounral::accountTyped(const QString&) {
     // The code belongs to the name picked; a name typed anew has none yet.
     txtAccountcode->clear();
     showAccountList();
-}
-
-void frmjounral::showAccountList() {
-    told([this] { AC_HEADDR(); });
-    ShowListUnder(LVHEADDR, txtAccountName, kJournalAccountListWidth, kJournalAccountListHeight);
-}
-
-void frmjounral::takeAccountPick() {
-    const QTreeWidgetItem* it = LVHEADDR->currentItem();
-    if (!it) return;
-    txtAccountName->setText(it->text(1));
-    txtAccountcode->setText(it->text(0));
-    LVHEADDR->hide();
-    txtAccountName->setFocus();
 }
 
 void frmjounral::accountLeft() {
@@ -371,7 +283,7 @@ void frmjounral::accountLeft() {
     txtAmount->setText(Money(p.amount));
 }
 
-void frmjounral::checkDate() {
+void frmjounral::checkJournalDate() {
     // A text that is no date is the date box's own to refuse.
     const auto d = aVdate->date();
     if (!d) return;
@@ -392,19 +304,6 @@ void frmjounral::loadAdjustments() {
 
 char frmjounral::side() const { return txtMode->currentIndex() == 1 ? 'C' : 'D'; }
 
-bool frmjounral::updating() const { return cmdAdd->text() == kJournalUpdateCaption; }
-
-acc::AllocationLine frmjounral::line() const {
-    acc::AllocationLine l;
-    l.voucherNo = txtSRNo->text().trimmed();
-    l.vno = txtVoucherNo->text().trimmed();
-    l.vdate = aVdate->date().value_or(QDate());
-    l.acno = txtAccountcode->text().trimmed();
-    l.acname = txtAccountName->text().trimmed();
-    l.lineAmount = txtAmount->value().value_or(0);
-    l.added = updating();
-    return l;
-}
 
 void frmjounral::addOrUpdate() {
     std::optional<acc::VoucherRefusal> refused;
@@ -432,33 +331,16 @@ void frmjounral::addOrUpdate() {
             return;
         }
         const acc::AddedLine& added = std::get<acc::AddedLine>(r);
-        txtSRNo->setText(added.voucherNo);
         txtVoucherNo->setText(added.vno);
-        ownVoucher_ = true;
-        if (const QString taken = acc::VoucherNumberTakenText(added); !taken.isEmpty())
-            prompts().tell(kAppTitle, taken, Icon::Information);
+        takeAddedLine(added);
     });
-    if (!ok) return;
-    if (refused) {
-        prompts().tell(refused->title, refused->text, Icon::Critical);
-        if (auto* w = findChild<QWidget*>(refused->focus)) w->setFocus();
-        return;
-    }
-    finishLine();
+    lineDone(ok, refused);
 }
 
 void frmjounral::finishLine() {
-    cmdAdd->setText(kJournalAddCaption);
-    for (QLineEdit* box :
-         {txtAccountcode, txtAccountName, static_cast<QLineEdit*>(txtAmount), txtnarr})
-        box->clear();
-    txtBal->clear();
+    clearLine({txtAccountcode, txtAccountName, txtAmount, txtnarr},
+              {txtAccountcode, txtAccountName, txtMode});
     txtVID->clear();
-    txtAccountcode->setEnabled(true);
-    txtAccountName->setEnabled(true);
-    txtMode->setEnabled(true);
-    F3->hide();
-    F3->LV2->hide();
     F3->onAccount();
     told([this] {
         ReadLedTbl();
@@ -489,9 +371,7 @@ void frmjounral::editLine() {
     txtVID->setText(QString::number(it->id));
     txtBal->clear();
     // The account of a stored line stays: its boxes only show it.
-    txtAccountcode->setEnabled(false);
-    txtAccountName->setEnabled(false);
-    cmdAdd->setText(kJournalUpdateCaption);
+    holdLine({txtAccountcode, txtAccountName});
     if (Paise(it->drAmt) > 0) {
         txtMode->setCurrentIndex(0);
         txtAmount->setText(PlainNumber(it->drAmt));
@@ -507,9 +387,7 @@ void frmjounral::deleteLine() {
     const acc::JournalLineItem* it = selectedLine();
     if (!it) return;
     const qint64 id = it->id;
-    if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?\n "),
-                      Icon::Critical) == Answer::Yes)
-        told([&] { acc::DeleteJournalLine(gCompanyConn, id); });
+    if (lineDeleteConfirmed()) told([&] { acc::DeleteJournalLine(gCompanyConn, id); });
     backToNewLine();
 }
 
@@ -523,25 +401,9 @@ void frmjounral::save() {
     finishLine();
 }
 
-void frmjounral::backToNewLine() {
-    // A line held for change may be gone: the boxes start a new line. A new
-    // line being typed keeps its boxes.
-    if (updating()) {
-        finishLine();
-        return;
-    }
-    told([this] {
-        ReadLedTbl();
-        loadAdjustments();
-    });
-}
-
-void frmjounral::listVouchers() {
-    FormOpening o;
-    o.form = QStringLiteral("frmAccountlisthelp");
-    o.presets << FormPreset{FormPreset::Kind::SelectEntry, QStringLiteral("txtAccount"), QString(),
-                            kJournalListKind};
-    FormManager::instance().open(o);
+void frmjounral::refreshLines() {
+    ReadLedTbl();
+    loadAdjustments();
 }
 
 void frmjounral::leave() {
@@ -555,17 +417,6 @@ void frmjounral::leave() {
     close();
 }
 
-void frmjounral::askExit() {
-    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) ==
-        Answer::Yes)
-        close();
-}
-
 void frmjounral::dropWaitingAllocations() {
     acc::DropWaitingJournalAllocations(gCompanyConn, txtSRNo->text().trimmed(), gComputerName);
-}
-
-void frmjounral::closeEvent(QCloseEvent* event) {
-    DocumentFrame::closeEvent(event);
-    if (event->isAccepted()) told([this] { dropWaitingAllocations(); });
 }

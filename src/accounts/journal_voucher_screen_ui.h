@@ -6,9 +6,8 @@
 // keys and clicks onto them.
 #include <QString>
 
-#include "accounts/bill_by_bill_frame_ui.h"
 #include "accounts/journal_voucher.h"
-#include "ui/document_frame_ui.h"
+#include "accounts/voucher_screen_parts_ui.h"
 
 class DateBox;
 class NumberBox;
@@ -18,18 +17,15 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class frmjounral : public DocumentFrame {
+class frmjounral : public VoucherScreenFrame {
     Q_OBJECT
 public:
     explicit frmjounral(QWidget* parent = nullptr);
 
-    // A voucher list hands over a voucher number: it is loaded.
-    void openDocument(const DocumentRequest& request) override;
-
     // The next voucher number, which loads the (empty) voucher.
-    void srno();
+    void srno() override;
     // The lines of the voucher in txtSRNo into LV1, their totals below.
-    void ReadLedTbl();
+    void ReadLedTbl() override;
     // The account look-up list from the text of the account name box.
     void AC_HEADDR();
 
@@ -57,41 +53,32 @@ public:
     QPushButton* Command3 = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void cancelOperation() override { askExit(); }
     bool linesHeld() override { return !shown_.items.isEmpty(); }
-    void closeEvent(QCloseEvent* event) override;
+    void focusEntered(QObject* watched) override;
+    void fillAccountList() override { AC_HEADDR(); }
+    QWidget* afterAccount() const override;
+    void finishLine() override;
+    void refreshLines() override;
+    void dropWaitingAllocations() override;
 
 private:
     void build();
     void wireKeys();
     void open();
-    bool accountKey(QKeyEvent* k);
     void accountTyped(const QString& text);
-    void showAccountList();
-    void takeAccountPick();
     void accountLeft();
-    void checkDate();
+    void checkJournalDate();
     void modeChanged();
     void loadAdjustments();
     void addOrUpdate();
-    void finishLine();
-    void backToNewLine();
     void editLine();
     void deleteLine();
     void save();
-    void listVouchers();
     void leave();
-    void askExit();
-    void dropWaitingAllocations();
     const acc::JournalLineItem* selectedLine() const;
     char side() const;
-    acc::AllocationLine line() const;
-    bool updating() const;
 
     acc::JournalLines shown_;
-    // The voucher on the screen is this workstation's own (a line added here
-    // or opened from a list): its number is kept for the next line.
-    bool ownVoucher_ = false;
     QString lastNarration_;
 };

@@ -42,6 +42,12 @@ QString VoucherScreenOf(const QString& vtype) {
     return {};
 }
 
+int VoucherListIndexOf(const VoucherKind& k) {
+    for (int i = 0; i < int(kVoucherListKinds.size()); ++i)
+        if (qstrcmp(kVoucherListKinds[i], k.vtype) == 0) return i;
+    return -1;
+}
+
 QStringList VoucherListAccountNames(const Db& db) {
     QStringList names;
     for (const QVariantList& r : db.rows(QStringLiteral("SELECT AcName FROM Head ORDER BY AcName, id")))

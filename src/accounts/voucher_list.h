@@ -22,6 +22,8 @@ namespace acc {
 // kind by this index.
 inline constexpr std::array<const char*, 7> kVoucherListKinds{
     "Received", "Payment", "Deposit", "Withdrawal", "Sale", "Purchase", "Jounral"};
+// A kind's index in that list; -1 for a kind the list does not offer.
+int VoucherListIndexOf(const VoucherKind& k);
 
 // The screen that owns an accounts voucher of the kind (VType); empty for a
 // kind no voucher screen writes (sales, purchases).

@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 #include <numeric>
 
+#include "accounts/voucher_screen_parts_ui.h"
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
-#include "printing/report_stream.h"
 #include "reports/report_reader.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/entry_boxes_ui.h"
@@ -260,8 +260,7 @@ void VoucherListScreen::Print() {
     const auto v = currentVoucher();
     if (!v) return;
     try {
-        acc::PrintListedVoucher(*v);
-        ShowReportInViewer();
+        ShowVoucherSlip(*v);
     } catch (const AppError& e) {
         TellError(e.text());
     }

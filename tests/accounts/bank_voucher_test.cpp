@@ -285,27 +285,11 @@ TEST_F(BankVouchers, AllocationsAreThePartysOwnBillsOfItsSide) {
 }
 
 TEST_F(BankVouchers, AFailedBankRowLeavesNoPartyRowAndTheAllocations) {
-    exec(
-        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
-        "'2024-04-02', 'SUP1', 700, 'Credit')");
     const VoucherLineEntry e = bankEntry(kBankWithdrawal, "SUP1", 500);
-    const AllocationLine line{e.voucherNo, e.vno, today, "SUP1", "SUPPLIER A", 500, false};
-    ASSERT_TRUE(std::holds_alternative<double>(
-        AddAllocation(gCompanyConn, BillSide::Purchase, line, me, "P1", 500)));
+    ASSERT_NO_FATAL_FAILURE(allocateToPurchaseP1(e));
     const QStringList before = TableRows(gCompanyConn, {"LedTbl", "Paym"});
     // The bank row of a withdrawal is its credit row, written second.
-    if (gCompanyConn.isPg()) {
-        gCompanyConn.execDdl(QStringLiteral(
-            "CREATE FUNCTION refuse_bank_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
-            "NEW.vmode = 'C' THEN RAISE EXCEPTION 'disk full'; END IF; RETURN NEW; END $$"));
-        gCompanyConn.execDdl(QStringLiteral(
-            "CREATE TRIGGER refuse_bank_row BEFORE INSERT ON ledtbl FOR EACH ROW EXECUTE "
-            "FUNCTION refuse_bank_row()"));
-    } else {
-        gCompanyConn.execDdl(QStringLiteral(
-            "CREATE TRIGGER refuse_bank_row BEFORE INSERT ON LedTbl WHEN NEW.Vmode = 'C' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    }
+    failLedgerRowsOfMode(QStringLiteral("refuse_bank_row"), 'C');
     EXPECT_THROW(AddBankLine(gCompanyConn, kBankWithdrawal, e, me), DbError);
     EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl", "Paym"}), before);
 }

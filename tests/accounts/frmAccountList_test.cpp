@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "accounts/cash_voucher_screen_ui.h"
+#include "accounts/journal_voucher_screen_ui.h"
 #include "accounts/voucher_list_screen_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
@@ -44,12 +45,12 @@ struct AccountListForm : VoucherListFixture {
         });
     }
     void TearDown() override {
-        // A journal with lines refuses to close: whatever stays open goes.
-        for (const char* name : kListForms) {
-            const QString form = QString::fromLatin1(name);
-            FormManager::instance().close(form);
-            if (QWidget* w = FormManager::instance().find(form)) delete w;
-        }
+        // A journal holding lines refuses the close: the ledger emptied first.
+        gCompanyConn.exec(QStringLiteral("DELETE FROM LedTbl"));
+        if (auto* journal = qobject_cast<frmjounral*>(
+                FormManager::instance().find(QStringLiteral("frmjounral"))))
+            journal->ReadLedTbl();
+        for (const char* name : kListForms) FormManager::instance().close(QString::fromLatin1(name));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetViewerHook(nullptr);
         FormManager::instance().setObserver(nullptr);

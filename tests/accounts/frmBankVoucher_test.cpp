@@ -3,32 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QPushButton>
 #include <QStatusBar>
-#include <QTreeWidget>
 
 #include "accounts/bank_voucher_screen_ui.h"
-#include "common/clock.h"
 #include "common/dates.h"
-#include "db/app_context.h"
-#include "form_keys.h"
-#include "layout_check.h"
-#include "printing/report_stream.h"
-#include "shell/voucher_forms_ui.h"
-#include "test_env.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_manager_ui.h"
+#include "voucher_screen_keys.h"
 
 namespace {
 
-using namespace form_keys;
+using namespace voucher_keys;
 
 // What differs between the two screens for the same walk through them.
 struct BankScreenCase {
@@ -71,21 +59,9 @@ const BankScreenCase kDepositCase{
 
 void PrintTo(const BankScreenCase& c, std::ostream* os) { *os << c.form; }
 
-struct BankScreenForm : ::testing::TestWithParam<BankScreenCase> {
-    TestInstallation inst;
-    ScopedClock clock{QDateTime(QDate(2024, 4, 20), QTime(10, 0))};
-    QString savedComputer;
-    QDate savedFrom, savedUpto;
-    QStringList viewed;
-
+struct BankScreenForm : VoucherScreenTest<::testing::TestWithParam<BankScreenCase>> {
     void SetUp() override {
-        OpenScratchCompany(inst);
-        savedComputer = gComputerName;
-        savedFrom = gFinYearFrom;
-        savedUpto = gFinYearUpto;
-        gComputerName = QStringLiteral("DESK1");
-        gFinYearFrom = QDate(2024, 4, 1);
-        gFinYearUpto = QDate(2025, 3, 31);
+        VoucherScreenTest::SetUp();
         gCompanyConn.exec(
             QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
                            "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
@@ -102,29 +78,15 @@ struct BankScreenForm : ::testing::TestWithParam<BankScreenCase> {
         gCompanyConn.exec(QStringLiteral(
             "INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CASHAMT, CREDTAMT, Pamt_Type) "
             "VALUES ('S1', 'A', '2024-04-06', 'CUS1', 1000, 600, 400, 'C')"));
-        SetViewerHook([this](const QString& path) {
-            QFile f(path);
-            viewed << (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
-        });
-        RegisterVoucherForms();
     }
     void TearDown() override {
         for (const char* name : {"frmBankPayment", "frmBankRecive", "frmAccountlisthelp"})
             FormManager::instance().close(QString::fromLatin1(name));
-        QCoreApplication::processEvents();
-        SetViewerHook(nullptr);
-        FormManager::instance().setObserver(nullptr);
-        gComputerName = savedComputer;
-        gFinYearFrom = savedFrom;
-        gFinYearUpto = savedUpto;
+        VoucherScreenTest::TearDown();
     }
 
     BankVoucherScreen* openScreen(const char* form = nullptr) {
-        auto* f = qobject_cast<BankVoucherScreen*>(
-            FormManager::instance().open(QString::fromLatin1(form ? form : GetParam().form)));
-        inst.prompts.told.clear();
-        inst.prompts.shown.clear();
-        return f;
+        return openForm<BankVoucherScreen>(form ? form : GetParam().form);
     }
 
     // The bank from the list by its first letters.
@@ -146,14 +108,7 @@ struct BankScreenForm : ::testing::TestWithParam<BankScreenCase> {
     static void lineByKeys(BankVoucherScreen& f, const QString& name, const QString& amount,
                            bool billByBill, const QString& narration, const QString& cheque,
                            const QString& chequeDate) {
-        into(f.txtAccountName);
-        type(name);
-        ASSERT_TRUE(f.LVHEAD->isVisible());
-        press(Qt::Key_Down);
-        ASSERT_EQ(focus(), f.LVHEAD);
-        press(Qt::Key_Return);
-        ASSERT_EQ(focus(), f.txtAccountName);
-        press(Qt::Key_Return);
+        pickFromLookUp(f.txtAccountName, f.LVHEAD, name);
         ASSERT_EQ(focus(), f.amountBox());
         type(amount);
         press(Qt::Key_Return);
@@ -161,21 +116,7 @@ struct BankScreenForm : ::testing::TestWithParam<BankScreenCase> {
         ASSERT_EQ(focus(), f.F3->txtRefby);
         if (billByBill) {
             if (f.F3->txtRefby->currentIndex() == 0) press(Qt::Key_Down);
-            ASSERT_TRUE(f.F3->Frame3->isVisible());
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->txtBillno);
-            press(Qt::Key_Return);
-            ASSERT_TRUE(f.F3->LV2->isVisible());
-            press(Qt::Key_Down);
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->txtBillno);
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->txtRecAmt);
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->Command1);
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->txtBillno);
-            for (int i = 0; i < 15 && focus() != f.txtNarr; ++i) press(Qt::Key_Tab);
+            allocateFirstBillByKeys(*f.F3, f.txtNarr);
         } else {
             // "Ref by." stays from the line before.
             if (f.F3->txtRefby->currentIndex() == 1) press(Qt::Key_Up);
@@ -226,22 +167,10 @@ struct BankScreenForm : ::testing::TestWithParam<BankScreenCase> {
         return out;
     }
     QStringList allocationRows() const {
-        QStringList out;
-        for (const QVariantList& r : gCompanyConn.rows(
-                 QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, COALESCE(BOOKNAME, ''), "
-                                "COALESCE(ComputerName, '') FROM %1 ORDER BY id")
-                     .arg(QString::fromLatin1(GetParam().allocTable)))) {
-            QStringList cells;
-            for (const QVariant& v : r) cells << v.toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    static QStringList listed(const QTreeWidget* list, int column) {
-        QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(column);
-        return out;
+        return rowsAsText(
+            QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, COALESCE(BOOKNAME, ''), "
+                           "COALESCE(ComputerName, '') FROM %1 ORDER BY id")
+                .arg(QString::fromLatin1(GetParam().allocTable)));
     }
 };
 
@@ -430,14 +359,7 @@ TEST_P(BankScreenForm, EitherRowOpensTheLineAndUpdateRewritesBothRows) {
     press(Qt::Key_Return);
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
 
-    QStringList expected = before;
-    for (int i : {0, 1}) {
-        QStringList cells = expected[i].split(QLatin1Char('|'));
-        cells[cells[4] == "0" ? 5 : 4] = QStringLiteral("1200");
-        cells[12] = QStringLiteral("0");
-        expected[i] = cells.join(QLatin1Char('|'));
-    }
-    EXPECT_EQ(ledgerRows(), expected);
+    EXPECT_EQ(ledgerRows(), withFirstLineRewritten(before, QStringLiteral("1200"), 12));
     EXPECT_EQ(allocationRows(), allocBefore);
     EXPECT_EQ(f->CmdAdd->text(), "&Add");
     EXPECT_TRUE(f->txtAccountName->isEnabled());
@@ -463,10 +385,8 @@ TEST_P(BankScreenForm, DeleteRemovesBothRowsOfTheLineAndItsAllocations) {
         // The bank row of the first line.
         f->LV1->setCurrentItem(f->LV1->topLevelItem(1));
         press(Qt::Key_Delete);
-        ASSERT_EQ(inst.prompts.shown.size(), 1u);
-        EXPECT_EQ(inst.prompts.shown[0].text, "Are you sure to delete this entry ?\n ");
-        EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
-        EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Critical);
+        expectOnlyShown(inst.prompts, "Are you sure to delete this entry ?\n ", kAppTitle,
+                        Icon::Critical);
         if (answer == Answer::No) {
             EXPECT_EQ(ledgerRows(), rowsBefore);
             EXPECT_EQ(allocationRows().size(), 1);
@@ -520,10 +440,8 @@ TEST_P(BankScreenForm, RefusalsTellInOrderAndWriteNothing) {
         f->txtRefno->setText(QString::fromLatin1(r.cheque));
         f->CmdAdd->setFocus();
         press(Qt::Key_Return);
-        ASSERT_EQ(inst.prompts.shown.size(), 1u);
-        EXPECT_EQ(inst.prompts.shown[0].text, r.text);
-        EXPECT_EQ(inst.prompts.shown[0].title, r.companyTitle ? CompanyTitle() : kAppTitle);
-        EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Critical);
+        expectOnlyShown(inst.prompts, r.text, r.companyTitle ? CompanyTitle() : kAppTitle,
+                        Icon::Critical);
         EXPECT_EQ(focus(), r.focus);
         EXPECT_EQ(ledgerRows(), QStringList());
     }
@@ -561,9 +479,7 @@ TEST_P(BankScreenForm, EscapeInTheDateGoesToExitWhichAsksForATypedLine) {
     inst.prompts.answers = {Answer::No};
     f->cmdNo->setFocus();
     press(Qt::Key_Return);
-    ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_EQ(inst.prompts.shown[0].text, "Do you want to Exit ? ");
-    EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
+    expectOnlyShown(inst.prompts, "Do you want to Exit ? ", kAppTitle, Icon::Question);
     ASSERT_TRUE(alive);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->txtAccountName->text(), GetParam().partyName);
@@ -615,51 +531,32 @@ TEST_P(BankScreenForm, ReopenedPrintedAndListedByItsKind) {
         EXPECT_TRUE(viewed[0].contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(viewed[0].contains("HDFC BANK")) << viewed[0].toStdString();
 
-    QList<FormOpening> openings;
-    FormManager::instance().setObserver(
-        [&](const FormOpening& o, QWidget*, bool) { openings << o; });
-    f->Command3->click();
-    ASSERT_EQ(openings.size(), 1);
-    EXPECT_EQ(openings[0].form, "frmAccountlisthelp");
-    ASSERT_EQ(openings[0].presets.size(), 1);
-    EXPECT_EQ(openings[0].presets[0].control, "txtAccount");
-    EXPECT_EQ(openings[0].presets[0].value, c.listKind);
+    expectListOfVoucherOpens(f->Command3, c.listKind);
 }
 
 TEST_P(BankScreenForm, FitsTheSmallScreen) {
     BankVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
-    f->F3->show();
-    f->F3->txtRefby->setCurrentIndex(1);
+    expectFitsSmallScreen(f);
+    showFrameAtItsWidest(*f->F3);
     f->txtAccountName->setText(QStringLiteral("SUPPLIER A"));
     f->txtBankName->setText(QStringLiteral("STATE BANK"));
-    f->F3->txtAdjAmount->setText(QStringLiteral("99999999.99"));
     f->txtBal->setText(QStringLiteral("-99999999.99 Cr"));
     f->txtRefDate->setText(QStringLiteral("18/04/2024"));
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    expectFitsSmallScreen(f);
 
     // The pick lists open inside the screen.
     f->resize(kSmallScreen);
     SHOW_OR_SKIP(*f);
-    f->txtAccountName->clear();
-    into(f->txtAccountName);
-    press(Qt::Key_F4);
-    ASSERT_TRUE(f->LVHEAD->isVisible());
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
-    press(Qt::Key_Escape);
     f->txtBankName->clear();
     into(f->txtBankName);
     press(Qt::Key_Return);
     ASSERT_TRUE(f->ListOfBank->isVisible());
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    expectFitsSmallScreen(f);
     press(Qt::Key_Escape);
-    f->txtAccountcode->setText(QString::fromLatin1(GetParam().party));
-    into(f->F3->txtBillno);
-    press(Qt::Key_F4);
-    ASSERT_TRUE(f->F3->LV2->isVisible());
+    expectPickListsFit(f, f->txtAccountName, f->LVHEAD, f->txtAccountcode,
+                       QString::fromLatin1(GetParam().party), *f->F3);
     EXPECT_EQ(listed(f->F3->LV2, 4), QStringList({GetParam().billBal}));
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, BankScreenForm, ::testing::Values(kWithdrawalCase, kDepositCase),

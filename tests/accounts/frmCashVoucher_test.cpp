@@ -3,31 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QStatusBar>
-#include <QTreeWidget>
 
 #include "accounts/cash_voucher.h"
 #include "accounts/cash_voucher_screen_ui.h"
-#include "common/clock.h"
-#include "db/app_context.h"
-#include "form_keys.h"
-#include "layout_check.h"
-#include "printing/report_stream.h"
-#include "shell/voucher_forms_ui.h"
-#include "table_rows.h"
-#include "test_env.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_manager_ui.h"
+#include "voucher_screen_keys.h"
 
 namespace {
 
-using namespace form_keys;
+using namespace voucher_keys;
 
 // What differs between the two screens for the same walk through them.
 struct CashScreenCase {
@@ -83,21 +70,9 @@ const CashScreenCase kCashReceiptCase{"frmCashReceived",
 
 void PrintTo(const CashScreenCase& c, std::ostream* os) { *os << c.form; }
 
-struct CashScreenForm : ::testing::TestWithParam<CashScreenCase> {
-    TestInstallation inst;
-    ScopedClock clock{QDateTime(QDate(2024, 4, 20), QTime(10, 0))};
-    QString savedComputer;
-    QDate savedFrom, savedUpto;
-    QStringList viewed;
-
+struct CashScreenForm : VoucherScreenTest<::testing::TestWithParam<CashScreenCase>> {
     void SetUp() override {
-        OpenScratchCompany(inst);
-        savedComputer = gComputerName;
-        savedFrom = gFinYearFrom;
-        savedUpto = gFinYearUpto;
-        gComputerName = QStringLiteral("DESK1");
-        gFinYearFrom = QDate(2024, 4, 1);
-        gFinYearUpto = QDate(2025, 3, 31);
+        VoucherScreenTest::SetUp();
         gCompanyConn.exec(
             QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
                            "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
@@ -111,47 +86,20 @@ struct CashScreenForm : ::testing::TestWithParam<CashScreenCase> {
         gCompanyConn.exec(
             QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CREDTAMT) VALUES "
                            "('S1', 'A', '2024-04-06', 'CUS1', 1180, 1180)"));
-        SetViewerHook([this](const QString& path) {
-            QFile f(path);
-            viewed << (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
-        });
-        RegisterVoucherForms();
     }
     void TearDown() override {
         for (const char* name : {"frmCashPayment", "frmCashReceived"})
             FormManager::instance().close(QString::fromLatin1(name));
-        QCoreApplication::processEvents();
-        SetViewerHook(nullptr);
-        FormManager::instance().setObserver(nullptr);
-        gComputerName = savedComputer;
-        gFinYearFrom = savedFrom;
-        gFinYearUpto = savedUpto;
+        VoucherScreenTest::TearDown();
     }
 
-    CashVoucherScreen* openScreen() {
-        auto* f = qobject_cast<CashVoucherScreen*>(
-            FormManager::instance().open(QString::fromLatin1(GetParam().form)));
-        inst.prompts.told.clear();
-        inst.prompts.shown.clear();
-        return f;
-    }
-
-    static void tabTo(QWidget* target) {
-        for (int i = 0; i < 15 && focus() != target; ++i) press(Qt::Key_Tab);
-    }
+    CashVoucherScreen* openScreen() { return openForm<CashVoucherScreen>(GetParam().form); }
     // One line from the account box on: the account picked in the look-up,
     // the amount, bill by bill the first pending bill at the amount proposed,
     // the narration, Add.
     static void lineByKeys(CashVoucherScreen& f, const QString& name, const QString& amount,
                            bool billByBill, const QString& narration) {
-        into(f.txtAccountName);
-        type(name);
-        ASSERT_TRUE(f.LVHEAD->isVisible());
-        press(Qt::Key_Down);
-        ASSERT_EQ(focus(), f.LVHEAD);
-        press(Qt::Key_Return);
-        ASSERT_EQ(focus(), f.txtAccountName);
-        press(Qt::Key_Return);
+        pickFromLookUp(f.txtAccountName, f.LVHEAD, name);
         ASSERT_EQ(focus(), f.txtAmount);
         type(amount);
         press(Qt::Key_Return);
@@ -159,22 +107,7 @@ struct CashScreenForm : ::testing::TestWithParam<CashScreenCase> {
         ASSERT_EQ(focus(), f.F3->txtRefby);
         if (billByBill) {
             press(Qt::Key_Down);
-            ASSERT_TRUE(f.F3->Frame3->isVisible());
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->txtBillno);
-            press(Qt::Key_Return);
-            ASSERT_TRUE(f.F3->LV2->isVisible());
-            press(Qt::Key_Down);
-            ASSERT_EQ(focus(), f.F3->LV2);
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->txtBillno);
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->txtRecAmt);
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->Command1);
-            press(Qt::Key_Return);
-            ASSERT_EQ(focus(), f.F3->txtBillno);
-            tabTo(f.txtNarr);
+            allocateFirstBillByKeys(*f.F3, f.txtNarr);
         } else {
             press(Qt::Key_Return);
         }
@@ -186,34 +119,15 @@ struct CashScreenForm : ::testing::TestWithParam<CashScreenCase> {
     }
 
     static QStringList ledgerRows() {
-        QStringList out;
-        for (const QVariantList& r : gCompanyConn.rows(QStringLiteral(
-                 "SELECT Billno, VNO, Acno, Vmode, DrAmt, CrAmt, Sacno, Vtype, Narr1, SYN "
-                 "FROM LedTbl ORDER BY id"))) {
-            QStringList cells;
-            for (const QVariant& v : r) cells << v.toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
+        return rowsAsText(QStringLiteral(
+            "SELECT Billno, VNO, Acno, Vmode, DrAmt, CrAmt, Sacno, Vtype, Narr1, SYN "
+            "FROM LedTbl ORDER BY id"));
     }
     QStringList allocationRows() const {
-        QStringList out;
-        for (const QVariantList& r : gCompanyConn.rows(
-                 QStringLiteral(
-                     "SELECT SRNo, Refno, ACNO, Billno, RECAMT, COALESCE(ComputerName, '') "
-                     "FROM %1 ORDER BY id")
-                     .arg(QString::fromLatin1(GetParam().allocTable)))) {
-            QStringList cells;
-            for (const QVariant& v : r) cells << v.toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    static QStringList listed(const QTreeWidget* list, int column) {
-        QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(column);
-        return out;
+        return rowsAsText(
+            QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, COALESCE(ComputerName, '') "
+                           "FROM %1 ORDER BY id")
+                .arg(QString::fromLatin1(GetParam().allocTable)));
     }
     // Lines of 500 (first party, allocated to its bill) and 250 (second
     // party) entered by keys.
@@ -386,14 +300,7 @@ TEST_P(CashScreenForm, UpdateByKeysRewritesAmountNeverAccounts) {
     press(Qt::Key_Return);
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
 
-    QStringList expected = before;
-    for (int i : {0, 1}) {
-        QStringList cells = expected[i].split(QLatin1Char('|'));
-        cells[cells[4] == "0" ? 5 : 4] = QStringLiteral("650");
-        cells[9] = QStringLiteral("0");
-        expected[i] = cells.join(QLatin1Char('|'));
-    }
-    EXPECT_EQ(ledgerRows(), expected);
+    EXPECT_EQ(ledgerRows(), withFirstLineRewritten(before, QStringLiteral("650"), 9));
     EXPECT_EQ(f->cmdAdd->text(), "&Add");
     EXPECT_TRUE(f->txtAccountName->isEnabled());
     EXPECT_EQ(f->LV1->headerItem()->text(c.totalColumn),
@@ -433,10 +340,8 @@ TEST_P(CashScreenForm, DeleteByButtonOrKeyRemovesTheLineWithItsAllocations) {
             f->cmdDelete->setFocus();
             press(Qt::Key_Return);
         }
-        ASSERT_EQ(inst.prompts.shown.size(), 1u);
-        EXPECT_EQ(inst.prompts.shown[0].text, "Are you sure to delete this entry ?\n ");
-        EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
-        EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Critical);
+        expectOnlyShown(inst.prompts, "Are you sure to delete this entry ?\n ", kAppTitle,
+                        Icon::Critical);
         if (d.answer == Answer::No) {
             EXPECT_EQ(ledgerRows(), rowsBefore);
             EXPECT_EQ(allocationRows(), allocBefore);
@@ -573,9 +478,7 @@ TEST_P(CashScreenForm, EscapeAsksBeforeLeavingAndNoKeepsEverything) {
     type(QStringLiteral("125"));
     inst.prompts.answers = {Answer::No};
     press(Qt::Key_Escape);
-    ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_EQ(inst.prompts.shown[0].text, "Do you want to Exit ? ");
-    EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
+    expectOnlyShown(inst.prompts, "Do you want to Exit ? ", kAppTitle, Icon::Question);
     ASSERT_TRUE(alive);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->txtAccountName->text(), GetParam().partyName);
@@ -694,43 +597,24 @@ TEST_P(CashScreenForm, AVoucherReopenedFromAListShowsItsBookAndTakesMoreLines) {
 TEST_P(CashScreenForm, ListOfVoucherOpensTheListOfItsKind) {
     CashVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
-    QList<FormOpening> openings;
-    FormManager::instance().setObserver(
-        [&](const FormOpening& o, QWidget*, bool) { openings << o; });
-    f->Command3->click();
-    ASSERT_EQ(openings.size(), 1);
-    EXPECT_EQ(openings[0].form, "frmAccountlisthelp");
-    ASSERT_EQ(openings[0].presets.size(), 1);
-    EXPECT_EQ(openings[0].presets[0].control, "txtAccount");
-    EXPECT_EQ(openings[0].presets[0].value, GetParam().listKind);
+    expectListOfVoucherOpens(f->Command3, GetParam().listKind);
     FormManager::instance().close(QStringLiteral("frmAccountlisthelp"));
 }
 
 TEST_P(CashScreenForm, FitsTheSmallScreen) {
     CashVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
-    f->F3->show();
-    f->F3->txtRefby->setCurrentIndex(1);
+    expectFitsSmallScreen(f);
+    showFrameAtItsWidest(*f->F3);
     f->txtAccountName->setText(QStringLiteral("SUPPLIER A"));
-    f->F3->txtAdjAmount->setText(QStringLiteral("99999999.99"));
     f->txtBal->setText(QStringLiteral("-99999999.99 Cr"));
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    expectFitsSmallScreen(f);
 
     // The pick lists open inside the screen.
     f->resize(kSmallScreen);
     SHOW_OR_SKIP(*f);
-    f->txtAccountName->clear();
-    into(f->txtAccountName);
-    press(Qt::Key_F4);
-    ASSERT_TRUE(f->LVHEAD->isVisible());
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
-    press(Qt::Key_Escape);
-    f->txtAccountCode->setText(QString::fromLatin1(GetParam().party));
-    into(f->F3->txtBillno);
-    press(Qt::Key_F4);
-    ASSERT_TRUE(f->F3->LV2->isVisible());
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    expectPickListsFit(f, f->txtAccountName, f->LVHEAD, f->txtAccountCode,
+                       QString::fromLatin1(GetParam().party), *f->F3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, CashScreenForm,

@@ -5,41 +5,21 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QTreeWidget>
 
 #include "accounts/journal_voucher.h"
 #include "accounts/journal_voucher_screen_ui.h"
-#include "common/clock.h"
-#include "db/app_context.h"
-#include "form_keys.h"
-#include "layout_check.h"
-#include "shell/voucher_forms_ui.h"
-#include "test_env.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_manager_ui.h"
+#include "voucher_screen_keys.h"
 
 namespace {
 
-using namespace form_keys;
+using namespace voucher_keys;
 
-struct JournalScreenForm : ::testing::Test {
-    TestInstallation inst;
-    ScopedClock clock{QDateTime(QDate(2024, 4, 20), QTime(10, 0))};
-    QString savedComputer;
-    QDate savedFrom, savedUpto;
+struct JournalScreenForm : VoucherScreenTest<> {
     QPointer<frmjounral> form;
 
     void SetUp() override {
-        OpenScratchCompany(inst);
-        savedComputer = gComputerName;
-        savedFrom = gFinYearFrom;
-        savedUpto = gFinYearUpto;
-        gComputerName = QStringLiteral("DESK1");
-        gFinYearFrom = QDate(2024, 4, 1);
-        gFinYearUpto = QDate(2025, 3, 31);
+        VoucherScreenTest::SetUp();
         gCompanyConn.exec(
             QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
                            "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
@@ -57,7 +37,6 @@ struct JournalScreenForm : ::testing::Test {
             "('OB1', '2024-03-31', 'SUP1', 'SUPPLIER A', 250, 'P'), "
             "('OB2', '2024-03-31', 'CUS1', 'CUSTOMER B', 150, 'P'), "
             "('SB1', '2024-03-30', 'CUS1', 'CUSTOMER B', 100, 'S')"));
-        RegisterVoucherForms();
     }
     void TearDown() override {
         // Lines held refuse the close: the ledger emptied first.
@@ -66,34 +45,14 @@ struct JournalScreenForm : ::testing::Test {
         FormManager::instance().close(QStringLiteral("frmjounral"));
         QCoreApplication::processEvents();
         delete form.data();
-        FormManager::instance().setObserver(nullptr);
-        gComputerName = savedComputer;
-        gFinYearFrom = savedFrom;
-        gFinYearUpto = savedUpto;
+        VoucherScreenTest::TearDown();
     }
 
-    frmjounral* openScreen() {
-        form =
-            qobject_cast<frmjounral*>(FormManager::instance().open(QStringLiteral("frmjounral")));
-        inst.prompts.told.clear();
-        inst.prompts.shown.clear();
-        return form;
-    }
-
-    static void tabTo(QWidget* target) {
-        for (int i = 0; i < 15 && focus() != target; ++i) press(Qt::Key_Tab);
-    }
+    frmjounral* openScreen() { return form = openForm<frmjounral>("frmjounral"); }
     // The account picked from the look-up by the start of its name; the
     // cursor then in Mode.
     static void pickAccount(frmjounral& f, const QString& typed) {
-        into(f.txtAccountName);
-        type(typed);
-        ASSERT_TRUE(f.LVHEADDR->isVisible());
-        press(Qt::Key_Down);
-        ASSERT_EQ(focus(), f.LVHEADDR);
-        press(Qt::Key_Return);
-        ASSERT_EQ(focus(), f.txtAccountName);
-        press(Qt::Key_Return);
+        pickFromLookUp(f.txtAccountName, f.LVHEADDR, typed);
         ASSERT_EQ(focus(), f.txtMode);
     }
     // One line on account: the account, Mode as given (Down for Credit,
@@ -118,33 +77,14 @@ struct JournalScreenForm : ::testing::Test {
     }
 
     static QStringList ledgerRows() {
-        QStringList out;
-        for (const QVariantList& r : gCompanyConn.rows(QStringLiteral(
-                 "SELECT Billno, VNO, Acno, Vmode, DrAmt, CrAmt, Narr1, Vtype, SYN FROM LedTbl "
-                 "ORDER BY id"))) {
-            QStringList cells;
-            for (const QVariant& v : r) cells << v.toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
+        return rowsAsText(QStringLiteral(
+            "SELECT Billno, VNO, Acno, Vmode, DrAmt, CrAmt, Narr1, Vtype, SYN FROM LedTbl "
+            "ORDER BY id"));
     }
     static QStringList allocationRows(const char* table) {
-        QStringList out;
-        for (const QVariantList& r :
-             gCompanyConn.rows(QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, "
-                                              "COALESCE(ComputerName, '') FROM %1 ORDER BY id")
-                                   .arg(QString::fromLatin1(table)))) {
-            QStringList cells;
-            for (const QVariant& v : r) cells << v.toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    static QStringList listed(const QTreeWidget* list, int column) {
-        QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(column);
-        return out;
+        return rowsAsText(QStringLiteral("SELECT SRNo, Refno, ACNO, Billno, RECAMT, "
+                                         "COALESCE(ComputerName, '') FROM %1 ORDER BY id")
+                              .arg(QString::fromLatin1(table)));
     }
     static void selectLine(frmjounral& f, const QString& acno) {
         into(f.LV1);
@@ -241,10 +181,7 @@ TEST_F(JournalScreenForm, ABalancedVoucherByKeysIsStoredAndSaved) {
     press(Qt::Key_Down);
     press(Qt::Key_Return);
     press(Qt::Key_Return);
-    ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_EQ(inst.prompts.shown[0].text, "Invalid Account Selected !!");
-    EXPECT_EQ(inst.prompts.shown[0].title, CompanyTitle());
-    EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Critical);
+    expectOnlyShown(inst.prompts, "Invalid Account Selected !!", CompanyTitle(), Icon::Critical);
     EXPECT_EQ(focus(), f->txtAccountName);
     f->txtAccountName->clear();
     f->txtAccountcode->clear();
@@ -288,11 +225,8 @@ TEST_F(JournalScreenForm, UnequalTotalsKeepTheVoucherAndAnEmptyOneKeepsItsNumber
     lineByKeys(*f, QStringLiteral("CUSTOMER"), 0, QStringLiteral("99.99"), QStringLiteral("b"));
     EXPECT_EQ(f->txtCr->text(), "99.99");
     f->cmdSave->click();
-    ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_EQ(inst.prompts.shown[0].text,
-              "Debit and Credit Amount not match, Please check your entry !!");
-    EXPECT_EQ(inst.prompts.shown[0].title, CompanyTitle());
-    EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Information);
+    expectOnlyShown(inst.prompts, "Debit and Credit Amount not match, Please check your entry !!",
+                    CompanyTitle(), Icon::Information);
     EXPECT_EQ(f->txtSRNo->text(), "AAJ0000001");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
 
@@ -425,9 +359,8 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     inst.prompts.shown.clear();
     selectLine(*f, QStringLiteral("SUP1"));
     press(Qt::Key_Delete);
-    ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_EQ(inst.prompts.shown[0].text, "Are you sure to delete this entry ?\n ");
-    EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
+    expectOnlyShown(inst.prompts, "Are you sure to delete this entry ?\n ", kAppTitle,
+                    Icon::Critical);
     EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|CUS1|C|0|500||Jounral|0"}));
     EXPECT_EQ(allocationRows("Paym"), QStringList());
     EXPECT_EQ(f->cmdAdd->text(), "&Add");
@@ -489,9 +422,7 @@ TEST_F(JournalScreenForm, RefusalsAndTheDateBox) {
         f->txtAmount->setText(QString::fromLatin1(r.amount));
         f->cmdAdd->setFocus();
         press(Qt::Key_Return);
-        ASSERT_EQ(inst.prompts.shown.size(), 1u);
-        EXPECT_EQ(inst.prompts.shown[0].text, r.text);
-        EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
+        expectOnlyShown(inst.prompts, r.text, kAppTitle, Icon::Critical);
         EXPECT_EQ(focus(), r.focus);
         EXPECT_EQ(ledgerRows(), QStringList());
     }
@@ -536,44 +467,25 @@ TEST_F(JournalScreenForm, EscapeAsksAndATypedLineIsNotDroppedUnasked) {
 TEST_F(JournalScreenForm, ListOfVoucherOpensTheJournalKind) {
     frmjounral* f = openScreen();
     ASSERT_TRUE(f);
-    QList<FormOpening> openings;
-    FormManager::instance().setObserver(
-        [&](const FormOpening& o, QWidget*, bool) { openings << o; });
-    f->Command3->click();
-    ASSERT_EQ(openings.size(), 1);
-    EXPECT_EQ(openings[0].form, "frmAccountlisthelp");
-    ASSERT_EQ(openings[0].presets.size(), 1);
-    EXPECT_EQ(openings[0].presets[0].control, "txtAccount");
-    EXPECT_EQ(openings[0].presets[0].value, 6);
+    expectListOfVoucherOpens(f->Command3, 6);
     FormManager::instance().close(QStringLiteral("frmAccountlisthelp"));
 }
 
 TEST_F(JournalScreenForm, FitsTheSmallScreen) {
     frmjounral* f = openScreen();
     ASSERT_TRUE(f);
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
-    f->F3->show();
-    f->F3->txtRefby->setCurrentIndex(1);
+    expectFitsSmallScreen(f);
+    showFrameAtItsWidest(*f->F3);
     f->txtAccountName->setText(QStringLiteral("DISCOUNT ALLOWED"));
     f->txtBal->setText(QStringLiteral("Cur Bal  : 99999999.99 Cr"));
     f->txtDR->setText(QStringLiteral("99999999.99"));
     f->txtCr->setText(QStringLiteral("99999999.99"));
-    f->F3->txtAdjAmount->setText(QStringLiteral("99999999.99"));
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    expectFitsSmallScreen(f);
 
     f->resize(kSmallScreen);
     SHOW_OR_SKIP(*f);
-    f->txtAccountName->clear();
-    into(f->txtAccountName);
-    press(Qt::Key_F4);
-    ASSERT_TRUE(f->LVHEADDR->isVisible());
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
-    press(Qt::Key_Escape);
-    f->txtAccountcode->setText(QStringLiteral("SUP1"));
-    into(f->F3->txtBillno);
-    press(Qt::Key_F4);
-    ASSERT_TRUE(f->F3->LV2->isVisible());
-    EXPECT_EQ(LayoutProblems(f, kSmallScreen).join("\n").toStdString(), "");
+    expectPickListsFit(f, f->txtAccountName, f->LVHEADDR, f->txtAccountcode,
+                       QStringLiteral("SUP1"), *f->F3);
 }
 
 }  // namespace

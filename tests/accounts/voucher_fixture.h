@@ -52,6 +52,39 @@ struct VoucherFixture : ::testing::Test {
             "('DISC', 'DISCOUNT ALLOWED', 'InDirect Expenses', NULL, NULL, NULL)");
     }
 
+    // Supplier A's credit purchase P1 of 700 and, waiting on this
+    // workstation, the whole of the line's amount allocated to it.
+    void allocateToPurchaseP1(const acc::VoucherLineEntry& e) const {
+        exec(
+            "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
+            "'2024-04-02', 'SUP1', 700, 'Credit')");
+        const acc::AllocationLine line{e.voucherNo, e.vno, today, QStringLiteral("SUP1"),
+                                       QStringLiteral("SUPPLIER A"), e.amount, false};
+        ASSERT_TRUE(std::holds_alternative<double>(
+            acc::AddAllocation(gCompanyConn, acc::BillSide::Purchase, line, me, "P1", e.amount)));
+    }
+
+    // From now on a LedTbl row of the mode (VMode) fails as on a full disk;
+    // name: the trigger's.
+    static void failLedgerRowsOfMode(const QString& name, char vmode) {
+        if (gCompanyConn.isPg()) {
+            gCompanyConn.execDdl(
+                QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                               "IF NEW.vmode = '%2' THEN RAISE EXCEPTION 'disk full'; END IF; "
+                               "RETURN NEW; END $$")
+                    .arg(name, QChar::fromLatin1(vmode)));
+            gCompanyConn.execDdl(
+                QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON ledtbl FOR EACH "
+                               "ROW EXECUTE FUNCTION %1()")
+                    .arg(name));
+        } else {
+            gCompanyConn.execDdl(
+                QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON LedTbl WHEN NEW.Vmode = '%2' "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                    .arg(name, QChar::fromLatin1(vmode)));
+        }
+    }
+
     static void exec(const char* sql, const QVariantList& v = {}) {
         gCompanyConn.exec(QString::fromUtf8(sql), v);
     }

@@ -151,6 +151,22 @@ TEST_F(VoucherList, OwnerScreenOfEachKind) {
         EXPECT_EQ(acc::VoucherScreenOf(QString::fromLatin1(c.vtype)), c.screen) << c.vtype;
 }
 
+TEST_F(VoucherList, EachScreenKindPresetsItsOwnEntryOfTheKinds) {
+    const struct {
+        const acc::VoucherKind* kind;
+        int index;
+    } cases[] = {{&acc::kCashReceipt, 0},
+                 {&acc::kCashPayment, 1},
+                 {&acc::kBankDeposit, 2},
+                 {&acc::kBankWithdrawal, 3},
+                 {&acc::kJournal, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(acc::VoucherListIndexOf(*c.kind), c.index) << c.kind->vtype;
+    acc::VoucherKind other = acc::kJournal;
+    other.vtype = "Contra";
+    EXPECT_EQ(acc::VoucherListIndexOf(other), -1);
+}
+
 TEST_F(VoucherList, DateFilterWithoutADateIsRefused) {
     acc::VoucherListFilter f;
     const auto r = acc::VoucherListRefusal(f);

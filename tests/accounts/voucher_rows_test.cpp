@@ -282,26 +282,10 @@ TEST_F(CashVouchers, DeleteRemovesTheLineAndItsAllocations) {
 }
 
 TEST_F(CashVouchers, AFailedPartyRowLeavesNoBookRowAndTheAllocations) {
-    exec(
-        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
-        "'2024-04-02', 'SUP1', 700, 'Credit')");
     const VoucherLineEntry e = entry(kCashPayment, "SUP1", 500);
-    const AllocationLine line{e.voucherNo, e.vno, today, "SUP1", "SUPPLIER A", 500, false};
-    ASSERT_TRUE(std::holds_alternative<double>(
-        AddAllocation(gCompanyConn, BillSide::Purchase, line, me, "P1", 500)));
+    ASSERT_NO_FATAL_FAILURE(allocateToPurchaseP1(e));
     const QStringList before = TableRows(gCompanyConn, {"LedTbl", "Paym"});
-    if (gCompanyConn.isPg()) {
-        gCompanyConn.execDdl(QStringLiteral(
-            "CREATE FUNCTION refuse_party_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
-            "NEW.vmode = 'D' THEN RAISE EXCEPTION 'disk full'; END IF; RETURN NEW; END $$"));
-        gCompanyConn.execDdl(QStringLiteral(
-            "CREATE TRIGGER refuse_party_row BEFORE INSERT ON ledtbl FOR EACH ROW EXECUTE "
-            "FUNCTION refuse_party_row()"));
-    } else {
-        gCompanyConn.execDdl(QStringLiteral(
-            "CREATE TRIGGER refuse_party_row BEFORE INSERT ON LedTbl WHEN NEW.Vmode = 'D' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    }
+    failLedgerRowsOfMode(QStringLiteral("refuse_party_row"), 'D');
     EXPECT_THROW(AddVoucherLine(gCompanyConn, kCashPayment, e, me), DbError);
     EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl", "Paym"}), before);
 }

@@ -1,0 +1,320 @@
+#include "accounts/voucher_screen_parts_ui.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "accounts/account_balance.h"
+#include "accounts/cash_voucher.h"
+#include "accounts/voucher_list.h"
+#include "common/form_opening.h"
+#include "common/numbering.h"
+#include "common/prompts.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
+#include "printing/report_stream.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/pick_list_ui.h"
+#include "ui/tree_list_ui.h"
+
+namespace {
+
+const QString kVoucherLineAddCaption = QStringLiteral("&Add");
+const QString kVoucherLineUpdateCaption = QStringLiteral("&Update");
+constexpr int kVoucherAccountListWidth = 620;
+constexpr int kVoucherAccountListHeight = 220;
+
+}  // namespace
+
+void OpenVoucherListOf(const acc::VoucherKind& k) {
+    FormOpening o;
+    o.form = QStringLiteral("frmAccountlisthelp");
+    o.presets << FormPreset{FormPreset::Kind::SelectEntry, QStringLiteral("txtAccount"), QString(),
+                            acc::VoucherListIndexOf(k)};
+    FormManager::instance().open(o);
+}
+
+void ShowVoucherSlip(const acc::ListedVoucher& v) {
+    acc::PrintListedVoucher(v);
+    ShowReportInViewer();
+}
+
+void AlignLineAmounts(QTreeWidget* lines) {
+    for (int col : {2, 3})
+        for (int i = 0; i < lines->topLevelItemCount(); ++i)
+            lines->topLevelItem(i)->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+VoucherScreenFrame::VoucherScreenFrame(const char* name, const QString& caption,
+                                       const acc::VoucherKind& kind, QWidget* parent)
+    : DocumentFrame(name, caption, parent), kind_(kind) {}
+
+// --- Building -------------------------------------------------------------------------
+
+void VoucherScreenFrame::numberBoxes(QWidget* parent, QLineEdit*& srNo, QLineEdit*& vno,
+                                     DateBox*& date) {
+    srNo = ShownOnlyBox(parent, "txtSRNo");
+    vno = ShownOnlyBox(parent, "txtVoucherNo");
+    date = new DateBox(parent, "aVdate", QStringLiteral("Date"), false, this);
+}
+
+void VoucherScreenFrame::setUpLines(const QList<int>& widths) {
+    QTreeWidget* lines = parts_.lines;
+    for (int col = 0; col < widths.size(); ++col)
+        lines->setColumnWidth(col, widths[col] / kTwipsPerPixel);
+    for (int col : {2, 3})
+        lines->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    lines->installEventFilter(this);
+}
+
+void VoucherScreenFrame::setUpAccountList(const QList<int>& widths, bool keysSeen) {
+    QTreeWidget* list = parts_.accountList;
+    for (int col = 0; col < widths.size(); ++col)
+        list->setColumnWidth(col, widths[col] / kTwipsPerPixel);
+    list->setAutoFillBackground(true);
+    if (keysSeen) list->installEventFilter(this);
+    list->hide();
+    CloseWhenLeft(list, parts_.accountName);
+}
+
+void VoucherScreenFrame::amountOpensFrame() {
+    onKey(parts_.amount, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        parts_.frame->show();
+        parts_.frame->txtRefby->setFocus();
+        return true;
+    });
+}
+
+void VoucherScreenFrame::dateEnterGoesTo(QWidget* first) {
+    onKey(parts_.date, [this, first](QKeyEvent* k) {
+        if (!IsEnterKey(k)) return false;
+        (first->isEnabled() ? first : static_cast<QWidget*>(parts_.amount))->setFocus();
+        return true;
+    });
+}
+
+void VoucherScreenFrame::codeFindsName() {
+    onLeave(parts_.accountCode, [this] {
+        const QString code = parts_.accountCode->text().trimmed();
+        if (code.isEmpty()) return;
+        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
+            parts_.accountName->setText(*name);
+    });
+}
+
+// --- The voucher ----------------------------------------------------------------------
+
+void VoucherScreenFrame::openDocument(const DocumentRequest& request) {
+    told([&] {
+        dropWaitingAllocations();
+        parts_.srNo->setText(request.number.trimmed());
+        ownVoucher_ = true;
+        ReadLedTbl();
+    });
+    finishLine();
+}
+
+void VoucherScreenFrame::srno() {
+    dropWaitingAllocations();
+    parts_.srNo->setText(acc::NextVoucherNumber(gCompanyConn, kind_));
+    ownVoucher_ = false;
+    ReadLedTbl();
+}
+
+void VoucherScreenFrame::dropWaitingAllocations() {
+    const QString shown = parts_.srNo->text().trimmed();
+    if (!shown.isEmpty())
+        acc::DropWaitingAllocations(gCompanyConn, kind_.billSide, shown, gComputerName);
+}
+
+void VoucherScreenFrame::closeEvent(QCloseEvent* event) {
+    DocumentFrame::closeEvent(event);
+    if (event->isAccepted()) told([this] { dropWaitingAllocations(); });
+}
+
+void VoucherScreenFrame::startNextVoucher() {
+    told([this] { srno(); });
+    backToNewLine();
+}
+
+void VoucherScreenFrame::printSlip(bool hasLines) {
+    if (!hasLines) return;
+    told([this] {
+        ShowVoucherSlip(acc::ListedVoucher{QString::fromLatin1(kind_.vtype), QString(),
+                                           parts_.srNo->text().trimmed(), QStringLiteral("A")});
+    });
+}
+
+void VoucherScreenFrame::listVouchers() { OpenVoucherListOf(kind_); }
+
+void VoucherScreenFrame::askExit() {
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) ==
+        Answer::Yes)
+        close();
+}
+
+// --- Boxes ----------------------------------------------------------------------------
+
+void VoucherScreenFrame::showAccountList() {
+    told([this] { fillAccountList(); });
+    ShowListUnder(parts_.accountList, parts_.accountName, kVoucherAccountListWidth,
+                  kVoucherAccountListHeight);
+}
+
+void VoucherScreenFrame::takeAccountPick() {
+    const QTreeWidgetItem* it = parts_.accountList->currentItem();
+    if (!it) return;
+    parts_.accountName->setText(it->text(1));
+    parts_.accountCode->setText(it->text(0));
+    parts_.accountList->hide();
+    parts_.accountName->setFocus();
+}
+
+QWidget* VoucherScreenFrame::afterAccount() const { return parts_.amount; }
+
+bool VoucherScreenFrame::accountKey(QKeyEvent* k) {
+    QTreeWidget* list = parts_.accountList;
+    const int key = k->key();
+    if (IsEnterKey(k) && parts_.accountName->text().trimmed().isEmpty()) {
+        showAccountList();
+    } else if (IsEnterKey(k)) {
+        if (list->currentItem()) takeAccountPick();
+        afterAccount()->setFocus();
+    } else if (key == Qt::Key_Escape) {
+        if (list->isVisible())
+            list->hide();
+        else
+            askExit();
+    } else if (key == Qt::Key_Down && list->isVisible()) {
+        list->setFocus();
+    } else if (key == Qt::Key_F4) {
+        showAccountList();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void VoucherScreenFrame::checkDate() {
+    // A text that is no date is the date box's own to refuse.
+    const auto d = parts_.date->date();
+    if (!d) return;
+    if (const auto no = acc::VoucherDateRefusal(*d)) {
+        prompts().tell(no->title, no->text, Icon::Critical);
+        parts_.date->setFocus();
+        parts_.date->selectAll();
+    }
+}
+
+void VoucherScreenFrame::focusEntered(QObject*) {}
+
+bool VoucherScreenFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A failing look-up is told; it never leaves the event loop.
+    try {
+        if (event->type() == QEvent::FocusIn) focusEntered(watched);
+        return DocumentFrame::eventFilter(watched, event);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return true;
+    }
+}
+
+// --- Lines ----------------------------------------------------------------------------
+
+bool VoucherScreenFrame::updating() const {
+    return parts_.add->text() == kVoucherLineUpdateCaption;
+}
+
+acc::AllocationLine VoucherScreenFrame::line() const {
+    acc::AllocationLine l;
+    l.voucherNo = parts_.srNo->text().trimmed();
+    l.vno = parts_.vno->text().trimmed();
+    l.vdate = parts_.date->date().value_or(QDate());
+    l.acno = parts_.accountCode->text().trimmed();
+    l.acname = parts_.accountName->text().trimmed();
+    l.lineAmount = parts_.amount->value().value_or(0);
+    l.added = updating();
+    return l;
+}
+
+acc::VoucherLineEntry VoucherScreenFrame::lineEntry() const {
+    acc::VoucherLineEntry e;
+    e.voucherNo = parts_.srNo->text().trimmed();
+    e.ownVoucher = ownVoucher_;
+    e.vno = parts_.vno->text().trimmed();
+    e.vdate = parts_.date->date().value_or(QDate());
+    e.partyCode = parts_.accountCode->text().trimmed();
+    e.partyName = parts_.accountName->text().trimmed();
+    e.amount = parts_.amount->value().value_or(0);
+    return e;
+}
+
+void VoucherScreenFrame::takeAddedLine(const acc::AddedLine& added) {
+    parts_.srNo->setText(added.voucherNo);
+    ownVoucher_ = true;
+    if (const QString taken = acc::VoucherNumberTakenText(added); !taken.isEmpty())
+        prompts().tell(kAppTitle, taken, Icon::Information);
+}
+
+void VoucherScreenFrame::writeLine(const acc::VoucherLineEntry& e, AddLineRule add,
+                                   UpdateLineRule update) {
+    std::optional<acc::VoucherRefusal> refused;
+    const bool ok = told([&] {
+        if (updating()) {
+            refused = update(gCompanyConn, kind_, e);
+            return;
+        }
+        const auto r = add(gCompanyConn, kind_, e, gComputerName);
+        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
+            refused = *no;
+            return;
+        }
+        takeAddedLine(std::get<acc::AddedLine>(r));
+    });
+    lineDone(ok, refused);
+}
+
+void VoucherScreenFrame::lineDone(bool ok, const std::optional<acc::VoucherRefusal>& refused) {
+    if (!ok) return;
+    if (refused) {
+        prompts().tell(refused->title, refused->text, Icon::Critical);
+        if (auto* w = findChild<QWidget*>(refused->focus)) w->setFocus();
+        return;
+    }
+    finishLine();
+}
+
+void VoucherScreenFrame::clearLine(const QList<QLineEdit*>& boxes,
+                                   const QList<QWidget*>& unlocked) {
+    parts_.add->setText(kVoucherLineAddCaption);
+    for (QLineEdit* box : boxes) box->clear();
+    parts_.balance->clear();
+    for (QWidget* w : unlocked) w->setEnabled(true);
+    parts_.frame->hide();
+    parts_.frame->LV2->hide();
+}
+
+void VoucherScreenFrame::holdLine(const QList<QWidget*>& locked) {
+    for (QWidget* w : locked) w->setEnabled(false);
+    parts_.add->setText(kVoucherLineUpdateCaption);
+}
+
+bool VoucherScreenFrame::lineDeleteConfirmed() {
+    return prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?\n "),
+                         Icon::Critical) == Answer::Yes;
+}
+
+void VoucherScreenFrame::backToNewLine() {
+    if (updating()) {
+        finishLine();
+        return;
+    }
+    told([this] { refreshLines(); });
+}

@@ -1,0 +1,140 @@
+#pragma once
+// What the cash, bank and journal screens share: a voucher entered line by
+// line, each line stored as it is added, its allocations in the "Bill by
+// Bill " frame, the voucher reopened from a list. A screen builds its own
+// controls under its own names, names the shared ones in parts_ and keeps
+// its own rules; the flow the three have in common is written here once.
+#include <QList>
+#include <QString>
+#include <optional>
+#include <variant>
+
+#include "accounts/bill_by_bill_frame_ui.h"
+#include "accounts/cash_voucher.h"
+#include "accounts/voucher_rows.h"
+#include "ui/document_frame_ui.h"
+
+namespace acc {
+struct ListedVoucher;
+}  // namespace acc
+
+class DateBox;
+class NumberBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+// Opens the voucher list on the vouchers of the kind ("&List of Voucher").
+void OpenVoucherListOf(const acc::VoucherKind& k);
+// Writes the slip of a voucher and shows it in the viewer.
+void ShowVoucherSlip(const acc::ListedVoucher& v);
+// The amounts (Dr and Cr, columns 2 and 3) of a voucher's lines to the right.
+void AlignLineAmounts(QTreeWidget* lines);
+
+class VoucherScreenFrame : public DocumentFrame {
+    Q_OBJECT
+public:
+    // A voucher list hands over a voucher number: it is loaded.
+    void openDocument(const DocumentRequest& request) override;
+
+    // The next voucher number of the kind, which loads the (empty) voucher.
+    virtual void srno();
+    // The lines of the voucher in the number box into the lines list.
+    virtual void ReadLedTbl() = 0;
+
+protected:
+    VoucherScreenFrame(const char* name, const QString& caption, const acc::VoucherKind& kind,
+                       QWidget* parent);
+
+    // The controls every voucher screen has, whatever it names them.
+    struct Parts {
+        QLineEdit* srNo = nullptr;
+        QLineEdit* vno = nullptr;
+        DateBox* date = nullptr;
+        QLineEdit* accountName = nullptr;
+        QLineEdit* accountCode = nullptr;
+        QLabel* balance = nullptr;
+        QTreeWidget* accountList = nullptr;
+        NumberBox* amount = nullptr;  // the box the line's amount is typed into
+        BillByBillFrame* frame = nullptr;
+        QPushButton* add = nullptr;
+        QTreeWidget* lines = nullptr;
+    };
+
+    // The voucher number, line number and date boxes, on parent.
+    void numberBoxes(QWidget* parent, QLineEdit*& srNo, QLineEdit*& vno, DateBox*& date);
+    // The lines list: column widths in twips, amounts to the right, keys seen.
+    void setUpLines(const QList<int>& widths);
+    // The account look-up floating under the account box, hidden.
+    void setUpAccountList(const QList<int>& widths, bool keysSeen);
+    // Enter in the amount opens the bill frame on "Ref by.".
+    void amountOpensFrame();
+    // Enter in the date goes to first, or to the amount while first is
+    // locked (a stored line held for change).
+    void dateEnterGoesTo(QWidget* first);
+    // A code typed into the account code box shows its account's name.
+    void codeFindsName();
+
+    // The account look-up filled for the account box's text.
+    virtual void fillAccountList() = 0;
+    void showAccountList();
+    // The look-up's row into the account boxes, the cursor back in the name.
+    void takeAccountPick();
+    // Keys in the account name: Enter on an empty box or F4 opens the
+    // look-up, Enter on a filled one takes its row and moves on, Down goes
+    // into an open look-up, Escape hides it or asks to leave.
+    bool accountKey(QKeyEvent* k);
+    // Where Enter in a filled account box goes.
+    virtual QWidget* afterAccount() const;
+
+    // Refuses a date outside the financial year on leaving the date box.
+    void checkDate();
+    // The focus entering a watched box, before the frame's own handling.
+    virtual void focusEntered(QObject* watched);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    bool updating() const;
+    acc::AllocationLine line() const;
+    // The line as the shared boxes hold it; the screen adds its book and narration.
+    acc::VoucherLineEntry lineEntry() const;
+    // A line written: its number kept for the next line and a number
+    // another computer took meanwhile told.
+    void takeAddedLine(const acc::AddedLine& added);
+    // Add or Update of a cash or bank line by the kind's rules, then lineDone.
+    using AddLineRule = std::variant<acc::AddedLine, acc::VoucherRefusal> (*)(
+        const Db&, const acc::VoucherKind&, const acc::VoucherLineEntry&, const QString&);
+    using UpdateLineRule = std::optional<acc::VoucherRefusal> (*)(const Db&,
+                                                                  const acc::VoucherKind&,
+                                                                  const acc::VoucherLineEntry&);
+    void writeLine(const acc::VoucherLineEntry& e, AddLineRule add, UpdateLineRule update);
+    // After Add or Update ran (ok: no error told): a refusal is told and
+    // its box takes the cursor, else the boxes start a new line.
+    void lineDone(bool ok, const std::optional<acc::VoucherRefusal>& refused);
+    // The line boxes emptied and open again for a new line, the frame hidden.
+    void clearLine(const QList<QLineEdit*>& boxes, const QList<QWidget*>& unlocked);
+    // A stored line held for change: its accounts only shown.
+    void holdLine(const QList<QWidget*>& locked);
+    virtual void finishLine() = 0;
+    // "Are you sure to delete this entry ?" answered Yes.
+    static bool lineDeleteConfirmed();
+    // After a delete or save: a line held for change may be gone and its
+    // number is no longer shown, so the boxes start a new line; a new line
+    // being typed keeps its boxes.
+    void backToNewLine();
+    virtual void refreshLines() = 0;
+    // Save: the next number, the boxes kept or started anew.
+    void startNextVoucher();
+    // Print: the slip of the voucher shown, when it has lines.
+    void printSlip(bool hasLines);
+    void listVouchers();
+    void askExit();
+    virtual void dropWaitingAllocations();
+    void closeEvent(QCloseEvent* event) override;
+
+    const acc::VoucherKind& kind_;
+    Parts parts_;
+    // The voucher on the screen is this workstation's own (a line added here
+    // or opened from a list): its number is kept for the next line.
+    bool ownVoucher_ = false;
+};
