@@ -35,7 +35,8 @@ std::optional<VoucherRefusal> ChequeBankRefusal(const QString& bank) {
 std::optional<VoucherRefusal> ChequeRefusal(const ChequeEntry& e) {
     if (auto no = ChequeBankRefusal(e.bank)) return no;
     if (e.payee.trimmed().isEmpty()) return chequeRefusal("Invalid Party !!", "txtAccount");
-    if (!e.entryDate || !e.entryDate->isValid()) return chequeRefusal("Invalid Date !!", "txtVdate");
+    if (!e.entryDate || !e.entryDate->isValid())
+        return chequeRefusal("Invalid Date !!", "txtVdate");
     if (!e.chequeDate || !e.chequeDate->isValid())
         return chequeRefusal("Invalid Date !!", "txtChdate");
     // An amount no cheque carries (not a number, or beyond what a column holds)
@@ -67,10 +68,11 @@ AddedCheque AddCheque(const Db& db, const ChequeEntry& e) {
 
 QList<ChequeRow> ListCheques(const Db& db) {
     QList<ChequeRow> out;
-    for (const auto& r : db.rows(QStringLiteral("SELECT SrNo, AcName, CHNO, ChDate, Amount, ACPAYEE "
-                                                "FROM CHPrint ORDER BY SrNo DESC, id DESC")))
+    for (const auto& r :
+         db.rows(QStringLiteral("SELECT SrNo, AcName, CHNO, ChDate, Amount, ACPAYEE "
+                                "FROM CHPrint ORDER BY SrNo DESC, id DESC")))
         out << ChequeRow{NullText(r.value(0)), NullText(r.value(1)), NullText(r.value(2)),
-                         NullText(r.value(3)),  NullText(r.value(4)), NullText(r.value(5))};
+                         NullText(r.value(3)), NullText(r.value(4)), NullText(r.value(5))};
     return out;
 }
 

@@ -55,10 +55,12 @@ AddedCheque AddCheque(const Db& db, const ChequeEntry& e);
 // One cheque as the register lists it.
 struct ChequeRow {
     QString serial, payee, chequeNo, chequeDate, amount, accountPayee;
-    QStringList cells() const { return {serial, payee, chequeNo, chequeDate, amount, accountPayee}; }
+    QStringList cells() const {
+        return {serial, payee, chequeNo, chequeDate, amount, accountPayee};
+    }
 };
-inline const QStringList kChequeListHeadings{QStringLiteral("SrNo"),    QStringLiteral("Account"),
-                                             QStringLiteral("CHNo"),    QStringLiteral("CH Date"),
+inline const QStringList kChequeListHeadings{QStringLiteral("SrNo"),   QStringLiteral("Account"),
+                                             QStringLiteral("CHNo"),   QStringLiteral("CH Date"),
                                              QStringLiteral("Amount"), QStringLiteral("A/c")};
 // The register, newest serial first.
 QList<ChequeRow> ListCheques(const Db& db);

@@ -63,7 +63,8 @@ frmChPrint::frmChPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
     txtChdate->setDate(Today());
     txtBank->addItems(kChequeBanks);
     txtBank->setCurrentIndex(-1);
-    List1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    List1->addItems(
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     List1->setCurrentIndex(0);
     Billno();
     ListCheques();
@@ -141,7 +142,8 @@ void frmChPrint::layoutControls() {
     boxes->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdPrint, cmdPrint1, cmdDelete, cmdExport, cmdExit}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdPrint, cmdPrint1, cmdDelete, cmdExport, cmdExit})
+        buttons->addWidget(b);
     buttons->addStretch(1);
 
     auto* v = new QVBoxLayout(this);
@@ -150,9 +152,9 @@ void frmChPrint::layoutControls() {
     v->addWidget(LV1, 1);
     ListofParty->setMaximumHeight(120);
 
-    QWidget* order[] = {txtVdate, txtAccount, ChkParty,  txtChNo,  txtChdate, txtAmount,
-                        ChkAccountpaye, txtBank, CHKRPT, List1, cmdPrint, cmdPrint1,
-                        cmdDelete, cmdExport, cmdExit, LV1};
+    QWidget* order[] = {txtVdate,       txtAccount, ChkParty, txtChNo, txtChdate, txtAmount,
+                        ChkAccountpaye, txtBank,    CHKRPT,   List1,   cmdPrint,  cmdPrint1,
+                        cmdDelete,      cmdExport,  cmdExit,  LV1};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     resize(760, 560);
 }
@@ -245,8 +247,8 @@ void frmChPrint::cmdPrint1_Click() {
     const std::optional<QString> file = acc::ChequeTemplate(List1->currentText());
     if (!file) {
         // A format the list does not offer names no layout.
-        tellChequeRefusal(this, {QStringLiteral("Invalid Format !!"), kAppTitle,
-                                 QStringLiteral("List1")});
+        tellChequeRefusal(
+            this, {QStringLiteral("Invalid Format !!"), kAppTitle, QStringLiteral("List1")});
         return;
     }
     try {
@@ -319,32 +321,32 @@ void frmChPrint::takeParty() {
 
 bool frmChPrint::accountKey(const QKeyEvent* key) {
     switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (txtAccount->text().trimmed().isEmpty()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (txtAccount->text().trimmed().isEmpty()) {
+                showPartyList();
+                return true;
+            }
+            if (ChkParty->isChecked() && ListofParty->isVisible() && ListofParty->currentItem())
+                txtAccount->setText(ListofParty->currentItem()->text());
+            ListofParty->hide();
+            txtChNo->setFocus(Qt::TabFocusReason);
+            return true;
+        case Qt::Key_F4:
             showPartyList();
             return true;
-        }
-        if (ChkParty->isChecked() && ListofParty->isVisible() && ListofParty->currentItem())
-            txtAccount->setText(ListofParty->currentItem()->text());
-        ListofParty->hide();
-        txtChNo->setFocus(Qt::TabFocusReason);
-        return true;
-    case Qt::Key_F4:
-        showPartyList();
-        return true;
-    case Qt::Key_Escape:
-        ListofParty->hide();
-        return true;
-    case Qt::Key_Down:
-        if (!ListofParty->isVisible()) return false;
-        ListofParty->setFocus(Qt::TabFocusReason);
-        return true;
-    case Qt::Key_F3:
-        FormManager::instance().open(QStringLiteral("frmAccount"));
-        return true;
-    default:
-        return false;
+        case Qt::Key_Escape:
+            ListofParty->hide();
+            return true;
+        case Qt::Key_Down:
+            if (!ListofParty->isVisible()) return false;
+            ListofParty->setFocus(Qt::TabFocusReason);
+            return true;
+        case Qt::Key_F3:
+            FormManager::instance().open(QStringLiteral("frmAccount"));
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -365,14 +367,18 @@ bool frmChPrint::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == txtAccount) return accountKey(key) || QWidget::eventFilter(watched, event);
-        if (watched == ListofParty) return partyListKey(key) || QWidget::eventFilter(watched, event);
+        if (watched == ListofParty)
+            return partyListKey(key) || QWidget::eventFilter(watched, event);
         // Enter jumps as the entry runs: cheque no to its date, either date
         // to the amount, the amount to Add.
         if (IsEnterKey(key)) {
             QWidget* next = nullptr;
-            if (watched == txtChNo) next = txtChdate;
-            else if (watched == txtChdate || watched == txtVdate) next = txtAmount;
-            else if (watched == txtAmount) next = cmdPrint;
+            if (watched == txtChNo)
+                next = txtChdate;
+            else if (watched == txtChdate || watched == txtVdate)
+                next = txtAmount;
+            else if (watched == txtAmount)
+                next = cmdPrint;
             if (next) {
                 next->setFocus(Qt::TabFocusReason);
                 return true;

@@ -35,8 +35,9 @@ struct ChequeRegister : VoucherFixture {
     }
     static QStringList chequeRow(const QString& serial) {
         const QList<QVariantList> rows = gCompanyConn.rows(
-            QStringLiteral("SELECT Vdate, AcName, ChDate, Amount, InWords, CHNO, ACPAYEE FROM CHPrint "
-                           "WHERE SrNo = ?"),
+            QStringLiteral(
+                "SELECT Vdate, AcName, ChDate, Amount, InWords, CHNO, ACPAYEE FROM CHPrint "
+                "WHERE SrNo = ?"),
             {serial});
         if (rows.size() != 1) return {QStringLiteral("%1 rows").arg(rows.size())};
         QStringList out;
@@ -50,7 +51,8 @@ struct ChequeRegister : VoucherFixture {
 
 TEST_F(ChequeRegister, SerialsRunFromC00001AndADeletedOneIsNotReused) {
     EXPECT_EQ(acc::NextChequeSerial(gCompanyConn), "C00001");
-    for (int i = 1; i <= 41; ++i) acc::AddCheque(gCompanyConn, cheque(QStringLiteral("P%1").arg(i), i));
+    for (int i = 1; i <= 41; ++i)
+        acc::AddCheque(gCompanyConn, cheque(QStringLiteral("P%1").arg(i), i));
     EXPECT_EQ(acc::NextChequeSerial(gCompanyConn), "C00042");
     // The screen keeps showing C00042 after C00041 goes; Add saves it under that.
     acc::DeleteCheque(gCompanyConn, QStringLiteral("C00041"));
@@ -101,8 +103,8 @@ TEST_F(ChequeRegister, StoresTheTextsOfTheCheque) {
         acc::ChequeEntry e = cheque(QStringLiteral("  ACME TRADERS "), c.amount, c.accountPayee);
         const QString serial = acc::AddCheque(gCompanyConn, e).serial;
         EXPECT_EQ(chequeRow(serial),
-                  QStringList({"20/04/2024", "ACME TRADERS", "05/04/2024", c.stored, c.words, "000123",
-                               c.accountPayee ? "A/C PAYEE" : ""}));
+                  QStringList({"20/04/2024", "ACME TRADERS", "05/04/2024", c.stored, c.words,
+                               "000123", c.accountPayee ? "A/C PAYEE" : ""}));
     }
 }
 
@@ -170,10 +172,15 @@ TEST_F(ChequeRegister, AShownSerialSavedMeanwhileIsNeverOverwritten) {
 }
 
 TEST_F(ChequeRegister, FormatsChooseTheirLayouts) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"1", "Cheque.rpt"}, {" 2 ", "Cheque1.rpt"}, {"3", "Cheque2.rpt"}, {"4", "Cheque3.rpt"}, {"", "Cheque.rpt"}};
-    for (const auto& [format, file] : cases) EXPECT_EQ(acc::ChequeTemplate(QString::fromLatin1(format)), file) << format;
-    for (const char* other : {"5", "0", "A"}) EXPECT_FALSE(acc::ChequeTemplate(QString::fromLatin1(other))) << other;
+    const std::pair<const char*, const char*> cases[] = {{"1", "Cheque.rpt"},
+                                                         {" 2 ", "Cheque1.rpt"},
+                                                         {"3", "Cheque2.rpt"},
+                                                         {"4", "Cheque3.rpt"},
+                                                         {"", "Cheque.rpt"}};
+    for (const auto& [format, file] : cases)
+        EXPECT_EQ(acc::ChequeTemplate(QString::fromLatin1(format)), file) << format;
+    for (const char* other : {"5", "0", "A"})
+        EXPECT_FALSE(acc::ChequeTemplate(QString::fromLatin1(other))) << other;
 }
 
 TEST_F(ChequeRegister, PrintStagesTheChequeAndEveryLayoutPrintsTheCrossing) {
@@ -200,7 +207,8 @@ TEST_F(ChequeRegister, PrintStagesTheChequeAndEveryLayoutPrintsTheCrossing) {
         PreparedReport crossed = PrepareReport(tpl, gTempConn, query);
         ASSERT_EQ(crossed.pages.size(), 1);
         QString text = PageText(crossed.pages[0]);
-        for (const char* shown : {"A/C PAYEE", "ACME TRADERS", "***1500.50", "One  Thousand Five  Hundred  Only"})
+        for (const char* shown :
+             {"A/C PAYEE", "ACME TRADERS", "***1500.50", "One  Thousand Five  Hundred  Only"})
             EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
         // Every printed element lies on the leaf.
         for (const PlacedElement& p : crossed.pages[0].items)
@@ -232,7 +240,8 @@ TEST_F(ChequeRegister, WorkstationsAddingFromOneShownSerialEachGetTheirOwn) {
     EXPECT_EQ(count("SELECT COUNT(DISTINCT SrNo) FROM CHPrint"), total);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT AcName) FROM CHPrint"), total);
     EXPECT_EQ(value("SELECT MIN(SrNo) FROM CHPrint").toString(), "C00001");
-    EXPECT_EQ(value("SELECT MAX(SrNo) FROM CHPrint").toString(), QStringLiteral("C%1").arg(total, 5, 10, QLatin1Char('0')));
+    EXPECT_EQ(value("SELECT MAX(SrNo) FROM CHPrint").toString(),
+              QStringLiteral("C%1").arg(total, 5, 10, QLatin1Char('0')));
 }
 
 }  // namespace

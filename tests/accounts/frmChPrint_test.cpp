@@ -1,5 +1,7 @@
 // The Cheque Print screen driven by keys as staff do, with the register's
 // rows read back.
+#include "accounts/frmChPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "accounts/frmChPrint.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/report_template.h"
@@ -29,7 +30,9 @@ using namespace form_keys;
 struct ChequeForm : VoucherFixture {
     void SetUp() override {
         VoucherFixture::SetUp();
-        exec("INSERT INTO Head (Acno, AcName, GName) VALUES ('ACME', 'ACME TRADERS', 'Sundry Creditors')");
+        exec(
+            "INSERT INTO Head (Acno, AcName, GName) VALUES ('ACME', 'ACME TRADERS', 'Sundry "
+            "Creditors')");
         OpenTempConnection();
     }
     void TearDown() override {
@@ -43,8 +46,9 @@ struct ChequeForm : VoucherFixture {
 
     static QStringList row(const char* serial) {
         const QList<QVariantList> rows = gCompanyConn.rows(
-            QStringLiteral("SELECT Vdate, AcName, ChDate, Amount, InWords, CHNO, ACPAYEE FROM CHPrint "
-                           "WHERE SrNo = ?"),
+            QStringLiteral(
+                "SELECT Vdate, AcName, ChDate, Amount, InWords, CHNO, ACPAYEE FROM CHPrint "
+                "WHERE SrNo = ?"),
             {QString::fromLatin1(serial)});
         if (rows.size() != 1) return {QStringLiteral("%1 rows").arg(rows.size())};
         QStringList out;
@@ -53,7 +57,8 @@ struct ChequeForm : VoucherFixture {
     }
     static QStringList listed(const frmChPrint& f, int column = 0) {
         QStringList out;
-        for (int i = 0; i < f.LV1->topLevelItemCount(); ++i) out << f.LV1->topLevelItem(i)->text(column);
+        for (int i = 0; i < f.LV1->topLevelItemCount(); ++i)
+            out << f.LV1->topLevelItem(i)->text(column);
         return out;
     }
     // Payee, cheque number, cheque date and amount typed in the order Enter
@@ -150,7 +155,8 @@ TEST_F(ChequeForm, AddsByKeysAndShowsTheNextSerial) {
 
     // F3 opens the account master.
     QStringList opened;
-    FormManager::instance().setObserver([&](const FormOpening& o, QWidget*, bool) { opened << o.form; });
+    FormManager::instance().setObserver(
+        [&](const FormOpening& o, QWidget*, bool) { opened << o.form; });
     into(f.txtAccount);
     press(Qt::Key_F3);
     EXPECT_EQ(opened, QStringList({"frmAccount"}));
@@ -227,7 +233,8 @@ TEST_F(ChequeForm, KeepsTheShownSerialAfterADeleteAndNeverOverwritesAnother) {
     inst.prompts.shown.clear();
     addByKeys(f, QStringLiteral("MINE"), QStringLiteral("300"));
     ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_TRUE(inst.prompts.shown[0].text.contains("C00044")) << inst.prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(inst.prompts.shown[0].text.contains("C00044"))
+        << inst.prompts.shown[0].text.toStdString();
     EXPECT_EQ(row("C00043")[1], "THEIRS");
     EXPECT_EQ(row("C00044")[1], "MINE");
     EXPECT_EQ(f.txtSRNo->text(), "C00045");
@@ -270,8 +277,9 @@ TEST_F(ChequeForm, PrintsTheSelectedChequeOnTheChosenLayout) {
     ASSERT_TRUE(f.lastPrint().preview);
     EXPECT_TRUE(f.lastPrint().preview->isVisible());
     EXPECT_EQ(f.lastPrint().preview->windowTitle(), "Sale Invoice");
-    const PreparedReport shown = PrepareReport(LoadTemplate(QStringLiteral("Cheque2.rpt")), gTempConn,
-                                               QStringLiteral("Select * from LocalSale Order by PageNo"));
+    const PreparedReport shown =
+        PrepareReport(LoadTemplate(QStringLiteral("Cheque2.rpt")), gTempConn,
+                      QStringLiteral("Select * from LocalSale Order by PageNo"));
     const QString text = PageText(shown.pages.value(0));
     EXPECT_TRUE(text.contains("ACME TRADERS")) << text.toStdString();
     EXPECT_TRUE(text.contains("A/C PAYEE")) << text.toStdString();
@@ -297,9 +305,10 @@ TEST_F(ChequeForm, PrintsTheSelectedChequeOnTheChosenLayout) {
 }
 
 TEST_F(ChequeForm, ExportWritesHeadingsABlankRowAndTheListedCheques) {
-    exec("INSERT INTO CHPrint (SrNo, AcName, CHNO, ChDate, Amount, ACPAYEE) VALUES "
-         "('C00001', 'ACME TRADERS', '11', '05/04/2024', '1500.5', 'A/C PAYEE'), "
-         "('C00002', 'RAJ', '12', '06/04/2024', '20', NULL)");
+    exec(
+        "INSERT INTO CHPrint (SrNo, AcName, CHNO, ChDate, Amount, ACPAYEE) VALUES "
+        "('C00001', 'ACME TRADERS', '11', '05/04/2024', '1500.5', 'A/C PAYEE'), "
+        "('C00002', 'RAJ', '12', '06/04/2024', '20', NULL)");
     frmChPrint f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);
     SHOW_OR_SKIP(f);
@@ -317,13 +326,15 @@ TEST_F(ChequeForm, ExportWritesHeadingsABlankRowAndTheListedCheques) {
     const QMap<QString, QString> got = cells(opened[0]);
     auto sheetRow = [&](int r) {
         QStringList out;
-        for (const char c : QByteArrayLiteral("ABCDEF")) out << got.value(QString(QChar(c)) + QString::number(r));
+        for (const char c : QByteArrayLiteral("ABCDEF"))
+            out << got.value(QString(QChar(c)) + QString::number(r));
         return out;
     };
     EXPECT_EQ(sheetRow(1), QStringList({"SrNo", "Account", "CHNo", "CH Date", "Amount", "A/c"}));
     EXPECT_EQ(sheetRow(2), QStringList({"", "", "", "", "", ""}));
     EXPECT_EQ(sheetRow(3), QStringList({"C00002", "RAJ", "12", "06/04/2024", "20", ""}));
-    EXPECT_EQ(sheetRow(4), QStringList({"C00001", "ACME TRADERS", "11", "05/04/2024", "1500.5", "A/C PAYEE"}));
+    EXPECT_EQ(sheetRow(4),
+              QStringList({"C00001", "ACME TRADERS", "11", "05/04/2024", "1500.5", "A/C PAYEE"}));
     EXPECT_FALSE(got.contains("A5"));
 
     // A heading sorts ascending, again reverses.
