@@ -106,6 +106,9 @@ TEST_F(ChequeForm, AddsByKeysAndShowsTheNextSerial) {
     EXPECT_EQ(f.txtChdate->text(), "20/04/2024");
     EXPECT_EQ(f.txtBank->currentText(), "");
     EXPECT_EQ(f.List1->currentText(), "1");
+    // Enter from the entry date goes straight to the amount.
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtAmount);
 
     // "RPT FORMAT" picks "Other" whether it is ticked or unticked.
     for (int i = 0; i < 2; ++i) {
