@@ -601,7 +601,8 @@ void ChequePrintData(const QString& serialNo) {
             .set("QTerm6", QStringLiteral("2"))
             .set("QTerm7", QStringLiteral("0"))
             .set("QTerm8", year.left(1))
-            .set("QTerm9", year.right(1));
+            .set("QTerm9", year.right(1))
+            .set("QPara4", text(col(ch, "ACPAYEE")));  // the crossing the layouts print
         doc.headers << s << s;  // the template prints the leaf from two identical rows
         return doc;
     });

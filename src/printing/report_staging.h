@@ -55,7 +55,8 @@ void FillSaleOrderReport(const QString& billNo);
 void FillSaleReturnReport(const QString& billNo);
 // Proforma invoice (lines "M" with their batches).
 void FillPerformaReport(const QString& billNo);
-// One cheque of CHPrint: two identical LOCALSALE rows, no LOCALSLD row. A
+// One cheque of CHPrint: two identical LOCALSALE rows (QPara4 its
+// account-payee mark), no LOCALSLD row. A
 // ChDate that is not a date is an AppError and stages nothing.
 void ChequePrintData(const QString& serialNo);
 // Purchase bill (lines "P").

@@ -103,7 +103,11 @@ std::vector<Index> accountIndexes() {
             // A party's open bills.
             Index{QStringLiteral("IX_LBill_Acno_EntryType"), QStringLiteral("LBill"),
                   {QStringLiteral("Acno"), QStringLiteral("EntryType")}},
-            Index{QStringLiteral("IX_Pur_Acno"), QStringLiteral("Pur"), {QStringLiteral("Acno")}}};
+            Index{QStringLiteral("IX_Pur_Acno"), QStringLiteral("Pur"), {QStringLiteral("Acno")}},
+            // One cheque per serial: Add takes it under the series lock (kept
+            // out where older rows repeat a serial).
+            Index{QStringLiteral("UX_CHPrint_SrNo"), QStringLiteral("CHPrint"),
+                  {QStringLiteral("SrNo")}, true}};
 }
 
 }  // namespace schema
