@@ -13,9 +13,10 @@ namespace {
 
 // The day a row stands at in each order: without a clearing date, its
 // voucher date.
-QString statementDateSql(StatementOrder order) {
-    return order == StatementOrder::ClearingDate ? QStringLiteral("COALESCE(LedTbl.RefDate, LedTbl.Vdate)")
-                                                 : QStringLiteral("LedTbl.Vdate");
+QString bankStatementDateSql(StatementOrder order) {
+    return order == StatementOrder::ClearingDate
+               ? QStringLiteral("COALESCE(LedTbl.RefDate, LedTbl.Vdate)")
+               : QStringLiteral("LedTbl.Vdate");
 }
 
 // Reco as stored may carry blanks or a small letter.
@@ -23,27 +24,29 @@ const QString kRecoClearedSql = QStringLiteral("UPPER(TRIM(COALESCE(LedTbl.Reco,
 
 bool recoCleared(const QVariant& reco) { return NullText(reco).trimmed().toUpper() == u'Y'; }
 
-QString statementDay(const QVariant& v) {
+QString bankStatementDay(const QVariant& v) {
     const QDate d = StoredDate(v);
     return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
 }
 
-QString statementAmount(const QVariant& v) {
+QString bankStatementAmount(const QVariant& v) {
     return v.isNull() ? QString() : Money(std::fabs(NullVal(v)));
 }
 
-const CellColour kOpeningBack{100, 100, 100};
-const CellColour kUnclearedBack{255, 160, 50};
-const CellColour kLedgerBalanceBack{200, 200, 100};
-const CellColour kAvailableBack{200, 255, 100};
+const CellColour kStmtOpeningBack{100, 100, 100};
+const CellColour kStmtUnclearedBack{255, 160, 50};
+const CellColour kStmtLedgerBack{200, 200, 100};
+const CellColour kStmtAvailableBack{200, 255, 100};
 
-void setStatementColumns(ReportGrid& grid) {
+void setBankStatementColumns(ReportGrid& grid) {
     grid.clear(2, kStmtColumns);
-    grid.setHeadings({QString(), QStringLiteral("VNo"), QStringLiteral("RefNo"), QStringLiteral("Date "),
-                      QStringLiteral("ClrDate"), QStringLiteral("Type"), QStringLiteral("Account"),
-                      QStringLiteral("Dr Amount"), QStringLiteral("Cr Amount"), QStringLiteral("Bal Amount"),
+    grid.setHeadings({QString(), QStringLiteral("VNo"), QStringLiteral("RefNo"),
+                      QStringLiteral("Date "), QStringLiteral("ClrDate"), QStringLiteral("Type"),
+                      QStringLiteral("Account"), QStringLiteral("Dr Amount"),
+                      QStringLiteral("Cr Amount"), QStringLiteral("Bal Amount"),
                       QStringLiteral("Narration"), QStringLiteral("Reco")});
-    const int widths[kStmtColumns] = {1, 1200, 1500, 1500, 1500, 1500, 3500, 1900, 1900, 1900, 5500, 700};
+    const int widths[kStmtColumns] = {1,    1200, 1500, 1500, 1500, 1500,
+                                      3500, 1900, 1900, 1900, 5500, 700};
     for (int c = 0; c < kStmtColumns; ++c) grid.column(c).width = widths[c];
     grid.column(kStmtVno).align = CellAlign::Left;
     for (int c : {kStmtDr, kStmtCr, kStmtBalance}) grid.column(c).align = CellAlign::Right;
@@ -67,7 +70,7 @@ QString StatementBalanceText(double balance) {
 
 ReportGrid EmptyStatement() {
     ReportGrid grid;
-    setStatementColumns(grid);
+    setBankStatementColumns(grid);
     return grid;
 }
 
@@ -86,30 +89,32 @@ ReportCriteria StatementCriteria(const QString& acno, const QDate& from, const Q
 ReportGrid LoadBankStatement(const ReportCriteria& criteria, ReportRead& read) {
     const StatementOrder order =
         criteria.has(kByClearingDate) ? StatementOrder::ClearingDate : StatementOrder::VoucherDate;
-    const QString day = statementDateSql(order);
+    const QString day = bankStatementDateSql(order);
     const QString acno = criteria.name.trimmed();
     const QVariant from = SqlDateParam(criteria.from), upto = SqlDateParam(criteria.upto);
 
     const double opening =
         AccountBalanceOfRows(read.db(), acno, day + QStringLiteral(" < ?"), {from}).value_or(0);
     const double available =
-        AccountBalanceOfRows(read.db(), acno, day + QStringLiteral(" <= ? AND ") + kRecoClearedSql, {upto})
+        AccountBalanceOfRows(read.db(), acno, day + QStringLiteral(" <= ? AND ") + kRecoClearedSql,
+                             {upto})
             .value_or(0);
     const QList<QVariantList> rows = read.rows(
-        QStringLiteral("SELECT id, Vdate, DrAmt, CrAmt, SAcName, Narr1, Vno, Vtype, Reco, Billno, RefDate "
-                       "FROM LedTbl WHERE Acno = ? AND %1 >= ? AND %1 <= ? ORDER BY %1, id")
+        QStringLiteral(
+            "SELECT id, Vdate, DrAmt, CrAmt, SAcName, Narr1, Vno, Vtype, Reco, Billno, RefDate "
+            "FROM LedTbl WHERE Acno = ? AND %1 >= ? AND %1 <= ? ORDER BY %1, id")
             .arg(day),
         {acno, from, upto});
 
     ReportGrid grid;
-    setStatementColumns(grid);
+    setBankStatementColumns(grid);
     grid.fontSize = 9;
 
     QStringList opened(kStmtColumns);
     opened[kStmtAccount] = kOpeningCaption;
     opened[kStmtDr] = StatementBalanceText(opening);
     const int openingRow = grid.appendRow(opened, 0);
-    grid.styleRow(openingRow, 1, kStmtReco, true, false, kOpeningBack, 10);
+    grid.styleRow(openingRow, 1, kStmtReco, true, false, kStmtOpeningBack, 10);
 
     double drTotal = opening >= 0 ? opening : 0;
     double crTotal = opening < 0 ? -opening : 0;
@@ -125,17 +130,18 @@ ReportGrid LoadBankStatement(const ReportCriteria& criteria, ReportRead& read) {
         texts[kStmtId] = QString::number(r.at(0).toLongLong());
         texts[kStmtVno] = NullText(r.at(6));
         texts[kStmtRefNo] = NullText(r.at(9));
-        texts[kStmtDate] = statementDay(r.at(1));
-        texts[kStmtClrDate] = statementDay(r.at(10));
+        texts[kStmtDate] = bankStatementDay(r.at(1));
+        texts[kStmtClrDate] = bankStatementDay(r.at(10));
         texts[kStmtType] = NullText(r.at(7));
         texts[kStmtAccount] = r.at(4).isNull() ? QStringLiteral(" ") : NullText(r.at(4));
-        texts[kStmtDr] = statementAmount(r.at(2));
-        texts[kStmtCr] = statementAmount(r.at(3));
+        texts[kStmtDr] = bankStatementAmount(r.at(2));
+        texts[kStmtCr] = bankStatementAmount(r.at(3));
         texts[kStmtBalance] = StatementBalanceText(balance);
         texts[kStmtNarration] = NullText(r.at(5));
         texts[kStmtReco] = NullText(r.at(8));
         const int row = grid.appendRow(texts, 0);
-        if (!recoCleared(r.at(8))) grid.styleRow(row, 1, kStmtReco, false, false, kUnclearedBack);
+        if (!recoCleared(r.at(8)))
+            grid.styleRow(row, 1, kStmtReco, false, false, kStmtUnclearedBack);
         if (++done % 1024 == 0) read.writing(done, count);
     }
     read.writing(done, count);
@@ -146,13 +152,13 @@ ReportGrid LoadBankStatement(const ReportCriteria& criteria, ReportRead& read) {
     ledger[kStmtCr] = Money(std::fabs(crTotal));
     ledger[kStmtBalance] = StatementBalanceText(balance);
     const int ledgerRow = grid.appendRow(ledger, 0);
-    grid.styleRow(ledgerRow, 1, kStmtNarration, true, false, kLedgerBalanceBack, 10);
+    grid.styleRow(ledgerRow, 1, kStmtNarration, true, false, kStmtLedgerBack, 10);
 
     QStringList avail(kStmtColumns);
     avail[kStmtAccount] = kAvailableCaption;
     avail[kStmtBalance] = StatementBalanceText(available);
     const int availRow = grid.appendRow(avail, 0);
-    grid.styleRow(availRow, 1, kStmtNarration, true, false, kAvailableBack, 10);
+    grid.styleRow(availRow, 1, kStmtNarration, true, false, kStmtAvailableBack, 10);
     return grid;
 }
 
@@ -172,13 +178,13 @@ std::optional<qint64> StatementRowId(const ReportGrid& grid, int row) {
 RecoChange ToggleReco(const Db& db, qint64 ledgerId, const QDate& clearingDay) {
     // Decided on the stored mark, not on the grid's possibly older copy.
     UnitOfWork uow(db);
-    const QList<QVariantList> r = db.rows(
-        QStringLiteral("UPDATE LedTbl SET "
-                       "RefDate = CASE WHEN %1 THEN RefDate ELSE ? END, "
-                       "Reco = CASE WHEN %1 THEN 'N' ELSE 'Y' END "
-                       "WHERE id = ? RETURNING Reco")
-            .arg(kRecoClearedSql),
-        {SqlDateParam(clearingDay), ledgerId});
+    const QList<QVariantList> r =
+        db.rows(QStringLiteral("UPDATE LedTbl SET "
+                               "RefDate = CASE WHEN %1 THEN RefDate ELSE ? END, "
+                               "Reco = CASE WHEN %1 THEN 'N' ELSE 'Y' END "
+                               "WHERE id = ? RETURNING Reco")
+                    .arg(kRecoClearedSql),
+                {SqlDateParam(clearingDay), ledgerId});
     uow.commit();
     if (r.isEmpty()) return RecoChange::NoRow;
     return recoCleared(r.first().at(0)) ? RecoChange::Cleared : RecoChange::Uncleared;

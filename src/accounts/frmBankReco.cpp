@@ -27,7 +27,7 @@ namespace {
 
 void tellBankRecoRefusal(const QString& text) { prompts().tell(kAppTitle, text, Icon::Critical); }
 
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool bankRecoEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -85,13 +85,14 @@ void frmBankReco::layoutControls() {
     MSGrid->installEventFilter(this);
 
     auto* first = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblBank, txtBank, lblAcNo, txtAcNo, lblFrom, txtFrom,
-                                                      lblUpto, txtUpto})
+    for (QWidget* w : std::initializer_list<QWidget*>{lblBank, txtBank, lblAcNo, txtAcNo, lblFrom,
+                                                      txtFrom, lblUpto, txtUpto})
         first->addWidget(w);
     first->setStretch(1, 1);
     auto* second = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblRecoDate, txtRecoDate, CHKBal_ClrDate, cmdShow,
-                                                      cmdUpdate, cmdUpdateDate, cmdExport, cmdExit})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblRecoDate, txtRecoDate, CHKBal_ClrDate, cmdShow,
+                                         cmdUpdate, cmdUpdateDate, cmdExport, cmdExit})
         second->addWidget(w);
     second->addStretch(1);
     auto* frame = new QVBoxLayout(Frame1);
@@ -104,8 +105,8 @@ void frmBankReco::layoutControls() {
     v->addWidget(progressRow);
     v->addWidget(MSGrid, 1);
 
-    QWidget* order[] = {txtBank,   txtAcNo,       txtFrom,   txtUpto, txtRecoDate, CHKBal_ClrDate,
-                        cmdShow,   cmdUpdate,     cmdUpdateDate, cmdExport, cmdExit, MSGrid};
+    QWidget* order[] = {txtBank, txtAcNo,   txtFrom,       txtUpto,   txtRecoDate, CHKBal_ClrDate,
+                        cmdShow, cmdUpdate, cmdUpdateDate, cmdExport, cmdExit,     MSGrid};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     resize(1100, 600);
 }
@@ -153,15 +154,16 @@ void frmBankReco::bankTextChanged(const QString& text) {
 }
 
 void frmBankReco::takeBankFromList() {
-    if (ListofBank->isVisible() && ListofBank->currentItem() && ListofBank->currentItem()->isSelected())
+    if (ListofBank->isVisible() && ListofBank->currentItem() &&
+        ListofBank->currentItem()->isSelected())
         txtBank->setText(ListofBank->currentItem()->text());
     closeBankList();
-    if (const auto code = acc::AccountCodeOf(gCompanyConn, txtBank->text())) txtAcNo->setText(*code);
+    txtAcNo->setText(acc::AccountCodeOf(gCompanyConn, txtBank->text()).value_or(QString()));
     cmdShow->setFocus(Qt::TabFocusReason);
 }
 
 bool frmBankReco::bankBoxKey(QKeyEvent* e) {
-    if (isEnterKey(e->key())) {
+    if (bankRecoEnterKey(e->key())) {
         if (txtBank->text().trimmed().isEmpty())
             openBankList();
         else
@@ -181,7 +183,7 @@ bool frmBankReco::bankBoxKey(QKeyEvent* e) {
 }
 
 bool frmBankReco::bankListKey(QKeyEvent* e) {
-    if (isEnterKey(e->key())) {
+    if (bankRecoEnterKey(e->key())) {
         takeBankFromList();
         return true;
     }
@@ -219,10 +221,11 @@ bool frmBankReco::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusIn && watched == txtRecoDate) {
         QTimer::singleShot(0, txtRecoDate, [box = txtRecoDate] { box->selectAll(); });
     } else if (event->type() == QEvent::FocusOut && MovesOnInside(event)) {
+        // Name and code stay in step: a statement never runs under another account's name.
         if (watched == txtBank && !ListofBank->hasFocus()) {
-            if (const auto code = acc::AccountCodeOf(gCompanyConn, txtBank->text())) txtAcNo->setText(*code);
+            txtAcNo->setText(acc::AccountCodeOf(gCompanyConn, txtBank->text()).value_or(QString()));
         } else if (watched == txtAcNo) {
-            if (const auto name = acc::AccountNameOf(gCompanyConn, txtAcNo->text())) txtBank->setText(*name);
+            txtBank->setText(acc::AccountNameOf(gCompanyConn, txtAcNo->text()).value_or(QString()));
         } else if (watched == txtRecoDate) {
             checkRecoDateInYear();
         }

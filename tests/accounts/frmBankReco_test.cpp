@@ -1,5 +1,7 @@
 // The bank statement screen driven by keys as staff do, with the marks it
 // stores and the sheet it writes read back.
+#include "accounts/frmBankReco.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -10,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "accounts/frmBankReco.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "reco_fixture.h"
@@ -45,7 +46,8 @@ struct BankRecoForm : RecoFixture {
 
     frmBankReco* openForm() {
         RegisterAccountToolForms();
-        form = qobject_cast<frmBankReco*>(FormManager::instance().open(QStringLiteral("frmBankReco")));
+        form =
+            qobject_cast<frmBankReco*>(FormManager::instance().open(QStringLiteral("frmBankReco")));
         return form;
     }
     // Waits for the drawn statement.
@@ -80,7 +82,8 @@ TEST_F(BankRecoForm, MarkUnmarkUpdateDateExportAndExitByKeys) {
     ASSERT_TRUE(f);
     QPointer<frmBankReco> alive(f);
     EXPECT_EQ(f->windowTitle(), "Bank Statment");
-    for (DateBox* box : {f->txtFrom, f->txtUpto, f->txtRecoDate}) EXPECT_EQ(box->text(), "20/04/2024");
+    for (DateBox* box : {f->txtFrom, f->txtUpto, f->txtRecoDate})
+        EXPECT_EQ(box->text(), "20/04/2024");
     EXPECT_FALSE(f->ListofBank->isVisible());
     QStringList banks;
     for (int i = 0; i < f->ListofBank->count(); ++i) banks << f->ListofBank->item(i)->text();
@@ -267,6 +270,18 @@ TEST_F(BankRecoForm, BankListKeysAndLayoutOnASmallScreen) {
     press(Qt::Key_Return);
     ASSERT_TRUE(drawn(*f));
     EXPECT_EQ(avail(*f), "0.00 Dr");
+
+    // A name of no account takes the code with it, and a code its name.
+    fill(f->txtBank, "NO SUCH BANK");
+    press(Qt::Key_Escape);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f->txtAcNo->text(), "");
+    fill(f->txtAcNo, "RENT");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f->txtBank->text(), "RENT");
+    fill(f->txtAcNo, "ZZZ");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f->txtBank->text(), "");
 
     EXPECT_EQ(LayoutProblems(f), QStringList());
     f->close();

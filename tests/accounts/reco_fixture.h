@@ -7,13 +7,17 @@
 struct RecoFixture : VoucherListFixture {
     void SetUp() override {
         VoucherListFixture::SetUp();
-        exec("UPDATE LedTbl SET RefDate = ? WHERE VNo = 'V0000003'", {SqlDateParam(QDate(2024, 4, 18))});
+        exec("UPDATE LedTbl SET RefDate = ? WHERE VNo = 'V0000003'",
+             {SqlDateParam(QDate(2024, 4, 18))});
         const QVariant day = SqlDateParam(QDate(2024, 4, 22));
-        exec("INSERT INTO LedTbl (VNo, Vdate, AcNo, Name, VMode, DrAmt, CrAmt, SAcNo, SAcName, Vtype, "
-             "Billno, Sts) VALUES ('V0000008', ?, 'BANK1', 'STATE BANK', 'D', 500, 0, 'SALE', 'SALES', "
-             "'Sale', 'A000002', 'S'), ('V0000008', ?, 'SALE', 'SALES', 'C', 0, 500, 'BANK1', "
-             "'STATE BANK', 'Sale', 'A000002', 'S')",
-             {day, day});
+        exec(
+            "INSERT INTO LedTbl (VNo, Vdate, AcNo, Name, VMode, DrAmt, CrAmt, SAcNo, SAcName, "
+            "Vtype, "
+            "Billno, Sts) VALUES ('V0000008', ?, 'BANK1', 'STATE BANK', 'D', 500, 0, 'SALE', "
+            "'SALES', "
+            "'Sale', 'A000002', 'S'), ('V0000008', ?, 'SALE', 'SALES', 'C', 0, 500, 'BANK1', "
+            "'STATE BANK', 'Sale', 'A000002', 'S')",
+            {day, day});
     }
 
     static qint64 rowId(const char* vno, const char* acno) {
@@ -28,8 +32,8 @@ struct RecoFixture : VoucherListFixture {
             {QString::fromLatin1(vno), QString::fromLatin1(acno)});
         if (r.isEmpty()) return QStringLiteral("no row");
         const QDate d = StoredDate(r.first().at(1));
-        return (r.first().at(0).isNull() ? QStringLiteral("<none>") : NullText(r.first().at(0))) + u' ' +
-               (d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("<none>"));
+        return (r.first().at(0).isNull() ? QStringLiteral("<none>") : NullText(r.first().at(0))) +
+               u' ' + (d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("<none>"));
     }
     // The grid row of a voucher number (0 when none).
     static int rowOf(const ReportGrid& g, const char* vno) {
