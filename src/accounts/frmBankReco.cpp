@@ -223,6 +223,11 @@ bool frmBankReco::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusOut && MovesOnInside(event)) {
         // Name and code stay in step: a statement never runs under another account's name.
         if (watched == txtBank && !ListofBank->hasFocus()) {
+            closeBankList();
+            txtAcNo->setText(acc::AccountCodeOf(gCompanyConn, txtBank->text()).value_or(QString()));
+        } else if (watched == ListofBank && !txtBank->hasFocus()) {
+            // Left for another box: the list no longer covers the grid.
+            closeBankList();
             txtAcNo->setText(acc::AccountCodeOf(gCompanyConn, txtBank->text()).value_or(QString()));
         } else if (watched == txtAcNo) {
             txtBank->setText(acc::AccountNameOf(gCompanyConn, txtAcNo->text()).value_or(QString()));

@@ -273,8 +273,9 @@ TEST_F(BankRecoForm, BankListKeysAndLayoutOnASmallScreen) {
 
     // A name of no account takes the code with it, and a code its name.
     fill(f->txtBank, "NO SUCH BANK");
-    press(Qt::Key_Escape);
+    EXPECT_TRUE(f->ListofBank->isVisible());
     press(Qt::Key_Tab);
+    EXPECT_FALSE(f->ListofBank->isVisible());
     EXPECT_EQ(f->txtAcNo->text(), "");
     fill(f->txtAcNo, "RENT");
     press(Qt::Key_Tab);
