@@ -20,9 +20,9 @@ QString bankStatementDateSql(StatementOrder order) {
 }
 
 // Reco as stored may carry blanks or a small letter.
-const QString kRecoClearedSql = QStringLiteral("UPPER(TRIM(COALESCE(LedTbl.Reco, ''))) = 'Y'");
+const QString kBankRecoClearedSql = QStringLiteral("UPPER(TRIM(COALESCE(LedTbl.Reco, ''))) = 'Y'");
 
-bool recoCleared(const QVariant& reco) { return NullText(reco).trimmed().toUpper() == u'Y'; }
+bool bankRecoCleared(const QVariant& reco) { return NullText(reco).trimmed().toUpper() == u'Y'; }
 
 QString bankStatementDay(const QVariant& v) {
     const QDate d = StoredDate(v);
@@ -96,8 +96,8 @@ ReportGrid LoadBankStatement(const ReportCriteria& criteria, ReportRead& read) {
     const double opening =
         AccountBalanceOfRows(read.db(), acno, day + QStringLiteral(" < ?"), {from}).value_or(0);
     const double available =
-        AccountBalanceOfRows(read.db(), acno, day + QStringLiteral(" <= ? AND ") + kRecoClearedSql,
-                             {upto})
+        AccountBalanceOfRows(read.db(), acno,
+                             day + QStringLiteral(" <= ? AND ") + kBankRecoClearedSql, {upto})
             .value_or(0);
     const QList<QVariantList> rows = read.rows(
         QStringLiteral(
@@ -140,7 +140,7 @@ ReportGrid LoadBankStatement(const ReportCriteria& criteria, ReportRead& read) {
         texts[kStmtNarration] = NullText(r.at(5));
         texts[kStmtReco] = NullText(r.at(8));
         const int row = grid.appendRow(texts, 0);
-        if (!recoCleared(r.at(8)))
+        if (!bankRecoCleared(r.at(8)))
             grid.styleRow(row, 1, kStmtReco, false, false, kStmtUnclearedBack);
         if (++done % 1024 == 0) read.writing(done, count);
     }
@@ -183,11 +183,11 @@ RecoChange ToggleReco(const Db& db, qint64 ledgerId, const QDate& clearingDay) {
                                "RefDate = CASE WHEN %1 THEN RefDate ELSE ? END, "
                                "Reco = CASE WHEN %1 THEN 'N' ELSE 'Y' END "
                                "WHERE id = ? RETURNING Reco")
-                    .arg(kRecoClearedSql),
+                    .arg(kBankRecoClearedSql),
                 {SqlDateParam(clearingDay), ledgerId});
     uow.commit();
     if (r.isEmpty()) return RecoChange::NoRow;
-    return recoCleared(r.first().at(0)) ? RecoChange::Cleared : RecoChange::Uncleared;
+    return bankRecoCleared(r.first().at(0)) ? RecoChange::Cleared : RecoChange::Uncleared;
 }
 
 int FillMissingRefDate(const Db& db, const QString& acno) {
