@@ -15,6 +15,7 @@
 
 #include "accounts/account_balance.h"
 #include "accounts/account_notes.h"
+#include "accounts/bank_reco.h"
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
 #include "accounts/journal_voucher.h"
@@ -651,6 +652,76 @@ ReportTiming lbJournalLine(const Db& co, int repeat, const LedgerFixtureCounts& 
     return t;
 }
 
+// --- the bank statement ------------------------------------------------------------
+
+// The bank account's statement over its days after the first month, by voucher
+// date or by clearing date, against the opening, the cleared balance and the
+// rows read raw with the running balance summed by hand.
+ReportTiming lbBankStatement(const Db& co, int repeat, const LedgerFixtureCounts& c,
+                             acc::StatementOrder order, const LbSay& say) {
+    const bool byClear = order == acc::StatementOrder::ClearingDate;
+    const QString day = byClear ? QStringLiteral("COALESCE(RefDate, Vdate)") : QStringLiteral("Vdate");
+    const QList<QVariantList> span = co.rows(
+        QStringLiteral("SELECT MIN(%1), MAX(%1) FROM LedTbl WHERE Acno = ?").arg(day), {c.bank});
+    const QDate first = StoredDate(span.value(0).value(0)), last = StoredDate(span.value(0).value(1));
+    const QDate from = first.addMonths(1) < last ? first.addMonths(1) : first;
+    ReportTiming t;
+    t.name = QStringLiteral("bank statement by %1 date, %2 rows (BankStatement)")
+                 .arg(byClear ? QStringLiteral("clearing") : QStringLiteral("voucher"))
+                 .arg(c.bankRows);
+    t.referenceWhat = QStringLiteral(
+        "opening and cleared balance of Head + LedTbl, the period's rows ordered by day, read raw "
+        "with the running balance");
+    ReportGrid grid;
+    const auto program = [&] { grid = acc::BankStatement(co, c.bank, from, last, order); };
+    const LbStatements sent = lbObserved(program, say);
+
+    const QString balanceSql = QStringLiteral(
+        "SELECT COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE((SELECT SUM(COALESCE(l.DrAmt, 0) - "
+        "COALESCE(l.CrAmt, 0)) FROM LedTbl l WHERE l.Acno = h.Acno AND %1), 0) FROM Head h WHERE h.Acno = ?");
+    const QString dayOfL = byClear ? QStringLiteral("COALESCE(l.RefDate, l.Vdate)") : QStringLiteral("l.Vdate");
+    LbRaw openingRef(co, balanceSql.arg(dayOfL + QStringLiteral(" < ?")));
+    LbRaw availRef(co, balanceSql.arg(dayOfL + QStringLiteral(" <= ? AND UPPER(TRIM(COALESCE(l.Reco, ''))) = 'Y'")));
+    LbRaw rowsRef(co, QStringLiteral("SELECT id, Vdate, DrAmt, CrAmt, SAcName, Narr1, Vno, Vtype, Reco, Billno, "
+                                     "RefDate FROM LedTbl WHERE Acno = ? AND %1 >= ? AND %1 <= ? ORDER BY %1, id")
+                          .arg(day));
+    const QVariant f = SqlDateParam(from), u = SqlDateParam(last);
+    double refBalance = 0, refAvail = 0;
+    int refRows = 0;
+    const auto reference = [&] {
+        refBalance = openingRef.scalar({f, c.bank}).toDouble();
+        refAvail = availRef.scalar({u, c.bank}).toDouble();
+        refRows = 0;
+        for (const QVariantList& r : rowsRef.rows({c.bank, f, u})) {
+            refBalance += r[2].toDouble() - r[3].toDouble();
+            ++refRows;
+        }
+    };
+    reference();
+    const int ledgerRow = grid.spareRow() - 2;
+    if (grid.spareRow() - 4 != refRows ||
+        grid.text(ledgerRow, acc::kStmtBalance) != acc::StatementBalanceText(refBalance) ||
+        grid.text(ledgerRow + 1, acc::kStmtBalance) != acc::StatementBalanceText(refAvail))
+        throw AppError(QStringLiteral("statement of %1 rows ends %2 / %3, the statements' %4 rows %5 / %6")
+                           .arg(grid.spareRow() - 4)
+                           .arg(grid.text(ledgerRow, acc::kStmtBalance), grid.text(ledgerRow + 1, acc::kStmtBalance))
+                           .arg(refRows)
+                           .arg(acc::StatementBalanceText(refBalance), acc::StatementBalanceText(refAvail)));
+    say(QStringLiteral("  statement %1 - %2: %3 rows, ledger %4, available %5, %6 statements a run")
+            .arg(DateDMY(from), DateDMY(last))
+            .arg(refRows)
+            .arg(grid.text(ledgerRow, acc::kStmtBalance), grid.text(ledgerRow + 1, acc::kStmtBalance))
+            .arg(sent.size()));
+    lbPlans(co, sent,
+            {{openingRef.sql(), {f, c.bank}}, {availRef.sql(), {u, c.bank}}, {rowsRef.sql(), {c.bank, f, u}}},
+            say);
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(lbTimeMs(program));
+        t.reference.push_back(lbTimeMs(reference));
+    }
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -662,5 +733,7 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     for (ReportTiming& t : lbVoucherListFilters(co, repeat, c, say)) out.push_back(std::move(t));
     out.push_back(lbReadNotes(co, repeat, c, say));
     out.push_back(lbJournalLine(co, repeat, c, say));
+    out.push_back(lbBankStatement(co, repeat, c, acc::StatementOrder::VoucherDate, say));
+    out.push_back(lbBankStatement(co, repeat, c, acc::StatementOrder::ClearingDate, say));
     return out;
 }

@@ -27,6 +27,12 @@ std::optional<double> AccountBalanceUpTo(const Db& db, const QString& acno, cons
     return LedgerBalance(db, QStringLiteral("Head.Acno = ?"), acno.trimmed(), &upto);
 }
 
+std::optional<double> AccountBalanceOfRows(const Db& db, const QString& acno,
+                                           const QString& rowCondition, const QVariantList& params) {
+    return LedgerBalance(db, QStringLiteral("Head.Acno = ?"), acno.trimmed(), nullptr, rowCondition,
+                         params);
+}
+
 std::optional<double> AccountBalanceByName(const Db& db, const QString& acName) {
     return LedgerBalance(db, QStringLiteral("Head.AcName = ?"), acName.trimmed(), nullptr);
 }

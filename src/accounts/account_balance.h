@@ -27,6 +27,10 @@ inline const QStringList kBankGroups{QStringLiteral("Bank Accounts"), QStringLit
 std::optional<double> AccountBalance(const Db& db, const QString& acno);
 // The same counting only rows dated on or before the day.
 std::optional<double> AccountBalanceUpTo(const Db& db, const QString& acno, const QDate& upto);
+// The same counting only the rows that meet a condition on LedTbl's columns
+// ("LedTbl.Vdate < ?"), its values bound.
+std::optional<double> AccountBalanceOfRows(const Db& db, const QString& acno,
+                                           const QString& rowCondition, const QVariantList& params);
 // The balance of the (first) account of that name (the receipt screen's look-up).
 std::optional<double> AccountBalanceByName(const Db& db, const QString& acName);
 

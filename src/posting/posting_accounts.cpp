@@ -57,7 +57,8 @@ void NameStartingAccounts(Parameters& p) {
 }
 
 std::optional<double> LedgerBalance(const Db& db, const QString& whereHead, const QVariant& key,
-                                    const QDate* upTo) {
+                                    const QDate* upTo, const QString& rowCondition,
+                                    const QVariantList& rowParams) {
     QVariantList params;
     QString rows = QStringLiteral(
         "SELECT SUM(COALESCE(LedTbl.DrAmt, 0) - COALESCE(LedTbl.CrAmt, 0)) FROM LedTbl "
@@ -65,6 +66,10 @@ std::optional<double> LedgerBalance(const Db& db, const QString& whereHead, cons
     if (upTo) {
         rows += QStringLiteral(" AND LedTbl.Vdate <= ?");
         params << SqlDateParam(*upTo);
+    }
+    if (!rowCondition.isEmpty()) {
+        rows += QStringLiteral(" AND (") + rowCondition + u')';
+        params << rowParams;
     }
     params << key;
     const QList<QVariantList> r = db.rows(

@@ -62,7 +62,10 @@ void NameStartingAccounts(Parameters& p);
 // The one balance statement of an account: Head.Dr - Head.Cr plus its rows'
 // DrAmt - CrAmt (Nulls as 0 a row), all rows or those up to a day; nothing
 // when no Head row matches. whereHead picks the Head row by one of its
-// columns ("Head.Acno = ?"), key bound to it. The accounts' balance module
-// and the posting's stored balance both read it.
+// columns ("Head.Acno = ?"), key bound to it. rowCondition, when given,
+// counts only the rows that meet it (on LedTbl's columns, its values in
+// rowParams). The accounts' balance module and the posting's stored balance
+// both read it.
 std::optional<double> LedgerBalance(const Db& db, const QString& whereHead, const QVariant& key,
-                                    const QDate* upTo);
+                                    const QDate* upTo, const QString& rowCondition = {},
+                                    const QVariantList& rowParams = {});

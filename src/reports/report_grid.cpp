@@ -21,8 +21,11 @@ void ReportGrid::clear(int rows, int cols) {
 void ReportGrid::setSize(int rows, int cols) {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
+    const int before = int(cells_.size());
     cells_.resize(rows);
-    for (auto& r : cells_) r.resize(cols);
+    // Rows already there keep their width unless it changes: a loader adds
+    // rows one by one, and widening every row each time grows as the square.
+    for (int r = cols == cols_ ? std::min(before, rows) : 0; r < rows; ++r) cells_[r].resize(cols);
     columns_.resize(cols);
     cols_ = cols;
 }

@@ -1,9 +1,11 @@
 #include "shell/account_tool_forms_ui.h"
 
+#include "accounts/frmBankReco.h"
 #include "accounts/frmChPrint.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterAccountToolForms() {
     FormManager& forms = FormManager::instance();
+    forms.registerForm(QStringLiteral("frmBankReco"), [] { return new frmBankReco; });
     forms.registerForm(QStringLiteral("frmChPrint"), [] { return new frmChPrint; });
 }
