@@ -125,6 +125,29 @@ TEST_F(Reposting, AStopBetweenDocumentsLeavesEachAsBeforeOrWhollyReposted) {
     EXPECT_EQ(ledgerRows(kPurchaseStatus, QStringLiteral("P1")), spoiledP1);
 }
 
+// A posting that fails ends the run by its error: the bills before it stay
+// re-posted, it and the ones after it keep the rows they had.
+TEST_F(Reposting, AFailedPostingEndsTheRunLeavingThatBillAsItWas) {
+    QStringList before[4], spoiled[4];
+    for (int i = 1; i <= 3; ++i) {
+        before[i] = ledgerRows(kSaleStatus, sale(i));
+        spoil(kSaleStatus, sale(i));
+        spoiled[i] = ledgerRows(kSaleStatus, sale(i));
+    }
+    Db::setStatementObserver([](const QString& sql, const QVariantList& values) {
+        if (sql.startsWith(QLatin1String("INSERT INTO LedTbl")) &&
+            values.contains(QVariant(QStringLiteral("S000000002"))))
+            throw DbError(QStringLiteral("disk full"));
+    });
+    const QDate day(2024, 4, 12);
+    EXPECT_THROW(acc::RepostDocuments(gCompanyConn, params, salesOf(day, day), watch()), AppError);
+    Db::setStatementObserver(nullptr);
+
+    EXPECT_EQ(ledgerRows(kSaleStatus, sale(1)), before[1]);
+    EXPECT_EQ(ledgerRows(kSaleStatus, sale(2)), spoiled[2]);
+    EXPECT_EQ(ledgerRows(kSaleStatus, sale(3)), spoiled[3]);
+}
+
 // Refused before anything runs: a period box without a date, a user whose
 // rights close the parameter screen the re-posting is reached from.
 TEST_F(Reposting, ARefusedRunWritesNothing) {
