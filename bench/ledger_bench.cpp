@@ -18,11 +18,14 @@
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
 #include "accounts/journal_voucher.h"
+#include "accounts/reposting.h"
 #include "accounts/voucher_list.h"
 #include "accounts/voucher_rows.h"
 #include "common/dates.h"
 #include "common/numbering.h"
+#include "common/parameters.h"
 #include "db/app_context.h"
+#include "posting/ledger_posting.h"
 
 namespace {
 
@@ -651,6 +654,106 @@ ReportTiming lbJournalLine(const Db& co, int repeat, const LedgerFixtureCounts& 
     return t;
 }
 
+// --- re-posting sale bills ------------------------------------------------------------
+
+// The sale bills of the first days, up to 10,000 of them, re-posted as the
+// re-posting screen runs them (a transaction per bill), against the same
+// bills' rows read, deleted and written again by hand, a transaction per bill.
+ReportTiming lbRepostSales(const Db& co, int repeat, const LedgerFixtureCounts&, const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("re-posting of sale bills (RepostDocuments)");
+    t.referenceWhat = QStringLiteral(
+        "per bill, 1 transaction: SELECT its LedTbl rows, DELETE them, INSERT each again; raw");
+    const qint64 sales = co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toLongLong();
+    if (sales == 0) throw AppError(QStringLiteral("no sale bills to re-post"));
+    const QDate first = StoredDate(co.scalar(QStringLiteral("SELECT MIN(Vdate) FROM Sale")));
+    const QDate upto = StoredDate(
+        co.scalar(QStringLiteral("SELECT Vdate FROM Sale ORDER BY Vdate LIMIT 1 OFFSET ?"),
+                  {std::min<qint64>(sales, 10000) - 1}));
+    QStringList bills;
+    for (const QVariantList& r :
+         co.rows(QStringLiteral("SELECT DISTINCT Billno FROM Sale WHERE Vdate >= ? AND Vdate <= ? "
+                                "ORDER BY Billno"),
+                 {SqlDateParam(first), SqlDateParam(upto)}))
+        bills << r[0].toString();
+
+    acc::RepostRequest request;
+    request.from = first;
+    request.upto = upto;
+    request.sales = true;
+    const Parameters params;
+    int progressMax = 0, progressLast = 0, reposted = 0;
+    acc::RepostWatch watch;
+    watch.started = [&](acc::RepostKind, int maximum) { progressMax = maximum; };
+    watch.advanced = [&](acc::RepostKind, int value) { progressLast = value; };
+    watch.stopAsked = [] { return false; };
+    const auto program = [&] {
+        reposted = acc::RepostDocuments(co, params, request, watch).reposted;
+    };
+
+    const QString cols = QStringLiteral(
+        "VNO, Vdate, Acno, Name, Vmode, BCode, Sts, CrAmt, DrAmt, Qnty, Narr1, Refno, RefDate, "
+        "Vtype, SAcName, Sacno, Srno, Billno, Reco, VARIFYED, VID, SYN");
+    LbRaw read(co, QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'S' ORDER BY "
+                                  "id")
+                       .arg(cols));
+    LbRaw remove(co, QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'S'"));
+    LbRaw insert(co, QStringLiteral("INSERT INTO LedTbl (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                         .arg(cols));
+    QSqlDatabase h = co.handle();
+    const auto reference = [&] {
+        for (const QString& bill : bills) {
+            if (!h.transaction()) throw DbError(h.lastError().text());
+            const QList<QVariantList> rows = read.rows({bill});
+            remove.exec({bill});
+            for (const QVariantList& r : rows) insert.exec(r);
+            if (!h.commit()) throw DbError(h.lastError().text());
+        }
+    };
+
+    const auto ledgerShape = [&] {
+        return co
+            .rows(
+                QStringLiteral("SELECT COUNT(*), ROUND(CAST(SUM(DrAmt) AS NUMERIC), 2), "
+                               "ROUND(CAST(SUM(CrAmt) AS NUMERIC), 2) FROM LedTbl WHERE Sts = 'S'"))
+            .value(0);
+    };
+    // One bill's statements, for the count and plans a bill costs.
+    const LbStatements one =
+        lbObserved([&] { PostLedgerAlone(co, params, kSaleStatus, bills.first()); }, say);
+    const QVariantList before = ledgerShape();
+    program();
+    const QVariantList posted = ledgerShape();
+    reference();
+    const QVariantList after = ledgerShape();
+    if (reposted != bills.size() || progressMax != sales || progressLast != sales ||
+        posted != after)
+        throw AppError(QStringLiteral("re-posted %1 of %2 bills, progress %3/%4 of %5, ledger %6 "
+                                      "then %7")
+                           .arg(reposted)
+                           .arg(bills.size())
+                           .arg(progressLast)
+                           .arg(progressMax)
+                           .arg(sales)
+                           .arg(QVariant(posted).toStringList().join(u' '),
+                                QVariant(after).toStringList().join(u' ')));
+    say(QStringLiteral("  re-posting: %1 bills of %2 to %3 (of %4), %5 statements a bill; sale "
+                       "rows, Dr, Cr before %6, after %7")
+            .arg(bills.size())
+            .arg(DateDMY(first), DateDMY(upto))
+            .arg(sales)
+            .arg(one.size())
+            .arg(QVariant(before).toStringList().join(u' '),
+                 QVariant(posted).toStringList().join(u' ')));
+    lbPlans(co, one, {{read.sql(), {bills.first()}}}, say);
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(lbTimeMs(program));
+        t.reference.push_back(lbTimeMs(reference));
+    }
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -662,5 +765,6 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     for (ReportTiming& t : lbVoucherListFilters(co, repeat, c, say)) out.push_back(std::move(t));
     out.push_back(lbReadNotes(co, repeat, c, say));
     out.push_back(lbJournalLine(co, repeat, c, say));
+    out.push_back(lbRepostSales(co, repeat, c, say));
     return out;
 }
