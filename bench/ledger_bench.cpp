@@ -663,7 +663,8 @@ ReportTiming lbRepostSales(const Db& co, int repeat, const LedgerFixtureCounts&,
     ReportTiming t;
     t.name = QStringLiteral("re-posting of sale bills (RepostDocuments)");
     t.referenceWhat = QStringLiteral(
-        "per bill, 1 transaction: SELECT its LedTbl rows, DELETE them, INSERT each again; raw");
+        "every sale's Billno; per bill, 1 transaction: its VNO, header, 4 account names, MAX "
+        "Srno, its LedTbl rows, DELETE them, INSERT each again; raw");
     const qint64 sales = co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toLongLong();
     if (sales == 0) throw AppError(QStringLiteral("no sale bills to re-post"));
     const QDate first = StoredDate(co.scalar(QStringLiteral("SELECT MIN(Vdate) FROM Sale")));
@@ -691,9 +692,20 @@ ReportTiming lbRepostSales(const Db& co, int repeat, const LedgerFixtureCounts&,
         reposted = acc::RepostDocuments(co, params, request, watch).reposted;
     };
 
+    // The routine's reads by hand (its voucher number, the bill's header, the
+    // four posting accounts' names, the last serial), then the bill's rows
+    // deleted and written again.
     const QString cols = QStringLiteral(
         "VNO, Vdate, Acno, Name, Vmode, BCode, Sts, CrAmt, DrAmt, Qnty, Narr1, Refno, RefDate, "
         "Vtype, SAcName, Sacno, Srno, Billno, Reco, VARIFYED, VID, SYN");
+    LbRaw voucher(co, QStringLiteral("SELECT VNO FROM LedTbl WHERE Billno = ? AND Sts = 'S' AND "
+                                     "VNO IS NOT NULL AND VNO <> '' ORDER BY id LIMIT 1"));
+    LbRaw header(co, QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, Samt, Discount, "
+                                    "IDISCAMT, IGSTAMT, SGSTAMT, CGSTAMT, SCHARGE, RoundOff, "
+                                    "CASHAMT, CARDAMT, CHQAMT, VDISC, AddAmt, DrCr, DRCRNO FROM "
+                                    "Sale WHERE Billno = ? ORDER BY id LIMIT 1"));
+    LbRaw accountName(co, QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? LIMIT 1"));
+    LbRaw lastSerial(co, QStringLiteral("SELECT MAX(Srno) FROM LedTbl WHERE Vtype = ?"));
     LbRaw read(co, QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'S' ORDER BY "
                                   "id")
                        .arg(cols));
@@ -703,8 +715,17 @@ ReportTiming lbRepostSales(const Db& co, int repeat, const LedgerFixtureCounts&,
                          .arg(cols));
     QSqlDatabase h = co.handle();
     const auto reference = [&] {
+        // The bills' list, as the routine reads every sale bill for its progress.
+        QSqlQuery list =
+            RawBenchQuery(co, QStringLiteral("SELECT Billno FROM Sale ORDER BY Billno"), {});
+        while (list.next()) list.value(0);
         for (const QString& bill : bills) {
             if (!h.transaction()) throw DbError(h.lastError().text());
+            voucher.scalar({bill});
+            header.rows({bill});
+            for (const char* ac : {"SALE", "CASH", "BANK", "VID"})
+                accountName.scalar({QString::fromLatin1(ac)});
+            lastSerial.scalar({QStringLiteral("SALE")});
             const QList<QVariantList> rows = read.rows({bill});
             remove.exec({bill});
             for (const QVariantList& r : rows) insert.exec(r);

@@ -135,8 +135,7 @@ void frmtransfer::cmdok_Click() {
     cmdok->setEnabled(false);
     bool failed = false;
     try {
-        outcome_ =
-            acc::RepostDocuments(gCompanyConn, LoadParameters(gMainConn, gInstDir), r, watch);
+        acc::RepostDocuments(gCompanyConn, LoadParameters(gMainConn, gInstDir), r, watch);
     } catch (const AppError& e) {
         failed = true;
         TellError(e.text());

@@ -30,10 +30,6 @@ public:
     QPushButton* cmdok = nullptr;
     QPushButton* Cmdcancel = nullptr;
 
-    bool running() const { return running_; }
-    // What the last run did (tests read it).
-    const acc::RepostOutcome& lastOutcome() const { return outcome_; }
-
     void cmdok_Click();
     void Cmdcancel_Click();
 
@@ -46,5 +42,4 @@ private:
 
     bool running_ = false;
     bool stopAsked_ = false;
-    acc::RepostOutcome outcome_;
 };
