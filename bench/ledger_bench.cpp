@@ -19,11 +19,14 @@
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
 #include "accounts/journal_voucher.h"
+#include "accounts/reposting.h"
 #include "accounts/voucher_list.h"
 #include "accounts/voucher_rows.h"
 #include "common/dates.h"
 #include "common/numbering.h"
+#include "common/parameters.h"
 #include "db/app_context.h"
+#include "posting/ledger_posting.h"
 
 namespace {
 
@@ -660,10 +663,12 @@ ReportTiming lbJournalLine(const Db& co, int repeat, const LedgerFixtureCounts& 
 ReportTiming lbBankStatement(const Db& co, int repeat, const LedgerFixtureCounts& c,
                              acc::StatementOrder order, const LbSay& say) {
     const bool byClear = order == acc::StatementOrder::ClearingDate;
-    const QString day = byClear ? QStringLiteral("COALESCE(RefDate, Vdate)") : QStringLiteral("Vdate");
+    const QString day =
+        byClear ? QStringLiteral("COALESCE(RefDate, Vdate)") : QStringLiteral("Vdate");
     const QList<QVariantList> span = co.rows(
         QStringLiteral("SELECT MIN(%1), MAX(%1) FROM LedTbl WHERE Acno = ?").arg(day), {c.bank});
-    const QDate first = StoredDate(span.value(0).value(0)), last = StoredDate(span.value(0).value(1));
+    const QDate first = StoredDate(span.value(0).value(0)),
+                last = StoredDate(span.value(0).value(1));
     const QDate from = first.addMonths(1) < last ? first.addMonths(1) : first;
     ReportTiming t;
     t.name = QStringLiteral("bank statement by %1 date, %2 rows (BankStatement)")
@@ -677,14 +682,21 @@ ReportTiming lbBankStatement(const Db& co, int repeat, const LedgerFixtureCounts
     const LbStatements sent = lbObserved(program, say);
 
     const QString balanceSql = QStringLiteral(
-        "SELECT COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE((SELECT SUM(COALESCE(l.DrAmt, 0) - "
-        "COALESCE(l.CrAmt, 0)) FROM LedTbl l WHERE l.Acno = h.Acno AND %1), 0) FROM Head h WHERE h.Acno = ?");
-    const QString dayOfL = byClear ? QStringLiteral("COALESCE(l.RefDate, l.Vdate)") : QStringLiteral("l.Vdate");
+        "SELECT COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE((SELECT SUM(COALESCE(l.DrAmt, 0) "
+        "- "
+        "COALESCE(l.CrAmt, 0)) FROM LedTbl l WHERE l.Acno = h.Acno AND %1), 0) FROM Head h WHERE "
+        "h.Acno = ?");
+    const QString dayOfL =
+        byClear ? QStringLiteral("COALESCE(l.RefDate, l.Vdate)") : QStringLiteral("l.Vdate");
     LbRaw openingRef(co, balanceSql.arg(dayOfL + QStringLiteral(" < ?")));
-    LbRaw availRef(co, balanceSql.arg(dayOfL + QStringLiteral(" <= ? AND UPPER(TRIM(COALESCE(l.Reco, ''))) = 'Y'")));
-    LbRaw rowsRef(co, QStringLiteral("SELECT id, Vdate, DrAmt, CrAmt, SAcName, Narr1, Vno, Vtype, Reco, Billno, "
-                                     "RefDate FROM LedTbl WHERE Acno = ? AND %1 >= ? AND %1 <= ? ORDER BY %1, id")
-                          .arg(day));
+    LbRaw availRef(
+        co, balanceSql.arg(dayOfL +
+                           QStringLiteral(" <= ? AND UPPER(TRIM(COALESCE(l.Reco, ''))) = 'Y'")));
+    LbRaw rowsRef(
+        co,
+        QStringLiteral("SELECT id, Vdate, DrAmt, CrAmt, SAcName, Narr1, Vno, Vtype, Reco, Billno, "
+                       "RefDate FROM LedTbl WHERE Acno = ? AND %1 >= ? AND %1 <= ? ORDER BY %1, id")
+            .arg(day));
     const QVariant f = SqlDateParam(from), u = SqlDateParam(last);
     double refBalance = 0, refAvail = 0;
     int refRows = 0;
@@ -702,19 +714,145 @@ ReportTiming lbBankStatement(const Db& co, int repeat, const LedgerFixtureCounts
     if (grid.spareRow() - 4 != refRows ||
         grid.text(ledgerRow, acc::kStmtBalance) != acc::StatementBalanceText(refBalance) ||
         grid.text(ledgerRow + 1, acc::kStmtBalance) != acc::StatementBalanceText(refAvail))
-        throw AppError(QStringLiteral("statement of %1 rows ends %2 / %3, the statements' %4 rows %5 / %6")
-                           .arg(grid.spareRow() - 4)
-                           .arg(grid.text(ledgerRow, acc::kStmtBalance), grid.text(ledgerRow + 1, acc::kStmtBalance))
-                           .arg(refRows)
-                           .arg(acc::StatementBalanceText(refBalance), acc::StatementBalanceText(refAvail)));
+        throw AppError(
+            QStringLiteral("statement of %1 rows ends %2 / %3, the statements' %4 rows %5 / %6")
+                .arg(grid.spareRow() - 4)
+                .arg(grid.text(ledgerRow, acc::kStmtBalance),
+                     grid.text(ledgerRow + 1, acc::kStmtBalance))
+                .arg(refRows)
+                .arg(acc::StatementBalanceText(refBalance), acc::StatementBalanceText(refAvail)));
     say(QStringLiteral("  statement %1 - %2: %3 rows, ledger %4, available %5, %6 statements a run")
             .arg(DateDMY(from), DateDMY(last))
             .arg(refRows)
-            .arg(grid.text(ledgerRow, acc::kStmtBalance), grid.text(ledgerRow + 1, acc::kStmtBalance))
+            .arg(grid.text(ledgerRow, acc::kStmtBalance),
+                 grid.text(ledgerRow + 1, acc::kStmtBalance))
             .arg(sent.size()));
     lbPlans(co, sent,
-            {{openingRef.sql(), {f, c.bank}}, {availRef.sql(), {u, c.bank}}, {rowsRef.sql(), {c.bank, f, u}}},
+            {{openingRef.sql(), {f, c.bank}},
+             {availRef.sql(), {u, c.bank}},
+             {rowsRef.sql(), {c.bank, f, u}}},
             say);
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(lbTimeMs(program));
+        t.reference.push_back(lbTimeMs(reference));
+    }
+    return t;
+}
+
+// --- re-posting sale bills ------------------------------------------------------------
+
+// The sale bills of the first days, up to 10,000 of them, re-posted as the
+// re-posting screen runs them (a transaction per bill), against the same
+// bills' rows read, deleted and written again by hand, a transaction per bill.
+ReportTiming lbRepostSales(const Db& co, int repeat, const LedgerFixtureCounts&, const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("re-posting of sale bills (RepostDocuments)");
+    t.referenceWhat = QStringLiteral(
+        "every sale's Billno; per bill, 1 transaction: its VNO, header, 4 account names, MAX "
+        "Srno, its LedTbl rows, DELETE them, INSERT each again; raw");
+    const qint64 sales = co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toLongLong();
+    if (sales == 0) throw AppError(QStringLiteral("no sale bills to re-post"));
+    const QDate first = StoredDate(co.scalar(QStringLiteral("SELECT MIN(Vdate) FROM Sale")));
+    const QDate upto = StoredDate(
+        co.scalar(QStringLiteral("SELECT Vdate FROM Sale ORDER BY Vdate LIMIT 1 OFFSET ?"),
+                  {std::min<qint64>(sales, 10000) - 1}));
+    QStringList bills;
+    for (const QVariantList& r :
+         co.rows(QStringLiteral("SELECT DISTINCT Billno FROM Sale WHERE Vdate >= ? AND Vdate <= ? "
+                                "ORDER BY Billno"),
+                 {SqlDateParam(first), SqlDateParam(upto)}))
+        bills << r[0].toString();
+
+    acc::RepostRequest request;
+    request.from = first;
+    request.upto = upto;
+    request.sales = true;
+    const Parameters params;
+    int progressMax = 0, progressLast = 0, reposted = 0;
+    acc::RepostWatch watch;
+    watch.started = [&](acc::RepostKind, int maximum) { progressMax = maximum; };
+    watch.advanced = [&](acc::RepostKind, int value) { progressLast = value; };
+    watch.stopAsked = [] { return false; };
+    const auto program = [&] {
+        reposted = acc::RepostDocuments(co, params, request, watch).reposted;
+    };
+
+    // The routine's reads by hand (its voucher number, the bill's header, the
+    // four posting accounts' names, the last serial), then the bill's rows
+    // deleted and written again.
+    const QString cols = QStringLiteral(
+        "VNO, Vdate, Acno, Name, Vmode, BCode, Sts, CrAmt, DrAmt, Qnty, Narr1, Refno, RefDate, "
+        "Vtype, SAcName, Sacno, Srno, Billno, Reco, VARIFYED, VID, SYN");
+    LbRaw voucher(co, QStringLiteral("SELECT VNO FROM LedTbl WHERE Billno = ? AND Sts = 'S' AND "
+                                     "VNO IS NOT NULL AND VNO <> '' ORDER BY id LIMIT 1"));
+    LbRaw header(co, QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, Samt, Discount, "
+                                    "IDISCAMT, IGSTAMT, SGSTAMT, CGSTAMT, SCHARGE, RoundOff, "
+                                    "CASHAMT, CARDAMT, CHQAMT, VDISC, AddAmt, DrCr, DRCRNO FROM "
+                                    "Sale WHERE Billno = ? ORDER BY id LIMIT 1"));
+    LbRaw accountName(co, QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? LIMIT 1"));
+    LbRaw lastSerial(co, QStringLiteral("SELECT MAX(Srno) FROM LedTbl WHERE Vtype = ?"));
+    LbRaw read(co, QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'S' ORDER BY "
+                                  "id")
+                       .arg(cols));
+    LbRaw remove(co, QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'S'"));
+    LbRaw insert(co, QStringLiteral("INSERT INTO LedTbl (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                         .arg(cols));
+    QSqlDatabase h = co.handle();
+    const auto reference = [&] {
+        // The bills' list, as the routine reads every sale bill for its progress.
+        QSqlQuery list =
+            RawBenchQuery(co, QStringLiteral("SELECT Billno FROM Sale ORDER BY Billno"), {});
+        while (list.next()) list.value(0);
+        for (const QString& bill : bills) {
+            if (!h.transaction()) throw DbError(h.lastError().text());
+            voucher.scalar({bill});
+            header.rows({bill});
+            for (const char* ac : {"SALE", "CASH", "BANK", "VID"})
+                accountName.scalar({QString::fromLatin1(ac)});
+            lastSerial.scalar({QStringLiteral("SALE")});
+            const QList<QVariantList> rows = read.rows({bill});
+            remove.exec({bill});
+            for (const QVariantList& r : rows) insert.exec(r);
+            if (!h.commit()) throw DbError(h.lastError().text());
+        }
+    };
+
+    const auto ledgerShape = [&] {
+        return co
+            .rows(
+                QStringLiteral("SELECT COUNT(*), ROUND(CAST(SUM(DrAmt) AS NUMERIC), 2), "
+                               "ROUND(CAST(SUM(CrAmt) AS NUMERIC), 2) FROM LedTbl WHERE Sts = 'S'"))
+            .value(0);
+    };
+    // One bill's statements, for the count and plans a bill costs.
+    const LbStatements one =
+        lbObserved([&] { PostLedgerAlone(co, params, kSaleStatus, bills.first()); }, say);
+    const QVariantList before = ledgerShape();
+    program();
+    const QVariantList posted = ledgerShape();
+    reference();
+    const QVariantList after = ledgerShape();
+    if (reposted != bills.size() || progressMax != sales || progressLast != sales ||
+        posted != after)
+        throw AppError(QStringLiteral("re-posted %1 of %2 bills, progress %3/%4 of %5, ledger %6 "
+                                      "then %7")
+                           .arg(reposted)
+                           .arg(bills.size())
+                           .arg(progressLast)
+                           .arg(progressMax)
+                           .arg(sales)
+                           .arg(QVariant(posted).toStringList().join(u' '),
+                                QVariant(after).toStringList().join(u' ')));
+    say(QStringLiteral("  re-posting: %1 bills of %2 to %3 (of %4), %5 statements a bill; sale "
+                       "rows, Dr, Cr before %6, after %7")
+            .arg(bills.size())
+            .arg(DateDMY(first), DateDMY(upto))
+            .arg(sales)
+            .arg(one.size())
+            .arg(QVariant(before).toStringList().join(u' '),
+                 QVariant(posted).toStringList().join(u' ')));
+    lbPlans(co, one, {{read.sql(), {bills.first()}}}, say);
     for (int i = 0; i < repeat; ++i) {
         t.program.push_back(lbTimeMs(program));
         t.reference.push_back(lbTimeMs(reference));
@@ -735,5 +873,6 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbJournalLine(co, repeat, c, say));
     out.push_back(lbBankStatement(co, repeat, c, acc::StatementOrder::VoucherDate, say));
     out.push_back(lbBankStatement(co, repeat, c, acc::StatementOrder::ClearingDate, say));
+    out.push_back(lbRepostSales(co, repeat, c, say));
     return out;
 }

@@ -9,6 +9,7 @@
 #include "common/amount_words.h"
 #include "printing/report_staging.h"
 #include "printing/report_template.h"
+#include "schema/staging_file.h"
 #include "voucher_fixture.h"
 #include "workstations.h"
 

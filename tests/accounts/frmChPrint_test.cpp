@@ -16,6 +16,7 @@
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/report_template.h"
+#include "schema/staging_file.h"
 #include "scoped_changes.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"

@@ -21,6 +21,7 @@
 #include "layout_check.h"
 #include "note_fixture.h"
 #include "printing/report_render_ui.h"
+#include "schema/staging_file.h"
 #include "shell/note_forms_ui.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/file_dialogs_ui.h"

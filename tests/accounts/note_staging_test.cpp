@@ -1,5 +1,6 @@
 #include "note_fixture.h"
 #include "printing/report_template.h"
+#include "schema/staging_file.h"
 
 using namespace acc;
 
