@@ -1,6 +1,7 @@
 #include "accounts/voucher_screen_parts_ui.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
 #include "ui/pick_list_ui.h"
 #include "ui/tree_list_ui.h"
 
