@@ -1,5 +1,6 @@
 #include "accounts/note_allocation.h"
 
+#include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 
