@@ -27,6 +27,7 @@
 #include "sales/frmSaleOrder.h"
 #include "sales/frmSaleReturn.h"
 #include "schema/frmReIndexingSql.h"
+#include "shell/account_tool_forms_ui.h"
 #include "shell/company_forms_ui.h"
 #include "ui/form_manager_ui.h"
 #include "shell/frmParameter.h"
@@ -72,6 +73,7 @@ void RegisterAllForms() {
     RegisterReportForms();
     RegisterVoucherForms();
     RegisterNoteForms();
+    RegisterAccountToolForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();
