@@ -1,6 +1,7 @@
 #include "accounts/frmAccountSattlement.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include "db/app_error.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
 #include "ui/named_controls_ui.h"
@@ -215,6 +217,9 @@ frmAccountSattlement::frmAccountSattlement(QWidget* parent) : QWidget(parent, Qt
         if (txtAdjestment->value()) txtAdjestment->setText(Money(txtAdjestment->number()));
     });
 
+    typed_ = new EntryWatch(this);
+    typed_->watch({txtAdjestment, txtRemark});
+
     SetFormStyle(this);
     modeChosen();
     counterChosen();
@@ -224,8 +229,11 @@ frmAccountSattlement::frmAccountSattlement(QWidget* parent) : QWidget(parent, Qt
     resize(1300, 700);
 }
 
-bool frmAccountSattlement::hasUnsavedEntry() const {
-    return !txtRemark->text().trimmed().isEmpty() || !txtAdjestment->text().trimmed().isEmpty();
+bool frmAccountSattlement::hasUnsavedEntry() const { return typed_->dirty(); }
+
+void frmAccountSattlement::closeEvent(QCloseEvent* event) {
+    if (!typed_->acceptClose(event)) return;
+    QWidget::closeEvent(event);
 }
 
 void frmAccountSattlement::modeChosen() {
@@ -396,6 +404,7 @@ void frmAccountSattlement::Settlement() {
         acno_ = e.dayCustomers.last().code;
         txtCustomer->setText(e.dayCustomers.last().name);
     }
+    typed_->reset();
     TellTitled(acc::kSettleDone);
     Show();
 }

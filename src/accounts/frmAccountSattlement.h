@@ -8,6 +8,7 @@
 #include "ui/form_manager_ui.h"
 
 class DateBox;
+class EntryWatch;
 class NumberBox;
 class QCheckBox;
 class QFrame;
@@ -68,6 +69,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -83,6 +85,7 @@ private:
     void fillDay(const QList<acc::SettleDayCustomer>& rows);
     void fillSettlementList();
 
+    EntryWatch* typed_ = nullptr;  // the adjustment and the remark
     QString acno_;
     QString shownAcno_;
     QList<acc::SettleDayCustomer> dayCustomers_;

@@ -141,6 +141,15 @@ TEST_F(SettlementScreenTest, RefusalsKeepTheRowsAndPutTheCursorBack) {
     EXPECT_TRUE(inst.prompts.asked.isEmpty());
     EXPECT_EQ(everything(), before);
 
+    // Escape with a remark typed asks first; No keeps the screen.
+    inst.prompts.asked.clear();
+    inst.prompts.answers.push_back(Answer::No);
+    into(f.txtRemark);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.size(), 1);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.txtRemark->text(), "SETTLED");
+
     // A typed date that is no date is refused, nothing read.
     fill(f.txtVDate, "31/02/2024");
     inst.prompts.told.clear();
