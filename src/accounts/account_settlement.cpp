@@ -245,6 +245,10 @@ std::optional<SettlementRefusal> CheckSettlement(const Db& db, const SettlementE
         if (e.acno.trimmed().isEmpty() || e.customer.trimmed().isEmpty() ||
             e.acno.trimmed().compare(e.shownAcno.trimmed(), Qt::CaseInsensitive) != 0)
             return SettlementRefusal{kSettleInvalidEntry, QStringLiteral("txtCustomer")};
+    } else if (e.vdate != e.shownDate ||
+               e.series.trimmed().compare(e.shownSeries.trimmed(), Qt::CaseInsensitive) != 0) {
+        // The day grid names the customers settled: it must be that day's.
+        return SettlementRefusal{kSettleInvalidEntry, QStringLiteral("txtVDate")};
     }
     if (e.remark.trimmed().isEmpty())
         return SettlementRefusal{kSettleInvalidRemark, QStringLiteral("txtRemark")};

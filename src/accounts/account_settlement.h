@@ -101,6 +101,8 @@ struct SettlementEntry {
     double totalSale = 0, receipt = 0, adjustment = 0, closing = 0;
     QString carryNo;     // the carry number shown
     QList<SettleDayCustomer> dayCustomers;  // the day grid (date-wise)
+    QDate shownDate;      // the day and series the last date-wise Show read
+    QString shownSeries;
 };
 
 struct SettlementRefusal {
@@ -108,7 +110,7 @@ struct SettlementRefusal {
     QString focus;  // the box that takes the cursor
 };
 // The checks, in order: the account (customer-wise: one picked and the one
-// shown), the remark, a customer named in a journal voucher.
+// shown) or the day (date-wise: the day and series shown), the remark, a customer named in a journal voucher.
 std::optional<SettlementRefusal> CheckSettlement(const Db& db, const SettlementEntry& e);
 // The question asked before the purge.
 QString SettlementQuestion(const SettlementEntry& e);

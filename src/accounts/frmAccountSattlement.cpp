@@ -359,6 +359,8 @@ void frmAccountSattlement::Show() {
             fillItems(acc::CustItemSummary(gCompanyConn, acno_), true);
         } else {
             dayCustomers_ = acc::DaySaleSummary(gCompanyConn, txtSr->text(), day);
+            shownDate_ = day;
+            shownSeries_ = txtSr->text();
             fillDay(dayCustomers_);
             txtReceipt->clear();
             fillLedger();
@@ -388,6 +390,8 @@ void frmAccountSattlement::Settlement() {
     e.closing = acc::CalcClosing(e.totalSale, e.receipt, e.adjustment);
     e.carryNo = txtSrno->text();
     e.dayCustomers = dayCustomers_;
+    e.shownDate = shownDate_;
+    e.shownSeries = shownSeries_;
     try {
         if (const auto no = acc::CheckSettlement(gCompanyConn, e)) {
             TellTitled(no->text);

@@ -89,4 +89,6 @@ private:
     QString acno_;
     QString shownAcno_;
     QList<acc::SettleDayCustomer> dayCustomers_;
+    QDate shownDate_;
+    QString shownSeries_;
 };

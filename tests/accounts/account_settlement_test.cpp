@@ -151,8 +151,20 @@ TEST_F(AccountSettlementTest, RefusalsNameTheBoxAndWriteNothing) {
         EXPECT_EQ(settleRefusal(e), c.text) << c.name;
         EXPECT_EQ(everything(), before) << c.name;
     }
-    // Date-wise needs no account.
+    // Date-wise needs no account, but the day and series shown.
     EXPECT_FALSE(CheckSettlement(gCompanyConn, dayEntry("S", QDate(2024, 4, 15))).has_value());
+    for (const auto& change : QList<std::function<void(SettlementEntry&)>>{
+             [](SettlementEntry& e) { e.vdate = QDate(2024, 4, 16); },
+             [](SettlementEntry& e) { e.series = "M1"; }}) {
+        SettlementEntry e = dayEntry("S", QDate(2024, 4, 15));
+        change(e);
+        const auto no = CheckSettlement(gCompanyConn, e);
+        ASSERT_TRUE(no.has_value());
+        EXPECT_EQ(no->text, kSettleInvalidEntry);
+        EXPECT_EQ(no->focus, "txtVDate");
+        EXPECT_EQ(settleRefusal(e), kSettleInvalidEntry);
+    }
+    EXPECT_EQ(everything(), before);
 }
 
 TEST_F(AccountSettlementTest, NegativeClosingCarriesNothingAndASecondSettlementCarriesAnew) {

@@ -84,7 +84,8 @@ struct SettlementFixture : VoucherFixture {
         acc::SettlementEntry e;
         e.dateWise = true;
         e.series = series;
-        e.vdate = day;
+        e.vdate = e.shownDate = day;
+        e.shownSeries = series;
         e.remark = QStringLiteral("DAY CLOSED");
         e.dayCustomers = acc::DaySaleSummary(gCompanyConn, series, day);
         for (const auto& c : e.dayCustomers) e.totalSale += c.amount;
