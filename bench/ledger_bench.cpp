@@ -714,11 +714,14 @@ ReportTiming lbSettlement(const Db& co, int repeat, const LbSay& say) {
     LbRaw maxCarry(co, QStringLiteral("SELECT MAX(Billno) FROM Sld WHERE Rec_Type = 'A'"));
     LbRaw insertSett(co, QStringLiteral("INSERT INTO SETTTBL (SRNo, AcNo, AcName, REMARK, TOTALSALE, "
                                         "TOTALRECEIPT, TOTALADJ, TOTALCLOSING) VALUES (?, ?, ?, 'BENCH', 0, 0, 0, 0)"));
-    LbRaw carries(co, QStringLiteral("INSERT INTO Sld (SR, Billno, ICode, Iname, Qnty, Rate, Total, Srno, "
+    // The customer's lines read once by their account, then grouped.
+    LbRaw carries(co, QStringLiteral("WITH l AS MATERIALIZED (SELECT ICode, Bhno, Iname, Godown, Rec_Type, "
+                                     "Qnty, Free, Rate FROM Sld WHERE Acno = ? AND Rec_Type <> 'A') "
+                                     "INSERT INTO Sld (SR, Billno, ICode, Iname, Qnty, Rate, Total, Srno, "
                                      "Rec_Type, Bhno, Acname, Acno, Free, Tax, Unit, Godown) SELECT 'A', ?, "
                                      "ICode, MIN(Iname), SUM(%1), AVG(Rate), ABS(SUM(%1)) * AVG(Rate), 0, 'A', "
                                      "Bhno, 'Account Sattlement', ?, 0, 'S0', 'PCS', COALESCE(Godown, 'MAIN') "
-                                     "FROM Sld WHERE Acno = ? AND Rec_Type <> 'A' AND %1 <> 0 GROUP BY ICode, "
+                                     "FROM l WHERE %1 <> 0 GROUP BY ICode, "
                                      "Bhno, COALESCE(Godown, 'MAIN') HAVING SUM(%1) <> 0").arg(moved));
     std::vector<std::unique_ptr<LbRaw>> deletes;
     for (const char* sql : {"DELETE FROM Sld WHERE Acno = ? AND Rec_Type <> 'A'", "DELETE FROM Sale WHERE Acno = ?",
@@ -733,18 +736,27 @@ ReportTiming lbSettlement(const Db& co, int repeat, const LbSay& say) {
                                            "Batch WHERE Batch.ICode = Product.ICode), 0) WHERE ICode IN (%1)")
                                 .arg(itemMarks.join(u',')));
     QSqlDatabase h = co.handle();
+    bool sayEach = false;
+    const auto step = [&](const QString& what, const std::function<void()>& fn) {
+        const double ms = lbTimeMs(fn);
+        if (sayEach) say(QStringLiteral("    %1 ms  %2").arg(ms, 9, 'f', 3).arg(what.left(110)));
+    };
     const auto reference = [&](const QString& code) {
         if (!h.transaction()) throw DbError(h.lastError().text());
-        const int sr = int(NullVal(maxSr.scalar({}))) + 1;
-        const QVariant last = maxCarry.scalar({});
+        int sr = 0;
+        QVariant last;
+        step(maxSr.sql(), [&] { sr = int(NullVal(maxSr.scalar({}))) + 1; });
+        step(maxCarry.sql(), [&] { last = maxCarry.scalar({}); });
         const QString carry = QStringLiteral("A") +
             QString::number((last.isNull() ? 0 : last.toString().mid(1).toInt()) + 1).rightJustified(5, u'0');
-        insertSett.exec({sr, code, code});
-        carries.exec({carry, code, code});
-        for (const auto& d : deletes) d->exec({code});
-        batchUpdate.exec(ids);
-        productUpdate.exec(items);
-        if (!h.commit()) throw DbError(h.lastError().text());
+        step(insertSett.sql(), [&] { insertSett.exec({sr, code, code}); });
+        step(carries.sql(), [&] { carries.exec({code, carry, code}); });
+        for (const auto& d : deletes) step(d->sql(), [&] { d->exec({code}); });
+        step(batchUpdate.sql(), [&] { batchUpdate.exec(ids); });
+        step(productUpdate.sql(), [&] { productUpdate.exec(items); });
+        step(QStringLiteral("COMMIT"), [&] {
+            if (!h.commit()) throw DbError(h.lastError().text());
+        });
     };
     const auto entry = [&](const QString& code) {
         acc::SettlementEntry e;
@@ -760,7 +772,10 @@ ReportTiming lbSettlement(const Db& co, int repeat, const LbSay& say) {
     lbSettleCustomer(co, QStringLiteral("ZSR0"), batches);
     acc::SettlementResult r;
     const LbStatements sent = lbObserved([&] { r = acc::RunSettlement(co, entry(QStringLiteral("ZSP0"))); }, say);
+    say(QStringLiteral("  by hand, statement by statement:"));
+    sayEach = true;
     reference(QStringLiteral("ZSR0"));
+    sayEach = false;
     const int refCarries = co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A' AND Acno = 'ZSR0'")).toInt();
     const int left = co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Acno IN ('ZSP0', 'ZSR0') AND "
                                               "Rec_Type <> 'A'")).toInt();
