@@ -60,6 +60,14 @@ void settleHeadings(QTableWidget* g, int columns, const QList<QPair<QString, int
     g->setColumnHidden(0, true);
 }
 
+// Columns widen to what they show: no figure is cut.
+void settleFit(QTableWidget* g) {
+    QList<int> set;
+    for (int c = 0; c < g->columnCount(); ++c) set << g->columnWidth(c);
+    g->resizeColumnsToContents();
+    for (int c = 1; c < g->columnCount(); ++c) g->setColumnWidth(c, std::max(set[c], g->columnWidth(c)));
+}
+
 int settleAddRow(QTableWidget* g, const QStringList& cells) {
     const int r = g->rowCount();
     g->insertRow(r);
@@ -300,6 +308,7 @@ void frmAccountSattlement::fillBills(const acc::SettleBills& b) {
     const int t = settleAddRow(MSGrid, {QString(), QString(), QString(), QStringLiteral("TOTAL"),
                                         Money(b.bamt), Money(b.recAmt), Money(b.balAmt)});
     settlePaint(MSGrid, t, kSettleTotalColour, true);
+    settleFit(MSGrid);
 }
 
 void frmAccountSattlement::fillLedger() {
@@ -318,6 +327,7 @@ void frmAccountSattlement::fillLedger() {
                                          QStringLiteral("Closing Balances"), Money(l.dr), Money(l.cr),
                                          side(l.balance)});
     settlePaint(MSGrid2, t, kSettleLedgerTotalColour, false, 11);
+    settleFit(MSGrid2);
 }
 
 void frmAccountSattlement::fillItems(const QList<acc::SettleItemRow>& rows, bool withGodown) {
@@ -331,6 +341,7 @@ void frmAccountSattlement::fillItems(const QList<acc::SettleItemRow>& rows, bool
                                PlainNumber(r.value()), r.godown});
     settleAddRow(MSGRID3, {QString(), QString(), QStringLiteral("Total"), QString(), QString(),
                            Money(acc::ItemsTotal(rows))});
+    settleFit(MSGRID3);
 }
 
 void frmAccountSattlement::fillDay(const QList<acc::SettleDayCustomer>& rows) {
@@ -343,6 +354,7 @@ void frmAccountSattlement::fillDay(const QList<acc::SettleDayCustomer>& rows) {
         total += c.amount;
     }
     settlePaint(MSGrid, settleAddRow(MSGrid, {}), kSettleTotalColour, true);
+    settleFit(MSGrid);
     txtTotalSale->setText(Money(total));
 }
 
@@ -424,6 +436,7 @@ void frmAccountSattlement::fillSettlementList() {
         settleAddRow(MSGRID4, {QString::number(r.srno), r.vdate.toString(QStringLiteral("dd/MM/yyyy")),
                                r.acno, r.acname, PlainNumber(r.totalSale), PlainNumber(r.totalReceipt),
                                PlainNumber(r.totalAdj), PlainNumber(r.totalClosing), r.remark});
+    settleFit(MSGRID4);
 }
 
 void frmAccountSattlement::SettlementListToggle() {

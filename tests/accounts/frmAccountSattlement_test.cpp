@@ -192,6 +192,7 @@ TEST_F(SettlementScreenTest, DateWiseByKeysSettlesTheDay) {
     EXPECT_EQ(f.txtReceipt->text(), "");
     EXPECT_EQ(f.txtClosing->text(), "1200.00");
     EXPECT_EQ(cell(f.MSGRID3, 0, 4), "5");
+    EXPECT_TRUE(LayoutProblems(&f).isEmpty()) << LayoutProblems(&f).join('\n').toStdString();
 
     into(f.txtRemark);
     type("DAY CLOSED");
