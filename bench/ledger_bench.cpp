@@ -15,6 +15,7 @@
 
 #include "accounts/account_balance.h"
 #include "accounts/account_notes.h"
+#include "accounts/account_settlement.h"
 #include "accounts/bank_reco.h"
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
@@ -23,6 +24,8 @@
 #include "accounts/voucher_list.h"
 #include "accounts/voucher_rows.h"
 #include "common/dates.h"
+#include "common/document_number.h"
+#include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
 #include "db/app_context.h"
@@ -860,6 +863,179 @@ ReportTiming lbRepostSales(const Db& co, int repeat, const LedgerFixtureCounts&,
     return t;
 }
 
+// --- the settlement of a customer -------------------------------------------------
+
+// A credit customer with 1,000 posted bills (two ledger rows each), 500
+// receipt allocations and 20,000 sale and return lines over 50 batches.
+void lbSettleCustomer(const Db& co, const QString& code, const QList<QVariantList>& batches) {
+    const QString s =
+        co.isPg() ? QStringLiteral("WITH s(n) AS (SELECT generate_series(1, CAST(? AS integer))) ")
+                  : QStringLiteral(
+                        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                        "FROM s WHERE n < ?) ");
+    const QString bill = QStringLiteral("CAST(? AS TEXT) || CAST(%1 AS TEXT)");
+    co.exec(
+        QStringLiteral(
+            "INSERT INTO Head (Acno, AcName, GName, ACType) VALUES (?, ?, 'Sundry Debtors', 'C')"),
+        {code, QStringLiteral("SETTLE ") + code});
+    co.exec(s + QStringLiteral(
+                    "INSERT INTO Sale (SR, Billno, Acno, Acname, Bamt, RecAmt, BalAmt) SELECT "
+                    "'Z', %1, ?, ?, 1000, 100, 900 FROM s")
+                    .arg(bill.arg(QStringLiteral("n"))),
+            {1000, code, code, QStringLiteral("SETTLE ") + code});
+    co.exec(s + QStringLiteral(
+                    "INSERT INTO LedTbl (VNO, Acno, Sts, DrAmt, CrAmt, Vtype, Sacno, Billno) "
+                    "SELECT 'VZ', ?, 'S', 1000, 0, 'SALE', 'SALE', %1 FROM s")
+                    .arg(bill.arg(QStringLiteral("n"))),
+            {1000, code, code});
+    co.exec(s + QStringLiteral(
+                    "INSERT INTO LedTbl (VNO, Acno, Sts, DrAmt, CrAmt, Vtype, Sacno, Billno) "
+                    "SELECT 'VZ', 'SALE', 'S', 0, 1000, 'SALE', ?, %1 FROM s")
+                    .arg(bill.arg(QStringLiteral("n"))),
+            {1000, code, code});
+    co.exec(s + QStringLiteral(
+                    "INSERT INTO Recv (Billno, ACNO, RECAMT, SrNo) SELECT %1, ?, 50, 'AARZ' FROM s")
+                    .arg(bill.arg(QStringLiteral("n * 2"))),
+            {500, code, code});
+    for (const QVariantList& b : batches)
+        co.exec(s + QStringLiteral(
+                        "INSERT INTO Sld (SR, Billno, Acno, Acname, ICode, Iname, Bhno, Qnty, "
+                        "Free, Rate, Total, Rec_Type, Srno) SELECT 'Z', %1, ?, 'X', ?, 'ITEM', ?, "
+                        "1 + n % 3, n % 2, 10 + n % 7, 10, CASE WHEN n % 10 = 0 THEN 'L' ELSE "
+                        "'S' END, n FROM s")
+                        .arg(bill.arg(QStringLiteral("n % 1000 + 1"))),
+                {400, code, code, b[0], b[1]});
+}
+
+// A customer settled (RunSettlement, customer-wise) against the same purge by
+// hand: the carry rows summed by one INSERT ... SELECT, the deletes, the
+// batches and items recomputed, in one transaction.
+ReportTiming lbSettlement(const Db& co, int repeat, const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("settlement of a customer, 20000 lines (RunSettlement)");
+    t.referenceWhat = QStringLiteral(
+        "1 transaction: MAX SRNo, MAX carry, INSERT SETTTBL, INSERT carries SELECT GROUP BY, 7 "
+        "DELETEs, "
+        "UPDATE Batch, UPDATE Product; raw");
+    const QList<QVariantList> batches =
+        co.rows(QStringLiteral("SELECT ICode, Bhno, id FROM Batch ORDER BY id LIMIT 50"));
+    QStringList marks, itemMarks;
+    QVariantList ids, items;
+    for (const QVariantList& b : batches) {
+        marks << QStringLiteral("?");
+        ids << b[2];
+        if (!items.contains(b[0])) {
+            items << b[0];
+            itemMarks << QStringLiteral("?");
+        }
+    }
+    const QString moved = QStringLiteral(
+        "CASE WHEN Rec_Type IN ('P','A','L','K','X') THEN COALESCE(Qnty, 0) + COALESCE(Free, 0) "
+        "WHEN Rec_Type IN ('M','R','S','Y') THEN -(COALESCE(Qnty, 0) + COALESCE(Free, 0)) ELSE 0 "
+        "END");
+    LbRaw maxSr(co, QStringLiteral("SELECT MAX(SRNo) FROM SETTTBL"));
+    LbRaw maxCarry(co, QStringLiteral("SELECT MAX(Billno) FROM Sld WHERE Rec_Type = 'A'"));
+    LbRaw insertSett(
+        co, QStringLiteral(
+                "INSERT INTO SETTTBL (SRNo, AcNo, AcName, REMARK, TOTALSALE, "
+                "TOTALRECEIPT, TOTALADJ, TOTALCLOSING) VALUES (?, ?, ?, 'BENCH', 0, 0, 0, 0)"));
+    // The customer's lines read once by their account, then grouped.
+    LbRaw carries(
+        co,
+        QStringLiteral("WITH l AS MATERIALIZED (SELECT ICode, Bhno, Iname, Godown, Rec_Type, "
+                       "Qnty, Free, Rate FROM Sld WHERE Acno = ? AND Rec_Type <> 'A') "
+                       "INSERT INTO Sld (SR, Billno, ICode, Iname, Qnty, Rate, Total, Srno, "
+                       "Rec_Type, Bhno, Acname, Acno, Free, Tax, Unit, Godown) SELECT 'A', ?, "
+                       "ICode, MIN(Iname), SUM(%1), AVG(Rate), ABS(SUM(%1)) * AVG(Rate), 0, 'A', "
+                       "Bhno, 'Account Sattlement', ?, 0, 'S0', 'PCS', COALESCE(Godown, 'MAIN') "
+                       "FROM l WHERE %1 <> 0 GROUP BY ICode, "
+                       "Bhno, COALESCE(Godown, 'MAIN') HAVING SUM(%1) <> 0")
+            .arg(moved));
+    std::vector<std::unique_ptr<LbRaw>> deletes;
+    for (const char* sql :
+         {"DELETE FROM Sld WHERE Acno = ? AND Rec_Type <> 'A'", "DELETE FROM Sale WHERE Acno = ?",
+          "DELETE FROM LBill WHERE Acno = ?", "DELETE FROM SORD WHERE AcNo = ?",
+          "DELETE FROM Recv WHERE ACNO = ?", "DELETE FROM LedTbl WHERE Acno = ?",
+          "DELETE FROM LedTbl WHERE Sacno = ?"})
+        deletes.push_back(std::make_unique<LbRaw>(co, QString::fromLatin1(sql)));
+    LbRaw batchUpdate(
+        co, QStringLiteral("UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + COALESCE((SELECT "
+                           "SUM(%1) FROM Sld WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = "
+                           "Batch.Bhno), 0) WHERE id IN (%2)")
+                .arg(moved, marks.join(u',')));
+    LbRaw productUpdate(
+        co, QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(CurQty) FROM "
+                           "Batch WHERE Batch.ICode = Product.ICode), 0) WHERE ICode IN (%1)")
+                .arg(itemMarks.join(u',')));
+    QSqlDatabase h = co.handle();
+    bool sayEach = false;
+    const auto step = [&](const QString& what, const std::function<void()>& fn) {
+        const double ms = lbTimeMs(fn);
+        if (sayEach) say(QStringLiteral("    %1 ms  %2").arg(ms, 9, 'f', 3).arg(what.left(110)));
+    };
+    const auto reference = [&](const QString& code) {
+        if (!h.transaction()) throw DbError(h.lastError().text());
+        int sr = 0;
+        QVariant last;
+        step(maxSr.sql(), [&] { sr = int(NullVal(maxSr.scalar({}))) + 1; });
+        step(maxCarry.sql(), [&] { last = maxCarry.scalar({}); });
+        const QString carry =
+            QStringLiteral("A") +
+            QString::number((last.isNull() ? 0 : last.toString().mid(1).toInt()) + 1)
+                .rightJustified(5, u'0');
+        step(insertSett.sql(), [&] { insertSett.exec({sr, code, code}); });
+        step(carries.sql(), [&] { carries.exec({code, carry, code}); });
+        for (const auto& d : deletes) step(d->sql(), [&] { d->exec({code}); });
+        step(batchUpdate.sql(), [&] { batchUpdate.exec(ids); });
+        step(productUpdate.sql(), [&] { productUpdate.exec(items); });
+        step(QStringLiteral("COMMIT"), [&] {
+            if (!h.commit()) throw DbError(h.lastError().text());
+        });
+    };
+    const auto entry = [&](const QString& code) {
+        acc::SettlementEntry e;
+        e.acno = e.shownAcno = code;
+        e.customer = QStringLiteral("SETTLE ") + code;
+        e.vdate = QDate(2026, 4, 1);
+        e.remark = QStringLiteral("BENCH");
+        e.carryNo = NextAdjustmentNumber(co);
+        return e;
+    };
+
+    lbSettleCustomer(co, QStringLiteral("ZSP0"), batches);
+    lbSettleCustomer(co, QStringLiteral("ZSR0"), batches);
+    acc::SettlementResult r;
+    const LbStatements sent =
+        lbObserved([&] { r = acc::RunSettlement(co, entry(QStringLiteral("ZSP0"))); }, say);
+    say(QStringLiteral("  by hand, statement by statement:"));
+    sayEach = true;
+    reference(QStringLiteral("ZSR0"));
+    sayEach = false;
+    const int refCarries =
+        co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A' AND Acno = 'ZSR0'"))
+            .toInt();
+    const int left =
+        co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Acno IN ('ZSP0', 'ZSR0') AND "
+                                 "Rec_Type <> 'A'"))
+            .toInt();
+    if (r.carryLines != refCarries || left != 0)
+        throw AppError(QStringLiteral("settlement carried %1 lines, by hand %2; %3 lines left")
+                           .arg(r.carryLines)
+                           .arg(refCarries)
+                           .arg(left));
+    say(QStringLiteral("  settlement: %1 statements a run, %2 carry lines")
+            .arg(sent.size())
+            .arg(r.carryLines));
+    for (int i = 1; i <= repeat; ++i) {
+        const QString p = QStringLiteral("ZSP%1").arg(i), q = QStringLiteral("ZSR%1").arg(i);
+        lbSettleCustomer(co, p, batches);
+        lbSettleCustomer(co, q, batches);
+        t.program.push_back(lbTimeMs([&] { acc::RunSettlement(co, entry(p)); }));
+        t.reference.push_back(lbTimeMs([&] { reference(q); }));
+    }
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -874,5 +1050,6 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbBankStatement(co, repeat, c, acc::StatementOrder::VoucherDate, say));
     out.push_back(lbBankStatement(co, repeat, c, acc::StatementOrder::ClearingDate, say));
     out.push_back(lbRepostSales(co, repeat, c, say));
+    out.push_back(lbSettlement(co, repeat, say));
     return out;
 }

@@ -77,3 +77,19 @@ void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& 
 QString SavedLineSql(const char* table) {
     return QStringLiteral("(%1.ComputerName IS NULL OR %1.ComputerName = '')").arg(QLatin1String(table));
 }
+
+DocumentNumbering AdjustmentNumbering() {
+    DocumentNumbering n;
+    n.table = QStringLiteral("Sld");
+    n.series = QStringLiteral("A");
+    n.width = 5;
+    n.seriesColumn = QStringLiteral("Rec_Type");
+    return n;
+}
+
+QString NextAdjustmentNumber(const Db& db) { return NextDocumentNumber(db, AdjustmentNumbering()); }
+
+QString TakeAdjustmentNumber(const Db& db, UnitOfWork& uow, const QString& shown) {
+    // No line rows to move: the document is its lines.
+    return TakeDocumentNumber(db, uow, AdjustmentNumbering(), shown, QString(), {});
+}

@@ -30,6 +30,15 @@ struct DocumentNumbering {
 // and five digits, lines in Sld.
 DocumentNumbering ProformaNumbering(const QString& series, const QString& prefix);
 
+// The stock adjustment's "A" series over Sld lines (Rec_Type 'A', "A" and
+// five digits); the account settlement's carry lines share it.
+DocumentNumbering AdjustmentNumbering();
+// The proposal shown: one above the largest "A" number, "A00001" for none.
+QString NextAdjustmentNumber(const Db& db);
+// Inside the caller's unit of work, under the "A" series lock: the shown
+// number when no "A" line holds it yet, else the next free one.
+QString TakeAdjustmentNumber(const Db& db, UnitOfWork& uow, const QString& shown);
+
 // The series followed by width digits, one past the largest number of the series.
 QString NextDocumentNumber(const Db& db, const DocumentNumbering& n);
 

@@ -13,22 +13,6 @@
 #include "posting/stock_recompute.h"
 #include "reports/grid_staging.h"
 
-DocumentNumbering AdjustmentNumbering() {
-    DocumentNumbering n;
-    n.table = QStringLiteral("Sld");
-    n.series = QStringLiteral("A");
-    n.width = 5;
-    n.seriesColumn = QStringLiteral("Rec_Type");
-    return n;
-}
-
-QString NextAdjustmentNumber(const Db& db) { return NextDocumentNumber(db, AdjustmentNumbering()); }
-
-QString TakeAdjustmentNumber(const Db& db, UnitOfWork& uow, const QString& shown) {
-    // No line rows to move: the document is its lines.
-    return TakeDocumentNumber(db, uow, AdjustmentNumbering(), shown, QString(), {});
-}
-
 int NextAdjustmentLineNo(const Db& db, const QString& billno) {
     const QVariant last = db.scalar(
         QStringLiteral("SELECT MAX(SRNO) FROM Sld WHERE Billno = ? AND Rec_Type = 'A'"),

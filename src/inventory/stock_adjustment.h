@@ -20,13 +20,9 @@ inline const QString kAdjInvalidEntry = QStringLiteral("Invalid Entry !!");
 inline const QString kAdjInvalidDate = QStringLiteral("Invalid Date !!");
 inline const QString kAdjStockName = QStringLiteral("Adj Stock");
 
-// The "A" series over Sld lines; the settlement takes its numbers from it too.
-DocumentNumbering AdjustmentNumbering();
-// The proposal shown: one above the largest "A" number, "A00001" for none.
-QString NextAdjustmentNumber(const Db& db);
-// Inside the caller's unit of work, under the "A" series lock: the shown
-// number when no "A" line holds it yet, else the next free one.
-QString TakeAdjustmentNumber(const Db& db, UnitOfWork& uow, const QString& shown);
+// The "A" series (AdjustmentNumbering, NextAdjustmentNumber,
+// TakeAdjustmentNumber) is in common/document_number.h: the account
+// settlement takes its carry numbers from it too.
 // ASrNo_Call: the document's largest SRNO + 1.
 int NextAdjustmentLineNo(const Db& db, const QString& billno);
 

@@ -1,5 +1,6 @@
 #include "shell/account_tool_forms_ui.h"
 
+#include "accounts/frmAccountSattlement.h"
 #include "accounts/frmBankReco.h"
 #include "accounts/frmChPrint.h"
 #include "accounts/frmtransfer.h"
@@ -10,4 +11,6 @@ void RegisterAccountToolForms() {
     forms.registerForm(QStringLiteral("frmBankReco"), [] { return new frmBankReco; });
     forms.registerForm(QStringLiteral("frmChPrint"), [] { return new frmChPrint; });
     forms.registerForm(QStringLiteral("frmtransfer"), [] { return new frmtransfer; });
+    forms.registerForm(QStringLiteral("frmAccountSattlement"),
+                       [] { return new frmAccountSattlement; });
 }
