@@ -30,12 +30,10 @@ struct NoteKind {
     BillSide frameSide;          // where the frame's allocations go (Recv / Paym)
     const char* templateName;    // report template of the print
 };
-inline constexpr NoteKind kCreditNote{'C',           "CC", 'D',           "S",
-                                      "P",           "CREDIT NOTE",       "S",
-                                      BillSide::Sale, "CRNOTE.rpt"};
-inline constexpr NoteKind kDebitNote{'D',               "RD", 'C',      "C",
-                                     "S",               "DEBIT NOTE",   "P",
-                                     BillSide::Purchase, "DNOTE.rpt"};
+inline constexpr NoteKind kCreditNote{'C', "CC",           'D',         "S", "P", "CREDIT NOTE",
+                                      "S", BillSide::Sale, "CRNOTE.rpt"};
+inline constexpr NoteKind kDebitNote{
+    'D', "RD", 'C', "C", "S", "DEBIT NOTE", "P", BillSide::Purchase, "DNOTE.rpt"};
 
 // The kind's numbering: LedTbl Billno, prefix and 6 digits over the rows of
 // its Sts (and VType 'Jounral'); series lock locks::documentSeries("LedTbl", "C"/"D").
@@ -68,9 +66,9 @@ struct NoteEntry {
     QString proposedNo;  // the proposal put there; a different noteNo was typed by hand
     QDate vdate;         // invalid: the date text is no date
     QString partyCode, partyName;
-    double amount = 0;   // a text that is no number: 0
-    QString narration;   // short narration: RefNo, LBill.DPNAME (at most 50)
-    QString remark;      // detailed narration: Narr1, LBill.REMARK (at most 250)
+    double amount = 0;  // a text that is no number: 0
+    QString narration;  // short narration: RefNo, LBill.DPNAME (at most 50)
+    QString remark;     // detailed narration: Narr1, LBill.REMARK (at most 250)
     QString creditByCode, creditByName;
 };
 

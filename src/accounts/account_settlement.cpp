@@ -58,8 +58,10 @@ void settleCollect(const QList<QVariantList>& lines, std::map<SettleCarryKey, Se
         const QString kind = settleText(l.at(4));
         const double moved = NullVal(l.at(5)) + NullVal(l.at(6));
         double sign = 0;
-        if (settleKindIn(kind, kStockInKinds)) sign = 1;
-        else if (settleKindIn(kind, kStockOutKinds)) sign = -1;
+        if (settleKindIn(kind, kStockInKinds))
+            sign = 1;
+        else if (settleKindIn(kind, kStockOutKinds))
+            sign = -1;
         if (sign == 0) continue;
         QString godown = settleText(l.at(3));
         if (godown.isEmpty()) godown = QStringLiteral("MAIN");
@@ -74,10 +76,11 @@ void settleCollect(const QList<QVariantList>& lines, std::map<SettleCarryKey, Se
 
 void insertSettlementRow(const Db& db, int srno, const SettlementEntry& e, const QString& acno,
                          const QString& acname) {
-    db.exec(QStringLiteral("INSERT INTO SETTTBL (SRNo, VDate, AcNo, AcName, REMARK, TOTALSALE, "
-                           "TOTALRECEIPT, TOTALADJ, TOTALCLOSING) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {srno, SqlDateParam(e.vdate), acno.trimmed(), acname.trimmed(), e.remark, e.totalSale,
-             e.receipt, e.adjustment, e.closing});
+    db.exec(
+        QStringLiteral("INSERT INTO SETTTBL (SRNo, VDate, AcNo, AcName, REMARK, TOTALSALE, "
+                       "TOTALRECEIPT, TOTALADJ, TOTALCLOSING) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {srno, SqlDateParam(e.vdate), acno.trimmed(), acname.trimmed(), e.remark, e.totalSale,
+         e.receipt, e.adjustment, e.closing});
 }
 
 std::optional<QString> settleJournalOf(const Db& db, const QString& acno) {
@@ -92,10 +95,10 @@ std::optional<QString> settleJournalOf(const Db& db, const QString& acno) {
 
 QList<SettleCustomer> SettlementCustomers(const Db& db, const QString& namePrefix) {
     QList<SettleCustomer> out;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT Acno, AcName, Add1, Add2, ADD3 FROM Head WHERE ACTYPE = 'C' "
-                                "AND AcName LIKE ? ORDER BY AcName, Acno"),
-                 {namePrefix.trimmed() + u'%'}))
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT Acno, AcName, Add1, Add2, ADD3 FROM Head WHERE ACTYPE = 'C' "
+                            "AND AcName LIKE ? ORDER BY AcName, Acno"),
+             {namePrefix.trimmed() + u'%'}))
         out.append({settleText(r[0]), settleText(r[1]), settleText(r[2]), settleText(r[3]),
                     settleText(r[4])});
     return out;
@@ -103,7 +106,8 @@ QList<SettleCustomer> SettlementCustomers(const Db& db, const QString& namePrefi
 
 std::optional<SettleCustomer> SettlementCustomerNamed(const Db& db, const QString& name) {
     const QList<QVariantList> r = db.rows(
-        QStringLiteral("SELECT Acno, AcName, Add1, Add2, ADD3 FROM Head WHERE AcName = ? ORDER BY id LIMIT 1"),
+        QStringLiteral(
+            "SELECT Acno, AcName, Add1, Add2, ADD3 FROM Head WHERE AcName = ? ORDER BY id LIMIT 1"),
         {name.trimmed()});
     if (r.isEmpty() || name.trimmed().isEmpty()) return std::nullopt;
     return SettleCustomer{settleText(r[0][0]), settleText(r[0][1]), settleText(r[0][2]),
@@ -120,10 +124,10 @@ SettleBills CustOutstanding(const Db& db, const QString& acno, const QDate& toda
         b.balAmt += row.balAmt;
         b.rows.append(row);
     };
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT Billno, Vdate, Bamt, RecAmt, BalAmt FROM LBill WHERE Acno = ? "
-                                "AND EntryType = 'S' ORDER BY Acname, Billno, id"),
-                 {code})) {
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT Billno, Vdate, Bamt, RecAmt, BalAmt FROM LBill WHERE Acno = ? "
+                            "AND EntryType = 'S' ORDER BY Acname, Billno, id"),
+             {code})) {
         SettleBillRow row;
         row.billno = settleText(r[0]);
         row.vdate = StoredDate(r[1]);
@@ -149,19 +153,21 @@ SettleBills CustOutstanding(const Db& db, const QString& acno, const QDate& toda
         add(row);
     }
     b.allocated = NullVal(db.scalar(
-        QStringLiteral("SELECT SUM(RECAMT) FROM Recv WHERE ACNO = ? AND (ComputerName IS NULL OR "
-                       "ComputerName = '') AND (Billno IN (SELECT Billno FROM Sale WHERE Acno = ?) "
-                       "OR Billno IN (SELECT Billno FROM LBill WHERE Acno = ? AND EntryType = 'S'))"),
+        QStringLiteral(
+            "SELECT SUM(RECAMT) FROM Recv WHERE ACNO = ? AND (ComputerName IS NULL OR "
+            "ComputerName = '') AND (Billno IN (SELECT Billno FROM Sale WHERE Acno = ?) "
+            "OR Billno IN (SELECT Billno FROM LBill WHERE Acno = ? AND EntryType = 'S'))"),
         {code, code, code}));
     return b;
 }
 
 SettleLedger CustLedger(const Db& db, const QString& acno) {
     SettleLedger l;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT Vdate, VNO, CrAmt, DrAmt, SAcName, Narr1, RefDate, Billno, Vtype, "
-                            "Reco FROM LedTbl WHERE Acno = ? ORDER BY Vdate, VNO, id"),
-             {acno.trimmed()})) {
+    for (const QVariantList& r :
+         db.rows(QStringLiteral(
+                     "SELECT Vdate, VNO, CrAmt, DrAmt, SAcName, Narr1, RefDate, Billno, Vtype, "
+                     "Reco FROM LedTbl WHERE Acno = ? ORDER BY Vdate, VNO, id"),
+                 {acno.trimmed()})) {
         SettleLedgerRow row;
         row.vdate = StoredDate(r[0]);
         row.vno = settleText(r[1]);
@@ -184,12 +190,14 @@ SettleLedger CustLedger(const Db& db, const QString& acno) {
 
 QList<SettleItemRow> CustItemSummary(const Db& db, const QString& acno) {
     QList<SettleItemRow> out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, Iname, Bhno, Godown, SUM(Qnty), AVG(Rate) FROM Sld WHERE "
-                            "Acno = ? AND Rec_Type <> 'A' AND ") +
-                 settleSavedSld() +
-                 QStringLiteral(" GROUP BY ICode, Iname, Bhno, Godown ORDER BY ICode, Bhno, Godown"),
-             {acno.trimmed()}))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral(
+                     "SELECT ICode, Iname, Bhno, Godown, SUM(Qnty), AVG(Rate) FROM Sld WHERE "
+                     "Acno = ? AND Rec_Type <> 'A' AND ") +
+                     settleSavedSld() +
+                     QStringLiteral(
+                         " GROUP BY ICode, Iname, Bhno, Godown ORDER BY ICode, Bhno, Godown"),
+                 {acno.trimmed()}))
         out.append({settleText(r[0]), settleText(r[1]), settleText(r[2]), settleText(r[3]),
                     NullVal(r[4]), NullVal(r[5])});
     return out;
@@ -197,14 +205,16 @@ QList<SettleItemRow> CustItemSummary(const Db& db, const QString& acno) {
 
 QList<SettleItemRow> DayItemSummary(const Db& db, const QString& series, const QDate& day) {
     QList<SettleItemRow> out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT Sld.ICode, Sld.Iname, Sld.Bhno, SUM(COALESCE(Sld.Qnty, 0) + "
-                            "COALESCE(Sld.Free, 0)), AVG(Sld.Rate) FROM Sld JOIN Sale ON Sale.Billno "
-                            "= Sld.Billno AND Sale.SR = Sld.SR WHERE Sale.SR = ? AND Sld.Vdate = ? "
-                            "AND Sld.Rec_Type = 'S' AND ") +
-                 settleSavedSld() +
-                 QStringLiteral(" GROUP BY Sld.ICode, Sld.Iname, Sld.Bhno ORDER BY Sld.ICode, Sld.Bhno"),
-             {series.trimmed(), SqlDateParam(day)}))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral(
+                     "SELECT Sld.ICode, Sld.Iname, Sld.Bhno, SUM(COALESCE(Sld.Qnty, 0) + "
+                     "COALESCE(Sld.Free, 0)), AVG(Sld.Rate) FROM Sld JOIN Sale ON Sale.Billno "
+                     "= Sld.Billno AND Sale.SR = Sld.SR WHERE Sale.SR = ? AND Sld.Vdate = ? "
+                     "AND Sld.Rec_Type = 'S' AND ") +
+                     settleSavedSld() +
+                     QStringLiteral(
+                         " GROUP BY Sld.ICode, Sld.Iname, Sld.Bhno ORDER BY Sld.ICode, Sld.Bhno"),
+                 {series.trimmed(), SqlDateParam(day)}))
         out.append({settleText(r[0]), settleText(r[1]), settleText(r[2]), QString(), NullVal(r[3]),
                     NullVal(r[4])});
     return out;
@@ -218,10 +228,10 @@ double ItemsTotal(const QList<SettleItemRow>& rows) {
 
 QList<SettleDayCustomer> DaySaleSummary(const Db& db, const QString& series, const QDate& day) {
     QList<SettleDayCustomer> out;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT Acno, AcName, COUNT(*), SUM(Bamt) FROM Sale WHERE SR = ? AND "
-                                "Vdate = ? GROUP BY Acno, AcName ORDER BY Acno, AcName"),
-                 {series.trimmed(), SqlDateParam(day)}))
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT Acno, AcName, COUNT(*), SUM(Bamt) FROM Sale WHERE SR = ? AND "
+                            "Vdate = ? GROUP BY Acno, AcName ORDER BY Acno, AcName"),
+             {series.trimmed(), SqlDateParam(day)}))
         out.append({settleText(r[0]), settleText(r[1]), r[2].toInt(), NullVal(r[3])});
     return out;
 }
@@ -267,7 +277,8 @@ QString SettlementQuestion(const SettlementEntry& e) {
     const QString what =
         e.dateWise ? QStringLiteral("every bill of series %1 dated %2")
                          .arg(e.series.trimmed(), e.vdate.toString(QStringLiteral("dd/MM/yyyy")))
-                   : QStringLiteral("every document of %1 (%2)").arg(e.customer.trimmed(), e.acno.trimmed());
+                   : QStringLiteral("every document of %1 (%2)")
+                         .arg(e.customer.trimmed(), e.acno.trimmed());
     return QStringLiteral("Settle and delete %1 ?\nThis cannot be undone.").arg(what);
 }
 
@@ -304,10 +315,11 @@ SettlementResult RunSettlement(const Db& db, const SettlementEntry& e) {
         const QString saved = QStringLiteral(" AND ") + settleSavedSld();
         if (!e.dateWise) {
             insertSettlementRow(db, res.srno, e, code, e.customer);
-            settleCollect(db.rows(QStringLiteral("DELETE FROM Sld WHERE Acno = ? AND Rec_Type <> 'A'") +
-                                      saved + kSettleReturning,
-                                  {code}),
-                          carries, batches);
+            settleCollect(
+                db.rows(QStringLiteral("DELETE FROM Sld WHERE Acno = ? AND Rec_Type <> 'A'") +
+                            saved + kSettleReturning,
+                        {code}),
+                carries, batches);
             db.execCount(QStringLiteral("DELETE FROM Sale WHERE Acno = ?"), {code});
             db.execCount(QStringLiteral("DELETE FROM LBill WHERE Acno = ?"), {code});
             db.execCount(QStringLiteral("DELETE FROM SORD WHERE AcNo = ?"), {code});
@@ -315,9 +327,11 @@ SettlementResult RunSettlement(const Db& db, const SettlementEntry& e) {
             db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Acno = ?"), {code});
             db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Sacno = ?"), {code});
             if (Paise(e.closing) > 0)
-                db.exec(QStringLiteral("INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, RecAmt, "
-                                       "BalAmt, EntryType) VALUES (?, ?, ?, ?, ?, 0, ?, 'S')"),
-                        {code, SqlDateParam(e.vdate), code, e.customer.trimmed(), e.closing, e.closing});
+                db.exec(
+                    QStringLiteral("INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, RecAmt, "
+                                   "BalAmt, EntryType) VALUES (?, ?, ?, ?, ?, 0, ?, 'S')"),
+                    {code, SqlDateParam(e.vdate), code, e.customer.trimmed(), e.closing,
+                     e.closing});
             res.customers = 1;
         } else {
             const QString sr = e.series.trimmed();
@@ -325,11 +339,12 @@ SettlementResult RunSettlement(const Db& db, const SettlementEntry& e) {
             for (const SettleDayCustomer& c : e.dayCustomers) {
                 const QVariantList bills{c.code, day, sr};
                 insertSettlementRow(db, res.srno, e, c.code, c.name);
-                settleCollect(db.rows(QStringLiteral("DELETE FROM Sld WHERE SR = ? AND Rec_Type <> 'A'") +
-                                          saved + QStringLiteral(" AND Billno IN (") + kSettleDayBills +
-                                          u')' + kSettleReturning,
-                                      QVariantList{sr} + bills),
-                              carries, batches);
+                settleCollect(
+                    db.rows(QStringLiteral("DELETE FROM Sld WHERE SR = ? AND Rec_Type <> 'A'") +
+                                saved + QStringLiteral(" AND Billno IN (") + kSettleDayBills +
+                                u')' + kSettleReturning,
+                            QVariantList{sr} + bills),
+                    carries, batches);
                 db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Sts = ? AND Billno IN (") +
                                  kSettleDayBills + u')',
                              QVariantList{kSaleStatus} + bills);
@@ -337,12 +352,15 @@ SettlementResult RunSettlement(const Db& db, const SettlementEntry& e) {
                 db.execCount(QStringLiteral("DELETE FROM Recv WHERE ACNO = ? AND Billno IN (") +
                                  kSettleDayBills + u')',
                              QVariantList{c.code} + bills);
-                db.execCount(QStringLiteral("DELETE FROM Sale WHERE Acno = ? AND Vdate = ? AND SR = ?"),
-                             bills);
-                db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Sacno = ? AND Sts = 'R' AND Vdate = ?"),
+                db.execCount(
+                    QStringLiteral("DELETE FROM Sale WHERE Acno = ? AND Vdate = ? AND SR = ?"),
+                    bills);
+                db.execCount(QStringLiteral(
+                                 "DELETE FROM LedTbl WHERE Sacno = ? AND Sts = 'R' AND Vdate = ?"),
                              {c.code, day});
-                db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Acno = ? AND Sts = 'R' AND Vdate = ?"),
-                             {c.code, day});
+                db.execCount(
+                    QStringLiteral("DELETE FROM LedTbl WHERE Acno = ? AND Sts = 'R' AND Vdate = ?"),
+                    {c.code, day});
                 carryAcno = c.code;
                 ++res.customers;
             }
@@ -352,10 +370,11 @@ SettlementResult RunSettlement(const Db& db, const SettlementEntry& e) {
         for (const auto& [key, c] : carries) {
             if (std::abs(c.net) < 1e-9) continue;
             const double rate = c.moving ? c.rateSum / c.moving : 0;
-            db.exec(QStringLiteral("INSERT INTO Sld (SR, Billno, ICode, Iname, Qnty, Rate, Total, Vdate, "
-                                   "Srno, Rec_Type, Bhno, Acname, Acno, Free, Tax, Disc, MRP, Unit, "
-                                   "TaxValue, LotDisc, Godown) VALUES ('A', ?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, "
-                                   "?, ?, 0, 'S0', 0, 0, 'PCS', 0, 0, ?)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO Sld (SR, Billno, ICode, Iname, Qnty, Rate, Total, Vdate, "
+                        "Srno, Rec_Type, Bhno, Acname, Acno, Free, Tax, Disc, MRP, Unit, "
+                        "TaxValue, LotDisc, Godown) VALUES ('A', ?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, "
+                        "?, ?, 0, 'S0', 0, 0, 'PCS', 0, 0, ?)"),
                     {res.carryNo, c.icode, c.iname, c.net, rate, rate * std::abs(c.net),
                      SqlDateParam(e.vdate), ++srno, c.bhno, kSettleCarryName, carryAcno, c.godown});
         }
@@ -370,8 +389,8 @@ QList<SettlementListRow> SettlementList(const Db& db) {
     for (const QVariantList& r : db.rows(QStringLiteral(
              "SELECT SRNo, VDate, AcNo, AcName, TOTALSALE, TOTALRECEIPT, TOTALADJ, TOTALCLOSING, "
              "REMARK FROM SETTTBL ORDER BY SRNo, id")))
-        out.append({r[0].toInt(), StoredDate(r[1]), settleText(r[2]), settleText(r[3]), NullVal(r[4]),
-                    NullVal(r[5]), NullVal(r[6]), NullVal(r[7]), NullText(r[8])});
+        out.append({r[0].toInt(), StoredDate(r[1]), settleText(r[2]), settleText(r[3]),
+                    NullVal(r[4]), NullVal(r[5]), NullVal(r[6]), NullVal(r[7]), NullText(r[8])});
     return out;
 }
 

@@ -92,16 +92,16 @@ QString SettlementSeriesPrompt(bool counterOption);
 // What the screen holds when Settlement is pressed.
 struct SettlementEntry {
     bool dateWise = false;
-    QString acno;        // the current account code (customer-wise)
-    QString customer;    // the customer box
-    QString shownAcno;   // the account the last Show filled the figures for
+    QString acno;       // the current account code (customer-wise)
+    QString customer;   // the customer box
+    QString shownAcno;  // the account the last Show filled the figures for
     QDate vdate;
-    QString series;      // txtSr (date-wise)
+    QString series;  // txtSr (date-wise)
     QString remark;
     double totalSale = 0, receipt = 0, adjustment = 0, closing = 0;
-    QString carryNo;     // the carry number shown
+    QString carryNo;                        // the carry number shown
     QList<SettleDayCustomer> dayCustomers;  // the day grid (date-wise)
-    QDate shownDate;      // the day and series the last date-wise Show read
+    QDate shownDate;                        // the day and series the last date-wise Show read
     QString shownSeries;
 };
 
@@ -110,7 +110,8 @@ struct SettlementRefusal {
     QString focus;  // the box that takes the cursor
 };
 // The checks, in order: the account (customer-wise: one picked and the one
-// shown) or the day (date-wise: the day and series shown), the remark, a customer named in a journal voucher.
+// shown) or the day (date-wise: the day and series shown), the remark, a customer named in a
+// journal voucher.
 std::optional<SettlementRefusal> CheckSettlement(const Db& db, const SettlementEntry& e);
 // The question asked before the purge.
 QString SettlementQuestion(const SettlementEntry& e);

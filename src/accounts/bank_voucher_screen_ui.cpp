@@ -134,8 +134,9 @@ void BankVoucherScreen::build() {
     CloseWhenLeft(ListOfBank, txtBankName);
     LVHEAD = NamedList(this, "LVHEAD", acc::kAccountListHeadings);
     // As Parts lists them.
-    parts_ = {txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountcode, txtBal, LVHEAD, amountBox(), F3,
-              CmdAdd, LV1};
+    parts_ = {
+        txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountcode, txtBal, LVHEAD, amountBox(),
+        F3,      CmdAdd,       LV1};
     setUpLines({1440, 5000, 1440, 1440, 3000, 1440, 800, 1440});
     // Its keys are the pick box's.
     setUpAccountList({1000, 5000, 2000, 5000, 1440}, false);

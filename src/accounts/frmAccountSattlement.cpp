@@ -17,8 +17,8 @@
 #include <algorithm>
 
 #include "common/clock.h"
-#include "common/nulls.h"
 #include "common/document_number.h"
+#include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
@@ -53,10 +53,12 @@ void settleHeadings(QTableWidget* g, int columns, const QList<QPair<QString, int
     QStringList labels(columns);
     for (int c = 0; c < heads.size() && c + 1 < columns; ++c) labels[c + 1] = heads[c].first;
     g->setHorizontalHeaderLabels(labels);
-    for (int c = 0; c < heads.size() && c + 1 < columns; ++c) g->setColumnWidth(c + 1, heads[c].second / 15);
+    for (int c = 0; c < heads.size() && c + 1 < columns; ++c)
+        g->setColumnWidth(c + 1, heads[c].second / 15);
     // Twips are proportions; a heading is never cut.
     for (int c = 1; c < columns; ++c)
-        g->setColumnWidth(c, std::max(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)));
+        g->setColumnWidth(c,
+                          std::max(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)));
     g->setColumnHidden(0, true);
 }
 
@@ -65,7 +67,8 @@ void settleFit(QTableWidget* g) {
     QList<int> set;
     for (int c = 0; c < g->columnCount(); ++c) set << g->columnWidth(c);
     g->resizeColumnsToContents();
-    for (int c = 1; c < g->columnCount(); ++c) g->setColumnWidth(c, std::max(set[c], g->columnWidth(c)));
+    for (int c = 1; c < g->columnCount(); ++c)
+        g->setColumnWidth(c, std::max(set[c], g->columnWidth(c)));
 }
 
 int settleAddRow(QTableWidget* g, const QStringList& cells) {
@@ -89,7 +92,9 @@ void settlePaint(QTableWidget* g, int row, const QColor& colour, bool italic, in
     }
 }
 
-QString settleDmy(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
+QString settleDmy(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+}
 
 }  // namespace
 
@@ -161,12 +166,12 @@ frmAccountSattlement::frmAccountSattlement(QWidget* parent) : QWidget(parent, Qt
     cmdClose = NamedButton(Frame2, QStringLiteral("Close"), "cmdClose");
     auto* totals = new QGridLayout(Frame2);
     int row = 0;
-    for (const auto& [caption, box] : QList<QPair<QString, QWidget*>>{
-             {QStringLiteral("Total Sale Value :"), txtTotalSale},
-             {QStringLiteral("Total Receipt Value :"), txtReceipt},
-             {QStringLiteral("Total Adjusted Value :"), txtAdjestment},
-             {QStringLiteral("Total Closing Values :"), txtClosing},
-             {QStringLiteral("Remark:"), txtRemark}}) {
+    for (const auto& [caption, box] :
+         QList<QPair<QString, QWidget*>>{{QStringLiteral("Total Sale Value :"), txtTotalSale},
+                                         {QStringLiteral("Total Receipt Value :"), txtReceipt},
+                                         {QStringLiteral("Total Adjusted Value :"), txtAdjestment},
+                                         {QStringLiteral("Total Closing Values :"), txtClosing},
+                                         {QStringLiteral("Remark:"), txtRemark}}) {
         totals->addWidget(new QLabel(caption, Frame2), row, 0);
         totals->addWidget(box, row++, 1, 1, 2);
     }
@@ -176,8 +181,9 @@ frmAccountSattlement::frmAccountSattlement(QWidget* parent) : QWidget(parent, Qt
 
     auto* grids = new QGridLayout(gridsArea);
     grids->setContentsMargins(0, 0, 0, 0);
-    grids->addWidget(NamedLabel(gridsArea, QStringLiteral("Total Bills && Previous Balance  detail"),
-                                "Label3"), 0, 0);
+    grids->addWidget(
+        NamedLabel(gridsArea, QStringLiteral("Total Bills && Previous Balance  detail"), "Label3"),
+        0, 0);
     grids->addWidget(NamedLabel(gridsArea, QStringLiteral("Ledger Details"), "Label4"), 0, 1);
     grids->addWidget(MSGrid, 1, 0);
     grids->addWidget(MSGrid2, 1, 1);
@@ -288,18 +294,23 @@ void frmAccountSattlement::takeCustomer() {
 }
 
 void frmAccountSattlement::calcClosing() {
-    txtClosing->setText(Money(acc::CalcClosing(LeadingNumber(txtTotalSale->text()),
-                                               LeadingNumber(txtReceipt->text()),
-                                               txtAdjestment->number())));
+    txtClosing->setText(
+        Money(acc::CalcClosing(LeadingNumber(txtTotalSale->text()),
+                               LeadingNumber(txtReceipt->text()), txtAdjestment->number())));
 }
 
 void frmAccountSattlement::fillBills(const acc::SettleBills& b) {
     settleHeadings(MSGrid, 12,
-                   {{QStringLiteral("Billno"), 1500}, {QStringLiteral("M-Billno"), 1500},
-                    {QStringLiteral("Date"), 1500}, {QStringLiteral("Days"), 1500},
-                    {QStringLiteral("Bill Amt"), 1700}, {QStringLiteral("Rec Amt"), 1700},
-                    {QStringLiteral("Bal Amt"), 1700}, {QStringLiteral("PO No."), 1800},
-                    {QStringLiteral("PO Date."), 1500}, {QStringLiteral("DEpartment."), 2000},
+                   {{QStringLiteral("Billno"), 1500},
+                    {QStringLiteral("M-Billno"), 1500},
+                    {QStringLiteral("Date"), 1500},
+                    {QStringLiteral("Days"), 1500},
+                    {QStringLiteral("Bill Amt"), 1700},
+                    {QStringLiteral("Rec Amt"), 1700},
+                    {QStringLiteral("Bal Amt"), 1700},
+                    {QStringLiteral("PO No."), 1800},
+                    {QStringLiteral("PO Date."), 1500},
+                    {QStringLiteral("DEpartment."), 2000},
                     {QStringLiteral("SMan."), 1500}});
     for (const acc::SettleBillRow& r : b.rows)
         settleAddRow(MSGrid, {r.billno, r.mBillno, settleDmy(r.vdate), QString::number(r.days),
@@ -319,21 +330,24 @@ void frmAccountSattlement::fillLedger() {
         return Money(std::abs(bal)) + (bal >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
     };
     for (const acc::SettleLedgerRow& r : l.rows)
-        settleAddRow(MSGrid2, {r.vno, r.vdate.toString(QStringLiteral("dd-MMM-yyyy")),
-                               r.refDate.isValid() ? r.refDate.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
-                               r.billno, r.vtype, r.sacName.isEmpty() ? QStringLiteral(" ") : r.sacName,
-                               Money(r.dr), Money(r.cr), side(r.balance), r.narr1, r.reco});
-    const int t = settleAddRow(MSGrid2, {QString(), QString(), QString(), QString(), QString(),
-                                         QStringLiteral("Closing Balances"), Money(l.dr), Money(l.cr),
-                                         side(l.balance)});
+        settleAddRow(
+            MSGrid2,
+            {r.vno, r.vdate.toString(QStringLiteral("dd-MMM-yyyy")),
+             r.refDate.isValid() ? r.refDate.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+             r.billno, r.vtype, r.sacName.isEmpty() ? QStringLiteral(" ") : r.sacName, Money(r.dr),
+             Money(r.cr), side(r.balance), r.narr1, r.reco});
+    const int t = settleAddRow(
+        MSGrid2, {QString(), QString(), QString(), QString(), QString(),
+                  QStringLiteral("Closing Balances"), Money(l.dr), Money(l.cr), side(l.balance)});
     settlePaint(MSGrid2, t, kSettleLedgerTotalColour, false, 11);
     settleFit(MSGrid2);
 }
 
 void frmAccountSattlement::fillItems(const QList<acc::SettleItemRow>& rows, bool withGodown) {
-    QList<QPair<QString, int>> heads{{QStringLiteral("ITEM CODE"), 1200}, {QStringLiteral("ITEM NAME"), 4000},
-                                     {QStringLiteral("BATCH"), 1200},     {QStringLiteral("QTY"), 1000},
-                                     {QStringLiteral("RATE"), 1000},      {QStringLiteral("VALUES"), 1200}};
+    QList<QPair<QString, int>> heads{
+        {QStringLiteral("ITEM CODE"), 1200}, {QStringLiteral("ITEM NAME"), 4000},
+        {QStringLiteral("BATCH"), 1200},     {QStringLiteral("QTY"), 1000},
+        {QStringLiteral("RATE"), 1000},      {QStringLiteral("VALUES"), 1200}};
     if (withGodown) heads.append({QStringLiteral("GODOWN"), 1200});
     settleHeadings(MSGRID3, 8, heads);
     for (const acc::SettleItemRow& r : rows)
@@ -346,8 +360,10 @@ void frmAccountSattlement::fillItems(const QList<acc::SettleItemRow>& rows, bool
 
 void frmAccountSattlement::fillDay(const QList<acc::SettleDayCustomer>& rows) {
     settleHeadings(MSGrid, 5,
-                   {{QStringLiteral("Code"), 1500}, {QStringLiteral("Name"), 5500},
-                    {QStringLiteral("Total Bills"), 1100}, {QStringLiteral("Total Amount"), 1500}});
+                   {{QStringLiteral("Code"), 1500},
+                    {QStringLiteral("Name"), 5500},
+                    {QStringLiteral("Total Bills"), 1100},
+                    {QStringLiteral("Total Amount"), 1500}});
     double total = 0;
     for (const acc::SettleDayCustomer& c : rows) {
         settleAddRow(MSGrid, {c.code, c.name, QString::number(c.bills), Money(c.amount)});
@@ -427,15 +443,20 @@ void frmAccountSattlement::Settlement() {
 
 void frmAccountSattlement::fillSettlementList() {
     settleHeadings(MSGRID4, 10,
-                   {{QStringLiteral("ENTRY NO"), 1500}, {QStringLiteral("DATE"), 1500},
-                    {QStringLiteral("CODE"), 1500}, {QStringLiteral("CUSTOMER"), 5500},
-                    {QStringLiteral("TOTAL SALE"), 1500}, {QStringLiteral("TOTAL RECEIPT"), 1500},
-                    {QStringLiteral("TOTAL ADJESTMENT"), 1500}, {QStringLiteral("TOTAL BALANCE"), 1500},
+                   {{QStringLiteral("ENTRY NO"), 1500},
+                    {QStringLiteral("DATE"), 1500},
+                    {QStringLiteral("CODE"), 1500},
+                    {QStringLiteral("CUSTOMER"), 5500},
+                    {QStringLiteral("TOTAL SALE"), 1500},
+                    {QStringLiteral("TOTAL RECEIPT"), 1500},
+                    {QStringLiteral("TOTAL ADJESTMENT"), 1500},
+                    {QStringLiteral("TOTAL BALANCE"), 1500},
                     {QStringLiteral("REMARK"), 3500}});
     for (const acc::SettlementListRow& r : acc::SettlementList(gCompanyConn))
-        settleAddRow(MSGRID4, {QString::number(r.srno), r.vdate.toString(QStringLiteral("dd/MM/yyyy")),
-                               r.acno, r.acname, PlainNumber(r.totalSale), PlainNumber(r.totalReceipt),
-                               PlainNumber(r.totalAdj), PlainNumber(r.totalClosing), r.remark});
+        settleAddRow(MSGRID4,
+                     {QString::number(r.srno), r.vdate.toString(QStringLiteral("dd/MM/yyyy")),
+                      r.acno, r.acname, PlainNumber(r.totalSale), PlainNumber(r.totalReceipt),
+                      PlainNumber(r.totalAdj), PlainNumber(r.totalClosing), r.remark});
     settleFit(MSGRID4);
 }
 

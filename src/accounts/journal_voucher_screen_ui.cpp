@@ -113,8 +113,9 @@ void frmjounral::build() {
     // The account look-up floats over the screen under the account box.
     LVHEADDR = NamedList(this, "LVHEADDR", acc::kAccountListHeadings);
     // As Parts lists them.
-    parts_ = {txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountcode, txtBal, LVHEADDR, txtAmount, F3,
-              cmdAdd, LV1};
+    parts_ = {
+        txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountcode, txtBal, LVHEADDR, txtAmount,
+        F3,      cmdAdd,       LV1};
     setUpLines({1440, 3000, 1440, 1440, 6000, 1440, 1440, 1440, 1440});
     setUpAccountList({1000, 5000, 2000, 5000, 1440}, true);
 
@@ -303,7 +304,6 @@ void frmjounral::loadAdjustments() {
 // --- Lines --------------------------------------------------------------------------
 
 char frmjounral::side() const { return txtMode->currentIndex() == 1 ? 'C' : 'D'; }
-
 
 void frmjounral::addOrUpdate() {
     std::optional<acc::VoucherRefusal> refused;

@@ -19,8 +19,7 @@ AllocationLine noteLine(const Db& db, const NoteKind& k, const QString& noteNo) 
     const QList<QVariantList> r = db.rows(
         QStringLiteral("SELECT Acno, Name, Vdate, DrAmt, CrAmt FROM LedTbl WHERE Billno = ? AND "
                        "Sts = ? AND Vmode = ? ORDER BY id LIMIT 1"),
-        {line.voucherNo, QString(QChar::fromLatin1(k.sts)),
-         QString(QChar::fromLatin1(partySide))});
+        {line.voucherNo, QString(QChar::fromLatin1(k.sts)), QString(QChar::fromLatin1(partySide))});
     if (!r.isEmpty()) {
         line.acno = NullText(r.first().at(0)).trimmed();
         line.acname = NullText(r.first().at(1));
@@ -51,8 +50,8 @@ NoteAdjustments LoadNoteAdjustments(const Db& db, const NoteKind& k, const QStri
 }
 
 std::variant<double, VoucherRefusal> AddNoteAllocation(const Db& db, const NoteKind& k,
-                                                       const QString& noteNo,
-                                                       const QString& billNo, double amount) {
+                                                       const QString& noteNo, const QString& billNo,
+                                                       double amount) {
     return AddAllocation(db, k.frameSide, noteLine(db, k, noteNo), QString(), billNo, amount);
 }
 

@@ -34,8 +34,8 @@ NoteAdjustments LoadNoteAdjustments(const Db& db, const NoteKind& k, const QStri
 // all titled CompanyTitle(). The row carries the bill's date, amount and
 // balance (ADJAMT), no RefNo. The amount recorded.
 std::variant<double, VoucherRefusal> AddNoteAllocation(const Db& db, const NoteKind& k,
-                                                       const QString& noteNo,
-                                                       const QString& billNo, double amount);
+                                                       const QString& noteNo, const QString& billNo,
+                                                       double amount);
 
 // "Delete": the note's row of that ID; 0 (a heading or empty row) or
 // another note's ID removes nothing. Whether a row was removed.

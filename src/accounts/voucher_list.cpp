@@ -50,7 +50,8 @@ int VoucherListIndexOf(const VoucherKind& k) {
 
 QStringList VoucherListAccountNames(const Db& db) {
     QStringList names;
-    for (const QVariantList& r : db.rows(QStringLiteral("SELECT AcName FROM Head ORDER BY AcName, id")))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT AcName FROM Head ORDER BY AcName, id")))
         names << NullText(r.at(0));
     return names;
 }

@@ -33,8 +33,8 @@ enum class VoucherListBy { Date, Kind, Account, Every };
 
 struct VoucherListFilter {
     VoucherListBy by = VoucherListBy::Date;
-    QDate date;       // Date: rows of that day
-    QString value;    // Kind: the VType; Account: the account's name
+    QDate date;                 // Date: rows of that day
+    QString value;              // Kind: the VType; Account: the account's name
     bool accountsOnly = false;  // Sts 'A' only
     // Narrows to rows whose name, date as dd/MM/yyyy, or Dr or Cr amount in
     // its plain form begins with it (% and _ are letters).
@@ -49,8 +49,18 @@ std::optional<VoucherRefusal> VoucherListRefusal(const VoucherListFilter& f);
 
 // The columns of the list, in the order the statement reads them.
 enum VoucherListColumn {
-    kVlType, kVlDate, kVlVno, kVlBook, kVlAcno, kVlName,
-    kVlDr, kVlCr, kVlNarration, kVlSts, kVlBillno, kVoucherListColumns
+    kVlType,
+    kVlDate,
+    kVlVno,
+    kVlBook,
+    kVlAcno,
+    kVlName,
+    kVlDr,
+    kVlCr,
+    kVlNarration,
+    kVlSts,
+    kVlBillno,
+    kVoucherListColumns
 };
 QStringList VoucherListHeadings();
 // Column widths in twips.

@@ -328,8 +328,8 @@ frmAccountList::frmAccountList(QWidget* parent) : VoucherListScreen("frmAccountL
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Label1 = NamedLabel(Frame1, QStringLiteral("Filter"), "Label1");
     txtFilter = NamedCombo(Frame1, "txtFilter", false);
-    txtFilter->addItems({QStringLiteral("Date"), QStringLiteral("Voucher Type"),
-                         QStringLiteral("Account")});
+    txtFilter->addItems(
+        {QStringLiteral("Date"), QStringLiteral("Voucher Type"), QStringLiteral("Account")});
     aVdate = new DateBox(Frame1, "aVdate", QStringLiteral("Date"), false, this);
     aVdate->setDate(Today());
     txtAccount = NamedCombo(Frame1, "txtAccount", false);

@@ -44,7 +44,7 @@ struct AccountNotes : NoteFixture {
         if (r.isEmpty()) return QStringLiteral("none");
         QStringList cols;
         for (int i = 0; i < r[0].size(); ++i)
-            cols << (i == 10          ? DateDMY(StoredDate(r[0][i]))
+            cols << (i == 10            ? DateDMY(StoredDate(r[0][i]))
                      : i >= 2 && i <= 4 ? PlainNumber(NullVal(r[0][i]))
                      : r[0][i].isNull() ? QStringLiteral("<null>")
                                         : NullText(r[0][i]));
@@ -74,8 +74,8 @@ TEST_F(AccountNotes, NumbersOfEachKindAndTheirGaps) {
 }
 
 TEST_F(AccountNotes, CreditNoteToASupplierIsAlsoItsOpenBill) {
-    ASSERT_EQ(save(kCreditNote, note(kCreditNote, "SUP1", 1500, "RATE DIFF",
-                                     "Rate difference on bill P1")),
+    ASSERT_EQ(save(kCreditNote,
+                   note(kCreditNote, "SUP1", 1500, "RATE DIFF", "Rate difference on bill P1")),
               "CC000001");
     const QString common =
         "C|JOUR|Jounral|Y|N|0|RATE DIFF|Rate difference on bill P1|20/04/2024|20/04/2024||0|0";
@@ -146,8 +146,8 @@ TEST_F(AccountNotes, RefusalsWriteNothing) {
         const char* text;
         const char* focus;
     } cases[] = {
-        {&kCreditNote, [](NoteEntry& e) { e.partyCode.clear(); },
-         "Invalid Customer / Supplier  !!", "txtCustomer"},
+        {&kCreditNote, [](NoteEntry& e) { e.partyCode.clear(); }, "Invalid Customer / Supplier  !!",
+         "txtCustomer"},
         {&kDebitNote, [](NoteEntry& e) { e.partyCode = "GHOST"; },
          "Invalid Customer / Supplier  !!", "txtCustomer"},
         {&kCreditNote, [](NoteEntry& e) { e.creditByCode.clear(); },
@@ -189,7 +189,8 @@ TEST_F(AccountNotes, AProposalTakenMeanwhileGivesTheNextNumber) {
     ASSERT_TRUE(std::holds_alternative<SavedNote>(r));
     EXPECT_EQ(std::get<SavedNote>(r).noteNo, "CC000002");
     EXPECT_EQ(std::get<SavedNote>(r).shownNoteNo, "CC000001");
-    EXPECT_EQ(openBill("CC000002"), "1:SUP1|SUPPLIER A|200|0|200|P||CREDIT NOTE||<null>|20/04/2024");
+    EXPECT_EQ(openBill("CC000002"),
+              "1:SUP1|SUPPLIER A|200|0|200|P||CREDIT NOTE||<null>|20/04/2024");
 }
 
 TEST_F(AccountNotes, UpdateRewritesRowsAndTheOpenBill) {
@@ -259,18 +260,21 @@ TEST_F(AccountNotes, FrozenNotesStayAndDeleteTakesEverythingOfTheNote) {
     ASSERT_EQ(save(kDebitNote, note(kDebitNote, "SUP1", 100)), "RD000001");
     ASSERT_TRUE(std::holds_alternative<double>(
         AddNoteAllocation(gCompanyConn, kDebitNote, "RD000001", "P1", 100)));
-    exec("INSERT INTO Recv (SrNo, Billno, RECAMT, RefNo) VALUES ('RD000001', 'S1', 5, "
-         "'V0000009'), ('RD000001', 'S1', 7, NULL)");
+    exec(
+        "INSERT INTO Recv (SrNo, Billno, RECAMT, RefNo) VALUES ('RD000001', 'S1', 5, "
+        "'V0000009'), ('RD000001', 'S1', 7, NULL)");
     ASSERT_EQ(save(kDebitNote, note(kDebitNote, "CUS1", 100)), "RD000002");
     const QStringList kept = TableRows(gCompanyConn, {"LBill"});
     ASSERT_FALSE(DeleteNote(gCompanyConn, kDebitNote, "RD000001"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'RD000001'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE SRNo = 'RD000001'"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Recv WHERE SrNo = 'RD000001'"), 1) << "a voucher's row stays";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Recv WHERE SrNo = 'RD000001'"), 1)
+        << "a voucher's row stays";
     EXPECT_EQ(TableRows(gCompanyConn, {"LBill"}), kept);
     ASSERT_FALSE(DeleteNote(gCompanyConn, kDebitNote, "RD000002"));
     EXPECT_EQ(openBill("RD000002"), "none");
-    EXPECT_EQ(openBill("CC000001"), "1:SUP1|SUPPLIER A|100|0|100|P||CREDIT NOTE||<null>|20/04/2024");
+    EXPECT_EQ(openBill("CC000001"),
+              "1:SUP1|SUPPLIER A|100|0|100|P||CREDIT NOTE||<null>|20/04/2024");
 }
 
 TEST_F(AccountNotes, NotesListNewestFirstPartyRowsOnly) {
@@ -280,12 +284,13 @@ TEST_F(AccountNotes, NotesListNewestFirstPartyRowsOnly) {
     ASSERT_EQ(save(kDebitNote, note(kDebitNote, "CUS2", 70)), "RD000001");
     QStringList credit;
     for (const NoteListItem& i : ReadNotes(gCompanyConn, kCreditNote))
-        credit << QStringList{i.noteNo, DateDMY(i.vdate), i.acno, i.name, PlainNumber(i.amount),
-                              i.narration, i.remark, i.creditByCode, i.creditByName}
+        credit << QStringList{i.noteNo, DateDMY(i.vdate),      i.acno,
+                              i.name,   PlainNumber(i.amount), i.narration,
+                              i.remark, i.creditByCode,        i.creditByName}
                       .join(u'|');
-    EXPECT_EQ(credit, (QStringList{
-                          "CC000002|20/04/2024|CUS1|CUSTOMER B|250.5|b|bb|DISC|DISCOUNT ALLOWED",
-                          "CC000001|20/04/2024|SUP1|SUPPLIER A|100|a|aa|DISC|DISCOUNT ALLOWED"}));
+    EXPECT_EQ(credit,
+              (QStringList{"CC000002|20/04/2024|CUS1|CUSTOMER B|250.5|b|bb|DISC|DISCOUNT ALLOWED",
+                           "CC000001|20/04/2024|SUP1|SUPPLIER A|100|a|aa|DISC|DISCOUNT ALLOWED"}));
     const QList<NoteListItem> debit = ReadNotes(gCompanyConn, kDebitNote);
     ASSERT_EQ(debit.size(), 1);
     EXPECT_EQ(debit[0].acno, "CUS2");
@@ -335,8 +340,7 @@ TEST_F(AccountNotes, NoteSetAgainstTheCustomersBills) {
 
     // Delete by ID: a heading row, another note's row, then its own.
     const qint64 own = a.rows[0].id;
-    const qint64 other =
-        LoadNoteAdjustments(gCompanyConn, kCreditNote, "CC000001", 60).rows[0].id;
+    const qint64 other = LoadNoteAdjustments(gCompanyConn, kCreditNote, "CC000001", 60).rows[0].id;
     EXPECT_FALSE(DeleteNoteAllocation(gCompanyConn, kCreditNote, "CC000002", 0));
     EXPECT_FALSE(DeleteNoteAllocation(gCompanyConn, kCreditNote, "CC000002", other));
     EXPECT_TRUE(DeleteNoteAllocation(gCompanyConn, kCreditNote, "CC000002", own));
@@ -386,17 +390,18 @@ TEST_F(AccountNotes, WorkstationsSavingNotesAtOnce) {
     };
     for (const Series& s : {Series{&kCreditNote, "SUP1", "P"}, Series{&kDebitNote, "CUS1", "S"}}) {
         const NoteEntry shown = note(*s.kind, s.party, 100);
-        const QStringList errors = RunWorkstations(
-            inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), workers,
-            [&](int, const Db& c, const Db&) {
-                NoteEntry e = shown;
-                for (int i = 0; i < notes; ++i) {
-                    const auto r = SaveNewNote(c, *s.kind, e);
-                    if (const auto* no = std::get_if<VoucherRefusal>(&r)) throw AppError(no->text);
-                    // The screen shows the next proposal after each save.
-                    e.noteNo = e.proposedNo = NextNoteNumber(c, *s.kind);
-                }
-            });
+        const QStringList errors =
+            RunWorkstations(inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(),
+                            workers, [&](int, const Db& c, const Db&) {
+                                NoteEntry e = shown;
+                                for (int i = 0; i < notes; ++i) {
+                                    const auto r = SaveNewNote(c, *s.kind, e);
+                                    if (const auto* no = std::get_if<VoucherRefusal>(&r))
+                                        throw AppError(no->text);
+                                    // The screen shows the next proposal after each save.
+                                    e.noteNo = e.proposedNo = NextNoteNumber(c, *s.kind);
+                                }
+                            });
         ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         const QString sts = QString(QChar::fromLatin1(s.kind->sts));
         const QString prefix = QString::fromLatin1(s.kind->prefix);
@@ -412,7 +417,9 @@ TEST_F(AccountNotes, WorkstationsSavingNotesAtOnce) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT VNO FROM LedTbl GROUP BY VNO HAVING "
                         "COUNT(*) <> 2) x"),
                   0);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM LBill WHERE EntryType = ?", {QString::fromLatin1(s.entryType)}), total);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM LBill WHERE EntryType = ?",
+                        {QString::fromLatin1(s.entryType)}),
+                  total);
         EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM LBill WHERE EntryType = ?",
                         {QString::fromLatin1(s.entryType)}),
                   total);

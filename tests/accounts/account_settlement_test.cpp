@@ -1,8 +1,10 @@
+#include "accounts/account_settlement.h"
+
 #include <QSet>
 
-#include "accounts/account_settlement.h"
 #include "common/document_number.h"
 #include "inventory/stock_adjustment.h"
+#include "repost_fixture.h"
 #include "scoped_changes.h"
 #include "settlement_fixture.h"
 #include "workstations.h"
@@ -55,8 +57,8 @@ TEST_F(AccountSettlementTest, CustomerFiguresCountWhatWasReceived) {
 }
 
 TEST_F(AccountSettlementTest, CustomerWisePurgesAndCarriesTheNetStock) {
-    const QStringList cus1Before =
-        TableRows(gCompanyConn, {"Sale"}).filter("CUS1") + TableRows(gCompanyConn, {"Sld"}).filter("CUS1");
+    const QStringList cus1Before = TableRows(gCompanyConn, {"Sale"}).filter("CUS1") +
+                                   TableRows(gCompanyConn, {"Sld"}).filter("CUS1");
     const SettlementEntry e = customerEntry("CUS2", "RAVI TRADERS", 100);
     EXPECT_TRUE(SettlementQuestion(e).contains("RAVI TRADERS"));
     EXPECT_TRUE(SettlementQuestion(e).contains("cannot be undone"));
@@ -64,8 +66,9 @@ TEST_F(AccountSettlementTest, CustomerWisePurgesAndCarriesTheNetStock) {
     EXPECT_EQ(r.srno, 1);
     EXPECT_EQ(r.carryNo, "A00001");
 
-    const auto sett = gCompanyConn.rows(QStringLiteral(
-        "SELECT SRNo, AcNo, AcName, TOTALSALE, TOTALRECEIPT, TOTALADJ, TOTALCLOSING, REMARK FROM SETTTBL"));
+    const auto sett =
+        gCompanyConn.rows(QStringLiteral("SELECT SRNo, AcNo, AcName, TOTALSALE, TOTALRECEIPT, "
+                                         "TOTALADJ, TOTALCLOSING, REMARK FROM SETTTBL"));
     ASSERT_EQ(sett.size(), 1);
     EXPECT_EQ(sett[0][0].toInt(), 1);
     EXPECT_EQ(sett[0][1].toString(), "CUS2");
@@ -90,9 +93,10 @@ TEST_F(AccountSettlementTest, CustomerWisePurgesAndCarriesTheNetStock) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Acno = 'CUS2' AND Rec_Type <> 'A'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Acno = 'CUS2' OR Sacno = 'CUS2'"), 0);
 
-    const auto carry = gCompanyConn.rows(QStringLiteral(
-        "SELECT SR, Billno, ICode, Bhno, Qnty, Rate, Total, Srno, Acname, Acno, Free, Tax, Unit, Godown "
-        "FROM Sld WHERE Rec_Type = 'A'"));
+    const auto carry =
+        gCompanyConn.rows(QStringLiteral("SELECT SR, Billno, ICode, Bhno, Qnty, Rate, Total, Srno, "
+                                         "Acname, Acno, Free, Tax, Unit, Godown "
+                                         "FROM Sld WHERE Rec_Type = 'A'"));
     ASSERT_EQ(carry.size(), 1);
     EXPECT_EQ(carry[0][0].toString(), "A");
     EXPECT_EQ(carry[0][1].toString(), "A00001");
@@ -111,7 +115,8 @@ TEST_F(AccountSettlementTest, CustomerWisePurgesAndCarriesTheNetStock) {
     EXPECT_DOUBLE_EQ(batchQty("B1"), 91);
     EXPECT_DOUBLE_EQ(batchQty("B2"), 48);
     EXPECT_NEAR(ledgerDifference(), 0, 1e-9);
-    EXPECT_EQ(TableRows(gCompanyConn, {"Sale"}).filter("CUS1") + TableRows(gCompanyConn, {"Sld"}).filter("CUS1"),
+    EXPECT_EQ(TableRows(gCompanyConn, {"Sale"}).filter("CUS1") +
+                  TableRows(gCompanyConn, {"Sld"}).filter("CUS1"),
               cus1Before);
 
     // Shown again: the carried balance is the only bill, earlier carries are not counted.
@@ -124,21 +129,34 @@ TEST_F(AccountSettlementTest, CustomerWisePurgesAndCarriesTheNetStock) {
 }
 
 TEST_F(AccountSettlementTest, RefusalsNameTheBoxAndWriteNothing) {
-    exec("INSERT INTO LedTbl (VNO, Vdate, Acno, Sts, CrAmt, DrAmt, Vtype, BCode, Billno) VALUES "
-         "('V0000020', '2024-04-18', 'CUS1', 'A', 0, 50, 'Jounral', 'JOUR', 'AAJ0000002')");
+    exec(
+        "INSERT INTO LedTbl (VNO, Vdate, Acno, Sts, CrAmt, DrAmt, Vtype, BCode, Billno) VALUES "
+        "('V0000020', '2024-04-18', 'CUS1', 'A', 0, 50, 'Jounral', 'JOUR', 'AAJ0000002')");
     struct Case {
         const char* name;
         std::function<void(SettlementEntry&)> change;
         QString text, focus;
     };
     const QList<Case> cases{
-        {"no account", [](SettlementEntry& e) { e.acno.clear(); }, kSettleInvalidEntry, "txtCustomer"},
-        {"empty box", [](SettlementEntry& e) { e.customer = "  "; }, kSettleInvalidEntry, "txtCustomer"},
-        {"picked after Show", [](SettlementEntry& e) { e.acno = "CUS1"; e.customer = "CUSTOMER B"; },
+        {"no account", [](SettlementEntry& e) { e.acno.clear(); }, kSettleInvalidEntry,
+         "txtCustomer"},
+        {"empty box", [](SettlementEntry& e) { e.customer = "  "; }, kSettleInvalidEntry,
+         "txtCustomer"},
+        {"picked after Show",
+         [](SettlementEntry& e) {
+             e.acno = "CUS1";
+             e.customer = "CUSTOMER B";
+         },
          kSettleInvalidEntry, "txtCustomer"},
-        {"no remark", [](SettlementEntry& e) { e.remark = " "; }, kSettleInvalidRemark, "txtRemark"},
-        {"in a journal", [](SettlementEntry& e) { e.acno = e.shownAcno = "CUS1"; e.customer = "CUSTOMER B"; },
-         "CUSTOMER B is used in Journal Voucher AAJ0000002; alter that voucher first !!", "txtCustomer"},
+        {"no remark", [](SettlementEntry& e) { e.remark = " "; }, kSettleInvalidRemark,
+         "txtRemark"},
+        {"in a journal",
+         [](SettlementEntry& e) {
+             e.acno = e.shownAcno = "CUS1";
+             e.customer = "CUSTOMER B";
+         },
+         "CUSTOMER B is used in Journal Voucher AAJ0000002; alter that voucher first !!",
+         "txtCustomer"},
     };
     const QStringList before = everything();
     for (const Case& c : cases) {
@@ -176,8 +194,9 @@ TEST_F(AccountSettlementTest, NegativeClosingCarriesNothingAndASecondSettlementC
 
     // A first positive carry, then a new bill: the second settlement replaces the carry.
     RunSettlement(gCompanyConn, customerEntry("CUS2", "RAVI TRADERS", 0));  // nothing left: 0
-    exec("INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, RecAmt, BalAmt, EntryType) VALUES "
-         "('CUS2', '2024-04-19', 'CUS2', 'RAVI TRADERS', 900, 0, 900, 'S')");
+    exec(
+        "INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, RecAmt, BalAmt, EntryType) VALUES "
+        "('CUS2', '2024-04-19', 'CUS2', 'RAVI TRADERS', 900, 0, 900, 'S')");
     sale("S", "S000000009", "2024-04-19", "CUS2", "RAVI TRADERS", 400, 0);
     line("S", "S000000009", "2024-04-19", "CUS2", "B1", "S", 4, 0);
     exec("UPDATE Batch SET CurQty = 87 WHERE Bhno = 'B1'");
@@ -198,7 +217,8 @@ TEST_F(AccountSettlementTest, AFailureAfterTheSaleDeletesLeavesEverythingAsBefor
     const QStringList before = everything();
     ScopeGuard unhook([] { Db::setStatementObserver(nullptr); });
     Db::setStatementObserver([](const QString& sql, const QVariantList&) {
-        if (sql.startsWith(QStringLiteral("DELETE FROM LBill"))) throw DbError(QStringLiteral("disk full"));
+        if (sql.startsWith(QStringLiteral("DELETE FROM LBill")))
+            throw DbError(QStringLiteral("disk full"));
     });
     EXPECT_THROW(RunSettlement(gCompanyConn, customerEntry("CUS2", "RAVI TRADERS", 100)), DbError);
     Db::setStatementObserver(nullptr);
@@ -213,9 +233,10 @@ TEST_F(AccountSettlementTest, DateWiseSettlesTheDaysBillsOnly) {
     line("S", "S000000008", "2024-04-15", "CUS4", "B3", "S", 6, 0);
     sale("M1", "M100000001", "2024-04-15", "CUS4", "CUSTOMER F", 80, 0);
     exec("UPDATE Batch SET CurQty = 19 WHERE Bhno = 'B3'");
-    exec("INSERT INTO Recv (Billno, VDate, ACNO, RECAMT, SrNo) VALUES "
-         "('S000000004', '2024-04-15', 'CUS3', 100, 'AAR0000002'), "
-         "('S000000007', '2024-04-15', 'CUS3', 50, 'AAR0000002')");
+    exec(
+        "INSERT INTO Recv (Billno, VDate, ACNO, RECAMT, SrNo) VALUES "
+        "('S000000004', '2024-04-15', 'CUS3', 100, 'AAR0000002'), "
+        "('S000000007', '2024-04-15', 'CUS3', 50, 'AAR0000002')");
     const QDate day(2024, 4, 15);
 
     const QList<SettleDayCustomer> days = DaySaleSummary(gCompanyConn, "S", day);
@@ -231,7 +252,8 @@ TEST_F(AccountSettlementTest, DateWiseSettlesTheDaysBillsOnly) {
     EXPECT_TRUE(SettlementQuestion(e).contains("15/04/2024"));
     const SettlementResult r = RunSettlement(gCompanyConn, e);
     EXPECT_EQ(r.customers, 2);
-    const auto sett = gCompanyConn.rows(QStringLiteral("SELECT SRNo, AcNo, TOTALSALE FROM SETTTBL ORDER BY AcNo"));
+    const auto sett = gCompanyConn.rows(
+        QStringLiteral("SELECT SRNo, AcNo, TOTALSALE FROM SETTTBL ORDER BY AcNo"));
     ASSERT_EQ(sett.size(), 2);
     for (const auto& row : sett) {
         EXPECT_EQ(row[0].toInt(), 1);
@@ -240,7 +262,10 @@ TEST_F(AccountSettlementTest, DateWiseSettlesTheDaysBillsOnly) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale WHERE Billno IN ('S000000007', 'S000000008')"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno IN ('S000000007', 'S000000008')"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno IN ('S000000007', 'S000000008')"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale WHERE Billno IN ('S000000004', 'S000000005', 'M100000001')"), 3);
+    EXPECT_EQ(
+        count(
+            "SELECT COUNT(*) FROM Sale WHERE Billno IN ('S000000004', 'S000000005', 'M100000001')"),
+        3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Recv WHERE Billno = 'S000000004'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Recv WHERE Billno = 'S000000007'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LBill WHERE Billno IN ('CUS3', 'CUS4')"), 0);
@@ -271,34 +296,57 @@ TEST_F(AccountSettlementTest, SettlementsWhileWorkstationsAdjustStockUseEachNumb
     exec("UPDATE Batch SET CurQty = 25 WHERE Bhno = 'B3'");
     const SettlementEntry cus2 = customerEntry("CUS2", "RAVI TRADERS", 100);
     const SettlementEntry cus3 = customerEntry("CUS3", "CUSTOMER E", 0);
-    const QStringList errors = RunWorkstations(
-        inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), 8,
-        [&](int w, const Db& c, const Db&) {
-            if (w < 2) {
-                RunSettlement(c, w == 0 ? cus2 : cus3);
-                return;
-            }
-            for (int i = 0; i < 3; ++i) {
-                AdjLineEntry a;
-                a.billno = NextAdjustmentNumber(c);
-                a.iname = QStringLiteral("TEA");
-                a.icode = QStringLiteral("T1");
-                a.bhno = QStringLiteral("B2");
-                a.actual = 40 + w + i;
-                a.rate = 40;
-                a.vdate = QDate(2024, 4, 20);
-                const AdjLineResult r = SaveAdjLine(c, a);
-                if (!r.error.isEmpty()) throw AppError(r.error);
-            }
-        });
+    const QStringList errors =
+        RunWorkstations(inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), 8,
+                        [&](int w, const Db& c, const Db&) {
+                            if (w < 2) {
+                                RunSettlement(c, w == 0 ? cus2 : cus3);
+                                return;
+                            }
+                            for (int i = 0; i < 3; ++i) {
+                                AdjLineEntry a;
+                                a.billno = NextAdjustmentNumber(c);
+                                a.iname = QStringLiteral("TEA");
+                                a.icode = QStringLiteral("T1");
+                                a.bhno = QStringLiteral("B2");
+                                a.actual = 40 + w + i;
+                                a.rate = 40;
+                                a.vdate = QDate(2024, 4, 20);
+                                const AdjLineResult r = SaveAdjLine(c, a);
+                                if (!r.error.isEmpty()) throw AppError(r.error);
+                            }
+                        });
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     // 6 x 3 adjustment documents and 2 carries, each under a number of its own.
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM Sld WHERE Rec_Type = 'A'"), 20);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A' AND Acname = 'Account Sattlement'"), 2);
-    for (const auto& b : gCompanyConn.rows(QStringLiteral("SELECT Bhno, CurQty, OpQty + COALESCE((SELECT "
-             "SUM(CASE WHEN Rec_Type IN ('P','A','L','K','X') THEN COALESCE(Qnty,0)+COALESCE(Free,0) "
-             "WHEN Rec_Type IN ('M','R','S','Y') THEN -(COALESCE(Qnty,0)+COALESCE(Free,0)) ELSE 0 END) "
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A' AND Acname = 'Account Sattlement'"),
+        2);
+    for (const auto& b : gCompanyConn.rows(QStringLiteral(
+             "SELECT Bhno, CurQty, OpQty + COALESCE((SELECT "
+             "SUM(CASE WHEN Rec_Type IN ('P','A','L','K','X') THEN "
+             "COALESCE(Qnty,0)+COALESCE(Free,0) "
+             "WHEN Rec_Type IN ('M','R','S','Y') THEN -(COALESCE(Qnty,0)+COALESCE(Free,0)) ELSE 0 "
+             "END) "
              "FROM Sld WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = Batch.Bhno), 0) FROM Batch")))
         EXPECT_DOUBLE_EQ(b[1].toDouble(), b[2].toDouble()) << b[0].toString().toStdString();
     EXPECT_EQ(count("SELECT COUNT(DISTINCT SRNo) FROM SETTTBL"), 2);
+}
+
+// Documents posted by the posting itself (not rows written by hand): the
+// customer's rows go whole, both sides, and the ledger stays balanced.
+struct SettlementOfPostedDocuments : RepostFixture {};
+
+TEST_F(SettlementOfPostedDocuments, LeavesNoRowOfTheCustomerAndTheLedgerBalanced) {
+    const char* const sums = "SELECT COALESCE(SUM(DrAmt), 0) - COALESCE(SUM(CrAmt), 0) FROM LedTbl";
+    ASSERT_NEAR(num(sums), 0, 0.005);
+    ASSERT_GT(count("SELECT COUNT(*) FROM LedTbl WHERE Acno = 'CUS1' OR Sacno = 'CUS1'"), 0);
+    const SettlementEntry e =
+        SettlementFixture::customerEntry(QStringLiteral("CUS1"), QStringLiteral("CUSTOMER B"), 0);
+    RunSettlement(gCompanyConn, e);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Acno = 'CUS1' OR Sacno = 'CUS1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale WHERE Acno = 'CUS1'"), 0);
+    EXPECT_NEAR(num(sums), 0, 0.005);
+    // The supplier's documents are not the customer's.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno IN ('P1', 'P2', 'U1')") > 0, true);
 }

@@ -29,7 +29,7 @@ namespace {
 
 using namespace form_keys;
 
-const char* const kListForms[] = {"frmAccountList", "frmAccountlisthelp", "frmCashPayment",
+const char* const kListForms[] = {"frmAccountList",  "frmAccountlisthelp", "frmCashPayment",
                                   "frmCashReceived", "frmBankPayment",     "frmBankRecive",
                                   "frmjounral"};
 
@@ -50,7 +50,8 @@ struct AccountListForm : VoucherListFixture {
         if (auto* journal = qobject_cast<frmjounral*>(
                 FormManager::instance().find(QStringLiteral("frmjounral"))))
             journal->ReadLedTbl();
-        for (const char* name : kListForms) FormManager::instance().close(QString::fromLatin1(name));
+        for (const char* name : kListForms)
+            FormManager::instance().close(QString::fromLatin1(name));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetViewerHook(nullptr);
         FormManager::instance().setObserver(nullptr);
@@ -121,10 +122,10 @@ TEST_F(AccountListForm, FiltersByDateKindAndAccountByKeys) {
     EXPECT_EQ(focus(), f->cmdFilter);
     press(Qt::Key_Return);
     ASSERT_TRUE(done(*f));
-    EXPECT_EQ(column(*f, acc::kVlVno),
-              QStringList({"V0000001", "V0000001", "V0000002", "V0000002", "V0000003", "V0000003",
-                           "V0000004", "V0000004", "V0000005", "V0000005", "V0000006",
-                           "V0000006"}));
+    EXPECT_EQ(
+        column(*f, acc::kVlVno),
+        QStringList({"V0000001", "V0000001", "V0000002", "V0000002", "V0000003", "V0000003",
+                     "V0000004", "V0000004", "V0000005", "V0000005", "V0000006", "V0000006"}));
 
     fill(f->aVdate, QStringLiteral("21/04/2024"));
     filterByKeys(*f);
@@ -300,7 +301,8 @@ TEST_F(AccountListForm, DeleteAsksThenRemovesTheLineAndListsAgain) {
     altKey(f, Qt::Key_D);
     ASSERT_TRUE(done(*f));
     EXPECT_EQ(ledgerRows("VNO = 'V0000001'"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NULL OR ComputerName = ''"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NULL OR ComputerName = ''"),
+              0);
     EXPECT_EQ(f->model()->rowCount(), 10);
     EXPECT_EQ(column(*f, acc::kVlVno).first(), "V0000002");
 
@@ -347,10 +349,11 @@ TEST_F(AccountListForm, ExportWritesTheHeadingsAndTheListedRows) {
     ASSERT_EQ(opened.size(), 1);
     const QMap<QString, QString> got = cells(opened[0]);
     QStringList headings;
-    for (const char c : QByteArrayLiteral("ABCDEFGHIK")) headings << got.value(QString(QChar(c)) + u'1');
-    EXPECT_EQ(headings, QStringList({"Voucher Type", "Date", "Voucher No", "Book", "Account Code",
-                                     "Account Name", "Dr Amount", "Cr Amount", "Naration",
-                                     "Srno/Billno"}));
+    for (const char c : QByteArrayLiteral("ABCDEFGHIK"))
+        headings << got.value(QString(QChar(c)) + u'1');
+    EXPECT_EQ(headings,
+              QStringList({"Voucher Type", "Date", "Voucher No", "Book", "Account Code",
+                           "Account Name", "Dr Amount", "Cr Amount", "Naration", "Srno/Billno"}));
     EXPECT_EQ(got.value("J1"), "");
     QStringList second{got.value("A2"), got.value("B2"), got.value("E2"), got.value("G2"),
                        got.value("H2"), got.value("J2"), got.value("K2")};

@@ -1,4 +1,6 @@
 // The settlement screen driven by keys, with the rows it stores read back.
+#include "accounts/frmAccountSattlement.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -9,7 +11,6 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "accounts/frmAccountSattlement.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "settlement_fixture.h"
@@ -84,9 +85,11 @@ TEST_F(SettlementScreenTest, CustomerWiseByKeysAsksThenSettles) {
     into(f.cmdSettlement);
     enterOnButton();
     settle();
-    EXPECT_TRUE(inst.prompts.told.contains(acc::kSettleDone)) << inst.prompts.told.join('\n').toStdString();
-    const auto sett = gCompanyConn.rows(QStringLiteral(
-        "SELECT SRNo, AcNo, AcName, TOTALSALE, TOTALRECEIPT, TOTALADJ, TOTALCLOSING, REMARK FROM SETTTBL"));
+    EXPECT_TRUE(inst.prompts.told.contains(acc::kSettleDone))
+        << inst.prompts.told.join('\n').toStdString();
+    const auto sett =
+        gCompanyConn.rows(QStringLiteral("SELECT SRNo, AcNo, AcName, TOTALSALE, TOTALRECEIPT, "
+                                         "TOTALADJ, TOTALCLOSING, REMARK FROM SETTTBL"));
     ASSERT_EQ(sett.size(), 1);
     EXPECT_EQ(sett[0][2].toString(), "RAVI TRADERS");
     EXPECT_DOUBLE_EQ(sett[0][4].toDouble(), 500);

@@ -484,8 +484,8 @@ TEST_F(JournalScreenForm, FitsTheSmallScreen) {
 
     f->resize(kSmallScreen);
     SHOW_OR_SKIP(*f);
-    expectPickListsFit(f, f->txtAccountName, f->LVHEADDR, f->txtAccountcode,
-                       QStringLiteral("SUP1"), *f->F3);
+    expectPickListsFit(f, f->txtAccountName, f->LVHEADDR, f->txtAccountcode, QStringLiteral("SUP1"),
+                       *f->F3);
 }
 
 }  // namespace

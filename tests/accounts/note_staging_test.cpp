@@ -12,8 +12,9 @@ struct NoteStaging : NoteFixture {
         gMainConn.exec(QStringLiteral(
             "UPDATE MComp SET Add2 = 'RING ROAD', State = 'GUJARAT', Phone1 = '0261-22', "
             "Phone2 = NULL, Fax = 'F1', MOBILE = '98250', EMAIL = 'a@b.in', DlNo = 'DL-9'"));
-        exec("UPDATE Head SET Add1 = 'SHOP 4', Add2 = 'STATION ROAD', ADD3 = 'SURAT' WHERE "
-             "Acno IN ('CUS1', 'SUP1')");
+        exec(
+            "UPDATE Head SET Add1 = 'SHOP 4', Add2 = 'STATION ROAD', ADD3 = 'SURAT' WHERE "
+            "Acno IN ('CUS1', 'SUP1')");
         OpenTempConnection();
     }
     static QList<StagingRow> rows(const char* table) {
@@ -63,14 +64,15 @@ TEST_F(NoteStaging, CreditNoteHeaderAndClosingRow) {
     EXPECT_EQ(sld[0].value("BILLNO"), no);
 
     // The template shows the note.
-    const PreparedReport r = PrepareReport(LoadTemplate(QString::fromLatin1(kCreditNote.templateName)),
-                                           gTempConn,
-                                           QStringLiteral("Select * from LocalSale Order by PageNo"),
-                                           {{QStringLiteral("$TITLE"), QStringLiteral("Debit Note")}});
+    const PreparedReport r =
+        PrepareReport(LoadTemplate(QString::fromLatin1(kCreditNote.templateName)), gTempConn,
+                      QStringLiteral("Select * from LocalSale Order by PageNo"),
+                      {{QStringLiteral("$TITLE"), QStringLiteral("Debit Note")}});
     ASSERT_EQ(r.pages.size(), 1);
     const QString page = PageText(r.pages[0]);
-    for (const char* shown : {"CC000001", "SUPPLIER A", "1250.50", "One  Thousand Two  Hundred Fifty",
-                              "CREDIT NOTE", "DISCOUNT ALLOWED", "For ANAND STORES"})
+    for (const char* shown :
+         {"CC000001", "SUPPLIER A", "1250.50", "One  Thousand Two  Hundred Fifty", "CREDIT NOTE",
+          "DISCOUNT ALLOWED", "For ANAND STORES"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown << "\n" << page.toStdString();
 }
 

@@ -20,7 +20,8 @@ struct SettlementFixture : VoucherFixture {
             "('T1', 'B1', 'TEA', 100, 91, 40, 50), ('T1', 'B2', 'TEA', 50, 48, 40, 50), "
             "('T1', 'B3', 'TEA', 30, 30, 40, 50)");
         exec(
-            "INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, RecAmt, BalAmt, EntryType) VALUES "
+            "INSERT INTO LBill (Billno, Vdate, Acno, Acname, Bamt, RecAmt, BalAmt, EntryType) "
+            "VALUES "
             "('OB-CUS2', '2024-04-01', 'CUS2', 'RAVI TRADERS', 300, 0, 300, 'S')");
         // CUS2: S000000005, 10 + 2 free sold and 3 returned on it, 300 received against it.
         sale("S", "S000000005", "2024-04-10", "CUS2", "RAVI TRADERS", 1200, 200);
@@ -37,8 +38,9 @@ struct SettlementFixture : VoucherFixture {
             "INSERT INTO Recv (Billno, VDate, ACNO, ACNAME, RECAMT, SrNo, RefNo) VALUES "
             "('S000000005', '2024-04-15', 'CUS2', 'RAVI TRADERS', 300, 'AAR0000001', 'V0000011')");
         // An order of CUS2 (its line moves no stock).
-        exec("INSERT INTO SORD (Sr, BillNo, VDate, AcNo, AcName, BAmt) VALUES "
-             "('O', 'O000000001', '2024-04-16', 'CUS2', 'RAVI TRADERS', 250)");
+        exec(
+            "INSERT INTO SORD (Sr, BillNo, VDate, AcNo, AcName, BAmt) VALUES "
+            "('O', 'O000000001', '2024-04-16', 'CUS2', 'RAVI TRADERS', 250)");
         line("O", "O000000001", "2024-04-16", "CUS2", "B1", "O", 5, 0);
         // CUS1 keeps its bill.
         sale("S", "S000000006", "2024-04-12", "CUS1", "CUSTOMER B", 100, 0);
@@ -48,20 +50,24 @@ struct SettlementFixture : VoucherFixture {
     // A posted sale bill: header, customer and sales rows.
     static void sale(const char* sr, const char* billno, const char* day, const char* acno,
                      const char* acname, double bamt, double rec) {
-        exec("INSERT INTO Sale (SR, Billno, Vdate, Acno, Acname, Bamt, RecAmt, BalAmt) VALUES "
-             "(?, ?, ?, ?, ?, ?, ?, ?)",
-             {sr, billno, day, acno, acname, bamt, rec, bamt - rec});
-        exec("INSERT INTO LedTbl (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, CrAmt, DrAmt, Vtype, "
-             "Sacno, SAcName, Billno) VALUES (?, ?, ?, ?, 'D', 'SALE', 'S', 0, ?, 'SALE', 'SALE', "
-             "'SALES', ?), (?, ?, 'SALE', 'SALES', 'C', 'SALE', 'S', ?, 0, 'SALE', ?, ?, ?)",
-             {QString("V") + billno, day, acno, acname, bamt, billno, QString("V") + billno, day, bamt,
-              acno, acname, billno});
+        exec(
+            "INSERT INTO Sale (SR, Billno, Vdate, Acno, Acname, Bamt, RecAmt, BalAmt) VALUES "
+            "(?, ?, ?, ?, ?, ?, ?, ?)",
+            {sr, billno, day, acno, acname, bamt, rec, bamt - rec});
+        exec(
+            "INSERT INTO LedTbl (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, CrAmt, DrAmt, Vtype, "
+            "Sacno, SAcName, Billno) VALUES (?, ?, ?, ?, 'D', 'SALE', 'S', 0, ?, 'SALE', 'SALE', "
+            "'SALES', ?), (?, ?, 'SALE', 'SALES', 'C', 'SALE', 'S', ?, 0, 'SALE', ?, ?, ?)",
+            {QString("V") + billno, day, acno, acname, bamt, billno, QString("V") + billno, day,
+             bamt, acno, acname, billno});
     }
     static void line(const char* sr, const char* billno, const char* day, const char* acno,
                      const char* bhno, const char* kind, double qnty, double free) {
-        exec("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, "
-             "Total, Rec_Type, Srno) VALUES (?, ?, ?, ?, 'X', 'T1', 'TEA', ?, ?, ?, 50, ?, ?, 1)",
-             {sr, billno, day, acno, bhno, qnty, free, qnty * 50, kind});
+        exec(
+            "INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, "
+            "Rate, "
+            "Total, Rec_Type, Srno) VALUES (?, ?, ?, ?, 'X', 'T1', 'TEA', ?, ?, ?, 50, ?, ?, 1)",
+            {sr, billno, day, acno, bhno, qnty, free, qnty * 50, kind});
     }
 
     // The screen after Show of CUS2 with an adjustment.

@@ -35,8 +35,8 @@ struct VoucherListFixture : VoucherFixture {
              "SUPPLIER A", 1500, "RENT PAID");
         line(acc::kCashReceipt, "AAR0000001", "V0000002", "CASH", "CASH IN HAND", "CUS1",
              "CUSTOMER B", 800, "");
-        line(acc::kBankWithdrawal, "AAD0000001", "V0000003", "BANK1", "STATE BANK", "RENT",
-             "RENT", 2000, "APRIL RENT");
+        line(acc::kBankWithdrawal, "AAD0000001", "V0000003", "BANK1", "STATE BANK", "RENT", "RENT",
+             2000, "APRIL RENT");
         line(acc::kBankDeposit, "AAD0000001", "V0000004", "BANK1", "STATE BANK", "CUS1",
              "CUSTOMER B", 1000, "");
         // Single rows: the journal's two lines under one VNo, the note, the sale.
@@ -62,21 +62,22 @@ struct VoucherListFixture : VoucherFixture {
                "AAJ0000001", day);
         single("V0000005", "CUS1", "CUSTOMER B", 'C', 100, "JOUR", "A", "Jounral", "AAJ0000001",
                day);
-        single("V0000006", "DISC", "DISCOUNT ALLOWED", 'D', 200, "JOUR", "C", "Jounral",
-               "CC000001", day);
-        single("V0000006", "CUS1", "CUSTOMER B", 'C', 200, "JOUR", "C", "Jounral", "CC000001",
+        single("V0000006", "DISC", "DISCOUNT ALLOWED", 'D', 200, "JOUR", "C", "Jounral", "CC000001",
                day);
+        single("V0000006", "CUS1", "CUSTOMER B", 'C', 200, "JOUR", "C", "Jounral", "CC000001", day);
         single("V0000007", "CUS2", "CUSTOMER D", 'D', 500, "SALE", "S", "Sale", "A000001", before);
         single("V0000007", "SALE", "SALES", 'C', 500, "SALE", "S", "Sale", "A000001", before);
         // The lines' allocations, and a workstation's allocation still waiting
         // under the payment's numbers.
-        exec("INSERT INTO Paym (SRNo, Billno, RECAMT, ACNO, Refno, ComputerName) VALUES "
-             "('AAP0000001', 'P1', 1000, 'SUP1', 'V0000001', NULL), "
-             "('AAP0000001', 'P2', 500, 'SUP1', 'V0000001', ''), "
-             "('AAP0000001', 'P3', 50, 'SUP1', 'V0000001', 'TILL-9')");
-        exec("INSERT INTO Recv (SrNo, Billno, RECAMT, ACNO, RefNo) VALUES "
-             "('AAR0000001', 'S1', 800, 'CUS1', 'V0000002'), "
-             "('AAD0000001', 'S2', 1000, 'CUS1', 'V0000004')");
+        exec(
+            "INSERT INTO Paym (SRNo, Billno, RECAMT, ACNO, Refno, ComputerName) VALUES "
+            "('AAP0000001', 'P1', 1000, 'SUP1', 'V0000001', NULL), "
+            "('AAP0000001', 'P2', 500, 'SUP1', 'V0000001', ''), "
+            "('AAP0000001', 'P3', 50, 'SUP1', 'V0000001', 'TILL-9')");
+        exec(
+            "INSERT INTO Recv (SrNo, Billno, RECAMT, ACNO, RefNo) VALUES "
+            "('AAR0000001', 'S1', 800, 'CUS1', 'V0000002'), "
+            "('AAD0000001', 'S2', 1000, 'CUS1', 'V0000004')");
     }
 
     static acc::VoucherListFilter byKind(const char* kind, bool accountsOnly = false,

@@ -1,10 +1,11 @@
 // The voucher list's rules: its filters as one statement, the cells, the
 // refusal of rows that are not accounts vouchers, and Delete.
+#include "accounts/voucher_list.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "accounts/voucher_list.h"
 #include "reports/report_reader.h"
 #include "table_rows.h"
 #include "voucher_list_fixture.h"
@@ -45,7 +46,8 @@ TEST_F(VoucherList, FiltersListTheirRowsByLineNumber) {
         {"journal kind, notes included",
          byKind("Jounral"),
          {"V0000005 DISC", "V0000005 CUS1", "V0000006 DISC", "V0000006 CUS1"}},
-        {"journal kind, accounts vouchers", byKind("Jounral", true),
+        {"journal kind, accounts vouchers",
+         byKind("Jounral", true),
          {"V0000005 DISC", "V0000005 CUS1"}},
         {"sale kind", byKind("Sale"), {"V0000007 CUS2", "V0000007 SALE"}},
         {"sale kind, accounts vouchers", byKind("Sale", true), {}},
@@ -143,10 +145,14 @@ TEST_F(VoucherList, OwnerScreenOfEachKind) {
     const struct {
         const char* vtype;
         const char* screen;
-    } cases[] = {{"Received", "frmCashReceived"}, {"Payment", "frmCashPayment"},
-                 {"Deposit", "frmBankRecive"},    {"Withdrawal", "frmBankPayment"},
-                 {"Jounral", "frmjounral"},       {"payment", "frmCashPayment"},
-                 {"Sale", ""},                    {"Purchase", ""}};
+    } cases[] = {{"Received", "frmCashReceived"},
+                 {"Payment", "frmCashPayment"},
+                 {"Deposit", "frmBankRecive"},
+                 {"Withdrawal", "frmBankPayment"},
+                 {"Jounral", "frmjounral"},
+                 {"payment", "frmCashPayment"},
+                 {"Sale", ""},
+                 {"Purchase", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(acc::VoucherScreenOf(QString::fromLatin1(c.vtype)), c.screen) << c.vtype;
 }
