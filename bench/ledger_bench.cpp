@@ -45,6 +45,15 @@ double lbTimeMs(const std::function<void()>& fn) {
     return t.nsecsElapsed() / 1.0e6;
 }
 
+// Program and reference timed in turn, repeat times each.
+void lbTimeRuns(ReportTiming& t, int repeat, const std::function<void()>& program,
+                const std::function<void()>& reference) {
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(lbTimeMs(program));
+        t.reference.push_back(lbTimeMs(reference));
+    }
+}
+
 // Runs fn once and gives the statements it sent, with their values; says
 // each one's time (from its start to the next one's, the last to the end).
 LbStatements lbObserved(const std::function<void()>& fn, const LbSay& say) {
@@ -210,10 +219,7 @@ ReportTiming lbPending(const Db& co, int repeat, const LedgerFixtureCounts& c, c
             .arg(open, 0, 'f', 2)
             .arg(sent.size()));
     lbPlans(co, sent, {{ref.sql(), params}}, say);
-    for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(lbTimeMs(program));
-        t.reference.push_back(lbTimeMs(reference));
-    }
+    lbTimeRuns(t, repeat, program, reference);
     return t;
 }
 
@@ -557,10 +563,7 @@ ReportTiming lbReadNotes(const Db& co, int repeat, const LedgerFixtureCounts& c,
             .arg(notes.size())
             .arg(sent.size()));
     lbPlans(co, sent, {{sql, params}}, say);
-    for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(lbTimeMs(program));
-        t.reference.push_back(lbTimeMs(reference));
-    }
+    lbTimeRuns(t, repeat, program, reference);
     return t;
 }
 
@@ -651,10 +654,7 @@ ReportTiming lbJournalLine(const Db& co, int repeat, const LedgerFixtureCounts& 
             .arg(sent.size())
             .arg(label));
     lbPlans(co, sent, {{balance.sql(), {c.bank, c.bank}}}, say);
-    for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(lbTimeMs(program));
-        t.reference.push_back(lbTimeMs(reference));
-    }
+    lbTimeRuns(t, repeat, program, reference);
     return t;
 }
 
@@ -735,10 +735,7 @@ ReportTiming lbBankStatement(const Db& co, int repeat, const LedgerFixtureCounts
              {availRef.sql(), {u, c.bank}},
              {rowsRef.sql(), {c.bank, f, u}}},
             say);
-    for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(lbTimeMs(program));
-        t.reference.push_back(lbTimeMs(reference));
-    }
+    lbTimeRuns(t, repeat, program, reference);
     return t;
 }
 
@@ -856,10 +853,7 @@ ReportTiming lbRepostSales(const Db& co, int repeat, const LedgerFixtureCounts&,
             .arg(QVariant(before).toStringList().join(u' '),
                  QVariant(posted).toStringList().join(u' ')));
     lbPlans(co, one, {{read.sql(), {bills.first()}}}, say);
-    for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(lbTimeMs(program));
-        t.reference.push_back(lbTimeMs(reference));
-    }
+    lbTimeRuns(t, repeat, program, reference);
     return t;
 }
 
