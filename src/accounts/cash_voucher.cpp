@@ -124,8 +124,4 @@ VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const Voucher
                              QString::fromLatin1(k.vtype));
 }
 
-void PrintVoucherSlip(const VoucherKind& k, const QString& voucherNo) {
-    ::PrintVoucherSlip(voucherNo, QStringLiteral("A"), QString::fromLatin1(k.vtype));
-}
-
 }  // namespace acc

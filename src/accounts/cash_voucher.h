@@ -83,7 +83,5 @@ QString EnsureCashBook(const Db& db);
 // The slip of one voucher of the kind (Sts 'A' and its VType).
 VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const VoucherKind& k,
                             const QString& voucherNo);
-// Writes that slip to DEV.txt (the caller shows it in the viewer).
-void PrintVoucherSlip(const VoucherKind& k, const QString& voucherNo);
 
 }  // namespace acc
