@@ -715,15 +715,15 @@ ReportTiming lbBankStatement(const Db& co, int repeat, const LedgerFixtureCounts
     reference();
     const int ledgerRow = grid.spareRow() - 2;
     if (grid.spareRow() - 4 != refRows ||
-        grid.text(ledgerRow, acc::kStmtBalance) != acc::StatementBalanceText(refBalance) ||
-        grid.text(ledgerRow + 1, acc::kStmtBalance) != acc::StatementBalanceText(refAvail))
+        grid.text(ledgerRow, acc::kStmtBalance) != acc::MoneyBalanceText(refBalance) ||
+        grid.text(ledgerRow + 1, acc::kStmtBalance) != acc::MoneyBalanceText(refAvail))
         throw AppError(
             QStringLiteral("statement of %1 rows ends %2 / %3, the statements' %4 rows %5 / %6")
                 .arg(grid.spareRow() - 4)
                 .arg(grid.text(ledgerRow, acc::kStmtBalance),
                      grid.text(ledgerRow + 1, acc::kStmtBalance))
                 .arg(refRows)
-                .arg(acc::StatementBalanceText(refBalance), acc::StatementBalanceText(refAvail)));
+                .arg(acc::MoneyBalanceText(refBalance), acc::MoneyBalanceText(refAvail)));
     say(QStringLiteral("  statement %1 - %2: %3 rows, ledger %4, available %5, %6 statements a run")
             .arg(DateDMY(from), DateDMY(last))
             .arg(refRows)

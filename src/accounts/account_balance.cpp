@@ -1,5 +1,7 @@
 #include "accounts/account_balance.h"
 
+#include <cmath>
+
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/like.h"
@@ -45,6 +47,12 @@ QString BalanceText(double balance) {
 
 QString BookBalanceText(double balance) {
     return Paise(balance) >= 0 ? u' ' + BalanceText(balance) : BalanceText(balance);
+}
+
+QString MoneyBalanceText(double balance) {
+    const qint64 p = Paise(balance);
+    return Money(std::fabs(static_cast<double>(p) / 100.0)) +
+           (p >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
 }
 
 namespace {

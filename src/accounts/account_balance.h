@@ -41,6 +41,9 @@ QString BalanceText(double balance);
 // The book balance box's form: a blank in front when zero or more
 // (" 9300 Dr"), else as BalanceText ("-250 Cr").
 QString BookBalanceText(double balance);
+// "12345.50 Dr" / "0.00 Dr" / "250.00 Cr": the amount without sign "#0.00",
+// the side by its sign on the paisa (statements, the journal's label).
+QString MoneyBalanceText(double balance);
 
 // The cash books: Head rows of a cash-book group by AcName, codes and names
 // in parallel.

@@ -171,11 +171,14 @@ SettleLedger CustLedger(const Db& db, const QString& acno) {
         SettleLedgerRow row;
         row.vdate = StoredDate(r[0]);
         row.vno = settleText(r[1]);
-        row.cr = std::abs(NullVal(r[2]));
-        row.dr = std::abs(NullVal(r[3]));
-        l.cr += row.cr;
-        l.dr += row.dr;
-        l.balance += row.dr - row.cr;
+        // Shown without sign; totals and balance by the one balance rule
+        // (a negative amount counts as it stands, whatever VMode).
+        const double cr = NullVal(r[2]), dr = NullVal(r[3]);
+        row.cr = std::abs(cr);
+        row.dr = std::abs(dr);
+        l.cr += cr;
+        l.dr += dr;
+        l.balance += dr - cr;
         row.balance = l.balance;
         row.sacName = NullText(r[4]);
         row.narr1 = NullText(r[5]);

@@ -48,7 +48,8 @@ struct SettleBills {
 };
 SettleBills CustOutstanding(const Db& db, const QString& acno, const QDate& today);
 
-// One ledger row with the running balance from 0 (Dr - Cr of absolute amounts).
+// One ledger row with the running balance from 0 by the one balance rule
+// (DrAmt - CrAmt); the row shows its amounts without sign.
 struct SettleLedgerRow {
     QString vno;
     QDate vdate, refDate;

@@ -62,12 +62,6 @@ std::optional<QString> StatementPeriodRefusal(const std::optional<QDate>& from,
     return std::nullopt;
 }
 
-QString StatementBalanceText(double balance) {
-    const qint64 p = Paise(balance);
-    return Money(std::fabs(static_cast<double>(p) / 100.0)) +
-           (p >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
-}
-
 ReportGrid EmptyStatement() {
     ReportGrid grid;
     setBankStatementColumns(grid);
@@ -112,7 +106,7 @@ ReportGrid LoadBankStatement(const ReportCriteria& criteria, ReportRead& read) {
 
     QStringList opened(kStmtColumns);
     opened[kStmtAccount] = kOpeningCaption;
-    opened[kStmtDr] = StatementBalanceText(opening);
+    opened[kStmtDr] = MoneyBalanceText(opening);
     const int openingRow = grid.appendRow(opened, 0);
     grid.styleRow(openingRow, 1, kStmtReco, true, false, kStmtOpeningBack, 10);
 
@@ -136,7 +130,7 @@ ReportGrid LoadBankStatement(const ReportCriteria& criteria, ReportRead& read) {
         texts[kStmtAccount] = r.at(4).isNull() ? QStringLiteral(" ") : NullText(r.at(4));
         texts[kStmtDr] = bankStatementAmount(r.at(2));
         texts[kStmtCr] = bankStatementAmount(r.at(3));
-        texts[kStmtBalance] = StatementBalanceText(balance);
+        texts[kStmtBalance] = MoneyBalanceText(balance);
         texts[kStmtNarration] = NullText(r.at(5));
         texts[kStmtReco] = NullText(r.at(8));
         const int row = grid.appendRow(texts, 0);
@@ -150,13 +144,13 @@ ReportGrid LoadBankStatement(const ReportCriteria& criteria, ReportRead& read) {
     ledger[kStmtAccount] = kLedgerBalanceCaption;
     ledger[kStmtDr] = Money(std::fabs(drTotal));
     ledger[kStmtCr] = Money(std::fabs(crTotal));
-    ledger[kStmtBalance] = StatementBalanceText(balance);
+    ledger[kStmtBalance] = MoneyBalanceText(balance);
     const int ledgerRow = grid.appendRow(ledger, 0);
     grid.styleRow(ledgerRow, 1, kStmtNarration, true, false, kStmtLedgerBack, 10);
 
     QStringList avail(kStmtColumns);
     avail[kStmtAccount] = kAvailableCaption;
-    avail[kStmtBalance] = StatementBalanceText(available);
+    avail[kStmtBalance] = MoneyBalanceText(available);
     const int availRow = grid.appendRow(avail, 0);
     grid.styleRow(availRow, 1, kStmtNarration, true, false, kStmtAvailableBack, 10);
     return grid;

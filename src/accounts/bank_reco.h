@@ -49,10 +49,6 @@ inline const QString kByClearingDate = QStringLiteral("ClrDate");
 std::optional<QString> StatementPeriodRefusal(const std::optional<QDate>& from,
                                               const std::optional<QDate>& upto);
 
-// "12345.50 Dr" / "0.00 Dr" / "250.00 Cr": the amount without sign, the side
-// by its sign on the paisa.
-QString StatementBalanceText(double balance);
-
 // The grid before any statement: the headings and column widths alone.
 ReportGrid EmptyStatement();
 

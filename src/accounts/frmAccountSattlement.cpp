@@ -326,19 +326,16 @@ void frmAccountSattlement::fillLedger() {
     settleHeadings(MSGrid2, 15, {});
     MSGrid2->setColumnHidden(0, false);
     const acc::SettleLedger l = acc::CustLedger(gCompanyConn, acno_);
-    auto side = [](double bal) {
-        return Money(std::abs(bal)) + (bal >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
-    };
     for (const acc::SettleLedgerRow& r : l.rows)
         settleAddRow(
             MSGrid2,
             {r.vno, r.vdate.toString(QStringLiteral("dd-MMM-yyyy")),
              r.refDate.isValid() ? r.refDate.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
              r.billno, r.vtype, r.sacName.isEmpty() ? QStringLiteral(" ") : r.sacName, Money(r.dr),
-             Money(r.cr), side(r.balance), r.narr1, r.reco});
+             Money(r.cr), acc::MoneyBalanceText(r.balance), r.narr1, r.reco});
     const int t = settleAddRow(
         MSGrid2, {QString(), QString(), QString(), QString(), QString(),
-                  QStringLiteral("Closing Balances"), Money(l.dr), Money(l.cr), side(l.balance)});
+                  QStringLiteral("Closing Balances"), Money(l.dr), Money(l.cr), acc::MoneyBalanceText(l.balance)});
     settlePaint(MSGrid2, t, kSettleLedgerTotalColour, false, 11);
     settleFit(MSGrid2);
 }

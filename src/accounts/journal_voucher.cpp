@@ -80,9 +80,7 @@ QString JournalLineNumber(const JournalLines& lines, const QString& shownVno) {
 }
 
 QString JournalBalanceText(double balance) {
-    const qint64 p = Paise(balance);
-    return QStringLiteral("Cur Bal  : ") + Money(std::abs(static_cast<double>(p) / 100.0)) +
-           (p >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
+    return QStringLiteral("Cur Bal  : ") + MoneyBalanceText(balance);
 }
 
 std::optional<QString> JournalBalanceLabel(const Db& db, const QString& acno) {

@@ -333,6 +333,20 @@ TEST_F(AccountSettlementTest, SettlementsWhileWorkstationsAdjustStockUseEachNumb
     EXPECT_EQ(count("SELECT COUNT(DISTINCT SRNo) FROM SETTTBL"), 2);
 }
 
+// A note's negative credit raises the balance, as in every other ledger.
+TEST_F(AccountSettlementTest, LedgerCountsANegativeAmountAsItStands) {
+    exec(
+        "INSERT INTO LedTbl (Acno, Name, Vdate, VNO, DrAmt, CrAmt, Vmode, Sts) VALUES "
+        "('CUS9', 'X', '2024-04-10', 'V0000090', 500, 0, 'D', 'A'), "
+        "('CUS9', 'X', '2024-04-11', 'V0000091', 0, -100, 'C', 'C')");
+    const SettleLedger l = CustLedger(gCompanyConn, "CUS9");
+    ASSERT_EQ(l.rows.size(), 2);
+    EXPECT_DOUBLE_EQ(l.rows[1].cr, 100);
+    EXPECT_DOUBLE_EQ(l.rows[1].balance, 600);
+    EXPECT_DOUBLE_EQ(l.cr, -100);
+    EXPECT_DOUBLE_EQ(l.balance, 600);
+}
+
 // Documents posted by the posting itself (not rows written by hand): the
 // customer's rows go whole, both sides, and the ledger stays balanced.
 struct SettlementOfPostedDocuments : RepostFixture {};

@@ -144,7 +144,7 @@ TEST_F(BankReco, BalanceFollowsTheBooksWhateverTheRowsMode) {
     EXPECT_EQ(g.text(rowOf(g, "V0000010"), acc::kStmtBalance), "49130.00 Dr");
     EXPECT_EQ(
         g.text(ledgerRow(g), acc::kStmtBalance),
-        acc::StatementBalanceText(*acc::AccountBalanceUpTo(gCompanyConn, "BANK1", kRecoApr21)));
+        acc::MoneyBalanceText(*acc::AccountBalanceUpTo(gCompanyConn, "BANK1", kRecoApr21)));
     EXPECT_EQ(g.text(availRow(g), acc::kStmtBalance), "50100.00 Dr");
 }
 
