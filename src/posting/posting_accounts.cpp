@@ -60,9 +60,8 @@ std::optional<double> LedgerBalance(const Db& db, const QString& whereHead, cons
                                     const QDate* upTo, const QString& rowCondition,
                                     const QVariantList& rowParams) {
     QVariantList params;
-    QString rows = QStringLiteral(
-        "SELECT SUM(COALESCE(LedTbl.DrAmt, 0) - COALESCE(LedTbl.CrAmt, 0)) FROM LedTbl "
-        "WHERE LedTbl.Acno = Head.Acno");
+    QString rows =
+        QStringLiteral("SELECT SUM(%1) FROM LedTbl WHERE LedTbl.Acno = Head.Acno").arg(kLedgerRowNetSql);
     if (upTo) {
         rows += QStringLiteral(" AND LedTbl.Vdate <= ?");
         params << SqlDateParam(*upTo);

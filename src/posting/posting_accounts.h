@@ -59,6 +59,10 @@ void CreateStartingAccounts(const Db& companyDb);
 // boxes are empty; accounts already named stay.
 void NameStartingAccounts(Parameters& p);
 
+// The SQL of a ledger row's net in the balance rule (debit positive), Nulls as 0.
+inline const QString kLedgerRowNetSql =
+    QStringLiteral("COALESCE(LedTbl.DrAmt, 0) - COALESCE(LedTbl.CrAmt, 0)");
+
 // The one balance statement of an account: Head.Dr - Head.Cr plus its rows'
 // DrAmt - CrAmt (Nulls as 0 a row), all rows or those up to a day; nothing
 // when no Head row matches. whereHead picks the Head row by one of its

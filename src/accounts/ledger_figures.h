@@ -1,0 +1,70 @@
+#pragma once
+// The financial reports' figures, read set-based by the one balance rule of
+// account_balance.h: an account's balance is Head.Dr - Head.Cr plus
+// DrAmt - CrAmt of its LedTbl rows (Nulls as 0, whatever Vmode); its side and
+// whether it is nil are decided on the paisa.
+//
+// Every routine reads through a report's ReportRead, so that a report's
+// statements share one snapshot: all accounts' (or one group's) figures in
+// one grouped statement, one account's ledger in two.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "posting/posting_accounts.h"
+#include "reports/report_reader.h"
+
+namespace acc {
+
+// Whether a balance is nil, or a credit, on the paisa.
+bool IsNilBalance(double balance);
+bool IsCreditBalance(double balance);
+// "1500.00Cr" / "0.00Dr": MoneyBalanceText without the blank.
+QString TightBalanceText(double balance);
+// "DR" for zero or more, else "CR".
+QString BalanceWord(double balance);
+
+// One account with its ledger sums up to a day.
+struct AccountFigure {
+    qint64 id = 0;  // Head.id: the order the accounts were made in
+    QString acno, name, group;
+    double headDr = 0, headCr = 0;  // opening amounts, Null as 0
+    double dr = 0, cr = 0;          // sums of the counted rows' DrAmt and CrAmt
+    double opening() const { return headDr - headCr; }
+    double balance() const { return headDr - headCr + dr - cr; }
+};
+
+// Every account (or, with a group, those whose GName is exactly it) with the
+// sums of its rows dated on or before upto (every row when upto is null), in
+// the order made. One statement.
+QList<AccountFigure> AccountFiguresAsOn(ReportRead& read, const QDate& upto,
+                                        const std::optional<QString>& group = std::nullopt);
+
+// One LedTbl row of an account's ledger, Nulls as empty texts and 0.
+struct LedgerRow {
+    qint64 id = 0;
+    QString vno;
+    QDate vdate;
+    QDate refDate;  // null when none
+    QString billno, vtype, sacName, narration, reco, sts, vmode;
+    double dr = 0, cr = 0;
+    double net() const { return dr - cr; }
+};
+
+// The order of a ledger's rows within a day: by VNO (the ledger screen) or
+// by Billno (the party ledger), then by id.
+enum class LedgerOrder { ByVno, ByBillno };
+
+// One account's balance brought forward to a day: Head's opening (0 without
+// a Head row) and every row dated before it. One statement.
+double BroughtForward(ReportRead& read, const QString& acno, const QDate& from);
+
+// The account's rows dated from..upto (both included) in the order, each
+// handed to visit; the count. One statement.
+int VisitLedgerRows(ReportRead& read, const QString& acno, const QDate& from, const QDate& upto,
+                    LedgerOrder order, const std::function<void(const LedgerRow&)>& visit);
+
+}  // namespace acc
