@@ -138,6 +138,31 @@ TEST_F(LedgerGridTest, EveryRowCountsByItsAmountsWhateverItsMode) {
     }
 }
 
+TEST_F(LedgerGridTest, EveryLedgerClosesAtTheBalanceOfEveryAccountsFigures) {
+    // A note row of a negative credit, a row of another mode and paisa residues.
+    post(QDate(2024, 4, 30), "V0000012", "N1", "C", "Jounral", "C001", 'C', -100);
+    post(QDate(2024, 5, 2), "V0000013", "J1", "A", "Jounral", "FRT", 'D', 0.10);
+    post(QDate(2024, 5, 2), "V0000013", "J1", "A", "Jounral", "FRT", 'D', 0.20);
+    post(QDate(2024, 5, 2), "V0000013", "J1", "A", "Jounral", "FRT", 'C', 150.30);
+    for (const QDate& upto : {QDate(2024, 4, 30), QDate(2025, 3, 31)}) {
+        QList<acc::AccountFigure> figures;
+        RunReportNow(
+            [&](const ReportCriteria&, ReportRead& read) {
+                figures = acc::AccountFiguresAsOn(read, upto);
+                return ReportGrid();
+            },
+            {}, gCompanyConn);
+        ASSERT_EQ(figures.size(), accounts().size());
+        for (const acc::AccountFigure& a : figures)
+            for (LedgerLayout layout : {LedgerLayout::Screen, LedgerLayout::Party}) {
+                const ReportGrid g = acc::LedgerGrid(gCompanyConn, a.acno, QDate(2024, 4, 1), upto, layout);
+                EXPECT_EQ(g.text(acc::LedgerGridClosingRow(g), acc::kLedBalance),
+                          acc::MoneyBalanceText(a.balance()))
+                    << a.acno.toStdString() << " " << upto.toString().toStdString();
+            }
+    }
+}
+
 TEST_F(LedgerGridTest, StatementsDoNotGrowWithTheRows) {
     int statements = 0;
     const auto count = [&] {
