@@ -20,6 +20,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
 
 namespace {
 
@@ -42,6 +43,14 @@ frmLedger1::frmLedger1(QWidget* parent) : QWidget(parent, Qt::Window) {
     } catch (const AppError& e) {
         TellError(e.text());
     }
+    // Accounts made meanwhile in another form come into the list.
+    RefreshListsOnReturn(this, [this] {
+        try {
+            RefillRows(ListofCustomer, acc::AccountNamesInOrder(gCompanyConn));
+        } catch (const AppError&) {
+            // The next return tries again; a refresh tells nothing.
+        }
+    });
     connect(aAcName, &QLineEdit::textEdited, this, &frmLedger1::nameEdited);
     connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeListName(); });
     connect(cmdOk, &QPushButton::clicked, this, &frmLedger1::cmdOk_Click);

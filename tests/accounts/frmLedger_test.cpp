@@ -137,12 +137,15 @@ TEST_F(LedgerForms, PickByLettersShowTheLedgerAndCopyItToASheet) {
     EXPECT_EQ(acc::LedgerGridClosingRow(s->grid()), 4);
     EXPECT_EQ(s->grid().rowCount(), 6);
 
+    // An account made meanwhile is in the list when the cursor comes back.
+    exec("INSERT INTO Head (Acno, AcName, GName) VALUES ('C003', 'ANKIT STORES', 'Sundry Debtors')");
     QPointer<frmLedSchreen> alive(s);
     into(s->cmdClose);
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return alive.isNull(); }));
     EXPECT_FALSE(form.isNull());
     into(f->aAcName);
+    EXPECT_TRUE(waitUntil([&] { return f->ListofCustomer->item(0)->text() == "ANKIT STORES"; }));
     altKey(f, Qt::Key_C);
     ASSERT_TRUE(waitUntil([&] { return form.isNull(); }));
 }
