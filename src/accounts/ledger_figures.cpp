@@ -108,6 +108,7 @@ void setLedgerGridColumns(ReportGrid& grid, LedgerLayout layout) {
                           1700, 1700, party ? 2000 : 1900, party ? 6500 : 3500, 1000};
     for (int c = 0; c <= kLedReco; ++c) grid.column(c).width = widths[c];
     grid.column(kLedVno).align = CellAlign::Left;
+    for (int c : {kLedDr, kLedCr, kLedBalance}) grid.column(c).align = CellAlign::Right;
 }
 
 }  // namespace

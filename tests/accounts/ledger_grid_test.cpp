@@ -32,6 +32,7 @@ TEST_F(LedgerGridTest, ScreenLedgerOfADebtorForTheYear) {
     const int widths[] = {1200, 1400, 1400, 1400, 1400, 3500, 1700, 1700, 1900, 3500, 1000};
     for (int c = 1; c <= 11; ++c) EXPECT_EQ(g.column(c).width, widths[c - 1]) << c;
     EXPECT_EQ(g.column(1).align, CellAlign::Left);
+    for (int c : {acc::kLedDr, acc::kLedCr, acc::kLedBalance}) EXPECT_EQ(g.column(c).align, CellAlign::Right);
 
     EXPECT_DOUBLE_EQ(acc::LedgerGridOpening(g), 5000);
     EXPECT_EQ(ledgerGridRow(g, 1), QStringList({"V0000001", "05-Apr-2024", "", "S1", "Sale",
