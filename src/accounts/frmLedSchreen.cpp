@@ -33,9 +33,9 @@ frmLedSchreen::frmLedSchreen(QWidget* parent)
 void frmLedSchreen::layoutControls() {
     // The ledger is drawn by its caller; there is nothing to show again here.
     cmdShow->hide();
-    auto* accountCaption = NamedLabel(this, QStringLiteral("Account"), "lblAccount");
+    // The group detail screen puts the account's code in place of the caption.
+    Label1 = NamedLabel(this, QStringLiteral("Account"), "Label1");
     txtAccount = NamedLabel(this, QString(), "txtAccount");
-    Label1 = NamedLabel(this, QString(), "Label1");
     auto* fromCaption = NamedLabel(this, QStringLiteral("From"), "lblFrom");
     aFrom = NamedLabel(this, QString(), "aFrom");
     auto* uptoCaption = NamedLabel(this, QStringLiteral("To"), "lblTo");
@@ -58,9 +58,8 @@ void frmLedSchreen::layoutControls() {
     ReserveTextRoom(aOpn, QStringLiteral("0000000000.00 Dr"));
 
     auto* top = new QHBoxLayout;
-    top->addWidget(accountCaption);
-    top->addWidget(txtAccount, 1);
     top->addWidget(Label1);
+    top->addWidget(txtAccount, 1);
     top->addWidget(fromCaption);
     top->addWidget(aFrom);
     top->addWidget(uptoCaption);

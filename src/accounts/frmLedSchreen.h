@@ -14,7 +14,7 @@ public:
     explicit frmLedSchreen(QWidget* parent = nullptr);
 
     // Set by the caller before Party_ledger: the account's name, its code
-    // (the group detail screen) and the period as text.
+    // over the caption Label1 (the group detail screen) and the period as text.
     QLabel* txtAccount = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* aFrom = nullptr;

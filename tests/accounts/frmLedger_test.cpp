@@ -99,6 +99,7 @@ TEST_F(LedgerForms, PickByLettersShowTheLedgerAndCopyItToASheet) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->windowTitle(), "Party Ledger");
     EXPECT_EQ(s->txtAccount->text(), "RAVI TRADERS");
+    EXPECT_EQ(s->Label1->text(), "Account");
     EXPECT_EQ(s->aFrom->text(), "01-04-2024");
     EXPECT_EQ(s->aUpto->text(), "31-03-2025");
     EXPECT_EQ(s->aOpn->text(), "5000.00 Dr");
