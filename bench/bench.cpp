@@ -689,7 +689,7 @@ private:
             r.led = readRows(QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'P'").arg(ledCols),
                              {bill});
             if (r.pur.size() != 1 || r.sld.size() != size_t(linesPerBill) || r.batch.size() != size_t(linesPerBill))
-                throw AppError(QStringLiteral("purchase %1 not saved whole").arg(bill));
+                throw AppError(QStringLiteral("purchase %1 not saved whole %2 %3 %4").arg(bill).arg(r.pur.size()).arg(r.sld.size()).arg(r.batch.size()));
             rows.push_back(r);
             UnitOfWork uow(co_);
             raw(QStringLiteral("DELETE FROM Pur WHERE Billno = ?"), {bill});
