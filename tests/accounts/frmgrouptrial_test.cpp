@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <atomic>
+#include <thread>
 
 #include "form_keys.h"
 #include "layout_check.h"
@@ -241,6 +243,42 @@ TEST_F(GroupTrialForm, RefusalsLeaveDevTxtAsItWas) {
     into(f->agroup);
     press(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return form.isNull(); }));
+}
+
+TEST_F(GroupTrialForm, CancelWhileReadingLeavesDevTxtAsItWas) {
+    frmgrouptrial* f = openFromMenu(11);
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    // The figures' statement waits on the reader's thread until let go.
+    std::atomic<bool> reached{false}, letGo{false};
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (!sql.contains(QLatin1String("LEFT JOIN"))) return;
+        reached = true;
+        while (!letGo) std::this_thread::yield();
+    });
+    fill(f->agroup->lineEdit(), "Sundry Debtors");
+    into(f->cmdOk);
+    bool ended = false;
+    QObject::connect(f, &frmgrouptrial::runEnded, f, [&] { ended = true; });
+    press(Qt::Key_Return);
+    const bool wasReached = waitUntil([&] { return reached.load(); });
+    EXPECT_TRUE(f->running());
+    EXPECT_TRUE(f->PB1->isVisible());
+    EXPECT_FALSE(f->cmdOk->isEnabled());
+    EXPECT_EQ(focus(), f->cmdCancel);
+    press(Qt::Key_Return);  // "&Cancel" stops the read, the screen stays
+    letGo = true;
+    ASSERT_TRUE(wasReached);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    Db::setStatementObserver({});
+    settle();
+    EXPECT_FALSE(form.isNull());
+    EXPECT_FALSE(f->running());
+    EXPECT_FALSE(f->PB1->isVisible());
+    EXPECT_TRUE(f->cmdOk->isEnabled());
+    EXPECT_EQ(devTxt(), kEarlier);
+    EXPECT_FALSE(viewer());
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
 }
 
 }  // namespace
