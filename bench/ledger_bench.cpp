@@ -21,6 +21,7 @@
 #include "accounts/cash_voucher.h"
 #include "accounts/journal_voucher.h"
 #include "accounts/reposting.h"
+#include "accounts/trial_balance.h"
 #include "accounts/voucher_list.h"
 #include "accounts/voucher_rows.h"
 #include "common/dates.h"
@@ -28,8 +29,11 @@
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
+#include "common/text_format.h"
 #include "db/app_context.h"
 #include "posting/ledger_posting.h"
+#include "printing/text_document_frame.h"
+#include "reports/report_reader.h"
 
 namespace {
 
@@ -1030,6 +1034,137 @@ ReportTiming lbSettlement(const Db& co, int repeat, const LbSay& say) {
     return t;
 }
 
+// --- the trial balance -------------------------------------------------------------
+
+// Every account's (or one group's) balance on a day: Head left-joined to the
+// day's grouped LedTbl sums.
+QString lbTrialBalancesSql(const QString& where) {
+    return QStringLiteral(
+               "SELECT h.GName, h.Acno, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE(s.net, 0) AS bal "
+               "FROM Head h LEFT JOIN (SELECT Acno, SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) AS "
+               "net FROM LedTbl WHERE Vdate <= ? GROUP BY Acno) s ON s.Acno = h.Acno %1")
+        .arg(where);
+}
+
+// The two totals of a report's "Total :" line as written.
+QStringList lbTrialTotals(const QByteArray& text) {
+    for (const QString& line : QString::fromLatin1(text).split(QStringLiteral("\r\n")))
+        if (line.contains(QLatin1String("Total :"))) return line.simplified().split(u' ').mid(2);
+    return {};
+}
+
+// One report of the trial balance on the ledger's last day as "&Ok" makes it
+// (the figures read in one snapshot, the text written whole in memory)
+// against hand-written set-based statements read raw with the totals summed
+// by hand.
+ReportTiming lbTrialBalance(const Db& co, int repeat, acc::TrialKind kind, const LbSay& say) {
+    const QDate last = StoredDate(co.scalar(QStringLiteral("SELECT MAX(Vdate) FROM LedTbl")));
+    const QString debtors = QStringLiteral("Sundry Debtors");
+    const QVariant day = SqlDateParam(last);
+    const char* what = kind == acc::TrialKind::OneGroup  ? "one group (Sundry Debtors)"
+                       : kind == acc::TrialKind::Summary ? "group summary"
+                                                         : "all groups";
+    ReportTiming t;
+    t.name = QStringLiteral("trial balance, %1, on %2 (ReadTrialFigures + writer)")
+                 .arg(QLatin1String(what), DateDMY(last));
+    QByteArray text;
+    const auto program = [&] {
+        acc::TrialFigures f;
+        RunReportNow(
+            [&](const ReportCriteria&, ReportRead& read) {
+                f = acc::ReadTrialFigures(read, kind, last, debtors);
+                return ReportGrid();
+            },
+            {}, co);
+        text = RenderTextDocument([&] {
+            if (kind == acc::TrialKind::OneGroup)
+                acc::Group_trial_bal(f);
+            else if (kind == acc::TrialKind::Summary)
+                acc::Group_Trial_Summary(f);
+            else
+                acc::Group_Trial(f);
+        });
+    };
+    const LbStatements sent = lbObserved(program, say);
+
+    t.referenceWhat =
+        kind == acc::TrialKind::Summary
+            ? QStringLiteral("the groups' debit and credit sums of Head + grouped LedTbl, the opening "
+                             "difference; raw")
+            : QStringLiteral("the balances of Head + grouped LedTbl%1, summed by hand; raw")
+                  .arg(kind == acc::TrialKind::OneGroup ? QStringLiteral(" of the group")
+                                                        : QStringLiteral(" by Grp's groups, the opening difference"));
+    LbStatements refSent;
+    std::function<void()> reference;
+    double refDr = 0, refCr = 0;
+    const auto addBalance = [&](double b) {
+        if (acc::IsNilBalance(b)) return;
+        (b < 0 ? refCr : refDr) += std::abs(b);
+    };
+    // The opening difference to the side that levels it.
+    const auto addOpening = [&](double d) {
+        if (acc::IsNilBalance(d)) return;
+        (d < 0 ? refDr : refCr) += std::abs(d);
+    };
+    const QString openingSql =
+        QStringLiteral("SELECT SUM(COALESCE(Dr, 0)) - SUM(COALESCE(Cr, 0)) FROM Head");
+    auto openingRef = std::make_shared<LbRaw>(co, openingSql);
+    std::shared_ptr<LbRaw> rowsRef;
+    if (kind == acc::TrialKind::OneGroup) {
+        rowsRef = std::make_shared<LbRaw>(co, lbTrialBalancesSql(QStringLiteral("WHERE h.GName = ? ORDER BY h.id")));
+        refSent = {{rowsRef->sql(), {day, debtors}}};
+        reference = [&, rowsRef] {
+            refDr = refCr = 0;
+            for (const QVariantList& r : rowsRef->rows({day, debtors})) addBalance(r[2].toDouble());
+        };
+    } else if (kind == acc::TrialKind::Summary) {
+        // Each group's debit and credit balances summed by the engine.
+        rowsRef = std::make_shared<LbRaw>(
+            co, QStringLiteral("SELECT g.GName, SUM(CASE WHEN b.bal > 0 THEN b.bal ELSE 0 END), "
+                               "SUM(CASE WHEN b.bal < 0 THEN -b.bal ELSE 0 END) FROM (SELECT "
+                               "DISTINCT GName FROM Grp) g JOIN (%1) b ON b.GName = g.GName GROUP "
+                               "BY g.GName ORDER BY g.GName")
+                    .arg(lbTrialBalancesSql(QString())));
+        refSent = {{rowsRef->sql(), {day}}, {openingSql, {}}};
+        reference = [&, rowsRef, openingRef] {
+            refDr = refCr = 0;
+            for (const QVariantList& r : rowsRef->rows({day})) {
+                const double dr = r[1].toDouble(), cr = r[2].toDouble();
+                if (acc::IsNilBalance(dr - cr)) continue;
+                refDr += dr;
+                refCr += cr;
+            }
+            addOpening(openingRef->scalar({}).toDouble());
+        };
+    } else {
+        rowsRef = std::make_shared<LbRaw>(
+            co, QStringLiteral("SELECT b.* FROM (SELECT DISTINCT GName FROM Grp) g JOIN (%1) b ON "
+                               "b.GName = g.GName ORDER BY g.GName")
+                    .arg(lbTrialBalancesSql(QString())));
+        refSent = {{rowsRef->sql(), {day}}, {openingSql, {}}};
+        reference = [&, rowsRef, openingRef] {
+            refDr = refCr = 0;
+            for (const QVariantList& r : rowsRef->rows({day})) addBalance(r[2].toDouble());
+            addOpening(openingRef->scalar({}).toDouble());
+        };
+    }
+    reference();
+    const bool grouped = kind == acc::TrialKind::Summary;
+    const QStringList want{grouped ? GroupedMoney(refDr) : Money(refDr),
+                           grouped ? GroupedMoney(refCr) : Money(refCr)};
+    const QStringList got = lbTrialTotals(text);
+    if (got != want)
+        throw AppError(QStringLiteral("trial balance (%1) totals %2, the statements' %3")
+                           .arg(QLatin1String(what), got.join(u' '), want.join(u' ')));
+    say(QStringLiteral("  trial balance, %1: totals %2 / %3, %4 lines, %5 statements a run")
+            .arg(QLatin1String(what), got.value(0), got.value(1))
+            .arg(text.count("\r\n"))
+            .arg(sent.size()));
+    lbPlans(co, sent, refSent, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -1045,5 +1180,7 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbBankStatement(co, repeat, c, acc::StatementOrder::ClearingDate, say));
     out.push_back(lbRepostSales(co, repeat, c, say));
     out.push_back(lbSettlement(co, repeat, say));
+    for (acc::TrialKind k : {acc::TrialKind::Summary, acc::TrialKind::OneGroup, acc::TrialKind::AllGroups})
+        out.push_back(lbTrialBalance(co, repeat, k, say));
     return out;
 }

@@ -21,7 +21,6 @@
 #include "reports/report_reader.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/entry_boxes_ui.h"
-#include "ui/file_dialogs_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/named_controls_ui.h"
 
@@ -175,9 +174,7 @@ void frmgrouptrial::deliver(const acc::TrialFigures& f, Output output) {
             viewer->printView();
             return;
         }
-        const QString name = fileDialogs().saveFile(viewer, QStringLiteral("Save As"), QString(),
-                                                     QStringLiteral("All Files (*.*)"));
-        if (!name.isEmpty()) viewer->saveAs(name);
+        viewer->askSaveAs();
     } catch (const AppError& e) {
         TellError(e.text());
     }

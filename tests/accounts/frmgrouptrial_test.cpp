@@ -161,6 +161,7 @@ TEST_F(GroupTrialForm, PrinterAndFileTakeTheNewReportAndCancelDoesNothing) {
     ASSERT_TRUE(okByKeys(*f, {{"UPTO", "30/04/2024"}}));
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].caption, "Save As");
+    EXPECT_EQ(dialogs.asked[0].filter, "All Files (*.*)");
     QFile out(saved);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     const QByteArray rtf = out.readAll();

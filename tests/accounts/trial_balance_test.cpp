@@ -2,6 +2,8 @@
 // read through a report's snapshot as the screen reads them.
 #include "accounts/trial_balance.h"
 
+#include "accounts/account_balance.h"
+
 #include <QFile>
 #include <atomic>
 
@@ -236,6 +238,35 @@ TEST_F(TrialBalanceTest, BalancesByTheOneRuleDecidedOnThePaisa) {
         QStringList want{c.c001Line, creditLine("C002", "MEHTA & SONS", "1100.00")};
         if (!c.c003Line.isEmpty()) want << c.c003Line;
         EXPECT_EQ(body, want);
+    }
+}
+
+// Each account's line in its group's report is the balance the one-account
+// rule gives, and each summary line sums its group's lines.
+TEST_F(TrialBalanceTest, ReportsAgreeWithTheAccountBalances) {
+    for (const QDate& day : {kAprilEnd, kYearEnd}) {
+        SCOPED_TRACE(day.toString().toStdString());
+        const QStringList summary = linesOf(render(readTrial(TrialKind::Summary, day)));
+        int groupsSeen = 0;
+        for (const QString& group : readTrial(TrialKind::Summary, day).groups) {
+            const QStringList one = linesOf(render(readTrial(TrialKind::OneGroup, day, group)));
+            if (one.size() <= 7) continue;  // no accounts
+            double dr = 0, cr = 0;
+            for (int i = 7; one[i] != kOneGroupRule; ++i) {
+                const QString acno = one[i].mid(1, 10).trimmed();
+                const bool credit = one[i].size() > 62;  // past the Debit column
+                const double amount = one[i].mid(47).trimmed().toDouble();
+                (credit ? cr : dr) += amount;
+                const std::optional<double> b = acc::AccountBalanceUpTo(gCompanyConn, acno, day);
+                ASSERT_TRUE(b) << acno.toStdString();
+                EXPECT_EQ(Money(amount) + (credit ? " Cr" : " Dr"), acc::MoneyBalanceText(*b))
+                    << acno.toStdString();
+            }
+            if (Paise(dr - cr) == 0) continue;
+            ++groupsSeen;
+            EXPECT_TRUE(summary.contains(summaryLine(group, Money(dr), Money(cr)))) << group.toStdString();
+        }
+        EXPECT_EQ(groupsSeen, 11);
     }
 }
 
