@@ -1040,8 +1040,9 @@ ReportTiming lbSettlement(const Db& co, int repeat, const LbSay& say) {
 // day's grouped LedTbl sums.
 QString lbTrialBalancesSql(const QString& where) {
     return QStringLiteral(
-               "SELECT h.GName, h.Acno, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE(s.net, 0) AS bal "
-               "FROM Head h LEFT JOIN (SELECT Acno, SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) AS "
+               "SELECT h.GName, h.Acno, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE(s.net, 0) "
+               "AS bal FROM Head h LEFT JOIN (SELECT Acno, SUM(COALESCE(DrAmt, 0) - "
+               "COALESCE(CrAmt, 0)) AS "
                "net FROM LedTbl WHERE Vdate <= ? GROUP BY Acno) s ON s.Acno = h.Acno %1")
         .arg(where);
 }
@@ -1089,11 +1090,13 @@ ReportTiming lbTrialBalance(const Db& co, int repeat, acc::TrialKind kind, const
 
     t.referenceWhat =
         kind == acc::TrialKind::Summary
-            ? QStringLiteral("the groups' debit and credit sums of Head + grouped LedTbl, the opening "
-                             "difference; raw")
+            ? QStringLiteral(
+                  "the groups' debit and credit sums of Head + grouped LedTbl, the opening "
+                  "difference; raw")
             : QStringLiteral("the balances of Head + grouped LedTbl%1, summed by hand; raw")
-                  .arg(kind == acc::TrialKind::OneGroup ? QStringLiteral(" of the group")
-                                                        : QStringLiteral(" by Grp's groups, the opening difference"));
+                  .arg(kind == acc::TrialKind::OneGroup
+                           ? QStringLiteral(" of the group")
+                           : QStringLiteral(" by Grp's groups, the opening difference"));
     LbStatements refSent;
     std::function<void()> reference;
     double refDr = 0, refCr = 0;
@@ -1111,7 +1114,8 @@ ReportTiming lbTrialBalance(const Db& co, int repeat, acc::TrialKind kind, const
     auto openingRef = std::make_shared<LbRaw>(co, openingSql);
     std::shared_ptr<LbRaw> rowsRef;
     if (kind == acc::TrialKind::OneGroup) {
-        rowsRef = std::make_shared<LbRaw>(co, lbTrialBalancesSql(QStringLiteral("WHERE h.GName = ? ORDER BY h.id")));
+        rowsRef = std::make_shared<LbRaw>(
+            co, lbTrialBalancesSql(QStringLiteral("WHERE h.GName = ? ORDER BY h.id")));
         refSent = {{rowsRef->sql(), {day, debtors}}};
         reference = [&, rowsRef] {
             refDr = refCr = 0;
@@ -1180,7 +1184,8 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbBankStatement(co, repeat, c, acc::StatementOrder::ClearingDate, say));
     out.push_back(lbRepostSales(co, repeat, c, say));
     out.push_back(lbSettlement(co, repeat, say));
-    for (acc::TrialKind k : {acc::TrialKind::Summary, acc::TrialKind::OneGroup, acc::TrialKind::AllGroups})
+    for (acc::TrialKind k :
+         {acc::TrialKind::Summary, acc::TrialKind::OneGroup, acc::TrialKind::AllGroups})
         out.push_back(lbTrialBalance(co, repeat, k, say));
     return out;
 }

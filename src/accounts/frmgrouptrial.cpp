@@ -157,8 +157,8 @@ void frmgrouptrial::cmdOk_Click() {
 
 void frmgrouptrial::deliver(const acc::TrialFigures& f, Output output) {
     if (acc::TrialHasNoEntry(f)) {
-        prompts().tell(QStringLiteral("Message"), QStringLiteral("There is no Entry in that date !!"),
-                       Icon::Information);
+        prompts().tell(QStringLiteral("Message"),
+                       QStringLiteral("There is no Entry in that date !!"), Icon::Information);
         return;
     }
     try {

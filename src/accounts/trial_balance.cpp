@@ -55,8 +55,8 @@ QString trialAmount(double balance) {
 }
 
 // The opening difference goes to the side that levels the openings.
-void writeOpeningDifference(double diff, int textWidth, double& drTotal, double& crTotal,
-                            TrialPage& page) {
+void writeTrialOpeningDifference(double diff, int textWidth, double& drTotal, double& crTotal,
+                                 TrialPage& page) {
     if (IsNilBalance(diff)) return;
     if (IsCreditBalance(diff))
         drTotal += std::abs(diff);
@@ -64,13 +64,14 @@ void writeOpeningDifference(double diff, int textWidth, double& drTotal, double&
         crTotal += std::abs(diff);
     gReportStream.writeLine();
     // Below zero the amount stands under Debit: the other side of the balance.
-    gReportStream.writeLine(Blanks(4) + LeftIn(QStringLiteral("Deff. In Opening Balance"), textWidth) +
+    gReportStream.writeLine(Blanks(4) +
+                            LeftIn(QStringLiteral("Deff. In Opening Balance"), textWidth) +
                             RightIn(Money(std::abs(diff)), IsCreditBalance(diff) ? 15 : 30));
     ++page.line;
     PageBreak1(page);
 }
 
-double openingDifference(const TrialFigures& f) {
+double trialOpeningDifference(const TrialFigures& f) {
     double dr = 0, cr = 0;
     for (const AccountFigure& a : f.accounts) {
         dr += a.headDr;
@@ -80,7 +81,7 @@ double openingDifference(const TrialFigures& f) {
 }
 
 // The accounts of each of Grp's groups, in the order made.
-QList<QList<const AccountFigure*>> accountsByGroup(const TrialFigures& f) {
+QList<QList<const AccountFigure*>> trialAccountsByGroup(const TrialFigures& f) {
     QHash<QString, qsizetype> index;
     for (qsizetype i = 0; i < f.groups.size(); ++i) index.insert(trialGroupKey(f.groups[i]), i);
     QList<QList<const AccountFigure*>> out(f.groups.size());
@@ -126,7 +127,7 @@ void PageBreak1(TrialPage& page) {
 
 TrialSummary SummarizeTrial(const TrialFigures& f) {
     TrialSummary out;
-    const QList<QList<const AccountFigure*>> byGroup = accountsByGroup(f);
+    const QList<QList<const AccountFigure*>> byGroup = trialAccountsByGroup(f);
     for (qsizetype g = 0; g < f.groups.size(); ++g) {
         double dr = 0, cr = 0;
         for (const AccountFigure* a : byGroup[g]) {
@@ -140,17 +141,17 @@ TrialSummary SummarizeTrial(const TrialFigures& f) {
         out.drTotal += std::abs(dr);
         out.crTotal += std::abs(cr);
     }
-    out.openingDiff = openingDifference(f);
+    out.openingDiff = trialOpeningDifference(f);
     return out;
 }
 
 void Group_trial_bal(const TrialFigures& f) {
     ReportStream& s = gReportStream;
     const QString rule = Blanks(1) + Replicate(QStringLiteral("="), 78);
-    writeTrialHeading(79, QStringLiteral(" Balances As On ") + trialDate(f.asOn), rule,
-                      Blanks(1) + LeftIn(QStringLiteral("A/c No."), 10) +
-                          LeftIn(QStringLiteral("A/c Name"), 36) +
-                          RightIn(QStringLiteral("Debit"), 15) + RightIn(QStringLiteral("Credit"), 15));
+    writeTrialHeading(
+        79, QStringLiteral(" Balances As On ") + trialDate(f.asOn), rule,
+        Blanks(1) + LeftIn(QStringLiteral("A/c No."), 10) + LeftIn(QStringLiteral("A/c Name"), 36) +
+            RightIn(QStringLiteral("Debit"), 15) + RightIn(QStringLiteral("Credit"), 15));
     TrialPage page;
     double drTotal = 0, crTotal = 0;
     for (const AccountFigure& a : f.accounts) {
@@ -180,7 +181,8 @@ void Group_Trial_Summary(const TrialFigures& f) {
     const QString rule = Blanks(1) + Replicate(QStringLiteral("="), 80);
     writeTrialHeading(80, QStringLiteral("Group Trial Balance"), rule,
                       Blanks(4) + LeftIn(QStringLiteral("Ledger Group"), 36) +
-                          RightIn(QStringLiteral("Debit"), 15) + RightIn(QStringLiteral("Credit"), 15));
+                          RightIn(QStringLiteral("Debit"), 15) +
+                          RightIn(QStringLiteral("Credit"), 15));
     const TrialSummary sum = SummarizeTrial(f);
     TrialPage page;
     for (const TrialGroupLine& g : sum.lines) {
@@ -190,7 +192,7 @@ void Group_Trial_Summary(const TrialFigures& f) {
         PageBreak1(page);
     }
     double drTotal = sum.drTotal, crTotal = sum.crTotal;
-    writeOpeningDifference(sum.openingDiff, 36, drTotal, crTotal, page);
+    writeTrialOpeningDifference(sum.openingDiff, 36, drTotal, crTotal, page);
     s.writeLine(rule);
     s.writeLine(Blanks(4) + LeftIn(QStringLiteral("Total :"), 36) +
                 RightIn(GroupedMoney(drTotal), 15) + RightIn(GroupedMoney(crTotal), 15));
@@ -204,10 +206,11 @@ void Group_Trial(const TrialFigures& f) {
     writeTrialHeading(79, QStringLiteral("Group Trial Balances As On ") + trialDate(f.asOn), rule,
                       Blanks(4) + LeftIn(QStringLiteral("A/c Code"), 10) +
                           LeftIn(QStringLiteral("A/c Name"), 36) +
-                          RightIn(QStringLiteral("Debit"), 15) + RightIn(QStringLiteral("Credit"), 15));
+                          RightIn(QStringLiteral("Debit"), 15) +
+                          RightIn(QStringLiteral("Credit"), 15));
     TrialPage page;
     double drTotal = 0, crTotal = 0;
-    const QList<QList<const AccountFigure*>> byGroup = accountsByGroup(f);
+    const QList<QList<const AccountFigure*>> byGroup = trialAccountsByGroup(f);
     for (qsizetype g = 0; g < f.groups.size(); ++g) {
         bool headed = false;
         for (const AccountFigure* a : byGroup[g]) {
@@ -228,7 +231,7 @@ void Group_Trial(const TrialFigures& f) {
             PageBreak1(page);
         }
     }
-    writeOpeningDifference(openingDifference(f), 46, drTotal, crTotal, page);
+    writeTrialOpeningDifference(trialOpeningDifference(f), 46, drTotal, crTotal, page);
     s.writeLine(rule);
     s.writeLine(Blanks(14) + LeftIn(QStringLiteral("Total :"), 36) + RightIn(Money(drTotal), 15) +
                 RightIn(Money(crTotal), 15));

@@ -30,7 +30,7 @@ namespace {
 
 using namespace form_keys;
 
-const QByteArray kEarlier("earlier report\r\n");
+const QByteArray kTrialEarlierDevTxt("earlier report\r\n");
 
 struct GroupTrialForm : LedgerFixture {
     QPointer<frmgrouptrial> form;
@@ -45,7 +45,7 @@ struct GroupTrialForm : LedgerFixture {
         RegisterLedgerReportForms();
         printerInstalled.emplace(printer);
         dialogsInstalled.emplace(dialogs);
-        putDevTxt(kEarlier);
+        putDevTxt(kTrialEarlierDevTxt);
     }
     void TearDown() override {
         SetReportWriteFaultAfterLines(-1);
@@ -127,7 +127,8 @@ TEST_F(GroupTrialForm, OneGroupAndSummaryToTheScreenByKeys) {
     const QByteArray summary = devTxt();
     EXPECT_TRUE(summary.contains("Group Trial Balance"));
     EXPECT_TRUE(summary.contains("    Cash-in-Hand" + QByteArray(31, ' ') + "11890.00"));
-    EXPECT_TRUE(summary.contains("    Total :                                   74,660.00      74,660.00"));
+    EXPECT_TRUE(
+        summary.contains("    Total :                                   74,660.00      74,660.00"));
     EXPECT_TRUE(viewer()->text().contains("74,660.00"));
     EXPECT_EQ(printer.printed.size(), 0);
 }
@@ -211,7 +212,7 @@ TEST_F(GroupTrialForm, RefusalsLeaveDevTxtAsItWas) {
     EXPECT_EQ(inst.prompts.shown[0].title, "Message");
     EXPECT_EQ(inst.prompts.shown[0].text, "There is no Entry in that date !!");
     EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Information);
-    EXPECT_EQ(devTxt(), kEarlier);
+    EXPECT_EQ(devTxt(), kTrialEarlierDevTxt);
     EXPECT_FALSE(viewer());
 
     // A write failing after five lines: the reason told, DEV.txt whole.
@@ -223,7 +224,7 @@ TEST_F(GroupTrialForm, RefusalsLeaveDevTxtAsItWas) {
     ASSERT_EQ(inst.prompts.told.size(), 2);
     EXPECT_TRUE(inst.prompts.told[1].startsWith("Error :")) << inst.prompts.told[1].toStdString();
     EXPECT_GT(inst.prompts.told[1].size(), 8) << "with the reason";
-    EXPECT_EQ(devTxt(), kEarlier);
+    EXPECT_EQ(devTxt(), kTrialEarlierDevTxt);
     EXPECT_FALSE(viewer());
 
     // A date that is none is refused at the box.
@@ -237,7 +238,7 @@ TEST_F(GroupTrialForm, RefusalsLeaveDevTxtAsItWas) {
     EXPECT_EQ(inst.prompts.told.size(), 4);
     EXPECT_TRUE(inst.prompts.told[3].startsWith("Invalid date in AS On Date"));
     EXPECT_FALSE(f->running());
-    EXPECT_EQ(devTxt(), kEarlier);
+    EXPECT_EQ(devTxt(), kTrialEarlierDevTxt);
 
     // Escape closes the screen.
     show(*f);
@@ -277,7 +278,7 @@ TEST_F(GroupTrialForm, CancelWhileReadingLeavesDevTxtAsItWas) {
     EXPECT_FALSE(f->running());
     EXPECT_FALSE(f->PB1->isVisible());
     EXPECT_TRUE(f->cmdOk->isEnabled());
-    EXPECT_EQ(devTxt(), kEarlier);
+    EXPECT_EQ(devTxt(), kTrialEarlierDevTxt);
     EXPECT_FALSE(viewer());
     EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
 }
