@@ -1047,11 +1047,14 @@ QString lbTrialBalancesSql(const QString& where) {
         .arg(where);
 }
 
-// The two totals of a report's "Total :" line as written.
-QStringList lbTrialTotals(const QByteArray& text) {
-    for (const QString& line : QString::fromLatin1(text).split(QStringLiteral("\r\n")))
-        if (line.contains(QLatin1String("Total :"))) return line.simplified().split(u' ').mid(2);
-    return {};
+// Whether a report's "Total :" line ends with the two totals, each right in
+// 15 columns (a wider one stands whole against the one before it).
+bool lbTrialTotalsAre(const QByteArray& text, const QString& dr, const QString& cr) {
+    for (const QString& line : QString::fromLatin1(text).split(QStringLiteral("\r\n"))) {
+        if (!line.contains(QLatin1String("Total :"))) continue;
+        return line.endsWith(RightIn(dr, 15) + RightIn(cr, 15));
+    }
+    return false;
 }
 
 // One report of the trial balance on the ledger's last day as "&Ok" makes it
@@ -1156,12 +1159,11 @@ ReportTiming lbTrialBalance(const Db& co, int repeat, acc::TrialKind kind, const
     const bool grouped = kind == acc::TrialKind::Summary;
     const QStringList want{grouped ? GroupedMoney(refDr) : Money(refDr),
                            grouped ? GroupedMoney(refCr) : Money(refCr)};
-    const QStringList got = lbTrialTotals(text);
-    if (got != want)
-        throw AppError(QStringLiteral("trial balance (%1) totals %2, the statements' %3")
-                           .arg(QLatin1String(what), got.join(u' '), want.join(u' ')));
+    if (!lbTrialTotalsAre(text, want[0], want[1]))
+        throw AppError(QStringLiteral("trial balance (%1): the totals written are not %2")
+                           .arg(QLatin1String(what), want.join(QStringLiteral(" / "))));
     say(QStringLiteral("  trial balance, %1: totals %2 / %3, %4 lines, %5 statements a run")
-            .arg(QLatin1String(what), got.value(0), got.value(1))
+            .arg(QLatin1String(what), want[0], want[1])
             .arg(text.count("\r\n"))
             .arg(sent.size()));
     lbPlans(co, sent, refSent, say);
