@@ -22,6 +22,7 @@
 #include "accounts/journal_voucher.h"
 #include "accounts/ledger_figures.h"
 #include "accounts/reposting.h"
+#include "accounts/trial_balance.h"
 #include "accounts/voucher_list.h"
 #include "accounts/voucher_rows.h"
 #include "common/dates.h"
@@ -32,6 +33,8 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "posting/ledger_posting.h"
+#include "printing/text_document_frame.h"
+#include "reports/report_reader.h"
 
 namespace {
 
@@ -1100,6 +1103,143 @@ ReportTiming lbAccountLedger(const Db& co, int repeat, const QString& what, cons
     return t;
 }
 
+// --- the trial balance -------------------------------------------------------------
+
+// Every account's (or one group's) balance on a day: Head left-joined to the
+// day's grouped LedTbl sums.
+QString lbTrialBalancesSql(const QString& where) {
+    return QStringLiteral(
+               "SELECT h.GName, h.Acno, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE(s.net, 0) "
+               "AS bal FROM Head h LEFT JOIN (SELECT Acno, SUM(COALESCE(DrAmt, 0) - "
+               "COALESCE(CrAmt, 0)) AS "
+               "net FROM LedTbl WHERE Vdate <= ? GROUP BY Acno) s ON s.Acno = h.Acno %1")
+        .arg(where);
+}
+
+// Whether a report's "Total :" line ends with the two totals, each right in
+// 15 columns (a wider one stands whole against the one before it).
+bool lbTrialTotalsAre(const QByteArray& text, const QString& dr, const QString& cr) {
+    for (const QString& line : QString::fromLatin1(text).split(QStringLiteral("\r\n"))) {
+        if (!line.contains(QLatin1String("Total :"))) continue;
+        return line.endsWith(RightIn(dr, 15) + RightIn(cr, 15));
+    }
+    return false;
+}
+
+// One report of the trial balance on the ledger's last day as "&Ok" makes it
+// (the figures read in one snapshot, the text written whole in memory)
+// against hand-written set-based statements read raw with the totals summed
+// by hand.
+ReportTiming lbTrialBalance(const Db& co, int repeat, acc::TrialKind kind, const LbSay& say) {
+    const QDate last = StoredDate(co.scalar(QStringLiteral("SELECT MAX(Vdate) FROM LedTbl")));
+    const QString debtors = QStringLiteral("Sundry Debtors");
+    const QVariant day = SqlDateParam(last);
+    const char* what = kind == acc::TrialKind::OneGroup  ? "one group (Sundry Debtors)"
+                       : kind == acc::TrialKind::Summary ? "group summary"
+                                                         : "all groups";
+    ReportTiming t;
+    t.name = QStringLiteral("trial balance, %1, on %2 (ReadTrialFigures + writer)")
+                 .arg(QLatin1String(what), DateDMY(last));
+    QByteArray text;
+    const auto program = [&] {
+        acc::TrialFigures f;
+        RunReportNow(
+            [&](const ReportCriteria&, ReportRead& read) {
+                f = acc::ReadTrialFigures(read, kind, last, debtors);
+                return ReportGrid();
+            },
+            {}, co);
+        text = RenderTextDocument([&] {
+            if (kind == acc::TrialKind::OneGroup)
+                acc::Group_trial_bal(f);
+            else if (kind == acc::TrialKind::Summary)
+                acc::Group_Trial_Summary(f);
+            else
+                acc::Group_Trial(f);
+        });
+    };
+    const LbStatements sent = lbObserved(program, say);
+
+    t.referenceWhat =
+        kind == acc::TrialKind::Summary
+            ? QStringLiteral(
+                  "the groups' debit and credit sums of Head + grouped LedTbl, the opening "
+                  "difference; raw")
+            : QStringLiteral("the balances of Head + grouped LedTbl%1, summed by hand; raw")
+                  .arg(kind == acc::TrialKind::OneGroup
+                           ? QStringLiteral(" of the group")
+                           : QStringLiteral(" by Grp's groups, the opening difference"));
+    LbStatements refSent;
+    std::function<void()> reference;
+    double refDr = 0, refCr = 0;
+    const auto addBalance = [&](double b) {
+        if (acc::IsNilBalance(b)) return;
+        (b < 0 ? refCr : refDr) += std::abs(b);
+    };
+    // The opening difference to the side that levels it.
+    const auto addOpening = [&](double d) {
+        if (acc::IsNilBalance(d)) return;
+        (d < 0 ? refDr : refCr) += std::abs(d);
+    };
+    const QString openingSql =
+        QStringLiteral("SELECT SUM(COALESCE(Dr, 0)) - SUM(COALESCE(Cr, 0)) FROM Head");
+    auto openingRef = std::make_shared<LbRaw>(co, openingSql);
+    std::shared_ptr<LbRaw> rowsRef;
+    if (kind == acc::TrialKind::OneGroup) {
+        rowsRef = std::make_shared<LbRaw>(
+            co, lbTrialBalancesSql(QStringLiteral("WHERE h.GName = ? ORDER BY h.id")));
+        refSent = {{rowsRef->sql(), {day, debtors}}};
+        reference = [&, rowsRef] {
+            refDr = refCr = 0;
+            for (const QVariantList& r : rowsRef->rows({day, debtors})) addBalance(r[2].toDouble());
+        };
+    } else if (kind == acc::TrialKind::Summary) {
+        // Each group's debit and credit balances summed by the engine.
+        rowsRef = std::make_shared<LbRaw>(
+            co, QStringLiteral("SELECT g.GName, SUM(CASE WHEN b.bal > 0 THEN b.bal ELSE 0 END), "
+                               "SUM(CASE WHEN b.bal < 0 THEN -b.bal ELSE 0 END) FROM (SELECT "
+                               "DISTINCT GName FROM Grp) g JOIN (%1) b ON b.GName = g.GName GROUP "
+                               "BY g.GName ORDER BY g.GName")
+                    .arg(lbTrialBalancesSql(QString())));
+        refSent = {{rowsRef->sql(), {day}}, {openingSql, {}}};
+        reference = [&, rowsRef, openingRef] {
+            refDr = refCr = 0;
+            for (const QVariantList& r : rowsRef->rows({day})) {
+                const double dr = r[1].toDouble(), cr = r[2].toDouble();
+                if (acc::IsNilBalance(dr - cr)) continue;
+                refDr += dr;
+                refCr += cr;
+            }
+            addOpening(openingRef->scalar({}).toDouble());
+        };
+    } else {
+        rowsRef = std::make_shared<LbRaw>(
+            co, QStringLiteral("SELECT b.* FROM (SELECT DISTINCT GName FROM Grp) g JOIN (%1) b ON "
+                               "b.GName = g.GName ORDER BY g.GName")
+                    .arg(lbTrialBalancesSql(QString())));
+        refSent = {{rowsRef->sql(), {day}}, {openingSql, {}}};
+        reference = [&, rowsRef, openingRef] {
+            refDr = refCr = 0;
+            for (const QVariantList& r : rowsRef->rows({day})) addBalance(r[2].toDouble());
+            addOpening(openingRef->scalar({}).toDouble());
+        };
+    }
+    reference();
+    const bool grouped = kind == acc::TrialKind::Summary;
+    const QStringList want{grouped ? GroupedMoney(refDr) : Money(refDr),
+                           grouped ? GroupedMoney(refCr) : Money(refCr)};
+    if (!lbTrialTotalsAre(text, want[0], want[1]))
+        throw AppError(QStringLiteral("trial balance (%1): the totals written are not %2")
+                           .arg(QLatin1String(what), want.join(QStringLiteral(" / "))));
+    say(QStringLiteral("  trial balance, %1: totals %2 / %3, %4 lines, %5 statements a run")
+            .arg(QLatin1String(what), want[0], want[1])
+            .arg(text.count("\r\n"))
+            .arg(sent.size()));
+    lbPlans(co, sent, refSent, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
 // The cash book for the financial year of its first row, and the debtor with
 // the most rows over all its days.
 std::vector<ReportTiming> lbAccountLedgers(const Db& co, int repeat, const LbSay& say) {
@@ -1139,5 +1279,8 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbRepostSales(co, repeat, c, say));
     out.push_back(lbSettlement(co, repeat, say));
     for (ReportTiming& t : lbAccountLedgers(co, repeat, say)) out.push_back(std::move(t));
+    for (acc::TrialKind k :
+         {acc::TrialKind::Summary, acc::TrialKind::OneGroup, acc::TrialKind::AllGroups})
+        out.push_back(lbTrialBalance(co, repeat, k, say));
     return out;
 }

@@ -364,12 +364,17 @@ void frmRpt::onPrint() {
     }
 }
 
-void frmRpt::onSave() {
+bool frmRpt::askSaveAs() {
     const QString name = fileDialogs().saveFile(this, QStringLiteral("Save As"), QString(),
                                                 QStringLiteral("All Files (*.*)"));
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) return false;
+    saveAs(name);
+    return true;
+}
+
+void frmRpt::onSave() {
     try {
-        saveAs(name);
+        askSaveAs();
     } catch (const AppError& e) {
         showError(e.text());
     }

@@ -44,6 +44,8 @@ public:
     void PrnRTB();
     // Writes the view as rich text; sets the caption to the name.
     void saveAs(const QString& fileName);
+    // Asks for the name ("Save As") and saves under it; false when none is chosen.
+    bool askSaveAs();
     // Mails DEV.txt as last written, subject "Report".
     void mailTo(const QString& recipient);
 

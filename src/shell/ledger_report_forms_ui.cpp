@@ -2,10 +2,12 @@
 
 #include "accounts/frmLedSchreen.h"
 #include "accounts/frmLedger1.h"
+#include "accounts/frmgrouptrial.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterLedgerReportForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmLedger1"), [] { return new frmLedger1; });
     forms.registerForm(QStringLiteral("frmLedSchreen"), [] { return new frmLedSchreen; });
+    forms.registerForm(QStringLiteral("frmgrouptrial"), [] { return new frmgrouptrial; });
 }
