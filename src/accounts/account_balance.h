@@ -76,6 +76,9 @@ struct AccountSearch {
     QString exceptName;
 };
 QList<AccountItem> SearchAccounts(const Db& db, const QString& typed, AccountSearch how);
+// The ledger lists: every account, with a typed text those whose name begins
+// with it.
+QList<AccountItem> SearchAccountsByName(const Db& db, const QString& typed);
 
 // The name of the account with that code; nothing when there is none.
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno);

@@ -376,6 +376,14 @@ void StageDocumentRows(const QList<StagingValues>& headers, const QList<StagingV
     });
 }
 
+void StageBuiltDocument(const std::function<StagedDocument()>& build) {
+    stage([&] {
+        Document doc;
+        static_cast<StagedDocument&>(doc) = build();
+        return doc;
+    });
+}
+
 void ClearDocumentStaging() {
     ensureTempConn();
     RunAction(gTempConn, [](UnitOfWork&) { clearTables(gTempConn); });
