@@ -1,5 +1,8 @@
 #include "accounts/ledger_figures.h"
 
+#include <QLocale>
+#include <cmath>
+
 #include "accounts/account_balance.h"
 #include "common/dates.h"
 #include "common/nulls.h"
@@ -63,7 +66,8 @@ double BroughtForward(ReportRead& read, const QString& acno, const QDate& from) 
 }
 
 int VisitLedgerRows(ReportRead& read, const QString& acno, const QDate& from, const QDate& upto,
-                    LedgerOrder order, const std::function<void(const LedgerRow&)>& visit) {
+                    LedgerOrder order, const std::function<void(const LedgerRow&)>& visit,
+                    const std::function<void(int)>& counted) {
     const QString within = order == LedgerOrder::ByVno ? QStringLiteral("VNO") : QStringLiteral("Billno");
     const QList<QVariantList> rows = read.rows(
         QStringLiteral("SELECT id, VNO, Vdate, RefDate, Billno, Vtype, SAcName, DrAmt, CrAmt, "
@@ -71,6 +75,7 @@ int VisitLedgerRows(ReportRead& read, const QString& acno, const QDate& from, co
                        "Vdate <= ? ORDER BY Vdate, %1, id")
             .arg(within),
         {acno, SqlDateParam(from), SqlDateParam(upto)});
+    if (counted) counted(static_cast<int>(rows.size()));
     for (const QVariantList& v : rows)
         visit(LedgerRow{v.at(0).toLongLong(), NullText(v.at(1)), StoredDate(v.at(2)),
                         StoredDate(v.at(3)), NullText(v.at(4)), NullText(v.at(5)),
@@ -78,6 +83,125 @@ int VisitLedgerRows(ReportRead& read, const QString& acno, const QDate& from, co
                         NullText(v.at(11)), NullText(v.at(12)), NullVal(v.at(7)),
                         NullVal(v.at(8))});
     return static_cast<int>(rows.size());
+}
+
+namespace {
+
+const QString kLedgerPartyMode = QStringLiteral("PartyLedger");
+
+LedgerLayout ledgerLayoutOf(const ReportCriteria& criteria) {
+    return criteria.mode == kLedgerPartyMode ? LedgerLayout::Party : LedgerLayout::Screen;
+}
+
+void setLedgerGridColumns(ReportGrid& grid, LedgerLayout layout) {
+    const bool party = layout == LedgerLayout::Party;
+    grid.clear(2, party ? kLedRowId + 1 : kLedReco + 1);
+    grid.setHeadings({QStringLiteral("VNo"), QStringLiteral("Date "), QStringLiteral("Ref. Date "),
+                      QStringLiteral("Ref/Bill No"), QStringLiteral("Type"),
+                      QStringLiteral("Account"), QStringLiteral("Dr Amount"),
+                      QStringLiteral("Cr Amount"), QStringLiteral("Bal Amount"),
+                      QStringLiteral("Narration"), QStringLiteral("Reco")},
+                     kLedVno);
+    const int narrow = party ? 1200 : 1400;
+    const int widths[] = {1,    1200, narrow, narrow, narrow, narrow, 3500,
+                          1700, 1700, party ? 2000 : 1900, party ? 6500 : 3500, 1000};
+    for (int c = 0; c <= kLedReco; ++c) grid.column(c).width = widths[c];
+    grid.column(kLedVno).align = CellAlign::Left;
+}
+
+}  // namespace
+
+ReportCriteria LedgerCriteria(const QString& acno, const QDate& from, const QDate& upto,
+                              LedgerLayout layout) {
+    ReportCriteria c;
+    c.name = acno.trimmed();
+    c.from = from;
+    c.upto = upto;
+    c.fromText = DateDMY(from);
+    c.uptoText = DateDMY(upto);
+    if (layout == LedgerLayout::Party) c.mode = kLedgerPartyMode;
+    return c;
+}
+
+ReportGrid EmptyLedgerGrid(LedgerLayout layout) {
+    ReportGrid grid;
+    setLedgerGridColumns(grid, layout);
+    return grid;
+}
+
+ReportGrid LoadLedgerGrid(const ReportCriteria& criteria, ReportRead& read) {
+    const LedgerLayout layout = ledgerLayoutOf(criteria);
+    const bool party = layout == LedgerLayout::Party;
+    const QString acno = criteria.name.trimmed();
+    const double opening = BroughtForward(read, acno, criteria.from);
+
+    ReportGrid grid;
+    setLedgerGridColumns(grid, layout);
+    grid.fontSize = 9;
+    grid.at(0, kLedHidden).value = opening;
+
+    // The opening counts in the totals on its side, so that D - C is the closing.
+    double drTotal = IsCreditBalance(opening) ? 0 : std::fabs(opening);
+    double crTotal = IsCreditBalance(opening) ? std::fabs(opening) : 0;
+    double balance = opening;
+    const QLocale english = QLocale::c();
+    const QString dayFormat = QStringLiteral("dd-MMM-yyyy");
+    int row = 1, total = 0;
+    VisitLedgerRows(
+        read, acno, criteria.from, criteria.upto, party ? LedgerOrder::ByBillno : LedgerOrder::ByVno,
+        [&](const LedgerRow& r) {
+            drTotal += r.dr;
+            crTotal += r.cr;
+            balance += r.net();
+            grid.setText(row, kLedVno, r.vno);
+            grid.setText(row, kLedDate, english.toString(r.vdate, dayFormat));
+            grid.setText(row, kLedRefDate, r.refDate.isValid() ? DateDMY(r.refDate) : QString());
+            grid.setText(row, kLedBillno, r.billno);
+            grid.setText(row, kLedType, r.vtype);
+            grid.setText(row, kLedAccount, r.sacName.isEmpty() ? QStringLiteral(" ") : r.sacName);
+            grid.setNumber(row, kLedDr, r.dr);
+            grid.setNumber(row, kLedCr, r.cr);
+            grid.setText(row, kLedBalance, MoneyBalanceText(balance));
+            grid.at(row, kLedBalance).value = balance;
+            grid.setText(row, kLedNarration, r.narration);
+            grid.setText(row, kLedReco, r.reco);
+            if (party) {
+                grid.setText(row, kLedSts, r.sts);
+                grid.setText(row, kLedRowId, QString::number(r.id));
+            }
+            ++row;
+            if (row % 1024 == 0) read.writing(row - 1, total);
+        },
+        [&](int count) {
+            total = count;
+            // One allocation for the rows, the closing row and the spare row.
+            grid.setRows(count + 3);
+        });
+    read.writing(row - 1, total);
+
+    grid.setText(row, kLedAccount, kLedgerClosingCaption);
+    grid.setNumber(row, kLedDr, std::fabs(drTotal));
+    grid.setNumber(row, kLedCr, std::fabs(crTotal));
+    grid.setText(row, kLedBalance, MoneyBalanceText(balance));
+    grid.at(row, kLedBalance).value = balance;
+    grid.styleRow(row, kLedVno, kLedReco, true, false, kLedgerClosingBack, party ? 9 : 11);
+    grid.setRows(row + 2);
+    return grid;
+}
+
+int LedgerGridClosingRow(const ReportGrid& grid) { return grid.spareRow() - 1; }
+
+double LedgerGridOpening(const ReportGrid& grid) {
+    return grid.cell(0, kLedHidden).value.value_or(0);
+}
+
+double LedgerGridClosing(const ReportGrid& grid) {
+    return grid.cell(LedgerGridClosingRow(grid), kLedBalance).value.value_or(0);
+}
+
+ReportGrid LedgerGrid(const Db& db, const QString& acno, const QDate& from, const QDate& upto,
+                      LedgerLayout layout) {
+    return RunReportNow(LoadLedgerGrid, LedgerCriteria(acno, from, upto, layout), db);
 }
 
 }  // namespace acc

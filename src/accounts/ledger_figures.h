@@ -63,8 +63,57 @@ enum class LedgerOrder { ByVno, ByBillno };
 double BroughtForward(ReportRead& read, const QString& acno, const QDate& from);
 
 // The account's rows dated from..upto (both included) in the order, each
-// handed to visit; the count. One statement.
+// handed to visit (after counted, when given, is told how many were read);
+// the count. One statement.
 int VisitLedgerRows(ReportRead& read, const QString& acno, const QDate& from, const QDate& upto,
-                    LedgerOrder order, const std::function<void(const LedgerRow&)>& visit);
+                    LedgerOrder order, const std::function<void(const LedgerRow&)>& visit,
+                    const std::function<void(int)>& counted = {});
+
+// The ledger grid of one account for a period, as the ledger screen and the
+// party ledger show it. Both layouts: column 0 hidden, row 0 the headings,
+// from row 1 one row per ledger row with the running balance
+// (B += DrAmt - CrAmt from the brought-forward opening), then the closing row
+// "Closing Balances" with the debit and credit totals (the opening counted
+// on its side) and B, then the grid's spare row.
+enum class LedgerLayout {
+    Screen,  // 12 columns, rows by Vdate, VNO, id; closing row bold 11 pt
+    Party    // 14 columns (12 Sts, 13 id), rows by Vdate, Billno, id; closing row bold 9 pt
+};
+
+enum LedgerColumn {
+    kLedHidden = 0,
+    kLedVno,
+    kLedDate,
+    kLedRefDate,
+    kLedBillno,
+    kLedType,
+    kLedAccount,
+    kLedDr,
+    kLedCr,
+    kLedBalance,
+    kLedNarration,
+    kLedReco,
+    kLedSts,    // party layout only
+    kLedRowId,  // party layout only
+};
+inline const QString kLedgerClosingCaption = QStringLiteral("Closing Balances");
+inline const CellColour kLedgerClosingBack{100, 100, 200};
+
+// criteria.name the account code, from/upto the period, the layout kept in
+// the criteria's mode.
+ReportCriteria LedgerCriteria(const QString& acno, const QDate& from, const QDate& upto,
+                              LedgerLayout layout);
+// The loader: two statements (brought forward, the period's rows).
+ReportGrid LoadLedgerGrid(const ReportCriteria& criteria, ReportRead& read);
+// The grid of that layout before any load: headings and widths alone.
+ReportGrid EmptyLedgerGrid(LedgerLayout layout);
+// The opening (brought forward) and closing balances a loaded grid was built with.
+double LedgerGridOpening(const ReportGrid& grid);
+double LedgerGridClosing(const ReportGrid& grid);
+// The closing row of a loaded grid (the last row before the spare row).
+int LedgerGridClosingRow(const ReportGrid& grid);
+// The loader run at once on db (tests, benchmarks).
+ReportGrid LedgerGrid(const Db& db, const QString& acno, const QDate& from, const QDate& upto,
+                      LedgerLayout layout);
 
 }  // namespace acc
