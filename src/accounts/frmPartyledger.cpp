@@ -29,6 +29,7 @@ frmPartyledger::frmPartyledger(QWidget* parent)
     disconnect(cmdShow, &QPushButton::clicked, this, &ReportScreen::Show);
     connect(cmdShow, &QPushButton::clicked, this, &frmPartyledger::cmdShow_Click);
     layoutControls();
+    MSGRID->setGrid(acc::EmptyLedgerGrid(acc::LedgerLayout::Party));
     SetFormStyle(this);
     LoadAccounts();
 
@@ -128,12 +129,8 @@ void frmPartyledger::takeShownLedger() {
     const ReportGrid& g = grid();
     txtOpeningBalance->setText(acc::MoneyBalanceText(acc::LedgerGridOpening(g)));
     txtClosing->setText(acc::MoneyBalanceText(acc::LedgerGridClosing(g)));
-    for (int r = g.rowCount() - 1; r >= 1; --r)
-        if (!g.text(r, 6).isEmpty()) {
-            // The closing row; model row r - 1 (row 0 is the header).
-            MSGRID->setCurrentIndex(MSGRID->model()->index(r - 1, 6));
-            break;
-        }
+    // The closing row is the current one; model row r - 1 (row 0 is the header).
+    MSGRID->setCurrentIndex(MSGRID->model()->index(acc::LedgerGridClosingRow(g) - 1, acc::kLedAccount));
 }
 
 void frmPartyledger::cmdPrint_Click() {
