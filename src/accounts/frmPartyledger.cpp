@@ -21,10 +21,10 @@
 
 frmPartyledger::frmPartyledger(QWidget* parent)
     : ReportScreen(QStringLiteral("frmPartyledger"), QStringLiteral("Party Ledger"), parent) {
-    ReportScreenControls parts;
-    parts.fromCaption = QStringLiteral("From:");
-    parts.uptoCaption = QStringLiteral("Upto :");
-    buildControls(parts);
+    buildControls(ReportScreenControls{});
+    // The boxes' own refusals name them without the colon.
+    lblFrom->setText(QStringLiteral("From:"));
+    lblUpto->setText(QStringLiteral("Upto :"));
     // Show checks the dates with this screen's own message.
     disconnect(cmdShow, &QPushButton::clicked, this, &ReportScreen::Show);
     connect(cmdShow, &QPushButton::clicked, this, &frmPartyledger::cmdShow_Click);
