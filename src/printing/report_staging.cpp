@@ -90,9 +90,10 @@ void insertRow(const Db& db, const QString& table, const Staged& row) {
         marks << QStringLiteral("?");
         values << value;
     }
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            values);
+    // Prepared once per column set: a ledger's print writes thousands of rows.
+    db.execCount(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                 values);
 }
 
 void ensureTempConn() {
