@@ -30,6 +30,7 @@
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
+#include "common/text_format.h"
 #include "db/app_context.h"
 #include "posting/ledger_posting.h"
 #include "schema/staging_file.h"
@@ -1033,6 +1034,97 @@ ReportTiming lbSettlement(const Db& co, int repeat, const LbSay& say) {
     return t;
 }
 
+// --- the account ledger -------------------------------------------------------------
+
+// One account's ledger grid as the ledger screen draws it (LedgerGrid: the
+// brought-forward opening, then the period's rows with the running balance
+// and the closing row), against the opening of Head + LedTbl and the period's
+// rows read raw with the running balance and totals summed by hand.
+ReportTiming lbAccountLedger(const Db& co, int repeat, const QString& what, const QString& acno,
+                             const QDate& from, const QDate& upto, const LbSay& say) {
+    ReportTiming t;
+    t.referenceWhat = QStringLiteral(
+        "opening of Head + LedTbl before the first day, the period's rows ordered by day, "
+        "voucher and id, read raw with the running balance and totals");
+    ReportGrid grid;
+    const auto program = [&] {
+        grid = acc::LedgerGrid(co, acno, from, upto, acc::LedgerLayout::Screen);
+    };
+    const LbStatements sent = lbObserved(program, say);
+
+    LbRaw openingRef(
+        co, QStringLiteral("SELECT COALESCE((SELECT COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) FROM "
+                           "Head h WHERE h.Acno = ? ORDER BY h.id LIMIT 1), 0) + "
+                           "COALESCE((SELECT SUM(COALESCE(l.DrAmt, 0) - COALESCE(l.CrAmt, 0)) "
+                           "FROM LedTbl l WHERE l.Acno = ? AND l.Vdate < ?), 0)"));
+    LbRaw rowsRef(co, QStringLiteral("SELECT id, VNO, Vdate, RefDate, Billno, Vtype, SAcName, "
+                                     "DrAmt, CrAmt, Narr1, Reco FROM LedTbl WHERE Acno = ? AND "
+                                     "Vdate >= ? AND Vdate <= ? ORDER BY Vdate, VNO, id"));
+    const QVariant f = SqlDateParam(from), u = SqlDateParam(upto);
+    double refBalance = 0, refDr = 0, refCr = 0;
+    int refRows = 0;
+    const auto reference = [&] {
+        refBalance = openingRef.scalar({acno, acno, f}).toDouble();
+        refDr = refBalance >= 0 ? refBalance : 0;
+        refCr = refBalance < 0 ? -refBalance : 0;
+        refRows = 0;
+        for (const QVariantList& r : rowsRef.rows({acno, f, u})) {
+            const double dr = r[7].toDouble(), cr = r[8].toDouble();
+            refDr += dr;
+            refCr += cr;
+            refBalance += dr - cr;
+            ++refRows;
+        }
+    };
+    reference();
+    const int closing = acc::LedgerGridClosingRow(grid);
+    if (closing - 1 != refRows ||
+        grid.text(closing, acc::kLedBalance) != acc::MoneyBalanceText(refBalance) ||
+        grid.text(closing, acc::kLedDr) != Money(std::fabs(refDr)) ||
+        grid.text(closing, acc::kLedCr) != Money(std::fabs(refCr)))
+        throw AppError(QStringLiteral("ledger of %1 rows closes %2 %3 %4, the statements' %5 rows %6 %7 %8")
+                           .arg(closing - 1)
+                           .arg(grid.text(closing, acc::kLedDr), grid.text(closing, acc::kLedCr),
+                                grid.text(closing, acc::kLedBalance))
+                           .arg(refRows)
+                           .arg(Money(std::fabs(refDr)), Money(std::fabs(refCr)),
+                                acc::MoneyBalanceText(refBalance)));
+    t.name = QStringLiteral("ledger of %1, %2 - %3, %4 rows (LedgerGrid)")
+                 .arg(what, DateDMY(from), DateDMY(upto))
+                 .arg(refRows);
+    say(QStringLiteral("  %1: opening %2, closing %3 %4 %5, %6 statements a run")
+            .arg(t.name, acc::MoneyBalanceText(acc::LedgerGridOpening(grid)),
+                 grid.text(closing, acc::kLedDr), grid.text(closing, acc::kLedCr),
+                 grid.text(closing, acc::kLedBalance))
+            .arg(sent.size()));
+    lbPlans(co, sent, {{openingRef.sql(), {acno, acno, f}}, {rowsRef.sql(), {acno, f, u}}}, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
+// The cash book for the financial year of its first row, and the debtor with
+// the most rows over all its days.
+std::vector<ReportTiming> lbAccountLedgers(const Db& co, int repeat, const LbSay& say) {
+    std::vector<ReportTiming> out;
+    const QString cash = QString::fromLatin1(kCashAc.code);
+    const QDate first = StoredDate(
+        co.scalar(QStringLiteral("SELECT MIN(Vdate) FROM LedTbl WHERE Acno = ?"), {cash}));
+    if (first.isValid()) {
+        const QDate yearFrom(first.month() >= 4 ? first.year() : first.year() - 1, 4, 1);
+        out.push_back(lbAccountLedger(co, repeat, QStringLiteral("the cash book for its first year"),
+                                      cash, yearFrom, yearFrom.addYears(1).addDays(-1), say));
+    }
+    const QList<QVariantList> debtor = co.rows(QStringLiteral(
+        "SELECT l.Acno, MIN(l.Vdate), MAX(l.Vdate) FROM LedTbl l JOIN Head h ON h.Acno = l.Acno "
+        "WHERE h.GName = 'Sundry Debtors' GROUP BY l.Acno ORDER BY COUNT(*) DESC, l.Acno LIMIT 1"));
+    if (!debtor.isEmpty())
+        out.push_back(lbAccountLedger(co, repeat,
+                                      QStringLiteral("the busiest debtor ") + NullText(debtor[0][0]).trimmed(),
+                                      NullText(debtor[0][0]).trimmed(), StoredDate(debtor[0][1]),
+                                      StoredDate(debtor[0][2]), say));
+    return out;
+}
+
 // --- the party ledger with its print ----------------------------------------------------
 
 // The debtor with the most rows, over its days after the first month: the
@@ -1166,6 +1258,7 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbBankStatement(co, repeat, c, acc::StatementOrder::ClearingDate, say));
     out.push_back(lbRepostSales(co, repeat, c, say));
     out.push_back(lbSettlement(co, repeat, say));
+    for (ReportTiming& t : lbAccountLedgers(co, repeat, say)) out.push_back(std::move(t));
     out.push_back(lbPartyLedgerPrint(co, repeat, say));
     return out;
 }

@@ -126,6 +126,14 @@ std::optional<QString> AccountNameOf(const Db& db, const QString& acno) {
     return NullText(r.first().at(0));
 }
 
+QStringList AccountNamesInOrder(const Db& db) {
+    QStringList names;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT AcName FROM Head WHERE AcName IS NOT NULL ORDER BY AcName, id")))
+        names << NullText(r.at(0));
+    return names;
+}
+
 std::optional<QString> AccountCodeOf(const Db& db, const QString& acName) {
     const QString name = acName.trimmed();
     if (name.isEmpty()) return std::nullopt;

@@ -80,6 +80,9 @@ QList<AccountItem> SearchAccounts(const Db& db, const QString& typed, AccountSea
 // with it.
 QList<AccountItem> SearchAccountsByName(const Db& db, const QString& typed);
 
+// Every account's name in name order, accounts without a name left out.
+QStringList AccountNamesInOrder(const Db& db);
+
 // The name of the account with that code; nothing when there is none.
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno);
 // The code of the (first) account of exactly that name; nothing when none.

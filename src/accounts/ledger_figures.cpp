@@ -1,6 +1,7 @@
 #include "accounts/ledger_figures.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "accounts/account_balance.h"
@@ -107,6 +108,7 @@ void setLedgerGridColumns(ReportGrid& grid, LedgerLayout layout) {
                           1700, 1700, party ? 2000 : 1900, party ? 6500 : 3500, 1000};
     for (int c = 0; c <= kLedReco; ++c) grid.column(c).width = widths[c];
     grid.column(kLedVno).align = CellAlign::Left;
+    for (int c : {kLedDr, kLedCr, kLedBalance}) grid.column(c).align = CellAlign::Right;
 }
 
 }  // namespace
@@ -197,6 +199,22 @@ double LedgerGridOpening(const ReportGrid& grid) {
 
 double LedgerGridClosing(const ReportGrid& grid) {
     return grid.cell(LedgerGridClosingRow(grid), kLedBalance).value.value_or(0);
+}
+
+SheetRows LedgerSheet(const ReportGrid& grid, const QString& account, const QString& fromText,
+                      const QString& uptoText, const QString& openingText) {
+    SheetRows rows;
+    rows << QStringList{QStringLiteral("Account"), account, QString(),
+                        QStringLiteral("From :") + fromText, QStringLiteral("Upto :") + uptoText,
+                        QString(), QString(), QStringLiteral("Opening Balance"), openingText};
+    const int last = std::max(LedgerGridClosingRow(grid), 0);
+    rows.reserve(last + 2);
+    for (int r = 0; r <= last; ++r) {
+        QStringList line;
+        for (int c = kLedVno; c <= kLedReco; ++c) line << grid.text(r, c);
+        rows << line;
+    }
+    return rows;
 }
 
 ReportGrid LedgerGrid(const Db& db, const QString& acno, const QDate& from, const QDate& upto,

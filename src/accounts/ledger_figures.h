@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/grid_export.h"
 #include "posting/posting_accounts.h"
 #include "reports/report_reader.h"
 
@@ -112,6 +113,12 @@ double LedgerGridOpening(const ReportGrid& grid);
 double LedgerGridClosing(const ReportGrid& grid);
 // The closing row of a loaded grid (the last row before the spare row).
 int LedgerGridClosingRow(const ReportGrid& grid);
+// The ledger's copy for a sheet: row 1 "Account", the name, "From :" and
+// "Upto :" with the dates shown (columns D, E), "Opening Balance" and the
+// opening shown (H, I); row 2 the headings of columns 1-11; then grid rows
+// 1 to the closing row.
+SheetRows LedgerSheet(const ReportGrid& grid, const QString& account, const QString& fromText,
+                      const QString& uptoText, const QString& openingText);
 // The loader run at once on db (tests, benchmarks).
 ReportGrid LedgerGrid(const Db& db, const QString& acno, const QDate& from, const QDate& upto,
                       LedgerLayout layout);

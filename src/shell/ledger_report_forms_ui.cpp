@@ -1,9 +1,13 @@
 #include "shell/ledger_report_forms_ui.h"
 
+#include "accounts/frmLedSchreen.h"
+#include "accounts/frmLedger1.h"
 #include "accounts/frmPartyledger.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterLedgerReportForms() {
     FormManager& forms = FormManager::instance();
+    forms.registerForm(QStringLiteral("frmLedger1"), [] { return new frmLedger1; });
+    forms.registerForm(QStringLiteral("frmLedSchreen"), [] { return new frmLedSchreen; });
     forms.registerForm(QStringLiteral("frmPartyledger"), [] { return new frmPartyledger; });
 }

@@ -32,6 +32,7 @@ TEST_F(LedgerGridTest, ScreenLedgerOfADebtorForTheYear) {
     const int widths[] = {1200, 1400, 1400, 1400, 1400, 3500, 1700, 1700, 1900, 3500, 1000};
     for (int c = 1; c <= 11; ++c) EXPECT_EQ(g.column(c).width, widths[c - 1]) << c;
     EXPECT_EQ(g.column(1).align, CellAlign::Left);
+    for (int c : {acc::kLedDr, acc::kLedCr, acc::kLedBalance}) EXPECT_EQ(g.column(c).align, CellAlign::Right);
 
     EXPECT_DOUBLE_EQ(acc::LedgerGridOpening(g), 5000);
     EXPECT_EQ(ledgerGridRow(g, 1), QStringList({"V0000001", "05-Apr-2024", "", "S1", "Sale",
@@ -135,6 +136,31 @@ TEST_F(LedgerGridTest, EveryRowCountsByItsAmountsWhateverItsMode) {
         EXPECT_EQ(g.text(5, acc::kLedBalance), "8870.00 Dr");
         EXPECT_EQ(ledgerGridRow(g, closing).mid(6, 3),
                   QStringList({"9770.00", "900.00", "8870.00 Dr"}));
+    }
+}
+
+TEST_F(LedgerGridTest, EveryLedgerClosesAtTheBalanceOfEveryAccountsFigures) {
+    // A note row of a negative credit, a row of another mode and paisa residues.
+    post(QDate(2024, 4, 30), "V0000012", "N1", "C", "Jounral", "C001", 'C', -100);
+    post(QDate(2024, 5, 2), "V0000013", "J1", "A", "Jounral", "FRT", 'D', 0.10);
+    post(QDate(2024, 5, 2), "V0000013", "J1", "A", "Jounral", "FRT", 'D', 0.20);
+    post(QDate(2024, 5, 2), "V0000013", "J1", "A", "Jounral", "FRT", 'C', 150.30);
+    for (const QDate& upto : {QDate(2024, 4, 30), QDate(2025, 3, 31)}) {
+        QList<acc::AccountFigure> figures;
+        RunReportNow(
+            [&](const ReportCriteria&, ReportRead& read) {
+                figures = acc::AccountFiguresAsOn(read, upto);
+                return ReportGrid();
+            },
+            {}, gCompanyConn);
+        ASSERT_EQ(figures.size(), accounts().size());
+        for (const acc::AccountFigure& a : figures)
+            for (LedgerLayout layout : {LedgerLayout::Screen, LedgerLayout::Party}) {
+                const ReportGrid g = acc::LedgerGrid(gCompanyConn, a.acno, QDate(2024, 4, 1), upto, layout);
+                EXPECT_EQ(g.text(acc::LedgerGridClosingRow(g), acc::kLedBalance),
+                          acc::MoneyBalanceText(a.balance()))
+                    << a.acno.toStdString() << " " << upto.toString().toStdString();
+            }
     }
 }
 
