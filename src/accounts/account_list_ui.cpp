@@ -8,7 +8,8 @@
 
 QTreeWidget* LedgerAccountList(QWidget* parent, const char* name) {
     QTreeWidget* list = SortableList(
-        parent, name, {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Address"), QString()});
+        parent, name,
+        {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Address"), QString()});
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     // 900 and 4100 twips.
     list->setColumnWidth(0, 60);

@@ -117,7 +117,8 @@ void frmPartyledger::Party_ledger(const QDate& from, const QDate& upto, const QS
         TellError(e.text());
         return;
     }
-    if (!runLoader(acc::LoadLedgerGrid, acc::LedgerCriteria(acno, from, upto, acc::LedgerLayout::Party)))
+    if (!runLoader(acc::LoadLedgerGrid,
+                   acc::LedgerCriteria(acno, from, upto, acc::LedgerLayout::Party)))
         return;
     reading_ = LedgerShown{acno.trimmed(), name, DateDMY(from), DateDMY(upto)};
 }
@@ -130,14 +131,15 @@ void frmPartyledger::takeShownLedger() {
     txtOpeningBalance->setText(acc::MoneyBalanceText(acc::LedgerGridOpening(g)));
     txtClosing->setText(acc::MoneyBalanceText(acc::LedgerGridClosing(g)));
     // The closing row is the current one; model row r - 1 (row 0 is the header).
-    MSGRID->setCurrentIndex(MSGRID->model()->index(acc::LedgerGridClosingRow(g) - 1, acc::kLedAccount));
+    MSGRID->setCurrentIndex(
+        MSGRID->model()->index(acc::LedgerGridClosingRow(g) - 1, acc::kLedAccount));
 }
 
 void frmPartyledger::cmdPrint_Click() {
     if (running() || !shown_) return;
     try {
-        acc::StageLedgerPrint({shown_->acno, shown_->acName, shown_->fromText, shown_->uptoText, QString()},
-                              grid());
+        acc::StageLedgerPrint(
+            {shown_->acno, shown_->acName, shown_->fromText, shown_->uptoText, QString()}, grid());
     } catch (const AppError& e) {
         TellError(e.text());
         return;

@@ -21,10 +21,13 @@ int lastLedgerPrintRow(const ReportGrid& grid) {
 void StageLedgerPrint(const LedgerPrintHead& head, const ReportGrid& grid) {
     StageBuiltDocument([&] {
         const QList<QVariantList> party = gCompanyConn.rows(
-            QStringLiteral("SELECT Add1, Add2, PhNO, MNO, EMAIL FROM Head WHERE Acno = ? ORDER BY id "
-                           "LIMIT 1"),
+            QStringLiteral(
+                "SELECT Add1, Add2, PhNO, MNO, EMAIL FROM Head WHERE Acno = ? ORDER BY id "
+                "LIMIT 1"),
             {head.acno.trimmed()});
-        const auto partyText = [&](int i) { return party.isEmpty() ? QString() : NullText(party.first().at(i)); };
+        const auto partyText = [&](int i) {
+            return party.isEmpty() ? QString() : NullText(party.first().at(i));
+        };
         StagedDocument doc;
         StagedRow h;
         h.set("Company", gCompanyName)

@@ -47,7 +47,8 @@ struct PartyLedgerForm : LedgerFixture {
 
     frmPartyledger* openForm() {
         RegisterLedgerReportForms();
-        form = qobject_cast<frmPartyledger*>(FormManager::instance().open(QStringLiteral("frmPartyledger")));
+        form = qobject_cast<frmPartyledger*>(
+            FormManager::instance().open(QStringLiteral("frmPartyledger")));
         return form;
     }
     static QStringList listedCodes(const frmPartyledger& f) {
@@ -156,7 +157,8 @@ TEST_F(PartyLedgerForm, ShowsTheLedgerByKeysAndPrintsTheLastShow) {
     EXPECT_EQ(d->windowTitle(), "PARTY LEDGER");
     const QString text = previewText(d);
     for (const char* shown : {"MEHTA & SONS", "1100.00 Cr", "PARTY LEDGER"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << " in\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << " in\n"
+                                                             << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("RAVI TRADERS")));
 }
 
@@ -224,9 +226,9 @@ TEST_F(PartyLedgerForm, RefusesBadDatesAndWantsAnAccount) {
 }
 
 TEST_F(PartyLedgerForm, FilterListsNamesBeginningWithTheTextTakenLiterally) {
-    for (const auto& [acno, name] : {std::pair{"P1", "50%_ DISCOUNT CLUB"}, std::pair{"P2", "50X1 TRADERS"},
-                                     std::pair{"P3", "5000 CLUB"}, std::pair{"P4", "D'SOUZA & CO"},
-                                     std::pair{"P5", "RAVI 50%_"}})
+    for (const auto& [acno, name] : {std::pair{"P1", "50%_ DISCOUNT CLUB"},
+                                     std::pair{"P2", "50X1 TRADERS"}, std::pair{"P3", "5000 CLUB"},
+                                     std::pair{"P4", "D'SOUZA & CO"}, std::pair{"P5", "RAVI 50%_"}})
         exec("INSERT INTO Head (Acno, AcName, GName) VALUES (?, ?, 'Sundry Debtors')",
              {QString::fromLatin1(acno), QString::fromLatin1(name)});
     frmPartyledger* f = openForm();
@@ -235,8 +237,8 @@ TEST_F(PartyLedgerForm, FilterListsNamesBeginningWithTheTextTakenLiterally) {
         const char* filter;
         QStringList codes;
     };
-    for (const Case& c : {Case{"50%_", {"P1"}}, Case{"50", {"P1", "P2", "P3"}}, Case{"d'so", {"P4"}},
-                          Case{"  ravi", {"C001", "P5"}}, Case{"%", {}}}) {
+    for (const Case& c : {Case{"50%_", {"P1"}}, Case{"50", {"P1", "P2", "P3"}},
+                          Case{"d'so", {"P4"}}, Case{"  ravi", {"C001", "P5"}}, Case{"%", {}}}) {
         f->txtFilter->setText(QString::fromLatin1(c.filter));
         // The order of names holding signs is the engine's collation.
         QStringList codes = listedCodes(*f);

@@ -41,8 +41,9 @@ TEST_F(LedgerClosingAgreement, BothLayoutsCloseOnTheAccountsBalance) {
             }
         }
     }
-    EXPECT_EQ(acc::MoneyBalanceText(acc::LedgerGridClosing(acc::LedgerGrid(
-                  gCompanyConn, QStringLiteral("C001"), from, QDate(2025, 3, 31), acc::LedgerLayout::Party))),
+    EXPECT_EQ(acc::MoneyBalanceText(acc::LedgerGridClosing(
+                  acc::LedgerGrid(gCompanyConn, QStringLiteral("C001"), from, QDate(2025, 3, 31),
+                                  acc::LedgerLayout::Party))),
               "8820.00 Dr");
 }
 

@@ -14,8 +14,9 @@ namespace {
 struct LedgerPrintTest : LedgerFixture {
     void SetUp() override {
         LedgerFixture::SetUp();
-        exec("UPDATE Head SET Add1 = 'SHOP 7, MG ROAD', Add2 = 'SURAT', PhNO = '0261-4455', "
-             "MNO = '9825012345', EMAIL = 'mehta@example.in' WHERE Acno = 'C002'");
+        exec(
+            "UPDATE Head SET Add1 = 'SHOP 7, MG ROAD', Add2 = 'SURAT', PhNO = '0261-4455', "
+            "MNO = '9825012345', EMAIL = 'mehta@example.in' WHERE Acno = 'C002'");
         OpenTempConnection();
     }
     void TearDown() override { Db::setStatementObserver(nullptr); }
@@ -46,12 +47,19 @@ TEST_F(LedgerPrintTest, PartyLedgerIsStagedWithItsPartyPeriodRowsAndClosingRow) 
     stage("C002", kPrintFrom, kPrintUpto);
     const QList<StagingRow> sale = staged("LOCALSALE");
     ASSERT_EQ(sale.size(), 1);
-    const QList<std::pair<const char*, const char*>> head{
-        {"COMPANY", "ANAND STORES"},  {"ADD1", "12 STATION ROAD"},   {"ADD2", ""},
-        {"ACNO", "C002"},             {"ACNAME", "MEHTA & SONS"},    {"SADD1", "SHOP 7, MG ROAD"},
-        {"SADD2", "SURAT"},           {"SPHONE", "0261-4455"},       {"DRCR", "9825012345"},
-        {"TAXDETAIL", "mehta@example.in"}, {"QTERM1", "01/04/2024"}, {"QTERM2", "30/04/2024"},
-        {"QTERM3", ""}};
+    const QList<std::pair<const char*, const char*>> head{{"COMPANY", "ANAND STORES"},
+                                                          {"ADD1", "12 STATION ROAD"},
+                                                          {"ADD2", ""},
+                                                          {"ACNO", "C002"},
+                                                          {"ACNAME", "MEHTA & SONS"},
+                                                          {"SADD1", "SHOP 7, MG ROAD"},
+                                                          {"SADD2", "SURAT"},
+                                                          {"SPHONE", "0261-4455"},
+                                                          {"DRCR", "9825012345"},
+                                                          {"TAXDETAIL", "mehta@example.in"},
+                                                          {"QTERM1", "01/04/2024"},
+                                                          {"QTERM2", "30/04/2024"},
+                                                          {"QTERM3", ""}};
     for (const auto& [column, value] : head)
         EXPECT_EQ(sale[0].value(QString::fromLatin1(column)), QString::fromUtf8(value)) << column;
 
@@ -82,9 +90,10 @@ TEST_F(LedgerPrintTest, PartyLedgerIsStagedWithItsPartyPeriodRowsAndClosingRow) 
                       {{QStringLiteral("$TITLE"), acc::kPartyLedgerPrintTitle}});
     ASSERT_EQ(r.pages.size(), 1);
     const QString page = PageText(r.pages[0]);
-    for (const char* shown : {"ANAND STORES", "PARTY LEDGER", "C002", "MEHTA & SONS", "SHOP 7, MG ROAD",
-                              "From : 01/04/2024", "Upto : 30/04/2024", "V0000010", "10-Apr-2024",
-                              "610.00 Cr", "Closing Balances", "1790.00", "1100.00 Cr"})
+    for (const char* shown :
+         {"ANAND STORES", "PARTY LEDGER", "C002", "MEHTA & SONS", "SHOP 7, MG ROAD",
+          "From : 01/04/2024", "Upto : 30/04/2024", "V0000010", "10-Apr-2024", "610.00 Cr",
+          "Closing Balances", "1790.00", "1100.00 Cr"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown << "\n" << page.toStdString();
 }
 
@@ -98,10 +107,16 @@ TEST_F(LedgerPrintTest, EachPrintReplacesTheLastOne) {
         const char* address;
     };
     const QList<Case> cases{
-        {"C002", QDate(2024, 5, 1), QDate(2024, 5, 31),
-         {"Closing Balances", "0.00", "1100.00", "1100.00 Cr"}, "SHOP 7, MG ROAD"},
-        {"C001", QDate(2025, 3, 1), QDate(2025, 3, 31),
-         {"Closing Balances", "8720.00", "0.00", "8720.00 Dr"}, ""},
+        {"C002",
+         QDate(2024, 5, 1),
+         QDate(2024, 5, 31),
+         {"Closing Balances", "0.00", "1100.00", "1100.00 Cr"},
+         "SHOP 7, MG ROAD"},
+        {"C001",
+         QDate(2025, 3, 1),
+         QDate(2025, 3, 31),
+         {"Closing Balances", "8720.00", "0.00", "8720.00 Dr"},
+         ""},
         {"GONE", kPrintFrom, kPrintUpto, {"Closing Balances", "0.00", "0.00", "0.00 Dr"}, ""},
     };
     for (const Case& c : cases) {
@@ -128,7 +143,8 @@ TEST_F(LedgerPrintTest, AFailureMidStagingLeavesTheStagingEmpty) {
          [n = 0](const QString& sql) mutable {
              return sql.startsWith(QLatin1String("INSERT INTO LOCALSLD")) && ++n == 3;
          }},
-        {"the party's read", [](const QString& sql) { return sql.contains(QLatin1String("FROM Head")); }},
+        {"the party's read",
+         [](const QString& sql) { return sql.contains(QLatin1String("FROM Head")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,8 +155,9 @@ TEST_F(LedgerPrintTest, AFailureMidStagingLeavesTheStagingEmpty) {
         Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
             if (fails(sql)) throw DbError(QStringLiteral("disk full"));
         });
-        EXPECT_THROW(acc::StageLedgerPrint({"C001", "RAVI TRADERS", "01/04/2024", "30/04/2024", {}}, grid),
-                     AppError);
+        EXPECT_THROW(
+            acc::StageLedgerPrint({"C001", "RAVI TRADERS", "01/04/2024", "30/04/2024", {}}, grid),
+            AppError);
         Db::setStatementObserver(nullptr);
         EXPECT_TRUE(staged("LOCALSALE").isEmpty());
         EXPECT_TRUE(staged("LOCALSLD").isEmpty());
