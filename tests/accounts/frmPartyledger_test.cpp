@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <atomic>
 
 #include "accounts/ledger_figures.h"
 #include "form_keys.h"
@@ -248,6 +250,45 @@ TEST_F(PartyLedgerForm, FilterListsNamesBeginningWithTheTextTakenLiterally) {
     f->txtFilter->setText(QStringLiteral("   "));
     EXPECT_EQ(f->LV1->topLevelItemCount(), accounts().size() + 5);
     EXPECT_TRUE(inst.prompts.shown.empty());
+}
+
+// A Show cancelled while it reads leaves the last ledger on screen, and the
+// print is that ledger's.
+TEST_F(PartyLedgerForm, ACancelledShowKeepsTheLastLedgerAndItsPrint) {
+    frmPartyledger* f = openForm();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    f->txtFrom->setText(QStringLiteral("01/04/2024"));
+    f->txtUpto->setText(QStringLiteral("30/04/2024"));
+    fill(f->txtFilter, "meh");
+    ASSERT_TRUE(showByKeys(*f));
+    ASSERT_EQ(f->txtClosing->text(), "1100.00 Cr");
+
+    // The next read is held at its first ledger statement until it is cancelled.
+    std::atomic<bool> held{false}, release{false};
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (!sql.contains(QLatin1String("LedTbl"))) return;
+        held = true;
+        while (!release) QThread::yieldCurrentThread();
+    });
+    fill(f->txtFilter, "ravi");
+    altKey(f, Qt::Key_S);
+    ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+    EXPECT_TRUE(f->running());
+    EXPECT_FALSE(f->cmdPrint->isEnabled());
+    altKey(f, Qt::Key_C);
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return !f->running(); }));
+    Db::setStatementObserver(nullptr);
+    EXPECT_EQ(f->txtClosing->text(), "1100.00 Cr");
+    EXPECT_EQ(f->grid().text(acc::LedgerGridClosingRow(f->grid()), acc::kLedBalance), "1100.00 Cr");
+
+    into(f->cmdPrint);
+    enterOnButton();
+    const QList<StagingRow> sale = staged("LOCALSALE");
+    ASSERT_EQ(sale.size(), 1);
+    EXPECT_EQ(sale[0].value("ACNO"), "C002");
+    EXPECT_EQ(staged("LOCALSLD").size(), 5);
 }
 
 }  // namespace
