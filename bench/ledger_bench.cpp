@@ -21,6 +21,7 @@
 #include "accounts/cash_voucher.h"
 #include "accounts/journal_voucher.h"
 #include "accounts/ledger_figures.h"
+#include "accounts/ledger_print.h"
 #include "accounts/reposting.h"
 #include "accounts/trial_balance.h"
 #include "accounts/voucher_list.h"
@@ -35,6 +36,7 @@
 #include "posting/ledger_posting.h"
 #include "printing/text_document_frame.h"
 #include "reports/report_reader.h"
+#include "schema/staging_file.h"
 
 namespace {
 
@@ -1263,6 +1265,124 @@ std::vector<ReportTiming> lbAccountLedgers(const Db& co, int repeat, const LbSay
     return out;
 }
 
+// --- the party ledger with its print ----------------------------------------------------
+
+// The debtor with the most rows, over its days after the first month: the
+// party ledger's grid and its staging for the print, against the brought
+// forward and the period's rows read raw, the running balance and the row
+// texts made by hand and written to the staging file by prepared inserts in
+// one transaction.
+ReportTiming lbPartyLedgerPrint(const Db& co, int repeat, const LbSay& say) {
+    const QList<QVariantList> top = co.rows(QStringLiteral(
+        "SELECT l.Acno, COUNT(*) FROM LedTbl l JOIN Head h ON h.Acno = l.Acno WHERE h.GName = "
+        "'Sundry Debtors' GROUP BY l.Acno ORDER BY COUNT(*) DESC, l.Acno LIMIT 1"));
+    if (top.isEmpty()) throw AppError(QStringLiteral("no debtor with ledger rows"));
+    const QString acno = NullText(top[0][0]).trimmed();
+    const QList<QVariantList> span =
+        co.rows(QStringLiteral("SELECT MIN(Vdate), MAX(Vdate) FROM LedTbl WHERE Acno = ?"), {acno});
+    const QDate first = StoredDate(span.value(0).value(0)), last = StoredDate(span.value(0).value(1));
+    const QDate from = first.addMonths(1) < last ? first.addMonths(1) : first;
+    const QString name = acc::AccountNameOf(co, acno).value_or(QString());
+
+    // The print reads the party through the company connection and writes the staging file.
+    const Db savedCompany = gCompanyConn;
+    gCompanyConn = co;
+    struct Restore {
+        Db company;
+        ~Restore() { gCompanyConn = company; }
+    } restore{savedCompany};
+    if (!gTempConn.valid()) OpenTempConnection();
+
+    ReportTiming t;
+    t.name = QStringLiteral("party ledger of debtor %1 with its print staging (LedgerGrid, StageLedgerPrint)")
+                 .arg(acno);
+    t.referenceWhat = QStringLiteral(
+        "brought forward of Head + LedTbl, the period's rows by day, bill and id read raw with the "
+        "running balance and texts, staged by prepared inserts in one transaction");
+    ReportGrid grid;
+    const auto program = [&] {
+        grid = acc::LedgerGrid(co, acno, from, last, acc::LedgerLayout::Party);
+        acc::StageLedgerPrint({acno, name, DateDMY(from), DateDMY(last), QString()}, grid);
+    };
+    const LbStatements sent = lbObserved(program, say);
+
+    LbRaw openingRef(co, QStringLiteral(
+                             "SELECT COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE((SELECT "
+                             "SUM(COALESCE(l.DrAmt, 0) - COALESCE(l.CrAmt, 0)) FROM LedTbl l WHERE "
+                             "l.Acno = h.Acno AND l.Vdate < ?), 0) FROM Head h WHERE h.Acno = ?"));
+    LbRaw rowsRef(co, QStringLiteral(
+                          "SELECT VNO, Vdate, RefDate, Billno, Vtype, SAcName, DrAmt, CrAmt FROM "
+                          "LedTbl WHERE Acno = ? AND Vdate >= ? AND Vdate <= ? ORDER BY Vdate, Billno, id"));
+    LbRaw partyRef(co, QStringLiteral("SELECT Add1, Add2, PhNO, MNO, EMAIL FROM Head WHERE Acno = ?"));
+    const Db& st = gTempConn;
+    LbRaw clearSaleRef(st, QStringLiteral("DELETE FROM LOCALSALE"));
+    LbRaw clearSldRef(st, QStringLiteral("DELETE FROM LOCALSLD"));
+    LbRaw saleRef(st, QStringLiteral(
+                          "INSERT INTO LOCALSALE (Company, Add1, Add2, ACNO, AcName, SAdd1, SAdd2, "
+                          "SPhone, DrCr, TaxDetail, QTerm1, QTerm2, QTerm3) VALUES (?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?)"));
+    LbRaw sldRef(st, QStringLiteral(
+                         "INSERT INTO LOCALSLD (Billno, Vdate, SSize1, SSize2, SSize3, SSize4, SSize5, "
+                         "SSize6, SSize7, ACNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    LbRaw accountRowRef(st, QStringLiteral("INSERT INTO LOCALSLD (ACNO) VALUES (?)"));
+    const QVariant f = SqlDateParam(from), u = SqlDateParam(last);
+    const auto money = [](double x) { return QString::number(std::abs(x), 'f', 2); };
+    const auto balance = [&](double x) {
+        return money(x) + (x < -0.005 ? QStringLiteral(" Cr") : QStringLiteral(" Dr"));
+    };
+    double refClosing = 0;
+    int refRows = 0;
+    const auto reference = [&] {
+        const double opening = openingRef.scalar({f, acno}).toDouble();
+        double b = opening, dr = opening >= 0 ? opening : 0, cr = opening < 0 ? -opening : 0;
+        QList<QVariantList> staged;
+        for (const QVariantList& r : rowsRef.rows({acno, f, u})) {
+            const double d = r[6].toDouble(), c = r[7].toDouble();
+            b += d - c;
+            dr += d;
+            cr += c;
+            staged << QVariantList{r[0].toString(),
+                                   StoredDate(r[1]).toString(QStringLiteral("dd-MMM-yyyy")),
+                                   r[2].isNull() ? QString() : DateDMY(StoredDate(r[2])),
+                                   r[3].toString(), r[4].toString(),
+                                   r[5].isNull() ? QStringLiteral(" ") : r[5].toString(),
+                                   money(d), money(c), balance(b), acno};
+        }
+        staged << QVariantList{QString(), QString(), QString(), QString(), QString(),
+                               QStringLiteral("Closing Balances"), money(dr), money(cr), balance(b), acno};
+        const QList<QVariantList> party = partyRef.rows({acno});
+        QVariantList head{gCompanyName, gCompanyAdd1, gCompanyAdd2, acno, name};
+        for (int i = 0; i < 5; ++i) head << (party.isEmpty() ? QString() : NullText(party[0][i]));
+        head << DateDMY(from) << DateDMY(last) << QString();
+        QSqlDatabase h = st.handle();
+        if (!h.transaction()) throw DbError(QStringLiteral("staging transaction"));
+        clearSaleRef.exec({});
+        clearSldRef.exec({});
+        saleRef.exec(head);
+        for (const QVariantList& r : staged) sldRef.exec(r);
+        accountRowRef.exec({acno});
+        if (!h.commit()) throw DbError(QStringLiteral("staging commit"));
+        refClosing = b;
+        refRows = static_cast<int>(staged.size()) - 1;
+    };
+    reference();
+    const int closing = acc::LedgerGridClosingRow(grid);
+    if (closing - 1 != refRows || grid.text(closing, acc::kLedBalance) != balance(refClosing))
+        throw AppError(QStringLiteral("party ledger of %1 rows closes %2, the statements' %3 rows %4")
+                           .arg(closing - 1)
+                           .arg(grid.text(closing, acc::kLedBalance))
+                           .arg(refRows)
+                           .arg(balance(refClosing)));
+    say(QStringLiteral("  party ledger of %1 %2 - %3: %4 rows, closing %5, %6 statements a run")
+            .arg(acno, DateDMY(from), DateDMY(last))
+            .arg(refRows)
+            .arg(grid.text(closing, acc::kLedBalance))
+            .arg(sent.size()));
+    lbPlans(co, sent, {{openingRef.sql(), {f, acno}}, {rowsRef.sql(), {acno, f, u}}}, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -1282,5 +1402,6 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     for (acc::TrialKind k :
          {acc::TrialKind::Summary, acc::TrialKind::OneGroup, acc::TrialKind::AllGroups})
         out.push_back(lbTrialBalance(co, repeat, k, say));
+    out.push_back(lbPartyLedgerPrint(co, repeat, say));
     return out;
 }

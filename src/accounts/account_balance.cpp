@@ -114,6 +114,10 @@ QList<AccountItem> SearchAllAccounts(const Db& db, const QString& typed) {
     return SearchAccounts(db, typed, {.withoutCashBooks = false, .byCode = true, .exceptName = {}});
 }
 
+QList<AccountItem> SearchAccountsByName(const Db& db, const QString& typed) {
+    return SearchAccounts(db, typed, {.withoutCashBooks = false, .byCode = false, .exceptName = {}});
+}
+
 std::optional<QString> AccountNameOf(const Db& db, const QString& acno) {
     const QList<QVariantList> r =
         db.rows(QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? ORDER BY id LIMIT 1"),

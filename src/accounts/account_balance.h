@@ -76,6 +76,9 @@ struct AccountSearch {
     QString exceptName;
 };
 QList<AccountItem> SearchAccounts(const Db& db, const QString& typed, AccountSearch how);
+// The ledger lists: every account, with a typed text those whose name begins
+// with it.
+QList<AccountItem> SearchAccountsByName(const Db& db, const QString& typed);
 
 // Every account's name in name order, accounts without a name left out.
 QStringList AccountNamesInOrder(const Db& db);

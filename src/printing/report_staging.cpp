@@ -90,9 +90,10 @@ void insertRow(const Db& db, const QString& table, const Staged& row) {
         marks << QStringLiteral("?");
         values << value;
     }
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            values);
+    // Prepared once per column set: a ledger's print writes thousands of rows.
+    db.execCount(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                 values);
 }
 
 void ensureTempConn() {
@@ -372,6 +373,14 @@ void StageDocumentRows(const QList<StagingValues>& headers, const QList<StagingV
         Document doc;
         for (const StagingValues& h : headers) doc.headers << StagedRow(h);
         for (const StagingValues& l : lines) doc.lines << StagedRow(l);
+        return doc;
+    });
+}
+
+void StageBuiltDocument(const std::function<StagedDocument()>& build) {
+    stage([&] {
+        Document doc;
+        static_cast<StagedDocument&>(doc) = build();
         return doc;
     });
 }

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <utility>
 
 #include "db/database.h"
@@ -74,6 +75,9 @@ void FillTransferReport(const QString& billNo, const QString& kind);
 // Stages a document built by its own subsystem: the header rows into
 // LOCALSALE and the lines into LOCALSLD, as one staging.
 void StageDocumentRows(const QList<StagingValues>& headers, const QList<StagingValues>& lines);
+// Stages the document build makes from the company's tables, as one staging;
+// a failure of build leaves the tables empty too and reaches the caller.
+void StageBuiltDocument(const std::function<StagedDocument()>& build);
 
 // A credit or debit note as saved: one header row (company, note, party,
 // amount, "Credit By" account, narrations; a debit note to a customer with

@@ -43,6 +43,8 @@ std::vector<Table> stagingTables() {
                {"QTERM6", 50}, {"QTERM7", 50}, {"QTERM8", 50}, {"QTERM9", 50}, {"QTERM10", 50},
                {"IGSTAMT", 50}, {"CGSTAMT", 50}, {"SGSTAMT", 50}, {"GSTIN", 50}, {"CUSTGSTIN", 50},
                {"Advance", 50}, {"PBILLNO", 50}, {"PBILLDATE", 50}, {"BalancePoints", 50}});
+    // The account of a ledger print.
+    add(sale, {{"ACNO", 150}});
 
     // One row per line or label of the document being printed.
     Table sld{"LOCALSLD", Store::Staging, {}};
@@ -67,6 +69,9 @@ std::vector<Table> stagingTables() {
     // Batch rates and barcode of proforma lines and labels.
     add(sld, {{"LOTNO", 50}, {"SRATE", 50}, {"PRATE", 50}, {"NRATE", 50}, {"PRATEINCODE", 50},
               {"NRATEINCODE", 50}});
+    // The columns of a ledger print's rows.
+    add(sld, {{"SSIZE1", 250}, {"SSIZE2", 250}, {"SSIZE3", 250}, {"SSIZE4", 250}, {"SSIZE5", 250},
+              {"SSIZE6", 250}, {"SSIZE7", 250}});
 
     // One row per printed report row.
     Table rep{"TEMPREP", Store::Staging, {}};

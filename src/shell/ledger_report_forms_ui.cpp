@@ -3,6 +3,7 @@
 #include "accounts/frmLedSchreen.h"
 #include "accounts/frmLedger1.h"
 #include "accounts/frmgrouptrial.h"
+#include "accounts/frmPartyledger.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterLedgerReportForms() {
@@ -10,4 +11,5 @@ void RegisterLedgerReportForms() {
     forms.registerForm(QStringLiteral("frmLedger1"), [] { return new frmLedger1; });
     forms.registerForm(QStringLiteral("frmLedSchreen"), [] { return new frmLedSchreen; });
     forms.registerForm(QStringLiteral("frmgrouptrial"), [] { return new frmgrouptrial; });
+    forms.registerForm(QStringLiteral("frmPartyledger"), [] { return new frmPartyledger; });
 }

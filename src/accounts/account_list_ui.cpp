@@ -1,0 +1,37 @@
+#include "accounts/account_list_ui.h"
+
+#include <QTreeWidget>
+
+#include "accounts/account_balance.h"
+#include "common/prompts.h"
+#include "ui/tree_list_ui.h"
+
+QTreeWidget* LedgerAccountList(QWidget* parent, const char* name) {
+    QTreeWidget* list = SortableList(
+        parent, name,
+        {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Address"), QString()});
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // 900 and 4100 twips.
+    list->setColumnWidth(0, 60);
+    list->setColumnWidth(1, 273);
+    return list;
+}
+
+void ListLedgerAccounts(QTreeWidget* list, const Db& db, const QString& filter) {
+    QList<QStringList> rows;
+    try {
+        for (const acc::AccountItem& a : acc::SearchAccountsByName(db, filter))
+            rows << QStringList{a.acno, a.name, a.add1, a.add2};
+    } catch (const AppError& e) {
+        list->clear();
+        TellError(e.text());
+        return;
+    }
+    FillTreeRows(list, rows);
+}
+
+std::optional<ListedAccount> SelectedLedgerAccount(const QTreeWidget* list) {
+    const QTreeWidgetItem* item = list->currentItem();
+    if (!item || !item->isSelected()) return std::nullopt;
+    return ListedAccount{item->text(0), item->text(1)};
+}
