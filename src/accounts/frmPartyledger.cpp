@@ -16,6 +16,7 @@
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "reports/report_grid_view_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/named_controls_ui.h"
 

@@ -1,6 +1,7 @@
 // The ledger grid of one account, as the ledger screen and the party ledger show it.
 #include <gtest/gtest.h>
 
+#include "accounts/account_balance.h"
 #include "accounts/ledger_figures.h"
 #include "ledger_fixture.h"
 
