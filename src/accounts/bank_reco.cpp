@@ -70,12 +70,7 @@ ReportGrid EmptyStatement() {
 
 ReportCriteria StatementCriteria(const QString& acno, const QDate& from, const QDate& upto,
                                  StatementOrder order) {
-    ReportCriteria c;
-    c.name = acno.trimmed();
-    c.from = from;
-    c.upto = upto;
-    c.fromText = DateDMY(from);
-    c.uptoText = DateDMY(upto);
+    ReportCriteria c = NamedPeriodCriteria(acno, from, upto);
     if (order == StatementOrder::ClearingDate) c.options << kByClearingDate;
     return c;
 }

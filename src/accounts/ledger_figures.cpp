@@ -115,12 +115,7 @@ void setLedgerGridColumns(ReportGrid& grid, LedgerLayout layout) {
 
 ReportCriteria LedgerCriteria(const QString& acno, const QDate& from, const QDate& upto,
                               LedgerLayout layout) {
-    ReportCriteria c;
-    c.name = acno.trimmed();
-    c.from = from;
-    c.upto = upto;
-    c.fromText = DateDMY(from);
-    c.uptoText = DateDMY(upto);
+    ReportCriteria c = NamedPeriodCriteria(acno, from, upto);
     if (layout == LedgerLayout::Party) c.mode = kLedgerPartyMode;
     return c;
 }

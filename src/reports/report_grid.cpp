@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 
@@ -111,4 +112,14 @@ int AddTotalsRow(ReportGrid& grid, const TotalsSpec& spec) {
     }
     grid.styleRow(row, spec.styleFrom, spec.styleTo, spec.bold, spec.italic, spec.back, spec.fontSize);
     return row;
+}
+
+ReportCriteria NamedPeriodCriteria(const QString& name, const QDate& from, const QDate& upto) {
+    ReportCriteria c;
+    c.name = name.trimmed();
+    c.from = from;
+    c.upto = upto;
+    c.fromText = DateDMY(from);
+    c.uptoText = DateDMY(upto);
+    return c;
 }

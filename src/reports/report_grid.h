@@ -120,3 +120,8 @@ struct ReportCriteria {
     QStringList options;  // ticked options by the screen's own names
     bool has(const QString& option) const { return options.contains(option); }
 };
+
+// The criteria of one account's (or item's) report over a period: the name
+// trimmed, the days and their texts dd/MM/yyyy.
+ReportCriteria NamedPeriodCriteria(const QString& name, const QDate& from, const QDate& upto);
+
