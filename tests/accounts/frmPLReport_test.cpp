@@ -3,6 +3,8 @@
 // driven by keys with its export, cancel and failures.
 #include "accounts/frmPLReport.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFile>
 #include <QPointer>
 #include <QProgressBar>
@@ -280,6 +282,9 @@ TEST_F(PlReportForm, TheStatementByKeysThenTypedStockThenEscape) {
     ASSERT_TRUE(okByKeys(*f));
     EXPECT_EQ(plTexts(f->grid()), kPlYear) << plShow(plTexts(f->grid()));
     EXPECT_TRUE(f->MSGrid->isColumnHidden(0));
+    const QVariant grossColour =
+        f->MSGrid->model()->index(acc::kPlGrossProfitRow - 1, 4).data(Qt::ForegroundRole);
+    EXPECT_EQ(grossColour.value<QBrush>().color(), QColor(128, 0, 128));
     EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
 
     std::atomic<int> batchReads{0};
