@@ -8,12 +8,18 @@ namespace acc {
 
 namespace {
 
-const QString kTradingType = QStringLiteral("TR");
-const QString kProfitLossType = QStringLiteral("PL");
+const QString kFinalTradingType = QStringLiteral("TR");
+const QString kFinalProfitLossType = QStringLiteral("PL");
 
 // The kinds of document whose rows of a trading account make the four
 // trading figures; 0 is every other row.
-enum TradingRowKind { kOtherRow = 0, kSaleRow, kSaleReturnRow, kPurchaseRow, kPurchaseReturnRow };
+enum TradingRowKind {
+    kTradingOtherRow = 0,
+    kTradingSaleRow,
+    kTradingSaleReturnRow,
+    kTradingPurchaseRow,
+    kTradingPurchaseReturnRow
+};
 
 }  // namespace
 
@@ -66,7 +72,7 @@ TradingFigures ReadTradingFigures(ReportRead& read, const QDate& upto) {
     // Rows of the trading and profit and loss accounts only, summed by account
     // and kind; the kind only matters for the trading groups' accounts.
     QVariantList params{QStringLiteral("S"), QStringLiteral("X"), QStringLiteral("P"),
-                        QStringLiteral("U"), kTradingType,        kProfitLossType};
+                        QStringLiteral("U"), kFinalTradingType,   kFinalProfitLossType};
     QString rows = QStringLiteral(
         "SELECT LedTbl.Acno, CASE WHEN LedTbl.Sts = ? THEN 1 WHEN LedTbl.Sts = ? THEN 2 "
         "WHEN LedTbl.Sts = ? THEN 3 WHEN LedTbl.Sts = ? THEN 4 ELSE 0 END AS kind, "
@@ -77,7 +83,7 @@ TradingFigures ReadTradingFigures(ReportRead& read, const QDate& upto) {
         rows += QStringLiteral(" AND LedTbl.Vdate <= ?");
         params << SqlDateParam(upto);
     }
-    params << kTradingType << kProfitLossType;
+    params << kFinalTradingType << kFinalProfitLossType;
     const QString sql =
         QStringLiteral(
             "SELECT g.id, g.GName, g.ACType, g.ACSide, h.id, h.Acno, h.AcName, "
@@ -98,7 +104,7 @@ TradingFigures ReadTradingFigures(ReportRead& read, const QDate& upto) {
             g.name = NullText(v.at(1)).trimmed();
             g.acType = NullText(v.at(2)).trimmed().toUpper();
             g.acSide = NullText(v.at(3)).trimmed().toUpper();
-            trading = g.acType == kTradingType;
+            trading = g.acType == kFinalTradingType;
             f.groups << g;
             accountId = -1;
         }
@@ -112,18 +118,18 @@ TradingFigures ReadTradingFigures(ReportRead& read, const QDate& upto) {
         }
         if (v.at(8).isNull()) continue;  // an account without rows
         const double dr = NullVal(v.at(9)), cr = NullVal(v.at(10));
-        const int kind = trading ? v.at(8).toInt() : kOtherRow;
+        const int kind = trading ? v.at(8).toInt() : kTradingOtherRow;
         switch (kind) {
-            case kSaleRow:
+            case kTradingSaleRow:
                 f.sales += cr - dr;
                 break;
-            case kSaleReturnRow:
+            case kTradingSaleReturnRow:
                 f.saleReturns += dr - cr;
                 break;
-            case kPurchaseRow:
+            case kTradingPurchaseRow:
                 f.purchases += dr - cr;
                 break;
-            case kPurchaseReturnRow:
+            case kTradingPurchaseReturnRow:
                 f.purchaseReturns += cr - dr;
                 break;
             default:
