@@ -22,6 +22,7 @@
 #include "accounts/journal_voucher.h"
 #include "accounts/ledger_figures.h"
 #include "accounts/ledger_print.h"
+#include "accounts/profit_loss.h"
 #include "accounts/reposting.h"
 #include "accounts/trial_balance.h"
 #include "accounts/voucher_list.h"
@@ -1383,6 +1384,91 @@ ReportTiming lbPartyLedgerPrint(const Db& co, int repeat, const LbSay& say) {
     return t;
 }
 
+// --- the trading and profit and loss account ----------------------------------------
+
+// The whole year's statement as "&Ok" draws it (batches valued, every ledger
+// row) against hand-written statements read raw: the stock, the four trading
+// figures, the group accounts' balances; the net profit summed by hand.
+ReportTiming lbProfitAndLoss(const Db& co, int repeat, const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("trading and profit and loss account (LoadProfitAndLoss)");
+    t.referenceWhat = QStringLiteral(
+        "Batch valued; the TR and PL accounts' Head + LedTbl grouped by account, documents' "
+        "trading rows apart; netted by hand; raw");
+    ReportGrid grid;
+    const auto program = [&] {
+        grid = RunReportNow(
+            [](const ReportCriteria&, ReportRead& read) {
+                return acc::LoadProfitAndLoss(read, 0, 0);
+            },
+            {}, co);
+    };
+    const LbStatements sent = lbObserved(program, say);
+
+    auto stockRef = std::make_shared<LbRaw>(
+        co, QStringLiteral(
+                "SELECT SUM(CASE WHEN OpQty IS NULL THEN 0 ELSE OpQty * CASE WHEN OPRATE > 0 THEN "
+                "OPRATE WHEN AVGRate > 0 THEN AVGRate ELSE COALESCE(PRate, 0) END END), "
+                "SUM(CASE WHEN CurQty IS NULL THEN 0 ELSE CurQty * CASE WHEN AVGRate > 0 THEN "
+                "AVGRate ELSE COALESCE(PRate, 0) END END) FROM Batch"));
+    // Each trading or profit and loss account with its documents' trading rows
+    // (credit less debit) and its other rows (debit less credit) apart.
+    auto accountsRef = std::make_shared<LbRaw>(
+        co, QStringLiteral(
+                "SELECT g.id, g.ACType, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0), COALESCE(s.trading, "
+                "0), COALESCE(s.other, 0) FROM Grp g JOIN Head h ON h.GName = g.GName LEFT JOIN "
+                "(SELECT l.Acno, SUM(CASE WHEN l.Sts IN ('S', 'X', 'P', 'U') THEN "
+                "COALESCE(l.CrAmt, 0) - COALESCE(l.DrAmt, 0) ELSE 0 END) AS trading, "
+                "SUM(CASE WHEN l.Sts IN ('S', 'X', 'P', 'U') THEN 0 ELSE COALESCE(l.DrAmt, 0) - "
+                "COALESCE(l.CrAmt, 0) END) AS other FROM LedTbl l WHERE l.Acno IN (SELECT h2.Acno "
+                "FROM Head h2 JOIN Grp g2 ON g2.GName = h2.GName WHERE g2.ACType IN ('TR', 'PL')) "
+                "GROUP BY l.Acno) s ON s.Acno = h.Acno WHERE g.ACType IN ('TR', 'PL') "
+                "ORDER BY g.id, h.id"));
+    double refNet = 0;
+    const auto reference = [&, stockRef, accountsRef] {
+        const QVariantList stock = stockRef->rows({}).value(0);
+        // Sales - returns - purchases + purchase returns.
+        double trading = 0;
+        double expense = 0, income = 0, groupTotal = 0, groupExpense = 0, groupIncome = 0;
+        qint64 group = -1;
+        const auto closeGroup = [&] {
+            if (acc::IsNilBalance(groupTotal)) return;
+            expense += groupExpense;
+            income += groupIncome;
+        };
+        for (const QVariantList& r : accountsRef->rows({})) {
+            if (r[0].toLongLong() != group) {
+                closeGroup();
+                group = r[0].toLongLong();
+                groupTotal = groupExpense = groupIncome = 0;
+            }
+            const bool tr = r[1].toString().trimmed().toUpper() == QLatin1String("TR");
+            const double documents = r[3].toDouble();
+            if (tr) trading += documents;
+            const double b = r[2].toDouble() + r[4].toDouble() - (tr ? 0 : documents);
+            groupTotal += b;
+            if (acc::IsNilBalance(b)) continue;
+            (b > 0 ? groupExpense : groupIncome) += std::fabs(b);
+        }
+        closeGroup();
+        refNet = trading - stock.value(0).toDouble() + stock.value(1).toDouble() + income - expense;
+    };
+    reference();
+    int netRow = 0;
+    for (int r = grid.rowCount() - 1; r > acc::kPlFirstGroupRow - 1 && !netRow; --r)
+        if (grid.text(r, acc::kPlRightName) == acc::kNetProfitCaption) netRow = r;
+    if (!netRow || grid.text(netRow, acc::kPlRightAmount) != Money(refNet))
+        throw AppError(QStringLiteral("profit and loss: Net Profit %1, the statements' %2")
+                           .arg(grid.text(netRow, acc::kPlRightAmount), Money(refNet)));
+    say(QStringLiteral("  profit and loss: Net Profit %1, %2 rows, %3 statements a run")
+            .arg(Money(refNet))
+            .arg(grid.rowCount())
+            .arg(sent.size()));
+    lbPlans(co, sent, {{stockRef->sql(), {}}, {accountsRef->sql(), {}}}, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -1403,5 +1489,6 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
          {acc::TrialKind::Summary, acc::TrialKind::OneGroup, acc::TrialKind::AllGroups})
         out.push_back(lbTrialBalance(co, repeat, k, say));
     out.push_back(lbPartyLedgerPrint(co, repeat, say));
+    out.push_back(lbProfitAndLoss(co, repeat, say));
     return out;
 }

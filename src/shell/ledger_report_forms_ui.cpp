@@ -3,6 +3,7 @@
 #include "accounts/frmLedSchreen.h"
 #include "accounts/frmLedger1.h"
 #include "accounts/frmgrouptrial.h"
+#include "accounts/frmPLReport.h"
 #include "accounts/frmPartyledger.h"
 #include "ui/form_manager_ui.h"
 
@@ -12,4 +13,5 @@ void RegisterLedgerReportForms() {
     forms.registerForm(QStringLiteral("frmLedSchreen"), [] { return new frmLedSchreen; });
     forms.registerForm(QStringLiteral("frmgrouptrial"), [] { return new frmgrouptrial; });
     forms.registerForm(QStringLiteral("frmPartyledger"), [] { return new frmPartyledger; });
+    forms.registerForm(QStringLiteral("frmPLReport"), [] { return new frmPLReport; });
 }
