@@ -1,30 +1,19 @@
 #pragma once
-// The ledger reports' company with its stock: two batches of TEA001 whose
-// opening value (12200.00) is what the openings lack on the debit side, and
-// whose closing value is 12400.00 (the second batch at its purchase rate).
+// The ledger reports' company with its stock, and the balance sheet and
+// group detail read as the screens read them.
 #include <QVariant>
 
 #include "accounts/balance_sheet.h"
-#include "ledger_fixture.h"
+#include "final_accounts_fixture.h"
 
-struct BalanceSheetFixture : LedgerFixture {
-    void SetUp() override {
-        LedgerFixture::SetUp();
-        exec("DELETE FROM Batch");
-        exec("INSERT INTO Batch (ICode, Bhno, OpQty, OPRate, CurQty, AvgRate, PRate) VALUES "
-             "('TEA001', 'TEA001100.00', 100, 80, 110, 80, 80)");
-        exec("INSERT INTO Batch (ICode, Bhno, OpQty, OPRate, CurQty, AvgRate, PRate) VALUES "
-             "('TEA001', 'TEA001120.00', 60, 70, 50, 0, 72)");
-    }
-
+struct BalanceSheetFixture : FinalAccountsFixture {
     // The books as the fixture made them, after a case changed them.
     static void restoreBooks() {
         exec("DELETE FROM Head");
         exec("DELETE FROM LedTbl");
         for (const Account& a : accounts())
-            exec("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES (?, ?, ?, ?, ?)",
-                 {QString::fromLatin1(a.acno), QString::fromLatin1(a.name),
-                  QString::fromLatin1(a.group), a.dr, a.cr});
+            addAccount(QString::fromLatin1(a.acno), QString::fromLatin1(a.name),
+                       QString::fromLatin1(a.group), a.dr, a.cr);
         postDocuments();
         exec("UPDATE Grp SET AcSide = 'CR' WHERE GName = 'Sundry Creditors'");
     }

@@ -53,8 +53,7 @@ TEST_F(BalanceSheetTest, SheetAtTheEndOfAprilAndOfTheYear) {
 
 TEST_F(BalanceSheetTest, GroupDetailOfTheDebtors) {
     // Opening 500 Dr taken back in full: no row and nothing in the totals.
-    exec("INSERT INTO Head (Acno, AcName, GName, Dr) VALUES ('C003', 'NIL TRADERS', "
-         "'Sundry Debtors', 500)");
+    addAccount("C003", "NIL TRADERS", "Sundry Debtors", 500);
     post(QDate(2024, 6, 1), "V0000012", "AAR0000002", "A", "Received", "C003", 'C', 500, "CASH");
     post(QDate(2024, 6, 1), "V0000012", "AAR0000002", "A", "Received", "CASH", 'D', 500, "C003");
     const QStringList want{"C001|RAVI TRADERS|5000.00 Dr|4720.00|1000.00|8720.00 Dr|",
@@ -90,16 +89,12 @@ TEST_F(BalanceSheetTest, AgreesWithTheTrialBalanceAndTheProfitAndLoss) {
     const ReportGrid sheet = sheetOn(kSheetYearEnd);
     acc::TrialSummary trial;
     QList<acc::SheetGroup> groups;
-    double netProfit = 0, tradingBalances = 0, opening = 0, closing = 0;
+    double tradingBalances = 0;
     RunReportNow(
         [&](const ReportCriteria&, ReportRead& read) {
             trial = acc::SummarizeTrial(
                 acc::ReadTrialFigures(read, acc::TrialKind::Summary, kSheetYearEnd));
             groups = acc::ReadSheetGroups(read, kSheetYearEnd);
-            const acc::StockValues stock = acc::ReadStockValues(read, 0, 0);
-            opening = stock.opening;
-            closing = stock.closing;
-            netProfit = acc::ReadTradingFigures(read, QDate()).netProfit(stock);
             const QList<QVariantList> types = read.rows(
                 "SELECT GName FROM Grp WHERE UPPER(TRIM(AcType)) IN ('TR', 'PL')");
             QStringList trading;
@@ -109,6 +104,9 @@ TEST_F(BalanceSheetTest, AgreesWithTheTrialBalanceAndTheProfitAndLoss) {
             return ReportGrid();
         },
         {}, gCompanyConn);
+    const acc::StockValues stock = stockValues();
+    const double netProfit = tradingFigures().netProfit(stock);
+    const double opening = stock.opening, closing = stock.closing;
 
     // The profit row is the P&L's Net Profit, and that is what the trading
     // and profit and loss accounts hold with the stock's change.
@@ -155,8 +153,7 @@ TEST_F(BalanceSheetTest, SidesFollowTheBalancesNotTheGroupsSides) {
     const SheetCase cases[] = {
         {"a credit-side group in debit lowers the liabilities",
          [] {
-             exec("INSERT INTO Head (Acno, AcName, GName, Dr) VALUES ('STK', 'STOCK LEDGER', "
-                  "'Stock-in-Hand', 300)");
+             addAccount("STK", "STOCK LEDGER", "Stock-in-Hand", 300);
              exec("UPDATE Head SET Cr = 60300 WHERE Acno = 'CAP'");
          },
          0, 0, "Stock-in-Hand", "Stock-in-Hand|300.00Dr||", 1, "0.00", "70010.00"},
