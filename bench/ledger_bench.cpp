@@ -23,6 +23,7 @@
 #include "accounts/journal_voucher.h"
 #include "accounts/ledger_figures.h"
 #include "accounts/ledger_print.h"
+#include "accounts/profit_loss.h"
 #include "accounts/reposting.h"
 #include "accounts/trial_balance.h"
 #include "accounts/voucher_list.h"
@@ -1523,6 +1524,91 @@ ReportTiming lbGroupDetail(const Db& co, int repeat, const LbSay& say) {
     return t;
 }
 
+// --- the trading and profit and loss account ----------------------------------------
+
+// The whole year's statement as "&Ok" draws it (batches valued, every ledger
+// row) against hand-written statements read raw: the stock, the four trading
+// figures, the group accounts' balances; the net profit summed by hand.
+ReportTiming lbProfitAndLoss(const Db& co, int repeat, const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("trading and profit and loss account (LoadProfitAndLoss)");
+    t.referenceWhat = QStringLiteral(
+        "Batch valued, the TR accounts' rows summed by Sts, the TR and PL accounts' balances "
+        "(Head + grouped LedTbl), netted by hand; raw");
+    ReportGrid grid;
+    const auto program = [&] {
+        grid = RunReportNow(
+            [](const ReportCriteria&, ReportRead& read) {
+                return acc::LoadProfitAndLoss(read, 0, 0);
+            },
+            {}, co);
+    };
+    const LbStatements sent = lbObserved(program, say);
+
+    auto stockRef = std::make_shared<LbRaw>(
+        co, QStringLiteral(
+                "SELECT SUM(CASE WHEN OpQty IS NULL THEN 0 ELSE OpQty * CASE WHEN OPRATE > 0 THEN "
+                "OPRATE WHEN AVGRate > 0 THEN AVGRate ELSE COALESCE(PRate, 0) END END), "
+                "SUM(CASE WHEN CurQty IS NULL THEN 0 ELSE CurQty * CASE WHEN AVGRate > 0 THEN "
+                "AVGRate ELSE COALESCE(PRate, 0) END END) FROM Batch"));
+    auto tradingRef = std::make_shared<LbRaw>(
+        co, QStringLiteral(
+                "SELECT SUM(CASE WHEN l.Sts IN ('S', 'X', 'P', 'U') THEN COALESCE(l.CrAmt, 0) - "
+                "COALESCE(l.DrAmt, 0) ELSE 0 END) "
+                "FROM LedTbl l WHERE l.Acno IN (SELECT h.Acno FROM Head h JOIN Grp g ON "
+                "g.GName = h.GName WHERE g.ACType = 'TR')"));
+    auto accountsRef = std::make_shared<LbRaw>(
+        co, QStringLiteral(
+                "SELECT g.id, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE(s.net, 0) FROM Grp g "
+                "JOIN Head h ON h.GName = g.GName LEFT JOIN (SELECT l.Acno, "
+                "SUM(COALESCE(l.DrAmt, 0) - COALESCE(l.CrAmt, 0)) AS net FROM LedTbl l JOIN Head h2 "
+                "ON h2.Acno = l.Acno JOIN Grp g2 ON g2.GName = h2.GName WHERE g2.ACType = 'PL' OR "
+                "(g2.ACType = 'TR' AND (l.Sts IS NULL OR l.Sts NOT IN ('S', 'X', 'P', 'U'))) "
+                "GROUP BY l.Acno) s ON s.Acno = h.Acno WHERE g.ACType IN ('TR', 'PL') "
+                "ORDER BY g.id, h.id"));
+    double refNet = 0;
+    const auto reference = [&, stockRef, tradingRef, accountsRef] {
+        const QVariantList stock = stockRef->rows({}).value(0);
+        // Sales - returns - purchases + purchase returns: every trading row's credit.
+        const double trading = tradingRef->scalar({}).toDouble();
+        double expense = 0, income = 0, groupTotal = 0, groupExpense = 0, groupIncome = 0;
+        qint64 group = -1;
+        const auto closeGroup = [&] {
+            if (acc::IsNilBalance(groupTotal)) return;
+            expense += groupExpense;
+            income += groupIncome;
+        };
+        for (const QVariantList& r : accountsRef->rows({})) {
+            if (r[0].toLongLong() != group) {
+                closeGroup();
+                group = r[0].toLongLong();
+                groupTotal = groupExpense = groupIncome = 0;
+            }
+            const double b = r[1].toDouble();
+            groupTotal += b;
+            if (acc::IsNilBalance(b)) continue;
+            (b > 0 ? groupExpense : groupIncome) += std::fabs(b);
+        }
+        closeGroup();
+        refNet = trading - stock.value(0).toDouble() + stock.value(1).toDouble() + income - expense;
+    };
+    reference();
+    int netRow = 0;
+    for (int r = grid.rowCount() - 1; r > acc::kPlFirstGroupRow - 1 && !netRow; --r)
+        if (grid.text(r, acc::kPlRightName) == acc::kNetProfitCaption) netRow = r;
+    if (!netRow || grid.text(netRow, acc::kPlRightAmount) != Money(refNet))
+        throw AppError(QStringLiteral("profit and loss: Net Profit %1, the statements' %2")
+                           .arg(grid.text(netRow, acc::kPlRightAmount), Money(refNet)));
+    say(QStringLiteral("  profit and loss: Net Profit %1, %2 rows, %3 statements a run")
+            .arg(Money(refNet))
+            .arg(grid.rowCount())
+            .arg(sent.size()));
+    lbPlans(co, sent,
+            {{stockRef->sql(), {}}, {tradingRef->sql(), {}}, {accountsRef->sql(), {}}}, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -1543,6 +1629,7 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
          {acc::TrialKind::Summary, acc::TrialKind::OneGroup, acc::TrialKind::AllGroups})
         out.push_back(lbTrialBalance(co, repeat, k, say));
     out.push_back(lbPartyLedgerPrint(co, repeat, say));
+    out.push_back(lbProfitAndLoss(co, repeat, say));
     out.push_back(lbBalanceSheet(co, repeat, say));
     out.push_back(lbGroupDetail(co, repeat, say));
     return out;

@@ -26,6 +26,7 @@ struct ReportCell {
     bool italic = false;
     double fontSize = 0;  // 0: the grid's
     std::optional<CellColour> back;
+    std::optional<CellColour> fore;  // the text's colour; none: the grid's
     CellAlign align = CellAlign::Default;  // Default: the column's
 };
 

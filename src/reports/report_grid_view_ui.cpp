@@ -41,6 +41,9 @@ QVariant reportCellRole(const ReportGrid& grid, int row, int col, int role) {
     case Qt::BackgroundRole:
         if (cell.back) return QBrush(QColor(cell.back->r, cell.back->g, cell.back->b));
         return {};
+    case Qt::ForegroundRole:
+        if (cell.fore) return QBrush(QColor(cell.fore->r, cell.fore->g, cell.fore->b));
+        return {};
     case Qt::TextAlignmentRole: return int(reportCellAlignment(cell, grid.column(col)));
     default: return {};
     }
