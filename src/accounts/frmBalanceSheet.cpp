@@ -31,7 +31,6 @@ frmBalanceSheet::frmBalanceSheet(QWidget* parent)
     // The day is checked here with the sheet's own message, not the frame's.
     disconnect(cmdShow, &QPushButton::clicked, this, &ReportScreen::Show);
     connect(cmdShow, &QPushButton::clicked, this, &frmBalanceSheet::cmdShow_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, [] {});
     connect(cmdExport, &QPushButton::clicked, this, &frmBalanceSheet::cmdExport_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(MSGrid, &ReportGridView::rowActivated, this, &frmBalanceSheet::openGroupDetail);

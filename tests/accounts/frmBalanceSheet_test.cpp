@@ -207,6 +207,23 @@ TEST_F(BalanceSheetForms, BadDatesFailuresAndExports) {
         EXPECT_EQ(shownRows(f->grid(), 4), shown);
     }
 
+    // Typed stock values: a text that is no number is refused, nothing runs;
+    // a number stands for the batches.
+    f->txtUpto->setText("31/03/2025");
+    inst.prompts.shown.clear();
+    fill(f->txtOpeningStock, "12abc");
+    altKey(f, Qt::Key_S);
+    EXPECT_FALSE(inst.prompts.shown.empty());
+    EXPECT_FALSE(f->running());
+    EXPECT_EQ(shownRows(f->grid(), 4), shown);
+    fill(f->txtOpeningStock, "0");
+    fill(f->txtClosingStock, "5,000");
+    altKey(f, Qt::Key_S);
+    ASSERT_TRUE(waitUntil([&] { return !f->running() && f->grid().text(8, 4) == "5000.00"; }));
+    fill(f->txtClosingStock, "");
+    f->cmdShow->click();
+    ASSERT_TRUE(waitUntil([&] { return !f->running() && shownRows(f->grid(), 4) == shown; }));
+
     // A statement failing on the reader: the reason told, the grid kept.
     f->txtUpto->setText("30/04/2024");
     inst.prompts.told.clear();
