@@ -1533,8 +1533,8 @@ ReportTiming lbProfitAndLoss(const Db& co, int repeat, const LbSay& say) {
     ReportTiming t;
     t.name = QStringLiteral("trading and profit and loss account (LoadProfitAndLoss)");
     t.referenceWhat = QStringLiteral(
-        "Batch valued, the TR accounts' rows summed by Sts, the TR and PL accounts' balances "
-        "(Head + grouped LedTbl), netted by hand; raw");
+        "Batch valued; the TR and PL accounts' Head + LedTbl grouped by account, documents' "
+        "trading rows apart; netted by hand; raw");
     ReportGrid grid;
     const auto program = [&] {
         grid = RunReportNow(
@@ -1551,26 +1551,24 @@ ReportTiming lbProfitAndLoss(const Db& co, int repeat, const LbSay& say) {
                 "OPRATE WHEN AVGRate > 0 THEN AVGRate ELSE COALESCE(PRate, 0) END END), "
                 "SUM(CASE WHEN CurQty IS NULL THEN 0 ELSE CurQty * CASE WHEN AVGRate > 0 THEN "
                 "AVGRate ELSE COALESCE(PRate, 0) END END) FROM Batch"));
-    auto tradingRef = std::make_shared<LbRaw>(
-        co, QStringLiteral(
-                "SELECT SUM(CASE WHEN l.Sts IN ('S', 'X', 'P', 'U') THEN COALESCE(l.CrAmt, 0) - "
-                "COALESCE(l.DrAmt, 0) ELSE 0 END) "
-                "FROM LedTbl l WHERE l.Acno IN (SELECT h.Acno FROM Head h JOIN Grp g ON "
-                "g.GName = h.GName WHERE g.ACType = 'TR')"));
+    // Each trading or profit and loss account with its documents' trading rows
+    // (credit less debit) and its other rows (debit less credit) apart.
     auto accountsRef = std::make_shared<LbRaw>(
         co, QStringLiteral(
-                "SELECT g.id, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE(s.net, 0) FROM Grp g "
-                "JOIN Head h ON h.GName = g.GName LEFT JOIN (SELECT l.Acno, "
-                "SUM(COALESCE(l.DrAmt, 0) - COALESCE(l.CrAmt, 0)) AS net FROM LedTbl l JOIN Head h2 "
-                "ON h2.Acno = l.Acno JOIN Grp g2 ON g2.GName = h2.GName WHERE g2.ACType = 'PL' OR "
-                "(g2.ACType = 'TR' AND (l.Sts IS NULL OR l.Sts NOT IN ('S', 'X', 'P', 'U'))) "
+                "SELECT g.id, g.ACType, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0), COALESCE(s.trading, "
+                "0), COALESCE(s.other, 0) FROM Grp g JOIN Head h ON h.GName = g.GName LEFT JOIN "
+                "(SELECT l.Acno, SUM(CASE WHEN l.Sts IN ('S', 'X', 'P', 'U') THEN "
+                "COALESCE(l.CrAmt, 0) - COALESCE(l.DrAmt, 0) ELSE 0 END) AS trading, "
+                "SUM(CASE WHEN l.Sts IN ('S', 'X', 'P', 'U') THEN 0 ELSE COALESCE(l.DrAmt, 0) - "
+                "COALESCE(l.CrAmt, 0) END) AS other FROM LedTbl l WHERE l.Acno IN (SELECT h2.Acno "
+                "FROM Head h2 JOIN Grp g2 ON g2.GName = h2.GName WHERE g2.ACType IN ('TR', 'PL')) "
                 "GROUP BY l.Acno) s ON s.Acno = h.Acno WHERE g.ACType IN ('TR', 'PL') "
                 "ORDER BY g.id, h.id"));
     double refNet = 0;
-    const auto reference = [&, stockRef, tradingRef, accountsRef] {
+    const auto reference = [&, stockRef, accountsRef] {
         const QVariantList stock = stockRef->rows({}).value(0);
-        // Sales - returns - purchases + purchase returns: every trading row's credit.
-        const double trading = tradingRef->scalar({}).toDouble();
+        // Sales - returns - purchases + purchase returns.
+        double trading = 0;
         double expense = 0, income = 0, groupTotal = 0, groupExpense = 0, groupIncome = 0;
         qint64 group = -1;
         const auto closeGroup = [&] {
@@ -1584,7 +1582,10 @@ ReportTiming lbProfitAndLoss(const Db& co, int repeat, const LbSay& say) {
                 group = r[0].toLongLong();
                 groupTotal = groupExpense = groupIncome = 0;
             }
-            const double b = r[1].toDouble();
+            const bool tr = r[1].toString().trimmed().toUpper() == QLatin1String("TR");
+            const double documents = r[3].toDouble();
+            if (tr) trading += documents;
+            const double b = r[2].toDouble() + r[4].toDouble() - (tr ? 0 : documents);
             groupTotal += b;
             if (acc::IsNilBalance(b)) continue;
             (b > 0 ? groupExpense : groupIncome) += std::fabs(b);
@@ -1603,8 +1604,7 @@ ReportTiming lbProfitAndLoss(const Db& co, int repeat, const LbSay& say) {
             .arg(Money(refNet))
             .arg(grid.rowCount())
             .arg(sent.size()));
-    lbPlans(co, sent,
-            {{stockRef->sql(), {}}, {tradingRef->sql(), {}}, {accountsRef->sql(), {}}}, say);
+    lbPlans(co, sent, {{stockRef->sql(), {}}, {accountsRef->sql(), {}}}, say);
     lbTimeRuns(t, repeat, program, reference);
     return t;
 }
