@@ -16,6 +16,7 @@
 #include "accounts/account_balance.h"
 #include "accounts/account_notes.h"
 #include "accounts/account_settlement.h"
+#include "accounts/balance_sheet.h"
 #include "accounts/bank_reco.h"
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
@@ -1384,6 +1385,145 @@ ReportTiming lbPartyLedgerPrint(const Db& co, int repeat, const LbSay& say) {
     return t;
 }
 
+// --- the balance sheet and its group detail ---------------------------------------
+
+// Every account's balance on a day with its group: Head left-joined to the
+// day's grouped LedTbl sums.
+const QString kLbSheetBalancesSql = QStringLiteral(
+    "SELECT h.GName, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE(s.net, 0) AS bal FROM "
+    "Head h LEFT JOIN (SELECT Acno, SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) AS net FROM "
+    "LedTbl WHERE Vdate <= ? GROUP BY Acno) s ON s.Acno = h.Acno");
+
+// The sheet on the ledger's last day as "&Show" draws it (stock valued from
+// the batches) against three hand-written statements read raw: the stock
+// values, the trading and profit and loss accounts' balances, the "BL"
+// groups' balances; the sides and "NET Deference" worked out by hand.
+ReportTiming lbBalanceSheet(const Db& co, int repeat, const LbSay& say) {
+    const QDate last = StoredDate(co.scalar(QStringLiteral("SELECT MAX(Vdate) FROM LedTbl")));
+    const QVariant day = SqlDateParam(last);
+    ReportTiming t;
+    t.name = QStringLiteral("balance sheet on %1 (BalanceSheetLoader)").arg(DateDMY(last));
+    ReportGrid grid;
+    ReportCriteria criteria;
+    criteria.upto = last;
+    const auto program = [&] { grid = RunReportNow(acc::BalanceSheetLoader(0, 0), criteria, co); };
+    const LbStatements sent = lbObserved(program, say);
+
+    t.referenceWhat = QStringLiteral(
+        "the batches' values, the TR/PL balances and the BL groups' balances of Head + grouped "
+        "LedTbl; raw");
+    auto stockRef = std::make_shared<LbRaw>(
+        co, QStringLiteral(
+                "SELECT SUM(CASE WHEN OpQty IS NULL THEN 0 ELSE OpQty * CASE WHEN COALESCE(OPRate, "
+                "0) > 0 THEN OPRate WHEN COALESCE(AvgRate, 0) > 0 THEN AvgRate ELSE "
+                "COALESCE(PRate, 0) END END), SUM(CASE WHEN CurQty IS NULL THEN 0 ELSE CurQty * "
+                "CASE WHEN COALESCE(AvgRate, 0) > 0 THEN AvgRate ELSE COALESCE(PRate, 0) END END) "
+                "FROM Batch"));
+    auto tradingRef = std::make_shared<LbRaw>(
+        co, QStringLiteral("SELECT SUM(b.bal) FROM (%1) b WHERE b.GName IN (SELECT GName FROM "
+                           "Grp WHERE UPPER(TRIM(AcType)) IN ('TR', 'PL'))")
+                .arg(kLbSheetBalancesSql));
+    auto groupsRef = std::make_shared<LbRaw>(
+        co, QStringLiteral("SELECT g.id, UPPER(TRIM(g.AcSide)), SUM(b.bal) FROM Grp g JOIN (%1) "
+                           "b ON b.GName = g.GName WHERE UPPER(TRIM(g.AcType)) = 'BL' GROUP BY "
+                           "g.id, UPPER(TRIM(g.AcSide)) ORDER BY g.id")
+                .arg(kLbSheetBalancesSql));
+    const LbStatements refSent{
+        {stockRef->sql(), {}}, {tradingRef->sql(), {day}}, {groupsRef->sql(), {day}}};
+    double refNet = 0, refTotal = 0;
+    const auto reference = [&, stockRef, tradingRef, groupsRef] {
+        const QList<QVariantList> stock = stockRef->rows({});
+        const double opening = stock[0][0].toDouble(), closing = stock[0][1].toDouble();
+        const double profit = -tradingRef->scalar({day}).toDouble() + closing - opening;
+        double l = 0, a = 0;
+        (Paise(profit) > 0 ? l : a) += std::abs(profit);
+        for (const QVariantList& r : groupsRef->rows({day})) {
+            const double b = r[2].toDouble();
+            if (acc::IsNilBalance(b)) continue;
+            if (r[1].toString() == QLatin1String("CR"))
+                l -= b;
+            else
+                a += b;
+        }
+        a += closing;
+        refNet = std::abs(std::abs(l) - std::abs(a));
+        refTotal = std::max(std::abs(l), std::abs(a));
+    };
+    reference();
+    int net = 0;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        if (acc::SheetRowName(grid, r) == acc::kSheetBalancingLabel) net = r;
+    const QString netText = grid.text(net, 2).isEmpty() ? grid.text(net, 4) : grid.text(net, 2);
+    const int total = grid.rowCount() - 1;
+    if (net == 0 || netText != Money(refNet) || grid.text(total, 2) != Money(refTotal) ||
+        grid.text(total, 4) != Money(refTotal))
+        throw AppError(QStringLiteral("balance sheet: NET Deference %1 and Total %2 / %3, not %4 and %5")
+                           .arg(netText, grid.text(total, 2), grid.text(total, 4), Money(refNet),
+                                Money(refTotal)));
+    say(QStringLiteral("  balance sheet: NET Deference %1, Total %2, %3 rows, %4 statements a run")
+            .arg(netText, grid.text(total, 2))
+            .arg(grid.rowCount())
+            .arg(sent.size()));
+    lbPlans(co, sent, refSent, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
+// The group detail of Sundry Debtors on the ledger's last day against one
+// hand-written statement read raw, the totals summed by hand.
+ReportTiming lbGroupDetail(const Db& co, int repeat, const LbSay& say) {
+    const QDate last = StoredDate(co.scalar(QStringLiteral("SELECT MAX(Vdate) FROM LedTbl")));
+    const QVariant day = SqlDateParam(last);
+    const QString debtors = QStringLiteral("Sundry Debtors");
+    ReportTiming t;
+    t.name = QStringLiteral("group detail, Sundry Debtors, on %1 (LoadGroupDetail)").arg(DateDMY(last));
+    ReportGrid grid;
+    ReportCriteria criteria;
+    criteria.name = debtors;
+    criteria.upto = last;
+    const auto program = [&] { grid = RunReportNow(acc::LoadGroupDetail, criteria, co); };
+    const LbStatements sent = lbObserved(program, say);
+
+    t.referenceWhat = QStringLiteral("the group's Head + grouped LedTbl sums, totals by hand; raw");
+    auto rowsRef = std::make_shared<LbRaw>(
+        co, QStringLiteral("SELECT h.Acno, h.AcName, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0), "
+                           "COALESCE(s.dr, 0), COALESCE(s.cr, 0) FROM Head h LEFT JOIN (SELECT "
+                           "Acno, SUM(COALESCE(DrAmt, 0)) AS dr, SUM(COALESCE(CrAmt, 0)) AS cr "
+                           "FROM LedTbl WHERE Vdate <= ? GROUP BY Acno) s ON s.Acno = h.Acno "
+                           "WHERE h.GName = ? ORDER BY h.id"));
+    const LbStatements refSent{{rowsRef->sql(), {day, debtors}}};
+    double refClosing = 0;
+    int refRows = 0;
+    const auto reference = [&, rowsRef] {
+        double o = 0, d = 0, c = 0;
+        refRows = 0;
+        for (const QVariantList& r : rowsRef->rows({day, debtors})) {
+            const double ro = r[2].toDouble(), rd = r[3].toDouble(), rc = r[4].toDouble();
+            if (acc::IsNilBalance(ro + rd - rc)) continue;
+            o += ro;
+            d += rd;
+            c += rc;
+            ++refRows;
+        }
+        refClosing = o + d - c;
+    };
+    reference();
+    const int totalRow = grid.rowCount() - 3;
+    if (totalRow != refRows + 1 || grid.text(totalRow, 6) != acc::MoneyBalanceText(refClosing))
+        throw AppError(QStringLiteral("group detail: %1 accounts closing %2, not %3 and %4")
+                           .arg(totalRow - 1)
+                           .arg(grid.text(totalRow, 6))
+                           .arg(refRows)
+                           .arg(acc::MoneyBalanceText(refClosing)));
+    say(QStringLiteral("  group detail: %1 accounts, closing %2, %3 statements a run")
+            .arg(refRows)
+            .arg(grid.text(totalRow, 6))
+            .arg(sent.size()));
+    lbPlans(co, sent, refSent, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
 // --- the trading and profit and loss account ----------------------------------------
 
 // The whole year's statement as "&Ok" draws it (batches valued, every ledger
@@ -1490,5 +1630,7 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
         out.push_back(lbTrialBalance(co, repeat, k, say));
     out.push_back(lbPartyLedgerPrint(co, repeat, say));
     out.push_back(lbProfitAndLoss(co, repeat, say));
+    out.push_back(lbBalanceSheet(co, repeat, say));
+    out.push_back(lbGroupDetail(co, repeat, say));
     return out;
 }

@@ -1,5 +1,7 @@
 #include "shell/ledger_report_forms_ui.h"
 
+#include "accounts/frmBalanceSheet.h"
+#include "accounts/frmGroupWiseDetail.h"
 #include "accounts/frmLedSchreen.h"
 #include "accounts/frmLedger1.h"
 #include "accounts/frmgrouptrial.h"
@@ -12,6 +14,8 @@ void RegisterLedgerReportForms() {
     forms.registerForm(QStringLiteral("frmLedger1"), [] { return new frmLedger1; });
     forms.registerForm(QStringLiteral("frmLedSchreen"), [] { return new frmLedSchreen; });
     forms.registerForm(QStringLiteral("frmgrouptrial"), [] { return new frmgrouptrial; });
+    forms.registerForm(QStringLiteral("frmBalanceSheet"), [] { return new frmBalanceSheet; });
+    forms.registerForm(QStringLiteral("frmGroupWiseDetail"), [] { return new frmGroupWiseDetail; });
     forms.registerForm(QStringLiteral("frmPartyledger"), [] { return new frmPartyledger; });
     forms.registerForm(QStringLiteral("frmPLReport"), [] { return new frmPLReport; });
 }

@@ -158,7 +158,7 @@ QList<MenuArray> buildArrays() {
                                   {11, "Trail Balance", trialBalance()},
                                   {12, "Group Trail Balance", groupTrialBalance()},
                                   {13, "Interest Calculation", open("frminterest")},
-                                  {14, "Balance Sheet", open("frmBalanceSheet"), false},
+                                  {14, "Balance Sheet", open("frmBalanceSheet")},
                                   {15, "PL Sheet", open("frmPLReport")}});
     all << array("REPORT_MENU",
                  {{0, "Sales Reports", sub("MENU_REPORT_SALE")},

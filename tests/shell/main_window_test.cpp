@@ -250,10 +250,8 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsCaptionStateAndCommand) {
             EXPECT_EQ(a->text(), QString::fromUtf8(r.caption));
         }
         EXPECT_EQ(a->objectName(), where);
-        const bool balanceSheet = where == "ACCOUNT_MENU(14)";
-        EXPECT_EQ(a->isVisible(), !balanceSheet);
-        // (Qt counts a hidden action as disabled.)
-        EXPECT_EQ(a->isEnabled(), !balanceSheet);
+        EXPECT_TRUE(a->isVisible());
+        EXPECT_TRUE(a->isEnabled());
         ++checked;
         if (form == "-") {
             EXPECT_TRUE(a->isSeparator());
@@ -558,15 +556,12 @@ TEST_F(MainWindowTest, RightsSeamHidesDisablesAndRefuses) {
         ItemAccess a;
         if (s.array == "ho" && s.index == -1) a.visible = false;
         if (s.array == "MENU_UTILITY" && s.index == 3) a.enabled = false;
-        if (s.array == "ACCOUNT_MENU" && s.index == 14)
-            a.visible = true;  // cannot bring back a hidden item
         if (s.origin == CommandSource::Origin::PictureButton && s.index == 1) a.enabled = false;
         return a;
     });
     frmmainho* w = openMain();
     EXPECT_FALSE(w->topMenu("ho")->menuAction()->isVisible());
     EXPECT_FALSE(w->menuItem("MENU_UTILITY", 3)->isEnabled());
-    EXPECT_FALSE(w->menuItem("ACCOUNT_MENU", 14)->isVisible());
     EXPECT_TRUE(w->menuItem("MENU_UTILITY", 4)->isEnabled());
     // A refused command does not run from any opener.
     RunMenuCommand(FindMenuItem("MENU_UTILITY", 3)->command,
