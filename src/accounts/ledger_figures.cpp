@@ -30,10 +30,17 @@ QList<AccountFigure> AccountFiguresAsOn(ReportRead& read, const QDate& upto,
     QString rows = QStringLiteral(
                        "SELECT LedTbl.Acno, SUM(COALESCE(LedTbl.DrAmt, 0)) AS dr, "
                        "SUM(COALESCE(LedTbl.CrAmt, 0)) AS cr FROM LedTbl");
+    QStringList where;
     if (upto.isValid()) {
-        rows += QStringLiteral(" WHERE LedTbl.Vdate <= ?");
+        where << QStringLiteral("LedTbl.Vdate <= ?");
         params << SqlDateParam(upto);
     }
+    // One group's sums only: the rows of the other accounts are not read.
+    if (group) {
+        where << QStringLiteral("LedTbl.Acno IN (SELECT g.Acno FROM Head g WHERE g.GName = ?)");
+        params << *group;
+    }
+    if (!where.isEmpty()) rows += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     rows += QStringLiteral(" GROUP BY LedTbl.Acno");
     QString sql = QStringLiteral(
                       "SELECT h.id, h.Acno, h.AcName, h.GName, COALESCE(h.Dr, 0), "
