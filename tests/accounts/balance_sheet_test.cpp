@@ -250,21 +250,7 @@ TEST_F(BalanceSheetTest, SheetsBalanceWhileWorkstationsPost) {
                 }
                 return;
             }
-            const char* accounts[] = {"CASH", "SALE", "RENT", "BANK", "C001", "S001"};
-            for (int v = 0; v < vouchers; ++v) {
-                const double amount = 10.01 * (v + 1) + w * 0.37;
-                UnitOfWork uow(c);
-                for (int side = 0; side < 2; ++side)
-                    c.exec(
-                        "INSERT INTO LedTbl (VNO, Vdate, Acno, Vmode, DrAmt, CrAmt, Sts) VALUES "
-                        "(?, ?, ?, ?, ?, ?, 'A')",
-                        {QStringLiteral("W%1-%2").arg(w).arg(v),
-                         SqlDateParam(QDate(2024, 7, 1 + v % 28)),
-                         QString::fromLatin1(accounts[(w + v + side * 3) % 6]),
-                         side == 0 ? "D" : "C", side == 0 ? amount : 0.0,
-                         side == 1 ? amount : 0.0});
-                uow.commit();
-            }
+            postBalancedVouchers(c, w, vouchers);
             ++done;
         });
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

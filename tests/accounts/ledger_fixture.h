@@ -118,6 +118,26 @@ struct LedgerFixture : ::testing::Test {
         post(m3, "V0000011", "AAP0000002", "A", "Payment", "ELEC", 'D', 400, "CASH");
     }
 
+    // A workstation's balanced two-row vouchers W<w>-<n> in July 2024, each
+    // in its own transaction on its connection (the concurrency checks).
+    static void postBalancedVouchers(const Db& c, int w, int vouchers) {
+        const char* accounts[] = {"CASH", "SALE", "RENT", "BANK", "C001", "S001"};
+        for (int v = 0; v < vouchers; ++v) {
+            const double amount = 10.01 * (v + 1) + w * 0.37;
+            UnitOfWork uow(c);
+            for (int side = 0; side < 2; ++side)
+                c.exec(QStringLiteral(
+                           "INSERT INTO LedTbl (VNO, Vdate, Acno, Vmode, DrAmt, CrAmt, Sts) VALUES "
+                           "(?, ?, ?, ?, ?, ?, 'A')"),
+                       {QStringLiteral("W%1-%2").arg(w).arg(v),
+                        SqlDateParam(QDate(2024, 7, 1 + v % 28)),
+                        QString::fromLatin1(accounts[(w + v + side * 3) % 6]),
+                        QString::fromLatin1(side == 0 ? "D" : "C"), side == 0 ? amount : 0.0,
+                        side == 1 ? amount : 0.0});
+            uow.commit();
+        }
+    }
+
     static void exec(const char* sql, const QVariantList& v = {}) {
         gCompanyConn.exec(QString::fromUtf8(sql), v);
     }
