@@ -76,11 +76,13 @@ double BroughtForward(ReportRead& read, const QString& acno, const QDate& from) 
 int VisitLedgerRows(ReportRead& read, const QString& acno, const QDate& from, const QDate& upto,
                     LedgerOrder order, const std::function<void(const LedgerRow&)>& visit,
                     const std::function<void(int)>& counted) {
-    const QString within = order == LedgerOrder::ByVno ? QStringLiteral("VNO") : QStringLiteral("Billno");
+    const QString within = order == LedgerOrder::ByVno      ? QStringLiteral("VNO, id")
+                           : order == LedgerOrder::ByBillno ? QStringLiteral("Billno, id")
+                                                            : QStringLiteral("id");
     const QList<QVariantList> rows = read.rows(
         QStringLiteral("SELECT id, VNO, Vdate, RefDate, Billno, Vtype, SAcName, DrAmt, CrAmt, "
                        "Narr1, Reco, Sts, Vmode FROM LedTbl WHERE Acno = ? AND Vdate >= ? AND "
-                       "Vdate <= ? ORDER BY Vdate, %1, id")
+                       "Vdate <= ? ORDER BY Vdate, %1")
             .arg(within),
         {acno, SqlDateParam(from), SqlDateParam(upto)});
     if (counted) counted(static_cast<int>(rows.size()));

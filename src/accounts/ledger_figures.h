@@ -55,9 +55,9 @@ struct LedgerRow {
     double net() const { return dr - cr; }
 };
 
-// The order of a ledger's rows within a day: by VNO (the ledger screen) or
-// by Billno (the party ledger), then by id.
-enum class LedgerOrder { ByVno, ByBillno };
+// The order of a ledger's rows within a day: by VNO (the ledger screen), by
+// Billno (the party ledger), then by id; or by id alone (the interest statement).
+enum class LedgerOrder { ByVno, ByBillno, ById };
 
 // One account's balance brought forward to a day: Head's opening (0 without
 // a Head row) and every row dated before it. One statement.

@@ -5,6 +5,7 @@
 #include "accounts/frmLedSchreen.h"
 #include "accounts/frmLedger1.h"
 #include "accounts/frmgrouptrial.h"
+#include "accounts/frminterest.h"
 #include "accounts/frmPLReport.h"
 #include "accounts/frmPartyledger.h"
 #include "ui/form_manager_ui.h"
@@ -18,4 +19,5 @@ void RegisterLedgerReportForms() {
     forms.registerForm(QStringLiteral("frmGroupWiseDetail"), [] { return new frmGroupWiseDetail; });
     forms.registerForm(QStringLiteral("frmPartyledger"), [] { return new frmPartyledger; });
     forms.registerForm(QStringLiteral("frmPLReport"), [] { return new frmPLReport; });
+    forms.registerForm(QStringLiteral("frminterest"), [] { return new frminterest; });
 }
