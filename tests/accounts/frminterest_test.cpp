@@ -190,6 +190,20 @@ TEST_F(InterestForm, RefusesBadTermsInOrderAndKeepsTheGrid) {
     EXPECT_EQ(focus(), f->LV1);
     EXPECT_EQ(f->grid().text(6, acc::kIntPayable), "-130.54");
 
+    // A statement failing on purpose is told; the last statement stays.
+    fill(f->txtFilter, "ravi");
+    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+        if (sql.contains(QLatin1String("LedTbl"))) throw DbError(QStringLiteral("read failed"));
+    });
+    inst.prompts.shown.clear();
+    ASSERT_TRUE(showByKeys(*f));
+    Db::setStatementObserver(nullptr);
+    ASSERT_EQ(inst.prompts.shown.size(), 1u);
+    EXPECT_TRUE(inst.prompts.shown.back().text.startsWith("Error :"))
+        << inst.prompts.shown.back().text.toStdString();
+    EXPECT_EQ(f->grid().rowCount(), rows);
+    EXPECT_EQ(f->grid().text(6, acc::kIntPayable), "-130.54");
+
     // A staging that fails part way is told; nothing is staged or shown.
     int inserts = 0;
     Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
