@@ -4,6 +4,8 @@
 // staged for the template Int.rpt.
 #include <QString>
 
+#include "db/database.h"
+#include "printing/report_staging.h"
 #include "reports/report_grid.h"
 
 namespace acc {
@@ -27,5 +29,9 @@ struct LedgerPrintHead {
 // 9, ACNO; then a row of ACNO alone. A failure is an AppError and leaves the
 // tables empty.
 void StageLedgerPrint(const LedgerPrintHead& head, const ReportGrid& grid);
+// The rows StageLedgerPrint writes, the party read on company (a workstation
+// staging on its own connection and file).
+StagedDocument LedgerPrintDocument(const Db& company, const LedgerPrintHead& head,
+                                   const ReportGrid& grid);
 
 }  // namespace acc

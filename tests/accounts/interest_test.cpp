@@ -2,10 +2,17 @@
 // as-on date with their days and interest, the totals and the balance.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "accounts/account_balance.h"
 #include "accounts/interest.h"
 #include "accounts/ledger_figures.h"
+#include "accounts/ledger_print.h"
 #include "ledger_fixture.h"
+#include "printing/report_template.h"
+#include "schema/staging_file.h"
+#include "workstations.h"
 
 namespace {
 
@@ -144,6 +151,63 @@ TEST_F(InterestTest, StatementsDoNotGrowWithTheRows) {
     const auto many = count();
     EXPECT_GT(many.second, few.second + 100);
     EXPECT_EQ(many.first, few.first);
+}
+
+// Workstations printing the statements of different accounts at once, each
+// into its own staging file: each file holds its own account's rows only.
+TEST_F(InterestTest, WorkstationsPrintTheirOwnAccountsAtOnce) {
+    const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 2;
+    OpenTempConnection();
+    const QString blank = StagingFilePath();
+    gTempConn.close();
+    QStringList codes, files;
+    for (int w = 0; w < workers; ++w) {
+        const QString acno = QStringLiteral("W%1").arg(w);
+        exec("INSERT INTO Head (Acno, AcName, GName, Dr) VALUES (?, ?, 'Sundry Debtors', ?)",
+             {acno, QStringLiteral("DEBTOR %1").arg(w), 100.0 * (w + 1)});
+        for (int d = 1; d <= 5 + w; ++d)
+            exec("INSERT INTO LedTbl (VNO, Vdate, Acno, Vmode, DrAmt, CrAmt) VALUES (?, ?, ?, 'D', ?, 0)",
+                 {QStringLiteral("X%1-%2").arg(w).arg(d), SqlDateParam(QDate(2024, 4, d)), acno,
+                  10.0 * d});
+        const QString file = QDir(inst.folder()).filePath(QStringLiteral("ws%1.mdb").arg(w));
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(blank, file));
+        codes << acno;
+        files << file;
+    }
+    const QStringList errors = RunWorkstations(
+        inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), workers,
+        [&](int w, const Db& c, const Db&) {
+            const ReportGrid g =
+                RunReportNow(acc::InterestLoader(QDate(2024, 4, 30), 18, 365),
+                             NamedPeriodCriteria(codes[w], QDate(2024, 4, 1), QDate(2024, 4, 30)), c);
+            const QString name = QStringLiteral("ws_staging_%1").arg(w);
+            {
+                Db staging = OpenSqliteFile(files[w], name, false);
+                WriteStagedDocument(staging,
+                                    acc::LedgerPrintDocument(c, {codes[w], QString(), "01/04/2024",
+                                                                 "30/04/2024", "100"},
+                                                             g));
+                staging.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    for (int w = 0; w < workers; ++w) {
+        const QString name = QStringLiteral("ws_read_%1").arg(w);
+        {
+            Db staging = OpenSqliteFile(files[w], name, false);
+            const QList<StagingRow> sld = ReadStagingRows(staging, QStringLiteral("LOCALSLD"), {});
+            // The opening, its rows, the totals, the balance and the account's row.
+            EXPECT_EQ(sld.size(), 5 + w + 4) << w;
+            for (const StagingRow& r : sld) EXPECT_EQ(r.value("ACNO"), codes[w]) << w;
+            const QList<StagingRow> sale = ReadStagingRows(staging, QStringLiteral("LOCALSALE"), {});
+            ASSERT_EQ(sale.size(), 1);
+            EXPECT_EQ(sale[0].value("ACNO"), codes[w]);
+            staging.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 }  // namespace
