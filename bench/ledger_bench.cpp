@@ -20,6 +20,7 @@
 #include "accounts/bank_reco.h"
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
+#include "accounts/interest.h"
 #include "accounts/journal_voucher.h"
 #include "accounts/ledger_figures.h"
 #include "accounts/ledger_print.h"
@@ -1609,6 +1610,84 @@ ReportTiming lbProfitAndLoss(const Db& co, int repeat, const LbSay& say) {
     return t;
 }
 
+// --- the interest statement ------------------------------------------------
+
+// The debtor with the most rows, from the year start of its first row to the
+// year's end at 18 on 365: the statement against the brought forward and the
+// period's rows read raw, the days, interest and totals made by hand.
+ReportTiming lbInterest(const Db& co, int repeat, const LbSay& say) {
+    const QList<QVariantList> top = co.rows(QStringLiteral(
+        "SELECT l.Acno, MIN(l.Vdate) FROM LedTbl l JOIN Head h ON h.Acno = l.Acno WHERE h.GName = "
+        "'Sundry Debtors' GROUP BY l.Acno ORDER BY COUNT(*) DESC, l.Acno LIMIT 1"));
+    if (top.isEmpty()) throw AppError(QStringLiteral("no debtor with ledger rows"));
+    const QString acno = NullText(top[0][0]).trimmed();
+    const QDate first = StoredDate(top[0][1]);
+    const QDate yearFrom(first.month() >= 4 ? first.year() : first.year() - 1, 4, 1);
+    const QDate asOn = yearFrom.addYears(1).addDays(-1);
+    const double rate = 18, basis = 365;
+    ReportTiming t;
+    t.name = QStringLiteral("interest of debtor %1 for its first year (InterestStatement)").arg(acno);
+    ReportGrid grid;
+    const auto program = [&] {
+        grid = RunReportNow(acc::InterestLoader(asOn, rate, basis),
+                            NamedPeriodCriteria(acno, yearFrom, asOn), co);
+    };
+    const LbStatements sent = lbObserved(program, say);
+
+    t.referenceWhat = QStringLiteral("Head + LedTbl brought forward, the period's rows; interest by hand; raw");
+    auto openRef = std::make_shared<LbRaw>(
+        co, QStringLiteral("SELECT (SELECT COALESCE(Dr, 0) - COALESCE(Cr, 0) FROM Head WHERE Acno = ? "
+                           "ORDER BY id LIMIT 1), (SELECT SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) "
+                           "FROM LedTbl WHERE Acno = ? AND Vdate < ?)"));
+    auto rowsRef = std::make_shared<LbRaw>(
+        co, QStringLiteral("SELECT VNO, Vdate, Vtype, SAcName, DrAmt, CrAmt FROM LedTbl WHERE Acno = ? "
+                           "AND Vdate >= ? AND Vdate <= ? ORDER BY Vdate, id"));
+    const QVariantList openParams{acno, acno, SqlDateParam(yearFrom)};
+    const QVariantList rowParams{acno, SqlDateParam(yearFrom), SqlDateParam(asOn)};
+    const LbStatements refSent{{openRef->sql(), openParams}, {rowsRef->sql(), rowParams}};
+    double refNet = 0;
+    int refRows = 0;
+    const auto reference = [&, openRef, rowsRef] {
+        const QList<QVariantList> o = openRef->rows(openParams);
+        const double opening = o.isEmpty() ? 0 : NullVal(o[0][0]) + NullVal(o[0][1]);
+        const auto interest = [&](double amount, const QDate& day) {
+            return std::round(amount * (rate / basis) * double(day.daysTo(asOn) + 1)) / 100;
+        };
+        double dr = std::max(opening, 0.0), cr = std::max(-opening, 0.0);
+        double in = interest(dr, yearFrom), out = interest(cr, yearFrom);
+        refRows = 0;
+        for (const QVariantList& r : rowsRef->rows(rowParams)) {
+            const QDate day = StoredDate(r[1]);
+            const double d = NullVal(r[4]), c = NullVal(r[5]);
+            dr += d;
+            cr += c;
+            in += interest(d, day);
+            out += interest(c, day);
+            ++refRows;
+        }
+        refNet = dr - cr;
+        (void)in;
+        (void)out;
+    };
+    reference();
+    const int balanceRow = grid.spareRow() - 1;
+    const QString expected =
+        Money(std::fabs(refNet)) + (acc::IsCreditBalance(refNet) ? QStringLiteral(" CR") : QStringLiteral(" DR"));
+    if (balanceRow != refRows + 3 || grid.text(balanceRow, acc::kIntCr) != expected)
+        throw AppError(QStringLiteral("interest: %1 rows balance %2, not %3 and %4")
+                           .arg(balanceRow - 3)
+                           .arg(grid.text(balanceRow, acc::kIntCr))
+                           .arg(refRows)
+                           .arg(expected));
+    say(QStringLiteral("  interest: %1 rows, balance %2, %3 statements a run")
+            .arg(refRows)
+            .arg(expected)
+            .arg(sent.size()));
+    lbPlans(co, sent, refSent, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const LedgerFixtureCounts& c,
@@ -1632,5 +1711,6 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbProfitAndLoss(co, repeat, say));
     out.push_back(lbBalanceSheet(co, repeat, say));
     out.push_back(lbGroupDetail(co, repeat, say));
+    out.push_back(lbInterest(co, repeat, say));
     return out;
 }
