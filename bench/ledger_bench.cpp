@@ -1634,7 +1634,7 @@ ReportTiming lbInterest(const Db& co, int repeat, const LbSay& say) {
     };
     const LbStatements sent = lbObserved(program, say);
 
-    t.referenceWhat = QStringLiteral("Head + LedTbl brought forward, the period's rows; interest by hand; raw");
+    t.referenceWhat = QStringLiteral("Head + LedTbl brought forward, the period's rows read raw with days, interest, totals and texts by hand");
     auto openRef = std::make_shared<LbRaw>(
         co, QStringLiteral("SELECT (SELECT COALESCE(Dr, 0) - COALESCE(Cr, 0) FROM Head WHERE Acno = ? "
                            "ORDER BY id LIMIT 1), (SELECT SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) "
@@ -1656,18 +1656,25 @@ ReportTiming lbInterest(const Db& co, int repeat, const LbSay& say) {
         double dr = std::max(opening, 0.0), cr = std::max(-opening, 0.0);
         double in = interest(dr, yearFrom), out = interest(cr, yearFrom);
         refRows = 0;
+        const QLocale english = QLocale::c();
+        QList<QStringList> texts;
         for (const QVariantList& r : rowsRef->rows(rowParams)) {
             const QDate day = StoredDate(r[1]);
             const double d = NullVal(r[4]), c = NullVal(r[5]);
+            const double rin = interest(d, day), rout = interest(c, day);
             dr += d;
             cr += c;
-            in += interest(d, day);
-            out += interest(c, day);
+            in += rin;
+            out += rout;
+            texts << QStringList{NullText(r[0]), english.toString(day, QStringLiteral("dd-MMM-yyyy")),
+                                 NullText(r[2]), NullText(r[3]), QString::number(d, 'f', 2),
+                                 QString::number(c, 'f', 2), QString::number(day.daysTo(asOn) + 1),
+                                 QString::number(rin, 'f', 2), QString::number(rout, 'f', 2)};
             ++refRows;
         }
+        texts << QStringList{QString::number(dr, 'f', 2), QString::number(cr, 'f', 2),
+                             QString::number(in, 'f', 2), QString::number(out, 'f', 2)};
         refNet = dr - cr;
-        (void)in;
-        (void)out;
     };
     reference();
     const int balanceRow = grid.spareRow() - 1;

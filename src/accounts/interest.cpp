@@ -10,10 +10,14 @@ namespace acc {
 
 namespace {
 
-// One cell's interest as shown, so that the totals add the shown cells.
-double shownInterest(double amount, double rate, double basis, qint64 days) {
-    return FormatNumber(amount * (rate / basis) * double(days) / 100, QStringLiteral("#0.00"))
-        .toDouble();
+// One cell's interest written as shown; the shown figure, so that the totals
+// add the shown cells.
+double setInterestCell(ReportGrid& grid, int row, int col, double interest) {
+    const QString text = Money(interest);
+    const double shown = text.toDouble();
+    grid.setText(row, col, text);
+    grid.at(row, col).value = shown;
+    return shown;
 }
 
 void setInterestColumns(ReportGrid& grid) {
@@ -64,13 +68,12 @@ ReportLoader InterestLoader(const QDate& asOn, double rate, double basis) {
         const auto line = [&](int row, std::optional<double> dr, std::optional<double> cr,
                               const QDate& day) {
             const qint64 days = day.daysTo(asOn) + 1;
-            const double in = shownInterest(dr.value_or(0), rate, basis, days);
-            const double out = shownInterest(cr.value_or(0), rate, basis, days);
+            const double perDay = (rate / basis) * double(days) / 100;
             if (dr) grid.setNumber(row, kIntDr, *dr);
             if (cr) grid.setNumber(row, kIntCr, *cr);
-            grid.setText(row, kIntDays, PlainNumber(double(days)));
-            grid.setNumber(row, kIntReceivable, in);
-            grid.setNumber(row, kIntPayable, out);
+            grid.setText(row, kIntDays, QString::number(days));  // the plain form of a whole number
+            const double in = setInterestCell(grid, row, kIntReceivable, dr.value_or(0) * perDay);
+            const double out = setInterestCell(grid, row, kIntPayable, cr.value_or(0) * perDay);
             drTotal += dr.value_or(0);
             crTotal += cr.value_or(0);
             receivable += in;
