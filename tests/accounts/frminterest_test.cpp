@@ -16,6 +16,7 @@
 #include "accounts/interest.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "reports/report_grid_view_ui.h"
 #include "ledger_fixture.h"
 #include "schema/staging_file.h"
 #include "shell/ledger_report_forms_ui.h"

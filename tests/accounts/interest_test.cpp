@@ -9,6 +9,7 @@
 #include "accounts/interest.h"
 #include "accounts/ledger_figures.h"
 #include "accounts/ledger_print.h"
+#include "common/text_format.h"
 #include "ledger_fixture.h"
 #include "printing/report_template.h"
 #include "schema/staging_file.h"
