@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "accounts/day_book.h"
+#include <atomic>
+
+#include "accounts/account_balance.h"
+#include "accounts/ledger_figures.h"
 #include "ledger_fixture.h"
+#include "workstations.h"
 
 namespace {
 
@@ -160,6 +165,61 @@ TEST_F(DayBookTest, StatementsDoNotGrowWithDaysOrRows) {
     EXPECT_EQ(count(QDate(2025, 3, 31)), year);
     EXPECT_EQ(week, year);
     EXPECT_LE(year, 6) << "the transaction and two reads";
+}
+
+// Workstations post receipts into CASH while another reads the day book:
+// each day book's last closing is the CASH ledger's in the same snapshot.
+TEST_F(DayBookTest, ClosingAgreesWithTheLedgerWhileWorkstationsPost) {
+    const bool pg = TestEngine() == Engine::PostgreSQL;
+    const int posters = pg ? 8 : 3, receipts = pg ? 40 : 10, reports = pg ? 20 : 5;
+    const QDate from(2024, 4, 1), upto(2024, 7, 31);
+    QStringList seen;
+    std::atomic<int> done{0};
+    const QStringList errors = RunWorkstations(
+        inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), posters + 1,
+        [&](int w, const Db& c, const Db&) {
+            if (w == posters) {
+                for (int r = 0; r < reports || done.load() < posters; ++r) {
+                    double ledger = 0;
+                    const ReportGrid g = RunReportNow(
+                        [&](const ReportCriteria& cr, ReportRead& read) {
+                            ReportGrid out = acc::LoadDayBookGrid(cr, read);
+                            ledger = acc::BroughtForward(read, QStringLiteral("CASH"), upto.addDays(1));
+                            return out;
+                        },
+                        acc::DayBookCriteria(QStringLiteral("CASH"), from, upto,
+                                             acc::DayBookLayout::Single),
+                        c);
+                    seen << g.text(g.rowCount() - 1, 4) + "#" + acc::MoneyBalanceText(ledger);
+                    if (r > 1000) throw AppError("the posters never finished");
+                }
+                return;
+            }
+            for (int v = 0; v < receipts; ++v) {
+                const double amount = 1.01 * (v + 1) + w;
+                UnitOfWork uow(c);
+                for (const char* acno : {"CASH", "C001"})
+                    c.exec(QStringLiteral(
+                               "INSERT INTO LedTbl (VNO, Vdate, Acno, Vmode, DrAmt, CrAmt, Sacno, "
+                               "Sts) VALUES (?, ?, ?, ?, ?, ?, ?, 'A')"),
+                           {QStringLiteral("W%1-%2").arg(w).arg(v),
+                            SqlDateParam(QDate(2024, 7, 1 + v % 28)), QString::fromLatin1(acno),
+                            QString::fromLatin1(acno[1] == 'A' ? "D" : "C"),
+                            acno[1] == 'A' ? amount : 0.0, acno[1] == 'A' ? 0.0 : amount,
+                            QString::fromLatin1(acno[1] == 'A' ? "C001" : "CASH")});
+                uow.commit();
+            }
+            ++done;
+        });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ASSERT_GE(seen.size(), reports);
+    for (const QString& s : seen) {
+        const QStringList parts = s.split('#');
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(parts[0], parts[1]);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM LedTbl WHERE VNO LIKE 'W%' AND Acno = 'CASH'").toInt(),
+              posters * receipts);
 }
 
 }  // namespace
