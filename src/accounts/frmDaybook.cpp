@@ -26,7 +26,6 @@ frmDaybook::frmDaybook(QWidget* parent)
     layoutControls();
     MSGrid->setGrid(acc::EmptyDayBookGrid(acc::DayBookLayout::Single));
     SetFormStyle(this);
-    openerGuard.emplace(OpenerGuard::mainWindow());
     // Show refuses a bad date with its own message before anything is read.
     disconnect(Command3, &QPushButton::clicked, this, &ReportScreen::Show);
     connect(Command3, &QPushButton::clicked, this, &frmDaybook::Command3_Click);
