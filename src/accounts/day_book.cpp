@@ -59,7 +59,8 @@ int writeDayBookHead(ReportGrid& grid, int row, DayBookLayout layout, const QStr
     grid.setText(row, dbl ? 4 : 3, dayBookTitle(day, book));
     styleDayBookRow(grid, row, layout, false);
     ++row;
-    const bool credit = opening < 0;
+    // The side as the label says it, decided on the paisa.
+    const bool credit = IsCreditBalance(opening);
     if (!dbl) {
         grid.setText(row, 2, kDayBookOpening + dayBookDayText(day));
         grid.setText(row, credit ? 4 : 3, MoneyBalanceText(opening));

@@ -76,6 +76,10 @@ TEST_F(DayBookForm, BothLayoutsByKeysThenExport) {
     EXPECT_EQ(f->ABOOK->currentText(), "BANK");
     press(Qt::Key_Up);
     EXPECT_EQ(f->ABOOK->currentText(), "CASH");
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->From);
+    EXPECT_TRUE(waitUntil([&] { return f->From->selectedText() == "31/03/2025"; }))
+        << "the whole date taken on entering the box";
     ASSERT_TRUE(enterUntil(f->aSingle, {{"From", "01/04/2024"}, {"Upto", "31/05/2024"}}));
     ASSERT_TRUE(showByKeys(*f));
     EXPECT_TRUE(inst.prompts.shown.empty());
