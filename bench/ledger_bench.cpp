@@ -13,6 +13,7 @@
 #include <tuple>
 #include <utility>
 
+#include "accounts/day_book.h"
 #include "accounts/account_balance.h"
 #include "accounts/account_notes.h"
 #include "accounts/account_settlement.h"
@@ -1525,6 +1526,67 @@ ReportTiming lbGroupDetail(const Db& co, int repeat, const LbSay& say) {
     return t;
 }
 
+// --- the day book --------------------------------------------------------------
+
+// CASH over its first year by day, against the opening and the period's rows
+// read raw with the days' closings by hand.
+ReportTiming lbDayBook(const Db& co, int repeat, acc::DayBookLayout layout, const LbSay& say) {
+    const QString book = QStringLiteral("CASH");
+    const QDate from =
+        StoredDate(co.scalar(QStringLiteral("SELECT MIN(Vdate) FROM LedTbl WHERE Acno = ?"), {book}));
+    const QDate upto = from.addYears(1).addDays(-1);
+    const bool dbl = layout == acc::DayBookLayout::Double;
+    ReportTiming t;
+    t.name = QStringLiteral("day book of CASH, %1 - %2, %3 (DayBookGridNow)")
+                 .arg(DateDMY(from), DateDMY(upto), dbl ? QStringLiteral("double") : QStringLiteral("single"));
+    t.referenceWhat = QStringLiteral(
+        "opening of Head + LedTbl before the first day, the period's rows ordered by day, "
+        "voucher and id, read raw with the days' closings by hand");
+    ReportGrid grid;
+    const auto program = [&] { grid = acc::DayBookGridNow(co, book, from, upto, layout); };
+    const LbStatements sent = lbObserved(program, say);
+
+    LbRaw openingRef(
+        co, QStringLiteral("SELECT COALESCE((SELECT COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) FROM "
+                           "Head h WHERE h.Acno = ? ORDER BY h.id LIMIT 1), 0) + "
+                           "COALESCE((SELECT SUM(COALESCE(l.DrAmt, 0) - COALESCE(l.CrAmt, 0)) "
+                           "FROM LedTbl l WHERE l.Acno = ? AND l.Vdate < ?), 0)"));
+    LbRaw rowsRef(co, QStringLiteral("SELECT Vdate, SAcno, SAcName, DrAmt, CrAmt, Narr1 FROM "
+                                     "LedTbl WHERE Acno = ? AND Vdate >= ? AND Vdate <= ? "
+                                     "ORDER BY Vdate, VNO, id"));
+    const QVariant f = SqlDateParam(from), u = SqlDateParam(upto);
+    double refBalance = 0;
+    int refDays = 0, refRows = 0;
+    const auto reference = [&] {
+        refBalance = openingRef.scalar({book, book, f}).toDouble();
+        refDays = refRows = 0;
+        QVariant day;
+        for (const QVariantList& r : rowsRef.rows({book, f, u})) {
+            if (r[0] != day) {
+                day = r[0];
+                ++refDays;
+            }
+            refBalance += r[3].toDouble() - r[4].toDouble();
+            ++refRows;
+        }
+    };
+    reference();
+    const QString closing = grid.text(grid.rowCount() - 1, dbl ? 6 : 4);
+    if (closing != acc::MoneyBalanceText(refBalance))
+        throw AppError(QStringLiteral("day book closes %1, the statements' %2")
+                           .arg(closing, acc::MoneyBalanceText(refBalance)));
+    say(QStringLiteral("  %1: %2 days, %3 rows, %4 grid rows, closing %5, %6 statements a run")
+            .arg(t.name)
+            .arg(refDays)
+            .arg(refRows)
+            .arg(grid.rowCount())
+            .arg(closing)
+            .arg(sent.size()));
+    lbPlans(co, sent, {{openingRef.sql(), {book, book, f}}, {rowsRef.sql(), {book, f, u}}}, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
 // --- the trading and profit and loss account ----------------------------------------
 
 // The whole year's statement as "&Ok" draws it (batches valued, every ledger
@@ -1719,5 +1781,7 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbBalanceSheet(co, repeat, say));
     out.push_back(lbGroupDetail(co, repeat, say));
     out.push_back(lbInterest(co, repeat, say));
+    for (acc::DayBookLayout l : {acc::DayBookLayout::Single, acc::DayBookLayout::Double})
+        out.push_back(lbDayBook(co, repeat, l, say));
     return out;
 }

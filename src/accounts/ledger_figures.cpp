@@ -81,7 +81,7 @@ int VisitLedgerRows(ReportRead& read, const QString& acno, const QDate& from, co
                                                             : QStringLiteral("id");
     const QList<QVariantList> rows = read.rows(
         QStringLiteral("SELECT id, VNO, Vdate, RefDate, Billno, Vtype, SAcName, DrAmt, CrAmt, "
-                       "Narr1, Reco, Sts, Vmode FROM LedTbl WHERE Acno = ? AND Vdate >= ? AND "
+                       "Narr1, Reco, Sts, Vmode, SAcno FROM LedTbl WHERE Acno = ? AND Vdate >= ? AND "
                        "Vdate <= ? ORDER BY Vdate, %1")
             .arg(within),
         {acno, SqlDateParam(from), SqlDateParam(upto)});
@@ -91,7 +91,7 @@ int VisitLedgerRows(ReportRead& read, const QString& acno, const QDate& from, co
                         StoredDate(v.at(3)), NullText(v.at(4)), NullText(v.at(5)),
                         NullText(v.at(6)), NullText(v.at(9)), NullText(v.at(10)),
                         NullText(v.at(11)), NullText(v.at(12)), NullVal(v.at(7)),
-                        NullVal(v.at(8))});
+                        NullVal(v.at(8)), NullText(v.at(13))});
     return static_cast<int>(rows.size());
 }
 

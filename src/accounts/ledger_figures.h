@@ -52,6 +52,7 @@ struct LedgerRow {
     QDate refDate;  // null when none
     QString billno, vtype, sacName, narration, reco, sts, vmode;
     double dr = 0, cr = 0;
+    QString sacNo;  // the other account's code
     double net() const { return dr - cr; }
 };
 

@@ -1,6 +1,7 @@
 #include "shell/ledger_report_forms_ui.h"
 
 #include "accounts/frmBalanceSheet.h"
+#include "accounts/frmDaybook.h"
 #include "accounts/frmGroupWiseDetail.h"
 #include "accounts/frmLedSchreen.h"
 #include "accounts/frmLedger1.h"
@@ -18,6 +19,7 @@ void RegisterLedgerReportForms() {
     forms.registerForm(QStringLiteral("frmBalanceSheet"), [] { return new frmBalanceSheet; });
     forms.registerForm(QStringLiteral("frmGroupWiseDetail"), [] { return new frmGroupWiseDetail; });
     forms.registerForm(QStringLiteral("frmPartyledger"), [] { return new frmPartyledger; });
+    forms.registerForm(QStringLiteral("frmDaybook"), [] { return new frmDaybook; });
     forms.registerForm(QStringLiteral("frmPLReport"), [] { return new frmPLReport; });
     forms.registerForm(QStringLiteral("frminterest"), [] { return new frminterest; });
 }
