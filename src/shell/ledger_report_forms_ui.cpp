@@ -1,12 +1,14 @@
 #include "shell/ledger_report_forms_ui.h"
 
 #include "accounts/frmBalanceSheet.h"
+#include "accounts/frmCustomerwisebalance.h"
 #include "accounts/frmGroupWiseDetail.h"
 #include "accounts/frmLedSchreen.h"
 #include "accounts/frmLedger1.h"
 #include "accounts/frmgrouptrial.h"
 #include "accounts/frmPLReport.h"
 #include "accounts/frmPartyledger.h"
+#include "accounts/frmVenderOutstanding.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterLedgerReportForms() {
@@ -18,4 +20,6 @@ void RegisterLedgerReportForms() {
     forms.registerForm(QStringLiteral("frmGroupWiseDetail"), [] { return new frmGroupWiseDetail; });
     forms.registerForm(QStringLiteral("frmPartyledger"), [] { return new frmPartyledger; });
     forms.registerForm(QStringLiteral("frmPLReport"), [] { return new frmPLReport; });
+    forms.registerForm(QStringLiteral("frmVenderOutstanding"), [] { return new frmVenderOutstanding; });
+    forms.registerForm(QStringLiteral("frmCustomerwisebalance"), [] { return new frmCustomerwisebalance; });
 }
