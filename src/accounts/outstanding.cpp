@@ -119,7 +119,9 @@ QList<CustomerOutstanding> ReadCustomerOutstanding(ReportRead& read) {
         "SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.AREA, c.CITY, s.cr, s.dr FROM CUSTOMER c "
         "LEFT JOIN (SELECT Sale.Mobile, SUM(COALESCE(Sale.CREDTAMT, 0)) AS cr, "
         "SUM(COALESCE(Sale.DRAMT, 0)) AS dr FROM Sale GROUP BY Sale.Mobile) s ON s.Mobile = c.MOBILE "
-        "ORDER BY c.CNAME, c.MOBILE"));
+        "WHERE s.cr - s.dr > ? ORDER BY c.CNAME, c.MOBILE"),
+        // Only those owing reach the screen; the paisa rule below decides.
+        {0.001});
     QList<CustomerOutstanding> out;
     for (const QVariantList& v : rows) {
         CustomerOutstanding c{NullText(v.at(0)), NullText(v.at(1)), NullText(v.at(2)),
