@@ -25,6 +25,7 @@
 #include "accounts/journal_voucher.h"
 #include "accounts/ledger_figures.h"
 #include "accounts/ledger_print.h"
+#include "accounts/outstanding.h"
 #include "accounts/profit_loss.h"
 #include "accounts/reposting.h"
 #include "accounts/trial_balance.h"
@@ -1753,6 +1754,81 @@ ReportTiming lbInterest(const Db& co, int repeat, const LbSay& say) {
             .arg(expected)
             .arg(sent.size()));
     lbPlans(co, sent, refSent, say);
+// --- the outstanding lists -------------------------------------------------------
+
+// The debtors' list for the year as "&Show" draws it, against the group's Head
+// rows and a hand-written grouped LedTbl read raw, closings summed by hand.
+ReportTiming lbDebtorsOutstanding(const Db& co, int repeat, const LbSay& say) {
+    const QDate last = StoredDate(co.scalar(QStringLiteral("SELECT MAX(Vdate) FROM LedTbl")));
+    const QDate first = StoredDate(co.scalar(QStringLiteral("SELECT MIN(Vdate) FROM LedTbl")));
+    const QString debtors = acc::OutstandingGroupFor(QStringLiteral("D"));
+    ReportTiming t;
+    t.name = QStringLiteral("debtors outstanding %1 - %2 (LoadGroupOutstanding)")
+                 .arg(DateDMY(first), DateDMY(last));
+    ReportCriteria criteria;
+    criteria.name = debtors;
+    criteria.from = first;
+    criteria.upto = last;
+    ReportGrid grid;
+    const auto program = [&] { grid = RunReportNow(acc::LoadGroupOutstanding, criteria, co); };
+    const LbStatements sent = lbObserved(program, say);
+
+    t.referenceWhat = QStringLiteral("the group's Head + LedTbl grouped by account over the year; raw");
+    auto rowsRef = std::make_shared<LbRaw>(
+        co, QStringLiteral("SELECT h.Acno, COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0), COALESCE(s.net, 0) "
+                           "FROM Head h LEFT JOIN (SELECT Acno, SUM(COALESCE(DrAmt, 0) - "
+                           "COALESCE(CrAmt, 0)) AS net FROM LedTbl WHERE Vdate <= ? GROUP BY Acno) "
+                           "s ON s.Acno = h.Acno WHERE h.GName = ? ORDER BY h.AcName"));
+    const QVariantList values{SqlDateParam(last), debtors};
+    double refClosing = 0;
+    int refRows = 0;
+    const auto reference = [&, rowsRef] {
+        refClosing = 0;
+        refRows = 0;
+        for (const QVariantList& r : rowsRef->rows(values)) {
+            refClosing += r[1].toDouble() + r[2].toDouble();
+            ++refRows;
+        }
+    };
+    reference();
+    const int closingRow = grid.rowCount() - 2;
+    const QString shown = grid.text(closingRow, acc::kOutClosing) + grid.text(closingRow, acc::kOutSide);
+    if (closingRow != refRows + 2 || shown != acc::TightBalanceText(refClosing).toUpper())
+        throw AppError(QStringLiteral("debtors outstanding: %1 accounts closing %2, not %3 and %4")
+                           .arg(closingRow - 2)
+                           .arg(shown)
+                           .arg(refRows)
+                           .arg(acc::TightBalanceText(refClosing)));
+    say(QStringLiteral("  debtors outstanding: %1 accounts, closing %2, %3 statements a run")
+            .arg(refRows)
+            .arg(shown)
+            .arg(sent.size()));
+    lbPlans(co, sent, {{rowsRef->sql(), values}}, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
+// The customers' list against Sale grouped by mobile and CUSTOMER read raw.
+ReportTiming lbCustomerOutstanding(const Db& co, int repeat, const LbSay& say) {
+    ReportTiming t;
+    t.name = QStringLiteral("customer outstanding (LoadCustomerOutstanding)");
+    ReportGrid grid;
+    const auto program = [&] { grid = RunReportNow(acc::LoadCustomerOutstanding, {}, co); };
+    const LbStatements sent = lbObserved(program, say);
+    t.referenceWhat = QStringLiteral("CUSTOMER joined to Sale grouped by mobile, balance above 0; raw");
+    auto rowsRef = std::make_shared<LbRaw>(
+        co, QStringLiteral("SELECT c.MOBILE, s.b FROM CUSTOMER c JOIN (SELECT Mobile, "
+                           "SUM(COALESCE(CREDTAMT, 0)) - SUM(COALESCE(DRAMT, 0)) AS b FROM Sale "
+                           "GROUP BY Mobile) s ON s.Mobile = c.MOBILE WHERE s.b > 0.005 ORDER BY c.CNAME"));
+    int refRows = 0;
+    const auto reference = [&, rowsRef] { refRows = int(rowsRef->rows({}).size()); };
+    reference();
+    if (grid.rowCount() != refRows + 2)
+        throw AppError(QStringLiteral("customer outstanding: %1 customers, not %2")
+                           .arg(grid.rowCount() - 2)
+                           .arg(refRows));
+    say(QStringLiteral("  customer outstanding: %1 customers, %2 statements a run").arg(refRows).arg(sent.size()));
+    lbPlans(co, sent, {{rowsRef->sql(), {}}}, say);
     lbTimeRuns(t, repeat, program, reference);
     return t;
 }
@@ -1783,5 +1859,7 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     out.push_back(lbInterest(co, repeat, say));
     for (acc::DayBookLayout l : {acc::DayBookLayout::Single, acc::DayBookLayout::Double})
         out.push_back(lbDayBook(co, repeat, l, say));
+    out.push_back(lbDebtorsOutstanding(co, repeat, say));
+    out.push_back(lbCustomerOutstanding(co, repeat, say));
     return out;
 }

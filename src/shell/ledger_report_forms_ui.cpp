@@ -2,6 +2,7 @@
 
 #include "accounts/frmBalanceSheet.h"
 #include "accounts/frmDaybook.h"
+#include "accounts/frmCustomerwisebalance.h"
 #include "accounts/frmGroupWiseDetail.h"
 #include "accounts/frmLedSchreen.h"
 #include "accounts/frmLedger1.h"
@@ -9,6 +10,7 @@
 #include "accounts/frminterest.h"
 #include "accounts/frmPLReport.h"
 #include "accounts/frmPartyledger.h"
+#include "accounts/frmVenderOutstanding.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterLedgerReportForms() {
@@ -22,4 +24,6 @@ void RegisterLedgerReportForms() {
     forms.registerForm(QStringLiteral("frmDaybook"), [] { return new frmDaybook; });
     forms.registerForm(QStringLiteral("frmPLReport"), [] { return new frmPLReport; });
     forms.registerForm(QStringLiteral("frminterest"), [] { return new frminterest; });
+    forms.registerForm(QStringLiteral("frmVenderOutstanding"), [] { return new frmVenderOutstanding; });
+    forms.registerForm(QStringLiteral("frmCustomerwisebalance"), [] { return new frmCustomerwisebalance; });
 }
