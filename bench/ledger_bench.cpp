@@ -1754,6 +1754,10 @@ ReportTiming lbInterest(const Db& co, int repeat, const LbSay& say) {
             .arg(expected)
             .arg(sent.size()));
     lbPlans(co, sent, refSent, say);
+    lbTimeRuns(t, repeat, program, reference);
+    return t;
+}
+
 // --- the outstanding lists -------------------------------------------------------
 
 // The debtors' list for the year as "&Show" draws it, against the group's Head
