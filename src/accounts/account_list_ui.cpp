@@ -1,9 +1,13 @@
 #include "accounts/account_list_ui.h"
 
+#include <QFrame>
+#include <QLineEdit>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "accounts/account_balance.h"
 #include "common/prompts.h"
+#include "ui/named_controls_ui.h"
 #include "ui/tree_list_ui.h"
 
 QTreeWidget* LedgerAccountList(QWidget* parent, const char* name) {
@@ -34,4 +38,19 @@ std::optional<ListedAccount> SelectedLedgerAccount(const QTreeWidget* list) {
     const QTreeWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) return std::nullopt;
     return ListedAccount{item->text(0), item->text(1)};
+}
+
+LedgerAccountPanel MakeLedgerAccountPanel(QWidget* parent, QObject* keys) {
+    LedgerAccountPanel p;
+    p.frame = new QFrame(parent);
+    p.frame->setObjectName(QStringLiteral("Frame1"));
+    p.filter = NamedEdit(p.frame, "txtFilter", keys);
+    p.filter->setPlaceholderText(QStringLiteral("Name begins with"));
+    p.list = LedgerAccountList(p.frame, "LV1");
+    auto* box = new QVBoxLayout(p.frame);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(p.filter);
+    box->addWidget(p.list, 1);
+    p.frame->setFixedWidth(340);
+    return p;
 }

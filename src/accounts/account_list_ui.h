@@ -7,6 +7,9 @@
 
 #include "db/database.h"
 
+class QFrame;
+class QLineEdit;
+class QObject;
 class QTreeWidget;
 class QWidget;
 
@@ -20,3 +23,13 @@ struct ListedAccount {
 };
 // The selected item's account; nothing when no item is selected.
 std::optional<ListedAccount> SelectedLedgerAccount(const QTreeWidget* list);
+
+// The frame of the filter box (txtFilter) over the account list (LV1), as
+// the party ledger and interest screens place it on their left.
+struct LedgerAccountPanel {
+    QFrame* frame = nullptr;
+    QLineEdit* filter = nullptr;
+    QTreeWidget* list = nullptr;
+};
+// keys: the screen's key filter for the box (Enter as Tab).
+LedgerAccountPanel MakeLedgerAccountPanel(QWidget* parent, QObject* keys);

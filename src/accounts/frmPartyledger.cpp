@@ -45,16 +45,10 @@ frmPartyledger::frmPartyledger(QWidget* parent)
 void frmPartyledger::layoutControls() {
     MSGRID = MSGrid;
     MSGRID->setObjectName(QStringLiteral("MSGRID"));
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtFilter = NamedEdit(Frame1, "txtFilter", this);
-    txtFilter->setPlaceholderText(QStringLiteral("Name begins with"));
-    LV1 = LedgerAccountList(Frame1, "LV1");
-    auto* list = new QVBoxLayout(Frame1);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->addWidget(txtFilter);
-    list->addWidget(LV1, 1);
-    Frame1->setFixedWidth(340);
+    const LedgerAccountPanel accounts = MakeLedgerAccountPanel(this, this);
+    Frame1 = accounts.frame;
+    txtFilter = accounts.filter;
+    LV1 = accounts.list;
 
     cmdPrint = NamedButton(this, QStringLiteral("Print"), "cmdPrint");
     Command1 = NamedButton(this, QStringLiteral("Close"), "Command1");
