@@ -28,6 +28,7 @@
 #include "sales/frmSaleReturn.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/account_tool_forms_ui.h"
+#include "shell/gst_forms_ui.h"
 #include "shell/ledger_report_forms_ui.h"
 #include "shell/company_forms_ui.h"
 #include "ui/form_manager_ui.h"
@@ -76,6 +77,7 @@ void RegisterAllForms() {
     RegisterNoteForms();
     RegisterAccountToolForms();
     RegisterLedgerReportForms();
+    RegisterGstForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();

@@ -1,0 +1,80 @@
+#include "gst/gst_lines.h"
+
+namespace gst {
+
+namespace {
+
+struct GstDocShape {
+    LineKind kind;
+    const char* header;
+};
+
+GstDocShape gstDocShape(GstDocs docs) {
+    switch (docs) {
+        case GstDocs::Sales: return {LineKind::Sale, "Sale"};
+        // Only returns of their own: goods taken back on a bill net in the bill.
+        case GstDocs::CreditNotes: return {LineKind::SaleReturn, "SalR"};
+        case GstDocs::Purchases: return {LineKind::Purchase, "Pur"};
+        case GstDocs::DebitNotes: return {LineKind::PurchaseReturn, "Purr"};
+    }
+    return {LineKind::Sale, "Sale"};
+}
+
+QString zeroIfNull(const char* column) {
+    return QStringLiteral("COALESCE(l.%1, 0)").arg(QLatin1String(column));
+}
+
+}  // namespace
+
+SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeriodOn on) {
+    const GstDocShape shape = gstDocShape(docs);
+    const SqlPart counted = CountedLinesSql(shape.kind, QStringLiteral("l"));
+    // The supplier's bill date is a purchase header's only.
+    const QString dateColumn = on == GstPeriodOn::SupplierBillDate && docs == GstDocs::Purchases
+                                   ? QStringLiteral("h.PDate")
+                                   : QStringLiteral("l.Vdate");
+    const SqlPart period = PeriodSql(dateColumn, from, upto);
+    // Head and Product hold one row per code; Tax may hold several, the first counts.
+    SqlPart out;
+    out.sql = QStringLiteral(
+                  "FROM Sld l JOIN %1 h ON h.Billno = l.Billno AND h.SR = l.SR "
+                  "LEFT JOIN Head p ON p.Acno = h.Acno "
+                  "LEFT JOIN Product i ON i.ICode = l.ICode "
+                  "LEFT JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) gt "
+                  "ON gt.TaxCode = l.Tax LEFT JOIN Tax t ON t.id = gt.tid "
+                  "WHERE %2 AND %3")
+                  .arg(QLatin1String(shape.header), counted.sql, period.sql);
+    out.params = counted.params + period.params;
+    return out;
+}
+
+QString GstTaxableSql() { return zeroIfNull("TaxValue"); }
+QString GstIgstSql() { return zeroIfNull("IGSTAMT"); }
+QString GstCgstSql() { return zeroIfNull("CGSTAMT"); }
+QString GstSgstSql() { return zeroIfNull("SGSTAMT"); }
+QString GstTotalTaxSql() {
+    return QStringLiteral("(%1 + %2 + %3)").arg(GstIgstSql(), GstCgstSql(), GstSgstSql());
+}
+
+QString GstPartyGstinSql() { return QStringLiteral("TRIM(COALESCE(p.VATNo, ''))"); }
+
+QString GstRegisteredSql() {
+    return QStringLiteral(
+               "(CASE WHEN %1 <> '' AND UPPER(TRIM(COALESCE(p.Registationtype, ''))) "
+               "NOT IN ('CONSUMER', 'UNREGISTERED') THEN 1 ELSE 0 END)")
+        .arg(GstPartyGstinSql());
+}
+
+QString GstInterStateSql() {
+    return QStringLiteral(
+        "(CASE WHEN UPPER(TRIM(COALESCE(p.CType, ''))) NOT IN ('', 'LOCAL') THEN 1 ELSE 0 END)");
+}
+
+QString GstKnownCodeSql() { return QStringLiteral("(CASE WHEN t.id IS NULL THEN 0 ELSE 1 END)"); }
+QString GstRateSql() { return QStringLiteral("t.taxRate"); }
+QString GstZeroRatedSql() {
+    return QStringLiteral(
+        "(CASE WHEN t.id IS NOT NULL AND COALESCE(t.taxRate, 0) = 0 THEN 1 ELSE 0 END)");
+}
+
+}  // namespace gst

@@ -1,0 +1,52 @@
+#pragma once
+// The one rule for a document line's GST figures, read by every GST report.
+//
+// A report selects from GstLinesFrom() and writes its columns and groups with
+// the pieces below; nothing works a figure out again. Aliases in the FROM:
+//   l  the line (Sld)            h  its saved header (Sale, SalR, Pur, Purr)
+//   p  the party: Head by the header's Acno (absent: unregistered)
+//   i  the item (Product by the line's ICode)
+//   t  the first Tax row of the line's code (absent: the code is unknown)
+// Figures are the stored ones, a Null counting 0; sums are of the unrounded
+// values, rounded once when shown.
+#include <QDate>
+#include <QString>
+
+#include "reports/report_sql.h"
+
+namespace gst {
+
+// Which saved documents' lines: sale bills, credit notes (sale returns of
+// their own), purchase bills, debit notes (purchase returns of their own).
+enum class GstDocs { Sales, CreditNotes, Purchases, DebitNotes };
+
+// The date a period selects on: the line's own, or the supplier's bill date
+// of a purchase (Pur.PDate).
+enum class GstPeriodOn { LineDate, SupplierBillDate };
+
+// "FROM … WHERE <counted lines of the kind> AND <period>", values bound.
+// Both ends of the period are inclusive.
+SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto,
+                     GstPeriodOn on = GstPeriodOn::LineDate);
+
+// Figures of a line, a Null counting 0.
+QString GstTaxableSql();  // TaxValue
+QString GstIgstSql();
+QString GstCgstSql();
+QString GstSgstSql();
+QString GstTotalTaxSql();  // IGST + CGST + SGST
+
+// The party's GSTIN trimmed, "" without one or without a Head row.
+QString GstPartyGstinSql();
+// 1 when the party is registered: a GSTIN and a registration type other
+// than "Consumer" and "Unregistered"; else 0 (no Head row included).
+QString GstRegisteredSql();
+// 1 when the party is outside the state: CType neither empty nor "Local"
+// (letter case aside); else 0.
+QString GstInterStateSql();
+// 1 when the line's code has a Tax row; its rate; 1 when that rate is 0.
+QString GstKnownCodeSql();
+QString GstRateSql();
+QString GstZeroRatedSql();
+
+}  // namespace gst

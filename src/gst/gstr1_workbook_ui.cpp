@@ -1,0 +1,3 @@
+#include "gst/gstr1_workbook_ui.h"
+
+void SaveGstr1Workbook(QWidget*, const Db&, const QDate&, const QDate&) {}
