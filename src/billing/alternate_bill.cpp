@@ -937,7 +937,7 @@ void AlternateBillModel::writeLineTaxes(const QString& billNo) const {
     const QString saved =
         QStringLiteral("Billno = ? AND SR = ? AND CounterNo = 'B' AND Rec_Type = ");
     // The net rates stay as the grid worked them out.
-    const LineTaxColumns gstOnly{false, false};
+    const LineTaxColumns gstOnly{.net = false, .taxAmt = true};
     QList<TaxLineOut> out;
     const QList<TaxLineIn> in = taxLines(sale);
     ComputeBill(AlternateTaxRules{}, in, saleTaxBill(), &out);

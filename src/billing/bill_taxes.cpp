@@ -490,6 +490,7 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
         number("NETSAMT", &TaxLineOut::netSAmt);
     }
     number("TAXVALUE", &TaxLineOut::taxValue);
+    if (which.taxAmt) number("TAXAMT", &TaxLineOut::taxAmt);
     number("SGSTRATE", &TaxLineOut::sgstRate);
     number("SGSTAMT", &TaxLineOut::sgstAmt);
     number("CGSTRATE", &TaxLineOut::cgstRate);

@@ -195,6 +195,7 @@ enum class LineTaxTable { WorkingLines, Lines };
 struct LineTaxColumns {
     bool net = true;            // NetSRate, NetSAmt
     bool shareAndCode = false;  // the inclusive share used (IDISC), the code used (TAX)
+    bool taxAmt = false;        // TaxAmt, the line's own tax (rules that work it out)
 };
 
 // Stores each line's GST figures (TaxValue and the SGST, CGST and IGST rates

@@ -62,13 +62,13 @@ std::optional<TouchFigureRefused> lineRefusal(double qty, double rate) {
 // The figures a line's tax pass stores, as a statement reads them back.
 const QString kStoredFigures = QStringLiteral(
     "S.NetSRate, S.NetSAmt, S.TaxValue, S.SGSTRATE, S.SGSTAMT, S.CGSTRATE, S.CGSTAMT, "
-    "S.IGSTRATE, S.IGSTAMT");
+    "S.IGSTRATE, S.IGSTAMT, S.TaxAmt");
 
 // True when the stored figures (from column at of r) are not those worked out.
 bool storedFiguresDiffer(const QVariantList& r, int at, const TaxLineOut& o) {
-    const double want[] = {o.netSRate, o.netSAmt,  o.taxValue, o.sgstRate, o.sgstAmt,
-                           o.cgstRate, o.cgstAmt,  o.igstRate, o.igstAmt};
-    for (int c = 0; c < 9; ++c)
+    const double want[] = {o.netSRate, o.netSAmt, o.taxValue, o.sgstRate, o.sgstAmt,
+                           o.cgstRate, o.cgstAmt, o.igstRate, o.igstAmt, o.taxAmt};
+    for (int c = 0; c < 10; ++c)
         if (r[at + c].isNull() || std::abs(NullVal(r[at + c]) - want[c]) > 1e-9) return true;
     return false;
 }
@@ -564,7 +564,8 @@ BillTotals TouchBillModel::RecalcTouchBill(bool writeLines) {
 }
 
 void TouchBillModel::writeHeldTaxes() {
-    WriteLineTaxes(db_, LineTaxTable::Lines, keyCondition(), keyParams(), heldIn_, heldOut_);
+    WriteLineTaxes(db_, LineTaxTable::Lines, keyCondition(), keyParams(), heldIn_, heldOut_,
+                   LineTaxColumns{.taxAmt = true});
 }
 
 std::optional<TouchFigureRefused> TouchBillModel::discountAmountLeft() {

@@ -1,10 +1,12 @@
 #pragma once
 // The purchase a sale bill raises from its assigned vendor (AutoPurchase 1):
-// one Pur header found by the sale bill (SBillno), a "P" line per sale line,
-// posted to the ledger; run inside the bill's save.
+// one Pur header found by the sale bill (SBillno), a "P" line per sale line
+// with its GST figures (split by the vendor's place as the header's), posted
+// to the ledger; run inside the bill's save.
 #include <QDate>
 #include <QString>
 
+#include "billing/bill_taxes.h"
 #include "db/database.h"
 
 struct Parameters;
@@ -13,6 +15,16 @@ class Warnings;
 struct VendorPurchaseTotals {
     double gross = 0, discount = 0, gst = 0, inclusiveGst = 0, billAmt = 0;
 };
+// One purchase line's figures, the bill's totals adding them up: its line and
+// lot discount, the tax inside an inclusive amount, the value its GST is
+// taken on (quantity x MRP for a code taxed on MRP; after the discounts and,
+// inclusive, less the tax inside otherwise) and the GST (0 without a Tax row).
+struct VendorPurchaseLineTax {
+    double discount = 0, inclusiveGst = 0, taxValue = 0, gst = 0;
+};
+VendorPurchaseLineTax VendorPurchaseLineFigures(double total, double discPercent, double lotDisc,
+                                                double qty, double mrp, const TaxCodeTerms& tax,
+                                                double billDiscRate);
 // Totals of the purchase's saved "P" lines less the bill discount (a
 // workstation's working lines under the number are not the purchase's); the
 // bill amount in whole rupees (halves to even).
