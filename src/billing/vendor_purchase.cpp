@@ -56,7 +56,8 @@ VendorPurchaseTotals CalcVendorPurchaseTotals(const Db& db, const QString& purBi
                                               double billDiscRate) {
     VendorPurchaseTotals t;
     for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT s.Total, s.Disc, s.LOTDISC, s.Qnty, s.ICode, s.Bhno, x.id, x.") +
+             QStringLiteral(
+                 "SELECT s.Total, s.Disc, s.LOTDISC, s.Qnty, s.ICode, s.Bhno, x.id, x.") +
                  QString(kTaxTermColumns).replace(QStringLiteral(", "), QStringLiteral(", x.")) +
                  QStringLiteral(" FROM Sld s LEFT JOIN Tax x ON x.id = (SELECT MIN(f.id) FROM Tax "
                                 "f WHERE f.TaxCode = s.Tax) WHERE s.Billno = ? AND s.Rec_Type = "

@@ -163,7 +163,8 @@ TEST_F(LineGstFigures, AFailedTouchSaveLeavesItsLinesAsTheyWere) {
     Db::setStatementObserver(nullptr);
     EXPECT_TRUE(figuresWritten);
     EXPECT_FALSE(failed.saved);
-    EXPECT_TRUE(failed.error.contains(QLatin1String("forced failure"))) << failed.error.toStdString();
+    EXPECT_TRUE(failed.error.contains(QLatin1String("forced failure")))
+        << failed.error.toStdString();
     EXPECT_EQ(TableRows(db, tables), before);
     EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
 
