@@ -166,7 +166,9 @@ TEST_F(GstListScreens, Gstr2ListsBySuppliersBillDate) {
     EXPECT_EQ(g.text(4, 10), "120.00");
     EXPECT_EQ(g.text(4, 12), "60.00");
     EXPECT_EQ(g.text(4, 14), "60.00");
-    f->close();
+    QPointer<frmGSTR2> alive(f);
+    form_keys::altKey(f, Qt::Key_X);
+    ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));
 }
 
 TEST_F(GstListScreens, HsnShowDoesNothingUntilAListIsChosen) {
@@ -197,7 +199,9 @@ TEST_F(GstListScreens, HsnShowDoesNothingUntilAListIsChosen) {
     ASSERT_TRUE(showByKeys(*f, QStringLiteral("01/04/2024"), QStringLiteral("30/04/2024")));
     EXPECT_EQ(f->grid().colCount(), 14);
     EXPECT_TRUE(inst.prompts.told.isEmpty());
-    f->close();
+    QPointer<frmGSTR1AND2HSN> alive(f);
+    form_keys::altKey(f, Qt::Key_X);
+    ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));
 }
 
 TEST_F(GstListScreens, TheScreensFitASmallScreen) {
