@@ -22,6 +22,7 @@ frmGSTR3B::frmGSTR3B(QWidget* parent)
     parts.escCloses = true;
     parts.progressName = QStringLiteral("pb1");
     buildControls(parts);
+    MSGrid->setObjectName(QStringLiteral("MSGRID"));
     pb1 = PB1;
     layoutControls();
     SetFormStyle(this);

@@ -23,6 +23,7 @@ frmGSTR3BII::frmGSTR3BII(QWidget* parent)
     parts.escCloses = true;
     parts.progressName = QStringLiteral("pb1");
     buildControls(parts);
+    MSGrid->setObjectName(QStringLiteral("MSGRID"));
     pb1 = PB1;
     layoutControls();
     SetFormStyle(this);
