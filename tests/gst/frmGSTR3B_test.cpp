@@ -160,6 +160,26 @@ TEST_F(Gstr3bScreens, SummaryExportWritesTheShownGridOrTellsWhy) {
     EXPECT_EQ(f->grid().text(5, 2), "519995.24") << "the screen stays as it was";
 }
 
+TEST_F(Gstr3bScreens, AFailingStatementTellsWhyAndKeepsTheGrid) {
+    frmGSTR3BII* f = summaryFromMenu();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    ASSERT_TRUE(enterUntil(f->Command1, {{"txtFrom", "01/04/2024"}, {"txtUpto", "30/04/2024"}}));
+    ASSERT_TRUE(showByEnter(*f));
+    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+        if (sql.contains(QLatin1String("Purr"))) throw DbError(QStringLiteral("disk on fire"));
+    });
+    into(f->Command1);
+    press(Qt::Key_Return);
+    const bool ended = waitUntil([&] { return !f->running(); });
+    Db::setStatementObserver(nullptr);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :")) << inst.prompts.told[0].toStdString();
+    EXPECT_TRUE(inst.prompts.told[0].contains("disk on fire"));
+    EXPECT_EQ(f->grid().text(22, 7), "228");
+}
+
 TEST_F(Gstr3bScreens, MonthGridNothingChosenThenAprilByKeys) {
     frmGSTR3B* f = monthGrid();
     ASSERT_TRUE(f);
