@@ -65,11 +65,9 @@ void frmGSTR3BII::layoutControls() {
 
 void frmGSTR3BII::loadReport() {
     const ReportCriteria c = periodCriteria();
-    runLoader(
-        [](const ReportCriteria& c, ReportRead& read) {
-            return gst::FillGstr3bSummary(read, c.from, c.upto);
-        },
-        c);
+    runLoader([](const ReportCriteria& c,
+                 ReportRead& read) { return gst::FillGstr3bSummary(read, c.from, c.upto); },
+              c);
 }
 
 void frmGSTR3BII::Command2_Click() {
