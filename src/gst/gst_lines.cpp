@@ -34,18 +34,25 @@ SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeri
                                    ? QStringLiteral("h.PDate")
                                    : QStringLiteral("l.Vdate");
     const SqlPart period = PeriodSql(dateColumn, from, upto);
-    // Head and Product hold one row per code; Tax may hold several, the first counts.
+    // Head and Product hold one row per code.
     SqlPart out;
     out.sql = QStringLiteral(
                   "FROM Sld l JOIN %1 h ON h.Billno = l.Billno AND h.SR = l.SR "
                   "LEFT JOIN Head p ON p.Acno = h.Acno "
-                  "LEFT JOIN Product i ON i.ICode = l.ICode "
-                  "LEFT JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) gt "
-                  "ON gt.TaxCode = l.Tax LEFT JOIN Tax t ON t.id = gt.tid "
-                  "WHERE %2 AND %3")
-                  .arg(QLatin1String(shape.header), counted.sql, period.sql);
+                  "LEFT JOIN Product i ON i.ICode = l.ICode %2"
+                  "WHERE %3 AND %4")
+                  .arg(QLatin1String(shape.header), GstTaxRowJoinSql(QStringLiteral("l.Tax")),
+                       counted.sql, period.sql);
     out.params = counted.params + period.params;
     return out;
+}
+
+QString GstTaxRowJoinSql(const QString& codeColumn) {
+    // Tax may hold several rows of a code; the first counts.
+    return QStringLiteral(
+               "LEFT JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) gt "
+               "ON gt.TaxCode = %1 LEFT JOIN Tax t ON t.id = gt.tid ")
+        .arg(codeColumn);
 }
 
 QString GstTaxableSql() { return zeroIfNull("TaxValue"); }

@@ -29,6 +29,10 @@ enum class GstPeriodOn { LineDate, SupplierBillDate };
 SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto,
                      GstPeriodOn on = GstPeriodOn::LineDate);
 
+// "LEFT JOIN … t": the first Tax row of the code in codeColumn (a header's
+// freight code, say), as GstLinesFrom joins a line's.
+QString GstTaxRowJoinSql(const QString& codeColumn);
+
 // Figures of a line, a Null counting 0.
 QString GstTaxableSql();  // TaxValue
 QString GstIgstSql();

@@ -3,6 +3,8 @@
 #include "gst/frmGSTR1.h"
 #include "gst/frmGSTR1AND2HSN.h"
 #include "gst/frmGSTR2.h"
+#include "gst/frmGSTR3B.h"
+#include "gst/frmGSTR3BII.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterGstForms() {
@@ -10,4 +12,6 @@ void RegisterGstForms() {
     forms.registerForm(QStringLiteral("frmGSTR1"), [] { return new frmGSTR1; });
     forms.registerForm(QStringLiteral("frmGSTR2"), [] { return new frmGSTR2; });
     forms.registerForm(QStringLiteral("frmGSTR1AND2HSN"), [] { return new frmGSTR1AND2HSN; });
+    forms.registerForm(QStringLiteral("frmGSTR3BII"), [] { return new frmGSTR3BII; });
+    forms.registerForm(QStringLiteral("frmGSTR3B"), [] { return new frmGSTR3B; });
 }
