@@ -52,9 +52,9 @@ class RegisterColumns {
 public:
     RegisterColumns(RegisterKind kind, ReportRead& read) {
         // One head per code, its first row as the line rule takes it.
-        const QList<QVariantList> rows =
-            read.rows(QStringLiteral("SELECT TaxCode, taxRate FROM Tax WHERE taxtype = ? ORDER BY id"),
-                      {QLatin1String(registerTaxType(kind))});
+        const QList<QVariantList> rows = read.rows(
+            QStringLiteral("SELECT TaxCode, taxRate FROM Tax WHERE taxtype = ? ORDER BY id"),
+            {QLatin1String(registerTaxType(kind))});
         QSet<QString> seen;
         for (const QVariantList& r : rows) {
             const QString code = NullText(r.value(0)).trimmed();
@@ -127,13 +127,16 @@ private:
 QString registerTaxableSum() { return QStringLiteral("SUM(%1)").arg(GstTaxableSql()); }
 QString registerGstSum() { return QStringLiteral("SUM(%1)").arg(GstTotalTaxSql()); }
 
-ReportGrid loadDateWiseRegister(RegisterKind kind, const ReportCriteria& criteria, ReportRead& read) {
+ReportGrid loadDateWiseRegister(RegisterKind kind, const ReportCriteria& criteria,
+                                ReportRead& read) {
     RegisterColumns columns(kind, read);
-    const SqlPart lines = GstLinesFrom(kind == RegisterKind::Sale ? GstDocs::Sales : GstDocs::Purchases,
-                                       criteria.from, criteria.upto);
+    const SqlPart lines =
+        GstLinesFrom(kind == RegisterKind::Sale ? GstDocs::Sales : GstDocs::Purchases,
+                     criteria.from, criteria.upto);
     // One grouped statement for the period; the days are walked here.
     const QList<QVariantList> rows =
-        read.rows(QStringLiteral("SELECT l.Vdate, l.Tax, %1, %2 ").arg(registerTaxableSum(), registerGstSum()) +
+        read.rows(QStringLiteral("SELECT l.Vdate, l.Tax, %1, %2 ")
+                          .arg(registerTaxableSum(), registerGstSum()) +
                       lines.sql + QStringLiteral(" GROUP BY l.Vdate, l.Tax"),
                   lines.params);
     for (const QVariantList& r : rows) columns.meet(NullText(r.value(1)));
@@ -158,9 +161,10 @@ ReportGrid loadDateWiseRegister(RegisterKind kind, const ReportCriteria& criteri
     }
 
     const int sets = columns.count();
-    const qint64 days = criteria.from.isValid() && criteria.upto.isValid() && criteria.from <= criteria.upto
-                            ? criteria.from.daysTo(criteria.upto) + 1
-                            : 0;
+    const qint64 days =
+        criteria.from.isValid() && criteria.upto.isValid() && criteria.from <= criteria.upto
+            ? criteria.from.daysTo(criteria.upto) + 1
+            : 0;
     QList<double> sums(totalCol + 1, 0.0);
     int walked = 0;
     for (QDate d = criteria.from; walked < days; d = d.addDays(1)) {
@@ -199,26 +203,37 @@ struct RegisterBill {
 };
 
 // A bill row joined to a group of its counted lines (a bill may have none).
-bool registerHasLines(const QVariantList& r) { return !r.value(11).isNull() || !r.value(12).isNull(); }
+bool registerHasLines(const QVariantList& r) {
+    return !r.value(11).isNull() || !r.value(12).isNull();
+}
 
-ReportGrid loadBillWiseRegister(RegisterKind kind, const ReportCriteria& criteria, ReportRead& read) {
+ReportGrid loadBillWiseRegister(RegisterKind kind, const ReportCriteria& criteria,
+                                ReportRead& read) {
     const bool sale = kind == RegisterKind::Sale;
     RegisterColumns columns(kind, read);
-    const SqlPart lines = GstLinesFrom(sale ? GstDocs::Sales : GstDocs::Purchases, criteria.from, criteria.upto);
+    const SqlPart lines =
+        GstLinesFrom(sale ? GstDocs::Sales : GstDocs::Purchases, criteria.from, criteria.upto);
     const SqlPart period = PeriodSql(QStringLiteral("b.Vdate"), criteria.from, criteria.upto);
-    QString sql = QStringLiteral(
-                      "SELECT b.Billno, b.SR, b.Vdate, b.Acname, b.Bamt, b.DrCr, %1, %2, %3, "
-                      "g.code, g.taxable, g.gst FROM %4 b LEFT JOIN (SELECT l.Billno AS gbill, "
-                      "l.SR AS gsr, l.Tax AS code, %5 AS taxable, %6 AS gst ")
-                      .arg(sale ? QStringLiteral("b.Discount, b.IDISCAMT") : QStringLiteral("b.DiscAmt, b.Other"),
-                           // The party's first account row: a repeated code lists no bill twice.
-                           sale ? QStringLiteral("NULL") : QStringLiteral("(SELECT a.VatNo FROM Head a WHERE a.Acno = b.Acno ORDER BY a.id LIMIT 1)"),
-                           sale ? QStringLiteral("NULL") : QStringLiteral("(SELECT a.CstNo FROM Head a WHERE a.Acno = b.Acno ORDER BY a.id LIMIT 1)"),
-                           sale ? QStringLiteral("Sale") : QStringLiteral("Pur"), registerTaxableSum(),
-                           registerGstSum()) +
-                  lines.sql +
-                  QStringLiteral(" GROUP BY l.Billno, l.SR, l.Tax) g ON g.gbill = b.Billno AND g.gsr = b.SR WHERE ") +
-                  period.sql;
+    QString sql =
+        QStringLiteral(
+            "SELECT b.Billno, b.SR, b.Vdate, b.Acname, b.Bamt, b.DrCr, %1, %2, %3, "
+            "g.code, g.taxable, g.gst FROM %4 b LEFT JOIN (SELECT l.Billno AS gbill, "
+            "l.SR AS gsr, l.Tax AS code, %5 AS taxable, %6 AS gst ")
+            .arg(sale ? QStringLiteral("b.Discount, b.IDISCAMT")
+                      : QStringLiteral("b.DiscAmt, b.Other"),
+                 // The party's first account row: a repeated code lists no bill twice.
+                 sale ? QStringLiteral("NULL")
+                      : QStringLiteral("(SELECT a.VatNo FROM Head a WHERE a.Acno = b.Acno ORDER BY "
+                                       "a.id LIMIT 1)"),
+                 sale ? QStringLiteral("NULL")
+                      : QStringLiteral("(SELECT a.CstNo FROM Head a WHERE a.Acno = b.Acno ORDER BY "
+                                       "a.id LIMIT 1)"),
+                 sale ? QStringLiteral("Sale") : QStringLiteral("Pur"), registerTaxableSum(),
+                 registerGstSum()) +
+        lines.sql +
+        QStringLiteral(
+            " GROUP BY l.Billno, l.SR, l.Tax) g ON g.gbill = b.Billno AND g.gsr = b.SR WHERE ") +
+        period.sql;
     QVariantList params = lines.params + period.params;
     const QString series = criteria.filter.trimmed();
     if (!sale && !series.isEmpty()) {
@@ -231,7 +246,8 @@ ReportGrid loadBillWiseRegister(RegisterKind kind, const ReportCriteria& criteri
     QList<RegisterBill> bills;
     QList<int> billOfRow;
     for (const QVariantList& r : rows) {
-        const QString key = registerCodeKey(NullText(r.value(0))) + QLatin1Char('\n') + registerCodeKey(NullText(r.value(1)));
+        const QString key = registerCodeKey(NullText(r.value(0))) + QLatin1Char('\n') +
+                            registerCodeKey(NullText(r.value(1)));
         if (bills.isEmpty() || bills.last().key != key) {
             RegisterBill b;
             b.key = key;
@@ -263,8 +279,10 @@ ReportGrid loadBillWiseRegister(RegisterKind kind, const ReportCriteria& criteri
     grid.column(4).align = CellAlign::Right;
     const int first = columns.lay(grid, 5, sale ? 1200 : 1500);
     const QStringList adjustments =
-        sale ? QStringList{QStringLiteral("Dr/CR"), QStringLiteral("Discount"), QStringLiteral("Inc Discount")}
-             : QStringList{QStringLiteral("Dr/Cr"), QStringLiteral("Discount"), QStringLiteral("Other")};
+        sale ? QStringList{QStringLiteral("Dr/CR"), QStringLiteral("Discount"),
+                           QStringLiteral("Inc Discount")}
+             : QStringList{QStringLiteral("Dr/Cr"), QStringLiteral("Discount"),
+                           QStringLiteral("Other")};
     grid.setHeadings(adjustments + QStringList{QStringLiteral("Round Off")}, first);
     const int roundOff = first + 3;
     for (int c = first; c <= roundOff; ++c) {
@@ -313,8 +331,9 @@ ReportGrid loadBillWiseRegister(RegisterKind kind, const ReportCriteria& criteri
 }  // namespace
 
 RegisterKind RegisterKindOf(const QString& mode) {
-    return mode.trimmed().compare(QLatin1String("Sale"), Qt::CaseInsensitive) == 0 ? RegisterKind::Sale
-                                                                                     : RegisterKind::Purchase;
+    return mode.trimmed().compare(QLatin1String("Sale"), Qt::CaseInsensitive) == 0
+               ? RegisterKind::Sale
+               : RegisterKind::Purchase;
 }
 
 ReportGrid LoadDateWiseSaleGST(const ReportCriteria& criteria, ReportRead& read) {

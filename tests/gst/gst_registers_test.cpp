@@ -80,9 +80,9 @@ TEST_F(GstRegisters, BillWiseSaleOneRowPerBill) {
     ASSERT_EQ(g.rowCount(), 9);
     EXPECT_EQ(column(g, 1), (QStringList{"S000000001", "S000000002", "S000000003", "S000000004",
                                          "S000000005", "S000000006", "S000000007", ""}));
-    EXPECT_EQ(row(g, 1), (QStringList{"S000000001", "05-Apr-2024", "RAJ TRADERS", "1910.00", "200.00",
-                                      "0.00", "0.00", "1000.00", "120.00", "500.00", "90.00",
-                                      "0.00", "0.00", "0.00", ""}));
+    EXPECT_EQ(row(g, 1), (QStringList{"S000000001", "05-Apr-2024", "RAJ TRADERS", "1910.00",
+                                      "200.00", "0.00", "0.00", "1000.00", "120.00", "500.00",
+                                      "90.00", "0.00", "0.00", "0.00", ""}));
     EXPECT_EQ(row(g, 8, 1, 4), (QStringList{"", "", "Total", "811275.00"}));
     EXPECT_EQ(g.text(8, 15), "0.00") << "Round Off totalled";
     EXPECT_EQ(g.text(8, 6), "768595.24");
@@ -90,7 +90,8 @@ TEST_F(GstRegisters, BillWiseSaleOneRowPerBill) {
 
 TEST_F(GstRegisters, BillWisePurchaseBySeries) {
     header("Pur", "Q00001", "Q", GstAprilFixture::april(11), "R02", 55);
-    db.exec(QStringLiteral("UPDATE Pur SET DRCR = 1.5, DiscAmt = 20, Other = 7 WHERE Billno = 'P00003'"));
+    db.exec(QStringLiteral(
+        "UPDATE Pur SET DRCR = 1.5, DiscAmt = 20, Other = 7 WHERE Billno = 'P00003'"));
     db.exec(QStringLiteral("UPDATE Head SET CSTNo = '1234 5678 9012' WHERE Acno = 'R02'"));
 
     const ReportGrid p = april(gst::LoadBillWisePurGST, QStringLiteral("p"));
@@ -98,11 +99,11 @@ TEST_F(GstRegisters, BillWisePurchaseBySeries) {
                                         "Taxable  12 %", "GST of  12 %", "Dr/Cr", "Discount",
                                         "Other", "Round Off", "GSTIN No", "ADHAR No"}));
     ASSERT_EQ(column(p, 1), (QStringList{"P00001", "P00002", "P00003", ""}));
-    EXPECT_EQ(row(p, 1), (QStringList{"P00001", "03-Apr-2024", "RAJ TRADERS", "1170.00", "50.00",
-                                      "1000.00", "120.00", "0.00", "0.00", "0.00", "",
-                                      "27AAACR1234A1Z1", ""}));
-    EXPECT_EQ(row(p, 3, 8), (QStringList{"1.50", "20.00", "7.00", "", "29AAACR5678B1Z2",
-                                         "1234 5678 9012"}));
+    EXPECT_EQ(row(p, 1),
+              (QStringList{"P00001", "03-Apr-2024", "RAJ TRADERS", "1170.00", "50.00", "1000.00",
+                           "120.00", "0.00", "0.00", "0.00", "", "27AAACR1234A1Z1", ""}));
+    EXPECT_EQ(row(p, 3, 8),
+              (QStringList{"1.50", "20.00", "7.00", "", "29AAACR5678B1Z2", "1234 5678 9012"}));
     EXPECT_EQ(row(p, 4, 3), (QStringList{"Total", "3074.00", "50.00", "2700.00", "324.00", "1.50",
                                          "20.00", "7.00", "0.00", "", ""}));
 
@@ -120,12 +121,14 @@ TEST_F(GstRegisters, BothLayoutsShowWhatTheSavesStored) {
     header("Pur", "P00011", "P", GstAprilFixture::april(30), "R01", 901.6);
     db.exec(QStringLiteral("UPDATE Pur SET DiscRate = 5 WHERE Billno = 'P00011'"));
     // A code taxed on the MRP: the tax the purchase kept out stays out.
-    db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, OnMrp) "
-                           "VALUES ('PM5', 'MRP 5', 'Purchase', 5, '1')"));
-    db.exec(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, Acno, ICode, Qnty, Total, "
-                           "Disc, LotDisc, Tax, TaxValue, CGSTAMT, SGSTAMT) VALUES "
-                           "('P', 'P00011', 'P', ?, 'R01', 'I1', 10, 1000, 10, 50, 'P12%', 805, 48.3, 48.3), "
-                           "('P', 'P00011', 'P', ?, 'R01', 'I3', 4, 400, 0, 0, 'PM5', 400, 0, 0)"),
+    db.exec(
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, OnMrp) "
+                       "VALUES ('PM5', 'MRP 5', 'Purchase', 5, '1')"));
+    db.exec(QStringLiteral(
+                "INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, Acno, ICode, Qnty, Total, "
+                "Disc, LotDisc, Tax, TaxValue, CGSTAMT, SGSTAMT) VALUES "
+                "('P', 'P00011', 'P', ?, 'R01', 'I1', 10, 1000, 10, 50, 'P12%', 805, 48.3, 48.3), "
+                "('P', 'P00011', 'P', ?, 'R01', 'I3', 4, 400, 0, 0, 'PM5', 400, 0, 0)"),
             {SqlDateParam(GstAprilFixture::april(30)), SqlDateParam(GstAprilFixture::april(30))});
     const QDate day = GstAprilFixture::april(30);
 
@@ -155,15 +158,15 @@ TEST_F(GstRegisters, CodesOutsideTheHeadsFollowUnderTheirOwnCode) {
     EXPECT_EQ(headings(days).mid(8), (QStringList{"GST of  18 %", "Taxable OLD5", "GST of OLD5",
                                                   "Taxable P12%", "GST of P12%", "Total"}));
     const int last = days.rowCount() - 1;
-    EXPECT_EQ(row(days, last - 1, 1), (QStringList{"30-Apr-2024", "", "0.00", "0.00", "0.00", "0.00",
-                                                   "0.00", "0.00", "0.00", "100.00", "5.00", "50.00",
-                                                   "6.00", " 161"}));
+    EXPECT_EQ(row(days, last - 1, 1),
+              (QStringList{"30-Apr-2024", "", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+                           "0.00", "100.00", "5.00", "50.00", "6.00", " 161"}));
     EXPECT_EQ(days.text(last, col(days, "Total")), " 811436");
 
     const ReportGrid bills = april(gst::LoadBillWiseSaleGST);
-    EXPECT_EQ(headings(bills).mid(10), (QStringList{"GST of  18 %", "Taxable OLD5", "GST of OLD5",
-                                                    "Taxable P12%", "GST of P12%", "Dr/CR",
-                                                    "Discount", "Inc Discount", "Round Off"}));
+    EXPECT_EQ(headings(bills).mid(10),
+              (QStringList{"GST of  18 %", "Taxable OLD5", "GST of OLD5", "Taxable P12%",
+                           "GST of P12%", "Dr/CR", "Discount", "Inc Discount", "Round Off"}));
     const int totals = bills.rowCount() - 1;
     EXPECT_EQ(row(bills, totals, 12, 15), (QStringList{"100.00", "5.00", "50.00", "6.00"}));
 }
@@ -171,11 +174,15 @@ TEST_F(GstRegisters, CodesOutsideTheHeadsFollowUnderTheirOwnCode) {
 TEST_F(GstRegisters, TenHeadsGiveTwentyColumns) {
     db.exec(QStringLiteral("DELETE FROM Tax WHERE taxtype = 'Sale'"));
     for (int rate = 1; rate <= 10; ++rate)
-        db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) VALUES (?, ?, 'SALE', ?)"),
-                {QStringLiteral("T%1").arg(11 - rate), QStringLiteral("rate %1").arg(rate), rate * 1.5});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) VALUES (?, ?, 'SALE', ?)"),
+            {QStringLiteral("T%1").arg(11 - rate), QStringLiteral("rate %1").arg(rate),
+             rate * 1.5});
     const ReportGrid bills = april(gst::LoadBillWiseSaleGST);
     const QStringList h = headings(bills);
-    EXPECT_EQ(h.mid(4, 4), (QStringList{"Taxable  1.5 %", "GST of  1.5 %", "Taxable  3 %", "GST of  3 %"}));
+    EXPECT_EQ(h.mid(4, 4),
+              (QStringList{"Taxable  1.5 %", "GST of  1.5 %", "Taxable  3 %", "GST of  3 %"}));
     EXPECT_EQ(h.mid(22, 2), (QStringList{"Taxable  15 %", "GST of  15 %"}));
     // The April codes are no heads now: each follows with its pair.
     EXPECT_EQ(h.mid(24, 2), (QStringList{"Taxable S0%", "GST of S0%"}));
@@ -188,10 +195,12 @@ TEST_F(GstRegisters, EmptyPeriodsAndNoHeads) {
     const QDate may = QDate(2024, 5, 1);
     const ReportGrid days = run(gst::LoadDateWiseSaleGST, may, may.addDays(30));
     ASSERT_EQ(days.rowCount(), 2);
-    EXPECT_EQ(row(days, 1, 1), (QStringList{"", "Total:", " 0", " 0", " 0", " 0", " 0", " 0", " 0", " 0"}));
+    EXPECT_EQ(row(days, 1, 1),
+              (QStringList{"", "Total:", " 0", " 0", " 0", " 0", " 0", " 0", " 0", " 0"}));
     const ReportGrid bills = run(gst::LoadBillWiseSaleGST, may, may.addDays(30));
     ASSERT_EQ(bills.rowCount(), 2);
-    EXPECT_EQ(row(bills, 1, 3), (QStringList{"Total", "", "", "", "", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(row(bills, 1, 3),
+              (QStringList{"Total", "", "", "", "", "", "", "", "", "", "", "", ""}));
     // From later than Upto lists nothing.
     EXPECT_EQ(run(gst::LoadDateWisePurGST, aprilUpto(), aprilFrom()).rowCount(), 2);
 
@@ -207,7 +216,8 @@ TEST_F(GstRegisters, StatementsDoNotGrowWithDaysOrBills) {
     int statements = 0;
     Db::setStatementObserver([&](const QString&, const QVariantList&) { ++statements; });
     QList<int> counts;
-    for (const ReportLoader& loader : {ReportLoader(gst::LoadDateWiseSaleGST), ReportLoader(gst::LoadBillWisePurGST)})
+    for (const ReportLoader& loader :
+         {ReportLoader(gst::LoadDateWiseSaleGST), ReportLoader(gst::LoadBillWisePurGST)})
         for (const QDate& upto : {aprilFrom(), aprilUpto(), QDate(2025, 3, 31)}) {
             statements = 0;
             run(loader, aprilFrom(), upto);
@@ -228,7 +238,8 @@ TEST(GstRegisterKind, SaleInAnyLetterCase) {
                  {" sale ", RegisterKind::Sale},       {"Purchase", RegisterKind::Purchase},
                  {"PURCHASE", RegisterKind::Purchase}, {"", RegisterKind::Purchase},
                  {"Sale2", RegisterKind::Purchase}};
-    for (const auto& c : cases) EXPECT_EQ(gst::RegisterKindOf(QLatin1String(c.mode)), c.kind) << c.mode;
+    for (const auto& c : cases)
+        EXPECT_EQ(gst::RegisterKindOf(QLatin1String(c.mode)), c.kind) << c.mode;
 }
 
 }  // namespace
