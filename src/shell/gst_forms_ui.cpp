@@ -5,6 +5,7 @@
 #include "gst/frmGSTR2.h"
 #include "gst/frmGSTR3B.h"
 #include "gst/frmGSTR3BII.h"
+#include "gst/frmTaxReportNew.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterGstForms() {
@@ -14,4 +15,5 @@ void RegisterGstForms() {
     forms.registerForm(QStringLiteral("frmGSTR1AND2HSN"), [] { return new frmGSTR1AND2HSN; });
     forms.registerForm(QStringLiteral("frmGSTR3BII"), [] { return new frmGSTR3BII; });
     forms.registerForm(QStringLiteral("frmGSTR3B"), [] { return new frmGSTR3B; });
+    forms.registerForm(QStringLiteral("frmTaxReportNew"), [] { return new frmTaxReportNew; });
 }
