@@ -1,8 +1,9 @@
 #include "shell/gst_forms_ui.h"
 
+#include "gst/frmVATfinalReport.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterGstForms() {
     FormManager& forms = FormManager::instance();
-    (void)forms;
+    forms.registerForm(QStringLiteral("frmVATfinalReport"), [] { return new frmVATfinalReport; });
 }
