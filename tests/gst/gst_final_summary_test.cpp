@@ -134,3 +134,19 @@ TEST_F(FinalSummary, PeriodEnds) {
     const ReportGrid ends = load(april(5), april(28));
     EXPECT_EQ(ends.text(rowOf(ends, "GST 5% Sale"), 2), "768595.24");
 }
+
+TEST_F(FinalSummary, TheRecomputeLeavesTheSavedFiguresAndSumsTheirSplit) {
+    // The line still being typed belongs to no bill yet: the recompute leaves it.
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM Sld WHERE Billno <> 'S000000008' AND (TaxAmt IS NULL OR "
+        "ABS(TaxAmt - (COALESCE(IGSTAMT, 0) + COALESCE(CGSTAMT, 0) + COALESCE(SGSTAMT, 0))) > "
+        "1e-9)");
+    const QString values = QStringLiteral(
+        "SELECT SUM(TaxValue), SUM(IGSTAMT), SUM(CGSTAMT), SUM(SGSTAMT) FROM Sld");
+    db.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL"));
+    const QList<QVariantList> before = db.rows(values);
+    ASSERT_GT(db.scalar(sql).toInt(), 0);
+    RecalcAllTax(db);
+    EXPECT_EQ(db.scalar(sql).toInt(), 0);
+    EXPECT_EQ(db.rows(values), before);
+}
