@@ -3,7 +3,6 @@
 #include <QStringList>
 
 #include "db/dialect.h"
-#include "gst/gst_lines.h"
 
 namespace {
 
@@ -112,7 +111,7 @@ QString linesSql(const Member& m, Engine e) {
                "WHERE s.Rec_Type = ?) b) c) d%4) n "
                "WHERE Sld.id = n.sid AND (%8)")
         .arg(QLatin1String(m.header), QLatin1String(kLineAmount), QLatin1String(kTaxOfCode),
-             dialect::subqueryFence(e), ruleTaxableSql(m), ld, gst::GstInterStateSql(),
+             dialect::subqueryFence(e), ruleTaxableSql(m), ld, PartyOutsideStateSql(QStringLiteral("p")),
              differs.join(QStringLiteral(" OR ")));
 }
 
@@ -141,6 +140,13 @@ void recalcAlone(const Db& db, const Member& m) {
 }
 
 }  // namespace
+
+QString PartyOutsideStateSql(const QString& party) {
+    return QStringLiteral(
+               "(CASE WHEN UPPER(TRIM(COALESCE(%1.CType, ''))) NOT IN ('', 'LOCAL') THEN 1 ELSE 0 "
+               "END)")
+        .arg(party);
+}
 
 void RecalcSaleTax(const Db& db, UnitOfWork&) { recalc(db, kSale); }
 void RecalcSaleTax(const Db& db) { recalcAlone(db, kSale); }

@@ -35,3 +35,8 @@ void RecalcPurReturnTax(const Db& db);
 // The four above, purchases, purchase returns, sales, sale returns, as one
 // action (retried once on a deadlock); step(n) is told after the n-th.
 void RecalcAllTax(const Db& db, const std::function<void(int done)>& step = {});
+
+// 1 when the party (a Head row under that alias, or none) is outside the
+// state: CType neither empty nor "Local", letter case aside; else 0. The
+// split of a line's GST and the GST returns read it.
+QString PartyOutsideStateSql(const QString& party);
