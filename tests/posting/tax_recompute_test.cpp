@@ -249,9 +249,16 @@ TEST_F(TaxRecomputeKeepsSaved, SavedGstStandsAndLinesWithoutItGetTheRuleAndASpli
     // Lines without stored GST now have it: a second run and a rate change
     // leave everything as it is.
     const QString once = allLines();
+    // PostgreSQL tells a row written again by its new version.
+    const bool pg = db.engine() == Engine::PostgreSQL;
+    const QString versions = QStringLiteral(
+        "SELECT id, xmin::text FROM Sld UNION ALL SELECT id, xmin::text FROM Pur "
+        "UNION ALL SELECT id, xmin::text FROM Sale ORDER BY 1, 2");
+    const QList<QVariantList> written = pg ? db.rows(versions) : QList<QVariantList>();
     db.exec(QStringLiteral("UPDATE Tax SET taxRate = 5"));
     RecalcAllTax(db);
     EXPECT_EQ(allLines().toStdString(), once.toStdString());
+    if (pg) EXPECT_EQ(db.rows(versions), written) << "rows whose figures stand are not written";
 }
 
 TEST_F(TaxRecomputeKeepsSaved, AFailurePartWayLeavesEveryLineAsItWas) {
