@@ -155,6 +155,11 @@ TEST_F(FinalSummaryForm, AFailedRecomputeChangesNothingAndShowsNoGrid) {
     EXPECT_EQ(lineFigures(), before);
     EXPECT_EQ(row(f, "Total Sale"), "(none)");
     EXPECT_EQ(f.grid().text(1, 2), "");
+
+    // Esc in the grid closes the screen.
+    form_keys::into(f.MSGrid);
+    form_keys::press(Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(FinalSummaryForm, CancelAfterTheRecomputeKeepsItsFiguresAndShowsNoGrid) {
