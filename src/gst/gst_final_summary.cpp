@@ -69,10 +69,8 @@ ReportGrid LoadFinalVATReport(const ReportCriteria& criteria, ReportRead& read) 
     g.column(2) = {4050, CellAlign::Centre};
     g.column(3) = {4000, CellAlign::Centre};
 
-    const QString period = criteria.from.toString(QStringLiteral("dd/MM/yyyy")) +
-                           QLatin1Char('-') +
-                           criteria.upto.toString(QStringLiteral("dd/MM/yyyy")) +
-                           QLatin1Char(')');
+    const QString period = criteria.from.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('-') +
+                           criteria.upto.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(')');
     const auto titleRow = [&](const QString& text, const CellColour& back, double size) {
         const int row = g.appendRow({QString(), text, QString()});
         g.styleRow(row, 2, 2, true, false, back, size);
@@ -112,8 +110,8 @@ ReportGrid LoadFinalVATReport(const ReportCriteria& criteria, ReportRead& read) 
     const auto net = [&](double FinalSummaryFigures::*part) {
         return (totals[2].*part - totals[3].*part) - (totals[0].*part - totals[1].*part);
     };
-    const int row = figuresRow(QStringLiteral("Final Total "),
-                               {net(&FinalSummaryFigures::taxable), net(&FinalSummaryFigures::gst)});
+    const int row = figuresRow(QStringLiteral("Final Total "), {net(&FinalSummaryFigures::taxable),
+                                                                net(&FinalSummaryFigures::gst)});
     g.styleRow(row, 1, 4, true, true, kFinalSummaryNetBack, 11);
     return g;
 }

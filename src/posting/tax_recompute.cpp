@@ -76,7 +76,8 @@ QString linesSql(const Member& m, Engine e) {
                "CASE WHEN d.way = 0 THEN d.tv ELSE d.otv END AS TaxValue, "
                "CASE WHEN d.way = 0 THEN d.ta WHEN d.way = 1 THEN "
                "COALESCE(d.oig, 0) + COALESCE(d.ocg, 0) + COALESCE(d.osg, 0) ELSE 0 END AS TaxAmt, "
-               "CASE WHEN d.way <> 0 THEN d.oigr WHEN d.inter = 1 THEN d.tr ELSE 0 END AS IGSTRATE, "
+               "CASE WHEN d.way <> 0 THEN d.oigr WHEN d.inter = 1 THEN d.tr ELSE 0 END AS "
+               "IGSTRATE, "
                "CASE WHEN d.way <> 0 THEN d.oig WHEN d.inter = 1 THEN d.ta ELSE 0 END AS IGSTAMT, "
                "CASE WHEN d.way <> 0 THEN d.ocgr WHEN d.inter = 1 THEN 0 ELSE d.tr * 0.5 END "
                "AS CGSTRATE, "
@@ -111,8 +112,8 @@ QString linesSql(const Member& m, Engine e) {
                "WHERE s.Rec_Type = ?) b) c) d%4) n "
                "WHERE Sld.id = n.sid AND (%8)")
         .arg(QLatin1String(m.header), QLatin1String(kLineAmount), QLatin1String(kTaxOfCode),
-             dialect::subqueryFence(e), ruleTaxableSql(m), ld, PartyOutsideStateSql(QStringLiteral("p")),
-             differs.join(QStringLiteral(" OR ")));
+             dialect::subqueryFence(e), ruleTaxableSql(m), ld,
+             PartyOutsideStateSql(QStringLiteral("p")), differs.join(QStringLiteral(" OR ")));
 }
 
 // The tax inside the inclusive lines of the document's number, on the same

@@ -30,11 +30,13 @@ TEST_F(FinalSummaryWhileSaving, SavedFiguresStandAndNoErrorReachesTheUser) {
     const bool pg = TestEngine() == Engine::PostgreSQL;
     const int tills = pg ? 7 : 3, bills = 8, shows = 5;
     EnsureCounterSaleAccount(db);
-    db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, ICOMM) "
-                           "VALUES ('W1', 'WHITE SHIRT', 'S12%', 100, 0, 'PCS', 0)"));
-    db.exec(QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, "
-                           "SRate, NRate) VALUES ('W1', 'W1', 'WB', '8903', 100000, 100000, 0, "
-                           "100, 0)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, ICOMM) "
+                       "VALUES ('W1', 'WHITE SHIRT', 'S12%', 100, 0, 'PCS', 0)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, "
+                       "SRate, NRate) VALUES ('W1', 'W1', 'WB', '8903', 100000, 100000, 0, "
+                       "100, 0)"));
     UpdateBatchStock(db, QStringLiteral("W1"), QStringLiteral("WB"));
     const QDate from = aprilFrom(), upto(2026, 12, 31);
     std::atomic<int> saved{0};
@@ -49,7 +51,8 @@ TEST_F(FinalSummaryWhileSaving, SavedFiguresStandAndNoErrorReachesTheUser) {
                 while (saved.load() == 0) QThread::yieldCurrentThread();
                 for (int s = 0; s < shows; ++s) {
                     RecalcAllTax(c);
-                    RunReportNow(gst::LoadFinalVATReport, NamedPeriodCriteria(QString(), from, upto), c);
+                    RunReportNow(gst::LoadFinalVATReport,
+                                 NamedPeriodCriteria(QString(), from, upto), c);
                 }
                 return;
             }
@@ -106,7 +109,8 @@ TEST_F(FinalSummaryWhileSaving, SavedFiguresStandAndNoErrorReachesTheUser) {
         RunReportNow(gst::LoadFinalVATReport, NamedPeriodCriteria(QString(), from, upto), db);
     const SqlPart counted = gst::GstLinesFrom(gst::GstDocs::Sales, from, upto);
     const QList<QVariantList> sums =
-        db.rows(QStringLiteral("SELECT SUM(%1), SUM(%2) ").arg(gst::GstTaxableSql(), gst::GstTotalTaxSql()) +
+        db.rows(QStringLiteral("SELECT SUM(%1), SUM(%2) ")
+                        .arg(gst::GstTaxableSql(), gst::GstTotalTaxSql()) +
                     counted.sql,
                 counted.params);
     EXPECT_EQ(finalSummarySaleTotal(last),

@@ -38,9 +38,10 @@ struct FinalSummaryForm : GstAprilFixture {
             return true;
         });
         // Copied in without its GST, as an import leaves a line.
-        db.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL, IGSTAMT = NULL, CGSTAMT = NULL, "
-                               "SGSTAMT = NULL, IGSTRATE = NULL, CGSTRATE = NULL, SGSTRATE = NULL "
-                               "WHERE Billno = 'S000000005'"));
+        db.exec(
+            QStringLiteral("UPDATE Sld SET TaxAmt = NULL, IGSTAMT = NULL, CGSTAMT = NULL, "
+                           "SGSTAMT = NULL, IGSTRATE = NULL, CGSTRATE = NULL, SGSTRATE = NULL "
+                           "WHERE Billno = 'S000000005'"));
     }
     void TearDown() override {
         Db::setStatementObserver(nullptr);
@@ -52,10 +53,10 @@ struct FinalSummaryForm : GstAprilFixture {
     // TaxValue, TaxAmt, CGSTAMT, SGSTAMT, CGSTRATE of the lines, in one text.
     QString lineFigures(const QString& billno = QString()) {
         QStringList out;
-        for (const QVariantList& r : db.rows(
-                 QStringLiteral("SELECT TaxValue, TaxAmt, CGSTAMT, SGSTAMT, CGSTRATE FROM Sld "
-                                "WHERE Billno = ? OR ? = '' ORDER BY id"),
-                 {billno, billno}))
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT TaxValue, TaxAmt, CGSTAMT, SGSTAMT, CGSTRATE FROM Sld "
+                                    "WHERE Billno = ? OR ? = '' ORDER BY id"),
+                     {billno, billno}))
             for (const QVariant& v : r)
                 out << (v.isNull() ? QStringLiteral("-") : PlainNumber(v.toDouble()));
         return out.join(QLatin1Char(' '));
@@ -138,8 +139,9 @@ TEST_F(FinalSummaryForm, AFailedRecomputeChangesNothingAndShowsNoGrid) {
     SHOW_OR_SKIP(f);
     ASSERT_TRUE(showByKeys(f, QStringLiteral("01/04/2024"), QStringLiteral("30/04/2024")));
     ASSERT_EQ(row(f, "Total Sale"), "772395.24|38879.76");
-    db.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL, IGSTAMT = NULL, CGSTAMT = NULL, "
-                           "SGSTAMT = NULL WHERE Billno = 'S000000002'"));
+    db.exec(
+        QStringLiteral("UPDATE Sld SET TaxAmt = NULL, IGSTAMT = NULL, CGSTAMT = NULL, "
+                       "SGSTAMT = NULL WHERE Billno = 'S000000002'"));
     const QString before = lineFigures();
 
     int updates = 0;

@@ -9,7 +9,8 @@ namespace {
 struct FinalSummary : GstAprilFixture {
     ReportGrid load(const QDate& from, const QDate& upto) {
         RecalcAllTax(db);
-        return RunReportNow(gst::LoadFinalVATReport, NamedPeriodCriteria(QString(), from, upto), db);
+        return RunReportNow(gst::LoadFinalVATReport, NamedPeriodCriteria(QString(), from, upto),
+                            db);
     }
     // "name|taxable|gst" of each row below the headings, the spare row left out.
     static QStringList rows(const ReportGrid& g) {
@@ -43,19 +44,22 @@ QStringList finalSummaryApril(const QStringList& saleRows, const QString& saleTo
                     "|Sale  (" + p + "|"};
     out << saleRows << "Total :|" + saleTotal << "||"
         << "|Sale Return  (" + p + "|"
-        << "GST 0% Sale|0.00|0.00" << "GST 5% Sale|0.00|0.00" << "GST 12% Sale|100.00|12.00"
-        << "GST 18% Sale|0.00|0.00" << "Total :|100.00|12.00"
+        << "GST 0% Sale|0.00|0.00"
+        << "GST 5% Sale|0.00|0.00"
+        << "GST 12% Sale|100.00|12.00"
+        << "GST 18% Sale|0.00|0.00"
+        << "Total :|100.00|12.00"
         << "|Final GSTR 3B summary (" + p + "|"
-        << "Total Purchase|2750.00|324.00" << "Total Purchase Return|100.00|12.00"
+        << "Total Purchase|2750.00|324.00"
+        << "Total Purchase Return|100.00|12.00"
         << "Total Sale|" + saleTotal << "Total Sale Return|100.00|12.00"
         << "Final Total |" + finalTotal;
     return out;
 }
 
-const QStringList kFinalSummarySaleHeads = {"GST 0% Sale|300.00|0.00",
-                                            "GST 5% Sale|768595.24|38429.76",
-                                            "GST 12% Sale|3000.00|360.00",
-                                            "GST 18% Sale|500.00|90.00"};
+const QStringList kFinalSummarySaleHeads = {
+    "GST 0% Sale|300.00|0.00", "GST 5% Sale|768595.24|38429.76", "GST 12% Sale|3000.00|360.00",
+    "GST 18% Sale|500.00|90.00"};
 
 }  // namespace
 
@@ -81,8 +85,13 @@ TEST_F(FinalSummary, AprilSectionsTotalsAndTheirLooks) {
         {"section title", 1, 2, true, false, 10, {100, 255, 255}},
         {"total label", rowOf(g, "Total :"), 1, true, false, 0, {255, 100, 255}},
         {"total's last column", rowOf(g, "Total :"), 4, true, false, 0, {255, 100, 255}},
-        {"final block title", rowOf(g, QString(), "Final GSTR 3B summary (" + kFinalSummaryPeriod),
-         2, true, false, 9, {255, 255, 100}},
+        {"final block title",
+         rowOf(g, QString(), "Final GSTR 3B summary (" + kFinalSummaryPeriod),
+         2,
+         true,
+         false,
+         9,
+         {255, 255, 100}},
         {"final total", rowOf(g, "Final Total "), 3, true, true, 11, {255, 100, 100}},
     };
     for (const auto& l : looks) {
@@ -117,16 +126,16 @@ TEST_F(FinalSummary, CodesOutsideTheHeadsAndANegativeNet) {
     const QStringList noHeads = rows(load(aprilFrom(), aprilUpto()));
     EXPECT_EQ(noHeads.mid(1, 3), (QStringList{"P0%|50.00|0.00", "P12%|1002700.00|120324.00",
                                               "Total :|1002750.00|120324.00"}));
-    EXPECT_EQ(noHeads.mid(5, 3),
-              (QStringList{"|Purchase Return (" + kFinalSummaryPeriod + "|", "P12%|100.00|12.00",
-                           "Total :|100.00|12.00"}));
+    EXPECT_EQ(noHeads.mid(5, 3), (QStringList{"|Purchase Return (" + kFinalSummaryPeriod + "|",
+                                              "P12%|100.00|12.00", "Total :|100.00|12.00"}));
 }
 
 TEST_F(FinalSummary, PeriodEnds) {
     // From after Upto: every head and total 0.00.
     for (const QString& r : rows(load(aprilUpto(), aprilFrom()))) {
         const QStringList cells = r.split(QLatin1Char('|'));
-        if (!cells[0].isEmpty()) EXPECT_EQ(cells.mid(1), (QStringList{"0.00", "0.00"})) << qPrintable(r);
+        if (!cells[0].isEmpty())
+            EXPECT_EQ(cells.mid(1), (QStringList{"0.00", "0.00"})) << qPrintable(r);
     }
     // A line dated on either end counts: 05-Apr holds S000000001 and 28-Apr S000000007.
     const ReportGrid five = load(april(5), april(5));
@@ -141,8 +150,8 @@ TEST_F(FinalSummary, TheRecomputeLeavesTheSavedFiguresAndSumsTheirSplit) {
         "SELECT COUNT(*) FROM Sld WHERE Billno <> 'S000000008' AND (TaxAmt IS NULL OR "
         "ABS(TaxAmt - (COALESCE(IGSTAMT, 0) + COALESCE(CGSTAMT, 0) + COALESCE(SGSTAMT, 0))) > "
         "1e-9)");
-    const QString values = QStringLiteral(
-        "SELECT SUM(TaxValue), SUM(IGSTAMT), SUM(CGSTAMT), SUM(SGSTAMT) FROM Sld");
+    const QString values =
+        QStringLiteral("SELECT SUM(TaxValue), SUM(IGSTAMT), SUM(CGSTAMT), SUM(SGSTAMT) FROM Sld");
     db.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL"));
     const QList<QVariantList> before = db.rows(values);
     ASSERT_GT(db.scalar(sql).toInt(), 0);
