@@ -159,3 +159,16 @@ TEST_F(FinalSummary, TheRecomputeLeavesTheSavedFiguresAndSumsTheirSplit) {
     EXPECT_EQ(db.scalar(sql).toInt(), 0);
     EXPECT_EQ(db.rows(values), before);
 }
+
+TEST_F(FinalSummary, ALineOfTheOtherTypesCodeStandsUnderItsCode) {
+    header("SalR", "L0000002", "L", april(23), "R01", 56);
+    line("L", "L0000002", "L", april(23), "R01", {"I1", "PCS", 1, "P12%", 50, 0, 3, 3},
+         QStringLiteral("B"), QVariant());
+    const QStringList r = rows(load(aprilFrom(), aprilUpto()));
+    const int title = r.indexOf("|Sale Return  (" + kFinalSummaryPeriod + "|");
+    ASSERT_GE(title, 0);
+    EXPECT_EQ(
+        r.mid(title + 1, 6),
+        (QStringList{"GST 0% Sale|0.00|0.00", "GST 5% Sale|0.00|0.00", "GST 12% Sale|100.00|12.00",
+                     "GST 18% Sale|0.00|0.00", "P12%|50.00|6.00", "Total :|150.00|18.00"}));
+}
