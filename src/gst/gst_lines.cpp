@@ -1,5 +1,7 @@
 #include "gst/gst_lines.h"
 
+#include "posting/tax_recompute.h"
+
 namespace gst {
 
 namespace {
@@ -72,10 +74,8 @@ QString GstRegisteredSql() {
         .arg(GstPartyGstinSql());
 }
 
-QString GstInterStateSql() {
-    return QStringLiteral(
-        "(CASE WHEN UPPER(TRIM(COALESCE(p.CType, ''))) NOT IN ('', 'LOCAL') THEN 1 ELSE 0 END)");
-}
+// The rule the recompute splits a line's GST by.
+QString GstInterStateSql() { return PartyOutsideStateSql(QStringLiteral("p")); }
 
 QString GstKnownCodeSql() { return QStringLiteral("(CASE WHEN t.id IS NULL THEN 0 ELSE 1 END)"); }
 QString GstRateSql() { return QStringLiteral("t.taxRate"); }

@@ -6,10 +6,17 @@
 // header. One statement over all lines, one over all headers; rows whose
 // values already stand are not written again.
 //
-// A line's tax is taken on its taxable value, after the line and the bill
-// discount; the included tax of the header is taken on the same amount, so
-// a discounted bill's figures keep adding up. A line whose tax code has no
-// Tax row is taxable at its discounted amount with no tax.
+// A line whose save stored its GST keeps its taxable value and split, and
+// its TaxAmt becomes their sum: the reports then agree with the bills, the
+// ledger and the returns. A line without stored GST gets its figures from
+// the rule: the tax taken on its taxable value, after the line and the bill
+// discount (and a purchase line's lot discount), split by its party's state;
+// the included tax of the header is taken on the same amount, so a
+// discounted bill's figures keep adding up. A line whose tax code has no
+// Tax row is taxable at its discounted amount with no tax; one of a code
+// taxed on MRP stays as saved, with no tax.
+#include <functional>
+
 #include "db/database.h"
 
 // Sale bills (lines "S").
@@ -24,3 +31,12 @@ void RecalcPurchaseTax(const Db& db);
 // Purchase returns (lines "R"); their headers are not written.
 void RecalcPurReturnTax(const Db& db, UnitOfWork& uow);
 void RecalcPurReturnTax(const Db& db);
+
+// The four above, purchases, purchase returns, sales, sale returns, as one
+// action (retried once on a deadlock); step(n) is told after the n-th.
+void RecalcAllTax(const Db& db, const std::function<void(int done)>& step = {});
+
+// 1 when the party (a Head row under that alias, or none) is outside the
+// state: CType neither empty nor "Local", letter case aside; else 0. The
+// split of a line's GST and the GST returns read it.
+QString PartyOutsideStateSql(const QString& party);

@@ -6,6 +6,7 @@
 #include "gst/frmGSTR3B.h"
 #include "gst/frmGSTR3BII.h"
 #include "gst/frmTaxReportNew.h"
+#include "gst/frmVATfinalReport.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterGstForms() {
@@ -16,4 +17,5 @@ void RegisterGstForms() {
     forms.registerForm(QStringLiteral("frmGSTR3BII"), [] { return new frmGSTR3BII; });
     forms.registerForm(QStringLiteral("frmGSTR3B"), [] { return new frmGSTR3B; });
     forms.registerForm(QStringLiteral("frmTaxReportNew"), [] { return new frmTaxReportNew; });
+    forms.registerForm(QStringLiteral("frmVATfinalReport"), [] { return new frmVATfinalReport; });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <cmath>
 
 #include "schema/schema_engine.h"
 #include "test_env.h"
@@ -139,4 +140,141 @@ TEST_F(TaxRecompute, EachMemberWorksOnItsOwnKindOfLines) {
     RecalcPurchaseTax(db);
     EXPECT_DOUBLE_EQ(read(a).taxValue, 90);
     EXPECT_DOUBLE_EQ(read(b).taxValue, 50);
+}
+
+namespace {
+
+// Lines as the saves leave them: with or without their GST split.
+class TaxRecomputeKeepsSaved : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = OpenScratchStore(inst, QStringLiteral("TaxKeep"), QStringLiteral("taxkeep"),
+                              schema::Store::Company);
+        db.exec(QStringLiteral(
+            "INSERT INTO Tax (TaxCode, taxRate, Stax, OnInclusive, OnMRP) VALUES "
+            "('S12%', 12, 10.7143, '0', '0'), ('P12%', 12, 10.7143, '0', '0'), "
+            "('PI25', 25, 20, '1', '0'), ('M12', 12, 10.7143, '0', '1')"));
+        db.exec(QStringLiteral("INSERT INTO Head (Acno, Acname, CType) VALUES "
+                               "('LOC', 'NEAR BY', 'Local'), ('OUT', 'FAR AWAY', 'Out of State'), "
+                               "('NOT', 'UNSAID', '')"));
+    }
+    void TearDown() override {
+        Db::setStatementObserver(nullptr);
+        db.close();
+    }
+
+    void header(const char* table, const char* bill, double discRate) {
+        db.exec(QStringLiteral("INSERT INTO %1 (SR, Billno, DiscRate) VALUES ('A', ?, ?)")
+                    .arg(QLatin1String(table)),
+                {QLatin1String(bill), discRate});
+    }
+    struct Saved {
+        QVariant taxValue, taxAmt, igst, cgst, sgst;
+    };
+    qint64 line(const char* bill, const char* kind, const char* acno, const char* tax,
+                double total, double lotDisc, const Saved& s) {
+        return db.insertReturning(
+            QStringLiteral(
+                "INSERT INTO Sld (SR, Billno, Rec_Type, Acno, Tax, Total, LotDisc, TaxValue, "
+                "TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT, Srno) "
+                "VALUES ('A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) RETURNING id"),
+            {QLatin1String(bill), QLatin1String(kind), QLatin1String(acno), QLatin1String(tax),
+             total, lotDisc, s.taxValue, s.taxAmt, s.igst.isNull() ? QVariant() : QVariant(12),
+             s.igst, s.cgst.isNull() ? QVariant() : QVariant(6), s.cgst,
+             s.sgst.isNull() ? QVariant() : QVariant(6), s.sgst});
+    }
+    // TaxValue, TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT as text.
+    QString figures(qint64 id) {
+        const QList<QVariantList> r = db.rows(
+            QStringLiteral("SELECT TaxValue, TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, "
+                           "SGSTRATE, SGSTAMT FROM Sld WHERE id = ?"),
+            {id});
+        QStringList out;
+        for (const QVariant& v : r.value(0))
+            out << (v.isNull() ? QStringLiteral("-")
+                               : QString::number(std::round(v.toDouble() * 1e6) / 1e6, 'g', 12));
+        return out.join(QLatin1Char(' '));
+    }
+    QString allLines() {
+        QStringList out;
+        for (const QVariantList& r : db.rows(QStringLiteral("SELECT id FROM Sld ORDER BY id")))
+            out << figures(r.at(0).toLongLong());
+        return out.join(QLatin1Char('\n'));
+    }
+
+    TestInstallation inst;
+    Db db;
+};
+
+}  // namespace
+
+TEST_F(TaxRecomputeKeepsSaved, SavedGstStandsAndLinesWithoutItGetTheRuleAndASplit) {
+    header("Pur", "P1", 0);
+    // Saved 950 after a lot discount of 50, CGST and SGST 57.
+    const qint64 lot = line("P1", "P", "LOC", "P12%", 1000, 50, {950, 120, {}, 57, 57});
+    header("Sale", "S1", 0);
+    const qint64 rerated = line("S1", "S", "LOC", "S12%", 1000, 0, {1000, 120, {}, 60, 60});
+    const qint64 local = line("S1", "S", "LOC", "S12%", 1000, 0, {});
+    const qint64 outside = line("S1", "S", "OUT", "S12%", 1000, 0, {});
+    const qint64 unsaid = line("S1", "S", "NOT", "S12%", 1000, 0, {});
+    const qint64 noParty = line("S1", "S", "NONE", "S12%", 1000, 0, {});
+    header("Pur", "P2", 5);
+    const qint64 lotOnTop = line("P2", "P", "LOC", "P12%", 1000, 50, {});
+    const qint64 lotInclusive = line("P2", "P", "OUT", "PI25", 1120, 70, {});
+    const qint64 onMrp = line("P2", "P", "LOC", "M12", 1000, 0, {800, 33, {}, {}, {}});
+    // The code's rate changes after the sale was saved.
+    db.exec(QStringLiteral("UPDATE Tax SET taxRate = 18 WHERE TaxCode = 'S12%'"));
+
+    RecalcAllTax(db);
+
+    const struct {
+        const char* what;
+        qint64 id;
+        const char* figures;
+    } cases[] = {
+        {"lot discount saved", lot, "950 114 - - 6 57 6 57"},
+        {"re-rated code", rerated, "1000 120 - - 6 60 6 60"},
+        {"local party", local, "1000 180 0 0 9 90 9 90"},
+        {"party outside the state", outside, "1000 180 18 180 0 0 0 0"},
+        {"party of no state", unsaid, "1000 180 0 0 9 90 9 90"},
+        {"no party", noParty, "1000 180 0 0 9 90 9 90"},
+        // 1000 less 5 % less 50.
+        {"lot discount, tax on top", lotOnTop, "900 108 0 0 6 54 6 54"},
+        // (1120 - 70) less 5 % is 997.5, less the 20 % of it that is tax.
+        {"lot discount, inclusive", lotInclusive, "798 199.5 25 199.5 0 0 0 0"},
+        {"taxed on MRP", onMrp, "800 0 - - - - - -"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(figures(c.id).toStdString(), c.figures) << c.what;
+
+    // Lines without stored GST now have it: a second run and a rate change
+    // leave everything as it is.
+    const QString once = allLines();
+    // PostgreSQL tells a row written again by its new version.
+    const bool pg = db.engine() == Engine::PostgreSQL;
+    const QString versions = QStringLiteral(
+        "SELECT id, xmin::text FROM Sld UNION ALL SELECT id, xmin::text FROM Pur "
+        "UNION ALL SELECT id, xmin::text FROM Sale ORDER BY 1, 2");
+    const QList<QVariantList> written = pg ? db.rows(versions) : QList<QVariantList>();
+    db.exec(QStringLiteral("UPDATE Tax SET taxRate = 5"));
+    RecalcAllTax(db);
+    EXPECT_EQ(allLines().toStdString(), once.toStdString());
+    if (pg) EXPECT_EQ(db.rows(versions), written) << "rows whose figures stand are not written";
+}
+
+TEST_F(TaxRecomputeKeepsSaved, AFailurePartWayLeavesEveryLineAsItWas) {
+    header("Pur", "P1", 5);
+    line("P1", "P", "LOC", "P12%", 1000, 50, {});
+    header("Sale", "S1", 0);
+    line("S1", "S", "OUT", "S12%", 1000, 0, {});
+    line("S1", "S", "LOC", "S12%", 1000, 0, {1000, 0, {}, 60, 60});
+    const QString before = allLines();
+
+    int updates = 0;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("UPDATE")) && ++updates == 2)
+            throw DbError(QStringLiteral("forced failure"), QString());
+    });
+    EXPECT_THROW(RecalcAllTax(db), DbError);
+    Db::setStatementObserver(nullptr);
+    EXPECT_EQ(allLines().toStdString(), before.toStdString());
 }

@@ -1,0 +1,119 @@
+#include "gst/gst_final_summary.h"
+
+#include "common/nulls.h"
+#include "gst/gst_lines.h"
+
+namespace gst {
+
+namespace {
+
+struct FinalSummarySection {
+    const char* title;
+    const char* taxType;  // compared in capitals, the type's text trimmed
+    GstDocs docs;
+};
+
+const FinalSummarySection kFinalSummarySections[] = {
+    {"Purchase (", "PURCHASE", GstDocs::Purchases},
+    {"Purchase Return (", "PURCHASE", GstDocs::DebitNotes},
+    {"Sale  (", "SALE", GstDocs::Sales},
+    {"Sale Return  (", "SALE", GstDocs::CreditNotes},
+};
+
+const CellColour kFinalSummaryTitleBack{100, 255, 255};
+const CellColour kFinalSummaryTotalBack{255, 100, 255};
+const CellColour kFinalSummaryBlockBack{255, 255, 100};
+const CellColour kFinalSummaryNetBack{255, 100, 100};
+
+struct FinalSummaryFigures {
+    double taxable = 0, gst = 0;
+};
+
+// The heads of the type (the first Tax row of each code, as the lines take
+// it) with the sums of their lines, then the codes of lines that are no head
+// of the type: name, taxable value, GST, in the order shown. One statement.
+QList<QVariantList> finalSummaryRows(ReportRead& read, const FinalSummarySection& s,
+                                     const QDate& from, const QDate& upto) {
+    const SqlPart lines = GstLinesFrom(s.docs, from, upto);
+    const QString isHead = QStringLiteral(
+        "CASE WHEN t.id IS NOT NULL AND UPPER(TRIM(COALESCE(t.TaxType, ''))) = ? THEN 1 ELSE 0 "
+        "END");
+    const QString sql =
+        QStringLiteral(
+            "WITH y AS (SELECT l.Tax AS code, MAX(%1) AS head, SUM(%2) AS tv, SUM(%3) AS gst %4 "
+            "GROUP BY l.Tax) "
+            "SELECT x.name, COALESCE(y.tv, 0), COALESCE(y.gst, 0), 0 AS late, x.rate, x.code "
+            "FROM (SELECT h.TaxCode AS code, h.TaxName AS name, COALESCE(h.taxRate, 0) AS rate "
+            "FROM Tax h JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) f "
+            "ON f.tid = h.id WHERE UPPER(TRIM(COALESCE(h.TaxType, ''))) = ?) x "
+            "LEFT JOIN y ON y.code = x.code "
+            "UNION ALL SELECT TRIM(COALESCE(y.code, '')), y.tv, y.gst, 1, 0, "
+            "TRIM(COALESCE(y.code, '')) FROM y WHERE y.head = 0 "
+            "ORDER BY 4, 5, 6")
+            .arg(isHead, GstTaxableSql(), GstTotalTaxSql(), lines.sql);
+    const QString type = QLatin1String(s.taxType);
+    QVariantList params{type};
+    params += lines.params;
+    params << type;
+    return read.rows(sql, params);
+}
+
+}  // namespace
+
+ReportGrid LoadFinalVATReport(const ReportCriteria& criteria, ReportRead& read) {
+    ReportGrid g(2, 5);
+    g.setHeadings({QString(), QStringLiteral("GST HEAD"), QStringLiteral("Taxable Values"),
+                   QStringLiteral("GST Amt")});
+    g.hideColumn(0);
+    g.column(1) = {4050, CellAlign::Left};
+    g.column(2) = {4050, CellAlign::Centre};
+    g.column(3) = {4000, CellAlign::Centre};
+
+    const QString period = criteria.from.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('-') +
+                           criteria.upto.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(')');
+    const auto titleRow = [&](const QString& text, const CellColour& back, double size) {
+        const int row = g.appendRow({QString(), text, QString()});
+        g.styleRow(row, 2, 2, true, false, back, size);
+        g.at(row, 2).align = CellAlign::Centre;
+    };
+    const auto figuresRow = [&](const QString& name, const FinalSummaryFigures& f) {
+        const int row = g.appendRow({name});
+        g.setNumber(row, 2, f.taxable);
+        g.setNumber(row, 3, f.gst);
+        return row;
+    };
+
+    FinalSummaryFigures totals[4];
+    int section = 0;
+    for (const FinalSummarySection& s : kFinalSummarySections) {
+        if (section > 0) g.appendRow({});
+        titleRow(QLatin1String(s.title) + period, kFinalSummaryTitleBack, 10);
+        const QList<QVariantList> rows = finalSummaryRows(read, s, criteria.from, criteria.upto);
+        FinalSummaryFigures& total = totals[section];
+        int written = 0;
+        for (const QVariantList& r : rows) {
+            const FinalSummaryFigures f{NullVal(r.at(1)), NullVal(r.at(2))};
+            figuresRow(NullText(r.at(0)), f);
+            total.taxable += f.taxable;
+            total.gst += f.gst;
+            read.writing(++written, int(rows.size()));
+        }
+        const int row = figuresRow(QStringLiteral("Total :"), total);
+        g.styleRow(row, 1, 4, true, false, kFinalSummaryTotalBack);
+        ++section;
+    }
+
+    titleRow(QStringLiteral("Final GSTR 3B summary (") + period, kFinalSummaryBlockBack, 9);
+    const char* const names[] = {"Total Purchase", "Total Purchase Return", "Total Sale",
+                                 "Total Sale Return"};
+    for (int i = 0; i < 4; ++i) figuresRow(QLatin1String(names[i]), totals[i]);
+    const auto net = [&](double FinalSummaryFigures::*part) {
+        return (totals[2].*part - totals[3].*part) - (totals[0].*part - totals[1].*part);
+    };
+    const int row = figuresRow(QStringLiteral("Final Total "), {net(&FinalSummaryFigures::taxable),
+                                                                net(&FinalSummaryFigures::gst)});
+    g.styleRow(row, 1, 4, true, true, kFinalSummaryNetBack, 11);
+    return g;
+}
+
+}  // namespace gst
