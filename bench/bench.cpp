@@ -8,8 +8,10 @@
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
 // statements once per run; the report benchmarks add the documents' headers
-// over those lines (report_fixture.cpp) and run first, then the ledger
-// benchmarks post those documents and add vouchers (ledger_fixture.cpp).
+// over those lines (report_fixture.cpp) and run first, the GST benchmarks
+// give the lines their tax figures and the parties their GSTIN and state
+// (gst_fixture.cpp), then the ledger benchmarks post those documents and add
+// vouchers (ledger_fixture.cpp).
 // Each path prints the min and median of its runs and its ratio to the
 // reference (median over median). Run it through scripts/bench.sh.
 #include <QCommandLineParser>

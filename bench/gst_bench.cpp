@@ -164,9 +164,23 @@ ReportTiming gbHsnSaleList(const Db& co, int repeat, const QDate& from, const QD
     PrintStatementPlans(co, sent, say);
     say(QStringLiteral("  plan of the hand-written statement:"));
     PrintStatementPlans(co, {ref->statement()}, say);
+    // The loader's own statement read raw, to tell the engine's share from the grid's.
+    std::vector<double> statementAlone;
+    if (sent.size() == 1) {
+        GbRaw alone(co, sent[0].first, sent[0].second, 6);
+        double ignored = 0;
+        for (int i = 0; i < repeat; ++i)
+            statementAlone.push_back(gbTimeMs([&] { alone.run(ignored); }));
+    }
     for (int i = 0; i < repeat; ++i) {
         t.program.push_back(gbTimeMs(program));
         t.reference.push_back(gbTimeMs(reference));
+    }
+    if (!statementAlone.empty()) {
+        std::sort(statementAlone.begin(), statementAlone.end());
+        say(QStringLiteral("  HSN sale list %1: the loader's statement alone, raw: median %2 ms")
+                .arg(gbPeriodName(from, upto))
+                .arg(statementAlone[statementAlone.size() / 2], 0, 'f', 3));
     }
     return t;
 }
