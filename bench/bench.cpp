@@ -2,14 +2,16 @@
 // statements that do the same work on the same data in the same run, so the
 // ratio says how far the program is from what the engine itself costs.
 //
-//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,reports,ledger,...]
+//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,reports,gst,ledger,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
 // statements once per run; the report benchmarks add the documents' headers
-// over those lines (report_fixture.cpp) and run first, then the ledger
-// benchmarks post those documents and add vouchers (ledger_fixture.cpp).
+// over those lines (report_fixture.cpp) and run first, the GST benchmarks
+// give the lines their tax figures and the parties their GSTIN and state
+// (gst_fixture.cpp), then the ledger benchmarks post those documents and add
+// vouchers (ledger_fixture.cpp).
 // Each path prints the min and median of its runs and its ratio to the
 // reference (median over median). Run it through scripts/bench.sh.
 #include <QCommandLineParser>
@@ -31,6 +33,8 @@
 #include <numeric>
 #include <vector>
 
+#include "gst_bench.h"
+#include "gst_fixture.h"
 #include "ledger_bench.h"
 #include "ledger_fixture.h"
 #include "report_bench.h"
@@ -205,6 +209,7 @@ public:
         fill();
         // First: the other paths add sale bills of their own.
         if (wants("reports")) benchReports();
+        if (wants("gst")) benchGst();
         if (wants("ledger")) benchLedger();
         if (wants("save")) benchSave();
         if (wants("purchase")) benchPurchase();
@@ -415,6 +420,33 @@ private:
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
+    // --- GST ---------------------------------------------------------------------
+
+    // The report fixture with its GST step, then the GST benchmarks (gst_bench.cpp).
+    void benchGst() {
+        makeReportFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        GstFixtureCounts c;
+        const double makeMs = timeMs([&] { c = MakeGstFixture(co_, say); });
+        const double settleMs = timeMs([&] {
+            raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        });
+        printLine(QStringLiteral("[%1] gst fixture: %2 registered and %3 inter-state parties, %4 lines "
+                                 "(%5 zero-rated) in %6 (+ %7 %8)")
+                      .arg(QLatin1String(engineName()))
+                      .arg(c.registered)
+                      .arg(c.interState)
+                      .arg(c.lines)
+                      .arg(c.zeroRated)
+                      .arg(ms(makeMs))
+                      .arg(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("checkpoint"), ms(settleMs)));
+        // The workbook model and the GSTR-1 screen's fill are timed once given
+        // here; until then their references are timed alone.
+        GstBenchPrograms programs;
+        for (const ReportTiming& t : RunGstBenches(co_, o_.repeat, programs, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 
@@ -1329,7 +1361,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
                                     QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("comma list of reports, ledger, save, purchase, billsave, keystroke, orderline, export, recompute, create, startup"),
+                                  QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, orderline, export, recompute, create, startup"),
                                   QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));
