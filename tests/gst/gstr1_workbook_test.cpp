@@ -4,7 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QThread>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 
 #include "common/grid_export.h"
@@ -396,6 +402,48 @@ TEST_F(Gstr1Book, AWriteThatFailsLeavesNoFileAndTellsWhy) {
     SaveGstr1Workbook(nullptr, db, aprilFrom(), aprilUpto());
     ASSERT_EQ(inst.prompts.told.size(), 1);
     EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :")) << inst.prompts.told[0].toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// Cancel while the return is read: no file, not even an older one of the
+// chosen name, and the user is told.
+TEST_F(Gstr1Book, CancelWhileReadingLeavesNoFile) {
+    ScriptedFileDialogs dialogs;
+    ScopedFileDialogs scoped(dialogs);
+    const QString target = QDir(inst.folder()).filePath("GSTR1.xlsx");
+    QFile older(target);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.close();
+    dialogs.answers = {target};
+    // The reader's first statement waits until Cancel has been pressed.
+    std::mutex m;
+    std::condition_variable pressed;
+    bool cancelDone = false, seen = false;
+    QThread* screen = QThread::currentThread();
+    Db::setStatementObserver([&](const QString&, const QVariantList&) {
+        if (QThread::currentThread() == screen) return;
+        std::unique_lock<std::mutex> l(m);
+        if (seen) return;
+        seen = true;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<QProgressDialog*>(w);
+                        p && p->objectName() == "gstr1Progress")
+                        p->findChild<QPushButton*>()->click();
+                std::lock_guard<std::mutex> g(m);
+                cancelDone = true;
+                pressed.notify_all();
+            },
+            Qt::QueuedConnection);
+        pressed.wait(l, [&] { return cancelDone; });
+    });
+    SaveGstr1Workbook(nullptr, db, aprilFrom(), aprilUpto());
+    Db::setStatementObserver(nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(inst.prompts.told, QStringList{"Error :Cancelled"});
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(opened.isEmpty());
 }
