@@ -2,25 +2,32 @@
 // of each line to one sheet, and the file written or refused.
 #include "gst/gstr1_workbook.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QThread>
+#include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
-#include <cmath>
 
+#include "billing/sale_bill.h"
+#include "billing/touch_bill.h"
 #include "common/grid_export.h"
+#include "common/nulls.h"
+#include "common/parameters.h"
 #include "db/database.h"
 #include "db/dialect.h"
 #include "gst/gstr1_layout.h"
 #include "gst/gstr1_workbook_ui.h"
 #include "gst_april_fixture.h"
+#include "posting/stock_recompute.h"
 #include "ui/file_dialogs_ui.h"
 #include "ui/open_document_ui.h"
+#include "workstations.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -446,6 +453,83 @@ TEST_F(Gstr1Book, CancelWhileReadingLeavesNoFile) {
     EXPECT_EQ(inst.prompts.told, QStringList{"Error :Cancelled"});
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// Seven tills save touch bills while an eighth workstation reads the return
+// ten times: every reading is one snapshot, so its sheets agree with hsn.
+TEST_F(Gstr1Book, ReadWhileTillsSave) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "workstations at once: PostgreSQL";
+    EnsureCounterSaleAccount(db);
+    db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, ICOMM) "
+                           "VALUES ('T1', 'TEA', 'S5%', 105, 0, 'PCS', 0)"));
+    db.exec(QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, SRate) "
+                           "VALUES ('T1', 'TEA', 'B1', '8901', 100000, 100000, 105)"));
+    UpdateBatchStock(db, QStringLiteral("T1"), QStringLiteral("B1"));
+    const Db main =
+        OpenScratchStore(inst, QStringLiteral("Main"), kMainConnName, schema::Store::Main);
+    Parameters params;
+    params.rowFound = true;
+    const int tills = 7, bills = 15, readings = 10;
+    std::atomic<int> read{0};
+    QStringList mismatches;
+    std::mutex m;
+    const QStringList errors = RunWorkstations(
+        inst.settings(), inst.dbName(QStringLiteral("GstApril")), main.recordedName(), tills + 1,
+        [&](int w, const Db& c, const Db&) {
+            if (w == tills) {
+                for (int n = 0; n < readings; ++n) {
+                    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(c, aprilFrom(), aprilUpto());
+                    double taxable = gstr1ColumnSum(book, "b2b", 10) +
+                                     gstr1ColumnSum(book, "b2cl", 6) + gstr1ColumnSum(book, "b2cs", 4);
+                    double tax = 0, hsnTax = 0;
+                    for (int k = 0; k < 3; ++k)
+                        tax += gstr1ColumnSum(book, "b2b", 11 + k) +
+                               gstr1ColumnSum(book, "b2cl", 7 + k) + gstr1ColumnSum(book, "b2cs", 5 + k);
+                    for (int k = 7; k <= 9; ++k) hsnTax += gstr1ColumnSum(book, "hsn", k);
+                    // Each shown figure is rounded once: half a paisa a row at most.
+                    const double tolerance = 0.005 * double(gstr1DataRowCount(book)) + 1e-6;
+                    if (std::abs(taxable - gstr1ColumnSum(book, "hsn", 6)) > tolerance ||
+                        std::abs(tax - hsnTax) > tolerance) {
+                        std::lock_guard<std::mutex> g(m);
+                        mismatches << QStringLiteral("reading %1: %2 / %3 against %4 / %5")
+                                          .arg(n)
+                                          .arg(taxable, 0, 'f', 4)
+                                          .arg(tax, 0, 'f', 4)
+                                          .arg(gstr1ColumnSum(book, "hsn", 6), 0, 'f', 4)
+                                          .arg(hsnTax, 0, 'f', 4);
+                    }
+                    ++read;
+                }
+                return;
+            }
+            TouchBillModel till(c, QStringLiteral("W%1").arg(w));
+            till.dateText = QStringLiteral("20/04/2024");
+            till.nextBillNo();
+            SaveContext sc;
+            sc.params = &params;
+            sc.userName = QStringLiteral("W");
+            sc.now = QDateTime(april(20), QTime(10, 0));
+            for (int b = 0; b < bills; ++b) {
+                if (till.PickItemButton(QStringLiteral("TEA"))) throw AppError("line refused");
+                till.RecalcTouchBill();
+                till.cash = LeadingNumber(till.totalBill);
+                const TouchSaveOutcome o = till.save(sc);
+                if (!o.saved)
+                    throw AppError("refused: " + (o.refusal ? o.refusal->text : o.error));
+            }
+        });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(read.load(), readings);
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join('\n').toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Vdate = ?"),
+                        {SqlDateParam(april(20))})
+                  .toInt(),
+              1 + tills * bills);
+    // Every till's bills reach the return.
+    const QStringList hsn = rows(written(aprilFrom(), aprilUpto()), "hsn");
+    const QStringList tea = hsn.filter(" | TEA | ");
+    ASSERT_EQ(tea.size(), 1) << hsn.join('\n').toStdString();
+    EXPECT_EQ(tea[0].section(" | ", 3, 3), QString::number(tills * bills));
 }
 
 }  // namespace
