@@ -51,10 +51,11 @@ QList<Gstr1BillGroup> gstr1BillGroups(ReportRead& read, GstDocs docs, const QDat
             .arg(GstPartyGstinSql(), ftax, fright, reverse, GstRateSql(), GstKnownCodeSql(),
                  gstr1FiguresSql()) +
         f.sql +
-        QStringLiteral(" AND %1 = 0 AND %2 GROUP BY h.Billno, h.SR, h.Vdate, l.Tax "
-                       "ORDER BY h.Vdate, h.Billno, h.SR, MAX(%3), MAX(%4), l.Tax")
-            .arg(GstZeroRatedSql(), where,
-                 QStringLiteral("(1 - %1)").arg(GstKnownCodeSql()), GstRateSql());
+        QStringLiteral(
+            " AND %1 = 0 AND %2 GROUP BY h.Billno, h.SR, h.Vdate, l.Tax "
+            "ORDER BY h.Vdate, h.Billno, h.SR, MAX(%3), MAX(%4), l.Tax")
+            .arg(GstZeroRatedSql(), where, QStringLiteral("(1 - %1)").arg(GstKnownCodeSql()),
+                 GstRateSql());
     QList<Gstr1BillGroup> out;
     for (const QVariantList& r : read.rows(sql, f.params)) {
         Gstr1BillGroup g;
@@ -97,8 +98,8 @@ void gstr1TaxCells(Gstr1Row& row, const Gstr1BillGroup& g) {
         return;
     }
     row << g.rate;
-    const bool freight = !g.ftax.isNull() &&
-                         NullText(g.ftax).compare(g.taxCode, Qt::CaseInsensitive) == 0;
+    const bool freight =
+        !g.ftax.isNull() && NullText(g.ftax).compare(g.taxCode, Qt::CaseInsensitive) == 0;
     if (!freight) {
         row << g.tv << g.ig << g.cg << g.sg;
         return;
@@ -171,12 +172,13 @@ TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2cs);
     const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
     // Among codes that are not zero-rated, only an unknown one has no rate.
-    const QString sql =
-        QStringLiteral("SELECT p.Fax, t.taxRate, %1 ").arg(gstr1FiguresSql()) + f.sql +
-        QStringLiteral(" AND %1 = 0 AND %2 = 0 AND %3 = 0 GROUP BY p.Fax, t.taxRate "
-                       "ORDER BY CASE WHEN p.Fax IS NULL THEN 0 ELSE 1 END, p.Fax, "
-                       "CASE WHEN t.taxRate IS NULL THEN 1 ELSE 0 END, t.taxRate")
-            .arg(GstZeroRatedSql(), GstRegisteredSql(), gstr1LargeInterStateSql());
+    const QString sql = QStringLiteral("SELECT p.Fax, t.taxRate, %1 ").arg(gstr1FiguresSql()) +
+                        f.sql +
+                        QStringLiteral(
+                            " AND %1 = 0 AND %2 = 0 AND %3 = 0 GROUP BY p.Fax, t.taxRate "
+                            "ORDER BY CASE WHEN p.Fax IS NULL THEN 0 ELSE 1 END, p.Fax, "
+                            "CASE WHEN t.taxRate IS NULL THEN 1 ELSE 0 END, t.taxRate")
+                            .arg(GstZeroRatedSql(), GstRegisteredSql(), gstr1LargeInterStateSql());
     for (const QVariantList& r : read.rows(sql, f.params)) {
         Gstr1Row row(Gstr1Sheet::B2cs);
         row << QStringLiteral("OE") << r[0];
@@ -189,16 +191,17 @@ TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto) {
 TypedSheet gstr1Hsn(ReportRead& read, const QDate& from, const QDate& upto) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Hsn);
     const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
-    const QString sql =
-        QStringLiteral("SELECT MAX(COALESCE(i.HSNCODE, '')), l.IName, l.Unit, "
-                       "SUM(COALESCE(l.Qnty, 0)), SUM(%1 + %2), %3 ")
-            .arg(GstTaxableSql(), GstTotalTaxSql(), gstr1FiguresSql()) +
-        f.sql +
-        QStringLiteral(" AND %1 = 1 AND %2 = 0 GROUP BY l.ICode, l.IName, l.Unit "
-                       "ORDER BY LOWER(MAX(COALESCE(i.HSNCODE, ''))), "
-                       "LOWER(COALESCE(l.IName, '')), LOWER(COALESCE(l.Unit, '')), "
-                       "MAX(COALESCE(i.HSNCODE, '')), l.IName, l.Unit, l.ICode")
-            .arg(GstKnownCodeSql(), GstZeroRatedSql());
+    const QString sql = QStringLiteral(
+                            "SELECT MAX(COALESCE(i.HSNCODE, '')), l.IName, l.Unit, "
+                            "SUM(COALESCE(l.Qnty, 0)), SUM(%1 + %2), %3 ")
+                            .arg(GstTaxableSql(), GstTotalTaxSql(), gstr1FiguresSql()) +
+                        f.sql +
+                        QStringLiteral(
+                            " AND %1 = 1 AND %2 = 0 GROUP BY l.ICode, l.IName, l.Unit "
+                            "ORDER BY LOWER(MAX(COALESCE(i.HSNCODE, ''))), "
+                            "LOWER(COALESCE(l.IName, '')), LOWER(COALESCE(l.Unit, '')), "
+                            "MAX(COALESCE(i.HSNCODE, '')), l.IName, l.Unit, l.ICode")
+                            .arg(GstKnownCodeSql(), GstZeroRatedSql());
     for (const QVariantList& r : read.rows(sql, f.params)) {
         Gstr1Row row(Gstr1Sheet::Hsn);
         row << r[0] << NullText(r[1]).left(30) << r[2] << r[3] << r[4] << r[5] << r[6] << r[7]
@@ -212,17 +215,16 @@ TypedSheet gstr1Exemp(ReportRead& read, const QDate& from, const QDate& upto) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Exemp);
     // The offline tool's four descriptions, in its order: registered first,
     // outside the state first.
-    static const char* const kinds[2][2] = {
-        {"Intra-State supplies to unregistered persons",
-         "Inter-State supplies to unregistered persons"},
-        {"Intra-State supplies to registered persons", "Inter-State supplies to registered persons"}};
+    static const char* const kinds[2][2] = {{"Intra-State supplies to unregistered persons",
+                                             "Inter-State supplies to unregistered persons"},
+                                            {"Intra-State supplies to registered persons",
+                                             "Inter-State supplies to registered persons"}};
     const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
-    const QString sql =
-        QStringLiteral("SELECT %1, %2, SUM(%3) ")
-            .arg(GstRegisteredSql(), GstInterStateSql(), GstTaxableSql()) +
-        f.sql + QStringLiteral(" AND %1 = 1 GROUP BY %2, %3").arg(GstZeroRatedSql(),
-                                                                  GstRegisteredSql(),
-                                                                  GstInterStateSql());
+    const QString sql = QStringLiteral("SELECT %1, %2, SUM(%3) ")
+                            .arg(GstRegisteredSql(), GstInterStateSql(), GstTaxableSql()) +
+                        f.sql +
+                        QStringLiteral(" AND %1 = 1 GROUP BY %2, %3")
+                            .arg(GstZeroRatedSql(), GstRegisteredSql(), GstInterStateSql());
     QVariant sums[2][2];
     for (const QVariantList& r : read.rows(sql, f.params))
         sums[NullVal(r[0]) != 0][NullVal(r[1]) != 0] = r[2];
@@ -251,12 +253,24 @@ Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDat
     const QList<Gstr1Sheet>& order = Gstr1TabOrder();
     for (qsizetype n = 0; n < order.size(); ++n) {
         switch (order[n]) {
-            case Gstr1Sheet::B2b: book.sheets << gstr1B2b(read, from, upto); break;
-            case Gstr1Sheet::Cdnr: book.sheets << gstr1Cdnr(read, from, upto); break;
-            case Gstr1Sheet::Exemp: book.sheets << gstr1Exemp(read, from, upto); break;
-            case Gstr1Sheet::Hsn: book.sheets << gstr1Hsn(read, from, upto); break;
-            case Gstr1Sheet::B2cs: book.sheets << gstr1B2cs(read, from, upto); break;
-            case Gstr1Sheet::B2cl: book.sheets << gstr1B2cl(read, from, upto); break;
+            case Gstr1Sheet::B2b:
+                book.sheets << gstr1B2b(read, from, upto);
+                break;
+            case Gstr1Sheet::Cdnr:
+                book.sheets << gstr1Cdnr(read, from, upto);
+                break;
+            case Gstr1Sheet::Exemp:
+                book.sheets << gstr1Exemp(read, from, upto);
+                break;
+            case Gstr1Sheet::Hsn:
+                book.sheets << gstr1Hsn(read, from, upto);
+                break;
+            case Gstr1Sheet::B2cs:
+                book.sheets << gstr1B2cs(read, from, upto);
+                break;
+            case Gstr1Sheet::B2cl:
+                book.sheets << gstr1B2cl(read, from, upto);
+                break;
         }
         read.writing(static_cast<int>(n + 1), static_cast<int>(order.size()));
     }

@@ -70,9 +70,9 @@ gst::Gstr1Workbook readGstr1Workbook(QWidget* parent, const Db& db, const QDate&
 void SaveGstr1Workbook(QWidget* parent, const Db& db, const QDate& from, const QDate& upto) {
     const QDir folder(ExportFolder());
     folder.mkpath(QStringLiteral("."));
-    const QString path = fileDialogs().saveFile(
-        parent, QStringLiteral("GSTR-I in Excel Format"),
-        folder.filePath(gst::Gstr1FileName(from, upto)), QStringLiteral("Excel workbook (*.xlsx)"));
+    const QString path = fileDialogs().saveFile(parent, QStringLiteral("GSTR-I in Excel Format"),
+                                                folder.filePath(gst::Gstr1FileName(from, upto)),
+                                                QStringLiteral("Excel workbook (*.xlsx)"));
     if (path.isEmpty()) return;
     try {
         gst::WriteGstr1Workbook(path, readGstr1Workbook(parent, db, from, upto));

@@ -123,7 +123,10 @@ struct Gstr1Book : GstAprilFixture {
             return true;
         });
     }
-    void TearDown() override { SetOpenDocumentHook(nullptr); }
+    void TearDown() override {
+        Db::setStatementObserver(nullptr);
+        SetOpenDocumentHook(nullptr);
+    }
 
     QString written(const QDate& from, const QDate& upto) {
         const QString path = QDir(inst.folder()).filePath(gst::Gstr1FileName(from, upto));
@@ -235,8 +238,9 @@ TEST_F(Gstr1Book, AprilSheetsAddUpToTheCountedLines) {
 // what was saved under known, non-zero codes.
 TEST_F(Gstr1Book, GeneratedBillsAddUpToTheCountedLines) {
     QRandomGenerator rnd(65);
-    db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) "
-                           "VALUES ('S28%', 'GST 28%', 'Sale', 28)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) "
+                       "VALUES ('S28%', 'GST 28%', 'Sale', 28)"));
     const char* parties[] = {"R01", "R02", "C01", "C02", "U01", "X99"};  // X99: no Head row
     const char* codes[] = {"S0%", "S5%", "S12%", "S18%", "S28%", "ZZ"};  // ZZ: no Tax row
     const char* items[] = {"I1", "I2", "I3", "I4", "I5"};
@@ -256,9 +260,8 @@ TEST_F(Gstr1Book, GeneratedBillsAddUpToTheCountedLines) {
             const double tv = paise(10000000), t = 2 * paise(500000);
             const bool typing = rnd.bounded(20) == 0;
             lines << billno << day << acno << QLatin1String(items[rnd.bounded(5)])
-                  << QLatin1String(codes[code]) << tv << (inter ? t : 0.0)
-                  << (inter ? 0.0 : t / 2) << (inter ? 0.0 : t / 2)
-                  << (typing ? QStringLiteral("2") : QStringLiteral("B"));
+                  << QLatin1String(codes[code]) << tv << (inter ? t : 0.0) << (inter ? 0.0 : t / 2)
+                  << (inter ? 0.0 : t / 2) << (typing ? QStringLiteral("2") : QStringLiteral("B"));
             if (!typing && code > 0 && code < 5) {
                 counted.taxable += tv;
                 counted.tax += t;
@@ -297,13 +300,16 @@ TEST_F(Gstr1Book, GeneratedBillsAddUpToTheCountedLines) {
 TEST_F(Gstr1Book, CessOnTheFirstRowAndFreightWithItsCode) {
     addSaleColumns();
     // S000000001 (local, two rates): freight of 100 at 12 %, cess 30, reverse charge.
-    db.exec(QStringLiteral("UPDATE Sale SET SCHARGE = 30, FTAX = 'S12%', Fright = 100, "
-                           "ReverseCharge = 1 WHERE Billno = 'S000000001'"));
+    db.exec(
+        QStringLiteral("UPDATE Sale SET SCHARGE = 30, FTAX = 'S12%', Fright = 100, "
+                       "ReverseCharge = 1 WHERE Billno = 'S000000001'"));
     // S000000002 (inter-state): freight on its IGST; S000000003: a code it has no lines of.
-    db.exec(QStringLiteral("UPDATE Sale SET FTAX = 'S12%', Fright = 100 WHERE Billno = "
-                           "'S000000002'"));
-    db.exec(QStringLiteral("UPDATE Sale SET SCHARGE = 10, FTAX = 'S18%', Fright = 50 WHERE Billno "
-                           "= 'S000000003'"));
+    db.exec(
+        QStringLiteral("UPDATE Sale SET FTAX = 'S12%', Fright = 100 WHERE Billno = "
+                       "'S000000002'"));
+    db.exec(
+        QStringLiteral("UPDATE Sale SET SCHARGE = 10, FTAX = 'S18%', Fright = 50 WHERE Billno "
+                       "= 'S000000003'"));
     db.exec(QStringLiteral("UPDATE SalR SET SCHARGE = 5"));
     const QString path = written(aprilFrom(), aprilUpto());
     EXPECT_EQ(rows(path, "b2b"),
@@ -320,8 +326,9 @@ TEST_F(Gstr1Book, CessOnTheFirstRowAndFreightWithItsCode) {
 }
 
 TEST_F(Gstr1Book, RoutingAtTheEdges) {
-    db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) "
-                           "VALUES ('O''5%', 'odd', 'Sale', 5)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) "
+                       "VALUES ('O''5%', 'odd', 'Sale', 5)"));
     party("K01", "ODD PARTY", "Unknown", "", "27-Maharashtra", "Local");
     // C02 is a consumer outside the state: 250000 stays in b2cs, 250000.01 goes to b2cl.
     saleBill("S000000011", 26, "C02", 250000, {{"I2", "PCS", 1, "S5%", 1000, 50, 0, 0}});
@@ -339,10 +346,12 @@ TEST_F(Gstr1Book, RoutingAtTheEdges) {
 
     const QStringList b2b = rows(path, "b2b");
     ASSERT_EQ(b2b.size(), 5);
-    EXPECT_EQ(b2b[3], "29AAACR5678B1Z2 | S000000013 | 27-Apr-24 | 900 | 29-Karnataka | N | "
-                      "Regular |  | 5.00 | 300.00 | 15.00 | 0.00 | 0.00 | 7.00");
-    EXPECT_EQ(b2b[4], "29AAACR5678B1Z2 | S000000013 | 27-Apr-24 | 900 | 29-Karnataka | N | "
-                      "Regular |  |  |  |  |  |  | 0.00");
+    EXPECT_EQ(b2b[3],
+              "29AAACR5678B1Z2 | S000000013 | 27-Apr-24 | 900 | 29-Karnataka | N | "
+              "Regular |  | 5.00 | 300.00 | 15.00 | 0.00 | 0.00 | 7.00");
+    EXPECT_EQ(b2b[4],
+              "29AAACR5678B1Z2 | S000000013 | 27-Apr-24 | 900 | 29-Karnataka | N | "
+              "Regular |  |  |  |  |  |  | 0.00");
     const QStringList b2cl = rows(path, "b2cl");
     ASSERT_EQ(b2cl.size(), 2);
     EXPECT_TRUE(b2cl[1].startsWith("S000000012 | 26-Apr-2024 | 250000.01 |"));
@@ -362,8 +371,8 @@ TEST_F(Gstr1Book, RoutingAtTheEdges) {
 }
 
 TEST_F(Gstr1Book, APeriodWithoutLinesGivesTitlesOnly) {
-    for (const auto& [from, upto] : {std::pair{aprilUpto(), aprilFrom()},
-                                     std::pair{QDate(2024, 5, 1), QDate(2024, 5, 31)}}) {
+    for (const auto& [from, upto] :
+         {std::pair{aprilUpto(), aprilFrom()}, std::pair{QDate(2024, 5, 1), QDate(2024, 5, 31)}}) {
         const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, from, upto);
         ASSERT_EQ(book.sheets.size(), 7);
         for (qsizetype s = 1; s < book.sheets.size(); ++s)
@@ -460,10 +469,12 @@ TEST_F(Gstr1Book, CancelWhileReadingLeavesNoFile) {
 TEST_F(Gstr1Book, ReadWhileTillsSave) {
     if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "workstations at once: PostgreSQL";
     EnsureCounterSaleAccount(db);
-    db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, ICOMM) "
-                           "VALUES ('T1', 'TEA', 'S5%', 105, 0, 'PCS', 0)"));
-    db.exec(QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, SRate) "
-                           "VALUES ('T1', 'TEA', 'B1', '8901', 100000, 100000, 105)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, ICOMM) "
+                       "VALUES ('T1', 'TEA', 'S5%', 105, 0, 'PCS', 0)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, SRate) "
+                       "VALUES ('T1', 'TEA', 'B1', '8901', 100000, 100000, 105)"));
     UpdateBatchStock(db, QStringLiteral("T1"), QStringLiteral("B1"));
     const Db main =
         OpenScratchStore(inst, QStringLiteral("Main"), kMainConnName, schema::Store::Main);
@@ -478,13 +489,16 @@ TEST_F(Gstr1Book, ReadWhileTillsSave) {
         [&](int w, const Db& c, const Db&) {
             if (w == tills) {
                 for (int n = 0; n < readings; ++n) {
-                    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(c, aprilFrom(), aprilUpto());
+                    const gst::Gstr1Workbook book =
+                        gst::BuildGstr1Workbook(c, aprilFrom(), aprilUpto());
                     double taxable = gstr1ColumnSum(book, "b2b", 10) +
-                                     gstr1ColumnSum(book, "b2cl", 6) + gstr1ColumnSum(book, "b2cs", 4);
+                                     gstr1ColumnSum(book, "b2cl", 6) +
+                                     gstr1ColumnSum(book, "b2cs", 4);
                     double tax = 0, hsnTax = 0;
                     for (int k = 0; k < 3; ++k)
                         tax += gstr1ColumnSum(book, "b2b", 11 + k) +
-                               gstr1ColumnSum(book, "b2cl", 7 + k) + gstr1ColumnSum(book, "b2cs", 5 + k);
+                               gstr1ColumnSum(book, "b2cl", 7 + k) +
+                               gstr1ColumnSum(book, "b2cs", 5 + k);
                     for (int k = 7; k <= 9; ++k) hsnTax += gstr1ColumnSum(book, "hsn", k);
                     // Each shown figure is rounded once: half a paisa a row at most.
                     const double tolerance = 0.005 * double(gstr1DataRowCount(book)) + 1e-6;
@@ -514,8 +528,7 @@ TEST_F(Gstr1Book, ReadWhileTillsSave) {
                 till.RecalcTouchBill();
                 till.cash = LeadingNumber(till.totalBill);
                 const TouchSaveOutcome o = till.save(sc);
-                if (!o.saved)
-                    throw AppError("refused: " + (o.refusal ? o.refusal->text : o.error));
+                if (!o.saved) throw AppError("refused: " + (o.refusal ? o.refusal->text : o.error));
             }
         });
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
