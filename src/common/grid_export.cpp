@@ -106,7 +106,7 @@ lxw_error writeTypedSheet(lxw_worksheet* ws, const TypedSheet& sheet,
         }
     }
     // No autofit in the library: the longest text sets the width (in characters).
-    for (int c = 0; c < longest.size() && err == LXW_NO_ERROR; ++c) {
+    for (int c = 0; sheet.fitWidths && c < longest.size() && err == LXW_NO_ERROR; ++c) {
         if (longest[c] == 0) continue;
         const double width = std::clamp(longest[c] + 1.0, LXW_DEF_COL_WIDTH, 100.0);
         err = worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width,

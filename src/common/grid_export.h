@@ -50,10 +50,11 @@ struct SheetCell {
 struct TypedSheet {
     QString name = QStringLiteral("Sheet1");
     QList<QList<SheetCell>> rows;  // row r, column c to cell r+1, c+1
+    bool fitWidths = true;         // false: the spreadsheet's default widths
 };
 
 // The one workbook writer: named sheets in tab order, the active sheet,
-// column widths from the longest text. Written through ExportFile: a failure
+// column widths from the longest text (unless a sheet keeps the default). Written through ExportFile: a failure
 // (AppError) leaves no file at path.
 void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, int activeSheet = 0);
 

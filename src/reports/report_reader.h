@@ -62,6 +62,9 @@ public:
     // Starts a run on the company connection's thread (the screen's); false
     // when one is running.
     bool start(ReportLoader loader, ReportCriteria criteria);
+    // The same on a clone of source, a connection of the owner's thread,
+    // which also carries a Cancel to the server.
+    bool start(ReportLoader loader, ReportCriteria criteria, const Db& source);
     // Stops the running statement (no-op when idle); the run ends with cancelled().
     void cancel();
     // From start() until the run's ending signal has been delivered.

@@ -24,15 +24,15 @@ struct ReaderCloneSettings {
     bool operator==(const ReaderCloneSettings&) const = default;
 };
 
-// Read on the company connection's own thread (the screen's).
-ReaderCloneSettings companyCloneSettings() {
+// Read on the source connection's own thread (the screen's).
+ReaderCloneSettings cloneSettingsOf(const Db& source) {
     ReaderCloneSettings s;
-    if (!gCompanyConn.valid()) return s;
-    const QSqlDatabase c = QSqlDatabase::database(gCompanyConn.connectionName(), false);
+    if (!source.valid()) return s;
+    const QSqlDatabase c = QSqlDatabase::database(source.connectionName(), false);
     if (!c.isValid()) return s;
     s.valid = true;
-    s.engine = gCompanyConn.engine();
-    s.recordedName = gCompanyConn.recordedName();
+    s.engine = source.engine();
+    s.recordedName = source.recordedName();
     s.driver = c.driverName();
     s.database = c.databaseName();
     s.host = c.hostName();
@@ -73,6 +73,8 @@ struct ReportReader::Impl {
     std::atomic<bool> running{false};
     std::atomic<bool> cancelRequested{false};
     QTimer cancelAgain;
+    // The owner's connection a Cancel reaches the server through.
+    Db cancelVia;
 
     // The running statement, for Cancel from the owner's thread.
     QMutex statementMutex;
@@ -271,7 +273,7 @@ void ReportReader::Impl::sendCancel() {
     QMutexLocker l(&statementMutex);
     if (!inStatement || !token.valid()) return;
     try {
-        CancelStatement(token, gCompanyConn);
+        CancelStatement(token, cancelVia);
     } catch (const DbError&) {
         // No way to reach the server now: the run stops after its statement.
     }
@@ -301,8 +303,13 @@ ReportReader::~ReportReader() {
 }
 
 bool ReportReader::start(ReportLoader loader, ReportCriteria criteria) {
+    return start(std::move(loader), std::move(criteria), gCompanyConn);
+}
+
+bool ReportReader::start(ReportLoader loader, ReportCriteria criteria, const Db& source) {
     if (d->running) return false;
-    Impl::Job j{std::move(loader), std::move(criteria), companyCloneSettings()};
+    d->cancelVia = source;
+    Impl::Job j{std::move(loader), std::move(criteria), cloneSettingsOf(source)};
     QMutexLocker l(&d->jobMutex);
     // The last run's ending is delivered: its thread is only finishing up.
     while (d->busy) d->jobDone.wait(&d->jobMutex);

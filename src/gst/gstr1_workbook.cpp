@@ -1,0 +1,303 @@
+#include "gst/gstr1_workbook.h"
+
+#include "common/nulls.h"
+#include "common/text_format.h"
+#include "gst/gst_lines.h"
+#include "gst/gstr1_layout.h"
+#include "reports/report_reader.h"
+
+namespace gst {
+
+namespace {
+
+// A bill's (or credit note's) lines of one tax code, as the bill sheets read it.
+struct Gstr1BillGroup {
+    QVariant billno, sr, vdate, bamt, gstin, place, regType, cess, ftax, fright, reverse;
+    QString taxCode;
+    QVariant rate;
+    bool known = false;
+    double tv = 0, ig = 0, cg = 0, sg = 0;
+};
+
+// Columns a table may lack: no screen writes them, the return reads them
+// where a store has them.
+QString gstr1OptionalColumn(const Db& db, const char* table, const char* column) {
+    return db.fieldExists(QLatin1String(table), QLatin1String(column))
+               ? QStringLiteral("MAX(h.%1)").arg(QLatin1String(column))
+               : QStringLiteral("NULL");
+}
+
+QString gstr1FiguresSql() {
+    return QStringLiteral("SUM(%1), SUM(%2), SUM(%3), SUM(%4)")
+        .arg(GstTaxableSql(), GstIgstSql(), GstCgstSql(), GstSgstSql());
+}
+
+// One row per document and tax code, in order of date, number and rate
+// (unknown codes last). where: the sheet's routing.
+QList<Gstr1BillGroup> gstr1BillGroups(ReportRead& read, GstDocs docs, const QDate& from,
+                                      const QDate& upto, const QString& where) {
+    const Db& db = read.db();
+    const bool sales = docs == GstDocs::Sales;
+    const QString ftax = sales ? gstr1OptionalColumn(db, "Sale", "FTAX") : QStringLiteral("NULL");
+    const QString fright =
+        sales ? gstr1OptionalColumn(db, "Sale", "Fright") : QStringLiteral("NULL");
+    const QString reverse =
+        sales ? gstr1OptionalColumn(db, "Sale", "ReverseCharge") : QStringLiteral("NULL");
+    const SqlPart f = GstLinesFrom(docs, from, upto);
+    const QString sql =
+        QStringLiteral(
+            "SELECT h.Billno, h.SR, h.Vdate, MAX(h.Bamt), MAX(%1), MAX(p.Fax), "
+            "MAX(p.Registationtype), MAX(h.SCHARGE), %2, %3, %4, l.Tax, MAX(%5), MAX(%6), %7 ")
+            .arg(GstPartyGstinSql(), ftax, fright, reverse, GstRateSql(), GstKnownCodeSql(),
+                 gstr1FiguresSql()) +
+        f.sql +
+        QStringLiteral(
+            " AND %1 = 0 AND %2 GROUP BY h.Billno, h.SR, h.Vdate, l.Tax "
+            "ORDER BY h.Vdate, h.Billno, h.SR, MAX(%3), MAX(%4), l.Tax")
+            .arg(GstZeroRatedSql(), where, QStringLiteral("(1 - %1)").arg(GstKnownCodeSql()),
+                 GstRateSql());
+    QList<Gstr1BillGroup> out;
+    for (const QVariantList& r : read.rows(sql, f.params)) {
+        Gstr1BillGroup g;
+        g.billno = r[0];
+        g.sr = r[1];
+        g.vdate = r[2];
+        g.bamt = r[3];
+        g.gstin = r[4];
+        g.place = r[5];
+        g.regType = r[6];
+        g.cess = r[7];
+        g.ftax = r[8];
+        g.fright = r[9];
+        g.reverse = r[10];
+        g.taxCode = NullText(r[11]);
+        g.rate = r[12];
+        g.known = NullVal(r[13]) != 0;
+        g.tv = NullVal(r[14]);
+        g.ig = NullVal(r[15]);
+        g.cg = NullVal(r[16]);
+        g.sg = NullVal(r[17]);
+        out << g;
+    }
+    return out;
+}
+
+// The bill's whole cess goes on its first row only: repeated, it would count
+// once per rate.
+bool gstr1FirstOfBill(const QList<Gstr1BillGroup>& groups, qsizetype at) {
+    return at == 0 || groups[at - 1].billno != groups[at].billno ||
+           groups[at - 1].sr != groups[at].sr;
+}
+
+// Rate, taxable value and the three taxes of a group with a known code; the
+// freight joins the group whose code is the bill's freight code, its tax
+// going where the group's tax went.
+void gstr1TaxCells(Gstr1Row& row, const Gstr1BillGroup& g) {
+    if (!g.known) {
+        for (int c = 0; c < 5; ++c) row << QVariant();
+        return;
+    }
+    row << g.rate;
+    const bool freight =
+        !g.ftax.isNull() && NullText(g.ftax).compare(g.taxCode, Qt::CaseInsensitive) == 0;
+    if (!freight) {
+        row << g.tv << g.ig << g.cg << g.sg;
+        return;
+    }
+    const double fright = NullVal(g.fright);
+    const double tax = fright * NullVal(g.rate) * 0.01;
+    const auto plus = [](double amount, double extra) {
+        return SheetCell::Number(RoundHalfAway(amount, 2) + (amount > 0 ? extra : 0.0));
+    };
+    row << g.tv + fright;
+    row.add(plus(g.ig, tax)).add(plus(g.cg, tax / 2)).add(plus(g.sg, tax / 2));
+}
+
+// Unregistered, outside the state and above 250000: the large consumer bills.
+QString gstr1LargeInterStateSql() {
+    return QStringLiteral(
+               "(CASE WHEN %1 = 0 AND %2 = 1 AND COALESCE(h.Bamt, 0) > 250000 THEN 1 ELSE 0 END)")
+        .arg(GstRegisteredSql(), GstInterStateSql());
+}
+
+TypedSheet gstr1B2b(ReportRead& read, const QDate& from, const QDate& upto) {
+    TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2b);
+    const QList<Gstr1BillGroup> groups =
+        gstr1BillGroups(read, GstDocs::Sales, from, upto, GstRegisteredSql() + " = 1");
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const Gstr1BillGroup& g = groups[i];
+        Gstr1Row row(Gstr1Sheet::B2b);
+        row << g.gstin << g.billno << g.vdate << g.bamt << g.place
+            << QString(NullVal(g.reverse) == 0 ? "N" : "Y") << g.regType << QString();
+        gstr1TaxCells(row, g);
+        row << (gstr1FirstOfBill(groups, i) ? NullVal(g.cess) : 0.0);
+        sheet.rows << row.cells();
+    }
+    return sheet;
+}
+
+TypedSheet gstr1B2cl(ReportRead& read, const QDate& from, const QDate& upto) {
+    TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2cl);
+    const QList<Gstr1BillGroup> groups =
+        gstr1BillGroups(read, GstDocs::Sales, from, upto, gstr1LargeInterStateSql() + " = 1");
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const Gstr1BillGroup& g = groups[i];
+        Gstr1Row row(Gstr1Sheet::B2cl);
+        row << g.billno << g.vdate << g.bamt << g.place;
+        gstr1TaxCells(row, g);
+        row << (gstr1FirstOfBill(groups, i) ? NullVal(g.cess) : 0.0) << QString();
+        sheet.rows << row.cells();
+    }
+    return sheet;
+}
+
+TypedSheet gstr1Cdnr(ReportRead& read, const QDate& from, const QDate& upto) {
+    TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Cdnr);
+    const QList<Gstr1BillGroup> groups =
+        gstr1BillGroups(read, GstDocs::CreditNotes, from, upto, GstRegisteredSql() + " = 1");
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const Gstr1BillGroup& g = groups[i];
+        Gstr1Row row(Gstr1Sheet::Cdnr);
+        // No invoice reference nor reason is kept with a credit note.
+        row << g.gstin << QString() << QVariant() << g.billno << g.vdate
+            << QStringLiteral("Credit note") << QString() << g.place << g.bamt;
+        gstr1TaxCells(row, g);  // a credit note carries no freight
+        row << (gstr1FirstOfBill(groups, i) ? NullVal(g.cess) : 0.0);
+        sheet.rows << row.cells();
+    }
+    return sheet;
+}
+
+TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto) {
+    TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2cs);
+    const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
+    // Among codes that are not zero-rated, only an unknown one has no rate.
+    const QString sql = QStringLiteral("SELECT p.Fax, t.taxRate, %1 ").arg(gstr1FiguresSql()) +
+                        f.sql +
+                        QStringLiteral(
+                            " AND %1 = 0 AND %2 = 0 AND %3 = 0 GROUP BY p.Fax, t.taxRate "
+                            "ORDER BY CASE WHEN p.Fax IS NULL THEN 0 ELSE 1 END, p.Fax, "
+                            "CASE WHEN t.taxRate IS NULL THEN 1 ELSE 0 END, t.taxRate")
+                            .arg(GstZeroRatedSql(), GstRegisteredSql(), gstr1LargeInterStateSql());
+    for (const QVariantList& r : read.rows(sql, f.params)) {
+        Gstr1Row row(Gstr1Sheet::B2cs);
+        row << QStringLiteral("OE") << r[0];
+        if (!r[1].isNull()) row << r[1] << r[2] << r[3] << r[4] << r[5];
+        sheet.rows << row.cells();
+    }
+    return sheet;
+}
+
+TypedSheet gstr1Hsn(ReportRead& read, const QDate& from, const QDate& upto) {
+    TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Hsn);
+    const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
+    const QString sql = QStringLiteral(
+                            "SELECT MAX(COALESCE(i.HSNCODE, '')), l.IName, l.Unit, "
+                            "SUM(COALESCE(l.Qnty, 0)), SUM(%1 + %2), %3 ")
+                            .arg(GstTaxableSql(), GstTotalTaxSql(), gstr1FiguresSql()) +
+                        f.sql +
+                        QStringLiteral(
+                            " AND %1 = 1 AND %2 = 0 GROUP BY l.ICode, l.IName, l.Unit "
+                            "ORDER BY LOWER(MAX(COALESCE(i.HSNCODE, ''))), "
+                            "LOWER(COALESCE(l.IName, '')), LOWER(COALESCE(l.Unit, '')), "
+                            "MAX(COALESCE(i.HSNCODE, '')), l.IName, l.Unit, l.ICode")
+                            .arg(GstKnownCodeSql(), GstZeroRatedSql());
+    for (const QVariantList& r : read.rows(sql, f.params)) {
+        Gstr1Row row(Gstr1Sheet::Hsn);
+        row << r[0] << NullText(r[1]).left(30) << r[2] << r[3] << r[4] << r[5] << r[6] << r[7]
+            << r[8];
+        sheet.rows << row.cells();
+    }
+    return sheet;
+}
+
+TypedSheet gstr1Exemp(ReportRead& read, const QDate& from, const QDate& upto) {
+    TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Exemp);
+    // The offline tool's four descriptions, in its order: registered first,
+    // outside the state first.
+    static const char* const kinds[2][2] = {{"Intra-State supplies to unregistered persons",
+                                             "Inter-State supplies to unregistered persons"},
+                                            {"Intra-State supplies to registered persons",
+                                             "Inter-State supplies to registered persons"}};
+    const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
+    const QString sql = QStringLiteral("SELECT %1, %2, SUM(%3) ")
+                            .arg(GstRegisteredSql(), GstInterStateSql(), GstTaxableSql()) +
+                        f.sql +
+                        QStringLiteral(" AND %1 = 1 GROUP BY %2, %3")
+                            .arg(GstZeroRatedSql(), GstRegisteredSql(), GstInterStateSql());
+    QVariant sums[2][2];
+    for (const QVariantList& r : read.rows(sql, f.params))
+        sums[NullVal(r[0]) != 0][NullVal(r[1]) != 0] = r[2];
+    for (int registered : {1, 0})
+        for (int inter : {1, 0}) {
+            if (!sums[registered][inter].isValid()) continue;
+            Gstr1Row row(Gstr1Sheet::Exemp);
+            row << QString::fromLatin1(kinds[registered][inter]) << sums[registered][inter];
+            sheet.rows << row.cells();
+        }
+    return sheet;
+}
+
+}  // namespace
+
+const TypedSheet* Gstr1Workbook::sheet(const QString& name) const {
+    for (const TypedSheet& s : sheets)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDate& upto) {
+    Gstr1Workbook book;
+    book.sheets << TypedSheet();  // "Sheet1", empty and active
+    book.activeSheet = 0;
+    const QList<Gstr1Sheet>& order = Gstr1TabOrder();
+    for (qsizetype n = 0; n < order.size(); ++n) {
+        switch (order[n]) {
+            case Gstr1Sheet::B2b:
+                book.sheets << gstr1B2b(read, from, upto);
+                break;
+            case Gstr1Sheet::Cdnr:
+                book.sheets << gstr1Cdnr(read, from, upto);
+                break;
+            case Gstr1Sheet::Exemp:
+                book.sheets << gstr1Exemp(read, from, upto);
+                break;
+            case Gstr1Sheet::Hsn:
+                book.sheets << gstr1Hsn(read, from, upto);
+                break;
+            case Gstr1Sheet::B2cs:
+                book.sheets << gstr1B2cs(read, from, upto);
+                break;
+            case Gstr1Sheet::B2cl:
+                book.sheets << gstr1B2cl(read, from, upto);
+                break;
+        }
+        read.writing(static_cast<int>(n + 1), static_cast<int>(order.size()));
+    }
+    return book;
+}
+
+Gstr1Workbook BuildGstr1Workbook(const Db& db, const QDate& from, const QDate& upto) {
+    Gstr1Workbook book;
+    ReportCriteria criteria;
+    criteria.from = from;
+    criteria.upto = upto;
+    RunReportNow(
+        [&](const ReportCriteria&, ReportRead& read) {
+            book = BuildGstr1Workbook(read, from, upto);
+            return ReportGrid();
+        },
+        criteria, db);
+    return book;
+}
+
+void WriteGstr1Workbook(const QString& path, const Gstr1Workbook& book) {
+    WriteTypedWorkbook(path, book.sheets, book.activeSheet);
+}
+
+QString Gstr1FileName(const QDate& from, const QDate& upto) {
+    return QStringLiteral("GSTR1_%1_%2.xlsx")
+        .arg(from.toString(QStringLiteral("yyyyMMdd")), upto.toString(QStringLiteral("yyyyMMdd")));
+}
+
+}  // namespace gst

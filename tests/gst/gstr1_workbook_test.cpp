@@ -1,0 +1,548 @@
+// The GSTR-1 workbook: its sheets as the offline tool reads them, the routing
+// of each line to one sheet, and the file written or refused.
+#include "gst/gstr1_workbook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QThread>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+#include "billing/sale_bill.h"
+#include "billing/touch_bill.h"
+#include "common/grid_export.h"
+#include "common/nulls.h"
+#include "common/parameters.h"
+#include "db/database.h"
+#include "db/dialect.h"
+#include "gst/gstr1_layout.h"
+#include "gst/gstr1_workbook_ui.h"
+#include "gst_april_fixture.h"
+#include "posting/stock_recompute.h"
+#include "ui/file_dialogs_ui.h"
+#include "ui/open_document_ui.h"
+#include "workstations.h"
+#include "xlsx_cells.h"
+
+namespace {
+
+QString gstr1ColumnRef(int column, int row) {
+    return QString(QChar(u'A' + column)) + QString::number(row);
+}
+
+// A cell as the sheet shows it: "0.00" numbers with two decimals, dates by
+// their format, other numbers as stored.
+QString gstr1Shown(const XlsxCell& c) {
+    if (c.type == "s" || c.value.isEmpty()) return c.value;
+    const double v = c.value.toDouble();
+    if (c.format == "0.00") return QString::number(v, 'f', 2);
+    if (c.format.startsWith("dd-mmm-")) {
+        const QDate d = QDate(1899, 12, 30).addDays(qint64(v));
+        return d.toString(c.format == "dd-mmm-yy" ? "dd-MMM-yy" : "dd-MMM-yyyy");
+    }
+    return QString::number(v, 'g', 15);
+}
+
+// Rows from row 5 down, cells joined by " | ", columns up to the titles'.
+QStringList gstr1DataRows(const XlsxSheet& s) {
+    int columns = 0;
+    while (s.cells.contains(gstr1ColumnRef(columns, 4))) ++columns;
+    QStringList out;
+    for (int r = 5;; ++r) {
+        QStringList cells;
+        bool any = false;
+        for (int c = 0; c < columns; ++c) {
+            const XlsxCell cell = s.cells.value(gstr1ColumnRef(c, r));
+            any = any || s.cells.contains(gstr1ColumnRef(c, r));
+            cells << gstr1Shown(cell);
+        }
+        if (!any) break;
+        out << cells.join(" | ");
+    }
+    return out;
+}
+
+QStringList gstr1Titles(const XlsxSheet& s) {
+    QStringList out;
+    for (int c = 0; s.cells.contains(gstr1ColumnRef(c, 4)); ++c)
+        out << s.cells.value(gstr1ColumnRef(c, 4)).value;
+    return out;
+}
+
+// Sum of a model sheet's number cells in one column (1-based) over its data rows.
+double gstr1ColumnSum(const gst::Gstr1Workbook& book, const char* sheet, int column) {
+    const TypedSheet* s = book.sheet(QLatin1String(sheet));
+    double sum = 0;
+    for (qsizetype r = gst::kGstr1TitleRow; s && r < s->rows.size(); ++r)
+        if (s->rows[r].size() >= column && s->rows[r][column - 1].kind == SheetCell::Kind::Number)
+            sum += s->rows[r][column - 1].number;
+    return sum;
+}
+
+qsizetype gstr1DataRowCount(const gst::Gstr1Workbook& book) {
+    qsizetype n = 0;
+    for (const TypedSheet& s : book.sheets) n += std::max<qsizetype>(0, s.rows.size() - 4);
+    return n;
+}
+
+struct Gstr1Sums {
+    double taxable = 0, tax = 0;
+};
+
+// b2b + b2cl + b2cs against hsn, taxable value and tax.
+void gstr1ExpectInvariant(const gst::Gstr1Workbook& book, const Gstr1Sums& counted,
+                          double tolerance) {
+    const double taxable = gstr1ColumnSum(book, "b2b", 10) + gstr1ColumnSum(book, "b2cl", 6) +
+                           gstr1ColumnSum(book, "b2cs", 4);
+    double tax = 0;
+    for (int c = 11; c <= 13; ++c) tax += gstr1ColumnSum(book, "b2b", c);
+    for (int c = 7; c <= 9; ++c) tax += gstr1ColumnSum(book, "b2cl", c);
+    for (int c = 5; c <= 7; ++c) tax += gstr1ColumnSum(book, "b2cs", c);
+    double hsnTax = 0;
+    for (int c = 7; c <= 9; ++c) hsnTax += gstr1ColumnSum(book, "hsn", c);
+    EXPECT_NEAR(taxable, gstr1ColumnSum(book, "hsn", 6), tolerance);
+    EXPECT_NEAR(tax, hsnTax, tolerance);
+    EXPECT_NEAR(taxable, counted.taxable, tolerance);
+    EXPECT_NEAR(tax, counted.tax, tolerance);
+}
+
+struct Gstr1Book : GstAprilFixture {
+    QStringList opened;
+
+    void SetUp() override {
+        GstAprilFixture::SetUp();
+        gAppFolder = inst.folder();
+        SetOpenDocumentHook([this](const QString& t) {
+            opened << t;
+            return true;
+        });
+    }
+    void TearDown() override {
+        Db::setStatementObserver(nullptr);
+        SetOpenDocumentHook(nullptr);
+    }
+
+    QString written(const QDate& from, const QDate& upto) {
+        const QString path = QDir(inst.folder()).filePath(gst::Gstr1FileName(from, upto));
+        gst::WriteGstr1Workbook(path, gst::BuildGstr1Workbook(db, from, upto));
+        return path;
+    }
+    QStringList rows(const QString& path, const char* sheet) {
+        return gstr1DataRows(xlsxSheet(path, QLatin1String(sheet)));
+    }
+    void addSaleColumns() {
+        const Engine e = db.engine();
+        db.execDdlScript(
+            {QStringLiteral("ALTER TABLE Sale ADD COLUMN FTAX %1").arg(dialect::textType(e)),
+             QStringLiteral("ALTER TABLE Sale ADD COLUMN Fright %1").arg(dialect::floatType(e)),
+             QStringLiteral("ALTER TABLE Sale ADD COLUMN ReverseCharge %1")
+                 .arg(dialect::intType(e))});
+    }
+};
+
+TEST_F(Gstr1Book, AprilReturnSheetBySheet) {
+    const QString path = written(aprilFrom(), aprilUpto());
+    const XlsxBook book = xlsxBook(path);
+    EXPECT_EQ(book.sheets, (QStringList{"Sheet1", "b2b", "cdnr", "exemp", "hsn", "b2cs", "b2cl"}));
+    EXPECT_EQ(book.activeTab, 0);
+    EXPECT_TRUE(xlsxSheet(path, "Sheet1").cells.isEmpty());
+
+    const struct {
+        const char* sheet;
+        QStringList titles, rows;
+        bool fitted;
+    } expected[] = {
+        {"b2b",
+         {"GSTIN/UIN of Recipient", "Invoice Number", "Invoice date", "Invoice Value",
+          "Place Of Supply", "Reverse Charge", "Invoice Type", "E-Commerce GSTIN", "Rate",
+          "Taxable Value", "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount",
+          "Cess Amount"},
+         {"27AAACR1234A1Z1 | S000000001 | 05-Apr-24 | 1910 | 27-Maharashtra | N | Regular |  | "
+          "12.00 | 1000.00 | 0.00 | 60.00 | 60.00 | 0.00",
+          "27AAACR1234A1Z1 | S000000001 | 05-Apr-24 | 1910 | 27-Maharashtra | N | Regular |  | "
+          "18.00 | 500.00 | 0.00 | 45.00 | 45.00 | 0.00",
+          "29AAACR5678B1Z2 | S000000002 | 10-Apr-24 | 2240 | 29-Karnataka | N | Regular |  | "
+          "12.00 | 2000.00 | 240.00 | 0.00 | 0.00 | 0.00"},
+         false},
+        {"cdnr",
+         {"GSTIN/UIN of Recipient", "Invoice/Advance Number", "Invoice/Advance date",
+          "Credit note/Refund No.", "Credit note/Refund date", "Document Type",
+          "Reason For Issuing document", "Place Of Supply", "Note/Refund Voucher Value", "Rate",
+          "Taxable Value", "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount",
+          "Cess Amount", "Pre GST"},
+         {"27AAACR1234A1Z1 |  |  | L0000001 | 22-Apr-2024 | Credit note |  | 27-Maharashtra | "
+          "112 | 12 | 100.00 | 0.00 | 6.00 | 6.00 | 0.00 | "},
+         true},
+        {"exemp",
+         {"Description", "Nil Rated Supplies", "Exempted (other than nil rated/non GST supply )",
+          "Non-GST supplies"},
+         {"Intra-State supplies to registered persons | 200.00 |  | ",
+          "Intra-State supplies to unregistered persons | 100.00 |  | "},
+         true},
+        {"hsn",
+         {"HSN", "Description", "UQC", "Total Quantity", "Total Value", "Taxable Value",
+          "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount", "Cess Amount"},
+         {" | BAG | NOS | 100 | 250000.00 | 238095.24 | 0.00 | 5952.38 | 5952.38 | ",
+          "6109 | SHIRT | PCS | 1062 | 557090.00 | 530500.00 | 12500.00 | 7045.00 | 7045.00 | ",
+          "6109 | T-SHIRT | PCS | 32 | 3885.00 | 3500.00 | 240.00 | 72.50 | 72.50 | "},
+         true},
+        {"b2cs",
+         {"Type", "Place Of Supply", "Rate", "Taxable Value", "Integrated Tax Amount",
+          "Central Tax Amount", "State/UT Tax Amount", "Cess Amount", "E-Commerce GSTIN"},
+         {"OE | 27-Maharashtra | 5.00 | 518595.24 | 0.00 | 12964.88 | 12964.88 |  | "},
+         false},
+        {"b2cl",
+         {"Invoice Number", "Invoice date", "Invoice Value", "Place Of Supply", "Rate",
+          "Taxable Value", "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount",
+          "Cess Amount", "E-Commerce GSTIN"},
+         {"S000000003 | 12-Apr-2024 | 262500 | 24-Gujarat | 5 | 250000.00 | 12500.00 | 0.00 | "
+          "0.00 | 0.00 | "},
+         true},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.sheet);
+        const XlsxSheet s = xlsxSheet(path, e.sheet);
+        ASSERT_TRUE(s.found);
+        for (const QString& ref : s.cells.keys())
+            EXPECT_GE(ref.mid(1).toInt(), 4) << ref.toStdString();  // rows 1-3 empty
+        EXPECT_EQ(gstr1Titles(s), e.titles);
+        EXPECT_EQ(gstr1DataRows(s), e.rows);
+        EXPECT_EQ(!s.widths.isEmpty(), e.fitted);
+    }
+
+    // Cell types: the date a date, the bill's value a number, its number text.
+    const XlsxSheet b2b = xlsxSheet(path, "b2b");
+    EXPECT_EQ(b2b.cells.value("C5").value, "45387");
+    EXPECT_EQ(b2b.cells.value("C5").format, "dd-mmm-yy");
+    EXPECT_EQ(b2b.cells.value("D5").type, "n");
+    EXPECT_EQ(b2b.cells.value("D5").format, "");
+    EXPECT_EQ(b2b.cells.value("B5").type, "s");
+    EXPECT_EQ(b2b.cells.value("J5").format, "0.00");
+    EXPECT_EQ(xlsxSheet(path, "b2cl").cells.value("B5").format, "dd-mmm-yyyy");
+    EXPECT_EQ(xlsxSheet(path, "hsn").cells.value("D5").type, "n");
+}
+
+TEST_F(Gstr1Book, AprilSheetsAddUpToTheCountedLines) {
+    gstr1ExpectInvariant(gst::BuildGstr1Workbook(db, aprilFrom(), aprilUpto()),
+                         {772095.24, 38879.76}, 0.001);
+}
+
+// Bills of random parties, codes and figures to the paisa, saved in one go;
+// some lines still being typed at a counter. What the sheets list adds up to
+// what was saved under known, non-zero codes.
+TEST_F(Gstr1Book, GeneratedBillsAddUpToTheCountedLines) {
+    QRandomGenerator rnd(65);
+    db.exec(
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) "
+                       "VALUES ('S28%', 'GST 28%', 'Sale', 28)"));
+    const char* parties[] = {"R01", "R02", "C01", "C02", "U01", "X99"};  // X99: no Head row
+    const char* codes[] = {"S0%", "S5%", "S12%", "S18%", "S28%", "ZZ"};  // ZZ: no Tax row
+    const char* items[] = {"I1", "I2", "I3", "I4", "I5"};
+    Gstr1Sums counted;
+    QVariantList heads, lines;
+    const auto paise = [&rnd](int upto) { return rnd.bounded(upto) / 100.0; };
+    for (int b = 1; b <= 2000; ++b) {
+        const QString billno = QStringLiteral("G%1").arg(b, 9, 10, QLatin1Char('0'));
+        const QString acno = QLatin1String(parties[rnd.bounded(6)]);
+        const QVariant day = SqlDateParam(april(1 + rnd.bounded(30)));
+        const bool large = rnd.bounded(10) == 0;
+        heads << billno << day << acno << (large ? 250000.0 + paise(10000000) : paise(5000000));
+        for (int n = 1 + rnd.bounded(3); n > 0; --n) {
+            const int code = rnd.bounded(6);
+            const bool inter = rnd.bounded(2) == 0;
+            // Even paise: the halves stay whole paise, so no row's rounding moves a sum.
+            const double tv = paise(10000000), t = 2 * paise(500000);
+            const bool typing = rnd.bounded(20) == 0;
+            lines << billno << day << acno << QLatin1String(items[rnd.bounded(5)])
+                  << QLatin1String(codes[code]) << tv << (inter ? t : 0.0) << (inter ? 0.0 : t / 2)
+                  << (inter ? 0.0 : t / 2) << (typing ? QStringLiteral("2") : QStringLiteral("B"));
+            if (!typing && code > 0 && code < 5) {
+                counted.taxable += tv;
+                counted.tax += t;
+            }
+        }
+    }
+    const auto insertAll = [this](const QString& head, const QString& one, int width,
+                                  const QVariantList& values) {
+        const int per = 50;
+        for (qsizetype at = 0; at < values.size(); at += qsizetype(per) * width) {
+            const qsizetype n = std::min<qsizetype>(per, (values.size() - at) / width);
+            QStringList tuples;
+            for (qsizetype k = 0; k < n; ++k) tuples << one;
+            db.exec(head + tuples.join(", "), values.mid(at, n * width));
+        }
+    };
+    {
+        UnitOfWork uow(db);
+        insertAll(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt) VALUES "),
+                  QStringLiteral("(?, 'G', ?, ?, ?)"), 4, heads);
+        insertAll(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, Acno, ICode, Tax, "
+                                 "TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, COUNTERNO, Unit, Qnty, "
+                                 "Iname) VALUES "),
+                  QStringLiteral("('S', ?, 'G', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'PCS', 1, 'GEN')"), 10,
+                  lines);
+        uow.commit();
+    }
+    // The April fixture's own bills count as well.
+    counted.taxable += 772095.24;
+    counted.tax += 38879.76;
+    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, aprilFrom(), aprilUpto());
+    ASSERT_GT(gstr1DataRowCount(book), 500);
+    gstr1ExpectInvariant(book, counted, 0.001);
+}
+
+TEST_F(Gstr1Book, CessOnTheFirstRowAndFreightWithItsCode) {
+    addSaleColumns();
+    // S000000001 (local, two rates): freight of 100 at 12 %, cess 30, reverse charge.
+    db.exec(
+        QStringLiteral("UPDATE Sale SET SCHARGE = 30, FTAX = 'S12%', Fright = 100, "
+                       "ReverseCharge = 1 WHERE Billno = 'S000000001'"));
+    // S000000002 (inter-state): freight on its IGST; S000000003: a code it has no lines of.
+    db.exec(
+        QStringLiteral("UPDATE Sale SET FTAX = 'S12%', Fright = 100 WHERE Billno = "
+                       "'S000000002'"));
+    db.exec(
+        QStringLiteral("UPDATE Sale SET SCHARGE = 10, FTAX = 'S18%', Fright = 50 WHERE Billno "
+                       "= 'S000000003'"));
+    db.exec(QStringLiteral("UPDATE SalR SET SCHARGE = 5"));
+    const QString path = written(aprilFrom(), aprilUpto());
+    EXPECT_EQ(rows(path, "b2b"),
+              (QStringList{"27AAACR1234A1Z1 | S000000001 | 05-Apr-24 | 1910 | 27-Maharashtra | Y | "
+                           "Regular |  | 12.00 | 1100.00 | 0 | 66 | 66 | 30.00",
+                           "27AAACR1234A1Z1 | S000000001 | 05-Apr-24 | 1910 | 27-Maharashtra | Y | "
+                           "Regular |  | 18.00 | 500.00 | 0.00 | 45.00 | 45.00 | 0.00",
+                           "29AAACR5678B1Z2 | S000000002 | 10-Apr-24 | 2240 | 29-Karnataka | N | "
+                           "Regular |  | 12.00 | 2100.00 | 252 | 0 | 0 | 0.00"}));
+    EXPECT_EQ(rows(path, "b2cl"),
+              QStringList{"S000000003 | 12-Apr-2024 | 262500 | 24-Gujarat | 5 | 250000.00 | "
+                          "12500.00 | 0.00 | 0.00 | 10.00 | "});
+    EXPECT_EQ(rows(path, "cdnr").value(0).section(" | ", 14, 14), "5.00");
+}
+
+TEST_F(Gstr1Book, RoutingAtTheEdges) {
+    db.exec(
+        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) "
+                       "VALUES ('O''5%', 'odd', 'Sale', 5)"));
+    party("K01", "ODD PARTY", "Unknown", "", "27-Maharashtra", "Local");
+    // C02 is a consumer outside the state: 250000 stays in b2cs, 250000.01 goes to b2cl.
+    saleBill("S000000011", 26, "C02", 250000, {{"I2", "PCS", 1, "S5%", 1000, 50, 0, 0}});
+    saleBill("S000000012", 26, "C02", 250000.01, {{"I2", "PCS", 1, "S5%", 2000, 100, 0, 0}});
+    // A code with an apostrophe, and one without a Tax row (cess 7 stays on its row).
+    saleBill("S000000013", 27, "R02", 900,
+             {{"I1", "PCS", 3, "O'5%", 300, 15, 0, 0}, {"I1", "PCS", 1, "ZZ", 80, 0, 0, 0}});
+    db.exec(QStringLiteral("UPDATE Sale SET SCHARGE = 7 WHERE Billno = 'S000000013'"));
+    // Nil-rated: to a registered party outside the state, to an "Unknown" one,
+    // and an unknown code to a consumer (b2cs: type and place only).
+    saleBill("S000000014", 27, "R02", 40, {{"I3", "LTR", 1, "S0%", 40, 0, 0, 0}});
+    saleBill("S000000015", 27, "K01", 60, {{"I3", "LTR", 1, "S0%", 60, 0, 0, 0}});
+    saleBill("S000000016", 27, "C02", 90, {{"I3", "LTR", 1, "ZZ", 90, 0, 0, 0}});
+    const QString path = written(aprilFrom(), aprilUpto());
+
+    const QStringList b2b = rows(path, "b2b");
+    ASSERT_EQ(b2b.size(), 5);
+    EXPECT_EQ(b2b[3],
+              "29AAACR5678B1Z2 | S000000013 | 27-Apr-24 | 900 | 29-Karnataka | N | "
+              "Regular |  | 5.00 | 300.00 | 15.00 | 0.00 | 0.00 | 7.00");
+    EXPECT_EQ(b2b[4],
+              "29AAACR5678B1Z2 | S000000013 | 27-Apr-24 | 900 | 29-Karnataka | N | "
+              "Regular |  |  |  |  |  |  | 0.00");
+    const QStringList b2cl = rows(path, "b2cl");
+    ASSERT_EQ(b2cl.size(), 2);
+    EXPECT_TRUE(b2cl[1].startsWith("S000000012 | 26-Apr-2024 | 250000.01 |"));
+    EXPECT_EQ(rows(path, "b2cs"),
+              (QStringList{"OE | 24-Gujarat | 5.00 | 1000.00 | 50.00 | 0.00 | 0.00 |  | ",
+                           "OE | 24-Gujarat |  |  |  |  |  |  | ",
+                           "OE | 27-Maharashtra | 5.00 | 518595.24 | 0.00 | 12964.88 | 12964.88 "
+                           "|  | "}));
+    EXPECT_EQ(rows(path, "exemp"),
+              (QStringList{"Inter-State supplies to registered persons | 40.00 |  | ",
+                           "Intra-State supplies to registered persons | 200.00 |  | ",
+                           "Intra-State supplies to unregistered persons | 160.00 |  | "}));
+    // hsn: the odd code's 300 joins T-SHIRT; neither the unknown code nor nil rates.
+    EXPECT_EQ(rows(path, "hsn").value(2),
+              "6109 | T-SHIRT | PCS | 35 | 4200.00 | 3800.00 | 255.00 | 72.50 | 72.50 | ");
+    EXPECT_EQ(rows(path, "hsn").value(1).section(" | ", 3, 5), "1064 | 560240.00 | 533500.00");
+}
+
+TEST_F(Gstr1Book, APeriodWithoutLinesGivesTitlesOnly) {
+    for (const auto& [from, upto] :
+         {std::pair{aprilUpto(), aprilFrom()}, std::pair{QDate(2024, 5, 1), QDate(2024, 5, 31)}}) {
+        const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, from, upto);
+        ASSERT_EQ(book.sheets.size(), 7);
+        for (qsizetype s = 1; s < book.sheets.size(); ++s)
+            EXPECT_EQ(book.sheets[s].rows.size(), 4) << book.sheets[s].name.toStdString();
+    }
+    // A one-day period holds that day's bills.
+    EXPECT_EQ(gst::BuildGstr1Workbook(db, april(28), april(28)).sheet("b2cs")->rows.size(), 5);
+}
+
+// --- Saving from the screen --------------------------------------------------------
+
+TEST_F(Gstr1Book, SavedUnderTheChosenNameAndOpened) {
+    ScriptedFileDialogs dialogs;
+    ScopedFileDialogs scoped(dialogs);
+    const QString path = QDir(inst.folder()).filePath("april.xlsx");
+    dialogs.answers = {path};
+    SaveGstr1Workbook(nullptr, db, aprilFrom(), aprilUpto());
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, FileDialogs::Kind::Save);
+    EXPECT_EQ(dialogs.asked[0].dir, QDir(ExportFolder()).filePath("GSTR1_20240401_20240430.xlsx"));
+    EXPECT_TRUE(QDir(ExportFolder()).exists());
+    EXPECT_EQ(opened, QStringList{path});
+    EXPECT_EQ(rows(path, "b2cl").size(), 1);
+    EXPECT_TRUE(inst.prompts.told.isEmpty());
+
+    // Cancel in the dialog: nothing written, nothing opened, nothing told.
+    opened.clear();
+    SaveGstr1Workbook(nullptr, db, aprilFrom(), aprilUpto());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(inst.prompts.told.isEmpty());
+}
+
+TEST_F(Gstr1Book, AWriteThatFailsLeavesNoFileAndTellsWhy) {
+    ScriptedFileDialogs dialogs;
+    ScopedFileDialogs scoped(dialogs);
+    // A folder that is a file: no workbook can be made in it.
+    const QString notAFolder = QDir(inst.folder()).filePath("blocked");
+    QFile blocker(notAFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString target = QDir(notAFolder).filePath("GSTR1.xlsx");
+    dialogs.answers = {target};
+    SaveGstr1Workbook(nullptr, db, aprilFrom(), aprilUpto());
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :")) << inst.prompts.told[0].toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// Cancel while the return is read: no file, not even an older one of the
+// chosen name, and the user is told.
+TEST_F(Gstr1Book, CancelWhileReadingLeavesNoFile) {
+    ScriptedFileDialogs dialogs;
+    ScopedFileDialogs scoped(dialogs);
+    const QString target = QDir(inst.folder()).filePath("GSTR1.xlsx");
+    QFile older(target);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.close();
+    dialogs.answers = {target};
+    // The reader's first statement waits until Cancel has been pressed.
+    std::mutex m;
+    std::condition_variable pressed;
+    bool cancelDone = false, seen = false;
+    QThread* screen = QThread::currentThread();
+    Db::setStatementObserver([&](const QString&, const QVariantList&) {
+        if (QThread::currentThread() == screen) return;
+        std::unique_lock<std::mutex> l(m);
+        if (seen) return;
+        seen = true;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<QProgressDialog*>(w);
+                        p && p->objectName() == "gstr1Progress")
+                        p->findChild<QPushButton*>()->click();
+                std::lock_guard<std::mutex> g(m);
+                cancelDone = true;
+                pressed.notify_all();
+            },
+            Qt::QueuedConnection);
+        pressed.wait(l, [&] { return cancelDone; });
+    });
+    SaveGstr1Workbook(nullptr, db, aprilFrom(), aprilUpto());
+    Db::setStatementObserver(nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(inst.prompts.told, QStringList{"Error :Cancelled"});
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// Seven tills save touch bills while an eighth workstation reads the return
+// ten times: every reading is one snapshot, so its sheets agree with hsn.
+TEST_F(Gstr1Book, ReadWhileTillsSave) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "workstations at once: PostgreSQL";
+    EnsureCounterSaleAccount(db);
+    db.exec(
+        QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, ICOMM) "
+                       "VALUES ('T1', 'TEA', 'S5%', 105, 0, 'PCS', 0)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, SRate) "
+                       "VALUES ('T1', 'TEA', 'B1', '8901', 100000, 100000, 105)"));
+    UpdateBatchStock(db, QStringLiteral("T1"), QStringLiteral("B1"));
+    const Db main =
+        OpenScratchStore(inst, QStringLiteral("Main"), kMainConnName, schema::Store::Main);
+    Parameters params;
+    params.rowFound = true;
+    const int tills = 7, bills = 15, readings = 10;
+    std::atomic<int> read{0};
+    QStringList mismatches;
+    std::mutex m;
+    const QStringList errors = RunWorkstations(
+        inst.settings(), inst.dbName(QStringLiteral("GstApril")), main.recordedName(), tills + 1,
+        [&](int w, const Db& c, const Db&) {
+            if (w == tills) {
+                for (int n = 0; n < readings; ++n) {
+                    const gst::Gstr1Workbook book =
+                        gst::BuildGstr1Workbook(c, aprilFrom(), aprilUpto());
+                    double taxable = gstr1ColumnSum(book, "b2b", 10) +
+                                     gstr1ColumnSum(book, "b2cl", 6) +
+                                     gstr1ColumnSum(book, "b2cs", 4);
+                    double tax = 0, hsnTax = 0;
+                    for (int k = 0; k < 3; ++k)
+                        tax += gstr1ColumnSum(book, "b2b", 11 + k) +
+                               gstr1ColumnSum(book, "b2cl", 7 + k) +
+                               gstr1ColumnSum(book, "b2cs", 5 + k);
+                    for (int k = 7; k <= 9; ++k) hsnTax += gstr1ColumnSum(book, "hsn", k);
+                    // Each shown figure is rounded once: half a paisa a row at most.
+                    const double tolerance = 0.005 * double(gstr1DataRowCount(book)) + 1e-6;
+                    if (std::abs(taxable - gstr1ColumnSum(book, "hsn", 6)) > tolerance ||
+                        std::abs(tax - hsnTax) > tolerance) {
+                        std::lock_guard<std::mutex> g(m);
+                        mismatches << QStringLiteral("reading %1: %2 / %3 against %4 / %5")
+                                          .arg(n)
+                                          .arg(taxable, 0, 'f', 4)
+                                          .arg(tax, 0, 'f', 4)
+                                          .arg(gstr1ColumnSum(book, "hsn", 6), 0, 'f', 4)
+                                          .arg(hsnTax, 0, 'f', 4);
+                    }
+                    ++read;
+                }
+                return;
+            }
+            TouchBillModel till(c, QStringLiteral("W%1").arg(w));
+            till.dateText = QStringLiteral("20/04/2024");
+            till.nextBillNo();
+            SaveContext sc;
+            sc.params = &params;
+            sc.userName = QStringLiteral("W");
+            sc.now = QDateTime(april(20), QTime(10, 0));
+            for (int b = 0; b < bills; ++b) {
+                if (till.PickItemButton(QStringLiteral("TEA"))) throw AppError("line refused");
+                till.RecalcTouchBill();
+                till.cash = LeadingNumber(till.totalBill);
+                const TouchSaveOutcome o = till.save(sc);
+                if (!o.saved) throw AppError("refused: " + (o.refusal ? o.refusal->text : o.error));
+            }
+        });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(read.load(), readings);
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join('\n').toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Vdate = ?"),
+                        {SqlDateParam(april(20))})
+                  .toInt(),
+              1 + tills * bills);
+    // Every till's bills reach the return.
+    const QStringList hsn = rows(written(aprilFrom(), aprilUpto()), "hsn");
+    const QStringList tea = hsn.filter(" | TEA | ");
+    ASSERT_EQ(tea.size(), 1) << hsn.join('\n').toStdString();
+    EXPECT_EQ(tea[0].section(" | ", 3, 3), QString::number(tills * bills));
+}
+
+}  // namespace
