@@ -30,7 +30,7 @@ QString zeroIfNull(const char* column) {
 
 SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeriodOn on) {
     const GstDocShape shape = gstDocShape(docs);
-    const SqlPart counted = CountedLinesSql(shape.kind, QStringLiteral("l"));
+    const SqlPart counted = CountedLinesSql(shape.kind, QStringLiteral("l"), QStringLiteral("h"));
     // The supplier's bill date is a purchase header's only.
     const QString dateColumn = on == GstPeriodOn::SupplierBillDate && docs == GstDocs::Purchases
                                    ? QStringLiteral("h.PDate")

@@ -55,7 +55,7 @@ QString countedHeaderSql(const QString& table, const QString& line) {
 
 }  // namespace
 
-SqlPart CountedLinesSql(LineKind kind, const QString& line) {
+SqlPart CountedLinesSql(LineKind kind, const QString& line, const QString& joinedHeader) {
     const QString recType = QStringLiteral("%1.Rec_Type = ?").arg(line);
     // Sale-side lines of a saved bill are stamped counter "B"; the billing
     // screens' working lines and their copies carry a counter number.
@@ -63,6 +63,18 @@ SqlPart CountedLinesSql(LineKind kind, const QString& line) {
     const QString bill = QStringLiteral("B");
     // Purchase-side working lines carry their workstation until the save clears it.
     const QString savedLine = SavedLineSql(line.toLatin1().constData());
+    if (!joinedHeader.isEmpty()) {
+        // The join already holds the saved header: only the line marks remain.
+        switch (kind) {
+            case LineKind::Sale:
+                return {QStringLiteral("%1 AND %2").arg(recType, billLine), {QStringLiteral("S"), bill}};
+            case LineKind::SaleReturn: return {recType, {QStringLiteral("L")}};
+            case LineKind::Purchase:
+                return {QStringLiteral("%1 AND %2").arg(recType, savedLine), {QStringLiteral("P")}};
+            case LineKind::PurchaseReturn:
+                return {QStringLiteral("%1 AND %2").arg(recType, savedLine), {QStringLiteral("R")}};
+        }
+    }
     switch (kind) {
         case LineKind::Sale:
             return {QStringLiteral("%1 AND %2 AND %3")

@@ -42,4 +42,7 @@ enum class LineKind { Sale, SaleReturn, Purchase, PurchaseReturn };
 // back) and they are not lines still being typed at a workstation. line: the
 // alias of Sld in the statement. Gives "<condition>" with its bound values
 // (Rec_Type included).
-SqlPart CountedLinesSql(LineKind kind, const QString& line);
+// joinedHeader: the alias of the document's own header (Sale; SalR for sale
+// returns; Pur; Purr for purchase returns) when the statement already joins
+// it on the line's Billno and SR: its existence is then not tested again.
+SqlPart CountedLinesSql(LineKind kind, const QString& line, const QString& joinedHeader = {});
