@@ -19,6 +19,7 @@
 #include "common/grid_export.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/text_format.h"
 #include "db/database.h"
 #include "db/dialect.h"
 #include "gst/gstr1_layout.h"
@@ -543,6 +544,24 @@ TEST_F(Gstr1Book, ReadWhileTillsSave) {
     const QStringList tea = hsn.filter(" | TEA | ");
     ASSERT_EQ(tea.size(), 1) << hsn.join('\n').toStdString();
     EXPECT_EQ(tea[0].section(" | ", 3, 3), QString::number(tills * bills));
+    // Every till's bill: its lines' tax to the paisa is its header's.
+    const QList<QVariantList> bills20 = db.rows(
+        QStringLiteral(
+            "SELECT s.Billno, s.TAXAMT, s.CGSTAMT, s.SGSTAMT, SUM(l.TaxAmt), SUM(l.CGSTAMT), "
+            "SUM(l.SGSTAMT) FROM Sale s JOIN Sld l ON l.Billno = s.Billno AND l.SR = s.SR "
+            "AND l.Rec_Type = 'S' AND l.COUNTERNO = 'B' WHERE s.Vdate = ? AND s.Billno <> "
+            "'S000000005' "
+            "GROUP BY s.Billno, s.TAXAMT, s.CGSTAMT, s.SGSTAMT"),
+        {SqlDateParam(april(20))});
+    int checked = 0;
+    for (const QVariantList& r : bills20) {
+        ++checked;
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(FormatNumber(r[k].toDouble(), QStringLiteral("#0.00")),
+                      FormatNumber(r[k + 3].toDouble(), QStringLiteral("#0.00")))
+                << r[0].toString().toStdString() << " column " << k;
+    }
+    EXPECT_EQ(checked, tills * bills);
 }
 
 }  // namespace
