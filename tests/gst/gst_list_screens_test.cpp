@@ -1,5 +1,6 @@
 // The GST list screens, driven by keys as staff do.
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include "scoped_changes.h"
 #include "shell/gst_forms_ui.h"
 #include "ui/entry_boxes_ui.h"
+#include "ui/file_dialogs_ui.h"
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
@@ -120,6 +122,19 @@ TEST_F(GstListScreens, Gstr1ShowsBothLayoutsAndExportsByKeys) {
     EXPECT_EQ(c.value("L2"), "S000000001");
     EXPECT_EQ(c.value("E12"), "Total");
     EXPECT_DOUBLE_EQ(c.value("R12").toDouble(), 772395.24);
+    EXPECT_TRUE(inst.prompts.told.isEmpty());
+
+    // The return's workbook for the boxes' period, saved where asked and opened.
+    ScriptedFileDialogs dialogs;
+    ScopedFileDialogs scoped(dialogs);
+    const QString book = QDir(inst.folder()).filePath("gstr1.xlsx");
+    dialogs.answers = {book};
+    form_keys::altKey(f, Qt::Key_G);
+    ASSERT_TRUE(form_keys::waitUntil([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened[1], book);
+    EXPECT_EQ(xlsxBook(book).sheets,
+              (QStringList{"Sheet1", "b2b", "cdnr", "exemp", "hsn", "b2cs", "b2cl"}));
+    EXPECT_EQ(xlsxSheet(book, "b2cl").cells.value("A5").value, "S000000003");
     EXPECT_TRUE(inst.prompts.told.isEmpty());
 
     form_keys::altKey(f, Qt::Key_X);
