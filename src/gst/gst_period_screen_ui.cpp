@@ -14,13 +14,14 @@
 #include "ui/named_controls_ui.h"
 
 GstPeriodScreen::GstPeriodScreen(const QString& formName, const QString& caption,
-                                 const char* gridName, QWidget* parent)
+                                 const char* gridName, QWidget* parent, bool escCloses)
     : ReportScreen(formName, caption, parent) {
     ReportScreenControls parts;
     parts.fromCaption = QStringLiteral("From");
     parts.uptoCaption = QStringLiteral("UpTo");
-    parts.from = gFinYearFrom;
+    if (gFinYearFrom.isValid()) parts.from = gFinYearFrom;
     parts.enterToShow = true;
+    parts.escCloses = escCloses;
     parts.progressName = QStringLiteral("pb1");
     buildControls(parts);
     MSGrid->setObjectName(QLatin1String(gridName));

@@ -11,8 +11,9 @@ class QGroupBox;
 class GstPeriodScreen : public ReportScreen {
     Q_OBJECT
 public:
+    // escCloses: Esc in the grid closes the screen.
     GstPeriodScreen(const QString& formName, const QString& caption, const char* gridName,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, bool escCloses = false);
 
     QGroupBox* Frame2 = nullptr;
     QPushButton* Command1 = nullptr;  // "Show"

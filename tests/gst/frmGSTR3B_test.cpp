@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,9 +89,9 @@ TEST_F(Gstr3bScreens, SummaryByKeysThenARefusedDateThenEscape) {
     EXPECT_EQ(f->windowTitle(), "frmGSTR3B (format-2)");
     EXPECT_EQ(f->txtFrom->text(), "01/04/2024");
     EXPECT_EQ(f->txtUpto->text(), "10/01/2025");
-    EXPECT_EQ(f->Command1->text(), "Show");
-    EXPECT_EQ(f->Command2->text(), "Export");
-    EXPECT_EQ(f->Command3->text(), "Exit");
+    EXPECT_EQ(f->Command1->text().remove(u'&'), "Show");
+    EXPECT_EQ(f->Command2->text().remove(u'&'), "Export");
+    EXPECT_EQ(f->Command3->text().remove(u'&'), "Exit");
     EXPECT_EQ(f->pb1->objectName(), "pb1");
     EXPECT_EQ(f->Frame2->objectName(), "Frame2");
     EXPECT_EQ(f->MSGrid->objectName(), "MSGRID");

@@ -134,8 +134,9 @@ TEST_F(FinalSummary, PeriodEnds) {
     // From after Upto: every head and total 0.00.
     for (const QString& r : rows(load(aprilUpto(), aprilFrom()))) {
         const QStringList cells = r.split(QLatin1Char('|'));
-        if (!cells[0].isEmpty())
+        if (!cells[0].isEmpty()) {
             EXPECT_EQ(cells.mid(1), (QStringList{"0.00", "0.00"})) << qPrintable(r);
+        }
     }
     // A line dated on either end counts: 05-Apr holds S000000001 and 28-Apr S000000007.
     const ReportGrid five = load(april(5), april(5));
