@@ -24,17 +24,12 @@
 
 namespace {
 
-struct AltSave : BillingFixture {
-    Db main;
-    Parameters params;
+struct AltSave : BillSaveFixture {
     std::unique_ptr<AlternateBillModel> a;
     AltSaveInput in;
 
     void SetUp() override {
-        BillingFixture::SetUp();
-        main = openMain();
-        EnsureCounterSaleAccount(db);
-        params.rowFound = true;
+        BillSaveFixture::SetUp();
         tax("G0", 0);
         item("A1", "SHIRT", "G0", 100);
         item("B2", "CAP", "G0", 50);
@@ -62,14 +57,6 @@ struct AltSave : BillingFixture {
     void twoLines(AlternateBillModel& x) {
         addLine(x, "A1", "B1", 2, 100);
         addLine(x, "B2", "C1", 1, 50);
-    }
-    SaveContext ctx() const {
-        SaveContext c;
-        c.mainDb = main;
-        c.params = &params;
-        c.userName = QStringLiteral("RAVI");
-        c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
-        return c;
     }
     QStringList snapshot() {
         QStringList out;

@@ -7,11 +7,12 @@
 
 #include "billing/sale_bill.h"
 #include "common/nulls.h"
+#include "common/parameters.h"
 #include "db/app_context.h"
 #include "posting/stock_recompute.h"
 #include "schema/schema_engine.h"
-#include "test_env.h"
 #include "table_rows.h"
+#include "test_env.h"
 
 struct BillingFixture : ::testing::Test {
     TestInstallation inst;
@@ -92,5 +93,27 @@ struct BillingFixture : ::testing::Test {
         x.line.bhno = bhno;
         x.line.free = free;
         return x.add();
+    }
+};
+
+// A billing fixture whose tests save: the main database, the parameters row
+// found, the counter sale account, and the save context of user "RAVI".
+struct BillSaveFixture : BillingFixture {
+    Db main;
+    Parameters params;
+
+    void SetUp() override {
+        BillingFixture::SetUp();
+        main = openMain();
+        EnsureCounterSaleAccount(db);
+        params.rowFound = true;
+    }
+    SaveContext ctx() const {
+        SaveContext c;
+        c.mainDb = main;
+        c.params = &params;
+        c.userName = QStringLiteral("RAVI");
+        c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
+        return c;
     }
 };

@@ -11,24 +11,7 @@
 
 namespace {
 
-struct LineGstFigures : BillingFixture {
-    Db main;
-    Parameters params;
-
-    void SetUp() override {
-        BillingFixture::SetUp();
-        main = openMain();
-        EnsureCounterSaleAccount(db);
-        params.rowFound = true;
-    }
-    SaveContext ctx() const {
-        SaveContext c;
-        c.mainDb = main;
-        c.params = &params;
-        c.userName = QStringLiteral("RAVI");
-        c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
-        return c;
-    }
+struct LineGstFigures : BillSaveFixture {
     // TaxValue, TaxAmt, IGST, CGST and SGST rates and amounts of a document's lines.
     QList<QVariantList> figures(const QString& billNo, const char* recType) {
         return db.rows(QStringLiteral("SELECT TaxValue, TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, "

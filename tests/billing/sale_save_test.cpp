@@ -22,15 +22,9 @@ namespace {
 
 QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
-struct SaleSave : BillingFixture {
-    Db main;
-    Parameters params;
-
+struct SaleSave : BillSaveFixture {
     void SetUp() override {
-        BillingFixture::SetUp();
-        main = openMain();
-        EnsureCounterSaleAccount(db);
-        params.rowFound = true;
+        BillSaveFixture::SetUp();
         tax("S5%", 5);
         item("A1", "BLUE SHIRT", "S5%", 100);
         item("B2", "RED CAP", "S5%", 50);
@@ -38,14 +32,6 @@ struct SaleSave : BillingFixture {
         batch("B2", "C1", "8902", 10, 60, 50);
     }
 
-    SaveContext ctx() const {
-        SaveContext c;
-        c.mainDb = main;
-        c.params = &params;
-        c.userName = QStringLiteral("RAVI");
-        c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
-        return c;
-    }
     // The totals and the proposed cash as the screen shows them.
     static void prime(SaleBillModel& x) {
         const BillTotals t = x.calcBillTaxes();

@@ -15,16 +15,11 @@
 
 namespace {
 
-struct TouchBill : BillingFixture {
-    Db main;
-    Parameters params;
+struct TouchBill : BillSaveFixture {
     std::unique_ptr<TouchBillModel> t;
 
     void SetUp() override {
-        BillingFixture::SetUp();
-        main = openMain();
-        EnsureCounterSaleAccount(db);
-        params.rowFound = true;
+        BillSaveFixture::SetUp();
         tax("G18", 18);
         item("A1", "TEA", "G18", 100);
         item("B2", "COFFEE", "G18", 50);
@@ -37,14 +32,6 @@ struct TouchBill : BillingFixture {
         x->billNo = QStringLiteral("S000000041");
         x->dateText = QStringLiteral("13/12/2026");
         return x;
-    }
-    SaveContext ctx() const {
-        SaveContext c;
-        c.mainDb = main;
-        c.params = &params;
-        c.userName = QStringLiteral("RAVI");
-        c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
-        return c;
     }
     void pay(TouchBillModel& x, double cash, double c1 = 0, double c2 = 0, double c3 = 0) {
         x.cash = cash;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../billing/billing_fixture.h"
-#include "../purchase/purchase_fixture.h"
+#include "../purchase/debit_note_fixture.h"
 #include "../sales/sale_return_fixture.h"
 #include "billing/alternate_bill_save.h"
 #include "billing/touch_bill.h"
@@ -31,15 +31,9 @@ QStringList SavesGstLines(const Db& db, gst::GstDocs docs) {
     return out;
 }
 
-struct SavesGstBills : BillingFixture {
-    Db main;
-    Parameters params;
-
+struct SavesGstBills : BillSaveFixture {
     void SetUp() override {
-        BillingFixture::SetUp();
-        main = openMain();
-        EnsureCounterSaleAccount(db);
-        params.rowFound = true;
+        BillSaveFixture::SetUp();
         tax("S5%", 5);
         tax("P12%", 12);
         item("A1", "SHIRT", "S5%", 100);
@@ -48,14 +42,6 @@ struct SavesGstBills : BillingFixture {
         batch("B2", "C1", "8902", 50);
         db.exec("UPDATE Product SET Prate = 80, PTax = 'P12%'");
         db.exec("INSERT INTO Head (Acno, AcName, CType) VALUES ('V1', 'VENDOR ONE', 'Local')");
-    }
-    SaveContext ctx() const {
-        SaveContext c;
-        c.mainDb = main;
-        c.params = &params;
-        c.userName = QStringLiteral("RAVI");
-        c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
-        return c;
     }
     static void priceBill(SaleBillModel& x) {
         const BillTotals t = x.calcBillTaxes();
@@ -148,34 +134,7 @@ TEST_F(SavesGstReturns, OnlySavedCreditNotesCount) {
     EXPECT_TRUE(SavesGstLines(db, gst::GstDocs::Sales).isEmpty());
 }
 
-struct SavesGstPurchases : PurchaseFixture {
-    QString ricBatch() const {
-        return NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'RIC001'"));
-    }
-    purr::ReturnHeader debitNote(const QString& no) const {
-        purr::ReturnHeader h;
-        h.billNo = no;
-        h.vdate = QDate(2026, 4, 5);
-        h.vdateText = QStringLiteral("05/04/2026");
-        h.acno = QStringLiteral("SUP1");
-        h.acname = QStringLiteral("LOCAL TRADERS");
-        h.custType = purr::SupplierType(QStringLiteral("Local"));
-        h.refNo = QStringLiteral("P00001");
-        h.refDate = QDate(2026, 4, 1);
-        return h;
-    }
-    void debitNoteLine(const purr::ReturnHeader& h, double qty) {
-        purr::ReturnLineEntry e;
-        e.icode = QStringLiteral("RIC001");
-        e.bhno = ricBatch();
-        e.qty = qty;
-        e.rate = 40;
-        e.tax = QStringLiteral("GST5");
-        auto r = purr::AddReturnLine(gCompanyConn, params, h, me, e);
-        ASSERT_TRUE(std::holds_alternative<int>(r))
-            << std::get<purr::Refusal>(r).text.toStdString();
-    }
-};
+struct SavesGstPurchases : DebitNoteFixture {};
 
 TEST_F(SavesGstPurchases, OnlySavedPurchasesAndDebitNotesCount) {
     // A bill saved with a line another workstation typed under its number,

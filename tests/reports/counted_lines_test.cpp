@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../billing/billing_fixture.h"
-#include "../purchase/purchase_fixture.h"
+#include "../purchase/debit_note_fixture.h"
 #include "../sales/sale_return_fixture.h"
 #include "billing/alternate_bill_save.h"
 #include "billing/touch_bill.h"
@@ -37,15 +37,9 @@ int SldLinesOf(const Db& db, const char* recType) {
 
 // --- The billing screens and the vendor's purchase ---------------------------------
 
-struct CountedBillLines : BillingFixture {
-    Db main;
-    Parameters params;
-
+struct CountedBillLines : BillSaveFixture {
     void SetUp() override {
-        BillingFixture::SetUp();
-        main = openMain();
-        EnsureCounterSaleAccount(db);
-        params.rowFound = true;
+        BillSaveFixture::SetUp();
         tax("G0", 0);
         tax("P5%", 5);
         item("A1", "SHIRT", "G0", 100);
@@ -54,14 +48,6 @@ struct CountedBillLines : BillingFixture {
         batch("B2", "C1", "8902", 50);
         db.exec("UPDATE Product SET Prate = 80, PTax = 'P5%'");
         db.exec("INSERT INTO Head (Acno, AcName) VALUES ('V1', 'VENDOR ONE')");
-    }
-    SaveContext ctx() const {
-        SaveContext c;
-        c.mainDb = main;
-        c.params = &params;
-        c.userName = QStringLiteral("RAVI");
-        c.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
-        return c;
     }
     static void priceBill(SaleBillModel& x) {
         const BillTotals t = x.calcBillTaxes();
@@ -173,10 +159,7 @@ TEST_F(CountedReturnLines, OnlyTheLinesOfSavedReturnsCount) {
 
 // --- The purchase bill, its goods sent back, and the purchase return ---------------
 
-struct CountedPurchaseLines : PurchaseFixture {
-    QString ricBatch() const {
-        return NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'RIC001'"));
-    }
+struct CountedPurchaseLines : DebitNoteFixture {
     ::ReturnLineEntry sentBack(double qty) const {
         ::ReturnLineEntry e;
         e.icode = QStringLiteral("RIC001");
@@ -188,29 +171,6 @@ struct CountedPurchaseLines : PurchaseFixture {
         e.mrp = 60;
         e.tax = QStringLiteral("GST5");
         return e;
-    }
-    purr::ReturnHeader debitNote(const QString& no) const {
-        purr::ReturnHeader h;
-        h.billNo = no;
-        h.vdate = QDate(2026, 4, 5);
-        h.vdateText = QStringLiteral("05/04/2026");
-        h.acno = QStringLiteral("SUP1");
-        h.acname = QStringLiteral("LOCAL TRADERS");
-        h.custType = purr::SupplierType(QStringLiteral("Local"));
-        h.refNo = QStringLiteral("P00001");
-        h.refDate = QDate(2026, 4, 1);
-        return h;
-    }
-    void debitNoteLine(const purr::ReturnHeader& h, double qty) {
-        purr::ReturnLineEntry e;
-        e.icode = QStringLiteral("RIC001");
-        e.bhno = ricBatch();
-        e.qty = qty;
-        e.rate = 40;
-        e.tax = QStringLiteral("GST5");
-        auto r = purr::AddReturnLine(gCompanyConn, params, h, me, e);
-        ASSERT_TRUE(std::holds_alternative<int>(r))
-            << std::get<purr::Refusal>(r).text.toStdString();
     }
 };
 
