@@ -443,10 +443,7 @@ private:
                       .arg(c.zeroRated)
                       .arg(ms(makeMs))
                       .arg(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("checkpoint"), ms(settleMs)));
-        // The workbook model and the GSTR-1 screen's fill are timed once given
-        // here; until then their references are timed alone.
-        GstBenchPrograms programs;
-        for (const ReportTiming& t : RunGstBenches(co_, o_.repeat, programs, say))
+        for (const ReportTiming& t : RunGstBenches(co_, o_.repeat, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 

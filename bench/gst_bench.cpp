@@ -1,20 +1,28 @@
-// The GST benchmarks. The program's paths run as a screen's Show does
+// The GST benchmarks. The program's read paths run as a screen's Show does
 // (RunReportNow: one read snapshot); the references are the grouped
 // statements a person would write for the same figures, prepared once and
-// read raw, every column of every row.
+// read raw, every column of every row. Write paths (the recompute) run
+// against the hand-written UPDATE, each side from the same starting rows.
 #include "gst_bench.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 
 #include "common/dates.h"
+#include "gst/gst_final_summary.h"
 #include "gst/gst_hsn_lists.h"
+#include "gst/gst_line_lists.h"
+#include "gst/gst_registers.h"
+#include "gst/gstr1_workbook.h"
+#include "gst/gstr3b.h"
+#include "posting/tax_recompute.h"
 #include "reports/report_reader.h"
 
 namespace {
@@ -63,14 +71,49 @@ private:
     int sumCol_;
     qint64 sink_ = 0;  // values read, so no read is skipped
 };
+using GbRefs = std::vector<std::shared_ptr<GbRaw>>;
 
-// The counted sale lines of a period by hand: the saved bill joined, counter
-// "B"; values: kind, counter, from, upto.
-const char* const kGbSaleLines =
-    "FROM Sld l JOIN Sale h ON h.Billno = l.Billno AND h.SR = l.SR "
-    "LEFT JOIN Head p ON p.Acno = h.Acno ";
-const char* const kGbSaleWhere =
-    "WHERE l.Rec_Type = ? AND l.COUNTERNO = ? AND l.Vdate >= ? AND l.Vdate <= ?";
+// What one run of a program path listed: its taxable value and, where it
+// lists one row per row of its first reference statement, their count.
+struct GbListed {
+    double taxable = 0;
+    int rows = -1;  // -1: not compared
+};
+
+// One timing. A read path is checked against its statements' column sums; a
+// write path against the figure both sides leave, read after each side's
+// first run. Without either reference the path is timed alone.
+struct GbCase {
+    QString name, referenceWhat;
+    std::function<GbListed()> program;
+    GbRefs refs;
+    std::function<double(const std::vector<double>& sums)> refTaxable;  // default: the first's
+    std::function<void()> refAction;
+    std::function<double()> left;
+    std::function<void()> before;  // untimed, before each run of either side
+};
+
+// The counted lines of a kind ("S", "L", "P", "R") by hand: the saved header
+// joined, the period on dateColumn; {JOINS} is where more joins go. Values:
+// gbLineValues.
+QString gbLinesSql(const char* header, const char* dateColumn, char kind) {
+    const QString marks = kind == 'S'   ? QStringLiteral("AND l.COUNTERNO = ? ")
+                          : kind == 'L' ? QString()
+                                        : QStringLiteral(
+                                              "AND (l.ComputerName IS NULL OR l.ComputerName = '') ");
+    return QStringLiteral(
+               "FROM Sld l JOIN %1 h ON h.Billno = l.Billno AND h.SR = l.SR "
+               "LEFT JOIN Head p ON p.Acno = h.Acno {JOINS}WHERE l.Rec_Type = ? %2"
+               "AND %3 >= ? AND %3 <= ? ")
+        .arg(QLatin1String(header), marks, QLatin1String(dateColumn));
+}
+QVariantList gbLineValues(char kind, const QDate& from, const QDate& upto) {
+    QVariantList v{QString(QLatin1Char(kind))};
+    if (kind == 'S') v << QStringLiteral("B");  // a saved bill's lines
+    return v << SqlDateParam(from) << SqlDateParam(upto);
+}
+
+// Placeholders of the hand-written statements.
 const char* const kGbRegistered =
     "(TRIM(COALESCE(p.VATNo, '')) <> '' AND COALESCE(p.Registationtype, '') "
     "NOT IN ('Consumer', 'Unregistered'))";
@@ -78,23 +121,31 @@ const char* const kGbInterState = "(COALESCE(p.CType, '') NOT IN ('', 'Local'))"
 const char* const kGbSums =
     "SUM(COALESCE(l.TaxValue, 0)), SUM(COALESCE(l.IGSTAMT, 0)), SUM(COALESCE(l.CGSTAMT, 0)), "
     "SUM(COALESCE(l.SGSTAMT, 0))";
+const char* const kGbGst = "(COALESCE(l.IGSTAMT, 0) + COALESCE(l.CGSTAMT, 0) + COALESCE(l.SGSTAMT, 0))";
 
-QVariantList gbSaleValues(const QDate& from, const QDate& upto) {
-    return {QStringLiteral("S"), QStringLiteral("B"), SqlDateParam(from), SqlDateParam(upto)};
-}
-
-QString gbSql(const char* text) { return QString::fromLatin1(text); }
-QString gbSql(const QString& text) {
+QString gbSql(const QString& text, const QString& joins = {}) {
     return QString(text)
-        .replace(QStringLiteral("{LINES}"), gbSql(kGbSaleLines))
-        .replace(QStringLiteral("{WHERE}"), gbSql(kGbSaleWhere))
-        .replace(QStringLiteral("{REG}"), gbSql(kGbRegistered))
-        .replace(QStringLiteral("{INTER}"), gbSql(kGbInterState))
-        .replace(QStringLiteral("{SUMS}"), gbSql(kGbSums));
+        .replace(QStringLiteral("{SALES}"), gbLinesSql("Sale", "l.Vdate", 'S'))
+        .replace(QStringLiteral("{JOINS}"), joins)
+        .replace(QStringLiteral("{REG}"), QLatin1String(kGbRegistered))
+        .replace(QStringLiteral("{INTER}"), QLatin1String(kGbInterState))
+        .replace(QStringLiteral("{SUMS}"), QLatin1String(kGbSums))
+        .replace(QStringLiteral("{GST}"), QLatin1String(kGbGst));
 }
+const QString kGbTaxJoin = QStringLiteral("JOIN Tax t ON t.TaxCode = l.Tax ");
+const QString kGbItemJoin = QStringLiteral("LEFT JOIN Product i ON i.ICode = l.ICode ");
 
 QString gbPeriodName(const QDate& from, const QDate& upto) {
     return QStringLiteral("%1 - %2").arg(DateDMY(from), DateDMY(upto));
+}
+
+ReportCriteria gbCriteria(const QDate& from, const QDate& upto) {
+    ReportCriteria c;
+    c.from = from;
+    c.upto = upto;
+    c.fromText = DateDMY(from);
+    c.uptoText = DateDMY(upto);
+    return c;
 }
 
 // Runs fn once with the statements it sends observed.
@@ -115,265 +166,452 @@ GbStatements gbObserved(const std::function<void()>& fn) {
 
 void gbCheckSum(const QString& what, double program, double reference) {
     if (std::abs(program - reference) > 0.005)
-        throw AppError(QStringLiteral("%1: taxable value %2, the statements' %3")
+        throw AppError(QStringLiteral("%1: %2, the reference's %3")
                            .arg(what)
                            .arg(program, 0, 'f', 2)
                            .arg(reference, 0, 'f', 2));
 }
 
-// The HSN-wise sale list against its one grouped statement.
-ReportTiming gbHsnSaleList(const Db& co, int repeat, const QDate& from, const QDate& upto,
-                           const GbSay& say) {
-    ReportTiming t;
-    t.name = QStringLiteral("HSN sale list %1 (LoadHsnSaleList)").arg(gbPeriodName(from, upto));
-    t.referenceWhat = QStringLiteral("counted sale lines grouped by bill and HSN; raw");
-    ReportCriteria criteria;
-    criteria.from = from;
-    criteria.upto = upto;
-    criteria.fromText = DateDMY(from);
-    criteria.uptoText = DateDMY(upto);
-    ReportGrid grid;
-    const auto program = [&] { grid = RunReportNow(gst::LoadHsnSaleList, criteria, co); };
-    const GbStatements sent = gbObserved(program);
+bool gbIsRead(const QString& sql) {
+    const QString s = sql.trimmed();
+    return s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+           s.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
+}
 
-    auto ref = std::make_shared<GbRaw>(
-        co,
-        gbSql(QStringLiteral(
-            "SELECT TRIM(COALESCE(p.VATNo, '')), p.Acname, p.Fax, l.Billno, l.Vdate, i.HSNCODE, "
-            "SUM(COALESCE(l.TaxValue, 0)), MAX(l.IGSTRATE), SUM(COALESCE(l.IGSTAMT, 0)), "
-            "MAX(l.SGSTRATE), SUM(COALESCE(l.SGSTAMT, 0)), MAX(l.CGSTRATE), "
-            "SUM(COALESCE(l.CGSTAMT, 0)) {LINES} LEFT JOIN Product i ON i.ICode = l.ICode {WHERE} "
-            "GROUP BY l.Billno, l.SR, l.Vdate, l.Acno, l.Acname, i.HSNCODE, p.VATNo, p.Acname, "
-            "p.Fax ORDER BY l.Billno, l.SR, i.HSNCODE")),
-        gbSaleValues(from, upto), 6);
-    double refSum = 0;
+// The one timing routine: first runs checked and their plans printed, then
+// program and reference alternated, so neither has the cache to itself.
+ReportTiming gbTime(const Db& co, int repeat, const GbCase& c, const GbSay& say) {
+    ReportTiming t;
+    t.name = c.name;
+    t.referenceWhat = c.referenceWhat;
+    const bool hasReference = !c.refs.empty() || c.refAction;
+    std::vector<double> sums(c.refs.size());
     int refRows = 0;
-    const auto reference = [&, ref] { refRows = ref->run(refSum); };
-    reference();
-    const int listed = grid.rowCount() - 2;
-    const std::optional<double> total = grid.cell(grid.rowCount() - 1, 6).value;
-    if (listed != refRows)
-        throw AppError(QStringLiteral("HSN sale list: %1 rows, not %2").arg(listed).arg(refRows));
-    gbCheckSum(QStringLiteral("HSN sale list"), total.value_or(0), refSum);
-    say(QStringLiteral("  HSN sale list %1: %2 rows, taxable %3, %4 statements a run")
-            .arg(gbPeriodName(from, upto))
-            .arg(refRows)
-            .arg(refSum, 0, 'f', 2)
-            .arg(sent.size()));
-    say(QStringLiteral("  plans of the loader's statements:"));
-    PrintStatementPlans(co, sent, say);
-    say(QStringLiteral("  plan of the hand-written statement:"));
-    PrintStatementPlans(co, {ref->statement()}, say);
-    // The loader's own statement read raw, to tell the engine's share from the grid's.
-    std::vector<double> statementAlone;
-    if (sent.size() == 1) {
-        GbRaw alone(co, sent[0].first, sent[0].second, 6);
-        double ignored = 0;
-        for (int i = 0; i < repeat; ++i)
-            statementAlone.push_back(gbTimeMs([&] { alone.run(ignored); }));
+    const auto reference = [&] {
+        if (c.refAction) return c.refAction();
+        for (size_t i = 0; i < c.refs.size(); ++i) {
+            const int n = c.refs[i]->run(sums[i]);
+            if (i == 0) refRows = n;
+        }
+    };
+    GbListed listed;
+    const auto program = [&] { listed = c.program(); };
+    const auto timed = [&](const std::function<void()>& fn) {
+        if (c.before) c.before();
+        return gbTimeMs(fn);
+    };
+
+    std::optional<double> refFigure;
+    if (hasReference) {
+        timed(reference);
+        refFigure = c.left         ? c.left()
+                    : c.refTaxable ? c.refTaxable(sums)
+                                   : sums.front();
     }
+    if (c.before) c.before();
+    const GbStatements sent = gbObserved(program);
+    const double figure = c.left ? c.left() : listed.taxable;
+    if (refFigure) gbCheckSum(c.name, figure, *refFigure);
+    if (listed.rows >= 0 && !c.refs.empty() && listed.rows != refRows)
+        throw AppError(
+            QStringLiteral("%1: %2 rows, the reference's %3").arg(c.name).arg(listed.rows).arg(refRows));
+    say(QStringLiteral("  %1: %2 statements a run, figure %3%4")
+            .arg(c.name)
+            .arg(sent.size())
+            .arg(figure, 0, 'f', 2)
+            .arg(listed.rows >= 0 ? QStringLiteral(", %1 rows").arg(listed.rows) : QString()));
+    if (!sent.isEmpty()) {
+        say(QStringLiteral("  plans of the program's statements:"));
+        PrintStatementPlans(co, sent, say);
+    }
+    if (!c.refs.empty()) {
+        say(QStringLiteral("  plans of the hand-written statements:"));
+        GbStatements statements;
+        for (const auto& r : c.refs) statements << r->statement();
+        PrintStatementPlans(co, statements, say);
+    }
+    // The program's reads alone, raw: the engine's share of its time.
+    GbRefs reads;
+    for (const auto& [sql, params] : sent)
+        if (gbIsRead(sql)) reads.push_back(std::make_shared<GbRaw>(co, sql, params, 0));
+    std::vector<double> readsMs;
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(gbTimeMs(program));
-        t.reference.push_back(gbTimeMs(reference));
+        t.program.push_back(timed(program));
+        if (hasReference) t.reference.push_back(timed(reference));
+        if (!reads.empty())
+            readsMs.push_back(gbTimeMs([&] {
+                double ignored = 0;
+                for (const auto& r : reads) r->run(ignored);
+            }));
     }
-    if (!statementAlone.empty()) {
-        std::sort(statementAlone.begin(), statementAlone.end());
-        say(QStringLiteral("  HSN sale list %1: the loader's statement alone, raw: median %2 ms")
-                .arg(gbPeriodName(from, upto))
-                .arg(statementAlone[statementAlone.size() / 2], 0, 'f', 3));
+    if (!readsMs.empty()) {
+        std::sort(readsMs.begin(), readsMs.end());
+        say(QStringLiteral("  %1: the program's %2 reads alone, raw: median %3 ms")
+                .arg(c.name)
+                .arg(reads.size())
+                .arg(readsMs[readsMs.size() / 2], 0, 'f', 3));
     }
     return t;
 }
 
-// The workbook's six sheets as six grouped statements, grouped as the
-// workbook groups; each reads every row. Column sums: taxable value.
-std::vector<std::shared_ptr<GbRaw>> gbWorkbookStatements(const Db& co, const QDate& from,
-                                                         const QDate& upto) {
-    const QVariantList sale = gbSaleValues(from, upto);
-    const QString known = QStringLiteral("JOIN Tax t ON t.TaxCode = l.Tax ");
-    std::vector<std::shared_ptr<GbRaw>> out;
+// The row whose cell in col reads label (a totals row); throws without one.
+int gbLabelledRow(const ReportGrid& g, int col, const QString& label) {
+    for (int r = g.rowCount() - 1; r >= 1; --r)
+        if (g.text(r, col) == label) return r;
+    throw AppError(QStringLiteral("no row \"%1\" in the grid").arg(label));
+}
+
+// The sum of a grid row's amounts under the headings that start with prefix.
+double gbRowSum(const ReportGrid& g, int row, const QString& prefix) {
+    double sum = 0;
+    for (int c = 0; c < g.colCount(); ++c)
+        if (g.text(0, c).startsWith(prefix)) sum += g.cell(row, c).value.value_or(0.0);
+    return sum;
+}
+
+// The workbook's b2b, b2cl and b2cs taxable value: the column of that title
+// in the titles row, summed over the data rows.
+double gbWorkbookTaxable(const gst::Gstr1Workbook& book) {
+    constexpr int titles = 3;
+    double sum = 0;
+    for (const char* name : {"b2b", "b2cl", "b2cs"}) {
+        const TypedSheet* sheet = book.sheet(QLatin1String(name));
+        if (!sheet || sheet->rows.size() <= titles) continue;
+        qsizetype col = -1;
+        for (qsizetype c = 0; c < sheet->rows[titles].size(); ++c)
+            if (sheet->rows[titles][c].text == QLatin1String("Taxable Value")) col = c;
+        for (qsizetype r = titles + 1; r < sheet->rows.size(); ++r)
+            if (col >= 0 && col < sheet->rows[r].size()) sum += sheet->rows[r][col].number;
+    }
+    return sum;
+}
+
+// --- the cases ------------------------------------------------------------------
+
+GbCase gbHsnSaleList(const Db& co, const QDate& from, const QDate& upto) {
+    GbCase c;
+    c.name = QStringLiteral("HSN sale list %1 (LoadHsnSaleList)").arg(gbPeriodName(from, upto));
+    c.referenceWhat = QStringLiteral("counted sale lines grouped by bill and HSN; raw");
+    c.program = [&co, from, upto] {
+        const ReportGrid g = RunReportNow(gst::LoadHsnSaleList, gbCriteria(from, upto), co);
+        return GbListed{g.cell(g.rowCount() - 1, 6).value.value_or(0), g.rowCount() - 2};
+    };
+    c.refs.push_back(std::make_shared<GbRaw>(
+        co,
+        gbSql(QStringLiteral(
+                  "SELECT TRIM(COALESCE(p.VATNo, '')), p.Acname, p.Fax, l.Billno, l.Vdate, "
+                  "i.HSNCODE, SUM(COALESCE(l.TaxValue, 0)), MAX(l.IGSTRATE), "
+                  "SUM(COALESCE(l.IGSTAMT, 0)), MAX(l.SGSTRATE), SUM(COALESCE(l.SGSTAMT, 0)), "
+                  "MAX(l.CGSTRATE), SUM(COALESCE(l.CGSTAMT, 0)) {SALES} "
+                  "GROUP BY l.Billno, l.SR, l.Vdate, l.Acno, l.Acname, i.HSNCODE, p.VATNo, "
+                  "p.Acname, p.Fax ORDER BY l.Billno, l.SR, i.HSNCODE"),
+              kGbItemJoin),
+        gbLineValues('S', from, upto), 6));
+    return c;
+}
+
+GbCase gbWorkbookModel(const Db& co, const QDate& from, const QDate& upto) {
+    GbCase c;
+    c.name = QStringLiteral("GSTR-1 workbook model %1 (BuildGstr1Workbook)")
+                 .arg(gbPeriodName(from, upto));
+    c.referenceWhat =
+        QStringLiteral("six grouped statements (b2b, b2cl, b2cs, hsn, exemp, cdnr); raw");
+    c.program = [&co, from, upto] {
+        return GbListed{gbWorkbookTaxable(gst::BuildGstr1Workbook(co, from, upto))};
+    };
+    const QVariantList sale = gbLineValues('S', from, upto);
+    const auto add = [&](const QString& sql, const QString& joins, const QVariantList& values,
+                         int sumCol) {
+        c.refs.push_back(std::make_shared<GbRaw>(co, gbSql(sql, joins), values, sumCol));
+    };
     // b2b: registered parties, per bill and rate.
-    out.push_back(std::make_shared<GbRaw>(
-        co,
-        gbSql(QStringLiteral("SELECT TRIM(p.VATNo), l.Billno, l.Vdate, h.Bamt, p.Fax, "
-                             "p.Registationtype, h.SCHARGE, t.taxRate, {SUMS} {LINES}") +
-              known +
-              gbSql(QStringLiteral(
-                  "{WHERE} AND {REG} AND t.taxRate <> 0 GROUP BY l.Billno, l.SR, l.Vdate, h.Bamt, "
-                  "p.VATNo, p.Fax, p.Registationtype, h.SCHARGE, t.taxRate "
-                  "ORDER BY l.Vdate, l.Billno, t.taxRate"))),
-        sale, 8));
+    add(QStringLiteral("SELECT TRIM(p.VATNo), l.Billno, l.Vdate, h.Bamt, p.Fax, "
+                       "p.Registationtype, h.SCHARGE, t.taxRate, {SUMS} {SALES}"
+                       "AND {REG} AND t.taxRate <> 0 GROUP BY l.Billno, l.SR, l.Vdate, h.Bamt, "
+                       "p.VATNo, p.Fax, p.Registationtype, h.SCHARGE, t.taxRate "
+                       "ORDER BY l.Vdate, l.Billno, t.taxRate"),
+        kGbTaxJoin, sale, 8);
     // b2cl: unregistered, outside the state, above 250000, per bill and rate.
-    out.push_back(std::make_shared<GbRaw>(
-        co,
-        gbSql(QStringLiteral("SELECT l.Billno, l.Vdate, h.Bamt, p.Fax, t.taxRate, {SUMS}, "
-                             "h.SCHARGE {LINES}") +
-              known +
-              gbSql(QStringLiteral(
-                  "{WHERE} AND NOT {REG} AND {INTER} AND COALESCE(h.Bamt, 0) > 250000 "
-                  "AND t.taxRate <> 0 GROUP BY l.Billno, l.SR, l.Vdate, h.Bamt, p.Fax, "
-                  "h.SCHARGE, t.taxRate ORDER BY l.Vdate, l.Billno, t.taxRate"))),
-        sale, 5));
+    add(QStringLiteral("SELECT l.Billno, l.Vdate, h.Bamt, p.Fax, t.taxRate, {SUMS}, h.SCHARGE "
+                       "{SALES}AND NOT {REG} AND {INTER} AND COALESCE(h.Bamt, 0) > 250000 "
+                       "AND t.taxRate <> 0 GROUP BY l.Billno, l.SR, l.Vdate, h.Bamt, p.Fax, "
+                       "h.SCHARGE, t.taxRate ORDER BY l.Vdate, l.Billno, t.taxRate"),
+        kGbTaxJoin, sale, 5);
     // b2cs: the other unregistered bills, per place and rate.
-    out.push_back(std::make_shared<GbRaw>(
-        co,
-        gbSql(QStringLiteral("SELECT p.Fax, t.taxRate, {SUMS} {LINES}")) + known +
-            gbSql(QStringLiteral(
-                "{WHERE} AND NOT {REG} AND NOT ({INTER} AND COALESCE(h.Bamt, 0) > 250000) "
-                "AND t.taxRate <> 0 GROUP BY p.Fax, t.taxRate ORDER BY p.Fax, t.taxRate")),
-        sale, 2));
+    add(QStringLiteral("SELECT p.Fax, t.taxRate, {SUMS} {SALES}AND NOT {REG} "
+                       "AND NOT ({INTER} AND COALESCE(h.Bamt, 0) > 250000) AND t.taxRate <> 0 "
+                       "GROUP BY p.Fax, t.taxRate ORDER BY p.Fax, t.taxRate"),
+        kGbTaxJoin, sale, 2);
     // hsn: per HSN code, description and unit.
-    out.push_back(std::make_shared<GbRaw>(
-        co,
-        gbSql(QStringLiteral(
-            "SELECT i.HSNCODE, l.Iname, l.Unit, SUM(COALESCE(l.Qnty, 0)), "
-            "SUM(COALESCE(l.TaxValue, 0) + COALESCE(l.IGSTAMT, 0) + COALESCE(l.CGSTAMT, 0) + "
-            "COALESCE(l.SGSTAMT, 0)), {SUMS} {LINES} LEFT JOIN Product i ON i.ICode = l.ICode ")) +
-            known +
-            gbSql(QStringLiteral("{WHERE} AND t.taxRate <> 0 GROUP BY i.HSNCODE, l.Iname, l.Unit "
-                                 "ORDER BY i.HSNCODE, l.Iname, l.Unit")),
-        sale, 5));
+    add(QStringLiteral("SELECT i.HSNCODE, l.Iname, l.Unit, SUM(COALESCE(l.Qnty, 0)), "
+                       "SUM(COALESCE(l.TaxValue, 0) + {GST}), {SUMS} {SALES}AND t.taxRate <> 0 "
+                       "GROUP BY i.HSNCODE, l.Iname, l.Unit ORDER BY i.HSNCODE, l.Iname, l.Unit"),
+        kGbItemJoin + kGbTaxJoin, sale, 5);
     // exemp: zero-rated lines by registration and state.
-    out.push_back(std::make_shared<GbRaw>(
-        co,
-        gbSql(QStringLiteral("SELECT CASE WHEN {REG} THEN 1 ELSE 0 END, CASE WHEN {INTER} THEN 1 "
-                             "ELSE 0 END, SUM(COALESCE(l.TaxValue, 0)) {LINES}")) +
-            known +
-            gbSql(QStringLiteral("{WHERE} AND t.taxRate = 0 GROUP BY CASE WHEN {REG} THEN 1 ELSE "
-                                 "0 END, CASE WHEN {INTER} THEN 1 ELSE 0 END")),
-        sale, 2));
+    add(QStringLiteral("SELECT CASE WHEN {REG} THEN 1 ELSE 0 END, CASE WHEN {INTER} THEN 1 "
+                       "ELSE 0 END, SUM(COALESCE(l.TaxValue, 0)) {SALES}AND t.taxRate = 0 "
+                       "GROUP BY CASE WHEN {REG} THEN 1 ELSE 0 END, CASE WHEN {INTER} THEN 1 "
+                       "ELSE 0 END"),
+        kGbTaxJoin, sale, 2);
     // cdnr: credit notes of registered parties, per note and rate.
-    out.push_back(std::make_shared<GbRaw>(
+    add(QStringLiteral("SELECT TRIM(p.VATNo), l.Billno, l.Vdate, h.Bamt, p.Fax, t.taxRate, "
+                       "{SUMS}, h.SCHARGE ") +
+            gbLinesSql("SalR", "l.Vdate", 'L') +
+            QStringLiteral("AND {REG} AND t.taxRate <> 0 GROUP BY l.Billno, l.SR, l.Vdate, "
+                           "h.Bamt, p.VATNo, p.Fax, h.SCHARGE, t.taxRate "
+                           "ORDER BY l.Vdate, l.Billno, t.taxRate"),
+        kGbTaxJoin, gbLineValues('L', from, upto), 6);
+    // The return's invariant: b2b + b2cl + b2cs is the hsn sheet's.
+    c.refTaxable = [name = c.name](const std::vector<double>& s) {
+        gbCheckSum(name + QStringLiteral(", b2b + b2cl + b2cs against hsn"), s[0] + s[1] + s[2],
+                   s[3]);
+        return s[0] + s[1] + s[2];
+    };
+    return c;
+}
+
+GbCase gbWorkbookFile(const Db& co, const QDate& from, const QDate& upto) {
+    auto book = std::make_shared<gst::Gstr1Workbook>(gst::BuildGstr1Workbook(co, from, upto));
+    auto dir = std::make_shared<QTemporaryDir>();
+    if (!dir->isValid()) throw AppError(QStringLiteral("no folder for the workbook file"));
+    GbCase c;
+    c.name = QStringLiteral("GSTR-1 workbook file %1 (WriteGstr1Workbook of the model)")
+                 .arg(gbPeriodName(from, upto));
+    c.referenceWhat = QStringLiteral("none: the file writing apart");
+    c.program = [book, dir, from, upto] {
+        gst::WriteGstr1Workbook(dir->filePath(gst::Gstr1FileName(from, upto)), *book);
+        return GbListed{gbWorkbookTaxable(*book)};
+    };
+    return c;
+}
+
+GbCase gbScreenFill(const Db& co, const QDate& from, const QDate& upto) {
+    GbCase c;
+    c.name = QStringLiteral("GSTR-1 screen fill %1 (LoadGstr1List)").arg(gbPeriodName(from, upto));
+    c.referenceWhat = QStringLiteral("counted sale lines with party and HSN by bill number; raw");
+    c.program = [&co, from, upto] {
+        const ReportGrid g = RunReportNow(gst::LoadGstr1List, gbCriteria(from, upto), co);
+        return GbListed{g.cell(gbLabelledRow(g, 4, QStringLiteral("Total")), 9).value.value_or(0),
+                        g.rowCount() - 2};
+    };
+    c.refs.push_back(std::make_shared<GbRaw>(
         co,
         gbSql(QStringLiteral(
-            "SELECT TRIM(p.VATNo), l.Billno, l.Vdate, h.Bamt, p.Fax, t.taxRate, {SUMS}, h.SCHARGE "
-            "FROM Sld l JOIN SalR h ON h.Billno = l.Billno AND h.SR = l.SR "
-            "LEFT JOIN Head p ON p.Acno = h.Acno JOIN Tax t ON t.TaxCode = l.Tax "
-            "WHERE l.Rec_Type = ? AND l.Vdate >= ? AND l.Vdate <= ? AND {REG} AND t.taxRate <> 0 "
-            "GROUP BY l.Billno, l.SR, l.Vdate, h.Bamt, p.VATNo, p.Fax, h.SCHARGE, t.taxRate "
-            "ORDER BY l.Vdate, l.Billno, t.taxRate")),
-        QVariantList{QStringLiteral("L"), SqlDateParam(from), SqlDateParam(upto)}, 6));
+                  "SELECT TRIM(COALESCE(p.VATNo, '')), l.Acname, p.Fax, l.Billno, l.Vdate, "
+                  "l.Iname, i.HSNCODE, l.Qnty, l.Unit, l.TaxValue, l.IGSTRATE, l.IGSTAMT, "
+                  "l.SGSTRATE, l.SGSTAMT, l.CGSTRATE, l.CGSTAMT, p.CType {SALES}"
+                  "ORDER BY l.Billno, l.Srno, l.id"),
+              kGbItemJoin),
+        gbLineValues('S', from, upto), 9));
+    return c;
+}
+
+// Outward and inward supplies in one statement: a kind's lines grouped by
+// class (1 local, 2 inter-state, 3 rate 0 or unknown code), returns negated.
+GbCase gbGstr3bSummary(const Db& co, const QDate& from, const QDate& upto) {
+    GbCase c;
+    c.name = QStringLiteral("GSTR-3B summary %1 (FillGstr3bSummary)").arg(gbPeriodName(from, upto));
+    c.referenceWhat =
+        QStringLiteral("one statement: four kinds' lines grouped by class, UNION ALL; raw");
+    c.program = [&co, from, upto] {
+        GbListed out;
+        RunReportNow(
+            [&](const ReportCriteria&, ReportRead& read) {
+                const ReportGrid g = gst::FillGstr3bSummary(read, from, upto);
+                for (int row : {gst::kGstr3bOutTotalRow, gst::kGstr3bOutOtherRow,
+                                gst::kGstr3bInTotalRow, gst::kGstr3bInOtherRow})
+                    out.taxable += g.cell(row, 2).value.value_or(0);
+                return ReportGrid();
+            },
+            gbCriteria(from, upto), co);
+        return out;
+    };
+    struct Part {
+        char kind;
+        const char *header, *date, *igst, *sign;
+    };
+    const Part parts[] = {{'S', "Sale", "l.Vdate", "l.IGSTAMT", ""},
+                          {'L', "SalR", "l.Vdate", "l.IGSTAMT", "-"},
+                          {'P', "Pur", "h.PDate", "h.IGSTAMT", ""},
+                          {'R', "Purr", "l.Vdate", "h.IGSTAMT", "-"}};
+    QStringList selects;
+    QVariantList values;
+    for (const Part& p : parts) {
+        const QString cls = QStringLiteral(
+                                "CASE WHEN COALESCE(t.taxRate, 0) <= 0 THEN 3 WHEN "
+                                "COALESCE(%1, 0) <> 0 THEN 2 ELSE 1 END")
+                                .arg(QLatin1String(p.igst));
+        selects << QStringLiteral(
+                       "SELECT '%1', %2, %3SUM(COALESCE(l.TaxValue, 0)), "
+                       "%3SUM(COALESCE(l.IGSTAMT, 0)), %3SUM(COALESCE(l.CGSTAMT, 0)), "
+                       "%3SUM(COALESCE(l.SGSTAMT, 0)) ")
+                           .arg(QString(QLatin1Char(p.kind)), cls, QLatin1String(p.sign)) +
+                       gbLinesSql(p.header, p.date, p.kind)
+                           .replace(QStringLiteral("{JOINS}"),
+                                    QStringLiteral("LEFT JOIN Tax t ON t.TaxCode = l.Tax ")) +
+                       QStringLiteral("GROUP BY ") + cls;
+        values += gbLineValues(p.kind, from, upto);
+    }
+    c.refs.push_back(std::make_shared<GbRaw>(co, selects.join(QStringLiteral(" UNION ALL ")),
+                                             values, 2));
+    return c;
+}
+
+GbCase gbDateWiseRegister(const Db& co, const QDate& from, const QDate& upto) {
+    GbCase c;
+    c.name = QStringLiteral("date-wise sale register %1 (LoadDateWiseSaleGST)")
+                 .arg(gbPeriodName(from, upto));
+    c.referenceWhat = QStringLiteral("counted sale lines grouped by day and code; raw");
+    c.program = [&co, from, upto] {
+        const ReportGrid g = RunReportNow(gst::LoadDateWiseSaleGST, gbCriteria(from, upto), co);
+        return GbListed{
+            gbRowSum(g, gbLabelledRow(g, 2, QStringLiteral("Total:")), QStringLiteral("Taxable "))};
+    };
+    c.refs.push_back(std::make_shared<GbRaw>(
+        co,
+        gbSql(QStringLiteral("SELECT l.Vdate, l.Tax, SUM(COALESCE(l.TaxValue, 0)), SUM({GST}) "
+                             "{SALES}GROUP BY l.Vdate, l.Tax ORDER BY l.Vdate, l.Tax")),
+        gbLineValues('S', from, upto), 2));
+    return c;
+}
+
+GbCase gbBillWiseRegister(const Db& co, const QDate& from, const QDate& upto) {
+    GbCase c;
+    c.name = QStringLiteral("bill-wise sale register %1 (LoadBillWiseSaleGST)")
+                 .arg(gbPeriodName(from, upto));
+    c.referenceWhat =
+        QStringLiteral("bills of the period joined to their lines grouped by code; raw");
+    c.program = [&co, from, upto] {
+        const ReportGrid g = RunReportNow(gst::LoadBillWiseSaleGST, gbCriteria(from, upto), co);
+        return GbListed{
+            gbRowSum(g, gbLabelledRow(g, 3, QStringLiteral("Total")), QStringLiteral("Taxable "))};
+    };
+    QVariantList values = gbLineValues('S', from, upto);
+    values << SqlDateParam(from) << SqlDateParam(upto);
+    c.refs.push_back(std::make_shared<GbRaw>(
+        co,
+        gbSql(QStringLiteral(
+            "SELECT b.Billno, b.SR, b.Vdate, b.Acname, b.Bamt, b.DrCr, b.Discount, b.IDISCAMT, "
+            "g.code, g.tv, g.gst FROM Sale b LEFT JOIN (SELECT l.Billno AS gb, l.SR AS gs, "
+            "l.Tax AS code, SUM(COALESCE(l.TaxValue, 0)) AS tv, SUM({GST}) AS gst {SALES}"
+            "GROUP BY l.Billno, l.SR, l.Tax) g ON g.gb = b.Billno AND g.gs = b.SR "
+            "WHERE b.Vdate >= ? AND b.Vdate <= ? ORDER BY b.Billno, b.SR")),
+        values, 9));
+    return c;
+}
+
+// The four kinds' lines of the period by code, one statement each.
+GbRefs gbFinalSums(const Db& co, const QDate& from, const QDate& upto) {
+    GbRefs out;
+    for (const auto& [kind, header] : {std::pair{'P', "Pur"}, std::pair{'R', "Purr"},
+                                       std::pair{'S', "Sale"}, std::pair{'L', "SalR"}}) {
+        out.push_back(std::make_shared<GbRaw>(
+            co,
+            gbSql(QStringLiteral("SELECT l.Tax, SUM(COALESCE(l.TaxValue, 0)), SUM({GST}) ") +
+                  gbLinesSql(header, "l.Vdate", kind) + QStringLiteral("GROUP BY l.Tax")),
+            gbLineValues(kind, from, upto), 1));
+    }
     return out;
 }
 
-ReportTiming gbWorkbookModel(const Db& co, int repeat, const GstBenchPath& model, const QDate& from,
-                             const QDate& upto, const GbSay& say) {
-    ReportTiming t;
-    t.name = QStringLiteral("GSTR-1 workbook model %1").arg(gbPeriodName(from, upto));
-    t.referenceWhat =
-        QStringLiteral("six grouped statements (b2b, b2cl, b2cs, hsn, exemp, cdnr); raw");
-    const auto refs = gbWorkbookStatements(co, from, upto);
-    double sums[6] = {};
-    int rows[6] = {};
-    const auto reference = [&, refs] {
-        for (size_t i = 0; i < refs.size(); ++i) rows[i] = refs[i]->run(sums[i]);
+// Show: the recompute (nothing left to change), then the summary.
+GbCase gbFinalSummaryShow(const Db& co, const QDate& from, const QDate& upto) {
+    GbCase c;
+    c.name = QStringLiteral("final GST summary Show %1 (RecalcAllTax + LoadFinalVATReport)")
+                 .arg(gbPeriodName(from, upto));
+    c.referenceWhat = QStringLiteral("four grouped sums by code (P, R, S, L); raw");
+    c.program = [&co, from, upto] {
+        RecalcAllTax(co);
+        const ReportGrid g = RunReportNow(gst::LoadFinalVATReport, gbCriteria(from, upto), co);
+        // "Final Total ": (S - L) - (P - R), the four sections checked at once.
+        return GbListed{
+            g.cell(gbLabelledRow(g, 1, QStringLiteral("Final Total ")), 2).value.value_or(0)};
     };
-    reference();
-    // The invariant of the return: b2b + b2cl + b2cs is the hsn sheet's.
-    const double listed = sums[0] + sums[1] + sums[2];
-    gbCheckSum(QStringLiteral("b2b + b2cl + b2cs against hsn"), listed, sums[3]);
-    say(QStringLiteral("  workbook %1: rows b2b %2, b2cl %3, b2cs %4, hsn %5, exemp %6, cdnr %7; "
-                       "taxable %8")
-            .arg(gbPeriodName(from, upto))
-            .arg(rows[0])
-            .arg(rows[1])
-            .arg(rows[2])
-            .arg(rows[3])
-            .arg(rows[4])
-            .arg(rows[5])
-            .arg(listed, 0, 'f', 2));
-    if (from.daysTo(upto) < 40) {
-        say(QStringLiteral("  plans of the hand-written statements:"));
-        GbStatements statements;
-        for (const auto& r : refs) statements << r->statement();
-        PrintStatementPlans(co, statements, say);
-    }
-    if (!model) {
-        std::vector<double> alone;
-        for (int i = 0; i < repeat; ++i) alone.push_back(gbTimeMs(reference));
-        std::sort(alone.begin(), alone.end());
-        say(QStringLiteral("  %1: no program path given; reference median %2 ms")
-                .arg(t.name)
-                .arg(alone[alone.size() / 2], 0, 'f', 3));
-        t.name.clear();
-        return t;
-    }
-    double programSum = 0;
-    const auto program = [&] { programSum = model(co, from, upto); };
-    const GbStatements sent = gbObserved(program);
-    gbCheckSum(t.name, programSum, listed);
-    say(QStringLiteral("  %1: %2 statements a run").arg(t.name).arg(sent.size()));
-    for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(gbTimeMs(program));
-        t.reference.push_back(gbTimeMs(reference));
-    }
-    return t;
+    c.refs = gbFinalSums(co, from, upto);
+    c.refTaxable = [](const std::vector<double>& s) { return (s[2] - s[3]) - (s[0] - s[1]); };
+    return c;
 }
 
-ReportTiming gbScreenFill(const Db& co, int repeat, const GstBenchPath& fill, const QDate& from,
-                          const QDate& upto, const GbSay& say) {
-    ReportTiming t;
-    t.name = QStringLiteral("GSTR-1 screen fill %1").arg(gbPeriodName(from, upto));
-    t.referenceWhat = QStringLiteral("counted sale lines with party and HSN by bill number; raw");
-    auto ref = std::make_shared<GbRaw>(
-        co,
-        gbSql(QStringLiteral(
-            "SELECT TRIM(COALESCE(p.VATNo, '')), l.Acname, p.Fax, l.Billno, l.Vdate, l.Iname, "
-            "i.HSNCODE, l.Qnty, l.Unit, l.TaxValue, l.IGSTRATE, l.IGSTAMT, l.SGSTRATE, l.SGSTAMT, "
-            "l.CGSTRATE, l.CGSTAMT, p.CType {LINES} LEFT JOIN Product i ON i.ICode = l.ICode "
-            "{WHERE} ORDER BY l.Billno, l.SR, l.id")),
-        gbSaleValues(from, upto), 9);
-    double refSum = 0;
-    int refRows = 0;
-    const auto reference = [&, ref] { refRows = ref->run(refSum); };
-    reference();
-    say(QStringLiteral("  screen fill %1: %2 lines, taxable %3")
-            .arg(gbPeriodName(from, upto))
-            .arg(refRows)
-            .arg(refSum, 0, 'f', 2));
-    if (from.daysTo(upto) < 40) {
-        say(QStringLiteral("  plan of the hand-written statement:"));
-        PrintStatementPlans(co, {ref->statement()}, say);
-    }
-    if (!fill) {
-        std::vector<double> alone;
-        for (int i = 0; i < repeat; ++i) alone.push_back(gbTimeMs(reference));
-        std::sort(alone.begin(), alone.end());
-        say(QStringLiteral("  %1: no program path given; reference median %2 ms")
-                .arg(t.name)
-                .arg(alone[alone.size() / 2], 0, 'f', 3));
-        t.name.clear();
-        return t;
-    }
-    double programSum = 0;
-    const auto program = [&] { programSum = fill(co, from, upto); };
-    const GbStatements sent = gbObserved(program);
-    gbCheckSum(t.name, programSum, refSum);
-    say(QStringLiteral("  %1: %2 statements a run").arg(t.name).arg(sent.size()));
-    for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(gbTimeMs(program));
-        t.reference.push_back(gbTimeMs(reference));
-    }
-    return t;
+// Every line of a saved document of the four kinds without TaxAmt; both
+// sides fill it. Working lines (no header) are no document's and stay.
+GbCase gbRecomputeFill(const Db& co) {
+    const QString saved = QStringLiteral(
+        "((Rec_Type = ? AND Billno IN (SELECT Billno FROM Pur)) OR (Rec_Type = ? AND Billno IN "
+        "(SELECT Billno FROM Purr)) OR (Rec_Type = ? AND Billno IN (SELECT Billno FROM Sale)) OR "
+        "(Rec_Type = ? AND Billno IN (SELECT Billno FROM SalR)))");
+    const QVariantList kinds{QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("S"),
+                             QStringLiteral("L")};
+    const QString split =
+        QStringLiteral("(COALESCE(IGSTAMT, 0) + COALESCE(CGSTAMT, 0) + COALESCE(SGSTAMT, 0))");
+    GbCase c;
+    c.name = QStringLiteral("tax recompute, every TaxAmt to fill (RecalcAllTax)");
+    c.referenceWhat = QStringLiteral("one UPDATE of TaxAmt from the stored split, 1 transaction");
+    c.program = [&co] {
+        RecalcAllTax(co);
+        return GbListed{};
+    };
+    c.refAction = [&co, kinds, split] {
+        UnitOfWork uow(co);
+        co.exec(QStringLiteral("UPDATE Sld SET TaxAmt = %1 WHERE Rec_Type IN (?, ?, ?, ?) AND "
+                               "TaxAmt IS NULL")
+                    .arg(split),
+                kinds);
+        uow.commit();
+    };
+    c.before = [&co, kinds, saved] {
+        co.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL WHERE ") + saved, kinds);
+        // Each side starts from a table without the dead rows of the last run.
+        if (co.isPg()) RawBenchQuery(co, QStringLiteral("VACUUM Sld"), {});
+    };
+    c.left = [&co, kinds, saved, split] {
+        const int wrong =
+            co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE %1 AND (TaxAmt IS NULL OR "
+                                     "ABS(TaxAmt - %2) > 0.000001)")
+                          .arg(saved, split),
+                      kinds)
+                .toInt();
+        if (wrong != 0) throw AppError(QStringLiteral("%1 lines left without their TaxAmt").arg(wrong));
+        return co.scalar(QStringLiteral("SELECT SUM(TaxAmt) FROM Sld WHERE ") + saved, kinds)
+            .toDouble();
+    };
+    return c;
 }
 
 }  // namespace
 
-std::vector<ReportTiming> RunGstBenches(const Db& co, int repeat, const GstBenchPrograms& programs,
+std::vector<ReportTiming> RunGstBenches(const Db& co, int repeat,
                                         const std::function<void(const QString&)>& say) {
     const QDate first = StoredDate(co.scalar(QStringLiteral("SELECT MIN(Vdate) FROM Sale")));
     if (!first.isValid()) throw AppError(QStringLiteral("no sale bills to report on"));
-    const QDate month(first.year(), first.month(), 1);
-    const std::pair<QDate, QDate> periods[] = {{month, month.addMonths(1).addDays(-1)},
-                                               {month, month.addYears(1).addDays(-1)}};
-    std::vector<ReportTiming> out;
-    const auto keep = [&](ReportTiming t) {
-        if (!t.name.isEmpty()) out.push_back(std::move(t));
+    const QDate from(first.year(), first.month(), 1);
+    const QDate month = from.addMonths(1).addDays(-1);
+    const QDate year = from.addYears(1).addDays(-1);
+
+    // The lines as a Show leaves them: its first recompute writes the net
+    // columns the fixture left to the rule; later ones find nothing to change.
+    say(QStringLiteral("  first recompute of the fixture's lines: %1 ms")
+            .arg(gbTimeMs([&] { RecalcAllTax(co); }), 0, 'f', 1));
+    RawBenchQuery(co, co.isPg() ? QStringLiteral("VACUUM ANALYZE Sld")
+                                : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"),
+                  {});
+
+    // Cases are made as they run: a reference prepares its statement on the
+    // data as it stands then. The recompute that writes every line goes last.
+    const std::function<GbCase()> cases[] = {
+        [&] { return gbHsnSaleList(co, from, month); },
+        [&] { return gbWorkbookModel(co, from, month); },
+        [&] { return gbScreenFill(co, from, month); },
+        [&] { return gbHsnSaleList(co, from, year); },
+        [&] { return gbWorkbookModel(co, from, year); },
+        [&] { return gbWorkbookFile(co, from, year); },
+        [&] { return gbScreenFill(co, from, year); },
+        [&] { return gbGstr3bSummary(co, from, year); },
+        [&] { return gbDateWiseRegister(co, from, year); },
+        [&] { return gbBillWiseRegister(co, from, year); },
+        [&] { return gbFinalSummaryShow(co, from, year); },
+        [&] { return gbRecomputeFill(co); },
     };
-    for (const auto& [from, upto] : periods) {
-        keep(gbHsnSaleList(co, repeat, from, upto, say));
-        keep(gbWorkbookModel(co, repeat, programs.workbookModel, from, upto, say));
-        keep(gbScreenFill(co, repeat, programs.screenFill, from, upto, say));
-    }
+    std::vector<ReportTiming> out;
+    for (const auto& make : cases) out.push_back(gbTime(co, repeat, make(), say));
     return out;
 }
