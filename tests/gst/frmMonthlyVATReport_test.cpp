@@ -255,8 +255,10 @@ TEST_F(MonthlyGstForm, PrintAndExportFromThePopup) {
 TEST_F(MonthlyGstForm, AFailedRecomputeIsToldAndBuildsNoTable) {
     db.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL WHERE Billno = 'S000000002'"));
     const QString before = lineFigures();
-    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
-        if (sql.startsWith(QLatin1String("UPDATE")))
+    // The lines are rewritten, then the headers' statement fails.
+    int updates = 0;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("UPDATE")) && ++updates == 2)
             throw DbError(QStringLiteral("forced failure"), QString());
     });
     frmMonthlyVATReport* f = openFromMenu(2);
