@@ -91,10 +91,6 @@ void frmMonthlyHeadWiseVATReport::MSGrid_DblClick(int gridRow) {
                       gst::CodeOfRow(grid(), gridRow));
 }
 
-void frmMonthlyHeadWiseVATReport::MonthlyVAT() {
-    gst::WriteGstGridPrint(grid(), windowTitle(), gst::GstMonthPrintFields());
-}
-
 void frmMonthlyHeadWiseVATReport::printReport() {
     PrintGstTable(grid(), windowTitle(), gst::GstMonthPrintFields());
 }

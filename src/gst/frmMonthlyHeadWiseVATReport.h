@@ -22,8 +22,6 @@ public:
     gst::RegisterKind kind() const { return kind_; }
     int month() const { return month_; }
 
-    void MonthlyVAT();
-
 public slots:
     void MSGrid_DblClick(int gridRow);
 

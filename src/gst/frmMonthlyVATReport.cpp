@@ -116,10 +116,6 @@ void frmMonthlyVATReport::MSGrid_DblClick(int gridRow) {
         heads->LoadMonthlyPurVATReport(month);
 }
 
-void frmMonthlyVATReport::MonthlyVAT() {
-    gst::WriteGstGridPrint(grid(), windowTitle(), gst::GstMonthPrintFields());
-}
-
 void frmMonthlyVATReport::printReport() {
     PrintGstTable(grid(), windowTitle(), gst::GstMonthPrintFields());
 }

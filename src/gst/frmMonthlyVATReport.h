@@ -21,9 +21,6 @@ public:
     gst::RegisterKind kind() const { return kind_; }
     void applyMode() override;
 
-    // Writes the table into DEV.txt; failures are AppErrors.
-    void MonthlyVAT();
-
 public slots:
     void MSGrid_DblClick(int gridRow);
 

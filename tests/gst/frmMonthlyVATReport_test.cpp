@@ -150,6 +150,17 @@ TEST_F(MonthlyGstForm, SalesByKeysFromMonthToHeadsAndBack) {
     EXPECT_EQ(row(*h, 5), "Total :|772395.24|38879.76");
     EXPECT_EQ(h->MSCHART->barSet()->count(), 4);
     EXPECT_TRUE(LayoutProblems(h).isEmpty()) << LayoutProblems(h).join('\n').toStdString();
+    // Its print: its own caption, the month nowhere.
+    h->mnuPrint->trigger();
+    ASSERT_EQ(viewed.size(), 1);
+    QFile dev(DevTxtPath());
+    ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
+    const QList<QByteArray> printed = dev.readAll().split('\n');
+    ASSERT_EQ(printed.size(), 7 + 4 + 3 + 1);  // heading, four heads, total, the end
+    EXPECT_EQ(printed[2].trimmed(), "Monthly Head Wise GST Reports");
+    EXPECT_EQ(printed[5].simplified(), "TAX HEAD Taxable Values GST Amt");
+    EXPECT_EQ(printed[8].simplified(), "GST 5% Sale 768595.24 38429.76");
+    EXPECT_FALSE(printed.join().contains("April"));
     // Esc closes the heads, then the month table.
     into(h->MSGrid);
     press(Qt::Key_Escape);
