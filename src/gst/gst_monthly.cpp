@@ -12,13 +12,13 @@ namespace {
 const CellColour kGstMonthlyTotalBack{255, 100, 255};
 constexpr int kGstMonthlyCols = 12;
 
-ReportGrid gstMonthlyEmptyGrid(const QString& first, const QString& third) {
+ReportGrid gstMonthlyEmptyGrid(const QString& first, const QString& third, int thirdWidth) {
     ReportGrid g(2, kGstMonthlyCols);
     g.setHeadings({QString(), first, QStringLiteral("Taxable Values"), third});
     g.hideColumn(0);
     g.column(1) = {4050, CellAlign::Left};
     g.column(2) = {4050, CellAlign::Centre};
-    g.column(3) = {third == QLatin1String("GST Tax") ? 4050 : 4000, CellAlign::Centre};
+    g.column(3) = {thirdWidth, CellAlign::Centre};
     g.fontSize = 13;
     g.fontBold = true;
     return g;
@@ -86,13 +86,13 @@ QDate GstYearStart(const QDate& finYearFrom) {
 }
 
 ReportGrid EmptyMonthlyGST(RegisterKind kind) {
-    return gstMonthlyEmptyGrid(QStringLiteral("Month"), kind == RegisterKind::Sale
-                                                            ? QStringLiteral("GST Tax")
-                                                            : QStringLiteral("GST Amt"));
+    return kind == RegisterKind::Sale
+               ? gstMonthlyEmptyGrid(QStringLiteral("Month"), QStringLiteral("GST Tax"), 4050)
+               : gstMonthlyEmptyGrid(QStringLiteral("Month"), QStringLiteral("GST Amt"), 4000);
 }
 
 ReportGrid EmptyMonthHeads() {
-    return gstMonthlyEmptyGrid(QStringLiteral("TAX HEAD"), QStringLiteral("GST Amt"));
+    return gstMonthlyEmptyGrid(QStringLiteral("TAX HEAD"), QStringLiteral("GST Amt"), 4000);
 }
 
 ReportGrid LoadMonthlyGST(RegisterKind kind, const QDate& yearStart, ReportRead& read) {
