@@ -57,12 +57,8 @@ GstDocs gstMonthlyDocs(RegisterKind kind) {
 
 ReportGrid gstMonthHeads(RegisterKind kind, int month, const QDate& yearStart, ReportRead& read) {
     ReportGrid g = EmptyMonthHeads();
-    QDate from = yearStart, upto = yearStart.addDays(-1);  // month 0: no day
-    if (month >= 1 && month <= 12 && yearStart.isValid()) {
-        from = QDate(yearStart.year() + (month < 4 ? 1 : 0), month, 1);
-        upto = from.addMonths(1).addDays(-1);
-    }
-    const SqlPart sql = GstHeadSumsSql(GstLinesFrom(gstMonthlyDocs(kind), from, upto),
+    const GstMonthDays days = GstMonthPeriod(month, yearStart);
+    const SqlPart sql = GstHeadSumsSql(GstLinesFrom(gstMonthlyDocs(kind), days.from, days.upto),
                                        kind == RegisterKind::Sale ? QStringLiteral("SALE")
                                                                   : QStringLiteral("PURCHASE"));
     const QList<QVariantList> rows = read.rows(sql.sql, sql.params);
@@ -83,6 +79,12 @@ ReportGrid gstMonthHeads(RegisterKind kind, int month, const QDate& yearStart, R
 QDate GstYearStart(const QDate& finYearFrom) {
     if (!finYearFrom.isValid()) return {};
     return QDate(finYearFrom.year() - (finYearFrom.month() < 4 ? 1 : 0), 4, 1);
+}
+
+GstMonthDays GstMonthPeriod(int month, const QDate& yearStart) {
+    if (month < 1 || month > 12 || !yearStart.isValid()) return {yearStart, yearStart.addDays(-1)};
+    const QDate first(yearStart.year() + (month < 4 ? 1 : 0), month, 1);
+    return {first, first.addMonths(1).addDays(-1)};
 }
 
 ReportGrid EmptyMonthlyGST(RegisterKind kind) {

@@ -25,6 +25,14 @@ namespace gst {
 // (1 April); invalid for an invalid day.
 QDate GstYearStart(const QDate& finYearFrom);
 
+// The days of month 1..12 of the year starting yearStart (January to March
+// in the next calendar year); month 0 or another number: no day (upto
+// before from).
+struct GstMonthDays {
+    QDate from, upto;
+};
+GstMonthDays GstMonthPeriod(int month, const QDate& yearStart);
+
 // The tables' titles before they are built.
 ReportGrid EmptyMonthlyGST(RegisterKind kind);
 ReportGrid EmptyMonthHeads();

@@ -133,11 +133,30 @@ TEST_F(MonthlyGst, HeadsKeepTheirCodeAndATypeWithoutHeadsGivesTheTotalOnly) {
     EXPECT_TRUE(gst::GstTableChart(heads(gst::RegisterKind::Purchase, 0)).labels.isEmpty());
 }
 
-TEST(GstYearStartOf, AprilOfTheYearTheDayFallsIn) {
+TEST(GstYearStartOf, AprilOfTheYearTheDayFallsInAndTheDaysOfItsMonths) {
     EXPECT_EQ(gst::GstYearStart(QDate(2024, 4, 1)), QDate(2024, 4, 1));
     EXPECT_EQ(gst::GstYearStart(QDate(2024, 12, 31)), QDate(2024, 4, 1));
     EXPECT_EQ(gst::GstYearStart(QDate(2025, 3, 31)), QDate(2024, 4, 1));
     EXPECT_FALSE(gst::GstYearStart(QDate()).isValid());
+
+    const QDate start(2024, 4, 1);
+    const struct {
+        int month;
+        QDate from, upto;
+    } months[] = {{4, {2024, 4, 1}, {2024, 4, 30}},
+                  {12, {2024, 12, 1}, {2024, 12, 31}},
+                  {1, {2025, 1, 1}, {2025, 1, 31}},
+                  {2, {2025, 2, 1}, {2025, 2, 28}},
+                  {3, {2025, 3, 1}, {2025, 3, 31}}};
+    for (const auto& m : months) {
+        const gst::GstMonthDays d = gst::GstMonthPeriod(m.month, start);
+        EXPECT_EQ(d.from, m.from) << m.month;
+        EXPECT_EQ(d.upto, m.upto) << m.month;
+    }
+    for (int none : {0, 13, -1}) {
+        const gst::GstMonthDays d = gst::GstMonthPeriod(none, start);
+        EXPECT_LT(d.upto, d.from) << none;
+    }
 }
 
 struct MonthlyGstPrint : MonthlyGst {
