@@ -29,33 +29,12 @@ struct FinalSummaryFigures {
     double taxable = 0, gst = 0;
 };
 
-// The heads of the type (the first Tax row of each code, as the lines take
-// it) with the sums of their lines, then the codes of lines that are no head
-// of the type: name, taxable value, GST, in the order shown. One statement.
+// Name, taxable value, GST of each head of the section's type, then of
+// each other code of its lines, in the order shown. One statement.
 QList<QVariantList> finalSummaryRows(ReportRead& read, const FinalSummarySection& s,
                                      const QDate& from, const QDate& upto) {
-    const SqlPart lines = GstLinesFrom(s.docs, from, upto);
-    const QString isHead = QStringLiteral(
-        "CASE WHEN t.id IS NOT NULL AND UPPER(TRIM(COALESCE(t.TaxType, ''))) = ? THEN 1 ELSE 0 "
-        "END");
-    const QString sql =
-        QStringLiteral(
-            "WITH y AS (SELECT l.Tax AS code, MAX(%1) AS head, SUM(%2) AS tv, SUM(%3) AS gst %4 "
-            "GROUP BY l.Tax) "
-            "SELECT x.name, COALESCE(y.tv, 0), COALESCE(y.gst, 0), 0 AS late, x.rate, x.code "
-            "FROM (SELECT h.TaxCode AS code, h.TaxName AS name, COALESCE(h.taxRate, 0) AS rate "
-            "FROM Tax h JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) f "
-            "ON f.tid = h.id WHERE UPPER(TRIM(COALESCE(h.TaxType, ''))) = ?) x "
-            "LEFT JOIN y ON y.code = x.code "
-            "UNION ALL SELECT TRIM(COALESCE(y.code, '')), y.tv, y.gst, 1, 0, "
-            "TRIM(COALESCE(y.code, '')) FROM y WHERE y.head = 0 "
-            "ORDER BY 4, 5, 6")
-            .arg(isHead, GstTaxableSql(), GstTotalTaxSql(), lines.sql);
-    const QString type = QLatin1String(s.taxType);
-    QVariantList params{type};
-    params += lines.params;
-    params << type;
-    return read.rows(sql, params);
+    const SqlPart rows = GstHeadSumsSql(GstLinesFrom(s.docs, from, upto), QLatin1String(s.taxType));
+    return read.rows(rows.sql, rows.params);
 }
 
 }  // namespace

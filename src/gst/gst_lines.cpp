@@ -84,4 +84,28 @@ QString GstZeroRatedSql() {
         "(CASE WHEN t.id IS NOT NULL AND COALESCE(t.taxRate, 0) = 0 THEN 1 ELSE 0 END)");
 }
 
+SqlPart GstHeadSumsSql(const SqlPart& lines, const QString& taxType) {
+    const QString type = taxType.trimmed().toUpper();
+    const QString isHead = QStringLiteral(
+        "CASE WHEN t.id IS NOT NULL AND UPPER(TRIM(COALESCE(t.TaxType, ''))) = ? THEN 1 ELSE 0 "
+        "END");
+    SqlPart out;
+    out.sql =
+        QStringLiteral(
+            "WITH y AS (SELECT l.Tax AS code, MAX(%1) AS head, SUM(%2) AS tv, SUM(%3) AS gst %4 "
+            "GROUP BY l.Tax) "
+            "SELECT x.name, y.tv, y.gst, 0 AS late, x.rate, x.code "
+            "FROM (SELECT h.TaxCode AS code, h.TaxName AS name, COALESCE(h.taxRate, 0) AS rate "
+            "FROM Tax h JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) f "
+            "ON f.tid = h.id WHERE UPPER(TRIM(COALESCE(h.TaxType, ''))) = ?) x "
+            "LEFT JOIN y ON y.code = x.code "
+            "UNION ALL SELECT TRIM(COALESCE(y.code, '')), y.tv, y.gst, 1, 0, "
+            "TRIM(COALESCE(y.code, '')) FROM y WHERE y.head = 0 "
+            "ORDER BY 4, 5, 6")
+            .arg(isHead, GstTaxableSql(), GstTotalTaxSql(), lines.sql);
+    out.params = QVariantList{type} + lines.params;
+    out.params << type;
+    return out;
+}
+
 }  // namespace gst

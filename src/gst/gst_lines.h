@@ -53,4 +53,12 @@ QString GstKnownCodeSql();
 QString GstRateSql();
 QString GstZeroRatedSql();
 
+// The heads of a type over lines (a GstLinesFrom): each head (the first Tax
+// row of a code whose TaxType is taxType, letter case and blanks aside) with
+// the sums of its lines, Null when it has none, by rate then code; then each
+// other code of the lines under its own name, so the rows add up to all the
+// lines. Columns: name, taxable value, GST, 0 head / 1 other code, rate,
+// code. One statement.
+SqlPart GstHeadSumsSql(const SqlPart& lines, const QString& taxType);
+
 }  // namespace gst

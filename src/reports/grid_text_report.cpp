@@ -67,11 +67,12 @@ void WriteGridReportLines(const ReportGrid& grid, const GridTextLayout& layout) 
         gReportStream.writeLine();
     }
     gReportStream.writeLine();
-    gridTextRule(w);
+    const int rule = layout.ruleWidth > 0 ? layout.ruleWidth : w;
+    gridTextRule(rule);
     SpaceWrite(gLeftMargin);
     gReportStream.writeLine(layout.headingLine ? *layout.headingLine
                                                : GridTextLine(grid, 0, layout));
-    gridTextRule(w);
+    gridTextRule(rule);
     gLineNo = gReportStream.line() - 1;
     const int lastRow = std::max(1, grid.rowCount() - 1);
     for (int r = std::max(1, layout.firstRow); r < lastRow; ++r) {
@@ -81,9 +82,9 @@ void WriteGridReportLines(const ReportGrid& grid, const GridTextLayout& layout) 
             PageBreak(gLineNo);
         }
     }
-    gridTextRule(w);
+    gridTextRule(rule);
     gridTextRow(grid, lastRow, layout);
-    gridTextRule(w);
+    gridTextRule(rule);
 }
 
 void WriteGridReport(const ReportGrid& grid, const GridTextLayout& layout) {

@@ -5,6 +5,8 @@
 #include "gst/frmGSTR2.h"
 #include "gst/frmGSTR3B.h"
 #include "gst/frmGSTR3BII.h"
+#include "gst/frmMonthlyHeadWiseVATReport.h"
+#include "gst/frmMonthlyVATReport.h"
 #include "gst/frmTaxReportNew.h"
 #include "gst/frmVATfinalReport.h"
 #include "ui/form_manager_ui.h"
@@ -18,4 +20,7 @@ void RegisterGstForms() {
     forms.registerForm(QStringLiteral("frmGSTR3B"), [] { return new frmGSTR3B; });
     forms.registerForm(QStringLiteral("frmTaxReportNew"), [] { return new frmTaxReportNew; });
     forms.registerForm(QStringLiteral("frmVATfinalReport"), [] { return new frmVATfinalReport; });
+    forms.registerForm(QStringLiteral("frmMonthlyVATReport"), [] { return new frmMonthlyVATReport; });
+    forms.registerForm(QStringLiteral("frmMonthlyHeadWiseVATReport"),
+                       [] { return new frmMonthlyHeadWiseVATReport; });
 }
