@@ -166,4 +166,15 @@ GstLineTarget GstLineTargetOf(const ReportGrid& grid, int row) {
     return t;
 }
 
+GridTextLayout MonthLinesTextLayout() {
+    GridTextLayout layout;
+    layout.title = QStringLiteral("VAT Report");
+    layout.ruleWidth = 87;
+    layout.fields = {{1, 11, false, 0, false, 0}, {2, 11, false, 0, false, 0},
+                     {3, 26, false, 25, false, 0}, {4, 5, true, 0, false, 0},
+                     {5, 10, true, 0, false, 0},  {6, 12, true, 0, false, 0},
+                     {7, 12, true, 0, false, 0}};
+    return layout;
+}
+
 }  // namespace gst

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 
+#include "reports/grid_text_report.h"
 #include "reports/report_reader.h"
 
 namespace gst {
@@ -50,5 +51,10 @@ struct GstLineTarget {
     bool saleBill = false;  // a sale bill: the shop's billing screen, through its gate
 };
 GstLineTarget GstLineTargetOf(const ReportGrid& grid, int row);
+
+// The text print of a lines grid: "VAT Report" centred in 77, rules of 87,
+// seven fields of 11, 11, 26 (the first 25 characters), 5, 10, 12, 12, the
+// last four right-aligned.
+GridTextLayout MonthLinesTextLayout();
 
 }  // namespace gst

@@ -56,6 +56,7 @@ void WriteGridReportLines(const ReportGrid& grid, const GridTextLayout& layout) 
     // A negative margin is a bad setting: no blanks, and 0 for the reports after.
     if (gLeftMargin < 0) gLeftMargin = 0;
     const int w = layout.width;
+    const int rule = layout.ruleWidth > 0 ? layout.ruleWidth : w;
     CenterStr(gCompanyName, w);
     gReportStream.writeLine();
     CenterStr(gCompanyAdd1, w);
@@ -67,11 +68,11 @@ void WriteGridReportLines(const ReportGrid& grid, const GridTextLayout& layout) 
         gReportStream.writeLine();
     }
     gReportStream.writeLine();
-    gridTextRule(w);
+    gridTextRule(rule);
     SpaceWrite(gLeftMargin);
     gReportStream.writeLine(layout.headingLine ? *layout.headingLine
                                                : GridTextLine(grid, 0, layout));
-    gridTextRule(w);
+    gridTextRule(rule);
     gLineNo = gReportStream.line() - 1;
     const int lastRow = std::max(1, grid.rowCount() - 1);
     for (int r = std::max(1, layout.firstRow); r < lastRow; ++r) {
@@ -81,9 +82,9 @@ void WriteGridReportLines(const ReportGrid& grid, const GridTextLayout& layout) 
             PageBreak(gLineNo);
         }
     }
-    gridTextRule(w);
+    gridTextRule(rule);
     gridTextRow(grid, lastRow, layout);
-    gridTextRule(w);
+    gridTextRule(rule);
 }
 
 void WriteGridReport(const ReportGrid& grid, const GridTextLayout& layout) {

@@ -1,5 +1,6 @@
 #include "shell/gst_forms_ui.h"
 
+#include "gst/frmBillItemWiseVATReport.h"
 #include "gst/frmGSTR1.h"
 #include "gst/frmGSTR1AND2HSN.h"
 #include "gst/frmGSTR2.h"
@@ -18,4 +19,6 @@ void RegisterGstForms() {
     forms.registerForm(QStringLiteral("frmGSTR3B"), [] { return new frmGSTR3B; });
     forms.registerForm(QStringLiteral("frmTaxReportNew"), [] { return new frmTaxReportNew; });
     forms.registerForm(QStringLiteral("frmVATfinalReport"), [] { return new frmVATfinalReport; });
+    forms.registerForm(QStringLiteral("frmBillItemWiseVATReport"),
+                       [] { return new frmBillItemWiseVATReport; });
 }
