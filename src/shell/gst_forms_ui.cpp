@@ -6,6 +6,7 @@
 #include "gst/frmGSTR2.h"
 #include "gst/frmGSTR3B.h"
 #include "gst/frmGSTR3BII.h"
+#include "gst/frmTaxReport.h"
 #include "gst/frmTaxReportNew.h"
 #include "gst/frmVATfinalReport.h"
 #include "ui/form_manager_ui.h"
@@ -19,6 +20,7 @@ void RegisterGstForms() {
     forms.registerForm(QStringLiteral("frmGSTR3B"), [] { return new frmGSTR3B; });
     forms.registerForm(QStringLiteral("frmTaxReportNew"), [] { return new frmTaxReportNew; });
     forms.registerForm(QStringLiteral("frmVATfinalReport"), [] { return new frmVATfinalReport; });
+    forms.registerForm(QStringLiteral("frmTaxReport"), [] { return new frmTaxReport; });
     forms.registerForm(QStringLiteral("frmBillItemWiseVATReport"),
                        [] { return new frmBillItemWiseVATReport; });
 }
