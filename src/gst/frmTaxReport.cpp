@@ -68,13 +68,17 @@ frmTaxReport::frmTaxReport(QWidget* parent) : QWidget(parent) {
 
     s1->adjustSize();
     cmdExit->adjustSize();
+    // Room for the panel lifted above the middle and "X" beside it.
+    const int lift = 200 / kTwipsPerPixel;
+    setMinimumSize(s1->width() + 2 * cmdExit->width() + 16,
+                   s1->height() + 2 * (lift + cmdExit->height()) + 16);
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, cmdMonthlyVATReport);
     setTabOrder(cmdMonthlyVATReport, cmdMonthlyVATReportPurchase);
     setTabOrder(cmdMonthlyVATReportPurchase, cmdVATReturn);
     setTabOrder(cmdVATReturn, cmdBack);
     setTabOrder(cmdBack, cmdExit);
-    resize(600, 420);
+    resize(minimumSize().expandedTo(QSize(600, 420)));
 }
 
 void frmTaxReport::resizeEvent(QResizeEvent* event) {

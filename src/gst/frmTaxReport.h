@@ -21,6 +21,8 @@ public:
     QPushButton* cmdBack = nullptr;
     QPushButton* cmdExit = nullptr;
 
+    QSize sizeHint() const override { return minimumSize().expandedTo(QSize(600, 420)); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
