@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/prompts.h"
+#include "db/app_context.h"
 #include "gst/gst_month_lines.h"
 #include "printing/report_stream.h"
 #include "reports/grid_sheet.h"
@@ -42,16 +43,22 @@ frmBillItemWiseVATReport::frmBillItemWiseVATReport(QWidget* parent)
 
 void frmBillItemWiseVATReport::LoadDateWiseItemSaleVAT(int month, const QString& code) {
     code_ = code;
-    runLoader([month, code](const ReportCriteria&,
-                            ReportRead& read) { return gst::LoadDateWiseItemSaleVAT(month, code, read); },
-              periodCriteria());
+    const gst::GstMonthDays days = gst::GstFinYearMonth(month, gFinYearFrom);
+    runLoader(
+        [days, code](const ReportCriteria&, ReportRead& read) {
+            return gst::LoadDateWiseItemSaleVAT(days, code, read);
+        },
+        periodCriteria());
 }
 
 void frmBillItemWiseVATReport::LoadDateWiseItemPurVAT(int month, const QString& code) {
     code_ = code;
-    runLoader([month, code](const ReportCriteria&,
-                            ReportRead& read) { return gst::LoadDateWiseItemPurVAT(month, code, read); },
-              periodCriteria());
+    const gst::GstMonthDays days = gst::GstFinYearMonth(month, gFinYearFrom);
+    runLoader(
+        [days, code](const ReportCriteria&, ReportRead& read) {
+            return gst::LoadDateWiseItemPurVAT(days, code, read);
+        },
+        periodCriteria());
 }
 
 void frmBillItemWiseVATReport::LoadDateWiseDateSale(const QString& code) {

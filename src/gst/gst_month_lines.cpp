@@ -4,7 +4,6 @@
 
 #include "common/nulls.h"
 #include "common/text_format.h"
-#include "db/app_context.h"
 #include "gst/gst_lines.h"
 
 namespace gst {
@@ -76,8 +75,8 @@ ReportGrid monthLinesGrid(const QList<QVariantList>& rows, ReportRead& read) {
     return grid;
 }
 
-ReportGrid monthLines(GstDocs docs, int month, const QString& code, ReportRead& read) {
-    const GstMonthDays days = GstFinYearMonth(month);
+ReportGrid monthLines(GstDocs docs, const GstMonthDays& days, const QString& code,
+                      ReportRead& read) {
     const QString key = code.trimmed();
     QList<QVariantList> rows;
     // A total row's drill-down (month 0, no code) lists nothing.
@@ -121,18 +120,20 @@ ReportGrid dateRangeLines(const QString& code, const QDate& from, const QDate& u
 
 }  // namespace
 
-GstMonthDays GstFinYearMonth(int month) {
-    if (month < 1 || month > 12 || !gFinYearFrom.isValid()) return {};
-    const int year = gFinYearFrom.year() + (month < 4 ? 1 : 0);
+GstMonthDays GstFinYearMonth(int month, const QDate& finYearFrom) {
+    if (month < 1 || month > 12 || !finYearFrom.isValid()) return {};
+    const int year = finYearFrom.year() + (month < 4 ? 1 : 0);
     const QDate first(year, month, 1);
     return {first, first.addMonths(1).addDays(-1)};
 }
 
-ReportGrid LoadDateWiseItemSaleVAT(int month, const QString& code, ReportRead& read) {
+ReportGrid LoadDateWiseItemSaleVAT(const GstMonthDays& month, const QString& code,
+                                   ReportRead& read) {
     return monthLines(GstDocs::Sales, month, code, read);
 }
 
-ReportGrid LoadDateWiseItemPurVAT(int month, const QString& code, ReportRead& read) {
+ReportGrid LoadDateWiseItemPurVAT(const GstMonthDays& month, const QString& code,
+                                  ReportRead& read) {
     return monthLines(GstDocs::Purchases, month, code, read);
 }
 

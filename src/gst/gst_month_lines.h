@@ -23,18 +23,22 @@ constexpr int kMonthLineKindCol = 12;
 constexpr int kMonthLineSeriesCol = 13;
 constexpr int kMonthLineOwnHeaderCol = 14;
 
-// Days of a month (1-12) of the financial year starting gFinYearFrom:
-// April-December of its first year, January-March of the next. Invalid
-// dates for a month outside 1-12 or without a financial year.
+// Days of a month (1-12) of the financial year starting finYearFrom (the
+// company's gFinYearFrom, taken by the screen): April-December of its first
+// year, January-March of the next. Invalid dates for a month outside 1-12
+// or without a financial year.
 struct GstMonthDays {
     QDate from, upto;
 };
-GstMonthDays GstFinYearMonth(int month);
+GstMonthDays GstFinYearMonth(int month, const QDate& finYearFrom);
 
-// The sale (purchase) bills' lines of the month carrying the code, by date.
-// Month 0 or an empty code (a total row's drill-down) lists none.
-ReportGrid LoadDateWiseItemSaleVAT(int month, const QString& code, ReportRead& read);
-ReportGrid LoadDateWiseItemPurVAT(int month, const QString& code, ReportRead& read);
+// The sale (purchase) bills' lines of the month's days carrying the code, by
+// date. No days (month 0) or an empty code (a total row's drill-down) lists
+// none.
+ReportGrid LoadDateWiseItemSaleVAT(const GstMonthDays& month, const QString& code,
+                                   ReportRead& read);
+ReportGrid LoadDateWiseItemPurVAT(const GstMonthDays& month, const QString& code,
+                                  ReportRead& read);
 
 // The code's lines of the four GST kinds dated from..upto (both included),
 // by date. The two names are one listing.

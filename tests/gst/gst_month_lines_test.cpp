@@ -19,8 +19,9 @@ struct MonthLinesTest : GstAprilFixture {
     ReportGrid month(bool sales, int m, const QString& code) {
         return RunReportNow(
             [&](const ReportCriteria&, ReportRead& read) {
-                return sales ? gst::LoadDateWiseItemSaleVAT(m, code, read)
-                             : gst::LoadDateWiseItemPurVAT(m, code, read);
+                const gst::GstMonthDays days = gst::GstFinYearMonth(m, gFinYearFrom);
+                return sales ? gst::LoadDateWiseItemSaleVAT(days, code, read)
+                             : gst::LoadDateWiseItemPurVAT(days, code, read);
             },
             {}, db);
     }
