@@ -36,7 +36,8 @@ frmBillItemWiseVATReport::frmBillItemWiseVATReport(QWidget* parent)
     ReportGrid empty(2, 8);
     empty.hideColumn(0);
     MSGrid->setGrid(empty);
-    connect(MSGrid, &ReportGridView::rowActivated, this, &frmBillItemWiseVATReport::MSGrid_DblClick);
+    connect(MSGrid, &ReportGridView::rowActivated, this,
+            &frmBillItemWiseVATReport::MSGrid_DblClick);
     // The sale analysis screen waits while this one is open.
     openerGuard.emplace(FormManager::instance().find(QStringLiteral("frmMonthlySale")));
 }

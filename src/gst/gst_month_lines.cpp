@@ -22,8 +22,9 @@ QString monthLineGstSql() {
 
 // The columns both listings select, in the order monthLinesGrid reads them.
 QString monthLineColumnsSql() {
-    return QStringLiteral("SELECT l.Billno, l.Vdate, l.Acname, l.Qnty, l.Tax, l.TaxValue, %1, "
-                          "l.SR, l.Rec_Type, ")
+    return QStringLiteral(
+               "SELECT l.Billno, l.Vdate, l.Acname, l.Qnty, l.Tax, l.TaxValue, %1, "
+               "l.SR, l.Rec_Type, ")
         .arg(monthLineGstSql());
 }
 
@@ -51,9 +52,9 @@ ReportGrid monthLinesGrid(const QList<QVariantList>& rows, ReportRead& read) {
         const int row = grid.spareRow();
         grid.setText(row, 1, NullText(r.value(0)));
         const QDate day = StoredDate(r.value(1));
-        grid.setText(row, 2,
-                     day.isValid() ? QLocale::c().toString(day, QStringLiteral("dd-MMM-yyyy"))
-                                   : QString());
+        grid.setText(
+            row, 2,
+            day.isValid() ? QLocale::c().toString(day, QStringLiteral("dd-MMM-yyyy")) : QString());
         grid.setText(row, 3, NullText(r.value(2)));
         if (!r.value(3).isNull()) grid.setText(row, 4, PlainNumber(NullVal(r.value(3))));
         grid.setText(row, 5, NullText(r.value(4)));
@@ -97,8 +98,8 @@ ReportGrid dateRangeLines(const QString& code, const QDate& from, const QDate& u
         // The four GST kinds only; a return netted in a bill counts with it.
         QString counted;
         QVariantList params;
-        for (LineKind kind : {LineKind::Sale, LineKind::SaleReturn, LineKind::Purchase,
-                              LineKind::PurchaseReturn}) {
+        for (LineKind kind :
+             {LineKind::Sale, LineKind::SaleReturn, LineKind::Purchase, LineKind::PurchaseReturn}) {
             const SqlPart c = CountedLinesSql(kind, QStringLiteral("l"));
             counted += (counted.isEmpty() ? QStringLiteral("(") : QStringLiteral(" OR (")) + c.sql +
                        QStringLiteral(")");
@@ -171,9 +172,9 @@ GridTextLayout MonthLinesTextLayout() {
     GridTextLayout layout;
     layout.title = QStringLiteral("VAT Report");
     layout.ruleWidth = 87;
-    layout.fields = {{1, 11, false, 0, false, 0}, {2, 11, false, 0, false, 0},
+    layout.fields = {{1, 11, false, 0, false, 0},  {2, 11, false, 0, false, 0},
                      {3, 26, false, 25, false, 0}, {4, 5, true, 0, false, 0},
-                     {5, 10, true, 0, false, 0},  {6, 12, true, 0, false, 0},
+                     {5, 10, true, 0, false, 0},   {6, 12, true, 0, false, 0},
                      {7, 12, true, 0, false, 0}};
     return layout;
 }

@@ -37,8 +37,7 @@ GstMonthDays GstFinYearMonth(int month, const QDate& finYearFrom);
 // none.
 ReportGrid LoadDateWiseItemSaleVAT(const GstMonthDays& month, const QString& code,
                                    ReportRead& read);
-ReportGrid LoadDateWiseItemPurVAT(const GstMonthDays& month, const QString& code,
-                                  ReportRead& read);
+ReportGrid LoadDateWiseItemPurVAT(const GstMonthDays& month, const QString& code, ReportRead& read);
 
 // The code's lines of the four GST kinds dated from..upto (both included),
 // by date. The two names are one listing.

@@ -1,6 +1,5 @@
-#include "gst/gst_monthly_ui.h"
-
 #include "gst/frmBillItemWiseVATReport.h"
+#include "gst/gst_monthly_ui.h"
 #include "ui/form_manager_ui.h"
 
 void OpenGstMonthLines(QWidget* /*from*/, bool sales, int month, const QString& code) {

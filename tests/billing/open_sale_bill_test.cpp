@@ -30,11 +30,13 @@ struct OpenSaleBillTest : BillingFixture {
         item("A1", "BLUE SHIRT", "", 250);
         batch("A1", "B1", "8901", 20, 300, 250, 200);
         // A saved bill of two shirts.
-        db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt) VALUES "
-                               "('S000000002', 'S', '2026-12-12', 'CSALE', 'COUNTER SALE', 500)"));
-        db.exec(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, ICode, Iname, Bhno, "
-                               "Qnty, Rate, Total, COUNTERNO, Srno) VALUES ('S', 'S000000002', "
-                               "'S', '2026-12-12', 'A1', 'BLUE SHIRT', 'B1', 2, 250, 500, 'B', 1)"));
+        db.exec(
+            QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt) VALUES "
+                           "('S000000002', 'S', '2026-12-12', 'CSALE', 'COUNTER SALE', 500)"));
+        db.exec(
+            QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, ICode, Iname, Bhno, "
+                           "Qnty, Rate, Total, COUNTERNO, Srno) VALUES ('S', 'S000000002', "
+                           "'S', '2026-12-12', 'A1', 'BLUE SHIRT', 'B1', 2, 250, 500, 'B', 1)"));
         gOrgName.clear();
         gDayEndFlag = 0;
         RegisterBillingForms();

@@ -187,8 +187,9 @@ TEST_F(LinesWindow, TheMonthlySaleWindowWaitsWhileItIsOpen) {
 }
 
 TEST_F(LinesWindow, TheTextPrintAndAFailedWrite) {
-    db.exec(QStringLiteral("UPDATE Sld SET Acname = 'GUJARAT BULK BUYERS PRIVATE LTD' "
-                           "WHERE Billno = 'S000000003'"));
+    db.exec(
+        QStringLiteral("UPDATE Sld SET Acname = 'GUJARAT BULK BUYERS PRIVATE LTD' "
+                       "WHERE Billno = 'S000000003'"));
     frmBillItemWiseVATReport* f = drill(true, 4, QStringLiteral("S5%"));
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
@@ -210,8 +211,8 @@ TEST_F(LinesWindow, TheTextPrintAndAFailedWrite) {
     EXPECT_EQ(lines[5], "BillNo" + sp(5) + "Date" + sp(7) + "Customer" + sp(18) + "  Qty" +
                             "       Tax" + "  Tax Values" + "     Tax Amt");
     EXPECT_EQ(lines[6], rule);
-    EXPECT_EQ(lines[7], "S000000003 12-Apr-2024GUJARAT BULK BUYERS PRIVA " + sp(2) + "500" +
-                            sp(7) + "S5%" + sp(3) + "250000.00" + sp(4) + "12500.00");
+    EXPECT_EQ(lines[7], "S000000003 12-Apr-2024GUJARAT BULK BUYERS PRIVA " + sp(2) + "500" + sp(7) +
+                            "S5%" + sp(3) + "250000.00" + sp(4) + "12500.00");
     EXPECT_EQ(lines[12], rule);
     EXPECT_EQ(lines[13], sp(22) + "Total :" + sp(19) + sp(5) + sp(10) + sp(3) + "768595.24" +
                              sp(4) + "38429.76");

@@ -30,8 +30,9 @@ struct TaxReportMenu : ::testing::Test {
         // Stand-ins: what matters is what opens with which mode.
         for (const char* name : kTaxMenuTargets)
             FormManager::instance().registerForm(QLatin1String(name), [] { return new QWidget; });
-        FormManager::instance().setObserver(
-            [this](const FormOpening& o, QWidget*, bool) { opened.push_back({o.form, gFormMode}); });
+        FormManager::instance().setObserver([this](const FormOpening& o, QWidget*, bool) {
+            opened.push_back({o.form, gFormMode});
+        });
     }
     void TearDown() override {
         FormManager& forms = FormManager::instance();
@@ -45,7 +46,8 @@ struct TaxReportMenu : ::testing::Test {
 };
 
 TEST_F(TaxReportMenu, EachButtonOpensItsWindowWithItsMode) {
-    auto* f = qobject_cast<frmTaxReport*>(FormManager::instance().open(QStringLiteral("frmTaxReport")));
+    auto* f =
+        qobject_cast<frmTaxReport*>(FormManager::instance().open(QStringLiteral("frmTaxReport")));
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
     EXPECT_EQ(f->windowTitle(), "");
@@ -107,8 +109,8 @@ TEST_F(TaxReportMenu, EscapeExitAndXUnloadIt) {
         },
     };
     for (const auto& leave : ways) {
-        QPointer<frmTaxReport> f =
-            qobject_cast<frmTaxReport*>(FormManager::instance().open(QStringLiteral("frmTaxReport")));
+        QPointer<frmTaxReport> f = qobject_cast<frmTaxReport*>(
+            FormManager::instance().open(QStringLiteral("frmTaxReport")));
         ASSERT_TRUE(f);
         SHOW_OR_SKIP(*f);
         leave(f);

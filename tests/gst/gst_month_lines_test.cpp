@@ -78,8 +78,8 @@ TEST_F(MonthLinesTest, PurchaseMonthCountsBillsByTheirEntryDate) {
 }
 
 TEST_F(MonthLinesTest, MonthsAreThoseOfTheFinancialYear) {
-    line("S", "S000000020", "S", QDate(2023, 4, 10), "C01", {"I1", "PCS", 1, "S5%", 50, 0, 1.25, 1.25},
-         QStringLiteral("B"), QVariant());
+    line("S", "S000000020", "S", QDate(2023, 4, 10), "C01",
+         {"I1", "PCS", 1, "S5%", 50, 0, 1.25, 1.25}, QStringLiteral("B"), QVariant());
     header("Sale", "S000000020", "S", QDate(2023, 4, 10), "C01", 52.5);
     line("S", "S000000021", "S", QDate(2025, 3, 31), "C01", {"I1", "PCS", 2, "S5%", 80, 0, 2, 2},
          QStringLiteral("B"), QVariant());
@@ -101,8 +101,9 @@ TEST_F(MonthLinesTest, ATotalRowsDrillDownListsNothing) {
 }
 
 TEST_F(MonthLinesTest, NullFiguresLeaveEmptyCellsAndAddNothing) {
-    db.exec(QStringLiteral("UPDATE Sld SET TaxValue = NULL, IGSTAMT = NULL, CGSTAMT = NULL, "
-                           "SGSTAMT = NULL WHERE Billno = 'S000000005'"));
+    db.exec(
+        QStringLiteral("UPDATE Sld SET TaxValue = NULL, IGSTAMT = NULL, CGSTAMT = NULL, "
+                       "SGSTAMT = NULL WHERE Billno = 'S000000005'"));
     const ReportGrid g = month(true, 4, QStringLiteral("S5%"));
     EXPECT_EQ(g.text(3, 1), "S000000005");
     EXPECT_EQ(g.text(3, 6), "");
