@@ -985,10 +985,15 @@ std::optional<bool> frmSale1::screenEvent(QObject* o, QEvent* e) {
     return false;
 }
 
-void frmSale1::closeEvent(QCloseEvent* e) {
+bool frmSale1::keepsUnsavedDocument() {
     pull();
-    if (auto m = model_->closeRefusal()) {
-        tell(*m);
+    const auto m = model_->closeRefusal();
+    if (m) tell(*m);
+    return m.has_value();
+}
+
+void frmSale1::closeEvent(QCloseEvent* e) {
+    if (keepsUnsavedDocument()) {
         e->ignore();
         return;
     }

@@ -41,6 +41,7 @@ public:
     QString status() const;
     // The finder's hand-back: series, then number; the bill is loaded.
     void openDocument(const DocumentRequest& request) override;
+    bool keepsUnsavedDocument() override;
     ItemListModel* itemList() const { return items_; }
 
     QPushButton *cmdPerv, *cmdNExt;  // the counter "<" and ">"

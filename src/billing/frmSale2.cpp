@@ -963,16 +963,21 @@ void frmSale2::Timer1_Timer() {
     if (ticks_ < std::numeric_limits<int>::max()) ++ticks_;
 }
 
-void frmSale2::closeEvent(QCloseEvent* event) {
+bool frmSale2::keepsUnsavedDocument() {
     pull();
     bool may = true;
     try {
         may = model_->mayClose();
     } catch (const AppError&) {
     }
-    if (!may) {
-        prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
-        cmdnew->setFocus();
+    if (may) return false;
+    prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
+    cmdnew->setFocus();
+    return true;
+}
+
+void frmSale2::closeEvent(QCloseEvent* event) {
+    if (keepsUnsavedDocument()) {
         event->ignore();
         return;
     }

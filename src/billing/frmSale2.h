@@ -63,6 +63,7 @@ public:
 
     // The document finder (and later report drill-downs) hand a bill over here.
     void openDocument(const DocumentRequest& request) override;
+    bool keepsUnsavedDocument() override;
 
     // Colours the counter buttons and shows each counter's line count.
     void CounterSet(int counter);

@@ -1,8 +1,9 @@
 #pragma once
-// Opens the lines window of one month and tax head of the monthly GST
-// report (month 0 and an empty code come from the total rows).
+// The monthly GST drill-down's step into the lines of one month and tax head.
 #include <QString>
 
 class QWidget;
 
+// Opens (or brings forward) the lines window and loads the month's lines of
+// the code for the kind (sale or purchase).
 void OpenGstMonthLines(QWidget* from, bool sales, int month, const QString& code);

@@ -975,6 +975,14 @@ std::optional<bool> frmPurchase::screenEvent(QObject* watched, QEvent* event) {
     return std::nullopt;
 }
 
+bool frmPurchase::keepsUnsavedDocument() {
+    // Lines of this workstation not saved yet; a saved bill shown for a look
+    // may give way.
+    if (!HasPurchaseLines(gCompanyConn, txtSRNo->text(), computer_, false)) return false;
+    prompts().tell(kAppTitle, heldLinesText_, Icon::Information);
+    return true;
+}
+
 bool frmPurchase::linesHeld() {
     return HasPurchaseLines(gCompanyConn, txtSRNo->text(), computer_, loaded_);
 }

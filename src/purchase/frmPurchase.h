@@ -63,6 +63,7 @@ public:
     void ReadPurchase();
     // The finder and the drill-down screens open a bill here.
     void openDocument(const DocumentRequest& request) override;
+    bool keepsUnsavedDocument() override;
     void LoadPurchaseSettings();
     const QString& lastSavedPurchaseNo() const { return lastSaved_; }
     // The header as the rules take it.

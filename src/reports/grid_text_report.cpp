@@ -56,6 +56,7 @@ void WriteGridReportLines(const ReportGrid& grid, const GridTextLayout& layout) 
     // A negative margin is a bad setting: no blanks, and 0 for the reports after.
     if (gLeftMargin < 0) gLeftMargin = 0;
     const int w = layout.width;
+    const int rule = layout.ruleWidth > 0 ? layout.ruleWidth : w;
     CenterStr(gCompanyName, w);
     gReportStream.writeLine();
     CenterStr(gCompanyAdd1, w);
@@ -67,7 +68,6 @@ void WriteGridReportLines(const ReportGrid& grid, const GridTextLayout& layout) 
         gReportStream.writeLine();
     }
     gReportStream.writeLine();
-    const int rule = layout.ruleWidth > 0 ? layout.ruleWidth : w;
     gridTextRule(rule);
     SpaceWrite(gLeftMargin);
     gReportStream.writeLine(layout.headingLine ? *layout.headingLine

@@ -18,8 +18,8 @@ struct GridTextField {
 };
 
 struct GridTextLayout {
-    int width = 77;      // the centred heading lines
-    int ruleWidth = 0;   // the rules; 0: width
+    int width = 77;      // the heading lines are centred in it
+    int ruleWidth = 0;   // the rules' length; 0: width
     QString title;
     std::optional<QString> periodLine;  // "( from To upto )" when given
     QList<GridTextField> fields;

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 #include "ui/form_style_ui.h"
 #include "ui/open_document_ui.h"
@@ -23,6 +24,7 @@
 #include "printing/frmRpt.h"
 #include "db/app_context.h"
 #include "ui/form_manager_ui.h"
+#include "ui/main_window_ui.h"
 #include "shell/frmMain.h"
 #include "shell/main_window_load.h"
 #include "shell/status_panels_ui.h"
@@ -68,16 +70,38 @@ QColor tileColour(int i) {
 
 // --- Commands ----------------------------------------------------------------------
 
-void OpenBillingScreen(const QString& billingForm) {
+namespace {
+// The gate's decision, its message told; nullopt after a failure (told).
+std::optional<BillingGate> passBillingGate(const QString& billingForm) {
     BillingGate gate;
     try {
         gate = DecideBillingScreen(gCompanyConn, gDayEndFlag, gUserName, billingForm);
     } catch (const AppError& e) {
         TellError(e.text());
-        return;
+        return std::nullopt;
     }
     if (!gate.message.isEmpty()) prompts().tell(kAppTitle, gate.message);
-    FormManager::instance().open(gate.form);
+    return gate;
+}
+}  // namespace
+
+void OpenBillingScreen(const QString& billingForm) {
+    if (const auto gate = passBillingGate(billingForm)) FormManager::instance().open(gate->form);
+}
+
+bool OpenSaleBill(const QString& series, const QString& number) {
+    const QString billingForm = BillingScreenFor(gOrgName);
+    const auto gate = passBillingGate(billingForm);
+    if (!gate) return false;
+    if (gate->form != billingForm) {
+        FormManager::instance().open(gate->form);
+        return false;
+    }
+    DocumentRequest request;
+    request.form = billingForm;
+    request.series = series.trimmed();
+    request.number = number.trimmed();
+    return FormManager::instance().openDocument(request);
 }
 
 namespace {
@@ -124,6 +148,7 @@ void RegisterShellForms() {
     FormManager& forms = FormManager::instance();
     // Every opener is checked against the user's rights, not only the menus.
     forms.setOpenCheck(MayOpenForm);
+    SetSaleBillOpener(OpenSaleBill);
     forms.registerForm(
         QStringLiteral("frmmainho"), [] { return new frmmainho; }, FormPlacement::Independent);
     forms.registerForm(

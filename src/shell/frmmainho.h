@@ -20,6 +20,11 @@ void RunMenuCommand(const MenuCommand& command, const CommandSource& source);
 // Opens a billing screen through the cash-day gate (every opener of one).
 void OpenBillingScreen(const QString& billingForm);
 
+// Opens a saved sale bill on the shop's billing screen (BillingScreenFor)
+// through the same gate: the day form instead while the gate refuses, and a
+// bill being typed there is kept. True when the bill was handed over.
+bool OpenSaleBill(const QString& series, const QString& number);
+
 // Registers the shell's own forms (main window, button menu, text viewer).
 void RegisterShellForms();
 

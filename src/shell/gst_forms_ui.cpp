@@ -1,5 +1,6 @@
 #include "shell/gst_forms_ui.h"
 
+#include "gst/frmBillItemWiseVATReport.h"
 #include "gst/frmGSTR1.h"
 #include "gst/frmGSTR1AND2HSN.h"
 #include "gst/frmGSTR2.h"
@@ -7,6 +8,7 @@
 #include "gst/frmGSTR3BII.h"
 #include "gst/frmMonthlyHeadWiseVATReport.h"
 #include "gst/frmMonthlyVATReport.h"
+#include "gst/frmTaxReport.h"
 #include "gst/frmTaxReportNew.h"
 #include "gst/frmVATfinalReport.h"
 #include "ui/form_manager_ui.h"
@@ -23,4 +25,7 @@ void RegisterGstForms() {
     forms.registerForm(QStringLiteral("frmMonthlyVATReport"), [] { return new frmMonthlyVATReport; });
     forms.registerForm(QStringLiteral("frmMonthlyHeadWiseVATReport"),
                        [] { return new frmMonthlyHeadWiseVATReport; });
+    forms.registerForm(QStringLiteral("frmTaxReport"), [] { return new frmTaxReport; });
+    forms.registerForm(QStringLiteral("frmBillItemWiseVATReport"),
+                       [] { return new frmBillItemWiseVATReport; });
 }

@@ -29,4 +29,7 @@ class DocumentScreen {
 public:
     virtual ~DocumentScreen() = default;
     virtual void openDocument(const DocumentRequest& request) = 0;
+    // Asked before a request replaces what the screen holds: true keeps an
+    // unsaved document there, the screen telling why as its close does.
+    virtual bool keepsUnsavedDocument() { return false; }
 };

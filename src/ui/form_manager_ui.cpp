@@ -209,12 +209,15 @@ QWidget* FormManager::open(const FormOpening& opening) {
 bool FormManager::openDocument(const DocumentRequest& request) {
     QWidget* form = find(request.form);
     // An open screen keeps its mode: only the document changes.
+    const bool wasOpen = form != nullptr;
     if (form)
         bringToFront(form);
     else
         form = open(request.form);
     auto* screen = dynamic_cast<DocumentScreen*>(form);
     if (!screen) return false;
+    // A bill being typed is never replaced by one opened from elsewhere.
+    if (wasOpen && screen->keepsUnsavedDocument()) return false;
     screen->openDocument(request);
     return true;
 }

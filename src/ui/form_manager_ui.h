@@ -64,7 +64,8 @@ public:
     QStringList openForms() const;
 
     // Brings up the document's screen (opened when it is not) and hands it the
-    // document; a screen not built yet records what it was given.
+    // document; a screen not built yet records what it was given. False when
+    // the screen could not be opened or keeps an unsaved document.
     bool openDocument(const DocumentRequest& request) override;
 
     // The main window's document area; Mdi forms open there while it exists.

@@ -10,6 +10,19 @@ namespace {
 constexpr const char* kDatePanelProperty = "datePanelText";
 }  // namespace
 
+namespace {
+SaleBillOpener& saleBillOpener() {
+    static SaleBillOpener opener;
+    return opener;
+}
+}  // namespace
+
+void SetSaleBillOpener(SaleBillOpener opener) { saleBillOpener() = std::move(opener); }
+
+bool OpenSaleBillOnBillingScreen(const QString& series, const QString& number) {
+    return saleBillOpener() && saleBillOpener()(series, number);
+}
+
 QWidget* OpenMainWindow() { return FormManager::instance().find(QStringLiteral("frmmainho")); }
 
 void SetMainWindowEnabled(bool enabled) {

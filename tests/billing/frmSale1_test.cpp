@@ -261,7 +261,13 @@ TEST_F(AltScreen, CloseGuardAndImportFromOrder) {
                        "('S000000001', 'S', '1', 'TILL-1', 'S')"));
     EXPECT_FALSE(f.close());
     EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
+    // Nor does a bill opened from a report replace it.
+    inst.prompts.told.clear();
+    EXPECT_TRUE(f.keepsUnsavedDocument());
+    EXPECT_EQ(inst.prompts.told, QStringList{"Please Save Data !!"});
+    EXPECT_EQ(f.txtBillno->text(), "S000000001");
     db.exec(QStringLiteral("DELETE FROM Sld"));
+    EXPECT_FALSE(f.keepsUnsavedDocument());
 
     QAction* import = nullptr;
     for (QAction* a : f.Popup->actions())

@@ -713,4 +713,38 @@ TEST_F(PurchaseForm, MenusOpenTheRealScreenAndImportGetsTheBillsValues) {
     FormManager::instance().close(QStringLiteral("frmPurchase"));
 }
 
+TEST_F(PurchaseForm, ABillBeingTypedIsKeptWhenAnotherIsOpenedOnTheScreen) {
+    RegisterPurchaseForms();
+    PurchaseHeader h = header(QStringLiteral("B00012"));
+    h.sr = QStringLiteral("B");
+    add(h, line("RIC001", 5, 40, 60));
+    save(h);
+    auto* f = qobject_cast<frmPurchase*>(FormManager::instance().open(QStringLiteral("frmPurchase")));
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    startBill(*f);
+    typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    const QString typing = f->txtSRNo->text();
+    const DocumentRequest saved{QStringLiteral("frmPurchase"), QStringLiteral("Purchase"),
+                                QStringLiteral("B"), QStringLiteral("B00012"),
+                                QStringLiteral("frmBillItemWiseVATReport")};
+    EXPECT_FALSE(FormManager::instance().openDocument(saved));
+    EXPECT_EQ(inst.prompts.told.last(), "Please Save your Data !!");
+    EXPECT_EQ(f->txtSRNo->text(), typing);
+    EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+
+    // Saved, the bill gives way; so does a saved bill shown for a look.
+    altKey(f, Qt::Key_S);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Pur WHERE Billno = ?", {typing}), 1);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(FormManager::instance().openDocument(saved));
+        EXPECT_EQ(f->txtS->text(), "B");
+        EXPECT_EQ(f->txtSRNo->text(), "B00012");
+    }
+    f->cmdRefresh_Click();
+    FormManager::instance().close(QStringLiteral("frmPurchase"));
+}
+
 }  // namespace
