@@ -7,15 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/prompts.h"
 #include "db/app_context.h"
 #include "gst/gst_month_lines.h"
-#include "printing/report_stream.h"
-#include "reports/grid_sheet.h"
+#include "gst/gst_table_output_ui.h"
 #include "reports/report_grid_view_ui.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
-#include "ui/grid_export_ui.h"
 #include "ui/main_window_ui.h"
 
 frmBillItemWiseVATReport::frmBillItemWiseVATReport(QWidget* parent)
@@ -44,7 +41,7 @@ frmBillItemWiseVATReport::frmBillItemWiseVATReport(QWidget* parent)
 
 void frmBillItemWiseVATReport::LoadDateWiseItemSaleVAT(int month, const QString& code) {
     code_ = code;
-    const gst::GstMonthDays days = gst::GstFinYearMonth(month, gFinYearFrom);
+    const gst::GstMonthDays days = gst::GstMonthPeriod(month, gst::GstYearStart(gFinYearFrom));
     runLoader(
         [days, code](const ReportCriteria&, ReportRead& read) {
             return gst::LoadDateWiseItemSaleVAT(days, code, read);
@@ -54,7 +51,7 @@ void frmBillItemWiseVATReport::LoadDateWiseItemSaleVAT(int month, const QString&
 
 void frmBillItemWiseVATReport::LoadDateWiseItemPurVAT(int month, const QString& code) {
     code_ = code;
-    const gst::GstMonthDays days = gst::GstFinYearMonth(month, gFinYearFrom);
+    const gst::GstMonthDays days = gst::GstMonthPeriod(month, gst::GstYearStart(gFinYearFrom));
     runLoader(
         [days, code](const ReportCriteria&, ReportRead& read) {
             return gst::LoadDateWiseItemPurVAT(days, code, read);
@@ -92,31 +89,14 @@ void frmBillItemWiseVATReport::MSGrid_DblClick(int gridRow) {
     FormManager::instance().openDocument(request);
 }
 
-bool frmBillItemWiseVATReport::PrintBillWiseVAT() {
-    try {
-        WriteGridReport(grid(), gst::MonthLinesTextLayout());
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return false;
-    }
-    return true;
+void frmBillItemWiseVATReport::PrintBillWiseVAT() {
+    PrintGstTable(grid(), QStringLiteral("VAT Report"), gst::GstMonthLinesPrintFields(), 87);
 }
 
 void frmBillItemWiseVATReport::printReport() {
-    if (running()) return;
-    if (PrintBillWiseVAT()) ShowReportInViewer();
+    if (!running()) PrintBillWiseVAT();
 }
 
 void frmBillItemWiseVATReport::exportReport() {
-    if (running()) return;
-    GridSheetSpec spec;
-    spec.whole = false;
-    spec.firstCol = 1;
-    spec.lastCol = 7;
-    spec.numberCols = {4, 6, 7};
-    try {
-        TypedSheetToExcel(this, QStringLiteral("VATReport"), GridSheet(grid(), spec));
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
+    if (!running()) ExportVATGrid(this, grid(), gst::GstMonthLinesNumberCols());
 }

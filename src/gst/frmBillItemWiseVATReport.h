@@ -18,9 +18,9 @@ public:
     // listing under two names.
     void LoadDateWiseDateSale(const QString& code);
     void LoadDateWiseDatePur(const QString& code);
-    // The grid as a text report into DEV.txt; false when it was not written
-    // (told).
-    bool PrintBillWiseVAT();
+    // The grid as a text report into DEV.txt, then the viewer; a failed
+    // write is told and keeps the previous DEV.txt.
+    void PrintBillWiseVAT();
 
     const QString& taxCode() const { return code_; }
 

@@ -95,4 +95,4 @@ void frmMonthlyHeadWiseVATReport::printReport() {
     PrintGstTable(grid(), windowTitle(), gst::GstMonthPrintFields());
 }
 
-void frmMonthlyHeadWiseVATReport::exportReport() { ExportVATGrid(this, grid()); }
+void frmMonthlyHeadWiseVATReport::exportReport() { ExportVATGrid(this, grid(), {2, 3}); }

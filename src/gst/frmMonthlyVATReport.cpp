@@ -120,4 +120,4 @@ void frmMonthlyVATReport::printReport() {
     PrintGstTable(grid(), windowTitle(), gst::GstMonthPrintFields());
 }
 
-void frmMonthlyVATReport::exportReport() { ExportVATGrid(this, grid()); }
+void frmMonthlyVATReport::exportReport() { ExportVATGrid(this, grid(), {2, 3}); }

@@ -81,7 +81,7 @@ ReportGrid monthLines(GstDocs docs, const GstMonthDays& days, const QString& cod
     const QString key = code.trimmed();
     QList<QVariantList> rows;
     // A total row's drill-down (month 0, no code) lists nothing.
-    if (days.from.isValid() && !key.isEmpty()) {
+    if (days.from.isValid() && days.from <= days.upto && !key.isEmpty()) {
         const SqlPart lines = GstLinesFrom(docs, days.from, days.upto);
         rows = read.rows(monthLineColumnsSql() + QStringLiteral("1 ") + lines.sql +
                              QStringLiteral(" AND l.Tax = ?") + monthLinesOrderSql(),
@@ -120,13 +120,6 @@ ReportGrid dateRangeLines(const QString& code, const QDate& from, const QDate& u
 }
 
 }  // namespace
-
-GstMonthDays GstFinYearMonth(int month, const QDate& finYearFrom) {
-    if (month < 1 || month > 12 || !finYearFrom.isValid()) return {};
-    const int year = finYearFrom.year() + (month < 4 ? 1 : 0);
-    const QDate first(year, month, 1);
-    return {first, first.addMonths(1).addDays(-1)};
-}
 
 ReportGrid LoadDateWiseItemSaleVAT(const GstMonthDays& month, const QString& code,
                                    ReportRead& read) {
@@ -168,15 +161,12 @@ GstLineTarget GstLineTargetOf(const ReportGrid& grid, int row) {
     return t;
 }
 
-GridTextLayout MonthLinesTextLayout() {
-    GridTextLayout layout;
-    layout.title = QStringLiteral("VAT Report");
-    layout.ruleWidth = 87;
-    layout.fields = {{1, 11, false, 0, false, 0},  {2, 11, false, 0, false, 0},
-                     {3, 26, false, 25, false, 0}, {4, 5, true, 0, false, 0},
-                     {5, 10, true, 0, false, 0},   {6, 12, true, 0, false, 0},
-                     {7, 12, true, 0, false, 0}};
-    return layout;
+QList<GridTextField> GstMonthLinesPrintFields() {
+    return {{1, 11, false, 0, false, 0}, {2, 11, false, 0, false, 0}, {3, 26, false, 25, false, 0},
+            {4, 5, true, 0, false, 0},   {5, 10, true, 0, false, 0},  {6, 12, true, 0, false, 0},
+            {7, 12, true, 0, false, 0}};
 }
+
+QList<int> GstMonthLinesNumberCols() { return {4, 6, 7}; }
 
 }  // namespace gst

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 
+#include "gst/gst_monthly.h"
 #include "reports/grid_text_report.h"
 #include "reports/report_reader.h"
 
@@ -22,15 +23,6 @@ namespace gst {
 constexpr int kMonthLineKindCol = 12;
 constexpr int kMonthLineSeriesCol = 13;
 constexpr int kMonthLineOwnHeaderCol = 14;
-
-// Days of a month (1-12) of the financial year starting finYearFrom (the
-// company's gFinYearFrom, taken by the screen): April-December of its first
-// year, January-March of the next. Invalid dates for a month outside 1-12
-// or without a financial year.
-struct GstMonthDays {
-    QDate from, upto;
-};
-GstMonthDays GstFinYearMonth(int month, const QDate& finYearFrom);
 
 // The sale (purchase) bills' lines of the month's days carrying the code, by
 // date. No days (month 0) or an empty code (a total row's drill-down) lists
@@ -55,9 +47,11 @@ struct GstLineTarget {
 };
 GstLineTarget GstLineTargetOf(const ReportGrid& grid, int row);
 
-// The text print of a lines grid: "VAT Report" centred in 77, rules of 87,
-// seven fields of 11, 11, 26 (the first 25 characters), 5, 10, 12, 12, the
-// last four right-aligned.
-GridTextLayout MonthLinesTextLayout();
+// The text print's fields of a lines grid (with the caption "VAT Report" and
+// rules of 87, WriteGstGridPrint): 11, 11, 26 (the first 25 characters), 5,
+// 10, 12, 12, the last four right-aligned.
+QList<GridTextField> GstMonthLinesPrintFields();
+// The lines grid's amount and quantity columns, numbers in its sheet copy.
+QList<int> GstMonthLinesNumberCols();
 
 }  // namespace gst

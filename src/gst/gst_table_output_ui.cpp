@@ -17,15 +17,12 @@ void PrintGstTable(const ReportGrid& grid, const QString& caption,
     ShowReportInViewer();
 }
 
-void ExportVATGrid(QWidget* owner, const ReportGrid& grid) {
+void ExportVATGrid(QWidget* owner, const ReportGrid& grid, const QList<int>& numberCols) {
     GridSheetSpec spec;
     spec.whole = false;
     spec.firstCol = 1;
     spec.lastCol = 7;
-    // Amount columns are the right- or centre-aligned ones.
-    for (int c = 2; c <= 7 && c < grid.colCount(); ++c)
-        if (grid.column(c).align == CellAlign::Centre || grid.column(c).align == CellAlign::Right)
-            spec.numberCols << c;
+    spec.numberCols = numberCols;
     try {
         TypedSheetToExcel(owner, QStringLiteral("VATReport"), GridSheet(grid, spec));
     } catch (const AppError& e) {

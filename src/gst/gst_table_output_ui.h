@@ -13,5 +13,5 @@ class QWidget;
 void PrintGstTable(const ReportGrid& grid, const QString& caption,
                    const QList<GridTextField>& fields, int ruleWidth = 77);
 // The screens' sheet copy: titles of columns 1-7 in row 1, row 2 empty,
-// the rows from row 3.
-void ExportVATGrid(QWidget* owner, const ReportGrid& grid);
+// the rows from row 3; numberCols become numbers.
+void ExportVATGrid(QWidget* owner, const ReportGrid& grid, const QList<int>& numberCols);

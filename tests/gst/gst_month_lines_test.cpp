@@ -19,7 +19,8 @@ struct MonthLinesTest : GstAprilFixture {
     ReportGrid month(bool sales, int m, const QString& code) {
         return RunReportNow(
             [&](const ReportCriteria&, ReportRead& read) {
-                const gst::GstMonthDays days = gst::GstFinYearMonth(m, gFinYearFrom);
+                const gst::GstMonthDays days =
+                    gst::GstMonthPeriod(m, gst::GstYearStart(gFinYearFrom));
                 return sales ? gst::LoadDateWiseItemSaleVAT(days, code, read)
                              : gst::LoadDateWiseItemPurVAT(days, code, read);
             },
