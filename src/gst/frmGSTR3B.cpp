@@ -1,10 +1,8 @@
 #include "gst/frmGSTR3B.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/clock.h"
 #include "common/dates.h"
@@ -55,18 +53,8 @@ void frmGSTR3B::layoutControls() {
     Command3 = NamedButton(this, QStringLiteral("Exit"), "Command3");
     addOutputControls({Command2});
 
-    auto* top = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblYear, txtyear, lblMonth, txtMonth,
-                                                      Command1, Command2, Command3})
-        top->addWidget(w);
-    top->addStretch(1);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(progressRow);
-    v->addWidget(MSGrid, 1);
-    QWidget* order[] = {txtyear, txtMonth, Command1, Command2, Command3, MSGrid};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    resize(1100, 620);
+    layoutRowAboveGrid({lblYear, txtyear, lblMonth, txtMonth, Command1, Command2, Command3},
+                       QSize(1100, 620));
 }
 
 void frmGSTR3B::loadReport() {

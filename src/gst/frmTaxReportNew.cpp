@@ -1,12 +1,10 @@
 #include "gst/frmTaxReportNew.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/prompts.h"
 #include "reports/grid_sheet.h"
@@ -48,24 +46,9 @@ void frmTaxReportNew::layoutControls() {
     L3->setMinimumWidth(L3->fontMetrics().horizontalAdvance(QStringLiteral(" 000000 /  000000")));
     addOutputControls({cmdExport});
 
-    auto* top = new QHBoxLayout;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{lblFrom, txtFrom, lblUpto, txtUpto, ChkDateWise, lblSR,
-                                         txtSR, cmdShow, cmdExport, cmdClose, L3})
-        top->addWidget(w);
-    top->addStretch(1);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(progressRow);
-    v->addWidget(MSGrid, 1);
-    setTabOrder(txtFrom, txtUpto);
-    setTabOrder(txtUpto, ChkDateWise);
-    setTabOrder(ChkDateWise, txtSR);
-    setTabOrder(txtSR, cmdShow);
-    setTabOrder(cmdShow, cmdExport);
-    setTabOrder(cmdExport, cmdClose);
-    setTabOrder(cmdClose, MSGrid);
-    resize(1100, 560);
+    layoutRowAboveGrid({lblFrom, txtFrom, lblUpto, txtUpto, ChkDateWise, lblSR, txtSR, cmdShow,
+                        cmdExport, cmdClose, L3},
+                       QSize(1100, 560));
 }
 
 void frmTaxReportNew::applyMode() {

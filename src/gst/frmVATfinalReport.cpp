@@ -1,10 +1,8 @@
 #include "gst/frmVATfinalReport.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/prompts.h"
 #include "db/app_context.h"
@@ -54,18 +52,8 @@ void frmVATfinalReport::layoutControls() {
     Command2 = NamedButton(this, QStringLiteral("&Close"), "Command2");
     addOutputControls({Command1});
 
-    auto* top = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFrom, txtFrom, lblUpto, txtUpto, cmdShow,
-                                                      Command1, Command2})
-        top->addWidget(w);
-    top->addStretch(1);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(progressRow);
-    v->addWidget(MSGrid, 1);
-    QWidget* order[] = {txtFrom, txtUpto, cmdShow, Command1, Command2, MSGrid};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    resize(1000, 600);
+    layoutRowAboveGrid({lblFrom, txtFrom, lblUpto, txtUpto, cmdShow, Command1, Command2},
+                       QSize(1000, 600));
 }
 
 void frmVATfinalReport::loadReport() {

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "common/clock.h"
@@ -156,6 +157,23 @@ void ReportScreen::buildControls(const ReportScreenControls& parts) {
             if (!running_) Popup->popup(at);
         });
     }
+}
+
+void ReportScreen::layoutRowAboveGrid(const QList<QWidget*>& row, const QSize& size) {
+    auto* top = new QHBoxLayout;
+    for (QWidget* w : row) top->addWidget(w);
+    top->addStretch(1);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(progressRow);
+    v->addWidget(MSGrid, 1);
+    QWidget* previous = nullptr;
+    for (QWidget* w : row + QList<QWidget*>{MSGrid}) {
+        if (w->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    }
+    resize(size);
 }
 
 void ReportScreen::addOutputControls(const QList<QWidget*>& controls) {

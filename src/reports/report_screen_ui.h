@@ -105,6 +105,10 @@ protected:
     void buildControls(const ReportScreenControls& parts);
     // Print and export controls: disabled while a loader runs.
     void addOutputControls(const QList<QWidget*>& controls);
+    // The plain arrangement: the controls in one row above the progress row
+    // and the grid; the cursor goes through the row's focusable controls,
+    // then the grid.
+    void layoutRowAboveGrid(const QList<QWidget*>& row, const QSize& size);
     // The criteria of the period boxes (texts as typed and their dates) and
     // the mode the screen took.
     ReportCriteria periodCriteria() const;
