@@ -599,7 +599,8 @@ GbCase gbDateRangeLines(const Db& co, const QDate& from, const QDate& upto, cons
         return GbListed{g.cell(total, 6).value.value_or(0), total - 1};
     };
     const auto has = [](const char* header) {
-        return QStringLiteral("EXISTS (SELECT 1 FROM %1 d WHERE d.Billno = l.Billno AND d.SR = l.SR)")
+        return QStringLiteral(
+                   "EXISTS (SELECT 1 FROM %1 d WHERE d.Billno = l.Billno AND d.SR = l.SR)")
             .arg(QLatin1String(header));
     };
     const QString saved = QStringLiteral("(l.ComputerName IS NULL OR l.ComputerName = '')");
@@ -610,21 +611,24 @@ GbCase gbDateRangeLines(const Db& co, const QDate& from, const QDate& upto, cons
         bool billLine;
     } kinds[] = {
         {"S", QStringLiteral("l.COUNTERNO = ? AND ") + has("Sale"), true},
-        {"L", QStringLiteral("(%1 OR (l.COUNTERNO = ? AND %2))").arg(has("SalR"), has("Sale")), true},
+        {"L", QStringLiteral("(%1 OR (l.COUNTERNO = ? AND %2))").arg(has("SalR"), has("Sale")),
+         true},
         {"P", saved + QStringLiteral(" AND ") + has("Pur"), false},
         {"R", QStringLiteral("%1 AND (%2 OR %3)").arg(saved, has("Purr"), has("Pur")), false}};
     QStringList selects;
     QVariantList values;
     for (const auto& k : kinds) {
         selects << QLatin1String(kGbLineCols) +
-                       QStringLiteral(", l.Srno FROM Sld l WHERE l.Rec_Type = ? AND l.Vdate >= ? "
-                                      "AND l.Vdate <= ? AND l.Tax = ? AND ") +
+                       QStringLiteral(
+                           ", l.Srno FROM Sld l WHERE l.Rec_Type = ? AND l.Vdate >= ? "
+                           "AND l.Vdate <= ? AND l.Tax = ? AND ") +
                        k.marks;
         values << QLatin1String(k.kind) << SqlDateParam(from) << SqlDateParam(upto) << code;
         if (k.billLine) values << QStringLiteral("B");
     }
     c.refs.push_back(std::make_shared<GbRaw>(
-        co, gbSql(selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 2, 1, 10")),
+        co,
+        gbSql(selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 2, 1, 10")),
         values, 5));
     return c;
 }
