@@ -16,9 +16,12 @@
 #include <optional>
 
 #include "common/dates.h"
+#include "db/dialect.h"
 #include "gst/gst_final_summary.h"
 #include "gst/gst_hsn_lists.h"
 #include "gst/gst_line_lists.h"
+#include "gst/gst_month_lines.h"
+#include "gst/gst_monthly.h"
 #include "gst/gst_registers.h"
 #include "gst/gstr1_workbook.h"
 #include "gst/gstr3b.h"
@@ -500,6 +503,136 @@ GbCase gbBillWiseRegister(const Db& co, const QDate& from, const QDate& upto) {
     return c;
 }
 
+// Show of the monthly sale report: the sale recompute (nothing left to
+// change), then the month table of the year.
+GbCase gbMonthlySaleShow(const Db& co, const QDate& yearStart) {
+    GbCase c;
+    c.name = QStringLiteral("monthly sale GST Show %1 (RecalcSaleTax + LoadMonthlySaleGST)")
+                 .arg(gbPeriodName(yearStart, yearStart.addYears(1).addDays(-1)));
+    c.referenceWhat = QStringLiteral("counted sale lines of the year grouped by month; raw");
+    c.program = [&co, yearStart] {
+        RecalcSaleTax(co);
+        ReportCriteria criteria;
+        criteria.from = yearStart;
+        const ReportGrid g = RunReportNow(gst::LoadMonthlySaleGST, criteria, co);
+        return GbListed{
+            g.cell(gbLabelledRow(g, 1, QStringLiteral("Total :")), 2).value.value_or(0)};
+    };
+    const QString month = dialect::monthOf(co.engine(), QStringLiteral("l.Vdate"));
+    c.refs.push_back(std::make_shared<GbRaw>(
+        co,
+        gbSql(QStringLiteral("SELECT %1, SUM(COALESCE(l.TaxValue, 0)), SUM({GST}) {SALES}"
+                             "GROUP BY %1")
+                  .arg(month)),
+        gbLineValues('S', yearStart, yearStart.addYears(1).addDays(-1)), 1));
+    return c;
+}
+
+// One month's sale lines by tax head (every head of the type, then the
+// other codes found).
+GbCase gbMonthHeads(const Db& co, const QDate& yearStart, int month) {
+    const gst::GstMonthDays days = gst::GstMonthPeriod(month, yearStart);
+    GbCase c;
+    c.name = QStringLiteral("monthly sale GST by head %1 (LoadMonthlySaleVATReport)")
+                 .arg(gbPeriodName(days.from, days.upto));
+    c.referenceWhat = QStringLiteral("counted sale lines of the month grouped by code; raw");
+    c.program = [&co, yearStart, month] {
+        const ReportGrid g = RunReportNow(
+            [&](const ReportCriteria&, ReportRead& read) {
+                return gst::LoadMonthlySaleVATReport(month, yearStart, read);
+            },
+            ReportCriteria(), co);
+        return GbListed{
+            g.cell(gbLabelledRow(g, 1, QStringLiteral("Total :")), 2).value.value_or(0)};
+    };
+    c.refs.push_back(std::make_shared<GbRaw>(
+        co,
+        gbSql(QStringLiteral("SELECT l.Tax, SUM(COALESCE(l.TaxValue, 0)), SUM({GST}) {SALES}"
+                             "GROUP BY l.Tax")),
+        gbLineValues('S', days.from, days.upto), 1));
+    return c;
+}
+
+// The columns both lines listings show, by hand.
+const char* const kGbLineCols =
+    "SELECT l.Billno, l.Vdate, l.Acname, l.Qnty, l.Tax, l.TaxValue, {GST}, l.SR, l.Rec_Type ";
+
+// The sale lines of one month and code.
+GbCase gbMonthCodeLines(const Db& co, const QDate& yearStart, int month, const QString& code) {
+    const gst::GstMonthDays days = gst::GstMonthPeriod(month, yearStart);
+    GbCase c;
+    c.name = QStringLiteral("monthly sale GST lines of %1 %2 (LoadDateWiseItemSaleVAT)")
+                 .arg(code, gbPeriodName(days.from, days.upto));
+    c.referenceWhat = QStringLiteral("counted sale lines of the month and code by date; raw");
+    c.program = [&co, days, code] {
+        const ReportGrid g = RunReportNow(
+            [&](const ReportCriteria&, ReportRead& read) {
+                return gst::LoadDateWiseItemSaleVAT(days, code, read);
+            },
+            ReportCriteria(), co);
+        const int total = gbLabelledRow(g, 3, QStringLiteral("Total :"));
+        return GbListed{g.cell(total, 6).value.value_or(0), total - 1};
+    };
+    c.refs.push_back(std::make_shared<GbRaw>(
+        co,
+        gbSql(QLatin1String(kGbLineCols) +
+              QStringLiteral("{SALES}AND l.Tax = ? ORDER BY l.Vdate, l.Billno, l.Srno")),
+        gbLineValues('S', days.from, days.upto) << code, 5));
+    return c;
+}
+
+// The code's lines of the four GST kinds in a date range: a kind's select
+// each on its kind and dates, returns kept in a bill taken with it.
+GbCase gbDateRangeLines(const Db& co, const QDate& from, const QDate& upto, const QString& code) {
+    GbCase c;
+    c.name = QStringLiteral("GST lines of %1 by date %2 (LoadDateWiseDateSale)")
+                 .arg(code, gbPeriodName(from, upto));
+    c.referenceWhat =
+        QStringLiteral("four kinds' saved lines of the code and dates, UNION ALL, by date; raw");
+    c.program = [&co, from, upto, code] {
+        const ReportGrid g = RunReportNow(
+            [&](const ReportCriteria&, ReportRead& read) {
+                return gst::LoadDateWiseDateSale(code, from, upto, read);
+            },
+            ReportCriteria(), co);
+        const int total = gbLabelledRow(g, 3, QStringLiteral("Total :"));
+        return GbListed{g.cell(total, 6).value.value_or(0), total - 1};
+    };
+    const auto has = [](const char* header) {
+        return QStringLiteral(
+                   "EXISTS (SELECT 1 FROM %1 d WHERE d.Billno = l.Billno AND d.SR = l.SR)")
+            .arg(QLatin1String(header));
+    };
+    const QString saved = QStringLiteral("(l.ComputerName IS NULL OR l.ComputerName = '')");
+    // A sale-side line of a bill carries counter "B" (bound after the code).
+    const struct {
+        const char* kind;
+        QString marks;
+        bool billLine;
+    } kinds[] = {
+        {"S", QStringLiteral("l.COUNTERNO = ? AND ") + has("Sale"), true},
+        {"L", QStringLiteral("(%1 OR (l.COUNTERNO = ? AND %2))").arg(has("SalR"), has("Sale")),
+         true},
+        {"P", saved + QStringLiteral(" AND ") + has("Pur"), false},
+        {"R", QStringLiteral("%1 AND (%2 OR %3)").arg(saved, has("Purr"), has("Pur")), false}};
+    QStringList selects;
+    QVariantList values;
+    for (const auto& k : kinds) {
+        selects << QLatin1String(kGbLineCols) +
+                       QStringLiteral(
+                           ", l.Srno FROM Sld l WHERE l.Rec_Type = ? AND l.Vdate >= ? "
+                           "AND l.Vdate <= ? AND l.Tax = ? AND ") +
+                       k.marks;
+        values << QLatin1String(k.kind) << SqlDateParam(from) << SqlDateParam(upto) << code;
+        if (k.billLine) values << QStringLiteral("B");
+    }
+    c.refs.push_back(std::make_shared<GbRaw>(
+        co,
+        gbSql(selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 2, 1, 10")),
+        values, 5));
+    return c;
+}
+
 // The four kinds' lines of the period by code, one statement each.
 GbRefs gbFinalSums(const Db& co, const QDate& from, const QDate& upto) {
     GbRefs out;
@@ -595,6 +728,19 @@ std::vector<ReportTiming> RunGstBenches(const Db& co, int repeat,
                                 : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"),
                   {});
 
+    // The monthly report's year, its April and the sale code with most lines then.
+    const QDate yearStart = gst::GstYearStart(from);
+    constexpr int april = 4;
+    const gst::GstMonthDays aprilDays = gst::GstMonthPeriod(april, yearStart);
+    const QString busyCode =
+        co.scalar(QStringLiteral("SELECT Tax FROM Sld WHERE Rec_Type = ? AND COUNTERNO = ? AND "
+                                 "Vdate >= ? AND Vdate <= ? GROUP BY Tax "
+                                 "ORDER BY COUNT(*) DESC, Tax LIMIT 1"),
+                  {QStringLiteral("S"), QStringLiteral("B"), SqlDateParam(aprilDays.from),
+                   SqlDateParam(aprilDays.upto)})
+            .toString();
+    if (busyCode.isEmpty()) throw AppError(QStringLiteral("no sale lines in the year's April"));
+
     // Cases are made as they run: a reference prepares its statement on the
     // data as it stands then. The recompute that writes every line goes last.
     const std::function<GbCase()> cases[] = {
@@ -609,6 +755,10 @@ std::vector<ReportTiming> RunGstBenches(const Db& co, int repeat,
         [&] { return gbDateWiseRegister(co, from, year); },
         [&] { return gbBillWiseRegister(co, from, year); },
         [&] { return gbFinalSummaryShow(co, from, year); },
+        [&] { return gbMonthlySaleShow(co, yearStart); },
+        [&] { return gbMonthHeads(co, yearStart, april); },
+        [&] { return gbMonthCodeLines(co, yearStart, april, busyCode); },
+        [&] { return gbDateRangeLines(co, aprilDays.from, aprilDays.upto, busyCode); },
         [&] { return gbRecomputeFill(co); },
     };
     std::vector<ReportTiming> out;
