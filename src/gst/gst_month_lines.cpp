@@ -96,25 +96,31 @@ ReportGrid dateRangeLines(const QString& code, const QDate& from, const QDate& u
     QList<QVariantList> rows;
     if (!key.isEmpty()) {
         // The four GST kinds only; a return netted in a bill counts with it.
-        QString counted;
-        QVariantList params;
-        for (LineKind kind :
-             {LineKind::Sale, LineKind::SaleReturn, LineKind::Purchase, LineKind::PurchaseReturn}) {
-            const SqlPart c = CountedLinesSql(kind, QStringLiteral("l"));
-            counted += (counted.isEmpty() ? QStringLiteral("(") : QStringLiteral(" OR (")) + c.sql +
-                       QStringLiteral(")");
-            params += c.params;
-        }
+        // One select a kind: their union plans on each kind's own index range.
         const SqlPart period = PeriodSql(QStringLiteral("l.Vdate"), from, upto);
-        const QString ownHeader = QStringLiteral(
-            "CASE WHEN l.Rec_Type = 'L' THEN (CASE WHEN EXISTS (SELECT 1 FROM SalR r WHERE "
-            "r.Billno = l.Billno AND r.SR = l.SR) THEN 1 ELSE 0 END) "
-            "WHEN l.Rec_Type = 'R' THEN (CASE WHEN EXISTS (SELECT 1 FROM Purr r WHERE "
-            "r.Billno = l.Billno AND r.SR = l.SR) THEN 1 ELSE 0 END) ELSE 1 END ");
-        rows = read.rows(monthLineColumnsSql() + ownHeader + QStringLiteral("FROM Sld l WHERE (") +
-                             counted + QStringLiteral(") AND ") + period.sql +
-                             QStringLiteral(" AND l.Tax = ?") + monthLinesOrderSql(),
-                         params + period.params + QVariantList{key});
+        const QString ownReturn = QStringLiteral(
+            "CASE WHEN EXISTS (SELECT 1 FROM %1 r WHERE r.Billno = l.Billno AND r.SR = l.SR) "
+            "THEN 1 ELSE 0 END");
+        const struct {
+            LineKind kind;
+            QString ownHeader;
+        } kinds[] = {{LineKind::Sale, QStringLiteral("1")},
+                     {LineKind::SaleReturn, ownReturn.arg(QStringLiteral("SalR"))},
+                     {LineKind::Purchase, QStringLiteral("1")},
+                     {LineKind::PurchaseReturn, ownReturn.arg(QStringLiteral("Purr"))}};
+        QStringList selects;
+        QVariantList params;
+        for (const auto& k : kinds) {
+            const SqlPart c = CountedLinesSql(k.kind, QStringLiteral("l"));
+            selects << monthLineColumnsSql() + k.ownHeader +
+                           QStringLiteral(", l.Srno FROM Sld l WHERE ") + c.sql +
+                           QStringLiteral(" AND ") + period.sql + QStringLiteral(" AND l.Tax = ?");
+            params += c.params + period.params + QVariantList{key};
+        }
+        // By date, number and line (the union's columns 2, 1 and 11).
+        rows = read.rows(
+            selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 2, 1, 11"),
+            params);
     }
     return monthLinesGrid(rows, read);
 }
