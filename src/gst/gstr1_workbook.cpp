@@ -27,6 +27,17 @@ QString gstr1OptionalColumn(const Db& db, const char* table, const char* column)
                : QStringLiteral("NULL");
 }
 
+// The sale bills' optional freight and reverse-charge columns as the
+// statements read them, looked up once per workbook.
+struct Gstr1SaleExtras {
+    QString ftax, fright, reverse;
+};
+
+Gstr1SaleExtras gstr1SaleExtras(const Db& db) {
+    return {gstr1OptionalColumn(db, "Sale", "FTAX"), gstr1OptionalColumn(db, "Sale", "Fright"),
+            gstr1OptionalColumn(db, "Sale", "ReverseCharge")};
+}
+
 QString gstr1FiguresSql() {
     return QStringLiteral("SUM(%1), SUM(%2), SUM(%3), SUM(%4)")
         .arg(GstTaxableSql(), GstIgstSql(), GstCgstSql(), GstSgstSql());
@@ -34,15 +45,14 @@ QString gstr1FiguresSql() {
 
 // One row per document and tax code, in order of date, number and rate
 // (unknown codes last). where: the sheet's routing.
+// extras: the sale columns read (bills), or none (credit notes).
 QList<Gstr1BillGroup> gstr1BillGroups(ReportRead& read, GstDocs docs, const QDate& from,
-                                      const QDate& upto, const QString& where) {
-    const Db& db = read.db();
-    const bool sales = docs == GstDocs::Sales;
-    const QString ftax = sales ? gstr1OptionalColumn(db, "Sale", "FTAX") : QStringLiteral("NULL");
-    const QString fright =
-        sales ? gstr1OptionalColumn(db, "Sale", "Fright") : QStringLiteral("NULL");
-    const QString reverse =
-        sales ? gstr1OptionalColumn(db, "Sale", "ReverseCharge") : QStringLiteral("NULL");
+                                      const QDate& upto, const QString& where,
+                                      const Gstr1SaleExtras& extras) {
+    const QString none = QStringLiteral("NULL");
+    const QString ftax = extras.ftax.isEmpty() ? none : extras.ftax;
+    const QString fright = extras.fright.isEmpty() ? none : extras.fright;
+    const QString reverse = extras.reverse.isEmpty() ? none : extras.reverse;
     const SqlPart f = GstLinesFrom(docs, from, upto);
     const QString sql =
         QStringLiteral(
@@ -120,10 +130,11 @@ QString gstr1LargeInterStateSql() {
         .arg(GstRegisteredSql(), GstInterStateSql());
 }
 
-TypedSheet gstr1B2b(ReportRead& read, const QDate& from, const QDate& upto) {
+TypedSheet gstr1B2b(ReportRead& read, const QDate& from, const QDate& upto,
+                    const Gstr1SaleExtras& extras) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2b);
     const QList<Gstr1BillGroup> groups =
-        gstr1BillGroups(read, GstDocs::Sales, from, upto, GstRegisteredSql() + " = 1");
+        gstr1BillGroups(read, GstDocs::Sales, from, upto, GstRegisteredSql() + " = 1", extras);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
         Gstr1Row row(Gstr1Sheet::B2b);
@@ -136,10 +147,11 @@ TypedSheet gstr1B2b(ReportRead& read, const QDate& from, const QDate& upto) {
     return sheet;
 }
 
-TypedSheet gstr1B2cl(ReportRead& read, const QDate& from, const QDate& upto) {
+TypedSheet gstr1B2cl(ReportRead& read, const QDate& from, const QDate& upto,
+                     const Gstr1SaleExtras& extras) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2cl);
-    const QList<Gstr1BillGroup> groups =
-        gstr1BillGroups(read, GstDocs::Sales, from, upto, gstr1LargeInterStateSql() + " = 1");
+    const QList<Gstr1BillGroup> groups = gstr1BillGroups(
+        read, GstDocs::Sales, from, upto, gstr1LargeInterStateSql() + " = 1", extras);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
         Gstr1Row row(Gstr1Sheet::B2cl);
@@ -154,7 +166,7 @@ TypedSheet gstr1B2cl(ReportRead& read, const QDate& from, const QDate& upto) {
 TypedSheet gstr1Cdnr(ReportRead& read, const QDate& from, const QDate& upto) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Cdnr);
     const QList<Gstr1BillGroup> groups =
-        gstr1BillGroups(read, GstDocs::CreditNotes, from, upto, GstRegisteredSql() + " = 1");
+        gstr1BillGroups(read, GstDocs::CreditNotes, from, upto, GstRegisteredSql() + " = 1", {});
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
         Gstr1Row row(Gstr1Sheet::Cdnr);
@@ -251,10 +263,11 @@ Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDat
     book.sheets << TypedSheet();  // "Sheet1", empty and active
     book.activeSheet = 0;
     const QList<Gstr1Sheet>& order = Gstr1TabOrder();
+    const Gstr1SaleExtras extras = gstr1SaleExtras(read.db());
     for (qsizetype n = 0; n < order.size(); ++n) {
         switch (order[n]) {
             case Gstr1Sheet::B2b:
-                book.sheets << gstr1B2b(read, from, upto);
+                book.sheets << gstr1B2b(read, from, upto, extras);
                 break;
             case Gstr1Sheet::Cdnr:
                 book.sheets << gstr1Cdnr(read, from, upto);
@@ -269,7 +282,7 @@ Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDat
                 book.sheets << gstr1B2cs(read, from, upto);
                 break;
             case Gstr1Sheet::B2cl:
-                book.sheets << gstr1B2cl(read, from, upto);
+                book.sheets << gstr1B2cl(read, from, upto, extras);
                 break;
         }
         read.writing(static_cast<int>(n + 1), static_cast<int>(order.size()));
