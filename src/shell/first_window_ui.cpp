@@ -1,6 +1,5 @@
 #include "shell/first_window_ui.h"
 
-
 #include "billing/frmLoyaltyprograms.h"
 #include "billing/frmSale1.h"
 #include "billing/frmSale2.h"
@@ -28,18 +27,19 @@
 #include "sales/frmSaleReturn.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/account_tool_forms_ui.h"
-#include "shell/gst_forms_ui.h"
-#include "shell/ledger_report_forms_ui.h"
 #include "shell/company_forms_ui.h"
-#include "ui/form_manager_ui.h"
+#include "shell/exchange_forms_ui.h"
 #include "shell/frmParameter.h"
 #include "shell/frmStartdays.h"
 #include "shell/frmUserRight.h"
 #include "shell/frmmainho.h"
+#include "shell/gst_forms_ui.h"
+#include "shell/ledger_report_forms_ui.h"
 #include "shell/note_forms_ui.h"
 #include "shell/report_forms_ui.h"
-#include "shell/voucher_forms_ui.h"
 #include "shell/user_rights.h"
+#include "shell/voucher_forms_ui.h"
+#include "ui/form_manager_ui.h"
 
 void RegisterAllForms() {
     RegisterShellForms();
@@ -78,6 +78,7 @@ void RegisterAllForms() {
     RegisterAccountToolForms();
     RegisterLedgerReportForms();
     RegisterGstForms();
+    RegisterExchangeForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();
