@@ -5,13 +5,12 @@
 #include "common/dates.h"
 #include "common/text_format.h"
 #include "db/like.h"
+#include "reports/document_register.h"
 #include "reports/report_sql.h"
 
 namespace {
 
 const CellColour kReturnRed{255, 100, 100};
-const CellColour kReturnHeadingGreen{65, 175, 109};
-const CellColour kReturnLineGreen{206, 232, 216};
 
 enum class ReturnSide { Sale, Purchase };
 
@@ -38,92 +37,21 @@ SqlPart returnFilterSql(ReturnSide side, Engine e, const QString& typed) {
 
 ReportGrid returnRegister(ReturnSide side, const ReportCriteria& criteria, ReportRead& read) {
     const bool sale = side == ReturnSide::Sale;
-    ReportGrid grid;
-    grid.clear(2, 11);
-    grid.hideColumn(0);
-    grid.column(5).align = CellAlign::Left;
-    grid.setHeadings({QStringLiteral("SR "), QStringLiteral("Bill No"), QStringLiteral("Date"),
-                      sale ? QStringLiteral("Mobile") : QStringLiteral("Code"),
-                      QStringLiteral("A/C Head"), QStringLiteral("Total"), QStringLiteral("Discount"),
-                      QStringLiteral("Tax Amt"), QStringLiteral("Amount"), QStringLiteral("Users")},
-                     1);
-    const bool lines = criteria.has(kReturnItemDetail);
-    QString sql = sale ? QStringLiteral("SELECT d.SR, d.Billno, d.Vdate, %1, %2, COALESCE(d.Discount, 0)")
-                             .arg(DocumentMobileSql(QStringLiteral("d"), QStringLiteral("h")),
-                                  DocumentCustomerSql(QStringLiteral("d")))
-                       : QStringLiteral("SELECT d.SR, d.Billno, d.Vdate, d.Acno, d.Acname, "
-                                        "COALESCE(d.DiscAmt, 0)");
-    sql += QStringLiteral(", COALESCE(d.Samt, 0), COALESCE(d.TaxAmt, 0), COALESCE(d.Bamt, 0), "
-                          "d.InvUser, d.id");
-    QVariantList params;
-    if (lines) sql += QStringLiteral(", l.id, l.ICode, l.Iname, l.Qnty, l.Free, l.Rate, l.Disc, l.Total");
-    sql += sale ? QStringLiteral(" FROM SalR d LEFT JOIN Head h ON h.Acno = d.Acno")
-                : QStringLiteral(" FROM Purr d");
-    if (lines) {
-        const SqlPart counted =
-            CountedLinesSql(sale ? LineKind::SaleReturn : LineKind::PurchaseReturn,
-                            QStringLiteral("l"), QStringLiteral("d"));
-        sql += QStringLiteral(" LEFT JOIN Sld l ON l.Billno = d.Billno AND l.SR = d.SR AND ") +
-               counted.sql;
-        params += counted.params;
-    }
-    const SqlPart period = PeriodSql(QStringLiteral("d.Vdate"), criteria.from, criteria.upto);
-    const SqlPart filter = returnFilterSql(side, read.db().engine(), criteria.filter);
-    sql += QStringLiteral(" WHERE ") + period.sql + filter.sql;
-    params += period.params + filter.params;
-    sql += lines ? QStringLiteral(" ORDER BY d.Billno, d.id, l.id")
-                 : QStringLiteral(" ORDER BY d.Billno, d.id");
-    const QList<QVariantList> rows = read.rows(sql, params);
-
-    double sums[10] = {};
-    QVariant doc;
-    bool subHeading = false;
-    int done = 0;
-    const double lineFont = grid.fontSize - 1;
-    for (const QVariantList& r : rows) {
-        if (r[10] != doc) {
-            doc = r[10];
-            subHeading = false;
-            const int row = grid.appendRow({returnText(r[0]), returnText(r[1]), returnDay(r[2]),
-                                            returnText(r[3]), returnText(r[4])});
-            // Columns: 6 Samt, 7 the discount, 8 TaxAmt, 9 Bamt.
-            const double v[] = {r[6].toDouble(), r[5].toDouble(), r[7].toDouble(), r[8].toDouble()};
-            for (int i = 0; i < 4; ++i) {
-                grid.setNumber(row, 6 + i, v[i]);
-                sums[6 + i] += v[i];
-            }
-            grid.setText(row, 10, returnText(r[9]));
-        }
-        if (lines && !r[11].isNull()) {
-            if (!subHeading) {
-                const int h = grid.appendRow({QStringLiteral("Code"), QStringLiteral("Item Name"),
-                                              QStringLiteral("Qty"), QStringLiteral("Free"),
-                                              QStringLiteral("Rate"), QStringLiteral("Disc%"),
-                                              QStringLiteral("Amount")},
-                                             4);
-                grid.styleRow(h, 1, 10, true, true, kReturnHeadingGreen);
-                subHeading = true;
-            }
-            const int row = grid.appendRow({returnText(r[12]), returnText(r[13])}, 4);
-            grid.setNumber(row, 6, r[14].toDouble(), QStringLiteral("#0.000"));
-            grid.setNumber(row, 7, r[15].toDouble(), QStringLiteral("#0.000"));
-            grid.setNumber(row, 8, r[16].toDouble());
-            grid.setNumber(row, 9, r[17].toDouble());
-            grid.setNumber(row, 10, r[18].toDouble());
-            grid.styleRow(row, 1, 10, false, false, kReturnLineGreen, lineFont);
-        }
-        read.writing(++done, int(rows.size()));
-    }
-    TotalsSpec totals;
-    totals.labelCol = 5;
-    totals.label = QStringLiteral("Total");
-    totals.styleFrom = 1;
-    totals.styleTo = 10;
-    totals.back = kReturnRed;
-    const int row = AddTotalsRow(grid, totals);
-    // Over the documents alone, never their line rows.
-    for (int c = 6; c <= 9; ++c) grid.setNumber(row, c, sums[c]);
-    return grid;
+    DocumentRegisterSpec spec;
+    spec.codeHeading = sale ? QStringLiteral("Mobile") : QStringLiteral("Code");
+    spec.codeSql = sale ? DocumentMobileSql(QStringLiteral("d"), QStringLiteral("h"))
+                        : QStringLiteral("d.Acno");
+    spec.nameSql = sale ? DocumentCustomerSql(QStringLiteral("d")) : QStringLiteral("d.Acname");
+    spec.discountSql = sale ? QStringLiteral("d.Discount") : QStringLiteral("d.DiscAmt");
+    spec.from = sale ? QStringLiteral("SalR d LEFT JOIN Head h ON h.Acno = d.Acno")
+                     : QStringLiteral("Purr d");
+    const SqlPart counted = CountedLinesSql(sale ? LineKind::SaleReturn : LineKind::PurchaseReturn,
+                                            QStringLiteral("l"), QStringLiteral("d"));
+    spec.lineJoin = {QStringLiteral("l.Billno = d.Billno AND l.SR = d.SR AND ") + counted.sql,
+                     counted.params};
+    spec.where = returnFilterSql(side, read.db().engine(), criteria.filter);
+    spec.lines = criteria.has(kReturnItemDetail);
+    return LoadDocumentRegister(spec, criteria, read);
 }
 
 ReportGrid returnItems(ReturnSide side, const ReportCriteria& criteria, ReportRead& read) {

@@ -223,6 +223,11 @@ std::vector<Index> companyIndexes() {
             Index{QStringLiteral("IX_SalR_Vdate"), QStringLiteral("SalR"), {QStringLiteral("Vdate")}},
             Index{QStringLiteral("IX_Purr_Vdate"), QStringLiteral("Purr"), {QStringLiteral("Vdate")}},
             Index{QStringLiteral("IX_Pur_PDate"), QStringLiteral("Pur"), {QStringLiteral("PDate")}},
+            // The proforma registers: one series over a period.
+            Index{QStringLiteral("IX_PerForma_SR_Vdate"), QStringLiteral("PerForma"),
+                  {QStringLiteral("SR"), QStringLiteral("Vdate")}},
+            // The vendor purchases written from a sale bill (PBillno = its number).
+            Index{QStringLiteral("IX_Pur_PBillno"), QStringLiteral("Pur"), {QStringLiteral("PBillno")}},
             Index{QStringLiteral("IX_Sld_Kind_Date"), QStringLiteral("Sld"),
                   {QStringLiteral("Rec_Type"), QStringLiteral("Vdate")}}};
 }
