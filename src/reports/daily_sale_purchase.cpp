@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/text_format.h"
 #include "reports/grid_text_report.h"
+#include "reports/document_register.h"
 #include "reports/report_sql.h"
 
 namespace {
@@ -55,6 +56,7 @@ ReportGrid LoadDailySaleBills(const ReportCriteria& criteria, ReportRead& read) 
                       QStringLiteral("Voucher Amt"), QStringLiteral("Return/ Credit note Amt"),
                       QStringLiteral("Return/ Credit note no"), QStringLiteral("User Name")},
                      1);
+    WidenToHeadings(grid);
     const SqlPart period = PeriodSql(QStringLiteral("s.Vdate"), criteria.from, criteria.upto);
     QString sql = QStringLiteral(
                       "SELECT s.SR, s.Billno, s.Vdate, %1, %2, COALESCE(s.Samt, 0), "
@@ -129,6 +131,7 @@ ReportGrid LoadDailySaleSeries(const ReportCriteria& criteria, ReportRead& read,
                       QStringLiteral("UpTo"), QStringLiteral("Total Bills"),
                       QStringLiteral("Sale Amount")},
                      1);
+    WidenToHeadings(grid);
     const QList<QVariantList> rows = dailyGroupedSale(criteria, read, QStringLiteral("SR"));
     int done = 0;
     for (const QVariantList& r : rows) {
@@ -149,6 +152,7 @@ ReportGrid LoadDailySaleUsers(const ReportCriteria& criteria, ReportRead& read) 
     grid.setHeadings({QStringLiteral("Users Name"), QStringLiteral("Total Bills"),
                       QStringLiteral("Sale Amount")},
                      1);
+    WidenToHeadings(grid);
     const QList<QVariantList> rows = dailyGroupedSale(criteria, read, QStringLiteral("InvUser"));
     int done = 0;
     for (const QVariantList& r : rows) {
@@ -169,6 +173,7 @@ ReportGrid LoadDailyPurchaseBills(const ReportCriteria& criteria, ReportRead& re
                       QStringLiteral("PARTY"), QStringLiteral("SAMT"), QStringLiteral("DISCAMT"),
                       QStringLiteral("TAXAMT"), QStringLiteral("OTHER"), QStringLiteral("BAMT")},
                      1);
+    WidenToHeadings(grid);
     const SqlPart period = PeriodSql(QStringLiteral("Vdate"), criteria.from, criteria.upto);
     const QList<QVariantList> rows = read.rows(
         QStringLiteral("SELECT Billno, PBillno, PDate, Acname, Samt, COALESCE(DiscAmt, 0), "
@@ -202,6 +207,7 @@ ReportGrid LoadDailySalePurchase(const ReportCriteria& criteria, ReportRead& rea
                       QStringLiteral("( ") + criteria.fromText + QLatin1Char('-') +
                           criteria.uptoText + QStringLiteral(" )")},
                      1);
+    WidenToHeadings(grid);
     const SqlPart pur = PeriodSql(QStringLiteral("Vdate"), criteria.from, criteria.upto);
     const SqlPart sale = PeriodSql(QStringLiteral("Vdate"), criteria.from, criteria.upto);
     const SqlPart ret = PeriodSql(QStringLiteral("Vdate"), criteria.from, criteria.upto);

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "common/dates.h"
+#include "reports/grid_sheet.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ ReportGrid LoadDocumentRegister(const DocumentRegisterSpec& spec, const ReportCr
                       QStringLiteral("Discount"), QStringLiteral("Tax Amt"), QStringLiteral("Amount"),
                       QStringLiteral("Users")},
                      1);
+    WidenToHeadings(grid);
     QString sql = QStringLiteral("SELECT d.SR, d.Billno, d.Vdate, %1, %2, COALESCE(%3, 0), "
                                  "COALESCE(d.Samt, 0), COALESCE(d.TaxAmt, 0), COALESCE(d.Bamt, 0), "
                                  "d.InvUser, d.id")
@@ -97,4 +99,26 @@ ReportGrid LoadDocumentRegister(const DocumentRegisterSpec& spec, const ReportCr
     // Over the documents alone, never their line rows.
     for (int c = 6; c <= 9; ++c) grid.setNumber(row, c, sums[c]);
     return grid;
+}
+
+GridSheetSpec RegisterSheetSpec(const ReportGrid& grid, bool whole, int firstCol, int lastCol) {
+    GridSheetSpec spec;
+    spec.whole = whole;
+    spec.firstCol = firstCol;
+    spec.lastCol = lastCol;
+    for (int c = 0; c < grid.colCount(); ++c)
+        for (int r = 1; r < grid.rowCount(); ++r)
+            if (grid.cell(r, c).value) {
+                spec.numberCols << c;
+                break;
+            }
+    return spec;
+}
+
+void WidenToHeadings(ReportGrid& grid) {
+    for (int c = 0; c < grid.colCount(); ++c) {
+        ReportColumn& col = grid.column(c);
+        if (col.hidden()) continue;
+        col.width = std::max(col.width, int(grid.heading(c).size()) * 120 + 240);
+    }
 }

@@ -21,3 +21,11 @@ struct DocumentRegisterSpec {
 
 ReportGrid LoadDocumentRegister(const DocumentRegisterSpec& spec, const ReportCriteria& criteria,
                                 ReportRead& read);
+
+struct GridSheetSpec;
+// The sheet of a register: the whole grid, or the copy of columns first..last;
+// its number columns are those whose cells carry numbers.
+GridSheetSpec RegisterSheetSpec(const ReportGrid& grid, bool whole, int firstCol = 1, int lastCol = 7);
+
+// Widens each shown column to its heading (about 120 twips a letter).
+void WidenToHeadings(ReportGrid& grid);

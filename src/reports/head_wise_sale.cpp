@@ -6,6 +6,7 @@
 #include "common/text_format.h"
 #include "db/like.h"
 #include "reports/grid_text_report.h"
+#include "reports/document_register.h"
 #include "reports/report_sql.h"
 
 namespace {
@@ -44,6 +45,7 @@ ReportGrid LoadHeadWiseSaleRegister(const ReportCriteria& criteria, ReportRead& 
                       QStringLiteral("Voucher Amt"), QStringLiteral("Return/ Credit note Amt"),
                       QStringLiteral("Return/ Credit note no"), QStringLiteral("User Name")},
                      1);
+    WidenToHeadings(grid);
     const int sumCols[] = {6, 7, 11, 12, 13, 14, 15, 16, 17, 18};
     double sums[19] = {};
     auto writeTotals = [&] {
@@ -180,6 +182,7 @@ ReportGrid LoadDateWiseDateTotalSale(const ReportCriteria& criteria, ReportRead&
     grid.setHeadings({QStringLiteral("ICode"), QStringLiteral("Product Name"), QStringLiteral("Qty"),
                       QStringLiteral("Avg.Rate"), QStringLiteral("Amount")},
                      1);
+    WidenToHeadings(grid);
     TotalsSpec totals;
     totals.labelCol = 2;
     totals.label = QStringLiteral("Total");

@@ -69,6 +69,7 @@ ReportGrid returnItems(ReturnSide side, const ReportCriteria& criteria, ReportRe
                       QStringLiteral("Net Total"), QStringLiteral("Tax Rate"),
                       QStringLiteral("Tax Amt"), QStringLiteral("Amount")},
                      1);
+    WidenToHeadings(grid);
     const SqlPart counted =
         CountedLinesSql(sale ? LineKind::SaleReturn : LineKind::PurchaseReturn, QStringLiteral("l"));
     const SqlPart period = PeriodSql(QStringLiteral("l.Vdate"), criteria.from, criteria.upto);

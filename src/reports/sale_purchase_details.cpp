@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/text_format.h"
 #include "db/like.h"
+#include "reports/document_register.h"
 #include "reports/report_sql.h"
 
 namespace {
@@ -81,6 +82,7 @@ ReportGrid LoadSaleInvoiceRegister(const ReportCriteria& criteria, ReportRead& r
                       QStringLiteral("Cheque Amt"), QStringLiteral("Credit Amt"),
                       QStringLiteral("Voucher Amt"), QStringLiteral("User Name")},
                      1);
+    WidenToHeadings(grid);
     const SqlPart period = PeriodSql(QStringLiteral("s.Vdate"), criteria.from, criteria.upto);
     const SqlPart filter =
         detailsFilter(read.db().engine(), criteria.filter,
@@ -116,6 +118,7 @@ ReportGrid LoadPurchaseInvoiceRegister(const ReportCriteria& criteria, ReportRea
                       QStringLiteral("PARTY"), QStringLiteral("SAMT"), QStringLiteral("DISCAMT"),
                       QStringLiteral("TAXAMT"), QStringLiteral("OTHER"), QStringLiteral("BAMT")},
                      1);
+    WidenToHeadings(grid);
     const SqlPart period = PeriodSql(QStringLiteral("Vdate"), criteria.from, criteria.upto);
     const SqlPart filter = detailsFilter(read.db().engine(), criteria.filter,
                                          {QStringLiteral("Acname"), QStringLiteral("PBillno")});
@@ -143,6 +146,7 @@ ReportGrid LoadDateWiseItemSale(const ReportCriteria& criteria, ReportRead& read
     grid.setHeadings({QStringLiteral("BillNo"), QStringLiteral("Date"), QStringLiteral("Product Name"),
                       QStringLiteral("Qty"), QStringLiteral("Rate"), QStringLiteral("Amount")},
                      1);
+    WidenToHeadings(grid);
     const SqlPart counted = CountedLinesSql(LineKind::Sale, QStringLiteral("l"), QStringLiteral("s"));
     const SqlPart period = PeriodSql(QStringLiteral("s.Vdate"), criteria.from, criteria.upto);
     const QList<QVariantList> rows = read.rows(
@@ -171,6 +175,7 @@ ReportGrid LoadDateWiseItemPurchase(const ReportCriteria& criteria, ReportRead& 
                       QStringLiteral("Date"), QStringLiteral("Product Name"), QStringLiteral("Qty"),
                       QStringLiteral("Rate"), QStringLiteral("Amount")},
                      1);
+    WidenToHeadings(grid);
     const SqlPart counted = CountedLinesSql(LineKind::Purchase, QStringLiteral("l"), QStringLiteral("p"));
     const SqlPart period = PeriodSql(QStringLiteral("p.Vdate"), criteria.from, criteria.upto);
     const QList<QVariantList> rows = read.rows(
@@ -203,6 +208,7 @@ ReportGrid LoadDateWiseItemSaleandPurchase(const ReportCriteria& criteria, Repor
                       QStringLiteral("Qty"), QStringLiteral("Sale Rate"), QStringLiteral("Sale Amount"),
                       QStringLiteral("Pur Rate"), QStringLiteral("Pur Amount")},
                      1);
+    WidenToHeadings(grid);
     const QString bill = criteria.name.trimmed();
     const SqlPart sold = CountedLinesSql(LineKind::Sale, QStringLiteral("l"));
     const SqlPart bought = CountedLinesSql(LineKind::Purchase, QStringLiteral("pl"), QStringLiteral("pu"));

@@ -1,9 +1,11 @@
 #include "shell/report_forms_ui.h"
 
+#include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDateWiseSale.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterReportForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmDateWiseSale"), [] { return new frmDateWiseSale; });
+    forms.registerForm(QStringLiteral("frmDailySalePurchaseReport"), [] { return new frmDailySalePurchaseReport; });
 }
