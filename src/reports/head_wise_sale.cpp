@@ -241,3 +241,12 @@ GridStageSpec HeadWiseItemStageSpec(const QString& fromText, const QString& upto
     spec.cols = {1, 2, 3, 4, 5, QString(""), QStringLiteral("Item wise Sale")};
     return spec;
 }
+
+QStringList CustomerHeadNames(const Db& db) {
+    QStringList names;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT Acname FROM Head WHERE ACType = ? ORDER BY Acname, id"),
+                 {QStringLiteral("C")}))
+        names << headWiseText(r[0]);
+    return names;
+}

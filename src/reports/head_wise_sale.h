@@ -2,6 +2,9 @@
 // The head-wise sale: the sale bills of one account head (or all), with
 // their lines if asked, and the item totals of one head.
 #include <QString>
+#include <QStringList>
+
+#include "db/database.h"
 
 #include "reports/grid_staging.h"
 #include "reports/report_grid.h"
@@ -22,3 +25,6 @@ GridStageSpec HeadWiseBillStageSpec(const QString& fromText, const QString& upto
 // Grid columns 1 to 5 of the item totals, "", "Item wise Sale".
 GridStageSpec HeadWiseItemStageSpec(const QString& fromText, const QString& uptoText,
                                     const QString& head);
+
+// The names of the customer heads (AcType "C"), by name.
+QStringList CustomerHeadNames(const Db& db);

@@ -1,5 +1,6 @@
 #include "shell/report_forms_ui.h"
 
+#include "reports/frmCustomerWiseSale.h"
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDateWiseSale.h"
 #include "ui/form_manager_ui.h"
@@ -8,4 +9,5 @@ void RegisterReportForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmDateWiseSale"), [] { return new frmDateWiseSale; });
     forms.registerForm(QStringLiteral("frmDailySalePurchaseReport"), [] { return new frmDailySalePurchaseReport; });
+    forms.registerForm(QStringLiteral("frmCustomerWiseSale"), [] { return new frmCustomerWiseSale; });
 }

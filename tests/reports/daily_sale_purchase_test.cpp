@@ -15,7 +15,7 @@ struct DailySalePurchase : ::testing::Test, DocumentRegistersData {
     void SetUp() override {
         db = OpenScratchStore(inst, QStringLiteral("DailySP"), kCompanyConnName,
                               schema::Store::Company);
-        fill(db);
+        fillShop(db);
     }
     void TearDown() override { Db::setStatementObserver(nullptr); }
     ReportGrid run(const ReportLoader& loader, const ReportCriteria& c = april()) {

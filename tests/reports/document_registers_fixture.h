@@ -23,7 +23,7 @@ struct DocumentRegistersData {
     }
     static QVariant day(int y, int m, int d) { return SqlDateParam(QDate(y, m, d)); }
 
-    static void fill(const Db& db) {
+    static void fillShop(const Db& db) {
         put(db, "Head", "Acno, Acname, MNo, ACType",
             {"C001", "RAMESH TRADERS", "9800000001", "C"});
         put(db, "Head", "Acno, Acname, MNo, ACType", {"C002", "D'SOUZA & SONS", "9800000002", "C"});

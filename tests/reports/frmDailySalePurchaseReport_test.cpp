@@ -39,7 +39,7 @@ struct DailySalePurchaseForm : ::testing::Test, DocumentRegistersData {
         OpenScratchCompany(inst);
         OpenTempConnection();
         gCompanyName = QStringLiteral("SHREE GANESH STORES");
-        fill(gCompanyConn);
+        fillShop(gCompanyConn);
         SetOpenDocumentHook([this](const QString& t) {
             opened << t;
             return true;
@@ -61,7 +61,7 @@ struct DailySalePurchaseForm : ::testing::Test, DocumentRegistersData {
     // April typed by keys, then Alt+S; true once the grid is shown.
     static bool showApril(frmDailySalePurchaseReport& f) {
         using namespace form_keys;
-        form_keys::fill(f.txtFrom, QStringLiteral("01/04/2024"));
+        fill(f.txtFrom, QStringLiteral("01/04/2024"));
         press(Qt::Key_Tab);
         if (focus() != f.txtUpto) return false;
         type(QStringLiteral("30/04/2024"));

@@ -15,7 +15,7 @@ struct HeadWiseSale : ::testing::Test, DocumentRegistersData {
     void SetUp() override {
         db = OpenScratchStore(inst, QStringLiteral("HeadWise"), kCompanyConnName,
                               schema::Store::Company);
-        fill(db);
+        fillShop(db);
         saleLines(db);
     }
     void TearDown() override { Db::setStatementObserver(nullptr); }

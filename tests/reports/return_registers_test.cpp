@@ -13,7 +13,7 @@ struct ReturnRegisters : ::testing::Test, DocumentRegistersData {
     void SetUp() override {
         db = OpenScratchStore(inst, QStringLiteral("Returns"), kCompanyConnName,
                               schema::Store::Company);
-        fill(db);
+        fillShop(db);
     }
     ReportGrid run(const ReportLoader& loader, const QString& filter = {}, bool lines = false) {
         ReportCriteria c = april(filter);

@@ -13,7 +13,7 @@ struct SalePurchaseDetails : ::testing::Test, DocumentRegistersData {
     void SetUp() override {
         db = OpenScratchStore(inst, QStringLiteral("Details"), kCompanyConnName,
                               schema::Store::Company);
-        fill(db);
+        fillShop(db);
         saleLines(db);
         // The vendor purchase written from A00001, entered in May.
         put(db, "Pur", "SR, Billno, Vdate, PBillno, PDate, Acno, Acname, Samt, Bamt",
