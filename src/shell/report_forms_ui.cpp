@@ -2,6 +2,7 @@
 
 #include "reports/frmCustomerWiseSale.h"
 #include "reports/frmDailySalePurchaseReport.h"
+#include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
 #include "ui/form_manager_ui.h"
 
@@ -10,4 +11,6 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmDateWiseSale"), [] { return new frmDateWiseSale; });
     forms.registerForm(QStringLiteral("frmDailySalePurchaseReport"), [] { return new frmDailySalePurchaseReport; });
     forms.registerForm(QStringLiteral("frmCustomerWiseSale"), [] { return new frmCustomerWiseSale; });
+    forms.registerForm(QStringLiteral("frmDailySalesReturn"), [] { return new frmDailySalesReturn(frmDailySalesReturn::Side::Sale); });
+    forms.registerForm(QStringLiteral("frmDailyPurchaseReturn"), [] { return new frmDailySalesReturn(frmDailySalesReturn::Side::Purchase); });
 }
