@@ -4,6 +4,7 @@
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
+#include "reports/frmPerformaReport.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterReportForms() {
@@ -11,6 +12,7 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmDateWiseSale"), [] { return new frmDateWiseSale; });
     forms.registerForm(QStringLiteral("frmDailySalePurchaseReport"), [] { return new frmDailySalePurchaseReport; });
     forms.registerForm(QStringLiteral("frmCustomerWiseSale"), [] { return new frmCustomerWiseSale; });
+    forms.registerForm(QStringLiteral("frmPerformaReport"), [] { return new frmPerformaReport; });
     forms.registerForm(QStringLiteral("frmDailySalesReturn"), [] { return new frmDailySalesReturn(frmDailySalesReturn::Side::Sale); });
     forms.registerForm(QStringLiteral("frmDailyPurchaseReturn"), [] { return new frmDailySalesReturn(frmDailySalesReturn::Side::Purchase); });
 }
