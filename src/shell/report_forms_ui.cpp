@@ -5,6 +5,7 @@
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
 #include "reports/frmPerformaReport.h"
+#include "reports/frmReportforAutoPurchaseSheet.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterReportForms() {
@@ -13,6 +14,7 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmDailySalePurchaseReport"), [] { return new frmDailySalePurchaseReport; });
     forms.registerForm(QStringLiteral("frmCustomerWiseSale"), [] { return new frmCustomerWiseSale; });
     forms.registerForm(QStringLiteral("frmPerformaReport"), [] { return new frmPerformaReport; });
+    forms.registerForm(QStringLiteral("frmReportforAutoPurchaseSheet"), [] { return new frmReportforAutoPurchaseSheet; });
     forms.registerForm(QStringLiteral("frmDailySalesReturn"), [] { return new frmDailySalesReturn(frmDailySalesReturn::Side::Sale); });
     forms.registerForm(QStringLiteral("frmDailyPurchaseReturn"), [] { return new frmDailySalesReturn(frmDailySalesReturn::Side::Purchase); });
 }
