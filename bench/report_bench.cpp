@@ -6,10 +6,16 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 
+#include "reports/daily_sale_purchase.h"
 #include "reports/date_wise_sale.h"
+#include "reports/head_wise_sale.h"
+#include "reports/proforma_register.h"
 #include "reports/report_reader.h"
+#include "reports/return_registers.h"
+#include "reports/sale_purchase_details.h"
 
 // A raw statement on the connection's handle, read forward only.
 QSqlQuery RawBenchQuery(const Db& db, const QString& sql, const QVariantList& params) {
@@ -174,11 +180,164 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
     return t;
 }
 
+// --- The registers of documents ------------------------------------------------
+
+// One register's loader against a hand-written statement of the same rows,
+// read raw; the loader's statement count is told (none per bill or line).
+ReportTiming rbRegister(const Db& co, int repeat, const std::function<void(const QString&)>& say,
+                        const QString& name, const ReportLoader& loader,
+                        const ReportCriteria& criteria, const QString& refSql,
+                        const QVariantList& refParams) {
+    ReportTiming t;
+    t.name = name;
+    t.referenceWhat = QStringLiteral("the same rows by one statement, read raw");
+    const int before = Db::statementCount();
+    ReportGrid grid = RunReportNow(loader, criteria, co);
+    const int statements = Db::statementCount() - before;
+
+    QSqlQuery q(co.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(refSql)) throw DbError(q.lastError().text());
+    int rawRows = 0;
+    const auto reference = [&] {
+        rawRows = 0;
+        for (int i = 0; i < refParams.size(); ++i) q.bindValue(i, refParams[i]);
+        if (!q.exec()) throw DbError(q.lastError().text());
+        const int cols = q.record().count();
+        while (q.next()) {
+            for (int c = 0; c < cols; ++c) (void)q.value(c).toString();
+            ++rawRows;
+        }
+        q.finish();
+    };
+    reference();
+    say(QStringLiteral("  %1: grid %2 rows, statement %3 rows, %4 statements a run")
+            .arg(name)
+            .arg(grid.rowCount())
+            .arg(rawRows)
+            .arg(statements));
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(loader, criteria, co); }));
+        t.reference.push_back(rbTimeMs(reference));
+    }
+    return t;
+}
+
+std::vector<ReportTiming> rbDocumentRegisters(const Db& co, int repeat,
+                                              const std::function<void(const QString&)>& say) {
+    const QList<QVariantList> span =
+        co.rows(QStringLiteral("SELECT MIN(Vdate), MAX(Vdate) FROM Sale"));
+    const QDate first = QDate::fromString(span[0][0].toString().left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(span[0][1].toString().left(10), Qt::ISODate);
+    const ReportCriteria year = NamedPeriodCriteria(QString(), first, last);
+    const ReportCriteria month = NamedPeriodCriteria(QString(), first, first.addDays(29));
+    const QVariantList yearDays{SqlDateParam(first), SqlDateParam(last)};
+    const QVariantList monthDays{SqlDateParam(first), SqlDateParam(first.addDays(29))};
+    const QString bills = QStringLiteral(
+        "SELECT s.SR, s.Billno, s.Vdate, s.Mobile, h.MNo, s.CUSTNAME, s.Acname, s.Samt, s.Discount, "
+        "s.CGSTAMT, s.SGSTAMT, s.IGSTAMT, s.Bamt, s.CASHAMT, s.CARDAMT, s.CHQAMT, s.CREDTAMT, "
+        "s.VDISC, s.DrCr, s.DRCRNO, s.InvUser FROM Sale s LEFT JOIN Head h ON h.Acno = s.Acno "
+        "WHERE s.Vdate >= ? AND s.Vdate <= ? ORDER BY s.Billno, s.id");
+    const QString grouped = QStringLiteral(
+        "SELECT %1, COUNT(*), SUM(Bamt), MIN(Billno), MAX(Billno) FROM Sale WHERE Vdate >= ? AND "
+        "Vdate <= ? GROUP BY %1 ORDER BY %1");
+    // The head with the most bills.
+    const QList<QVariantList> busiest = co.rows(QStringLiteral(
+        "SELECT h.Acno, h.Acname FROM Sale s JOIN Head h ON h.Acno = s.Acno GROUP BY h.Acno, "
+        "h.Acname ORDER BY COUNT(*) DESC LIMIT 1"));
+    ReportCriteria head = year;
+    if (!busiest.isEmpty()) head.name = busiest[0][1].toString();
+    head.options << kHeadWiseBillLines;
+    ReportCriteria returnLines = year;
+    returnLines.options << kReturnItemDetail;
+    ReportCriteria proformaLines = year;
+    proformaLines.options << kProformaItemDetail;
+    const QString docWithLines = QStringLiteral(
+        "SELECT d.SR, d.Billno, d.Vdate, d.Acno, d.Acname, d.Samt, d.TaxAmt, d.Bamt, d.InvUser, "
+        "l.ICode, l.Iname, l.Qnty, l.Free, l.Rate, l.Disc, l.Total FROM %1 d LEFT JOIN Sld l ON "
+        "l.Billno = d.Billno AND %2 WHERE d.Vdate >= ? AND d.Vdate <= ?%3 ORDER BY d.Billno, d.id, "
+        "l.id");
+    const QString lineItems = QStringLiteral(
+        "SELECT d.SR, l.Billno, l.Vdate, l.ICode, l.Iname, l.Qnty, l.Free, l.Rate, l.Disc, l.Total, "
+        "d.DiscRate, l.IDISC, t.taxRate FROM Sld l JOIN %1 d ON d.Billno = l.Billno AND d.SR = l.SR "
+        "LEFT JOIN Tax t ON t.TaxCode = l.Tax WHERE l.Rec_Type = ? AND l.Vdate >= ? AND "
+        "l.Vdate <= ? ORDER BY l.Billno, l.id");
+
+    std::vector<ReportTiming> out;
+    out.push_back(rbRegister(co, repeat, say, QStringLiteral("daily sale, bills wise, a month"),
+                             LoadDailySaleBills, month, bills, monthDays));
+    out.push_back(rbRegister(co, repeat, say, QStringLiteral("daily sale, bills wise, the year"),
+                             LoadDailySaleBills, year, bills, yearDays));
+    out.push_back(rbRegister(
+        co, repeat, say, QStringLiteral("daily sale, bill series, the year"),
+        [](const ReportCriteria& c, ReportRead& r) { return LoadDailySaleSeries(c, r, {}); }, year,
+        grouped.arg(QStringLiteral("SR")), yearDays));
+    out.push_back(rbRegister(co, repeat, say, QStringLiteral("daily sale, users wise, the year"),
+                             LoadDailySaleUsers, year, grouped.arg(QStringLiteral("InvUser")),
+                             yearDays));
+    out.push_back(rbRegister(
+        co, repeat, say, QStringLiteral("daily sale and purchase, both, the year"),
+        LoadDailySalePurchase, year,
+        QStringLiteral("SELECT SR, SUM(Bamt) FROM Sale WHERE Vdate >= ? AND Vdate <= ? GROUP BY "
+                       "SR UNION ALL SELECT '', SUM(Bamt) FROM Pur WHERE Vdate >= ? AND Vdate <= ? "
+                       "UNION ALL SELECT '', SUM(Bamt) FROM SalR WHERE Vdate >= ? AND Vdate <= ?"),
+        yearDays + yearDays + yearDays));
+    out.push_back(rbRegister(
+        co, repeat, say, QStringLiteral("head-wise sale with lines, busiest head, the year"),
+        LoadHeadWiseSaleRegister, head,
+        QStringLiteral("SELECT s.SR, s.Billno, s.Vdate, s.Mobile, h.MNo, s.CUSTNAME, s.Acname, "
+                       "s.Samt, s.Bamt, s.CASHAMT, s.InvUser, l.ICode, l.Iname, l.Qnty, l.Rate, "
+                       "l.Total FROM Sale s LEFT JOIN Head h ON h.Acno = s.Acno LEFT JOIN Sld l ON "
+                       "l.Billno = s.Billno AND l.SR = s.SR AND l.Rec_Type = 'S' WHERE s.Acno = ? "
+                       "AND s.Vdate >= ? AND s.Vdate <= ? ORDER BY s.Billno, s.id, l.id"),
+        QVariantList{busiest.isEmpty() ? QVariant() : busiest[0][0]} + yearDays));
+    out.push_back(rbRegister(co, repeat, say,
+                             QStringLiteral("sale returns with lines, the year"),
+                             LoadSaleReturnRegister, returnLines,
+                             docWithLines.arg(QStringLiteral("SalR"),
+                                              QStringLiteral("l.SR = d.SR AND l.Rec_Type = 'L'"),
+                                              QString()),
+                             yearDays));
+    out.push_back(rbRegister(co, repeat, say,
+                             QStringLiteral("purchase returns with lines, the year"),
+                             LoadPurReturnRegister, returnLines,
+                             docWithLines.arg(QStringLiteral("Purr"),
+                                              QStringLiteral("l.SR = d.SR AND l.Rec_Type = 'R'"),
+                                              QString()),
+                             yearDays));
+    out.push_back(rbRegister(co, repeat, say, QStringLiteral("sale return items, the year"),
+                             LoadSaleReturnItems, year, lineItems.arg(QStringLiteral("SalR")),
+                             QVariantList{QStringLiteral("L")} + yearDays));
+    out.push_back(rbRegister(co, repeat, say, QStringLiteral("purchase return items, the year"),
+                             LoadPurReturnItems, year, lineItems.arg(QStringLiteral("Purr")),
+                             QVariantList{QStringLiteral("R")} + yearDays));
+    out.push_back(rbRegister(co, repeat, say,
+                             QStringLiteral("proforma sale with lines, the year"),
+                             LoadDateWiseDateSale, proformaLines,
+                             docWithLines.arg(QStringLiteral("PerForma"),
+                                              QStringLiteral("l.Rec_Type = 'M'"),
+                                              QStringLiteral(" AND d.SR = 'S'")),
+                             yearDays));
+    const QString detailLines = QStringLiteral(
+        "SELECT l.Billno, l.Vdate, l.Iname, l.Qnty, l.Rate, l.Total FROM %1 d JOIN Sld l ON "
+        "l.Billno = d.Billno AND l.SR = d.SR AND l.Rec_Type = ? WHERE d.Vdate >= ? AND "
+        "d.Vdate <= ? ORDER BY d.Vdate, d.Billno, d.id, l.Vdate, l.id");
+    out.push_back(rbRegister(co, repeat, say, QStringLiteral("details sheet, sale lines, a month"),
+                             LoadDateWiseItemSale, month, detailLines.arg(QStringLiteral("Sale")),
+                             QVariantList{QStringLiteral("S")} + monthDays));
+    out.push_back(rbRegister(co, repeat, say,
+                             QStringLiteral("details sheet, purchase lines, a month"),
+                             LoadDateWiseItemPurchase, month, detailLines.arg(QStringLiteral("Pur")),
+                             QVariantList{QStringLiteral("P")} + monthDays));
+    return out;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
                                            const std::function<void(const QString&)>& say) {
     std::vector<ReportTiming> out;
     out.push_back(rbDateWise(co, repeat, say));
+    for (ReportTiming& t : rbDocumentRegisters(co, repeat, say)) out.push_back(std::move(t));
     return out;
 }
