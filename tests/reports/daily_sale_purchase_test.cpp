@@ -17,7 +17,11 @@ struct DailySalePurchase : ::testing::Test, DocumentRegistersData {
                               schema::Store::Company);
         fillShop(db);
     }
-    void TearDown() override { Db::setStatementObserver(nullptr); }
+    void TearDown() override {
+        Db::setStatementObserver(nullptr);
+        gTempConn.close();
+        gCompanyName.clear();
+    }
     ReportGrid run(const ReportLoader& loader, const ReportCriteria& c = april()) {
         return RunReportNow(loader, c, db);
     }
@@ -106,6 +110,8 @@ TEST_F(DailySalePurchase, BothCountsASeriesOnceWhateverItsComputers) {
 }
 
 TEST_F(DailySalePurchase, PrintStagesTenColumnsAndKeepsTheGrid) {
+    // The staging file of this installation.
+    gAppFolder = inst.folder();
     OpenTempConnection();
     const Db staging = StagingConnection();
     gCompanyName = QStringLiteral("SHREE GANESH STORES");

@@ -18,7 +18,11 @@ struct HeadWiseSale : ::testing::Test, DocumentRegistersData {
         fillShop(db);
         saleLines(db);
     }
-    void TearDown() override { Db::setStatementObserver(nullptr); }
+    void TearDown() override {
+        Db::setStatementObserver(nullptr);
+        gTempConn.close();
+        gCompanyName.clear();
+    }
     ReportGrid run(const ReportLoader& loader, const QString& head, const QString& filter = {},
                    bool lines = false) {
         ReportCriteria c = april(filter);
@@ -88,6 +92,8 @@ TEST_F(HeadWiseSale, ItemTotalsOfAHead) {
     EXPECT_EQ(rowsOf(run(LoadDateWiseDateTotalSale, QStringLiteral("NOBODY")), 2, 3),
               QStringList{"Total|0"});
 
+    // The staging file of this installation.
+    gAppFolder = inst.folder();
     OpenTempConnection();
     const Db staging = StagingConnection();
     StageGridRows(staging, g,
