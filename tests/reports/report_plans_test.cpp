@@ -107,8 +107,9 @@ TEST(ReportIndexes, AnOlderCompanyGainsThemOnOpen) {
     TestInstallation inst;
     Db db =
         OpenScratchStore(inst, QStringLiteral("OlderIx"), kCompanyConnName, schema::Store::Company);
-    const QStringList reportIndexes{"IX_Sale_Vdate", "IX_Pur_Vdate", "IX_SalR_Vdate",
-                                    "IX_Purr_Vdate", "IX_Pur_PDate", "IX_Sld_Kind_Date"};
+    const QStringList reportIndexes{"IX_Sale_Vdate",        "IX_Pur_Vdate",   "IX_SalR_Vdate",
+                                    "IX_Purr_Vdate",        "IX_Pur_PDate",   "IX_PerForma_SR_Vdate",
+                                    "IX_Pur_PBillno",       "IX_Sld_Kind_Date"};
     for (const QString& ix : reportIndexes) db.execDdl(QStringLiteral("DROP INDEX ") + ix);
     db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate) VALUES ('A1', 'A', ?)"),
             {SqlDateParam(QDate(2024, 4, 2))});
