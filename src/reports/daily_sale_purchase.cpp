@@ -1,6 +1,5 @@
 #include "reports/daily_sale_purchase.h"
 
-#include <QLocale>
 
 #include "common/dates.h"
 #include "common/text_format.h"
@@ -18,11 +17,6 @@ const CellColour kDailyWhite{255, 255, 255};
 void dailyStart(ReportGrid& grid, int cols) {
     grid.clear(2, cols);
     grid.hideColumn(0);
-}
-
-QString dailyDay(const QVariant& v) {
-    const QDate d = v.isNull() ? QDate() : StoredDate(v);
-    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
 }
 
 // A number as the server gives it: its shortest form.
@@ -76,9 +70,10 @@ ReportGrid LoadDailySaleBills(const ReportCriteria& criteria, ReportRead& read) 
     }
     sql += QStringLiteral(" ORDER BY s.Billno, s.id");
     const QList<QVariantList> rows = read.rows(sql, params);
+    RegisterDays days;
     int done = 0;
     for (const QVariantList& r : rows) {
-        const int row = grid.appendRow({dailyText(r[0]), dailyText(r[1]), dailyDay(r[2]),
+        const int row = grid.appendRow({dailyText(r[0]), dailyText(r[1]), days.text(r[2]),
                                         dailyText(r[3]), dailyText(r[4])});
         for (int c = 6; c <= 15; ++c) grid.setNumber(row, c, r[c - 1].toDouble());
         grid.setText(row, 16, dailyText(r[15]));
@@ -180,10 +175,11 @@ ReportGrid LoadDailyPurchaseBills(const ReportCriteria& criteria, ReportRead& re
                        "COALESCE(TaxAmt, 0), COALESCE(Other, 0), COALESCE(Bamt, 0) FROM Pur WHERE ") +
             period.sql + QStringLiteral(" ORDER BY Vdate, Billno, id"),
         period.params);
+    RegisterDays days;
     int done = 0;
     for (const QVariantList& r : rows) {
         const int row =
-            grid.appendRow({dailyText(r[0]), dailyText(r[1]), dailyDay(r[2]), dailyText(r[3])});
+            grid.appendRow({dailyText(r[0]), dailyText(r[1]), days.text(r[2]), dailyText(r[3])});
         if (!r[4].isNull()) grid.setNumber(row, 5, r[4].toDouble());
         for (int c = 6; c <= 9; ++c) grid.setNumber(row, c, r[c - 1].toDouble());
         read.writing(++done, int(rows.size()));

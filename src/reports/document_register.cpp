@@ -46,7 +46,7 @@ ReportGrid LoadDocumentRegister(const DocumentRegisterSpec& spec, const ReportCr
                       : QStringLiteral(" ORDER BY d.Billno, d.id");
     const QList<QVariantList> rows = read.rows(sql, params);
 
-    const QLocale english = QLocale::c();
+    RegisterDays days;
     double sums[10] = {};
     QVariant doc;
     bool subHeading = false;
@@ -56,10 +56,9 @@ ReportGrid LoadDocumentRegister(const DocumentRegisterSpec& spec, const ReportCr
         if (r[10] != doc) {
             doc = r[10];
             subHeading = false;
-            const QDate day = r[2].isNull() ? QDate() : StoredDate(r[2]);
             const int row = grid.appendRow(
                 {registerText(r[0]), registerText(r[1]),
-                 day.isValid() ? english.toString(day, QStringLiteral("dd-MMM-yyyy")) : QString(),
+                 days.text(r[2]),
                  registerText(r[3]), registerText(r[4])});
             // Columns: 6 Samt, 7 the discount, 8 TaxAmt, 9 Bamt.
             const double v[] = {r[6].toDouble(), r[5].toDouble(), r[7].toDouble(), r[8].toDouble()};
@@ -121,4 +120,16 @@ void WidenToHeadings(ReportGrid& grid) {
         if (col.hidden()) continue;
         col.width = std::max(col.width, int(grid.heading(c).size()) * 120 + 240);
     }
+}
+
+QString RegisterDays::text(const QVariant& stored) {
+    if (stored.isNull()) return QString();
+    const QString key = stored.toString();
+    auto it = memo_.constFind(key);
+    if (it != memo_.constEnd()) return *it;
+    const QDate d = StoredDate(stored);
+    const QString shown =
+        d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
+    memo_.insert(key, shown);
+    return shown;
 }

@@ -3,7 +3,9 @@
 // registers share: one row per document (series, number, date, code, name,
 // total, discount, tax, amount, user), optionally each followed by a
 // sub-heading and its lines, and the documents' totals.
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include "reports/report_grid.h"
 #include "reports/report_reader.h"
@@ -29,3 +31,13 @@ GridSheetSpec RegisterSheetSpec(const ReportGrid& grid, bool whole, int firstCol
 
 // Widens each shown column to its heading (about 120 twips a letter).
 void WidenToHeadings(ReportGrid& grid);
+
+// A stored date as the registers show it ("dd-MMM-yyyy", "" when missing),
+// each day formatted once per run.
+class RegisterDays {
+public:
+    QString text(const QVariant& stored);
+
+private:
+    QHash<QString, QString> memo_;
+};

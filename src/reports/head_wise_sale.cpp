@@ -1,6 +1,5 @@
 #include "reports/head_wise_sale.h"
 
-#include <QLocale>
 
 #include "common/dates.h"
 #include "common/text_format.h"
@@ -110,7 +109,7 @@ ReportGrid LoadHeadWiseSaleRegister(const ReportCriteria& criteria, ReportRead& 
                  : QStringLiteral(" ORDER BY s.Billno, s.id");
     const QList<QVariantList> rows = read.rows(sql, params);
 
-    const QLocale english = QLocale::c();
+    RegisterDays days;
     QVariant bill;  // the id of the bill being written
     int lineCount = 0;
     double lineQty = 0, lineTotal = 0;
@@ -132,10 +131,9 @@ ReportGrid LoadHeadWiseSaleRegister(const ReportCriteria& criteria, ReportRead& 
             bill = r[19];
             lineCount = 0;
             lineQty = lineTotal = 0;
-            const QDate day = StoredDate(r[2]);
             const int row = grid.appendRow(
                 {headWiseText(r[0]), headWiseText(r[1]),
-                 day.isValid() ? english.toString(day, QStringLiteral("dd-MMM-yyyy")) : QString(),
+                 days.text(r[2]),
                  headWiseText(r[3]), headWiseText(r[4])});
             for (int c = 6; c <= 18; ++c) {
                 // Total GST sits between the three amounts and the bill amount.

@@ -1,6 +1,5 @@
 #include "reports/return_registers.h"
 
-#include <QLocale>
 
 #include "common/dates.h"
 #include "common/text_format.h"
@@ -15,11 +14,6 @@ const CellColour kReturnRed{255, 100, 100};
 enum class ReturnSide { Sale, Purchase };
 
 QString returnText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-QString returnDay(const QVariant& v) {
-    const QDate d = v.isNull() ? QDate() : StoredDate(v);
-    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
-}
 
 // The filter on the document alias d: the start of its account name (sale
 // side: or of its mobile or customer name).
@@ -89,9 +83,10 @@ ReportGrid returnItems(ReturnSide side, const ReportCriteria& criteria, ReportRe
         counted.sql + QStringLiteral(" AND ") + period.sql + filter.sql +
         QStringLiteral(" ORDER BY l.Billno, l.id");
     const QList<QVariantList> rows = read.rows(sql, counted.params + period.params + filter.params);
+    RegisterDays days;
     int done = 0;
     for (const QVariantList& r : rows) {
-        const int row = grid.appendRow({returnText(r[0]), returnText(r[1]), returnDay(r[2]),
+        const int row = grid.appendRow({returnText(r[0]), returnText(r[1]), days.text(r[2]),
                                         returnText(r[3]), returnText(r[4]), returnText(r[5]),
                                         returnText(r[6])});
         grid.setNumber(row, 8, r[7].toDouble());

@@ -1,6 +1,5 @@
 #include "reports/sale_purchase_details.h"
 
-#include <QLocale>
 
 #include "common/dates.h"
 #include "common/text_format.h"
@@ -13,11 +12,6 @@ namespace {
 const CellColour kDetailsRed{255, 100, 100};
 
 QString detailsText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-QString detailsDay(const QVariant& v) {
-    const QDate d = v.isNull() ? QDate() : StoredDate(v);
-    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
-}
 
 void detailsPlain(ReportGrid& grid, int row, int col, double v) {
     grid.setText(row, col, PlainNumber(v));
@@ -97,9 +91,10 @@ ReportGrid LoadSaleInvoiceRegister(const ReportCriteria& criteria, ReportRead& r
                      DocumentCustomerSql(QStringLiteral("s"))) +
             period.sql + filter.sql + QStringLiteral(" ORDER BY s.Billno, s.id"),
         period.params + filter.params);
+    RegisterDays days;
     int done = 0;
     for (const QVariantList& r : rows) {
-        const int row = grid.appendRow({detailsText(r[0]), detailsText(r[1]), detailsDay(r[2]),
+        const int row = grid.appendRow({detailsText(r[0]), detailsText(r[1]), days.text(r[2]),
                                         detailsText(r[3]), detailsText(r[4])});
         for (int c = 6; c <= 14; ++c) grid.setNumber(row, c, r[c - 1].toDouble());
         grid.setText(row, 15, detailsText(r[14]));
@@ -127,10 +122,11 @@ ReportGrid LoadPurchaseInvoiceRegister(const ReportCriteria& criteria, ReportRea
                        "COALESCE(TaxAmt, 0), COALESCE(Other, 0), COALESCE(Bamt, 0) FROM Pur WHERE ") +
             period.sql + filter.sql + QStringLiteral(" ORDER BY Billno, id"),
         period.params + filter.params);
+    RegisterDays days;
     int done = 0;
     for (const QVariantList& r : rows) {
         const int row = grid.appendRow(
-            {detailsText(r[0]), detailsText(r[1]), detailsDay(r[2]), detailsText(r[3])});
+            {detailsText(r[0]), detailsText(r[1]), days.text(r[2]), detailsText(r[3])});
         detailsAmount(grid, row, 5, r[4]);
         for (int c = 6; c <= 9; ++c) grid.setNumber(row, c, r[c - 1].toDouble());
         read.writing(++done, int(rows.size()));
@@ -155,9 +151,10 @@ ReportGrid LoadDateWiseItemSale(const ReportCriteria& criteria, ReportRead& read
             counted.sql + QStringLiteral(" WHERE ") + period.sql +
             QStringLiteral(" ORDER BY s.Vdate, s.Billno, s.id, l.Vdate, l.id"),
         counted.params + period.params);
+    RegisterDays days;
     int done = 0;
     for (const QVariantList& r : rows) {
-        const int row = grid.appendRow({detailsText(r[0]), detailsDay(r[1]), detailsText(r[2])});
+        const int row = grid.appendRow({detailsText(r[0]), days.text(r[1]), detailsText(r[2])});
         detailsPlain(grid, row, 4, r[3].toDouble());
         detailsAmount(grid, row, 5, r[4]);
         detailsAmount(grid, row, 6, r[5]);
@@ -185,10 +182,11 @@ ReportGrid LoadDateWiseItemPurchase(const ReportCriteria& criteria, ReportRead& 
             counted.sql + QStringLiteral(" WHERE ") + period.sql +
             QStringLiteral(" ORDER BY p.Vdate, p.Billno, p.id, l.Vdate, l.id"),
         counted.params + period.params);
+    RegisterDays days;
     int done = 0;
     for (const QVariantList& r : rows) {
         const QDate billDay = r[3].isNull() ? QDate() : StoredDate(r[3]);
-        const int row = grid.appendRow({detailsText(r[0]), detailsDay(r[1]), detailsText(r[2]),
+        const int row = grid.appendRow({detailsText(r[0]), days.text(r[1]), detailsText(r[2]),
                                         billDay.isValid() ? DateDMY(billDay) : QString(),
                                         detailsText(r[4])});
         detailsPlain(grid, row, 6, r[5].toDouble());
@@ -223,10 +221,11 @@ ReportGrid LoadDateWiseItemSaleandPurchase(const ReportCriteria& criteria, Repor
             QStringLiteral(" ORDER BY pl.Vdate, pl.id LIMIT 1) WHERE l.Billno = ? AND ") + sold.sql +
             QStringLiteral(" ORDER BY l.Vdate, l.id"),
         QVariantList{bill} + bought.params + QVariantList{bill} + sold.params);
+    RegisterDays days;
     int done = 0;
     double purQty = 0;
     for (const QVariantList& r : rows) {
-        const int row = grid.appendRow({detailsText(r[0]), detailsDay(r[1]), detailsText(r[2])});
+        const int row = grid.appendRow({detailsText(r[0]), days.text(r[1]), detailsText(r[2])});
         detailsPlain(grid, row, 4, r[3].toDouble());
         detailsAmount(grid, row, 5, r[4]);
         detailsAmount(grid, row, 6, r[5]);
