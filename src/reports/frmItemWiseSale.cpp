@@ -23,7 +23,6 @@ frmItemWiseSale::frmItemWiseSale(QWidget* parent)
     layoutRowAboveGrid({txtSearch, Command1}, QSize(900, 560));
     SetFormStyle(this);
     connect(Command1, &QPushButton::clicked, this, &frmItemWiseSale::Command1_Click);
-    connect(txtSearch, &QLineEdit::returnPressed, this, &frmItemWiseSale::Command1_Click);
     connect(MSGrid, &ReportGridView::rowActivated, this, &frmItemWiseSale::MSGrid_DblClick);
     Command1_Click();
 }

@@ -7,6 +7,7 @@
 
 #include "common/dates.h"
 #include "reports/frmBillItemWiseSale.h"
+#include "reports/monthly_summary_screen_ui.h"
 #include "reports/report_chart_ui.h"
 #include "reports/report_grid_view_ui.h"
 #include "reports/sales_analysis_output_ui.h"
@@ -40,6 +41,7 @@ frmMonthlyItemWise::frmMonthlyItemWise(QWidget* parent)
     v->addWidget(MSCHART, 2);
     resize(900, 640);
     SetFormStyle(this);
+    ShowBoldGridFont(MSGrid);
     ReportGrid empty(2, 4);
     empty.hideColumn(0);
     empty.fontSize = 13;

@@ -162,6 +162,8 @@ void saleBillMonthColumns(ReportGrid& grid) {
                       QStringLiteral("User Name")});
     grid.column(0).width = 500;
     grid.column(4).width = 2400;
+    for (int c : {11, 13}) grid.column(c).width = 1500;
+    for (int c : {14, 15}) grid.column(c).width = 2700;
 }
 
 void purBillColumns(ReportGrid& grid) {

@@ -11,6 +11,11 @@
 #include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
 
+void ShowBoldGridFont(ReportGridView* grid) {
+    // The form style sets the grids' font size; a grid's own sheet wins over it.
+    grid->setStyleSheet(QStringLiteral("QTableView { font-size: 13pt; font-weight: bold; }"));
+}
+
 MonthlySummaryScreen::MonthlySummaryScreen(const QString& formName, const QString& caption, QWidget* parent)
     : ReportScreen(formName, caption, parent) {}
 
@@ -35,6 +40,7 @@ void MonthlySummaryScreen::buildSummary(const QList<QWidget*>& row) {
     v->addWidget(MSCHART, 2);
     resize(900, 640);
     SetFormStyle(this);
+    ShowBoldGridFont(MSGrid);
     // Bold 13 over the style's font, also before the first Show.
     ReportGrid empty(2, 12);
     empty.hideColumn(0);

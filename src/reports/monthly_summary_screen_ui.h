@@ -6,6 +6,10 @@
 #include "reports/report_screen_ui.h"
 
 class ReportChart;
+class ReportGridView;
+
+// The summaries' grid font, 13 bold, over the form style's.
+void ShowBoldGridFont(ReportGridView* grid);
 
 class MonthlySummaryScreen : public ReportScreen {
     Q_OBJECT
