@@ -134,7 +134,7 @@ ChartPoints ItemMonthlyChart(const ReportGrid& grid) {
 
 namespace {
 
-void itemLineColumns(ReportGrid& grid) {
+void itemWiseLineColumns(ReportGrid& grid) {
     grid.clear(2, 12);
     grid.column(0).width = 1;
     grid.setHeadings({QStringLiteral("BillNo"), QStringLiteral("Date"), QStringLiteral("Customer"),
@@ -143,10 +143,10 @@ void itemLineColumns(ReportGrid& grid) {
     grid.column(3).width = 2400;
 }
 
-ReportGrid itemLines(ItemSide side, const QString& condition, QVariantList params, const QString& order,
+ReportGrid itemWiseLinesLoad(ItemSide side, const QString& condition, QVariantList params, const QString& order,
                      ReportRead& read) {
     ReportGrid grid;
-    itemLineColumns(grid);
+    itemWiseLineColumns(grid);
     const SqlPart counted = CountedLinesSql(itemWiseKind(side), QStringLiteral("l"));
     params << counted.params;
     const QString money = side == ItemSide::Sale ? QStringLiteral("l.NetSRate, l.NetSAmt")
@@ -177,11 +177,11 @@ ReportGrid itemLines(ItemSide side, const QString& condition, QVariantList param
 ReportGrid LoadItemLinesOfMonth(ItemSide side, int month, const QString& code, ReportRead& read) {
     if (month < 1 || month > 12) {
         ReportGrid grid;
-        itemLineColumns(grid);
+        itemWiseLineColumns(grid);
         return grid;
     }
     const QString monthSql = dialect::monthOf(read.db().engine(), QStringLiteral("l.Vdate"));
-    return itemLines(side, monthSql + QStringLiteral(" = ?"), {code.trimmed(), month},
+    return itemWiseLinesLoad(side, monthSql + QStringLiteral(" = ?"), {code.trimmed(), month},
                      QStringLiteral("l.Vdate, l.id"), read);
 }
 
@@ -190,7 +190,7 @@ ReportGrid LoadItemLinesOfPeriod(ItemSide side, const QString& code, const QDate
     const SqlPart period = PeriodSql(QStringLiteral("l.Vdate"), from, upto);
     QVariantList params{code.trimmed()};
     params << period.params;
-    return itemLines(side, period.sql, params,
+    return itemWiseLinesLoad(side, period.sql, params,
                      side == ItemSide::Sale ? QStringLiteral("l.Billno, l.id") : QStringLiteral("l.Vdate, l.id"),
                      read);
 }

@@ -151,7 +151,7 @@ GridTextLayout MonthlyTextLayout(const QString& title) {
 
 namespace {
 
-void saleBillMonthColumns(ReportGrid& grid) {
+void monthlyBillsSaleColumns(ReportGrid& grid) {
     grid.clear(2, 17);
     grid.setHeadings({QStringLiteral("SR "), QStringLiteral("Bill No"), QStringLiteral("Date"),
                       QStringLiteral("Mobile"), QStringLiteral("Customer"), QStringLiteral("Total"),
@@ -166,7 +166,7 @@ void saleBillMonthColumns(ReportGrid& grid) {
     for (int c : {14, 15}) grid.column(c).width = 2700;
 }
 
-void purBillColumns(ReportGrid& grid) {
+void monthlyBillsPurColumns(ReportGrid& grid) {
     grid.clear(2, 7);
     grid.hideColumn(0);
     grid.setHeadings({QStringLiteral("SrNo"), QStringLiteral("BillNo"), QStringLiteral("Date"),
@@ -176,10 +176,10 @@ void purBillColumns(ReportGrid& grid) {
 }
 
 // SR, Billno, PBillno, Vdate, ACNAME, Pamt_type, Bamt.
-const char* const kPurBillSelect =
+const char* const kMonthlyBillsPurSelect =
     "SELECT SR, Billno, PBillno, Vdate, Acname, Pamt_type, Bamt FROM Pur WHERE ";
 
-void fillPurBills(ReportGrid& grid, const QList<QVariantList>& rows, ReportRead& read) {
+void monthlyBillsFillPur(ReportGrid& grid, const QList<QVariantList>& rows, ReportRead& read) {
     int done = 0;
     for (const QVariantList& r : rows) {
         const int row = grid.appendRow({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
@@ -195,7 +195,7 @@ void fillPurBills(ReportGrid& grid, const QList<QVariantList>& rows, ReportRead&
 
 ReportGrid LoadSaleBillsOfMonth(int year, int month, ReportRead& read) {
     ReportGrid grid;
-    saleBillMonthColumns(grid);
+    monthlyBillsSaleColumns(grid);
     if (month >= 1 && month <= 12) {
         const SqlPart days = MonthOfYearSql(QStringLiteral("s.Vdate"), year, month);
         QStringList amounts;
@@ -232,10 +232,10 @@ ReportGrid LoadSaleBillsOfMonth(int year, int month, ReportRead& read) {
 
 ReportGrid LoadPurBillsOfMonth(int year, int month, ReportRead& read) {
     ReportGrid grid;
-    purBillColumns(grid);
+    monthlyBillsPurColumns(grid);
     if (month < 1 || month > 12) return grid;
     const SqlPart days = MonthOfYearSql(QStringLiteral("PDate"), year, month);
-    fillPurBills(grid, read.rows(QLatin1String(kPurBillSelect) + days.sql + QStringLiteral(" ORDER BY id"),
+    monthlyBillsFillPur(grid, read.rows(QLatin1String(kMonthlyBillsPurSelect) + days.sql + QStringLiteral(" ORDER BY id"),
                                  days.params),
                  read);
     return grid;
@@ -267,10 +267,10 @@ ReportGrid LoadSaleBillsOfPeriod(const QDate& from, const QDate& upto, int cols,
 
 ReportGrid LoadPurBillsOfPeriod(const QDate& from, const QDate& upto, ReportRead& read) {
     ReportGrid grid;
-    purBillColumns(grid);
+    monthlyBillsPurColumns(grid);
     const SqlPart period = PeriodSql(QStringLiteral("PDate"), from, upto);
-    fillPurBills(grid,
-                 read.rows(QLatin1String(kPurBillSelect) + period.sql + QStringLiteral(" ORDER BY PDate, id"),
+    monthlyBillsFillPur(grid,
+                 read.rows(QLatin1String(kMonthlyBillsPurSelect) + period.sql + QStringLiteral(" ORDER BY PDate, id"),
                            period.params),
                  read);
     return grid;
