@@ -7,8 +7,8 @@
 #include "ui/form_manager_ui.h"
 #include "ui/main_window_ui.h"
 
-BillListScreen::BillListScreen(const QString& formName, const QString& caption, const QString& openerForm,
-                               QWidget* parent)
+BillListScreen::BillListScreen(const QString& formName, const QString& caption,
+                               const QString& openerForm, QWidget* parent)
     : ReportScreen(formName, caption, parent) {
     ReportScreenControls parts;
     parts.frameF1 = true;
@@ -50,7 +50,9 @@ void BillListScreen::exportReport() {
     ExportSalesAnalysis(this, objectName().mid(3), grid(), 7, numbers);
 }
 
-void OpenListedSaleBill(const BillOfRow& bill) { OpenSaleBillOnBillingScreen(bill.series, bill.number); }
+void OpenListedSaleBill(const BillOfRow& bill) {
+    OpenSaleBillOnBillingScreen(bill.series, bill.number);
+}
 
 void OpenListedPurchaseBill(const BillOfRow& bill, const QString& caller) {
     DocumentRequest request;

@@ -12,7 +12,8 @@ public slots:
     void MSGrid_DblClick(int gridRow);
 
 protected:
-    BillListScreen(const QString& formName, const QString& caption, const QString& openerForm, QWidget* parent);
+    BillListScreen(const QString& formName, const QString& caption, const QString& openerForm,
+                   QWidget* parent);
     virtual void openBill(const BillOfRow& bill) = 0;
     // The text report's title.
     virtual QString printTitle() const { return windowTitle().trimmed(); }

@@ -3,7 +3,8 @@
 namespace {
 
 QString billItemWiseCaption(ItemSide side) {
-    return side == ItemSide::Sale ? QStringLiteral("Bill Item Wise Sale") : QStringLiteral("Bill Item Wise Purchase ");
+    return side == ItemSide::Sale ? QStringLiteral("Bill Item Wise Sale")
+                                  : QStringLiteral("Bill Item Wise Purchase ");
 }
 
 }  // namespace
@@ -17,10 +18,11 @@ void frmBillItemWiseSale::loadMonth(ItemSide side, int month, const QString& cod
     side_ = side;
     setWindowTitle(billItemWiseCaption(side));
     const QString item = code_;
-    runLoader([side, month, item](const ReportCriteria&, ReportRead& read) {
-        return LoadItemLinesOfMonth(side, month, item, read);
-    },
-              periodCriteria());
+    runLoader(
+        [side, month, item](const ReportCriteria&, ReportRead& read) {
+            return LoadItemLinesOfMonth(side, month, item, read);
+        },
+        periodCriteria());
 }
 
 void frmBillItemWiseSale::loadPeriod(ItemSide side, const QString& code) {
@@ -28,18 +30,25 @@ void frmBillItemWiseSale::loadPeriod(ItemSide side, const QString& code) {
     side_ = side;
     setWindowTitle(billItemWiseCaption(side));
     const QString item = code_;
-    runLoader([side, item](const ReportCriteria& c, ReportRead& read) {
-        return LoadItemLinesOfPeriod(side, item, c.from, c.upto, read);
-    },
-              periodCriteria());
+    runLoader(
+        [side, item](const ReportCriteria& c, ReportRead& read) {
+            return LoadItemLinesOfPeriod(side, item, c.from, c.upto, read);
+        },
+        periodCriteria());
 }
 
-void frmBillItemWiseSale::LoadDateWiseItemSale(int month, const QString& code) { loadMonth(ItemSide::Sale, month, code); }
+void frmBillItemWiseSale::LoadDateWiseItemSale(int month, const QString& code) {
+    loadMonth(ItemSide::Sale, month, code);
+}
 void frmBillItemWiseSale::LoadDateWiseItemPur(int month, const QString& code) {
     loadMonth(ItemSide::Purchase, month, code);
 }
-void frmBillItemWiseSale::LoadDateWiseDateSale(const QString& code) { loadPeriod(ItemSide::Sale, code); }
-void frmBillItemWiseSale::LoadDateWiseDatePur(const QString& code) { loadPeriod(ItemSide::Purchase, code); }
+void frmBillItemWiseSale::LoadDateWiseDateSale(const QString& code) {
+    loadPeriod(ItemSide::Sale, code);
+}
+void frmBillItemWiseSale::LoadDateWiseDatePur(const QString& code) {
+    loadPeriod(ItemSide::Purchase, code);
+}
 
 void frmBillItemWiseSale::loadReport() { loadPeriod(side_, code_); }
 

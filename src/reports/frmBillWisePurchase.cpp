@@ -5,11 +5,13 @@ frmBillWisePurchase::frmBillWisePurchase(QWidget* parent)
                      QStringLiteral("frmMonthlyPurchase"), parent) {}
 
 void frmBillWisePurchase::LoadDateWiseBill(int year, int month) {
-    runLoader([year, month](const ReportCriteria&, ReportRead& read) { return LoadPurBillsOfMonth(year, month, read); },
+    runLoader([year, month](const ReportCriteria&,
+                            ReportRead& read) { return LoadPurBillsOfMonth(year, month, read); },
               periodCriteria());
 }
 
 void frmBillWisePurchase::LoadDateWise() {
-    runLoader([](const ReportCriteria& c, ReportRead& read) { return LoadPurBillsOfPeriod(c.from, c.upto, read); },
+    runLoader([](const ReportCriteria& c,
+                 ReportRead& read) { return LoadPurBillsOfPeriod(c.from, c.upto, read); },
               periodCriteria());
 }

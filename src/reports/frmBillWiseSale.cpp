@@ -9,15 +9,17 @@ frmBillWiseSale::frmBillWiseSale(QWidget* parent)
 }
 
 void frmBillWiseSale::LoadDateWiseBill(int year, int month) {
-    runLoader([year, month](const ReportCriteria&, ReportRead& read) { return LoadSaleBillsOfMonth(year, month, read); },
+    runLoader([year, month](const ReportCriteria&,
+                            ReportRead& read) { return LoadSaleBillsOfMonth(year, month, read); },
               periodCriteria());
 }
 
 void frmBillWiseSale::LoadDateWise() {
     // The list keeps the columns the grid has (17 after a month list).
     const int cols = grid().colCount();
-    runLoader([cols](const ReportCriteria& c, ReportRead& read) {
-        return LoadSaleBillsOfPeriod(c.from, c.upto, cols, read);
-    },
-              periodCriteria());
+    runLoader(
+        [cols](const ReportCriteria& c, ReportRead& read) {
+            return LoadSaleBillsOfPeriod(c.from, c.upto, cols, read);
+        },
+        periodCriteria());
 }

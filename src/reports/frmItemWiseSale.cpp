@@ -31,20 +31,21 @@ void frmItemWiseSale::Command1_Click() {
     if (running()) return;
     const ItemSide side = ItemSideOf(reportKind());
     const QString filter = txtSearch->text();
-    if (!runLoader([side, filter](const ReportCriteria&, ReportRead& read) {
-            return LoadItemWiseQty(side, filter, read);
-        },
+    if (!runLoader([side, filter](const ReportCriteria&,
+                                  ReportRead& read) { return LoadItemWiseQty(side, filter, read); },
                    ReportCriteria{}))
         return;
     side_ = side;
-    setWindowTitle(side == ItemSide::Sale ? QStringLiteral("Item Wise Sale") : QStringLiteral("Item Wise Purchase"));
+    setWindowTitle(side == ItemSide::Sale ? QStringLiteral("Item Wise Sale")
+                                          : QStringLiteral("Item Wise Purchase"));
 }
 
 void frmItemWiseSale::MSGrid_DblClick(int gridRow) {
     if (running()) return;
     const std::optional<ListedItem> item = ItemOfRow(grid(), gridRow);
     if (!item) return;
-    auto* months = qobject_cast<frmMonthlyItemWise*>(FormManager::instance().open(QStringLiteral("frmMonthlyItemWise")));
+    auto* months = qobject_cast<frmMonthlyItemWise*>(
+        FormManager::instance().open(QStringLiteral("frmMonthlyItemWise")));
     if (!months) return;
     // The months of the side the list shows.
     if (side_ == ItemSide::Sale)

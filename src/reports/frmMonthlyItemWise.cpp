@@ -16,7 +16,8 @@
 #include "ui/named_controls_ui.h"
 
 frmMonthlyItemWise::frmMonthlyItemWise(QWidget* parent)
-    : ReportScreen(QStringLiteral("frmMonthlyItemWise"), QStringLiteral("Monthly Item Wise Sale"), parent) {
+    : ReportScreen(QStringLiteral("frmMonthlyItemWise"), QStringLiteral("Monthly Item Wise Sale"),
+                   parent) {
     ReportScreenControls parts;
     parts.period = false;
     parts.popup = true;
@@ -60,7 +61,8 @@ frmMonthlyItemWise::frmMonthlyItemWise(QWidget* parent)
 
 void frmMonthlyItemWise::load(ItemSide side, const QString& code) {
     const QString item = code.trimmed();
-    if (!runLoader([side, item](const ReportCriteria&, ReportRead& read) { return LoadItemMonthly(side, item, read); },
+    if (!runLoader([side, item](const ReportCriteria&,
+                                ReportRead& read) { return LoadItemMonthly(side, item, read); },
                    ReportCriteria{}))
         return;
     side_ = side;
@@ -76,8 +78,8 @@ void frmMonthlyItemWise::setItemName(const QString& name) { txtIName->setText(na
 void frmMonthlyItemWise::MSGrid_DblClick(int gridRow) {
     if (running() || gridRow < 1 || grid().text(gridRow, 1).isEmpty()) return;
     const int month = MonthNo(grid().text(gridRow, 1));  // 0 on the totals row
-    auto* lines =
-        qobject_cast<frmBillItemWiseSale*>(FormManager::instance().open(QStringLiteral("frmBillItemWiseSale")));
+    auto* lines = qobject_cast<frmBillItemWiseSale*>(
+        FormManager::instance().open(QStringLiteral("frmBillItemWiseSale")));
     if (!lines) return;
     if (side_ == ItemSide::Sale)
         lines->LoadDateWiseItemSale(month, txtICode1->text());

@@ -5,7 +5,8 @@
 #include "ui/form_manager_ui.h"
 
 frmMonthlyPurchase::frmMonthlyPurchase(QWidget* parent)
-    : MonthlySummaryScreen(QStringLiteral("frmMonthlyPurchase"), QStringLiteral("Monthly Purchase"), parent) {
+    : MonthlySummaryScreen(QStringLiteral("frmMonthlyPurchase"), QStringLiteral("Monthly Purchase"),
+                           parent) {
     buildSummary({});
     runLoader(LoadMonthlyPurchase, ReportCriteria{});
 }
@@ -15,11 +16,12 @@ std::optional<BillMonth> frmMonthlyPurchase::monthOfRow(int gridRow) const {
 }
 
 void frmMonthlyPurchase::openMonth(const BillMonth& month) {
-    if (auto* list =
-            qobject_cast<frmBillWisePurchase*>(FormManager::instance().open(QStringLiteral("frmBillWisePurchase"))))
+    if (auto* list = qobject_cast<frmBillWisePurchase*>(
+            FormManager::instance().open(QStringLiteral("frmBillWisePurchase"))))
         list->LoadDateWiseBill(month.year, month.month);
 }
 
 void frmMonthlyPurchase::MonthlyPurchase() {
-    if (!running()) PrintSalesAnalysis(grid(), MonthlyTextLayout(QStringLiteral("Monthly Purchase")));
+    if (!running())
+        PrintSalesAnalysis(grid(), MonthlyTextLayout(QStringLiteral("Monthly Purchase")));
 }

@@ -10,7 +10,8 @@
 #include "ui/named_controls_ui.h"
 
 frmMonthlySale::frmMonthlySale(QWidget* parent)
-    : MonthlySummaryScreen(QStringLiteral("frmMonthlySale"), QStringLiteral("Monthly Sale"), parent) {
+    : MonthlySummaryScreen(QStringLiteral("frmMonthlySale"), QStringLiteral("Monthly Sale"),
+                           parent) {
     lblYear = NamedLabel(this, QStringLiteral("Year:"), "lblYear");
     txtYear = NamedCombo(this, "txtYear", false);
     lblYear->setBuddy(txtYear);
@@ -31,7 +32,8 @@ std::optional<BillMonth> frmMonthlySale::monthOfRow(int gridRow) const {
 }
 
 void frmMonthlySale::openMonth(const BillMonth& month) {
-    if (auto* list = qobject_cast<frmBillWiseSale*>(FormManager::instance().open(QStringLiteral("frmBillWiseSale"))))
+    if (auto* list = qobject_cast<frmBillWiseSale*>(
+            FormManager::instance().open(QStringLiteral("frmBillWiseSale"))))
         list->LoadDateWiseBill(month.year, month.month);
 }
 

@@ -15,7 +15,9 @@ namespace {
 const CellColour kItemWiseWhite{255, 255, 255};
 const CellColour kItemWisePurchaseBack{200, 100, 255};
 
-LineKind itemWiseKind(ItemSide side) { return side == ItemSide::Sale ? LineKind::Sale : LineKind::Purchase; }
+LineKind itemWiseKind(ItemSide side) {
+    return side == ItemSide::Sale ? LineKind::Sale : LineKind::Purchase;
+}
 
 // "#0" over the totals row's sum of a quantity column.
 void itemWiseWholeTotal(ReportGrid& grid, int row, int col) {
@@ -33,17 +35,19 @@ void itemWisePurchaseColour(ReportGrid& grid, ItemSide side) {
 }  // namespace
 
 ItemSide ItemSideOf(const QString& reportKind) {
-    return reportKind.trimmed().compare(QLatin1String("SALE"), Qt::CaseInsensitive) == 0 ? ItemSide::Sale
-                                                                                           : ItemSide::Purchase;
+    return reportKind.trimmed().compare(QLatin1String("SALE"), Qt::CaseInsensitive) == 0
+               ? ItemSide::Sale
+               : ItemSide::Purchase;
 }
 
 ReportGrid LoadItemWiseQty(ItemSide side, const QString& filter, ReportRead& read) {
     ReportGrid grid;
     grid.clear(2, 6);
     grid.hideColumn(0);
-    grid.setHeadings({QStringLiteral("Item Code"), QStringLiteral("Item Name"), QStringLiteral("Category"),
-                      QStringLiteral("Company"), QStringLiteral("Sale Qty")},
-                     1);
+    grid.setHeadings(
+        {QStringLiteral("Item Code"), QStringLiteral("Item Name"), QStringLiteral("Category"),
+         QStringLiteral("Company"), QStringLiteral("Sale Qty")},
+        1);
     for (int c = 1; c <= 4; ++c) grid.column(c).align = CellAlign::Left;
     grid.column(2).width = 3600;
     grid.column(5).align = CellAlign::Centre;
@@ -63,8 +67,8 @@ ReportGrid LoadItemWiseQty(ItemSide side, const QString& filter, ReportRead& rea
         counted.params);
     int done = 0;
     for (const QVariantList& r : rows) {
-        const int row = grid.appendRow({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
-                                        r.value(3).toString()});
+        const int row = grid.appendRow({r.value(0).toString(), r.value(1).toString(),
+                                        r.value(2).toString(), r.value(3).toString()});
         grid.setText(row, 5, PlainNumber(r.value(4).toDouble()));
         grid.at(row, 5).value = r.value(4).toDouble();
         read.writing(++done, int(rows.size()));
@@ -85,7 +89,8 @@ ReportGrid LoadItemMonthly(ItemSide side, const QString& code, ReportRead& read)
     ReportGrid grid;
     grid.clear(2, 4);
     grid.hideColumn(0);
-    grid.setHeadings({QStringLiteral("Month"), QStringLiteral("Qty"), QStringLiteral("Net Amount")}, 1);
+    grid.setHeadings({QStringLiteral("Month"), QStringLiteral("Qty"), QStringLiteral("Net Amount")},
+                     1);
     grid.column(1).align = CellAlign::Left;
     grid.column(1).width = 2400;
     grid.column(2).align = CellAlign::Centre;
@@ -95,11 +100,13 @@ ReportGrid LoadItemMonthly(ItemSide side, const QString& code, ReportRead& read)
 
     const SqlPart counted = CountedLinesSql(itemWiseKind(side), QStringLiteral("l"));
     const QString month = dialect::monthOf(read.db().engine(), QStringLiteral("l.Vdate"));
-    const QString amount = side == ItemSide::Sale ? QStringLiteral("l.NetSAmt") : QStringLiteral("l.Total");
+    const QString amount =
+        side == ItemSide::Sale ? QStringLiteral("l.NetSAmt") : QStringLiteral("l.Total");
     QVariantList params{code.trimmed()};
     params << counted.params;
     const QList<QVariantList> rows = read.rows(
-        QStringLiteral("SELECT %1, SUM(l.Qnty), SUM(%2) FROM Sld l WHERE l.ICode = ? AND %3 GROUP BY %1")
+        QStringLiteral(
+            "SELECT %1, SUM(l.Qnty), SUM(%2) FROM Sld l WHERE l.ICode = ? AND %3 GROUP BY %1")
             .arg(month, amount, counted.sql),
         params);
     QHash<int, QVariantList> byMonth;
@@ -108,7 +115,8 @@ ReportGrid LoadItemMonthly(ItemSide side, const QString& code, ReportRead& read)
         const int m = (i + 3) % 12 + 1;
         const int row = grid.appendRow({MonthName(m)});
         const QVariantList r = byMonth.value(m);
-        if (!r.value(1).isNull()) grid.setNumber(row, 2, r.value(1).toDouble(), QStringLiteral("#0"));
+        if (!r.value(1).isNull())
+            grid.setNumber(row, 2, r.value(1).toDouble(), QStringLiteral("#0"));
         if (!r.value(2).isNull()) grid.setNumber(row, 3, r.value(2).toDouble());
         read.writing(i + 1, 12);
     }
@@ -137,25 +145,26 @@ namespace {
 void itemWiseLineColumns(ReportGrid& grid) {
     grid.clear(2, 12);
     grid.column(0).width = 1;
-    grid.setHeadings({QStringLiteral("BillNo"), QStringLiteral("Date"), QStringLiteral("Customer"),
-                      QStringLiteral("Qty"), QStringLiteral("Net Rate"), QStringLiteral("Net Amount")},
-                     1);
+    grid.setHeadings(
+        {QStringLiteral("BillNo"), QStringLiteral("Date"), QStringLiteral("Customer"),
+         QStringLiteral("Qty"), QStringLiteral("Net Rate"), QStringLiteral("Net Amount")},
+        1);
     grid.column(3).width = 2400;
 }
 
-ReportGrid itemWiseLinesLoad(ItemSide side, const QString& condition, QVariantList params, const QString& order,
-                     ReportRead& read) {
+ReportGrid itemWiseLinesLoad(ItemSide side, const QString& condition, QVariantList params,
+                             const QString& order, ReportRead& read) {
     ReportGrid grid;
     itemWiseLineColumns(grid);
     const SqlPart counted = CountedLinesSql(itemWiseKind(side), QStringLiteral("l"));
     params << counted.params;
     const QString money = side == ItemSide::Sale ? QStringLiteral("l.NetSRate, l.NetSAmt")
                                                  : QStringLiteral("l.Rate, l.Total");
-    const QList<QVariantList> rows = read.rows(
-        QStringLiteral("SELECT l.SR, l.Billno, l.Vdate, l.Acname, l.Qnty, %1 FROM Sld l "
-                       "WHERE l.ICode = ? AND %2 AND %3 ORDER BY %4")
-            .arg(money, condition, counted.sql, order),
-        params);
+    const QList<QVariantList> rows =
+        read.rows(QStringLiteral("SELECT l.SR, l.Billno, l.Vdate, l.Acname, l.Qnty, %1 FROM Sld l "
+                                 "WHERE l.ICode = ? AND %2 AND %3 ORDER BY %4")
+                      .arg(money, condition, counted.sql, order),
+                  params);
     const QLocale english = QLocale::c();
     int done = 0;
     for (const QVariantList& r : rows) {
@@ -163,7 +172,8 @@ ReportGrid itemWiseLinesLoad(ItemSide side, const QString& condition, QVariantLi
         const int row = grid.appendRow(
             {r.value(0).toString(), r.value(1).toString(),
              day.isValid() ? english.toString(day, QStringLiteral("dd-MMM-yyyy")) : QString(),
-             r.value(3).toString(), r.value(4).isNull() ? QString() : PlainNumber(r.value(4).toDouble())},
+             r.value(3).toString(),
+             r.value(4).isNull() ? QString() : PlainNumber(r.value(4).toDouble())},
             0);
         for (int i = 0; i < 2; ++i)
             if (!r.value(5 + i).isNull()) grid.setNumber(row, 5 + i, r.value(5 + i).toDouble());
@@ -182,21 +192,23 @@ ReportGrid LoadItemLinesOfMonth(ItemSide side, int month, const QString& code, R
     }
     const QString monthSql = dialect::monthOf(read.db().engine(), QStringLiteral("l.Vdate"));
     return itemWiseLinesLoad(side, monthSql + QStringLiteral(" = ?"), {code.trimmed(), month},
-                     QStringLiteral("l.Vdate, l.id"), read);
+                             QStringLiteral("l.Vdate, l.id"), read);
 }
 
-ReportGrid LoadItemLinesOfPeriod(ItemSide side, const QString& code, const QDate& from, const QDate& upto,
-                                 ReportRead& read) {
+ReportGrid LoadItemLinesOfPeriod(ItemSide side, const QString& code, const QDate& from,
+                                 const QDate& upto, ReportRead& read) {
     const SqlPart period = PeriodSql(QStringLiteral("l.Vdate"), from, upto);
     QVariantList params{code.trimmed()};
     params << period.params;
-    return itemWiseLinesLoad(side, period.sql, params,
-                     side == ItemSide::Sale ? QStringLiteral("l.Billno, l.id") : QStringLiteral("l.Vdate, l.id"),
-                     read);
+    return itemWiseLinesLoad(
+        side, period.sql, params,
+        side == ItemSide::Sale ? QStringLiteral("l.Billno, l.id") : QStringLiteral("l.Vdate, l.id"),
+        read);
 }
 
 std::optional<ListedItem> ItemOfRow(const ReportGrid& grid, int row) {
-    if (row < 1 || row >= grid.rowCount() || grid.text(row, 1).trimmed().isEmpty()) return std::nullopt;
+    if (row < 1 || row >= grid.rowCount() || grid.text(row, 1).trimmed().isEmpty())
+        return std::nullopt;
     return ListedItem{grid.text(row, 1).trimmed(), grid.text(row, 2)};
 }
 

@@ -70,9 +70,10 @@ ReportGrid LoadMonthlySale(const ReportCriteria& criteria, ReportRead& read) {
     monthlySummaryColumns(grid, false);
     const SqlPart period = PeriodSql(QStringLiteral("Vdate"), criteria.from, criteria.upto);
     const QString month = dialect::monthOf(read.db().engine(), QStringLiteral("Vdate"));
-    const QList<QVariantList> rows = read.rows(
-        QStringLiteral("SELECT %1, SUM(Bamt) FROM Sale WHERE %2 GROUP BY %1").arg(month, period.sql),
-        period.params);
+    const QList<QVariantList> rows =
+        read.rows(QStringLiteral("SELECT %1, SUM(Bamt) FROM Sale WHERE %2 GROUP BY %1")
+                      .arg(month, period.sql),
+                  period.params);
     QHash<int, QVariant> byMonth;
     for (const QVariantList& r : rows) byMonth.insert(r.value(0).toInt(), r.value(1));
     for (int i = 0; i < 12; ++i) {
@@ -91,15 +92,16 @@ ReportGrid LoadMonthlyPurchase(const ReportCriteria&, ReportRead& read) {
     const Engine e = read.db().engine();
     const QString year = dialect::yearOf(e, QStringLiteral("PDate"));
     const QString month = dialect::monthOf(e, QStringLiteral("PDate"));
-    const QList<QVariantList> rows = read.rows(
-        QStringLiteral("SELECT %1, %2, SUM(Bamt) FROM Pur GROUP BY %1, %2 "
-                       "ORDER BY CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, %2")
-            .arg(year, month));
+    const QList<QVariantList> rows =
+        read.rows(QStringLiteral("SELECT %1, %2, SUM(Bamt) FROM Pur GROUP BY %1, %2 "
+                                 "ORDER BY CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, %2")
+                      .arg(year, month));
     int done = 0;
     for (const QVariantList& r : rows) {
-        const int row = grid.appendRow({r.value(0).isNull() ? QString() : QString::number(r.value(0).toInt()),
-                                        MonthName(r.value(1).toInt())},
-                                       0);
+        const int row =
+            grid.appendRow({r.value(0).isNull() ? QString() : QString::number(r.value(0).toInt()),
+                            MonthName(r.value(1).toInt())},
+                           0);
         grid.setNumber(row, 2, r.value(2).toDouble());
         read.writing(++done, int(rows.size()));
     }
@@ -155,11 +157,12 @@ void monthlyBillsSaleColumns(ReportGrid& grid) {
     grid.clear(2, 17);
     grid.setHeadings({QStringLiteral("SR "), QStringLiteral("Bill No"), QStringLiteral("Date"),
                       QStringLiteral("Mobile"), QStringLiteral("Customer"), QStringLiteral("Total"),
-                      QStringLiteral("Discount"), QStringLiteral("Tax Amt"), QStringLiteral("Amount"),
-                      QStringLiteral("Cash Amt"), QStringLiteral("Card Amt"), QStringLiteral("Cheque Amt"),
+                      QStringLiteral("Discount"), QStringLiteral("Tax Amt"),
+                      QStringLiteral("Amount"), QStringLiteral("Cash Amt"),
+                      QStringLiteral("Card Amt"), QStringLiteral("Cheque Amt"),
                       QStringLiteral("Credit Amt"), QStringLiteral("Voucher Amt"),
-                      QStringLiteral("Return/ Credit note Amt"), QStringLiteral("Return/ Credit note no"),
-                      QStringLiteral("User Name")});
+                      QStringLiteral("Return/ Credit note Amt"),
+                      QStringLiteral("Return/ Credit note no"), QStringLiteral("User Name")});
     grid.column(0).width = 500;
     grid.column(4).width = 2400;
     for (int c : {11, 13}) grid.column(c).width = 1500;
@@ -182,10 +185,10 @@ const char* const kMonthlyBillsPurSelect =
 void monthlyBillsFillPur(ReportGrid& grid, const QList<QVariantList>& rows, ReportRead& read) {
     int done = 0;
     for (const QVariantList& r : rows) {
-        const int row = grid.appendRow({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
-                                        monthlyBillsDay(r.value(3)), r.value(4).toString(),
-                                        monthlyBillsMode(r.value(5))},
-                                       0);
+        const int row = grid.appendRow(
+            {r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+             monthlyBillsDay(r.value(3)), r.value(4).toString(), monthlyBillsMode(r.value(5))},
+            0);
         monthlyBillsAmount(grid, row, 6, r.value(6));
         read.writing(++done, int(rows.size()));
     }
@@ -199,21 +202,23 @@ ReportGrid LoadSaleBillsOfMonth(int year, int month, ReportRead& read) {
     if (month >= 1 && month <= 12) {
         const SqlPart days = MonthOfYearSql(QStringLiteral("s.Vdate"), year, month);
         QStringList amounts;
-        for (const char* col : {"Samt", "Discount", "TaxAmt", "Bamt", "CASHAMT", "CARDAMT", "CHQAMT",
-                                "CREDTAMT", "VDISC", "DrCr"})
+        for (const char* col : {"Samt", "Discount", "TaxAmt", "Bamt", "CASHAMT", "CARDAMT",
+                                "CHQAMT", "CREDTAMT", "VDISC", "DrCr"})
             amounts << QStringLiteral("COALESCE(s.%1, 0)").arg(QLatin1String(col));
         const QList<QVariantList> rows = read.rows(
-            QStringLiteral("SELECT s.SR, s.Billno, s.Vdate, %1, %2, %3, COALESCE(s.DRCRNO, ''), s.InvUser "
-                           "FROM Sale s LEFT JOIN Head h ON h.Acno = s.Acno WHERE %4 ORDER BY s.id")
+            QStringLiteral(
+                "SELECT s.SR, s.Billno, s.Vdate, %1, %2, %3, COALESCE(s.DRCRNO, ''), s.InvUser "
+                "FROM Sale s LEFT JOIN Head h ON h.Acno = s.Acno WHERE %4 ORDER BY s.id")
                 .arg(DocumentMobileSql(QStringLiteral("s"), QStringLiteral("h")),
-                     DocumentCustomerSql(QStringLiteral("s")), amounts.join(QStringLiteral(", ")), days.sql),
+                     DocumentCustomerSql(QStringLiteral("s")), amounts.join(QStringLiteral(", ")),
+                     days.sql),
             days.params);
         int done = 0;
         for (const QVariantList& r : rows) {
-            const int row = grid.appendRow({r.value(0).toString(), r.value(1).toString(),
-                                            monthlyBillsDay(r.value(2)), r.value(3).toString().trimmed(),
-                                            r.value(4).toString()},
-                                           0);
+            const int row = grid.appendRow(
+                {r.value(0).toString(), r.value(1).toString(), monthlyBillsDay(r.value(2)),
+                 r.value(3).toString().trimmed(), r.value(4).toString()},
+                0);
             for (int i = 0; i < 10; ++i) grid.setNumber(row, 5 + i, r.value(5 + i).toDouble());
             grid.setText(row, 15, r.value(15).toString());
             grid.setText(row, 16, r.value(16).toString());
@@ -235,9 +240,11 @@ ReportGrid LoadPurBillsOfMonth(int year, int month, ReportRead& read) {
     monthlyBillsPurColumns(grid);
     if (month < 1 || month > 12) return grid;
     const SqlPart days = MonthOfYearSql(QStringLiteral("PDate"), year, month);
-    monthlyBillsFillPur(grid, read.rows(QLatin1String(kMonthlyBillsPurSelect) + days.sql + QStringLiteral(" ORDER BY id"),
-                                 days.params),
-                 read);
+    monthlyBillsFillPur(
+        grid,
+        read.rows(QLatin1String(kMonthlyBillsPurSelect) + days.sql + QStringLiteral(" ORDER BY id"),
+                  days.params),
+        read);
     return grid;
 }
 
@@ -250,15 +257,16 @@ ReportGrid LoadSaleBillsOfPeriod(const QDate& from, const QDate& upto, int cols,
                      1);
     grid.column(3).width = 2400;
     const SqlPart period = PeriodSql(QStringLiteral("Vdate"), from, upto);
-    const QList<QVariantList> rows =
-        read.rows(QStringLiteral("SELECT SR, Billno, Vdate, Acname, Pamt_type, Bamt FROM Sale WHERE ") +
-                      period.sql + QStringLiteral(" ORDER BY Vdate, id"),
-                  period.params);
+    const QList<QVariantList> rows = read.rows(
+        QStringLiteral("SELECT SR, Billno, Vdate, Acname, Pamt_type, Bamt FROM Sale WHERE ") +
+            period.sql + QStringLiteral(" ORDER BY Vdate, id"),
+        period.params);
     int done = 0;
     for (const QVariantList& r : rows) {
-        const int row = grid.appendRow({r.value(0).toString(), r.value(1).toString(), monthlyBillsDay(r.value(2)),
-                                        r.value(3).toString(), monthlyBillsMode(r.value(4))},
-                                       0);
+        const int row = grid.appendRow(
+            {r.value(0).toString(), r.value(1).toString(), monthlyBillsDay(r.value(2)),
+             r.value(3).toString(), monthlyBillsMode(r.value(4))},
+            0);
         monthlyBillsAmount(grid, row, 5, r.value(5));
         read.writing(++done, int(rows.size()));
     }
@@ -270,14 +278,16 @@ ReportGrid LoadPurBillsOfPeriod(const QDate& from, const QDate& upto, ReportRead
     monthlyBillsPurColumns(grid);
     const SqlPart period = PeriodSql(QStringLiteral("PDate"), from, upto);
     monthlyBillsFillPur(grid,
-                 read.rows(QLatin1String(kMonthlyBillsPurSelect) + period.sql + QStringLiteral(" ORDER BY PDate, id"),
-                           period.params),
-                 read);
+                        read.rows(QLatin1String(kMonthlyBillsPurSelect) + period.sql +
+                                      QStringLiteral(" ORDER BY PDate, id"),
+                                  period.params),
+                        read);
     return grid;
 }
 
 std::optional<BillOfRow> ListedBill(const ReportGrid& grid, int row) {
-    if (row < 1 || row >= grid.rowCount() || grid.text(row, 1).trimmed().isEmpty()) return std::nullopt;
+    if (row < 1 || row >= grid.rowCount() || grid.text(row, 1).trimmed().isEmpty())
+        return std::nullopt;
     return BillOfRow{grid.text(row, 0).trimmed(), grid.text(row, 1).trimmed()};
 }
 

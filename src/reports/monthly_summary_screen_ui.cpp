@@ -16,7 +16,8 @@ void ShowBoldGridFont(ReportGridView* grid) {
     grid->setStyleSheet(QStringLiteral("QTableView { font-size: 13pt; font-weight: bold; }"));
 }
 
-MonthlySummaryScreen::MonthlySummaryScreen(const QString& formName, const QString& caption, QWidget* parent)
+MonthlySummaryScreen::MonthlySummaryScreen(const QString& formName, const QString& caption,
+                                           QWidget* parent)
     : ReportScreen(formName, caption, parent) {}
 
 void MonthlySummaryScreen::buildSummary(const QList<QWidget*>& row) {

@@ -25,7 +25,8 @@ using namespace form_keys;
 struct ItemWiseScreens : SalesAnalysisScreens {
     static frmItemWiseSale* openFromMenu(const char* menu, int index) {
         const MenuItem* m = FindMenuItem(QLatin1String(menu), index);
-        return m ? qobject_cast<frmItemWiseSale*>(FormManager::instance().open(m->command.opening)) : nullptr;
+        return m ? qobject_cast<frmItemWiseSale*>(FormManager::instance().open(m->command.opening))
+                 : nullptr;
     }
 };
 
@@ -37,8 +38,8 @@ TEST_F(ItemWiseScreens, FromItemsToMonthsToLinesToTheBill) {
     ASSERT_TRUE(idle(f));
     EXPECT_TRUE(menu->isEnabled());  // the item list leaves the button menu alone
     EXPECT_EQ(f->windowTitle(), "Item Wise Sale");
-    EXPECT_EQ(rowsOf(f->grid(), 1, 5),
-              (QStringList{"ITM01|SUGAR 1KG|GROCERY|TATA|20", "ITM09|LOOSE TEA|||4", "|Total :|||24"}));
+    EXPECT_EQ(rowsOf(f->grid(), 1, 5), (QStringList{"ITM01|SUGAR 1KG|GROCERY|TATA|20",
+                                                    "ITM09|LOOSE TEA|||4", "|Total :|||24"}));
     EXPECT_TRUE(LayoutProblems(f).isEmpty()) << LayoutProblems(f).join('\n').toStdString();
 
     // Filter by keys.
@@ -57,7 +58,8 @@ TEST_F(ItemWiseScreens, FromItemsToMonthsToLinesToTheBill) {
 
     f->mnuPrint->trigger();
     ASSERT_EQ(viewerShown, 1);
-    EXPECT_TRUE(devLines().contains("ITM01" + QString(10, ' ') + "SUGAR 1KG" + QString(39, ' ') + "GROCERY"));
+    EXPECT_TRUE(devLines().contains("ITM01" + QString(10, ' ') + "SUGAR 1KG" + QString(39, ' ') +
+                                    "GROCERY"));
     EXPECT_TRUE(devLines().contains(QString(15, ' ') + "Total :" + QString(48, ' ')));
     f->mnuExport->trigger();
     ASSERT_EQ(opened.size(), 1);
@@ -85,7 +87,8 @@ TEST_F(ItemWiseScreens, FromItemsToMonthsToLinesToTheBill) {
     EXPECT_EQ(m->MSCHART->barSet()->at(2), 3);
     EXPECT_TRUE(LayoutProblems(m).isEmpty()) << LayoutProblems(m).join('\n').toStdString();
     m->mnuPrint->trigger();
-    EXPECT_TRUE(devLines().contains("April" + QString(44, ' ') + "17" + QString(13, ' ') + "822.50"));
+    EXPECT_TRUE(
+        devLines().contains("April" + QString(44, ' ') + "17" + QString(13, ' ') + "822.50"));
 
     // Enter on April: the item's April lines of any year.
     enterOn(m, 1);
@@ -105,7 +108,8 @@ TEST_F(ItemWiseScreens, FromItemsToMonthsToLinesToTheBill) {
     enterOn(lines, 4);
     EXPECT_EQ(saleBills, (QList<std::pair<QString, QString>>{{"A", "A00001"}}));
     lines->mnuPrint->trigger();
-    EXPECT_TRUE(devLines().contains("A00001      02-Apr-2024RAMESH TRADERS                10     47.25      472.50"));
+    EXPECT_TRUE(devLines().contains(
+        "A00001      02-Apr-2024RAMESH TRADERS                10     47.25      472.50"));
 
     // F2, a period by keys: the kept item's lines by bill number.
     into(lines->MSGrid);
@@ -144,7 +148,8 @@ TEST_F(ItemWiseScreens, TheModeFollowsTheOpenerAtFilterAndEachLoadSetsItsOwnLook
     f->Command1->click();
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(f->windowTitle(), "Item Wise Purchase");
-    EXPECT_EQ(rowsOf(f->grid(), 1, 5), (QStringList{"ITM01|SUGAR 1KG|GROCERY|TATA|100", "|Total :|||100"}));
+    EXPECT_EQ(rowsOf(f->grid(), 1, 5),
+              (QStringList{"ITM01|SUGAR 1KG|GROCERY|TATA|100", "|Total :|||100"}));
     EXPECT_EQ(f->grid().heading(5), "Sale Qty");
     EXPECT_EQ(f->grid().cell(1, 2).back, (CellColour{200, 100, 255}));
 
@@ -159,7 +164,8 @@ TEST_F(ItemWiseScreens, TheModeFollowsTheOpenerAtFilterAndEachLoadSetsItsOwnLook
     auto* lines = find<frmBillItemWiseSale>("frmBillItemWiseSale");
     ASSERT_TRUE(idle(lines));
     EXPECT_EQ(lines->windowTitle(), "Bill Item Wise Purchase ");
-    EXPECT_EQ(rowsOf(lines->grid(), 1, 6).first(), "P00010|01-Apr-2024|GOOD FOODS|100|40.00|4000.00");
+    EXPECT_EQ(rowsOf(lines->grid(), 1, 6).first(),
+              "P00010|01-Apr-2024|GOOD FOODS|100|40.00|4000.00");
     enterOn(lines, 1);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].form, "frmPurchase");

@@ -54,7 +54,8 @@ TEST_F(MonthlySaleScreens, AYearByKeysDrillsToItsMonthsBillsAndOpensThem) {
     ASSERT_TRUE(enterUntil(f->cmdShow));
     press(Qt::Key_Return);
     ASSERT_TRUE(idle(f));
-    EXPECT_EQ(rowsOf(f->grid(), 1, 2).mid(0, 3), (QStringList{"April|1500.00", "May|", "June|2000.00"}));
+    EXPECT_EQ(rowsOf(f->grid(), 1, 2).mid(0, 3),
+              (QStringList{"April|1500.00", "May|", "June|2000.00"}));
     EXPECT_EQ(rowsOf(f->grid(), 1, 2).last(), "Total :|4250.25");
     EXPECT_EQ(chartValues(f->MSCHART),
               (QStringList{"1500", "0", "2000", "0", "0", "0", "0", "0", "0", "0", "0", "750.25"}));
@@ -92,9 +93,10 @@ TEST_F(MonthlySaleScreens, AYearByKeysDrillsToItsMonthsBillsAndOpensThem) {
     EXPECT_FALSE(f->isEnabled());
     EXPECT_FALSE(list->F1->isVisible());
     EXPECT_EQ(rowsOf(list->grid(), 1, 4),
-              (QStringList{"A00001|02-Apr-2024|9800000001|RAMESH TRADERS", "A00002|30-Apr-2024|9800000002|PRIYA",
-                           "|||"}));
-    EXPECT_EQ(rowsOf(list->grid(), 5, 14).last(), "1350.00|0.00|150.00|1500.00|1000.50|499.50|0.00|0.00|0.00|0.00");
+              (QStringList{"A00001|02-Apr-2024|9800000001|RAMESH TRADERS",
+                           "A00002|30-Apr-2024|9800000002|PRIYA", "|||"}));
+    EXPECT_EQ(rowsOf(list->grid(), 5, 14).last(),
+              "1350.00|0.00|150.00|1500.00|1000.50|499.50|0.00|0.00|0.00|0.00");
     EXPECT_TRUE(LayoutProblems(list).isEmpty()) << LayoutProblems(list).join('\n').toStdString();
 
     // A bill opens by its own series; the totals row and past it open nothing.
@@ -107,7 +109,8 @@ TEST_F(MonthlySaleScreens, AYearByKeysDrillsToItsMonthsBillsAndOpensThem) {
     list->mnuPrint->trigger();
     ASSERT_EQ(viewerShown, 2);
     const QStringList bills = devLines();
-    EXPECT_TRUE(bills.contains("A00001      02-Apr-20249800000001                RAMESH TRADERS    900.00        0.00"))
+    EXPECT_TRUE(bills.contains(
+        "A00001      02-Apr-20249800000001                RAMESH TRADERS    900.00        0.00"))
         << bills.join('\n').toStdString();
     EXPECT_TRUE(bills.contains(QString(58, ' ') + "1350.00" + QString(8, ' ') + "0.00"));
     EXPECT_TRUE(bills.filter("Bill Wise Sale").size() == 1);
@@ -132,7 +135,8 @@ TEST_F(MonthlySaleScreens, AYearByKeysDrillsToItsMonthsBillsAndOpensThem) {
     EXPECT_FALSE(list->F1->isVisible());
     EXPECT_EQ(list->grid().colCount(), 17);
     EXPECT_EQ(rowsOf(list->grid(), 1, 5),
-              (QStringList{"A00001|02-Apr-2024|RAMESH TRADERS|Cash|1000.50", "A00002|30-Apr-2024|D'SOUZA & SONS|Cash|499.50",
+              (QStringList{"A00001|02-Apr-2024|RAMESH TRADERS|Cash|1000.50",
+                           "A00002|30-Apr-2024|D'SOUZA & SONS|Cash|499.50",
                            "B00001|15-Jun-2024|WALK IN|Credit|2000.00", "||||"}));
     enterOn(list, 3);
     EXPECT_EQ(saleBills.last(), (std::pair<QString, QString>{"B", "B00001"}));
@@ -167,14 +171,16 @@ TEST_F(MonthlySaleScreens, PurchaseSummaryFilledAtLoadDrillsToThatYearsMonth) {
     QWidget* menu = FormManager::instance().open(QStringLiteral("frmMain"));
     const MenuItem* item = FindMenuItem(QStringLiteral("MENU_REPORT_PUR"), 1);
     ASSERT_TRUE(item);
-    auto* f = qobject_cast<frmMonthlyPurchase*>(FormManager::instance().open(item->command.opening));
+    auto* f =
+        qobject_cast<frmMonthlyPurchase*>(FormManager::instance().open(item->command.opening));
     ASSERT_TRUE(f);
     QPointer<frmMonthlyPurchase> alive(f);
     SHOW_OR_SKIP(*f);
     ASSERT_TRUE(idle(f));
     EXPECT_FALSE(menu->isEnabled());
-    EXPECT_EQ(rowsOf(f->grid(), 0, 2), (QStringList{"||100.00", "2024|March|6000.00", "2024|April|1180.00",
-                                                    "2025|March|236.00", "|Total :|7516.00"}));
+    EXPECT_EQ(rowsOf(f->grid(), 0, 2),
+              (QStringList{"||100.00", "2024|March|6000.00", "2024|April|1180.00",
+                           "2025|March|236.00", "|Total :|7516.00"}));
     EXPECT_EQ(f->MSCHART->categoryAxis()->categories(),
               (QStringList{"-", "March-2024", "April-2024", "March-2025"}));
     EXPECT_TRUE(LayoutProblems(f).isEmpty()) << LayoutProblems(f).join('\n').toStdString();

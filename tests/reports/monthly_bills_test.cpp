@@ -13,7 +13,8 @@ struct MonthlyBills : SalesAnalysisFixture {
         Db::setStatementObserver([this](const QString& sql, const QVariantList&) { seen << sql; });
     }
     ReportGrid run(const std::function<ReportGrid(ReportRead&)>& load) {
-        return RunReportNow([&](const ReportCriteria&, ReportRead& read) { return load(read); }, {}, db);
+        return RunReportNow([&](const ReportCriteria&, ReportRead& read) { return load(read); }, {},
+                            db);
     }
 };
 
@@ -23,9 +24,9 @@ TEST_F(MonthlyBills, SaleSummaryOfAFinancialYearInOneStatement) {
     ASSERT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
     EXPECT_TRUE(seen[0].contains("GROUP BY")) << seen[0].toStdString();
     EXPECT_EQ(rowsOf(g, 1, 2),
-              (QStringList{"April|1500.00", "May|", "June|2000.00", "July|", "August|", "September|", "October|",
-                           "November|", "December|", "January|", "February|", "March|750.25",
-                           "Total :|4250.25"}));
+              (QStringList{"April|1500.00", "May|", "June|2000.00", "July|", "August|",
+                           "September|", "October|", "November|", "December|", "January|",
+                           "February|", "March|750.25", "Total :|4250.25"}));
     EXPECT_TRUE(g.column(0).hidden());
     EXPECT_EQ(g.colCount(), 12);
     EXPECT_EQ(g.heading(1), "Month");
@@ -79,7 +80,9 @@ TEST_F(MonthlyBills, ASummaryRowOpensItsOwnYearsMonth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(c.sale ? MonthlySaleDrill(*c.grid, c.row, 2024) : MonthlyPurchaseDrill(*c.grid, c.row), c.month);
+        EXPECT_EQ(
+            c.sale ? MonthlySaleDrill(*c.grid, c.row, 2024) : MonthlyPurchaseDrill(*c.grid, c.row),
+            c.month);
     }
 }
 
@@ -92,12 +95,15 @@ TEST_F(MonthlyBills, SaleMonthListOfThatYearWithTheOneMobileRule) {
     EXPECT_EQ(g.heading(14), "Return/ Credit note Amt");
     EXPECT_EQ(g.heading(16), "User Name");
     // April 2023 and April 2025 stay out.
-    EXPECT_EQ(rowsOf(g, 0, 16),
-              (QStringList{"A|A00001|02-Apr-2024|9800000001|RAMESH TRADERS|900.00|0.00|100.50|1000.50|1000.50|0.00|"
-                           "0.00|0.00|0.00|0.00||ADMIN",
-                           "A|A00002|30-Apr-2024|9800000002|PRIYA|450.00|0.00|49.50|499.50|0.00|499.50|0.00|0.00|"
-                           "0.00|0.00||ADMIN",
-                           "|||||1350.00|0.00|150.00|1500.00|1000.50|499.50|0.00|0.00|0.00|0.00||"}));
+    EXPECT_EQ(
+        rowsOf(g, 0, 16),
+        (QStringList{
+            "A|A00001|02-Apr-2024|9800000001|RAMESH "
+            "TRADERS|900.00|0.00|100.50|1000.50|1000.50|0.00|"
+            "0.00|0.00|0.00|0.00||ADMIN",
+            "A|A00002|30-Apr-2024|9800000002|PRIYA|450.00|0.00|49.50|499.50|0.00|499.50|0.00|0.00|"
+            "0.00|0.00||ADMIN",
+            "|||||1350.00|0.00|150.00|1500.00|1000.50|499.50|0.00|0.00|0.00|0.00||"}));
     for (int c = 1; c <= 15; ++c) {
         EXPECT_TRUE(g.cell(3, c).bold);
         EXPECT_EQ(g.cell(3, c).back, (CellColour{255, 100, 100}));
@@ -105,12 +111,14 @@ TEST_F(MonthlyBills, SaleMonthListOfThatYearWithTheOneMobileRule) {
     EXPECT_FALSE(g.cell(3, 16).bold);
 
     // An account missing from Head: the bill's own mobile or nothing, never the row before's.
-    db.exec(QStringLiteral("UPDATE Sale SET Acno = 'GONE', Mobile = ' 9811111111 ' WHERE Billno = 'A00002'"));
+    db.exec(QStringLiteral(
+        "UPDATE Sale SET Acno = 'GONE', Mobile = ' 9811111111 ' WHERE Billno = 'A00002'"));
     db.exec(QStringLiteral("UPDATE Sale SET Acno = 'GONE', Vdate = ? WHERE Billno = 'A00003'"),
             {SqlDateParam(QDate(2024, 4, 15))});
     const ReportGrid h = run([](ReportRead& r) { return LoadSaleBillsOfMonth(2024, 4, r); });
-    EXPECT_EQ(rowsOf(h, 1, 3), (QStringList{"A00001|02-Apr-2024|9800000001", "A00002|30-Apr-2024|9811111111",
-                                            "A00003|15-Apr-2024|", "||"}));
+    EXPECT_EQ(rowsOf(h, 1, 3),
+              (QStringList{"A00001|02-Apr-2024|9800000001", "A00002|30-Apr-2024|9811111111",
+                           "A00003|15-Apr-2024|", "||"}));
 
     // The totals row of the summary: the totals row alone, zero sums, no statement.
     watch();
@@ -126,8 +134,9 @@ TEST_F(MonthlyBills, PurchaseMonthListBySupplierDateOfThatYear) {
     EXPECT_TRUE(g.column(0).hidden());
     EXPECT_EQ(g.heading(1), "SrNo");
     EXPECT_EQ(g.heading(2), "BillNo");
-    EXPECT_EQ(rowsOf(g, 0, 6), (QStringList{"P|P00001|INV-77|03-Apr-2024|GOOD FOODS|Cash|5800.00",
-                                            "P|P00005|INV-12|05-Mar-2024|GOOD FOODS|Cash|200.00", "||||||"}));
+    EXPECT_EQ(rowsOf(g, 0, 6),
+              (QStringList{"P|P00001|INV-77|03-Apr-2024|GOOD FOODS|Cash|5800.00",
+                           "P|P00005|INV-12|05-Mar-2024|GOOD FOODS|Cash|200.00", "||||||"}));
     const ReportGrid march25 = run([](ReportRead& r) { return LoadPurBillsOfMonth(2025, 3, r); });
     EXPECT_EQ(rowsOf(march25, 1, 1), (QStringList{"P00003", ""}));
     const ReportGrid none = run([](ReportRead& r) { return LoadPurBillsOfMonth(0, 0, r); });
@@ -135,23 +144,33 @@ TEST_F(MonthlyBills, PurchaseMonthListBySupplierDateOfThatYear) {
 }
 
 TEST_F(MonthlyBills, PeriodListsKeepTheColumnCountAndBothEnds) {
-    const ReportGrid g = run([](ReportRead& r) { return LoadSaleBillsOfPeriod({2024, 4, 1}, {2024, 6, 30}, 17, r); });
+    const ReportGrid g = run([](ReportRead& r) {
+        return LoadSaleBillsOfPeriod({2024, 4, 1}, {2024, 6, 30}, 17, r);
+    });
     EXPECT_EQ(g.colCount(), 17);
     EXPECT_EQ(g.heading(1), "BillNo");
     EXPECT_EQ(g.heading(5), "Amount");
     EXPECT_EQ(g.heading(6), "");
-    EXPECT_EQ(rowsOf(g, 0, 5), (QStringList{"A|A00001|02-Apr-2024|RAMESH TRADERS|Cash|1000.50",
-                                            "A|A00002|30-Apr-2024|D'SOUZA & SONS|Cash|499.50",
-                                            "B|B00001|15-Jun-2024|WALK IN|Credit|2000.00", "|||||"}));
+    EXPECT_EQ(rowsOf(g, 0, 5),
+              (QStringList{"A|A00001|02-Apr-2024|RAMESH TRADERS|Cash|1000.50",
+                           "A|A00002|30-Apr-2024|D'SOUZA & SONS|Cash|499.50",
+                           "B|B00001|15-Jun-2024|WALK IN|Credit|2000.00", "|||||"}));
     // Bills on both ends are listed; From after Upto lists none.
-    const ReportGrid ends = run([](ReportRead& r) { return LoadSaleBillsOfPeriod({2024, 4, 2}, {2024, 4, 30}, 12, r); });
+    const ReportGrid ends = run([](ReportRead& r) {
+        return LoadSaleBillsOfPeriod({2024, 4, 2}, {2024, 4, 30}, 12, r);
+    });
     EXPECT_EQ(rowsOf(ends, 1, 1), (QStringList{"A00001", "A00002", ""}));
     EXPECT_EQ(ends.colCount(), 12);
-    const ReportGrid reversed = run([](ReportRead& r) { return LoadSaleBillsOfPeriod({2024, 6, 30}, {2024, 4, 1}, 17, r); });
+    const ReportGrid reversed = run([](ReportRead& r) {
+        return LoadSaleBillsOfPeriod({2024, 6, 30}, {2024, 4, 1}, 17, r);
+    });
     EXPECT_EQ(reversed.rowCount(), 2);
 
-    const ReportGrid pur = run([](ReportRead& r) { return LoadPurBillsOfPeriod({2024, 3, 1}, {2024, 4, 29}, r); });
-    EXPECT_EQ(rowsOf(pur, 1, 2), (QStringList{"P00005|INV-12", "P00001|INV-77", "P00010|INV-99", "P00002|INV-80", "|"}));
+    const ReportGrid pur = run([](ReportRead& r) {
+        return LoadPurBillsOfPeriod({2024, 3, 1}, {2024, 4, 29}, r);
+    });
+    EXPECT_EQ(rowsOf(pur, 1, 2), (QStringList{"P00005|INV-12", "P00001|INV-77", "P00010|INV-99",
+                                              "P00002|INV-80", "|"}));
 }
 
 TEST_F(MonthlyBills, ListedBillAndTexts) {
@@ -166,8 +185,9 @@ TEST_F(MonthlyBills, ListedBillAndTexts) {
     const GridTextLayout bills = BillListTextLayout(QStringLiteral("Bill Wise Sale"));
     EXPECT_EQ(bills.width, 77);
     EXPECT_FALSE(bills.periodLine);
-    EXPECT_EQ(GridTextLine(g, 1, bills),
-              "A00001      02-Apr-20249800000001                RAMESH TRADERS    900.00        0.00");
+    EXPECT_EQ(
+        GridTextLine(g, 1, bills),
+        "A00001      02-Apr-20249800000001                RAMESH TRADERS    900.00        0.00");
     EXPECT_EQ(GridTextLine(g, 3, bills), QString(58, ' ') + "1350.00" + QString(8, ' ') + "0.00");
 
     const ReportGrid m = RunReportNow(LoadMonthlySale, MonthlySaleCriteria(2024), db);

@@ -32,9 +32,10 @@ private:
     QList<DocumentRequest>* asked_;
 };
 
-inline const char* const kAnalysisScreens[] = {"frmBillItemWiseSale", "frmMonthlyItemWise", "frmItemWiseSale",
-                                               "frmBillWiseSale",     "frmBillWisePurchase", "frmMonthlySale",
-                                               "frmMonthlyPurchase",  "frmPurchase",         "frmMain"};
+inline const char* const kAnalysisScreens[] = {
+    "frmBillItemWiseSale", "frmMonthlyItemWise",  "frmItemWiseSale",
+    "frmBillWiseSale",     "frmBillWisePurchase", "frmMonthlySale",
+    "frmMonthlyPurchase",  "frmPurchase",         "frmMain"};
 
 struct SalesAnalysisScreens : SalesAnalysisFixture {
     ScopedClock clock{QDateTime(QDate(2024, 6, 20), QTime(11, 0))};
@@ -53,7 +54,8 @@ struct SalesAnalysisScreens : SalesAnalysisFixture {
         gReportKind.clear();
         RegisterReportForms();
         FormManager& forms = FormManager::instance();
-        forms.registerForm(QStringLiteral("frmPurchase"), [this] { return new AnalysisTestPurchaseScreen(&asked); });
+        forms.registerForm(QStringLiteral("frmPurchase"),
+                           [this] { return new AnalysisTestPurchaseScreen(&asked); });
         forms.registerForm(QStringLiteral("frmMain"), [] {
             auto* w = new QWidget;
             w->setAttribute(Qt::WA_DeleteOnClose);
@@ -103,7 +105,8 @@ struct SalesAnalysisScreens : SalesAnalysisFixture {
         QFile dev(DevTxtPath());
         if (!dev.open(QIODevice::ReadOnly)) return {};
         QStringList out;
-        for (const QByteArray& l : dev.readAll().split('\n')) out << QString::fromLatin1(l).chopped(l.endsWith('\r'));
+        for (const QByteArray& l : dev.readAll().split('\n'))
+            out << QString::fromLatin1(l).chopped(l.endsWith('\r'));
         return out;
     }
 };
