@@ -11,13 +11,20 @@ QString billItemWiseCaption(ItemSide side) {
 
 frmBillItemWiseSale::frmBillItemWiseSale(QWidget* parent)
     : BillListScreen(QStringLiteral("frmBillItemWiseSale"), QStringLiteral("Bill Item Wise Sale"),
-                     QStringLiteral("frmMonthlyItemWise"), parent) {}
+                     QStringLiteral("frmMonthlyItemWise"), parent) {
+    // The item, side and caption go with the list shown, not with a run cancelled.
+    connect(this, &ReportScreen::reportShown, this, [this] {
+        code_ = loadingCode_;
+        side_ = loadingSide_;
+        setWindowTitle(billItemWiseCaption(side_));
+    });
+}
 
 void frmBillItemWiseSale::loadMonth(ItemSide side, int month, const QString& code) {
-    code_ = code.trimmed();
-    side_ = side;
-    setWindowTitle(billItemWiseCaption(side));
-    const QString item = code_;
+    if (running()) return;
+    const QString item = code.trimmed();
+    loadingCode_ = item;
+    loadingSide_ = side;
     runLoader(
         [side, month, item](const ReportCriteria&, ReportRead& read) {
             return LoadItemLinesOfMonth(side, month, item, read);
@@ -26,10 +33,10 @@ void frmBillItemWiseSale::loadMonth(ItemSide side, int month, const QString& cod
 }
 
 void frmBillItemWiseSale::loadPeriod(ItemSide side, const QString& code) {
-    code_ = code.trimmed();
-    side_ = side;
-    setWindowTitle(billItemWiseCaption(side));
-    const QString item = code_;
+    if (running()) return;
+    const QString item = code.trimmed();
+    loadingCode_ = item;
+    loadingSide_ = side;
     runLoader(
         [side, item](const ReportCriteria& c, ReportRead& read) {
             return LoadItemLinesOfPeriod(side, item, c.from, c.upto, read);

@@ -29,6 +29,6 @@ private:
     void loadMonth(ItemSide side, int month, const QString& code);
     void loadPeriod(ItemSide side, const QString& code);
 
-    QString code_;
-    ItemSide side_ = ItemSide::Sale;
+    QString code_, loadingCode_;
+    ItemSide side_ = ItemSide::Sale, loadingSide_ = ItemSide::Sale;
 };

@@ -24,6 +24,12 @@ frmItemWiseSale::frmItemWiseSale(QWidget* parent)
     SetFormStyle(this);
     connect(Command1, &QPushButton::clicked, this, &frmItemWiseSale::Command1_Click);
     connect(MSGrid, &ReportGridView::rowActivated, this, &frmItemWiseSale::MSGrid_DblClick);
+    // The side and caption go with the list shown, not with a run cancelled.
+    connect(this, &ReportScreen::reportShown, this, [this] {
+        side_ = loadingSide_;
+        setWindowTitle(side_ == ItemSide::Sale ? QStringLiteral("Item Wise Sale")
+                                               : QStringLiteral("Item Wise Purchase"));
+    });
     Command1_Click();
 }
 
@@ -31,13 +37,10 @@ void frmItemWiseSale::Command1_Click() {
     if (running()) return;
     const ItemSide side = ItemSideOf(reportKind());
     const QString filter = txtSearch->text();
-    if (!runLoader([side, filter](const ReportCriteria&,
-                                  ReportRead& read) { return LoadItemWiseQty(side, filter, read); },
-                   ReportCriteria{}))
-        return;
-    side_ = side;
-    setWindowTitle(side == ItemSide::Sale ? QStringLiteral("Item Wise Sale")
-                                          : QStringLiteral("Item Wise Purchase"));
+    loadingSide_ = side;
+    runLoader([side, filter](const ReportCriteria&,
+                             ReportRead& read) { return LoadItemWiseQty(side, filter, read); },
+              ReportCriteria{});
 }
 
 void frmItemWiseSale::MSGrid_DblClick(int gridRow) {

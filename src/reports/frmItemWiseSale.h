@@ -30,4 +30,5 @@ protected:
 
 private:
     ItemSide side_ = ItemSide::Sale;
+    ItemSide loadingSide_ = ItemSide::Sale;
 };

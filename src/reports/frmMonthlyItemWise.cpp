@@ -54,21 +54,24 @@ frmMonthlyItemWise::frmMonthlyItemWise(QWidget* parent)
         if (!running()) Popup->popup(at);
     });
     connect(this, &ReportScreen::reportShown, this, [this] {
+        // The side, code and caption go with the grid shown, not with a run cancelled.
+        side_ = loadingSide_;
+        txtICode1->setText(loadingCode_);
+        setWindowTitle(side_ == ItemSide::Sale ? QStringLiteral("Monthly Item Wise Sale")
+                                               : QStringLiteral("Monthly Item Wise Purchase "));
         const ChartPoints p = ItemMonthlyChart(grid());
         MSCHART->setPoints(p.labels, p.values);
     });
 }
 
 void frmMonthlyItemWise::load(ItemSide side, const QString& code) {
+    if (running()) return;
     const QString item = code.trimmed();
-    if (!runLoader([side, item](const ReportCriteria&,
-                                ReportRead& read) { return LoadItemMonthly(side, item, read); },
-                   ReportCriteria{}))
-        return;
-    side_ = side;
-    txtICode1->setText(item);
-    setWindowTitle(side == ItemSide::Sale ? QStringLiteral("Monthly Item Wise Sale")
-                                          : QStringLiteral("Monthly Item Wise Purchase "));
+    loadingSide_ = side;
+    loadingCode_ = item;
+    runLoader([side, item](const ReportCriteria&,
+                           ReportRead& read) { return LoadItemMonthly(side, item, read); },
+              ReportCriteria{});
 }
 
 void frmMonthlyItemWise::LoadSaleMonthly(const QString& code) { load(ItemSide::Sale, code); }

@@ -35,4 +35,6 @@ private:
     void load(ItemSide side, const QString& code);
 
     ItemSide side_ = ItemSide::Sale;
+    ItemSide loadingSide_ = ItemSide::Sale;
+    QString loadingCode_;
 };

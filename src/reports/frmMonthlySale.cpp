@@ -23,8 +23,9 @@ frmMonthlySale::frmMonthlySale(QWidget* parent)
 }
 
 void frmMonthlySale::loadReport() {
-    const int year = txtYear->currentText().toInt();
-    if (runLoader(LoadMonthlySale, MonthlySaleCriteria(year))) loadingYear_ = year;
+    // The year goes with the grid shown, not with a run cancelled.
+    loadingYear_ = txtYear->currentText().toInt();
+    runLoader(LoadMonthlySale, MonthlySaleCriteria(loadingYear_));
 }
 
 std::optional<BillMonth> frmMonthlySale::monthOfRow(int gridRow) const {
