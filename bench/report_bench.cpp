@@ -180,8 +180,10 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
 
 // One sales analysis loader against its hand-written statement: the
 // statements the loader sends (counted, planned) and both timed alternately.
-ReportTiming rbSalesAnalysisCase(const Db& co, int repeat, const std::function<void(const QString&)>& say,
-                                 const QString& name, const std::function<ReportGrid(ReportRead&)>& load,
+ReportTiming rbSalesAnalysisCase(const Db& co, int repeat,
+                                 const std::function<void(const QString&)>& say,
+                                 const QString& name,
+                                 const std::function<ReportGrid(ReportRead&)>& load,
                                  const QString& sql, const QVariantList& params) {
     const ReportLoader loader = [&](const ReportCriteria&, ReportRead& read) { return load(read); };
     QList<QPair<QString, QVariantList>> sent;
@@ -248,9 +250,11 @@ std::vector<ReportTiming> rbSalesAnalysis(const Db& co, int repeat,
     const ReportCriteria fy = MonthlySaleCriteria(finYear);
 
     out.push_back(rbSalesAnalysisCase(
-        co, repeat, say, QStringLiteral("monthly sale of %1-%2 (LoadMonthlySale)").arg(finYear).arg(finYear + 1),
+        co, repeat, say,
+        QStringLiteral("monthly sale of %1-%2 (LoadMonthlySale)").arg(finYear).arg(finYear + 1),
         [&](ReportRead& r) { return LoadMonthlySale(fy, r); },
-        QStringLiteral("SELECT %1, SUM(Bamt) FROM Sale WHERE Vdate >= ? AND Vdate <= ? GROUP BY %1").arg(saleMonth),
+        QStringLiteral("SELECT %1, SUM(Bamt) FROM Sale WHERE Vdate >= ? AND Vdate <= ? GROUP BY %1")
+            .arg(saleMonth),
         {SqlDateParam(fy.from), SqlDateParam(fy.upto)}));
 
     const QString pYear = dialect::yearOf(e, QStringLiteral("PDate"));
@@ -258,50 +262,67 @@ std::vector<ReportTiming> rbSalesAnalysis(const Db& co, int repeat,
     out.push_back(rbSalesAnalysisCase(
         co, repeat, say, QStringLiteral("monthly purchase (LoadMonthlyPurchase)"),
         [](ReportRead& r) { return LoadMonthlyPurchase({}, r); },
-        QStringLiteral("SELECT %1, %2, SUM(Bamt) FROM Pur GROUP BY %1, %2").arg(pYear, pMonth), {}));
+        QStringLiteral("SELECT %1, %2, SUM(Bamt) FROM Pur GROUP BY %1, %2").arg(pYear, pMonth),
+        {}));
 
     const QDate first(year, month, 1);
     out.push_back(rbSalesAnalysisCase(
-        co, repeat, say, QStringLiteral("bill-wise sale of %1-%2, %3 bills (LoadSaleBillsOfMonth)")
-                             .arg(year)
-                             .arg(month)
-                             .arg(busiest[0][2].toInt()),
+        co, repeat, say,
+        QStringLiteral("bill-wise sale of %1-%2, %3 bills (LoadSaleBillsOfMonth)")
+            .arg(year)
+            .arg(month)
+            .arg(busiest[0][2].toInt()),
         [&](ReportRead& r) { return LoadSaleBillsOfMonth(year, month, r); },
-        QStringLiteral("SELECT s.SR, s.Billno, s.Vdate, s.Mobile, h.MNo, s.CUSTNAME, s.Acname, s.Samt, s.Discount, "
-                       "s.TaxAmt, s.Bamt, s.CASHAMT, s.CARDAMT, s.CHQAMT, s.CREDTAMT, s.VDISC, s.DrCr, s.DRCRNO, "
-                       "s.InvUser FROM Sale s LEFT JOIN Head h ON h.Acno = s.Acno WHERE s.Vdate >= ? AND "
-                       "s.Vdate <= ? ORDER BY s.id"),
+        QStringLiteral(
+            "SELECT s.SR, s.Billno, s.Vdate, s.Mobile, h.MNo, s.CUSTNAME, s.Acname, s.Samt, "
+            "s.Discount, "
+            "s.TaxAmt, s.Bamt, s.CASHAMT, s.CARDAMT, s.CHQAMT, s.CREDTAMT, s.VDISC, s.DrCr, "
+            "s.DRCRNO, "
+            "s.InvUser FROM Sale s LEFT JOIN Head h ON h.Acno = s.Acno WHERE s.Vdate >= ? AND "
+            "s.Vdate <= ? ORDER BY s.id"),
         {SqlDateParam(first), SqlDateParam(first.addMonths(1).addDays(-1))}));
 
     const QString savedSale = QStringLiteral(
-        "l.Rec_Type = 'S' AND l.COUNTERNO = 'B' AND EXISTS (SELECT 1 FROM Sale h WHERE h.Billno = l.Billno "
+        "l.Rec_Type = ? AND l.COUNTERNO = ? AND EXISTS (SELECT 1 FROM Sale h WHERE h.Billno = "
+        "l.Billno "
         "AND h.SR = l.SR)");
+    const QVariantList savedParams{QStringLiteral("S"), QStringLiteral("B")};
     out.push_back(rbSalesAnalysisCase(
         co, repeat, say, QStringLiteral("item-wise sale quantities (LoadItemWiseQty)"),
         [](ReportRead& r) { return LoadItemWiseQty(ItemSide::Sale, QString(), r); },
-        QStringLiteral("SELECT l.ICode, l.IName, p.IGroup, p.Company, SUM(l.Qnty) FROM Sld l LEFT JOIN Product p "
-                       "ON p.ICode = l.ICode WHERE %1 GROUP BY l.ICode, l.IName, p.IGroup, p.Company")
-            .arg(savedSale),
-        {}));
+        QStringLiteral("SELECT l.ICode, l.IName, p.IGroup, p.Company, SUM(l.Qnty) FROM Sld l LEFT "
+                       "JOIN Product p "
+                       "ON p.ICode = l.ICode WHERE %1 GROUP BY l.ICode, l.IName, p.IGroup, "
+                       "p.Company ORDER BY %2, %3")
+            .arg(savedSale, dialect::textKey(e, QStringLiteral("l.ICode")),
+                 dialect::textKey(e, QStringLiteral("l.IName"))),
+        savedParams));
 
-    const QList<QVariantList> best = co.rows(QStringLiteral(
-        "SELECT ICode FROM Sld WHERE Rec_Type = 'S' GROUP BY ICode ORDER BY SUM(Qnty) DESC LIMIT 1"));
+    const QList<QVariantList> best =
+        co.rows(QStringLiteral("SELECT ICode FROM Sld WHERE Rec_Type = 'S' GROUP BY ICode ORDER BY "
+                               "SUM(Qnty) DESC LIMIT 1"));
     if (best.isEmpty()) return out;
     const QString code = best[0][0].toString();
     const QString lineMonth = dialect::monthOf(e, QStringLiteral("l.Vdate"));
     out.push_back(rbSalesAnalysisCase(
         co, repeat, say, QStringLiteral("monthly item-wise sale of %1 (LoadItemMonthly)").arg(code),
         [&](ReportRead& r) { return LoadItemMonthly(ItemSide::Sale, code, r); },
-        QStringLiteral("SELECT %1, SUM(l.Qnty), SUM(l.NetSAmt) FROM Sld l WHERE l.ICode = ? AND %2 GROUP BY %1")
+        QStringLiteral("WITH l AS MATERIALIZED (SELECT * FROM Sld WHERE ICode = ?) "
+                       "SELECT %1, SUM(l.Qnty), SUM(l.NetSAmt) FROM l WHERE %2 GROUP BY %1")
             .arg(lineMonth, savedSale),
-        {code}));
+        QVariantList{code} + savedParams));
     out.push_back(rbSalesAnalysisCase(
-        co, repeat, say, QStringLiteral("bill item-wise lines of %1 in month %2 (LoadItemLinesOfMonth)").arg(code).arg(month),
+        co, repeat, say,
+        QStringLiteral("bill item-wise lines of %1 in month %2 (LoadItemLinesOfMonth)")
+            .arg(code)
+            .arg(month),
         [&](ReportRead& r) { return LoadItemLinesOfMonth(ItemSide::Sale, month, code, r); },
-        QStringLiteral("SELECT l.SR, l.Billno, l.Vdate, l.Acname, l.Qnty, l.NetSRate, l.NetSAmt FROM Sld l WHERE "
-                       "l.ICode = ? AND %1 = ? AND %2 ORDER BY l.Vdate, l.id")
+        QStringLiteral(
+            "WITH l AS MATERIALIZED (SELECT * FROM Sld WHERE ICode = ?) "
+            "SELECT l.SR, l.Billno, l.Vdate, l.Acname, l.Qnty, l.NetSRate, l.NetSAmt FROM l WHERE "
+            "%1 = ? AND %2 ORDER BY l.Vdate, l.id")
             .arg(lineMonth, savedSale),
-        {code, month}));
+        QVariantList{code, month} + savedParams));
     return out;
 }
 

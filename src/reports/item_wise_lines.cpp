@@ -20,6 +20,12 @@ LineKind itemWiseKind(ItemSide side) {
 }
 
 // "#0" over the totals row's sum of a quantity column.
+// One item's lines as "l", read through the index that begins with ICode:
+// without statistics SQLite would otherwise walk every line of the kind.
+const char* const kItemWiseOneItemLines =
+    "WITH l AS MATERIALIZED (SELECT id, SR, Billno, Vdate, Acname, Qnty, Rate, Total, NetSRate, "
+    "NetSAmt, Rec_Type, COUNTERNO, ComputerName FROM Sld WHERE ICode = ?) ";
+
 void itemWiseWholeTotal(ReportGrid& grid, int row, int col) {
     grid.setNumber(row, col, grid.cell(row, col).value.value_or(0), QStringLiteral("#0"));
 }
@@ -59,11 +65,14 @@ ReportGrid LoadItemWiseQty(ItemSide side, const QString& filter, ReportRead& rea
         where += QStringLiteral(" AND ") + LikeSql(read.db().engine(), QStringLiteral("l.IName"));
         counted.params << LikePattern(name, LikeMatch::StartsWith);
     }
+    // Ordered by the keys: PostgreSQL then sorts plain text, not citext.
+    const Engine e = read.db().engine();
     const QList<QVariantList> rows = read.rows(
         QStringLiteral("SELECT l.ICode, l.IName, p.IGroup, p.Company, SUM(l.Qnty) FROM Sld l "
                        "LEFT JOIN Product p ON p.ICode = l.ICode WHERE %1 "
-                       "GROUP BY l.ICode, l.IName, p.IGroup, p.Company ORDER BY l.ICode, l.IName")
-            .arg(where),
+                       "GROUP BY l.ICode, l.IName, p.IGroup, p.Company ORDER BY %2, %3")
+            .arg(where, dialect::textKey(e, QStringLiteral("l.ICode")),
+                 dialect::textKey(e, QStringLiteral("l.IName"))),
         counted.params);
     int done = 0;
     for (const QVariantList& r : rows) {
@@ -104,11 +113,10 @@ ReportGrid LoadItemMonthly(ItemSide side, const QString& code, ReportRead& read)
         side == ItemSide::Sale ? QStringLiteral("l.NetSAmt") : QStringLiteral("l.Total");
     QVariantList params{code.trimmed()};
     params << counted.params;
-    const QList<QVariantList> rows = read.rows(
-        QStringLiteral(
-            "SELECT %1, SUM(l.Qnty), SUM(%2) FROM Sld l WHERE l.ICode = ? AND %3 GROUP BY %1")
-            .arg(month, amount, counted.sql),
-        params);
+    const QList<QVariantList> rows =
+        read.rows(QStringLiteral("%4SELECT %1, SUM(l.Qnty), SUM(%2) FROM l WHERE %3 GROUP BY %1")
+                      .arg(month, amount, counted.sql, QLatin1String(kItemWiseOneItemLines)),
+                  params);
     QHash<int, QVariantList> byMonth;
     for (const QVariantList& r : rows) byMonth.insert(r.value(0).toInt(), r);
     for (int i = 0; i < 12; ++i) {
@@ -161,9 +169,10 @@ ReportGrid itemWiseLinesLoad(ItemSide side, const QString& condition, QVariantLi
     const QString money = side == ItemSide::Sale ? QStringLiteral("l.NetSRate, l.NetSAmt")
                                                  : QStringLiteral("l.Rate, l.Total");
     const QList<QVariantList> rows =
-        read.rows(QStringLiteral("SELECT l.SR, l.Billno, l.Vdate, l.Acname, l.Qnty, %1 FROM Sld l "
-                                 "WHERE l.ICode = ? AND %2 AND %3 ORDER BY %4")
-                      .arg(money, condition, counted.sql, order),
+        read.rows(QLatin1String(kItemWiseOneItemLines) +
+                      QStringLiteral("SELECT l.SR, l.Billno, l.Vdate, l.Acname, l.Qnty, %1 FROM l "
+                                     "WHERE %2 AND %3 ORDER BY %4")
+                          .arg(money, condition, counted.sql, order),
                   params);
     const QLocale english = QLocale::c();
     int done = 0;
