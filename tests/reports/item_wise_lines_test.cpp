@@ -128,6 +128,36 @@ TEST_F(ItemWiseLines, AnItemsLinesOfAMonthOrAPeriod) {
     EXPECT_EQ(ItemSideOf(""), ItemSide::Purchase);
 }
 
+TEST_F(ItemWiseLines, AnItemsLinesAreFoundThroughTheIndexThatBeginsWithItsCode) {
+    // SQLite without statistics would walk every line of the kind instead.
+    if (db.isPg()) GTEST_SKIP() << "PostgreSQL plans by its statistics";
+    QList<QPair<QString, QVariantList>> sent;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList& p) {
+        sent.append({sql, p});
+    });
+    const ReportLoader loads[] = {
+        [](const ReportCriteria&, ReportRead& r) {
+            return LoadItemMonthly(ItemSide::Sale, "ITM01", r);
+        },
+        [](const ReportCriteria&, ReportRead& r) {
+            return LoadItemLinesOfMonth(ItemSide::Purchase, 4, "ITM01", r);
+        },
+        [](const ReportCriteria&, ReportRead& r) {
+            return LoadItemLinesOfPeriod(ItemSide::Sale, "ITM01", {2024, 4, 1}, {2024, 6, 30}, r);
+        },
+    };
+    for (const ReportLoader& load : loads) RunReportNow(load, {}, db);
+    Db::setStatementObserver(nullptr);
+    ASSERT_EQ(sent.size(), 3);
+    for (const auto& [sql, params] : sent) {
+        QString plan;
+        for (const QVariantList& r : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
+            plan += r.value(3).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(plan.contains("SEARCH Sld USING INDEX IX_Sld_Batch_Stock (ICode=?)"))
+            << plan.toStdString();
+    }
+}
+
 TEST_F(ItemWiseLines, TextLayouts) {
     const ReportGrid items =
         run([](ReportRead& r) { return LoadItemWiseQty(ItemSide::Sale, QString(), r); });
