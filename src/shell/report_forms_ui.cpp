@@ -1,9 +1,16 @@
 #include "shell/report_forms_ui.h"
 
+#include "reports/frmBillItemWiseSale.h"
+#include "reports/frmBillWisePurchase.h"
+#include "reports/frmBillWiseSale.h"
 #include "reports/frmCustomerWiseSale.h"
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
+#include "reports/frmItemWiseSale.h"
+#include "reports/frmMonthlyItemWise.h"
+#include "reports/frmMonthlyPurchase.h"
+#include "reports/frmMonthlySale.h"
 #include "reports/frmPerformaReport.h"
 #include "reports/frmReportforAutoPurchaseSheet.h"
 #include "ui/form_manager_ui.h"
@@ -11,6 +18,13 @@
 void RegisterReportForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmDateWiseSale"), [] { return new frmDateWiseSale; });
+    forms.registerForm(QStringLiteral("frmMonthlySale"), [] { return new frmMonthlySale; });
+    forms.registerForm(QStringLiteral("frmMonthlyPurchase"), [] { return new frmMonthlyPurchase; });
+    forms.registerForm(QStringLiteral("frmBillWiseSale"), [] { return new frmBillWiseSale; });
+    forms.registerForm(QStringLiteral("frmBillWisePurchase"), [] { return new frmBillWisePurchase; });
+    forms.registerForm(QStringLiteral("frmItemWiseSale"), [] { return new frmItemWiseSale; });
+    forms.registerForm(QStringLiteral("frmMonthlyItemWise"), [] { return new frmMonthlyItemWise; });
+    forms.registerForm(QStringLiteral("frmBillItemWiseSale"), [] { return new frmBillItemWiseSale; });
     forms.registerForm(QStringLiteral("frmDailySalePurchaseReport"), [] { return new frmDailySalePurchaseReport; });
     forms.registerForm(QStringLiteral("frmCustomerWiseSale"), [] { return new frmCustomerWiseSale; });
     forms.registerForm(QStringLiteral("frmPerformaReport"), [] { return new frmPerformaReport; });

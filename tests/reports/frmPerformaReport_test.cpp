@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "common/clock.h"
+#include "common/parameters.h"
 #include "document_registers_fixture.h"
 #include "form_keys.h"
 #include "layout_check.h"
