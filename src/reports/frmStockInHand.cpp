@@ -87,7 +87,10 @@ void frmStockInHand::LoadStockInHand() {
 void frmStockInHand::listCurrent() {
     ReportCriteria c;
     c.filter = txtSearch->text();
+    // Typing goes on while the list runs: the cursor stays in the box.
+    const bool typing = txtSearch->hasFocus();
     if (runLoader(::LoadStockInHand, c)) listingDay_ = Today();
+    if (typing) txtSearch->setFocus();
 }
 
 void frmStockInHand::cmdFilter_Click() {

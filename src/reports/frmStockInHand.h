@@ -26,6 +26,8 @@ public:
 
     // The day of the listing shown (today for the current stock).
     QDate listingDay() const { return listingDay_; }
+    // A name start typed while a listing ran, still to be listed.
+    bool searchPending() const { return searchPending_; }
 
 public slots:
     void cmdFilter_Click();

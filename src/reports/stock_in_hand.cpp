@@ -17,7 +17,8 @@ void stockInHandColumns(ReportGrid& grid, int cols, const QString& stockHeading)
                       QStringLiteral("Category"), QStringLiteral("Company"), stockHeading,
                       QStringLiteral("Total Cost Amt"), QStringLiteral("Total Selling Amt")},
                      1);
-    const int widths[] = {1500, 1500, 5000, 1900, 1900, 1000, 2100, 2100};
+    // The stock column is wider than 1000 so that its heading is read whole.
+    const int widths[] = {1500, 1500, 5000, 1900, 1900, 1500, 2100, 2100};
     for (int c = 1; c <= 8; ++c) grid.column(c).width = widths[c - 1];
     for (int c = 1; c <= 5; ++c) grid.column(c).align = CellAlign::Left;
 }
