@@ -23,7 +23,9 @@ ReportGrid itemLedgerGrid(const StockCard& card) {
     for (int c = 1; c <= 7; ++c) grid.column(c).width = widths[c - 1];
     for (int c = 1; c <= 4; ++c) grid.column(c).align = CellAlign::Left;
     for (const StockCardLine& l : card.lines) grid.appendRow(l.cells().mid(0, 7));
+    // The total row is the last row.
     const int totals = grid.appendRow(card.totalCells());
+    grid.setRows(totals + 1);
     grid.styleRow(totals, 1, 7, true, false, CellColour{255, 255, 255});
     return grid;
 }

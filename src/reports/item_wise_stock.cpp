@@ -29,8 +29,9 @@ ReportGrid fillStockAsOnGrid(const ReportCriteria& criteria, ReportRead& read, b
         grid.column(c).width = 1500;
         grid.column(c).align = CellAlign::Left;
     }
+    // Wide enough for the headings that carry the day.
     for (int c = qtyCol; c < cols; ++c) {
-        grid.column(c).width = 1500;
+        grid.column(c).width = c < qtyCol + 2 ? 2000 : 2700;
         grid.column(c).align = CellAlign::Centre;
     }
 
