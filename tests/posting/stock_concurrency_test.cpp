@@ -421,10 +421,11 @@ TEST_F(StockConcurrency, ReUpdateAmongSavesAndOpeningEditsLeavesEveryFigureOnIts
                 switch ((w + r) % 3) {
                 case 0: saveSale(c, mdb, computer, {{one.first, one.second, 1}}); break;
                 case 1:
-                    // A purchase into a batch of its own, made by the save.
+                    // A purchase into batches of its own, made by the save (a
+                    // purchase into a batch rewrites its opening as it read it).
                     savePurchase(c, mdb, computer,
                                  {{one.first, QStringLiteral("N%1R%2").arg(w).arg(r), 2},
-                                  {one.first, one.second, 1}});
+                                  {batches[(w + r + 1) % 4].first, QStringLiteral("M%1R%2").arg(w).arg(r), 1}});
                     break;
                 default:
                     // An opening-stock edit as the item master makes it.
