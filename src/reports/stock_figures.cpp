@@ -1,6 +1,7 @@
 #include "reports/stock_figures.h"
 
 #include "common/nulls.h"
+#include "db/dialect.h"
 #include "posting/stock_recompute.h"
 
 SqlPart StockFiguresSql(Engine e, StockPer per, const QDate& asOn) {
@@ -8,6 +9,25 @@ SqlPart StockFiguresSql(Engine e, StockPer per, const QDate& asOn) {
     const QString lines = QStringLiteral("SUM(%1) AS ason, SUM(%2) AS closing")
                               .arg(StockLineQtyAsOnSql(e), StockLineQtySql(e));
     part.params << StockAsOnParam(asOn);
+    if (dialect::sumsPerRowThroughIndex(e)) {
+        // Each batch (item) walks its lines in the covering index.
+        if (per == StockPer::Batch)
+            part.sql = QStringLiteral(
+                           "(SELECT sb.id AS bid, sb.ICode AS ICode, sb.Bhno AS Bhno, COALESCE(sb.OpQty, 0) AS opening, "
+                           "COALESCE(sb.OpQty, 0) + COALESCE(SUM(%1), 0) AS ason, "
+                           "COALESCE(sb.OpQty, 0) + COALESCE(SUM(%2), 0) AS closing FROM Batch sb LEFT JOIN Sld "
+                           "ON Sld.ICode = sb.ICode AND Sld.Bhno = sb.Bhno GROUP BY sb.id)")
+                           .arg(StockLineQtyAsOnSql(e), StockLineQtySql(e));
+        else
+            part.sql = QStringLiteral(
+                           "(SELECT sp.id AS pid, sp.ICode AS ICode, so.op AS opening, so.op + COALESCE(SUM(%1), 0) AS "
+                           "ason, so.op + COALESCE(SUM(%2), 0) AS closing FROM Product sp JOIN (SELECT p.id AS opid, "
+                           "COALESCE((SELECT SUM(COALESCE(Batch.OpQty, 0)) FROM Batch WHERE Batch.ICode = p.ICode), 0) "
+                           "AS op FROM Product p) so ON so.opid = sp.id LEFT JOIN Sld ON Sld.ICode = sp.ICode "
+                           "GROUP BY sp.id)")
+                           .arg(StockLineQtyAsOnSql(e), StockLineQtySql(e));
+        return part;
+    }
     if (per == StockPer::Batch) {
         part.sql = QStringLiteral(
                        "(SELECT sb.id AS bid, sb.ICode AS ICode, sb.Bhno AS Bhno, COALESCE(sb.OpQty, 0) AS opening, "

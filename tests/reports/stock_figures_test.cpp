@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include "common/dates.h"
 #include "common/text_format.h"
@@ -312,4 +313,20 @@ TEST_F(StockTruth, TheTextPrintCarriesTheListingsDay) {
         << lines[8].toStdString();
     EXPECT_TRUE(lines[14].contains(QStringLiteral("Total :")));
     EXPECT_EQ(StockInHandStageSpec(c.upto).datePeriod, "As On Date : 28/02/2025");
+}
+
+TEST_F(StockTruth, SqliteSumsEachBatchsLinesThroughTheBatchIndex) {
+    if (db.isPg()) GTEST_SKIP() << "PostgreSQL chooses by its statistics";
+    auto plan = [&](const QString& sql, const QVariantList& params) {
+        QStringList out;
+        QSqlQuery q = db.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+        while (q.next()) out << q.value(3).toString();
+        return out.join(QLatin1Char('\n'));
+    };
+    for (StockPer per : {StockPer::Batch, StockPer::Item}) {
+        const SqlPart f = StockFiguresSql(Engine::SQLite, per, {2025, 2, 28});
+        const QString p = plan(QStringLiteral("SELECT * FROM %1 f").arg(f.sql), f.params);
+        EXPECT_TRUE(p.contains(QStringLiteral("INDEX IX_Sld_Batch_Stock"))) << p.toStdString();
+        EXPECT_FALSE(p.contains(QStringLiteral("AUTOMATIC"))) << p.toStdString();
+    }
 }
