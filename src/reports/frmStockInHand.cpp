@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -164,3 +165,14 @@ void frmStockInHand::cmdPrint_Click() {
 }
 
 void frmStockInHand::cmdExport_Click() { ExportGridToExcel(MSGrid); }
+
+void frmStockInHand::closeEvent(QCloseEvent* event) {
+    // The screen stays until a running Re-Update has rolled back: its
+    // progress still reports here.
+    if (reUpdating_) {
+        reUpdateCancel_ = true;
+        event->ignore();
+        return;
+    }
+    ReportScreen::closeEvent(event);
+}

@@ -36,6 +36,9 @@ public slots:
     void cmdExport_Click();
     void LoadStockInHand();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // Re-Update with the progress row; false when cancelled or failed.
     bool reUpdate();

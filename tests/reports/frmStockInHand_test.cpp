@@ -270,3 +270,57 @@ TEST_F(StockInHandForm, FitsASmallScreen) {
     ASSERT_TRUE(filterAsOn(f, QStringLiteral("28/02/2025")));
     EXPECT_EQ(LayoutProblems(&f).join(QLatin1Char('\n')).toStdString(), "");
 }
+
+TEST_F(StockInHandForm, ACancelledReUpdateListsAndChangesNothing) {
+    gCompanyConn.exec(QStringLiteral("UPDATE Batch SET CurQty = 999"));
+    frmStockInHand f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    ASSERT_TRUE(filterAsOn(f, QStringLiteral("28/02/2025")));
+    form_keys::into(f.Check1);
+    form_keys::press(Qt::Key_Space);
+    // Cancel is pressed once the first slice is written; closing meanwhile waits.
+    bool pressed = false;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (pressed || !sql.startsWith(QStringLiteral("WITH n"))) return;
+        pressed = true;
+        QMetaObject::invokeMethod(
+            &f,
+            [&] {
+                EXPECT_TRUE(f.cmdCancel->isVisible());
+                f.close();
+                EXPECT_TRUE(f.isVisible());
+                f.cmdCancel->click();
+            },
+            Qt::QueuedConnection);
+    });
+    form_keys::altKey(&f, Qt::Key_F);
+    Db::setStatementObserver(nullptr);
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(f.running());
+    EXPECT_EQ(rowsOf(f), kStockInHandFeb28);
+    for (const double q : stored("Batch", "Bhno")) EXPECT_EQ(q, 999);
+    EXPECT_TRUE(inst.prompts.told.isEmpty());
+}
+
+TEST_F(StockInHandForm, AFailedStagingLeavesTheStagedRowsAndTellsWhy) {
+    frmStockInHand f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    ASSERT_TRUE(filterAsOn(f, QStringLiteral("28/02/2025")));
+    gTempConn.exec(QStringLiteral("DELETE FROM TEMPREP"));
+    gTempConn.exec(QStringLiteral("INSERT INTO TEMPREP (COMPANY, COL1) VALUES ('EARLIER', 'KEPT')"));
+    // A staged value the table refuses half-way: the last batch's name.
+    gCompanyConn.exec(QStringLiteral("UPDATE Batch SET IName = ? WHERE Bhno = 'G1'"), {QString(300, u'X')});
+    gTempConn.execDdl(gTempConn.isPg() ? QStringLiteral("ALTER TABLE TEMPREP ADD CONSTRAINT short_col3 CHECK (length(COL3) < 100)")
+                                       : QStringLiteral("CREATE TRIGGER short_col3 BEFORE INSERT ON TEMPREP WHEN length(NEW.COL3) >= 100 "
+                                                        "BEGIN SELECT RAISE(ABORT, 'too long'); END"));
+    ASSERT_TRUE(filterAsOn(f, QStringLiteral("28/02/2025")));
+    f.chkRPT->setChecked(true);
+    f.cmdPrint->click();
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].startsWith(QStringLiteral("Error :"))) << inst.prompts.told[0].toStdString();
+    const QList<QVariantList> rows = gTempConn.rows(QStringLiteral("SELECT COMPANY, COL1 FROM TEMPREP"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][1].toString(), "KEPT");
+}
