@@ -28,13 +28,7 @@ frmStockInHand::frmStockInHand(QWidget* parent)
     msgrid = MSGrid;
     msgrid->setObjectName(QStringLiteral("msgrid"));
     layoutControls();
-    ReportGrid empty(2, 9);
-    empty.hideColumn(0);
-    empty.setHeadings({QStringLiteral("Batch"), QStringLiteral("ICode"), QStringLiteral("IName"),
-                       QStringLiteral("Category"), QStringLiteral("Company"), QStringLiteral("Stock In Hand"),
-                       QStringLiteral("Total Cost Amt"), QStringLiteral("Total Selling Amt")},
-                      1);
-    MSGrid->setGrid(empty);
+    MSGrid->setGrid(EmptyStockInHand());
     SetFormStyle(this);
     connect(cmdFilter, &QPushButton::clicked, this, &frmStockInHand::cmdFilter_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmStockInHand::cmdUpdate_Click);

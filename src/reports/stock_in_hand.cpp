@@ -53,6 +53,12 @@ ReportGrid fillStockInHand(const QList<QVariantList>& rows, ReportRead& read, in
 
 }  // namespace
 
+ReportGrid EmptyStockInHand() {
+    ReportGrid grid;
+    stockInHandColumns(grid, 9, QStringLiteral("Stock In Hand"));
+    return grid;
+}
+
 ReportGrid LoadStockInHand(const ReportCriteria& criteria, ReportRead& read) {
     QString sql = QStringLiteral(
         "SELECT Batch.Bhno, Batch.ICode, Batch.IName, Product.IGroup, Product.Company, Batch.CurQty, "

@@ -18,6 +18,9 @@ ReportGrid LoadStockInHand(const ReportCriteria& criteria, ReportRead& read);
 // column 9 empty, column 6 "Stock in Hand".
 ReportGrid LoadStockInHandAsOn(const ReportCriteria& criteria, ReportRead& read);
 
+// The current listing's empty grid: headings and column widths.
+ReportGrid EmptyStockInHand();
+
 // Width 67, "Stock In Hand", "As On Date " + the listing's day; rules of 98;
 // columns 1 to 6 as 16, 8, 31, 9 r, 12 r, 13 r, each cut to one less.
 GridTextLayout StockInHandTextLayout(const QDate& day);
