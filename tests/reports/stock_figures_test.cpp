@@ -62,12 +62,12 @@ QHash<QString, double> storedItemStock(const Db& db) {
     return out;
 }
 
-const QDate kFarDay(2099, 12, 31);
+const QDate kStockFarDay(2099, 12, 31);
 
 }  // namespace
 
 TEST_F(StockTruth, BatchStockAsOnFollowsTheRecomputeOfTheLinesUpToTheDay) {
-    const QDate days[] = {{2025, 1, 9}, {2025, 1, 31}, {2025, 2, 1}, {2025, 2, 28}, {2025, 3, 14}, kFarDay};
+    const QDate days[] = {{2025, 1, 9}, {2025, 1, 31}, {2025, 2, 1}, {2025, 2, 28}, {2025, 3, 14}, kStockFarDay};
     const struct {
         const char *icode, *bhno;
         double stock[6];
@@ -90,7 +90,7 @@ TEST_F(StockTruth, BatchStockAsOnFollowsTheRecomputeOfTheLinesUpToTheDay) {
                            "('P', 'P00009', 'TEA002', 'G1', 3, 0)"));
     UpdateBatchStock(db, QStringLiteral("TEA002"), QStringLiteral("G1"));
     EXPECT_DOUBLE_EQ(storedBatchStock(db).value(QStringLiteral("TEA002/G1")), 11);
-    EXPECT_DOUBLE_EQ(BatchStockAsOn(db, QStringLiteral("TEA002"), QStringLiteral("G1"), kFarDay), 8);
+    EXPECT_DOUBLE_EQ(BatchStockAsOn(db, QStringLiteral("TEA002"), QStringLiteral("G1"), kStockFarDay), 8);
 }
 
 TEST_F(StockTruth, ItemAndBatchWiseStocksGiveAsOnAndClosingWithValues) {
