@@ -8,17 +8,22 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <memory>
 
 #include "db/dialect.h"
+#include "masters/item_stock_card.h"
+#include "posting/stock_recompute.h"
 #include "reports/daily_sale_purchase.h"
 #include "reports/date_wise_sale.h"
 #include "reports/head_wise_sale.h"
 #include "reports/item_wise_lines.h"
+#include "reports/item_wise_stock.h"
 #include "reports/monthly_bills.h"
 #include "reports/proforma_register.h"
 #include "reports/report_reader.h"
 #include "reports/return_registers.h"
 #include "reports/sale_purchase_details.h"
+#include "reports/stock_in_hand.h"
 
 // A raw statement on the connection's handle, read forward only.
 QSqlQuery RawBenchQuery(const Db& db, const QString& sql, const QVariantList& params) {
@@ -483,6 +488,112 @@ std::vector<ReportTiming> rbDocumentRegisters(const Db& co, int repeat,
     return out;
 }
 
+// The lines' day 365 of the fixture: the first line's day plus 364.
+QDate rbStockDay(const Db& co) {
+    const QVariant first = co.scalar(QStringLiteral("SELECT MIN(Vdate) FROM Sld"));
+    const QDate d = QDate::fromString(first.toString().left(10), Qt::ISODate);
+    return d.isValid() ? d.addDays(364) : QDate(2025, 3, 31);
+}
+
+// A raw statement read whole, prepared once.
+std::function<void()> rbRawReader(const Db& co, const QString& sql, const QVariantList& params) {
+    auto q = std::make_shared<QSqlQuery>(co.handle());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) throw DbError(q->lastError().text());
+    return [q, params] {
+        for (int i = 0; i < params.size(); ++i) q->bindValue(i, params[i]);
+        if (!q->exec()) throw DbError(q->lastError().text());
+        const int cols = q->record().count();
+        while (q->next())
+            for (int c = 0; c < cols; ++c) (void)q->value(c).toString();
+        q->finish();
+    };
+}
+
+std::vector<ReportTiming> rbStock(const Db& co, int repeat,
+                                  const std::function<void(const QString&)>& say) {
+    std::vector<ReportTiming> out;
+    const QDate day = rbStockDay(co);
+    const ReportCriteria c = StockAsOnCriteria(day, QString(), true);
+    // One statement: batches, their items and their lines up to the day grouped.
+    const QString ref = QStringLiteral(
+                            "SELECT b.Bhno, b.ICode, b.IName, p.IGroup, p.Company, "
+                            "COALESCE(b.OpQty, 0) + COALESCE(s.q, 0), b.PRate, "
+                            "b.SRate FROM Batch b LEFT JOIN Product p ON p.ICode = b.ICode LEFT "
+                            "JOIN (SELECT ICode, Bhno, SUM(%1) AS q "
+                            "FROM Sld WHERE Vdate < ? GROUP BY ICode, Bhno) s ON s.ICode = b.ICode "
+                            "AND s.Bhno = b.Bhno ORDER BY b.IName")
+                            .arg(StockLineQtySql(co.engine()));
+    const auto reference = rbRawReader(co, ref, {SqlDateParam(day.addDays(1))});
+    const struct {
+        const char* name;
+        ReportLoader loader;
+    } loaders[] = {{"stock in hand as on day 365 (LoadStockInHandAsOn)", LoadStockInHandAsOn},
+                   {"batch-wise stocks as on day 365 (LoadBatchWiseStocks)", LoadBatchWiseStocks},
+                   {"item-wise stocks as on day 365 (LoadItemWiseStocks)", LoadItemWiseStocks}};
+    for (const auto& l : loaders) {
+        ReportTiming t;
+        t.name = QString::fromLatin1(l.name);
+        t.referenceWhat =
+            QStringLiteral("Batch, Product, lines <= day grouped by batch, one statement read raw");
+        QList<QPair<QString, QVariantList>> sent;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+            sent.append({sql, params});
+        });
+        RunReportNow(l.loader, c, co);
+        Db::setStatementObserver(nullptr);
+        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
+        PrintStatementPlans(co, sent, say);
+        for (int i = 0; i < repeat; ++i) {
+            t.program.push_back(rbTimeMs([&] { RunReportNow(l.loader, c, co); }));
+            t.reference.push_back(rbTimeMs(reference));
+        }
+        out.push_back(t);
+    }
+    say(QStringLiteral("  plan of the hand-written stock statement:"));
+    PrintStatementPlans(co, {{ref, {SqlDateParam(day.addDays(1))}}}, say);
+
+    // The busiest item's ledger against its lines read raw.
+    const QString busiest =
+        co.scalar(QStringLiteral("SELECT ICode FROM Sld GROUP BY ICode ORDER BY COUNT(*) DESC "
+                                 "LIMIT 1"))
+            .toString();
+    {
+        ReportTiming t;
+        t.name = QStringLiteral("item ledger of the busiest item %1 as on day 365").arg(busiest);
+        t.referenceWhat = QStringLiteral("the item's lines <= day by kind, read raw");
+        const auto lines = rbRawReader(
+            co,
+            QStringLiteral("SELECT Billno, Vdate, Rec_Type, Acname, Qnty, Free, Bhno FROM "
+                           "Sld WHERE ICode = ? AND Vdate < ? ORDER BY Rec_Type, id"),
+            {busiest, SqlDateParam(day.addDays(1))});
+        StockCardOptions o;
+        o.kinds = StockCardKinds::Stock;
+        o.asOn = day;
+        for (int i = 0; i < repeat; ++i) {
+            t.program.push_back(
+                rbTimeMs([&] { LoadItemWiseStock(co, busiest, QString(), QString(), o); }));
+            t.reference.push_back(rbTimeMs(lines));
+        }
+        out.push_back(t);
+    }
+    // Re-Update against the one-statement recompute, each from wrong figures.
+    {
+        ReportTiming t;
+        t.name = QStringLiteral("Re-Update of every batch and item (ReUpdateStock)");
+        t.referenceWhat = QStringLiteral("UpdateAllBatchStock, one statement");
+        const auto spoil = [&] { co.execCount(QStringLiteral("UPDATE Batch SET CurQty = -1")); };
+        for (int i = 0; i < repeat; ++i) {
+            spoil();
+            t.program.push_back(rbTimeMs([&] { ReUpdateStock(co); }));
+            spoil();
+            t.reference.push_back(rbTimeMs([&] { UpdateAllBatchStock(co); }));
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
@@ -491,5 +602,6 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
     out.push_back(rbDateWise(co, repeat, say));
     for (ReportTiming& t : rbSalesAnalysis(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbDocumentRegisters(co, repeat, say)) out.push_back(std::move(t));
+    for (ReportTiming& t : rbStock(co, repeat, say)) out.push_back(std::move(t));
     return out;
 }

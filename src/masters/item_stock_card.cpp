@@ -8,6 +8,7 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/like.h"
+#include "posting/stock_recompute.h"
 #include "printing/report_stream.h"
 
 ItemListSpec ItemPickListSpec() {
@@ -93,7 +94,7 @@ QString cardDate(const QVariant& v) {
 }  // namespace
 
 StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& batch,
-                            const QString& filter) {
+                            const QString& filter, const StockCardOptions& options) {
     StockCard card;
     const QString code = icode.trimmed();
     const QString bhno = batch.trimmed();
@@ -125,14 +126,26 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
         }
         sql += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
+    if (options.asOn.isValid()) {
+        sql += QStringLiteral(" AND Sld.Vdate < ?");
+        params << StockAsOnParam(options.asOn);
+    }
     sql += QStringLiteral(" ORDER BY Sld.Rec_Type, Sld.id");
 
     double running = card.opening;
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
         StockCardKind kind;
-        if (!StockCardKindOf(NullText(q.value(2)), kind)) continue;
-        const double qty = NullVal(q.value(4)) + NullVal(q.value(5));
+        double qty = NullVal(q.value(4)) + NullVal(q.value(5));
+        const QString recType = NullText(q.value(2)).trimmed();
+        if (options.kinds == StockCardKinds::Stock &&
+            recType.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
+            // An adjustment adds its signed quantity: a negative one is shown out.
+            kind = {QStringLiteral("Stock Adj."), qty >= 0};
+            qty = qAbs(qty);
+        } else if (!StockCardKindOf(recType, kind)) {
+            continue;
+        }
         StockCardLine l;
         l.billNo = NullText(q.value(0));
         l.vdate = cardDate(q.value(1));

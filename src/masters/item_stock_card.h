@@ -2,12 +2,13 @@
 // "Product Query": the stock card of one item (opening quantity, every line
 // that moved it in or out with the running closing quantity, a total row), its
 // item pick list and batch list, and the card's text report in DEV.txt.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include "masters/item_list_model.h"
 #include "db/database.h"
+#include "masters/item_list_model.h"
 
 // The pick list under the name box: code, name, category, company, sale tax
 // and sale rate ("0.00"); the items whose name, code or main barcode begins
@@ -46,12 +47,21 @@ struct StockCardKind {
 };
 bool StockCardKindOf(const QString& recType, StockCardKind& kind);
 
+// Which lines a card takes: the stock card's kinds, or every kind the stock
+// counts (adds the stock adjustments, "Stock Adj.", in or out by their sign),
+// so that the closing is the item's stock.
+enum class StockCardKinds { Card, Stock };
+struct StockCardOptions {
+    StockCardKinds kinds = StockCardKinds::Card;
+    QDate asOn;  // valid: only the lines dated on or before it
+};
+
 // The stock card of the item: with a batch number only that batch (opening and
 // lines); with a filter text only the lines whose batch style, colour, size or
 // company begins with it (the opening stays whole). Lines come grouped by
 // their kind letter, in the order they were written within a kind.
 StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& batch,
-                            const QString& filter);
+                            const QString& filter, const StockCardOptions& options = {});
 
 // Writes the card as a text report into DEV.txt of the application folder:
 // company name, first address line and the caption centred in 89 columns,

@@ -1,27 +1,33 @@
 #include "posting/stock_recompute.h"
 
 #include <QSet>
-#include <QStringList>
-
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
+#include <stdexcept>
 
 #include "db/dialect.h"
 
-namespace {
-
-// One line's effect on its batch: lines of the "in" kinds add, of the "out"
-// kinds subtract, anything else counts nothing. The kinds are the program's
-// own constants, never typed text.
-QString signedLineQty(Engine e) {
-    const QString kind = QStringLiteral("Sld.Rec_Type");
+QString StockLineQtySql(Engine e, const QString& line) {
+    const QString kind = line + QStringLiteral(".Rec_Type");
     return QStringLiteral(
-               "CASE WHEN %1 THEN COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0) "
-               "WHEN %2 THEN -(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) "
+               "CASE WHEN %1 THEN COALESCE(%3.Qnty, 0) + COALESCE(%3.Free, 0) "
+               "WHEN %2 THEN -(COALESCE(%3.Qnty, 0) + COALESCE(%3.Free, 0)) "
                "ELSE 0 END")
         .arg(dialect::letterIn(e, kind, QLatin1String(kStockInKinds)),
-             dialect::letterIn(e, kind, QLatin1String(kStockOutKinds)));
+             dialect::letterIn(e, kind, QLatin1String(kStockOutKinds)), line);
 }
+
+QString StockLineQtyAsOnSql(Engine e, const QString& line) {
+    return QStringLiteral("CASE WHEN %1.Vdate < ? THEN %2 ELSE 0 END")
+        .arg(line, StockLineQtySql(e, line));
+}
+
+QVariant StockAsOnParam(const QDate& day) { return SqlDateParam(day.addDays(1)); }
+
+namespace {
+
+QString signedLineQty(Engine e) { return StockLineQtySql(e); }
 
 // The sum of one batch's lines, correlated with the batch row named.
 QString batchLinesSum(Engine e, const QString& batch) {
@@ -35,30 +41,72 @@ QString recomputeSql(Engine e) {
         .arg(batchLinesSum(e, QStringLiteral("Batch")));
 }
 
-// The batches whose quantity changes, with the new quantity (n), worked out
-// once; then only those are written: rewriting every row is what costs.
-QString recomputeAllSql(Engine e) {
+// A slice of the item-code order: lo <= ICode < hi, a Null bound open.
+struct StockCodeSlice {
+    QVariant lo, hi;
+};
+
+// " AND <alias>.ICode >= ? AND <alias>.ICode < ?" for the bounds given, with
+// their values.
+QString sliceTerms(const StockCodeSlice* slice, const QString& alias, QVariantList& params) {
+    QString sql;
+    if (!slice) return sql;
+    if (!slice->lo.isNull()) {
+        sql += QStringLiteral(" AND %1.ICode >= ?").arg(alias);
+        params << slice->lo;
+    }
+    if (!slice->hi.isNull()) {
+        sql += QStringLiteral(" AND %1.ICode < ?").arg(alias);
+        params << slice->hi;
+    }
+    return sql;
+}
+
+// The batches whose quantity changes, with the sum of their lines (s),
+// worked out once; then only those are written: rewriting every row is what
+// costs. The opening is read from the row written, not from this snapshot, so
+// an opening saved meanwhile is kept.
+QString recomputeAllSql(Engine e, const StockCodeSlice* slice, QVariantList& params) {
     QString changed;
     if (dialect::sumsPerRowThroughIndex(e)) {
         // Each batch walks its lines in the covering index.
-        const QString q = QStringLiteral("COALESCE(b.OpQty, 0) + COALESCE(SUM(%1), 0)").arg(signedLineQty(e));
-        changed = QStringLiteral("SELECT b.id AS bid, %1 AS q FROM Batch b LEFT JOIN Sld "
-                                 "ON Sld.ICode = b.ICode AND Sld.Bhno = b.Bhno GROUP BY b.id "
-                                 "HAVING b.CurQty IS NULL OR b.CurQty <> %1")
-                      .arg(q);
+        const QString s = QStringLiteral("COALESCE(SUM(%1), 0)").arg(signedLineQty(e));
+        const QString where = sliceTerms(slice, QStringLiteral("b"), params);
+        changed = QStringLiteral(
+                      "SELECT b.id AS bid, %1 AS s FROM Batch b LEFT JOIN Sld "
+                      "ON Sld.ICode = b.ICode AND Sld.Bhno = b.Bhno WHERE 1 = 1%2 GROUP BY b.id "
+                      "HAVING b.CurQty IS NULL OR b.CurQty <> COALESCE(b.OpQty, 0) + %1")
+                      .arg(s, where);
     } else {
         // The lines grouped by batch in one pass over their index, then
         // matched to the batches.
+        const QString lines = sliceTerms(slice, QStringLiteral("Sld"), params);
+        const QString batches = sliceTerms(slice, QStringLiteral("b"), params);
         changed = QStringLiteral(
-                      "SELECT bid, q FROM (SELECT b.id AS bid, b.CurQty AS cur, "
-                      "COALESCE(b.OpQty, 0) + COALESCE(s.q, 0) AS q FROM Batch b LEFT JOIN "
-                      "(SELECT Sld.ICode, Sld.Bhno, SUM(%1) AS q FROM Sld GROUP BY Sld.ICode, Sld.Bhno) s "
-                      "ON s.ICode = b.ICode AND s.Bhno = b.Bhno) a WHERE a.cur IS NULL OR a.cur <> a.q")
-                      .arg(signedLineQty(e));
+                      "SELECT bid, s FROM (SELECT b.id AS bid, b.CurQty AS cur, b.OpQty AS op, "
+                      "COALESCE(s.q, 0) AS s FROM Batch b LEFT JOIN "
+                      "(SELECT Sld.ICode, Sld.Bhno, SUM(%1) AS q FROM Sld WHERE 1 = 1%2 "
+                      "GROUP BY Sld.ICode, Sld.Bhno) s ON s.ICode = b.ICode AND s.Bhno = b.Bhno "
+                      "WHERE 1 = 1%3) a WHERE a.cur IS NULL OR a.cur <> COALESCE(a.op, 0) + a.s")
+                      .arg(signedLineQty(e), lines, batches);
     }
-    return QStringLiteral("WITH n AS MATERIALIZED (%1) UPDATE Batch SET CurQty = n.q FROM n "
-                          "WHERE Batch.id = n.bid")
+    return QStringLiteral(
+               "WITH n AS MATERIALIZED (%1) UPDATE Batch SET CurQty = COALESCE(Batch.OpQty, 0) + "
+               "n.s FROM n WHERE Batch.id = n.bid")
         .arg(changed);
+}
+
+// Product.CurQty of the items of a slice that differ from the sum of their
+// batches (0 without batches).
+QString sliceProductsSql(const StockCodeSlice& slice, QVariantList& params) {
+    const QString where = sliceTerms(&slice, QStringLiteral("p"), params);
+    return QStringLiteral(
+               "WITH n AS MATERIALIZED (SELECT p.id AS pid, COALESCE(SUM(b.CurQty), 0) AS q FROM "
+               "Product p "
+               "LEFT JOIN Batch b ON b.ICode = p.ICode WHERE 1 = 1%1 GROUP BY p.id, p.CurQty "
+               "HAVING p.CurQty IS NULL OR p.CurQty <> COALESCE(SUM(b.CurQty), 0)) "
+               "UPDATE Product SET CurQty = n.q FROM n WHERE Product.id = n.pid")
+        .arg(where);
 }
 
 using Batches = QList<QPair<QString, QString>>;
@@ -142,7 +190,10 @@ void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno) {
     });
 }
 
-QString AllBatchStockSql(Engine e) { return recomputeAllSql(e); }
+QString AllBatchStockSql(Engine e) {
+    QVariantList none;
+    return recomputeAllSql(e, nullptr, none);
+}
 
 void UpdateAllBatchStock(const Db& db) {
     inAction(db, [&] {
@@ -150,7 +201,8 @@ void UpdateAllBatchStock(const Db& db) {
         // the sums were taken and before they are stored.
         const QString lock = dialect::tableWriteLockSql(db.engine(), QStringLiteral("Batch"));
         if (!lock.isEmpty()) db.execPlain(lock);
-        db.execCount(recomputeAllSql(db.engine()));
+        QVariantList none;
+        db.execCount(recomputeAllSql(db.engine(), nullptr, none));
     });
 }
 
@@ -221,4 +273,68 @@ void RecalcBatchStockAndAvgRate(const Db& db, const QString& icode, const QStrin
                      {icode, bhno});
         db.execCount(productSql(), {icode, icode});
     });
+}
+
+double BatchStockAsOn(const Db& db, const QString& icode, const QString& bhno, const QDate& day) {
+    return db
+        .scalar(
+            QStringLiteral(
+                "SELECT COALESCE((SELECT SUM(COALESCE(OpQty, 0)) FROM Batch WHERE ICode = ? AND "
+                "Bhno = ?), 0) + COALESCE((SELECT SUM(%1) FROM Sld WHERE Sld.ICode = ? AND "
+                "Sld.Bhno = ?), 0)")
+                .arg(StockLineQtyAsOnSql(db.engine())),
+            {icode, bhno, StockAsOnParam(day), icode, bhno})
+        .toDouble();
+}
+
+namespace {
+
+// Thrown through the unit of work to roll a cancelled Re-Update back.
+struct ReUpdateCancelled {};
+
+}  // namespace
+
+bool ReUpdateStock(const Db& db, const StockProgress& progress, int codesPerSlice) {
+    try {
+        RunAction(db, [&](UnitOfWork&) {
+            if (db.isPg())
+                db.execPlain(QStringLiteral("LOCK TABLE Sld IN SHARE ROW EXCLUSIVE MODE"));
+            // The slices' bounds: every codesPerSlice-th item code, read once in order.
+            const QList<QVariantList> codes = db.rows(QStringLiteral(
+                "SELECT DISTINCT ICode FROM Batch WHERE ICode IS NOT NULL ORDER BY ICode"));
+            const int per =
+                codesPerSlice > 0 ? codesPerSlice : qMax(500, int(codes.size() / 20) + 1);
+            QList<StockCodeSlice> slices;
+            QVariant lo;
+            for (qsizetype i = per; i < codes.size(); i += per) {
+                slices.append({lo, codes[i].value(0)});
+                lo = codes[i].value(0);
+            }
+            slices.append({lo, QVariant()});
+            const int total = int(slices.size()) * 2;
+            int done = 0;
+            auto tell = [&] {
+                if (progress && !progress(++done, total)) throw ReUpdateCancelled{};
+            };
+            for (const StockCodeSlice& slice : slices) {
+                QVariantList params;
+                const QString sql = recomputeAllSql(db.engine(), &slice, params);
+                db.execCount(sql, params);
+                tell();
+            }
+            // A batch without an item code is in no slice; no line names it.
+            db.execCount(QStringLiteral(
+                "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) WHERE ICode IS NULL AND "
+                "(CurQty IS NULL OR CurQty <> COALESCE(OpQty, 0))"));
+            for (const StockCodeSlice& slice : slices) {
+                QVariantList params;
+                const QString sql = sliceProductsSql(slice, params);
+                db.execCount(sql, params);
+                tell();
+            }
+        });
+    } catch (const ReUpdateCancelled&) {
+        return false;
+    }
+    return true;
 }

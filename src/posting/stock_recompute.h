@@ -7,11 +7,12 @@
 // (batches, then items, each in row order) and holds them to the commit, so
 // a figure is the sum of its lines whatever other workstations commit
 // meanwhile; outside an action a routine runs in one of its own.
-#include <optional>
-
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "db/database.h"
 
@@ -19,6 +20,18 @@
 // any other kind (orders, …) does not move stock.
 inline constexpr const char* kStockInKinds = "PALKX";
 inline constexpr const char* kStockOutKinds = "MRSY";
+
+// The stock rule, shared by the recompute and every stock report: one line's
+// signed quantity (Qnty + Free, Nulls 0; in kinds add, out kinds take, any
+// other kind 0). line: the alias of Sld in the statement.
+QString StockLineQtySql(Engine e, const QString& line = QStringLiteral("Sld"));
+// The same for the lines dated on or before a day; a line without a date
+// counts in no as-on figure. Takes one bound value: StockAsOnParam(day).
+QString StockLineQtyAsOnSql(Engine e, const QString& line = QStringLiteral("Sld"));
+QVariant StockAsOnParam(const QDate& day);
+// A batch's stock at the end of a day: its opening plus its lines dated on or
+// before it, in one statement. Reads; writes nothing.
+double BatchStockAsOn(const Db& db, const QString& icode, const QString& bhno, const QDate& day);
 
 // One batch (ICode, Bhno): one UPDATE evaluated by the database.
 void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno);
@@ -45,3 +58,12 @@ std::optional<double> LastPurchaseRate(const Db& db, const QString& icode);
 // Older recompute that also stores AVGRate (purchase Total / (Qnty + Free));
 // counts P, K, L, A in and S, M, R out, then recomputes the item.
 void RecalcBatchStockAndAvgRate(const Db& db, const QString& icode, const QString& bhno);
+
+// Told after each step (done of total); false cancels.
+using StockProgress = std::function<bool(int done, int total)>;
+// Re-Update: every batch, then every item's CurQty from its batches, in
+// slices of the item-code order (one statement per slice), all in one unit
+// of work. On PostgreSQL no line is written meanwhile (Sld is locked first).
+// A cancel or a failure rolls everything back: false after a cancel.
+// codesPerSlice: item codes per slice, 0 for the program's choice.
+bool ReUpdateStock(const Db& db, const StockProgress& progress = {}, int codesPerSlice = 0);

@@ -108,6 +108,9 @@ int AddTotalsRow(ReportGrid& grid, const TotalsSpec& spec) {
         case TotalRule::Money:
         case TotalRule::RoundedMoney: grid.setNumber(row, col, sum, QStringLiteral("#0.00")); break;
         case TotalRule::Count: grid.setText(row, col, QString::number(count)); grid.at(row, col).value = count; break;
+        case TotalRule::WholeNumber:
+            grid.setNumber(row, col, sum, QStringLiteral("#0"));
+            break;
         }
     }
     grid.styleRow(row, spec.styleFrom, spec.styleTo, spec.bold, spec.italic, spec.back, spec.fontSize);

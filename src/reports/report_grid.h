@@ -91,6 +91,7 @@ enum class TotalRule {
     Money,         // summed, written "#0.00"
     RoundedMoney,  // each cell rounded to two decimals first, written "#0.00"
     Count,         // the number of data rows whose cell is not empty
+    WholeNumber,   // summed, written "#0"
 };
 
 struct TotalsSpec {

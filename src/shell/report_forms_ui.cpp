@@ -7,12 +7,16 @@
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
+#include "reports/frmItemLedger.h"
 #include "reports/frmItemWiseSale.h"
+#include "reports/frmItemWiseStocks.h"
 #include "reports/frmMonthlyItemWise.h"
 #include "reports/frmMonthlyPurchase.h"
 #include "reports/frmMonthlySale.h"
 #include "reports/frmPerformaReport.h"
 #include "reports/frmReportforAutoPurchaseSheet.h"
+#include "reports/frmStockInHand.h"
+#include "reports/frmStockReport.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterReportForms() {
@@ -31,4 +35,8 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmReportforAutoPurchaseSheet"), [] { return new frmReportforAutoPurchaseSheet; });
     forms.registerForm(QStringLiteral("frmDailySalesReturn"), [] { return new frmDailySalesReturn(frmDailySalesReturn::Side::Sale); });
     forms.registerForm(QStringLiteral("frmDailyPurchaseReturn"), [] { return new frmDailySalesReturn(frmDailySalesReturn::Side::Purchase); });
+    forms.registerForm(QStringLiteral("frmStockReport"), [] { return new frmStockReport; });
+    forms.registerForm(QStringLiteral("frmItemWiseStocks"), [] { return new frmItemWiseStocks; });
+    forms.registerForm(QStringLiteral("frmItemLedger"), [] { return new frmItemLedger; });
+    forms.registerForm(QStringLiteral("frmStockInHand"), [] { return new frmStockInHand; });
 }

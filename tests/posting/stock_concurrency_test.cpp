@@ -401,3 +401,60 @@ TEST_F(StockConcurrency, WorkstationsSavingTheSameBatchesNeverLeaveAFigureOffIts
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Rec_Type IN ('S', 'P')")).toInt(),
               kWorkers * kBills * 2);
 }
+
+TEST_F(StockConcurrency, ReUpdateAmongSavesAndOpeningEditsLeavesEveryFigureOnItsLines) {
+    constexpr int kWorkers = 8, kRounds = 20;
+    const QList<std::pair<QString, QString>> batches = {
+        {"I1", "B1"}, {"I1", "B2"}, {"I2", "B1"}, {"I2", "B2"}};
+    std::atomic<int> reUpdates{0}, openings{0};
+    const QStringList errors = RunWorkstations(
+        inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), kWorkers,
+        [&](int w, const Db& c, const Db& mdb) {
+            const QString computer = QStringLiteral("WS-%1").arg(w);
+            for (int r = 0; r < kRounds; ++r) {
+                if (w >= 6) {
+                    // Two workstations press Re-Update.
+                    if (!ReUpdateStock(c, {}, 1))
+                        throw AppError(QStringLiteral("Re-Update stopped"));
+                    ++reUpdates;
+                    continue;
+                }
+                const auto& one = batches[(w + r) % 4];
+                switch ((w + r) % 3) {
+                    case 0:
+                        saveSale(c, mdb, computer, {{one.first, one.second, 1}});
+                        break;
+                    case 1:
+                        // A purchase into batches of its own, made by the save (a
+                        // purchase into a batch rewrites its opening as it read it).
+                        savePurchase(c, mdb, computer,
+                                     {{one.first, QStringLiteral("N%1R%2").arg(w).arg(r), 2},
+                                      {batches[(w + r + 1) % 4].first,
+                                       QStringLiteral("M%1R%2").arg(w).arg(r), 1}});
+                        break;
+                    default:
+                        // An opening-stock edit as the item master makes it.
+                        RunAction(c, [&](UnitOfWork&) {
+                            c.execCount(QStringLiteral("UPDATE Batch SET OpQty = COALESCE(OpQty, "
+                                                       "0) + 1 WHERE ICode = ? "
+                                                       "AND Bhno = ?"),
+                                        {one.first, one.second});
+                            UpdateDocumentStock(c, {{one.first, one.second}});
+                        });
+                        ++openings;
+                        break;
+                }
+            }
+        });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(reUpdates, 2 * kRounds);
+    EXPECT_EQ(wrong(db), 0);
+    // Every save is there: 6 workstations, 20 rounds, one kind in three each.
+    const int sales =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'S'")).toInt();
+    const int purchases =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P'")).toInt();
+    EXPECT_EQ(sales + purchases / 2 + openings, 6 * kRounds);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUM(OpQty) FROM Batch")).toDouble(),
+              4 * kOpening + openings);
+}
