@@ -136,6 +136,7 @@ ReportGrid LoadCompanyWiseItemTotals(CompanyWiseBy by, const ReportCriteria& cri
     grid.setHeadings({QStringLiteral("PRODUCT CODE"), QStringLiteral("PRODUCT NAME"), QStringLiteral("QTY"),
                       QStringLiteral("FREE"), QStringLiteral("NET TOTAL"), QStringLiteral("TAX%"),
                       QStringLiteral("TAX AMT"), QStringLiteral("AMOUNT")});
+    grid.column(0).width = 1900;
     grid.column(1).width = 6500;
     grid.column(1).align = CellAlign::Left;
 

@@ -20,6 +20,7 @@ void customerWiseGrid(ReportGrid& grid, int cols, const QStringList& figures) {
                      1);
     grid.column(2).width = 2500;
     grid.column(2).align = CellAlign::Left;
+    for (int c = 6; c < cols; ++c) grid.column(c).width = 1500;
 }
 
 void customerWiseTotals(ReportGrid& grid, int lastCol) {
