@@ -177,7 +177,9 @@ ReportGrid LoadCompanyWiseItemTotals(CompanyWiseBy by, const ReportCriteria& cri
             sql += QStringLiteral(" AND ") + companyWiseNameFilter(by);
             params << name;
         }
-        sql += QStringLiteral(" GROUP BY %1, l.ICode, l.IName, t.TaxRate ORDER BY %1, l.IName, l.ICode, t.TaxRate")
+        // A line without a tax row first on both engines.
+        sql += QStringLiteral(" GROUP BY %1, l.ICode, l.IName, t.TaxRate ORDER BY %1, l.IName, l.ICode, "
+                              "CASE WHEN t.TaxRate IS NULL THEN 0 ELSE 1 END, t.TaxRate")
                    .arg(groupCol);
         // Groups compare without letter case, as the database grouped them.
         for (const QVariantList& r : read.rows(sql, params)) itemsOf[NullText(r[0]).toCaseFolded()] << r;
