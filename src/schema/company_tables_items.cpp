@@ -224,7 +224,10 @@ std::vector<Index> companyIndexes() {
             Index{QStringLiteral("IX_Purr_Vdate"), QStringLiteral("Purr"), {QStringLiteral("Vdate")}},
             Index{QStringLiteral("IX_Pur_PDate"), QStringLiteral("Pur"), {QStringLiteral("PDate")}},
             Index{QStringLiteral("IX_Sld_Kind_Date"), QStringLiteral("Sld"),
-                  {QStringLiteral("Rec_Type"), QStringLiteral("Vdate")}}};
+                  {QStringLiteral("Rec_Type"), QStringLiteral("Vdate")}},
+            // A salesman's bills of a period.
+            Index{QStringLiteral("IX_Sale_SMan_Vdate"), QStringLiteral("Sale"),
+                  {QStringLiteral("SMan"), QStringLiteral("Vdate")}}};
 }
 
 std::vector<SeedRows> companySeeds() {
