@@ -66,6 +66,15 @@ TEST_F(CustomerWiseSales, SalesOfThePeriodAboveNil) {
         EXPECT_EQ(g.cell(t, c).fontSize, 9);
         EXPECT_EQ(g.cell(t, c).back, (CellColour{255, 200, 100}));
     }
+    // One statement, however many customers and bills.
+    int statements = 0;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("SELECT"))) ++statements;
+    });
+    run(LoadCustomerSale);
+    run(LoadCustomerPoints);
+    Db::setStatementObserver(nullptr);
+    EXPECT_EQ(statements, 2);
     // The other list on the same statement gives the same figures.
     const CustomerSalesTable table = CustomerSales(db, QDate(2024, 4, 1), QDate(2024, 4, 30), QString());
     ASSERT_EQ(table.rows.size(), 2);

@@ -16,6 +16,7 @@ struct ItemBillWiseSale : ::testing::Test {
         db = OpenScratchStore(inst, QStringLiteral("ItemBillWise"), kCompanyConnName, schema::Store::Company);
         SeedLineAnalysisShop(db);
     }
+    void TearDown() override { Db::setStatementObserver(nullptr); }
     void purchase(const char* bill, QVariant discRate, double qty, double rate, QVariant disc, QVariant lotDisc,
                   const char* tax, const char* computer = nullptr) {
         db.exec(QStringLiteral("INSERT INTO Pur (Billno, SR, Vdate, DISCRATE) VALUES (?, 'A', ?, ?)"),
@@ -103,6 +104,28 @@ TEST_F(ItemBillWiseSale, CustomerTotalsPerCustomerAndDay) {
     // Without a product: the totals alone.
     EXPECT_EQ(GridBody(RunReportNow(LoadItemBillWiseCustomerTotals, AprilCriteria(), db), 2, 4),
               (QStringList{"||", "Total|0|0"}));
+}
+
+TEST_F(ItemBillWiseSale, EachViewIsOneStatement) {
+    const ReportLoader loaders[] = {
+        LoadItemBillWiseSaleLines, LoadItemBillWisePurchaseLines,
+        [](const ReportCriteria& c, ReportRead& r) { return LoadItemBillWiseItemTotals(false, c, r); },
+        [](const ReportCriteria& c, ReportRead& r) { return LoadItemBillWiseItemTotals(true, c, r); },
+        LoadItemBillWiseCustomerTotals};
+    for (const QString& name : {QString(), QStringLiteral("SUGAR 1KG")}) {
+        int i = 0;
+        for (const ReportLoader& loader : loaders) {
+            SCOPED_TRACE(i++);
+            int statements = 0;
+            Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+                if (sql.startsWith(QLatin1String("SELECT"))) ++statements;
+            });
+            RunReportNow(loader, AprilCriteria(name), db);
+            Db::setStatementObserver(nullptr);
+            // Customer totals without a product read nothing.
+            EXPECT_EQ(statements, name.isEmpty() && i == 5 ? 0 : 1);
+        }
+    }
 }
 
 TEST_F(ItemBillWiseSale, TextLayoutsAndStaging) {
