@@ -312,7 +312,7 @@ std::vector<ReportTiming> rbLineAnalyses(const Db& co, int repeat, const std::fu
          year, QStringLiteral("one GROUP BY item joined to the products, read raw")},
         {QStringLiteral("customer sales, a year (LoadCustomerSale)"), ReportLoader(LoadCustomerSale),
          laBenchPeriod(monthFrom, yearUpto),
-         QStringLiteral("SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.ADD3, s.BAMT, s.TBILL FROM CUSTOMER c JOIN "
+         QStringLiteral("SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.ADD3, s.BAMT, s.TBILL FROM CUSTOMER c LEFT JOIN "
                         "(SELECT Mobile, SUM(Bamt) AS BAMT, COUNT(*) AS TBILL FROM Sale WHERE Vdate >= ? AND "
                         "Vdate <= ? GROUP BY Mobile) s ON s.Mobile = c.MOBILE ORDER BY c.CNAME"),
          year, QStringLiteral("one GROUP BY mobile joined to the customers, read raw")},

@@ -7,12 +7,13 @@
 
 namespace {
 
-// One aggregate of the period's bills by mobile, joined to the customers:
-// customers without bills in the period drop out, as those whose bills sum
-// to 0 or less are left out when read.
+// One aggregate of the period's bills by mobile, joined to the customers
+// (outer: SQLite then looks the aggregate up by an index of its own rather
+// than scanning it per customer); customers without bills, or whose bills
+// sum to 0 or less, are left out when read.
 CustomerSalesQuery salesTableSql(const CustomerSalesQuery& period, const QString& tail, const QVariantList& tailParams) {
     return {QStringLiteral("SELECT CUSTOMER.MOBILE, CUSTOMER.CNAME, CUSTOMER.ADD1, CUSTOMER.ADD2, "
-                           "CUSTOMER.ADD3, s.BAMT, s.TBILL FROM CUSTOMER JOIN (SELECT Sale.Mobile, "
+                           "CUSTOMER.ADD3, s.BAMT, s.TBILL FROM CUSTOMER LEFT JOIN (SELECT Sale.Mobile, "
                            "SUM(Sale.Bamt) AS BAMT, COUNT(*) AS TBILL FROM Sale WHERE ") +
                 period.sql + QStringLiteral(" GROUP BY Sale.Mobile) s ON s.Mobile = CUSTOMER.MOBILE") + tail,
             period.params + tailParams};
