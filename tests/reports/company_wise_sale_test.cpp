@@ -20,18 +20,18 @@ struct CompanyWiseSale : ::testing::Test {
 
     ReportGrid lines(CompanyWiseBy by, const QString& name = {}) {
         return RunReportNow([by](const ReportCriteria& c, ReportRead& r) { return LoadCompanyWiseLines(by, c, r); },
-                            AprilCriteria(name), db);
+                            AnalysisApril(name), db);
     }
     ReportGrid totals(CompanyWiseBy by, const QString& name = {}) {
         return RunReportNow(
             [by](const ReportCriteria& c, ReportRead& r) { return LoadCompanyWiseItemTotals(by, c, r); },
-            AprilCriteria(name), db);
+            AnalysisApril(name), db);
     }
 };
 
 TEST_F(CompanyWiseSale, TheListingValuesEachCountedLineAndSumsTheShownCells) {
     const ReportGrid g = lines(CompanyWiseBy::Company);
-    EXPECT_EQ(GridBody(g, 1, 13),
+    EXPECT_EQ(AnalysisGridBody(g, 1, 13),
               (QStringList{
                   "A00001|02-Apr-2024|ITM01|SUGAR 1KG|10|0|50.00|0.00|450.00|5.00|22.50|472.50|TATA",
                   "A00001|02-Apr-2024|ITM02|TEA 250G|5|1|100.00|10.00|396.90|18.00|71.44|468.34|TATA",
@@ -84,7 +84,7 @@ TEST_F(CompanyWiseSale, ANameLimitsTheListing) {
 
 TEST_F(CompanyWiseSale, ItemTotalsByCompany) {
     const ReportGrid g = totals(CompanyWiseBy::Company);
-    EXPECT_EQ(GridBody(g, 0, 7), (QStringList{
+    EXPECT_EQ(AnalysisGridBody(g, 0, 7), (QStringList{
                                      "|HUL||||||",
                                      "ITM03|SOAP|6|0|300.00||0.00|300.00",
                                      "ITM03|SOAP|8|0|400.00|18|72.00|472.00",
@@ -114,7 +114,7 @@ TEST_F(CompanyWiseSale, ItemTotalsOfACategoryGroupKeepEveryCategoryAndOneStateme
     const ReportGrid g = totals(CompanyWiseBy::CategoryGroup, QStringLiteral("FOOD"));
     Db::setStatementObserver(nullptr);
     EXPECT_EQ(statements, 2);  // the groups, then every group's items
-    EXPECT_EQ(GridBody(g, 1, 7), (QStringList{
+    EXPECT_EQ(AnalysisGridBody(g, 1, 7), (QStringList{
                                      "GROCERY||||||",
                                      "SUGAR 1KG|13|0|600.00|5|30.00|630.00",
                                      "TOTAL|13|0|600.00||30.00|630.00",
@@ -127,7 +127,7 @@ TEST_F(CompanyWiseSale, ItemTotalsOfACategoryGroupKeepEveryCategoryAndOneStateme
                                      "||||||",
                                  }));
     // A name matching nothing: the grand TOTAL alone.
-    EXPECT_EQ(GridBody(totals(CompanyWiseBy::Category, QStringLiteral("O'BRIEN")), 1, 2),
+    EXPECT_EQ(AnalysisGridBody(totals(CompanyWiseBy::Category, QStringLiteral("O'BRIEN")), 1, 2),
               (QStringList{"TOTAL|0", "|"}));
     // A category sold only outside the period keeps its empty block.
     db.exec(QStringLiteral("UPDATE Sld SET ICode = 'ITM02', IName = 'TEA 250G' WHERE Billno = 'A00009'"));

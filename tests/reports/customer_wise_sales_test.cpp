@@ -49,7 +49,7 @@ struct CustomerWiseSales : ::testing::Test {
     void TearDown() override { Db::setStatementObserver(nullptr); }
 
     ReportGrid run(ReportLoader loader, const QString& filter = {}) {
-        ReportCriteria c = AprilCriteria();
+        ReportCriteria c = AnalysisApril();
         c.filter = filter;
         return RunReportNow(loader, c, db);
     }
@@ -57,7 +57,7 @@ struct CustomerWiseSales : ::testing::Test {
 
 TEST_F(CustomerWiseSales, SalesOfThePeriodAboveNil) {
     const ReportGrid g = run(LoadCustomerSale);
-    EXPECT_EQ(GridBody(g, 1, 7), (QStringList{"9800000001|ANITA|MG ROAD|PUNE||750|2",
+    EXPECT_EQ(AnalysisGridBody(g, 1, 7), (QStringList{"9800000001|ANITA|MG ROAD|PUNE||750|2",
                                               "9800000004|DEEPA|ANAND NAGAR|PUNE||1000|2", "||||Total :|1750|4"}));
     const int t = g.rowCount() - 1;
     for (int c = 1; c <= 7; ++c) {
@@ -87,7 +87,7 @@ TEST_F(CustomerWiseSales, PointsOpeningPeriodAndBalance) {
     // ANITA's bill before the period has no PointDr: her opening is 50 + 10.
     // BHASKAR ends at 0 and is left out; CHETAN has his opening alone.
     const ReportGrid g = run(LoadCustomerPoints);
-    EXPECT_EQ(GridBody(g, 1, 9), (QStringList{"9800000001|ANITA|MG ROAD|PUNE||60|7|20|47",
+    EXPECT_EQ(AnalysisGridBody(g, 1, 9), (QStringList{"9800000001|ANITA|MG ROAD|PUNE||60|7|20|47",
                                               "9800000003|CHETAN||PUNE||20|0|0|20",
                                               "9800000004|DEEPA|ANAND NAGAR|PUNE||0|8|10|-2",
                                               "||||Total :|80|15|30|65"}));
@@ -123,7 +123,7 @@ TEST_F(CustomerWiseSales, TheFilterMatchesTheStartOfMobileNameOrAddress) {
     }
     // A filtered listing keeps the figures of the unfiltered one.
     const ReportGrid points = run(LoadCustomerPoints, QStringLiteral("an"));
-    EXPECT_EQ(GridBody(points, 6, 9), (QStringList{"60|7|20|47", "0|8|10|-2", "60|15|30|45"}));
+    EXPECT_EQ(AnalysisGridBody(points, 6, 9), (QStringList{"60|7|20|47", "0|8|10|-2", "60|15|30|45"}));
 }
 
 }  // namespace

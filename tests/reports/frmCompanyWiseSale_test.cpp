@@ -20,7 +20,7 @@ namespace {
 
 using CompanyWiseSaleForm = LineAnalysisScreen;
 
-QStringList comboItems(const QComboBox* box) {
+QStringList companyWiseComboItems(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
     return out;
@@ -34,7 +34,7 @@ TEST_F(CompanyWiseSaleForm, ListingPrintsAndCopiesByKeys) {
     EXPECT_EQ(f->windowTitle(), "Company Wise Sale");
     EXPECT_TRUE(f->OpCompany->isChecked());
     EXPECT_EQ(f->Label3->text(), "Company");
-    EXPECT_EQ(comboItems(f->txtIName), (QStringList{"HUL", "TATA"}));
+    EXPECT_EQ(companyWiseComboItems(f->txtIName), (QStringList{"HUL", "TATA"}));
     EXPECT_FALSE(f->CHKItemwisetotal->isChecked());
     EXPECT_TRUE(f->CHKRPT->isChecked());
     EXPECT_EQ(f->PB1->objectName(), "pb1");
@@ -43,8 +43,8 @@ TEST_F(CompanyWiseSaleForm, ListingPrintsAndCopiesByKeys) {
     ASSERT_TRUE(showApril(*f));
     const ReportGrid& g = f->grid();
     ASSERT_EQ(g.rowCount(), 8);
-    EXPECT_EQ(GridBody(g, 9, 12).last(), "1696.9|0.00|173.44|1870.34");
-    EXPECT_EQ(GridBody(g, 1, 4).first(), "A00001|02-Apr-2024|ITM01|SUGAR 1KG");
+    EXPECT_EQ(AnalysisGridBody(g, 9, 12).last(), "1696.9|0.00|173.44|1870.34");
+    EXPECT_EQ(AnalysisGridBody(g, 1, 4).first(), "A00001|02-Apr-2024|ITM01|SUGAR 1KG");
 
     // The template: the six lines, the option's title.
     form_keys::altKey(f, Qt::Key_P);
@@ -87,7 +87,7 @@ TEST_F(CompanyWiseSaleForm, CategoryGroupItemTotalsByKeys) {
     spaceOn(f.OpCategoryGroup);
     ASSERT_TRUE(f.OpCategoryGroup->isChecked());
     EXPECT_EQ(f.Label3->text(), "Category Group");
-    EXPECT_EQ(comboItems(f.txtIName), QStringList{"FOOD"});
+    EXPECT_EQ(companyWiseComboItems(f.txtIName), QStringList{"FOOD"});
     form_keys::fill(f.txtIName, QStringLiteral("FOOD"));
     spaceOn(f.CHKItemwisetotal);
     ASSERT_TRUE(showApril(f));
@@ -98,7 +98,7 @@ TEST_F(CompanyWiseSaleForm, CategoryGroupItemTotalsByKeys) {
     // Category: the categories in the box, the option's title on the template.
     spaceOn(f.OpCategory);
     EXPECT_EQ(f.Label3->text(), "Category");
-    EXPECT_EQ(comboItems(f.txtIName), (QStringList{"BEVERAGES", "GROCERY", "PERSONAL CARE", "SNACKS"}));
+    EXPECT_EQ(companyWiseComboItems(f.txtIName), (QStringList{"BEVERAGES", "GROCERY", "PERSONAL CARE", "SNACKS"}));
     form_keys::altKey(&f, Qt::Key_P);
     closePreview();
     QString account, title;

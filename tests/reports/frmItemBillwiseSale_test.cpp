@@ -31,7 +31,7 @@ TEST_F(ItemBillWiseSaleForm, SaleLinesCustomerTotalsAndPurchaseByKeys) {
 
     form_keys::fill(f->txtIName, QStringLiteral("SUGAR 1KG"));
     ASSERT_TRUE(showApril(*f));
-    EXPECT_EQ(GridBody(f->grid(), 1, 7).mid(0, 3),
+    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 7).mid(0, 3),
               (QStringList{"A00001|02-Apr-2024|ITM01|SUGAR 1KG|||", "A00002|30-Apr-2024|ITM01|SUGAR 1KG||PRIYA|9811111111",
                            "Z99999|15-Apr-2024|ITM01|SUGAR 1KG|||"}));
     EXPECT_EQ(f->grid().text(5, 10), "650.00");
@@ -39,7 +39,7 @@ TEST_F(ItemBillWiseSaleForm, SaleLinesCustomerTotalsAndPurchaseByKeys) {
     // Customer totals, staged with the columns the grid lacks as "".
     spaceOn(f->CHKCUSTOMERWISETOTAL);
     ASSERT_TRUE(showApril(*f));
-    EXPECT_EQ(GridBody(f->grid(), 1, 4), (QStringList{"C001|RAMESH TRADERS|10|0", "C001|RAMESH TRADERS|1|0",
+    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 4), (QStringList{"C001|RAMESH TRADERS|10|0", "C001|RAMESH TRADERS|1|0",
                                                       "C002|PRIYA|2|0", "|||", "|Total|13|0"}));
     form_keys::altKey(f, Qt::Key_P);
     EXPECT_EQ(closePreview(), "Sale Invoice");
@@ -68,7 +68,7 @@ TEST_F(ItemBillWiseSaleForm, SaleLinesCustomerTotalsAndPurchaseByKeys) {
     spaceOn(f->CHKItemwisetotal);
     form_keys::fill(f->txtIName, QString());
     ASSERT_TRUE(showApril(*f));
-    EXPECT_EQ(GridBody(f->grid(), 2, 5).last(), "Total|32||1850.00");
+    EXPECT_EQ(AnalysisGridBody(f->grid(), 2, 5).last(), "Total|32||1850.00");
     form_keys::altKey(f, Qt::Key_P);
     EXPECT_EQ(viewerShown, 2);
     const QStringList lines = devLines();

@@ -37,7 +37,7 @@ TEST_F(SalesmanWiseSaleForm, ItemAndBillWiseByKeys) {
     SHOW_OR_SKIP(*f);
 
     ASSERT_TRUE(showApril(*f));
-    EXPECT_EQ(GridBody(f->grid(), 1, 6), (QStringList{"A00001|02-Apr-2024|SUGAR 1KG|10|50.00|500.00",
+    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 6), (QStringList{"A00001|02-Apr-2024|SUGAR 1KG|10|50.00|500.00",
                                                       "A00001|02-Apr-2024|TEA 250G|5|100.00|500.00",
                                                       "A00006|05-Apr-2024|SOAP|8|50.00|400.00",
                                                       "||Total|23||1400.00"}));
@@ -51,7 +51,7 @@ TEST_F(SalesmanWiseSaleForm, ItemAndBillWiseByKeys) {
     spaceOn(f->OpBill);
     ASSERT_TRUE(f->OpBill->isChecked());
     ASSERT_TRUE(showApril(*f));
-    EXPECT_EQ(GridBody(f->grid(), 1, 7), (QStringList{"A00001|02-Apr-2024|RAMESH TRADERS|1000.00|50.00|171.00|1121.00",
+    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 7), (QStringList{"A00001|02-Apr-2024|RAMESH TRADERS|1000.00|50.00|171.00|1121.00",
                                                       "A00006|05-Apr-2024|WALK IN|400.00|||400.00", "||||||",
                                                       "||Total|1400.00|50.00|171.00|1521.00"}));
     form_keys::altKey(f, Qt::Key_P);

@@ -79,7 +79,7 @@ TEST_F(CustomerWiseSalesForm, TheMenuModeChoosesTheListing) {
     points.formMode = QStringLiteral("CUSTOMERPOINT");
     ASSERT_EQ(FormManager::instance().open(points), f);
     ASSERT_TRUE(filterBy(*f, QStringLiteral("an")));
-    EXPECT_EQ(GridBody(f->grid(), 2, 9),
+    EXPECT_EQ(AnalysisGridBody(f->grid(), 2, 9),
               (QStringList{"ANITA|MG ROAD|||60|5|0|65", "DEEPA|ANAND NAGAR|||0|8|10|-2", "|||Total :|60|13|10|63"}));
     EXPECT_EQ(f->grid().colCount(), 10);
 

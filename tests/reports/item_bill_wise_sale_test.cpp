@@ -31,8 +31,8 @@ struct ItemBillWiseSale : ::testing::Test {
 
 TEST_F(ItemBillWiseSale, SaleLinesOfAProductWithTheirBillsCustomer) {
     const ReportGrid g =
-        RunReportNow(LoadItemBillWiseSaleLines, AprilCriteria(QStringLiteral("SUGAR 1KG")), db);
-    EXPECT_EQ(GridBody(g, 1, 10), (QStringList{
+        RunReportNow(LoadItemBillWiseSaleLines, AnalysisApril(QStringLiteral("SUGAR 1KG")), db);
+    EXPECT_EQ(AnalysisGridBody(g, 1, 10), (QStringList{
                                       "A00001|02-Apr-2024|ITM01|SUGAR 1KG||||10|50.00|500.00",
                                       "A00002|30-Apr-2024|ITM01|SUGAR 1KG||PRIYA|9811111111|2|50.00|100.00",
                                       "Z99999|15-Apr-2024|ITM01|SUGAR 1KG||||1|50.00|50.00",
@@ -41,7 +41,7 @@ TEST_F(ItemBillWiseSale, SaleLinesOfAProductWithTheirBillsCustomer) {
                                   }));
     EXPECT_EQ(g.colCount(), 15);
     // An unknown name: the empty row and the totals.
-    EXPECT_EQ(GridBody(RunReportNow(LoadItemBillWiseSaleLines, AprilCriteria(QStringLiteral("O'BRIEN")), db), 3, 3),
+    EXPECT_EQ(AnalysisGridBody(RunReportNow(LoadItemBillWiseSaleLines, AnalysisApril(QStringLiteral("O'BRIEN")), db), 3, 3),
               (QStringList{"", "Total"}));
 }
 
@@ -51,8 +51,8 @@ TEST_F(ItemBillWiseSale, PurchaseLinesTakeTheirDiscountsAndTax) {
     purchase("P00011", QVariant(), 10, 42, 0, 0, "P9%");
     purchase("P00012", 0, 50, 40, 0, 0, "P5%", "TILL-2");  // still being typed
     const ReportGrid g =
-        RunReportNow(LoadItemBillWisePurchaseLines, AprilCriteria(QStringLiteral("SUGAR 1KG")), db);
-    EXPECT_EQ(GridBody(g, 1, 14),
+        RunReportNow(LoadItemBillWisePurchaseLines, AnalysisApril(QStringLiteral("SUGAR 1KG")), db);
+    EXPECT_EQ(AnalysisGridBody(g, 1, 14),
               (QStringList{
                   "P00010|10-Apr-2024|ITM01|SUGAR 1KG|8901|100|40.00|4000.00|5.00 DiscRs: 100|2|3626.00|5|181.30|3807.30",
                   "P00011|10-Apr-2024|ITM01|SUGAR 1KG|8901|10|42.00|420.00|0.00 DiscRs: 0||420.00|0|0.00|420.00",
@@ -78,9 +78,9 @@ TEST_F(ItemBillWiseSale, TheNetUnitRateOfAnyQuantity) {
 }
 
 TEST_F(ItemBillWiseSale, ItemTotalsListProductsWithAQuantityAboveNil) {
-    EXPECT_EQ(GridBody(RunReportNow([](const ReportCriteria& c,
+    EXPECT_EQ(AnalysisGridBody(RunReportNow([](const ReportCriteria& c,
                                        ReportRead& r) { return LoadItemBillWiseItemTotals(false, c, r); },
-                                    AprilCriteria(), db),
+                                    AnalysisApril(), db),
                        1, 5),
               (QStringList{"ITM03|SOAP|14|50.00|700.00", "ITM01|SUGAR 1KG|13|50.00|650.00",
                            "ITM02|TEA 250G|5|100.00|500.00", "|Total|32||1850.00"}));
@@ -88,21 +88,21 @@ TEST_F(ItemBillWiseSale, ItemTotalsListProductsWithAQuantityAboveNil) {
     db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, Vdate, ICode, IName, Qnty, Total, Rec_Type, COUNTERNO) "
                            "VALUES ('A00006', 'A', ?, 'ITM02', 'TEA 250G', -5, -500, 'S', 'B')"),
               {SqlDateParam(QDate(2024, 4, 5))});
-    EXPECT_EQ(GridBody(RunReportNow([](const ReportCriteria& c,
+    EXPECT_EQ(AnalysisGridBody(RunReportNow([](const ReportCriteria& c,
                                        ReportRead& r) { return LoadItemBillWiseItemTotals(false, c, r); },
-                                    AprilCriteria(), db),
+                                    AnalysisApril(), db),
                        2, 5),
               (QStringList{"SOAP|14|50.00|700.00", "SUGAR 1KG|13|50.00|650.00", "Total|27||1350.00"}));
 }
 
 TEST_F(ItemBillWiseSale, CustomerTotalsPerCustomerAndDay) {
     const ReportGrid g =
-        RunReportNow(LoadItemBillWiseCustomerTotals, AprilCriteria(QStringLiteral("SUGAR 1KG")), db);
-    EXPECT_EQ(GridBody(g, 1, 4), (QStringList{"C001|RAMESH TRADERS|10|0", "C001|RAMESH TRADERS|1|0",
+        RunReportNow(LoadItemBillWiseCustomerTotals, AnalysisApril(QStringLiteral("SUGAR 1KG")), db);
+    EXPECT_EQ(AnalysisGridBody(g, 1, 4), (QStringList{"C001|RAMESH TRADERS|10|0", "C001|RAMESH TRADERS|1|0",
                                               "C002|PRIYA|2|0", "|||", "|Total|13|0"}));
     EXPECT_EQ(g.colCount(), 5);
     // Without a product: the totals alone.
-    EXPECT_EQ(GridBody(RunReportNow(LoadItemBillWiseCustomerTotals, AprilCriteria(), db), 2, 4),
+    EXPECT_EQ(AnalysisGridBody(RunReportNow(LoadItemBillWiseCustomerTotals, AnalysisApril(), db), 2, 4),
               (QStringList{"||", "Total|0|0"}));
 }
 
@@ -120,7 +120,7 @@ TEST_F(ItemBillWiseSale, EachViewIsOneStatement) {
             Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
                 if (sql.startsWith(QLatin1String("SELECT"))) ++statements;
             });
-            RunReportNow(loader, AprilCriteria(name), db);
+            RunReportNow(loader, AnalysisApril(name), db);
             Db::setStatementObserver(nullptr);
             // Customer totals without a product read nothing.
             EXPECT_EQ(statements, name.isEmpty() && i == 5 ? 0 : 1);

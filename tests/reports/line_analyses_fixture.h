@@ -75,7 +75,7 @@ inline void SeedLineAnalysisShop(const Db& db) {
                  QString::fromUtf8(l.acname), QString::fromUtf8(l.counter)});
 }
 
-inline ReportCriteria AprilCriteria(const QString& name = {}) {
+inline ReportCriteria AnalysisApril(const QString& name = {}) {
     ReportCriteria c;
     c.from = QDate(2024, 4, 1);
     c.upto = QDate(2024, 4, 30);
@@ -86,7 +86,7 @@ inline ReportCriteria AprilCriteria(const QString& name = {}) {
 }
 
 // Columns from..to of rows 1.. joined by "|".
-inline QStringList GridBody(const ReportGrid& g, int from, int to) {
+inline QStringList AnalysisGridBody(const ReportGrid& g, int from, int to) {
     QStringList out;
     for (int r = 1; r < g.rowCount(); ++r) {
         QStringList cells;
