@@ -21,7 +21,8 @@ QStringList CompanyWiseNames(const Db& db, CompanyWiseBy by);
 ReportGrid LoadCompanyWiseLines(CompanyWiseBy by, const ReportCriteria& criteria, ReportRead& read);
 // The item totals: per group a header, its items, its TOTAL; a grand TOTAL.
 // criteria.name, trimmed, names the one group (or the group's categories).
-ReportGrid LoadCompanyWiseItemTotals(CompanyWiseBy by, const ReportCriteria& criteria, ReportRead& read);
+ReportGrid LoadCompanyWiseItemTotals(CompanyWiseBy by, const ReportCriteria& criteria,
+                                     ReportRead& read);
 
 // Width 77, "Bill Item Wise Sale", the bill-list layout.
 GridTextLayout CompanyWiseTextLayout();

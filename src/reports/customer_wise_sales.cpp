@@ -14,8 +14,9 @@ const CellColour kCustomerWiseTotalsBack{255, 200, 100};
 void customerWiseGrid(ReportGrid& grid, int cols, const QStringList& figures) {
     grid.clear(2, cols);
     grid.column(0).width = 100;
-    grid.setHeadings(QStringList{QStringLiteral("Mobile"), QStringLiteral("Customer Name"), QStringLiteral("Address1"),
-                                 QStringLiteral("Address2"), QStringLiteral("Address3")} +
+    grid.setHeadings(QStringList{QStringLiteral("Mobile"), QStringLiteral("Customer Name"),
+                                 QStringLiteral("Address1"), QStringLiteral("Address2"),
+                                 QStringLiteral("Address3")} +
                          figures,
                      1);
     grid.column(2).width = 2500;
@@ -42,11 +43,13 @@ void customerWiseTotals(ReportGrid& grid, int lastCol) {
 ReportGrid LoadCustomerSale(const ReportCriteria& criteria, ReportRead& read) {
     ReportGrid grid;
     customerWiseGrid(grid, 8, {QStringLiteral("Total Sale"), QStringLiteral("Total Bill")});
-    const CustomerSalesQuery q = CustomerSalesSql(read.db().engine(), criteria.from, criteria.upto, criteria.filter);
+    const CustomerSalesQuery q =
+        CustomerSalesSql(read.db().engine(), criteria.from, criteria.upto, criteria.filter);
     const CustomerSalesTable t = CustomerSalesFromRows(read.rows(q.sql, q.params));
     int done = 0;
     for (const CustomerSalesRow& r : t.rows) {
-        grid.appendRow({r.mobile, r.name, r.add1, r.add2, r.add3, PlainNumber(r.saleValue), QString::number(r.bills)});
+        grid.appendRow({r.mobile, r.name, r.add1, r.add2, r.add3, PlainNumber(r.saleValue),
+                        QString::number(r.bills)});
         read.writing(++done, int(t.rows.size()));
     }
     customerWiseTotals(grid, 7);
@@ -55,13 +58,15 @@ ReportGrid LoadCustomerSale(const ReportCriteria& criteria, ReportRead& read) {
 
 ReportGrid LoadCustomerPoints(const ReportCriteria& criteria, ReportRead& read) {
     ReportGrid grid;
-    customerWiseGrid(grid, 10, {QStringLiteral("Opening"), QStringLiteral("Credit Point"),
-                                QStringLiteral("Debit Point"), QStringLiteral("Balance Point")});
+    customerWiseGrid(grid, 10,
+                     {QStringLiteral("Opening"), QStringLiteral("Credit Point"),
+                      QStringLiteral("Debit Point"), QStringLiteral("Balance Point")});
     const QString cr = SalePointsSql(QStringLiteral("PointCr"));
     const QString dr = SalePointsSql(QStringLiteral("PointDr"));
     // One pass over the bills up to Upto: before From makes the opening.
     QString sql = QStringLiteral(
-                      "SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.ADD3, c.OPPOINT, s.OPCR, s.OPDR, s.CR, s.DR "
+                      "SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.ADD3, c.OPPOINT, s.OPCR, "
+                      "s.OPDR, s.CR, s.DR "
                       "FROM CUSTOMER c LEFT JOIN (SELECT Mobile, "
                       "SUM(CASE WHEN Vdate < ? THEN %1 ELSE 0 END) AS OPCR, "
                       "SUM(CASE WHEN Vdate < ? THEN %2 ELSE 0 END) AS OPDR, "
@@ -88,8 +93,9 @@ ReportGrid LoadCustomerPoints(const ReportCriteria& criteria, ReportRead& read) 
         const double earned = NullVal(r[8]), redeemed = NullVal(r[9]);
         const double balance = opening + earned - redeemed;
         if (balance != 0)
-            grid.appendRow({NullText(r[0]), NullText(r[1]), NullText(r[2]), NullText(r[3]), NullText(r[4]),
-                            PlainNumber(opening), PlainNumber(earned), PlainNumber(redeemed), PlainNumber(balance)});
+            grid.appendRow({NullText(r[0]), NullText(r[1]), NullText(r[2]), NullText(r[3]),
+                            NullText(r[4]), PlainNumber(opening), PlainNumber(earned),
+                            PlainNumber(redeemed), PlainNumber(balance)});
         read.writing(++done, int(rows.size()));
     }
     customerWiseTotals(grid, 9);

@@ -23,7 +23,8 @@
 #include "ui/named_controls_ui.h"
 
 frmCompanyWiseSale::frmCompanyWiseSale(QWidget* parent)
-    : ReportScreen(QStringLiteral("frmCompanyWiseSale"), QStringLiteral("Company Wise Sale"), parent) {
+    : ReportScreen(QStringLiteral("frmCompanyWiseSale"), QStringLiteral("Company Wise Sale"),
+                   parent) {
     ReportScreenControls parts;
     parts.enterToShow = true;
     parts.progressName = QStringLiteral("pb1");
@@ -37,8 +38,9 @@ frmCompanyWiseSale::frmCompanyWiseSale(QWidget* parent)
             [this] { optionClicked(CompanyWiseBy::Company, QStringLiteral("Company")); });
     connect(OpCategory, &QRadioButton::clicked, this,
             [this] { optionClicked(CompanyWiseBy::Category, QStringLiteral("Category")); });
-    connect(OpCategoryGroup, &QRadioButton::clicked, this,
-            [this] { optionClicked(CompanyWiseBy::CategoryGroup, QStringLiteral("Category Group")); });
+    connect(OpCategoryGroup, &QRadioButton::clicked, this, [this] {
+        optionClicked(CompanyWiseBy::CategoryGroup, QStringLiteral("Category Group"));
+    });
     connect(cmdPrint, &QPushButton::clicked, this, &frmCompanyWiseSale::cmdPrint_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmCompanyWiseSale::cmdExport_Click);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
@@ -71,11 +73,13 @@ void frmCompanyWiseSale::layoutControls() {
     auto* g = new QGridLayout(Frame1);
     g->setContentsMargins(0, 0, 0, 0);
     int col = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{OpCompany, OpCategory, OpCategoryGroup, Label3, txtIName})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{OpCompany, OpCategory, OpCategoryGroup, Label3, txtIName})
         g->addWidget(w, 0, col++);
     col = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFrom, txtFrom, lblUpto, txtUpto, CHKItemwisetotal, CHKRPT,
-                                                      cmdShow, cmdPrint, cmdExport, Command1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblFrom, txtFrom, lblUpto, txtUpto, CHKItemwisetotal,
+                                         CHKRPT, cmdShow, cmdPrint, cmdExport, Command1})
         g->addWidget(w, 1, col++);
     g->setColumnStretch(col, 1);
 
@@ -84,8 +88,9 @@ void frmCompanyWiseSale::layoutControls() {
     v->addWidget(progressRow);
     v->addWidget(MSGrid, 1);
     QWidget* previous = nullptr;
-    for (QWidget* w : std::initializer_list<QWidget*>{OpCompany, txtIName, txtFrom, txtUpto, CHKItemwisetotal, CHKRPT,
-                                                      cmdShow, cmdPrint, cmdExport, Command1, MSGrid}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{OpCompany, txtIName, txtFrom, txtUpto, CHKItemwisetotal,
+                                         CHKRPT, cmdShow, cmdPrint, cmdExport, Command1, MSGrid}) {
         if (previous) setTabOrder(previous, w);
         previous = w;
     }
@@ -115,20 +120,25 @@ void frmCompanyWiseSale::loadReport() {
     c.name = txtIName->currentText();
     const CompanyWiseBy by = option();
     if (CHKItemwisetotal->isChecked())
-        runLoader([by](const ReportCriteria& k, ReportRead& r) { return LoadCompanyWiseItemTotals(by, k, r); }, c);
+        runLoader([by](const ReportCriteria& k,
+                       ReportRead& r) { return LoadCompanyWiseItemTotals(by, k, r); },
+                  c);
     else
-        runLoader([by](const ReportCriteria& k, ReportRead& r) { return LoadCompanyWiseLines(by, k, r); }, c);
+        runLoader(
+            [by](const ReportCriteria& k, ReportRead& r) { return LoadCompanyWiseLines(by, k, r); },
+            c);
 }
 
 void frmCompanyWiseSale::cmdPrint_Click() {
     try {
         if (CHKRPT->isChecked()) {
             const bool items = CHKItemwisetotal->isChecked();
-            PrintGridTemplate(grid(),
-                              CompanyWiseStageSpec(option(), items, txtIName->currentText(), txtFrom->text(),
-                                                   txtUpto->text()),
-                              items ? QStringLiteral("ItemWiseSale.rpt") : QStringLiteral("ItemBillWiseSale.rpt"),
-                              QStringLiteral("Sale Invoice"));
+            PrintGridTemplate(
+                grid(),
+                CompanyWiseStageSpec(option(), items, txtIName->currentText(), txtFrom->text(),
+                                     txtUpto->text()),
+                items ? QStringLiteral("ItemWiseSale.rpt") : QStringLiteral("ItemBillWiseSale.rpt"),
+                QStringLiteral("Sale Invoice"));
             return;
         }
         WriteGridReport(grid(), CompanyWiseTextLayout());
@@ -143,7 +153,7 @@ void frmCompanyWiseSale::cmdExport_Click() {
     spec.whole = true;
     // The grid as last filled, whichever view filled it.
     spec.numberCols = grid().colCount() == 8 ? QList<int>{2, 3, 4, 5, 6, 7}
-                                                    : QList<int>{5, 6, 7, 8, 9, 10, 11, 12};
+                                             : QList<int>{5, 6, 7, 8, 9, 10, 11, 12};
     try {
         TypedSheetToExcel(this, QStringLiteral("CompanyWiseSale"), GridSheet(grid(), spec));
     } catch (const AppError& e) {

@@ -57,7 +57,8 @@ void frmItemBillwiseSale::layoutControls() {
     OpPurchase = new QRadioButton(QStringLiteral("Purchase"), Frame1);
     OpPurchase->setObjectName(QStringLiteral("OpPurchase"));
     CHKItemwisetotal = NamedCheck(Frame1, QStringLiteral("Item Wise Total"), "CHKItemwisetotal");
-    CHKCUSTOMERWISETOTAL = NamedCheck(Frame1, QStringLiteral("Customer Wise Total"), "CHKCUSTOMERWISETOTAL");
+    CHKCUSTOMERWISETOTAL =
+        NamedCheck(Frame1, QStringLiteral("Customer Wise Total"), "CHKCUSTOMERWISETOTAL");
     CHkRPT = NamedCheck(Frame1, QStringLiteral("RPT"), "CHkRPT");
     CHkRPT->setChecked(true);
     cmdPrint = NamedButton(Frame1, QStringLiteral("&Print"), "cmdPrint");
@@ -68,11 +69,13 @@ void frmItemBillwiseSale::layoutControls() {
     auto* g = new QGridLayout(Frame1);
     g->setContentsMargins(0, 0, 0, 0);
     int col = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblIName, txtIName, lblFrom, txtFrom, lblUpto, txtUpto})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblIName, txtIName, lblFrom, txtFrom, lblUpto, txtUpto})
         g->addWidget(w, 0, col++);
     col = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{OpSale, OpPurchase, CHKItemwisetotal, CHKCUSTOMERWISETOTAL,
-                                                      CHkRPT, cmdShow, cmdPrint, cmdExport, Command1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{OpSale, OpPurchase, CHKItemwisetotal, CHKCUSTOMERWISETOTAL,
+                                         CHkRPT, cmdShow, cmdPrint, cmdExport, Command1})
         g->addWidget(w, 1, col++);
     g->setColumnStretch(col, 1);
     auto* v = new QVBoxLayout(this);
@@ -80,9 +83,9 @@ void frmItemBillwiseSale::layoutControls() {
     v->addWidget(progressRow);
     v->addWidget(MSGrid, 1);
     QWidget* previous = nullptr;
-    for (QWidget* w : std::initializer_list<QWidget*>{txtIName, txtFrom, txtUpto, OpSale, CHKItemwisetotal,
-                                                      CHKCUSTOMERWISETOTAL, CHkRPT, cmdShow, cmdPrint, cmdExport,
-                                                      Command1, MSGrid}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtIName, txtFrom, txtUpto, OpSale, CHKItemwisetotal, CHKCUSTOMERWISETOTAL, CHkRPT,
+             cmdShow, cmdPrint, cmdExport, Command1, MSGrid}) {
         if (previous) setTabOrder(previous, w);
         previous = w;
     }
@@ -96,13 +99,17 @@ void frmItemBillwiseSale::loadReport() {
     if (OpPurchase->isChecked()) {
         // Customer totals are of sales only.
         if (itemTotals)
-            runLoader([](const ReportCriteria& k, ReportRead& r) { return LoadItemBillWiseItemTotals(true, k, r); }, c);
+            runLoader([](const ReportCriteria& k,
+                         ReportRead& r) { return LoadItemBillWiseItemTotals(true, k, r); },
+                      c);
         else
             runLoader(LoadItemBillWisePurchaseLines, c);
     } else if (CHKCUSTOMERWISETOTAL->isChecked()) {
         runLoader(LoadItemBillWiseCustomerTotals, c);
     } else if (itemTotals) {
-        runLoader([](const ReportCriteria& k, ReportRead& r) { return LoadItemBillWiseItemTotals(false, k, r); }, c);
+        runLoader([](const ReportCriteria& k,
+                     ReportRead& r) { return LoadItemBillWiseItemTotals(false, k, r); },
+                  c);
     } else {
         runLoader(LoadItemBillWiseSaleLines, c);
     }
@@ -114,9 +121,10 @@ void frmItemBillwiseSale::cmdPrint_Click() {
         const bool purchase = OpPurchase->isChecked();
         if (CHkRPT->isChecked()) {
             PrintGridTemplate(grid(),
-                              ItemBillWiseStageSpec(itemTotals, purchase, txtIName->currentText(), txtFrom->text(),
-                                                    txtUpto->text()),
-                              itemTotals ? QStringLiteral("ItemWiseSale.rpt") : QStringLiteral("ItemBillWiseSale.rpt"),
+                              ItemBillWiseStageSpec(itemTotals, purchase, txtIName->currentText(),
+                                                    txtFrom->text(), txtUpto->text()),
+                              itemTotals ? QStringLiteral("ItemWiseSale.rpt")
+                                         : QStringLiteral("ItemBillWiseSale.rpt"),
                               QStringLiteral("Sale Invoice"));
             return;
         }
@@ -132,9 +140,15 @@ void frmItemBillwiseSale::cmdExport_Click() {
     spec.whole = true;
     // Quantities and amounts of the grid as last filled; codes and bills stay text.
     switch (grid().colCount()) {
-        case 5: spec.numberCols = {3, 4}; break;
-        case 8: spec.numberCols = {3, 4, 5}; break;
-        default: spec.numberCols = {6, 7, 8, 9, 10, 11, 13, 14}; break;
+        case 5:
+            spec.numberCols = {3, 4};
+            break;
+        case 8:
+            spec.numberCols = {3, 4, 5};
+            break;
+        default:
+            spec.numberCols = {6, 7, 8, 9, 10, 11, 13, 14};
+            break;
     }
     if (grid().heading(6) == QStringLiteral("CUSTOMER")) spec.numberCols = {8, 9, 10};
     try {

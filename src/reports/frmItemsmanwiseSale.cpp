@@ -23,7 +23,8 @@
 #include "ui/named_controls_ui.h"
 
 frmItemsmanwiseSale::frmItemsmanwiseSale(QWidget* parent)
-    : ReportScreen(QStringLiteral("frmItemsmanwiseSale"), QStringLiteral("Sales Men Wise Sale"), parent) {
+    : ReportScreen(QStringLiteral("frmItemsmanwiseSale"), QStringLiteral("Sales Men Wise Sale"),
+                   parent) {
     ReportScreenControls parts;
     parts.enterToShow = true;
     buildControls(parts);
@@ -65,8 +66,9 @@ void frmItemsmanwiseSale::layoutControls() {
 
     auto* row = new QHBoxLayout(Frame1);
     row->setContentsMargins(0, 0, 0, 0);
-    const std::initializer_list<QWidget*> controls{lblSman, txtSman, lblFrom, txtFrom, lblUpto,   txtUpto, OpItem,
-                                                   OpBill,  ChkRPT,  cmdShow, cmdPrint, cmdExport, Command1};
+    const std::initializer_list<QWidget*> controls{lblSman,  txtSman,   lblFrom, txtFrom, lblUpto,
+                                                   txtUpto,  OpItem,    OpBill,  ChkRPT,  cmdShow,
+                                                   cmdPrint, cmdExport, Command1};
     for (QWidget* w : controls) row->addWidget(w);
     row->addStretch(1);
     auto* v = new QVBoxLayout(this);
@@ -74,8 +76,9 @@ void frmItemsmanwiseSale::layoutControls() {
     v->addWidget(progressRow);
     v->addWidget(MSGrid, 1);
     QWidget* previous = nullptr;
-    for (QWidget* w : std::initializer_list<QWidget*>{txtSman, txtFrom, txtUpto, OpItem, ChkRPT, cmdShow, cmdPrint,
-                                                      cmdExport, Command1, MSGrid}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtSman, txtFrom, txtUpto, OpItem, ChkRPT, cmdShow,
+                                         cmdPrint, cmdExport, Command1, MSGrid}) {
         if (previous) setTabOrder(previous, w);
         previous = w;
     }
@@ -85,7 +88,9 @@ void frmItemsmanwiseSale::layoutControls() {
 void frmItemsmanwiseSale::loadReport() {
     ReportCriteria c = periodCriteria();
     c.name = txtSman->currentText().trimmed();
-    runLoader(OpItem->isChecked() ? ReportLoader(LoadSalesmanItemWise) : ReportLoader(LoadSalesmanBillWise), c);
+    runLoader(OpItem->isChecked() ? ReportLoader(LoadSalesmanItemWise)
+                                  : ReportLoader(LoadSalesmanBillWise),
+              c);
 }
 
 void frmItemsmanwiseSale::cmdPrint_Click() {
@@ -94,9 +99,10 @@ void frmItemsmanwiseSale::cmdPrint_Click() {
             // The option at printing picks the template, whichever view filled the grid.
             const bool billWise = OpBill->isChecked();
             PrintGridTemplate(grid(),
-                              SalesmanWiseStageSpec(billWise, txtSman->currentText(), txtFrom->text(),
-                                                    txtUpto->text()),
-                              billWise ? QStringLiteral("BillWiseSale.rpt") : QStringLiteral("ITemBillwiseSale.rpt"),
+                              SalesmanWiseStageSpec(billWise, txtSman->currentText(),
+                                                    txtFrom->text(), txtUpto->text()),
+                              billWise ? QStringLiteral("BillWiseSale.rpt")
+                                       : QStringLiteral("ITemBillwiseSale.rpt"),
                               QStringLiteral("Sale Invoice"));
             return;
         }

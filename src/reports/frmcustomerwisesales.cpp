@@ -14,7 +14,8 @@
 #include "ui/named_controls_ui.h"
 
 frmcustomerwisesales::frmcustomerwisesales(QWidget* parent)
-    : ReportScreen(QStringLiteral("frmcustomerwisesales"), QStringLiteral("Customer Wise sales"), parent) {
+    : ReportScreen(QStringLiteral("frmcustomerwisesales"), QStringLiteral("Customer Wise sales"),
+                   parent) {
     ReportScreenControls parts;
     parts.fromCaption = QStringLiteral("From:");
     parts.uptoCaption = QStringLiteral("Upto:");
@@ -29,8 +30,9 @@ frmcustomerwisesales::frmcustomerwisesales(QWidget* parent)
     cmdExport = NamedButton(this, QStringLiteral("Export"), "cmdExport");
     Command1 = NamedButton(this, QStringLiteral("Close"), "Command1");
     addOutputControls({cmdExport});
-    layoutRowAboveGrid({lblFrom, txtFrom, lblUpto, txtUpto, lblFilter, txtFilter, cmdFilter, cmdExport, Command1},
-                       QSize(1000, 600));
+    layoutRowAboveGrid(
+        {lblFrom, txtFrom, lblUpto, txtUpto, lblFilter, txtFilter, cmdFilter, cmdExport, Command1},
+        QSize(1000, 600));
     ReportGrid empty(2, 8);
     MSGrid->setGrid(empty);
     SetFormStyle(this);

@@ -12,13 +12,15 @@
 // customer totals then hold the totals row alone).
 ReportGrid LoadItemBillWiseSaleLines(const ReportCriteria& criteria, ReportRead& read);
 ReportGrid LoadItemBillWisePurchaseLines(const ReportCriteria& criteria, ReportRead& read);
-ReportGrid LoadItemBillWiseItemTotals(bool purchase, const ReportCriteria& criteria, ReportRead& read);
+ReportGrid LoadItemBillWiseItemTotals(bool purchase, const ReportCriteria& criteria,
+                                      ReportRead& read);
 ReportGrid LoadItemBillWiseCustomerTotals(const ReportCriteria& criteria, ReportRead& read);
 
 // A purchase line's value after its discounts: the rate less Disc %, less
 // LOTDISC / quantity when LOTDISC is above 0, less the bill's DISCRATE %,
 // times the quantity; 0 for quantity 0.
-double PurchaseLineNetTotal(double qty, double rate, double disc, double lotDisc, double billDiscRate);
+double PurchaseLineNetTotal(double qty, double rate, double disc, double lotDisc,
+                            double billDiscRate);
 
 // Item totals: width 77, "Item Wise Sale"/"… Purchase", fields 12, 31 (first
 // 30), 6, 10, 12. Otherwise the bill-list layout, "Bill Item Wise Sale"/"… Purchase".

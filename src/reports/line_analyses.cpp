@@ -11,7 +11,9 @@ QString AnalysisDayText(const QVariant& stored) {
     return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
 }
 
-QString StoredNumberText(const QVariant& v) { return v.isNull() ? QString() : PlainNumber(NullVal(v)); }
+QString StoredNumberText(const QVariant& v) {
+    return v.isNull() ? QString() : PlainNumber(NullVal(v));
+}
 
 QString StoredMoneyText(const QVariant& v) { return v.isNull() ? QString() : Money(NullVal(v)); }
 

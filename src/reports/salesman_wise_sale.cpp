@@ -32,23 +32,26 @@ ReportGrid LoadSalesmanItemWise(const ReportCriteria& criteria, ReportRead& read
     ReportGrid grid;
     grid.clear(2, 7);
     grid.hideColumn(0);
-    grid.setHeadings({QStringLiteral("BillNo"), QStringLiteral("Date"), QStringLiteral("Product Name"),
-                      QStringLiteral("Qty"), QStringLiteral("Rate"), QStringLiteral("Amount")},
-                     1);
+    grid.setHeadings(
+        {QStringLiteral("BillNo"), QStringLiteral("Date"), QStringLiteral("Product Name"),
+         QStringLiteral("Qty"), QStringLiteral("Rate"), QStringLiteral("Amount")},
+        1);
     grid.column(3).width = 3000;
     grid.column(3).align = CellAlign::Left;
 
     const SqlPart bills = salesmanBillsSql(criteria);
-    const SqlPart counted = CountedLinesSql(LineKind::Sale, QStringLiteral("l"), QStringLiteral("h"));
+    const SqlPart counted =
+        CountedLinesSql(LineKind::Sale, QStringLiteral("l"), QStringLiteral("h"));
     const QList<QVariantList> rows = read.rows(
         QStringLiteral("SELECT l.Billno, l.Vdate, l.IName, l.Qnty, l.Rate, l.Total FROM Sale h "
                        "JOIN Sld l ON l.Billno = h.Billno WHERE ") +
-            bills.sql + QStringLiteral(" AND ") + counted.sql + QStringLiteral(" ORDER BY h.Vdate, h.id, l.id"),
+            bills.sql + QStringLiteral(" AND ") + counted.sql +
+            QStringLiteral(" ORDER BY h.Vdate, h.id, l.id"),
         bills.params + counted.params);
     int done = 0;
     for (const QVariantList& r : rows) {
-        grid.appendRow({NullText(r[0]), AnalysisDayText(r[1]), NullText(r[2]), StoredNumberText(r[3]),
-                        StoredMoneyText(r[4]), StoredMoneyText(r[5])});
+        grid.appendRow({NullText(r[0]), AnalysisDayText(r[1]), NullText(r[2]),
+                        StoredNumberText(r[3]), StoredMoneyText(r[4]), StoredMoneyText(r[5])});
         read.writing(++done, int(rows.size()));
     }
     TotalsSpec totals = salesmanTotals();
@@ -62,22 +65,23 @@ ReportGrid LoadSalesmanBillWise(const ReportCriteria& criteria, ReportRead& read
     grid.clear(2, 8);
     grid.hideColumn(0);
     grid.setHeadings({QStringLiteral("BillNo"), QStringLiteral("Date"), QStringLiteral("Customer"),
-                      QStringLiteral("STotal"), QStringLiteral("Discount"), QStringLiteral("Tax Amt"),
-                      QStringLiteral("Amount")},
+                      QStringLiteral("STotal"), QStringLiteral("Discount"),
+                      QStringLiteral("Tax Amt"), QStringLiteral("Amount")},
                      1);
     grid.column(3).width = 3000;
     grid.column(3).align = CellAlign::Left;
 
     const SqlPart bills = salesmanBillsSql(criteria);
-    const QList<QVariantList> rows =
-        read.rows(QStringLiteral("SELECT h.Billno, h.Vdate, h.ACNAME, h.SAMT, h.Discount, h.TaxAmt, h.BAMT "
-                                 "FROM Sale h WHERE ") +
-                      bills.sql + QStringLiteral(" ORDER BY h.Vdate, h.id"),
-                  bills.params);
+    const QList<QVariantList> rows = read.rows(
+        QStringLiteral("SELECT h.Billno, h.Vdate, h.ACNAME, h.SAMT, h.Discount, h.TaxAmt, h.BAMT "
+                       "FROM Sale h WHERE ") +
+            bills.sql + QStringLiteral(" ORDER BY h.Vdate, h.id"),
+        bills.params);
     int done = 0;
     for (const QVariantList& r : rows) {
-        grid.appendRow({NullText(r[0]), AnalysisDayText(r[1]), NullText(r[2]), StoredMoneyText(r[3]),
-                        StoredMoneyText(r[4]), StoredMoneyText(r[5]), StoredMoneyText(r[6])});
+        grid.appendRow({NullText(r[0]), AnalysisDayText(r[1]), NullText(r[2]),
+                        StoredMoneyText(r[3]), StoredMoneyText(r[4]), StoredMoneyText(r[5]),
+                        StoredMoneyText(r[6])});
         read.writing(++done, int(rows.size()));
     }
     TotalsSpec totals = salesmanTotals();

@@ -14,7 +14,8 @@ struct CustomerWiseSales : ::testing::Test {
     Db db;
 
     void SetUp() override {
-        db = OpenScratchStore(inst, QStringLiteral("CustWise"), kCompanyConnName, schema::Store::Company);
+        db = OpenScratchStore(inst, QStringLiteral("CustWise"), kCompanyConnName,
+                              schema::Store::Company);
         const struct {
             const char *mobile, *name, *add1;
             QVariant opening;
@@ -23,9 +24,11 @@ struct CustomerWiseSales : ::testing::Test {
                          {"9800000003", "CHETAN", "", 20},
                          {"9800000004", "DEEPA", "ANAND NAGAR", 0}};
         for (const auto& c : customers)
-            db.exec(QStringLiteral("INSERT INTO CUSTOMER (MOBILE, CNAME, ADD1, ADD2, ADD3, OPPOINT) "
-                                   "VALUES (?, ?, ?, 'PUNE', '', ?)"),
-                    {QString::fromUtf8(c.mobile), QString::fromUtf8(c.name), QString::fromUtf8(c.add1), c.opening});
+            db.exec(
+                QStringLiteral("INSERT INTO CUSTOMER (MOBILE, CNAME, ADD1, ADD2, ADD3, OPPOINT) "
+                               "VALUES (?, ?, ?, 'PUNE', '', ?)"),
+                {QString::fromUtf8(c.mobile), QString::fromUtf8(c.name), QString::fromUtf8(c.add1),
+                 c.opening});
         const struct {
             const char* mobile;
             QDate day;
@@ -41,8 +44,9 @@ struct CustomerWiseSales : ::testing::Test {
                      {"9800000004", {2024, 5, 1}, 999, 99, 0}};
         int n = 0;
         for (const auto& b : bills)
-            db.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Mobile, Bamt, PointCr, PointDr) "
-                                   "VALUES (?, 'A', ?, ?, ?, ?, ?)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO Sale (Billno, SR, Vdate, Mobile, Bamt, PointCr, PointDr) "
+                        "VALUES (?, 'A', ?, ?, ?, ?, ?)"),
                     {QStringLiteral("A%1").arg(++n, 5, 10, QLatin1Char('0')), SqlDateParam(b.day),
                      QString::fromUtf8(b.mobile), b.bamt, b.cr, b.dr});
     }
@@ -57,8 +61,9 @@ struct CustomerWiseSales : ::testing::Test {
 
 TEST_F(CustomerWiseSales, SalesOfThePeriodAboveNil) {
     const ReportGrid g = run(LoadCustomerSale);
-    EXPECT_EQ(AnalysisGridBody(g, 1, 7), (QStringList{"9800000001|ANITA|MG ROAD|PUNE||750|2",
-                                              "9800000004|DEEPA|ANAND NAGAR|PUNE||1000|2", "||||Total :|1750|4"}));
+    EXPECT_EQ(AnalysisGridBody(g, 1, 7),
+              (QStringList{"9800000001|ANITA|MG ROAD|PUNE||750|2",
+                           "9800000004|DEEPA|ANAND NAGAR|PUNE||1000|2", "||||Total :|1750|4"}));
     const int t = g.rowCount() - 1;
     for (int c = 1; c <= 7; ++c) {
         SCOPED_TRACE(c);
@@ -76,7 +81,8 @@ TEST_F(CustomerWiseSales, SalesOfThePeriodAboveNil) {
     Db::setStatementObserver(nullptr);
     EXPECT_EQ(statements, 2);
     // The other list on the same statement gives the same figures.
-    const CustomerSalesTable table = CustomerSales(db, QDate(2024, 4, 1), QDate(2024, 4, 30), QString());
+    const CustomerSalesTable table =
+        CustomerSales(db, QDate(2024, 4, 1), QDate(2024, 4, 30), QString());
     ASSERT_EQ(table.rows.size(), 2);
     EXPECT_EQ(table.rows[1].name, "DEEPA");
     EXPECT_EQ(table.rows[1].bills, 2);
@@ -87,10 +93,10 @@ TEST_F(CustomerWiseSales, PointsOpeningPeriodAndBalance) {
     // ANITA's bill before the period has no PointDr: her opening is 50 + 10.
     // BHASKAR ends at 0 and is left out; CHETAN has his opening alone.
     const ReportGrid g = run(LoadCustomerPoints);
-    EXPECT_EQ(AnalysisGridBody(g, 1, 9), (QStringList{"9800000001|ANITA|MG ROAD|PUNE||60|7|20|47",
-                                              "9800000003|CHETAN||PUNE||20|0|0|20",
-                                              "9800000004|DEEPA|ANAND NAGAR|PUNE||0|8|10|-2",
-                                              "||||Total :|80|15|30|65"}));
+    EXPECT_EQ(AnalysisGridBody(g, 1, 9),
+              (QStringList{
+                  "9800000001|ANITA|MG ROAD|PUNE||60|7|20|47", "9800000003|CHETAN||PUNE||20|0|0|20",
+                  "9800000004|DEEPA|ANAND NAGAR|PUNE||0|8|10|-2", "||||Total :|80|15|30|65"}));
     EXPECT_TRUE(g.cell(4, 9).bold);
     EXPECT_EQ(g.cell(4, 1).back, (CellColour{255, 200, 100}));
 }
@@ -123,7 +129,8 @@ TEST_F(CustomerWiseSales, TheFilterMatchesTheStartOfMobileNameOrAddress) {
     }
     // A filtered listing keeps the figures of the unfiltered one.
     const ReportGrid points = run(LoadCustomerPoints, QStringLiteral("an"));
-    EXPECT_EQ(AnalysisGridBody(points, 6, 9), (QStringList{"60|7|20|47", "0|8|10|-2", "60|15|30|45"}));
+    EXPECT_EQ(AnalysisGridBody(points, 6, 9),
+              (QStringList{"60|7|20|47", "0|8|10|-2", "60|15|30|45"}));
 }
 
 }  // namespace

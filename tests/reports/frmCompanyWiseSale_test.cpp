@@ -28,7 +28,8 @@ QStringList companyWiseComboItems(const QComboBox* box) {
 
 TEST_F(CompanyWiseSaleForm, ListingPrintsAndCopiesByKeys) {
     RegisterReportForms();
-    auto* f = qobject_cast<frmCompanyWiseSale*>(FormManager::instance().open(QStringLiteral("frmCompanyWiseSale")));
+    auto* f = qobject_cast<frmCompanyWiseSale*>(
+        FormManager::instance().open(QStringLiteral("frmCompanyWiseSale")));
     ASSERT_TRUE(f);
     QPointer<frmCompanyWiseSale> alive(f);
     EXPECT_EQ(f->windowTitle(), "Company Wise Sale");
@@ -66,8 +67,8 @@ TEST_F(CompanyWiseSaleForm, ListingPrintsAndCopiesByKeys) {
     EXPECT_EQ(lines[2].trimmed(), "Bill Item Wise Sale");
     EXPECT_EQ(lines[4], QString(77, u'='));
     // A cell wider than its field is written whole.
-    EXPECT_EQ(lines[7], "A00001      02-Apr-2024ITM01" + QString(21, u' ') + "SUGAR 1KG" + QString(8, u' ') + "10" +
-                            QString(11, u' ') + "0");
+    EXPECT_EQ(lines[7], "A00001      02-Apr-2024ITM01" + QString(21, u' ') + "SUGAR 1KG" +
+                            QString(8, u' ') + "10" + QString(11, u' ') + "0");
 
     form_keys::altKey(f, Qt::Key_E);
     ASSERT_EQ(opened.size(), 1);
@@ -93,16 +94,18 @@ TEST_F(CompanyWiseSaleForm, CategoryGroupItemTotalsByKeys) {
     ASSERT_TRUE(showApril(f));
     QStringList names;
     for (int r = 1; r < f.grid().rowCount(); ++r) names << f.grid().text(r, 1);
-    EXPECT_EQ(names, (QStringList{"GROCERY", "SUGAR 1KG", "TOTAL", "BEVERAGES", "TEA 250G", "TOTAL", "SNACKS", "TOTAL",
-                                  "TOTAL", ""}));
+    EXPECT_EQ(names, (QStringList{"GROCERY", "SUGAR 1KG", "TOTAL", "BEVERAGES", "TEA 250G", "TOTAL",
+                                  "SNACKS", "TOTAL", "TOTAL", ""}));
     // Category: the categories in the box, the option's title on the template.
     spaceOn(f.OpCategory);
     EXPECT_EQ(f.Label3->text(), "Category");
-    EXPECT_EQ(companyWiseComboItems(f.txtIName), (QStringList{"BEVERAGES", "GROCERY", "PERSONAL CARE", "SNACKS"}));
+    EXPECT_EQ(companyWiseComboItems(f.txtIName),
+              (QStringList{"BEVERAGES", "GROCERY", "PERSONAL CARE", "SNACKS"}));
     form_keys::altKey(&f, Qt::Key_P);
     closePreview();
     QString account, title;
-    EXPECT_EQ(stagedRows(6, &account, &title, 7).size(), 9);  // the grand TOTAL staged, the spare row not
+    EXPECT_EQ(stagedRows(6, &account, &title, 7).size(),
+              9);  // the grand TOTAL staged, the spare row not
     EXPECT_EQ(title, "Category wise Sale");
     EXPECT_EQ(account, "Product :");
     {

@@ -20,7 +20,8 @@ using ItemBillWiseSaleForm = LineAnalysisScreen;
 
 TEST_F(ItemBillWiseSaleForm, SaleLinesCustomerTotalsAndPurchaseByKeys) {
     RegisterReportForms();
-    auto* f = qobject_cast<frmItemBillwiseSale*>(FormManager::instance().open(QStringLiteral("frmItemBillwiseSale")));
+    auto* f = qobject_cast<frmItemBillwiseSale*>(
+        FormManager::instance().open(QStringLiteral("frmItemBillwiseSale")));
     ASSERT_TRUE(f);
     QPointer<frmItemBillwiseSale> alive(f);
     EXPECT_EQ(f->txtIName->count(), 3);
@@ -32,15 +33,17 @@ TEST_F(ItemBillWiseSaleForm, SaleLinesCustomerTotalsAndPurchaseByKeys) {
     form_keys::fill(f->txtIName, QStringLiteral("SUGAR 1KG"));
     ASSERT_TRUE(showApril(*f));
     EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 7).mid(0, 3),
-              (QStringList{"A00001|02-Apr-2024|ITM01|SUGAR 1KG|||", "A00002|30-Apr-2024|ITM01|SUGAR 1KG||PRIYA|9811111111",
+              (QStringList{"A00001|02-Apr-2024|ITM01|SUGAR 1KG|||",
+                           "A00002|30-Apr-2024|ITM01|SUGAR 1KG||PRIYA|9811111111",
                            "Z99999|15-Apr-2024|ITM01|SUGAR 1KG|||"}));
     EXPECT_EQ(f->grid().text(5, 10), "650.00");
 
     // Customer totals, staged with the columns the grid lacks as "".
     spaceOn(f->CHKCUSTOMERWISETOTAL);
     ASSERT_TRUE(showApril(*f));
-    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 4), (QStringList{"C001|RAMESH TRADERS|10|0", "C001|RAMESH TRADERS|1|0",
-                                                      "C002|PRIYA|2|0", "|||", "|Total|13|0"}));
+    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 4),
+              (QStringList{"C001|RAMESH TRADERS|10|0", "C001|RAMESH TRADERS|1|0", "C002|PRIYA|2|0",
+                           "|||", "|Total|13|0"}));
     form_keys::altKey(f, Qt::Key_P);
     EXPECT_EQ(closePreview(), "Sale Invoice");
     QString account, title;
@@ -53,7 +56,9 @@ TEST_F(ItemBillWiseSaleForm, SaleLinesCustomerTotalsAndPurchaseByKeys) {
     spaceOn(f->CHkRPT);
     form_keys::altKey(f, Qt::Key_P);
     EXPECT_EQ(viewerShown, 1);
-    EXPECT_EQ(devLines().value(7).toStdString(), ("C001        RAMESH TRADERS10" + QString(24, u' ') + "     0" + QString(22, u' ')).toStdString());
+    EXPECT_EQ(devLines().value(7).toStdString(),
+              ("C001        RAMESH TRADERS10" + QString(24, u' ') + "     0" + QString(22, u' '))
+                  .toStdString());
 
     // Purchase ignores the customer box: the purchase lines (none here).
     spaceOn(f->OpPurchase);
@@ -73,7 +78,8 @@ TEST_F(ItemBillWiseSaleForm, SaleLinesCustomerTotalsAndPurchaseByKeys) {
     EXPECT_EQ(viewerShown, 2);
     const QStringList lines = devLines();
     EXPECT_EQ(lines.value(2).trimmed(), "Item Wise Sale");
-    EXPECT_EQ(lines.value(7), "ITM03       SOAP                               14     50.00      700.00");
+    EXPECT_EQ(lines.value(7),
+              "ITM03       SOAP                               14     50.00      700.00");
 
     form_keys::altKey(f, Qt::Key_E);
     ASSERT_EQ(opened.size(), 1);

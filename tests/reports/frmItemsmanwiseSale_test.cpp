@@ -27,7 +27,8 @@ struct SalesmanWiseSaleForm : LineAnalysisScreen {
 
 TEST_F(SalesmanWiseSaleForm, ItemAndBillWiseByKeys) {
     RegisterReportForms();
-    auto* f = qobject_cast<frmItemsmanwiseSale*>(FormManager::instance().open(QStringLiteral("frmItemsmanwiseSale")));
+    auto* f = qobject_cast<frmItemsmanwiseSale*>(
+        FormManager::instance().open(QStringLiteral("frmItemsmanwiseSale")));
     ASSERT_TRUE(f);
     QPointer<frmItemsmanwiseSale> alive(f);
     EXPECT_EQ(f->windowTitle(), "Sales Men Wise Sale");
@@ -37,10 +38,10 @@ TEST_F(SalesmanWiseSaleForm, ItemAndBillWiseByKeys) {
     SHOW_OR_SKIP(*f);
 
     ASSERT_TRUE(showApril(*f));
-    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 6), (QStringList{"A00001|02-Apr-2024|SUGAR 1KG|10|50.00|500.00",
-                                                      "A00001|02-Apr-2024|TEA 250G|5|100.00|500.00",
-                                                      "A00006|05-Apr-2024|SOAP|8|50.00|400.00",
-                                                      "||Total|23||1400.00"}));
+    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 6),
+              (QStringList{"A00001|02-Apr-2024|SUGAR 1KG|10|50.00|500.00",
+                           "A00001|02-Apr-2024|TEA 250G|5|100.00|500.00",
+                           "A00006|05-Apr-2024|SOAP|8|50.00|400.00", "||Total|23||1400.00"}));
     form_keys::altKey(f, Qt::Key_P);
     EXPECT_EQ(closePreview(), "Sale Invoice");
     QString account, title;
@@ -51,9 +52,10 @@ TEST_F(SalesmanWiseSaleForm, ItemAndBillWiseByKeys) {
     spaceOn(f->OpBill);
     ASSERT_TRUE(f->OpBill->isChecked());
     ASSERT_TRUE(showApril(*f));
-    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 7), (QStringList{"A00001|02-Apr-2024|RAMESH TRADERS|1000.00|50.00|171.00|1121.00",
-                                                      "A00006|05-Apr-2024|WALK IN|400.00|||400.00", "||||||",
-                                                      "||Total|1400.00|50.00|171.00|1521.00"}));
+    EXPECT_EQ(AnalysisGridBody(f->grid(), 1, 7),
+              (QStringList{"A00001|02-Apr-2024|RAMESH TRADERS|1000.00|50.00|171.00|1121.00",
+                           "A00006|05-Apr-2024|WALK IN|400.00|||400.00", "||||||",
+                           "||Total|1400.00|50.00|171.00|1521.00"}));
     form_keys::altKey(f, Qt::Key_P);
     closePreview();
     const QStringList staged = stagedRows(7, &account);
@@ -68,7 +70,8 @@ TEST_F(SalesmanWiseSaleForm, ItemAndBillWiseByKeys) {
     ASSERT_GE(lines.size(), 12);
     EXPECT_EQ(lines[4], QString(97, u'='));
     EXPECT_EQ(lines[7],
-              "A00001      02-Apr-2024RAMESH TRADERS                1000.00     50.00      171.00     1121.00");
+              "A00001      02-Apr-2024RAMESH TRADERS                1000.00     50.00      171.00  "
+              "   1121.00");
 
     // Export: columns 1 to 6, headings, an empty row, then the rows.
     form_keys::altKey(f, Qt::Key_E);

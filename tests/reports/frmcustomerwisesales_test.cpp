@@ -18,10 +18,11 @@ namespace {
 struct CustomerWiseSalesForm : LineAnalysisScreen {
     void SetUp() override {
         LineAnalysisScreen::SetUp();
-        gCompanyConn.exec(QStringLiteral("INSERT INTO CUSTOMER (MOBILE, CNAME, ADD1, OPPOINT) VALUES "
-                                         "('9800000001', 'ANITA', 'MG ROAD', 50), "
-                                         "('9800000004', 'DEEPA', 'ANAND NAGAR', 0), "
-                                         "('9800000005', 'O''BRIEN', 'CAMP', 5)"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO CUSTOMER (MOBILE, CNAME, ADD1, OPPOINT) VALUES "
+                           "('9800000001', 'ANITA', 'MG ROAD', 50), "
+                           "('9800000004', 'DEEPA', 'ANAND NAGAR', 0), "
+                           "('9800000005', 'O''BRIEN', 'CAMP', 5)"));
         const struct {
             const char *bill, *mobile;
             QDate day;
@@ -30,10 +31,12 @@ struct CustomerWiseSalesForm : LineAnalysisScreen {
                      {"C00002", "9800000001", {2024, 4, 1}, 500, 5, 0},
                      {"C00003", "9800000004", {2024, 4, 5}, 800, 8, 10}};
         for (const auto& b : bills)
-            gCompanyConn.exec(QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, Mobile, Bamt, PointCr, PointDr) "
-                                             "VALUES (?, 'C', ?, ?, ?, ?, ?)"),
-                              {QString::fromUtf8(b.bill), SqlDateParam(b.day), QString::fromUtf8(b.mobile), b.bamt,
-                               b.cr, b.dr});
+            gCompanyConn.exec(
+                QStringLiteral(
+                    "INSERT INTO Sale (Billno, SR, Vdate, Mobile, Bamt, PointCr, PointDr) "
+                    "VALUES (?, 'C', ?, ?, ?, ?, ?)"),
+                {QString::fromUtf8(b.bill), SqlDateParam(b.day), QString::fromUtf8(b.mobile),
+                 b.bamt, b.cr, b.dr});
     }
     // The filter typed, then Tab to Filter and Enter on it.
     static bool filterBy(frmcustomerwisesales& f, const QString& text) {
@@ -46,7 +49,8 @@ struct CustomerWiseSalesForm : LineAnalysisScreen {
     }
     static QStringList names(const frmcustomerwisesales& f) {
         QStringList out;
-        for (int r = 1; r < f.grid().rowCount(); ++r) out << f.grid().text(r, 2) + "|" + f.grid().text(r, 6);
+        for (int r = 1; r < f.grid().rowCount(); ++r)
+            out << f.grid().text(r, 2) + "|" + f.grid().text(r, 6);
         return out;
     }
 };
@@ -80,7 +84,8 @@ TEST_F(CustomerWiseSalesForm, TheMenuModeChoosesTheListing) {
     ASSERT_EQ(FormManager::instance().open(points), f);
     ASSERT_TRUE(filterBy(*f, QStringLiteral("an")));
     EXPECT_EQ(AnalysisGridBody(f->grid(), 2, 9),
-              (QStringList{"ANITA|MG ROAD|||60|5|0|65", "DEEPA|ANAND NAGAR|||0|8|10|-2", "|||Total :|60|13|10|63"}));
+              (QStringList{"ANITA|MG ROAD|||60|5|0|65", "DEEPA|ANAND NAGAR|||0|8|10|-2",
+                           "|||Total :|60|13|10|63"}));
     EXPECT_EQ(f->grid().colCount(), 10);
 
     // Any other mode: Filter does nothing.

@@ -64,13 +64,16 @@ struct LineAnalysisScreen : ::testing::Test {
         form_keys::press(Qt::Key_Space);
     }
     // TEMPREP's data rows: COL1..COLn by "|", in staging order.
-    static QStringList stagedRows(int cols, QString* account = nullptr, QString* last = nullptr, int lastCol = 0) {
+    static QStringList stagedRows(int cols, QString* account = nullptr, QString* last = nullptr,
+                                  int lastCol = 0) {
         QStringList names;
         for (int c = 1; c <= cols; ++c) names << QStringLiteral("COL%1").arg(c);
         QStringList out;
-        for (const QVariantList& r :
-             gTempConn.rows(QStringLiteral("SELECT ACCOUNT, %1%2 FROM TEMPREP WHERE DATEPERIOD IS NOT NULL ORDER BY rowid")
-                                .arg(names.join(u','), lastCol ? QStringLiteral(", COL%1").arg(lastCol) : QString()))) {
+        for (const QVariantList& r : gTempConn.rows(
+                 QStringLiteral("SELECT ACCOUNT, %1%2 FROM TEMPREP WHERE DATEPERIOD IS NOT NULL "
+                                "ORDER BY rowid")
+                     .arg(names.join(u','),
+                          lastCol ? QStringLiteral(", COL%1").arg(lastCol) : QString()))) {
             QStringList cells;
             for (int c = 1; c <= cols; ++c) cells << r[c].toString();
             out << cells.join(u'|');
