@@ -9,13 +9,16 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "db/dialect.h"
 #include "reports/company_wise_sale.h"
 #include "reports/customer_wise_sales.h"
 #include "reports/date_wise_sale.h"
 #include "reports/item_bill_wise_sale.h"
+#include "reports/item_wise_lines.h"
+#include "reports/monthly_bills.h"
+#include "reports/report_reader.h"
 #include "reports/report_sql.h"
 #include "reports/salesman_wise_sale.h"
-#include "reports/report_reader.h"
 
 // A raw statement on the connection's handle, read forward only.
 QSqlQuery RawBenchQuery(const Db& db, const QString& sql, const QVariantList& params) {
@@ -180,6 +183,154 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
     return t;
 }
 
+// One sales analysis loader against its hand-written statement: the
+// statements the loader sends (counted, planned) and both timed alternately.
+ReportTiming rbSalesAnalysisCase(const Db& co, int repeat,
+                                 const std::function<void(const QString&)>& say,
+                                 const QString& name,
+                                 const std::function<ReportGrid(ReportRead&)>& load,
+                                 const QString& sql, const QVariantList& params) {
+    const ReportLoader loader = [&](const ReportCriteria&, ReportRead& read) { return load(read); };
+    QList<QPair<QString, QVariantList>> sent;
+    Db::setStatementObserver([&](const QString& q, const QVariantList& p) { sent.append({q, p}); });
+    ReportGrid grid;
+    try {
+        grid = RunReportNow(loader, {}, co);
+    } catch (...) {
+        Db::setStatementObserver(nullptr);
+        throw;
+    }
+    Db::setStatementObserver(nullptr);
+
+    QSqlQuery q(co.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text());
+    int rawRows = 0;
+    const auto reference = [&] {
+        rawRows = 0;
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        if (!q.exec()) throw DbError(q.lastError().text());
+        while (q.next()) {
+            for (int c = 0; c < q.record().count(); ++c) (void)q.value(c);
+            ++rawRows;
+        }
+        q.finish();
+    };
+    reference();
+    say(QStringLiteral("  %1: grid %2 rows, the statement %3 rows, %4 statements a run")
+            .arg(name)
+            .arg(grid.rowCount())
+            .arg(rawRows)
+            .arg(sent.size()));
+    if (sent.size() > 1) throw AppError(name + QStringLiteral(": more than one statement a run"));
+    PrintStatementPlans(co, sent, say);
+    say(QStringLiteral("  plan of the hand-written statement:"));
+    PrintStatementPlans(co, {{sql, params}}, say);
+
+    ReportTiming t;
+    t.name = name;
+    t.referenceWhat = sql.left(90) + QStringLiteral("..., read raw");
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(loader, {}, co); }));
+        t.reference.push_back(rbTimeMs(reference));
+    }
+    return t;
+}
+
+// The monthly summaries, the busiest month's bill list and the item chain
+// of the best-selling item.
+std::vector<ReportTiming> rbSalesAnalysis(const Db& co, int repeat,
+                                          const std::function<void(const QString&)>& say) {
+    std::vector<ReportTiming> out;
+    const Engine e = co.engine();
+    const QString saleMonth = dialect::monthOf(e, QStringLiteral("Vdate"));
+    const QString saleYear = dialect::yearOf(e, QStringLiteral("Vdate"));
+    const QList<QVariantList> busiest = co.rows(
+        QStringLiteral("SELECT %1, %2, COUNT(*) FROM Sale WHERE Vdate IS NOT NULL GROUP BY %1, %2 "
+                       "ORDER BY COUNT(*) DESC LIMIT 1")
+            .arg(saleYear, saleMonth));
+    if (busiest.isEmpty()) return out;
+    const int year = busiest[0][0].toInt(), month = busiest[0][1].toInt();
+    const int finYear = month >= 4 ? year : year - 1;
+    const ReportCriteria fy = MonthlySaleCriteria(finYear);
+
+    out.push_back(rbSalesAnalysisCase(
+        co, repeat, say,
+        QStringLiteral("monthly sale of %1-%2 (LoadMonthlySale)").arg(finYear).arg(finYear + 1),
+        [&](ReportRead& r) { return LoadMonthlySale(fy, r); },
+        QStringLiteral("SELECT %1, SUM(Bamt) FROM Sale WHERE Vdate >= ? AND Vdate <= ? GROUP BY %1")
+            .arg(saleMonth),
+        {SqlDateParam(fy.from), SqlDateParam(fy.upto)}));
+
+    const QString pYear = dialect::yearOf(e, QStringLiteral("PDate"));
+    const QString pMonth = dialect::monthOf(e, QStringLiteral("PDate"));
+    out.push_back(rbSalesAnalysisCase(
+        co, repeat, say, QStringLiteral("monthly purchase (LoadMonthlyPurchase)"),
+        [](ReportRead& r) { return LoadMonthlyPurchase({}, r); },
+        QStringLiteral("SELECT %1, %2, SUM(Bamt) FROM Pur GROUP BY %1, %2").arg(pYear, pMonth),
+        {}));
+
+    const QDate first(year, month, 1);
+    out.push_back(rbSalesAnalysisCase(
+        co, repeat, say,
+        QStringLiteral("bill-wise sale of %1-%2, %3 bills (LoadSaleBillsOfMonth)")
+            .arg(year)
+            .arg(month)
+            .arg(busiest[0][2].toInt()),
+        [&](ReportRead& r) { return LoadSaleBillsOfMonth(year, month, r); },
+        QStringLiteral(
+            "SELECT s.SR, s.Billno, s.Vdate, s.Mobile, h.MNo, s.CUSTNAME, s.Acname, s.Samt, "
+            "s.Discount, "
+            "s.TaxAmt, s.Bamt, s.CASHAMT, s.CARDAMT, s.CHQAMT, s.CREDTAMT, s.VDISC, s.DrCr, "
+            "s.DRCRNO, "
+            "s.InvUser FROM Sale s LEFT JOIN Head h ON h.Acno = s.Acno WHERE s.Vdate >= ? AND "
+            "s.Vdate <= ? ORDER BY s.id"),
+        {SqlDateParam(first), SqlDateParam(first.addMonths(1).addDays(-1))}));
+
+    const QString savedSale = QStringLiteral(
+        "l.Rec_Type = ? AND l.COUNTERNO = ? AND EXISTS (SELECT 1 FROM Sale h WHERE h.Billno = "
+        "l.Billno "
+        "AND h.SR = l.SR)");
+    const QVariantList savedParams{QStringLiteral("S"), QStringLiteral("B")};
+    out.push_back(rbSalesAnalysisCase(
+        co, repeat, say, QStringLiteral("item-wise sale quantities (LoadItemWiseQty)"),
+        [](ReportRead& r) { return LoadItemWiseQty(ItemSide::Sale, QString(), r); },
+        QStringLiteral("SELECT l.ICode, l.IName, p.IGroup, p.Company, SUM(l.Qnty) FROM Sld l LEFT "
+                       "JOIN Product p "
+                       "ON p.ICode = l.ICode WHERE %1 GROUP BY l.ICode, l.IName, p.IGroup, "
+                       "p.Company ORDER BY %2, %3")
+            .arg(savedSale, dialect::textKey(e, QStringLiteral("l.ICode")),
+                 dialect::textKey(e, QStringLiteral("l.IName"))),
+        savedParams));
+
+    const QList<QVariantList> best =
+        co.rows(QStringLiteral("SELECT ICode FROM Sld WHERE Rec_Type = 'S' GROUP BY ICode ORDER BY "
+                               "SUM(Qnty) DESC LIMIT 1"));
+    if (best.isEmpty()) return out;
+    const QString code = best[0][0].toString();
+    const QString lineMonth = dialect::monthOf(e, QStringLiteral("l.Vdate"));
+    out.push_back(rbSalesAnalysisCase(
+        co, repeat, say, QStringLiteral("monthly item-wise sale of %1 (LoadItemMonthly)").arg(code),
+        [&](ReportRead& r) { return LoadItemMonthly(ItemSide::Sale, code, r); },
+        QStringLiteral("WITH l AS MATERIALIZED (SELECT * FROM Sld WHERE ICode = ?) "
+                       "SELECT %1, SUM(l.Qnty), SUM(l.NetSAmt) FROM l WHERE %2 GROUP BY %1")
+            .arg(lineMonth, savedSale),
+        QVariantList{code} + savedParams));
+    out.push_back(rbSalesAnalysisCase(
+        co, repeat, say,
+        QStringLiteral("bill item-wise lines of %1 in month %2 (LoadItemLinesOfMonth)")
+            .arg(code)
+            .arg(month),
+        [&](ReportRead& r) { return LoadItemLinesOfMonth(ItemSide::Sale, month, code, r); },
+        QStringLiteral(
+            "WITH l AS MATERIALIZED (SELECT * FROM Sld WHERE ICode = ?) "
+            "SELECT l.SR, l.Billno, l.Vdate, l.Acname, l.Qnty, l.NetSRate, l.NetSAmt FROM l WHERE "
+            "%1 = ? AND %2 ORDER BY l.Vdate, l.id")
+            .arg(lineMonth, savedSale),
+        QVariantList{code, month} + savedParams));
+    return out;
+}
+
 // --- The line analyses ---------------------------------------------------------------
 
 struct LaBenchCase {
@@ -331,6 +482,7 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
                                            const std::function<void(const QString&)>& say) {
     std::vector<ReportTiming> out;
     out.push_back(rbDateWise(co, repeat, say));
+    for (ReportTiming& t : rbSalesAnalysis(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbLineAnalyses(co, repeat, say)) out.push_back(std::move(t));
     return out;
 }
