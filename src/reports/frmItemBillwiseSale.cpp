@@ -139,18 +139,15 @@ void frmItemBillwiseSale::cmdExport_Click() {
     GridSheetSpec spec;
     spec.whole = true;
     // Quantities and amounts of the grid as last filled; codes and bills stay text.
-    switch (grid().colCount()) {
-        case 5:
-            spec.numberCols = {3, 4};
-            break;
-        case 8:
-            spec.numberCols = {3, 4, 5};
-            break;
-        default:
-            spec.numberCols = {6, 7, 8, 9, 10, 11, 13, 14};
-            break;
-    }
-    if (grid().heading(6) == QStringLiteral("CUSTOMER")) spec.numberCols = {8, 9, 10};
+    const ReportGrid& g = grid();
+    if (g.colCount() == 5)
+        spec.numberCols = {3, 4};  // customer totals
+    else if (g.colCount() == 8)
+        spec.numberCols = {3, 4, 5};  // item totals
+    else if (g.heading(11) == QStringLiteral("NTotal"))
+        spec.numberCols = {6, 7, 8, 11, 13, 14};  // purchase lines
+    else
+        spec.numberCols = {8, 9, 10};  // sale lines
     try {
         TypedSheetToExcel(this, QStringLiteral("ItemBillWiseSale"), GridSheet(grid(), spec));
     } catch (const AppError& e) {
