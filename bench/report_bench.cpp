@@ -13,16 +13,21 @@
 #include "db/dialect.h"
 #include "masters/item_stock_card.h"
 #include "posting/stock_recompute.h"
+#include "reports/company_wise_sale.h"
+#include "reports/customer_wise_sales.h"
 #include "reports/daily_sale_purchase.h"
 #include "reports/date_wise_sale.h"
 #include "reports/head_wise_sale.h"
+#include "reports/item_bill_wise_sale.h"
 #include "reports/item_wise_lines.h"
 #include "reports/item_wise_stock.h"
 #include "reports/monthly_bills.h"
 #include "reports/proforma_register.h"
 #include "reports/report_reader.h"
+#include "reports/report_sql.h"
 #include "reports/return_registers.h"
 #include "reports/sale_purchase_details.h"
+#include "reports/salesman_wise_sale.h"
 #include "reports/stock_in_hand.h"
 
 // A raw statement on the connection's handle, read forward only.
@@ -594,6 +599,175 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
     return out;
 }
 
+// --- The line analyses ---------------------------------------------------------------
+
+struct LaBenchCase {
+    QString name;
+    ReportLoader loader;
+    ReportCriteria criteria;
+    QString refSql;  // hand-written, one statement
+    QVariantList refParams;
+    QString refWhat;
+};
+
+ReportCriteria laBenchPeriod(const QDate& from, const QDate& upto, const QString& name = {}) {
+    ReportCriteria c;
+    c.from = from;
+    c.upto = upto;
+    c.fromText = from.toString(QStringLiteral("dd/MM/yyyy"));
+    c.uptoText = upto.toString(QStringLiteral("dd/MM/yyyy"));
+    c.name = name;
+    return c;
+}
+
+// The loader as Show runs it against the statement read raw, alternated;
+// the loader's statements are counted and their plans told once.
+ReportTiming laBenchRun(const Db& co, int repeat, const std::function<void(const QString&)>& say,
+                        const LaBenchCase& bc) {
+    ReportTiming t;
+    t.name = bc.name;
+    t.referenceWhat = bc.refWhat;
+    QList<QPair<QString, QVariantList>> sent;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+        sent.append({sql, params});
+    });
+    ReportGrid grid;
+    try {
+        grid = RunReportNow(bc.loader, bc.criteria, co);
+    } catch (...) {
+        Db::setStatementObserver(nullptr);
+        throw;
+    }
+    Db::setStatementObserver(nullptr);
+    int rawRows = 0;
+    const auto reference = [&] {
+        rawRows = 0;
+        QSqlQuery q = RawBenchQuery(co, bc.refSql, bc.refParams);
+        const int cols = q.record().count();
+        while (q.next()) {
+            for (int c = 0; c < cols; ++c) (void)q.value(c);
+            ++rawRows;
+        }
+    };
+    reference();
+    say(QStringLiteral("  %1: grid %2 rows, statement %3 rows, %4 statements a run")
+            .arg(bc.name)
+            .arg(grid.rowCount())
+            .arg(rawRows)
+            .arg(sent.size()));
+    PrintStatementPlans(co, sent, say);
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(bc.loader, bc.criteria, co); }));
+        t.reference.push_back(rbTimeMs(reference));
+    }
+    return t;
+}
+
+std::vector<ReportTiming> rbLineAnalyses(const Db& co, int repeat,
+                                         const std::function<void(const QString&)>& say) {
+    const QList<QVariantList> span =
+        co.rows(QStringLiteral("SELECT MIN(Vdate), MAX(Vdate) FROM Sale"));
+    const QDate first = QDate::fromString(span[0][0].toString().left(10), Qt::ISODate);
+    const QDate monthFrom(first.year(), first.month(), 1);
+    const QDate monthUpto = monthFrom.addMonths(1).addDays(-1);
+    const QDate yearUpto = monthFrom.addYears(1).addDays(-1);
+    const QVariantList month{SqlDateParam(monthFrom), SqlDateParam(monthUpto)};
+    const QVariantList year{SqlDateParam(monthFrom), SqlDateParam(yearUpto)};
+    const QString net = NetLineValueSql(QStringLiteral("l"), QStringLiteral("h"), NetNulls::AsZero);
+    const QString saleLines = QStringLiteral(
+        "FROM Sld l LEFT JOIN Sale h ON h.Billno = l.Billno LEFT JOIN Product p ON p.ICode = "
+        "l.ICode "
+        "LEFT JOIN Tax t ON t.TaxCode = l.Tax WHERE l.Rec_Type = 'S' AND l.COUNTERNO = 'B' AND "
+        "l.Vdate >= ? AND l.Vdate <= ?");
+    const auto itemTotalsBy = [&](const QString& col) {
+        return QStringLiteral(
+                   "SELECT %1, l.ICode, l.IName, t.TaxRate, SUM(l.Qnty), SUM(l.Free), SUM(%2) ")
+                   .arg(col, net) +
+               saleLines + QStringLiteral(" GROUP BY %1, l.ICode, l.IName, t.TaxRate").arg(col);
+    };
+    const auto byCompany = [](CompanyWiseBy by, bool totals) {
+        return ReportLoader([by, totals](const ReportCriteria& c, ReportRead& r) {
+            return totals ? LoadCompanyWiseItemTotals(by, c, r) : LoadCompanyWiseLines(by, c, r);
+        });
+    };
+    const QString points = QStringLiteral(
+        "SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.ADD3, c.OPPOINT, s.OPCR, s.OPDR, s.CR, s.DR "
+        "FROM CUSTOMER c "
+        "LEFT JOIN (SELECT Mobile, SUM(CASE WHEN Vdate < ? THEN COALESCE(PointCr, 0) ELSE 0 END) "
+        "AS OPCR, "
+        "SUM(CASE WHEN Vdate < ? THEN COALESCE(PointDr, 0) ELSE 0 END) AS OPDR, "
+        "SUM(CASE WHEN Vdate >= ? THEN COALESCE(PointCr, 0) ELSE 0 END) AS CR, "
+        "SUM(CASE WHEN Vdate >= ? THEN COALESCE(PointDr, 0) ELSE 0 END) AS DR FROM Sale WHERE "
+        "Vdate <= ? "
+        "GROUP BY Mobile) s ON s.Mobile = c.MOBILE ORDER BY c.CNAME");
+    const QVariant mf = SqlDateParam(monthFrom);
+
+    const std::vector<LaBenchCase> cases = {
+        {QStringLiteral("company listing, a month (LoadCompanyWiseLines)"),
+         byCompany(CompanyWiseBy::Company, false), laBenchPeriod(monthFrom, monthUpto),
+         QStringLiteral("SELECT p.Company, l.Billno, l.Vdate, l.ICode, l.IName, l.Qnty, l.Free, "
+                        "l.Rate, l.Disc, %1, "
+                        "COALESCE(t.TaxRate, 0) ")
+                 .arg(net) +
+             saleLines + QStringLiteral(" ORDER BY l.Billno, l.id"),
+         month, QStringLiteral("the lines of the month joined and valued, read raw")},
+        {QStringLiteral("item totals by company, a year (LoadCompanyWiseItemTotals)"),
+         byCompany(CompanyWiseBy::Company, true), laBenchPeriod(monthFrom, yearUpto),
+         itemTotalsBy(QStringLiteral("p.Company")), year,
+         QStringLiteral("one GROUP BY company and item, read raw")},
+        {QStringLiteral("item totals by category, a year (LoadCompanyWiseItemTotals)"),
+         byCompany(CompanyWiseBy::Category, true), laBenchPeriod(monthFrom, yearUpto),
+         itemTotalsBy(QStringLiteral("p.IGroup")), year,
+         QStringLiteral("one GROUP BY category and item, read raw")},
+        {QStringLiteral("salesman Item Wise, a month (LoadSalesmanItemWise)"),
+         ReportLoader(LoadSalesmanItemWise),
+         laBenchPeriod(monthFrom, monthUpto, QStringLiteral("SM03")),
+         QStringLiteral(
+             "SELECT l.Billno, l.Vdate, l.IName, l.Qnty, l.Rate, l.Total FROM Sale h JOIN Sld l ON "
+             "l.Billno = h.Billno WHERE h.Vdate >= ? AND h.Vdate <= ? AND h.SMan = ? AND "
+             "l.Rec_Type = 'S' AND l.COUNTERNO = 'B' ORDER BY h.Vdate, h.id, l.id"),
+         month + QVariantList{QStringLiteral("SM03")},
+         QStringLiteral("the salesman's bills' lines, read raw")},
+        {QStringLiteral("item bill-wise purchase lines, a month (LoadItemBillWisePurchaseLines)"),
+         ReportLoader(LoadItemBillWisePurchaseLines), laBenchPeriod(monthFrom, monthUpto),
+         QStringLiteral(
+             "SELECT l.Billno, l.Vdate, l.ICode, l.IName, l.LotNo, l.Qnty, l.Rate, l.Total, "
+             "l.Disc, "
+             "l.LOTDISC, h.DISCRATE, COALESCE(t.TaxRate, 0) FROM Sld l LEFT JOIN Pur h ON "
+             "h.Billno = l.Billno LEFT JOIN Tax t ON t.TaxCode = l.Tax WHERE l.Rec_Type = 'P' AND "
+             "(l.ComputerName IS NULL OR l.ComputerName = '') AND l.Vdate >= ? AND l.Vdate <= ? "
+             "ORDER BY l.Billno, l.id"),
+         month, QStringLiteral("the purchase lines with their bill and tax, read raw")},
+        {QStringLiteral("item totals of all products, a year (LoadItemBillWiseItemTotals)"),
+         ReportLoader([](const ReportCriteria& c, ReportRead& r) {
+             return LoadItemBillWiseItemTotals(false, c, r);
+         }),
+         laBenchPeriod(monthFrom, yearUpto),
+         QStringLiteral(
+             "SELECT p.ICode, p.IName, s.QTY, s.AMT FROM Product p JOIN (SELECT l.ICode, "
+             "SUM(l.Qnty) AS "
+             "QTY, SUM(l.Total) AS AMT FROM Sld l WHERE l.Rec_Type = 'S' AND l.COUNTERNO = 'B' AND "
+             "l.Vdate >= ? AND l.Vdate <= ? GROUP BY l.ICode) s ON s.ICode = p.ICode "
+             "ORDER BY p.IName, p.ICode"),
+         year, QStringLiteral("one GROUP BY item joined to the products, read raw")},
+        {QStringLiteral("customer sales, a year (LoadCustomerSale)"),
+         ReportLoader(LoadCustomerSale), laBenchPeriod(monthFrom, yearUpto),
+         QStringLiteral(
+             "SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.ADD3, s.BAMT, s.TBILL FROM CUSTOMER c "
+             "LEFT JOIN "
+             "(SELECT Mobile, SUM(Bamt) AS BAMT, COUNT(*) AS TBILL FROM Sale WHERE Vdate >= ? AND "
+             "Vdate <= ? GROUP BY Mobile) s ON s.Mobile = c.MOBILE ORDER BY c.CNAME"),
+         year, QStringLiteral("one GROUP BY mobile joined to the customers, read raw")},
+        {QStringLiteral("customer points, a month (LoadCustomerPoints)"),
+         ReportLoader(LoadCustomerPoints), laBenchPeriod(monthFrom, monthUpto), points,
+         QVariantList{mf, mf, mf, mf, SqlDateParam(monthUpto)},
+         QStringLiteral("one pass of the bills by mobile joined to the customers, read raw")},
+    };
+    std::vector<ReportTiming> out;
+    for (const LaBenchCase& bc : cases) out.push_back(laBenchRun(co, repeat, say, bc));
+    return out;
+}
+
 }  // namespace
 
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
@@ -601,6 +775,7 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
     std::vector<ReportTiming> out;
     out.push_back(rbDateWise(co, repeat, say));
     for (ReportTiming& t : rbSalesAnalysis(co, repeat, say)) out.push_back(std::move(t));
+    for (ReportTiming& t : rbLineAnalyses(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbDocumentRegisters(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbStock(co, repeat, say)) out.push_back(std::move(t));
     return out;

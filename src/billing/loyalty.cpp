@@ -131,13 +131,19 @@ LoyaltyVoucherReport LoadLoyaltyVouchers(const Db& db, const QDate& from, const 
 
 // --- Point balances ------------------------------------------------------------------
 
+QString SalePointsSql(const QString& column) {
+    return QStringLiteral("COALESCE(%1, 0)").arg(column);
+}
+
 QList<QStringList> LoadPointBalances(const Db& db) {
     // One grouped read of the bills' points instead of one sum per customer.
-    const QList<QVariantList> rows = db.rows(QStringLiteral(
-        "SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.AREA, c.CITY, c.OPPOINT, s.CR, s.DR "
-        "FROM CUSTOMER c LEFT JOIN (SELECT Mobile, SUM(COALESCE(POINTCR, 0)) AS CR, "
-        "SUM(COALESCE(POINTDR, 0)) AS DR FROM Sale GROUP BY Mobile) s ON s.Mobile = c.MOBILE "
-        "ORDER BY c.CNAME"));
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral(
+            "SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.AREA, c.CITY, c.OPPOINT, s.CR, s.DR "
+            "FROM CUSTOMER c LEFT JOIN (SELECT Mobile, SUM(%1) AS CR, SUM(%2) AS DR FROM Sale "
+            "GROUP BY Mobile) s ON s.Mobile = c.MOBILE ORDER BY c.CNAME")
+            .arg(SalePointsSql(QStringLiteral("POINTCR")),
+                 SalePointsSql(QStringLiteral("POINTDR"))));
     QList<QStringList> out;
     for (const QVariantList& r : rows) {
         const double op = NullVal(r[6]), cr = NullVal(r[7]), dr = NullVal(r[8]);

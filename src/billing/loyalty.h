@@ -56,6 +56,9 @@ LoyaltyVoucherReport LoadLoyaltyVouchers(const Db& db, const QDate& from, const 
 
 // --- Point balances ------------------------------------------------------------------
 
+// A bill's points column as the balances read it: a missing value is 0.
+QString SalePointsSql(const QString& column);
+
 // Customers by name whose OPPOINT + earned - redeemed is above 0: Mobile,
 // Customer, Address1, Address2, Area, City, Op, Credit, Debit, Balance.
 QList<QStringList> LoadPointBalances(const Db& db);

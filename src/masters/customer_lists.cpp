@@ -2,40 +2,24 @@
 
 #include <QSqlQuery>
 
+#include "common/nulls.h"
 #include "db/like.h"
 
 namespace {
 
-CustomerSalesTable salesTable(const Db& db, const QString& where, const QVariantList& datesTwice,
-                              const QString& tail, const QVariantList& tailParams) {
-    // The period test appears in both sub-queries, so its values are bound twice.
-    const QString sub = QStringLiteral("FROM Sale WHERE Sale.Mobile = CUSTOMER.MOBILE AND ") + where;
-    QString sql = QStringLiteral("SELECT CUSTOMER.MOBILE, CUSTOMER.CNAME, CUSTOMER.ADD1, "
-                                 "CUSTOMER.ADD2, CUSTOMER.ADD3, "
-                                 "(SELECT SUM(Sale.Bamt) %1) AS BAMT, "
-                                 "(SELECT COUNT(*) %1) AS TBILL FROM CUSTOMER")
-                      .arg(sub) +
-                  tail;
-    QVariantList p = datesTwice;
-    p << datesTwice << tailParams;
-    CustomerSalesTable t;
-    QSqlQuery q = db.exec(sql, p);
-    while (q.next()) {
-        const double value = q.value(5).toDouble();
-        if (!(value > 0)) continue;
-        CustomerSalesRow r;
-        r.mobile = q.value(0).toString();
-        r.name = q.value(1).toString();
-        r.add1 = q.value(2).toString();
-        r.add2 = q.value(3).toString();
-        r.add3 = q.value(4).toString();
-        r.saleValue = value;
-        r.bills = q.value(6).toInt();
-        t.totalValue += r.saleValue;
-        t.totalBills += r.bills;
-        t.rows << r;
-    }
-    return t;
+// One aggregate of the period's bills by mobile, joined to the customers
+// (outer: SQLite then looks the aggregate up by an index of its own rather
+// than scanning it per customer); customers without bills, or whose bills
+// sum to 0 or less, are left out when read.
+CustomerSalesQuery salesTableSql(const CustomerSalesQuery& period, const QString& tail,
+                                 const QVariantList& tailParams) {
+    return {QStringLiteral(
+                "SELECT CUSTOMER.MOBILE, CUSTOMER.CNAME, CUSTOMER.ADD1, CUSTOMER.ADD2, "
+                "CUSTOMER.ADD3, s.BAMT, s.TBILL FROM CUSTOMER LEFT JOIN (SELECT Sale.Mobile, "
+                "SUM(Sale.Bamt) AS BAMT, COUNT(*) AS TBILL FROM Sale WHERE ") +
+                period.sql +
+                QStringLiteral(" GROUP BY Sale.Mobile) s ON s.Mobile = CUSTOMER.MOBILE") + tail,
+            period.params + tailParams};
 }
 
 }  // namespace
@@ -111,9 +95,11 @@ CustomerSalesTable TopCustomers(const Db& db, int year, std::optional<int> month
     // A year or month as a date range: no engine-specific date functions.
     const QDate from = month ? QDate(year, *month, 1) : QDate(year, 1, 1);
     const QDate next = month ? from.addMonths(1) : from.addYears(1);
-    CustomerSalesTable t =
-        salesTable(db, QStringLiteral("Sale.Vdate >= ? AND Sale.Vdate < ?"),
-                   {SqlDateParam(from), SqlDateParam(next)}, QString(), {});
+    const CustomerSalesQuery sql =
+        salesTableSql({QStringLiteral("Sale.Vdate >= ? AND Sale.Vdate < ?"),
+                       {SqlDateParam(from), SqlDateParam(next)}},
+                      QStringLiteral(" ORDER BY CUSTOMER.id"), {});
+    CustomerSalesTable t = CustomerSalesFromRows(db.rows(sql.sql, sql.params));
     std::stable_sort(t.rows.begin(), t.rows.end(),
                      [](const CustomerSalesRow& a, const CustomerSalesRow& b) {
                          return a.saleValue > b.saleValue;
@@ -121,19 +107,46 @@ CustomerSalesTable TopCustomers(const Db& db, int year, std::optional<int> month
     return t;
 }
 
-CustomerSalesTable CustomerSales(const Db& db, const QDate& from, const QDate& upto,
-                                 const QString& filter) {
+CustomerSalesQuery CustomerSalesSql(Engine engine, const QDate& from, const QDate& upto,
+                                    const QString& filter) {
     QString tail;
     QVariantList p;
     if (!filter.isEmpty()) {
         QStringList terms;
         for (const char* c : {"CUSTOMER.MOBILE", "CUSTOMER.CNAME", "CUSTOMER.ADD1"}) {
-            terms << LikeSql(db.engine(), QLatin1String(c));
+            terms << LikeSql(engine, QLatin1String(c));
             p << LikePattern(filter, LikeMatch::StartsWith);
         }
         tail = QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR "));
     }
     tail += QStringLiteral(" ORDER BY CUSTOMER.CNAME");
-    return salesTable(db, QStringLiteral("Sale.Vdate >= ? AND Sale.Vdate <= ?"),
-                      {SqlDateParam(from), SqlDateParam(upto)}, tail, p);
+    return salesTableSql({QStringLiteral("Sale.Vdate >= ? AND Sale.Vdate <= ?"),
+                          {SqlDateParam(from), SqlDateParam(upto)}},
+                         tail, p);
+}
+
+CustomerSalesTable CustomerSalesFromRows(const QList<QVariantList>& rows) {
+    CustomerSalesTable t;
+    for (const QVariantList& q : rows) {
+        const double value = NullVal(q.value(5));
+        if (!(value > 0)) continue;
+        CustomerSalesRow r;
+        r.mobile = NullText(q.value(0));
+        r.name = NullText(q.value(1));
+        r.add1 = NullText(q.value(2));
+        r.add2 = NullText(q.value(3));
+        r.add3 = NullText(q.value(4));
+        r.saleValue = value;
+        r.bills = int(NullVal(q.value(6)));
+        t.totalValue += r.saleValue;
+        t.totalBills += r.bills;
+        t.rows << r;
+    }
+    return t;
+}
+
+CustomerSalesTable CustomerSales(const Db& db, const QDate& from, const QDate& upto,
+                                 const QString& filter) {
+    const CustomerSalesQuery sql = CustomerSalesSql(db.engine(), from, upto, filter);
+    return CustomerSalesFromRows(db.rows(sql.sql, sql.params));
 }

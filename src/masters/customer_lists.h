@@ -67,3 +67,12 @@ CustomerSalesTable TopCustomers(const Db& db, int year, std::optional<int> month
 // line begins with the filter, by name.
 CustomerSalesTable CustomerSales(const Db& db, const QDate& from, const QDate& upto,
                                  const QString& filter);
+// Its statement (MOBILE, CNAME, ADD1..ADD3, BAMT, TBILL) and its reading:
+// rows whose BAMT is above 0, with their totals.
+struct CustomerSalesQuery {
+    QString sql;
+    QVariantList params;
+};
+CustomerSalesQuery CustomerSalesSql(Engine engine, const QDate& from, const QDate& upto,
+                                    const QString& filter);
+CustomerSalesTable CustomerSalesFromRows(const QList<QVariantList>& rows);

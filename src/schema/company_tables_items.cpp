@@ -98,138 +98,185 @@ namespace schema {
 
 std::vector<Index> companyIndexes() {
     // One batch per item and batch number: BATCHPRO's insert-or-update relies on it.
-    return {Index{QStringLiteral("UX_Batch_ICode_Bhno"),
-                  QStringLiteral("Batch"),
-                  {QStringLiteral("ICode"), QStringLiteral("Bhno")},
-                  true},
-            // One row per master code: codes are taken under a series lock, the
-            // index makes a slip in that impossible to store.
-            // One count per batch: two first scans at once make one row (kept out
-            // where earlier rows repeat a batch).
-            Index{QStringLiteral("UX_SBATCH_ICode_Bhno"), QStringLiteral("SBATCH"),
-                  {QStringLiteral("ICode"), QStringLiteral("Bhno")}, true},
-            Index{QStringLiteral("UX_Product_ICode"), QStringLiteral("Product"),
-                  {QStringLiteral("ICode")}, true},
-            Index{QStringLiteral("UX_IGroup_GCode"), QStringLiteral("IGroup"),
-                  {QStringLiteral("GCode")}, true},
-            // The store master keeps one row per store code.
-            Index{QStringLiteral("UX_GND_CODE"), QStringLiteral("GND"), {QStringLiteral("CODE")},
-                  true},
-            Index{QStringLiteral("UX_UNIT_UCode"), QStringLiteral("UNIT"),
-                  {QStringLiteral("UCode")}, true},
-            Index{QStringLiteral("UX_Company_CompCode"), QStringLiteral("Company"),
-                  {QStringLiteral("CompCode")}, true},
-            Index{QStringLiteral("UX_Head_Acno"), QStringLiteral("Head"),
-                  {QStringLiteral("Acno")}, true},
-            // Saves look accounts up by name (the payment panel's account boxes).
-            Index{QStringLiteral("IX_Head_AcName"), QStringLiteral("Head"),
-                  {QStringLiteral("AcName"), QStringLiteral("id")}},
-            Index{QStringLiteral("UX_SMan_SCode"), QStringLiteral("SMan"),
-                  {QStringLiteral("SCode")}, true},
-            // One purchase bill per number and series: the save takes the number
-            // under its series lock, the index makes a slip impossible to store.
-            Index{QStringLiteral("UX_Pur_Billno_SR"), QStringLiteral("Pur"),
-                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
-            // One purchase return per number and series, taken under its series lock.
-            Index{QStringLiteral("UX_Purr_Billno_SR"), QStringLiteral("Purr"),
-                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
-            // One purchase order per number and series, as for the bills.
-            Index{QStringLiteral("UX_PORD_Billno_Sr"), QStringLiteral("PORD"),
-                  {QStringLiteral("Billno"), QStringLiteral("Sr")}, true},
-            // One proforma per number and series (purchase "P" and sale "S").
-            Index{QStringLiteral("UX_PerForma_Billno_SR"), QStringLiteral("PerForma"),
-                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
-            // One bill per number and series: the save takes the number under the series lock.
-            Index{QStringLiteral("UX_Sale_Billno_SR"), QStringLiteral("Sale"),
-                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
-            // The largest number of a series, whatever the other series hold.
-            Index{QStringLiteral("IX_Sale_SR_Billno"), QStringLiteral("Sale"),
-                  {QStringLiteral("SR"), QStringLiteral("Billno")}},
-            // A party's bills of a month (the credit limit) and a mobile's (points, bills).
-            Index{QStringLiteral("IX_Sale_Acno_Vdate"), QStringLiteral("Sale"),
-                  {QStringLiteral("Acno"), QStringLiteral("Vdate")}},
-            Index{QStringLiteral("IX_Sale_Mobile"), QStringLiteral("Sale"),
-                  {QStringLiteral("Mobile")}},
-            // UpdateBatchStock / UpdateAllBatchStock: a batch's lines summed from the index alone.
-            Index{QStringLiteral("IX_Sld_Batch_Stock"),
-                  QStringLiteral("Sld"),
-                  {QStringLiteral("ICode"), QStringLiteral("Bhno"), QStringLiteral("Rec_Type"),
-                   QStringLiteral("Qnty"), QStringLiteral("Free")},
-                  false},
-            // The item lists' order (IName, Nulls first, id) and their name prefix match.
-            Index{QStringLiteral("IX_Product_IName"), QStringLiteral("Product"),
-                  {QStringLiteral("IName"), QStringLiteral("id")}, false,
-                  dialect::IndexForm::OrderedSearch},
-            // The item lists' code prefix match and the proposed item code (ICode range).
-            Index{QStringLiteral("IX_Product_ICode_Search"), QStringLiteral("Product"),
-                  {QStringLiteral("ICode"), QStringLiteral("IName"), QStringLiteral("id")}, false,
-                  dialect::IndexForm::Search},
-            // The item save's barcode check (Product.LotNo = ?) and the lists' barcode match.
-            Index{QStringLiteral("IX_Product_Lotno"), QStringLiteral("Product"),
-                  {QStringLiteral("Lotno"), QStringLiteral("IName"), QStringLiteral("id")}, false,
-                  dialect::IndexForm::Search},
-            // The item save's barcode checks: PRODUCT_BR WHERE LOTNO = ?.
-            Index{QStringLiteral("IX_PRODUCT_BR_LOTNO"), QStringLiteral("PRODUCT_BR"),
-                  {QStringLiteral("LOTNO")}},
-            // The touch screen's category buttons and weighing codes.
-            Index{QStringLiteral("IX_Product_IGroup"), QStringLiteral("Product"),
-                  {QStringLiteral("IGroup")}},
-            Index{QStringLiteral("IX_Product_PDID"), QStringLiteral("Product"),
-                  {QStringLiteral("PDID")}},
-            // The billing screen's batch barcode look-ups.
-            Index{QStringLiteral("IX_Batch_LotNo"), QStringLiteral("Batch"),
-                  {QStringLiteral("LotNo")}},
-            // The billing screens' scheme of an item (the first row of its code).
-            Index{QStringLiteral("IX_Scheme_ICode"), QStringLiteral("Scheme"),
-                  {QStringLiteral("ICode"), QStringLiteral("id")}},
-            // Working lines of one bill, counter and workstation, and their copies.
-            Index{QStringLiteral("IX_tempSld_Bill"), QStringLiteral("tempSld"),
-                  {QStringLiteral("BillNo"), QStringLiteral("Sr"), QStringLiteral("COUNTERNO"),
-                   QStringLiteral("ComputerName")}},
-            // A document's lines by number and kind also go through it.
-            Index{QStringLiteral("IX_Sld_Bill_Counter"), QStringLiteral("Sld"),
-                  {QStringLiteral("Billno"), QStringLiteral("Rec_Type"), QStringLiteral("SR"),
-                   QStringLiteral("COUNTERNO"), QStringLiteral("ComputerName")}},
-            // A sale bill's vendor purchase and its lines, found by the sale bill.
-            Index{QStringLiteral("IX_Pur_SBILLNO"), QStringLiteral("Pur"),
-                  {QStringLiteral("SBILLNO")}},
-            Index{QStringLiteral("IX_Sld_SBILLNO"), QStringLiteral("Sld"),
-                  {QStringLiteral("SBILLNO"), QStringLiteral("Rec_Type")}},
-            // Packing slips: a sold line's packed rows, a slip's rows, a day's manifest.
-            Index{QStringLiteral("IX_PSLIP_IID"), QStringLiteral("PSLIP"), {QStringLiteral("IID")}},
-            Index{QStringLiteral("IX_PSLIP_SLIPNO"), QStringLiteral("PSLIP"), {QStringLiteral("SLIPNO")}},
-            Index{QStringLiteral("IX_PSLIP_SLIPDATE"), QStringLiteral("PSLIP"),
-                  {QStringLiteral("SLIPDATE")}},
-            // The largest order of a series and a number's saved order.
-            Index{QStringLiteral("IX_SORD_Sr_BillNo"), QStringLiteral("SORD"),
-                  {QStringLiteral("Sr"), QStringLiteral("BillNo")}},
-            // One sale return per number and series, taken under its series lock.
-            Index{QStringLiteral("UX_SalR_Billno_SR"), QStringLiteral("SalR"),
-                  {QStringLiteral("Billno"), QStringLiteral("SR")}, true},
-            // The sales that adjusted a return (credit note).
-            Index{QStringLiteral("IX_Sale_DRCRNO"), QStringLiteral("Sale"),
-                  {QStringLiteral("DRCRNO")}},
-            // One saved order per number and series.
-            Index{QStringLiteral("UX_SORD_BillNo_Sr"), QStringLiteral("SORD"),
-                  {QStringLiteral("BillNo"), QStringLiteral("Sr")}, true},
-            // An order line's balance: the sale lines made from it; an
-            // account's order lines.
-            Index{QStringLiteral("IX_Sld_POID"), QStringLiteral("Sld"), {QStringLiteral("POID")}},
-            Index{QStringLiteral("IX_Sld_RecType_Acno"), QStringLiteral("Sld"),
-                  {QStringLiteral("Rec_Type"), QStringLiteral("Acno")}},
-            // The reports' periods: documents by date, lines by kind and date.
-            Index{QStringLiteral("IX_Sale_Vdate"), QStringLiteral("Sale"), {QStringLiteral("Vdate")}},
-            Index{QStringLiteral("IX_Pur_Vdate"), QStringLiteral("Pur"), {QStringLiteral("Vdate")}},
-            Index{QStringLiteral("IX_SalR_Vdate"), QStringLiteral("SalR"), {QStringLiteral("Vdate")}},
-            Index{QStringLiteral("IX_Purr_Vdate"), QStringLiteral("Purr"), {QStringLiteral("Vdate")}},
-            Index{QStringLiteral("IX_Pur_PDate"), QStringLiteral("Pur"), {QStringLiteral("PDate")}},
-            // The proforma registers: one series over a period.
-            Index{QStringLiteral("IX_PerForma_SR_Vdate"), QStringLiteral("PerForma"),
-                  {QStringLiteral("SR"), QStringLiteral("Vdate")}},
-            // The vendor purchases written from a sale bill (PBillno = its number).
-            Index{QStringLiteral("IX_Pur_PBillno"), QStringLiteral("Pur"), {QStringLiteral("PBillno")}},
-            Index{QStringLiteral("IX_Sld_Kind_Date"), QStringLiteral("Sld"),
-                  {QStringLiteral("Rec_Type"), QStringLiteral("Vdate")}}};
+    return {
+        Index{QStringLiteral("UX_Batch_ICode_Bhno"),
+              QStringLiteral("Batch"),
+              {QStringLiteral("ICode"), QStringLiteral("Bhno")},
+              true},
+        // One row per master code: codes are taken under a series lock, the
+        // index makes a slip in that impossible to store.
+        // One count per batch: two first scans at once make one row (kept out
+        // where earlier rows repeat a batch).
+        Index{QStringLiteral("UX_SBATCH_ICode_Bhno"),
+              QStringLiteral("SBATCH"),
+              {QStringLiteral("ICode"), QStringLiteral("Bhno")},
+              true},
+        Index{QStringLiteral("UX_Product_ICode"),
+              QStringLiteral("Product"),
+              {QStringLiteral("ICode")},
+              true},
+        Index{QStringLiteral("UX_IGroup_GCode"),
+              QStringLiteral("IGroup"),
+              {QStringLiteral("GCode")},
+              true},
+        // The store master keeps one row per store code.
+        Index{QStringLiteral("UX_GND_CODE"), QStringLiteral("GND"), {QStringLiteral("CODE")}, true},
+        Index{QStringLiteral("UX_UNIT_UCode"),
+              QStringLiteral("UNIT"),
+              {QStringLiteral("UCode")},
+              true},
+        Index{QStringLiteral("UX_Company_CompCode"),
+              QStringLiteral("Company"),
+              {QStringLiteral("CompCode")},
+              true},
+        Index{
+            QStringLiteral("UX_Head_Acno"), QStringLiteral("Head"), {QStringLiteral("Acno")}, true},
+        // Saves look accounts up by name (the payment panel's account boxes).
+        Index{QStringLiteral("IX_Head_AcName"),
+              QStringLiteral("Head"),
+              {QStringLiteral("AcName"), QStringLiteral("id")}},
+        Index{QStringLiteral("UX_SMan_SCode"),
+              QStringLiteral("SMan"),
+              {QStringLiteral("SCode")},
+              true},
+        // One purchase bill per number and series: the save takes the number
+        // under its series lock, the index makes a slip impossible to store.
+        Index{QStringLiteral("UX_Pur_Billno_SR"),
+              QStringLiteral("Pur"),
+              {QStringLiteral("Billno"), QStringLiteral("SR")},
+              true},
+        // One purchase return per number and series, taken under its series lock.
+        Index{QStringLiteral("UX_Purr_Billno_SR"),
+              QStringLiteral("Purr"),
+              {QStringLiteral("Billno"), QStringLiteral("SR")},
+              true},
+        // One purchase order per number and series, as for the bills.
+        Index{QStringLiteral("UX_PORD_Billno_Sr"),
+              QStringLiteral("PORD"),
+              {QStringLiteral("Billno"), QStringLiteral("Sr")},
+              true},
+        // One proforma per number and series (purchase "P" and sale "S").
+        Index{QStringLiteral("UX_PerForma_Billno_SR"),
+              QStringLiteral("PerForma"),
+              {QStringLiteral("Billno"), QStringLiteral("SR")},
+              true},
+        // One bill per number and series: the save takes the number under the series lock.
+        Index{QStringLiteral("UX_Sale_Billno_SR"),
+              QStringLiteral("Sale"),
+              {QStringLiteral("Billno"), QStringLiteral("SR")},
+              true},
+        // The largest number of a series, whatever the other series hold.
+        Index{QStringLiteral("IX_Sale_SR_Billno"),
+              QStringLiteral("Sale"),
+              {QStringLiteral("SR"), QStringLiteral("Billno")}},
+        // A party's bills of a month (the credit limit) and a mobile's (points, bills).
+        Index{QStringLiteral("IX_Sale_Acno_Vdate"),
+              QStringLiteral("Sale"),
+              {QStringLiteral("Acno"), QStringLiteral("Vdate")}},
+        Index{QStringLiteral("IX_Sale_Mobile"), QStringLiteral("Sale"), {QStringLiteral("Mobile")}},
+        // UpdateBatchStock / UpdateAllBatchStock: a batch's lines summed from the index alone.
+        Index{QStringLiteral("IX_Sld_Batch_Stock"),
+              QStringLiteral("Sld"),
+              {QStringLiteral("ICode"), QStringLiteral("Bhno"), QStringLiteral("Rec_Type"),
+               QStringLiteral("Qnty"), QStringLiteral("Free")},
+              false},
+        // The item lists' order (IName, Nulls first, id) and their name prefix match.
+        Index{QStringLiteral("IX_Product_IName"),
+              QStringLiteral("Product"),
+              {QStringLiteral("IName"), QStringLiteral("id")},
+              false,
+              dialect::IndexForm::OrderedSearch},
+        // The item lists' code prefix match and the proposed item code (ICode range).
+        Index{QStringLiteral("IX_Product_ICode_Search"),
+              QStringLiteral("Product"),
+              {QStringLiteral("ICode"), QStringLiteral("IName"), QStringLiteral("id")},
+              false,
+              dialect::IndexForm::Search},
+        // The item save's barcode check (Product.LotNo = ?) and the lists' barcode match.
+        Index{QStringLiteral("IX_Product_Lotno"),
+              QStringLiteral("Product"),
+              {QStringLiteral("Lotno"), QStringLiteral("IName"), QStringLiteral("id")},
+              false,
+              dialect::IndexForm::Search},
+        // The item save's barcode checks: PRODUCT_BR WHERE LOTNO = ?.
+        Index{QStringLiteral("IX_PRODUCT_BR_LOTNO"),
+              QStringLiteral("PRODUCT_BR"),
+              {QStringLiteral("LOTNO")}},
+        // The touch screen's category buttons and weighing codes.
+        Index{QStringLiteral("IX_Product_IGroup"),
+              QStringLiteral("Product"),
+              {QStringLiteral("IGroup")}},
+        Index{
+            QStringLiteral("IX_Product_PDID"), QStringLiteral("Product"), {QStringLiteral("PDID")}},
+        // The billing screen's batch barcode look-ups.
+        Index{QStringLiteral("IX_Batch_LotNo"), QStringLiteral("Batch"), {QStringLiteral("LotNo")}},
+        // The billing screens' scheme of an item (the first row of its code).
+        Index{QStringLiteral("IX_Scheme_ICode"),
+              QStringLiteral("Scheme"),
+              {QStringLiteral("ICode"), QStringLiteral("id")}},
+        // Working lines of one bill, counter and workstation, and their copies.
+        Index{QStringLiteral("IX_tempSld_Bill"),
+              QStringLiteral("tempSld"),
+              {QStringLiteral("BillNo"), QStringLiteral("Sr"), QStringLiteral("COUNTERNO"),
+               QStringLiteral("ComputerName")}},
+        // A document's lines by number and kind also go through it.
+        Index{QStringLiteral("IX_Sld_Bill_Counter"),
+              QStringLiteral("Sld"),
+              {QStringLiteral("Billno"), QStringLiteral("Rec_Type"), QStringLiteral("SR"),
+               QStringLiteral("COUNTERNO"), QStringLiteral("ComputerName")}},
+        // A sale bill's vendor purchase and its lines, found by the sale bill.
+        Index{QStringLiteral("IX_Pur_SBILLNO"), QStringLiteral("Pur"), {QStringLiteral("SBILLNO")}},
+        Index{QStringLiteral("IX_Sld_SBILLNO"),
+              QStringLiteral("Sld"),
+              {QStringLiteral("SBILLNO"), QStringLiteral("Rec_Type")}},
+        // Packing slips: a sold line's packed rows, a slip's rows, a day's manifest.
+        Index{QStringLiteral("IX_PSLIP_IID"), QStringLiteral("PSLIP"), {QStringLiteral("IID")}},
+        Index{
+            QStringLiteral("IX_PSLIP_SLIPNO"), QStringLiteral("PSLIP"), {QStringLiteral("SLIPNO")}},
+        Index{QStringLiteral("IX_PSLIP_SLIPDATE"),
+              QStringLiteral("PSLIP"),
+              {QStringLiteral("SLIPDATE")}},
+        // The largest order of a series and a number's saved order.
+        Index{QStringLiteral("IX_SORD_Sr_BillNo"),
+              QStringLiteral("SORD"),
+              {QStringLiteral("Sr"), QStringLiteral("BillNo")}},
+        // One sale return per number and series, taken under its series lock.
+        Index{QStringLiteral("UX_SalR_Billno_SR"),
+              QStringLiteral("SalR"),
+              {QStringLiteral("Billno"), QStringLiteral("SR")},
+              true},
+        // The sales that adjusted a return (credit note).
+        Index{QStringLiteral("IX_Sale_DRCRNO"), QStringLiteral("Sale"), {QStringLiteral("DRCRNO")}},
+        // One saved order per number and series.
+        Index{QStringLiteral("UX_SORD_BillNo_Sr"),
+              QStringLiteral("SORD"),
+              {QStringLiteral("BillNo"), QStringLiteral("Sr")},
+              true},
+        // An order line's balance: the sale lines made from it; an
+        // account's order lines.
+        Index{QStringLiteral("IX_Sld_POID"), QStringLiteral("Sld"), {QStringLiteral("POID")}},
+        Index{QStringLiteral("IX_Sld_RecType_Acno"),
+              QStringLiteral("Sld"),
+              {QStringLiteral("Rec_Type"), QStringLiteral("Acno")}},
+        // The reports' periods: documents by date, lines by kind and date.
+        Index{QStringLiteral("IX_Sale_Vdate"), QStringLiteral("Sale"), {QStringLiteral("Vdate")}},
+        Index{QStringLiteral("IX_Pur_Vdate"), QStringLiteral("Pur"), {QStringLiteral("Vdate")}},
+        Index{QStringLiteral("IX_SalR_Vdate"), QStringLiteral("SalR"), {QStringLiteral("Vdate")}},
+        Index{QStringLiteral("IX_Purr_Vdate"), QStringLiteral("Purr"), {QStringLiteral("Vdate")}},
+        Index{QStringLiteral("IX_Pur_PDate"), QStringLiteral("Pur"), {QStringLiteral("PDate")}},
+        // The proforma registers: one series over a period.
+        Index{QStringLiteral("IX_PerForma_SR_Vdate"),
+              QStringLiteral("PerForma"),
+              {QStringLiteral("SR"), QStringLiteral("Vdate")}},
+        // The vendor purchases written from a sale bill (PBillno = its number).
+        Index{QStringLiteral("IX_Pur_PBillno"), QStringLiteral("Pur"), {QStringLiteral("PBillno")}},
+        Index{QStringLiteral("IX_Sld_Kind_Date"),
+              QStringLiteral("Sld"),
+              {QStringLiteral("Rec_Type"), QStringLiteral("Vdate")}},
+        // A salesman's bills of a period.
+        Index{QStringLiteral("IX_Sale_SMan_Vdate"),
+              QStringLiteral("Sale"),
+              {QStringLiteral("SMan"), QStringLiteral("Vdate")}}};
 }
 
 std::vector<SeedRows> companySeeds() {

@@ -3,13 +3,16 @@
 #include "reports/frmBillItemWiseSale.h"
 #include "reports/frmBillWisePurchase.h"
 #include "reports/frmBillWiseSale.h"
+#include "reports/frmCompanyWiseSale.h"
 #include "reports/frmCustomerWiseSale.h"
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
+#include "reports/frmItemBillwiseSale.h"
 #include "reports/frmItemLedger.h"
 #include "reports/frmItemWiseSale.h"
 #include "reports/frmItemWiseStocks.h"
+#include "reports/frmItemsmanwiseSale.h"
 #include "reports/frmMonthlyItemWise.h"
 #include "reports/frmMonthlyPurchase.h"
 #include "reports/frmMonthlySale.h"
@@ -17,6 +20,7 @@
 #include "reports/frmReportforAutoPurchaseSheet.h"
 #include "reports/frmStockInHand.h"
 #include "reports/frmStockReport.h"
+#include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterReportForms() {
@@ -39,4 +43,11 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmItemWiseStocks"), [] { return new frmItemWiseStocks; });
     forms.registerForm(QStringLiteral("frmItemLedger"), [] { return new frmItemLedger; });
     forms.registerForm(QStringLiteral("frmStockInHand"), [] { return new frmStockInHand; });
+    forms.registerForm(QStringLiteral("frmCompanyWiseSale"), [] { return new frmCompanyWiseSale; });
+    forms.registerForm(QStringLiteral("frmItemsmanwiseSale"),
+                       [] { return new frmItemsmanwiseSale; });
+    forms.registerForm(QStringLiteral("frmItemBillwiseSale"),
+                       [] { return new frmItemBillwiseSale; });
+    forms.registerForm(QStringLiteral("frmcustomerwisesales"),
+                       [] { return new frmcustomerwisesales; });
 }

@@ -101,6 +101,19 @@ TEST_F(ReportPlans, TheDateIndexesServeTheReportStatements) {
     for (const QVariantList& r : rows) EXPECT_DOUBLE_EQ(r[1].toDouble(), 5700);
 }
 
+// A salesman's bills of a period: through the salesman and date index.
+TEST_F(ReportPlans, ASalesmansBillsOfAPeriod) {
+    db.exec(QStringLiteral("UPDATE Sale SET SMan = 'S' || CAST(id % 8 AS TEXT)"));
+    db.execPlain(QStringLiteral("ANALYZE"));
+    const SqlPart p = PeriodSql(QStringLiteral("h.Vdate"), QDate(2024, 4, 1), QDate(2024, 4, 30));
+    const QString explained =
+        plan(QStringLiteral("SELECT h.Billno, h.BAMT FROM Sale h WHERE ") + p.sql +
+                 QStringLiteral(" AND h.SMan = ? ORDER BY h.Vdate, h.id"),
+             p.params + QVariantList{QStringLiteral("S3")});
+    EXPECT_TRUE(explained.contains(QLatin1String("ix_sale_sman_vdate"), Qt::CaseInsensitive))
+        << explained.toStdString();
+}
+
 // A company database of an earlier catalogue gains the date indexes when it
 // is opened, and keeps its rows.
 TEST(ReportIndexes, AnOlderCompanyGainsThemOnOpen) {
