@@ -1,6 +1,5 @@
 #include "exchange/sheet_layouts.h"
 
-#include "common/grid_export.h"
 #include "common/xls_sheet.h"
 #include "db/app_error.h"
 
@@ -112,12 +111,6 @@ QStringList SampleSheetTitles(SheetKind kind) {
     QStringList out;
     for (const SheetColumn& c : LayoutOf(kind).columns) out << c.sampleTitle;
     return out;
-}
-
-QString WriteSampleSheet(SheetKind kind) {
-    const QString path = NewExportPath(ExportFolder(), QStringLiteral("ImportSample"), QStringLiteral("xlsx"));
-    WriteXlsxWorkbook(path, {SampleSheetTitles(kind)});
-    return path;
 }
 
 QString SheetCellName(SheetKind kind, int sheetRow, int column) {

@@ -42,8 +42,6 @@ SheetListing ViewImportSheet(SheetKind kind, const QString& path);
 
 // Row 1 of the sample sheet of a kind.
 QStringList SampleSheetTitles(SheetKind kind);
-// Writes the sample as a new export and gives its path.
-QString WriteSampleSheet(SheetKind kind);
 
 // "Row 5, column I (QTY)": the sheet's name of a cell of a listed row.
 QString SheetCellName(SheetKind kind, int sheetRow, int column);

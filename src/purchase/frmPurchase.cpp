@@ -38,7 +38,6 @@
 #include "purchase/purchase_labels_ui.h"
 #include "purchase/size_grid_ui.h"
 #include "ui/enter_as_tab_ui.h"
-#include "ui/placeholder_form_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
@@ -672,7 +671,7 @@ void frmPurchase::cmdimportExcel_Click() {
     if (auto* target = dynamic_cast<PurchaseImportTarget*>(w))
         target->takePurchase({txtS->text().trimmed().toUpper(), aVdate->text(),
                               txtAcNo->text().trimmed(), txtAcName->text().trimmed(),
-                              txtSRNo->text().trimmed()});
+                              txtSRNo->text().trimmed(), header()});
 }
 
 // --- Line entry ----------------------------------------------------------------------
@@ -992,7 +991,4 @@ void RegisterPurchaseForms() {
     forms.registerForm(QStringLiteral("frmPurchase"), [] { return new frmPurchase; });
     RegisterChangePurchaseSeriesForm();
     RegisterPurReturnForm();
-    forms.registerForm(
-        QStringLiteral("frmImportData"), [] { return new ImportDataStandIn; },
-        FormPlacement::Owned);
 }
