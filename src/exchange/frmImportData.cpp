@@ -301,13 +301,14 @@ void frmImportData::cmdImport_Click() {
         return;
     }
     auto* purchase = qobject_cast<frmPurchase*>(FormManager::instance().find(QStringLiteral("frmPurchase")));
-    if (purchase) {
-        purchase->ReadPurchase();
-        purchase->aVdate->setFocus();
-    }
+    if (purchase) purchase->ReadPurchase();
     prompts().tell(kAppTitle, kSheetImported);
     close();
-    if (purchase) purchase->aVdate->setFocus();
+    if (purchase) {
+        // Back to the bill, its date first, as after a line typed there.
+        purchase->window()->activateWindow();
+        purchase->aVdate->setFocus();
+    }
 }
 
 void frmImportData::keyPressEvent(QKeyEvent* event) {

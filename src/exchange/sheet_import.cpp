@@ -658,7 +658,11 @@ void importSheetStock(SheetRun& run) {
 QString SheetSaleTaxCode(double rate) { return QStringLiteral("S") + PlainNumber(rate) + QStringLiteral("%"); }
 QString SheetPurchaseTaxCode(double rate) { return QStringLiteral("P") + PlainNumber(rate) + QStringLiteral("%"); }
 
-QStringList CheckSheetRows(const SheetListing& list, const QList<bool>& ticked) {
+namespace {
+
+// The check, stepping once per row of the list (ticked or not).
+QStringList checkSheetRowsStepping(const SheetListing& list, const QList<bool>& ticked,
+                                   const std::function<void(qsizetype)>& rowDone) {
     const SheetKind k = list.kind;
     const QList<SheetNumberColumn> numbers = numberColumnsOf(k);
     const QList<SheetTextColumn> texts = textColumnsOf(k);
@@ -670,6 +674,7 @@ QStringList CheckSheetRows(const SheetListing& list, const QList<bool>& ticked) 
         if (out.size() < kMaxSheetRefusals) out << SheetCellName(k, r.sheetRow, column) + QStringLiteral(": ") + why;
     };
     for (qsizetype i = 0; i < list.rows.size() && out.size() < kMaxSheetRefusals; ++i) {
+        if (rowDone) rowDone(i);
         if (!ticked.value(i)) continue;
         const SheetRow& r = list.rows[i];
         bool numbersRead = true;
@@ -707,6 +712,12 @@ QStringList CheckSheetRows(const SheetListing& list, const QList<bool>& ticked) 
     return out;
 }
 
+}  // namespace
+
+QStringList CheckSheetRows(const SheetListing& list, const QList<bool>& ticked) {
+    return checkSheetRowsStepping(list, ticked, {});
+}
+
 QStringList ImportSheet(const Db& db, SheetKind chosen, const SheetListing& list, const QList<bool>& ticked,
                         const SheetImportContext& context, const std::function<void(int)>& progress) {
     const auto step = [&](int done) {
@@ -715,9 +726,10 @@ QStringList ImportSheet(const Db& db, SheetKind chosen, const SheetListing& list
     if (list.rows.isEmpty()) return {};
     if (chosen != list.kind) return {kListOfAnotherKind};
     step(0);
-    const QStringList refusals = CheckSheetRows(list, ticked);
+    const QStringList refusals =
+        checkSheetRowsStepping(list, ticked, [&](qsizetype i) { step(static_cast<int>(i) + 1); });
     if (!refusals.isEmpty()) return refusals;
-    step(1);
+    step(static_cast<int>(list.rows.size()) + 1);
     const bool stock = list.kind == SheetKind::BarcodeStock || list.kind == SheetKind::OpeningStock;
     RunAction(db, [&](UnitOfWork& uow) {
         QList<LockKey> keys;

@@ -36,7 +36,8 @@ QString SheetPurchaseTaxCode(double rate);
 
 // Checks, then writes every ticked row in one action. Refusals (nothing
 // written) come back as text; a failed write is an AppError (nothing
-// written). progress gets the rows done, from 0 to rows + 2.
+// written). progress steps once per row as it is checked (rows + 1 once all
+// are) and ends at rows + 2 when the write has committed.
 QStringList ImportSheet(const Db& db, SheetKind chosen, const SheetListing& list,
                         const QList<bool>& ticked, const SheetImportContext& context,
                         const std::function<void(int)>& progress = {});
