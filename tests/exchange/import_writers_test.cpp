@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <mutex>
+#include <thread>
+
 #include "common/clock.h"
 #include "common/nulls.h"
 #include "db/app_context.h"
@@ -293,6 +297,59 @@ TEST_F(SheetImport, StockAsPurchaseAddsWorkingLinesAfterTheBills) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
     // The line taxes were worked out as a line Add does.
     EXPECT_GT(NullVal(value("SELECT SGSTAMT FROM Sld WHERE Billno = 'P00012' AND Srno = 3")), 0);
+}
+
+// Workstations importing at once: each master and item is made once, and
+// every new batch gets a lot of its own.
+TEST_F(SheetImport, WorkstationsImportingAtOnceShareMastersAndNeverALot) {
+    const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
+    const ServerSettings s = inst.settings();
+    const QString company = gCompanyConn.recordedName();
+    const SheetListing toys = sheetOf(SheetKind::Products, {itemRow("T1", "TOYS", "18"), itemRow("T2", "TOYS", "18"),
+                                                            itemRow("T3", "TOYS", "18"), itemRow("T4", "TOYS", "18"),
+                                                            itemRow("T5", "TOYS", "18")});
+    std::mutex m;
+    QStringList errors;
+    const auto runWorkers = [&](const std::function<void(const Db&, int)>& work) {
+        std::vector<std::thread> threads;
+        for (int w = 0; w < workers; ++w)
+            threads.emplace_back([&, w] {
+                const QString cn = QStringLiteral("sheet_ws_%1").arg(w);
+                try {
+                    Db c = OpenDatabase(s, company, cn);
+                    work(c, w);
+                    c.close();
+                } catch (const std::exception& e) {
+                    std::lock_guard<std::mutex> l(m);
+                    errors << QString::fromUtf8(e.what());
+                }
+                QSqlDatabase::removeDatabase(cn);
+            });
+        for (std::thread& t : threads) t.join();
+    };
+    runWorkers([&](const Db& c, int) {
+        const QStringList refused = ImportSheet(c, toys.kind, toys, allTicked(toys), opening());
+        if (!refused.isEmpty()) throw AppError(refused.join(QLatin1Char('\n')));
+    });
+    ASSERT_EQ(errors, QStringList());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM IGroup WHERE GName = 'TOYS'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tax WHERE TaxCode = 'S18%'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tax WHERE TaxCode = 'P18%'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Product"), 5);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ICode) FROM Product"), 5);
+
+    runWorkers([&](const Db& c, int w) {
+        QList<QStringList> rows;
+        QList<QByteArray> codes;
+        for (int i = 1; i <= 3; ++i) codes << QStringLiteral("W%1-%2").arg(w).arg(i).toUtf8();
+        for (const QByteArray& code : codes) rows << stockRow(code.constData(), "2");
+        const SheetListing l = sheetOf(SheetKind::OpeningStock, rows);
+        const QStringList refused = ImportSheet(c, l.kind, l, allTicked(l), opening());
+        if (!refused.isEmpty()) throw AppError(refused.join(QLatin1Char('\n')));
+    });
+    ASSERT_EQ(errors, QStringList());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), workers * 3);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT LotNo) FROM Batch WHERE LotNo LIKE '9%'"), workers * 3);
 }
 
 }  // namespace
