@@ -1,6 +1,7 @@
 #include "exchange/frmImportData.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -136,7 +137,8 @@ void frmImportData::buildControls() {
     connect(cmdInvertAll, &QPushButton::clicked, this, &frmImportData::cmdInvertAll_Click);
     connect(Command5, &QPushButton::clicked, this, &frmImportData::Command5_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmImportData::cmdImport_Click);
-    for (QPushButton* b : {Command3, Command6, cmdCancel}) connect(b, &QPushButton::clicked, this, &QWidget::close);
+    connect(Command3, &QPushButton::clicked, this, &frmImportData::Command3_Click);
+    for (QPushButton* b : {Command6, cmdCancel}) connect(b, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void frmImportData::layoutControls() {
@@ -273,7 +275,16 @@ void frmImportData::Command5_Click() {
     }
 }
 
+void frmImportData::Command3_Click() {
+    if (importing_) {
+        cancelAsked_ = true;
+        return;
+    }
+    close();
+}
+
 void frmImportData::cmdImport_Click() {
+    if (importing_) return;
     QList<bool> ticked;
     for (int i = 0; i < Lv1->topLevelItemCount(); ++i)
         ticked << (Lv1->topLevelItem(i)->checkState(0) == Qt::Checked);
@@ -285,13 +296,21 @@ void frmImportData::cmdImport_Click() {
     PB1->setRange(0, static_cast<int>(listing_.rows.size()) + 2);
     PB1->setValue(0);
     QStringList refusals;
+    importing_ = true;
+    cancelAsked_ = false;
     try {
-        refusals = ImportSheet(gCompanyConn, chosenKind(), listing_, ticked, context,
-                               [this](int done) { PB1->setValue(done); });
+        refusals = ImportSheet(gCompanyConn, chosenKind(), listing_, ticked, context, [this](int done) {
+            PB1->setValue(done);
+            // Cancel is heard while the rows are checked, before the write.
+            if (done % 256 == 0) QCoreApplication::processEvents();
+            return !cancelAsked_;
+        });
     } catch (const AppError& e) {
+        importing_ = false;
         TellError(e.text());
         return;
     }
+    importing_ = false;
     if (!refusals.isEmpty()) {
         prompts().tell(kAppTitle, refusals.join(QLatin1Char('\n')), Icon::Critical);
         return;
@@ -317,6 +336,11 @@ void frmImportData::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmImportData::closeEvent(QCloseEvent* event) {
+    if (importing_) {
+        cancelAsked_ = true;
+        event->ignore();
+        return;
+    }
     SetButtonMenuEnabled(true);
     QWidget::closeEvent(event);
 }

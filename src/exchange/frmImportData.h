@@ -88,6 +88,8 @@ public slots:
     void cmdInvertAll_Click();
     void Command5_Click();
     void cmdImport_Click();
+    // "&Cancel": stops an import still checking its rows, else closes.
+    void Command3_Click();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -99,5 +101,7 @@ private:
     void showListing();
 
     SheetListing listing_;
+    bool importing_ = false;
+    bool cancelAsked_ = false;
     PurchaseImportRequest bill_;
 };

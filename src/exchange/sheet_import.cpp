@@ -660,9 +660,10 @@ QString SheetPurchaseTaxCode(double rate) { return QStringLiteral("P") + PlainNu
 
 namespace {
 
-// The check, stepping once per row of the list (ticked or not).
+// The check, stepping once per row of the list (ticked or not); rowDone
+// answering false stops it.
 QStringList checkSheetRowsStepping(const SheetListing& list, const QList<bool>& ticked,
-                                   const std::function<void(qsizetype)>& rowDone) {
+                                   const std::function<bool(qsizetype)>& rowDone, bool* stopped = nullptr) {
     const SheetKind k = list.kind;
     const QList<SheetNumberColumn> numbers = numberColumnsOf(k);
     const QList<SheetTextColumn> texts = textColumnsOf(k);
@@ -674,7 +675,10 @@ QStringList checkSheetRowsStepping(const SheetListing& list, const QList<bool>& 
         if (out.size() < kMaxSheetRefusals) out << SheetCellName(k, r.sheetRow, column) + QStringLiteral(": ") + why;
     };
     for (qsizetype i = 0; i < list.rows.size() && out.size() < kMaxSheetRefusals; ++i) {
-        if (rowDone) rowDone(i);
+        if (rowDone && !rowDone(i)) {
+            if (stopped) *stopped = true;
+            return out;
+        }
         if (!ticked.value(i)) continue;
         const SheetRow& r = list.rows[i];
         bool numbersRead = true;
@@ -719,15 +723,15 @@ QStringList CheckSheetRows(const SheetListing& list, const QList<bool>& ticked) 
 }
 
 QStringList ImportSheet(const Db& db, SheetKind chosen, const SheetListing& list, const QList<bool>& ticked,
-                        const SheetImportContext& context, const std::function<void(int)>& progress) {
-    const auto step = [&](int done) {
-        if (progress) progress(done);
-    };
+                        const SheetImportContext& context, const std::function<bool(int)>& progress) {
+    const auto step = [&](int done) { return !progress || progress(done); };
     if (list.rows.isEmpty()) return {};
     if (chosen != list.kind) return {kListOfAnotherKind};
-    step(0);
-    const QStringList refusals =
-        checkSheetRowsStepping(list, ticked, [&](qsizetype i) { step(static_cast<int>(i) + 1); });
+    if (!step(0)) return {kSheetImportCancelled};
+    bool stopped = false;
+    const QStringList refusals = checkSheetRowsStepping(
+        list, ticked, [&](qsizetype i) { return step(static_cast<int>(i) + 1); }, &stopped);
+    if (stopped) return {kSheetImportCancelled};
     if (!refusals.isEmpty()) return refusals;
     step(static_cast<int>(list.rows.size()) + 1);
     const bool stock = list.kind == SheetKind::BarcodeStock || list.kind == SheetKind::OpeningStock;

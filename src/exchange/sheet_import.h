@@ -34,10 +34,13 @@ QStringList CheckSheetRows(const SheetListing& list, const QList<bool>& ticked);
 QString SheetSaleTaxCode(double rate);
 QString SheetPurchaseTaxCode(double rate);
 
+inline const QString kSheetImportCancelled = QStringLiteral("The import was cancelled: nothing was written.");
+
 // Checks, then writes every ticked row in one action. Refusals (nothing
 // written) come back as text; a failed write is an AppError (nothing
 // written). progress steps once per row as it is checked (rows + 1 once all
-// are) and ends at rows + 2 when the write has committed.
+// are) and ends at rows + 2 when the write has committed; while the rows are
+// checked it may answer false to stop before anything is written.
 QStringList ImportSheet(const Db& db, SheetKind chosen, const SheetListing& list,
                         const QList<bool>& ticked, const SheetImportContext& context,
-                        const std::function<void(int)>& progress = {});
+                        const std::function<bool(int)>& progress = {});

@@ -139,6 +139,29 @@ TEST_F(SheetImport, AListReadForAnotherKindIsNotImported) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Product"), 0);
 }
 
+TEST_F(SheetImport, ProgressStepsPerRowAndCancelStopsBeforeTheWrite) {
+    const SheetListing l = sheetOf(SheetKind::Products, {itemRow("T1", "TOYS", "18"), itemRow("T2", "TOYS", "18"),
+                                                         itemRow("T3", "TOYS", "18")});
+    QList<int> steps;
+    EXPECT_EQ(ImportSheet(gCompanyConn, l.kind, l, allTicked(l), opening(),
+                          [&](int done) {
+                              steps << done;
+                              return done < 2;
+                          }),
+              QStringList{kSheetImportCancelled});
+    EXPECT_EQ(steps, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Product"), 0);
+    steps.clear();
+    EXPECT_EQ(ImportSheet(gCompanyConn, l.kind, l, {true, false, true}, opening(),
+                          [&](int done) {
+                              steps << done;
+                              return true;
+                          }),
+              QStringList());
+    EXPECT_EQ(steps, (QList<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Product"), 2);  // the unticked row writes nothing
+}
+
 TEST_F(SheetImport, AFailureOnTheThirdOfFiveRowsWritesNothing) {
     const SheetListing l = sheetOf(SheetKind::Products, {itemRow("T1", "TOYS", "18"), itemRow("T2", "TOYS", "18"),
                                                          itemRow("T3", "TOYS", "18"), itemRow("T4", "TOYS", "18"),
