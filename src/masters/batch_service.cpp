@@ -6,6 +6,7 @@
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/text_format.h"
+#include "db/dialect.h"
 #include "masters/product_barcodes.h"
 #include "schema/batchpro.h"
 
@@ -237,6 +238,14 @@ namespace {
 
 constexpr qsizetype kSheetBatchChunk = 200;
 
+// The columns a stored batch gets again, in the order of sheetBatchValues
+// after the number and the item, then its lot: f a figure, d a date, t text.
+const QList<QPair<const char*, char>> kSheetBatchUpdate{
+    {"INAME", 't'},  {"MRP", 'f'},    {"SRATE", 'f'},   {"NRATE", 'f'},  {"PRATE", 'f'},  {"STAX", 't'},
+    {"SR", 't'},     {"PURDATE", 'd'}, {"BILLNO", 't'}, {"PCODE", 't'},  {"SSIZE", 't'},  {"COLOUR", 't'},
+    {"MFG", 't'},    {"GODOWN", 't'}, {"EXP", 't'},     {"COMPANY", 't'}, {"FIT", 't'},   {"STYLE", 't'},
+    {"OPQTY", 'f'},  {"OPRATE", 'f'}, {"LotNo", 't'}};
+
 QString sheetBatchKey(const QString& icode, const QString& bhno) {
     return icode.trimmed().toUpper() + QChar(0x1F) + bhno.trimmed().toUpper();
 }
@@ -371,7 +380,8 @@ QList<BatchResult> WriteSheetBatches(const Db& db, UnitOfWork& uow, BatchCaller 
                 }
         }
         // A stored batch is written again as BATCHPRO would, keeping its lot;
-        // a purchase keeps its opening quantity.
+        // a purchase keeps its opening quantity. One statement for the chunk.
+        QList<QVariantList> updates;  // the values of kSheetBatchUpdate, then the id
         for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
             const BatchRequest& r = rows[lastOf.value(it.key())];
             BatchResult b;
@@ -380,16 +390,37 @@ QList<BatchResult> WriteSheetBatches(const Db& db, UnitOfWork& uow, BatchCaller 
             b.lotNo = NullText(it.value().at(1)).trimmed();
             const double opQty = opening ? r.opQty : NullVal(it.value().at(2));
             QVariantList v = sheetBatchValues(r, b.bhno, opQty);
-            v.removeFirst();  // the number stays as stored
+            v.removeFirst();  // the number and the item stay as stored
             v.removeFirst();
             if (opening && b.lotNo.isEmpty()) b.lotNo = lotOfBatchId(db, uow, b.id);
             v << b.lotNo << b.id;
-            db.execCount(QStringLiteral("UPDATE Batch SET INAME = ?, MRP = ?, SRATE = ?, NRATE = ?, PRATE = ?, "
-                                        "STAX = ?, SR = ?, PURDATE = ?, BILLNO = ?, PCODE = ?, SSIZE = ?, "
-                                        "COLOUR = ?, MFG = ?, GODOWN = ?, EXP = ?, COMPANY = ?, FIT = ?, "
-                                        "STYLE = ?, OPQTY = ?, OPRATE = ?, LotNo = ? WHERE id = ?"),
-                         v);
+            updates << v;
             settled.insert(it.key(), b);
+        }
+        if (!updates.isEmpty()) {
+            const Engine e = db.engine();
+            QStringList sets;
+            QVariantList v;
+            for (qsizetype c = 0; c < kSheetBatchUpdate.size(); ++c) {
+                const auto& [column, kind] = kSheetBatchUpdate[c];
+                const QString type = kind == 'f' ? dialect::floatType(e)
+                                     : kind == 'd' ? dialect::dateType(e)
+                                                   : QStringLiteral("TEXT");
+                QString set = QLatin1String(column) + QStringLiteral(" = CASE id");
+                for (const QVariantList& u : std::as_const(updates)) {
+                    set += QStringLiteral(" WHEN ? THEN CAST(? AS %1)").arg(type);
+                    v << u.last() << u.at(c);
+                }
+                sets << set + QStringLiteral(" END");
+            }
+            QStringList ids;
+            for (const QVariantList& u : std::as_const(updates)) {
+                ids << QStringLiteral("?");
+                v << u.last();
+            }
+            db.execCount(QStringLiteral("UPDATE Batch SET ") + sets.join(QStringLiteral(", ")) +
+                             QStringLiteral(" WHERE id IN (") + ids.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                         v);
         }
     }
     QList<BatchResult> out;

@@ -256,6 +256,20 @@ TEST_F(SheetImport, OpeningStockMakesBatchesWithLotsOnce) {
         EXPECT_EQ(NullVal(value("SELECT CurQty FROM Product WHERE ICode = 'A1'")), 5);
     }
     EXPECT_EQ(NullText(value("SELECT Packing FROM Product WHERE ICode = 'A1'")), "PCS");
+    // A stored batch takes the sheet's figures again, as BATCHPRO would.
+    QStringList changed = stockRow("A1", "6");
+    changed[9] = QStringLiteral("55");
+    changed[2] = QStringLiteral("RED");
+    changed[17] = QStringLiteral("01/01/2024");
+    ASSERT_EQ(import(sheetOf(SheetKind::OpeningStock, {changed})), QStringList());
+    const auto b = rows("SELECT SRate, Colour, MFG, OpQty, CurQty, PURDATE FROM Batch WHERE Bhno = 'A1299.00'");
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(NullVal(b[0][0]), 55);
+    EXPECT_EQ(NullText(b[0][1]), "RED");
+    EXPECT_EQ(NullText(b[0][2]), "01/01/2024");
+    EXPECT_EQ(NullVal(b[0][3]), 6);
+    EXPECT_EQ(NullVal(b[0][4]), 6);
+    EXPECT_EQ(b[0][5].toDate(), QDate(2024, 4, 30));
 }
 
 TEST_F(SheetImport, BarcodeStockAsOpeningStock) {
