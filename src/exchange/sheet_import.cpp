@@ -9,6 +9,7 @@
 #include "common/text_format.h"
 #include "common/xls_sheet.h"
 #include "db/app_error.h"
+#include "db/dialect.h"
 #include "db/series_locks.h"
 #include "masters/account_heads.h"
 #include "masters/batch_service.h"
@@ -453,6 +454,8 @@ void importSheetStock(SheetRun& run) {
         items << it;
     }
     writeSheetItems(run.db, items);
+    // The batch look-ups run once per chunk while Batch grows.
+    if (const QString plans = dialect::customPlansSql(run.db.engine()); !plans.isEmpty()) run.db.execPlain(plans);
 
     // Rows with a barcode of the barcode sheet name their batch by it; the
     // others by code, MRP and style through the batch service.
@@ -538,9 +541,12 @@ void importSheetStock(SheetRun& run) {
         if (!o || sheetText(*l.row, 0).isEmpty()) continue;
         const QString key = l.lotNo.toUpper();
         if (const auto it = heldBatch.constFind(key); it != heldBatch.cend()) {
-            // The line names the batch that holds the barcode.
             if (purchase) {
-                l.icode = it->first;
+                // A line for one item cannot take another item's batch.
+                if (it->first.compare(l.icode, Qt::CaseInsensitive) != 0)
+                    throw AppError(SheetCellName(k, l.row->sheetRow, 0) +
+                                   QStringLiteral(": the barcode %1 is a batch of the item %2.").arg(l.lotNo, it->first));
+                // The line names the batch that holds the barcode.
                 l.bhno = it->second;
             }
             continue;

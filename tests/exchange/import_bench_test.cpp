@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -88,10 +89,27 @@ protected:
         EXPECT_EQ(CheckSheetRows(l, QList<bool>(l.rows.size(), true)), QStringList());
         const qint64 checkMs = t.elapsed();
         Db::resetCounts();
+        QHash<QString, qint64> spent;
+        QString last;
+        QElapsedTimer gap;
+        gap.start();
+        const bool profile = qEnvironmentVariableIsSet("RETAIL_IMPORT_BENCH_PROFILE");
+        if (profile)
+            Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+                spent[last] += gap.nsecsElapsed() / 1000000;
+                gap.restart();
+                last = sql.left(60);
+            });
         t.restart();
         ASSERT_EQ(ImportSheet(gCompanyConn, kind, l, QList<bool>(l.rows.size(), true), c), QStringList());
         const qint64 writeMs = t.elapsed();
         const int statements = Db::statementCount();
+        if (profile) {
+            spent[last] += gap.nsecsElapsed() / 1000000;
+            Db::setStatementObserver(nullptr);
+            for (auto it = spent.cbegin(); it != spent.cend(); ++it)
+                if (it.value() > 50) std::printf("  %6lld ms after %s\n", static_cast<long long>(it.value()), qPrintable(it.key()));
+        }
         const Db base = OpenScratchStore(inst, QStringLiteral("Base"), QStringLiteral("bench_base"),
                                          schema::Store::Company);
         t.restart();

@@ -17,6 +17,7 @@
 #include "common/form_opening.h"
 #include "common/grid_export.h"
 #include "common/nulls.h"
+#include "common/xls_sheet.h"
 #include "db/app_context.h"
 #include "exchange/frmImportData.h"
 #include "exchange/sheet_import.h"
@@ -24,6 +25,7 @@
 #include "layout_check.h"
 #include "ui/file_dialogs_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/open_document_ui.h"
 
 using namespace form_keys;
 
@@ -128,6 +130,29 @@ TEST_F(ImportScreen, AnUnreadableFileLeavesTheListAsItWas) {
     f.Command4_Click();
     EXPECT_EQ(f.Lv1->topLevelItemCount(), 2);
     EXPECT_EQ(inst.prompts.told.size(), 2);
+}
+
+TEST_F(ImportScreen, TheSampleSheetCarriesTheKindsTitles) {
+    QStringList opened;
+    SetOpenDocumentHook([&](const QString& t) {
+        opened << t;
+        return true;
+    });
+    frmImportData f;
+    f.OpCM->setChecked(true);
+    f.Command5_Click();
+    f.OpBarcodeStock->setChecked(true);
+    f.Command5_Click();
+    SetOpenDocumentHook(nullptr);
+    ASSERT_EQ(opened.size(), 2);
+    const QStringList parties = ReadWorkbookSheet(opened[0], QStringLiteral("Sheet1")).value(0);
+    EXPECT_EQ(parties.size(), 18);
+    EXPECT_EQ(parties.value(12), "Op.Dr");
+    EXPECT_EQ(parties.value(13), "Op.Cr");
+    EXPECT_EQ(ReadWorkbookSheet(opened[1], QStringLiteral("Sheet1")).value(0), SampleSheetTitles(SheetKind::BarcodeStock));
+    EXPECT_EQ(SampleSheetTitles(SheetKind::BarcodeStock).size(), 22);
+    EXPECT_EQ(SampleSheetTitles(SheetKind::OpeningStock).size(), 21);
+    EXPECT_EQ(SampleSheetTitles(SheetKind::Products).size(), 19);
 }
 
 TEST_F(ImportScreen, OpenersChooseTheKind) {

@@ -332,6 +332,15 @@ TEST_F(SheetImport, StockAsPurchaseAddsWorkingLinesAfterTheBills) {
     EXPECT_EQ(NullVal(value("SELECT OpQty FROM Batch WHERE Bhno = 'B1100.00'")), 0);
     EXPECT_EQ(NullVal(value("SELECT CurQty FROM Batch WHERE Bhno = 'B1100.00'")), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+    // A barcode held by another item's batch is refused, naming its row.
+    gCompanyConn.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, LotNo) VALUES ('Z9', 'Z9', '8900000000001')"));
+    try {
+        import(sheetOf(SheetKind::BarcodeStock, {barcodeRow("", "C1", "1"), barcodeRow("8900000000001", "C2", "1")}), c);
+        ADD_FAILURE() << "imported";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), "Row 3, column A (BARCODE): the barcode 8900000000001 is a batch of the item Z9.");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Product WHERE ICode IN ('C1', 'C2')"), 0);
     // The line taxes were worked out as a line Add does.
     EXPECT_GT(NullVal(value("SELECT SGSTAMT FROM Sld WHERE Billno = 'P00012' AND Srno = 3")), 0);
 }

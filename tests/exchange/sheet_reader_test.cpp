@@ -244,6 +244,26 @@ TEST_F(SheetReader, DamagedOrHostileFilesAreRefusedWithAReason) {
              return p;
          },
          "row 3, column B"},
+        {"entities expanding without end",
+         [&] {
+             const QString p = twin();
+             rewriteZip(p, [](const QString& name, QByteArray& data) {
+                 if (name != "xl/worksheets/sheet2.xml") return;
+                 QByteArray dtd = "<!DOCTYPE worksheet [<!ENTITY e0 \"laughter\">";
+                 for (int i = 1; i < 12; ++i)
+                     dtd += QStringLiteral("<!ENTITY e%1 \"%2\">")
+                                .arg(i)
+                                .arg(QStringLiteral("&e%1;").arg(i - 1).repeated(10))
+                                .toUtf8();
+                 dtd += "]>";
+                 data.insert(data.indexOf("<worksheet"), dtd);
+                 const qsizetype row3 = data.indexOf("<row r=\"3\"");
+                 const qsizetype cell = data.indexOf("<c ", row3);
+                 data.insert(cell, "<c r=\"A3\" t=\"inlineStr\"><is><t>&e11;</t></is></c>");
+             });
+             return p;
+         },
+         "row 3, column A"},
         {"member declared 2 GiB unpacked",
          [&] {
              const QString p = twin();
