@@ -3,11 +3,11 @@
 #include <freexl.h>
 
 #include <QDate>
-#include <QTime>
-#include <cmath>
 #include <QFile>
 #include <QHash>
+#include <QTime>
 #include <QXmlStreamReader>
+#include <cmath>
 
 #include "common/text_format.h"
 #include "common/zip_members.h"
@@ -64,7 +64,8 @@ QList<QStringList> readXlsSheet(const QString& file, const QString& sheetName) {
     if (rc != FREEXL_OK) throw AppError(freexlReason(rc));
     unsigned int sheets = 0;
     rc = freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &sheets);
-    if (rc != FREEXL_OK || sheets == 0) throw AppError(QStringLiteral("the workbook has no worksheet"));
+    if (rc != FREEXL_OK || sheets == 0)
+        throw AppError(QStringLiteral("the workbook has no worksheet"));
     unsigned short index = 0;
     if (!sheetName.isEmpty()) {
         bool found = false;
@@ -134,7 +135,8 @@ QString xlsxInlineText(QXmlStreamReader& x) {
         const auto t = x.readNext();
         if (t == QXmlStreamReader::StartElement) {
             ++depth;
-            if (x.name() == QLatin1String("rPh")) inPhonetic = true;
+            if (x.name() == QLatin1String("rPh"))
+                inPhonetic = true;
             else if (x.name() == QLatin1String("t") && !inPhonetic) {
                 out += x.readElementText();
                 --depth;
@@ -159,9 +161,12 @@ bool isDateFormatCode(const QString& code) {
             if (c == QLatin1Char(']')) bracket = false;
             continue;
         }
-        if (c == QLatin1Char('"')) quoted = true;
-        else if (c == QLatin1Char('[')) bracket = true;
-        else if (c == QLatin1Char('\\')) ++i;
+        if (c == QLatin1Char('"'))
+            quoted = true;
+        else if (c == QLatin1Char('['))
+            bracket = true;
+        else if (c == QLatin1Char('\\'))
+            ++i;
         else if (c.toLower() == QLatin1Char('d') || c.toLower() == QLatin1Char('m') ||
                  c.toLower() == QLatin1Char('y'))
             return true;
@@ -223,7 +228,8 @@ void readWorkbookPart(XlsxArchive& a, const QString& sheetName, XlsxBook& book) 
     }
     if (r.hasError()) throw AppError(xmlFault(r, relsMember));
     if (book.sheetMember.isEmpty())
-        throw AppError(QStringLiteral("the workbook does not say where its sheet %1 is").arg(sheetName));
+        throw AppError(
+            QStringLiteral("the workbook does not say where its sheet %1 is").arg(sheetName));
 }
 
 void readSharedStrings(XlsxArchive& a, XlsxBook& book) {
@@ -247,11 +253,13 @@ void readStyles(XlsxArchive& a, XlsxBook& book) {
     bool inCellXfs = false;
     while (!x.atEnd()) {
         const auto t = x.readNext();
-        if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("cellXfs")) inCellXfs = false;
+        if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("cellXfs"))
+            inCellXfs = false;
         if (t != QXmlStreamReader::StartElement) continue;
         if (x.name() == QLatin1String("numFmt")) {
             const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
-            customDate.insert(id, isDateFormatCode(x.attributes().value(QLatin1String("formatCode")).toString()));
+            customDate.insert(
+                id, isDateFormatCode(x.attributes().value(QLatin1String("formatCode")).toString()));
         } else if (x.name() == QLatin1String("cellXfs")) {
             inCellXfs = true;
         } else if (inCellXfs && x.name() == QLatin1String("xf")) {
@@ -268,12 +276,15 @@ QString serialDateText(double serial, bool date1904) {
     QDate d;
     if (date1904) d = QDate(1904, 1, 1).addDays(days);
     // The 1900 system counts a 29 February 1900 that never was.
-    else if (days < 61) d = QDate(1899, 12, 31).addDays(days);
-    else d = QDate(1899, 12, 30).addDays(days);
+    else if (days < 61)
+        d = QDate(1899, 12, 31).addDays(days);
+    else
+        d = QDate(1899, 12, 30).addDays(days);
     const qint64 secs = std::llround((serial - static_cast<double>(days)) * 86400.0);
     if (secs == 0 || secs >= 86400) return d.toString(QStringLiteral("yyyy-MM-dd"));
     const QTime tm = QTime(0, 0).addSecs(static_cast<int>(secs));
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + tm.toString(QStringLiteral("HH:mm:ss"));
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           tm.toString(QStringLiteral("HH:mm:ss"));
 }
 
 // "B12" to column 1, row 12; false when it is not a reference in range.
@@ -310,8 +321,8 @@ QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) 
     QList<QStringList> out;  // rows as met, padded below
     QList<int> rowNumbers;
     int columns = 0;
-    int row = 0;     // 1-based sheet row being read
-    int column = -1; // 0-based column of the cell being read
+    int row = 0;      // 1-based sheet row being read
+    int column = -1;  // 0-based column of the cell being read
     const auto where = [&]() {
         QString w = QStringLiteral("sheet %1, row %2").arg(sheetLabel).arg(row);
         if (column >= 0) w += QStringLiteral(", column %1").arg(SheetColumnLetters(column));
@@ -321,7 +332,8 @@ QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) 
     bool inData = false;
     while (!x.atEnd()) {
         const auto t = x.readNext();
-        if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("sheetData")) inData = false;
+        if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("sheetData"))
+            inData = false;
         if (t != QXmlStreamReader::StartElement) continue;
         if (x.name() == QLatin1String("sheetData")) {
             inData = true;
@@ -336,10 +348,11 @@ QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) 
                 next = r.toInt(&ok);
                 if (!ok || next < 1 || next > kXlsxMaxRows || next <= row) {
                     column = -1;
-                    throw AppError(QStringLiteral("The workbook cannot be read: %1 is followed by row \"%2\", "
-                                                  "out of order or past row %3.")
-                                       .arg(where(), r.toString())
-                                       .arg(kXlsxMaxRows));
+                    throw AppError(
+                        QStringLiteral("The workbook cannot be read: %1 is followed by row \"%2\", "
+                                       "out of order or past row %3.")
+                            .arg(where(), r.toString())
+                            .arg(kXlsxMaxRows));
                 }
             }
             row = next;
@@ -355,11 +368,14 @@ QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) 
         if (!ref.isEmpty()) {
             int refRow = 0;
             if (!parseCellRef(ref, &col, &refRow) || refRow != row || col <= column)
-                throw AppError(QStringLiteral("The workbook cannot be read: %1 holds the cell reference \"%2\", "
-                                              "out of order or past XFD1048576.")
-                                   .arg(where(), ref.toString()));
+                throw AppError(
+                    QStringLiteral(
+                        "The workbook cannot be read: %1 holds the cell reference \"%2\", "
+                        "out of order or past XFD1048576.")
+                        .arg(where(), ref.toString()));
         } else if (col >= kXlsxMaxColumns) {
-            throw AppError(QStringLiteral("The workbook cannot be read: %1 goes past column XFD.").arg(where()));
+            throw AppError(QStringLiteral("The workbook cannot be read: %1 goes past column XFD.")
+                               .arg(where()));
         }
         column = col;
         const QString type = attrs.value(QLatin1String("t")).toString();
@@ -389,24 +405,30 @@ QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) 
             bool ok = false;
             const int i = value.trimmed().toInt(&ok);
             if (!ok || i < 0 || i >= book.shared.size())
-                throw AppError(QStringLiteral("The workbook cannot be read: %1 names a shared text it does not hold.")
-                                   .arg(where()));
+                throw AppError(
+                    QStringLiteral(
+                        "The workbook cannot be read: %1 names a shared text it does not hold.")
+                        .arg(where()));
             text = book.shared.at(i);
         } else if (type == QLatin1String("inlineStr")) {
             text = hasInline ? inlineText : value;
         } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
             text = value;
         } else if (type == QLatin1String("b")) {
-            if (!value.isEmpty()) text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            if (!value.isEmpty())
+                text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                             : QStringLiteral("FALSE");
         } else if (type == QLatin1String("d")) {
             text = value.left(10);
         } else if (!value.isEmpty()) {
             bool ok = false;
             const double v = value.trimmed().toDouble(&ok);
             if (!ok)
-                throw AppError(QStringLiteral("The workbook cannot be read: %1 holds \"%2\", not a number.")
-                                   .arg(where(), value));
-            const bool isDate = style >= 0 && style < book.dateStyles.size() && book.dateStyles.at(style);
+                throw AppError(
+                    QStringLiteral("The workbook cannot be read: %1 holds \"%2\", not a number.")
+                        .arg(where(), value));
+            const bool isDate =
+                style >= 0 && style < book.dateStyles.size() && book.dateStyles.at(style);
             text = isDate ? serialDateText(v, book.date1904) : PlainNumber(v);
         }
         QStringList& cells = out.last();
@@ -415,15 +437,17 @@ QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) 
         columns = std::max(columns, col + 1);
     }
     if (x.hasError())
-        throw AppError(QStringLiteral("The workbook cannot be read: %1: %2.").arg(where(), x.errorString()));
+        throw AppError(
+            QStringLiteral("The workbook cannot be read: %1: %2.").arg(where(), x.errorString()));
 
     const int rows = rowNumbers.isEmpty() ? 0 : rowNumbers.last();
     if (static_cast<qint64>(rows) * std::max(columns, 1) > kXlsxMaxGridCells)
-        throw AppError(QStringLiteral("The workbook cannot be read: sheet %1 spans %2 rows and %3 columns, "
-                                      "more than the import reads.")
-                           .arg(sheetLabel)
-                           .arg(rows)
-                           .arg(columns));
+        throw AppError(
+            QStringLiteral("The workbook cannot be read: sheet %1 spans %2 rows and %3 columns, "
+                           "more than the import reads.")
+                .arg(sheetLabel)
+                .arg(rows)
+                .arg(columns));
     QList<QStringList> grid;
     grid.reserve(rows);
     qsizetype k = 0;
@@ -442,7 +466,8 @@ QList<QStringList> readSheetByKind(const QString& path, const QString& sheetName
         throw AppError(QStringLiteral("The file %1 cannot be found.").arg(file));
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("The file %1 cannot be opened: %2").arg(file, f.errorString()));
+        throw AppError(
+            QStringLiteral("The file %1 cannot be opened: %2").arg(file, f.errorString()));
     const QByteArray head = f.read(4);
     f.close();
     if (head == QByteArray("\xD0\xCF\x11\xE0", 4)) return readXlsSheet(file, sheetName);
@@ -453,14 +478,14 @@ QList<QStringList> readSheetByKind(const QString& path, const QString& sheetName
 }  // namespace
 
 QList<QStringList> ReadWorkbookSheet(const QString& path, const QString& sheetName) {
-    return readSheetByKind(path, sheetName.trimmed().isEmpty() ? QStringLiteral("Sheet1") : sheetName.trimmed());
+    return readSheetByKind(
+        path, sheetName.trimmed().isEmpty() ? QStringLiteral("Sheet1") : sheetName.trimmed());
 }
 
 QList<QStringList> ReadFirstSheet(const QString& path) { return readSheetByKind(path, QString()); }
 
 QString SheetColumnLetters(int column) {
     QString out;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        out.prepend(QChar(u'A' + (c - 1) % 26));
+    for (int c = column + 1; c > 0; c = (c - 1) / 26) out.prepend(QChar(u'A' + (c - 1) % 26));
     return out;
 }

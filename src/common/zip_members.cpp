@@ -57,9 +57,12 @@ bool ZipMembers::has(const QString& name) const { return entries_.contains(name.
 
 QByteArray ZipMembers::read(const QString& name, qint64 maxBytes) const {
     const auto it = entries_.constFind(name.toLower());
-    if (it == entries_.cend()) throw AppError(QStringLiteral("the workbook has no part %1").arg(name));
+    if (it == entries_.cend())
+        throw AppError(QStringLiteral("the workbook has no part %1").arg(name));
     const Entry& e = *it;
-    const auto damaged = [&] { return AppError(QStringLiteral("the workbook's part %1 is damaged").arg(name)); };
+    const auto damaged = [&] {
+        return AppError(QStringLiteral("the workbook's part %1 is damaged").arg(name));
+    };
     const auto tooLarge = [&] {
         return AppError(QStringLiteral("the workbook's part %1 is larger than %2 MiB unpacked")
                             .arg(name)
@@ -67,13 +70,17 @@ QByteArray ZipMembers::read(const QString& name, qint64 maxBytes) const {
     };
     // Sizes of 0xFFFFFFFF mean a zip64 record, which no sheet of this size needs.
     if (e.unpacked > static_cast<quint64>(maxBytes)) throw tooLarge();
-    if (e.flags & 1) throw AppError(QStringLiteral("the workbook's part %1 is encrypted").arg(name));
+    if (e.flags & 1)
+        throw AppError(QStringLiteral("the workbook's part %1 is encrypted").arg(name));
     if (e.method != 0 && e.method != 8)
-        throw AppError(QStringLiteral("the workbook's part %1 is packed in a way not read here").arg(name));
-    if (e.packed > static_cast<quint64>(file_.size()) || !file_.seek(static_cast<qint64>(e.offset))) throw damaged();
+        throw AppError(
+            QStringLiteral("the workbook's part %1 is packed in a way not read here").arg(name));
+    if (e.packed > static_cast<quint64>(file_.size()) || !file_.seek(static_cast<qint64>(e.offset)))
+        throw damaged();
     const QByteArray local = file_.read(30);
     if (local.size() != 30 || local.left(4) != QByteArray("PK\x03\x04", 4)) throw damaged();
-    if (!file_.seek(static_cast<qint64>(e.offset) + 30 + zipLe(local, 26, 2) + zipLe(local, 28, 2))) throw damaged();
+    if (!file_.seek(static_cast<qint64>(e.offset) + 30 + zipLe(local, 26, 2) + zipLe(local, 28, 2)))
+        throw damaged();
     const QByteArray packed = file_.read(static_cast<qint64>(e.packed));
     if (packed.size() != static_cast<qsizetype>(e.packed)) throw damaged();
     QByteArray out;
@@ -84,7 +91,9 @@ QByteArray ZipMembers::read(const QString& name, qint64 maxBytes) const {
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw damaged();
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
         z.avail_in = static_cast<uInt>(packed.size());
-        out.resize(static_cast<qsizetype>(std::min<quint64>(e.unpacked, static_cast<quint64>(maxBytes))) + 1);
+        out.resize(
+            static_cast<qsizetype>(std::min<quint64>(e.unpacked, static_cast<quint64>(maxBytes))) +
+            1);
         int rc = Z_OK;
         qsizetype have = 0;
         while (rc == Z_OK) {
@@ -105,7 +114,8 @@ QByteArray ZipMembers::read(const QString& name, qint64 maxBytes) const {
         out.resize(have);
     }
     if (out.size() != static_cast<qsizetype>(e.unpacked)) throw damaged();
-    if (crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), static_cast<uInt>(out.size())) != e.crc)
+    if (crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), static_cast<uInt>(out.size())) !=
+        e.crc)
         throw damaged();
     return out;
 }

@@ -194,7 +194,8 @@ QString textListAgg(Engine e, const QString& column) {
 
 namespace dialect {
 QString customPlansSql(Engine e) {
-    return e == Engine::SQLite ? QString() : QStringLiteral("SET LOCAL plan_cache_mode = force_custom_plan");
+    return e == Engine::SQLite ? QString()
+                               : QStringLiteral("SET LOCAL plan_cache_mode = force_custom_plan");
 }
 
 QString rowLockClause(Engine e) {

@@ -1,8 +1,8 @@
 #include "exchange/frmImportData.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,16 +66,19 @@ void frmImportData::buildControls() {
     OpExcel->setChecked(true);
     OpSql->setEnabled(false);
     opdatabase->setEnabled(false);
-    Label5 = NamedLabel(Frame5,
-                        QStringLiteral("Note : File format,  Excel 97-2003 Workbook,Work Sheet Name : 'Sheet1' "),
-                        "Label5");
+    Label5 = NamedLabel(
+        Frame5,
+        QStringLiteral("Note : File format,  Excel 97-2003 Workbook,Work Sheet Name : 'Sheet1' "),
+        "Label5");
     Command6 = NamedButton(this, QStringLiteral("&Cancel"), "Command6");
 
     F2 = importFrame(this, QString(), "F2");
     OpCM = importOption(F2, QStringLiteral("Import Customer/Suppliers Master"), "OpCM");
     OpPM = importOption(F2, QStringLiteral("Import Product Master"), "OpPM");
-    OpBarcodeStock = importOption(F2, QStringLiteral("Import Stock with barcode"), "OpBarcodeStock");
-    OpOpeningStock = importOption(F2, QStringLiteral("Import Stock without barcode"), "OpOpeningStock");
+    OpBarcodeStock =
+        importOption(F2, QStringLiteral("Import Stock with barcode"), "OpBarcodeStock");
+    OpOpeningStock =
+        importOption(F2, QStringLiteral("Import Stock without barcode"), "OpOpeningStock");
     OpPM->setChecked(true);
     // Only the purchase screen ticks it.
     chkPurchase = NamedCheck(F2, QStringLiteral("Import stock as purchase"), "chkPurchase");
@@ -138,7 +141,8 @@ void frmImportData::buildControls() {
     connect(Command5, &QPushButton::clicked, this, &frmImportData::Command5_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmImportData::cmdImport_Click);
     connect(Command3, &QPushButton::clicked, this, &frmImportData::Command3_Click);
-    for (QPushButton* b : {Command6, cmdCancel}) connect(b, &QPushButton::clicked, this, &QWidget::close);
+    for (QPushButton* b : {Command6, cmdCancel})
+        connect(b, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void frmImportData::layoutControls() {
@@ -163,7 +167,8 @@ void frmImportData::layoutControls() {
     buttons->addWidget(Label6);
     buttons->addWidget(txtRecords);
     buttons->addStretch(1);
-    for (QPushButton* b : {cmdSelectAll, cmdInvertAll, cmdImport, Command5, Command3}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdSelectAll, cmdInvertAll, cmdImport, Command5, Command3})
+        buttons->addWidget(b);
     auto* sheet = new QVBoxLayout(F2);
     sheet->addLayout(kinds);
     sheet->addLayout(file);
@@ -172,7 +177,8 @@ void frmImportData::layoutControls() {
     sheet->addWidget(PB1);
 
     auto* options = new QGridLayout(Frame2);
-    const QList<QRadioButton*> opts{OpSaleInvoice, OpChallan, OpPurchase, OpPurchallan, OpCustomer, OpProduct};
+    const QList<QRadioButton*> opts{OpSaleInvoice, OpChallan,  OpPurchase,
+                                    OpPurchallan,  OpCustomer, OpProduct};
     for (int i = 0; i < opts.size(); ++i) options->addWidget(opts[i], i / 2, i % 2);
     auto* db = new QGridLayout(F1);
     db->addWidget(Frame2, 0, 0, 1, 4);
@@ -223,7 +229,8 @@ void frmImportData::Command2_Click() {
                                                     QStringLiteral("Spreadsheets (*.xls *.xlsx)"));
         if (!path.isEmpty()) txtExcelFile->setText(path);
     } catch (const std::exception& e) {
-        prompts().tell(kAppTitle, QStringLiteral("Error ") + QString::fromUtf8(e.what()), Icon::Critical);
+        prompts().tell(kAppTitle, QStringLiteral("Error ") + QString::fromUtf8(e.what()),
+                       Icon::Critical);
     }
 }
 
@@ -242,7 +249,8 @@ void frmImportData::Command4_Click() {
 void frmImportData::showListing() {
     const SheetLayout& layout = LayoutOf(listing_.kind);
     // Columns past this layout keep the titles an earlier view gave them.
-    for (int c = 0; c < layout.columns.size(); ++c) Lv1->headerItem()->setText(c, layout.columns[c].listTitle);
+    for (int c = 0; c < layout.columns.size(); ++c)
+        Lv1->headerItem()->setText(c, layout.columns[c].listTitle);
     Lv1->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(listing_.rows.size());
@@ -255,16 +263,19 @@ void frmImportData::showListing() {
     Lv1->addTopLevelItems(items);
     // Wide enough for the titles staff match their sheet against.
     for (int c = 0; c < layout.columns.size(); ++c)
-        Lv1->setColumnWidth(c, std::max(Lv1->header()->defaultSectionSize(), Lv1->header()->sectionSizeHint(c)));
+        Lv1->setColumnWidth(
+            c, std::max(Lv1->header()->defaultSectionSize(), Lv1->header()->sectionSizeHint(c)));
     txtRecords->setText(QString::number(Lv1->topLevelItemCount()));
 }
 
 void frmImportData::cmdSelectAll_Click() {
-    for (int i = 0; i < Lv1->topLevelItemCount(); ++i) Lv1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    for (int i = 0; i < Lv1->topLevelItemCount(); ++i)
+        Lv1->topLevelItem(i)->setCheckState(0, Qt::Checked);
 }
 
 void frmImportData::cmdInvertAll_Click() {
-    for (int i = 0; i < Lv1->topLevelItemCount(); ++i) Lv1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    for (int i = 0; i < Lv1->topLevelItemCount(); ++i)
+        Lv1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
 }
 
 void frmImportData::Command5_Click() {
@@ -299,12 +310,13 @@ void frmImportData::cmdImport_Click() {
     importing_ = true;
     cancelAsked_ = false;
     try {
-        refusals = ImportSheet(gCompanyConn, chosenKind(), listing_, ticked, context, [this](int done) {
-            PB1->setValue(done);
-            // Cancel is heard while the rows are checked, before the write.
-            if (done % 256 == 0) QCoreApplication::processEvents();
-            return !cancelAsked_;
-        });
+        refusals =
+            ImportSheet(gCompanyConn, chosenKind(), listing_, ticked, context, [this](int done) {
+                PB1->setValue(done);
+                // Cancel is heard while the rows are checked, before the write.
+                if (done % 256 == 0) QCoreApplication::processEvents();
+                return !cancelAsked_;
+            });
     } catch (const AppError& e) {
         importing_ = false;
         TellError(e.text());
@@ -319,7 +331,8 @@ void frmImportData::cmdImport_Click() {
         prompts().tell(kAppTitle, kSheetImported);
         return;
     }
-    auto* purchase = qobject_cast<frmPurchase*>(FormManager::instance().find(QStringLiteral("frmPurchase")));
+    auto* purchase =
+        qobject_cast<frmPurchase*>(FormManager::instance().find(QStringLiteral("frmPurchase")));
     if (purchase) purchase->ReadPurchase();
     prompts().tell(kAppTitle, kSheetImported);
     close();

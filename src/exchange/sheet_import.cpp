@@ -23,17 +23,71 @@ namespace {
 // --- Columns of the layouts (from 0) -------------------------------------------
 
 namespace party {
-enum { CType, Code, Name, Contact, State, Add1, Add2, Add3, Phone, Mobile, Email, Area, OpDr, OpCr, Disc,
-       Gstin, Aadhaar, Kind };
+enum {
+    CType,
+    Code,
+    Name,
+    Contact,
+    State,
+    Add1,
+    Add2,
+    Add3,
+    Phone,
+    Mobile,
+    Email,
+    Area,
+    OpDr,
+    OpCr,
+    Disc,
+    Gstin,
+    Aadhaar,
+    Kind
+};
 }
 namespace item {
-enum { Code, Name, Category, Company, Gst, MinLevel, MaxLevel, Unit, Mrp, SaleRate, PurRate, Hsn, Description,
-       Barcode, Extra1 };
+enum {
+    Code,
+    Name,
+    Category,
+    Company,
+    Gst,
+    MinLevel,
+    MaxLevel,
+    Unit,
+    Mrp,
+    SaleRate,
+    PurRate,
+    Hsn,
+    Description,
+    Barcode,
+    Extra1
+};
 }
 // Stock columns as in the sheet without barcode; the barcode sheet adds one.
 namespace stock {
-enum { Code, Name, Colour, Category, Hsn, Brand, Style, Size, Qty, SRate, Mrp, PRate, NRate, Gst, StockType,
-       Rack, Godown, Mfg, Exp, Vendor, Remark };
+enum {
+    Code,
+    Name,
+    Colour,
+    Category,
+    Hsn,
+    Brand,
+    Style,
+    Size,
+    Qty,
+    SRate,
+    Mrp,
+    PRate,
+    NRate,
+    Gst,
+    StockType,
+    Rack,
+    Godown,
+    Mfg,
+    Exp,
+    Vendor,
+    Remark
+};
 }
 
 int stockShift(SheetKind k) { return k == SheetKind::BarcodeStock ? 1 : 0; }
@@ -52,12 +106,13 @@ QList<SheetNumberColumn> numberColumnsOf(SheetKind k) {
         case SheetKind::Parties:
             return {{party::OpDr, false}, {party::OpCr, false}, {party::Disc, false}};
         case SheetKind::Products:
-            return {{item::Gst, false},  {item::MinLevel, true}, {item::MaxLevel, true},
-                    {item::Mrp, false},  {item::SaleRate, false}, {item::PurRate, false}};
+            return {{item::Gst, false}, {item::MinLevel, true},  {item::MaxLevel, true},
+                    {item::Mrp, false}, {item::SaleRate, false}, {item::PurRate, false}};
         default: {
             const int o = stockShift(k);
             QList<SheetNumberColumn> out;
-            for (int c : {stock::Qty, stock::SRate, stock::Mrp, stock::PRate, stock::NRate, stock::Gst})
+            for (int c :
+                 {stock::Qty, stock::SRate, stock::Mrp, stock::PRate, stock::NRate, stock::Gst})
                 out << SheetNumberColumn{c + o, false};
             return out;
         }
@@ -103,12 +158,15 @@ QList<SheetTextColumn> textColumnsOf(SheetKind k) {
         default: {
             const int o = stockShift(k);
             QList<SheetTextColumn> out{
-                {stock::Code + o, ColumnWidth({{"Product", "ICode"}, {"Batch", "ICode"}, {"Sld", "ICode"}})},
+                {stock::Code + o,
+                 ColumnWidth({{"Product", "ICode"}, {"Batch", "ICode"}, {"Sld", "ICode"}})},
                 {stock::Name + o, ProductTextWidth(ProductField::Name)},
                 {stock::Colour + o, ColumnWidth({{"Batch", "Colour"}, {"Sld", "Colour"}})},
                 {stock::Category + o, ColumnWidth({{"Product", "IGroup"}, {"IGroup", "GName"}})},
                 {stock::Hsn + o, ProductTextWidth(ProductField::Hsn)},
-                {stock::Brand + o, ColumnWidth({{"Product", "Company"}, {"Company", "CompName"}, {"Batch", "COMPANY"}})},
+                {stock::Brand + o,
+                 ColumnWidth(
+                     {{"Product", "Company"}, {"Company", "CompName"}, {"Batch", "COMPANY"}})},
                 {stock::Style + o, ColumnWidth({{"Batch", "STYLE"}, {"Sld", "STYLE"}})},
                 {stock::Size + o, ColumnWidth({{"Batch", "SSize"}, {"Sld", "SSize"}})},
                 {stock::Godown + o, ColumnWidth({{"Batch", "GODOWN"}})},
@@ -116,7 +174,9 @@ QList<SheetTextColumn> textColumnsOf(SheetKind k) {
                 {stock::Exp + o, ColumnWidth({{"Batch", "EXP"}, {"Sld", "Exp"}})},
                 {stock::Vendor + o, ColumnWidth({{"Batch", "PCode"}})}};
             if (o) {
-                out << SheetTextColumn{0, ColumnWidth({{"Product", "Lotno"}, {"Batch", "LotNo"}, {"Batch", "Bhno"}})}
+                out << SheetTextColumn{0, ColumnWidth({{"Product", "Lotno"},
+                                                       {"Batch", "LotNo"},
+                                                       {"Batch", "Bhno"}})}
                     << SheetTextColumn{stock::StockType + o, ColumnWidth({{"Batch", "BRAND"}})}
                     << SheetTextColumn{stock::Rack + o, ColumnWidth({{"Batch", "FIT"}})}
                     << SheetTextColumn{stock::Remark + o, ColumnWidth({{"Batch", "REMARK"}})};
@@ -136,7 +196,8 @@ QString quoted(const QString& t) { return QStringLiteral("\"%1\"").arg(t); }
 // The batch number a row without barcode gives: code + MRP + style.
 QString sheetBatchNumber(const SheetRow& r, SheetKind k) {
     const int o = stockShift(k);
-    return sheetText(r, stock::Code + o) + FormatNumber(sheetNumber(r, stock::Mrp + o), QStringLiteral("#0.00")) +
+    return sheetText(r, stock::Code + o) +
+           FormatNumber(sheetNumber(r, stock::Mrp + o), QStringLiteral("#0.00")) +
            sheetText(r, stock::Style + o);
 }
 
@@ -145,7 +206,8 @@ QString sheetBatchNumber(const SheetRow& r, SheetKind k) {
 constexpr qsizetype kSheetChunkRows = 200;
 
 QString sheetRowMarks(int columns, qsizetype rows) {
-    const QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(columns - 1) + QStringLiteral("?)");
+    const QString one =
+        QStringLiteral("(") + QStringLiteral("?, ").repeated(columns - 1) + QStringLiteral("?)");
     QStringList all;
     all.reserve(rows);
     for (qsizetype i = 0; i < rows; ++i) all << one;
@@ -160,7 +222,8 @@ void insertSheetRows(const Db& db, const QString& table, const QStringList& colu
         QVariantList v;
         v.reserve(n * columns.size());
         for (qsizetype i = from; i < from + n; ++i) v << rows[i];
-        db.execCount(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", "))) +
+        db.execCount(QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(table, columns.join(QStringLiteral(", "))) +
                          sheetRowMarks(static_cast<int>(columns.size()), n),
                      v);
     }
@@ -168,7 +231,8 @@ void insertSheetRows(const Db& db, const QString& table, const QStringList& colu
 
 // Which of the texts a column holds already (compared without letter case),
 // read a chunk per statement.
-QSet<QString> heldSheetKeys(const Db& db, const QString& table, const QString& column, const QStringList& keys) {
+QSet<QString> heldSheetKeys(const Db& db, const QString& table, const QString& column,
+                            const QStringList& keys) {
     QSet<QString> held;
     for (qsizetype from = 0; from < keys.size(); from += kSheetChunkRows) {
         const QStringList part = keys.mid(from, kSheetChunkRows);
@@ -177,7 +241,8 @@ QSet<QString> heldSheetKeys(const Db& db, const QString& table, const QString& c
         QStringList marks;
         for (qsizetype i = 0; i < part.size(); ++i) marks << QStringLiteral("?");
         for (const QVariantList& r :
-             db.rows(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3)").arg(table, column, marks.join(QStringLiteral(", "))),
+             db.rows(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3)")
+                         .arg(table, column, marks.join(QStringLiteral(", "))),
                      v))
             held.insert(NullText(r.at(0)).trimmed().toUpper());
     }
@@ -205,17 +270,21 @@ struct SheetTaxCodes {
 class SheetMasters {
 public:
     // Categories, manufacturers and tax codes of the rows: each made once.
-    void make(const Db& db, const QStringList& categories, const QStringList& makers, const QList<double>& rates) {
-        for (const QString& c : {QStringLiteral("IGroup|GName|GCode"), QStringLiteral("Company|CompName|CompCode")}) {
+    void make(const Db& db, const QStringList& categories, const QStringList& makers,
+              const QList<double>& rates) {
+        for (const QString& c :
+             {QStringLiteral("IGroup|GName|GCode"), QStringLiteral("Company|CompName|CompCode")}) {
             const QStringList p = c.split(QLatin1Char('|'));
-            const QStringList names = distinctSheetTexts(p[0] == QLatin1String("IGroup") ? categories : makers);
+            const QStringList names =
+                distinctSheetTexts(p[0] == QLatin1String("IGroup") ? categories : makers);
             const QSet<QString> held = heldSheetKeys(db, p[0], p[1], names);
             QList<QVariantList> fresh;
             for (const QString& n : names)
                 if (!held.contains(n.toUpper())) fresh << QVariantList{n, n};
             insertSheetRows(db, p[0], {p[1], p[2]}, fresh);
         }
-        QList<QVariantList> taxRows = db.rows(QStringLiteral("SELECT TaxCode, taxtype, taxRate FROM Tax ORDER BY id"));
+        QList<QVariantList> taxRows =
+            db.rows(QStringLiteral("SELECT TaxCode, taxtype, taxRate FROM Tax ORDER BY id"));
         QList<QVariantList> fresh;
         for (const double rate : rates) {
             const QString key = PlainNumber(rate);
@@ -224,24 +293,30 @@ public:
             for (const QVariantList& r : std::as_const(taxRows)) {
                 if (std::abs(NullVal(r.at(2)) - rate) > 1e-9) continue;
                 const QString type = NullText(r.at(1)).trimmed();
-                if (t.sale.isEmpty() && type.compare(QLatin1String("Sale"), Qt::CaseInsensitive) == 0)
+                if (t.sale.isEmpty() &&
+                    type.compare(QLatin1String("Sale"), Qt::CaseInsensitive) == 0)
                     t.sale = NullText(r.at(0)).trimmed();
-                if (t.purchase.isEmpty() && type.compare(QLatin1String("Purchase"), Qt::CaseInsensitive) == 0)
+                if (t.purchase.isEmpty() &&
+                    type.compare(QLatin1String("Purchase"), Qt::CaseInsensitive) == 0)
                     t.purchase = NullText(r.at(0)).trimmed();
             }
             if (t.sale.isEmpty()) {
                 t.sale = SheetSaleTaxCode(rate);
-                fresh << QVariantList{t.sale, QStringLiteral("Sale GST") + key + QStringLiteral("%"), QStringLiteral("Sale"), rate};
+                fresh << QVariantList{t.sale,
+                                      QStringLiteral("Sale GST") + key + QStringLiteral("%"),
+                                      QStringLiteral("Sale"), rate};
             }
             if (t.purchase.isEmpty()) {
                 t.purchase = SheetPurchaseTaxCode(rate);
-                fresh << QVariantList{t.purchase, QStringLiteral("Purchase GST") + key + QStringLiteral("%"),
+                fresh << QVariantList{t.purchase,
+                                      QStringLiteral("Purchase GST") + key + QStringLiteral("%"),
                                       QStringLiteral("Purchase"), rate};
             }
             codes_.insert(key, t);
         }
-        insertSheetRows(db, QStringLiteral("Tax"), {QStringLiteral("TaxCode"), QStringLiteral("taxname"),
-                                                    QStringLiteral("taxtype"), QStringLiteral("taxRate")},
+        insertSheetRows(db, QStringLiteral("Tax"),
+                        {QStringLiteral("TaxCode"), QStringLiteral("taxname"),
+                         QStringLiteral("taxtype"), QStringLiteral("taxRate")},
                         fresh);
     }
     SheetTaxCodes codes(double rate) const { return codes_.value(PlainNumber(rate)); }
@@ -254,14 +329,16 @@ private:
 
 const QStringList& sheetItemColumns() {
     static const QStringList c{
-        QStringLiteral("ICode"),    QStringLiteral("IName"),     QStringLiteral("IGroup"),        QStringLiteral("Packing"),
-        QStringLiteral("Stax"),     QStringLiteral("Ptax"),      QStringLiteral("MinQty"),        QStringLiteral("MaxQty"),
-        QStringLiteral("MRP"),      QStringLiteral("SRate"),     QStringLiteral("PRate"),         QStringLiteral("BoxSize"),
-        QStringLiteral("LotNo"),    QStringLiteral("OpQty"),     QStringLiteral("CurQty"),        QStringLiteral("IType"),
-        QStringLiteral("Company"),  QStringLiteral("ItemDisc"),  QStringLiteral("ImagePath"),     QStringLiteral("Weighingscale"),
-        QStringLiteral("ICOMM"),    QStringLiteral("SCOMM"),     QStringLiteral("EXTRA1"),        QStringLiteral("EXTRA2"),
-        QStringLiteral("EXTRA3"),   QStringLiteral("EXTRA4"),    QStringLiteral("EXTRA5"),        QStringLiteral("EXTRA6"),
-        QStringLiteral("HSNCODE")};
+        QStringLiteral("ICode"),     QStringLiteral("IName"),         QStringLiteral("IGroup"),
+        QStringLiteral("Packing"),   QStringLiteral("Stax"),          QStringLiteral("Ptax"),
+        QStringLiteral("MinQty"),    QStringLiteral("MaxQty"),        QStringLiteral("MRP"),
+        QStringLiteral("SRate"),     QStringLiteral("PRate"),         QStringLiteral("BoxSize"),
+        QStringLiteral("LotNo"),     QStringLiteral("OpQty"),         QStringLiteral("CurQty"),
+        QStringLiteral("IType"),     QStringLiteral("Company"),       QStringLiteral("ItemDisc"),
+        QStringLiteral("ImagePath"), QStringLiteral("Weighingscale"), QStringLiteral("ICOMM"),
+        QStringLiteral("SCOMM"),     QStringLiteral("EXTRA1"),        QStringLiteral("EXTRA2"),
+        QStringLiteral("EXTRA3"),    QStringLiteral("EXTRA4"),        QStringLiteral("EXTRA5"),
+        QStringLiteral("EXTRA6"),    QStringLiteral("HSNCODE")};
     return c;
 }
 
@@ -284,16 +361,24 @@ QStringList writeSheetItems(const Db& db, const QList<SheetItem>& items) {
         first.insert(k, i);
         codes << items[i].code;
     }
-    const QSet<QString> held = heldSheetKeys(db, QStringLiteral("Product"), QStringLiteral("ICode"), codes);
+    const QSet<QString> held =
+        heldSheetKeys(db, QStringLiteral("Product"), QStringLiteral("ICode"), codes);
     QList<QVariantList> rows;
     QStringList written;
     for (const QString& code : codes) {
         if (held.contains(code.toUpper())) continue;
         const SheetItem& it = items[first.value(code.toUpper())];
-        QVariantList v{it.code,   it.name,   it.category, it.packing, it.stax,      it.ptax,
-                       it.minQty, it.maxQty, it.mrp,      it.srate,   it.prate,     1,
-                       it.lotNo,  0.0,       0.0,         QStringLiteral("0"),       it.company,
-                       it.description, QString(), 0, 0.0, 0.0};
+        QVariantList v{it.code,     it.name,
+                       it.category, it.packing,
+                       it.stax,     it.ptax,
+                       it.minQty,   it.maxQty,
+                       it.mrp,      it.srate,
+                       it.prate,    1,
+                       it.lotNo,    0.0,
+                       0.0,         QStringLiteral("0"),
+                       it.company,  it.description,
+                       QString(),   0,
+                       0.0,         0.0};
         for (int e = 0; e < 5; ++e) v << it.extras.value(e);
         v << QString() << it.hsn;
         rows << v;
@@ -322,7 +407,8 @@ void importSheetParties(SheetRun& run) {
         first.insert(code.toUpper(), r);
         codes << code;
     }
-    const QSet<QString> held = heldSheetKeys(run.db, QStringLiteral("Head"), QStringLiteral("Acno"), codes);
+    const QSet<QString> held =
+        heldSheetKeys(run.db, QStringLiteral("Head"), QStringLiteral("Acno"), codes);
     QList<QVariantList> rows;
     for (const QString& code : codes) {
         if (held.contains(code.toUpper())) continue;
@@ -357,12 +443,17 @@ void importSheetParties(SheetRun& run) {
                              QStringLiteral("0")};
     }
     insertSheetRows(run.db, QStringLiteral("Head"),
-                    {QStringLiteral("Acno"), QStringLiteral("Acname"), QStringLiteral("Add1"), QStringLiteral("Add2"),
-                     QStringLiteral("ADD3"), QStringLiteral("Phno"), QStringLiteral("MNo"), QStringLiteral("Email"),
-                     QStringLiteral("Dr"), QStringLiteral("Cr"), QStringLiteral("CurBal"), QStringLiteral("Disc"),
-                     QStringLiteral("GName"), QStringLiteral("ACType"), QStringLiteral("VATNo"), QStringLiteral("CSTNo"),
-                     QStringLiteral("AREA"), QStringLiteral("PAYMENTTYPE"), QStringLiteral("CTYPE"),
-                     QStringLiteral("RegistationType"), QStringLiteral("Fax"), QStringLiteral("Status")},
+                    {QStringLiteral("Acno"),   QStringLiteral("Acname"),
+                     QStringLiteral("Add1"),   QStringLiteral("Add2"),
+                     QStringLiteral("ADD3"),   QStringLiteral("Phno"),
+                     QStringLiteral("MNo"),    QStringLiteral("Email"),
+                     QStringLiteral("Dr"),     QStringLiteral("Cr"),
+                     QStringLiteral("CurBal"), QStringLiteral("Disc"),
+                     QStringLiteral("GName"),  QStringLiteral("ACType"),
+                     QStringLiteral("VATNo"),  QStringLiteral("CSTNo"),
+                     QStringLiteral("AREA"),   QStringLiteral("PAYMENTTYPE"),
+                     QStringLiteral("CTYPE"),  QStringLiteral("RegistationType"),
+                     QStringLiteral("Fax"),    QStringLiteral("Status")},
                     rows);
 }
 
@@ -405,16 +496,20 @@ void importSheetProducts(SheetRun& run) {
     QStringList barcodes;
     QHash<QString, QString> itemOf;
     for (const SheetItem& it : items) {
-        if (it.lotNo.isEmpty() || !fresh.contains(it.code.toUpper()) || itemOf.contains(it.lotNo.toUpper())) continue;
+        if (it.lotNo.isEmpty() || !fresh.contains(it.code.toUpper()) ||
+            itemOf.contains(it.lotNo.toUpper()))
+            continue;
         fresh.remove(it.code.toUpper());
         itemOf.insert(it.lotNo.toUpper(), it.code);
         barcodes << it.lotNo;
     }
-    const QSet<QString> held = heldSheetKeys(run.db, QStringLiteral("PRODUCT_BR"), QStringLiteral("LOTNO"), barcodes);
+    const QSet<QString> held =
+        heldSheetKeys(run.db, QStringLiteral("PRODUCT_BR"), QStringLiteral("LOTNO"), barcodes);
     QList<QVariantList> rows;
     for (const QString& b : barcodes)
         if (!held.contains(b.toUpper())) rows << QVariantList{itemOf.value(b.toUpper()), b};
-    insertSheetRows(run.db, QStringLiteral("PRODUCT_BR"), {QStringLiteral("ICODE"), QStringLiteral("LOTNO")}, rows);
+    insertSheetRows(run.db, QStringLiteral("PRODUCT_BR"),
+                    {QStringLiteral("ICODE"), QStringLiteral("LOTNO")}, rows);
 }
 
 struct SheetStockLine {
@@ -455,7 +550,8 @@ void importSheetStock(SheetRun& run) {
     }
     writeSheetItems(run.db, items);
     // The batch look-ups run once per chunk while Batch grows.
-    if (const QString plans = dialect::customPlansSql(run.db.engine()); !plans.isEmpty()) run.db.execPlain(plans);
+    if (const QString plans = dialect::customPlansSql(run.db.engine()); !plans.isEmpty())
+        run.db.execPlain(plans);
 
     // Rows with a barcode of the barcode sheet name their batch by it; the
     // others by code, MRP and style through the batch service.
@@ -470,9 +566,11 @@ void importSheetStock(SheetRun& run) {
         l.icode = items[i].code;
         l.iname = items[i].name;
         l.ptax = items[i].ptax;
-        const QString sheetMfg = sheetText(r, stock::Mfg + o), sheetExp = sheetText(r, stock::Exp + o);
+        const QString sheetMfg = sheetText(r, stock::Mfg + o),
+                      sheetExp = sheetText(r, stock::Exp + o);
         l.mfg = sheetMfg.isEmpty() ? today.toString(QStringLiteral("dd/MM/yyyy")) : sheetMfg;
-        l.exp = sheetExp.isEmpty() ? today.addDays(360).toString(QStringLiteral("dd/MM/yyyy")) : sheetExp;
+        l.exp = sheetExp.isEmpty() ? today.addDays(360).toString(QStringLiteral("dd/MM/yyyy"))
+                                   : sheetExp;
         const QString barcode = o ? sheetText(r, 0) : QString();
         if (!barcode.isEmpty()) {
             l.bhno = barcode;
@@ -507,9 +605,9 @@ void importSheetStock(SheetRun& run) {
         }
         lines << l;
     }
-    const QList<BatchResult> settled =
-        WriteSheetBatches(run.db, run.uow, purchase ? BatchCaller::SheetPurchase : BatchCaller::SheetOpeningStock,
-                          requests);
+    const QList<BatchResult> settled = WriteSheetBatches(
+        run.db, run.uow, purchase ? BatchCaller::SheetPurchase : BatchCaller::SheetOpeningStock,
+        requests);
     for (qsizetype i = 0; i < settled.size(); ++i) {
         lines[requestLine[i]].bhno = settled[i].bhno;
         lines[requestLine[i]].lotNo = settled[i].lotNo;
@@ -528,7 +626,8 @@ void importSheetStock(SheetRun& run) {
             marks << QStringLiteral("?");
         }
         for (const QVariantList& s :
-             run.db.rows(QStringLiteral("SELECT LotNo, ICode, Bhno FROM Batch WHERE LotNo IN (%1) ORDER BY id")
+             run.db.rows(QStringLiteral(
+                             "SELECT LotNo, ICode, Bhno FROM Batch WHERE LotNo IN (%1) ORDER BY id")
                              .arg(marks.join(QStringLiteral(", "))),
                          v)) {
             const QString key = NullText(s.at(0)).trimmed().toUpper();
@@ -545,7 +644,8 @@ void importSheetStock(SheetRun& run) {
                 // A line for one item cannot take another item's batch.
                 if (it->first.compare(l.icode, Qt::CaseInsensitive) != 0)
                     throw AppError(SheetCellName(k, l.row->sheetRow, 0) +
-                                   QStringLiteral(": the barcode %1 is a batch of the item %2.").arg(l.lotNo, it->first));
+                                   QStringLiteral(": the barcode %1 is a batch of the item %2.")
+                                       .arg(l.lotNo, it->first));
                 // The line names the batch that holds the barcode.
                 l.bhno = it->second;
             }
@@ -583,13 +683,15 @@ void importSheetStock(SheetRun& run) {
         heldBatch.insert(key, {l.icode, l.bhno});
     }
     insertSheetRows(run.db, QStringLiteral("Batch"),
-                    {QStringLiteral("SR"), QStringLiteral("Bhno"), QStringLiteral("ICode"), QStringLiteral("IName"),
-                     QStringLiteral("STax"), QStringLiteral("Mrp"), QStringLiteral("SRate"), QStringLiteral("PRate"),
-                     QStringLiteral("NRate"), QStringLiteral("OpQty"), QStringLiteral("CurQty"), QStringLiteral("LotNo"),
-                     QStringLiteral("Colour"), QStringLiteral("SSize"), QStringLiteral("PCode"), QStringLiteral("AVGRate"),
-                     QStringLiteral("OPRATE"), QStringLiteral("BILLNO"), QStringLiteral("EXP"), QStringLiteral("MFG"),
-                     QStringLiteral("STYLE"), QStringLiteral("COMPANY"), QStringLiteral("FIT"), QStringLiteral("PURDATE"),
-                     QStringLiteral("REMARK"), QStringLiteral("GODOWN"), QStringLiteral("BRAND")},
+                    {QStringLiteral("SR"),      QStringLiteral("Bhno"),   QStringLiteral("ICode"),
+                     QStringLiteral("IName"),   QStringLiteral("STax"),   QStringLiteral("Mrp"),
+                     QStringLiteral("SRate"),   QStringLiteral("PRate"),  QStringLiteral("NRate"),
+                     QStringLiteral("OpQty"),   QStringLiteral("CurQty"), QStringLiteral("LotNo"),
+                     QStringLiteral("Colour"),  QStringLiteral("SSize"),  QStringLiteral("PCode"),
+                     QStringLiteral("AVGRate"), QStringLiteral("OPRATE"), QStringLiteral("BILLNO"),
+                     QStringLiteral("EXP"),     QStringLiteral("MFG"),    QStringLiteral("STYLE"),
+                     QStringLiteral("COMPANY"), QStringLiteral("FIT"),    QStringLiteral("PURDATE"),
+                     QStringLiteral("REMARK"),  QStringLiteral("GODOWN"), QStringLiteral("BRAND")},
                     directBatches);
 
     QList<QPair<QString, QString>> touched;
@@ -605,7 +707,8 @@ void importSheetStock(SheetRun& run) {
         const PurchaseHeader& h = run.context.bill;
         const QString bill = h.billNo.trimmed();
         int srno = static_cast<int>(NullVal(run.db.scalar(
-            QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") +
+            QStringLiteral(
+                "SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") +
                 PurchaseLinesSeenSql(h.saved),
             {bill, h.sr, run.context.computer})));
         QList<QVariantList> rows;
@@ -650,8 +753,9 @@ void importSheetStock(SheetRun& run) {
                                  l.fit,
                                  l.bhno};
         }
-        QStringList columns{QStringLiteral("Billno"), QStringLiteral("Vdate"), QStringLiteral("Srno"),
-                            QStringLiteral("Rec_Type"), QStringLiteral("SR"), QStringLiteral("ComputerName")};
+        QStringList columns{QStringLiteral("Billno"), QStringLiteral("Vdate"),
+                            QStringLiteral("Srno"),   QStringLiteral("Rec_Type"),
+                            QStringLiteral("SR"),     QStringLiteral("ComputerName")};
         columns << PurchaseLineWriteColumns().split(QStringLiteral(", "));
         insertSheetRows(run.db, QStringLiteral("Sld"), columns, rows);
     }
@@ -661,15 +765,20 @@ void importSheetStock(SheetRun& run) {
 
 }  // namespace
 
-QString SheetSaleTaxCode(double rate) { return QStringLiteral("S") + PlainNumber(rate) + QStringLiteral("%"); }
-QString SheetPurchaseTaxCode(double rate) { return QStringLiteral("P") + PlainNumber(rate) + QStringLiteral("%"); }
+QString SheetSaleTaxCode(double rate) {
+    return QStringLiteral("S") + PlainNumber(rate) + QStringLiteral("%");
+}
+QString SheetPurchaseTaxCode(double rate) {
+    return QStringLiteral("P") + PlainNumber(rate) + QStringLiteral("%");
+}
 
 namespace {
 
 // The check, stepping once per row of the list (ticked or not); rowDone
 // answering false stops it.
 QStringList checkSheetRowsStepping(const SheetListing& list, const QList<bool>& ticked,
-                                   const std::function<bool(qsizetype)>& rowDone, bool* stopped = nullptr) {
+                                   const std::function<bool(qsizetype)>& rowDone,
+                                   bool* stopped = nullptr) {
     const SheetKind k = list.kind;
     const QList<SheetNumberColumn> numbers = numberColumnsOf(k);
     const QList<SheetTextColumn> texts = textColumnsOf(k);
@@ -678,7 +787,8 @@ QStringList checkSheetRowsStepping(const SheetListing& list, const QList<bool>& 
     const int bhnoWidth = ColumnWidth({{"Batch", "Bhno"}, {"Sld", "Bhno"}});
     QStringList out;
     const auto refuse = [&](const SheetRow& r, int column, const QString& why) {
-        if (out.size() < kMaxSheetRefusals) out << SheetCellName(k, r.sheetRow, column) + QStringLiteral(": ") + why;
+        if (out.size() < kMaxSheetRefusals)
+            out << SheetCellName(k, r.sheetRow, column) + QStringLiteral(": ") + why;
     };
     for (qsizetype i = 0; i < list.rows.size() && out.size() < kMaxSheetRefusals; ++i) {
         if (rowDone && !rowDone(i)) {
@@ -695,28 +805,37 @@ QStringList checkSheetRowsStepping(const SheetListing& list, const QList<bool>& 
                 refuse(r, n.column, quoted(cell.trimmed()) + QStringLiteral(" is not a number"));
                 numbersRead = false;
             } else if (n.whole && *v != std::floor(*v)) {
-                refuse(r, n.column, quoted(cell.trimmed()) + QStringLiteral(" is not a whole number"));
+                refuse(r, n.column,
+                       quoted(cell.trimmed()) + QStringLiteral(" is not a whole number"));
             }
         }
         for (const SheetTextColumn& t : texts) {
             const QString cell = r.cells.value(t.column).trimmed();
             if (t.width > 0 && cell.size() > t.width)
-                refuse(r, t.column, QStringLiteral("%1 characters, more than the %2 it may hold").arg(cell.size()).arg(t.width));
+                refuse(r, t.column,
+                       QStringLiteral("%1 characters, more than the %2 it may hold")
+                           .arg(cell.size())
+                           .arg(t.width));
         }
         if (!numbersRead) continue;
         if (gst >= 0) {
             const double rate = sheetNumber(r, gst);
             const QString code = SheetSaleTaxCode(rate);
             if (code.size() > taxWidth)
-                refuse(r, gst, QStringLiteral("the rate %1 makes the tax code %2, longer than %3 characters")
-                                   .arg(PlainNumber(rate), code)
-                                   .arg(taxWidth));
+                refuse(
+                    r, gst,
+                    QStringLiteral("the rate %1 makes the tax code %2, longer than %3 characters")
+                        .arg(PlainNumber(rate), code)
+                        .arg(taxWidth));
         }
-        if ((k == SheetKind::OpeningStock || (k == SheetKind::BarcodeStock && sheetText(r, 0).isEmpty()))) {
+        if ((k == SheetKind::OpeningStock ||
+             (k == SheetKind::BarcodeStock && sheetText(r, 0).isEmpty()))) {
             const QString bhno = sheetBatchNumber(r, k);
             if (bhno.size() > bhnoWidth)
                 refuse(r, stock::Style + stockShift(k),
-                       QStringLiteral("the batch number %1 is longer than %2 characters").arg(bhno).arg(bhnoWidth));
+                       QStringLiteral("the batch number %1 is longer than %2 characters")
+                           .arg(bhno)
+                           .arg(bhnoWidth));
         }
     }
     return out;
@@ -728,8 +847,9 @@ QStringList CheckSheetRows(const SheetListing& list, const QList<bool>& ticked) 
     return checkSheetRowsStepping(list, ticked, {});
 }
 
-QStringList ImportSheet(const Db& db, SheetKind chosen, const SheetListing& list, const QList<bool>& ticked,
-                        const SheetImportContext& context, const std::function<bool(int)>& progress) {
+QStringList ImportSheet(const Db& db, SheetKind chosen, const SheetListing& list,
+                        const QList<bool>& ticked, const SheetImportContext& context,
+                        const std::function<bool(int)>& progress) {
     const auto step = [&](int done) { return !progress || progress(done); };
     if (list.rows.isEmpty()) return {};
     if (chosen != list.kind) return {kListOfAnotherKind};
@@ -743,8 +863,10 @@ QStringList ImportSheet(const Db& db, SheetKind chosen, const SheetListing& list
     const bool stock = list.kind == SheetKind::BarcodeStock || list.kind == SheetKind::OpeningStock;
     RunAction(db, [&](UnitOfWork& uow) {
         QList<LockKey> keys;
-        if (stock && context.asPurchase) keys << locks::documentSeries(QStringLiteral("Pur"), context.bill.sr);
-        if (list.kind != SheetKind::Parties) keys << locks::lookupKey(QStringLiteral("Tax"), QString());
+        if (stock && context.asPurchase)
+            keys << locks::documentSeries(QStringLiteral("Pur"), context.bill.sr);
+        if (list.kind != SheetKind::Parties)
+            keys << locks::lookupKey(QStringLiteral("Tax"), QString());
         if (stock) keys << locks::lotNumber();
         if (list.kind == SheetKind::Parties) {
             keys << MasterCodeLock(MasterCode::Account);

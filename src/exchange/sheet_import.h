@@ -34,7 +34,8 @@ QStringList CheckSheetRows(const SheetListing& list, const QList<bool>& ticked);
 QString SheetSaleTaxCode(double rate);
 QString SheetPurchaseTaxCode(double rate);
 
-inline const QString kSheetImportCancelled = QStringLiteral("The import was cancelled: nothing was written.");
+inline const QString kSheetImportCancelled =
+    QStringLiteral("The import was cancelled: nothing was written.");
 
 // Checks, then writes every ticked row in one action. Refusals (nothing
 // written) come back as text; a failed write is an AppError (nothing

@@ -13,8 +13,9 @@ SheetColumn titled(const char* sample, const char* list) {
 QList<SheetColumn> stockColumnsOfLayout(bool barcode) {
     QList<SheetColumn> c;
     if (barcode) c << sameTitle("BARCODE");
-    c << sameTitle("ICODE (duplicate not allowed)") << titled("INAME(DESC) (Blank not allowed)", "INAME(DESC)")
-      << sameTitle("COLOUR") << titled("CATEGORY(Blank not allowed) ", "CATEGORY") << sameTitle("HSN")
+    c << sameTitle("ICODE (duplicate not allowed)")
+      << titled("INAME(DESC) (Blank not allowed)", "INAME(DESC)") << sameTitle("COLOUR")
+      << titled("CATEGORY(Blank not allowed) ", "CATEGORY") << sameTitle("HSN")
       << titled("BRAND(Blank not allowed)", "BRAND") << sameTitle("STYLE") << sameTitle("SIZE")
       << titled("QTY(only number allowed)", "QTY") << titled("SRATE(only number allowed)", "SRATE")
       << titled("MRP(only number allowed)", "MRP") << titled("PRATE(only number allowed)", "PRATE")
@@ -90,9 +91,12 @@ SheetListing ListSheetRows(SheetKind kind, const QList<QStringList>& grid) {
     const qsizetype n = layout.columns.size();
     const qsizetype width = grid.isEmpty() ? 0 : grid.first().size();
     if (width < n)
-        throw AppError(QStringLiteral("The sheet has %1 columns: column %2 \"%3\" and the ones after it are missing.")
-                           .arg(width)
-                           .arg(SheetColumnLetters(static_cast<int>(width)), layout.columns.at(width).listTitle));
+        throw AppError(
+            QStringLiteral(
+                "The sheet has %1 columns: column %2 \"%3\" and the ones after it are missing.")
+                .arg(width)
+                .arg(SheetColumnLetters(static_cast<int>(width)),
+                     layout.columns.at(width).listTitle));
     SheetListing out;
     out.kind = kind;
     for (qsizetype r = 1; r < grid.size(); ++r) {

@@ -74,8 +74,10 @@ const QStringList& RegistrationTypeList() {
 QString AccountTypeForGroup(const QString& group) {
     // Group names compare without letter case, as the database compares them.
     const QString g = group.trimmed();
-    if (g.compare(QLatin1String("Sundry Creditors"), Qt::CaseInsensitive) == 0) return QStringLiteral("S");
-    if (g.compare(QLatin1String("Sundry Debtors"), Qt::CaseInsensitive) == 0) return QStringLiteral("C");
+    if (g.compare(QLatin1String("Sundry Creditors"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("S");
+    if (g.compare(QLatin1String("Sundry Debtors"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("C");
     return {};
 }
 

@@ -241,17 +241,19 @@ constexpr qsizetype kSheetBatchChunk = 200;
 // The columns a stored batch gets again, in the order of sheetBatchValues
 // after the number and the item, then its lot: f a figure, d a date, t text.
 const QList<QPair<const char*, char>> kSheetBatchUpdate{
-    {"INAME", 't'},  {"MRP", 'f'},    {"SRATE", 'f'},   {"NRATE", 'f'},  {"PRATE", 'f'},  {"STAX", 't'},
-    {"SR", 't'},     {"PURDATE", 'd'}, {"BILLNO", 't'}, {"PCODE", 't'},  {"SSIZE", 't'},  {"COLOUR", 't'},
-    {"MFG", 't'},    {"GODOWN", 't'}, {"EXP", 't'},     {"COMPANY", 't'}, {"FIT", 't'},   {"STYLE", 't'},
-    {"OPQTY", 'f'},  {"OPRATE", 'f'}, {"LotNo", 't'}};
+    {"INAME", 't'},   {"MRP", 'f'},    {"SRATE", 'f'},   {"NRATE", 'f'},  {"PRATE", 'f'},
+    {"STAX", 't'},    {"SR", 't'},     {"PURDATE", 'd'}, {"BILLNO", 't'}, {"PCODE", 't'},
+    {"SSIZE", 't'},   {"COLOUR", 't'}, {"MFG", 't'},     {"GODOWN", 't'}, {"EXP", 't'},
+    {"COMPANY", 't'}, {"FIT", 't'},    {"STYLE", 't'},   {"OPQTY", 'f'},  {"OPRATE", 'f'},
+    {"LotNo", 't'}};
 
 QString sheetBatchKey(const QString& icode, const QString& bhno) {
     return icode.trimmed().toUpper() + QChar(0x1F) + bhno.trimmed().toUpper();
 }
 
 QString repeatedMarks(int columns, qsizetype rows) {
-    const QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(columns - 1) + QStringLiteral("?)");
+    const QString one =
+        QStringLiteral("(") + QStringLiteral("?, ").repeated(columns - 1) + QStringLiteral("?)");
     QStringList all;
     for (qsizetype i = 0; i < rows; ++i) all << one;
     return all.join(QStringLiteral(", "));
@@ -259,28 +261,17 @@ QString repeatedMarks(int columns, qsizetype rows) {
 
 // The columns BATCHPRO writes, in its order, from a request.
 QVariantList sheetBatchValues(const BatchRequest& r, const QString& bhno, double opQty) {
-    return {bhno,
-            r.icode.trimmed(),
-            r.iname,
-            r.mrp,
-            r.srate,
-            r.nrate == 0 ? r.prate : r.nrate,
-            r.prate,
-            r.tax,
-            r.batchType,
-            SqlDateParam(r.date),
-            r.docNo,
-            r.acno,
-            r.size,
-            r.colour,
-            r.mfg,
-            r.godown,
-            r.exp,
-            r.brand,
-            r.fit,
-            r.style,
-            opQty,
-            r.prate};
+    return {bhno,        r.icode.trimmed(),
+            r.iname,     r.mrp,
+            r.srate,     r.nrate == 0 ? r.prate : r.nrate,
+            r.prate,     r.tax,
+            r.batchType, SqlDateParam(r.date),
+            r.docNo,     r.acno,
+            r.size,      r.colour,
+            r.mfg,       r.godown,
+            r.exp,       r.brand,
+            r.fit,       r.style,
+            opQty,       r.prate};
 }
 
 }  // namespace
@@ -328,9 +319,10 @@ QList<BatchResult> WriteSheetBatches(const Db& db, UnitOfWork& uow, BatchCaller 
         if (!fresh.isEmpty()) {
             // ON CONFLICT: a batch another workstation made meanwhile is met below.
             for (const QVariantList& n : db.rows(
-                     QStringLiteral("INSERT INTO Batch (BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, "
-                                    "SR, PURDATE, BILLNO, PCODE, SSIZE, COLOUR, MFG, GODOWN, EXP, COMPANY, "
-                                    "FIT, STYLE, OPQTY, OPRATE) VALUES ") +
+                     QStringLiteral(
+                         "INSERT INTO Batch (BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, "
+                         "SR, PURDATE, BILLNO, PCODE, SSIZE, COLOUR, MFG, GODOWN, EXP, COMPANY, "
+                         "FIT, STYLE, OPQTY, OPRATE) VALUES ") +
                          repeatedMarks(22, fresh.size()) +
                          QStringLiteral(" ON CONFLICT DO NOTHING RETURNING id, ICode, Bhno"),
                      insertValues)) {
@@ -357,8 +349,8 @@ QList<BatchResult> WriteSheetBatches(const Db& db, UnitOfWork& uow, BatchCaller 
                     v << id;
                 }
                 db.execCount(QStringLiteral("UPDATE Batch SET LotNo = CASE id") + cases +
-                                 QStringLiteral(" END WHERE id IN (") + ids.join(QStringLiteral(", ")) +
-                                 QStringLiteral(")"),
+                                 QStringLiteral(" END WHERE id IN (") +
+                                 ids.join(QStringLiteral(", ")) + QStringLiteral(")"),
                              v);
             }
             // Met meanwhile: read as stored.
@@ -403,7 +395,7 @@ QList<BatchResult> WriteSheetBatches(const Db& db, UnitOfWork& uow, BatchCaller 
             QVariantList v;
             for (qsizetype c = 0; c < kSheetBatchUpdate.size(); ++c) {
                 const auto& [column, kind] = kSheetBatchUpdate[c];
-                const QString type = kind == 'f' ? dialect::floatType(e)
+                const QString type = kind == 'f'   ? dialect::floatType(e)
                                      : kind == 'd' ? dialect::dateType(e)
                                                    : QStringLiteral("TEXT");
                 QString set = QLatin1String(column) + QStringLiteral(" = CASE id");
@@ -419,7 +411,8 @@ QList<BatchResult> WriteSheetBatches(const Db& db, UnitOfWork& uow, BatchCaller 
                 v << u.last();
             }
             db.execCount(QStringLiteral("UPDATE Batch SET ") + sets.join(QStringLiteral(", ")) +
-                             QStringLiteral(" WHERE id IN (") + ids.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                             QStringLiteral(" WHERE id IN (") + ids.join(QStringLiteral(", ")) +
+                             QStringLiteral(")"),
                          v);
         }
     }

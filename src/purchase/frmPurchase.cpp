@@ -19,16 +19,9 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/entry_watch_ui.h"
-#include "ui/form_style_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
-#include "ui/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/products.h"
 #include "printing/frmViewer.h"
@@ -38,7 +31,14 @@
 #include "purchase/purchase_labels_ui.h"
 #include "purchase/size_grid_ui.h"
 #include "ui/enter_as_tab_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 

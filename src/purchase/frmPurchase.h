@@ -9,9 +9,9 @@
 #include "common/parameters.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_return.h"
-#include "ui/document_opener.h"
 #include "ui/batch_line_boxes_ui.h"
 #include "ui/document_frame_ui.h"
+#include "ui/document_opener.h"
 #include "ui/supplier_document_boxes_ui.h"
 
 class DateBox;

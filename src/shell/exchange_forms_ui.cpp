@@ -5,5 +5,6 @@
 
 void RegisterExchangeForms() {
     [[maybe_unused]] FormManager& forms = FormManager::instance();
-    forms.registerForm(QStringLiteral("frmImportData"), [] { return new frmImportData; }, FormPlacement::Owned);
+    forms.registerForm(
+        QStringLiteral("frmImportData"), [] { return new frmImportData; }, FormPlacement::Owned);
 }

@@ -2,8 +2,6 @@
 // sheet and a large opening-stock sheet, read and written apart, the write
 // set against the same rows put in by hand-written multi-row statements in one
 // transaction. RETAIL_IMPORT_BENCH_ROWS sets the rows (100000).
-#include "test_env.h"
-
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -14,6 +12,7 @@
 #include "common/grid_export.h"
 #include "db/app_context.h"
 #include "exchange/sheet_import.h"
+#include "test_env.h"
 
 namespace {
 
@@ -54,16 +53,19 @@ QStringList benchStockRow(int i) {
 }
 
 // Rows put in by hand: multi-row statements of 200 rows, one transaction.
-void handInsert(const Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
-    const QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?)");
+void handInsert(const Db& db, const QString& table, const QStringList& columns,
+                const QList<QVariantList>& rows) {
+    const QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(columns.size() - 1) +
+                        QStringLiteral("?)");
     for (qsizetype from = 0; from < rows.size(); from += 200) {
         const qsizetype n = std::min<qsizetype>(200, rows.size() - from);
         QStringList marks(n, one);
         QVariantList v;
         for (qsizetype i = from; i < from + n; ++i) v << rows[i];
-        db.execCount(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                         .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                     v);
+        db.execCount(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            v);
     }
 }
 
@@ -101,27 +103,30 @@ protected:
                 last = sql.left(60);
             });
         t.restart();
-        ASSERT_EQ(ImportSheet(gCompanyConn, kind, l, QList<bool>(l.rows.size(), true), c), QStringList());
+        ASSERT_EQ(ImportSheet(gCompanyConn, kind, l, QList<bool>(l.rows.size(), true), c),
+                  QStringList());
         const qint64 writeMs = t.elapsed();
         const int statements = Db::statementCount();
         if (profile) {
             spent[last] += gap.nsecsElapsed() / 1000000;
             Db::setStatementObserver(nullptr);
             for (auto it = spent.cbegin(); it != spent.cend(); ++it)
-                if (it.value() > 50) std::printf("  %6lld ms after %s\n", static_cast<long long>(it.value()), qPrintable(it.key()));
+                if (it.value() > 50)
+                    std::printf("  %6lld ms after %s\n", static_cast<long long>(it.value()),
+                                qPrintable(it.key()));
         }
         const Db base = OpenScratchStore(inst, QStringLiteral("Base"), QStringLiteral("bench_base"),
                                          schema::Store::Company);
         t.restart();
         RunAction(base, [&](UnitOfWork&) { byHand(base); });
         const qint64 handMs = t.elapsed();
-        std::printf("%s %s: %lld rows, read %lld ms, check %lld ms, write (check included) %lld ms in %d "
-                    "statements, by hand %lld ms (%.2fx)\n",
-                    TestEngineName(), kind == SheetKind::Products ? "items" : "opening stock",
-                    static_cast<long long>(l.rows.size()), static_cast<long long>(readMs),
-                    static_cast<long long>(checkMs),
-                    static_cast<long long>(writeMs), statements, static_cast<long long>(handMs),
-                    handMs > 0 ? double(writeMs) / double(handMs) : 0.0);
+        std::printf(
+            "%s %s: %lld rows, read %lld ms, check %lld ms, write (check included) %lld ms in %d "
+            "statements, by hand %lld ms (%.2fx)\n",
+            TestEngineName(), kind == SheetKind::Products ? "items" : "opening stock",
+            static_cast<long long>(l.rows.size()), static_cast<long long>(readMs),
+            static_cast<long long>(checkMs), static_cast<long long>(writeMs), statements,
+            static_cast<long long>(handMs), handMs > 0 ? double(writeMs) / double(handMs) : 0.0);
         base.close();
     }
 };
@@ -132,15 +137,31 @@ TEST_F(SheetImportBench, DISABLED_ItemSheet) {
     run(SheetKind::Products, rows, [&](const Db& db) {
         QList<QVariantList> items, barcodes;
         for (const QStringList& r : rows) {
-            items << QVariantList{r[0], r[1], r[2], r[7], QStringLiteral("S") + r[4] + QStringLiteral("%"),
-                                  QStringLiteral("P") + r[4] + QStringLiteral("%"), 0, 0, r[8].toDouble(),
-                                  r[9].toDouble(), r[10].toDouble(), 1, r[13], 0.0, 0.0, QStringLiteral("0"),
-                                  r[3], QString(), r[11]};
+            items << QVariantList{r[0],
+                                  r[1],
+                                  r[2],
+                                  r[7],
+                                  QStringLiteral("S") + r[4] + QStringLiteral("%"),
+                                  QStringLiteral("P") + r[4] + QStringLiteral("%"),
+                                  0,
+                                  0,
+                                  r[8].toDouble(),
+                                  r[9].toDouble(),
+                                  r[10].toDouble(),
+                                  1,
+                                  r[13],
+                                  0.0,
+                                  0.0,
+                                  QStringLiteral("0"),
+                                  r[3],
+                                  QString(),
+                                  r[11]};
             barcodes << QVariantList{r[0], r[13]};
         }
         handInsert(db, QStringLiteral("Product"),
-                   {"ICode", "IName", "IGroup", "Packing", "Stax", "Ptax", "MinQty", "MaxQty", "MRP", "SRate",
-                    "PRate", "BoxSize", "LotNo", "OpQty", "CurQty", "IType", "Company", "ItemDisc", "HSNCODE"},
+                   {"ICode", "IName", "IGroup", "Packing", "Stax", "Ptax", "MinQty", "MaxQty",
+                    "MRP", "SRate", "PRate", "BoxSize", "LotNo", "OpQty", "CurQty", "IType",
+                    "Company", "ItemDisc", "HSNCODE"},
                    items);
         handInsert(db, QStringLiteral("PRODUCT_BR"), {"ICODE", "LOTNO"}, barcodes);
     });
@@ -153,22 +174,42 @@ TEST_F(SheetImportBench, DISABLED_OpeningStockSheet) {
         QList<QVariantList> items, batches;
         int id = 0;
         for (const QStringList& r : rows) {
-            items << QVariantList{r[0], r[1], r[3], QStringLiteral("PCS"), QStringLiteral("S") + r[13] + QStringLiteral("%"),
-                                  QStringLiteral("P") + r[13] + QStringLiteral("%"), r[9].toDouble(),
-                                  r[11].toDouble(), 1, 0.0, r[8].toDouble(), QStringLiteral("0"), r[5]};
-            batches << QVariantList{r[0] + r[10] + QStringLiteral(".00"), r[0], r[1], r[10].toDouble(),
-                                    r[9].toDouble(), r[11].toDouble(), r[11].toDouble(),
-                                    QStringLiteral("S") + r[13] + QStringLiteral("%"), QStringLiteral("I"),
-                                    QStringLiteral("2024-04-30"), QStringLiteral("IMPORT"), r[19],
-                                    r[8].toDouble(), r[8].toDouble(), QStringLiteral("9%1").arg(++id, 7, 10, QLatin1Char('0'))};
+            items << QVariantList{r[0],
+                                  r[1],
+                                  r[3],
+                                  QStringLiteral("PCS"),
+                                  QStringLiteral("S") + r[13] + QStringLiteral("%"),
+                                  QStringLiteral("P") + r[13] + QStringLiteral("%"),
+                                  r[9].toDouble(),
+                                  r[11].toDouble(),
+                                  1,
+                                  0.0,
+                                  r[8].toDouble(),
+                                  QStringLiteral("0"),
+                                  r[5]};
+            batches << QVariantList{r[0] + r[10] + QStringLiteral(".00"),
+                                    r[0],
+                                    r[1],
+                                    r[10].toDouble(),
+                                    r[9].toDouble(),
+                                    r[11].toDouble(),
+                                    r[11].toDouble(),
+                                    QStringLiteral("S") + r[13] + QStringLiteral("%"),
+                                    QStringLiteral("I"),
+                                    QStringLiteral("2024-04-30"),
+                                    QStringLiteral("IMPORT"),
+                                    r[19],
+                                    r[8].toDouble(),
+                                    r[8].toDouble(),
+                                    QStringLiteral("9%1").arg(++id, 7, 10, QLatin1Char('0'))};
         }
         handInsert(db, QStringLiteral("Product"),
-                   {"ICode", "IName", "IGroup", "Packing", "Stax", "Ptax", "SRate", "PRate", "BoxSize", "OpQty",
-                    "CurQty", "IType", "Company"},
+                   {"ICode", "IName", "IGroup", "Packing", "Stax", "Ptax", "SRate", "PRate",
+                    "BoxSize", "OpQty", "CurQty", "IType", "Company"},
                    items);
         handInsert(db, QStringLiteral("Batch"),
-                   {"BHNO", "ICODE", "INAME", "MRP", "SRATE", "NRATE", "PRATE", "STAX", "SR", "PURDATE", "BILLNO",
-                    "PCODE", "OPQTY", "CURQTY", "LOTNO"},
+                   {"BHNO", "ICODE", "INAME", "MRP", "SRATE", "NRATE", "PRATE", "STAX", "SR",
+                    "PURDATE", "BILLNO", "PCODE", "OPQTY", "CURQTY", "LOTNO"},
                    batches);
     });
 }

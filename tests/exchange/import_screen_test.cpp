@@ -1,7 +1,5 @@
 // The import screen by keys as shop staff use it: pick a sheet, view it,
 // tick rows and import; its openers, and its fit on a 1366x768 screen.
-#include "test_env.h"
-
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -23,6 +21,7 @@
 #include "exchange/sheet_import.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "test_env.h"
 #include "ui/file_dialogs_ui.h"
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
@@ -49,15 +48,17 @@ protected:
     QString stockSheet() {
         const QString path = dir.filePath(QStringLiteral("stock.xlsx"));
         QStringList a1(21), b1(21);
-        a1[0] = QStringLiteral("A1"), a1[1] = QStringLiteral("SOAP"), a1[3] = QStringLiteral("SOAPS"),
-        a1[5] = QStringLiteral("LUX"), a1[8] = QStringLiteral("5"), a1[10] = QStringLiteral("299"),
-        a1[13] = QStringLiteral("18");
+        a1[0] = QStringLiteral("A1"), a1[1] = QStringLiteral("SOAP"),
+        a1[3] = QStringLiteral("SOAPS"), a1[5] = QStringLiteral("LUX"), a1[8] = QStringLiteral("5"),
+        a1[10] = QStringLiteral("299"), a1[13] = QStringLiteral("18");
         b1 = a1;
         b1[0] = QStringLiteral("B1");
         WriteXlsxWorkbook(path, {SampleSheetTitles(SheetKind::OpeningStock), a1, b1});
         return path;
     }
-    static int count(const char* sql) { return gCompanyConn.scalar(QString::fromUtf8(sql)).toInt(); }
+    static int count(const char* sql) {
+        return gCompanyConn.scalar(QString::fromUtf8(sql)).toInt();
+    }
 };
 
 TEST_F(ImportScreen, ViewTickAndImportByKeys) {
@@ -108,7 +109,9 @@ TEST_F(ImportScreen, ViewTickAndImportByKeys) {
     into(f.cmdImport);
     enterOnButton();
     EXPECT_EQ(inst.prompts.told.value(inst.prompts.told.size() - 1), kSheetImported);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'A1' AND Bhno = 'A1299.00' AND OpQty = 5"), 1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Batch WHERE ICode = 'A1' AND Bhno = 'A1299.00' AND OpQty = 5"),
+        1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Product WHERE ICode = 'B1'"), 0);
     EXPECT_EQ(f.PB1->value(), f.PB1->maximum());
     EXPECT_EQ(f.PB1->maximum(), 4);
@@ -149,15 +152,16 @@ TEST_F(ImportScreen, TheSampleSheetCarriesTheKindsTitles) {
     EXPECT_EQ(parties.size(), 18);
     EXPECT_EQ(parties.value(12), "Op.Dr");
     EXPECT_EQ(parties.value(13), "Op.Cr");
-    EXPECT_EQ(ReadWorkbookSheet(opened[1], QStringLiteral("Sheet1")).value(0), SampleSheetTitles(SheetKind::BarcodeStock));
+    EXPECT_EQ(ReadWorkbookSheet(opened[1], QStringLiteral("Sheet1")).value(0),
+              SampleSheetTitles(SheetKind::BarcodeStock));
     EXPECT_EQ(SampleSheetTitles(SheetKind::BarcodeStock).size(), 22);
     EXPECT_EQ(SampleSheetTitles(SheetKind::OpeningStock).size(), 21);
     EXPECT_EQ(SampleSheetTitles(SheetKind::Products).size(), 19);
 }
 
 TEST_F(ImportScreen, OpenersChooseTheKind) {
-    FormManager::instance().registerForm(QStringLiteral("frmImportData"), [] { return new frmImportData; },
-                                         FormPlacement::Owned);
+    FormManager::instance().registerForm(
+        QStringLiteral("frmImportData"), [] { return new frmImportData; }, FormPlacement::Owned);
     {
         // The opening stock screen's opener.
         FormOpening o;
@@ -173,10 +177,12 @@ TEST_F(ImportScreen, OpenersChooseTheKind) {
         EXPECT_FALSE(f->chkPurchase->isEnabled());
         FormManager::instance().close(QStringLiteral("frmImportData"));
     }
-    auto* f = qobject_cast<frmImportData*>(FormManager::instance().open(QStringLiteral("frmImportData")));
+    auto* f =
+        qobject_cast<frmImportData*>(FormManager::instance().open(QStringLiteral("frmImportData")));
     ASSERT_TRUE(f);
-    PurchaseImportRequest r{QStringLiteral("P"), QStringLiteral("30/04/2024"), QStringLiteral("SUP1"),
-                            QStringLiteral("LOCAL TRADERS"), QStringLiteral("P00012"), {}};
+    PurchaseImportRequest r{QStringLiteral("P"),      QStringLiteral("30/04/2024"),
+                            QStringLiteral("SUP1"),   QStringLiteral("LOCAL TRADERS"),
+                            QStringLiteral("P00012"), {}};
     f->takePurchase(r);
     EXPECT_TRUE(f->OpBarcodeStock->isChecked());
     EXPECT_TRUE(f->chkPurchase->isChecked());

@@ -1,8 +1,6 @@
 // What "Import" writes from a listed sheet: the check that refuses before
 // anything is written, parties, items and their masters, and stock as
 // opening stock or as working lines of a purchase bill, all in one action.
-#include "test_env.h"
-
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
@@ -15,6 +13,7 @@
 #include "db/app_error.h"
 #include "exchange/sheet_import.h"
 #include "purchase/purchase_bill.h"
+#include "test_env.h"
 
 namespace {
 
@@ -41,7 +40,8 @@ QStringList partyRow(const char* code, const char* name, const char* kind) {
     return r;
 }
 
-QStringList itemRow(const char* code, const char* category, const char* gst, const char* barcode = "") {
+QStringList itemRow(const char* code, const char* category, const char* gst,
+                    const char* barcode = "") {
     QStringList r(19);
     r[0] = QString::fromUtf8(code);
     r[1] = QStringLiteral("item ") + QString::fromUtf8(code);
@@ -55,8 +55,8 @@ QStringList itemRow(const char* code, const char* category, const char* gst, con
 
 // A stock row without barcode (21 columns); the barcode sheet puts the
 // barcode in front.
-QStringList stockRow(const char* code, const char* qty, const char* mrp = "299", const char* prate = "40",
-                     const char* nrate = "42") {
+QStringList stockRow(const char* code, const char* qty, const char* mrp = "299",
+                     const char* prate = "40", const char* nrate = "42") {
     QStringList r(21);
     r[0] = QString::fromUtf8(code);
     r[1] = QStringLiteral("SOAP");
@@ -101,7 +101,8 @@ protected:
 
 TEST_F(SheetImport, ChecksRefuseNamingRowAndColumnAndWriteNothing) {
     QStringList qty = stockRow("A1", "5");
-    QList<QStringList> stockRows{stockRow("A1", "5"), stockRow("A2", "1,500"), stockRow("A3", "2"), qty};
+    QList<QStringList> stockRows{stockRow("A1", "5"), stockRow("A2", "1,500"), stockRow("A3", "2"),
+                                 qty};
     stockRows[3][8] = QStringLiteral("12a");
     QStringList minLevel = itemRow("B1", "SOAPS", "18");
     minLevel[5] = QStringLiteral("2.5");
@@ -112,12 +113,15 @@ TEST_F(SheetImport, ChecksRefuseNamingRowAndColumnAndWriteNothing) {
         QStringList said;
     };
     const QList<Case> cases{
-        {sheetOf(SheetKind::OpeningStock, stockRows), {"Row 5, column I (QTY): \"12a\" is not a number"}},
+        {sheetOf(SheetKind::OpeningStock, stockRows),
+         {"Row 5, column I (QTY): \"12a\" is not a number"}},
         {sheetOf(SheetKind::Products,
-                 {minLevel, itemRow("B2", "SOAPS", "18", longBarcodeText.constData()), itemRow("B3", "SOAPS", "12.75")}),
+                 {minLevel, itemRow("B2", "SOAPS", "18", longBarcodeText.constData()),
+                  itemRow("B3", "SOAPS", "12.75")}),
          {"Row 2, column F (MIN LEVEL): \"2.5\" is not a whole number",
           "Row 3, column N (BARCODE): 21 characters, more than the 20 it may hold",
-          "Row 4, column E (GST(only number allowed, like 0,5,12,18,28)): the rate 12.75 makes the tax code "
+          "Row 4, column E (GST(only number allowed, like 0,5,12,18,28)): the rate 12.75 makes the "
+          "tax code "
           "S12.75%, longer than 6 characters"}},
     };
     for (const Case& c : cases) {
@@ -140,8 +144,9 @@ TEST_F(SheetImport, AListReadForAnotherKindIsNotImported) {
 }
 
 TEST_F(SheetImport, ProgressStepsPerRowAndCancelStopsBeforeTheWrite) {
-    const SheetListing l = sheetOf(SheetKind::Products, {itemRow("T1", "TOYS", "18"), itemRow("T2", "TOYS", "18"),
-                                                         itemRow("T3", "TOYS", "18")});
+    const SheetListing l = sheetOf(
+        SheetKind::Products,
+        {itemRow("T1", "TOYS", "18"), itemRow("T2", "TOYS", "18"), itemRow("T3", "TOYS", "18")});
     QList<int> steps;
     EXPECT_EQ(ImportSheet(gCompanyConn, l.kind, l, allTicked(l), opening(),
                           [&](int done) {
@@ -163,11 +168,13 @@ TEST_F(SheetImport, ProgressStepsPerRowAndCancelStopsBeforeTheWrite) {
 }
 
 TEST_F(SheetImport, AFailureOnTheThirdOfFiveRowsWritesNothing) {
-    const SheetListing l = sheetOf(SheetKind::Products, {itemRow("T1", "TOYS", "18"), itemRow("T2", "TOYS", "18"),
-                                                         itemRow("T3", "TOYS", "18"), itemRow("T4", "TOYS", "18"),
-                                                         itemRow("T5", "TOYS", "18")});
+    const SheetListing l =
+        sheetOf(SheetKind::Products, {itemRow("T1", "TOYS", "18"), itemRow("T2", "TOYS", "18"),
+                                      itemRow("T3", "TOYS", "18"), itemRow("T4", "TOYS", "18"),
+                                      itemRow("T5", "TOYS", "18")});
     Db::setStatementObserver([](const QString& sql, const QVariantList& v) {
-        if (sql.startsWith(QLatin1String("INSERT INTO Product")) && v.contains(QStringLiteral("T3")))
+        if (sql.startsWith(QLatin1String("INSERT INTO Product")) &&
+            v.contains(QStringLiteral("T3")))
             throw AppError(QStringLiteral("the disk is full"));
     });
     EXPECT_THROW(import(l), AppError);
@@ -178,14 +185,15 @@ TEST_F(SheetImport, AFailureOnTheThirdOfFiveRowsWritesNothing) {
 }
 
 TEST_F(SheetImport, PartiesTakeGroupTypeStateAndBalance) {
-    gCompanyConn.exec(QStringLiteral("INSERT INTO Head (Acno, Acname, GName) VALUES ('OLD1', 'KEPT', 'CASH')"));
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Head (Acno, Acname, GName) VALUES ('OLD1', 'KEPT', 'CASH')"));
     QStringList customer = partyRow("C1", " ravi stores ", "C");
     customer[4] = QStringLiteral("29-Karnataka");
     customer[12] = QStringLiteral("1500");
-    const SheetListing l = sheetOf(SheetKind::Parties, {customer, partyRow("C2", "lower c", "c"),
-                                                         partyRow("S1", "D'SOUZA TRADERS", "P"),
-                                                         partyRow("old1", "REPLACED", "C"),
-                                                         partyRow("C1", "TWICE", "C")});
+    const SheetListing l =
+        sheetOf(SheetKind::Parties,
+                {customer, partyRow("C2", "lower c", "c"), partyRow("S1", "D'SOUZA TRADERS", "P"),
+                 partyRow("old1", "REPLACED", "C"), partyRow("C1", "TWICE", "C")});
     ASSERT_EQ(import(l), QStringList());
     struct Want {
         const char* code;
@@ -199,7 +207,8 @@ TEST_F(SheetImport, PartiesTakeGroupTypeStateAndBalance) {
                           Want{"S1", "D'SOUZA TRADERS", "SUNDRY CREDITORS", "S", "P"},
                           Want{"OLD1", "KEPT", "CASH", "", ""}}) {
         SCOPED_TRACE(w.code);
-        const auto r = rows("SELECT Acname, GName, ACType, PAYMENTTYPE FROM Head WHERE Acno = ?", {w.code});
+        const auto r =
+            rows("SELECT Acname, GName, ACType, PAYMENTTYPE FROM Head WHERE Acno = ?", {w.code});
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(NullText(r[0][0]), w.name);
         EXPECT_EQ(NullText(r[0][1]), w.group);
@@ -213,27 +222,37 @@ TEST_F(SheetImport, PartiesTakeGroupTypeStateAndBalance) {
 
 TEST_F(SheetImport, ItemsMakeTheirMastersOnce) {
     gCompanyConn.exec(QStringLiteral("INSERT INTO Product (ICode, IName) VALUES ('OLD', 'KEPT')"));
-    const SheetListing l = sheetOf(SheetKind::Products,
-                                   {itemRow("i1", "soaps", "18", "8901234567890"), itemRow("I2", "SOAPS", "18"),
-                                    itemRow("I1", "soaps", "18", "8901234567890"), itemRow("I3", "OILS", ""),
-                                    itemRow("old", "NEWCAT", "5")});
+    const SheetListing l =
+        sheetOf(SheetKind::Products,
+                {itemRow("i1", "soaps", "18", "8901234567890"), itemRow("I2", "SOAPS", "18"),
+                 itemRow("I1", "soaps", "18", "8901234567890"), itemRow("I3", "OILS", ""),
+                 itemRow("old", "NEWCAT", "5")});
     ASSERT_EQ(import(l), QStringList());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Product"), 4);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Product WHERE ICode = 'I1' AND IName = 'ITEM I1' AND Stax = 'S18%' "
-                    "AND PTax = 'P18%' AND IGroup = 'SOAPS' AND Company = 'ACME' AND LotNo = '8901234567890'"),
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Product WHERE ICode = 'I1' AND IName = 'ITEM I1' AND "
+                    "Stax = 'S18%' "
+                    "AND PTax = 'P18%' AND IGroup = 'SOAPS' AND Company = 'ACME' AND LotNo = "
+                    "'8901234567890'"),
               1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Product WHERE ICode = 'OLD' AND IName = 'KEPT'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR WHERE ICODE = 'I1' AND LOTNO = '8901234567890'"), 1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM PRODUCT_BR WHERE ICODE = 'I1' AND LOTNO = '8901234567890'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PRODUCT_BR"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM IGroup WHERE GName = 'SOAPS' AND GCode = 'SOAPS'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM IGroup"), 3);  // an existing item's masters are still made
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Company WHERE CompName = 'ACME' AND CompCode = 'ACME'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM IGroup"),
+              3);  // an existing item's masters are still made
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Company WHERE CompName = 'ACME' AND CompCode = 'ACME'"),
+              1);
     QStringList taxes;
-    for (const auto& r : rows("SELECT TaxCode, taxname, taxtype, taxRate FROM Tax ORDER BY TaxCode"))
-        taxes << QStringLiteral("%1|%2|%3|%4").arg(NullText(r[0]), NullText(r[1]), NullText(r[2])).arg(NullVal(r[3]));
-    EXPECT_EQ(taxes, (QStringList{"P0%|Purchase GST0%|Purchase|0", "P18%|Purchase GST18%|Purchase|18",
-                                  "P5%|Purchase GST5%|Purchase|5", "S0%|Sale GST0%|Sale|0", "S18%|Sale GST18%|Sale|18",
-                                  "S5%|Sale GST5%|Sale|5"}));
+    for (const auto& r :
+         rows("SELECT TaxCode, taxname, taxtype, taxRate FROM Tax ORDER BY TaxCode"))
+        taxes << QStringLiteral("%1|%2|%3|%4")
+                     .arg(NullText(r[0]), NullText(r[1]), NullText(r[2]))
+                     .arg(NullVal(r[3]));
+    EXPECT_EQ(taxes,
+              (QStringList{"P0%|Purchase GST0%|Purchase|0", "P18%|Purchase GST18%|Purchase|18",
+                           "P5%|Purchase GST5%|Purchase|5", "S0%|Sale GST0%|Sale|0",
+                           "S18%|Sale GST18%|Sale|18", "S5%|Sale GST5%|Sale|5"}));
     // A second import finds them all.
     ASSERT_EQ(import(l), QStringList());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tax"), 6);
@@ -245,9 +264,13 @@ TEST_F(SheetImport, OpeningStockMakesBatchesWithLotsOnce) {
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         ASSERT_EQ(import(l), QStringList());
-        const auto b = rows("SELECT id, LotNo, OpQty, CurQty, MFG, EXP FROM Batch WHERE ICode = 'A1' AND Bhno = 'A1299.00'");
+        const auto b = rows(
+            "SELECT id, LotNo, OpQty, CurQty, MFG, EXP FROM Batch WHERE ICode = 'A1' AND Bhno = "
+            "'A1299.00'");
         ASSERT_EQ(b.size(), 1);
-        EXPECT_EQ(NullText(b[0][1]), QStringLiteral("9") + QString::number(b[0][0].toLongLong()).rightJustified(7, '0'));
+        EXPECT_EQ(
+            NullText(b[0][1]),
+            QStringLiteral("9") + QString::number(b[0][0].toLongLong()).rightJustified(7, '0'));
         EXPECT_EQ(NullVal(b[0][2]), 5);
         EXPECT_EQ(NullVal(b[0][3]), 5);
         EXPECT_EQ(NullText(b[0][4]), "30/04/2024");
@@ -262,7 +285,8 @@ TEST_F(SheetImport, OpeningStockMakesBatchesWithLotsOnce) {
     changed[2] = QStringLiteral("RED");
     changed[17] = QStringLiteral("01/01/2024");
     ASSERT_EQ(import(sheetOf(SheetKind::OpeningStock, {changed})), QStringList());
-    const auto b = rows("SELECT SRate, Colour, MFG, OpQty, CurQty, PURDATE FROM Batch WHERE Bhno = 'A1299.00'");
+    const auto b = rows(
+        "SELECT SRate, Colour, MFG, OpQty, CurQty, PURDATE FROM Batch WHERE Bhno = 'A1299.00'");
     ASSERT_EQ(b.size(), 1);
     EXPECT_EQ(NullVal(b[0][0]), 55);
     EXPECT_EQ(NullText(b[0][1]), "RED");
@@ -273,12 +297,14 @@ TEST_F(SheetImport, OpeningStockMakesBatchesWithLotsOnce) {
 }
 
 TEST_F(SheetImport, BarcodeStockAsOpeningStock) {
-    gCompanyConn.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, LotNo, OpQty, CurQty) VALUES "
-                                     "('Z9', 'Z9', '8900000000001', 1, 1)"));
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Batch (ICode, Bhno, LotNo, OpQty, CurQty) VALUES "
+                       "('Z9', 'Z9', '8900000000001', 1, 1)"));
     QStringList fresh = barcodeRow("8901234567890", "A1", "7");
     fresh[2] = QStringLiteral("D'SOUZA SOAP");
-    const SheetListing l = sheetOf(SheetKind::BarcodeStock,
-                                   {fresh, barcodeRow("8900000000001", "A2", "3"), barcodeRow("", "A3", "4")});
+    const SheetListing l =
+        sheetOf(SheetKind::BarcodeStock,
+                {fresh, barcodeRow("8900000000001", "A2", "3"), barcodeRow("", "A3", "4")});
     ASSERT_EQ(import(l), QStringList());
     const auto b = rows("SELECT Bhno, LotNo, OpQty, CurQty, SR FROM Batch WHERE ICode = 'A1'");
     ASSERT_EQ(b.size(), 1);
@@ -291,18 +317,25 @@ TEST_F(SheetImport, BarcodeStockAsOpeningStock) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'A2'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Product WHERE ICode = 'A2'"), 1);
     // Without a barcode the row takes the sheet-without-barcode path.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'A3' AND Bhno = 'A3299.00' AND OpQty = 4"), 1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Batch WHERE ICode = 'A3' AND Bhno = 'A3299.00' AND OpQty = 4"),
+        1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = '' OR LotNo = ''"), 0);
 }
 
 TEST_F(SheetImport, StockAsPurchaseAddsWorkingLinesAfterTheBills) {
     // Bill P/P00012 holds lines 1 and 2 of this workstation; batch A1299.00
     // has an opening stock of 10.
-    gCompanyConn.exec(QStringLiteral("INSERT INTO Head (Acno, Acname, ACType, CType) VALUES ('SUP1', 'LOCAL TRADERS', 'S', 'Local')"));
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Head (Acno, Acname, ACType, CType) VALUES ('SUP1', 'LOCAL "
+                       "TRADERS', 'S', 'Local')"));
     for (int srno : {1, 2})
-        gCompanyConn.exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, ICode, Bhno, "
-                                         "Qnty, STKIn, Rate, Total) VALUES ('P00012', ?, ?, 'P', 'P', ?, 'OLD', 'OLD1', 1, 1, 10, 10)"),
-                          {SqlDateParam(QDate(2024, 4, 30)), srno, me});
+        gCompanyConn.exec(
+            QStringLiteral(
+                "INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, ICode, Bhno, "
+                "Qnty, STKIn, Rate, Total) VALUES ('P00012', ?, ?, 'P', 'P', ?, 'OLD', 'OLD1', 1, "
+                "1, 10, 10)"),
+            {SqlDateParam(QDate(2024, 4, 30)), srno, me});
     ASSERT_EQ(import(sheetOf(SheetKind::OpeningStock, {stockRow("A1", "10")})), QStringList());
     SheetImportContext c = opening();
     c.asPurchase = true;
@@ -312,10 +345,13 @@ TEST_F(SheetImport, StockAsPurchaseAddsWorkingLinesAfterTheBills) {
     c.bill.acno = QStringLiteral("SUP1");
     c.bill.acname = QStringLiteral("LOCAL TRADERS");
     c.bill.custType = QStringLiteral("Local");
-    ASSERT_EQ(import(sheetOf(SheetKind::OpeningStock, {stockRow("A1", "5"), stockRow("B1", "2", "100", "60", "0")}), c),
+    ASSERT_EQ(import(sheetOf(SheetKind::OpeningStock,
+                             {stockRow("A1", "5"), stockRow("B1", "2", "100", "60", "0")}),
+                     c),
               QStringList());
-    const auto l = rows("SELECT Srno, ICode, Qnty, Total, NetPAmt, Tax, Bhno, LotNo, ComputerName FROM Sld "
-                        "WHERE Billno = 'P00012' AND ICode <> 'OLD' ORDER BY Srno");
+    const auto l = rows(
+        "SELECT Srno, ICode, Qnty, Total, NetPAmt, Tax, Bhno, LotNo, ComputerName FROM Sld "
+        "WHERE Billno = 'P00012' AND ICode <> 'OLD' ORDER BY Srno");
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[0][0].toInt(), 3);
     EXPECT_EQ(l[1][0].toInt(), 4);
@@ -324,7 +360,8 @@ TEST_F(SheetImport, StockAsPurchaseAddsWorkingLinesAfterTheBills) {
     EXPECT_EQ(NullVal(l[0][4]), 210);
     EXPECT_EQ(NullText(l[0][5]), "P18%");
     EXPECT_EQ(NullText(l[0][6]), "A1299.00");
-    EXPECT_EQ(NullText(l[0][7]), NullText(value("SELECT LotNo FROM Batch WHERE Bhno = 'A1299.00'")));
+    EXPECT_EQ(NullText(l[0][7]),
+              NullText(value("SELECT LotNo FROM Batch WHERE Bhno = 'A1299.00'")));
     EXPECT_EQ(NullText(l[0][8]), me);
     // The stored batch keeps its opening stock; the new one starts at 0.
     EXPECT_EQ(NullVal(value("SELECT OpQty FROM Batch WHERE Bhno = 'A1299.00'")), 10);
@@ -333,12 +370,17 @@ TEST_F(SheetImport, StockAsPurchaseAddsWorkingLinesAfterTheBills) {
     EXPECT_EQ(NullVal(value("SELECT CurQty FROM Batch WHERE Bhno = 'B1100.00'")), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
     // A barcode held by another item's batch is refused, naming its row.
-    gCompanyConn.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, LotNo) VALUES ('Z9', 'Z9', '8900000000001')"));
+    gCompanyConn.exec(QStringLiteral(
+        "INSERT INTO Batch (ICode, Bhno, LotNo) VALUES ('Z9', 'Z9', '8900000000001')"));
     try {
-        import(sheetOf(SheetKind::BarcodeStock, {barcodeRow("", "C1", "1"), barcodeRow("8900000000001", "C2", "1")}), c);
+        import(sheetOf(SheetKind::BarcodeStock,
+                       {barcodeRow("", "C1", "1"), barcodeRow("8900000000001", "C2", "1")}),
+               c);
         ADD_FAILURE() << "imported";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.text(), "Row 3, column A (BARCODE): the barcode 8900000000001 is a batch of the item Z9.");
+        EXPECT_EQ(
+            e.text(),
+            "Row 3, column A (BARCODE): the barcode 8900000000001 is a batch of the item Z9.");
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Product WHERE ICode IN ('C1', 'C2')"), 0);
     // The line taxes were worked out as a line Add does.
@@ -351,9 +393,10 @@ TEST_F(SheetImport, WorkstationsImportingAtOnceShareMastersAndNeverALot) {
     const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
     const ServerSettings s = inst.settings();
     const QString company = gCompanyConn.recordedName();
-    const SheetListing toys = sheetOf(SheetKind::Products, {itemRow("T1", "TOYS", "18"), itemRow("T2", "TOYS", "18"),
-                                                            itemRow("T3", "TOYS", "18"), itemRow("T4", "TOYS", "18"),
-                                                            itemRow("T5", "TOYS", "18")});
+    const SheetListing toys =
+        sheetOf(SheetKind::Products, {itemRow("T1", "TOYS", "18"), itemRow("T2", "TOYS", "18"),
+                                      itemRow("T3", "TOYS", "18"), itemRow("T4", "TOYS", "18"),
+                                      itemRow("T5", "TOYS", "18")});
     std::mutex m;
     QStringList errors;
     const auto runWorkers = [&](const std::function<void(const Db&, int)>& work) {

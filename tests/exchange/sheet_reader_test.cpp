@@ -1,8 +1,6 @@
 // The workbook readers behind the import list: .xls and .xlsx give the same
 // rows, cells read as text by position, and damaged or hostile files are
 // refused with a reason before anything is listed.
-#include "test_env.h"
-
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 #include <zlib.h>
@@ -15,6 +13,7 @@
 #include "common/zip_members.h"
 #include "db/app_error.h"
 #include "exchange/sheet_layouts.h"
+#include "test_env.h"
 
 namespace {
 
@@ -43,16 +42,37 @@ const QList<QList<TwinCell>>& twinRows() {
             titles << t(keep.last().constData());
         }
         out << titles;
-        out << QList<TwinCell>{n(8901234567890.0), t("A1"), t("SOAP"), e, t("SOAPS"), t("3401"), t("LUX"), e, e,
-                               n(5), n(12.5), n(299), n(40), n(42), n(18), e, t("R1"), t("MAIN"),
-                               TwinCell{TwinCell::Date, "", 0}, e, t("SUP1"), e};
-        out << QList<TwinCell>{e, t("A2"), t("SHAMPOO"), t("RED"), t("HAIR"), t("3305"), t("DOVE"), t("S1"),
-                               t("M"), n(3), n(100), n(120), n(80), n(80), n(12), e, e, t("MAIN"), e, e,
-                               t("SUP1"), t("note")};
-        out << QList<TwinCell>{n(123), e, t("NO CODE"), e, e, e, e, e, e, n(1), n(1), n(1), n(1), n(1), n(0),
-                               e, e, e, e, e, e, e};
-        out << QList<TwinCell>{t("X9"), t("A3"), t("COMB"), e, t("MISC"), e, t("ACME"), e, e, n(2), n(10),
-                               n(15), n(5), n(5), e, e, e, e, e, e, t("SUP2"), e};
+        out << QList<TwinCell>{n(8901234567890.0),
+                               t("A1"),
+                               t("SOAP"),
+                               e,
+                               t("SOAPS"),
+                               t("3401"),
+                               t("LUX"),
+                               e,
+                               e,
+                               n(5),
+                               n(12.5),
+                               n(299),
+                               n(40),
+                               n(42),
+                               n(18),
+                               e,
+                               t("R1"),
+                               t("MAIN"),
+                               TwinCell{TwinCell::Date, "", 0},
+                               e,
+                               t("SUP1"),
+                               e};
+        out << QList<TwinCell>{e,         t("A2"), t("SHAMPOO"), t("RED"), t("HAIR"), t("3305"),
+                               t("DOVE"), t("S1"), t("M"),       n(3),     n(100),    n(120),
+                               n(80),     n(80),   n(12),        e,        e,         t("MAIN"),
+                               e,         e,       t("SUP1"),    t("note")};
+        out << QList<TwinCell>{n(123), e,    t("NO CODE"), e,    e, e, e, e, e, n(1), n(1),
+                               n(1),   n(1), n(1),         n(0), e, e, e, e, e, e,    e};
+        out << QList<TwinCell>{t("X9"), t("A3"), t("COMB"), e,     t("MISC"), e,    t("ACME"), e,
+                               e,       n(2),    n(10),     n(15), n(5),      n(5), e,         e,
+                               e,       e,       e,         e,     t("SUP2"), e};
         return out;
     }();
     return rows;
@@ -103,7 +123,8 @@ void rewriteZip(const QString& path, const std::function<void(const QString&, QB
     QByteArray zip, dir;
     for (const auto& [name, data] : members) {
         const QByteArray n = name.toUtf8();
-        const quint32 crc = crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), data.size());
+        const quint32 crc =
+            crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), data.size());
         const quint32 offset = zip.size();
         zip.append("PK\x03\x04", 4);
         putLe(zip, 20, 2), putLe(zip, 0, 2), putLe(zip, 0, 2), putLe(zip, 0, 4);
@@ -113,14 +134,16 @@ void rewriteZip(const QString& path, const std::function<void(const QString&, QB
         dir.append("PK\x01\x02", 4);
         putLe(dir, 20, 2), putLe(dir, 20, 2), putLe(dir, 0, 2), putLe(dir, 0, 2), putLe(dir, 0, 4);
         putLe(dir, crc, 4), putLe(dir, data.size(), 4), putLe(dir, data.size(), 4);
-        putLe(dir, n.size(), 2), putLe(dir, 0, 2), putLe(dir, 0, 2), putLe(dir, 0, 2), putLe(dir, 0, 2);
+        putLe(dir, n.size(), 2), putLe(dir, 0, 2), putLe(dir, 0, 2), putLe(dir, 0, 2),
+            putLe(dir, 0, 2);
         putLe(dir, 0, 4), putLe(dir, offset, 4);
         dir.append(n);
     }
     const quint32 dirOffset = zip.size();
     zip.append(dir);
     zip.append("PK\x05\x06", 4);
-    putLe(zip, 0, 2), putLe(zip, 0, 2), putLe(zip, members.size(), 2), putLe(zip, members.size(), 2);
+    putLe(zip, 0, 2), putLe(zip, 0, 2), putLe(zip, members.size(), 2),
+        putLe(zip, members.size(), 2);
     putLe(zip, dir.size(), 4), putLe(zip, dirOffset, 4), putLe(zip, 0, 2);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,5 +1,4 @@
 #include "purchase/frmPurchase.h"
-#include "exchange/frmImportData.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +11,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "ui/entry_boxes_ui.h"
+#include "exchange/frmImportData.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "purchase_fixture.h"
-#include "ui/form_manager_ui.h"
 #include "table_rows.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 
@@ -692,8 +692,8 @@ TEST_F(PurchaseForm, MenusOpenTheRealScreenAndImportGetsTheBillsValues) {
     f->txtAcNo->setText(QStringLiteral("SUP1"));
     f->txtAcName->setText(QStringLiteral("LOCAL TRADERS"));
     f->cmdimportExcel_Click();
-    auto* import = qobject_cast<frmImportData*>(
-        FormManager::instance().find(QStringLiteral("frmImportData")));
+    auto* import =
+        qobject_cast<frmImportData*>(FormManager::instance().find(QStringLiteral("frmImportData")));
     ASSERT_TRUE(import);
     EXPECT_EQ(import->txtSR->text(), "P");
     EXPECT_EQ(import->txtVdate->text(), f->aVdate->text());
