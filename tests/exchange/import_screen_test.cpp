@@ -159,6 +159,22 @@ TEST_F(ImportScreen, TheSampleSheetCarriesTheKindsTitles) {
     EXPECT_EQ(SampleSheetTitles(SheetKind::Products).size(), 19);
 }
 
+TEST_F(ImportScreen, TheButtonMenuWaitsWhileTheScreenIsOpen) {
+    FormManager::instance().registerForm(
+        QStringLiteral("frmMain"), [] { return new QWidget; }, FormPlacement::Owned);
+    QWidget* menu = FormManager::instance().open(QStringLiteral("frmMain"));
+    ASSERT_TRUE(menu);
+    {
+        frmImportData f;
+        EXPECT_FALSE(menu->isEnabled());
+        f.show();
+        f.Command3_Click();
+        EXPECT_TRUE(menu->isEnabled());
+    }
+    FormManager::instance().close(QStringLiteral("frmMain"));
+    FormManager::instance().unregisterForm(QStringLiteral("frmMain"));
+}
+
 TEST_F(ImportScreen, OpenersChooseTheKind) {
     FormManager::instance().registerForm(
         QStringLiteral("frmImportData"), [] { return new frmImportData; }, FormPlacement::Owned);
