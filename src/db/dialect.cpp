@@ -193,6 +193,11 @@ QString textListAgg(Engine e, const QString& column) {
 }  // namespace dialect
 
 namespace dialect {
+QString customPlansSql(Engine e) {
+    return e == Engine::SQLite ? QString()
+                               : QStringLiteral("SET LOCAL plan_cache_mode = force_custom_plan");
+}
+
 QString rowLockClause(Engine e) {
     return e == Engine::SQLite ? QString() : QStringLiteral(" FOR UPDATE");
 }

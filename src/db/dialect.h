@@ -131,6 +131,11 @@ QString rowLockClause(Engine e);  // " FOR UPDATE" after a SELECT
 // Keeps every other writer of the table waiting until the transaction ends;
 // readers go on.
 QString tableWriteLockSql(Engine e, const QString& table);
+// For the rest of the transaction every statement is planned for its own
+// values: a statement run once per chunk while its table grows inside the
+// transaction would otherwise keep the plan made when the table was small.
+// SQLite plans every run: an empty text.
+QString customPlansSql(Engine e);
 }  // namespace dialect
 
 namespace dialect {

@@ -72,8 +72,12 @@ const QStringList& RegistrationTypeList() {
 }
 
 QString AccountTypeForGroup(const QString& group) {
-    if (group == QLatin1String("Sundry Creditors")) return QStringLiteral("S");
-    if (group == QLatin1String("Sundry Debtors")) return QStringLiteral("C");
+    // Group names compare without letter case, as the database compares them.
+    const QString g = group.trimmed();
+    if (g.compare(QLatin1String("Sundry Creditors"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("S");
+    if (g.compare(QLatin1String("Sundry Debtors"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("C");
     return {};
 }
 

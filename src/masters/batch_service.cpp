@@ -1,10 +1,12 @@
 #include "masters/batch_service.h"
 
+#include <QHash>
 #include <QUuid>
 
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/text_format.h"
+#include "db/dialect.h"
 #include "masters/product_barcodes.h"
 #include "schema/batchpro.h"
 
@@ -229,5 +231,193 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
         db.execCount(QStringLiteral("UPDATE Batch SET LotNo = ? WHERE id = ?"),
                      {out.lotNo, out.id});
     }
+    return out;
+}
+
+namespace {
+
+constexpr qsizetype kSheetBatchChunk = 200;
+
+// The columns a stored batch gets again, in the order of sheetBatchValues
+// after the number and the item, then its lot: f a figure, d a date, t text.
+const QList<QPair<const char*, char>> kSheetBatchUpdate{
+    {"INAME", 't'},   {"MRP", 'f'},    {"SRATE", 'f'},   {"NRATE", 'f'},  {"PRATE", 'f'},
+    {"STAX", 't'},    {"SR", 't'},     {"PURDATE", 'd'}, {"BILLNO", 't'}, {"PCODE", 't'},
+    {"SSIZE", 't'},   {"COLOUR", 't'}, {"MFG", 't'},     {"GODOWN", 't'}, {"EXP", 't'},
+    {"COMPANY", 't'}, {"FIT", 't'},    {"STYLE", 't'},   {"OPQTY", 'f'},  {"OPRATE", 'f'},
+    {"LotNo", 't'}};
+
+QString sheetBatchKey(const QString& icode, const QString& bhno) {
+    return icode.trimmed().toUpper() + QChar(0x1F) + bhno.trimmed().toUpper();
+}
+
+QString repeatedMarks(int columns, qsizetype rows) {
+    const QString one =
+        QStringLiteral("(") + QStringLiteral("?, ").repeated(columns - 1) + QStringLiteral("?)");
+    QStringList all;
+    for (qsizetype i = 0; i < rows; ++i) all << one;
+    return all.join(QStringLiteral(", "));
+}
+
+// The columns BATCHPRO writes, in its order, from a request.
+QVariantList sheetBatchValues(const BatchRequest& r, const QString& bhno, double opQty) {
+    return {bhno,        r.icode.trimmed(),
+            r.iname,     r.mrp,
+            r.srate,     r.nrate == 0 ? r.prate : r.nrate,
+            r.prate,     r.tax,
+            r.batchType, SqlDateParam(r.date),
+            r.docNo,     r.acno,
+            r.size,      r.colour,
+            r.mfg,       r.godown,
+            r.exp,       r.brand,
+            r.fit,       r.style,
+            opQty,       r.prate};
+}
+
+}  // namespace
+
+QList<BatchResult> WriteSheetBatches(const Db& db, UnitOfWork& uow, BatchCaller caller,
+                                     const QList<BatchRequest>& rows) {
+    uow.lock({locks::lotNumber()});
+    const bool opening = caller == BatchCaller::SheetOpeningStock;
+    // The last row of each batch gives its figures.
+    QHash<QString, qsizetype> lastOf;
+    QStringList order;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString key = sheetBatchKey(rows[i].icode, rows[i].bhno);
+        if (!lastOf.contains(key)) order << key;
+        lastOf.insert(key, i);
+    }
+    QHash<QString, BatchResult> settled;
+    for (qsizetype from = 0; from < order.size(); from += kSheetBatchChunk) {
+        const QStringList keys = order.mid(from, kSheetBatchChunk);
+        QStringList where;
+        QVariantList params;
+        for (const QString& k : keys) {
+            const BatchRequest& r = rows[lastOf.value(k)];
+            where << QStringLiteral("(ICode = ? AND Bhno = ?)");
+            params << r.icode.trimmed() << r.bhno.trimmed();
+        }
+        QHash<QString, QVariantList> stored;  // id, LotNo, OpQty
+        for (const QVariantList& s :
+             db.rows(QStringLiteral("SELECT id, ICode, Bhno, LotNo, OpQty FROM Batch WHERE ") +
+                         where.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY id"),
+                     params)) {
+            const QString k = sheetBatchKey(NullText(s.at(1)), NullText(s.at(2)));
+            if (!stored.contains(k)) stored.insert(k, {s.at(0), s.at(3), s.at(4)});
+        }
+        QStringList fresh;
+        QVariantList insertValues;
+        for (const QString& k : keys) {
+            if (stored.contains(k)) continue;
+            const BatchRequest& r = rows[lastOf.value(k)];
+            fresh << k;
+            insertValues << sheetBatchValues(r, r.bhno.trimmed(), opening ? r.opQty : 0.0);
+        }
+        QList<qint64> newIds;
+        QHash<qint64, QString> lotOfNew;
+        if (!fresh.isEmpty()) {
+            // ON CONFLICT: a batch another workstation made meanwhile is met below.
+            for (const QVariantList& n : db.rows(
+                     QStringLiteral(
+                         "INSERT INTO Batch (BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, "
+                         "SR, PURDATE, BILLNO, PCODE, SSIZE, COLOUR, MFG, GODOWN, EXP, COMPANY, "
+                         "FIT, STYLE, OPQTY, OPRATE) VALUES ") +
+                         repeatedMarks(22, fresh.size()) +
+                         QStringLiteral(" ON CONFLICT DO NOTHING RETURNING id, ICode, Bhno"),
+                     insertValues)) {
+                const qint64 id = n.at(0).toLongLong();
+                BatchResult b;
+                b.id = id;
+                b.bhno = NullText(n.at(2)).trimmed();
+                b.created = true;
+                b.lotNo = lotOfBatchId(db, uow, id);
+                settled.insert(sheetBatchKey(NullText(n.at(1)), NullText(n.at(2))), b);
+                newIds << id;
+                lotOfNew.insert(id, b.lotNo);
+            }
+            if (!newIds.isEmpty()) {
+                QString cases;
+                QVariantList v;
+                QStringList ids;
+                for (const qint64 id : newIds) {
+                    cases += QStringLiteral(" WHEN ? THEN ?");
+                    v << id << lotOfNew.value(id);
+                }
+                for (const qint64 id : newIds) {
+                    ids << QStringLiteral("?");
+                    v << id;
+                }
+                db.execCount(QStringLiteral("UPDATE Batch SET LotNo = CASE id") + cases +
+                                 QStringLiteral(" END WHERE id IN (") +
+                                 ids.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                             v);
+            }
+            // Met meanwhile: read as stored.
+            QStringList late;
+            QVariantList lateParams;
+            for (const QString& k : fresh)
+                if (!settled.contains(k)) {
+                    const BatchRequest& r = rows[lastOf.value(k)];
+                    late << QStringLiteral("(ICode = ? AND Bhno = ?)");
+                    lateParams << r.icode.trimmed() << r.bhno.trimmed();
+                }
+            if (!late.isEmpty())
+                for (const QVariantList& s : db.rows(
+                         QStringLiteral("SELECT id, ICode, Bhno, LotNo, OpQty FROM Batch WHERE ") +
+                             late.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY id"),
+                         lateParams)) {
+                    const QString k = sheetBatchKey(NullText(s.at(1)), NullText(s.at(2)));
+                    if (!stored.contains(k)) stored.insert(k, {s.at(0), s.at(3), s.at(4)});
+                }
+        }
+        // A stored batch is written again as BATCHPRO would, keeping its lot;
+        // a purchase keeps its opening quantity. One statement for the chunk.
+        QList<QVariantList> updates;  // the values of kSheetBatchUpdate, then the id
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            const BatchRequest& r = rows[lastOf.value(it.key())];
+            BatchResult b;
+            b.id = it.value().at(0).toLongLong();
+            b.bhno = r.bhno.trimmed();
+            b.lotNo = NullText(it.value().at(1)).trimmed();
+            const double opQty = opening ? r.opQty : NullVal(it.value().at(2));
+            QVariantList v = sheetBatchValues(r, b.bhno, opQty);
+            v.removeFirst();  // the number and the item stay as stored
+            v.removeFirst();
+            if (opening && b.lotNo.isEmpty()) b.lotNo = lotOfBatchId(db, uow, b.id);
+            v << b.lotNo << b.id;
+            updates << v;
+            settled.insert(it.key(), b);
+        }
+        if (!updates.isEmpty()) {
+            const Engine e = db.engine();
+            QStringList sets;
+            QVariantList v;
+            for (qsizetype c = 0; c < kSheetBatchUpdate.size(); ++c) {
+                const auto& [column, kind] = kSheetBatchUpdate[c];
+                const QString type = kind == 'f'   ? dialect::floatType(e)
+                                     : kind == 'd' ? dialect::dateType(e)
+                                                   : QStringLiteral("TEXT");
+                QString set = QLatin1String(column) + QStringLiteral(" = CASE id");
+                for (const QVariantList& u : std::as_const(updates)) {
+                    set += QStringLiteral(" WHEN ? THEN CAST(? AS %1)").arg(type);
+                    v << u.last() << u.at(c);
+                }
+                sets << set + QStringLiteral(" END");
+            }
+            QStringList ids;
+            for (const QVariantList& u : std::as_const(updates)) {
+                ids << QStringLiteral("?");
+                v << u.last();
+            }
+            db.execCount(QStringLiteral("UPDATE Batch SET ") + sets.join(QStringLiteral(", ")) +
+                             QStringLiteral(" WHERE id IN (") + ids.join(QStringLiteral(", ")) +
+                             QStringLiteral(")"),
+                         v);
+        }
+    }
+    QList<BatchResult> out;
+    out.reserve(rows.size());
+    for (const BatchRequest& r : rows) out << settled.value(sheetBatchKey(r.icode, r.bhno));
     return out;
 }

@@ -24,6 +24,10 @@ enum class BatchCaller {
     // A proforma line imported from a sheet for a barcode not on file: no
     // scheme, the sheet's batch number, the barcode as given.
     ProformaImport,
+    // Stock rows of an import sheet: no scheme, the sheet's batch number;
+    // opening stock sets the opening quantity, a purchase keeps a stored one.
+    SheetOpeningStock,
+    SheetPurchase,
 };
 
 // What a caller's line says of its batch.
@@ -95,3 +99,12 @@ QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode
 // Takes the lot series lock (which callers holding other locks take at
 // their start, after their document series).
 BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchRequest& r);
+
+// The many-row form for the sheet callers: every batch of the rows settled
+// in a few statements per chunk (existing ones read together, new ones
+// inserted together, their lots "9" and the id in seven digits through the
+// lot series). Rows naming one batch share it; the last row's figures stand,
+// as a run of BATCHPRO would leave them. One result per row, in row order.
+// Takes the lot series lock.
+QList<BatchResult> WriteSheetBatches(const Db& db, UnitOfWork& uow, BatchCaller caller,
+                                     const QList<BatchRequest>& rows);

@@ -217,13 +217,17 @@ void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& bat
     // Each batch and item once; the texts compare without case.
     Batches todo;
     QStringList items;
-    QSet<QString> seen;
+    QSet<QString> seen, seenItems;
     for (const auto& [icode, bhno] : batches) {
         const QString k = icode.toUpper() + QChar(1) + bhno.toUpper();
         if (seen.contains(k)) continue;
         seen.insert(k);
         todo.append({icode, bhno});
-        if (!items.contains(icode, Qt::CaseInsensitive)) items << icode;
+        // A set, not a list search: a sheet import touches many thousand items.
+        if (!seenItems.contains(icode.toUpper())) {
+            seenItems.insert(icode.toUpper());
+            items << icode;
+        }
     }
     if (todo.isEmpty()) return;
     inAction(db, [&] {

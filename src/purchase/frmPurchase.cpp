@@ -19,16 +19,9 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/entry_watch_ui.h"
-#include "ui/form_style_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
-#include "ui/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/products.h"
 #include "printing/frmViewer.h"
@@ -38,8 +31,14 @@
 #include "purchase/purchase_labels_ui.h"
 #include "purchase/size_grid_ui.h"
 #include "ui/enter_as_tab_ui.h"
-#include "ui/placeholder_form_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
@@ -672,7 +671,7 @@ void frmPurchase::cmdimportExcel_Click() {
     if (auto* target = dynamic_cast<PurchaseImportTarget*>(w))
         target->takePurchase({txtS->text().trimmed().toUpper(), aVdate->text(),
                               txtAcNo->text().trimmed(), txtAcName->text().trimmed(),
-                              txtSRNo->text().trimmed()});
+                              txtSRNo->text().trimmed(), header()});
 }
 
 // --- Line entry ----------------------------------------------------------------------
@@ -992,7 +991,4 @@ void RegisterPurchaseForms() {
     forms.registerForm(QStringLiteral("frmPurchase"), [] { return new frmPurchase; });
     RegisterChangePurchaseSeriesForm();
     RegisterPurReturnForm();
-    forms.registerForm(
-        QStringLiteral("frmImportData"), [] { return new ImportDataStandIn; },
-        FormPlacement::Owned);
 }

@@ -9,10 +9,9 @@
 #include "common/parameters.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_return.h"
-#include "ui/document_opener.h"
-#include "ui/placeholder_form_ui.h"
 #include "ui/batch_line_boxes_ui.h"
 #include "ui/document_frame_ui.h"
+#include "ui/document_opener.h"
 #include "ui/supplier_document_boxes_ui.h"
 
 class DateBox;
@@ -31,25 +30,17 @@ class QTreeWidget;
 class SizeGridPanel;
 class BarcodeUpdatePanel;
 
-// The five values the spreadsheet import takes from the purchase screen.
+// The five values the spreadsheet import takes from the purchase screen, and
+// the bill's header, by which the imported lines' taxes are worked out.
 struct PurchaseImportRequest {
     QString sr, vdateText, acno, acname, srNo;
-    bool operator==(const PurchaseImportRequest&) const = default;
+    PurchaseHeader header;
 };
 // The import screen's side of the hand-over.
 class PurchaseImportTarget {
 public:
     virtual ~PurchaseImportTarget() = default;
     virtual void takePurchase(const PurchaseImportRequest& r) = 0;
-};
-
-// The stand-in of the spreadsheet import until that screen is built: it
-// keeps what the purchase screen handed over.
-class ImportDataStandIn : public PlaceholderForm, public PurchaseImportTarget {
-public:
-    ImportDataStandIn() : PlaceholderForm(QStringLiteral("frmImportData")) {}
-    void takePurchase(const PurchaseImportRequest& r) override { taken = r; }
-    PurchaseImportRequest taken;
 };
 
 class frmPurchase : public DocumentFrame,

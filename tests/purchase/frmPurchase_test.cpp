@@ -11,12 +11,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "ui/entry_boxes_ui.h"
+#include "exchange/frmImportData.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "purchase_fixture.h"
-#include "ui/form_manager_ui.h"
 #include "table_rows.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 
@@ -682,6 +683,8 @@ TEST_F(PurchaseForm, AMissingTaxAccountIsAskedBeforeTheSave) {
 
 TEST_F(PurchaseForm, MenusOpenTheRealScreenAndImportGetsTheBillsValues) {
     RegisterPurchaseForms();
+    FormManager::instance().registerForm(
+        QStringLiteral("frmImportData"), [] { return new frmImportData; }, FormPlacement::Owned);
     QWidget* w = FormManager::instance().open(QStringLiteral("frmPurchase"));
     auto* f = qobject_cast<frmPurchase*>(w);
     ASSERT_TRUE(f);
@@ -689,12 +692,15 @@ TEST_F(PurchaseForm, MenusOpenTheRealScreenAndImportGetsTheBillsValues) {
     f->txtAcNo->setText(QStringLiteral("SUP1"));
     f->txtAcName->setText(QStringLiteral("LOCAL TRADERS"));
     f->cmdimportExcel_Click();
-    auto* import = dynamic_cast<ImportDataStandIn*>(
-        FormManager::instance().find(QStringLiteral("frmImportData")));
+    auto* import =
+        qobject_cast<frmImportData*>(FormManager::instance().find(QStringLiteral("frmImportData")));
     ASSERT_TRUE(import);
-    EXPECT_EQ(import->taken,
-              (PurchaseImportRequest{QStringLiteral("P"), f->aVdate->text(), QStringLiteral("SUP1"),
-                                     QStringLiteral("LOCAL TRADERS"), QStringLiteral("P00003")}));
+    EXPECT_EQ(import->txtSR->text(), "P");
+    EXPECT_EQ(import->txtVdate->text(), f->aVdate->text());
+    EXPECT_EQ(import->txtAcNo->text(), "SUP1");
+    EXPECT_EQ(import->txtACName->text(), "LOCAL TRADERS");
+    EXPECT_EQ(import->txtSRNo->text(), "P00003");
+    EXPECT_TRUE(import->chkPurchase->isChecked());
     FormManager::instance().close(QStringLiteral("frmImportData"));
 
     // The finder's pick reaches the real screen through the document opener.

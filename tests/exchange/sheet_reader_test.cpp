@@ -1,0 +1,343 @@
+// The workbook readers behind the import list: .xls and .xlsx give the same
+// rows, cells read as text by position, and damaged or hostile files are
+// refused with a reason before anything is listed.
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <zlib.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "common/xls_sheet.h"
+#include "common/zip_members.h"
+#include "db/app_error.h"
+#include "exchange/sheet_layouts.h"
+#include "test_env.h"
+
+namespace {
+
+QString sheetFixture(const char* name) {
+    return TestSourcePath(QStringLiteral("exchange/data/") + QLatin1String(name));
+}
+
+// A cell of the .xlsx twin of stock_sheet.xls.
+struct TwinCell {
+    enum { Text, Number, Date } kind;
+    const char* text;
+    double number;
+};
+
+// The rows of make_stock_sheet.py, typed as it types them.
+const QList<QList<TwinCell>>& twinRows() {
+    static const QList<QList<TwinCell>> rows = [] {
+        auto t = [](const char* s) { return TwinCell{TwinCell::Text, s, 0}; };
+        auto n = [](double v) { return TwinCell{TwinCell::Number, "", v}; };
+        const TwinCell e = t("");
+        QList<QList<TwinCell>> out;
+        QList<TwinCell> titles;
+        for (const QString& s : SampleSheetTitles(SheetKind::BarcodeStock)) {
+            static QList<QByteArray> keep;
+            keep << s.toUtf8();
+            titles << t(keep.last().constData());
+        }
+        out << titles;
+        out << QList<TwinCell>{n(8901234567890.0),
+                               t("A1"),
+                               t("SOAP"),
+                               e,
+                               t("SOAPS"),
+                               t("3401"),
+                               t("LUX"),
+                               e,
+                               e,
+                               n(5),
+                               n(12.5),
+                               n(299),
+                               n(40),
+                               n(42),
+                               n(18),
+                               e,
+                               t("R1"),
+                               t("MAIN"),
+                               TwinCell{TwinCell::Date, "", 0},
+                               e,
+                               t("SUP1"),
+                               e};
+        out << QList<TwinCell>{e,         t("A2"), t("SHAMPOO"), t("RED"), t("HAIR"), t("3305"),
+                               t("DOVE"), t("S1"), t("M"),       n(3),     n(100),    n(120),
+                               n(80),     n(80),   n(12),        e,        e,         t("MAIN"),
+                               e,         e,       t("SUP1"),    t("note")};
+        out << QList<TwinCell>{n(123), e,    t("NO CODE"), e,    e, e, e, e, e, n(1), n(1),
+                               n(1),   n(1), n(1),         n(0), e, e, e, e, e, e,    e};
+        out << QList<TwinCell>{t("X9"), t("A3"), t("COMB"), e,     t("MISC"), e,    t("ACME"), e,
+                               e,       n(2),    n(10),     n(15), n(5),      n(5), e,         e,
+                               e,       e,       e,         e,     t("SUP2"), e};
+        return out;
+    }();
+    return rows;
+}
+
+// Writes rows into a workbook through libxlsxwriter (shared strings, styled
+// dates); sheetName names its only sheet.
+void writeTwin(const QString& path, const QList<QList<TwinCell>>& rows,
+               const char* sheetName = "Sheet1") {
+    const QByteArray p = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(p.constData());
+    ASSERT_NE(wb, nullptr);
+    workbook_add_worksheet(wb, "Notes");
+    lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName);
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "dd/mm/yyyy");
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const TwinCell& cell = rows[r][c];
+            if (cell.kind == TwinCell::Number) {
+                worksheet_write_number(ws, r, c, cell.number, nullptr);
+            } else if (cell.kind == TwinCell::Date) {
+                lxw_datetime d{2024, 4, 5, 0, 0, 0};
+                worksheet_write_datetime(ws, r, c, &d, date);
+            } else if (*cell.text) {
+                worksheet_write_string(ws, r, c, cell.text, nullptr);
+            }
+        }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+}
+
+void putLe(QByteArray& b, quint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// Copies the zip at path, passing every member through edit (name, data);
+// the copy stores its members unpacked.
+void rewriteZip(const QString& path, const std::function<void(const QString&, QByteArray&)>& edit) {
+    QList<QPair<QString, QByteArray>> members;
+    {
+        const ZipMembers in(path);
+        for (const QString& name : in.names()) {
+            QByteArray data = in.read(name, kMaxXlsxMemberBytes);
+            edit(name, data);
+            members.append({name, data});
+        }
+    }
+    QByteArray zip, dir;
+    for (const auto& [name, data] : members) {
+        const QByteArray n = name.toUtf8();
+        const quint32 crc =
+            crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), data.size());
+        const quint32 offset = zip.size();
+        zip.append("PK\x03\x04", 4);
+        putLe(zip, 20, 2), putLe(zip, 0, 2), putLe(zip, 0, 2), putLe(zip, 0, 4);
+        putLe(zip, crc, 4), putLe(zip, data.size(), 4), putLe(zip, data.size(), 4);
+        putLe(zip, n.size(), 2), putLe(zip, 0, 2);
+        zip.append(n).append(data);
+        dir.append("PK\x01\x02", 4);
+        putLe(dir, 20, 2), putLe(dir, 20, 2), putLe(dir, 0, 2), putLe(dir, 0, 2), putLe(dir, 0, 4);
+        putLe(dir, crc, 4), putLe(dir, data.size(), 4), putLe(dir, data.size(), 4);
+        putLe(dir, n.size(), 2), putLe(dir, 0, 2), putLe(dir, 0, 2), putLe(dir, 0, 2),
+            putLe(dir, 0, 2);
+        putLe(dir, 0, 4), putLe(dir, offset, 4);
+        dir.append(n);
+    }
+    const quint32 dirOffset = zip.size();
+    zip.append(dir);
+    zip.append("PK\x05\x06", 4);
+    putLe(zip, 0, 2), putLe(zip, 0, 2), putLe(zip, members.size(), 2),
+        putLe(zip, members.size(), 2);
+    putLe(zip, dir.size(), 4), putLe(zip, dirOffset, 4), putLe(zip, 0, 2);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(zip);
+}
+
+// Says in the zip's central directory that the member unpacks to 2 GiB.
+void declareHuge(const QString& path, const QByteArray& member) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray z = f.readAll();
+    bool patched = false;
+    for (qsizetype at = z.indexOf("PK\x01\x02"); at >= 0; at = z.indexOf("PK\x01\x02", at + 4)) {
+        const int nameLen = uchar(z[at + 28]) | uchar(z[at + 29]) << 8;
+        if (z.mid(at + 46, nameLen) != member) continue;
+        z[at + 24] = 0;
+        z[at + 25] = 0;
+        z[at + 26] = 0;
+        z[at + 27] = char(0x80);
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    f.seek(0);
+    f.write(z);
+}
+
+class SheetReader : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    QString twin() {
+        const QString p = path("stock_sheet.xlsx");
+        writeTwin(p, twinRows());
+        return p;
+    }
+};
+
+TEST_F(SheetReader, XlsAndXlsxListTheSameRowsByPosition) {
+    const QString xls = sheetFixture("stock_sheet.xls");
+    const QString xlsx = twin();
+    for (const QString& file : {xls, xlsx}) {
+        SCOPED_TRACE(file.toStdString());
+        // The barcode layout lists by the item code: the row without one is left
+        // out, the row without a barcode is kept with an empty text.
+        const SheetListing barcode = ViewImportSheet(SheetKind::BarcodeStock, file);
+        ASSERT_EQ(barcode.rows.size(), 3);
+        const QStringList& a1 = barcode.rows[0].cells;
+        EXPECT_EQ(barcode.rows[0].sheetRow, 2);
+        EXPECT_EQ(a1.size(), 22);
+        EXPECT_EQ(a1[0], "8901234567890");
+        EXPECT_EQ(a1[10], "12.5");
+        EXPECT_EQ(a1[11], "299");
+        EXPECT_EQ(a1[18], "2024-04-05");
+        EXPECT_EQ(a1[3], "");
+        EXPECT_EQ(barcode.rows[1].cells[0], "");
+        EXPECT_EQ(barcode.rows[1].cells[1], "A2");
+        EXPECT_EQ(barcode.rows[1].cells[21], "note");
+        EXPECT_EQ(barcode.rows[2].sheetRow, 5);
+        // The same sheet read by a layout keyed on the first cell skips the row
+        // whose first cell is empty.
+        const SheetListing first = ViewImportSheet(SheetKind::OpeningStock, file);
+        QList<int> rows;
+        for (const SheetRow& r : first.rows) rows << r.sheetRow;
+        EXPECT_EQ(rows, (QList<int>{2, 4, 5}));
+        EXPECT_EQ(first.rows[0].cells.size(), 21);
+    }
+    EXPECT_EQ(ReadWorkbookSheet(xls, "Sheet1"), ReadWorkbookSheet(xlsx, "sheet1"));
+    // The first sheet is the notes sheet.
+    EXPECT_EQ(ReadFirstSheet(xls).value(0).value(0), "Fill Sheet1");
+}
+
+TEST_F(SheetReader, TitlesOnlyListsNothing) {
+    const QString p = path("titles.xlsx");
+    writeTwin(p, twinRows().mid(0, 1));
+    EXPECT_TRUE(ViewImportSheet(SheetKind::BarcodeStock, p).rows.isEmpty());
+}
+
+TEST_F(SheetReader, DamagedOrHostileFilesAreRefusedWithAReason) {
+    struct Case {
+        const char* what;
+        std::function<QString()> make;
+        const char* said;
+    };
+    const QList<Case> cases{
+        {"truncated .xls",
+         [&] {
+             QFile in(sheetFixture("stock_sheet.xls"));
+             EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+             QFile out(path("cut.xls"));
+             EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(in.readAll().left(1500));
+             return out.fileName();
+         },
+         "not a readable .xls"},
+        {"sheet XML stopping inside row 3",
+         [&] {
+             const QString p = twin();
+             rewriteZip(p, [](const QString& name, QByteArray& data) {
+                 if (name != "xl/worksheets/sheet2.xml") return;
+                 const qsizetype row3 = data.indexOf("<row r=\"3\"");
+                 data = data.left(data.indexOf("<c ", row3) + 40);
+             });
+             return p;
+         },
+         "row 3"},
+        {"cell reference past XFD1048576",
+         [&] {
+             const QString p = twin();
+             rewriteZip(p, [](const QString& name, QByteArray& data) {
+                 if (name == "xl/worksheets/sheet2.xml") data.replace("r=\"B2\"", "r=\"XFE2\"");
+             });
+             return p;
+         },
+         "row 2"},
+        {"cell of another row",
+         [&] {
+             const QString p = twin();
+             rewriteZip(p, [](const QString& name, QByteArray& data) {
+                 if (name == "xl/worksheets/sheet2.xml") data.replace("r=\"C3\"", "r=\"C1\"");
+             });
+             return p;
+         },
+         "row 3, column B"},
+        {"entities expanding without end",
+         [&] {
+             const QString p = twin();
+             rewriteZip(p, [](const QString& name, QByteArray& data) {
+                 if (name != "xl/worksheets/sheet2.xml") return;
+                 QByteArray dtd = "<!DOCTYPE worksheet [<!ENTITY e0 \"laughter\">";
+                 for (int i = 1; i < 12; ++i)
+                     dtd += QStringLiteral("<!ENTITY e%1 \"%2\">")
+                                .arg(i)
+                                .arg(QStringLiteral("&e%1;").arg(i - 1).repeated(10))
+                                .toUtf8();
+                 dtd += "]>";
+                 data.insert(data.indexOf("<worksheet"), dtd);
+                 const qsizetype row3 = data.indexOf("<row r=\"3\"");
+                 const qsizetype cell = data.indexOf("<c ", row3);
+                 data.insert(cell, "<c r=\"A3\" t=\"inlineStr\"><is><t>&e11;</t></is></c>");
+             });
+             return p;
+         },
+         "row 3, column A"},
+        {"member declared 2 GiB unpacked",
+         [&] {
+             const QString p = twin();
+             declareHuge(p, "xl/worksheets/sheet2.xml");
+             return p;
+         },
+         "larger than 64 MiB"},
+        {"text file named .xls",
+         [&] {
+             QFile f(path("notes.xls"));
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("ICODE,INAME\nA1,SOAP\n");
+             return f.fileName();
+         },
+         "not an .xls or .xlsx workbook"},
+        {"workbook without Sheet1",
+         [&] {
+             const QString p = path("data.xlsx");
+             writeTwin(p, twinRows(), "Data");
+             return p;
+         },
+         "The workbook has no sheet named Sheet1."},
+        {"sheet narrower than its layout",
+         [&] {
+             const QString p = path("narrow.xlsx");
+             QList<QList<TwinCell>> rows;
+             for (const auto& r : twinRows()) rows << r.mid(0, 10);
+             writeTwin(p, rows);
+             return p;
+         },
+         "The sheet has 10 columns: column K \"SRATE\" and the ones after it are missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = c.make();
+        try {
+            ViewImportSheet(SheetKind::BarcodeStock, file);
+            ADD_FAILURE() << "listed";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().contains(QLatin1String(c.said))) << e.text().toStdString();
+        }
+    }
+}
+
+TEST(SheetColumnNames, LettersAndCellNames) {
+    EXPECT_EQ(SheetColumnLetters(0), "A");
+    EXPECT_EQ(SheetColumnLetters(25), "Z");
+    EXPECT_EQ(SheetColumnLetters(26), "AA");
+    EXPECT_EQ(SheetColumnLetters(16383), "XFD");
+    EXPECT_EQ(SheetCellName(SheetKind::OpeningStock, 5, 8), "Row 5, column I (QTY)");
+    EXPECT_EQ(SheetCellName(SheetKind::Products, 3, 10), "Row 3, column K (PUR RATE)");
+}
+
+}  // namespace
