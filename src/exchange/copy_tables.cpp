@@ -220,7 +220,7 @@ template <size_t N>
 void runCopyList(const std::array<CopySpec, N>& specs, const Db& source, const Db& destination,
                  CopyProgress& progress, const QDate& from, const QDate& upto, CopyReport& report,
                  CopyObserver* observer) {
-    CopyRun run{progress, report};
+    CopyRun run(progress, report);
     run.observer = observer;
     run.today = Today();
     progress.tableBar(0, kCopyTableBarMax);

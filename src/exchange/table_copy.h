@@ -100,6 +100,7 @@ struct CopySpec {
 
 // The state of a routine's run that its steps share.
 struct CopyRun {
+    CopyRun(CopyProgress& p, CopyReport& r) : progress(p), report(r) {}
     CopyProgress& progress;
     CopyReport& report;
     CopyObserver* observer = nullptr;
