@@ -1,9 +1,10 @@
 #include "copy_bench.h"
 
+#include <sys/resource.h>
+
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <sys/resource.h>
 
 #include "common/clock.h"
 #include "exchange/copy_tables.h"
@@ -40,7 +41,8 @@ std::vector<CbTable> cbTables() {
     auto add = [&](const CopySpec& s) {
         if (s.flags & kCountOnly) return;
         if (!schema::findTable(schema::Store::Company, QString::fromLatin1(s.table))) return;
-        CbTable t{QString::fromLatin1(s.table), QString::fromLatin1(s.columns).split(QLatin1Char(',')),
+        CbTable t{QString::fromLatin1(s.table),
+                  QString::fromLatin1(s.columns).split(QLatin1Char(',')),
                   s.rows == CopyRows::DateWindow ? QString::fromLatin1(s.dateColumn) : QString()};
         // SBATCH's key is its listed ID; the fixture has none of its rows.
         if (s.flags & kKeyIsListedId) return;
@@ -53,7 +55,8 @@ std::vector<CbTable> cbTables() {
 
 QString cbWhere(const CbTable& t, const QString& alias) {
     QString w = alias + QStringLiteral("SYNID IS NULL");
-    if (!t.window.isEmpty()) w += QStringLiteral(" AND %1%2 >= ? AND %1%2 <= ?").arg(alias, t.window);
+    if (!t.window.isEmpty())
+        w += QStringLiteral(" AND %1%2 >= ? AND %1%2 <= ?").arg(alias, t.window);
     return w;
 }
 
@@ -68,7 +71,9 @@ QSqlQuery cbRaw(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     bool ok = q.prepare(sql);
     for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, params[i]);
     ok = ok && q.exec();
-    if (!ok) throw DbError(q.lastError().text() + QStringLiteral(" [") + sql.left(200) + QLatin1Char(']'));
+    if (!ok)
+        throw DbError(q.lastError().text() + QStringLiteral(" [") + sql.left(200) +
+                      QLatin1Char(']'));
     return q;
 }
 
@@ -89,7 +94,8 @@ void cbSqliteReference(const Db& co, const QString& path, const std::vector<CbTa
         const QString cols = t.columns.join(QStringLiteral(", "));
         cbRaw(h,
               QStringLiteral("INSERT INTO dst.%1 (%2, SYNID) SELECT %2, id FROM main.%1 s WHERE %3 "
-                             "AND NOT EXISTS (SELECT 1 FROM dst.%1 d WHERE d.SYNID = s.id) ON CONFLICT DO NOTHING")
+                             "AND NOT EXISTS (SELECT 1 FROM dst.%1 d WHERE d.SYNID = s.id) ON "
+                             "CONFLICT DO NOTHING")
                   .arg(t.name, cols, cbWhere(t, QStringLiteral("s."))),
               cbWindowParams(t));
     }
@@ -106,7 +112,8 @@ void cbPgReference(const Db& co, const Db& local, const std::vector<CbTable>& ta
     for (const CbTable& t : tables) {
         const QString cols = t.columns.join(QStringLiteral(", "));
         const int width = t.columns.size() + 1;
-        const QString one = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) +
+        const QString one = QLatin1Char('(') +
+                            QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) +
                             QLatin1Char(')');
         qlonglong last = 0;
         QSqlQuery full, part;
@@ -114,10 +121,11 @@ void cbPgReference(const Db& co, const Db& local, const std::vector<CbTable>& ta
         for (;;) {
             QVariantList p = cbWindowParams(t);
             p << last;
-            QSqlQuery q = cbRaw(src,
-                                QStringLiteral("SELECT %1, id FROM %2 WHERE %3 AND id > ? ORDER BY id LIMIT 1000")
-                                    .arg(cols, t.name, cbWhere(t, QString())),
-                                p);
+            QSqlQuery q = cbRaw(
+                src,
+                QStringLiteral("SELECT %1, id FROM %2 WHERE %3 AND id > ? ORDER BY id LIMIT 1000")
+                    .arg(cols, t.name, cbWhere(t, QString())),
+                p);
             QVariantList values;
             int rows = 0;
             while (q.next()) {
@@ -130,8 +138,10 @@ void cbPgReference(const Db& co, const Db& local, const std::vector<CbTable>& ta
             QSqlQuery& ins = rows == 1000 ? full : part;
             if (rows != 1000 || !fullReady) {
                 ins = QSqlQuery(dst);
-                if (!ins.prepare(QStringLiteral("INSERT INTO %1 (%2, SYNID) VALUES %3 ON CONFLICT DO NOTHING")
-                                     .arg(t.name, cols, QStringList(rows, one).join(QLatin1Char(',')))))
+                if (!ins.prepare(
+                        QStringLiteral(
+                            "INSERT INTO %1 (%2, SYNID) VALUES %3 ON CONFLICT DO NOTHING")
+                            .arg(t.name, cols, QStringList(rows, one).join(QLatin1Char(',')))))
                     throw DbError(ins.lastError().text());
                 fullReady = fullReady || rows == 1000;
             }
@@ -149,11 +159,13 @@ qlonglong cbIdReference(const Db& co, const Db& local, const std::vector<CbTable
     qlonglong total = 0;
     for (const CbTable& t : tables) {
         QSqlQuery a = cbRaw(co.handle(),
-                            QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY id").arg(t.name, cbWhere(t, QString())),
+                            QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY id")
+                                .arg(t.name, cbWhere(t, QString())),
                             cbWindowParams(t));
         qlonglong sum = 0;
         while (a.next()) sum += a.value(0).toLongLong();
-        QSqlQuery b = cbRaw(local.handle(), QStringLiteral("SELECT SYNID FROM %1 ORDER BY SYNID").arg(t.name));
+        QSqlQuery b = cbRaw(local.handle(),
+                            QStringLiteral("SELECT SYNID FROM %1 ORDER BY SYNID").arg(t.name));
         while (b.next()) sum -= b.value(0).toLongLong();
         total += sum;
     }
@@ -162,12 +174,18 @@ qlonglong cbIdReference(const Db& co, const Db& local, const std::vector<CbTable
 
 }  // namespace
 
-std::vector<ReportTiming> RunCopyBenches(const Db& co, const ServerSettings& s, const QString& localName,
-                                         int repeat, const std::function<void(const QString&)>& say) {
-    ReportTiming full{QStringLiteral("copy into an empty local database (SyncMasters + SyncTransactions)"), {}, {},
-                      co.isPg() ? QStringLiteral("keyset scan, 1,000-row INSERTs, one transaction")
-                                : QStringLiteral("ATTACH, INSERT ... SELECT ... WHERE NOT EXISTS per table")};
-    ReportTiming again{QStringLiteral("copy again, nothing to copy"), {}, {},
+std::vector<ReportTiming> RunCopyBenches(const Db& co, const ServerSettings& s,
+                                         const QString& localName, int repeat,
+                                         const std::function<void(const QString&)>& say) {
+    ReportTiming full{
+        QStringLiteral("copy into an empty local database (SyncMasters + SyncTransactions)"),
+        {},
+        {},
+        co.isPg() ? QStringLiteral("keyset scan, 1,000-row INSERTs, one transaction")
+                  : QStringLiteral("ATTACH, INSERT ... SELECT ... WHERE NOT EXISTS per table")};
+    ReportTiming again{QStringLiteral("copy again, nothing to copy"),
+                       {},
+                       {},
                        QStringLiteral("source ids and destination SYNIDs read")};
     const std::vector<CbTable> tables = cbTables();
     NoCopyProgress quiet;
@@ -187,7 +205,8 @@ std::vector<ReportTiming> RunCopyBenches(const Db& co, const ServerSettings& s, 
                 statements = Db::statementCount();
             }));
             const int lines = local.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld")).toInt();
-            say(QStringLiteral("  run %1: %2 lines copied in %3 statements; peak memory %4 -> %5 MB")
+            say(QStringLiteral(
+                    "  run %1: %2 lines copied in %3 statements; peak memory %4 -> %5 MB")
                     .arg(r + 1)
                     .arg(lines)
                     .arg(statements)
@@ -213,7 +232,9 @@ std::vector<ReportTiming> RunCopyBenches(const Db& co, const ServerSettings& s, 
             }));
             qlonglong left = 0;
             again.reference.push_back(cbTimeMs([&] { left = cbIdReference(co, local, tables); }));
-            say(QStringLiteral("  run %1: ids not copied by the reference (held by key): sum %2").arg(r + 1).arg(left));
+            say(QStringLiteral("  run %1: ids not copied by the reference (held by key): sum %2")
+                    .arg(r + 1)
+                    .arg(left));
             local.close();
         }
     }

@@ -14,5 +14,6 @@
 // SQLite one ATTACH and one INSERT ... SELECT ... WHERE NOT EXISTS per table;
 // PostgreSQL a keyset scan written in 1,000-row INSERTs in one transaction;
 // with nothing to copy, reading the source ids and destination SYNIDs alone.
-std::vector<ReportTiming> RunCopyBenches(const Db& co, const ServerSettings& s, const QString& localName,
-                                         int repeat, const std::function<void(const QString&)>& say);
+std::vector<ReportTiming> RunCopyBenches(const Db& co, const ServerSettings& s,
+                                         const QString& localName, int repeat,
+                                         const std::function<void(const QString&)>& say);

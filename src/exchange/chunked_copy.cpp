@@ -57,7 +57,8 @@ QVariant chunkTypedValue(const ChunkColumn& c, const QVariant& v) {
     bool ok = false;
     const int t = v.typeId();
     switch (c.type) {
-        case schema::ColType::Text: return t == QMetaType::QString ? v : QVariant(v.toString());
+        case schema::ColType::Text:
+            return t == QMetaType::QString ? v : QVariant(v.toString());
         case schema::ColType::Int:
         case schema::ColType::Identity: {
             if (t == QMetaType::LongLong || t == QMetaType::Int) return v;
@@ -72,18 +73,21 @@ QVariant chunkTypedValue(const ChunkColumn& c, const QVariant& v) {
             return ok ? QVariant(d) : v;
         }
         case schema::ColType::Date: {
-            if (t == QMetaType::QString && v.toString().size() == 10 && chunkIsoDate(v.toString()).isValid())
+            if (t == QMetaType::QString && v.toString().size() == 10 &&
+                chunkIsoDate(v.toString()).isValid())
                 return v;
             if (t == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
             const QDate d = chunkDateOf(v);
             return d.isValid() ? SqlDateParam(d) : v;
         }
         case schema::ColType::DateTime: {
-            if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
+            if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+                return QVariant();
             const QDateTime m = chunkMomentOf(v);
             return m.isValid() ? SqlDateTimeParam(m) : v;
         }
-        case schema::ColType::Blob: return QVariant(v.toByteArray());
+        case schema::ColType::Blob:
+            return QVariant(v.toByteArray());
     }
     return v;
 }
@@ -95,9 +99,10 @@ std::vector<ChunkColumn> chunkColumnsOf(const ChunkedCopyPlan& plan) {
         ChunkColumn c;
         c.name = name;
         if (t) {
-            auto it = std::find_if(t->columns.begin(), t->columns.end(), [&](const schema::Column& col) {
-                return col.name.compare(name, Qt::CaseInsensitive) == 0;
-            });
+            auto it =
+                std::find_if(t->columns.begin(), t->columns.end(), [&](const schema::Column& col) {
+                    return col.name.compare(name, Qt::CaseInsensitive) == 0;
+                });
             if (it == t->columns.end())
                 throw DbError(QStringLiteral("%1 has no column %2").arg(plan.table, name));
             c.name = it->name;
@@ -111,24 +116,29 @@ std::vector<ChunkColumn> chunkColumnsOf(const ChunkedCopyPlan& plan) {
 
 QString chunkWhere(const ChunkedCopyPlan& plan) {
     QString w = plan.keyColumn + QStringLiteral(" IS NOT NULL");
-    if (!plan.sourceWhere.isEmpty()) w += QStringLiteral(" AND (") + plan.sourceWhere + QLatin1Char(')');
+    if (!plan.sourceWhere.isEmpty())
+        w += QStringLiteral(" AND (") + plan.sourceWhere + QLatin1Char(')');
     return w;
 }
 
-QString chunkInsertSql(const ChunkedCopyPlan& plan, const std::vector<ChunkColumn>& cols, int rows) {
+QString chunkInsertSql(const ChunkedCopyPlan& plan, const std::vector<ChunkColumn>& cols,
+                       int rows) {
     QStringList names;
     for (const ChunkColumn& c : cols) names << c.name;
     names << QStringLiteral("SYNID");
-    const QString one = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+    const QString one = QLatin1Char('(') +
+                        QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                         QLatin1Char(')');
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING RETURNING SYNID")
-        .arg(plan.table, names.join(QLatin1Char(',')), QStringList(rows, one).join(QLatin1Char(',')));
+        .arg(plan.table, names.join(QLatin1Char(',')),
+             QStringList(rows, one).join(QLatin1Char(',')));
 }
 
 }  // namespace
 
 int RowsPerInsert(Engine e, int valuesPerRow, int wanted) {
-    return std::max(1, std::min(wanted, dialect::valuesPerStatement(e) / std::max(1, valuesPerRow)));
+    return std::max(1,
+                    std::min(wanted, dialect::valuesPerStatement(e) / std::max(1, valuesPerRow)));
 }
 
 ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const ChunkedCopyPlan& plan,
@@ -136,12 +146,15 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
     const std::vector<ChunkColumn> cols = chunkColumnsOf(plan);
     const bool tie = !plan.tieColumn.isEmpty();
     const QString where = chunkWhere(plan);
-    const QString order = tie ? plan.keyColumn + QStringLiteral(", ") + plan.tieColumn : plan.keyColumn;
-    const QString keyset = tie ? QStringLiteral("(%1 > ? OR (%1 = ? AND %2 > ?))").arg(plan.keyColumn, plan.tieColumn)
-                               : plan.keyColumn + QStringLiteral(" > ?");
+    const QString order =
+        tie ? plan.keyColumn + QStringLiteral(", ") + plan.tieColumn : plan.keyColumn;
+    const QString keyset =
+        tie ? QStringLiteral("(%1 > ? OR (%1 = ? AND %2 > ?))").arg(plan.keyColumn, plan.tieColumn)
+            : plan.keyColumn + QStringLiteral(" > ?");
     // Keys first: when the destination has a chunk already, its rows are never read.
-    const QString keysSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT ?")
-                                .arg(tie ? order : plan.keyColumn, plan.table, where, keyset, order);
+    const QString keysSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT ?")
+            .arg(tie ? order : plan.keyColumn, plan.table, where, keyset, order);
     const QString firstKeysSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
                                      .arg(tie ? order : plan.keyColumn, plan.table, where, order);
     QStringList readCols{plan.keyColumn};
@@ -150,13 +163,16 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
     const bool heldKey = !plan.heldKeyColumn.isEmpty();
     if (heldKey) readCols << plan.heldKeyColumn;
     const int heldKeyAt = static_cast<int>(readCols.size()) - 1;
-    const QString rowsSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 >= ? AND %4 <= ? ORDER BY %5")
-                                .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn, order);
+    const QString rowsSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 >= ? AND %4 <= ? ORDER BY %5")
+            .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn, order);
     // Whole rows by keyset, for chunks that follow a chunk the destination lacked whole.
-    const QString directSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 > ? ORDER BY %4 LIMIT ?")
-                                  .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
-    const QString firstDirectSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
-                                       .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
+    const QString directSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 > ? ORDER BY %4 LIMIT ?")
+            .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
+    const QString firstDirectSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+            .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
     const QString matchSql =
         QStringLiteral("SELECT SYNID FROM %1 WHERE SYNID >= ? AND SYNID <= ?").arg(plan.table);
     const int valuesPerRow = static_cast<int>(cols.size()) + 1;
@@ -190,13 +206,17 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
 
         // The destination's copies of the chunk, in one look-up.
         QSet<qlonglong> present;
-        for (const QVariantList& r : destination.rows(matchSql, {lo, hi})) present.insert(r.at(0).toLongLong());
+        for (const QVariantList& r : destination.rows(matchSql, {lo, hi}))
+            present.insert(r.at(0).toLongLong());
         QSet<qlonglong> missing;
         for (const QVariantList& k : keys) {
             const qlonglong key = k.at(0).toLongLong();
-            if (present.contains(key)) ++result.matched;
-            else if (missing.contains(key)) ++result.matched;  // a repeated key gives one copy
-            else missing.insert(key);
+            if (present.contains(key))
+                ++result.matched;
+            else if (missing.contains(key))
+                ++result.matched;  // a repeated key gives one copy
+            else
+                missing.insert(key);
         }
         if (!missing.isEmpty()) {
             const qlonglong mlo = *std::min_element(missing.begin(), missing.end());
@@ -227,17 +247,21 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
                 for (size_t at = 0; at < out.size(); at += perLookup) {
                     const size_t n = std::min<size_t>(perLookup, out.size() - at);
                     QVariantList codes;
-                    for (size_t i = 0; i < n; ++i) codes << out[at + i]->at(heldKeyAt).toString().trimmed();
-                    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)")
-                                            .arg(plan.heldKeyColumn, plan.table,
-                                                 QStringList(int(n), QStringLiteral("?")).join(QLatin1Char(',')));
+                    for (size_t i = 0; i < n; ++i)
+                        codes << out[at + i]->at(heldKeyAt).toString().trimmed();
+                    const QString sql =
+                        QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)")
+                            .arg(plan.heldKeyColumn, plan.table,
+                                 QStringList(int(n), QStringLiteral("?")).join(QLatin1Char(',')));
                     for (const QVariantList& h : destination.rows(sql, codes))
                         held.insert(h.at(0).toString().trimmed().toLower());
                 }
                 std::vector<const QVariantList*> kept;
                 for (const QVariantList* r : out) {
-                    if (held.contains(r->at(heldKeyAt).toString().trimmed().toLower())) refuse(*r);
-                    else kept.push_back(r);
+                    if (held.contains(r->at(heldKeyAt).toString().trimmed().toLower()))
+                        refuse(*r);
+                    else
+                        kept.push_back(r);
                 }
                 out.swap(kept);
             }
@@ -247,11 +271,13 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
                 values.reserve(n * valuesPerRow);
                 for (int i = 0; i < n; ++i) {
                     const QVariantList& r = *out[at + i];
-                    for (size_t c = 0; c < cols.size(); ++c) values << chunkTypedValue(cols[c], r.at(1 + c));
+                    for (size_t c = 0; c < cols.size(); ++c)
+                        values << chunkTypedValue(cols[c], r.at(1 + c));
                     values << QVariant(r.at(0).toLongLong());
                 }
                 QSet<qlonglong> written;
-                for (const QVariantList& w : destination.rows(chunkInsertSql(plan, cols, n), values))
+                for (const QVariantList& w :
+                     destination.rows(chunkInsertSql(plan, cols, n), values))
                     written.insert(w.at(0).toLongLong());
                 result.inserted += written.size();
                 for (int i = 0; i < n; ++i)

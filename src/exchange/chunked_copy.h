@@ -27,8 +27,8 @@
 struct ChunkedCopyPlan {
     enum class Match { BySynid };
 
-    QString table;          // catalogue name, the same in both databases
-    QStringList columns;    // columns written, in order (SYNID not among them)
+    QString table;        // catalogue name, the same in both databases
+    QStringList columns;  // columns written, in order (SYNID not among them)
     Match match = Match::BySynid;
     // Source rows considered: a condition over the table's columns with its
     // bound values (empty: every row).
@@ -50,8 +50,8 @@ struct ChunkedCopyPlan {
 struct ChunkedCopyResult {
     int read = 0;
     int inserted = 0;
-    int matched = 0;   // found in the destination by the match rule
-    int refused = 0;   // not inserted: a unique key of the destination holds it
+    int matched = 0;          // found in the destination by the match rule
+    int refused = 0;          // not inserted: a unique key of the destination holds it
     QStringList refusedRows;  // describeColumns of each refused row, "/" between
     int chunks = 0;
     bool stopped = false;  // the hooks asked to stop

@@ -14,8 +14,9 @@ extern const std::array<CopySpec, 24> kMasterCopySpecs;
 // Copies the transaction tables from source into destination. Fills report
 // (appends a step per table); stops when the operator cancels
 // (report.cancelled); throws DbError on a failure, the tables before it kept.
-void SyncTransactions(const Db& source, const Db& destination, CopyProgress& progress, const QDate& from,
-                      const QDate& upto, CopyReport& report, CopyObserver* observer = nullptr);
+void SyncTransactions(const Db& source, const Db& destination, CopyProgress& progress,
+                      const QDate& from, const QDate& upto, CopyReport& report,
+                      CopyObserver* observer = nullptr);
 // Copies the master tables; From and Upto are accepted and not used.
 void SyncMasters(const Db& source, const Db& destination, CopyProgress& progress, const QDate& from,
                  const QDate& upto, CopyReport& report, CopyObserver* observer = nullptr);

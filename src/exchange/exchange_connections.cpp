@@ -3,7 +3,8 @@
 #include "db/app_context.h"
 #include "shell/connection_settings.h"
 
-Db OpenExchangeDatabase(const QStringList& lines, const QString& fileName, const QString& connectionName) {
+Db OpenExchangeDatabase(const QStringList& lines, const QString& fileName,
+                        const QString& connectionName) {
     ServerSettings s;
     try {
         s = SettingsFromLines(gAppFolder, lines);
@@ -16,7 +17,8 @@ Db OpenExchangeDatabase(const QStringList& lines, const QString& fileName, const
     try {
         return OpenDatabase(s, s.mainDb, connectionName);
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("%1 (the database \"%2\" of %3)").arg(e.text(), s.mainDb, fileName),
-                      e.sqlState());
+        throw DbError(
+            QStringLiteral("%1 (the database \"%2\" of %3)").arg(e.text(), s.mainDb, fileName),
+            e.sqlState());
     }
 }

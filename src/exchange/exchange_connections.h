@@ -10,4 +10,5 @@
 // Opens the database of the settings lines (the lines of Sql.txt: 1 sqlite or
 // host[:port], 2 database, 3 user, 4 password, 5 Local) under connectionName.
 // A missing database is an error, never created. Refusals name fileName.
-Db OpenExchangeDatabase(const QStringList& lines, const QString& fileName, const QString& connectionName);
+Db OpenExchangeDatabase(const QStringList& lines, const QString& fileName,
+                        const QString& connectionName);

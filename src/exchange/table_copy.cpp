@@ -29,9 +29,11 @@ const TableCopyResult* CopyReport::find(const QString& table) const {
 QStringList CopyReport::lines() const {
     QStringList out;
     for (const TableCopyResult& t : tables) {
-        if (!t.missingIn.isEmpty()) out << QStringLiteral("%1: not in the %2 database").arg(t.table, t.missingIn);
+        if (!t.missingIn.isEmpty())
+            out << QStringLiteral("%1: not in the %2 database").arg(t.table, t.missingIn);
         if (t.heldByKey > 0) {
-            out << QStringLiteral("%1: %2 row(s) not copied, another row there holds the same code or number")
+            out << QStringLiteral(
+                       "%1: %2 row(s) not copied, another row there holds the same code or number")
                        .arg(t.table)
                        .arg(t.heldByKey);
             out << t.heldDocuments;
@@ -62,7 +64,8 @@ void CopyTableStep(const Db& source, const Db& destination, const CopySpec& spec
         }
     };
 
-    if (!copyTableThere(source, run.sourceTables, r.table)) r.missingIn = QStringLiteral("source");
+    if (!copyTableThere(source, run.sourceTables, r.table))
+        r.missingIn = QStringLiteral("source");
     else if (!copyTableThere(destination, run.destinationTables, r.table))
         r.missingIn = QStringLiteral("destination");
     if (!r.missingIn.isEmpty()) {
@@ -73,8 +76,10 @@ void CopyTableStep(const Db& source, const Db& destination, const CopySpec& spec
 
     if (spec.rows == CopyRows::OnceADay) {
         const qlonglong logged =
-            source.scalar(QStringLiteral("SELECT COUNT(*) FROM SYNCTBL WHERE TBLNAME = ? AND VDATE = ?"),
-                          {r.logName, SqlDateParam(run.today)})
+            source
+                .scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM SYNCTBL WHERE TBLNAME = ? AND VDATE = ?"),
+                    {r.logName, SqlDateParam(run.today)})
                 .toLongLong();
         if (logged > 0) {
             r.skipped = true;

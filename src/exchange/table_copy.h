@@ -45,14 +45,14 @@ public:
 struct TableCopyResult {
     QString table;
     QString logName;
-    int read = 0;          // candidate rows read from the source
-    int copied = 0;        // rows inserted into the destination
-    int alreadyThere = 0;  // rows the destination had (by SYNID)
-    int heldByKey = 0;     // rows refused: another destination row holds their key
+    int read = 0;               // candidate rows read from the source
+    int copied = 0;             // rows inserted into the destination
+    int alreadyThere = 0;       // rows the destination had (by SYNID)
+    int heldByKey = 0;          // rows refused: another destination row holds their key
     QStringList heldDocuments;  // "Sale S/S00009": document numbers among them
-    QString missingIn;     // "source" or "destination": the table does not exist there
-    bool logged = false;   // a SYNCTBL row was written for it
-    bool skipped = false;  // the step ended before reading rows (log of today, no table)
+    QString missingIn;          // "source" or "destination": the table does not exist there
+    bool logged = false;        // a SYNCTBL row was written for it
+    bool skipped = false;       // the step ended before reading rows (log of today, no table)
 };
 
 struct CopyReport {

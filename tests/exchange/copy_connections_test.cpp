@@ -47,15 +47,18 @@ protected:
 TEST_F(CopyConnections, RefusalsNameTheSettingsFile) {
     const QString missing = inst.dbName(QStringLiteral("Nowhere"));
     try {
-        OpenExchangeDatabase(copyLocalLines(inst, missing), QStringLiteral("Sqllocal.txt"), QStringLiteral("copyX"));
+        OpenExchangeDatabase(copyLocalLines(inst, missing), QStringLiteral("Sqllocal.txt"),
+                             QStringLiteral("copyX"));
         ADD_FAILURE() << "opened a missing database";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("Sqllocal.txt"))) << e.text().toStdString();
         EXPECT_TRUE(e.missingDatabase()) << e.text().toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(QDir(inst.folder()).filePath(QStringLiteral("Data/%1.sqlite").arg(missing))));
+    EXPECT_FALSE(QFileInfo::exists(
+        QDir(inst.folder()).filePath(QStringLiteral("Data/%1.sqlite").arg(missing))));
     try {
-        OpenExchangeDatabase({QStringLiteral("sqlite")}, QStringLiteral("Sqllocal.txt"), QStringLiteral("copyX"));
+        OpenExchangeDatabase({QStringLiteral("sqlite")}, QStringLiteral("Sqllocal.txt"),
+                             QStringLiteral("copyX"));
         ADD_FAILURE() << "opened without a database name";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("Sqllocal.txt"))) << e.text().toStdString();
@@ -64,7 +67,8 @@ TEST_F(CopyConnections, RefusalsNameTheSettingsFile) {
 }
 
 TEST_F(CopyConnections, ExportAndImportBindTheConnectionsToTheirDatabases) {
-    const qint64 serverBill = CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 5));
+    const qint64 serverBill =
+        CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 5));
     BindExportConnections();
     ASSERT_TRUE(SyncConnectionsBound());
     EXPECT_EQ(gSyncSourceConn.side, CopySide::Server);
@@ -77,13 +81,16 @@ TEST_F(CopyConnections, ExportAndImportBindTheConnectionsToTheirDatabases) {
     SyncTransactions(gSyncSourceConn.db, gSyncTargetConn.db, progress, from, upto, report);
     EXPECT_EQ(local.scalar(QStringLiteral("SELECT SYNID FROM Sale")).toLongLong(), serverBill);
 
-    const qint64 localBill = CopyAddSale(local, QStringLiteral("L"), QStringLiteral("L00001"), QDate(2024, 4, 6));
+    const qint64 localBill =
+        CopyAddSale(local, QStringLiteral("L"), QStringLiteral("L00001"), QDate(2024, 4, 6));
     BindImportConnections();
     EXPECT_EQ(gSyncSourceConn.side, CopySide::Local);
     EXPECT_EQ(gSyncTargetConn.side, CopySide::Server);
     SyncTransactions(gSyncSourceConn.db, gSyncTargetConn.db, progress, from, upto, report);
     EXPECT_EQ(CopyCount(server, QStringLiteral("Sale")), 2);
-    EXPECT_EQ(server.scalar(QStringLiteral("SELECT SYNID FROM Sale WHERE Billno = ?"), {QStringLiteral("L00001")})
+    EXPECT_EQ(server
+                  .scalar(QStringLiteral("SELECT SYNID FROM Sale WHERE Billno = ?"),
+                          {QStringLiteral("L00001")})
                   .toLongLong(),
               localBill);
 }
@@ -94,7 +101,9 @@ TEST_F(CopyConnections, OpenSyncConnectionsNeedsSqllocalTxt) {
 
     QFile f(QDir(inst.folder()).filePath(QStringLiteral("Sqllocal.txt")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(copyLocalLines(inst, inst.dbName(QStringLiteral("Lo"))).join(QLatin1Char('\n')).toUtf8() + "\n");
+    f.write(
+        copyLocalLines(inst, inst.dbName(QStringLiteral("Lo"))).join(QLatin1Char('\n')).toUtf8() +
+        "\n");
     f.close();
     gSqlLocalTxt.clear();
     OpenSyncConnections();
@@ -107,7 +116,8 @@ TEST_F(CopyConnections, OpenSyncConnectionsNeedsSqllocalTxt) {
 TEST_F(CopyConnections, EightWorkstationsCopyEveryRowOnce) {
     if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "one writer at a time on SQLite";
     for (int i = 1; i <= 20; ++i)
-        CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
+        CopyAddSale(server, QStringLiteral("S"),
+                    QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
                     QDate(2024, 4, 1 + i % 30));
     CopyAddLines(server, 1500, QDate(2024, 4, 12));
     for (int i = 1; i <= 10; ++i)
@@ -116,23 +126,25 @@ TEST_F(CopyConnections, EightWorkstationsCopyEveryRowOnce) {
     const QString localName = inst.dbName(QStringLiteral("Lo"));
     const ServerSettings s = inst.settings();
     const QStringList errors =
-        RunWorkstations(s, inst.dbName(QStringLiteral("Co")), inst.mainDb(), 8, [&](int w, const Db& company, const Db&) {
-            const QString cn = QStringLiteral("ws_copy_%1").arg(w);
-            {
-                const Db destination = OpenDatabase(s, localName, cn);
-                NoCopyProgress quiet;
-                CopyReport report;
-                SyncTransactions(company, destination, quiet, from, upto, report);
-                destination.close();
-            }
-            QSqlDatabase::removeDatabase(cn);
-        });
+        RunWorkstations(s, inst.dbName(QStringLiteral("Co")), inst.mainDb(), 8,
+                        [&](int w, const Db& company, const Db&) {
+                            const QString cn = QStringLiteral("ws_copy_%1").arg(w);
+                            {
+                                const Db destination = OpenDatabase(s, localName, cn);
+                                NoCopyProgress quiet;
+                                CopyReport report;
+                                SyncTransactions(company, destination, quiet, from, upto, report);
+                                destination.close();
+                            }
+                            QSqlDatabase::removeDatabase(cn);
+                        });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     for (const char* table : {"Sale", "Sld", "Batch"}) {
         const QString t = QString::fromLatin1(table);
         EXPECT_EQ(CopyCount(local, t), CopyCount(server, t)) << table;
-        EXPECT_EQ(local.scalar(QStringLiteral("SELECT COUNT(DISTINCT SYNID) FROM %1").arg(t)).toInt(),
-                  CopyCount(server, t))
+        EXPECT_EQ(
+            local.scalar(QStringLiteral("SELECT COUNT(DISTINCT SYNID) FROM %1").arg(t)).toInt(),
+            CopyCount(server, t))
             << table;
     }
 }
@@ -144,17 +156,19 @@ TEST_F(CopyConnections, ExportToALocalSqliteFileAndBack) {
         ServerSettings sqlite;
         sqlite.appFolder = inst.folder();
         QDir().mkpath(QDir(inst.folder()).filePath(QStringLiteral("Data")));
-        const Db made = OpenSqliteFile(SqliteDatabasePath(sqlite, name), QStringLiteral("mixMake"), true);
+        const Db made =
+            OpenSqliteFile(SqliteDatabasePath(sqlite, name), QStringLiteral("mixMake"), true);
         schema::CreateCompanyTables(made);
         made.close();
         QSqlDatabase::removeDatabase(QStringLiteral("mixMake"));
     }
     gSqlLocalTxt = {QStringLiteral("sqlite"), name};
     for (int i = 1; i <= 4; ++i)
-        CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
-                    QDate(2024, 4, i));
-    server.execCount(QStringLiteral("INSERT INTO Batch (ICode, Bhno, PURDATE, Mrp) VALUES (?, ?, ?, ?)"),
-                     {QStringLiteral("I1"), QStringLiteral("B1"), QVariant(), 12.25});
+        CopyAddSale(server, QStringLiteral("S"),
+                    QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')), QDate(2024, 4, i));
+    server.execCount(
+        QStringLiteral("INSERT INTO Batch (ICode, Bhno, PURDATE, Mrp) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("I1"), QStringLiteral("B1"), QVariant(), 12.25});
     server.execCount(QStringLiteral("INSERT INTO Head (Acno, Acname) VALUES (?, ?)"),
                      {QStringLiteral("A900"), QStringLiteral("D'SOUZA")});
 
@@ -165,20 +179,25 @@ TEST_F(CopyConnections, ExportToALocalSqliteFileAndBack) {
     SyncTransactions(gSyncSourceConn.db, gSyncTargetConn.db, progress, from, upto, out);
     const Db file = gSyncTargetConn.db;
     EXPECT_EQ(CopyCount(file, QStringLiteral("Sale")), 4);
-    EXPECT_EQ(NullText(file.scalar(QStringLiteral("SELECT Vdate FROM Sale WHERE Billno = ?"), {QStringLiteral("S00003")})),
+    EXPECT_EQ(NullText(file.scalar(QStringLiteral("SELECT Vdate FROM Sale WHERE Billno = ?"),
+                                   {QStringLiteral("S00003")})),
               QStringLiteral("2024-04-03"));
     EXPECT_TRUE(file.scalar(QStringLiteral("SELECT PURDATE FROM Batch")).isNull());
-    EXPECT_EQ(file.scalar(QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"), {QStringLiteral("A900")}),
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"),
+                          {QStringLiteral("A900")}),
               QStringLiteral("D'SOUZA"));
 
-    const qint64 localBill = CopyAddSale(file, QStringLiteral("L"), QStringLiteral("L00001"), QDate(2024, 4, 20));
+    const qint64 localBill =
+        CopyAddSale(file, QStringLiteral("L"), QStringLiteral("L00001"), QDate(2024, 4, 20));
     BindImportConnections();
     CopyReport in;
     SyncMasters(gSyncSourceConn.db, gSyncTargetConn.db, progress, from, upto, in);
     SyncTransactions(gSyncSourceConn.db, gSyncTargetConn.db, progress, from, upto, in);
     EXPECT_EQ(CopyCount(server, QStringLiteral("Sale")), 5);
     EXPECT_EQ(CopyCount(server, QStringLiteral("Batch")), 1);
-    EXPECT_EQ(server.scalar(QStringLiteral("SELECT SYNID FROM Sale WHERE Billno = ?"), {QStringLiteral("L00001")})
+    EXPECT_EQ(server
+                  .scalar(QStringLiteral("SELECT SYNID FROM Sale WHERE Billno = ?"),
+                          {QStringLiteral("L00001")})
                   .toLongLong(),
               localBill);
 }

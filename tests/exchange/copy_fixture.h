@@ -30,30 +30,36 @@ public:
     std::function<bool()> cancelWhen;
 };
 
-inline qint64 CopyAddSale(const Db& db, const QString& sr, const QString& billno, const QDate& day) {
-    return db.insertReturning(QStringLiteral("INSERT INTO Sale (SR, Billno, Vdate) VALUES (?, ?, ?) RETURNING id"),
-                              {sr, billno, SqlDateParam(day)});
+inline qint64 CopyAddSale(const Db& db, const QString& sr, const QString& billno,
+                          const QDate& day) {
+    return db.insertReturning(
+        QStringLiteral("INSERT INTO Sale (SR, Billno, Vdate) VALUES (?, ?, ?) RETURNING id"),
+        {sr, billno, SqlDateParam(day)});
 }
 
-inline qint64 CopyAddLine(const Db& db, const QString& billno, const QDate& day, const QString& icode) {
+inline qint64 CopyAddLine(const Db& db, const QString& billno, const QDate& day,
+                          const QString& icode) {
     return db.insertReturning(
-        QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, ICode, Qnty) VALUES (?, ?, ?, ?, ?) RETURNING id"),
+        QStringLiteral(
+            "INSERT INTO Sld (SR, Billno, Vdate, ICode, Qnty) VALUES (?, ?, ?, ?, ?) RETURNING id"),
         {QStringLiteral("S"), billno, SqlDateParam(day), icode, 1.0});
 }
 
 // Lines of one day in bulk, in two statements.
 inline void CopyAddLines(const Db& db, int count, const QDate& day) {
     const qint64 first = CopyAddLine(db, QStringLiteral("B0"), day, QStringLiteral("I1"));
-    db.execCount(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                "INSERT INTO Sld (SR, Billno, Vdate, ICode, Qnty) "
-                                "SELECT s.SR, s.Billno, s.Vdate, s.ICode, n.i FROM n, Sld s WHERE s.id = ?"),
+    db.execCount(QStringLiteral(
+                     "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                     "INSERT INTO Sld (SR, Billno, Vdate, ICode, Qnty) "
+                     "SELECT s.SR, s.Billno, s.Vdate, s.ICode, n.i FROM n, Sld s WHERE s.id = ?"),
                  {count, first});
 }
 
 // SYNID of every row of a table, in order, Null as 0.
 inline QList<qlonglong> CopySynids(const Db& db, const QString& table) {
     QList<qlonglong> out;
-    for (const QVariantList& r : db.rows(QStringLiteral("SELECT SYNID FROM %1 ORDER BY SYNID").arg(table)))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT SYNID FROM %1 ORDER BY SYNID").arg(table)))
         out << r.at(0).toLongLong();
     return out;
 }
@@ -61,7 +67,8 @@ inline QList<qlonglong> CopySynids(const Db& db, const QString& table) {
 // The copy log: "VDATE|TBLNAME|SYNDT" in order.
 inline QStringList CopyLogRows(const Db& db, const QString& logName = QString()) {
     QStringList out;
-    for (const QVariantList& r : db.rows(QStringLiteral("SELECT VDATE, TBLNAME, SYNDT FROM SYNCTBL ORDER BY id")))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT VDATE, TBLNAME, SYNDT FROM SYNCTBL ORDER BY id")))
         if (logName.isEmpty() || r.at(1).toString() == logName)
             out << NullText(r.at(0)) + QLatin1Char('|') + r.at(1).toString() + QLatin1Char('|') +
                        r.at(2).toString();
@@ -78,7 +85,8 @@ protected:
         OpenScratchCompany(inst);
         gCompanyConnStr = inst.dbName(QStringLiteral("Co"));
         server = gCompanyConn;
-        local = OpenScratchStore(inst, QStringLiteral("Lo"), QStringLiteral("copyLocal"), schema::Store::Company);
+        local = OpenScratchStore(inst, QStringLiteral("Lo"), QStringLiteral("copyLocal"),
+                                 schema::Store::Company);
     }
     void TearDown() override {
         local.close();
@@ -88,10 +96,12 @@ protected:
     CopyReport start(const Db& source, const Db& destination, CopyObserver* observer = nullptr) {
         CopyReport report;
         SyncMasters(source, destination, progress, from, upto, report, observer);
-        if (!report.cancelled) SyncTransactions(source, destination, progress, from, upto, report, observer);
+        if (!report.cancelled)
+            SyncTransactions(source, destination, progress, from, upto, report, observer);
         return report;
     }
-    CopyReport transactions(const Db& source, const Db& destination, CopyObserver* observer = nullptr) {
+    CopyReport transactions(const Db& source, const Db& destination,
+                            CopyObserver* observer = nullptr) {
         CopyReport report;
         SyncTransactions(source, destination, progress, from, upto, report, observer);
         return report;

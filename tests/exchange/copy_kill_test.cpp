@@ -25,13 +25,15 @@ void copyKillChild(const QStringList& handoff) {
     const QStringList sqlTxt = handoff.mid(2);
     gAppFolder = handoff.at(0);
     const ServerSettings s = SettingsFromLines(gAppFolder, sqlTxt);
-    const Db source = OpenDatabase(s, handoff.at(1).section(QLatin1Char('|'), 0, 0), QStringLiteral("killSource"));
-    const Db destination =
-        OpenDatabase(s, handoff.at(1).section(QLatin1Char('|'), 1, 1), QStringLiteral("killDestination"));
+    const Db source = OpenDatabase(s, handoff.at(1).section(QLatin1Char('|'), 0, 0),
+                                   QStringLiteral("killSource"));
+    const Db destination = OpenDatabase(s, handoff.at(1).section(QLatin1Char('|'), 1, 1),
+                                        QStringLiteral("killDestination"));
     NoCopyProgress progress;
     KillingCopyObserver killing;
     CopyReport report;
-    SyncTransactions(source, destination, progress, QDate(2024, 4, 1), QDate(2024, 4, 30), report, &killing);
+    SyncTransactions(source, destination, progress, QDate(2024, 4, 1), QDate(2024, 4, 30), report,
+                     &killing);
 }
 
 }  // namespace
@@ -49,12 +51,14 @@ TEST(CopyKilled, StartAgainCopiesEveryLineOnce) {
         inst = std::make_unique<TestInstallation>();
         OpenScratchCompany(*inst);
         server = gCompanyConn;
-        local = OpenScratchStore(*inst, QStringLiteral("Lo"), QStringLiteral("copyLocal"), schema::Store::Company);
+        local = OpenScratchStore(*inst, QStringLiteral("Lo"), QStringLiteral("copyLocal"),
+                                 schema::Store::Company);
         CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 10));
         CopyAddLines(server, 2500, QDate(2024, 4, 10));
-        handoff = QStringList{inst->folder(), inst->dbName(QStringLiteral("Co")) + QLatin1Char('|') +
-                                                  inst->dbName(QStringLiteral("Lo"))}
-                  << inst->defaultSqlTxt();
+        handoff =
+            QStringList{inst->folder(), inst->dbName(QStringLiteral("Co")) + QLatin1Char('|') +
+                                            inst->dbName(QStringLiteral("Lo"))}
+            << inst->defaultSqlTxt();
         qputenv(kCopyKillHandoff, handoff.join(QLatin1Char('\n')).toUtf8());
     } else {
         handoff = QString::fromUtf8(inherited).split(QLatin1Char('\n'));

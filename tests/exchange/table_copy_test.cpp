@@ -20,7 +20,8 @@ class FailingCopyObserver : public CopyObserver {
 public:
     FailingCopyObserver(QString table, int chunk) : table_(std::move(table)), chunk_(chunk) {}
     void afterChunk(const QString& table, int chunkNo) override {
-        if (table == table_ && chunkNo == chunk_) throw DbError(QStringLiteral("the line to the server broke"));
+        if (table == table_ && chunkNo == chunk_)
+            throw DbError(QStringLiteral("the line to the server broke"));
     }
 
 private:
@@ -31,7 +32,8 @@ private:
 }  // namespace
 
 TEST_F(CopyFixture, WindowOnlyRowsEnteredHereAndALogRowPerRun) {
-    const QList<QDate> days{QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2024, 4, 30), QDate(2024, 5, 1)};
+    const QList<QDate> days{QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2024, 4, 30),
+                            QDate(2024, 5, 1)};
     for (int i = 0; i < days.size(); ++i) {
         const QString bill = QStringLiteral("S%1").arg(i + 1, 5, 10, QLatin1Char('0'));
         ASSERT_EQ(CopyAddSale(server, QStringLiteral("S"), bill, days[i]), i + 1);
@@ -40,17 +42,20 @@ TEST_F(CopyFixture, WindowOnlyRowsEnteredHereAndALogRowPerRun) {
         if (i == 0) CopyAddLine(server, bill, days[i], QStringLiteral("I3"));
     }
     // The destination has bill 2 already, from an earlier copy.
-    local.execCount(QStringLiteral("INSERT INTO Sale (SR, Billno, Vdate, SYNID) VALUES (?, ?, ?, ?)"),
-                    {QStringLiteral("S"), QStringLiteral("S00002"), SqlDateParam(days[1]), 2});
+    local.execCount(
+        QStringLiteral("INSERT INTO Sale (SR, Billno, Vdate, SYNID) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("S"), QStringLiteral("S00002"), SqlDateParam(days[1]), 2});
 
     CopyReport first = transactions(server, local);
     EXPECT_EQ(CopySynids(local, QStringLiteral("Sale")), (QList<qlonglong>{2, 3}));
     EXPECT_EQ(CopyLogRows(server, QStringLiteral("SALE")),
               QStringList{QStringLiteral("2024-04-30|SALE|30/04/2024 10:00:00")});
-    const QList<QVariantList> lines = local.rows(QStringLiteral("SELECT Billno, SYNID FROM Sld ORDER BY SYNID"));
+    const QList<QVariantList> lines =
+        local.rows(QStringLiteral("SELECT Billno, SYNID FROM Sld ORDER BY SYNID"));
     ASSERT_EQ(lines.size(), 3);
     for (const QVariantList& l : lines)
-        EXPECT_EQ(server.scalar(QStringLiteral("SELECT Billno FROM Sld WHERE id = ?"), {l.at(1)}).toString(),
+        EXPECT_EQ(server.scalar(QStringLiteral("SELECT Billno FROM Sld WHERE id = ?"), {l.at(1)})
+                      .toString(),
                   l.at(0).toString());
     const TableCopyResult* sale = first.find(QStringLiteral("Sale"));
     ASSERT_NE(sale, nullptr);
@@ -92,19 +97,22 @@ TEST_F(CopyFixture, ParticularsOfTheLists) {
         server.execCount(QStringLiteral("INSERT INTO SBATCH (ID, ICode, Bhno) VALUES (?, ?, ?)"),
                          {7, QStringLiteral("I1"), QString::fromLatin1(bhno)});
     for (const char* name : {"P1", "P2"})
-        server.execCount(QStringLiteral("INSERT INTO Pict (Name) VALUES (?)"), {QString::fromLatin1(name)});
+        server.execCount(QStringLiteral("INSERT INTO Pict (Name) VALUES (?)"),
+                         {QString::fromLatin1(name)});
     server.execCount(QStringLiteral("INSERT INTO ROrder (OrderNo, OrderDate) VALUES (?, ?)"),
                      {QStringLiteral("R1"), SqlDateParam(QDate(2024, 4, 15))});
     server.execCount(QStringLiteral("INSERT INTO ROrder (OrderNo, OrderDate) VALUES (?, ?)"),
                      {QStringLiteral("R2"), SqlDateParam(QDate(2024, 5, 2))});
-    server.execCount(QStringLiteral("INSERT INTO PayRev (BillNo, VDate, Made) VALUES (?, ?, ?)"),
-                     {QStringLiteral("C1"), SqlDateParam(QDate(2024, 4, 10)), QStringLiteral("CHQ")});
+    server.execCount(
+        QStringLiteral("INSERT INTO PayRev (BillNo, VDate, Made) VALUES (?, ?, ?)"),
+        {QStringLiteral("C1"), SqlDateParam(QDate(2024, 4, 10)), QStringLiteral("CHQ")});
     server.execCount(QStringLiteral("INSERT INTO Dairy (datetime, Remark) VALUES (?, ?)"),
                      {SqlDateParam(QDate(2024, 4, 10)), QStringLiteral("call back")});
     // The destination numbers its own rows.
     CopyAddSale(local, QStringLiteral("S"), QStringLiteral("L00001"), QDate(2024, 4, 2));
     CopyAddSale(local, QStringLiteral("S"), QStringLiteral("L00002"), QDate(2024, 4, 2));
-    const qint64 sold = CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 2));
+    const qint64 sold =
+        CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 2));
 
     start(server, local);
 
@@ -113,12 +121,15 @@ TEST_F(CopyFixture, ParticularsOfTheLists) {
         QString sql;
         QStringList want;
     } cases[] = {
-        {"SBATCH: one row per counted batch", QStringLiteral("SELECT ID, SYNID FROM SBATCH"), {"7|7"}},
+        {"SBATCH: one row per counted batch",
+         QStringLiteral("SELECT ID, SYNID FROM SBATCH"),
+         {"7|7"}},
         {"Pict: never copied", QStringLiteral("SELECT Name FROM Pict"), {}},
         {"ROrder: by OrderDate", QStringLiteral("SELECT OrderNo FROM ROrder"), {"R1"}},
         {"PayRev: Made", QStringLiteral("SELECT Made FROM PayRev"), {"CHQ"}},
         {"Dairy: datetime", QStringLiteral("SELECT datetime FROM Dairy"), {"2024-04-10"}},
-        {"Sale: own id", QStringLiteral("SELECT id, SYNID FROM Sale WHERE SYNID IS NOT NULL"),
+        {"Sale: own id",
+         QStringLiteral("SELECT id, SYNID FROM Sale WHERE SYNID IS NOT NULL"),
          {QStringLiteral("3|%1").arg(sold)}},
     };
     for (const Case& c : cases) {
@@ -139,20 +150,25 @@ TEST_F(CopyFixture, ParticularsOfTheLists) {
 TEST_F(CopyFixture, ValuesArriveAsTheyAre) {
     server.execCount(QStringLiteral("INSERT INTO Head (Acno, Acname) VALUES (?, ?)"),
                      {QStringLiteral("A900"), QStringLiteral("D'SOUZA")});
-    server.execCount(QStringLiteral("INSERT INTO Sale (SR, Billno, Vdate, Discount, Bamt) VALUES (?, ?, ?, ?, ?)"),
-                     {QStringLiteral("S"), QStringLiteral("S00001"), SqlDateParam(QDate(2024, 4, 3)), QVariant(),
-                      118.5});
-    server.execCount(QStringLiteral("INSERT INTO Batch (ICode, Bhno, PURDATE, Mrp) VALUES (?, ?, ?, ?)"),
-                     {QStringLiteral("I1"), QStringLiteral("B1"), QVariant(), 12.25});
+    server.execCount(
+        QStringLiteral(
+            "INSERT INTO Sale (SR, Billno, Vdate, Discount, Bamt) VALUES (?, ?, ?, ?, ?)"),
+        {QStringLiteral("S"), QStringLiteral("S00001"), SqlDateParam(QDate(2024, 4, 3)), QVariant(),
+         118.5});
+    server.execCount(
+        QStringLiteral("INSERT INTO Batch (ICode, Bhno, PURDATE, Mrp) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("I1"), QStringLiteral("B1"), QVariant(), 12.25});
     const QByteArray bytes("\x00\xff\x10", 3);
     server.execCount(QStringLiteral("INSERT INTO Product (ICode, IName, IMAGES) VALUES (?, ?, ?)"),
                      {QStringLiteral("P1"), QStringLiteral("Soap"), bytes});
 
     start(server, local);
 
-    EXPECT_EQ(local.scalar(QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"), {QStringLiteral("A900")}),
+    EXPECT_EQ(local.scalar(QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"),
+                           {QStringLiteral("A900")}),
               QStringLiteral("D'SOUZA"));
-    const QList<QVariantList> sale = local.rows(QStringLiteral("SELECT Discount, Bamt, Vdate FROM Sale"));
+    const QList<QVariantList> sale =
+        local.rows(QStringLiteral("SELECT Discount, Bamt, Vdate FROM Sale"));
     ASSERT_EQ(sale.size(), 1);
     EXPECT_TRUE(sale[0].at(0).isNull());
     EXPECT_DOUBLE_EQ(sale[0].at(1).toDouble(), 118.5);
@@ -161,21 +177,25 @@ TEST_F(CopyFixture, ValuesArriveAsTheyAre) {
     ASSERT_EQ(batch.size(), 1);
     EXPECT_TRUE(batch[0].at(0).isNull());
     EXPECT_DOUBLE_EQ(batch[0].at(1).toDouble(), 12.25);
-    EXPECT_EQ(local.scalar(QStringLiteral("SELECT IMAGES FROM Product WHERE ICode = ?"), {QStringLiteral("P1")})
+    EXPECT_EQ(local
+                  .scalar(QStringLiteral("SELECT IMAGES FROM Product WHERE ICode = ?"),
+                          {QStringLiteral("P1")})
                   .toByteArray(),
               bytes);
 }
 
 TEST_F(CopyFixture, ReturnTripBringsOnlyWhatWasEnteredOnEachSide) {
     for (int i = 1; i <= 4; ++i)
-        CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
-                    QDate(2024, 4, i));
+        CopyAddSale(server, QStringLiteral("S"),
+                    QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')), QDate(2024, 4, i));
     transactions(server, local);  // Export
-    const qint64 localBill = CopyAddSale(local, QStringLiteral("L"), QStringLiteral("L00001"), QDate(2024, 4, 20));
+    const qint64 localBill =
+        CopyAddSale(local, QStringLiteral("L"), QStringLiteral("L00001"), QDate(2024, 4, 20));
     transactions(local, server);  // Import
     transactions(local, server);
     EXPECT_EQ(CopyCount(server, QStringLiteral("Sale")), 5);
-    EXPECT_EQ(server.rows(QStringLiteral("SELECT SYNID FROM Sale WHERE Billno = ?"), {QStringLiteral("L00001")}),
+    EXPECT_EQ(server.rows(QStringLiteral("SELECT SYNID FROM Sale WHERE Billno = ?"),
+                          {QStringLiteral("L00001")}),
               (QList<QVariantList>{{QVariant(localBill)}}));
     // And nothing goes back out again.
     transactions(server, local);
@@ -186,14 +206,17 @@ TEST_F(CopyFixture, EqualCountsDoNotHideMissingRows) {
     for (int i = 1; i <= 5; ++i)
         server.execCount(QStringLiteral("INSERT INTO Product (ICode, IName) VALUES (?, ?)"),
                          {QStringLiteral("P%1").arg(i), QStringLiteral("Item %1").arg(i)});
-    const QList<QVariantList> ids = server.rows(QStringLiteral("SELECT id, ICode FROM Product ORDER BY id"));
+    const QList<QVariantList> ids =
+        server.rows(QStringLiteral("SELECT id, ICode FROM Product ORDER BY id"));
     for (int i = 0; i < 3; ++i)
-        local.execCount(QStringLiteral("INSERT INTO Product (ICode, IName, SYNID) VALUES (?, ?, ?)"),
-                        {ids[i].at(1), QStringLiteral("copy"), ids[i].at(0)});
+        local.execCount(
+            QStringLiteral("INSERT INTO Product (ICode, IName, SYNID) VALUES (?, ?, ?)"),
+            {ids[i].at(1), QStringLiteral("copy"), ids[i].at(0)});
     for (const char* own : {"Q1", "Q2"})
         local.execCount(QStringLiteral("INSERT INTO Product (ICode, IName) VALUES (?, ?)"),
                         {QString::fromLatin1(own), QStringLiteral("own")});
-    ASSERT_EQ(CopyCount(local, QStringLiteral("Product")), CopyCount(server, QStringLiteral("Product")));
+    ASSERT_EQ(CopyCount(local, QStringLiteral("Product")),
+              CopyCount(server, QStringLiteral("Product")));
 
     CopyReport report;
     SyncMasters(server, local, progress, from, upto, report);
@@ -204,7 +227,8 @@ TEST_F(CopyFixture, EqualCountsDoNotHideMissingRows) {
 
 TEST_F(CopyFixture, RowsWhoseKeyIsTakenAreCountedAndNamed) {
     const auto seedCount = [](const Db& db) {
-        return QList<int>{CopyCount(db, QStringLiteral("Tax")), CopyCount(db, QStringLiteral("UNIT")),
+        return QList<int>{CopyCount(db, QStringLiteral("Tax")),
+                          CopyCount(db, QStringLiteral("UNIT")),
                           CopyCount(db, QStringLiteral("Head"))};
     };
     // The fixed accounts, made alike in both databases.
@@ -225,7 +249,8 @@ TEST_F(CopyFixture, RowsWhoseKeyIsTakenAreCountedAndNamed) {
     EXPECT_EQ(report.find(QStringLiteral("Tax"))->heldByKey, before.at(0));
     EXPECT_EQ(report.find(QStringLiteral("UNIT"))->heldByKey, before.at(1));
     EXPECT_EQ(report.find(QStringLiteral("Sale"))->heldByKey, 1);
-    EXPECT_TRUE(report.lines().contains(QStringLiteral("Sale S/S00009"))) << report.lines().join('\n').toStdString();
+    EXPECT_TRUE(report.lines().contains(QStringLiteral("Sale S/S00009")))
+        << report.lines().join('\n').toStdString();
     // Logged all the same: the rows were looked at.
     EXPECT_EQ(CopyLogRows(server, QStringLiteral("SALE")).size(), 1);
 }
@@ -240,8 +265,9 @@ TEST_F(CopyFixture, TablesNoDatabaseHasAreReportedAndTheRunGoesOn) {
 
     // A legacy database with an empty MRech on both sides logs it at every run.
     for (const Db* db : {&server, &local})
-        db->execDdl(QStringLiteral("CREATE TABLE MRech (id %1, SrNo %2, Vdate %3, Company %2, Account %2, "
-                                   "Amount %4, MobileNo %2, Remark %2, RecAmount %4, PamtType %2, SYNID %5)")
+        db->execDdl(QStringLiteral(
+                        "CREATE TABLE MRech (id %1, SrNo %2, Vdate %3, Company %2, Account %2, "
+                        "Amount %4, MobileNo %2, Remark %2, RecAmount %4, PamtType %2, SYNID %5)")
                         .arg(dialect::identityType(db->engine()), dialect::textType(db->engine()),
                              dialect::dateType(db->engine()), dialect::floatType(db->engine()),
                              dialect::intType(db->engine())));
@@ -303,13 +329,15 @@ TEST_F(CopyFixture, CancelStopsAfterTheChunkInHand) {
 
 TEST(CopyLists, EveryListedColumnIsInTheCatalogueAndTheDatabase) {
     TestInstallation inst;
-    const Db db = OpenScratchStore(inst, QStringLiteral("Li"), QStringLiteral("copyLists"), schema::Store::Company);
+    const Db db = OpenScratchStore(inst, QStringLiteral("Li"), QStringLiteral("copyLists"),
+                                   schema::Store::Company);
     QStringList names;
     int specs = 0;
     auto walk = [&](const CopySpec& s) {
         ++specs;
         names << QString::fromLatin1(s.table);
-        const schema::Table* t = schema::findTable(schema::Store::Company, QString::fromLatin1(s.table));
+        const schema::Table* t =
+            schema::findTable(schema::Store::Company, QString::fromLatin1(s.table));
         if (!t) {
             EXPECT_TRUE(s.flags & kLogEveryRun || qstrcmp(s.table, "MSale") == 0) << s.table;
             return;
@@ -322,13 +350,15 @@ TEST(CopyLists, EveryListedColumnIsInTheCatalogueAndTheDatabase) {
             EXPECT_NE(c.compare(QStringLiteral("SYNID"), Qt::CaseInsensitive), 0) << s.table;
         }
         if (s.rows == CopyRows::DateWindow) {
-            EXPECT_TRUE(have.contains(QString::fromLatin1(s.dateColumn), Qt::CaseInsensitive)) << s.table;
+            EXPECT_TRUE(have.contains(QString::fromLatin1(s.dateColumn), Qt::CaseInsensitive))
+                << s.table;
         }
         // The copy finds a row's earlier copy through an index that starts with SYNID.
         bool indexed = false;
         for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
-            indexed |= ix.table.compare(t->name, Qt::CaseInsensitive) == 0 && !ix.columns.isEmpty() &&
-                       ix.columns.first().compare(QStringLiteral("SYNID"), Qt::CaseInsensitive) == 0;
+            indexed |=
+                ix.table.compare(t->name, Qt::CaseInsensitive) == 0 && !ix.columns.isEmpty() &&
+                ix.columns.first().compare(QStringLiteral("SYNID"), Qt::CaseInsensitive) == 0;
         EXPECT_TRUE(indexed) << s.table;
     };
     for (const CopySpec& s : kTransactionCopySpecs) walk(s);
@@ -343,6 +373,7 @@ TEST(CopyChunks, OneStatementStaysUnderTheBoundValueLimit) {
             const int rows = RowsPerInsert(e, values, 1000);
             EXPECT_GE(rows, 1);
             EXPECT_LE(rows, 1000);
-            EXPECT_TRUE(rows == 1 || rows * values <= (e == Engine::SQLite ? 32766 : 65535)) << values;
+            EXPECT_TRUE(rows == 1 || rows * values <= (e == Engine::SQLite ? 32766 : 65535))
+                << values;
         }
 }
