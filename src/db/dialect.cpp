@@ -215,5 +215,5 @@ QStringList emptyTableSql(Engine e, const QString& table) {
 }  // namespace dialect
 
 namespace dialect {
-int valuesPerStatement(Engine e) { return e == Engine::SQLite ? 4000 : 30000; }
+int valuesPerStatement(Engine) { return 4000; }
 }  // namespace dialect
