@@ -218,3 +218,7 @@ QStringList emptyTableSql(Engine e, const QString& table) {
     return {QStringLiteral("TRUNCATE TABLE %1 RESTART IDENTITY").arg(table)};
 }
 }  // namespace dialect
+
+namespace dialect {
+int valuesPerStatement(Engine) { return 4000; }
+}  // namespace dialect

@@ -144,3 +144,13 @@ namespace dialect {
 // TRUNCATE … RESTART IDENTITY).
 QStringList emptyTableSql(Engine e, const QString& table);
 }  // namespace dialect
+
+namespace dialect {
+// Values one statement binds at most, for statements of many rows. Qt's
+// SQLite driver names every "?" before SQLite parses it, and SQLite looks each
+// name up in a list, so preparing costs the square of the values; Qt sends
+// PostgreSQL's values as one EXECUTE text that the server parses and plans at
+// each run, which also grows faster than the values. A few thousand keep both
+// near their cost per row.
+int valuesPerStatement(Engine e);
+}  // namespace dialect
