@@ -1,5 +1,10 @@
 #include "shell/exchange_forms_ui.h"
 
+#include "exchange/frmftpconfigrationforlocaldatabase.h"
 #include "ui/form_manager_ui.h"
 
-void RegisterExchangeForms() { [[maybe_unused]] FormManager& forms = FormManager::instance(); }
+void RegisterExchangeForms() {
+    FormManager& forms = FormManager::instance();
+    forms.registerForm(QStringLiteral("frmftpconfigrationforlocaldatabase"),
+                       [] { return new frmftpconfigrationforlocaldatabase; });
+}
