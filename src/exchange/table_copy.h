@@ -5,6 +5,7 @@
 // run the steps over the fixed table lists are in copy_tables.h.
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -99,14 +100,18 @@ struct CopySpec {
 
 // The state of a routine's run that its steps share.
 struct CopyRun {
+    CopyRun(CopyProgress& p, CopyReport& r) : progress(p), report(r) {}
     CopyProgress& progress;
     CopyReport& report;
     CopyObserver* observer = nullptr;
-    // Today's date for the log and the once-a-day test, and the moment logged.
+    // Today's date for the log and the once-a-day test.
     QDate today;
-    QDateTime now;
     int tableValue = 0;     // the table bar
+    int rowMax = 0;         // the row bar's maximum, kept by a step without rows
     bool lastStep = false;  // the row bar keeps its value after the last step
+    // Tables of each side (lower case), read once per routine; empty: asked per step.
+    QSet<QString> sourceTables;
+    QSet<QString> destinationTables;
 };
 
 // The table bar's fixed maximum, whatever the number of steps.
