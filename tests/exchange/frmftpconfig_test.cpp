@@ -267,6 +267,9 @@ TEST_F(FtpConfigScreenTest, StartCopiesTheWindowAndImportSendsOnlyLocalRowsBack)
     for (const QDate& d : {QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2024, 4, 30), QDate(2024, 5, 1)})
         ids << addSale(server, QStringLiteral("S%1").arg(ids.size() + 1, 5, 10, QLatin1Char('0')), d);
     addSale(local, QStringLiteral("S00002"), QDate(2024, 4, 1), ids[1]);
+    // The same bill number entered on both sides: kept apart and named.
+    addSale(server, QStringLiteral("S00009"), QDate(2024, 4, 30));
+    addSale(local, QStringLiteral("S00009"), QDate(2024, 4, 30));
 
     auto* f = openForm();
     SHOW_OR_SKIP(*f);
@@ -275,8 +278,13 @@ TEST_F(FtpConfigScreenTest, StartCopiesTheWindowAndImportSendsOnlyLocalRowsBack)
     form_keys::fill(f->txtFrom, QStringLiteral("01/04/2024"));
     form_keys::press(Qt::Key_Return);
     altKey(f, Qt::Key_S);
-    EXPECT_TRUE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
-    EXPECT_FALSE(toldStarting(QStringLiteral("Error :"))) << inst.prompts.told.join('\n').toStdString();
+    const QStringList& shown = inst.prompts.told;
+    ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.at(0), QStringLiteral("Process done"));
+    // The report follows: tables no database has, rows another row's key holds.
+    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("MRech: not in the source database")))
+        << shown.at(1).toStdString();
+    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("Sale S/S00009"))) << shown.at(1).toStdString();
     EXPECT_EQ(saleSynIds(local), (QList<qint64>{ids[1], ids[2]}));
     EXPECT_EQ(count(server,
                     QStringLiteral("SELECT COUNT(*) FROM SYNCTBL WHERE TBLNAME = ? AND VDATE = ? AND SYNDT = ?"),
@@ -285,6 +293,7 @@ TEST_F(FtpConfigScreenTest, StartCopiesTheWindowAndImportSendsOnlyLocalRowsBack)
               1);
     EXPECT_EQ(f->PB2->value(), 23);
 
+    const int serverBills = count(server, QStringLiteral("SELECT COUNT(*) FROM Sale"));
     const qint64 localBill = addSale(local, QStringLiteral("L00001"), QDate(2024, 4, 30));
     altKey(f, Qt::Key_I);
     EXPECT_FALSE(f->Frame5->isVisible());
@@ -297,7 +306,7 @@ TEST_F(FtpConfigScreenTest, StartCopiesTheWindowAndImportSendsOnlyLocalRowsBack)
     inst.prompts.told.clear();
     altKey(f, Qt::Key_S);
     EXPECT_TRUE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
-    EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM Sale")), 5);
+    EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM Sale")), serverBills + 1);
     EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ? AND SYNID = ?"),
                     {QStringLiteral("L00001"), localBill}),
               1);
@@ -315,11 +324,13 @@ TEST_F(FtpConfigScreenTest, CancelDuringARunKeepsNothingOfTheTableInHand) {
     ASSERT_TRUE(f->Frame5->isVisible());
 
     bool posted = false;
+    bool exportOpenMidRun = true;
     const QRegularExpression saleInsert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+Sale\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
         if (posted || !saleInsert.match(sql).hasMatch()) return;
         posted = true;
+        exportOpenMidRun = f->Command5->isEnabled() || f->Command6->isEnabled() || f->Command7->isEnabled();
         // Reaches the screen when the run next lets events through.
         QCoreApplication::postEvent(f->Command8, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
@@ -327,6 +338,8 @@ TEST_F(FtpConfigScreenTest, CancelDuringARunKeepsNothingOfTheTableInHand) {
     Db::setStatementObserver(nullptr);
 
     ASSERT_TRUE(posted);
+    // Nothing could bind the pair again or start a second run meanwhile.
+    EXPECT_FALSE(exportOpenMidRun);
     EXPECT_FALSE(f->running());
     EXPECT_FALSE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
     EXPECT_EQ(count(local, QStringLiteral("SELECT COUNT(*) FROM Sale")), 0);
@@ -337,6 +350,29 @@ TEST_F(FtpConfigScreenTest, CancelDuringARunKeepsNothingOfTheTableInHand) {
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Command7->isEnabled());
     EXPECT_TRUE(f->Command5->isEnabled());
+}
+
+// A failure in the middle of a run is told as "Error :" and its reason; the
+// tables copied before it stay and the screen answers again.
+TEST_F(FtpConfigScreenTest, AFailureDuringARunIsToldAndEarlierTablesStay) {
+    writeSqlLocalTxt(localLines);
+    addSale(server, QStringLiteral("S00001"), QDate(2024, 4, 30));
+    // A local database whose bill table lacks a column the copy writes.
+    local.execDdl(QStringLiteral("ALTER TABLE Sale RENAME COLUMN Billno TO BillnoOld"));
+    auto* f = openForm();
+    SHOW_OR_SKIP(*f);
+    altKey(f, Qt::Key_E);
+    ASSERT_TRUE(f->Frame5->isVisible());
+    altKey(f, Qt::Key_S);
+    ASSERT_EQ(inst.prompts.told.size(), 1) << inst.prompts.told.join('\n').toStdString();
+    EXPECT_TRUE(inst.prompts.told.at(0).startsWith(QStringLiteral("Error :")));
+    EXPECT_GT(inst.prompts.told.at(0).size(), QStringLiteral("Error :").size() + 5);
+    EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM SYNCTBL WHERE TBLNAME = ?"),
+                    {QStringLiteral("SALE")}),
+              0);
+    EXPECT_GT(count(server, QStringLiteral("SELECT COUNT(*) FROM SYNCTBL")), 0);
+    EXPECT_FALSE(f->running());
+    EXPECT_TRUE(f->Command7->isEnabled());
 }
 
 }  // namespace
