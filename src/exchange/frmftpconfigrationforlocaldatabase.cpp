@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -254,11 +255,16 @@ void frmftpconfigrationforlocaldatabase::runCopy() {
     class ScreenCopyProgress : public CopyProgress {
     public:
         explicit ScreenCopyProgress(frmftpconfigrationforlocaldatabase* f) : f_(f) {}
-        void tableBar(int value, int max) override { show(f_->PB2, value, max); }
-        void rowBar(int value, int max) override { show(f_->PB1, value, max); }
+        void tableBar(int value, int max) override {
+            if (f_) show(f_->PB2, value, max);
+        }
+        void rowBar(int value, int max) override {
+            if (f_) show(f_->PB1, value, max);
+        }
+        // A screen torn down under the run (its main window gone) stops it.
         bool cancelled() override {
             QCoreApplication::processEvents();
-            return f_->cancelled_;
+            return !f_ || f_->cancelled_;
         }
 
     private:
@@ -267,7 +273,7 @@ void frmftpconfigrationforlocaldatabase::runCopy() {
             bar->setValue(qMin(value, qMax(max, 1)));
             QCoreApplication::processEvents();
         }
-        frmftpconfigrationforlocaldatabase* f_;
+        QPointer<frmftpconfigrationforlocaldatabase> f_;
     };
 
     const QDate from = *txtFrom->date();
@@ -277,6 +283,7 @@ void frmftpconfigrationforlocaldatabase::runCopy() {
     running_ = true;
     cancelled_ = false;
     Command8->setFocus();
+    const QPointer<frmftpconfigrationforlocaldatabase> self(this);
     ScreenCopyProgress progress(this);
     CopyReport report;
     QString failure;
@@ -286,9 +293,13 @@ void frmftpconfigrationforlocaldatabase::runCopy() {
             SyncTransactions(gSyncSourceConn.db, gSyncTargetConn.db, progress, from, upto, report);
     } catch (const AppError& e) {
         failure = e.text();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
     }
-    running_ = false;
-    for (QWidget* w : held) w->setEnabled(true);
+    if (self) {
+        running_ = false;
+        for (QWidget* w : held) w->setEnabled(true);
+    }
     if (!failure.isEmpty()) {
         TellError(failure);
     } else if (!report.cancelled) {
@@ -296,7 +307,7 @@ void frmftpconfigrationforlocaldatabase::runCopy() {
         const QStringList lines = report.lines();
         if (!lines.isEmpty()) prompts().tell(kAppTitle, lines.join(QLatin1Char('\n')));
     }
-    Command7->setFocus();
+    if (self) Command7->setFocus();
 }
 
 void frmftpconfigrationforlocaldatabase::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <functional>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -312,9 +313,10 @@ TEST_F(FtpConfigScreenTest, StartCopiesTheWindowAndImportSendsOnlyLocalRowsBack)
               1);
 }
 
-// Escape during a run stops it after the chunk in hand: the sale bills of
-// this run are not kept nor logged, the tables before them are, and the
-// screen answers again without "Process done".
+// Cancel during a run (Space on the Cancel button that has the cursor, Escape,
+// closing the window) stops it after the chunk in hand: the sale bills of this
+// run are neither kept nor logged, the tables before them are, and the screen
+// answers again without "Process done".
 TEST_F(FtpConfigScreenTest, CancelDuringARunKeepsNothingOfTheTableInHand) {
     writeSqlLocalTxt(localLines);
     for (int i = 1; i <= 3; ++i) addSale(server, QStringLiteral("S%1").arg(i), QDate(2024, 4, 30));
@@ -323,33 +325,58 @@ TEST_F(FtpConfigScreenTest, CancelDuringARunKeepsNothingOfTheTableInHand) {
     altKey(f, Qt::Key_E);
     ASSERT_TRUE(f->Frame5->isVisible());
 
-    bool posted = false;
-    bool exportOpenMidRun = true;
     const QRegularExpression saleInsert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+Sale\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
-        if (posted || !saleInsert.match(sql).hasMatch()) return;
-        posted = true;
-        exportOpenMidRun = f->Command5->isEnabled() || f->Command6->isEnabled() || f->Command7->isEnabled();
-        // Reaches the screen when the run next lets events through.
-        QCoreApplication::postEvent(f->Command8, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    });
-    altKey(f, Qt::Key_S);
-    Db::setStatementObserver(nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> cancel;  // queued: it reaches the screen between chunks
+    } cases[] = {
+        {"Space on Cancel",
+         [f] {
+             QCoreApplication::postEvent(f->Command8, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+             QCoreApplication::postEvent(f->Command8,
+                                         new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+         }},
+        {"Escape",
+         [f] {
+             QCoreApplication::postEvent(f->Command8, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+         }},
+        {"closing the window", [f] { QMetaObject::invokeMethod(f, &QWidget::close, Qt::QueuedConnection); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inst.prompts.told.clear();
+        bool posted = false;
+        bool othersAnswerMidRun = true;
+        bool cancelHasTheCursor = false;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (posted || !saleInsert.match(sql).hasMatch()) return;
+            posted = true;
+            othersAnswerMidRun = f->Command5->isEnabled() || f->Command6->isEnabled() ||
+                                 f->Command7->isEnabled() || f->Command3->isEnabled();
+            cancelHasTheCursor = form_keys::focus() == f->Command8;
+            c.cancel();
+        });
+        f->Command7->setFocus();
+        form_keys::enterOnButton();
+        form_keys::waitUntil([&] { return !f->running(); });
+        Db::setStatementObserver(nullptr);
 
-    ASSERT_TRUE(posted);
-    // Nothing could bind the pair again or start a second run meanwhile.
-    EXPECT_FALSE(exportOpenMidRun);
-    EXPECT_FALSE(f->running());
-    EXPECT_FALSE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
-    EXPECT_EQ(count(local, QStringLiteral("SELECT COUNT(*) FROM Sale")), 0);
-    EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM SYNCTBL WHERE TBLNAME = ?"),
-                    {QStringLiteral("SALE")}),
-              0);
-    EXPECT_GT(count(server, QStringLiteral("SELECT COUNT(*) FROM SYNCTBL")), 0);
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_TRUE(f->Command7->isEnabled());
-    EXPECT_TRUE(f->Command5->isEnabled());
+        ASSERT_TRUE(posted);
+        // Nothing could bind the pair again or start a second run meanwhile.
+        EXPECT_FALSE(othersAnswerMidRun);
+        EXPECT_TRUE(cancelHasTheCursor);
+        EXPECT_FALSE(f->running());
+        EXPECT_FALSE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
+        EXPECT_EQ(count(local, QStringLiteral("SELECT COUNT(*) FROM Sale")), 0);
+        EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM SYNCTBL WHERE TBLNAME = ?"),
+                        {QStringLiteral("SALE")}),
+                  0);
+        EXPECT_GT(count(server, QStringLiteral("SELECT COUNT(*) FROM SYNCTBL")), 0);
+        ASSERT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->Command7->isEnabled());
+        EXPECT_TRUE(f->Command5->isEnabled());
+    }
 }
 
 // A failure in the middle of a run is told as "Error :" and its reason; the
