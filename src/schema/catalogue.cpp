@@ -48,11 +48,15 @@ const std::vector<Table>& tablesOf(Store store) {
     return companyT;
 }
 
+// SYNID of the tables copied between databases (copy_indexes.cpp).
+std::vector<Index> copyIndexes();
+
 const std::vector<Index>& indexesOf(Store store) {
     static const std::vector<Index> none;
     static const std::vector<Index> company = [] {
         std::vector<Index> all = companyIndexes();
         for (Index& ix : accountIndexes()) all.push_back(std::move(ix));
+        for (Index& ix : copyIndexes()) all.push_back(std::move(ix));
         return all;
     }();
     return store == Store::Company ? company : none;
