@@ -16,6 +16,8 @@
 #include "exchange/frmftpconfigrationforlocaldatabase.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "schema/schema_engine.h"
+#include "shell/connection_settings.h"
 #include "test_env.h"
 #include "ui/entry_boxes_ui.h"
 
@@ -23,7 +25,7 @@ namespace {
 
 using form_keys::altKey;
 
-const QString kNotFound = QStringLiteral("Ftp Server  not found !!");
+const QString kFtpNotFoundText = QStringLiteral("Ftp Server  not found !!");
 
 class FtpConfigScreenTest : public ::testing::Test {
 protected:
@@ -129,7 +131,7 @@ TEST_F(FtpConfigScreenTest, LoadShowsTheSettingsAndNeverAPassword) {
             EXPECT_EQ(f->txtLocalUserID->text(), QStringLiteral("counter"));
         } else {
             ASSERT_EQ(inst.prompts.shown.size(), 1u);
-            EXPECT_EQ(inst.prompts.shown[0].text, kNotFound);
+            EXPECT_EQ(inst.prompts.shown[0].text, kFtpNotFoundText);
             EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
             EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Critical);
             for (QLabel* l : {f->txtLocalServer, f->txtLocalUserID, f->txtLocalDatabase})
@@ -187,7 +189,7 @@ TEST_F(FtpConfigScreenTest, WithoutSqlLocalTxtExportOpensNothingAndStartRefuses)
     inst.prompts.shown.clear();
     altKey(f, Qt::Key_S);
     ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_EQ(inst.prompts.shown[0].text, kNotFound);
+    EXPECT_EQ(inst.prompts.shown[0].text, kFtpNotFoundText);
     EXPECT_EQ(count(local, QStringLiteral("SELECT COUNT(*) FROM Sale")), 0);
     EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM SYNCTBL")), 0);
 }
@@ -400,6 +402,46 @@ TEST_F(FtpConfigScreenTest, AFailureDuringARunIsToldAndEarlierTablesStay) {
     EXPECT_GT(count(server, QStringLiteral("SELECT COUNT(*) FROM SYNCTBL")), 0);
     EXPECT_FALSE(f->running());
     EXPECT_TRUE(f->Command7->isEnabled());
+}
+
+// On a PostgreSQL installation the local database may be a SQLite file:
+// Export and Import run between the two engines as between two servers.
+TEST_F(FtpConfigScreenTest, ExportAndImportRunBetweenAServerAndALocalSqliteFile) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "the server side is PostgreSQL";
+    const QStringList fileLines{QStringLiteral("sqlite"), inst.dbName(QStringLiteral("ShopFile"))};
+    const ServerSettings fileSettings = SettingsFromLines(inst.folder(), fileLines);
+    CreateDatabase(fileSettings, fileLines[1]);
+    Db file = OpenDatabase(fileSettings, fileLines[1], QStringLiteral("ftpFileCheck"));
+    schema::CreateCompanyTables(file);
+    writeSqlLocalTxt(fileLines);
+    QList<qint64> ids;
+    for (const QDate& d : {QDate(2024, 4, 1), QDate(2024, 4, 30), QDate(2024, 5, 1)})
+        ids << addSale(server, QStringLiteral("S%1").arg(ids.size() + 1, 5, 10, QLatin1Char('0')), d);
+
+    auto* f = openForm();
+    SHOW_OR_SKIP(*f);
+    altKey(f, Qt::Key_E);
+    ASSERT_TRUE(f->Frame5->isVisible());
+    form_keys::fill(f->txtFrom, QStringLiteral("01/04/2024"));
+    altKey(f, Qt::Key_S);
+    EXPECT_TRUE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
+    EXPECT_EQ(saleSynIds(file), (QList<qint64>{ids[0], ids[1]}));
+
+    const qint64 fileBill = addSale(file, QStringLiteral("L00001"), QDate(2024, 4, 30));
+    altKey(f, Qt::Key_N);  // Cancel hides the frame
+    ASSERT_FALSE(f->Frame5->isVisible());
+    altKey(f, Qt::Key_I);
+    ASSERT_TRUE(f->Frame5->isVisible());
+    form_keys::fill(f->txtFrom, QStringLiteral("01/04/2024"));
+    inst.prompts.told.clear();
+    altKey(f, Qt::Key_S);
+    EXPECT_TRUE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
+    EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM Sale")), 4);
+    EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ? AND SYNID = ?"),
+                    {QStringLiteral("L00001"), fileBill}),
+              1);
+    file.close();
+    QSqlDatabase::removeDatabase(QStringLiteral("ftpFileCheck"));
 }
 
 }  // namespace
