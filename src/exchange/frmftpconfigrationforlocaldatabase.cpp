@@ -18,6 +18,7 @@
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
+#include "exchange/copy_pair_binding.h"
 #include "exchange/copy_tables.h"
 #include "shell/connection_settings.h"
 #include "ui/enter_as_tab_ui.h"
@@ -33,7 +34,9 @@ const QString kFtpInvalidDate = QStringLiteral("Invalid Date !!");
 
 QString SqlLocalTxtPath() { return gAppFolder + QStringLiteral("/Sqllocal.txt"); }
 bool HasSqlLocalTxt() { return QFile::exists(SqlLocalTxtPath()); }
-QString FtpLine(const QStringList& lines, int n) { return n < lines.size() ? lines.at(n) : QString(); }
+QString FtpLine(const QStringList& lines, int n) {
+    return n < lines.size() ? lines.at(n) : QString();
+}
 
 QGroupBox* FtpFrame(QWidget* parent, const QString& caption, const char* name) {
     auto* f = new QGroupBox(caption, parent);
@@ -51,10 +54,14 @@ frmftpconfigrationforlocaldatabase::frmftpconfigrationforlocaldatabase(QWidget* 
     layoutControls();
     SetFormStyle(this);
     txtNote->setStyleSheet(QStringLiteral("color: red;"));
-    connect(Command5, &QPushButton::clicked, this, &frmftpconfigrationforlocaldatabase::Command5_Click);
-    connect(Command6, &QPushButton::clicked, this, &frmftpconfigrationforlocaldatabase::Command6_Click);
-    connect(Command7, &QPushButton::clicked, this, &frmftpconfigrationforlocaldatabase::Command7_Click);
-    connect(Command8, &QPushButton::clicked, this, &frmftpconfigrationforlocaldatabase::Command8_Click);
+    connect(Command5, &QPushButton::clicked, this,
+            &frmftpconfigrationforlocaldatabase::Command5_Click);
+    connect(Command6, &QPushButton::clicked, this,
+            &frmftpconfigrationforlocaldatabase::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this,
+            &frmftpconfigrationforlocaldatabase::Command7_Click);
+    connect(Command8, &QPushButton::clicked, this,
+            &frmftpconfigrationforlocaldatabase::Command8_Click);
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
     loadSettings();
 }
@@ -116,11 +123,12 @@ void frmftpconfigrationforlocaldatabase::layoutControls() {
     Frame3->setMinimumSize(9600 / kTwipsPerPixel, 2400 / kTwipsPerPixel);
     Frame4 = FtpFrame(this, QStringLiteral("Sync ftp master to local master"), "Frame4");
     Frame4->setMinimumSize(9600 / kTwipsPerPixel, 3000 / kTwipsPerPixel);
-    txtNote = NamedLabel(Frame4,
-                         QStringLiteral("Note :  if you using this option then strictly  restricted  you "
-                                        "can't create any master in local database, only sync from ftp "
-                                        "server database"),
-                         "txtNote");
+    txtNote =
+        NamedLabel(Frame4,
+                   QStringLiteral("Note :  if you using this option then strictly  restricted  you "
+                                  "can't create any master in local database, only sync from ftp "
+                                  "server database"),
+                   "txtNote");
     txtNote->setWordWrap(true);
     auto* f4 = new QVBoxLayout(Frame4);
     f4->addStretch(1);
@@ -200,10 +208,7 @@ void frmftpconfigrationforlocaldatabase::choose(bool exportToLocal) {
             const QString local = FtpLine(gSqlLocalTxt, 0);
             txtSources->setText(exportToLocal ? server : local);
             txtDestination->setText(exportToLocal ? local : server);
-            if (exportToLocal)
-                BindExportConnections();
-            else
-                BindImportConnections();
+            BindCopyPair(exportToLocal);
         } catch (const AppError& e) {
             TellError(e.text());
             return;
@@ -278,7 +283,8 @@ void frmftpconfigrationforlocaldatabase::runCopy() {
 
     const QDate from = *txtFrom->date();
     const QDate upto = *txtUpto->date();
-    const QList<QWidget*> held = {Command5, Command6, Command7, Command2, Command3, txtFrom, txtUpto};
+    const QList<QWidget*> held = {Command5, Command6, Command7, Command2,
+                                  Command3, txtFrom,  txtUpto};
     for (QWidget* w : held) w->setEnabled(false);
     running_ = true;
     cancelled_ = false;

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <functional>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <functional>
 
 #include "common/clock.h"
 #include "db/app_context.h"
@@ -76,13 +76,14 @@ protected:
     static qint64 addSale(const Db& db, const QString& billNo, const QDate& day,
                           const QVariant& synId = QVariant()) {
         return db.insertReturning(
-            QStringLiteral("INSERT INTO Sale (Billno, SR, Vdate, SYNID) VALUES (?, ?, ?, ?) RETURNING id"),
+            QStringLiteral(
+                "INSERT INTO Sale (Billno, SR, Vdate, SYNID) VALUES (?, ?, ?, ?) RETURNING id"),
             {billNo, QStringLiteral("S"), SqlDateParam(day), synId});
     }
     static QList<qint64> saleSynIds(const Db& db) {
         QList<qint64> ids;
-        for (const QVariantList& r :
-             db.rows(QStringLiteral("SELECT SYNID FROM Sale WHERE SYNID IS NOT NULL ORDER BY SYNID")))
+        for (const QVariantList& r : db.rows(
+                 QStringLiteral("SELECT SYNID FROM Sale WHERE SYNID IS NOT NULL ORDER BY SYNID")))
             ids << r.at(0).toLongLong();
         return ids;
     }
@@ -115,8 +116,8 @@ TEST_F(FtpConfigScreenTest, LoadShowsTheSettingsAndNeverAPassword) {
         inst.prompts.told.clear();
         gSqlLocalTxt.clear();
         if (withLocal)
-            writeSqlLocalTxt({QStringLiteral("shophost"), QStringLiteral("SHOPDB"), QStringLiteral("counter"),
-                              QStringLiteral("Loc#Secret2")});
+            writeSqlLocalTxt({QStringLiteral("shophost"), QStringLiteral("SHOPDB"),
+                              QStringLiteral("counter"), QStringLiteral("Loc#Secret2")});
         auto* f = openForm();
         EXPECT_EQ(f->txtftpServerName->text(), QStringLiteral("dbhost:5433"));
         EXPECT_EQ(f->txtftpUserID->text(), QStringLiteral("clerk"));
@@ -267,8 +268,10 @@ TEST_F(FtpConfigScreenTest, ALocalDatabaseThatCannotBeOpenedIsToldAndTheFrameSta
 TEST_F(FtpConfigScreenTest, StartCopiesTheWindowAndImportSendsOnlyLocalRowsBack) {
     writeSqlLocalTxt(localLines);
     QList<qint64> ids;
-    for (const QDate& d : {QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2024, 4, 30), QDate(2024, 5, 1)})
-        ids << addSale(server, QStringLiteral("S%1").arg(ids.size() + 1, 5, 10, QLatin1Char('0')), d);
+    for (const QDate& d :
+         {QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2024, 4, 30), QDate(2024, 5, 1)})
+        ids << addSale(server, QStringLiteral("S%1").arg(ids.size() + 1, 5, 10, QLatin1Char('0')),
+                       d);
     addSale(local, QStringLiteral("S00002"), QDate(2024, 4, 1), ids[1]);
     // The same bill number entered on both sides: kept apart and named.
     addSale(server, QStringLiteral("S00009"), QDate(2024, 4, 30));
@@ -289,11 +292,13 @@ TEST_F(FtpConfigScreenTest, StartCopiesTheWindowAndImportSendsOnlyLocalRowsBack)
         << shown.at(1).toStdString();
     EXPECT_TRUE(shown.at(1).contains(QStringLiteral("Sale S/S00009"))) << shown.at(1).toStdString();
     EXPECT_EQ(saleSynIds(local), (QList<qint64>{ids[1], ids[2]}));
-    EXPECT_EQ(count(server,
-                    QStringLiteral("SELECT COUNT(*) FROM SYNCTBL WHERE TBLNAME = ? AND VDATE = ? AND SYNDT = ?"),
-                    {QStringLiteral("SALE"), SqlDateParam(QDate(2024, 4, 30)),
-                     QStringLiteral("30/04/2024 10:00:00")}),
-              1);
+    EXPECT_EQ(
+        count(server,
+              QStringLiteral(
+                  "SELECT COUNT(*) FROM SYNCTBL WHERE TBLNAME = ? AND VDATE = ? AND SYNDT = ?"),
+              {QStringLiteral("SALE"), SqlDateParam(QDate(2024, 4, 30)),
+               QStringLiteral("30/04/2024 10:00:00")}),
+        1);
     EXPECT_EQ(f->PB2->value(), 23);
 
     const int serverBills = count(server, QStringLiteral("SELECT COUNT(*) FROM Sale"));
@@ -310,9 +315,10 @@ TEST_F(FtpConfigScreenTest, StartCopiesTheWindowAndImportSendsOnlyLocalRowsBack)
     altKey(f, Qt::Key_S);
     EXPECT_TRUE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
     EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM Sale")), serverBills + 1);
-    EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ? AND SYNID = ?"),
-                    {QStringLiteral("L00001"), localBill}),
-              1);
+    EXPECT_EQ(
+        count(server, QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ? AND SYNID = ?"),
+              {QStringLiteral("L00001"), localBill}),
+        1);
 }
 
 // Cancel during a run (Space on the Cancel button that has the cursor, Escape,
@@ -335,15 +341,18 @@ TEST_F(FtpConfigScreenTest, CancelDuringARunKeepsNothingOfTheTableInHand) {
     } cases[] = {
         {"Space on Cancel",
          [f] {
-             QCoreApplication::postEvent(f->Command8, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
-             QCoreApplication::postEvent(f->Command8,
-                                         new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+             QCoreApplication::postEvent(
+                 f->Command8, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+             QCoreApplication::postEvent(
+                 f->Command8, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
          }},
         {"Escape",
          [f] {
-             QCoreApplication::postEvent(f->Command8, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+             QCoreApplication::postEvent(
+                 f->Command8, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
          }},
-        {"closing the window", [f] { QMetaObject::invokeMethod(f, &QWidget::close, Qt::QueuedConnection); }},
+        {"closing the window",
+         [f] { QMetaObject::invokeMethod(f, &QWidget::close, Qt::QueuedConnection); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,7 +378,8 @@ TEST_F(FtpConfigScreenTest, CancelDuringARunKeepsNothingOfTheTableInHand) {
         EXPECT_FALSE(othersAnswerMidRun);
         EXPECT_TRUE(cancelHasTheCursor);
         EXPECT_FALSE(f->running());
-        EXPECT_FALSE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
+        EXPECT_FALSE(told(QStringLiteral("Process done")))
+            << inst.prompts.told.join('\n').toStdString();
         EXPECT_EQ(count(local, QStringLiteral("SELECT COUNT(*) FROM Sale")), 0);
         EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM SYNCTBL WHERE TBLNAME = ?"),
                         {QStringLiteral("SALE")}),
@@ -404,6 +414,46 @@ TEST_F(FtpConfigScreenTest, AFailureDuringARunIsToldAndEarlierTablesStay) {
     EXPECT_TRUE(f->Command7->isEnabled());
 }
 
+// The pair stays open after a run and the next Export keeps what is still on
+// the chosen databases; one whose side now names another database (another
+// company opened, Sqllocal.txt changed) is opened again on that one.
+TEST_F(FtpConfigScreenTest, ExportKeepsThePairOnlyWhileItsDatabasesAreStillTheChosenOnes) {
+    writeSqlLocalTxt(localLines);
+    auto* f = openForm();
+    SHOW_OR_SKIP(*f);
+    altKey(f, Qt::Key_E);
+    ASSERT_TRUE(SyncConnectionsBound());
+    altKey(f, Qt::Key_E);
+    const int opened = Db::connectionCount();
+    altKey(f, Qt::Key_E);
+    ASSERT_TRUE(f->Frame5->isVisible());
+    EXPECT_EQ(Db::connectionCount(), opened);
+
+    Db otherCompany = OpenScratchStore(inst, QStringLiteral("Co2"), QStringLiteral("ftpCo2Check"),
+                                       schema::Store::Company);
+    const qint64 bill = addSale(otherCompany, QStringLiteral("B00001"), QDate(2024, 4, 30));
+    gCompanyConnStr = inst.dbName(QStringLiteral("Co2"));
+    Db otherLocal = OpenScratchStore(inst, QStringLiteral("Local2"),
+                                     QStringLiteral("ftpLocal2Check"), schema::Store::Company);
+    QStringList otherLines = localLines;
+    otherLines[1] = inst.dbName(QStringLiteral("Local2"));
+    writeSqlLocalTxt(otherLines);
+
+    altKey(f, Qt::Key_E);
+    altKey(f, Qt::Key_E);
+    ASSERT_TRUE(f->Frame5->isVisible());
+    EXPECT_EQ(gSyncSourceConn.db.recordedName(), gCompanyConnStr);
+    EXPECT_EQ(gSyncTargetConn.db.recordedName(), otherLines[1]);
+    altKey(f, Qt::Key_S);
+    EXPECT_TRUE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
+    EXPECT_EQ(saleSynIds(otherLocal), QList<qint64>{bill});
+    EXPECT_EQ(count(local, QStringLiteral("SELECT COUNT(*) FROM Sale")), 0);
+    // The copy connections let go of both before the installation drops them.
+    for (SyncConnection* c : {&gSyncSourceConn, &gSyncTargetConn}) c->db.close();
+    otherCompany.close();
+    otherLocal.close();
+}
+
 // On a PostgreSQL installation the local database may be a SQLite file:
 // Export and Import run between the two engines as between two servers.
 TEST_F(FtpConfigScreenTest, ExportAndImportRunBetweenAServerAndALocalSqliteFile) {
@@ -416,7 +466,8 @@ TEST_F(FtpConfigScreenTest, ExportAndImportRunBetweenAServerAndALocalSqliteFile)
     writeSqlLocalTxt(fileLines);
     QList<qint64> ids;
     for (const QDate& d : {QDate(2024, 4, 1), QDate(2024, 4, 30), QDate(2024, 5, 1)})
-        ids << addSale(server, QStringLiteral("S%1").arg(ids.size() + 1, 5, 10, QLatin1Char('0')), d);
+        ids << addSale(server, QStringLiteral("S%1").arg(ids.size() + 1, 5, 10, QLatin1Char('0')),
+                       d);
 
     auto* f = openForm();
     SHOW_OR_SKIP(*f);
@@ -437,9 +488,10 @@ TEST_F(FtpConfigScreenTest, ExportAndImportRunBetweenAServerAndALocalSqliteFile)
     altKey(f, Qt::Key_S);
     EXPECT_TRUE(told(QStringLiteral("Process done"))) << inst.prompts.told.join('\n').toStdString();
     EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM Sale")), 4);
-    EXPECT_EQ(count(server, QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ? AND SYNID = ?"),
-                    {QStringLiteral("L00001"), fileBill}),
-              1);
+    EXPECT_EQ(
+        count(server, QStringLiteral("SELECT COUNT(*) FROM Sale WHERE Billno = ? AND SYNID = ?"),
+              {QStringLiteral("L00001"), fileBill}),
+        1);
     file.close();
     QSqlDatabase::removeDatabase(QStringLiteral("ftpFileCheck"));
 }
