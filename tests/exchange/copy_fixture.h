@@ -41,6 +41,15 @@ inline qint64 CopyAddLine(const Db& db, const QString& billno, const QDate& day,
         {QStringLiteral("S"), billno, SqlDateParam(day), icode, 1.0});
 }
 
+// Lines of one day in bulk, in two statements.
+inline void CopyAddLines(const Db& db, int count, const QDate& day) {
+    const qint64 first = CopyAddLine(db, QStringLiteral("B0"), day, QStringLiteral("I1"));
+    db.execCount(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                "INSERT INTO Sld (SR, Billno, Vdate, ICode, Qnty) "
+                                "SELECT s.SR, s.Billno, s.Vdate, s.ICode, n.i FROM n, Sld s WHERE s.id = ?"),
+                 {count, first});
+}
+
 // SYNID of every row of a table, in order, Null as 0.
 inline QList<qlonglong> CopySynids(const Db& db, const QString& table) {
     QList<qlonglong> out;

@@ -28,15 +28,6 @@ private:
     int chunk_;
 };
 
-// Lines of one day in bulk on the source, in one statement.
-void copyTestAddLines(const Db& db, int count, const QDate& day) {
-    const qint64 first = CopyAddLine(db, QStringLiteral("B0"), day, QStringLiteral("I1"));
-    db.execCount(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                "INSERT INTO Sld (SR, Billno, Vdate, ICode, Qnty) "
-                                "SELECT s.SR, s.Billno, s.Vdate, s.ICode, n.i FROM n, Sld s WHERE s.id = ?"),
-                 {count, first});
-}
-
 }  // namespace
 
 TEST_F(CopyFixture, WindowOnlyRowsEnteredHereAndALogRowPerRun) {
@@ -260,7 +251,7 @@ TEST_F(CopyFixture, TablesNoDatabaseHasAreReportedAndTheRunGoesOn) {
 }
 
 TEST_F(CopyFixture, ManyLinesGoInFewStatements) {
-    copyTestAddLines(server, 5000, QDate(2024, 4, 10));
+    CopyAddLines(server, 5000, QDate(2024, 4, 10));
     CopyReport report;
     CopyRun run(progress, report);
     run.today = Today();
@@ -281,7 +272,7 @@ TEST_F(CopyFixture, ManyLinesGoInFewStatements) {
 
 TEST_F(CopyFixture, AFailureHalfWayLeavesNothingOfThatTable) {
     CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 10));
-    copyTestAddLines(server, 1200, QDate(2024, 4, 10));
+    CopyAddLines(server, 1200, QDate(2024, 4, 10));
     FailingCopyObserver failing(QStringLiteral("Sld"), 2);
     CopyReport report;
     EXPECT_THROW(SyncTransactions(server, local, progress, from, upto, report, &failing), DbError);
@@ -298,7 +289,7 @@ TEST_F(CopyFixture, AFailureHalfWayLeavesNothingOfThatTable) {
 
 TEST_F(CopyFixture, CancelStopsAfterTheChunkInHand) {
     CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 10));
-    copyTestAddLines(server, 1200, QDate(2024, 4, 10));
+    CopyAddLines(server, 1200, QDate(2024, 4, 10));
     // The operator presses Cancel while the lines are read.
     progress.cancelWhen = [this] { return progress.rowMax == 1200 && progress.row > 0; };
     const CopyReport report = transactions(server, local);
