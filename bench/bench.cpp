@@ -2,7 +2,7 @@
 // statements that do the same work on the same data in the same run, so the
 // ratio says how far the program is from what the engine itself costs.
 //
-//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,reports,gst,ledger,...]
+//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,reports,gst,ledger,copy,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
@@ -33,6 +33,7 @@
 #include <numeric>
 #include <vector>
 
+#include "copy_bench.h"
 #include "gst_bench.h"
 #include "gst_fixture.h"
 #include "ledger_bench.h"
@@ -220,6 +221,7 @@ public:
         if (wants("recompute")) benchRecompute();
         if (wants("create")) benchCreation();
         if (wants("startup")) benchStartup();
+        if (wants("copy")) benchCopy();
         printTable();
     }
 
@@ -1290,6 +1292,16 @@ private:
                 statsOf(reference), QStringLiteral("opening the connections")});
     }
 
+    // --- the copy between databases ------------------------------------------------
+
+    // The fixture company copied into an empty local database (copy_bench.cpp).
+    void benchCopy() {
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t :
+             RunCopyBenches(co_, settings(), prefix_ + QStringLiteral("_local"), std::min(o_.repeat, 3), say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
     // --- the table ---------------------------------------------------------------------
 
     void printTable() {
@@ -1358,7 +1370,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
                                     QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, orderline, export, recompute, create, startup"),
+                                  QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, orderline, export, recompute, create, startup, copy"),
                                   QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

@@ -213,3 +213,7 @@ QStringList emptyTableSql(Engine e, const QString& table) {
     return {QStringLiteral("TRUNCATE TABLE %1 RESTART IDENTITY").arg(table)};
 }
 }  // namespace dialect
+
+namespace dialect {
+int valuesPerStatement(Engine e) { return e == Engine::SQLite ? 4000 : 30000; }
+}  // namespace dialect

@@ -139,3 +139,11 @@ namespace dialect {
 // TRUNCATE … RESTART IDENTITY).
 QStringList emptyTableSql(Engine e, const QString& table);
 }  // namespace dialect
+
+namespace dialect {
+// Values one statement binds at most. PostgreSQL takes up to 65535. Qt's
+// SQLite driver names every "?" before SQLite parses it, and SQLite looks
+// each name up in a list, so preparing costs the square of the values: a
+// few thousand keep it in milliseconds.
+int valuesPerStatement(Engine e);
+}  // namespace dialect

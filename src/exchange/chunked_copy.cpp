@@ -6,13 +6,10 @@
 #include <QSet>
 #include <algorithm>
 
+#include "db/dialect.h"
 #include "schema/catalogue.h"
 
 namespace {
-
-// Bound values per statement: under SQLite's limit (32766 since 3.32) and
-// PostgreSQL's (65535), with room for a statement's other values.
-constexpr int kChunkValueLimit = 30000;
 
 // How a column's value is bound in the destination.
 struct ChunkColumn {
@@ -116,8 +113,8 @@ QString chunkInsertSql(const ChunkedCopyPlan& plan, const std::vector<ChunkColum
 
 }  // namespace
 
-int RowsPerInsert(int valuesPerRow, int wanted) {
-    return std::max(1, std::min(wanted, kChunkValueLimit / std::max(1, valuesPerRow)));
+int RowsPerInsert(Engine e, int valuesPerRow, int wanted) {
+    return std::max(1, std::min(wanted, dialect::valuesPerStatement(e) / std::max(1, valuesPerRow)));
 }
 
 ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const ChunkedCopyPlan& plan,
@@ -136,12 +133,16 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
     QStringList readCols{plan.keyColumn};
     for (const ChunkColumn& c : cols) readCols << c.name;
     for (const QString& d : plan.describeColumns) readCols << d;
+    const bool heldKey = !plan.heldKeyColumn.isEmpty();
+    if (heldKey) readCols << plan.heldKeyColumn;
+    const int heldKeyAt = static_cast<int>(readCols.size()) - 1;
     const QString rowsSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 >= ? AND %4 <= ? ORDER BY %5")
                                 .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn, order);
     const QString matchSql =
         QStringLiteral("SELECT SYNID FROM %1 WHERE SYNID >= ? AND SYNID <= ?").arg(plan.table);
     const int valuesPerRow = static_cast<int>(cols.size()) + 1;
-    const int perInsert = RowsPerInsert(valuesPerRow, plan.chunkRows);
+    const int perInsert = RowsPerInsert(destination.engine(), valuesPerRow, plan.chunkRows);
+    const int perLookup = dialect::valuesPerStatement(destination.engine());
     const int firstDescribe = 1 + static_cast<int>(cols.size());
 
     ChunkedCopyResult result;
@@ -187,6 +188,34 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
                 taken.insert(key);
                 out.push_back(&r);
             }
+            const auto refuse = [&](const QVariantList& r) {
+                ++result.refused;
+                if (plan.describeColumns.isEmpty()) return;
+                QStringList parts;
+                for (int d = 0; d < plan.describeColumns.size(); ++d)
+                    parts << r.at(firstDescribe + d).toString().trimmed();
+                result.refusedRows << parts.join(QLatin1Char('/'));
+            };
+            if (heldKey && !out.empty()) {
+                // The codes the destination holds already, looked up for the chunk at once.
+                QSet<QString> held;
+                for (size_t at = 0; at < out.size(); at += perLookup) {
+                    const size_t n = std::min<size_t>(perLookup, out.size() - at);
+                    QVariantList codes;
+                    for (size_t i = 0; i < n; ++i) codes << out[at + i]->at(heldKeyAt).toString().trimmed();
+                    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)")
+                                            .arg(plan.heldKeyColumn, plan.table,
+                                                 QStringList(int(n), QStringLiteral("?")).join(QLatin1Char(',')));
+                    for (const QVariantList& h : destination.rows(sql, codes))
+                        held.insert(h.at(0).toString().trimmed().toLower());
+                }
+                std::vector<const QVariantList*> kept;
+                for (const QVariantList* r : out) {
+                    if (held.contains(r->at(heldKeyAt).toString().trimmed().toLower())) refuse(*r);
+                    else kept.push_back(r);
+                }
+                out.swap(kept);
+            }
             for (size_t at = 0; at < out.size(); at += perInsert) {
                 const int n = static_cast<int>(std::min<size_t>(perInsert, out.size() - at));
                 QVariantList values;
@@ -200,16 +229,8 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
                 for (const QVariantList& w : destination.rows(chunkInsertSql(plan, cols, n), values))
                     written.insert(w.at(0).toLongLong());
                 result.inserted += written.size();
-                for (int i = 0; i < n; ++i) {
-                    const QVariantList& r = *out[at + i];
-                    if (written.contains(r.at(0).toLongLong())) continue;
-                    ++result.refused;
-                    if (plan.describeColumns.isEmpty()) continue;
-                    QStringList parts;
-                    for (int d = 0; d < plan.describeColumns.size(); ++d)
-                        parts << r.at(firstDescribe + d).toString().trimmed();
-                    result.refusedRows << parts.join(QLatin1Char('/'));
-                }
+                for (int i = 0; i < n; ++i)
+                    if (!written.contains(out[at + i]->at(0).toLongLong())) refuse(*out[at + i]);
             }
         }
         if (hooks.afterChunk && !hooks.afterChunk(result.read, result.chunks)) {

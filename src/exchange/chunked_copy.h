@@ -40,7 +40,11 @@ struct ChunkedCopyPlan {
     QString tieColumn;
     // Columns read with each row to name a row the destination refused.
     QStringList describeColumns;
-    int chunkRows = 500;  // rows read per chunk
+    // A code column of a table without a unique index on it: a row whose code
+    // a destination row holds (trimmed, any letter case) is refused like a row
+    // a unique index refuses. Empty: none.
+    QString heldKeyColumn;
+    int chunkRows = 1000;  // rows read per chunk
 };
 
 struct ChunkedCopyResult {
@@ -65,5 +69,5 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
                               const ChunkedCopyHooks& hooks = {});
 
 // Rows per INSERT statement for a number of bound values per row, so that one
-// statement stays under the bound-value limit of both engines.
-int RowsPerInsert(int valuesPerRow, int wanted);
+// statement stays within what the engine takes (dialect::valuesPerStatement).
+int RowsPerInsert(Engine e, int valuesPerRow, int wanted);

@@ -134,7 +134,7 @@ const std::array<CopySpec, 24> kMasterCopySpecs{{
     CopySpec{"Tax", "TAX", CopyRows::OnceADay, "",
      "TaxCode,taxname,taxtype,taxRate,Stax,Cst,Acno,Acname,OnMRP,OnDiscount,"
      "OnInclusive",
-             kCopyPlain},
+             kCopyPlain, "", "TaxCode"},
     CopySpec{"UNIT", "UNIT", CopyRows::OnceADay, "",
      "UCode,UName",
              kCopyPlain},

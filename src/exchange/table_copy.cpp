@@ -90,6 +90,7 @@ void CopyTableStep(const Db& source, const Db& destination, const CopySpec& spec
     plan.keyColumn = listedId ? QStringLiteral("ID") : QStringLiteral("id");
     if (listedId) plan.tieColumn = QStringLiteral("IID");
     plan.describeColumns = copySpecList(spec.documentColumns);
+    plan.heldKeyColumn = QString::fromLatin1(spec.heldKey);
     // Rows that came from elsewhere go back only to where they came from.
     plan.sourceWhere = QStringLiteral("SYNID IS NULL");
     if (spec.rows == CopyRows::DateWindow) {

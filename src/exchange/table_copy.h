@@ -96,6 +96,9 @@ struct CopySpec {
     // Columns that make a document number in the report ("SR,Billno" gives
     // "S/S00009"); empty: rows held by key are counted only.
     const char* documentColumns = "";
+    // The code column of a master without a unique index on it: a row whose
+    // code the destination holds is counted as held by key, not copied.
+    const char* heldKey = "";
 };
 
 // The state of a routine's run that its steps share.

@@ -117,10 +117,6 @@ std::vector<Index> companyIndexes() {
                   true},
             Index{QStringLiteral("UX_UNIT_UCode"), QStringLiteral("UNIT"),
                   {QStringLiteral("UCode")}, true},
-            // One tax type per code: the tax master refuses a code held, and a
-            // copy from another database keeps the one already there.
-            Index{QStringLiteral("UX_Tax_TaxCode"), QStringLiteral("Tax"),
-                  {QStringLiteral("TaxCode")}, true},
             Index{QStringLiteral("UX_Company_CompCode"), QStringLiteral("Company"),
                   {QStringLiteral("CompCode")}, true},
             Index{QStringLiteral("UX_Head_Acno"), QStringLiteral("Head"),

@@ -51,7 +51,7 @@ TEST(CopyKilled, StartAgainCopiesEveryLineOnce) {
         server = gCompanyConn;
         local = OpenScratchStore(*inst, QStringLiteral("Lo"), QStringLiteral("copyLocal"), schema::Store::Company);
         CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 10));
-        CopyAddLines(server, 1200, QDate(2024, 4, 10));
+        CopyAddLines(server, 2500, QDate(2024, 4, 10));
         handoff = QStringList{inst->folder(), inst->dbName(QStringLiteral("Co")) + QLatin1Char('|') +
                                                   inst->dbName(QStringLiteral("Lo"))}
                   << inst->defaultSqlTxt();
@@ -68,8 +68,8 @@ TEST(CopyKilled, StartAgainCopiesEveryLineOnce) {
     NoCopyProgress progress;
     CopyReport report;
     SyncTransactions(server, local, progress, QDate(2024, 4, 1), QDate(2024, 4, 30), report);
-    EXPECT_EQ(CopyCount(local, QStringLiteral("Sld")), 1200);
-    EXPECT_EQ(local.scalar(QStringLiteral("SELECT COUNT(DISTINCT SYNID) FROM Sld")).toInt(), 1200);
+    EXPECT_EQ(CopyCount(local, QStringLiteral("Sld")), 2500);
+    EXPECT_EQ(local.scalar(QStringLiteral("SELECT COUNT(DISTINCT SYNID) FROM Sld")).toInt(), 2500);
     EXPECT_EQ(CopyCount(local, QStringLiteral("Sale")), 1);
     EXPECT_EQ(CopyLogRows(server, QStringLiteral("SLD")).size(), 1);
     local.close();

@@ -272,7 +272,7 @@ TEST_F(CopyFixture, ManyLinesGoInFewStatements) {
 
 TEST_F(CopyFixture, AFailureHalfWayLeavesNothingOfThatTable) {
     CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 10));
-    CopyAddLines(server, 1200, QDate(2024, 4, 10));
+    CopyAddLines(server, 2500, QDate(2024, 4, 10));
     FailingCopyObserver failing(QStringLiteral("Sld"), 2);
     CopyReport report;
     EXPECT_THROW(SyncTransactions(server, local, progress, from, upto, report, &failing), DbError);
@@ -282,16 +282,16 @@ TEST_F(CopyFixture, AFailureHalfWayLeavesNothingOfThatTable) {
     EXPECT_EQ(CopyLogRows(server, QStringLiteral("SALE")).size(), 1);
 
     transactions(server, local);
-    EXPECT_EQ(CopyCount(local, QStringLiteral("Sld")), 1200);
-    EXPECT_EQ(local.scalar(QStringLiteral("SELECT COUNT(DISTINCT SYNID) FROM Sld")).toInt(), 1200);
+    EXPECT_EQ(CopyCount(local, QStringLiteral("Sld")), 2500);
+    EXPECT_EQ(local.scalar(QStringLiteral("SELECT COUNT(DISTINCT SYNID) FROM Sld")).toInt(), 2500);
     EXPECT_EQ(CopyLogRows(server, QStringLiteral("SLD")).size(), 1);
 }
 
 TEST_F(CopyFixture, CancelStopsAfterTheChunkInHand) {
     CopyAddSale(server, QStringLiteral("S"), QStringLiteral("S00001"), QDate(2024, 4, 10));
-    CopyAddLines(server, 1200, QDate(2024, 4, 10));
+    CopyAddLines(server, 2500, QDate(2024, 4, 10));
     // The operator presses Cancel while the lines are read.
-    progress.cancelWhen = [this] { return progress.rowMax == 1200 && progress.row > 0; };
+    progress.cancelWhen = [this] { return progress.rowMax == 2500 && progress.row > 0; };
     const CopyReport report = transactions(server, local);
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(CopyCount(local, QStringLiteral("Sld")), 0);
@@ -338,10 +338,11 @@ TEST(CopyLists, EveryListedColumnIsInTheCatalogueAndTheDatabase) {
 }
 
 TEST(CopyChunks, OneStatementStaysUnderTheBoundValueLimit) {
-    for (int values : {1, 53, 66, 30000, 40000}) {
-        const int rows = RowsPerInsert(values, 500);
-        EXPECT_GE(rows, 1);
-        EXPECT_LE(rows, 500);
-        EXPECT_TRUE(rows == 1 || rows * values <= 32766) << values;
-    }
+    for (Engine e : {Engine::SQLite, Engine::PostgreSQL})
+        for (int values : {1, 53, 66, 30000, 70000}) {
+            const int rows = RowsPerInsert(e, values, 1000);
+            EXPECT_GE(rows, 1);
+            EXPECT_LE(rows, 1000);
+            EXPECT_TRUE(rows == 1 || rows * values <= (e == Engine::SQLite ? 32766 : 65535)) << values;
+        }
 }
