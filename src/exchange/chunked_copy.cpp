@@ -18,11 +18,20 @@ struct ChunkColumn {
     bool typed = false;  // false: a table the catalogue does not know
 };
 
+// yyyy-MM-dd at the start of a text, read without Qt's format parser (the
+// copy reads one for every dated row).
+QDate chunkIsoDate(const QString& s) {
+    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-')) return QDate();
+    bool y = false, m = false, d = false;
+    const QDate out(QStringView(s).mid(0, 4).toInt(&y), QStringView(s).mid(5, 2).toInt(&m),
+                    QStringView(s).mid(8, 2).toInt(&d));
+    return y && m && d ? out : QDate();
+}
+
 QDate chunkDateOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString s = v.toString().trimmed();
-    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    return chunkIsoDate(v.toString().trimmed());
 }
 
 QDateTime chunkMomentOf(const QVariant& v) {
@@ -46,21 +55,26 @@ QVariant chunkTypedValue(const ChunkColumn& c, const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QVariant();
     if (!c.typed) return v;
     bool ok = false;
+    const int t = v.typeId();
     switch (c.type) {
-        case schema::ColType::Text: return QVariant(v.toString());
+        case schema::ColType::Text: return t == QMetaType::QString ? v : QVariant(v.toString());
         case schema::ColType::Int:
         case schema::ColType::Identity: {
+            if (t == QMetaType::LongLong || t == QMetaType::Int) return v;
             const qlonglong n = v.toLongLong(&ok);
             if (ok) return QVariant(n);
             const double d = v.toDouble(&ok);
             return ok ? QVariant(static_cast<qlonglong>(d)) : v;
         }
         case schema::ColType::Float: {
+            if (t == QMetaType::Double) return v;
             const double d = v.toDouble(&ok);
             return ok ? QVariant(d) : v;
         }
         case schema::ColType::Date: {
-            if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
+            if (t == QMetaType::QString && v.toString().size() == 10 && chunkIsoDate(v.toString()).isValid())
+                return v;
+            if (t == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
             const QDate d = chunkDateOf(v);
             return d.isValid() ? SqlDateParam(d) : v;
         }
@@ -138,6 +152,11 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
     const int heldKeyAt = static_cast<int>(readCols.size()) - 1;
     const QString rowsSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 >= ? AND %4 <= ? ORDER BY %5")
                                 .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn, order);
+    // Whole rows by keyset, for chunks that follow a chunk the destination lacked whole.
+    const QString directSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 > ? ORDER BY %4 LIMIT ?")
+                                  .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
+    const QString firstDirectSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+                                       .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
     const QString matchSql =
         QStringLiteral("SELECT SYNID FROM %1 WHERE SYNID >= ? AND SYNID <= ?").arg(plan.table);
     const int valuesPerRow = static_cast<int>(cols.size()) + 1;
@@ -147,6 +166,7 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
 
     ChunkedCopyResult result;
     QVariant lastKey, lastTie;
+    bool lastChunkMissing = false;
     for (;;) {
         QVariantList params = plan.sourceParams;
         if (lastKey.isValid()) {
@@ -154,7 +174,12 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
             if (tie) params << lastKey << lastTie;
         }
         params << plan.chunkRows;
-        const QList<QVariantList> keys = source.rows(lastKey.isValid() ? keysSql : firstKeysSql, params);
+        // A destination that lacked the last chunk whole most likely lacks this
+        // one too: its rows are read at once rather than keys first.
+        const bool direct = lastChunkMissing && !tie;
+        const QList<QVariantList> keys =
+            direct ? source.rows(lastKey.isValid() ? directSql : firstDirectSql, params)
+                   : source.rows(lastKey.isValid() ? keysSql : firstKeysSql, params);
         if (keys.isEmpty()) break;
         ++result.chunks;
         result.read += keys.size();
@@ -178,7 +203,7 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
             const qlonglong mhi = *std::max_element(missing.begin(), missing.end());
             QVariantList rp = plan.sourceParams;
             rp << mlo << mhi;
-            const QList<QVariantList> full = source.rows(rowsSql, rp);
+            const QList<QVariantList> full = direct ? keys : source.rows(rowsSql, rp);
             // Rows to write, in key order; the first row of a repeated key wins.
             std::vector<const QVariantList*> out;
             QSet<qlonglong> taken;
@@ -233,6 +258,7 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
                     if (!written.contains(out[at + i]->at(0).toLongLong())) refuse(*out[at + i]);
             }
         }
+        lastChunkMissing = missing.size() == keys.size();
         if (hooks.afterChunk && !hooks.afterChunk(result.read, result.chunks)) {
             result.stopped = true;
             break;
