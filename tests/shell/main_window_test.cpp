@@ -265,6 +265,8 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsCaptionStateAndCommand) {
 
         opened.clear();
         inst->prompts.asked.clear();
+        // A screen may tell something as it loads (the copy screen without Sqllocal.txt).
+        inst->prompts.told.clear();
         gFormMode = kUnset;
         gReportKind = kUnset;
         a->trigger();
