@@ -258,7 +258,9 @@ TEST_F(TaxRecomputeKeepsSaved, SavedGstStandsAndLinesWithoutItGetTheRuleAndASpli
     db.exec(QStringLiteral("UPDATE Tax SET taxRate = 5"));
     RecalcAllTax(db);
     EXPECT_EQ(allLines().toStdString(), once.toStdString());
-    if (pg) EXPECT_EQ(db.rows(versions), written) << "rows whose figures stand are not written";
+    if (pg) {
+        EXPECT_EQ(db.rows(versions), written) << "rows whose figures stand are not written";
+    }
 }
 
 TEST_F(TaxRecomputeKeepsSaved, AFailurePartWayLeavesEveryLineAsItWas) {

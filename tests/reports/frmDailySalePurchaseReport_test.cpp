@@ -177,7 +177,9 @@ TEST_F(DailySalePurchaseForm, EveryViewHasItsShippedTemplate) {
 }
 
 TEST_F(DailySalePurchaseForm, TheDailyPurchaseSheetOpensOnPurchase) {
-    const FormPreset purchase{FormPreset::Kind::CheckOn, QStringLiteral("OpPurchase")};
+    FormPreset purchase;
+    purchase.kind = FormPreset::Kind::CheckOn;
+    purchase.control = QStringLiteral("OpPurchase");
     frmDailySalePurchaseReport* f = open({purchase});
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->OpPurchase->isChecked());

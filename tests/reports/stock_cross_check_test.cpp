@@ -118,8 +118,9 @@ void crossCheckDay(const Db& db, const QDate& day, const QHash<QString, double>&
         EXPECT_EQ(crossCellValue(itemGrid, r, 5), itemClosing.value(code)) << code.toStdString();
     }
     for (auto it = items.cbegin(); it != items.cend(); ++it) {
-        if (it.value() != 0 || itemClosing.value(it.key()) != 0)
+        if (it.value() != 0 || itemClosing.value(it.key()) != 0) {
             EXPECT_EQ(itemRows.value(it.key(), -99999), it.value()) << it.key().toStdString();
+        }
         StockCardOptions o;
         o.kinds = StockCardKinds::Stock;
         o.asOn = day;
