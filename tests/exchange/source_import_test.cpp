@@ -2,10 +2,15 @@
 // the source being a second company database of the engine under test.
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <mutex>
+#include <thread>
+
 #include "common/text_format.h"
 #include "copy_fixture.h"
 #include "exchange/source_import.h"
 #include "exchange/source_lists.h"
+#include "posting/ledger_posting.h"
 
 namespace {
 
@@ -240,6 +245,57 @@ TEST_F(SourceImport, PurchaseLinesBringTheirBatchesAndRecomputeStock) {
     const QVariantList sums =
         company().rows("SELECT SUM(DrAmt), SUM(CrAmt) FROM LedTbl WHERE Billno = 'P00007'").at(0);
     EXPECT_EQ(Paise(sums.at(0).toDouble()), Paise(sums.at(1).toDouble()));
+}
+
+// Workstations importing one bill at once: it is written once, with its lines
+// and ledger rows once; the others find it there.
+TEST_F(SourceImport, WorkstationsImportingOneBillWriteItOnce) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "one writer at a time on SQLite";
+    sourceBill();
+    const ServerSettings s = inst.settings();
+    const QString companyName = company().recordedName(), sourceName = source().recordedName();
+    std::mutex m;
+    QStringList errors;
+    int written = 0, refused = 0;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 8; ++w)
+        threads.emplace_back([&, w] {
+            const QString cn = QStringLiteral("srcimp_co_%1").arg(w);
+            const QString sn = QStringLiteral("srcimp_src_%1").arg(w);
+            try {
+                Db co = OpenDatabase(s, companyName, cn);
+                Db src = OpenDatabase(s, sourceName, sn);
+                ScriptedPrompts no;
+                const SourceImportReport r =
+                    ImportSourceSales(src, co, params, {{"S00005", true}}, no);
+                std::lock_guard<std::mutex> l(m);
+                written += r.written;
+                refused += r.alreadyThere.size() + r.left;
+                co.close();
+                src.close();
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> l(m);
+                errors << QString::fromUtf8(e.what());
+            }
+            QSqlDatabase::removeDatabase(cn);
+            QSqlDatabase::removeDatabase(sn);
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(refused, 7);
+    EXPECT_EQ(bills(company()), QStringList{"S/S00005/B"});
+    EXPECT_EQ(lines("S", "S00005"), 2);
+    const int ledgerRows =
+        company().scalar("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'S00005'").toInt();
+    // The same rows as one import alone writes: posting it again changes nothing.
+    RunAction(company(), [&](UnitOfWork& uow) {
+        Warnings w;
+        PostSaleLedger(company(), uow, params, QStringLiteral("S00005"), w);
+    });
+    EXPECT_GT(ledgerRows, 0);
+    EXPECT_EQ(company().scalar("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'S00005'").toInt(),
+              ledgerRows);
 }
 
 TEST_F(SourceImport, MastersCopyAbsentCodesAndLeavePresentOnes) {
