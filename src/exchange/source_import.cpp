@@ -9,6 +9,7 @@
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "db/series_locks.h"
+#include "exchange/exchange_connections.h"
 #include "exchange/list_row_import.h"
 #include "exchange/source_lists.h"
 #include "posting/ledger_posting.h"
@@ -455,6 +456,14 @@ SourceImportReport importSourceBills(const Db& source, const Db& company, const 
 }
 
 }  // namespace
+
+Db OpenImportSource(bool databaseFile, const QString& location, const QStringList& sqlLines) {
+    if (databaseFile) return OpenSqliteFile(location.trimmed(), kImportConnName, false, true);
+    QStringList lines = sqlLines;
+    while (lines.size() < 5) lines << QString();
+    lines[1] = location.trimmed();
+    return OpenExchangeDatabase(lines, QStringLiteral("Sql.txt"), kImportConnName);
+}
 
 SourceImportReport ImportSourceSales(const Db& source, const Db& company, const Parameters& params,
                                      const QList<SourceListRow>& rows, Prompts& ask,

@@ -15,6 +15,13 @@
 #include "common/prompts.h"
 #include "db/database.h"
 
+inline const QString kImportConnName = QStringLiteral("gImportConn");
+
+// The import source under its own connection, only read: a database file
+// (opened read-only), or the database named location on the installation's
+// own server (the Sql.txt lines give the server, user and password).
+Db OpenImportSource(bool databaseFile, const QString& location, const QStringList& sqlLines);
+
 // A row of the import list: its first cell and its tick.
 struct SourceListRow {
     QString code;
