@@ -15,6 +15,7 @@
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
+#include "ui/enter_as_tab_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/main_window_ui.h"
 #include "ui/named_controls_ui.h"
@@ -144,6 +145,11 @@ void frmImportDataList::cmdImport_Click() {
     Frame->hide();
     prompts().tell(kAppTitle, QStringLiteral("Your data imported successfully !!"),
                    Icon::Information);
+}
+
+void frmImportDataList::keyPressEvent(QKeyEvent* event) {
+    if (HandleEnterAsTab(this, event)) return;
+    QWidget::keyPressEvent(event);
 }
 
 void frmImportDataList::closeEvent(QCloseEvent* event) {

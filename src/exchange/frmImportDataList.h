@@ -44,6 +44,7 @@ public slots:
     void Lv1_ColumnClick(int column);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
