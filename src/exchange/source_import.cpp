@@ -115,6 +115,20 @@ const QList<SrcColumn>& batchColumns() {
     return c;
 }
 
+const QList<SrcColumn>& categoryColumns() {
+    static const QList<SrcColumn> c = {{"GName", "GName"}, {"GCode", "gCode"}};
+    return c;
+}
+
+const QList<SrcColumn>& manufacturerColumns() {
+    static const QList<SrcColumn> c = {
+        {"CompName", "CompName"}, {"CompCode", "COMPCode"}, {"Add1", "add1"},
+        {"Add2", "add2"},         {"Phone", "Phone"},       {"Fax", "Fax"},
+        {"EMail", "EMAIL"},       {"Margen", "Margin"},     {"Acno", "Acno"},
+        {"AcName", "ACNAME"},     {"SName", "SName"}};
+    return c;
+}
+
 const QList<SrcColumn>& accountColumns() {
     static const QList<SrcColumn> c = {
         {"ACNAME", "ACNAME"}, {"ACNo", "Acno"},   {"ADD1", "add1"},
@@ -517,6 +531,64 @@ SourceImportReport ImportSourceAccounts(const Db& source, const Db& company,
 SourceImportReport ImportSourceItems(const Db& source, const Db& company,
                                      const QList<SourceListRow>& rows,
                                      const std::function<void()>& step) {
-    return importSourceMasters(source, company, QStringLiteral("Product"), QStringLiteral("ICode"),
-                               itemColumns(), rows, step);
+    SourceImportReport report;
+    QStringList codes;
+    for (const SourceListRow& r : rows)
+        if (r.ticked) codes << r.code;
+    RunAction(company, [&](UnitOfWork& uow) {
+        report = SourceImportReport{};
+        uow.lock({locks::masterCode(QStringLiteral("Company"), QStringLiteral("CompCode")),
+                  locks::masterCode(QStringLiteral("IGroup"), QStringLiteral("GCode")),
+                  locks::masterCode(QStringLiteral("Product"), QStringLiteral("ICode"))});
+        const QSet<QString> copied =
+            copyMissingMasters(source, company, QStringLiteral("Product"), QStringLiteral("ICode"),
+                               QStringLiteral("ICode"), itemColumns(), codes);
+        report.written = copied.size();
+        // Category and manufacturer of the items copied, by name.
+        QSet<QString> groups, makers;
+        for (const SrcRow& r : readSourceRows(source, QStringLiteral("Product"),
+                                              QStringLiteral("ICode"),
+                                              QStringList(copied.begin(), copied.end()),
+                                              itemColumns())) {
+            if (!r.at(2).toString().trimmed().isEmpty()) groups.insert(r.at(2).toString().trimmed().toUpper());
+            if (!r.at(4).toString().trimmed().isEmpty()) makers.insert(r.at(4).toString().trimmed().toUpper());
+        }
+        struct NamedMaster {
+            QString table, nameColumn, codeColumn;
+            const QList<SrcColumn>* cols;
+            QSet<QString> names;
+        };
+        for (const NamedMaster& m :
+             {NamedMaster{QStringLiteral("IGroup"), QStringLiteral("GName"), QStringLiteral("GCode"),
+                          &categoryColumns(), groups},
+              NamedMaster{QStringLiteral("Company"), QStringLiteral("CompName"),
+                          QStringLiteral("CompCode"), &manufacturerColumns(), makers}}) {
+            QSet<QString> wanted = m.names;
+            wanted -= heldCodes(company, m.table, m.nameColumn, QStringList(wanted.begin(), wanted.end()));
+            if (wanted.isEmpty()) continue;
+            const QList<SrcRow> found = readSourceRows(source, m.table, m.nameColumn,
+                                                       QStringList(wanted.begin(), wanted.end()), *m.cols);
+            QStringList theirCodes;
+            for (const SrcRow& r : found) theirCodes << r.at(1).toString();
+            // A code the company holds under another name is not written.
+            QSet<QString> heldCode = heldCodes(company, m.table, m.codeColumn, theirCodes);
+            QList<SrcRow> kept;
+            for (const SrcRow& r : found) {
+                const QString name = r.at(0).toString().trimmed().toUpper();
+                const QString code = r.at(1).toString().trimmed().toUpper();
+                if (!wanted.remove(name)) continue;
+                if (!code.isEmpty() && heldCode.contains(code)) {
+                    report.notWritten << QStringLiteral("%1 %2 %3")
+                                             .arg(m.table, r.at(1).toString(), r.at(0).toString());
+                    continue;
+                }
+                heldCode.insert(code);
+                kept << r;
+            }
+            InsertImportRows(company, m.table, targetsOf(*m.cols), kept);
+        }
+    });
+    for (int i = 0; i < rows.size(); ++i)
+        if (step) step();
+    return report;
 }

@@ -311,9 +311,31 @@ TEST_F(SourceImport, MastersCopyAbsentCodesAndLeavePresentOnes) {
     EXPECT_EQ(company().scalar("SELECT Acname FROM Head WHERE Acno = 'A06'").toString(), "NEW ONE");
     EXPECT_EQ(steps, 3);
 
-    addItem(source(), "I9");
-    EXPECT_EQ(ImportSourceItems(source(), company(), {{"I9", true}}).written, 1);
-    EXPECT_EQ(company().scalar("SELECT Company FROM Product WHERE ICode = 'I9'").toString(), "ACME");
+}
+
+TEST_F(SourceImport, ItemsBringTheirCategoryAndMakerByName) {
+    addItem(source(), "I9");  // category TOY001, maker ACME
+    source().execCount("UPDATE Product SET IGroup = 'TOYS' WHERE ICode = 'I9'");
+    addItem(source(), "I8");
+    source().execCount("UPDATE Product SET IGroup = 'PUZZLES', Company = 'NONE' WHERE ICode = 'I8'");
+    source().execCount("INSERT INTO IGroup (GName, GCode) VALUES ('TOYS', 'TOY001'), "
+                       "('PUZZLES', 'PUZ001')");
+    source().execCount("INSERT INTO Company (CompName, CompCode, Margen) VALUES ('ACME', 'AC', '12')");
+    company().execCount("INSERT INTO IGroup (GName, GCode) VALUES ('GAMES', 'PUZ001')");
+    company().execCount("INSERT INTO Product (ICode, IName, IGroup) VALUES ('I7', 'HELD', 'DOLLS')");
+    source().execCount("INSERT INTO Product (ICode, IName, IGroup) VALUES ('I7', 'SRC', 'DOLLS')");
+    source().execCount("INSERT INTO IGroup (GName, GCode) VALUES ('DOLLS', 'DOL001')");
+
+    const SourceImportReport r =
+        ImportSourceItems(source(), company(), {{"I9", true}, {"I8", true}, {"I7", true}});
+    EXPECT_EQ(r.written, 2);
+    EXPECT_EQ(r.notWritten, QStringList{"IGroup PUZ001 PUZZLES"});
+    EXPECT_EQ(company().rows("SELECT GName, GCode FROM IGroup ORDER BY GName"),
+              (QList<QVariantList>{{"GAMES", "PUZ001"}, {"TOYS", "TOY001"}}))
+        << "the held item's category is left unread";
+    EXPECT_EQ(company().scalar("SELECT Margen FROM Company WHERE CompName = 'ACME'").toString(), "12");
+    EXPECT_EQ(company().scalar("SELECT IName FROM Product WHERE ICode = 'I7'").toString(), "HELD");
+    EXPECT_EQ(company().scalar("SELECT Weighingscale FROM Product WHERE ICode = 'I9'").toInt(), 0);
 }
 
 }  // namespace
