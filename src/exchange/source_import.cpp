@@ -215,7 +215,8 @@ QList<SrcRow> readSourceRows(const Db& source, const QString& table, const QStri
     return out;
 }
 
-// Codes of keys that the company's table holds (trimmed, upper case).
+// Codes of keys that the company's table holds (trimmed, upper case). Company
+// keys are stored trimmed and compare without letter case, so the index serves.
 QSet<QString> heldCodes(const Db& db, const QString& table, const QString& column,
                         const QStringList& keys) {
     QSet<QString> out;
@@ -225,7 +226,7 @@ QSet<QString> heldCodes(const Db& db, const QString& table, const QString& colum
         QVariantList params;
         for (const QString& k : part) params << k.trimmed().toUpper();
         for (const QVariantList& r : db.rows(
-                 QStringLiteral("SELECT DISTINCT UPPER(TRIM(%2)) FROM %1 WHERE UPPER(TRIM(%2)) IN (%3)")
+                 QStringLiteral("SELECT DISTINCT UPPER(TRIM(%2)) FROM %1 WHERE %2 IN (%3)")
                      .arg(table, column,
                           QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                  params))
@@ -296,9 +297,9 @@ QSet<QString> heldSourceBills(const Db& db, const SourceBillKind& kind, const QS
         for (const QString& k : part) params << k.trimmed().toUpper();
         const QString in = QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','));
         for (const QVariantList& r : db.rows(
-                 QStringLiteral("SELECT SR, Billno FROM %2 WHERE UPPER(TRIM(Billno)) IN (%1) "
+                 QStringLiteral("SELECT SR, Billno FROM %2 WHERE Billno IN (%1) "
                                 "UNION SELECT SR, Billno FROM Sld WHERE Rec_type = ? AND "
-                                "UPPER(TRIM(Billno)) IN (%1)")
+                                "Billno IN (%1)")
                      .arg(in, kind.headTable),
                  params + QVariantList{kind.lineKind} + params))
             out.insert(billKey(NullText(r.at(0)), NullText(r.at(1))));
@@ -317,7 +318,7 @@ void copyMissingBatches(const Db& source, const Db& company,
         const QStringList part = codes.mid(at, 300);
         for (const QVariantList& r : company.rows(
                  QStringLiteral("SELECT UPPER(TRIM(ICode)), UPPER(TRIM(Bhno)) FROM Batch WHERE "
-                                "UPPER(TRIM(ICode)) IN (%1)")
+                                "ICode IN (%1)")
                      .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                  QVariantList(part.begin(), part.end())))
             held.insert(NullText(r.at(0)) + QLatin1Char('|') + NullText(r.at(1)));
@@ -423,15 +424,14 @@ SourceImportReport importSourceBills(const Db& source, const Db& company, const 
             const QString no = k.section(QLatin1Char('/'), 1);
             if (isReplace) {
                 for (const QVariantList& r : company.rows(
-                         QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE UPPER(TRIM(Billno)) = ? "
-                                        "AND UPPER(TRIM(SR)) = ? AND Rec_type = ?"),
+                         QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
+                                        "AND Rec_type = ?"),
                          {no, sr, kind.lineKind}))
                     touched.insert({NullText(r.at(0)), NullText(r.at(1))});
-                company.execCount(QStringLiteral("DELETE FROM Sld WHERE UPPER(TRIM(Billno)) = ? AND "
-                                                 "UPPER(TRIM(SR)) = ? AND Rec_type = ?"),
+                company.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND "
+                                                 "Rec_type = ?"),
                                   {no, sr, kind.lineKind});
-                company.execCount(QStringLiteral("DELETE FROM %1 WHERE UPPER(TRIM(Billno)) = ? "
-                                                 "AND UPPER(TRIM(SR)) = ?")
+                company.execCount(QStringLiteral("DELETE FROM %1 WHERE Billno = ? AND SR = ?")
                                       .arg(kind.headTable),
                                   {no, sr});
                 ++report.replaced;

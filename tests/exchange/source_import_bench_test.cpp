@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "copy_fixture.h"
+#include "exchange/chunked_copy.h"
 #include "exchange/source_import.h"
 #include "posting/ledger_posting.h"
 
@@ -46,12 +47,20 @@ TEST_F(SourceImportBench, DISABLED_SaleBills) {
     QElapsedTimer t;
     t.start();
     RunAction(hand, [&](UnitOfWork&) {
-        const QList<QVariantList> heads = src.rows(QStringLiteral(
-            "SELECT Billno, Vdate, Acno, Acname, Samt, TaxAmt, Bamt, SR FROM Sale"));
-        const QList<QVariantList> lines = src.rows(QStringLiteral(
-            "SELECT Billno, Vdate, Acno, ICode, Iname, Bhno, Qnty, Rate, Total, SR, Srno FROM Sld"));
+        const QString headCols = QStringLiteral(
+            "Billno, Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvTime, InvUser, RecAmt, "
+            "BalAmt, DiscRate, Pamt_Type, CardNo, CardExpiry, SR, CounterNo, Mobile, CustName, "
+            "Add1, Add2, Roundoff, SMAN, IDiscamt, AddAmt");
+        const QString lineCols = QStringLiteral(
+            "Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Total, Tax, "
+            "Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, NetSRate, NetPRate, NetSAmt, "
+            "NetPAmt, IRate, ITotal, LotNo, AcType, Sman, IDISC");
+        const QList<QVariantList> heads =
+            src.rows(QStringLiteral("SELECT %1 FROM Sale").arg(headCols));
+        const QList<QVariantList> lines =
+            src.rows(QStringLiteral("SELECT %1 FROM Sld").arg(lineCols));
         auto write = [&](const QString& head, int width, const QList<QVariantList>& all) {
-            const int per = 500 / width;
+            const int per = RowsPerInsert(hand.engine(), width, 200);
             const QString one = "(" + QStringList(width, "?").join(",") + ")";
             for (int at = 0; at < all.size(); at += per) {
                 const int n = std::min(per, int(all.size()) - at);
@@ -60,25 +69,32 @@ TEST_F(SourceImportBench, DISABLED_SaleBills) {
                 hand.execCount(head + QStringList(n, one).join(","), p);
             }
         };
-        write("INSERT INTO Sale (Billno, Vdate, Acno, Acname, Samt, TaxAmt, Bamt, SR) VALUES ", 8,
-              heads);
-        write("INSERT INTO Sld (Billno, Vdate, Acno, ICode, Iname, Bhno, Qnty, Rate, Total, SR, "
-              "Srno) VALUES ",
-              11, lines);
+        write(QStringLiteral("INSERT INTO Sale (%1) VALUES ").arg(headCols), 26, heads);
+        write(QStringLiteral("INSERT INTO Sld (%1) VALUES ").arg(lineCols), 30, lines);
     });
     const qint64 handMs = t.elapsed();
 
     Parameters params;
     ScriptedPrompts answers;
     Db::resetCounts();
+    // Traced: the time until the next statement, by statement (roughly its own).
     QMap<QString, int> kinds;
+    QMap<QString, qint64> spent;
+    QElapsedTimer gap;
+    QString previous;
     if (qEnvironmentVariableIsSet("RETAIL_SOURCE_BENCH_TRACE"))
-        Db::setStatementObserver([&](const QString& sql, const QVariantList&) { ++kinds[sql.left(60)]; });
+        Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (!previous.isEmpty()) spent[previous] += gap.nsecsElapsed() / 1000;
+            previous = sql.left(60);
+            ++kinds[previous];
+            gap.restart();
+        });
     t.restart();
     ImportSourceSales(src, server, params, rows, answers);
     Db::setStatementObserver({});
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
-        std::printf("%5d %s\n", it.value(), qPrintable(it.key()));
+        std::printf("%5d %8lld us %s\n", it.value(), static_cast<long long>(spent.value(it.key())),
+                    qPrintable(it.key()));
     const qint64 importMs = t.elapsed();
     const int statements = Db::statementCount();
 
