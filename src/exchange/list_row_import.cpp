@@ -10,7 +10,7 @@
 
 namespace {
 
-QString listCell(const ImportListRow& r, int k) { return k < r.cells.size() ? r.cells.at(k) : QString(); }
+QString importListCell(const ImportListRow& r, int k) { return k < r.cells.size() ? r.cells.at(k) : QString(); }
 
 // Values of column (trimmed, upper case) that the table holds among keys.
 QSet<QString> listHeldKeys(const Db& db, const QString& table, const QString& column,
@@ -29,7 +29,7 @@ QSet<QString> listHeldKeys(const Db& db, const QString& table, const QString& co
     return out;
 }
 
-QString listKey(const QString& s) { return s.trimmed().toUpper(); }
+QString importListKey(const QString& s) { return s.trimmed().toUpper(); }
 
 }  // namespace
 
@@ -79,15 +79,15 @@ ListImportReport ImportListAccounts(const Db& db, const QList<ImportListRow>& ro
         uow.lock({locks::masterCode(QStringLiteral("Head"), QStringLiteral("Acno"))});
         QSet<QString> codes;
         for (const ImportListRow& r : rows)
-            if (r.ticked && !listKey(listCell(r, 0)).isEmpty()) codes.insert(listKey(listCell(r, 0)));
+            if (r.ticked && !importListKey(importListCell(r, 0)).isEmpty()) codes.insert(importListKey(importListCell(r, 0)));
         QSet<QString> done = listHeldKeys(db, QStringLiteral("Head"), QStringLiteral("Acno"), codes);
         QList<QVariantList> out;
         for (const ImportListRow& r : rows) {
-            const QString code = listKey(listCell(r, 0));
+            const QString code = importListKey(importListCell(r, 0));
             if (!r.ticked || code.isEmpty() || done.contains(code)) continue;
             done.insert(code);
-            QVariantList v{listCell(r, 0).trimmed()};
-            for (int k = 1; k <= 7; ++k) v << listCell(r, k);
+            QVariantList v{importListCell(r, 0).trimmed()};
+            for (int k = 1; k <= 7; ++k) v << importListCell(r, k);
             v << QStringLiteral("Active") << QStringLiteral("0") << QString() << QString();
             out << v;
         }
@@ -113,10 +113,10 @@ ListImportReport ImportListItems(const Db& db, const QList<ImportListRow>& rows,
         QSet<QString> items, barcodes, groups, makers;
         for (const ImportListRow& r : rows) {
             if (!r.ticked) continue;
-            items.insert(listKey(listCell(r, 0)));
-            barcodes.insert(listKey(listCell(r, 10)));
-            groups.insert(listKey(listCell(r, 2)));
-            makers.insert(listKey(listCell(r, 3)));
+            items.insert(importListKey(importListCell(r, 0)));
+            barcodes.insert(importListKey(importListCell(r, 10)));
+            groups.insert(importListKey(importListCell(r, 2)));
+            makers.insert(importListKey(importListCell(r, 3)));
         }
         QSet<QString> doneItems = listHeldKeys(db, QStringLiteral("Product"), QStringLiteral("ICode"), items);
         QSet<QString> doneBarcodes =
@@ -126,34 +126,34 @@ ListImportReport ImportListItems(const Db& db, const QList<ImportListRow>& rows,
         QList<QVariantList> itemRows, barcodeRows, groupRows, makerRows;
         for (const ImportListRow& r : rows) {
             if (!r.ticked) continue;
-            const QString code = listKey(listCell(r, 0));
+            const QString code = importListKey(importListCell(r, 0));
             if (!code.isEmpty() && !doneItems.contains(code)) {
                 doneItems.insert(code);
                 itemRows << QVariantList{code,
-                                         listCell(r, 1).toUpper(),
-                                         listCell(r, 2).toUpper(),
-                                         listCell(r, 3).toUpper(),
-                                         listCell(r, 4),
-                                         listCell(r, 5),
-                                         listCell(r, 6),
+                                         importListCell(r, 1).toUpper(),
+                                         importListCell(r, 2).toUpper(),
+                                         importListCell(r, 3).toUpper(),
+                                         importListCell(r, 4),
+                                         importListCell(r, 5),
+                                         importListCell(r, 6),
                                          0, 0, 0, 0,
-                                         NullVal(listCell(r, 7)),
-                                         NullVal(listCell(r, 8)),
-                                         NullVal(listCell(r, 9)),
-                                         listCell(r, 10),
-                                         listCell(r, 12)};
-                const QString barcode = listCell(r, 10).trimmed();
+                                         NullVal(importListCell(r, 7)),
+                                         NullVal(importListCell(r, 8)),
+                                         NullVal(importListCell(r, 9)),
+                                         importListCell(r, 10),
+                                         importListCell(r, 12)};
+                const QString barcode = importListCell(r, 10).trimmed();
                 if (!barcode.isEmpty() && !doneBarcodes.contains(barcode.toUpper())) {
                     doneBarcodes.insert(barcode.toUpper());
                     barcodeRows << QVariantList{code, barcode};
                 }
             }
-            const QString group = listKey(listCell(r, 2));
+            const QString group = importListKey(importListCell(r, 2));
             if (!group.isEmpty() && !doneGroups.contains(group)) {
                 doneGroups.insert(group);
                 groupRows << QVariantList{group, group};
             }
-            const QString maker = listCell(r, 3).trimmed();
+            const QString maker = importListCell(r, 3).trimmed();
             if (!maker.isEmpty() && !doneMakers.contains(maker.toUpper())) {
                 doneMakers.insert(maker.toUpper());
                 makerRows << QVariantList{maker, maker, QString(), QString(), QString(), QString(),
@@ -191,7 +191,7 @@ ListImportReport ImportListBatches(const Db& db, const QString& scheme, const QL
         uow.lock(keys);
         QSet<QString> items;
         for (const ImportListRow& r : rows)
-            if (r.ticked) items.insert(listKey(listCell(r, 0)));
+            if (r.ticked) items.insert(importListKey(importListCell(r, 0)));
         const QSet<QString> onFile =
             listHeldKeys(db, QStringLiteral("Product"), QStringLiteral("ICode"), items);
         // Batches already on file of those items, as "ICODE|BHNO".
@@ -211,9 +211,9 @@ ListImportReport ImportListBatches(const Db& db, const QString& scheme, const QL
         QList<QVariantList> out;
         for (const ImportListRow& r : rows) {
             if (!r.ticked) continue;
-            const QString code = listKey(listCell(r, 0));
+            const QString code = importListKey(importListCell(r, 0));
             if (code.isEmpty() || !onFile.contains(code)) continue;
-            const double mrp = NullVal(listCell(r, 4));
+            const double mrp = NullVal(importListCell(r, 4));
             QString bhno;
             if (s == QLatin1String("ICODE+MRP")) bhno = code + Money(mrp);
             else if (s == QLatin1String("SINGLE-BATCH")) bhno = QStringLiteral("*");
@@ -226,13 +226,13 @@ ListImportReport ImportListBatches(const Db& db, const QString& scheme, const QL
                 }
                 batches.insert(key);
             }
-            const double qty = NullVal(listCell(r, 3)), nrate = NullVal(listCell(r, 7));
-            out << QVariantList{code, listCell(r, 1).toUpper(), bhno.toUpper(), qty, qty,
-                                QStringLiteral("S0%"), mrp, NullVal(listCell(r, 5)),
-                                NullVal(listCell(r, 6)), nrate, listCell(r, 8), listCell(r, 9),
-                                listCell(r, 10), QStringLiteral("NILL"), QStringLiteral("NILL"),
+            const double qty = NullVal(importListCell(r, 3)), nrate = NullVal(importListCell(r, 7));
+            out << QVariantList{code, importListCell(r, 1).toUpper(), bhno.toUpper(), qty, qty,
+                                QStringLiteral("S0%"), mrp, NullVal(importListCell(r, 5)),
+                                NullVal(importListCell(r, 6)), nrate, importListCell(r, 8), importListCell(r, 9),
+                                importListCell(r, 10), QStringLiteral("NILL"), QStringLiteral("NILL"),
                                 QStringLiteral("P1"), nrate, nrate, QStringLiteral("NILL"),
-                                QStringLiteral("P"), listCell(r, 2).toUpper()};
+                                QStringLiteral("P"), importListCell(r, 2).toUpper()};
         }
         const QStringList columns = {"ICODE", "IName", "Bhno",  "OpQty",  "CurQty", "Stax",
                                      "Mrp",   "SRate", "PRate", "NRate",  "Exp",    "MFG",

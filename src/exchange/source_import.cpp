@@ -8,6 +8,7 @@
 
 #include "common/dates.h"
 #include "common/nulls.h"
+#include "db/dialect.h"
 #include "db/series_locks.h"
 #include "exchange/exchange_connections.h"
 #include "exchange/list_row_import.h"
@@ -155,7 +156,7 @@ const QList<SrcColumn>& itemColumns() {
     return c;
 }
 
-QStringList targetsOf(const QList<SrcColumn>& cols) {
+QStringList sourceTargetsOf(const QList<SrcColumn>& cols) {
     QStringList out;
     for (const SrcColumn& c : cols) out << c.target;
     return out;
@@ -217,7 +218,7 @@ QList<SrcRow> readSourceRows(const Db& source, const QString& table, const QStri
 
 // Codes of keys that the company's table holds (trimmed, upper case). Company
 // keys are stored trimmed and compare without letter case, so the index serves.
-QSet<QString> heldCodes(const Db& db, const QString& table, const QString& column,
+QSet<QString> sourceHeldCodes(const Db& db, const QString& table, const QString& column,
                         const QStringList& keys) {
     QSet<QString> out;
     const int per = 300;
@@ -235,18 +236,18 @@ QSet<QString> heldCodes(const Db& db, const QString& table, const QString& colum
     return out;
 }
 
-QString billKey(const QString& sr, const QString& billno) {
+QString sourceBillKey(const QString& sr, const QString& billno) {
     return sr.trimmed().toUpper() + QLatin1Char('/') + billno.trimmed().toUpper();
 }
 
 // Copies the source rows of codes the company lacks; returns the codes written.
-QSet<QString> copyMissingMasters(const Db& source, const Db& company, const QString& table,
+QSet<QString> copyMissingSourceMasters(const Db& source, const Db& company, const QString& table,
                                  const QString& sourceKey, const QString& companyKey,
                                  const QList<SrcColumn>& cols, const QStringList& codes) {
     QSet<QString> wanted;
     for (const QString& c : codes)
         if (!c.trimmed().isEmpty()) wanted.insert(c.trimmed().toUpper());
-    wanted -= heldCodes(company, table, companyKey, QStringList(wanted.begin(), wanted.end()));
+    wanted -= sourceHeldCodes(company, table, companyKey, QStringList(wanted.begin(), wanted.end()));
     if (wanted.isEmpty()) return {};
     const QList<SrcRow> rows = readSourceRows(source, table, sourceKey,
                                               QStringList(wanted.begin(), wanted.end()), cols);
@@ -264,7 +265,7 @@ QSet<QString> copyMissingMasters(const Db& source, const Db& company, const QStr
         done.insert(code);
         kept << r;
     }
-    InsertImportRows(company, table, targetsOf(cols), kept);
+    InsertImportRows(company, table, sourceTargetsOf(cols), kept);
     return done;
 }
 
@@ -302,7 +303,7 @@ QSet<QString> heldSourceBills(const Db& db, const SourceBillKind& kind, const QS
                                 "Billno IN (%1)")
                      .arg(in, kind.headTable),
                  params + QVariantList{kind.lineKind} + params))
-            out.insert(billKey(NullText(r.at(0)), NullText(r.at(1))));
+            out.insert(sourceBillKey(NullText(r.at(0)), NullText(r.at(1))));
     }
     return out;
 }
@@ -336,7 +337,7 @@ void copyMissingBatches(const Db& source, const Db& company,
                           r.at(1).toString().trimmed().toUpper();
         if (wanted.remove(k)) kept << r;
     }
-    InsertImportRows(company, QStringLiteral("Batch"), targetsOf(batchColumns()), kept);
+    InsertImportRows(company, QStringLiteral("Batch"), sourceTargetsOf(batchColumns()), kept);
 }
 
 SourceImportReport importSourceBills(const Db& source, const Db& company, const Parameters& params,
@@ -360,11 +361,11 @@ SourceImportReport importSourceBills(const Db& source, const Db& company, const 
     QMap<QString, SrcRow> headOf;
     QMap<QString, QList<SrcRow>> linesOf;
     for (const SrcRow& h : heads) {
-        const QString k = billKey(h.at(kind.hSr).toString(), h.at(0).toString());
+        const QString k = sourceBillKey(h.at(kind.hSr).toString(), h.at(0).toString());
         if (!headOf.contains(k)) headOf.insert(k, h);
     }
     for (const SrcRow& l : lines)
-        linesOf[billKey(l.at(kSrcLineSr).toString(), l.at(kSrcLineBill).toString())] << l;
+        linesOf[sourceBillKey(l.at(kSrcLineSr).toString(), l.at(kSrcLineBill).toString())] << l;
     QStringList bills;  // in the list's order, each number's series sorted
     {
         QSet<QString> all(headOf.keyBegin(), headOf.keyEnd());
@@ -454,12 +455,12 @@ SourceImportReport importSourceBills(const Db& source, const Db& company, const 
                 touched.insert({icode, bhno});
             }
         }
-        InsertImportRows(company, kind.headTable, targetsOf(hc), newHeads);
-        InsertImportRows(company, QStringLiteral("Sld"), targetsOf(lc), newLines);
-        copyMissingMasters(source, company, QStringLiteral("Head"), QStringLiteral("Acno"),
+        InsertImportRows(company, kind.headTable, sourceTargetsOf(hc), newHeads);
+        InsertImportRows(company, QStringLiteral("Sld"), sourceTargetsOf(lc), newLines);
+        copyMissingSourceMasters(source, company, QStringLiteral("Head"), QStringLiteral("Acno"),
                            QStringLiteral("ACNo"), accountColumns(), partyCodes);
         if (kind.copiesBatches) copyMissingBatches(source, company, batchPairs);
-        copyMissingMasters(source, company, QStringLiteral("Product"), QStringLiteral("ICode"),
+        copyMissingSourceMasters(source, company, QStringLiteral("Product"), QStringLiteral("ICode"),
                            QStringLiteral("ICode"), itemColumns(), itemCodes);
         for (const QString& no : posted) kind.post(company, uow, params, no, warnings);
         UpdateDocumentStock(company, touched);
@@ -476,7 +477,10 @@ Db OpenImportSource(bool databaseFile, const QString& location, const QStringLis
     QStringList lines = sqlLines;
     while (lines.size() < 5) lines << QString();
     lines[1] = location.trimmed();
-    return OpenExchangeDatabase(lines, QStringLiteral("Sql.txt"), kImportConnName);
+    const Db db = OpenExchangeDatabase(lines, QStringLiteral("Sql.txt"), kImportConnName);
+    const QString readOnly = dialect::readOnlySessionSql(db.engine());
+    if (!readOnly.isEmpty()) db.execPlain(readOnly);
+    return db;
 }
 
 SourceImportReport ImportSourceSales(const Db& source, const Db& company, const Parameters& params,
@@ -512,7 +516,7 @@ SourceImportReport importSourceMasters(const Db& source, const Db& company, cons
         if (r.ticked) codes << r.code;
     RunAction(company, [&](UnitOfWork& uow) {
         uow.lock({locks::masterCode(table, key)});
-        report.written = copyMissingMasters(source, company, table, key, key, cols, codes).size();
+        report.written = copyMissingSourceMasters(source, company, table, key, key, cols, codes).size();
     });
     for (int i = 0; i < rows.size(); ++i)
         if (step) step();
@@ -541,7 +545,7 @@ SourceImportReport ImportSourceItems(const Db& source, const Db& company,
                   locks::masterCode(QStringLiteral("IGroup"), QStringLiteral("GCode")),
                   locks::masterCode(QStringLiteral("Product"), QStringLiteral("ICode"))});
         const QSet<QString> copied =
-            copyMissingMasters(source, company, QStringLiteral("Product"), QStringLiteral("ICode"),
+            copyMissingSourceMasters(source, company, QStringLiteral("Product"), QStringLiteral("ICode"),
                                QStringLiteral("ICode"), itemColumns(), codes);
         report.written = copied.size();
         // Category and manufacturer of the items copied, by name.
@@ -564,14 +568,14 @@ SourceImportReport ImportSourceItems(const Db& source, const Db& company,
               NamedMaster{QStringLiteral("Company"), QStringLiteral("CompName"),
                           QStringLiteral("CompCode"), &manufacturerColumns(), makers}}) {
             QSet<QString> wanted = m.names;
-            wanted -= heldCodes(company, m.table, m.nameColumn, QStringList(wanted.begin(), wanted.end()));
+            wanted -= sourceHeldCodes(company, m.table, m.nameColumn, QStringList(wanted.begin(), wanted.end()));
             if (wanted.isEmpty()) continue;
             const QList<SrcRow> found = readSourceRows(source, m.table, m.nameColumn,
                                                        QStringList(wanted.begin(), wanted.end()), *m.cols);
             QStringList theirCodes;
             for (const SrcRow& r : found) theirCodes << r.at(1).toString();
             // A code the company holds under another name is not written.
-            QSet<QString> heldCode = heldCodes(company, m.table, m.codeColumn, theirCodes);
+            QSet<QString> heldCode = sourceHeldCodes(company, m.table, m.codeColumn, theirCodes);
             QList<SrcRow> kept;
             for (const SrcRow& r : found) {
                 const QString name = r.at(0).toString().trimmed().toUpper();
@@ -585,7 +589,7 @@ SourceImportReport ImportSourceItems(const Db& source, const Db& company,
                 heldCode.insert(code);
                 kept << r;
             }
-            InsertImportRows(company, m.table, targetsOf(*m.cols), kept);
+            InsertImportRows(company, m.table, sourceTargetsOf(*m.cols), kept);
         }
     });
     for (int i = 0; i < rows.size(); ++i)

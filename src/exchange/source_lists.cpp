@@ -20,10 +20,10 @@ QString ourNameForSourceField(const QString& table, const QString& name) {
     return {};
 }
 
-QString noTableText(const QString& table) {
+QString sourceNoTableText(const QString& table) {
     return QStringLiteral("The source database has no table %1.").arg(table);
 }
-QString noFieldText(const QString& table, const QString& field) {
+QString sourceNoFieldText(const QString& table, const QString& field) {
     return QStringLiteral("The source database has no field %1 in table %2.").arg(field, table);
 }
 
@@ -50,7 +50,7 @@ SourceList sourceBillList(const Db& source, const QString& table, const QString&
                    {QStringLiteral("Tax Amt"), 0, true},
                    {QStringLiteral("Bill Amt"), 0, true}};
     if (!source.tableExists(table)) {
-        out.refusal = noTableText(table);
+        out.refusal = sourceNoTableText(table);
         return out;
     }
     const QStringList wanted = {QStringLiteral("Billno"), QStringLiteral("Vdate"),
@@ -61,7 +61,7 @@ SourceList sourceBillList(const Db& source, const QString& table, const QString&
     for (const QString& f : wanted) {
         const QString c = SourceField(source, table, f);
         if (c.isEmpty()) {
-            out.refusal = noFieldText(table, f);
+            out.refusal = sourceNoFieldText(table, f);
             return out;
         }
         cols << c;
@@ -120,7 +120,7 @@ SourceList ListSourceCustomers(const Db& source) {
                              "WHERE ACType = ? ORDER BY Acname");
         params << QStringLiteral("C");
     } else {
-        out.refusal = noTableText(QStringLiteral("Customer"));
+        out.refusal = sourceNoTableText(QStringLiteral("Customer"));
         return out;
     }
     for (const QVariantList& r : source.rows(sql, params)) {
@@ -138,7 +138,7 @@ SourceList ListSourceItems(const Db& source) {
                    {QStringLiteral("MRP"), 0, true},    {QStringLiteral("Sale Rate"), 0, true},
                    {QStringLiteral("Purchase Rate"), 0, true}};
     if (!source.tableExists(QStringLiteral("Product"))) {
-        out.refusal = noTableText(QStringLiteral("Product"));
+        out.refusal = sourceNoTableText(QStringLiteral("Product"));
         return out;
     }
     for (const QVariantList& r : source.rows(QStringLiteral(

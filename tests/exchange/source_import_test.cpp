@@ -298,6 +298,22 @@ TEST_F(SourceImport, WorkstationsImportingOneBillWriteItOnce) {
               ledgerRows);
 }
 
+// A database file (SQLite) or a database on the installation's server.
+TEST_F(SourceImport, ASourceIsOnlyRead) {
+    addAccount(source(), "C01", "ONE");
+    const ServerSettings s = inst.settings();
+    const bool file = TestEngine() == Engine::SQLite;
+    const QString path = file ? SqliteDatabasePath(s, source().recordedName()) : source().recordedName();
+    const QStringList sqlTxt = {s.host + ":" + QString::number(s.port), s.mainDb, s.user,
+                                s.password, QString()};
+    const Db src = OpenImportSource(file, path, sqlTxt);
+    EXPECT_EQ(src.scalar("SELECT Acname FROM Head WHERE Acno = 'C01'").toString(), "ONE");
+    EXPECT_THROW(src.execCount("DELETE FROM Head"), DbError);
+    EXPECT_EQ(CopyCount(source(), "Head"), 1);
+    src.close();
+    EXPECT_THROW(OpenImportSource(file, path + "_missing", sqlTxt), AppError);
+}
+
 TEST_F(SourceImport, MastersCopyAbsentCodesAndLeavePresentOnes) {
     addAccount(source(), "A05", "SOURCE NAME");
     addAccount(source(), "A06", "NEW ONE");
