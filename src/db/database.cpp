@@ -691,15 +691,17 @@ Db OpenDatabase(const ServerSettings& s, const QString& name, const QString& con
     return Db(connectionName, Engine::PostgreSQL, name);
 }
 
-Db OpenSqliteFile(const QString& path, const QString& connectionName, bool create) {
+Db OpenSqliteFile(const QString& path, const QString& connectionName, bool create,
+                  bool readOnly) {
     if (!create && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("Cannot open \"%1\": the file does not exist").arg(path), QString());
     if (QSqlDatabase::contains(connectionName)) QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
-    db.setConnectOptions(QString::fromLatin1(kSqliteOptions));
+    db.setConnectOptions(QString::fromLatin1(kSqliteOptions) +
+                         (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     ++gConnections;
     if (!db.open()) throw DbError(describe(db.lastError()), QString());
-    initSqlite(db);
+    if (!readOnly) initSqlite(db);
     return Db(connectionName, Engine::SQLite, QFileInfo(path).completeBaseName());
 }

@@ -216,6 +216,9 @@ Db OpenDatabase(const ServerSettings& s, const QString& name, const QString& con
 // another letter case preferred).
 QString SqliteDatabasePath(const ServerSettings& s, const QString& name);
 // Opens a local SQLite file (the staging files); creates it when create is set.
-Db OpenSqliteFile(const QString& path, const QString& connectionName, bool create);
+// readOnly opens it for reading only (an import source, a report's query): a
+// write through it is refused.
+Db OpenSqliteFile(const QString& path, const QString& connectionName, bool create,
+                  bool readOnly = false);
 
 #include "db/series_locks.h"

@@ -222,3 +222,11 @@ QStringList emptyTableSql(Engine e, const QString& table) {
 namespace dialect {
 int valuesPerStatement(Engine) { return 4000; }
 }  // namespace dialect
+
+namespace dialect {
+QString readOnlySessionSql(Engine e) {
+    return e == Engine::PostgreSQL
+               ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")
+               : QString();
+}
+}  // namespace dialect

@@ -153,4 +153,7 @@ namespace dialect {
 // each run, which also grows faster than the values. A few thousand keep both
 // near their cost per row.
 int valuesPerStatement(Engine e);
+// The statement that makes a session refuse writes (a source only read);
+// empty where the connection's own opening says so (SQLite's read-only file).
+QString readOnlySessionSql(Engine e);
 }  // namespace dialect

@@ -1,6 +1,7 @@
 #include "exchange/frmImportData.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -19,7 +20,10 @@
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
+#include "exchange/frmImportDataList.h"
 #include "exchange/sheet_import.h"
+#include "exchange/source_import.h"
+#include "exchange/source_lists.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/file_dialogs_ui.h"
@@ -64,8 +68,8 @@ void frmImportData::buildControls() {
     OpExcel = importOption(Frame5, QStringLiteral("Excel File"), "OpExcel");
     opdatabase = importOption(Frame5, QStringLiteral("Access Database"), "opdatabase");
     OpExcel->setChecked(true);
-    OpSql->setEnabled(false);
-    opdatabase->setEnabled(false);
+    // A database on the server only where the installation runs on one.
+    OpSql->setEnabled(gCompanyConn.valid() && gCompanyConn.isPg());
     Label5 = NamedLabel(
         Frame5,
         QStringLiteral("Note : File format,  Excel 97-2003 Workbook,Work Sheet Name : 'Sheet1' "),
@@ -141,6 +145,10 @@ void frmImportData::buildControls() {
     connect(Command5, &QPushButton::clicked, this, &frmImportData::Command5_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmImportData::cmdImport_Click);
     connect(Command3, &QPushButton::clicked, this, &frmImportData::Command3_Click);
+    for (QRadioButton* o : {OpSql, OpExcel, opdatabase})
+        connect(o, &QRadioButton::toggled, this, &frmImportData::importFormat_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmImportData::Command1_Click);
+    connect(cmdShow, &QPushButton::clicked, this, &frmImportData::cmdShow_Click);
     for (QPushButton* b : {Command6, cmdCancel})
         connect(b, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -356,4 +364,84 @@ void frmImportData::closeEvent(QCloseEvent* event) {
     }
     SetButtonMenuEnabled(true);
     QWidget::closeEvent(event);
+}
+
+void frmImportData::importFormat_Click() {
+    const bool database = !OpExcel->isChecked();
+    F1->setVisible(database);
+    F1->setEnabled(database);
+    F2->setEnabled(!database);
+}
+
+void frmImportData::Command1_Click() {
+    const QString path = fileDialogs().openFile(this, QStringLiteral("Select  File"), QString(),
+                                                QStringLiteral("Databases (*.sqlite)"));
+    if (!path.isEmpty()) txtLocation->setText(path);
+}
+
+void frmImportData::cmdShow_Click() {
+    try {
+        const std::optional<QDate> from = txtFrom->date(), upto = txtUpto->date();
+        if ((OpSaleInvoice->isChecked() || OpChallan->isChecked() || OpPurchase->isChecked()) &&
+            (!from || !upto)) {
+            prompts().tell(kAppTitle, QStringLiteral("Enter a valid date."), Icon::Critical);
+            return;
+        }
+        const Db source = OpenImportSource(opdatabase->isChecked(), txtLocation->text(), gSqlTxt);
+        SourceList list;
+        std::function<void(frmImportDataList&)> run;
+        // The bar steps once per row, never past its maximum.
+        auto stepper = [](frmImportDataList& f, int extra) {
+            f.PB1->setMaximum(f.Lv1->topLevelItemCount() + extra);
+            QProgressBar* bar = f.PB1;
+            return [bar] { bar->setValue(std::min(bar->value() + 1, bar->maximum())); };
+        };
+        auto codes = [](const frmImportDataList& f) {
+            QList<SourceListRow> out;
+            for (const ImportListRow& r : f.listRows()) out << SourceListRow{r.cells.value(0), r.ticked};
+            return out;
+        };
+        if (OpSaleInvoice->isChecked()) {
+            list = ListSourceSales(source, *from, *upto);
+            run = [=](frmImportDataList& f) {
+                ImportSourceSales(source, gCompanyConn, LoadParameters(gMainConn, gInstDir),
+                                  codes(f), prompts(), stepper(f, 1));
+            };
+        } else if (OpChallan->isChecked()) {
+            list = ListSourceChallans(source, *from, *upto);
+        } else if (OpPurchase->isChecked()) {
+            list = ListSourcePurchases(source, *from, *upto);
+            run = [=](frmImportDataList& f) {
+                ImportSourcePurchases(source, gCompanyConn, LoadParameters(gMainConn, gInstDir),
+                                      codes(f), prompts());
+            };
+        } else if (OpCustomer->isChecked()) {
+            list = ListSourceCustomers(source);
+            run = [=](frmImportDataList& f) {
+                ImportSourceAccounts(source, gCompanyConn, codes(f), stepper(f, 2));
+            };
+        } else if (OpProduct->isChecked()) {
+            list = ListSourceItems(source);
+            run = [=](frmImportDataList& f) {
+                const SourceImportReport r =
+                    ImportSourceItems(source, gCompanyConn, codes(f), stepper(f, 0));
+                if (!r.notWritten.isEmpty())
+                    prompts().tell(kAppTitle,
+                                   QStringLiteral("Not written, the code is held under another "
+                                                  "name:\n") + r.notWritten.join(QLatin1Char('\n')),
+                                   Icon::Information);
+            };
+        }
+        if (!list.refusal.isEmpty()) {
+            prompts().tell(kAppTitle, list.refusal, Icon::Critical);
+            return;
+        }
+        auto* f = qobject_cast<frmImportDataList*>(
+            FormManager::instance().open(QStringLiteral("frmImportDataList")));
+        if (!f) return;
+        f->showList(list);
+        f->importer = run;
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
 }

@@ -90,6 +90,10 @@ public slots:
     void cmdImport_Click();
     // "&Cancel": stops an import still checking its rows, else closes.
     void Command3_Click();
+    // The database-import panel: format chosen, "Browse", "&Show".
+    void importFormat_Click();
+    void Command1_Click();
+    void cmdShow_Click();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,7 @@
 #include "shell/exchange_forms_ui.h"
 
 #include "exchange/frmImportData.h"
+#include "exchange/frmImportDataList.h"
 #include "exchange/frmftpconfigrationforlocaldatabase.h"
 #include "ui/form_manager_ui.h"
 
@@ -8,6 +9,7 @@ void RegisterExchangeForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(
         QStringLiteral("frmImportData"), [] { return new frmImportData; }, FormPlacement::Owned);
+    forms.registerForm(QStringLiteral("frmImportDataList"), [] { return new frmImportDataList; });
     forms.registerForm(QStringLiteral("frmftpconfigrationforlocaldatabase"),
                        [] { return new frmftpconfigrationforlocaldatabase; });
 }

@@ -67,8 +67,8 @@ TEST_F(ImportScreen, ViewTickAndImportByKeys) {
     SHOW_OR_SKIP(f);
     EXPECT_EQ(f.txtFrom->text(), "30/04/2024");
     EXPECT_TRUE(f.OpPM->isChecked());
-    EXPECT_FALSE(f.OpSql->isEnabled());
-    EXPECT_FALSE(f.opdatabase->isEnabled());
+    EXPECT_EQ(f.OpSql->isEnabled(), TestEngine() == Engine::PostgreSQL);
+    EXPECT_TRUE(f.opdatabase->isEnabled());
     EXPECT_FALSE(f.F1->isVisible());
     EXPECT_FALSE(f.chkPurchase->isEnabled());
 
