@@ -9,6 +9,8 @@
 #include "db/app_context.h"
 #include "exchange/ftp_map.h"
 #include "exchange/ho_orders.h"
+#include "printing/report_staging.h"
+#include "printing/report_template.h"
 #include "test_env.h"
 
 namespace {
@@ -119,4 +121,14 @@ TEST(FtpMap, GridFromTheCompaniesAndUpdateKeepsOneRowPerCode) {
     EXPECT_TRUE(g.useLocalMasters);
     SaveFtpMap(m, g.rows, false);
     EXPECT_FALSE(LoadFtpMapGrid(m).useLocalMasters);
+}
+
+TEST_F(HoOrders, PrintStagesTheOrderFromTheDatabaseGiven) {
+    gMainConn.exec(QStringLiteral("INSERT INTO MComp (Company, INSTDIR) VALUES ('BRANCH', ?)"),
+                   {gInstDir});
+    FillSaleOrderReport(ho, QStringLiteral("O0003"));
+    const QList<StagingRow> sale = ReadStagingRows(gTempConn, QStringLiteral("LOCALSALE"), {});
+    ASSERT_FALSE(sale.isEmpty());
+    EXPECT_EQ(sale.first().value(QStringLiteral("BAMT")), "1234.50");
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM SORD")).toInt(), 0);
 }
