@@ -1,6 +1,7 @@
 #include "shell/exchange_forms_ui.h"
 
 #include "exchange/frmImportData.h"
+#include "exchange/frmftpBranchwiseorderlist.h"
 #include "exchange/frmftpconfigrationforlocaldatabase.h"
 #include "ui/form_manager_ui.h"
 
@@ -10,4 +11,6 @@ void RegisterExchangeForms() {
         QStringLiteral("frmImportData"), [] { return new frmImportData; }, FormPlacement::Owned);
     forms.registerForm(QStringLiteral("frmftpconfigrationforlocaldatabase"),
                        [] { return new frmftpconfigrationforlocaldatabase; });
+    forms.registerForm(QStringLiteral("frmftpBranchwiseorderlist"),
+                       [] { return new frmftpBranchwiseorderlist; });
 }
