@@ -1,6 +1,7 @@
 #include "shell/exchange_forms_ui.h"
 
 #include "exchange/frmImportData.h"
+#include "exchange/frmStockInwordfromftp.h"
 #include "exchange/frmftpBranchwiseorderlist.h"
 #include "exchange/frmftpconfigrationforlocaldatabase.h"
 #include "ui/form_manager_ui.h"
@@ -13,4 +14,6 @@ void RegisterExchangeForms() {
                        [] { return new frmftpconfigrationforlocaldatabase; });
     forms.registerForm(QStringLiteral("frmftpBranchwiseorderlist"),
                        [] { return new frmftpBranchwiseorderlist; });
+    forms.registerForm(QStringLiteral("frmStockInwordfromftp"),
+                       [] { return new frmStockInwordfromftp; });
 }
