@@ -92,10 +92,10 @@ QVariant chunkTypedValue(const ChunkColumn& c, const QVariant& v) {
     return v;
 }
 
-std::vector<ChunkColumn> chunkColumnsOf(const ChunkedCopyPlan& plan) {
+std::vector<ChunkColumn> chunkColumnsOf(const ChunkedCopyPlan& plan, const QStringList& names) {
     const schema::Table* t = schema::findTable(schema::Store::Company, plan.table);
     std::vector<ChunkColumn> out;
-    for (const QString& name : plan.columns) {
+    for (const QString& name : names) {
         ChunkColumn c;
         c.name = name;
         if (t) {
@@ -134,6 +134,241 @@ QString chunkInsertSql(const ChunkedCopyPlan& plan, const std::vector<ChunkColum
              QStringList(rows, one).join(QLatin1Char(',')));
 }
 
+// A bound value in a VALUES list: PostgreSQL types such a column from its
+// first row, and an untyped "?" would make every column text there.
+QString chunkCastPlace(Engine e, const ChunkColumn& c) {
+    if (e != Engine::PostgreSQL || !c.typed) return QStringLiteral("?");
+    QString type;
+    switch (c.type) {
+        case schema::ColType::Text:
+            type = dialect::textType(e);
+            break;
+        case schema::ColType::Int:
+        case schema::ColType::Identity:
+            type = QStringLiteral("bigint");
+            break;
+        case schema::ColType::Float:
+            type = dialect::floatType(e);
+            break;
+        case schema::ColType::Date:
+            type = dialect::dateType(e);
+            break;
+        case schema::ColType::DateTime:
+            type = dialect::dateTimeType(e);
+            break;
+        case schema::ColType::Blob:
+            type = dialect::blobType(e);
+            break;
+    }
+    return QStringLiteral("CAST(? AS %1)").arg(type);
+}
+
+// A key value as rows compare on it.
+QString chunkKeyPart(const QVariant& v) { return v.toString().trimmed().toLower(); }
+
+int chunkIndexOf(const QStringList& names, const QString& name) {
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+ChunkedCopyResult copyChunkedByKey(const Db& source, const Db& destination,
+                                   const ChunkedCopyPlan& plan, const ChunkedCopyHooks& hooks) {
+    if (plan.matchColumns.isEmpty()) throw DbError(QStringLiteral("no key columns to match on"));
+    const Engine de = destination.engine();
+    const std::vector<ChunkColumn> insCols = chunkColumnsOf(plan, plan.columns);
+    const std::vector<ChunkColumn> updCols = chunkColumnsOf(plan, plan.updateColumns);
+    QStringList fixedNames;
+    for (const auto& f : plan.insertValues) fixedNames << f.first;
+    const std::vector<ChunkColumn> fixedCols = chunkColumnsOf(plan, fixedNames);
+    chunkColumnsOf(plan, plan.matchColumns);  // refuses a key column the table lacks
+
+    // Each source row is read once with every column any part of the plan uses.
+    QStringList readCols{plan.keyColumn};
+    const auto addRead = [&](const QString& n) {
+        if (chunkIndexOf(readCols, n) < 0) readCols << n;
+    };
+    for (const ChunkColumn& c : insCols) addRead(c.name);
+    for (const ChunkColumn& c : updCols) addRead(c.name);
+    for (const QString& n : plan.matchColumns) addRead(n);
+    for (const QString& n : plan.describeColumns) addRead(n);
+    std::vector<int> insAt, updAt, keyAt, descAt;
+    for (const ChunkColumn& c : insCols) insAt.push_back(chunkIndexOf(readCols, c.name));
+    for (const ChunkColumn& c : updCols) updAt.push_back(chunkIndexOf(readCols, c.name));
+    for (const QString& n : plan.matchColumns) keyAt.push_back(chunkIndexOf(readCols, n));
+    for (const QString& n : plan.describeColumns) descAt.push_back(chunkIndexOf(readCols, n));
+
+    const QString where = chunkWhere(plan);
+    const QString readSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 > ? ORDER BY %4 LIMIT ?")
+            .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
+    const QString firstReadSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+            .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
+    // The destination's rows of a chunk, by the first key column's values: a
+    // stored key with spaces around it matches too.
+    const QString firstKey = plan.matchColumns.first();
+    QStringList destRead{plan.destinationIdColumn};
+    destRead << plan.matchColumns;
+    const int perLookup = dialect::valuesPerStatement(de);
+
+    // INSERT: the copied columns, then the fixed ones.
+    QStringList insNames;
+    for (const ChunkColumn& c : insCols) insNames << c.name;
+    for (const ChunkColumn& c : fixedCols) insNames << c.name;
+    const int insPerRow = static_cast<int>(insNames.size());
+    const int perInsert = RowsPerInsert(de, insPerRow, plan.chunkRows);
+    const QString insOne = QLatin1Char('(') +
+                           QStringList(insPerRow, QStringLiteral("?")).join(QLatin1Char(',')) +
+                           QLatin1Char(')');
+    const auto insertSql = [&](int rows) {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING RETURNING %4")
+            .arg(plan.table, insNames.join(QLatin1Char(',')),
+                 QStringList(rows, insOne).join(QLatin1Char(',')),
+                 plan.matchColumns.join(QLatin1Char(',')));
+    };
+    // UPDATE ... FROM (VALUES (id, c1, c2, ...)): VALUES columns are column1.. on both engines.
+    const int updPerRow = 1 + static_cast<int>(updCols.size());
+    const int perUpdate = RowsPerInsert(de, updPerRow, plan.chunkRows);
+    QStringList updPlaces{de == Engine::PostgreSQL ? QStringLiteral("CAST(? AS bigint)")
+                                                   : QStringLiteral("?")};
+    QStringList sets;
+    for (size_t i = 0; i < updCols.size(); ++i) {
+        updPlaces << chunkCastPlace(de, updCols[i]);
+        sets << QStringLiteral("%1 = v.column%2").arg(updCols[i].name).arg(i + 2);
+    }
+    const QString updOne = QLatin1Char('(') + updPlaces.join(QLatin1Char(',')) + QLatin1Char(')');
+    const auto updateSql = [&](int rows) {
+        return QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.%4 = v.column1")
+            .arg(plan.table, sets.join(QStringLiteral(", ")),
+                 QStringList(rows, updOne).join(QLatin1Char(',')), plan.destinationIdColumn);
+    };
+    const auto keyOf = [&](const QVariantList& r, const std::vector<int>& at) {
+        QStringList k;
+        for (int i : at) k << chunkKeyPart(r.at(i));
+        return k.join(QChar(0x1f));
+    };
+    const auto describe = [&](const QVariantList& r) {
+        QStringList parts;
+        for (int i : descAt) parts << r.at(i).toString().trimmed();
+        return parts.join(QLatin1Char('/'));
+    };
+
+    ChunkedCopyResult result;
+    QVariant lastKey;
+    for (;;) {
+        QVariantList params = plan.sourceParams;
+        if (lastKey.isValid()) params << lastKey;
+        params << plan.chunkRows;
+        const QList<QVariantList> rows =
+            source.rows(lastKey.isValid() ? readSql : firstReadSql, params);
+        if (rows.isEmpty()) break;
+        ++result.chunks;
+        result.read += rows.size();
+        lastKey = rows.last().at(0);
+
+        // The destination's rows holding the chunk's keys, in one look-up per
+        // so many values.
+        QStringList firsts;
+        {
+            QSet<QString> seen;
+            for (const QVariantList& r : rows) {
+                const QString k = chunkKeyPart(r.at(keyAt.front()));
+                if (!seen.contains(k)) {
+                    seen.insert(k);
+                    firsts << k;
+                }
+            }
+        }
+        QHash<QString, qlonglong> found;
+        for (int at = 0; at < firsts.size(); at += perLookup) {
+            const int n = std::min<int>(perLookup, firsts.size() - at);
+            QVariantList vals;
+            for (int i = 0; i < n; ++i) vals << firsts.at(at + i);
+            const QString sql =
+                QStringLiteral("SELECT %1 FROM %2 WHERE lower(trim(%3)) IN (%4)")
+                    .arg(destRead.join(QStringLiteral(", ")), plan.table, firstKey,
+                         QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')));
+            std::vector<int> dk;
+            for (int i = 1; i < destRead.size(); ++i) dk.push_back(i);
+            for (const QVariantList& d : destination.rows(sql, vals)) {
+                const QString k = keyOf(d, dk);
+                if (!found.contains(k)) found.insert(k, d.at(0).toLongLong());
+            }
+        }
+        // Each key once: the first source row of a repeated key is written.
+        std::vector<std::pair<qlonglong, const QVariantList*>> toUpdate;
+        std::vector<const QVariantList*> toInsert;
+        QSet<QString> taken;
+        for (const QVariantList& r : rows) {
+            const QString k = keyOf(r, keyAt);
+            if (taken.contains(k)) {
+                ++result.matched;
+                continue;
+            }
+            taken.insert(k);
+            auto it = found.constFind(k);
+            if (it != found.constEnd()) {
+                ++result.matched;
+                toUpdate.push_back({it.value(), &r});
+            } else {
+                toInsert.push_back(&r);
+            }
+        }
+        if (!updCols.empty()) {
+            for (size_t at = 0; at < toUpdate.size(); at += perUpdate) {
+                const int n = static_cast<int>(std::min<size_t>(perUpdate, toUpdate.size() - at));
+                QVariantList values;
+                values.reserve(n * updPerRow);
+                for (int i = 0; i < n; ++i) {
+                    values << QVariant(toUpdate[at + i].first);
+                    const QVariantList& r = *toUpdate[at + i].second;
+                    for (size_t c = 0; c < updCols.size(); ++c)
+                        values << chunkTypedValue(updCols[c], r.at(updAt[c]));
+                }
+                result.updated += destination.execCount(updateSql(n), values);
+            }
+        }
+        for (size_t at = 0; at < toInsert.size(); at += perInsert) {
+            const int n = static_cast<int>(std::min<size_t>(perInsert, toInsert.size() - at));
+            QVariantList values;
+            values.reserve(n * insPerRow);
+            for (int i = 0; i < n; ++i) {
+                const QVariantList& r = *toInsert[at + i];
+                for (size_t c = 0; c < insCols.size(); ++c)
+                    values << chunkTypedValue(insCols[c], r.at(insAt[c]));
+                for (size_t c = 0; c < fixedCols.size(); ++c)
+                    values << chunkTypedValue(fixedCols[c], plan.insertValues.at(int(c)).second);
+            }
+            QSet<QString> written;
+            std::vector<int> rk;
+            for (int i = 0; i < plan.matchColumns.size(); ++i) rk.push_back(i);
+            for (const QVariantList& w : destination.rows(insertSql(n), values))
+                written.insert(keyOf(w, rk));
+            result.inserted += written.size();
+            for (int i = 0; i < n; ++i) {
+                const QVariantList& r = *toInsert[at + i];
+                if (written.contains(keyOf(r, keyAt))) {
+                    if (plan.keepInsertedKeys) {
+                        QStringList k;
+                        for (int ka : keyAt) k << r.at(ka).toString();
+                        result.insertedKeys << k;
+                    }
+                } else {
+                    ++result.refused;
+                    if (!descAt.empty()) result.refusedRows << describe(r);
+                }
+            }
+        }
+        if (hooks.afterChunk && !hooks.afterChunk(result.read, result.chunks)) {
+            result.stopped = true;
+            break;
+        }
+        if (rows.size() < plan.chunkRows) break;
+    }
+    return result;
+}
+
 }  // namespace
 
 int RowsPerInsert(Engine e, int valuesPerRow, int wanted) {
@@ -143,7 +378,9 @@ int RowsPerInsert(Engine e, int valuesPerRow, int wanted) {
 
 ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const ChunkedCopyPlan& plan,
                               const ChunkedCopyHooks& hooks) {
-    const std::vector<ChunkColumn> cols = chunkColumnsOf(plan);
+    if (plan.match == ChunkedCopyPlan::Match::ByKey)
+        return copyChunkedByKey(source, destination, plan, hooks);
+    const std::vector<ChunkColumn> cols = chunkColumnsOf(plan, plan.columns);
     const bool tie = !plan.tieColumn.isEmpty();
     const QString where = chunkWhere(plan);
     const QString order =

@@ -10,13 +10,17 @@
 // things are parameters of a plan:
 //   - the match rule: how a destination row stands for a source row. Built:
 //     BySynid, the destination's SYNID equals the source's key, rows found are
-//     left as they are and the others inserted with SYNID = key. (A refresh by
-//     a key column, trimmed and compared without case, that updates the rows it
-//     finds would be a second rule here.)
+//     left as they are and the others inserted with SYNID = key.
+//     ByKey, the destination row whose matchColumns hold the source row's
+//     values (trimmed, without letter case) stands for it: rows found get the
+//     updateColumns in one UPDATE per chunk, the others are inserted with the
+//     columns (SYNID untouched: the databases are not copies of each other).
 //   - the written columns: the list of columns copied, by the catalogue's
 //     names, the same on both sides.
 // Transactions and locks belong to the caller: run it inside the caller's
 // unit of work on the destination.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -25,7 +29,7 @@
 #include "db/database.h"
 
 struct ChunkedCopyPlan {
-    enum class Match { BySynid };
+    enum class Match { BySynid, ByKey };
 
     QString table;        // catalogue name, the same in both databases
     QStringList columns;  // columns written, in order (SYNID not among them)
@@ -45,6 +49,14 @@ struct ChunkedCopyPlan {
     // a unique index refuses. Empty: none.
     QString heldKeyColumn;
     int chunkRows = 1000;  // rows read per chunk
+
+    // ByKey only. keyColumn is then the source's row identity ("id").
+    QStringList matchColumns;   // e.g. {ICode} or {ICode, Bhno}
+    QStringList updateColumns;  // set on a found row from the source row (empty: left as it is)
+    // Values every inserted row gets for columns not copied (OpQty 0, ...).
+    QList<QPair<QString, QVariant>> insertValues;
+    QString destinationIdColumn = QStringLiteral("id");
+    bool keepInsertedKeys = false;  // fill ChunkedCopyResult::insertedKeys
 };
 
 struct ChunkedCopyResult {
@@ -55,6 +67,9 @@ struct ChunkedCopyResult {
     QStringList refusedRows;  // describeColumns of each refused row, "/" between
     int chunks = 0;
     bool stopped = false;  // the hooks asked to stop
+    int updated = 0;       // ByKey: found rows written
+    // ByKey with keepInsertedKeys: the matchColumns of each inserted row, as the source holds them.
+    QList<QStringList> insertedKeys;
 };
 
 struct ChunkedCopyHooks {

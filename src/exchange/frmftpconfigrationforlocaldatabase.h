@@ -3,8 +3,13 @@
 // server's company database and the local database of Sqllocal.txt.
 #include <QWidget>
 
+#include "db/database.h"
+
 class DateBox;
+class QCheckBox;
 class QGroupBox;
+class QLineEdit;
+class QTableWidget;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -31,8 +36,34 @@ public:
     QProgressBar* PB2 = nullptr;  // tables
     QPushButton* Command7 = nullptr;
     QPushButton* Command8 = nullptr;
-    QGroupBox* Frame3 = nullptr;  // the database map, filled later
-    QGroupBox* Frame4 = nullptr;  // the master refresh, filled later
+    QGroupBox* Frame3 = nullptr;  // the database map
+    QTableWidget* MSGrid = nullptr;
+    QLineEdit* Text1 = nullptr;  // in-place editor of the "Local Database" cells
+    QCheckBox* chkMactive = nullptr;
+    QPushButton* Command1 = nullptr;  // Update
+    QPushButton* Command4 = nullptr;  // Select
+    QGroupBox* Frame4 = nullptr;      // the master refresh
+    QCheckBox* chkItem = nullptr;
+    QCheckBox* chkCustomer = nullptr;
+    QCheckBox* chkSupp = nullptr;
+    QCheckBox* chkHead = nullptr;
+    QProgressBar* PBitem = nullptr;
+    QProgressBar* PBCUSTOMER = nullptr;
+    QProgressBar* PBSUPP = nullptr;
+    QProgressBar* PBHEAD = nullptr;
+    QLabel* txtFtpItems = nullptr;
+    QLabel* txtLocalItems = nullptr;
+    QLabel* txtFtpCustomer = nullptr;
+    QLabel* txtLocalCustomer = nullptr;
+    QLabel* txtftpSupp = nullptr;
+    QLabel* txtLocalSupp = nullptr;
+    QLabel* txtFtpHead = nullptr;
+    QLabel* txtLocalHead = nullptr;
+    QLabel* l1 = nullptr;
+    QLabel* l2 = nullptr;
+    QLabel* l3 = nullptr;
+    QLabel* l4 = nullptr;
+    QCheckBox* Check1 = nullptr;
     QLabel* txtNote = nullptr;
     QPushButton* Command5 = nullptr;
     QPushButton* Command6 = nullptr;
@@ -46,9 +77,15 @@ public slots:
     void Command6_Click();
     void Command7_Click();
     void Command8_Click();
+    void Command1_Click();  // store the map
+    void Command4_Click();  // open the refresh's databases and count
+    void Command2_Click();  // refresh the ticked masters
+    void load_ftpmap_grid();
+    void move_textbox();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -57,6 +94,10 @@ private:
     void choose(bool exportToLocal);
     void runCopy();
 
+    void layoutMapAndRefresh();
+    void closeRefreshConnections();
+
+    Db refreshServer_, refreshLocal_;
     bool running_ = false;
     bool cancelled_ = false;
 };

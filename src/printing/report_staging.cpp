@@ -129,31 +129,34 @@ void stage(Build build) {
 MaybeRow company() {
     return readRow(gMainConn, QStringLiteral("SELECT * FROM MComp WHERE INSTDIR = ?"), {gInstDir});
 }
-MaybeRow header(const QString& table, const QString& billNo) {
+MaybeRow header(const QString& table, const QString& billNo, const Db& db = gCompanyConn) {
     // table is one of our own names
-    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM %1 WHERE Billno = ?").arg(table), {billNo});
+    return readRow(db, QStringLiteral("SELECT * FROM %1 WHERE Billno = ?").arg(table), {billNo});
 }
-MaybeRow party(const QVariant& acno) {
-    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM Head WHERE Acno = ?"), {NullText(acno)});
+MaybeRow party(const QVariant& acno, const Db& db = gCompanyConn) {
+    return readRow(db, QStringLiteral("SELECT * FROM Head WHERE Acno = ?"), {NullText(acno)});
 }
-MaybeRow customer(const QVariant& mobile) {
-    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM CUSTOMER WHERE MOBILE = ?"), {NullText(mobile)});
+MaybeRow customer(const QVariant& mobile, const Db& db = gCompanyConn) {
+    return readRow(db, QStringLiteral("SELECT * FROM CUSTOMER WHERE MOBILE = ?"),
+                   {NullText(mobile)});
 }
-MaybeRow salesman(const QVariant& code) {
-    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM SMan WHERE SCode = ?"), {NullText(code)});
+MaybeRow salesman(const QVariant& code, const Db& db = gCompanyConn) {
+    return readRow(db, QStringLiteral("SELECT * FROM SMan WHERE SCode = ?"), {NullText(code)});
 }
-MaybeRow batch(const QVariant& icode, const QVariant& bhno) {
-    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM Batch WHERE ICode = ? AND Bhno = ?"),
+MaybeRow batch(const QVariant& icode, const QVariant& bhno, const Db& db = gCompanyConn) {
+    return readRow(db, QStringLiteral("SELECT * FROM Batch WHERE ICode = ? AND Bhno = ?"),
                    {NullText(icode), NullText(bhno)});
 }
 MaybeRow taxCode(const QVariant& code) {
     return readRow(gCompanyConn, QStringLiteral("SELECT * FROM Tax WHERE TaxCode = ?"), {NullText(code)});
 }
-MaybeRow item(const QVariant& icode) {
-    return readRow(gCompanyConn, QStringLiteral("SELECT * FROM Product WHERE ICode = ?"), {NullText(icode)});
+MaybeRow item(const QVariant& icode, const Db& db = gCompanyConn) {
+    return readRow(db, QStringLiteral("SELECT * FROM Product WHERE ICode = ?"), {NullText(icode)});
 }
-QList<Row> lines(const QString& table, const QString& billNo, const char* kind) {
-    return readRows(gCompanyConn, QStringLiteral("SELECT * FROM %1 WHERE Billno = ? AND Rec_Type = ?").arg(table),
+QList<Row> lines(const QString& table, const QString& billNo, const char* kind,
+                 const Db& db = gCompanyConn) {
+    return readRows(db,
+                    QStringLiteral("SELECT * FROM %1 WHERE Billno = ? AND Rec_Type = ?").arg(table),
                     {billNo, QString::fromLatin1(kind)});
 }
 // Lines of a proforma document, each with its batch (none: Null batch columns).
@@ -459,16 +462,18 @@ void FillSaleBillReport(const QString& billNo) {
     });
 }
 
-void FillSaleOrderReport(const QString& billNo) {
+void FillSaleOrderReport(const QString& billNo) { FillSaleOrderReport(gCompanyConn, billNo); }
+
+void FillSaleOrderReport(const Db& db, const QString& billNo) {
     stage([&] {
         Document doc;
         doc.closeAfter = true;
         const MaybeRow c = company();
-        const MaybeRow h = c ? header(QStringLiteral("SORD"), billNo) : std::nullopt;
+        const MaybeRow h = c ? header(QStringLiteral("SORD"), billNo, db) : std::nullopt;
         if (h) {
-            const MaybeRow p = party(col(h, "Acno"));
-            const MaybeRow cu = customer(col(h, "Mobile"));
-            const MaybeRow sm = salesman(col(h, "SMan"));
+            const MaybeRow p = party(col(h, "Acno"), db);
+            const MaybeRow cu = customer(col(h, "Mobile"), db);
+            const MaybeRow sm = salesman(col(h, "SMan"), db);
             Staged s;
             documentHead(s, c, *h);
             amountColumns(s, *h, "Discount", money);
@@ -480,10 +485,10 @@ void FillSaleOrderReport(const QString& billNo) {
             doc.headers << s;
         }
         int n = 0;
-        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "O")) {
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "O", db)) {
             ++n;
-            const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"));
-            const MaybeRow p = item(col(l, "ICode"));
+            const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"), db);
+            const MaybeRow p = item(col(l, "ICode"), db);
             Staged s = documentLine(l, text(col(l, "Tax")), n);
             pageColumns(s, number(col(b, "Mrp")), n, QStringLiteral("S"), b, p);
             s.set("Remark", text(col(l, "REMARK")));

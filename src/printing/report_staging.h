@@ -52,6 +52,8 @@ StagedRow StagingClosingRow(const QString& billNo, const QDate& today);
 void FillSaleBillReport(const QString& billNo);
 // Sale order (lines "O", staged as "S").
 void FillSaleOrderReport(const QString& billNo);
+// The same order read from another database (a head office's).
+void FillSaleOrderReport(const Db& db, const QString& billNo);
 // Sale return, credit note (lines "L").
 void FillSaleReturnReport(const QString& billNo);
 // Proforma invoice (lines "M" with their batches).

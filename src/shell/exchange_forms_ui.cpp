@@ -2,6 +2,8 @@
 
 #include "exchange/frmImportData.h"
 #include "exchange/frmImportDataList.h"
+#include "exchange/frmStockInwordfromftp.h"
+#include "exchange/frmftpBranchwiseorderlist.h"
 #include "exchange/frmftpconfigrationforlocaldatabase.h"
 #include "ui/form_manager_ui.h"
 
@@ -12,4 +14,8 @@ void RegisterExchangeForms() {
     forms.registerForm(QStringLiteral("frmImportDataList"), [] { return new frmImportDataList; });
     forms.registerForm(QStringLiteral("frmftpconfigrationforlocaldatabase"),
                        [] { return new frmftpconfigrationforlocaldatabase; });
+    forms.registerForm(QStringLiteral("frmftpBranchwiseorderlist"),
+                       [] { return new frmftpBranchwiseorderlist; });
+    forms.registerForm(QStringLiteral("frmStockInwordfromftp"),
+                       [] { return new frmStockInwordfromftp; });
 }

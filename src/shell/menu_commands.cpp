@@ -255,7 +255,7 @@ QList<MenuArray> buildArrays() {
          {2, "Stock Inword from FTP", open("frmStockInwordfromftp")},
          {3, "Stock Inword", open("frmStockInwordfromBranch")},
          {4, "Stock Outword", open("frmstockoutwordtoBranch")},
-         {5, "Branch wise Sales Order List ", none()},
+         {5, "Branch wise Sales Order List ", open("frmftpBranchwiseorderlist")},
          {6, "Pricing Logic", none()},
          {7, "-", sep},
          {8, "Vodizi Monthly Sales for all companies", open("frmmultiCompanyMonthlySale")},

@@ -1,5 +1,6 @@
 // The copy screen driven by keys: what Load shows, Export and Import binding
 // the pair, Start's checks, a run read back from the databases, and Cancel.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QTableWidget>
 #include <functional>
 
 #include "common/clock.h"
@@ -497,3 +499,73 @@ TEST_F(FtpConfigScreenTest, ExportAndImportRunBetweenAServerAndALocalSqliteFile)
 }
 
 }  // namespace
+
+TEST_F(FtpConfigScreenTest, MapEditedByKeysIsStoredOneRowPerCode) {
+    writeSqlLocalTxt(localLines);
+    gMainConn.exec(QStringLiteral("DELETE FROM MComp"));
+    gMainConn.exec(
+        QStringLiteral("INSERT INTO MComp (COMPANYID, Company, INSTDIR, TBL_STAR) "
+                       "VALUES (1, 'ACME STORES', 'A', 'ACME2024'), "
+                       "(2, 'D''SOUZA & SONS', 'D', NULL)"));
+    auto* f = openForm();
+    SHOW_OR_SKIP(*f);
+    ASSERT_EQ(f->MSGrid->rowCount(), 2);
+    EXPECT_TRUE(f->MSGrid->isColumnHidden(0));
+    form_keys::into(f->MSGrid);
+    f->MSGrid->setCurrentCell(0, 4);
+    form_keys::press(Qt::Key_Return);
+    ASSERT_TRUE(f->Text1->isVisible());
+    form_keys::type(QStringLiteral("acme_local"));
+    form_keys::press(Qt::Key_Return);
+    EXPECT_EQ(f->MSGrid->item(0, 4)->text(), "ACME_LOCAL");
+    EXPECT_EQ(f->MSGrid->currentRow(), 1);
+    form_keys::type(QStringLiteral("lost"));
+    form_keys::press(Qt::Key_Escape);
+    EXPECT_EQ(f->MSGrid->item(1, 4)->text(), "");
+    f->MSGrid->setCurrentCell(1, 1);
+    form_keys::press(Qt::Key_Delete);
+    EXPECT_EQ(f->MSGrid->item(1, 1)->text(), "D'SOUZA & SONS");
+    f->chkMactive->setChecked(true);
+    for (int run = 0; run < 2; ++run) {
+        form_keys::into(f->Command1);
+        form_keys::enterOnButton();
+        EXPECT_EQ(inst.prompts.told.last(), "Your records Updated !!");
+    }
+    const QList<QVariantList> rows = gMainConn.rows(
+        QStringLiteral("SELECT COMPANYNAME, LOCALDATABASE, mActive FROM FTPMAP ORDER BY INSTDIR"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][1].toString(), "ACME_LOCAL");
+    EXPECT_EQ(rows[1][0].toString(), "D'SOUZA & SONS");
+    EXPECT_EQ(rows[0][2].toString(), "1");
+    EXPECT_EQ(rows[1][2].toString(), "1");
+}
+
+TEST_F(FtpConfigScreenTest, SelectCountsEveryMasterAndSyncRefreshesTheTickedOnes) {
+    writeSqlLocalTxt(localLines);
+    for (const Db* db : {&server, &local}) db->exec(QStringLiteral("DELETE FROM Head"));
+    server.exec(
+        QStringLiteral("INSERT INTO Head (Acno, Acname, Dr) VALUES "
+                       "('A01', 'RAM TRADERS', 100), ('A03', 'NEW', 0)"));
+    local.exec(
+        QStringLiteral("INSERT INTO Head (Acno, Acname, Dr) VALUES "
+                       "('A01', 'RAM TRADER', 0), ('A02', 'OLD', 5)"));
+    server.exec(QStringLiteral("INSERT INTO Product (ICode, IName, SRate) VALUES ('I9', 'X', 1)"));
+    auto* f = openForm();
+    SHOW_OR_SKIP(*f);
+    form_keys::into(f->Command4);
+    form_keys::enterOnButton();
+    ASSERT_EQ(f->txtFtpHead->text(), "2") << inst.prompts.told.join('\n').toStdString();
+    EXPECT_EQ(f->txtLocalHead->text(), "2");
+    EXPECT_FALSE(f->txtFtpItems->text().isEmpty());
+    f->chkHead->setChecked(true);
+    form_keys::into(f->Command2);
+    form_keys::enterOnButton();
+    EXPECT_EQ(f->l4->text(), "Done");
+    EXPECT_EQ(f->l1->text(), "");
+    EXPECT_EQ(f->PBHEAD->maximum(), 3);
+    EXPECT_EQ(local.scalar(QStringLiteral("SELECT Acname FROM Head WHERE Acno = 'A01'")).toString(),
+              "RAM TRADERS");
+    EXPECT_EQ(local.scalar(QStringLiteral("SELECT COUNT(*) FROM Head")).toInt(), 3);
+    EXPECT_EQ(
+        local.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE ICode = 'I9'")).toInt(), 0);
+}

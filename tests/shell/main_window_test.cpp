@@ -166,7 +166,7 @@ const Row kMenu[] = {
     {"HO_MENU", 2, "Stock Inword from FTP", "frmStockInwordfromftp"},
     {"HO_MENU", 3, "Stock Inword", "frmStockInwordfromBranch"},
     {"HO_MENU", 4, "Stock Outword", "frmstockoutwordtoBranch"},
-    {"HO_MENU", 5, "Branch wise Sales Order List ", ""},
+    {"HO_MENU", 5, "Branch wise Sales Order List ", "frmftpBranchwiseorderlist"},
     {"HO_MENU", 6, "Pricing Logic", ""},
     {"HO_MENU", 7, "-", "-"},
     {"HO_MENU", 8, "Vodizi Monthly Sales for all companies", "frmmultiCompanyMonthlySale"},
