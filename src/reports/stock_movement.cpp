@@ -8,6 +8,7 @@
 #include "db/dialect.h"
 #include "db/like.h"
 #include "posting/stock_recompute.h"
+#include "reports/grid_text_report.h"
 
 double StockMovementItem::purchaseRate(bool purRate) const {
     const double basis = purRate ? batchPRate : avgPRate;
@@ -301,4 +302,11 @@ ReportGrid LoadStockByMasterCategory(const ReportCriteria& criteria, ReportRead&
     }
     addMovementTotals(grid);
     return grid;
+}
+
+GridStageSpec StockMovementStageSpec(const QString& fromText, const QString& uptoText) {
+    GridStageSpec spec;
+    spec.datePeriod = PeriodLine(fromText, uptoText);
+    spec.cols = {1, 2, 3, 4, 5, 6, 7};
+    return spec;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "reports/grid_staging.h"
 #include "reports/report_grid.h"
 #include "reports/report_reader.h"
 
@@ -49,3 +50,9 @@ ReportGrid LoadStockByCategory(const ReportCriteria& criteria, ReportRead& read)
 // One row per master category (distinct GCategory.MGName, by name; the filter
 // a prefix of it): the items of every category listed under it, once each.
 ReportGrid LoadStockByMasterCategory(const ReportCriteria& criteria, ReportRead& read);
+
+// The print of the three movement screens: grid columns 1 to 7 of rows 1 to
+// Rows - 2, the period as typed.
+GridStageSpec StockMovementStageSpec(const QString& fromText, const QString& uptoText);
+inline const QString kStockMovementTemplate = QStringLiteral("StkRepDetai.rpt");
+inline const QString kStockMovementPrintTitle = QStringLiteral("Sale Invoice");
