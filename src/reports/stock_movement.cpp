@@ -8,6 +8,7 @@
 #include "db/dialect.h"
 #include "db/like.h"
 #include "posting/stock_recompute.h"
+#include "reports/document_register.h"
 #include "reports/grid_text_report.h"
 
 double StockMovementItem::purchaseRate(bool purRate) const {
@@ -123,14 +124,17 @@ void setMovementColumns(ReportGrid& grid, MovementLevel level) {
                           1200, 1200, 1200, 1200, 1200, 1200, 1200, 1200, 1200, 1200, 1600};
     for (int c = 0; c < 23; ++c) grid.column(c).width = widths[c];
     for (int c = 1; c <= 4; ++c) grid.column(c).align = CellAlign::Left;
-    if (level == MovementLevel::Item) return;
-    grid.setText(0, 1, QString());
-    grid.setText(0, 2, QStringLiteral("CODE"));
-    grid.setText(0, 4, QString());
-    grid.column(2).width = 2000;
-    for (int c : {11, 14, 21}) grid.hideColumn(c);
-    if (level == MovementLevel::Master)
-        for (int c : {1, 2, 4}) grid.hideColumn(c);
+    if (level != MovementLevel::Item) {
+        grid.setText(0, 1, QString());
+        grid.setText(0, 2, QStringLiteral("CODE"));
+        grid.setText(0, 4, QString());
+        grid.column(2).width = 2000;
+        for (int c : {11, 14, 21}) grid.hideColumn(c);
+        if (level == MovementLevel::Master)
+            for (int c : {1, 2, 4}) grid.hideColumn(c);
+    }
+    // Headings stay readable on a small screen.
+    WidenToHeadings(grid);
 }
 
 void movementPlain(ReportGrid& grid, int row, int col, double v) {

@@ -9,6 +9,7 @@
 #include "db/dialect.h"
 #include "db/like.h"
 #include "posting/stock_recompute.h"
+#include "reports/document_register.h"
 #include "reports/report_sql.h"
 
 bool PeriodLongerThan(const QDate& from, const QDate& upto, int maxDays) {
@@ -166,6 +167,7 @@ ReportGrid LoadValueByProduct(const ReportCriteria&, ReportRead& read) {
                      1);
     grid.column(2).width = 4200;
     for (int c = 1; c <= 4; ++c) grid.column(c).align = CellAlign::Left;
+    WidenToHeadings(grid);
     const QString sql =
         QStringLiteral(
             "SELECT Product.ICode, Product.IName, Product.IGroup, Product.Company, b.op, "
