@@ -183,5 +183,8 @@ TEST_F(StockMovementScreens, TheBiMenuOpensCategoryWiseAndLimitsThePeriod) {
     EXPECT_TRUE(rows[1].startsWith("( 01/03/2025 To 01/04/2025 )|01-Mar-2025|Saturday|"));
     closePreviews(f);
     EXPECT_EQ(LayoutProblems(f).join(QLatin1Char('\n')).toStdString(), "");
+    QPointer<frmGroupCateegorywiseSaleCompany> alive(f);
     f->close();
+    // Gone with its reader's connection before the next test.
+    ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));
 }
