@@ -29,6 +29,8 @@
 #include "reports/sale_purchase_details.h"
 #include "reports/salesman_wise_sale.h"
 #include "reports/stock_in_hand.h"
+#include "reports/stock_movement.h"
+#include "reports/value_movement.h"
 
 // A raw statement on the connection's handle, read forward only.
 QSqlQuery RawBenchQuery(const Db& db, const QString& sql, const QVariantList& params) {
@@ -770,6 +772,89 @@ std::vector<ReportTiming> rbLineAnalyses(const Db& co, int repeat,
 
 }  // namespace
 
+// --- Stock and value movement ------------------------------------------------------------
+
+std::vector<ReportTiming> rbMovement(const Db& co, int repeat,
+                                     const std::function<void(const QString&)>& say) {
+    std::vector<ReportTiming> out;
+    // Master categories over the fixture's categories, ten of them.
+    if (co.scalar(QStringLiteral("SELECT COUNT(*) FROM GCategory")).toInt() == 0)
+        co.execCount(QStringLiteral(
+            "INSERT INTO GCategory (GCode, MGName) SELECT GName, 'MASTER ' || (id % 10) FROM "
+            "IGroup"));
+    const QDate upto = rbStockDay(co);
+    ReportCriteria month;
+    month.from = upto.addDays(-29);
+    month.upto = upto;
+    ReportCriteria matrix;
+    matrix.from = upto.addDays(-30);
+    matrix.upto = upto;
+    const Engine e = co.engine();
+    // Per item: the opening before From and the period's in and out, one grouped pass.
+    const QString stockRef =
+        QStringLiteral(
+            "SELECT p.ICode, p.IName, p.IGroup, p.Company, s.opn, s.qin, s.qout FROM Product p "
+            "LEFT JOIN (SELECT ICode, SUM(CASE WHEN Vdate < ? THEN %1 ELSE 0 END) AS opn, "
+            "SUM(CASE WHEN Vdate >= ? AND Vdate <= ? AND %1 > 0 THEN %1 ELSE 0 END) AS qin, "
+            "SUM(CASE WHEN Vdate >= ? AND Vdate <= ? AND %1 < 0 THEN %1 ELSE 0 END) AS qout "
+            "FROM Sld GROUP BY ICode) s ON s.ICode = p.ICode ORDER BY p.IName, p.id")
+            .arg(StockLineQtySql(e));
+    const QVariantList stockParams{SqlDateParam(month.from), SqlDateParam(month.from),
+                                   SqlDateParam(month.upto), SqlDateParam(month.from),
+                                   SqlDateParam(month.upto)};
+    // Per item (or per day and category): the sale lines' totals with their header.
+    const QString productRef = QStringLiteral(
+        "SELECT p.ICode, p.IName, v.t FROM Product p LEFT JOIN (SELECT Sld.ICode, "
+        "SUM(Sld.Total * (1 - COALESCE(Sale.DiscRate, 0) * 0.01)) AS t FROM Sld JOIN Sale ON "
+        "Sale.Billno = Sld.Billno GROUP BY Sld.ICode) v ON v.ICode = p.ICode ORDER BY p.IName, p.id");
+    const QString dayRef = QStringLiteral(
+        "SELECT Sld.Vdate, Product.IGroup, SUM(Sld.Total * (1 - COALESCE(Sale.DiscRate, 0) * "
+        "0.01)) FROM Sld JOIN Product ON Product.ICode = Sld.ICode LEFT JOIN Sale ON Sale.Billno "
+        "= Sld.Billno WHERE Sld.Vdate >= ? AND Sld.Vdate <= ? GROUP BY Sld.Vdate, "
+        "Product.IGroup");
+    const struct {
+        const char* name;
+        ReportLoader loader;
+        ReportCriteria criteria;
+        QString ref;
+        QVariantList params;
+        const char* what;
+    } cases[] = {
+        {"stock report detail over 30 days (LoadStockDetail)", LoadStockDetail, month, stockRef,
+         stockParams, "Product, lines grouped by item with opening and period sums, read raw"},
+        {"stock movement per category (LoadStockByCategory)", LoadStockByCategory, month, stockRef,
+         stockParams, "the same per-item statement read raw"},
+        {"stock movement per master category (LoadStockByMasterCategory)",
+         LoadStockByMasterCategory, month, stockRef, stockParams,
+         "the same per-item statement read raw"},
+        {"values product wise (LoadValueByProduct)", LoadValueByProduct, month, productRef, {},
+         "Product, sale lines with their header grouped by item, read raw"},
+        {"values per day and category over 31 days (LoadValueByCategoryDays)",
+         LoadValueByCategoryDays, matrix, dayRef,
+         {SqlDateParam(matrix.from), SqlDateParam(matrix.upto)},
+         "lines of the period with item and header grouped by day and category, read raw"}};
+    for (const auto& k : cases) {
+        ReportTiming t;
+        t.name = QString::fromLatin1(k.name);
+        t.referenceWhat = QString::fromLatin1(k.what);
+        QList<QPair<QString, QVariantList>> sent;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+            sent.append({sql, params});
+        });
+        RunReportNow(k.loader, k.criteria, co);
+        Db::setStatementObserver(nullptr);
+        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
+        PrintStatementPlans(co, sent, say);
+        const auto reference = rbRawReader(co, k.ref, k.params);
+        for (int i = 0; i < repeat; ++i) {
+            t.program.push_back(rbTimeMs([&] { RunReportNow(k.loader, k.criteria, co); }));
+            t.reference.push_back(rbTimeMs(reference));
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
                                            const std::function<void(const QString&)>& say) {
     std::vector<ReportTiming> out;
@@ -778,5 +863,6 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
     for (ReportTiming& t : rbLineAnalyses(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbDocumentRegisters(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbStock(co, repeat, say)) out.push_back(std::move(t));
+    for (ReportTiming& t : rbMovement(co, repeat, say)) out.push_back(std::move(t));
     return out;
 }

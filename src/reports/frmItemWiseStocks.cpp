@@ -1,5 +1,7 @@
 #include "reports/frmItemWiseStocks.h"
 
+#include "common/prompts.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>

@@ -20,6 +20,9 @@
 #include "reports/frmReportforAutoPurchaseSheet.h"
 #include "reports/frmStockInHand.h"
 #include "reports/frmStockReport.h"
+#include "reports/frmStoctReportDetail.h"
+#include "reports/frmGroupCateegorywiseSaleLevel2.h"
+#include "reports/frmGroupCateegorywiseSaleCompany.h"
 #include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
 
@@ -50,4 +53,7 @@ void RegisterReportForms() {
                        [] { return new frmItemBillwiseSale; });
     forms.registerForm(QStringLiteral("frmcustomerwisesales"),
                        [] { return new frmcustomerwisesales; });
+    forms.registerForm(QStringLiteral("frmStoctReportDetail"), [] { return new frmStoctReportDetail; });
+    forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleLevel2"), [] { return new frmGroupCateegorywiseSaleLevel2; });
+    forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleCompany"), [] { return new frmGroupCateegorywiseSaleCompany; });
 }

@@ -353,7 +353,8 @@ TEST_F(Reports, ShippedGridTemplatesPrintTheStagedRowsUnderTheScreensHeadings) {
     };
     const Case cases[] = {{"DateWiseSale.rpt", 2, false, 2},
                           {"ItemWiseSale.rpt", 6, false, 3},
-                          {"ItemBillWiseSale.rpt", 14, true, 8}};
+                          {"ItemBillWiseSale.rpt", 14, true, 8},
+                          {"StkRepDetai.rpt", 7, true, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gTempConn.exec(QStringLiteral("DELETE FROM TEMPREP"));

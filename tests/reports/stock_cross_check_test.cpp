@@ -12,6 +12,7 @@
 #include "posting/stock_recompute.h"
 #include "reports/item_wise_stock.h"
 #include "reports/stock_in_hand.h"
+#include "reports/stock_movement.h"
 #include "stock_truth.h"
 
 namespace {
@@ -128,6 +129,23 @@ void crossCheckDay(const Db& db, const QDate& day, const QHash<QString, double>&
         EXPECT_EQ(card.totalCells().value(6), FormatNumber(it.value(), QStringLiteral("#0")))
             << it.key().toStdString();
         EXPECT_NEAR(card.closing, it.value(), 1e-9) << it.key().toStdString();
+    }
+
+    // Stock movement: the opening of a period that starts the next day, the
+    // closing of one that ends on the day, summed over the item's batches.
+    ReportCriteria after, upto;
+    after.from = day.addDays(1);
+    after.upto = QDate(2099, 12, 31);
+    upto.from = QDate(2000, 1, 1);
+    upto.upto = day;
+    const ReportGrid opening = RunReportNow(LoadStockDetail, after, db);
+    const ReportGrid closingGrid = RunReportNow(LoadStockDetail, upto, db);
+    ASSERT_EQ(opening.rowCount(), closingGrid.rowCount());
+    for (int r = 1; r < opening.rowCount() - 1; ++r) {
+        const QString code = opening.text(r, 1).toUpper();
+        EXPECT_DOUBLE_EQ(crossCellValue(opening, r, 5), items.value(code)) << code.toStdString();
+        EXPECT_DOUBLE_EQ(crossCellValue(closingGrid, r, 20), items.value(code))
+            << code.toStdString();
     }
 }
 
