@@ -5,6 +5,8 @@
 #include <QMap>
 
 #include "common/dates.h"
+#include "common/text_format.h"
+#include "reports/report_grid.h"
 #include "db/dialect.h"
 #include "db/like.h"
 
@@ -150,4 +152,53 @@ PeriodTotalsReport MonthlyTotals(const ReportSlots& mapped, BillKind kind,
         out.rows.push_back(row);
     }
     return out;
+}
+
+namespace {
+const CellColour kConsolidatedTotalColour{255, 60, 255};
+}  // namespace
+
+ReportGrid CompanyStockGrid(const CompanyStockReport& report, const QStringList& shortNames) {
+    ReportGrid g(2, 10);
+    g.setHeadings({QString(), QStringLiteral("PRODUCT CODE"), QStringLiteral("PRODUCT NAME"),
+                   QStringLiteral("CATEGORY"), QStringLiteral("COMPANY"), shortNames.value(0),
+                   shortNames.value(1), shortNames.value(2), QStringLiteral("TOTAL STOCK"),
+                   QStringLiteral("ITEM FROM")});
+    const int widths[] = {1, 1200, 5800, 2500, 2500, 1800, 1800, 1800, 1800, 5800};
+    for (int c = 0; c < 10; ++c) g.column(c).width = widths[c];
+    for (const CompanyStockRow& row : report.rows) {
+        const int r = g.appendRow({row.code, row.name, row.category, row.company});
+        for (int k = 0; k < 3; ++k)
+            if (row.stock[k]) {
+                g.setText(r, 5 + k, PlainNumber(*row.stock[k]));
+                g.at(r, 5 + k).value = *row.stock[k];
+            }
+        g.setText(r, 8, PlainNumber(row.total()));
+        g.at(r, 8).value = row.total();
+        g.setText(r, 9, row.from.join(QLatin1Char('-')));
+    }
+    const int t = g.spareRow();
+    g.setText(t, 2, QStringLiteral("TOTAL"));
+    for (int k = 0; k < 3; ++k) g.setNumber(t, 5 + k, report.sums[k], QStringLiteral("#0.00"));
+    g.setNumber(t, 8, report.sums[0] + report.sums[1] + report.sums[2], QStringLiteral("#0.00"));
+    g.styleRow(t, 1, 9, true, false, kConsolidatedTotalColour, 10);
+    return g;
+}
+
+ReportGrid PeriodTotalsGrid(const PeriodTotalsReport& report, const QStringList& shortNames,
+                            const QString& periodTitle) {
+    ReportGrid g(2, 6);
+    g.setHeadings({QString(), periodTitle, QString(), shortNames.value(0), shortNames.value(1),
+                   shortNames.value(2)});
+    g.column(0).width = 1;
+    for (int c = 3; c < 6; ++c) g.column(c).width = 1800;
+    for (const PeriodTotalsRow& row : report.rows) {
+        const int r = g.appendRow({row.period, row.year});
+        for (int k = 0; k < 3; ++k) g.setNumber(r, 3 + k, row.amounts[k], QStringLiteral("#0.00"));
+    }
+    const int t = g.spareRow();
+    g.setText(t, 2, QStringLiteral("TOTAL"));
+    for (int k = 0; k < 3; ++k) g.setNumber(t, 3 + k, report.sums[k], QStringLiteral("#0.00"));
+    g.styleRow(t, 1, 5, true, false, kConsolidatedTotalColour, 10);
+    return g;
 }

@@ -53,3 +53,11 @@ PeriodTotalsReport DailyTotals(const ReportSlots& mapped, BillKind kind, const Q
 // April to March: months 4-12 in the year of finYearFrom, 1-3 in that of finYearUpto.
 PeriodTotalsReport MonthlyTotals(const ReportSlots& mapped, BillKind kind,
                                  const QDate& finYearFrom, const QDate& finYearUpto);
+
+class ReportGrid;
+// The report grids: 10 columns for the stock, 6 for the totals ("Date" or
+// "Month" over column 1), slot short names over the slots' columns, and the
+// TOTAL row in RGB(255,60,255), bold, 10 point.
+ReportGrid CompanyStockGrid(const CompanyStockReport& report, const QStringList& shortNames);
+ReportGrid PeriodTotalsGrid(const PeriodTotalsReport& report, const QStringList& shortNames,
+                            const QString& periodTitle);

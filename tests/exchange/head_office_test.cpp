@@ -8,6 +8,7 @@
 #include "exchange/company_map.h"
 #include "exchange/consolidated_reports.h"
 #include "exchange/product_copy.h"
+#include "reports/report_grid.h"
 #include "shell/connection_settings.h"
 
 namespace {
@@ -304,6 +305,23 @@ TEST_F(HeadOfficeReports, StockSideBySide) {
         for (const CompanyStockRow& row : r.rows) codes << row.code;
         EXPECT_EQ(codes, c.codes) << c.filter;
     }
+    // The grid: slot titles, empty cells where a slot lacks the item, the TOTAL row.
+    const ReportGrid g = CompanyStockGrid(CompanyStock(mapped, StockFilterColumn::Name, QString()),
+                                          {QStringLiteral("S1"), QString(), QStringLiteral("S3")});
+    ASSERT_EQ(g.rowCount(), 5);
+    EXPECT_EQ(g.heading(5), QStringLiteral("S1"));
+    EXPECT_EQ(g.heading(6), QString());
+    EXPECT_EQ(g.text(1, 6), QString());
+    EXPECT_EQ(g.text(1, 7), QStringLiteral("2"));
+    EXPECT_EQ(g.text(1, 9), QStringLiteral("S1-S3"));
+    QStringList total;
+    for (int c = 1; c < 10; ++c) total << g.text(4, c);
+    EXPECT_EQ(total, (QStringList{QString(), QStringLiteral("TOTAL"), QString(), QString(),
+                                  QStringLiteral("5.00"), QStringLiteral("0.00"), QStringLiteral("6.00"),
+                                  QStringLiteral("11.00"), QString()}));
+    EXPECT_EQ(g.cell(4, 2).back, (CellColour{255, 60, 255}));
+    EXPECT_TRUE(g.cell(4, 9).bold);
+    EXPECT_EQ(g.cell(4, 9).fontSize, 10);
     // The count is of every item, whatever the filter.
     EXPECT_EQ(CompanyStock(mapped, StockFilterColumn::Category, QStringLiteral("AB")).itemCounts[2], 2);
 }
@@ -343,7 +361,19 @@ TEST_F(HeadOfficeReports, MonthlyAndDailyTotals) {
         got << QStringLiteral("%1 %2 %3/%4").arg(r.period, r.year).arg(r.amounts[0]).arg(r.amounts[1]);
     EXPECT_EQ(got, (QStringList{QStringLiteral("05-Apr-2024 2024 1000/0"), QStringLiteral("15-Apr-2024 2024 0/200"),
                                 QStringLiteral("20-Apr-2024 2024 500.5/0")}));
-    EXPECT_TRUE(DailyTotals(mapped, BillKind::Sale, QDate(2024, 4, 21), QDate(2024, 4, 20), fyFrom).rows.empty());
+    const ReportGrid dg = PeriodTotalsGrid(d, {QStringLiteral("S1"), QStringLiteral("S2"), QString()},
+                                           QStringLiteral("Date"));
+    EXPECT_EQ(dg.text(4, 2), QStringLiteral("TOTAL"));
+    EXPECT_EQ(dg.text(4, 3) + QLatin1Char('/') + dg.text(4, 4) + QLatin1Char('/') + dg.text(4, 5),
+              QStringLiteral("1500.50/200.00/0.00"));
+    EXPECT_EQ(dg.text(1, 4), QStringLiteral("0.00"));
+    const PeriodTotalsReport none = DailyTotals(mapped, BillKind::Sale, QDate(2024, 4, 21), QDate(2024, 4, 20), fyFrom);
+    EXPECT_TRUE(none.rows.empty());
+    const ReportGrid ng = PeriodTotalsGrid(none, {}, QStringLiteral("Date"));
+    EXPECT_EQ(ng.rowCount(), 2);
+    EXPECT_EQ(ng.text(1, 2) + QLatin1Char(' ') + ng.text(1, 3), QStringLiteral("TOTAL 0.00"));
+    const ReportGrid mg = PeriodTotalsGrid(m, {}, QStringLiteral("Month"));
+    EXPECT_EQ(mg.text(13, 3) + QLatin1Char('/') + mg.text(13, 4), QStringLiteral("1800.50/299.99"));
     const PeriodTotalsReport p = DailyTotals(mapped, BillKind::Purchase, QDate(2024, 4, 1), QDate(2024, 4, 30), fyFrom);
     ASSERT_EQ(p.rows.size(), 1u);
     EXPECT_EQ(p.rows[0].amounts[1], 55);
