@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/prompts.h"
 #include "printing/report_stream.h"
 #include "reports/frmItemLedger.h"
 #include "reports/item_wise_stock.h"

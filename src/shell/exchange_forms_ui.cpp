@@ -1,7 +1,11 @@
 #include "shell/exchange_forms_ui.h"
 
 #include "exchange/frmImportData.h"
+#include "exchange/frmMulticompanystockreport.h"
 #include "exchange/frmftpconfigrationforlocaldatabase.h"
+#include "exchange/frmmultiCompanyDatewiseSalePurchase.h"
+#include "exchange/frmmultiCompanyMonthlyPurchase.h"
+#include "exchange/frmmultiCompanyMonthlySale.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterExchangeForms() {
@@ -10,4 +14,12 @@ void RegisterExchangeForms() {
         QStringLiteral("frmImportData"), [] { return new frmImportData; }, FormPlacement::Owned);
     forms.registerForm(QStringLiteral("frmftpconfigrationforlocaldatabase"),
                        [] { return new frmftpconfigrationforlocaldatabase; });
+    forms.registerForm(QStringLiteral("frmMulticompanystockreport"),
+                       [] { return new frmMulticompanystockreport; });
+    forms.registerForm(QStringLiteral("frmmultiCompanyDatewiseSalePurchase"),
+                       [] { return new frmmultiCompanyDatewiseSalePurchase; });
+    forms.registerForm(QStringLiteral("frmmultiCompanyMonthlySale"),
+                       [] { return new frmmultiCompanyMonthlySale; });
+    forms.registerForm(QStringLiteral("frmmultiCompanyMonthlyPurchase"),
+                       [] { return new frmmultiCompanyMonthlyPurchase; });
 }
