@@ -164,7 +164,7 @@ ReportGrid CompanyStockGrid(const CompanyStockReport& report, const QStringList&
                    QStringLiteral("CATEGORY"), QStringLiteral("COMPANY"), shortNames.value(0),
                    shortNames.value(1), shortNames.value(2), QStringLiteral("TOTAL STOCK"),
                    QStringLiteral("ITEM FROM")});
-    const int widths[] = {1, 1200, 5800, 2500, 2500, 1800, 1800, 1800, 1800, 5800};
+    const int widths[] = {1, 1800, 5800, 2500, 2500, 1800, 1800, 1800, 1800, 5800};
     for (int c = 0; c < 10; ++c) g.column(c).width = widths[c];
     for (const CompanyStockRow& row : report.rows) {
         const int r = g.appendRow({row.code, row.name, row.category, row.company});

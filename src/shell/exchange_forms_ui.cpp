@@ -4,6 +4,7 @@
 #include "exchange/frmMulticompanystockreport.h"
 #include "exchange/frmftpconfigrationforlocaldatabase.h"
 #include "exchange/frmmultiCompanyDatewiseSalePurchase.h"
+#include "exchange/frmmulticompanymargeforHO.h"
 #include "exchange/frmmultiCompanyMonthlyPurchase.h"
 #include "exchange/frmmultiCompanyMonthlySale.h"
 #include "ui/form_manager_ui.h"
@@ -14,6 +15,8 @@ void RegisterExchangeForms() {
         QStringLiteral("frmImportData"), [] { return new frmImportData; }, FormPlacement::Owned);
     forms.registerForm(QStringLiteral("frmftpconfigrationforlocaldatabase"),
                        [] { return new frmftpconfigrationforlocaldatabase; });
+    forms.registerForm(QStringLiteral("frmmulticompanymargeforHO"),
+                       [] { return new frmmulticompanymargeforHO; });
     forms.registerForm(QStringLiteral("frmMulticompanystockreport"),
                        [] { return new frmMulticompanystockreport; });
     forms.registerForm(QStringLiteral("frmmultiCompanyDatewiseSalePurchase"),
