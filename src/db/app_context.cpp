@@ -3,6 +3,9 @@
 
 QString gAppFolder;
 Db gMainConn, gCompanyConn, gTempConn;
+Db gMapConn1, gMapConn2, gMapConn3;
+QStringList gMapSettings1, gMapSettings2, gMapSettings3;
+QStringList gMapShortNames{QString(), QString(), QString()};
 QString gCompanyConnStr;
 QStringList gSqlTxt, gSqlLocalTxt, gFtpTxt;
 QString gSqlTxtRead;

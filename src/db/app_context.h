@@ -28,6 +28,14 @@ extern QString gComputerName, gWinUserName;
 extern QString gFormMode, gReportKind, gEntryMode;
 extern int gDayEndFlag;
 
+// The mapped company databases of the head office (MAPDATABASE rows in
+// database name order): the settings lines of each slot (server, database,
+// user, password, server type; a slot is in use when its server is not
+// empty), its connection and its short name (three cells).
+extern Db gMapConn1, gMapConn2, gMapConn3;
+extern QStringList gMapSettings1, gMapSettings2, gMapSettings3;
+extern QStringList gMapShortNames;
+
 // Connection names of the three stores.
 inline const QString kMainConnName = QStringLiteral("gMainConn");
 inline const QString kCompanyConnName = QStringLiteral("gCompanyConn");

@@ -1,7 +1,5 @@
 #include "reports/frmItemWiseStocks.h"
 
-#include "common/prompts.h"
-
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>

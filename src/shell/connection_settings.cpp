@@ -172,3 +172,78 @@ QString TableExists(const QString& table) {
 QString FieldExists(const QString& table, const QString& column) {
     return gMainConn.fieldExists(table, column) ? QStringLiteral("True") : QStringLiteral("False");
 }
+
+Db& MappedSlotConn(int k) { return k == 1 ? gMapConn1 : k == 2 ? gMapConn2 : gMapConn3; }
+
+QStringList& MappedSlotSettings(int k) {
+    return k == 1 ? gMapSettings1 : k == 2 ? gMapSettings2 : gMapSettings3;
+}
+
+namespace {
+QString mappedSlotConnName(int k) { return QStringLiteral("gMapConn%1").arg(k); }
+
+void clearMappedSlot(int k) {
+    Db& c = MappedSlotConn(k);
+    if (c.valid()) c.close();
+    c = Db();
+    MappedSlotSettings(k).clear();
+    while (gMapShortNames.size() < 3) gMapShortNames << QString();
+    gMapShortNames[k - 1].clear();
+}
+}  // namespace
+
+QStringList MappedSettingsLines(const QString& server, const QString& database, const QString& user,
+                                const QString& password, const QString& serverType) {
+    return {server.trimmed(), database.trimmed(), user, password, serverType.trimmed()};
+}
+
+Db OpenMappedDatabase(const QStringList& lines, const QString& connectionName) {
+    const ServerSettings s = SettingsFromLines(gAppFolder, lines);
+    try {
+        return OpenDatabase(s, s.mainDb, connectionName);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("%1 (the mapped database \"%2\")").arg(e.text(), s.mainDb),
+                      e.sqlState());
+    }
+}
+
+namespace {
+// SERVERNAME, DATABASENAME, USERID, PASSWORD, SERVERTYPE, SNAME, MASTERSERVER.
+QList<QVariantList> mappedRowsForSlots(const QString& order) {
+    return gMainConn.rows(QStringLiteral("SELECT SERVERNAME, DATABASENAME, USERID, PASSWORD, "
+                                         "SERVERTYPE, SNAME, MASTERSERVER FROM MAPDATABASE "
+                                         "ORDER BY %1")
+                              .arg(order));
+}
+QStringList mappedLinesOf(const QVariantList& r) {
+    return MappedSettingsLines(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(),
+                               r.at(3).toString(), r.at(4).toString());
+}
+}  // namespace
+
+void ConnectMappedDatabases() {
+    const QList<QVariantList> rows = mappedRowsForSlots(QStringLiteral("DATABASENAME, id"));
+    for (int k = 1; k <= 3; ++k) {
+        clearMappedSlot(k);
+        if (k > rows.size()) continue;
+        MappedSlotSettings(k) = mappedLinesOf(rows.at(k - 1));
+        gMapShortNames[k - 1] = rows.at(k - 1).at(5).toString();
+    }
+}
+
+Db OpenMappedSlot(int k) {
+    Db& c = MappedSlotConn(k);
+    if (!c.valid() || !c.isOpen())
+        c = OpenMappedDatabase(MappedSlotSettings(k), mappedSlotConnName(k));
+    return c;
+}
+
+void ConnectMasterServer() {
+    for (const QVariantList& r : mappedRowsForSlots(QStringLiteral("id"))) {
+        if (r.at(6).toInt() != 1) continue;
+        if (gMapConn1.valid()) gMapConn1.close();
+        gMapConn1 = OpenMappedDatabase(mappedLinesOf(r), mappedSlotConnName(1));
+        return;
+    }
+    throw DbError(QStringLiteral("No master company database is mapped."));
+}

@@ -40,3 +40,23 @@ QString FieldExists(const QString& table, const QString& column);
 
 // The question asked before a database is created.
 QString CreateDatabaseQuestion(const QString& name);
+
+// The settings lines of a mapped database (MAPDATABASE): server ("sqlite":
+// Data/<database>.sqlite of the application folder, else a PostgreSQL
+// host[:port]), database, user, password, server type ("Local": the
+// operating-system login), as Sql.txt holds them.
+QStringList MappedSettingsLines(const QString& server, const QString& database, const QString& user,
+                                const QString& password, const QString& serverType);
+// Opens the database of such lines; a missing database is refused.
+Db OpenMappedDatabase(const QStringList& lines, const QString& connectionName);
+// Slot k (1..3) of the mapped databases: its connection, settings and short name.
+Db& MappedSlotConn(int k);
+QStringList& MappedSlotSettings(int k);
+// Fills the three slots from MAPDATABASE (gMainConn), in database name order;
+// a slot without a row is cleared and its connection closed.
+void ConnectMappedDatabases();
+// Opens gMapConn1 on the master database (MASTERSERVER 1). Throws DbError when
+// there is none or it cannot be reached.
+void ConnectMasterServer();
+// The connection of a slot in use, opened on first use. Throws DbError.
+Db OpenMappedSlot(int k);

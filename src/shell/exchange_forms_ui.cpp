@@ -2,9 +2,14 @@
 
 #include "exchange/frmImportData.h"
 #include "exchange/frmImportDataList.h"
+#include "exchange/frmMulticompanystockreport.h"
 #include "exchange/frmStockInwordfromftp.h"
 #include "exchange/frmftpBranchwiseorderlist.h"
 #include "exchange/frmftpconfigrationforlocaldatabase.h"
+#include "exchange/frmmultiCompanyDatewiseSalePurchase.h"
+#include "exchange/frmmultiCompanyMonthlyPurchase.h"
+#include "exchange/frmmultiCompanyMonthlySale.h"
+#include "exchange/frmmulticompanymargeforHO.h"
 #include "ui/form_manager_ui.h"
 
 void RegisterExchangeForms() {
@@ -18,4 +23,14 @@ void RegisterExchangeForms() {
                        [] { return new frmftpBranchwiseorderlist; });
     forms.registerForm(QStringLiteral("frmStockInwordfromftp"),
                        [] { return new frmStockInwordfromftp; });
+    forms.registerForm(QStringLiteral("frmmulticompanymargeforHO"),
+                       [] { return new frmmulticompanymargeforHO; });
+    forms.registerForm(QStringLiteral("frmMulticompanystockreport"),
+                       [] { return new frmMulticompanystockreport; });
+    forms.registerForm(QStringLiteral("frmmultiCompanyDatewiseSalePurchase"),
+                       [] { return new frmmultiCompanyDatewiseSalePurchase; });
+    forms.registerForm(QStringLiteral("frmmultiCompanyMonthlySale"),
+                       [] { return new frmmultiCompanyMonthlySale; });
+    forms.registerForm(QStringLiteral("frmmultiCompanyMonthlyPurchase"),
+                       [] { return new frmmultiCompanyMonthlyPurchase; });
 }
