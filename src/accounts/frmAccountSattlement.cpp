@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "accounts/account_balance.h"
 #include "common/clock.h"
 #include "common/document_number.h"
 #include "common/nulls.h"

@@ -1,10 +1,13 @@
 #include "exchange/frmmultiCompanyDatewiseSalePurchase.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "db/app_context.h"
 #include "reports/report_grid_view_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"
 
 frmmultiCompanyDatewiseSalePurchase::frmmultiCompanyDatewiseSalePurchase(QWidget* parent)

@@ -27,7 +27,9 @@
 #include "sales/frmSaleReturn.h"
 #include "schema/frmReIndexingSql.h"
 #include "shell/account_tool_forms_ui.h"
+#include "shell/admin_forms_ui.h"
 #include "shell/company_forms_ui.h"
+#include "shell/crm_forms_ui.h"
 #include "shell/exchange_forms_ui.h"
 #include "shell/frmParameter.h"
 #include "shell/frmStartdays.h"
@@ -79,6 +81,8 @@ void RegisterAllForms() {
     RegisterLedgerReportForms();
     RegisterGstForms();
     RegisterExchangeForms();
+    RegisterAdminForms();
+    RegisterCrmForms();
     FormManager::instance().registerForm(
         QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
     InstallUserRights();
